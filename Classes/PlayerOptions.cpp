@@ -1,0 +1,69 @@
+#include "Classes/PlayerOptions.h"
+
+#include <charconv>
+
+namespace Quarn
+{
+const char* PlayerUsage()
+{
+    return "Usage: QuarnPlayer [options]\n"
+           "  --data DIR         the bundle folder (default: the Data folder beside the executable)\n"
+           "  --headless         draw off-screen even when a display exists\n"
+           "  --frames N         run N frames, then quit (headless default: 60)\n"
+           "  --screenshot FILE  save the last frame as PNG (headless default: last-frame.png)\n"
+           "  --help             show this text\n"
+           "Without a display the player runs headless. Exit codes: 0 done, 1 start-up failed,\n"
+           "2 bad command line.\n";
+}
+
+bool ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptions& out, std::string& error)
+{
+    for (size_t i = 0; i < args.size(); ++i)
+    {
+        const std::string& a = args[i];
+        auto value = [&](const char* name, std::string& into) {
+            if (i + 1 >= args.size() || args[i + 1].empty())
+            {
+                error = std::string("option ") + name + " needs a value";
+                return false;
+            }
+            into = args[++i];
+            return true;
+        };
+        if (a == "--help" || a == "-h")
+            out.help = true;
+        else if (a == "--headless")
+            out.headless = true;
+        else if (a == "--data")
+        {
+            if (!value("--data", out.dataDir))
+                return false;
+        }
+        else if (a == "--screenshot")
+        {
+            if (!value("--screenshot", out.screenshot))
+                return false;
+        }
+        else if (a == "--frames")
+        {
+            std::string n;
+            if (!value("--frames", n))
+                return false;
+            int frames = 0;
+            auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), frames);
+            if (ec != std::errc() || end != n.data() + n.size() || frames < 1)
+            {
+                error = "option --frames needs a whole number of at least 1, not \"" + n + "\"";
+                return false;
+            }
+            out.frames = frames;
+        }
+        else
+        {
+            error = "unknown option \"" + a + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace Quarn

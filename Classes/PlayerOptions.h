@@ -1,0 +1,24 @@
+// The player's command line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Quarn
+{
+constexpr int kDefaultHeadlessFrames = 60;
+
+struct PlayerOptions
+{
+    std::string dataDir;      // the bundle; empty: "<executable folder>/Data"
+    bool headless = false;    // forced headless
+    int frames = -1;          // frames to run; -1: until closed (window) or kDefaultHeadlessFrames (headless)
+    std::string screenshot;   // where to save the last frame as PNG; empty: default when headless
+    bool help = false;
+};
+
+// Parses argv. On a bad option answers false with `error` set; the caller exits with code 2.
+bool ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptions& out, std::string& error);
+
+const char* PlayerUsage();
+} // namespace Quarn

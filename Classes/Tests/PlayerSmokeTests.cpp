@@ -1,0 +1,153 @@
+// Runs the real player as a child process: exit codes, the headless frame and the
+// windowed path under Xvfb.
+#include "Classes/PlayerOptions.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+struct RunResult
+{
+    int exitCode = -1;
+    std::string output;
+};
+
+RunResult RunCommand(const std::string& commandLine)
+{
+    RunResult r;
+    FILE* p = ::popen((commandLine + " 2>&1").c_str(), "r");
+    if (!p)
+        return r;
+    char buf[512];
+    while (size_t n = std::fread(buf, 1, sizeof(buf), p))
+        r.output.append(buf, n);
+    const int status = ::pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string Player() { return QUARN_PLAYER_PATH; }
+std::string DataDir() { return QUARN_DATA_PATH; }
+
+struct Image
+{
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+bool ReadPng(const std::string& path, Image& out)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGBA;
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    out.rgba.resize(PNG_IMAGE_SIZE(image));
+    return png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0;
+}
+
+fs::path TempFile(const char* name)
+{
+    return fs::temp_directory_path() / (std::string("quarn-smoke-") + std::to_string(::getpid()) + "-" + name);
+}
+
+void ExpectClearColour(const fs::path& png)
+{
+    Image img;
+    ASSERT_TRUE(ReadPng(png.string(), img)) << png;
+    ASSERT_EQ(img.width, 480);
+    ASSERT_EQ(img.height, 320);
+    // The player clears to (0.125, 0.25, 0.5, 1): 8-bit values round to these.
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{239, 159}, std::pair{479, 319}})
+    {
+        const uint8_t* p = &img.rgba[(static_cast<size_t>(y) * img.width + x) * 4];
+        EXPECT_NEAR(p[0], 32, 1) << x << "," << y;
+        EXPECT_NEAR(p[1], 64, 1) << x << "," << y;
+        EXPECT_NEAR(p[2], 128, 1) << x << "," << y;
+        EXPECT_EQ(p[3], 255) << x << "," << y;
+    }
+}
+} // namespace
+
+TEST(PlayerOptions, ParsesAndRefuses)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        bool ok;
+        int frames;
+    };
+    const Case cases[] = {
+        {{}, true, -1},
+        {{"--headless", "--frames", "5"}, true, 5},
+        {{"--frames", "0"}, false, 0},
+        {{"--frames", "3x"}, false, 0},
+        {{"--frames"}, false, 0},
+        {{"--data"}, false, 0},
+        {{"--bogus"}, false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        Quarn::PlayerOptions o;
+        std::string error;
+        EXPECT_EQ(Quarn::ParsePlayerOptions(c.args, o, error), c.ok) << ::testing::PrintToString(c.args);
+        if (c.ok)
+            EXPECT_EQ(o.frames, c.frames);
+        else
+            EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(PlayerSmoke, CommandLineErrorsExitWithCode2)
+{
+    EXPECT_EQ(RunCommand(Player() + " --no-such-option").exitCode, 2);
+    EXPECT_EQ(RunCommand(Player() + " --data /nonexistent/quarn-data").exitCode, 2);
+    const RunResult help = RunCommand(Player() + " --help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.output.find("--frames N"), std::string::npos);
+}
+
+TEST(PlayerSmoke, MissingManagedModuleExitsWithCode1)
+{
+    const fs::path empty = TempFile("empty-data");
+    fs::create_directories(empty);
+    const RunResult r = RunCommand(Player() + " --headless --frames 1 --data " + empty.string());
+    fs::remove_all(empty);
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("Mono runtime could not start"), std::string::npos) << r.output;
+}
+
+TEST(PlayerSmoke, HeadlessFramesClearToTheClearColour)
+{
+    const fs::path png = TempFile("headless.png");
+    const RunResult r = RunCommand(Player() + " --headless --frames 3 --data " + DataDir() + " --screenshot " + png.string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("Ran 3 frames"), std::string::npos) << r.output;
+    ExpectClearColour(png);
+    fs::remove(png);
+}
+
+TEST(PlayerSmoke, WindowUnderXvfbClearsToTheClearColour)
+{
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
+    const fs::path png = TempFile("window.png");
+    const RunResult r = RunCommand("env -u WAYLAND_DISPLAY SDL_VIDEO_X11_FORCE_EGL=1 xvfb-run -a -s '-screen 0 640x480x24' " +
+                            Player() + " --frames 3 --data " + DataDir() + " --screenshot " + png.string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("in a window"), std::string::npos) << r.output;
+    ExpectClearColour(png);
+    fs::remove(png);
+}

@@ -1,0 +1,141 @@
+// The player's entry: parses the command line, starts the managed runtime on the bundle,
+// creates the GLES 2.0 context and runs frames.
+#include "Classes/PlayerOptions.h"
+#include "Classes/PngWriter.h"
+#include "Platform/EAGL/GLContext.h"
+#include "Runtime/Mono/MonoBootstrap.h"
+
+#include <GLES2/gl2.h>
+#include <SDL.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The colour every frame is cleared to.
+constexpr float kClearColor[4] = {0.125f, 0.25f, 0.5f, 1.0f};
+
+std::string ExecutableFolder()
+{
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+    if (n <= 0)
+        return ".";
+    std::string path(buf, static_cast<size_t>(n));
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool SaveFrame(int width, int height, const std::string& path)
+{
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // GL rows run bottom-up; PNG rows top-down.
+    std::vector<uint8_t> flipped(pixels.size());
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(&pixels[static_cast<size_t>(height - 1 - y) * row], row, &flipped[static_cast<size_t>(y) * row]);
+    std::string error;
+    if (!Quarn::WriteRGBA8Png(path, flipped.data(), width, height, error))
+    {
+        std::fprintf(stderr, "Could not save the screenshot: %s\n", error.c_str());
+        return false;
+    }
+    std::error_code ec;
+    const std::filesystem::path shown = std::filesystem::absolute(path, ec);
+    std::printf("Saved the last frame to %s\n", ec ? path.c_str() : shown.c_str());
+    return true;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Quarn::PlayerOptions options;
+    std::string error;
+    if (!Quarn::ParsePlayerOptions(std::vector<std::string>(argv + 1, argv + argc), options, error))
+    {
+        std::fprintf(stderr, "QuarnPlayer: %s\n%s", error.c_str(), Quarn::PlayerUsage());
+        return 2;
+    }
+    if (options.help)
+    {
+        std::fputs(Quarn::PlayerUsage(), stdout);
+        return 0;
+    }
+    if (options.dataDir.empty())
+        options.dataDir = ExecutableFolder() + "/Data";
+    if (!IsFolder(options.dataDir))
+    {
+        std::fprintf(stderr, "QuarnPlayer: data folder not found: %s\n", options.dataDir.c_str());
+        return 2;
+    }
+
+    const Quarn::MonoBootstrapResult mono = Quarn::StartMonoAndSelfTest(options.dataDir + "/Managed");
+    if (!mono.ok)
+    {
+        std::fprintf(stderr, "QuarnPlayer: the Mono runtime could not start: %s\n", mono.error.c_str());
+        return 1;
+    }
+    std::printf("Mono runtime started (managed runtime %s)\n", mono.runtimeVersion.c_str());
+
+    Quarn::GLContextOptions glOptions;
+    glOptions.headless = options.headless || !Quarn::GLContext::DisplayAvailable();
+    Quarn::GLContext gl;
+    if (!gl.Create(glOptions))
+    {
+        std::fprintf(stderr, "QuarnPlayer: OpenGL ES 2.0 could not start: %s\n", gl.Error().c_str());
+        Quarn::ShutdownMono();
+        return 1;
+    }
+    std::printf("OpenGL ES started %s: %s, %s\n", gl.IsHeadless() ? "headless" : "in a window",
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+
+    int frames = options.frames;
+    if (frames < 0 && gl.IsHeadless())
+        frames = Quarn::kDefaultHeadlessFrames;
+    std::string screenshot = options.screenshot;
+    if (screenshot.empty() && gl.IsHeadless())
+        screenshot = "last-frame.png";
+
+    bool running = true;
+    int frame = 0;
+    while (running && (frames < 0 || frame < frames))
+    {
+        if (!gl.IsHeadless())
+        {
+            SDL_Event e;
+            while (SDL_PollEvent(&e))
+                if (e.type == SDL_QUIT)
+                    running = false;
+        }
+        glViewport(0, 0, gl.Width(), gl.Height());
+        glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], kClearColor[3]);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        ++frame;
+        const bool last = !running || (frames >= 0 && frame == frames);
+        if (last && !screenshot.empty())
+            SaveFrame(gl.Width(), gl.Height(), screenshot);
+        gl.Present();
+        if (!gl.IsHeadless())
+            SDL_Delay(16);
+    }
+    std::printf("Ran %d frames\n", frame);
+    gl.Destroy();
+    Quarn::ShutdownMono();
+    return 0;
+}

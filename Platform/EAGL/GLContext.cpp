@@ -1,0 +1,205 @@
+#include "Platform/EAGL/GLContext.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <SDL.h>
+#include <cstdlib>
+#include <cstring>
+
+namespace Quarn
+{
+namespace
+{
+const char* EGLErrorName(EGLint e)
+{
+    switch (e)
+    {
+    case EGL_SUCCESS: return "EGL_SUCCESS";
+    case EGL_NOT_INITIALIZED: return "EGL_NOT_INITIALIZED";
+    case EGL_BAD_ACCESS: return "EGL_BAD_ACCESS";
+    case EGL_BAD_ALLOC: return "EGL_BAD_ALLOC";
+    case EGL_BAD_ATTRIBUTE: return "EGL_BAD_ATTRIBUTE";
+    case EGL_BAD_CONFIG: return "EGL_BAD_CONFIG";
+    case EGL_BAD_CONTEXT: return "EGL_BAD_CONTEXT";
+    case EGL_BAD_DISPLAY: return "EGL_BAD_DISPLAY";
+    case EGL_BAD_MATCH: return "EGL_BAD_MATCH";
+    case EGL_BAD_PARAMETER: return "EGL_BAD_PARAMETER";
+    case EGL_BAD_SURFACE: return "EGL_BAD_SURFACE";
+    default: return "EGL error";
+    }
+}
+
+bool HasExtension(const char* list, const char* name)
+{
+    if (!list)
+        return false;
+    const size_t n = std::strlen(name);
+    for (const char* p = list; (p = std::strstr(p, name)) != nullptr; p += n)
+    {
+        const bool startOk = p == list || p[-1] == ' ';
+        const bool endOk = p[n] == ' ' || p[n] == '\0';
+        if (startOk && endOk)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+GLContext::~GLContext() { Destroy(); }
+
+bool GLContext::DisplayAvailable()
+{
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+bool GLContext::Create(const GLContextOptions& options)
+{
+    Destroy();
+    m_Error.clear();
+    return options.headless ? CreateHeadless(options) : CreateWindowed(options);
+}
+
+bool GLContext::CreateHeadless(const GLContextOptions& options)
+{
+    m_Headless = true;
+    const char* clientExts = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if (!HasExtension(clientExts, "EGL_MESA_platform_surfaceless"))
+    {
+        m_Error = "EGL_MESA_platform_surfaceless is not supported by this EGL";
+        return false;
+    }
+    auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+        eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (!getPlatformDisplay)
+    {
+        m_Error = "eglGetPlatformDisplayEXT is not available";
+        return false;
+    }
+    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    EGLint major = 0, minor = 0;
+    if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor))
+    {
+        m_Error = std::string("eglInitialize failed: ") + EGLErrorName(eglGetError());
+        return false;
+    }
+    m_Display = display;
+    const EGLint configAttribs[] = {
+        EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
+        EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
+        EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+        EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8,
+        EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count < 1)
+    {
+        m_Error = std::string("no EGL config for a GLES 2.0 pbuffer: ") + EGLErrorName(eglGetError());
+        return false;
+    }
+    if (!eglBindAPI(EGL_OPENGL_ES_API))
+    {
+        m_Error = "eglBindAPI(EGL_OPENGL_ES_API) failed";
+        return false;
+    }
+    const EGLint surfaceAttribs[] = {EGL_WIDTH, options.width, EGL_HEIGHT, options.height, EGL_NONE};
+    EGLSurface surface = eglCreatePbufferSurface(display, config, surfaceAttribs);
+    if (surface == EGL_NO_SURFACE)
+    {
+        m_Error = std::string("eglCreatePbufferSurface failed: ") + EGLErrorName(eglGetError());
+        return false;
+    }
+    m_Surface = surface;
+    const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttribs);
+    if (context == EGL_NO_CONTEXT)
+    {
+        m_Error = std::string("eglCreateContext failed: ") + EGLErrorName(eglGetError());
+        return false;
+    }
+    m_Context = context;
+    if (!eglMakeCurrent(display, surface, surface, context))
+    {
+        m_Error = std::string("eglMakeCurrent failed: ") + EGLErrorName(eglGetError());
+        return false;
+    }
+    m_Width = options.width;
+    m_Height = options.height;
+    return true;
+}
+
+bool GLContext::CreateWindowed(const GLContextOptions& options)
+{
+    m_Headless = false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        m_Error = std::string("SDL video could not start: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    m_Window = SDL_CreateWindow(options.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                options.width, options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    if (!m_Window)
+    {
+        m_Error = std::string("SDL_CreateWindow failed: ") + SDL_GetError();
+        return false;
+    }
+    m_SDLContext = SDL_GL_CreateContext(m_Window);
+    if (!m_SDLContext)
+    {
+        m_Error = std::string("SDL_GL_CreateContext (GLES 2.0) failed: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(m_Window, m_SDLContext);
+    SDL_GL_GetDrawableSize(m_Window, &m_Width, &m_Height);
+    return true;
+}
+
+void GLContext::Present()
+{
+    if (m_Headless)
+    {
+        if (m_Display && m_Surface)
+            eglSwapBuffers(static_cast<EGLDisplay>(m_Display), static_cast<EGLSurface>(m_Surface));
+    }
+    else if (m_Window)
+    {
+        SDL_GL_SwapWindow(m_Window);
+    }
+}
+
+void GLContext::Destroy()
+{
+    if (m_SDLContext)
+    {
+        SDL_GL_DeleteContext(m_SDLContext);
+        m_SDLContext = nullptr;
+    }
+    if (m_Window)
+    {
+        SDL_DestroyWindow(m_Window);
+        m_Window = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (m_Display)
+    {
+        EGLDisplay display = static_cast<EGLDisplay>(m_Display);
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (m_Context)
+            eglDestroyContext(display, static_cast<EGLContext>(m_Context));
+        if (m_Surface)
+            eglDestroySurface(display, static_cast<EGLSurface>(m_Surface));
+        eglTerminate(display);
+        m_Display = m_Surface = m_Context = nullptr;
+    }
+}
+} // namespace Quarn

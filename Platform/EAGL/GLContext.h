@@ -1,0 +1,60 @@
+// Stand-in for the EAGL contexts and GL-backed layers of the device.
+//
+// On Linux a GLES 2.0 context comes from EGL on Mesa: either in an SDL2 window (when a
+// display exists) or, headless, on a pbuffer of the surfaceless platform
+// (EGL_PLATFORM_SURFACELESS_MESA). Either way the default framebuffer is what the engine
+// draws into and `Present` shows it.
+#pragma once
+
+#include <string>
+
+struct SDL_Window;
+
+namespace Quarn
+{
+struct GLContextOptions
+{
+    int width = 480;
+    int height = 320;
+    bool headless = false;
+    const char* title = "Quarn";
+};
+
+class GLContext
+{
+public:
+    GLContext() = default;
+    ~GLContext();
+    GLContext(const GLContext&) = delete;
+    GLContext& operator=(const GLContext&) = delete;
+
+    // Creates the context and makes it current. On failure answers false and
+    // `Error()` tells why.
+    bool Create(const GLContextOptions& options);
+    void Destroy();
+    void Present();
+    bool IsHeadless() const { return m_Headless; }
+    int Width() const { return m_Width; }
+    int Height() const { return m_Height; }
+    SDL_Window* Window() const { return m_Window; }
+    const std::string& Error() const { return m_Error; }
+
+    // True when a window system is reachable (X11 or Wayland).
+    static bool DisplayAvailable();
+
+private:
+    bool CreateHeadless(const GLContextOptions& options);
+    bool CreateWindowed(const GLContextOptions& options);
+
+    bool m_Headless = false;
+    int m_Width = 0;
+    int m_Height = 0;
+    std::string m_Error;
+    // EGL handles kept as opaque pointers so that users need no EGL header.
+    void* m_Display = nullptr;
+    void* m_Surface = nullptr;
+    void* m_Context = nullptr;
+    SDL_Window* m_Window = nullptr;
+    void* m_SDLContext = nullptr;
+};
+} // namespace Quarn

@@ -1,0 +1,31 @@
+// Sanitizer defaults for every executable that hosts the Mono runtime. Compiled into the
+// executable itself (the runtimes look these functions up at start-up), and overridden by
+// ASAN_OPTIONS / LSAN_OPTIONS where those name the same flag.
+//
+// - handle_segv=0, allow_user_segv_handler=1: Mono installs its own SIGSEGV handler (null
+//   references in managed code become exceptions, and its collector uses signals).
+// - fast_unwind_on_malloc=0: JIT-compiled code has no frame pointers, so the fast unwinder
+//   stops inside it and leak reports lose the frames that name the runtime.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __asan_default_options()
+{
+    return "handle_segv=0:allow_user_segv_handler=1:fast_unwind_on_malloc=0:detect_odr_violation=0";
+}
+
+// Allocations of the runtime, the GL drivers and the window system that live until the
+// process ends.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libmonosgen\n"
+           "leak:libmono-2.0\n"
+           "leak:libEGL_mesa\n"
+           "leak:libGLX_mesa\n"
+           "leak:swrast_dri\n"
+           "leak:libgallium\n"
+           "leak:libLLVM\n"
+           "leak:libSDL2\n"
+           "leak:libX11\n"
+           "leak:libxcb\n"
+           "leak:libdbus\n";
+}
+#endif

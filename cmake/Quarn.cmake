@@ -1,0 +1,107 @@
+# Shared helpers for the build: warnings, sanitizers, areas, tests and benchmarks.
+include_guard(GLOBAL)
+
+set(QUARN_ROOT ${CMAKE_SOURCE_DIR})
+set(QUARN_DATA_DIR ${CMAKE_BINARY_DIR}/Data)        # the bundle the player runs on
+set(QUARN_MANAGED_DIR ${QUARN_DATA_DIR}/Managed)    # compiled managed assemblies
+file(MAKE_DIRECTORY ${QUARN_MANAGED_DIR})
+
+add_compile_options(-Wall -Wextra)
+if(QUARN_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+if(QUARN_TESTS)
+  find_package(GTest REQUIRED)
+  enable_testing()
+  include(GoogleTest)
+endif()
+
+# Environment every test runs under. Mono installs its own SIGSEGV handler (it turns null
+# dereferences in managed code into exceptions and uses signals for its GC), so ASan must
+# leave that signal to it; leak detection stays on, but Mono's runtime allocations that live
+# until exit are suppressed through the suppressions file.
+set(QUARN_ASAN_OPTIONS "handle_segv=0:allow_user_segv_handler=1:detect_leaks=1:detect_odr_violation=0:abort_on_error=0:allocator_may_return_null=1")
+set(QUARN_LSAN_OPTIONS "suppressions=${QUARN_ROOT}/cmake/lsan.supp:print_suppressions=0")
+set(QUARN_UBSAN_OPTIONS "print_stacktrace=1:halt_on_error=1")
+set(QUARN_TEST_ENV
+  "ASAN_OPTIONS=${QUARN_ASAN_OPTIONS}"
+  "LSAN_OPTIONS=${QUARN_LSAN_OPTIONS}"
+  "UBSAN_OPTIONS=${QUARN_UBSAN_OPTIONS}"
+  "QUARN_DATA=${QUARN_DATA_DIR}"
+  "QUARN_SOURCE=${QUARN_ROOT}")
+
+macro(quarn_add_subdirectory_if dir)
+  if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    add_subdirectory(${dir})
+  endif()
+endmacro()
+
+# Adds every direct sub-folder of `parent` that has a CMakeLists.txt (sorted, so the order is stable).
+function(quarn_add_subdirectories parent)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR}/${parent} ${CMAKE_SOURCE_DIR}/${parent}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(EXISTS ${CMAKE_SOURCE_DIR}/${parent}/${child}/CMakeLists.txt)
+      add_subdirectory(${parent}/${child})
+    endif()
+  endforeach()
+endfunction()
+
+# quarn_library(<target> SOURCES ... [LIBS ...] [PUBLIC_LIBS ...])
+# One static library per engine area. Includes are rooted at the repository
+# ("Runtime/Allocator/MemoryManager.h").
+function(quarn_library target)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;PUBLIC_LIBS" ${ARGN})
+  add_library(${target} STATIC ${A_SOURCES})
+  target_include_directories(${target} PUBLIC ${QUARN_ROOT} ${CMAKE_BINARY_DIR}/generated)
+  target_link_libraries(${target} PUBLIC ${A_PUBLIC_LIBS} ${A_LIBS} Threads::Threads)
+endfunction()
+
+# quarn_test(<name> SOURCES ... [LIBS ...] [ENV ...] [NO_MAIN])
+# A GoogleTest binary registered with CTest, one CTest entry per test case. Test
+# binaries run from the build folder with QUARN_DATA pointing at the built bundle.
+function(quarn_test name)
+  if(NOT QUARN_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(A "NO_MAIN" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${QUARN_ROOT} ${CMAKE_BINARY_DIR}/generated)
+  if(A_NO_MAIN)
+    target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock Threads::Threads)
+  else()
+    target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  endif()
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  # The test environment is set by running each test binary through `env`, so that test
+  # discovery, the tests and the processes they start all see it.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "env;${QUARN_TEST_ENV};${A_ENV}")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    PROPERTIES TIMEOUT ${A_TIMEOUT})
+endfunction()
+
+# quarn_benchmark(<name> SOURCES ... [LIBS ...]): a Google Benchmark program, built but
+# never run by CTest.
+function(quarn_benchmark name)
+  if(NOT QUARN_BENCHMARKS)
+    return()
+  endif()
+  find_package(benchmark QUIET)
+  if(NOT benchmark_FOUND)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${QUARN_ROOT})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark Threads::Threads)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/Benchmarks)
+endfunction()
