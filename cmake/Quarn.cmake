@@ -42,7 +42,7 @@ endmacro()
 
 # Adds every direct sub-folder of `parent` that has a CMakeLists.txt (sorted, so the order is stable).
 function(quarn_add_subdirectories parent)
-  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR}/${parent} ${CMAKE_SOURCE_DIR}/${parent}/*)
+  file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/${parent} ${CMAKE_SOURCE_DIR}/${parent}/*)
   list(SORT children)
   foreach(child ${children})
     if(EXISTS ${CMAKE_SOURCE_DIR}/${parent}/${child}/CMakeLists.txt)

@@ -1,0 +1,51 @@
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+TEST(DynamicArray, AppendingDoublesTheCapacity)
+{
+    dynamic_array<int> a;
+    const size_t expected[] = {1, 2, 4, 4, 8, 8, 8, 8, 16};
+    for (size_t i = 0; i < std::size(expected); ++i)
+    {
+        a.push_back(static_cast<int>(i));
+        EXPECT_EQ(a.capacity(), expected[i]) << i;
+    }
+    for (size_t i = 0; i < a.size(); ++i)
+        EXPECT_EQ(a[i], static_cast<int>(i));
+}
+
+TEST(DynamicArray, ExternalBufferIsCopiedBeforeGrowingAndNeverFreed)
+{
+    int buffer[3] = {7, 8, 9};
+    {
+        dynamic_array<int> a;
+        a.assign_external(buffer, 3);
+        EXPECT_FALSE(a.owns_data());
+        EXPECT_EQ(a.capacity(), 3u);
+        a.push_back(10);
+        EXPECT_TRUE(a.owns_data());
+        EXPECT_NE(a.data(), buffer);
+        EXPECT_EQ(a.size(), 4u);
+        EXPECT_EQ(a[0], 7);
+        EXPECT_EQ(a[3], 10);
+    }
+    EXPECT_EQ(buffer[2], 9);
+}
+
+TEST(DynamicArray, NonTrivialElementsSurviveGrowthInsertAndErase)
+{
+    dynamic_array<std::string> a(kMemString);
+    for (int i = 0; i < 5; ++i)
+        a.emplace_back("item-with-a-long-heap-text-" + std::to_string(i));
+    a.push_back(a[0]); // appending one of its own elements while growing
+    a.insert(a.begin() + 1, "inserted");
+    a.erase(a.begin() + 2, a.begin() + 4);
+    const char* expected[] = {"item-with-a-long-heap-text-0", "inserted", "item-with-a-long-heap-text-3",
+                              "item-with-a-long-heap-text-4", "item-with-a-long-heap-text-0"};
+    ASSERT_EQ(a.size(), std::size(expected));
+    for (size_t i = 0; i < a.size(); ++i)
+        EXPECT_EQ(a[i], expected[i]);
+    EXPECT_EQ(a.label(), kMemString);
+}
