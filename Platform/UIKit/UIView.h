@@ -12,10 +12,18 @@ struct Rect
 
 struct UIView
 {
-    Rect bounds;
+    Rect frame;  // in window points: where the view sits
+    Rect bounds; // the view's own size in points (origin 0, 0)
     float contentScaleFactor = 1.0f;
     // The rotation of the view's content in radians (the view's transform).
     float rotation = 0.0f;
     UIView* superview = nullptr;
 };
+
+// A point given in window points, in the coordinates of `view`.
+inline void LocationInView(const UIView& view, float windowX, float windowY, float& x, float& y)
+{
+    x = windowX - view.frame.x;
+    y = windowY - view.frame.y;
+}
 } // namespace Quarn
