@@ -1,6 +1,7 @@
 #include "Runtime/Export/Screenshot.h"
 
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Threads/Thread.h"
 
 #include <png.h>
 
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <memory>
 #include <sys/stat.h>
-#include <thread>
 
 namespace
 {
@@ -23,17 +23,10 @@ bool gPending = false;
 std::string gPendingPath;
 int gSuperSize = 0;
 
-// One image being saved at a time; the next capture joins the previous save first. A save still
-// running at exit is finished before the process ends.
-struct SaverThread
-{
-    std::thread thread;
-    ~SaverThread()
-    {
-        if (thread.joinable())
-            thread.join();
-    }
-} gSaver;
+// One thread object, reused for every screenshot, saves one image at a time; the next capture
+// waits for the previous save first. A save still running at exit is waited for by the thread
+// object's destructor.
+Thread gSaver;
 
 const int kMaxSuperSize = 16;
 
@@ -106,8 +99,7 @@ void SetPending(const std::string& path, int superSize)
 
 void JoinSaver()
 {
-    if (gSaver.thread.joinable())
-        gSaver.thread.join();
+    gSaver.WaitForExit(true);
 }
 
 std::unique_ptr<RgbaImage> CaptureSuperSize(int x, int y, int width, int height, int s)
@@ -203,11 +195,20 @@ std::unique_ptr<RgbaImage> CaptureSuperSize(int x, int y, int width, int height,
     return image;
 }
 
-void SaveOnThread(std::string path, std::unique_ptr<RgbaImage> image)
+// The saving thread owns its job and frees it.
+struct SaveJob
 {
+    std::string path;
+    std::unique_ptr<RgbaImage> image;
+};
+
+uint32_t SaveOnThread(void* userData)
+{
+    std::unique_ptr<SaveJob> job(static_cast<SaveJob*>(userData));
     std::string error;
-    if (!WriteScreenshotPng(path, image->pixels.data(), image->width, image->height, error))
+    if (!WriteScreenshotPng(job->path, job->image->pixels.data(), job->image->width, job->image->height, error))
         ErrorString("Failed to store screen shot");
+    return 0;
 }
 } // namespace
 
@@ -286,7 +287,8 @@ void CaptureScreenshotNow()
     if (image)
     {
         JoinSaver();
-        gSaver.thread = std::thread(SaveOnThread, gPendingPath, std::move(image));
+        gSaver.SetName("Screenshot");
+        gSaver.Run(SaveOnThread, new SaveJob{gPendingPath, std::move(image)});
     }
     else
         ErrorString("Failed to capture screen shot");

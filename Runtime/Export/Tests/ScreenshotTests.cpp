@@ -1,4 +1,5 @@
 #include "Runtime/Export/Screenshot.h"
+#include "Runtime/Misc/Tests/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -204,14 +205,13 @@ TEST_F(ScreenshotTest, ScriptFileNamesMustStayInsideTheDocumentsFolder)
     };
     for (const Case& c : cases)
     {
-        testing::internal::CaptureStderr();
+        LogCapture logged;
         const bool accepted = CaptureScreenshot(c.name, 0);
-        const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(accepted, c.accepted) << c.name;
         if (c.accepted)
             EXPECT_EQ(GetPendingScreenshotPath(), dir + "/Documents/" + c.name);
         else
-            EXPECT_NE(err.find("refused"), std::string::npos) << c.name;
+            EXPECT_TRUE(logged.Contains("refused")) << c.name;
     }
 
     // A refused request does not replace the pending one.
@@ -269,19 +269,19 @@ TEST_F(ScreenshotTest, FailedReadOrWriteIsReported)
 {
     device.fail = true;
     CaptureScreenshot("never.png", 0);
-    testing::internal::CaptureStderr();
+    LogCapture logged;
     CaptureScreenshotNow();
     WaitForScreenshotSaved();
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Failed to capture screen shot"), std::string::npos);
+    EXPECT_TRUE(logged.Contains("Failed to capture screen shot"));
     EXPECT_FALSE(IsScreenshotPending());
     EXPECT_FALSE(fs::exists(dir + "/Documents/never.png"));
 
     device.fail = false;
     CaptureScreenshotToPath(dir + "/no/such/folder/x.png", 0);
-    testing::internal::CaptureStderr();
+    logged.Clear();
     CaptureScreenshotNow();
     WaitForScreenshotSaved();
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Failed to store screen shot"), std::string::npos);
+    EXPECT_TRUE(logged.Contains("Failed to store screen shot"));
 }
 
 TEST_F(ScreenshotTest, SuperSizeRendersOffsetTilesAndRestoresTheScene)
