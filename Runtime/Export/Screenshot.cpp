@@ -1,5 +1,6 @@
 #include "Runtime/Export/Screenshot.h"
 
+#include "Platform/Foundation/Folders.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/Thread.h"
 
@@ -17,7 +18,6 @@ namespace
 {
 ScreenshotDevice* gDevice = nullptr;
 ScreenshotScene* gScene = nullptr;
-std::string gDocumentsFolder;
 
 bool gPending = false;
 std::string gPendingPath;
@@ -49,20 +49,6 @@ struct RgbaImage
         return view;
     }
 };
-
-std::string DefaultDocumentsFolder()
-{
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    std::string base;
-    if (xdg && xdg[0] == '/')
-        base = xdg;
-    else
-    {
-        const char* home = std::getenv("HOME");
-        base = std::string(home && home[0] ? home : ".") + "/.local/share";
-    }
-    return base + "/Quarn/Documents";
-}
 
 void MakeFolders(const std::string& folder)
 {
@@ -218,16 +204,6 @@ void SetScreenshotServices(ScreenshotDevice* device, ScreenshotScene* scene)
     gScene = scene;
 }
 
-void SetScreenshotDocumentsFolder(const std::string& folder)
-{
-    gDocumentsFolder = folder;
-}
-
-std::string GetScreenshotDocumentsFolder()
-{
-    return gDocumentsFolder.empty() ? DefaultDocumentsFolder() : gDocumentsFolder;
-}
-
 bool CaptureScreenshot(const std::string& fileName, int superSize)
 {
     if (!IsSafeRelativeName(fileName))
@@ -235,7 +211,12 @@ bool CaptureScreenshot(const std::string& fileName, int superSize)
         ErrorString("CaptureScreenshot: refused the file name '" + fileName + "': it must be a relative path inside the Documents folder, without '..'");
         return false;
     }
-    const std::string folder = GetScreenshotDocumentsFolder();
+    const std::string folder = GetDocumentsFolderPath();
+    if (folder.empty())
+    {
+        ErrorString("CaptureScreenshot: the Documents folder is unknown");
+        return false;
+    }
     MakeFolders(folder);
     SetPending(folder + "/" + fileName, superSize);
     return true;

@@ -3,9 +3,8 @@
 // to PNG and writes the file. A super size s of 2 or more renders the cameras and the GUI s x s
 // times with sub-pixel offsets into one image s times larger in each direction.
 //
-// Script requests name a file inside the Documents folder (on Linux
-// "$XDG_DATA_HOME/Quarn/Documents" unless the shell sets another); a name that is absolute or
-// climbs out of the folder with ".." is refused. The player's own command-line option uses
+// Script requests name a file inside the Documents folder (GetDocumentsFolderPath); a name that is
+// absolute or climbs out of the folder with ".." is refused. The player's own command-line option uses
 // CaptureScreenshotToPath, which takes any path.
 #pragma once
 
@@ -81,10 +80,6 @@ public:
 
 // The services a capture uses; set by the engine at graphics start-up.
 void SetScreenshotServices(ScreenshotDevice* device, ScreenshotScene* scene);
-
-// The folder script screenshots go to; empty restores the default.
-void SetScreenshotDocumentsFolder(const std::string& folder);
-std::string GetScreenshotDocumentsFolder();
 
 // The script request: a file name relative to the Documents folder. Answers false (with an error
 // logged) when the name is empty, absolute or leaves the folder.

@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <unistd.h>
@@ -173,18 +174,29 @@ protected:
         char pattern[] = "/tmp/quarn-shot-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
-        SetScreenshotDocumentsFolder(dir + "/Documents");
+        // The Documents folder is "$XDG_DATA_HOME/quarn".
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        savedXdg = xdg ? xdg : "";
+        hadXdg = xdg != nullptr;
+        setenv("XDG_DATA_HOME", dir.c_str(), 1);
+        docs = dir + "/quarn";
         SetScreenshotServices(&device, &scene);
     }
     void TearDown() override
     {
         WaitForScreenshotSaved();
         SetScreenshotServices(nullptr, nullptr);
-        SetScreenshotDocumentsFolder("");
+        if (hadXdg)
+            setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
         fs::remove_all(dir);
     }
 
     std::string dir;
+    std::string docs;
+    std::string savedXdg;
+    bool hadXdg = false;
     FakeDevice device;
     FakeScene scene{device};
 };
@@ -209,7 +221,7 @@ TEST_F(ScreenshotTest, ScriptFileNamesMustStayInsideTheDocumentsFolder)
         const bool accepted = CaptureScreenshot(c.name, 0);
         EXPECT_EQ(accepted, c.accepted) << c.name;
         if (c.accepted)
-            EXPECT_EQ(GetPendingScreenshotPath(), dir + "/Documents/" + c.name);
+            EXPECT_EQ(GetPendingScreenshotPath(), docs + "/" + c.name);
         else
             EXPECT_TRUE(logged.Contains("refused")) << c.name;
     }
@@ -217,7 +229,7 @@ TEST_F(ScreenshotTest, ScriptFileNamesMustStayInsideTheDocumentsFolder)
     // A refused request does not replace the pending one.
     CaptureScreenshot("good.png", 0);
     CaptureScreenshot("../bad.png", 0);
-    EXPECT_EQ(GetPendingScreenshotPath(), dir + "/Documents/good.png");
+    EXPECT_EQ(GetPendingScreenshotPath(), docs + "/good.png");
 
     // The player's own option keeps any path.
     CaptureScreenshotToPath("/tmp/anywhere/../x.png", 0);
@@ -250,16 +262,16 @@ TEST_F(ScreenshotTest, CaptureAtScreenResolutionWritesAnUprightRgbPng)
         EXPECT_EQ(device.lastBottom, 6);
         WaitForScreenshotSaved();
 
-        EXPECT_FALSE(fs::exists(dir + "/Documents/first.png"));
+        EXPECT_FALSE(fs::exists(docs + "/first.png"));
         DecodedPng png;
-        ASSERT_TRUE(ReadPng(dir + "/Documents/shot.png", png));
+        ASSERT_TRUE(ReadPng(docs + "/shot.png", png));
         ASSERT_EQ(png.width, 3);
         ASSERT_EQ(png.height, 2);
         for (int row = 0; row < 2; ++row)
             for (int x = 0; x < 3; ++x)
                 for (int c = 0; c < 3; ++c)
                     EXPECT_EQ(png.rgb[(row * 3 + x) * 3 + c], Channel(x, 1 - row, 0, c)) << row << "," << x;
-        fs::remove(dir + "/Documents/shot.png");
+        fs::remove(docs + "/shot.png");
     }
     CaptureScreenshotNow(); // nothing pending: nothing read
     EXPECT_EQ(device.reads, 1);
@@ -274,7 +286,7 @@ TEST_F(ScreenshotTest, FailedReadOrWriteIsReported)
     WaitForScreenshotSaved();
     EXPECT_TRUE(logged.Contains("Failed to capture screen shot"));
     EXPECT_FALSE(IsScreenshotPending());
-    EXPECT_FALSE(fs::exists(dir + "/Documents/never.png"));
+    EXPECT_FALSE(fs::exists(docs + "/never.png"));
 
     device.fail = false;
     CaptureScreenshotToPath(dir + "/no/such/folder/x.png", 0);
@@ -321,7 +333,7 @@ TEST_F(ScreenshotTest, SuperSizeRendersOffsetTilesAndRestoresTheScene)
 
     // Tile (row i, column j) fills the pixels whose row mod 2 is i and column mod 2 is j.
     DecodedPng png;
-    ASSERT_TRUE(ReadPng(dir + "/Documents/big.png", png));
+    ASSERT_TRUE(ReadPng(docs + "/big.png", png));
     ASSERT_EQ(png.width, 6);
     ASSERT_EQ(png.height, 4);
     for (int row = 0; row < 4; ++row)

@@ -287,10 +287,10 @@ TEST(PlayerPrefsPath, DefaultStoreLivesInTheXdgDataHome)
         const char* expected;
     };
     const Case cases[] = {
-        {"/data", "/home/u", "/data/Quarn/PlayerPrefs"},
-        {nullptr, "/home/u", "/home/u/.local/share/Quarn/PlayerPrefs"},
-        {"", "/home/u", "/home/u/.local/share/Quarn/PlayerPrefs"},
-        {"relative/dir", "/home/u", "/home/u/.local/share/Quarn/PlayerPrefs"}, // XDG paths must be absolute
+        {"/data", "/home/u", "/data/quarn-preferences/PlayerPrefs"},
+        {nullptr, "/home/u", "/home/u/.local/share/quarn-preferences/PlayerPrefs"},
+        {"", "/home/u", "/home/u/.local/share/quarn-preferences/PlayerPrefs"},
+        {"relative/dir", "/home/u", "/home/u/.local/share/quarn-preferences/PlayerPrefs"}, // XDG paths must be absolute
     };
     const char* savedXdg = std::getenv("XDG_DATA_HOME");
     const char* savedHome = std::getenv("HOME");
