@@ -253,10 +253,10 @@ TEST_F(PlayerLoopTest, RecursiveCallIsRefusedAndTheOuterFrameFinishes)
         ++inner;
         innerResult = PlayerLoop();
     };
-    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     clock.Advance(0.02);
     EXPECT_TRUE(PlayerLoop());
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(innerResult);
     EXPECT_EQ(inner, 1);
     EXPECT_NE(err.find("PlayerLoop called recursively!"), std::string::npos);
@@ -266,9 +266,9 @@ TEST_F(PlayerLoopTest, RecursiveCallIsRefusedAndTheOuterFrameFinishes)
     // The outer frame cleared the flag: the next frame runs normally.
     phases.onUpdate = nullptr;
     log.clear();
-    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     EXPECT_TRUE(PlayerLoop());
-    EXPECT_EQ(testing::internal::GetCapturedStderr().find("recursively"), std::string::npos);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("recursively"), std::string::npos);
     EXPECT_EQ(Count("Update"), 1u);
 }
 
@@ -279,9 +279,9 @@ TEST_F(PlayerLoopTest, LostDeviceSkipsTheFrameOrOnlyTheRendering)
     device.recovers = false;
     const double before = time.GetCurTime();
     clock.Advance(0.05);
-    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     EXPECT_FALSE(PlayerLoop());
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Skipped frame because GfxDevice is in invalid state (device lost)"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Skipped frame because GfxDevice is in invalid state (device lost)"), std::string::npos);
     EXPECT_EQ(time.GetCurTime(), before);
     EXPECT_EQ(log, std::vector<std::string>{"device.TryRecoverState"});
 
@@ -297,9 +297,9 @@ TEST_F(PlayerLoopTest, LostDeviceSkipsTheFrameOrOnlyTheRendering)
         device.usable = false;
         device.recovers = false;
     };
-    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     EXPECT_TRUE(PlayerLoop());
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Skipped rendering frame because GfxDevice is in invalid state (device lost)"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Skipped rendering frame because GfxDevice is in invalid state (device lost)"), std::string::npos);
     EXPECT_GT(time.GetCurTime(), before);
     EXPECT_EQ(Count("Cameras"), 0u);
     EXPECT_EQ(Count("hook.physicsRenderFrame"), 0u);
