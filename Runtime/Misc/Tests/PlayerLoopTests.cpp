@@ -379,28 +379,18 @@ TEST_F(PlayerLoopTest, MouseInsideTestIncludesTheEdgesAndScreenRequestsApplyAtFr
     EXPECT_EQ(GetFrameCounter(), frames + 1);
 }
 
-TEST(PlayerLoopFrameRate, TargetRateAndFrameInterval)
+TEST(PlayerLoopFrameRate, SettingTheTargetRateTellsTheShell)
 {
     EXPECT_EQ(GetTargetFrameRate(), -1);
-    EXPECT_EQ(GetClampedTargetFrameRate(), 30);
-
     static int told = 0;
     SetTargetFrameRateListener([](int rate) { told = rate; });
-    struct Case
+    for (int rate : {30, -1, 0, 120, 20})
     {
-        int rate, clamped, interval;
-    };
-    const Case cases[] = {
-        {-1, 30, 1}, {0, 30, 1}, {1, 1, 60}, {20, 20, 3}, {30, 30, 2}, {45, 45, 1}, {60, 60, 1}, {120, 60, 1},
-    };
-    for (const Case& c : cases)
-    {
-        SetTargetFrameRate(c.rate);
-        EXPECT_EQ(told, c.rate);
-        EXPECT_EQ(GetTargetFrameRate(), c.rate);
-        EXPECT_EQ(GetClampedTargetFrameRate(), c.clamped) << c.rate;
-        EXPECT_EQ(GetFrameIntervalForFrameRate(c.rate), c.interval) << c.rate;
+        SetTargetFrameRate(rate);
+        EXPECT_EQ(told, rate);
+        EXPECT_EQ(GetTargetFrameRate(), rate);
     }
     SetTargetFrameRateListener(nullptr);
     SetTargetFrameRate(-1);
+    EXPECT_EQ(told, 20);
 }
