@@ -32,6 +32,14 @@ inline size_t GapFor(const void* raw, size_t alignment)
     return (alignment - after % alignment) % alignment;
 }
 
+// Raw bytes for resizing a block in place: enough for the new block, and enough to still
+// hold the kept content at its old offset until it is moved to the new one.
+inline size_t ResizedRawSize(size_t rawSize, size_t oldGap, size_t oldSize, size_t size)
+{
+    const size_t keep = oldGap + kHeaderSize + (oldSize < size ? oldSize : size);
+    return rawSize > keep ? rawSize : keep;
+}
+
 inline uint64_t ReadWord(const void* p)
 {
     uint64_t v;
