@@ -21,7 +21,7 @@ constexpr size_t kBookkeeping = 16 + kRawPadding;
 // Raw bytes for a block; 0 when the size cannot be served.
 inline size_t RawSize(size_t size, size_t alignment)
 {
-    if (size > SIZE_MAX / 4 - alignment)
+    if (alignment > SIZE_MAX / 8 || size > SIZE_MAX / 4 - alignment)
         return 0;
     return size + alignment + kRawPadding;
 }

@@ -23,9 +23,9 @@ char* StackAllocator::FreePosition() const { return m_Top ? m_Top + SizeOf(m_Top
 
 void* StackAllocator::Allocate(size_t size, size_t alignment)
 {
-    const size_t room = HeaderRoom(alignment);
-    if (size > SIZE_MAX / 4 - room - alignment)
+    if (alignment > SIZE_MAX / 8 || size > SIZE_MAX / 4 - 2 * alignment - kHeaderSize)
         return nullptr;
+    const size_t room = HeaderRoom(alignment);
     const size_t total = AlignUpSize(size + room, alignment);
     char* position = reinterpret_cast<char*>(AlignUpAddress(reinterpret_cast<uintptr_t>(FreePosition()), alignment));
 
@@ -75,9 +75,9 @@ void* StackAllocator::Reallocate(void* block, size_t size, size_t alignment)
 {
     if (!block)
         return Allocate(size, alignment);
-    const size_t room = HeaderRoom(alignment);
-    if (size > SIZE_MAX / 4 - room - alignment)
+    if (alignment > SIZE_MAX / 8 || size > SIZE_MAX / 4 - 2 * alignment - kHeaderSize)
         return nullptr;
+    const size_t room = HeaderRoom(alignment);
     Header* h = HeaderOf(block);
     const size_t oldSize = SizeOf(block);
     char* b = static_cast<char*>(block);
