@@ -26,10 +26,11 @@ inline size_t RawSize(size_t size, size_t alignment)
     return size + alignment + kRawPadding;
 }
 
+// alignment is a power of two.
 inline size_t GapFor(const void* raw, size_t alignment)
 {
     const uintptr_t after = reinterpret_cast<uintptr_t>(raw) + kHeaderSize;
-    return (alignment - after % alignment) % alignment;
+    return static_cast<size_t>((0 - after) & (alignment - 1));
 }
 
 // Raw bytes for resizing a block in place: enough for the new block, and enough to still
