@@ -111,22 +111,28 @@ TEST_P(JobSchedulerTest, SeventeenthGroupIsRefusedAndBadGroupsAreRejected)
     m_Scheduler->WaitForGroup(again); // an opened group without jobs returns at once
 }
 
-TEST_P(JobSchedulerTest, JobsBeyondTheGroupsMaximumAreRefused)
+TEST(JobScheduler, JobsBeyondTheGroupsMaximumAreRefused)
 {
-    if (GetParam() == 0)
-        GTEST_SKIP() << "without workers jobs run at once and are never stored";
-    std::atomic<int> calls{0};
-    const int group = m_Scheduler->BeginGroup(3);
-    ASSERT_GE(group, 0);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(m_Scheduler->SubmitJob(group, &CountCall, &calls, nullptr));
+    for (int workers : {1, 3, 7})
     {
-        LogCapture log;
-        EXPECT_FALSE(m_Scheduler->SubmitJob(group, &CountCall, &calls, nullptr));
-        EXPECT_TRUE(log.Contains("JobScheduler: too many jobs submitted to the job group"));
+        JobScheduler* scheduler = QUARN_NEW(JobScheduler, kMemThread)(workers, kJobGroupCount);
+        std::atomic<int> calls{0};
+        for (int maximum : {0, 3, 256, 257})
+        {
+            const int group = scheduler->BeginGroup(maximum);
+            ASSERT_GE(group, 0);
+            for (int i = 0; i < maximum; ++i)
+                EXPECT_TRUE(scheduler->SubmitJob(group, &CountCall, &calls, nullptr));
+            {
+                LogCapture log;
+                EXPECT_FALSE(scheduler->SubmitJob(group, &CountCall, &calls, nullptr)) << maximum;
+                EXPECT_TRUE(log.Contains("JobScheduler: too many jobs submitted to the job group"));
+            }
+            scheduler->WaitForGroup(group);
+        }
+        EXPECT_EQ(calls.load(), 3 + 256 + 257) << workers;
+        QUARN_DELETE(scheduler, kMemThread);
     }
-    m_Scheduler->WaitForGroup(group);
-    EXPECT_EQ(calls.load(), 3);
 }
 
 namespace
