@@ -44,6 +44,8 @@ timespec SplitSleepDuration(double seconds)
 bool PlatformThread::Create(Thread* thread, size_t stackSize, int processor)
 {
     m_Processor = processor;
+    m_Self.store(pthread_t());
+    m_HasSelf.store(false);
     int result;
     if (stackSize != 0)
     {
@@ -98,7 +100,7 @@ void PlatformThread::UpdatePriority(const Thread& thread)
 
 bool PlatformThread::Join(const Thread& thread)
 {
-    if (m_HasThread && pthread_equal(m_Thread, pthread_self()))
+    if (IsCurrentThread())
     {
         char message[256];
         std::snprintf(message, sizeof(message), "***Thread '%s' tried to join itself!***",
@@ -165,6 +167,8 @@ void Thread::Sleep(double seconds)
 void* Thread::RunThreadWrapper(void* self)
 {
     Thread* thread = static_cast<Thread*>(self);
+    thread->m_Platform.m_Self.store(pthread_self());
+    thread->m_Platform.m_HasSelf.store(true);
     if (thread->m_Name)
     {
         char name[16];
