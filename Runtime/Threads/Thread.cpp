@@ -1,5 +1,6 @@
 #include "Runtime/Threads/Thread.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <cerrno>
@@ -176,7 +177,9 @@ void* Thread::RunThreadWrapper(void* self)
         name[sizeof(name) - 1] = '\0';
         pthread_setname_np(pthread_self(), name);
     }
+    InitializeThreadMemory(); // the thread's 64 KB scratch stack
     const uint32_t result = thread->m_Entry(thread->m_UserData);
     thread->m_Running.store(false); // sequentially consistent: ordered after the entry's writes
+    CleanupThreadMemory();
     return reinterpret_cast<void*>(static_cast<uintptr_t>(result));
 }

@@ -1,5 +1,6 @@
 // The engine's threads. Every engine thread (job workers, the loading thread, download and
 // cache threads) is started through `Thread`, which gives it a name, its per-thread memory
+// (a scratch stack for TempAlloc, set up before the entry function and released after it)
 // and a priority on the engine's scale.
 //
 // Priorities on Linux: the engine's scale (0 lowest, 1 below normal, 2 normal, 3 above
