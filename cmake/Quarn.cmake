@@ -40,13 +40,14 @@ macro(quarn_add_subdirectory_if dir)
   endif()
 endmacro()
 
-# Adds every direct sub-folder of `parent` that has a CMakeLists.txt (sorted, so the order is stable).
+# Adds every direct sub-folder of `parent` (relative to the source root, wherever it is called
+# from) that has a CMakeLists.txt (sorted, so the order is stable).
 function(quarn_add_subdirectories parent)
   file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/${parent} ${CMAKE_SOURCE_DIR}/${parent}/*)
   list(SORT children)
   foreach(child ${children})
     if(EXISTS ${CMAKE_SOURCE_DIR}/${parent}/${child}/CMakeLists.txt)
-      add_subdirectory(${CMAKE_SOURCE_DIR}/${parent}/${child})
+      add_subdirectory(${CMAKE_SOURCE_DIR}/${parent}/${child} ${CMAKE_BINARY_DIR}/${parent}/${child})
     endif()
   endforeach()
 endfunction()
