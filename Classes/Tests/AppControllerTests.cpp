@@ -195,11 +195,11 @@ TEST(AppController, DisplayLinkIntervalFollowsTheTargetFrameRate)
     {
         FakeEngine engine;
         engine.targetFrameRate = rate;
-        engine.quitAtFrame = 3;
+        engine.quitAtFrame = 4;
         int seen = -1, afterScript = -1, clamped = -1;
         engine.onFrame = [&](int frame) {
             QuarnAppController* shell = QuarnAppController::Shared();
-            if (frame == 3)
+            if (frame == 4) // the first display-link frame
             {
                 seen = shell->Link()->FrameInterval();
                 clamped = shell->QuarnGetTargetFrameRate();
