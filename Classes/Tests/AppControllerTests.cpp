@@ -1,5 +1,6 @@
 // The application controller and the start-up sequence, run headless in-process with an
 // engine whose steps record what the shell asks of them.
+#include "Classes/Quarn/ShellBridge.h"
 #include "Classes/QuarnAppController.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,13 @@ struct FakeEngine : IEngineHooks
         IEngineHooks::SetPlayerPause(state);
     }
     int GetTargetFrameRate() override { return targetFrameRate; }
+    int QualityAntiAliasing(bool& has) override
+    {
+        has = hasQuality;
+        return antiAliasing;
+    }
+    bool hasQuality = false;
+    int antiAliasing = 0;
 };
 
 struct ShellRun
@@ -240,5 +248,68 @@ TEST(AppController, ScriptedInputReachesTheTouchesFrameByFrame)
     // the window is 480 x 320 points.
     const std::vector<std::string> expected = {"", "", "0@100,220 held", "1@140,220 held", "3@140,220", ""};
     EXPECT_EQ(seen, expected);
+}
+
+TEST(ShellBridge, AnswersFromTheRunningShellAndNeutralValuesWithoutOne)
+{
+    int w = -1, h = -1;
+    QuarnGetRenderingSize(w, h);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 0);
+    EXPECT_EQ(QuarnGetAntiAliasingSamples(8), 4);
+    EXPECT_EQ(QuarnGetAntiAliasingSamples(-1), 0);
+
+    // quality anti-aliasing -> samples
+    const std::pair<int, int> cases[] = {{8, 4}, {-1, 0}, {2, 2}};
+    for (auto [aa, samples] : cases)
+    {
+        FakeEngine engine;
+        engine.hasQuality = true;
+        engine.antiAliasing = aa;
+        engine.quitAtFrame = 4;
+        int seen = -1;
+        engine.onFrame = [&](int frame) {
+            if (frame == 4)
+                seen = QuarnGetAntiAliasingSamples(1);
+        };
+        RunShell(engine);
+        EXPECT_EQ(seen, samples) << aa;
+    }
+
+    FakeEngine engine;
+    engine.quitAtFrame = 5;
+    std::vector<intptr_t> list;
+    unsigned sw = 0, sh = 0;
+    int rw = 0, rh = 0, afterUpdateW = 0;
+    std::string printed;
+    engine.onFrame = [&](int frame) {
+        QuarnAppController* shell = QuarnAppController::Shared();
+        if (frame == 4)
+        {
+            QuarnUpdateDisplayList([&](const std::vector<intptr_t>& screens) { list = screens; });
+            GetDisplaySurfaceSize(0, sw, sh);
+            QuarnGetRenderingSize(rw, rh);
+            QuarnRequestRenderingResolution(240, 160);
+            shell->Screen().Update();
+            afterUpdateW = shell->Screen().GetWidth();
+            QuarnSetKeyState(27, true);
+        }
+        if (frame == 5)
+        {
+            EXPECT_EQ(QuarnGetKeyCodeByName("joystick 2 button 3"), 330 + 2 * 20 + 3);
+        }
+    };
+    const ShellRun r = RunShell(engine);
+    EXPECT_EQ(list, (std::vector<intptr_t>{0})); // one main screen
+    EXPECT_TRUE(GetPendingScriptEvents().displaysUpdated);
+    EXPECT_EQ(sw, 480u);
+    EXPECT_EQ(sh, 320u);
+    EXPECT_EQ(rw, 480);
+    EXPECT_EQ(rh, 320);
+    EXPECT_EQ(afterUpdateW, 240);
+    EXPECT_NE(r.out.find("Requesting Resolution: 240x160\n"), std::string::npos);
+    EXPECT_TRUE(QuarnIsGLESAPISupported(2));
+    EXPECT_FALSE(QuarnIsGLESAPISupported(3));
+    EXPECT_EQ(ShellLevelLoadHook(7), 7);
 }
 } // namespace
