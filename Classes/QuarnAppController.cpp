@@ -1,12 +1,15 @@
 #include "Classes/QuarnAppController.h"
 
 #include "Classes/Quarn/DeviceInfo.h"
+#include "Classes/Quarn/SystemLog.h"
+#include "Platform/UIKit/NotificationCenter.h"
 #include "Platform/CoreMotion/MotionManager.h"
 
 #include <GLES2/gl2.h>
 #include <SDL.h>
 
 #include <algorithm>
+#include <map>
 #include <cstdlib>
 #include <sstream>
 #include <vector>
@@ -125,9 +128,10 @@ ShellEnvironment QuarnAppController::InitShellEnvironment()
     m_Environment.osAtLeast50 = IsVersionAtLeast(version, "5.0");
     m_Environment.osAtLeast60 = IsVersionAtLeast(version, "6.0");
     m_Environment.osAtLeast70 = IsVersionAtLeast(version, "7.0");
-    // The log print hook for the system log is installed by the engine's logging once it
-    // exists; here only the decision is made.
     m_Environment.logToSystemLog = ShouldLogToSystemLog(stdout);
+    if (m_Environment.logToSystemLog)
+        m_Engine.SetLogPrintCallback(LogToSystemLog);
+    // The game-controller probe happens when the engine starts, once SDL is up.
     return m_Environment;
 }
 
@@ -437,6 +441,52 @@ void QuarnAppController::RecreateGLESSurface()
         }
     }
     m_RecreateView = false;
+}
+
+namespace
+{
+void PostFromDelegate(const char* name, std::map<std::string, std::string> userInfo)
+{
+    Notification n;
+    n.name = name;
+    n.object = QuarnAppController::Shared();
+    n.userInfo = std::move(userInfo);
+    NotificationCenter::Default().Post(n);
+}
+} // namespace
+
+void QuarnAppController::DidReceiveLocalNotification(const std::string& notification)
+{
+    PostFromDelegate("kQuarnDidReceiveLocalNotification", {{"notification", notification}});
+    m_ReceivedLocalNotifications.push_back(notification);
+}
+
+void QuarnAppController::DidReceiveRemoteNotification(const std::map<std::string, std::string>& payload)
+{
+    PostFromDelegate("kQuarnDidReceiveRemoteNotification", payload);
+}
+
+void QuarnAppController::DidRegisterForRemoteNotifications(const std::string& deviceToken)
+{
+    PostFromDelegate("kQuarnDidRegisterForRemoteNotificationsWithDeviceToken", {{"deviceToken", deviceToken}});
+}
+
+void QuarnAppController::DidFailToRegisterForRemoteNotifications(const std::string& error)
+{
+    PostFromDelegate("kQuarnDidFailToRegisterForRemoteNotificationsWithError", {{"error", error}});
+}
+
+bool QuarnAppController::OpenURL(const char* url, const char* sourceApplication, const char* annotation)
+{
+    std::map<std::string, std::string> info;
+    if (url)
+        info["url"] = url;
+    if (sourceApplication)
+        info["sourceApplication"] = sourceApplication;
+    if (annotation)
+        info["annotation"] = annotation;
+    PostFromDelegate("kQuarnOnOpenURL", std::move(info));
+    return true;
 }
 
 void QuarnAppController::DidEnterBackground() { std::puts("-> applicationDidEnterBackground()"); }

@@ -21,8 +21,10 @@
 #include "Platform/UIKit/Application.h"
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Quarn
 {
@@ -74,6 +76,18 @@ public:
     void DidReceiveMemoryWarning() override;
     void WillTerminate() override;
     void HandleEvent(const SDL_Event& event) override;
+
+    // Notification and URL events, republished through the notification centre with the
+    // controller as the object.
+    void DidReceiveLocalNotification(const std::string& notification);
+    void DidReceiveRemoteNotification(const std::map<std::string, std::string>& payload);
+    void DidRegisterForRemoteNotifications(const std::string& deviceToken);
+    void DidFailToRegisterForRemoteNotifications(const std::string& error);
+    // Keys are present only for the texts that are not null; answers true.
+    bool OpenURL(const char* url, const char* sourceApplication, const char* annotation);
+    const std::vector<std::string>& ReceivedLocalNotifications() const { return m_ReceivedLocalNotifications; }
+    // All four interface orientations.
+    static int SupportedInterfaceOrientationsForWindow() { return 30; }
 
     void StartQuarn();
     void Repaint();
@@ -147,6 +161,7 @@ private:
     bool m_Exited = false;
     bool m_CleanedUp = false;
     int m_Presented = 0;
+    std::vector<std::string> m_ReceivedLocalNotifications;
 };
 
 // Called by the graphics device at the end of each rendered frame.

@@ -6,6 +6,7 @@
 
 #include "Classes/Quarn/InputState.h"
 
+#include <cstdarg>
 #include <string>
 
 namespace Quarn
@@ -29,6 +30,10 @@ class IEngineHooks
 {
 public:
     virtual ~IEngineHooks() = default;
+
+    // The logging's print hook: answers whether the line also goes to standard output.
+    using LogPrintCallback = int (*)(int logType, const char* format, va_list args);
+    virtual void SetLogPrintCallback(LogPrintCallback) {}
 
     virtual void InitializeRuntimeOnce() {}
     virtual void CleanupRuntimeOnce() {}

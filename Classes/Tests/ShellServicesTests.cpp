@@ -1,6 +1,8 @@
 // Motion and controllers, device information, the screen manager, orientation rules, surface
 // re-creation plans and the start-up helpers.
 #include "Classes/Quarn/DeviceInfo.h"
+#include "Classes/Quarn/MD5.h"
+#include "Platform/UIKit/NotificationCenter.h"
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/Quarn/MotionInput.h"
 #include "Classes/Quarn/Orientation.h"
@@ -429,5 +431,53 @@ TEST(StartupHelpers, RenderingResolutionVersionsAndLogRedirection)
     EXPECT_TRUE(ShouldLogToSystemLog(pipe));
     std::fclose(pipe);
     ::close(fds[0]);
+}
+} // namespace
+
+namespace
+{
+TEST(PlatformHelpers, MD5MatchesTheReferenceVectors)
+{
+    const std::pair<std::string, const char*> cases[] = {
+        {"", "d41d8cd98f00b204e9800998ecf8427e"},
+        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890", "57edf4a22be3c955ac49da2e2107b67a"},
+        {std::string(55, 'a'), "ef1772b6dff9a122358552954ad0df65"}, // padding fits one block
+        {std::string(56, 'a'), "3b0c8ac703f828b04c6c197006d17218"}, // padding needs a second block
+        {"00:1A:2B:3C:4D:5E", nullptr},
+    };
+    for (const auto& [text, hex] : cases)
+    {
+        uint8_t digest[16];
+        EXPECT_TRUE(Quarn::ComputeMD5(text.data(), text.size(), digest));
+        if (!hex)
+            continue;
+        char out[33];
+        for (int i = 0; i < 16; ++i)
+            std::snprintf(out + 2 * i, 3, "%02x", digest[i]);
+        EXPECT_STREQ(out, hex) << text;
+    }
+    Quarn::SetSystemCopyBuffer("copied");
+    EXPECT_EQ(Quarn::GetSystemCopyBuffer(), "copied");
+}
+
+TEST(AppControllerEvents, UrlAndNotificationEventsArePostedWithOnlyTheKeysThatHaveValues)
+{
+    Quarn::IEngineHooks engine;
+    Quarn::QuarnAppController controller(engine, Quarn::ShellOptions{});
+    std::vector<Quarn::Notification> posted;
+    auto& center = Quarn::NotificationCenter::Default();
+    const int a = center.AddObserver("kQuarnOnOpenURL", [&](const Quarn::Notification& n) { posted.push_back(n); });
+    const int b = center.AddObserver("kQuarnDidReceiveLocalNotification", [&](const Quarn::Notification& n) { posted.push_back(n); });
+    EXPECT_TRUE(controller.OpenURL("quarn://level/3", nullptr, "note"));
+    controller.DidReceiveLocalNotification("daily bonus");
+    center.RemoveObserver(a);
+    center.RemoveObserver(b);
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(posted[0].object, &controller);
+    EXPECT_EQ(posted[0].userInfo, (std::map<std::string, std::string>{{"url", "quarn://level/3"}, {"annotation", "note"}}));
+    EXPECT_EQ(controller.ReceivedLocalNotifications(), (std::vector<std::string>{"daily bonus"}));
+    EXPECT_EQ(Quarn::QuarnAppController::SupportedInterfaceOrientationsForWindow(), 30);
 }
 } // namespace
