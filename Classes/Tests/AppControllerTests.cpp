@@ -3,6 +3,7 @@
 #include "Classes/Quarn/ShellBridge.h"
 #include "Classes/QuarnAppController.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -68,6 +69,8 @@ struct ShellRun
 
 ShellRun RunShell(FakeEngine& engine, ShellOptions options = {})
 {
+    if (options.pollEvents && !SDL_WasInit(SDL_INIT_EVENTS))
+        SDL_InitSubSystem(SDL_INIT_EVENTS);
     options.headless = true;
     options.bundlePath = "/nonexistent-bundle";
     ShellRun r;
@@ -76,7 +79,7 @@ ShellRun RunShell(FakeEngine& engine, ShellOptions options = {})
         QuarnAppController controller(engine, options);
         controller.QuarnInitRuntime(0, nullptr);
         Application app;
-        r.code = app.Run(controller, false);
+        r.code = app.Run(controller, options.pollEvents);
     }
     r.out = ::testing::internal::GetCapturedStdout();
     return r;
@@ -311,5 +314,83 @@ TEST(ShellBridge, AnswersFromTheRunningShellAndNeutralValuesWithoutOne)
     EXPECT_TRUE(QuarnIsGLESAPISupported(2));
     EXPECT_FALSE(QuarnIsGLESAPISupported(3));
     EXPECT_EQ(ShellLevelLoadHook(7), 7);
+}
+
+TEST(AppController, SdlMouseFingerAndKeyEventsBecomeTouchesAndKeys)
+{
+    FakeEngine engine;
+    engine.quitAtFrame = 9;
+    std::vector<std::string> seen;
+    auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
+    engine.onFrame = [&](int frame) {
+        QuarnAppController* shell = QuarnAppController::Shared();
+        Touch t;
+        std::string s;
+        for (unsigned i = 0; shell->Touches().GetTouch(i, t); ++i)
+            s += std::to_string(t.phase) + "@" + std::to_string(static_cast<int>(t.positionX)) + "," +
+                 std::to_string(static_cast<int>(t.positionY)) + " ";
+        s += shell->Engine().Input().GetKey('a') ? "a" : "";
+        seen.push_back(s);
+        SDL_Event e{};
+        switch (frame)
+        {
+        case 4:
+            e.type = SDL_MOUSEBUTTONDOWN;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = 100;
+            e.button.y = 100;
+            push(e);
+            e = SDL_Event{};
+            e.type = SDL_FINGERDOWN;
+            e.tfinger.fingerId = 5;
+            e.tfinger.x = 0.5f; // of the 480 x 320 window
+            e.tfinger.y = 0.5f;
+            push(e);
+            break;
+        case 5:
+            e.type = SDL_MOUSEMOTION;
+            e.motion.state = SDL_BUTTON_LMASK;
+            e.motion.x = 120;
+            e.motion.y = 100;
+            push(e);
+            e = SDL_Event{};
+            e.type = SDL_KEYDOWN;
+            e.key.keysym.sym = SDLK_a;
+            push(e);
+            break;
+        case 6:
+            e.type = SDL_MOUSEBUTTONUP;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = 120;
+            e.button.y = 100;
+            push(e);
+            e = SDL_Event{};
+            e.type = SDL_FINGERUP;
+            e.tfinger.fingerId = 5;
+            e.tfinger.x = 0.5f;
+            e.tfinger.y = 0.5f;
+            push(e);
+            e = SDL_Event{};
+            e.type = SDL_KEYUP;
+            e.key.keysym.sym = SDLK_a;
+            push(e);
+            break;
+        default:
+            break;
+        }
+    };
+    ShellOptions options;
+    options.pollEvents = true;
+    const ShellRun r = RunShell(engine, options);
+    EXPECT_EQ(r.code, 0);
+    const std::vector<std::string> expected = {
+        // Events pushed in frame N are read before frame N + 1.
+        "", "", "", "",
+        "0@100,220 0@240,160 ",   // frame 5: both touches began
+        "1@120,220 2@240,160 a",  // frame 6: the mouse moved, the finger stayed; key a held
+        "3@120,220 3@240,160 ",   // frame 7: both ended
+        "", "",
+    };
+    EXPECT_EQ(seen, expected);
 }
 } // namespace
