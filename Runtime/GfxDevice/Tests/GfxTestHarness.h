@@ -61,6 +61,16 @@ inline void Ortho(float* m, float w, float h, float n = -10.0f, float f = 10.0f)
     m[15] = 1.0f;
 }
 
+// Fixed function without texture stages (binding a texture for upload or surface set-up
+// counts its unit as in use until the next pass sets its stages).
+inline void NoTextureStages()
+{
+    GfxDeviceGLES20& d = Device();
+    TextureCombinersHandle* none = d.CreateTextureCombiners(0, nullptr);
+    d.SetTextureCombiners(none, nullptr);
+    d.DeleteTextureCombiners(none);
+}
+
 // Back buffer target, full viewport, pixel-aligned orthographic projection, identity view,
 // no blending, no depth test, no culling, fixed function with no texture stages.
 inline void ResetForDrawing()
@@ -88,9 +98,7 @@ inline void ResetForDrawing()
     d.SetStencilState(d.CreateStencilState(stencil), 0);
     d.SetFFLighting(false, false, 0);
     d.DisableFog();
-    TextureCombinersHandle* none = d.CreateTextureCombiners(0, nullptr);
-    d.SetTextureCombiners(none, nullptr);
-    d.DeleteTextureCombiners(none);
+    NoTextureStages();
     GpuProgram* programs[kShaderTypeCount] = {};
     GpuProgramParameters* params[kShaderTypeCount] = {};
     const uint8_t* buffers[kShaderTypeCount] = {};
