@@ -3,7 +3,11 @@
 #include "Classes/PlayerOptions.h"
 #include "Classes/PngWriter.h"
 #include "Platform/EAGL/GLContext.h"
-#include "Runtime/Mono/MonoBootstrap.h"
+#include "Registration/QuarnEngineRegistration.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScriptingRuntime.h"
+#include "Runtime/Scripting/ManagedTestRunner.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
 
 #include <GLES2/gl2.h>
 #include <SDL.h>
@@ -14,6 +18,7 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,6 +65,59 @@ bool SaveFrame(int width, int height, const std::string& path)
     std::printf("Saved the last frame to %s\n", ec ? path.c_str() : shown.c_str());
     return true;
 }
+// Starts the managed runtime on the bundle's Managed folder and loads the assemblies in
+// entry order (entry 0 the engine module; entry 1 is never loaded; entries from 2 on when
+// their file exists).
+bool StartScripting(const std::string& dataDir, std::vector<std::string> assemblyNames, std::unique_ptr<MonoManager>& manager,
+                    std::string& error)
+{
+    SetScriptingCurrentDirectory(dataDir);
+    const std::string managed = dataDir + "/Managed";
+    if (!InitializeScripting({managed}, managed, &RegisterAllInternalCalls_QuarnEngine))
+    {
+        error = "mono intialization failed";
+        return false;
+    }
+    manager = std::make_unique<MonoManager>(std::move(assemblyNames));
+    if (!manager->ReloadAssembly())
+    {
+        error = "the engine module " + managed + "/" + manager->GetAssemblyNames()[0] + " could not be loaded";
+        return false;
+    }
+    return true;
+}
+
+void StopScripting(std::unique_ptr<MonoManager>& manager)
+{
+    manager.reset();
+    CleanupScripting();
+}
+
+// --run-tests: one runtime for one test assembly, then exit.
+int RunTests(const std::string& dataDir, const std::string& assembly)
+{
+    std::unique_ptr<MonoManager> manager;
+    std::string error;
+    if (!StartScripting(dataDir, {"QuarnEngine.dll", "", assembly}, manager, error))
+    {
+        std::fprintf(stderr, "QuarnPlayer: the Mono runtime could not start: %s\n", error.c_str());
+        StopScripting(manager);
+        return 1;
+    }
+    MonoImage* image = manager->GetAssemblyImage(2);
+    if (!image)
+    {
+        std::fprintf(stderr, "QuarnPlayer: the test assembly %s/Managed/%s could not be loaded\n", dataDir.c_str(), assembly.c_str());
+        StopScripting(manager);
+        return 1;
+    }
+    const ManagedTestCounts counts = RunManagedTests(image);
+    std::printf("%d passed, %d failed\n", counts.passed, counts.failed);
+    std::fflush(stdout);
+    StopScripting(manager);
+    // A test assembly in which nothing ran is a failed run too.
+    return counts.failed == 0 && counts.passed > 0 ? 0 : 1;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -84,13 +142,21 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    const Quarn::MonoBootstrapResult mono = Quarn::StartMonoAndSelfTest(options.dataDir + "/Managed");
-    if (!mono.ok)
+    if (!options.runTests.empty())
+        return RunTests(options.dataDir, options.runTests);
+
+    std::unique_ptr<MonoManager> scripting;
+    std::string scriptingError;
+    // Until the first data file names them, the assemblies are the engine module and the
+    // game's script modules.
+    if (!StartScripting(options.dataDir, {"QuarnEngine.dll", "", "Assembly-CSharp-firstpass.dll", "Assembly-CSharp.dll"}, scripting,
+                        scriptingError))
     {
-        std::fprintf(stderr, "QuarnPlayer: the Mono runtime could not start: %s\n", mono.error.c_str());
+        std::fprintf(stderr, "QuarnPlayer: the Mono runtime could not start: %s\n", scriptingError.c_str());
+        StopScripting(scripting);
         return 1;
     }
-    std::printf("Mono runtime started (managed runtime %s)\n", mono.runtimeVersion.c_str());
+    std::printf("Mono runtime started\n");
 
     Quarn::GLContextOptions glOptions;
     glOptions.headless = options.headless || !Quarn::GLContext::DisplayAvailable();
@@ -98,7 +164,7 @@ int main(int argc, char** argv)
     if (!gl.Create(glOptions))
     {
         std::fprintf(stderr, "QuarnPlayer: OpenGL ES 2.0 could not start: %s\n", gl.Error().c_str());
-        Quarn::ShutdownMono();
+        StopScripting(scripting);
         return 1;
     }
     std::printf("OpenGL ES started %s: %s, %s\n", gl.IsHeadless() ? "headless" : "in a window",
@@ -136,6 +202,6 @@ int main(int argc, char** argv)
     }
     std::printf("Ran %d frames\n", frame);
     gl.Destroy();
-    Quarn::ShutdownMono();
+    StopScripting(scripting);
     return 0;
 }
