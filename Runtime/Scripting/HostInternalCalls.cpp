@@ -30,7 +30,7 @@ void ScriptingInternalCallFailed() noexcept
 }
 
 // Scripts' console output goes to the engine's console output, unchanged.
-void QuarnEngine_QuarnLogWriter_WriteStringToQuarnLog(ScriptingStringPtr text)
+extern "C" void QuarnEngine_QuarnLogWriter_WriteStringToQuarnLog(ScriptingStringPtr text)
 {
     if (!text)
         return;
@@ -41,7 +41,7 @@ void QuarnEngine_QuarnLogWriter_WriteStringToQuarnLog(ScriptingStringPtr text)
 
 // An unhandled managed exception on the main thread ends the process abnormally, so the
 // platform's crash reporting records the state; on other threads nothing happens.
-void QuarnEngine_UnhandledExceptionHandler_HandleUnhandledException(ScriptingObjectPtr, ScriptingObjectPtr)
+extern "C" void QuarnEngine_UnhandledExceptionHandler_HandleUnhandledException(ScriptingObjectPtr, ScriptingObjectPtr)
 {
     if (IsScriptingMainThread())
         std::abort();

@@ -276,7 +276,8 @@ static class RegistrationGenerator
         foreach (string h in valueTypeHeaders)
             sb.Append("#include \"" + h + "\"\n");
         sb.Append("\n#include <cstddef>\n#include <cstdint>\n\n");
-        sb.Append("// Bodies of the internal calls.\nextern \"C\" {\n");
+        sb.Append("// Bodies of the internal calls. Define them extern \"C\" in a unit that includes this header:\n");
+        sb.Append("// a body whose signature differs from the managed one is then a compile error.\nextern \"C\" {\n");
         foreach (Call c in icalls)
             sb.Append("// " + c.Comment + "\n" + c.Return + " " + c.Symbol + "(" + string.Join(", ", c.Params.ToArray()) + ");\n");
         sb.Append("}\n\n// Native entry points that scripts import from \"__Internal\".\nextern \"C\" {\n");

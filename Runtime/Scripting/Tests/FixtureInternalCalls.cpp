@@ -20,14 +20,14 @@ struct Pair
 };
 } // namespace
 
-int32_t QuarnTests_Host_NativeCalls_Echo(int32_t value) { return value; }
+extern "C" int32_t QuarnTests_Host_NativeCalls_Echo(int32_t value) { return value; }
 
-ScriptingStringPtr QuarnTests_Host_NativeCalls_Concat(ScriptingStringPtr a, ScriptingStringPtr b)
+extern "C" ScriptingStringPtr QuarnTests_Host_NativeCalls_Concat(ScriptingStringPtr a, ScriptingStringPtr b)
 {
     return StdStringToScriptingString(ScriptingStringToCpp(a) + ScriptingStringToCpp(b));
 }
 
-void QuarnTests_Host_NativeCalls_Raise(int32_t kind)
+extern "C" void QuarnTests_Host_NativeCalls_Raise(int32_t kind)
 {
     MarksDestruction marker;
     switch (kind)
@@ -43,13 +43,13 @@ void QuarnTests_Host_NativeCalls_Raise(int32_t kind)
     }
 }
 
-void QuarnTests_Host_NativeCalls_SwapPair(void* pair)
+extern "C" void QuarnTests_Host_NativeCalls_SwapPair(void* pair)
 {
     Pair* p = static_cast<Pair*>(pair);
     std::swap(p->a, p->b);
 }
 
-int32_t QuarnTests_Host_NativeCalls_InstanceTag(ScriptingObjectPtr self)
+extern "C" int32_t QuarnTests_Host_NativeCalls_InstanceTag(ScriptingObjectPtr self)
 {
     MonoClassField* field = mono_class_get_field_from_name(mono_object_get_class(self), "tag");
     int32_t tag = 0;
@@ -57,4 +57,4 @@ int32_t QuarnTests_Host_NativeCalls_InstanceTag(ScriptingObjectPtr self)
     return tag;
 }
 
-int32_t QuarnFixtureNativeAdd(int32_t a, int32_t b) { return a + b; }
+extern "C" int32_t QuarnFixtureNativeAdd(int32_t a, int32_t b) { return a + b; }
