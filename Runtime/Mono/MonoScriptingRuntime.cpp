@@ -1,5 +1,6 @@
 #include "Runtime/Mono/MonoScriptingRuntime.h"
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Threads/Mutex.h"
 
 #include <pthread.h>
@@ -45,7 +46,7 @@ bool InitializeScripting(const std::vector<std::string>& monoPaths, const std::s
 {
     if (s_RootDomain || s_Cleaned || monoPaths.empty())
         return false;
-    s_PlatformAssemblyPaths = new std::vector<std::string>();
+    s_PlatformAssemblyPaths = QUARN_NEW(std::vector<std::string>, kMemMono)();
     for (size_t i = 0; i < monoPaths.size(); ++i)
         std::printf("Mono path[%zu] = '%s'\n", i, monoPaths[i].c_str());
     std::printf("Mono config path = '%s'\n", configPath.c_str());
@@ -83,7 +84,7 @@ void CleanupScripting()
     mono_jit_cleanup(mono_get_root_domain());
     s_RootDomain = nullptr;
     s_Cleaned = true;
-    delete s_PlatformAssemblyPaths;
+    QUARN_DELETE(s_PlatformAssemblyPaths, kMemMono);
     s_PlatformAssemblyPaths = nullptr;
 }
 

@@ -33,11 +33,17 @@ void LogError(const std::string& message, int mode = kLogModeError, int instance
     LogMessage(message.c_str(), 0, "", __LINE__, mode, instanceID, 0);
 }
 
-[[noreturn]] void RaiseFromCorlib(const char* namespaze, const char* className, const char* format, va_list args)
+[[noreturn]] void RaiseFromCorlib(const char* namespaze, const char* className, const std::string& message)
 {
-    const std::string message = FormatScriptingExceptionMessage(format, args);
     RaisePendingException(mono_exception_from_name_msg(mono_get_corlib(), namespaze, className, message.c_str()));
 }
+
+// Formats the raise's message from its variable arguments.
+#define QUARN_FORMAT_RAISE_MESSAGE(format, message) \
+    va_list args;                                 \
+    va_start(args, format);                       \
+    const std::string message = FormatScriptingExceptionMessage(format, args); \
+    va_end(args)
 } // namespace
 
 // --- Wrappers ------------------------------------------------------------------------------
@@ -290,52 +296,43 @@ void RaisePendingException(ScriptingExceptionPtr exception)
 
 void RaiseManagedException(const char* namespaze, const char* className, const char* format, ...)
 {
-    va_list args;
-    va_start(args, format);
-    RaiseFromCorlib(namespaze, className, format, args);
+    QUARN_FORMAT_RAISE_MESSAGE(format, message);
+    RaiseFromCorlib(namespaze, className, message);
 }
 
 void RaiseSystemException(const char* className, const char* format, ...)
 {
-    va_list args;
-    va_start(args, format);
-    RaiseFromCorlib("System", className, format, args);
+    QUARN_FORMAT_RAISE_MESSAGE(format, message);
+    RaiseFromCorlib("System", className, message);
 }
 
 void RaiseNullExceptionFormat(const char* format, ...)
 {
-    va_list args;
-    va_start(args, format);
-    RaiseFromCorlib("System", "NullReferenceException", format, args);
+    QUARN_FORMAT_RAISE_MESSAGE(format, message);
+    RaiseFromCorlib("System", "NullReferenceException", message);
 }
 
 void RaiseOutOfRangeException(const char* format, ...)
 {
-    va_list args;
-    va_start(args, format);
-    RaiseFromCorlib("System", "IndexOutOfRangeException", format, args);
+    QUARN_FORMAT_RAISE_MESSAGE(format, message);
+    RaiseFromCorlib("System", "IndexOutOfRangeException", message);
 }
 
 void RaiseArgumentException(const char* format, ...)
 {
-    va_list args;
-    va_start(args, format);
-    RaiseFromCorlib("System", "ArgumentException", format, args);
+    QUARN_FORMAT_RAISE_MESSAGE(format, message);
+    RaiseFromCorlib("System", "ArgumentException", message);
 }
 
 void RaiseSecurityException(const char* format, ...)
 {
-    va_list args;
-    va_start(args, format);
-    RaiseFromCorlib("System.Security", "SecurityException", format, args);
+    QUARN_FORMAT_RAISE_MESSAGE(format, message);
+    RaiseFromCorlib("System.Security", "SecurityException", message);
 }
 
 void RaiseQuarnException(const char* format, ...)
 {
-    va_list args;
-    va_start(args, format);
-    const std::string message = FormatScriptingExceptionMessage(format, args);
-    va_end(args);
+    QUARN_FORMAT_RAISE_MESSAGE(format, message);
     MonoImage* engine = IsMonoManagerCreated() ? GetMonoManager().GetEngineImage() : nullptr;
     if (!engine)
         RaisePendingException(mono_exception_from_name_msg(mono_get_corlib(), "System", "Exception", message.c_str()));
