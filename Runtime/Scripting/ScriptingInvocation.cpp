@@ -339,11 +339,15 @@ void LogScriptingException(ScriptingObjectPtr exception, int contextInstanceID, 
     ExtractScriptingExceptionText(exception, text);
     if (text.message.empty() && text.stackTrace.empty())
     {
-        // Without the engine module's stack-trace utility the runtime's own text stands in:
-        // the class, the message and the raw stack trace.
+        // Without the engine module's stack-trace utility the exception's own ToString stands
+        // in. It is called through mono_runtime_invoke: this runtime's mono_object_to_string
+        // does not leave the embedder's GC-safe state and aborts when the call blocks.
+        MonoMethod* toString = mono_class_get_method_from_name(mono_get_object_class(), "ToString", 0);
+        MonoMethod* own = toString ? mono_object_get_virtual_method(exception, toString) : nullptr;
         MonoObject* second = nullptr;
-        MonoString* s = mono_object_to_string(exception, &second);
-        text.message = second ? std::string(mono_class_get_name(mono_object_get_class(exception))) : ScriptingStringToCpp(s);
+        MonoObject* s = own ? mono_runtime_invoke(own, exception, nullptr, &second) : nullptr;
+        text.message = s && !second ? ScriptingStringToCpp(reinterpret_cast<MonoString*>(s))
+                                    : std::string(mono_class_get_name(mono_object_get_class(exception)));
     }
     std::string entry = (prefix ? prefix : "") + text.message;
     const std::string& trace = text.processedStackTrace.empty() ? text.stackTrace : text.processedStackTrace;

@@ -3,6 +3,7 @@
 #include "Registration/QuarnEngineRegistration.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptingRuntime.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 
 #include <gmock/gmock.h>
@@ -88,6 +89,16 @@ TEST_F(DataFolder, AFailedEngineModuleLoadsNothingElseAndLeavesTheTablesEmpty)
         EXPECT_EQ(manager.GetAssemblyImage(i), nullptr) << i;
     EXPECT_EQ(manager.GetCommonClasses().object, nullptr);
     EXPECT_EQ(manager.GetCommonClasses().stackTraceUtilityExtractStringFromExceptionInternal, nullptr);
+
+    // Without the engine module's stack-trace utility an exception is still logged, by the
+    // exception's own text.
+    MonoMethod* parse = mono_class_get_method_from_name(mono_get_int32_class(), "Parse", 1);
+    void* args[] = {CStringToScriptingString("not a number")};
+    MonoObject* exception = nullptr;
+    CaptureStderr();
+    EXPECT_EQ(InvokeScriptingMethod(parse, args, &exception), nullptr);
+    EXPECT_NE(exception, nullptr);
+    EXPECT_THAT(GetCapturedStderr(), HasSubstr("System.FormatException"));
 }
 
 TEST_F(DataFolder, ASecondReloadIsReportedAndKeepsTheEngineModule)
