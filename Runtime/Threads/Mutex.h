@@ -1,4 +1,5 @@
-// The engine's recursive mutex.
+// The engine's mutex: recursive everywhere, so a thread may re-lock a mutex it holds (the
+// allocators rely on this when a reallocation falls back to allocate-and-release).
 #pragma once
 
 #include <pthread.h>
@@ -14,6 +15,9 @@ public:
     void Lock();
     void Unlock();
     bool TryLock();
+    // True when another thread holds the mutex. The holder itself gets false: the mutex
+    // is recursive, so its try-lock succeeds (and is undone at once).
+    bool IsLocked();
 
     class AutoLock
     {
