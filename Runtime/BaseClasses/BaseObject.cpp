@@ -3,11 +3,12 @@
 #include "Runtime/BaseClasses/EventManager.h"
 #include "Runtime/BaseClasses/InternedName.h"
 #include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/ThreadHelpers.h"
+#include "Runtime/Utilities/StaticInitCallbacks.h"
 
 #include <algorithm>
 #include <atomic>
 #include <sparsehash/dense_hash_map>
-#include <thread>
 
 void CreateClassTables();
 void DestroyClassTables();
@@ -79,7 +80,6 @@ InstanceIDMap* g_IDToPointer = nullptr;
 Mutex g_ObjectTableMutex;
 int g_RuntimeInstanceIDCounter = -10;
 std::atomic<int> g_DisableImmediateDestruction{0};
-std::thread::id g_MainThread;
 PersistentManagerHooks g_PersistentHooks;
 ScriptingObjectHooks g_ScriptingHooks;
 } // namespace
@@ -89,7 +89,6 @@ void SetScriptingObjectHooks(const ScriptingObjectHooks& hooks) { g_ScriptingHoo
 
 void StaticInitializeBaseObject()
 {
-    g_MainThread = std::this_thread::get_id();
     CreateClassTables();
     if (!g_IDToPointer)
     {
@@ -115,7 +114,10 @@ void StaticDestroyBaseObject()
     DestroyClassTables();
 }
 
-bool IsObjectUnitMainThread() { return std::this_thread::get_id() == g_MainThread; }
+bool IsObjectUnitMainThread() { return CurrentThreadIsMainThread(); }
+
+// The unit's tables exist from the engine's start-up callbacks to its shut-down callbacks.
+QUARN_STATIC_INIT_CALLBACKS(BaseObject, &StaticInitializeBaseObject, &StaticDestroyBaseObject, 1);
 
 void InitializeRuntimeInstanceIDCounter()
 {

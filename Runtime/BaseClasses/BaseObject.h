@@ -277,5 +277,5 @@ void DeleteObjectWithoutUnregister(Object* object);
 void SetDisableImmediateDestruction(int value);
 bool IsImmediateDestructionDisabled();
 
-// True on the thread that set up the object unit.
+// True on the engine's main thread.
 bool IsObjectUnitMainThread();

@@ -8,52 +8,20 @@ EventManager* g_EventManager = nullptr;
 constexpr size_t kPoolBlockSize = 4096;
 } // namespace
 
-struct EventManager::Block
-{
-    Block* next;
-};
+EventManager::EventManager() : m_Pool(true, "EventManager", sizeof(EventEntry), kPoolBlockSize, kMemPoolAlloc) {}
 
-EventManager::EventManager() = default;
-
-EventManager::~EventManager()
-{
-    while (m_Blocks)
-    {
-        Block* next = m_Blocks->next;
-        QUARN_FREE(kMemPoolAlloc, m_Blocks);
-        m_Blocks = next;
-    }
-}
+EventManager::~EventManager() = default;
 
 EventEntry* EventManager::Allocate()
 {
-    if (!m_FreeList)
-    {
-        void* memory = QUARN_MALLOC(kMemPoolAlloc, kPoolBlockSize);
-        Block* block = static_cast<Block*>(memory);
-        block->next = m_Blocks;
-        m_Blocks = block;
-        const size_t first = (sizeof(Block) + alignof(EventEntry) - 1) / alignof(EventEntry) * alignof(EventEntry);
-        unsigned char* bytes = static_cast<unsigned char*>(memory);
-        for (size_t offset = first; offset + sizeof(EventEntry) <= kPoolBlockSize; offset += sizeof(EventEntry))
-        {
-            EventEntry* entry = reinterpret_cast<EventEntry*>(bytes + offset);
-            entry->next = m_FreeList;
-            m_FreeList = entry;
-        }
-    }
-    EventEntry* entry = m_FreeList;
-    m_FreeList = entry->next;
     ++m_Live;
-    return entry;
+    return static_cast<EventEntry*>(m_Pool.Allocate());
 }
 
 void EventManager::Free(EventEntry* entry)
 {
-    entry->next = m_FreeList;
-    entry->callback = nullptr;
-    m_FreeList = entry;
     --m_Live;
+    m_Pool.Deallocate(entry);
 }
 
 EventEntry* EventManager::AddEvent(EventEntry* list, Object::EventCallback callback, void* userData)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Utilities/FixedSizeAllocator.h"
 
 struct EventEntry
 {
@@ -31,12 +32,9 @@ public:
     size_t GetLiveEntryCount() const { return m_Live; }
 
 private:
-    // A fixed-size pool of entries in 4096-byte blocks.
     EventEntry* Allocate();
     void Free(EventEntry* entry);
-    struct Block;
-    Block* m_Blocks = nullptr;
-    EventEntry* m_FreeList = nullptr;
+    FixedSizeAllocator m_Pool; // "EventManager": entries in 4096-byte blocks
     size_t m_Live = 0;
 };
 

@@ -40,6 +40,10 @@ void CachedReader::LockBlock(size_t block)
     m_CacheStart = begin;
     m_CacheEnd = end;
     m_Cache = begin;
+    // The inline path never reads past the range: a block that holds the range end ends there.
+    const size_t blockEndPosition = block * m_BlockSize + size_t(end - begin);
+    if (blockEndPosition > m_RangeEnd)
+        m_CacheEnd -= std::min(blockEndPosition - m_RangeEnd, size_t(end - begin));
 }
 
 void CachedReader::LockBlockForPosition(size_t position)
@@ -66,9 +70,6 @@ void CachedReader::Attach(CacheReaderBase* cacher, size_t start, size_t size)
     m_RangeEnd = start + size;
     m_OutOfBounds = false;
     LockBlockForPosition(start);
-    const size_t blockEndPosition = m_Block * m_BlockSize + size_t(m_CacheEnd - m_CacheStart);
-    if (blockEndPosition > m_RangeEnd)
-        m_CacheEnd -= blockEndPosition - m_RangeEnd;
 }
 
 size_t CachedReader::Finish()
@@ -175,11 +176,8 @@ void CachedReader::Skip(size_t size)
         return;
     }
     const size_t position = GetPosition();
-    if (position + size > m_Cacher->TotalLength())
-    {
-        CheckBounds(position, size);
+    if (!CheckBounds(position, size))
         return;
-    }
     LockBlockForPosition(position + size);
 }
 
