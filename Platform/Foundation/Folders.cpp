@@ -5,7 +5,7 @@
 
 namespace
 {
-const char kApplicationFolder[] = "quarn";
+const char kApplicationFolder[] = "Quarn";
 
 std::string ReadExecutableFolder()
 {
@@ -22,7 +22,7 @@ std::string ReadExecutableFolder()
 
 bool IsAbsolute(const char* path) { return path && path[0] == '/'; }
 
-// "$<variable>/quarn" when the variable holds an absolute path, else "$HOME/<fallback>/quarn";
+// "$<variable>/Quarn" when the variable holds an absolute path, else "$HOME/<fallback>/Quarn";
 // empty when neither gives an absolute folder.
 std::string XdgFolder(const char* variable, const char* homeFallback)
 {

@@ -3,8 +3,8 @@
 //   bundle     the folder of the executable (read from /proc/self/exe);
 //   data       "<bundle>/Data", or the folder given with the player's `--data DIR`
 //              (SetDataFolderOverride);
-//   Documents  "$XDG_DATA_HOME/quarn", by default "$HOME/.local/share/quarn";
-//   Caches     "$XDG_CACHE_HOME/quarn", by default "$HOME/.cache/quarn".
+//   Documents  "$XDG_DATA_HOME/Quarn", by default "$HOME/.local/share/Quarn";
+//   Caches     "$XDG_CACHE_HOME/Quarn", by default "$HOME/.cache/Quarn".
 // XDG variables holding a relative path are ignored, as the XDG rules ask. A folder that
 // cannot be determined is answered as an empty text. Nothing here creates folders.
 #pragma once

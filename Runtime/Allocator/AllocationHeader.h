@@ -21,15 +21,24 @@ constexpr size_t kBookkeeping = 16 + kRawPadding;
 // Raw bytes for a block; 0 when the size cannot be served.
 inline size_t RawSize(size_t size, size_t alignment)
 {
-    if (size > SIZE_MAX / 4 - alignment)
+    if (alignment > SIZE_MAX / 8 || size > SIZE_MAX / 4 - alignment)
         return 0;
     return size + alignment + kRawPadding;
 }
 
+// alignment is a power of two.
 inline size_t GapFor(const void* raw, size_t alignment)
 {
     const uintptr_t after = reinterpret_cast<uintptr_t>(raw) + kHeaderSize;
-    return (alignment - after % alignment) % alignment;
+    return static_cast<size_t>((0 - after) & (alignment - 1));
+}
+
+// Raw bytes for resizing a block in place: enough for the new block, and enough to still
+// hold the kept content at its old offset until it is moved to the new one.
+inline size_t ResizedRawSize(size_t rawSize, size_t oldGap, size_t oldSize, size_t size)
+{
+    const size_t keep = oldGap + kHeaderSize + (oldSize < size ? oldSize : size);
+    return rawSize > keep ? rawSize : keep;
 }
 
 inline uint64_t ReadWord(const void* p)

@@ -291,7 +291,8 @@ void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* block, size_t size, size_t
     if (pool)
     {
         const size_t oldGap = AH::Gap(block);
-        char* raw = static_cast<char*>(TlsfRealloc(pool->tlsf, AH::RawStart(block), rawSize));
+        char* raw = static_cast<char*>(
+            TlsfRealloc(pool->tlsf, AH::RawStart(block), AH::ResizedRawSize(rawSize, oldGap, oldSize, size)));
         if (raw)
         {
             const size_t gap = AH::GapFor(raw, alignment);

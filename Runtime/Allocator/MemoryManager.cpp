@@ -16,7 +16,16 @@
 
 namespace
 {
-size_t RaiseAlignment(size_t alignment) { return alignment <= 16 ? 16 : (alignment + 15) & ~size_t(15); }
+// Alignments are raised to at least 16 and to a power of two (1-16 become 16, 17-32 become
+// 32, 33-64 become 64): the allocators' address arithmetic needs powers of two.
+size_t RaiseAlignment(size_t alignment)
+{
+    if (alignment <= 16)
+        return 16;
+    if (alignment > (SIZE_MAX >> 1) + 1)
+        return (SIZE_MAX >> 1) + 1;
+    return size_t(1) << (64 - __builtin_clzll(alignment - 1));
+}
 
 bool IsTempLabel(MemLabelId label) { return label == kMemTempAlloc; }
 

@@ -26,6 +26,8 @@ void* NewBlock(size_t size, size_t alignment, bool mayFail, const char* file)
 {
     if (size == 0)
         size = 4;
+    if (alignment < 16)
+        alignment = 16;
     void* block = alignment <= 16 ? std::malloc(size) : std::aligned_alloc(alignment, (size + alignment - 1) & ~(alignment - 1));
     if (!block && !mayFail)
     {

@@ -69,7 +69,7 @@ void* QuarnDefaultAllocator<LLAlloc>::Reallocate(void* block, size_t size, size_
     // The old block is forgotten before its memory may move, so that an address the
     // system heap hands out again is never recorded twice.
     ForgetBlock(block, oldSize);
-    char* raw = static_cast<char*>(LLAlloc::Realloc(oldRaw, rawSize));
+    char* raw = static_cast<char*>(LLAlloc::Realloc(oldRaw, AH::ResizedRawSize(rawSize, oldGap, oldSize, size)));
     if (!raw)
     {
         RecordBlock(block, oldSize);

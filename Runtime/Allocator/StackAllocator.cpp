@@ -19,13 +19,11 @@ StackAllocator::~StackAllocator()
     SizedFree(m_Block);
 }
 
-char* StackAllocator::FreePosition() const { return m_Top ? m_Top + SizeOf(m_Top) : m_Block; }
-
-void* StackAllocator::Allocate(size_t size, size_t alignment)
+void* StackAllocator::AllocateSlow(size_t size, size_t alignment)
 {
-    const size_t room = HeaderRoom(alignment);
-    if (size > SIZE_MAX / 4 - room - alignment)
+    if (alignment > SIZE_MAX / 8 || size > SIZE_MAX / 4 - 2 * alignment - kHeaderSize)
         return nullptr;
+    const size_t room = HeaderRoom(alignment);
     const size_t total = AlignUpSize(size + room, alignment);
     char* position = reinterpret_cast<char*>(AlignUpAddress(reinterpret_cast<uintptr_t>(FreePosition()), alignment));
 
@@ -38,13 +36,7 @@ void* StackAllocator::Allocate(size_t size, size_t alignment)
         if (!region)
             return nullptr;
     }
-    char* block = region + room;
-    Header* h = HeaderOf(block);
-    h->sizeAndReleased = uint64_t(size) * 2;
-    h->previous = m_Top;
-    h->region = region;
-    m_Top = block;
-    return block;
+    return Push(region, room, size);
 }
 
 void StackAllocator::ReleaseTop()
@@ -56,28 +48,33 @@ void StackAllocator::ReleaseTop()
         FreeMemory(h->region, kMemTempOverflow);
 }
 
-void StackAllocator::Deallocate(void* block)
+void StackAllocator::DeallocateSlow(void* block)
 {
     if (!block)
         return;
     if (block == m_Top)
     {
         ReleaseTop();
-        // A run of allocations released out of order goes with the one above them.
-        while (m_Top && (HeaderOf(m_Top)->sizeAndReleased & 1))
-            ReleaseTop();
+        ReleaseMarkedRun();
         return;
     }
     HeaderOf(block)->sizeAndReleased |= 1;
+}
+
+// A run of allocations released out of order goes with the one above them.
+void StackAllocator::ReleaseMarkedRun()
+{
+    while (m_Top && (HeaderOf(m_Top)->sizeAndReleased & 1))
+        ReleaseTop();
 }
 
 void* StackAllocator::Reallocate(void* block, size_t size, size_t alignment)
 {
     if (!block)
         return Allocate(size, alignment);
-    const size_t room = HeaderRoom(alignment);
-    if (size > SIZE_MAX / 4 - room - alignment)
+    if (alignment > SIZE_MAX / 8 || size > SIZE_MAX / 4 - 2 * alignment - kHeaderSize)
         return nullptr;
+    const size_t room = HeaderRoom(alignment);
     Header* h = HeaderOf(block);
     const size_t oldSize = SizeOf(block);
     char* b = static_cast<char*>(block);
@@ -142,10 +139,8 @@ void* StackAllocator::Reallocate(void* block, size_t size, size_t alignment)
     return fresh;
 }
 
-bool StackAllocator::Contains(const void* block)
+bool StackAllocator::ContainsSlow(const void* block) const
 {
-    if (block == m_Top)
-        return m_Top != nullptr;
     if (!m_Top)
         return false;
     if (InBlock(block))

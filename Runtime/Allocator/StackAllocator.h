@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-class StackAllocator : public BaseAllocator
+class StackAllocator final : public BaseAllocator
 {
 public:
     struct Header
@@ -27,10 +27,38 @@ public:
     StackAllocator(size_t size, const char* name);
     ~StackAllocator() override;
 
-    void* Allocate(size_t size, size_t alignment) override;
+    // The common cases (a request that fits, a release of the top) are inline: scratch
+    // memory is taken and given back many times in every frame.
+    void* Allocate(size_t size, size_t alignment) override
+    {
+        if (alignment <= kMaxFastAlignment && size <= kMaxFastSize)
+        {
+            const size_t room = HeaderRoom(alignment);
+            const size_t total = AlignUpSize(size + room, alignment);
+            char* position = reinterpret_cast<char*>(AlignUpAddress(reinterpret_cast<uintptr_t>(FreePosition()), alignment));
+            if (InBlock(position) && total < static_cast<size_t>(m_Block + m_BlockSize - position))
+                return Push(position, room, size);
+        }
+        return AllocateSlow(size, alignment);
+    }
+    void Deallocate(void* block) override
+    {
+        if (block == m_Top && block && InBlock(block))
+        {
+            m_Top = HeaderOf(block)->previous;
+            if (m_Top && (HeaderOf(m_Top)->sizeAndReleased & 1))
+                ReleaseMarkedRun();
+            return;
+        }
+        DeallocateSlow(block);
+    }
     void* Reallocate(void* block, size_t size, size_t alignment) override;
-    void Deallocate(void* block) override;
-    bool Contains(const void* block) override;
+    bool Contains(const void* block) override
+    {
+        if (block == m_Top)
+            return m_Top != nullptr;
+        return ContainsSlow(block);
+    }
     size_t AllocatedBytes() const override;
     size_t UsedBytesWithOverhead() const override;
     size_t ReservedBytes() const override { return m_BlockSize; }
@@ -52,8 +80,26 @@ public:
     }
 
 private:
+    static constexpr size_t kMaxFastAlignment = 4096;
+    static constexpr size_t kMaxFastSize = size_t(1) << 40;
+
+    char* Push(char* region, size_t room, size_t size)
+    {
+        char* block = region + room;
+        Header* h = HeaderOf(block);
+        h->sizeAndReleased = uint64_t(size) * 2;
+        h->previous = m_Top;
+        h->region = region;
+        m_Top = block;
+        return block;
+    }
+    void* AllocateSlow(size_t size, size_t alignment);
+    void DeallocateSlow(void* block);
+    void ReleaseMarkedRun();
+    bool ContainsSlow(const void* block) const;
+
     static size_t SizeOf(const void* block) { return static_cast<size_t>(HeaderOf(block)->sizeAndReleased / 2); }
-    char* FreePosition() const;
+    char* FreePosition() const { return m_Top ? m_Top + SizeOf(m_Top) : m_Block; }
     void ReleaseTop();
 
     char* m_Block;

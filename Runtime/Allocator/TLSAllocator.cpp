@@ -4,17 +4,12 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/StackAllocator.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Threads/ThreadSpecificValue.h"
 
 namespace
 {
-// The key holding each thread's stack, shared by every instance (there is one).
-ThreadSpecificValue& StackKey()
-{
-    static ThreadSpecificValue key;
-    return key;
-}
 std::atomic<int> g_Instances{0};
+
+void SetCurrentStack(void* stack) { TLSAllocatorDetail::t_CurrentStack = stack; }
 } // namespace
 
 template <class StackAlloc>
@@ -23,7 +18,6 @@ TLSAllocator<StackAlloc>::TLSAllocator(const char* name, MemoryLabelManager* man
     if (g_Instances.load() > 0)
         ErrorString("Only one instance of the TLS allocator is allowed because of TLS implementation");
     g_Instances.fetch_add(1);
-    StackKey();
 }
 
 template <class StackAlloc>
@@ -33,45 +27,12 @@ TLSAllocator<StackAlloc>::~TLSAllocator()
 }
 
 template <class StackAlloc>
-StackAlloc* TLSAllocator<StackAlloc>::GetCurrentAllocator() const
-{
-    return static_cast<StackAlloc*>(StackKey().GetValue());
-}
-
-template <class StackAlloc>
-void* TLSAllocator<StackAlloc>::Allocate(size_t size, size_t alignment)
-{
-    StackAlloc* stack = GetCurrentAllocator();
-    return stack ? stack->Allocate(size, alignment) : nullptr;
-}
-
-template <class StackAlloc>
 void* TLSAllocator<StackAlloc>::Reallocate(void* block, size_t size, size_t alignment)
 {
     StackAlloc* stack = GetCurrentAllocator();
     if (!stack || !stack->Contains(block))
         return nullptr;
     return stack->Reallocate(block, size, alignment);
-}
-
-template <class StackAlloc>
-void TLSAllocator<StackAlloc>::Deallocate(void* block)
-{
-    if (StackAlloc* stack = GetCurrentAllocator())
-        stack->Deallocate(block);
-}
-
-template <class StackAlloc>
-bool TLSAllocator<StackAlloc>::Contains(const void* block)
-{
-    StackAlloc* stack = GetCurrentAllocator();
-    return stack && stack->Contains(block);
-}
-
-template <class StackAlloc>
-bool TLSAllocator<StackAlloc>::IsAvailable()
-{
-    return GetCurrentAllocator() != nullptr;
 }
 
 template <class StackAlloc>
@@ -114,7 +75,7 @@ template <class StackAlloc>
 void TLSAllocator<StackAlloc>::ThreadInitialize(BaseAllocator* stack)
 {
     StackAlloc* s = static_cast<StackAlloc*>(stack);
-    StackKey().SetValue(s);
+    SetCurrentStack(s);
     for (auto& entry : m_ThreadTable)
     {
         StackAlloc* expected = nullptr;
@@ -129,7 +90,7 @@ void TLSAllocator<StackAlloc>::ThreadCleanup()
     StackAlloc* s = GetCurrentAllocator();
     if (!s)
         return;
-    StackKey().SetValue(nullptr);
+    SetCurrentStack(nullptr);
     for (auto& entry : m_ThreadTable)
     {
         StackAlloc* expected = s;

@@ -3,13 +3,22 @@
 #pragma once
 
 #include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/StackAllocator.h"
 
 #include <atomic>
 
 class MemoryLabelManager;
 
+namespace TLSAllocatorDetail
+{
+// The calling thread's stack: a thread-local slot, the same for every instance (there is
+// one). The allocator is linked into executables only, so the initial-exec model (one
+// load relative to the thread pointer) is always available.
+inline thread_local __attribute__((tls_model("initial-exec"))) void* t_CurrentStack = nullptr;
+} // namespace TLSAllocatorDetail
+
 template <class StackAlloc>
-class TLSAllocator : public BaseAllocator
+class TLSAllocator final : public BaseAllocator
 {
 public:
     static constexpr int kMaxThreads = 128;
@@ -18,11 +27,24 @@ public:
     explicit TLSAllocator(const char* name, MemoryLabelManager* manager = nullptr);
     ~TLSAllocator() override;
 
-    void* Allocate(size_t size, size_t alignment) override;
+    void* Allocate(size_t size, size_t alignment) override
+    {
+        StackAlloc* stack = GetCurrentAllocator();
+        return stack ? stack->Allocate(size, alignment) : nullptr;
+    }
     void* Reallocate(void* block, size_t size, size_t alignment) override;
-    void Deallocate(void* block) override;
-    bool Contains(const void* block) override;
-    bool IsAvailable() override;
+    // The manager asks only after Contains answered true.
+    void Deallocate(void* block) override
+    {
+        if (StackAlloc* stack = GetCurrentAllocator())
+            stack->Deallocate(block);
+    }
+    bool Contains(const void* block) override
+    {
+        StackAlloc* stack = GetCurrentAllocator();
+        return stack && stack->Contains(block);
+    }
+    bool IsAvailable() override { return GetCurrentAllocator() != nullptr; }
     bool CheckIntegrity() override { return true; }
     size_t AllocatedBytes() const override;
     size_t UsedBytesWithOverhead() const override;
@@ -36,7 +58,7 @@ public:
     void FrameMaintenance(bool) override {}
 
     // The calling thread's stack, or null.
-    StackAlloc* GetCurrentAllocator() const;
+    StackAlloc* GetCurrentAllocator() const { return static_cast<StackAlloc*>(TLSAllocatorDetail::t_CurrentStack); }
 
 private:
     std::atomic<StackAlloc*> m_ThreadTable[kMaxThreads] = {};

@@ -10,6 +10,8 @@
 //   Multiply(a, b, out)               column j of out = ((a0 * bj0 + a1 * bj1) + a2 * bj2) + a3 * bj3
 //   Transpose(src, dst)
 //   Prefetch(address)
+//   kBlockOf4                         true when the back end also offers MakeBroadcast,
+//                                     StreamBlock4 and QuadBlock4 (four vertices at a time)
 
 namespace
 {
@@ -75,7 +77,8 @@ void SkinVertices(const Matrix4x4f* bones, const void* srcBegin, const void* src
     }
 }
 
-template <int Group, int CopyWords>
+// O is Ops; a template parameter so that the block path is compiled only where it exists.
+template <int Group, int CopyWords, class O = Ops>
 void TransformVertexStream(const void* srcBegin, const void* srcEnd, const void* copySrc, const Matrix4x4f& matrix,
                            void* dst, int stride, const void* tangentSrc)
 {
@@ -86,16 +89,34 @@ void TransformVertexStream(const void* srcBegin, const void* srcEnd, const void*
     const uint8_t* tangent = static_cast<const uint8_t*>(tangentSrc);
     float* out = static_cast<float*>(dst);
     const size_t count = static_cast<size_t>(static_cast<const uint8_t*>(srcEnd) - src) / static_cast<size_t>(stride);
-    const typename Ops::Mat m = Ops::Load(matrix);
-    for (size_t i = 0; i < count; ++i, src += stride)
+    const typename O::Mat m = O::Load(matrix);
+    size_t i = 0;
+    if constexpr (O::kBlockOf4)
     {
-        Ops::Prefetch(src + 512);
+        // Blocks leave at least one vertex to the exact loop below (their stores run over by
+        // one word into the next record).
+        const typename O::Broadcast b = O::MakeBroadcast(matrix);
+        for (; i + 4 < count; i += 4)
+        {
+            O::Prefetch(src + 512);
+            O::Prefetch(src + 512 + 64);
+            out = O::template StreamBlock4<Group, CopyWords>(b, src, copy, tangent, size_t(stride), out);
+            src += 4 * size_t(stride);
+            if constexpr (CopyWords > 0)
+                copy += 4 * size_t(stride);
+            if constexpr (Group == 2)
+                tangent += 4 * size_t(stride);
+        }
+    }
+    for (; i < count; ++i, src += stride)
+    {
+        O::Prefetch(src + 512);
         const float* s = reinterpret_cast<const float*>(src);
-        Ops::TransformPoint(m, s, out);
+        O::TransformPoint(m, s, out);
         out += 3;
         if constexpr (Group >= 1)
         {
-            Ops::TransformDirection(m, s + 3, out);
+            O::TransformDirection(m, s + 3, out);
             out += 3;
         }
         if constexpr (CopyWords > 0)
@@ -108,7 +129,7 @@ void TransformVertexStream(const void* srcBegin, const void* srcEnd, const void*
         {
             const float* t = reinterpret_cast<const float*>(tangent);
             const float w = t[3];
-            Ops::TransformDirection(m, t, out);
+            O::TransformDirection(m, t, out);
             out[3] = w;
             out += 4;
             tangent += stride;
@@ -170,8 +191,11 @@ const TransformVertexStreamFunc kTransformVertexStreamTable[18] = {
     TransformVertexStream<2, 3>, TransformVertexStream<2, 4>, TransformVertexStream<2, 5>,
 };
 
-void TransformVerticesStridedNEON(const void* srcBegin, const void* srcEnd, const void* uvSrc, const Matrix4x4f& matrix,
-                                  void* dst, int stride, uint32_t color)
+namespace
+{
+template <class O>
+void TransformQuads(const void* srcBegin, const void* srcEnd, const void* uvSrc, const Matrix4x4f& matrix, void* dst,
+                    int stride, uint32_t color)
 {
     if (stride <= 0)
         return;
@@ -179,12 +203,29 @@ void TransformVerticesStridedNEON(const void* srcBegin, const void* srcEnd, cons
     const uint8_t* uv = static_cast<const uint8_t*>(uvSrc);
     uint8_t* out = static_cast<uint8_t*>(dst);
     const size_t count = static_cast<size_t>(static_cast<const uint8_t*>(srcEnd) - src) / static_cast<size_t>(stride);
-    const typename Ops::Mat m = Ops::Load(matrix);
-    for (size_t i = 0; i < count; ++i, src += stride, uv += stride, out += 24)
+    const typename O::Mat m = O::Load(matrix);
+    size_t i = 0;
+    if constexpr (O::kBlockOf4)
     {
-        Ops::Prefetch(src + 512);
-        Ops::TransformPoint(m, reinterpret_cast<const float*>(src), reinterpret_cast<float*>(out));
+        const typename O::Broadcast b = O::MakeBroadcast(matrix);
+        for (; i + 4 < count; i += 4, src += 4 * size_t(stride), uv += 4 * size_t(stride))
+        {
+            O::Prefetch(src + 512);
+            out = O::QuadBlock4(b, src, uv, size_t(stride), color, out);
+        }
+    }
+    for (; i < count; ++i, src += stride, uv += stride, out += 24)
+    {
+        O::Prefetch(src + 512);
+        O::TransformPoint(m, reinterpret_cast<const float*>(src), reinterpret_cast<float*>(out));
         std::memcpy(out + 12, &color, 4);
         std::memcpy(out + 16, uv, 8);
     }
+}
+} // namespace
+
+void TransformVerticesStridedNEON(const void* srcBegin, const void* srcEnd, const void* uvSrc, const Matrix4x4f& matrix,
+                                  void* dst, int stride, uint32_t color)
+{
+    TransformQuads<Ops>(srcBegin, srcEnd, uvSrc, matrix, dst, stride, color);
 }

@@ -76,6 +76,9 @@ struct Ops
         std::memcpy(dst, r, sizeof(r));
     }
     static void Prefetch(const void*) {}
+
+    // One vertex at a time.
+    static constexpr bool kBlockOf4 = false;
 };
 } // namespace
 

@@ -243,17 +243,3 @@ void SetTargetFrameRateListener(FrameIntervalListener listener)
 {
     gFrameIntervalListener = listener;
 }
-
-int GetClampedTargetFrameRate()
-{
-    if (gTargetFrameRate <= 0)
-        return 30;
-    return gTargetFrameRate > 60 ? 60 : gTargetFrameRate;
-}
-
-int GetFrameIntervalForFrameRate(int rate)
-{
-    const double r = rate >= 1 ? static_cast<double>(rate) : 60.0;
-    const int interval = static_cast<int>(60.0 / r);
-    return interval < 1 ? 1 : interval;
-}

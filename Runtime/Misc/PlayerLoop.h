@@ -119,13 +119,9 @@ void UpdateMouseInsideScreen();
 // Incremented once per frame.
 unsigned GetFrameCounter();
 
-// The application's target frame rate (-1 at start). Setting it tells the shell, which paces the
-// frames at 60 / rate Hz ticks.
+// The application's target frame rate (-1 at start). Setting it stores the rate and tells the
+// shell (its display link's frame interval) through the listener the shell registers.
 int GetTargetFrameRate();
 void SetTargetFrameRate(int rate);
 using FrameIntervalListener = void (*)(int targetFrameRate);
 void SetTargetFrameRateListener(FrameIntervalListener listener);
-// The rate the shell starts with: not above 0 gives 30, above 60 gives 60.
-int GetClampedTargetFrameRate();
-// Display ticks per frame at 60 Hz for a rate: int(60 / r) with r below 1 read as 60, at least 1.
-int GetFrameIntervalForFrameRate(int rate);

@@ -1,5 +1,6 @@
 #include "Runtime/Threads/Thread.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <cerrno>
@@ -44,6 +45,8 @@ timespec SplitSleepDuration(double seconds)
 bool PlatformThread::Create(Thread* thread, size_t stackSize, int processor)
 {
     m_Processor = processor;
+    m_Self.store(pthread_t());
+    m_HasSelf.store(false);
     int result;
     if (stackSize != 0)
     {
@@ -98,7 +101,7 @@ void PlatformThread::UpdatePriority(const Thread& thread)
 
 bool PlatformThread::Join(const Thread& thread)
 {
-    if (m_HasThread && pthread_equal(m_Thread, pthread_self()))
+    if (IsCurrentThread())
     {
         char message[256];
         std::snprintf(message, sizeof(message), "***Thread '%s' tried to join itself!***",
@@ -165,6 +168,8 @@ void Thread::Sleep(double seconds)
 void* Thread::RunThreadWrapper(void* self)
 {
     Thread* thread = static_cast<Thread*>(self);
+    thread->m_Platform.m_Self.store(pthread_self());
+    thread->m_Platform.m_HasSelf.store(true);
     if (thread->m_Name)
     {
         char name[16];
@@ -172,7 +177,9 @@ void* Thread::RunThreadWrapper(void* self)
         name[sizeof(name) - 1] = '\0';
         pthread_setname_np(pthread_self(), name);
     }
+    InitializeThreadMemory(); // the thread's 64 KB scratch stack
     const uint32_t result = thread->m_Entry(thread->m_UserData);
     thread->m_Running.store(false); // sequentially consistent: ordered after the entry's writes
+    CleanupThreadMemory();
     return reinterpret_cast<void*>(static_cast<uintptr_t>(result));
 }

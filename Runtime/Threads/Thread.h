@@ -1,5 +1,6 @@
 // The engine's threads. Every engine thread (job workers, the loading thread, download and
 // cache threads) is started through `Thread`, which gives it a name, its per-thread memory
+// (a scratch stack for TempAlloc, set up before the entry function and released after it)
 // and a priority on the engine's scale.
 //
 // Priorities on Linux: the engine's scale (0 lowest, 1 below normal, 2 normal, 3 above
@@ -52,10 +53,15 @@ public:
     bool Join(const Thread& thread);
 
     bool HasThread() const { return m_HasThread; }
+    // True on the system thread itself (once it has started).
+    bool IsCurrentThread() const { return m_HasSelf.load() && pthread_equal(m_Self.load(), pthread_self()); }
     int GetProcessor() const { return m_Processor; }
 
 private:
-    pthread_t m_Thread{};
+    friend class Thread;
+    pthread_t m_Thread{}; // the owner's handle: read and written by the owning thread only
+    std::atomic<pthread_t> m_Self{};   // written by the thread itself when it starts
+    std::atomic<bool> m_HasSelf{false};
     bool m_HasThread = false;
     int m_DefaultPriority = 0; // the thread's scheduling priority at creation
     int m_Processor = -1;

@@ -190,10 +190,9 @@ namespace
 // The folder that holds `path`: "/" for a path right below the root.
 std::string ParentFolder(const std::string& path)
 {
-    std::string parent = DeleteLastPathNameComponent(path);
-    if (parent.empty() && IsAbsoluteFilePath(path))
-        parent = "/";
-    return parent;
+    if (IsAbsoluteFilePath(path) && path.find('/', 1) == std::string::npos)
+        return std::string(1, '/');
+    return DeleteLastPathNameComponent(path);
 }
 
 bool CreateInExistingParent(const std::string& path)

@@ -270,7 +270,7 @@ std::string PlayerPrefs::GetDefaultStorePath()
         const char* home = std::getenv("HOME");
         base = std::string(home && home[0] ? home : ".") + "/.local/share";
     }
-    return base + "/Quarn/PlayerPrefs";
+    return base + "/quarn-preferences/PlayerPrefs";
 }
 
 void PlayerPrefs::SetSyncStepHookForTests(SyncStepHook hook)

@@ -2,8 +2,9 @@
 // progress, settings) and for the engine (quality level and the like).
 //
 // On Linux the store stands in for the platform's user defaults: the values live in memory and
-// go to a file in the XDG data home ("$XDG_DATA_HOME/Quarn/PlayerPrefs", or
-// "~/.local/share/Quarn/PlayerPrefs") at Sync. The file is written to a temporary file, flushed,
+// go to a file in the XDG data home ("$XDG_DATA_HOME/quarn-preferences/PlayerPrefs", by default
+// "~/.local/share/quarn-preferences/PlayerPrefs") at Sync. It lies outside the Documents folder
+// ("$XDG_DATA_HOME/quarn"), which scripts write into. The file is written to a temporary file, flushed,
 // renamed over the old one and the folder flushed, so a crash leaves either the old or the new
 // file, never a broken one; values set since the last Sync may be lost, as on the device. A corrupt
 // file is reported and the store starts empty. The store is loaded on first use and is safe to

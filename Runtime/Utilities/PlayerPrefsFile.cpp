@@ -24,7 +24,7 @@ void PutBytes(std::vector<uint8_t>& out, const std::string& s)
 uint32_t Crc32(const uint8_t* data, size_t size)
 {
     uLong crc = crc32(0L, Z_NULL, 0);
-    // zlib takes sizes as uInt: feed large buffers in pieces.
+    // zlib takes sizes as uInt: feed large buffers in chunks.
     while (size > 0)
     {
         const uInt chunk = size > 0x40000000u ? 0x40000000u : static_cast<uInt>(size);

@@ -232,6 +232,51 @@ TEST(VectorKernels, VertexStreamsMatchScalarBitForBit)
     EXPECT_TRUE(SameBits(s, v));
 }
 
+// Packed streams with no room to spare, for every vertex count around the four-vertex
+// blocks: the results still match the scalar form and nothing is read or written past the
+// exactly sized buffers (the address checker watches the heap vectors).
+TEST(VectorKernels, TightStreamsStayInsideTheirBuffers)
+{
+    Random rnd(45);
+    const Matrix4x4f m = rnd.Matrix(-2, 2);
+    struct Layout
+    {
+        int group, words, stride, copyOffset, tangentOffset;
+    };
+    const Layout layouts[] = {
+        {0, 0, 12, 0, 0},  // positions only
+        {0, 1, 16, 12, 0}, // position, colour
+        {1, 0, 24, 0, 0},  // position, normal
+        {1, 2, 32, 24, 0}, // position, normal, uv0
+        {2, 0, 40, 0, 24}, // position, normal, tangent
+        {2, 5, 60, 24, 44},
+    };
+    for (const Layout& l : layouts)
+        for (int count = 1; count <= 13; ++count)
+        {
+            const std::vector<float> src = RandomFloats(rnd, size_t(count) * l.stride / 4, -5, 5);
+            const uint8_t* begin = reinterpret_cast<const uint8_t*>(src.data());
+            const size_t outFloats = size_t(count) * TransformVertexStreamRecordSize(l.group, l.words) / 4;
+            std::vector<float> s(outFloats), v(outFloats);
+            const int index = l.group * 6 + l.words;
+            VectorKernelsScalar::kTransformVertexStreamTable[index](begin, begin + src.size() * 4, begin + l.copyOffset, m,
+                                                                    s.data(), l.stride, begin + l.tangentOffset);
+            kTransformVertexStreamTable[index](begin, begin + src.size() * 4, begin + l.copyOffset, m, v.data(), l.stride,
+                                               begin + l.tangentOffset);
+            EXPECT_TRUE(SameBits(s, v)) << l.group << " " << l.words << " count " << count;
+        }
+
+    for (int count = 1; count <= 13; ++count)
+    {
+        const std::vector<float> src = RandomFloats(rnd, size_t(count) * 5, -5, 5);
+        const uint8_t* begin = reinterpret_cast<const uint8_t*>(src.data());
+        std::vector<float> s(size_t(count) * 6), v(size_t(count) * 6);
+        VectorKernelsScalar::TransformVerticesStridedNEON(begin, begin + count * 20, begin + 12, m, s.data(), 20, 0x01020304u);
+        TransformVerticesStridedNEON(begin, begin + count * 20, begin + 12, m, v.data(), 20, 0x01020304u);
+        EXPECT_TRUE(SameBits(s, v)) << count;
+    }
+}
+
 TEST(VectorKernels, VertexStreamRecordLayouts)
 {
     Matrix4x4f m;

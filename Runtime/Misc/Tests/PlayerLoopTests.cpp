@@ -4,6 +4,7 @@
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Misc/Tests/FakeTimeSource.h"
+#include "Runtime/Misc/Tests/LogCapture.h"
 #include "Runtime/Misc/TimeManager.h"
 
 #include <gtest/gtest.h>
@@ -253,22 +254,22 @@ TEST_F(PlayerLoopTest, RecursiveCallIsRefusedAndTheOuterFrameFinishes)
         ++inner;
         innerResult = PlayerLoop();
     };
-    testing::internal::CaptureStderr();
+    LogCapture logged;
     clock.Advance(0.02);
     EXPECT_TRUE(PlayerLoop());
-    const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(innerResult);
     EXPECT_EQ(inner, 1);
-    EXPECT_NE(err.find("PlayerLoop called recursively!"), std::string::npos);
+    EXPECT_TRUE(logged.Contains("PlayerLoop called recursively!"));
+    EXPECT_EQ(logged.Count(), 1u);
     EXPECT_EQ(Count("Substances"), 1u);
     EXPECT_EQ(Count("device.ClearFrameCounters"), 1u);
 
     // The outer frame cleared the flag: the next frame runs normally.
     phases.onUpdate = nullptr;
     log.clear();
-    testing::internal::CaptureStderr();
+    logged.Clear();
     EXPECT_TRUE(PlayerLoop());
-    EXPECT_EQ(testing::internal::GetCapturedStderr().find("recursively"), std::string::npos);
+    EXPECT_EQ(logged.Count(), 0u);
     EXPECT_EQ(Count("Update"), 1u);
 }
 
@@ -279,9 +280,9 @@ TEST_F(PlayerLoopTest, LostDeviceSkipsTheFrameOrOnlyTheRendering)
     device.recovers = false;
     const double before = time.GetCurTime();
     clock.Advance(0.05);
-    testing::internal::CaptureStderr();
+    LogCapture logged;
     EXPECT_FALSE(PlayerLoop());
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Skipped frame because GfxDevice is in invalid state (device lost)"), std::string::npos);
+    EXPECT_TRUE(logged.Contains("Skipped frame because GfxDevice is in invalid state (device lost)"));
     EXPECT_EQ(time.GetCurTime(), before);
     EXPECT_EQ(log, std::vector<std::string>{"device.TryRecoverState"});
 
@@ -297,9 +298,9 @@ TEST_F(PlayerLoopTest, LostDeviceSkipsTheFrameOrOnlyTheRendering)
         device.usable = false;
         device.recovers = false;
     };
-    testing::internal::CaptureStderr();
+    logged.Clear();
     EXPECT_TRUE(PlayerLoop());
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Skipped rendering frame because GfxDevice is in invalid state (device lost)"), std::string::npos);
+    EXPECT_TRUE(logged.Contains("Skipped rendering frame because GfxDevice is in invalid state (device lost)"));
     EXPECT_GT(time.GetCurTime(), before);
     EXPECT_EQ(Count("Cameras"), 0u);
     EXPECT_EQ(Count("hook.physicsRenderFrame"), 0u);
@@ -378,28 +379,18 @@ TEST_F(PlayerLoopTest, MouseInsideTestIncludesTheEdgesAndScreenRequestsApplyAtFr
     EXPECT_EQ(GetFrameCounter(), frames + 1);
 }
 
-TEST(PlayerLoopFrameRate, TargetRateAndFrameInterval)
+TEST(PlayerLoopFrameRate, SettingTheTargetRateTellsTheShell)
 {
     EXPECT_EQ(GetTargetFrameRate(), -1);
-    EXPECT_EQ(GetClampedTargetFrameRate(), 30);
-
     static int told = 0;
     SetTargetFrameRateListener([](int rate) { told = rate; });
-    struct Case
+    for (int rate : {30, -1, 0, 120, 20})
     {
-        int rate, clamped, interval;
-    };
-    const Case cases[] = {
-        {-1, 30, 1}, {0, 30, 1}, {1, 1, 60}, {20, 20, 3}, {30, 30, 2}, {45, 45, 1}, {60, 60, 1}, {120, 60, 1},
-    };
-    for (const Case& c : cases)
-    {
-        SetTargetFrameRate(c.rate);
-        EXPECT_EQ(told, c.rate);
-        EXPECT_EQ(GetTargetFrameRate(), c.rate);
-        EXPECT_EQ(GetClampedTargetFrameRate(), c.clamped) << c.rate;
-        EXPECT_EQ(GetFrameIntervalForFrameRate(c.rate), c.interval) << c.rate;
+        SetTargetFrameRate(rate);
+        EXPECT_EQ(told, rate);
+        EXPECT_EQ(GetTargetFrameRate(), rate);
     }
     SetTargetFrameRateListener(nullptr);
     SetTargetFrameRate(-1);
+    EXPECT_EQ(told, 20);
 }

@@ -245,9 +245,9 @@ TEST_F(FileTest, UserFoldersFollowTheXdgVariablesAndAreCreated)
         std::string caches;
     };
     const Case cases[] = {
-        {"/h", "@/xdg-data", "@/xdg-cache", "xdg-data/quarn", "xdg-cache/quarn"},
-        {"@/home", nullptr, nullptr, "home/.local/share/quarn", "home/.cache/quarn"},
-        {"@/home", "relative/data", "", "home/.local/share/quarn", "home/.cache/quarn"}, // ignored
+        {"/h", "@/xdg-data", "@/xdg-cache", "xdg-data/Quarn", "xdg-cache/Quarn"},
+        {"@/home", nullptr, nullptr, "home/.local/share/Quarn", "home/.cache/Quarn"},
+        {"@/home", "relative/data", "", "home/.local/share/Quarn", "home/.cache/Quarn"}, // ignored
         {nullptr, nullptr, nullptr, "-", "-"},
     };
     auto set = [this](const char* name, const char* value) {

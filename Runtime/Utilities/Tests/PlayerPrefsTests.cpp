@@ -124,20 +124,20 @@ TEST_F(PlayerPrefsTest, CorruptFilesAreReportedAndReplacedByAnEmptyStore)
     {
         SCOPED_TRACE(i);
         WriteFile(corrupt[i]);
-        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
         Reload();
         EXPECT_EQ(PlayerPrefs::GetInt("level", -1), -1);
         EXPECT_EQ(PlayerPrefs::GetString("name", "none"), "none");
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("corrupt"), std::string::npos);
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("corrupt"), std::string::npos);
     }
 
     // The next Sync replaces the corrupt file with a sound one.
     PlayerPrefs::SetInt("level", 8);
     PlayerPrefs::Sync();
-    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     Reload();
     EXPECT_EQ(PlayerPrefs::GetInt("level", -1), 8);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST_F(PlayerPrefsTest, ACrashDuringSyncLeavesTheOldOrTheNewFileWhole)
@@ -175,12 +175,12 @@ TEST_F(PlayerPrefsTest, ACrashDuringSyncLeavesTheOldOrTheNewFileWhole)
             },
             testing::ExitedWithCode(17), "");
 
-        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
         Reload();
         EXPECT_EQ(PlayerPrefs::GetInt("score", -1), c.expectNew ? 2 : 1);
         EXPECT_EQ(PlayerPrefs::GetString("name", "?"), c.expectNew ? std::string(50000, 'n') : "old");
         EXPECT_EQ(PlayerPrefs::GetInt("extra", -1), c.expectNew ? 3 : -1);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
         // A temporary file left behind by the crash does not stop the next Sync.
         PlayerPrefs::SetInt("after", 1);
@@ -203,9 +203,9 @@ TEST_F(PlayerPrefsTest, AnUnwritableStoreIsReportedAndKeepsTheValues)
 {
     PlayerPrefs::SetStorePath("/dev/null/cannot/PlayerPrefs");
     PlayerPrefs::SetInt("kept", 3);
-    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     PlayerPrefs::Sync();
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Could not save the preferences"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Could not save the preferences"), std::string::npos);
     EXPECT_EQ(PlayerPrefs::GetInt("kept", 0), 3);
 }
 
@@ -287,10 +287,10 @@ TEST(PlayerPrefsPath, DefaultStoreLivesInTheXdgDataHome)
         const char* expected;
     };
     const Case cases[] = {
-        {"/data", "/home/u", "/data/Quarn/PlayerPrefs"},
-        {nullptr, "/home/u", "/home/u/.local/share/Quarn/PlayerPrefs"},
-        {"", "/home/u", "/home/u/.local/share/Quarn/PlayerPrefs"},
-        {"relative/dir", "/home/u", "/home/u/.local/share/Quarn/PlayerPrefs"}, // XDG paths must be absolute
+        {"/data", "/home/u", "/data/quarn-preferences/PlayerPrefs"},
+        {nullptr, "/home/u", "/home/u/.local/share/quarn-preferences/PlayerPrefs"},
+        {"", "/home/u", "/home/u/.local/share/quarn-preferences/PlayerPrefs"},
+        {"relative/dir", "/home/u", "/home/u/.local/share/quarn-preferences/PlayerPrefs"}, // XDG paths must be absolute
     };
     const char* savedXdg = std::getenv("XDG_DATA_HOME");
     const char* savedHome = std::getenv("HOME");
