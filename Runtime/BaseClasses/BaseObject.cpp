@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 
+#include "Runtime/BaseClasses/DenseHashAllocator.h"
 #include "Runtime/BaseClasses/EventManager.h"
 #include "Runtime/BaseClasses/InternedName.h"
 #include "Runtime/Threads/Mutex.h"
@@ -31,48 +32,8 @@ struct InstanceIDHash
     }
 };
 
-// Bucket storage of the map under the label BaseObject.
-template <typename T>
-struct BaseObjectAllocator
-{
-    using value_type = T;
-    using pointer = T*;
-    using const_pointer = const T*;
-    using reference = T&;
-    using const_reference = const T&;
-    using size_type = size_t;
-    using difference_type = ptrdiff_t;
-    template <typename U>
-    struct rebind
-    {
-        using other = BaseObjectAllocator<U>;
-    };
-    BaseObjectAllocator() = default;
-    template <typename U>
-    BaseObjectAllocator(const BaseObjectAllocator<U>&)
-    {
-    }
-    T* allocate(size_t n) { return static_cast<T*>(QUARN_MALLOC(kMemBaseObject, n * sizeof(T))); }
-    void deallocate(T* p, size_t) { QUARN_FREE(kMemBaseObject, p); }
-    size_t max_size() const { return size_t(-1) / sizeof(T); }
-    T* address(T& x) const { return &x; }
-    const T* address(const T& x) const { return &x; }
-    template <typename U, typename... Args>
-    void construct(U* p, Args&&... args)
-    {
-        new (p) U(std::forward<Args>(args)...);
-    }
-    template <typename U>
-    void destroy(U* p)
-    {
-        p->~U();
-    }
-    bool operator==(const BaseObjectAllocator&) const { return true; }
-    bool operator!=(const BaseObjectAllocator&) const { return false; }
-};
-
 using InstanceIDMap = google::dense_hash_map<int, Object*, InstanceIDHash, std::equal_to<int>,
-                                             BaseObjectAllocator<std::pair<const int, Object*>>>;
+                                             DenseHashAllocator<std::pair<const int, Object*>, kMemBaseObject>>;
 
 constexpr size_t kInstanceIDMapBuckets = 0x20000;
 
