@@ -1,5 +1,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/DenseHashAllocator.h"
 #include "Runtime/BaseClasses/EventManager.h"
 #include "Runtime/BaseClasses/InternedName.h"
@@ -90,8 +92,11 @@ void InitializeRuntimeInstanceIDCounter()
 Object::Object(MemLabelId label, ObjectCreationMode)
 {
     m_Bits = uint32_t(label) & kLabelMask;
-    // Bit 13 tells whether the label's allocator keeps a block header for the object; the
-    // provisional allocation layer keeps none, so it stays clear.
+    // Whether the label's allocator keeps a block header for the object's memory.
+    if (label < kMemLabelCount)
+        if (BaseAllocator* allocator = GetMemoryLabelManager().AllocatorForLabel(label))
+            if (allocator->BlockHeader(this))
+                m_Bits |= kBlockHeaderBit;
 }
 
 Object::~Object() { SetCachedScriptingObject(nullptr); }
