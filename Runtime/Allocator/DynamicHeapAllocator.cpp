@@ -188,6 +188,88 @@ char* DynamicHeapAllocator<LLAlloc>::AllocateFromPools(PoolElement& list, size_t
 }
 
 template <class LLAlloc>
+char* DynamicHeapAllocator<LLAlloc>::TakeKeptBlock(size_t n, PoolElement** pool)
+{
+    const size_t cls = (n + 15) / 16;
+    if (cls >= kKeptClasses)
+        return nullptr;
+    KeptBlock* kept = m_Kept[cls];
+    if (!kept)
+        return nullptr;
+    m_Kept[cls] = kept->next;
+    --m_KeptCount[cls];
+    *pool = kept->pool;
+    --kept->pool->keptCount;
+    return reinterpret_cast<char*>(kept);
+}
+
+template <class LLAlloc>
+bool DynamicHeapAllocator<LLAlloc>::KeepBlock(char* raw, PoolElement* pool)
+{
+    // The pool's last live block is never kept: the pool is then released.
+    if (pool->liveCount - pool->keptCount <= 1)
+        return false;
+    const size_t blockSize = TlsfBlockSize(raw);
+    if (blockSize > kKeptBlockMax)
+        return false;
+    const size_t cls = blockSize / 16; // serves every request of this class and below
+    if (m_KeptCount[cls] >= kKeptPerClass)
+        return false;
+    KeptBlock* kept = reinterpret_cast<KeptBlock*>(raw);
+    kept->next = m_Kept[cls];
+    kept->pool = pool;
+    m_Kept[cls] = kept;
+    ++m_KeptCount[cls];
+    ++pool->keptCount;
+    return true;
+}
+
+template <class LLAlloc>
+void DynamicHeapAllocator<LLAlloc>::ReleaseKeptBlocks(PoolElement* pool)
+{
+    for (int cls = 0; cls < kKeptClasses; ++cls)
+    {
+        KeptBlock** link = &m_Kept[cls];
+        while (*link)
+        {
+            KeptBlock* kept = *link;
+            if (pool && kept->pool != pool)
+            {
+                link = &kept->next;
+                continue;
+            }
+            *link = kept->next;
+            --m_KeptCount[cls];
+            PoolElement* owner = kept->pool;
+            --owner->keptCount;
+            --owner->liveCount;
+            TlsfFree(owner->tlsf, kept);
+        }
+    }
+}
+
+// Gives a pool block back to TLSF; releases the pool when no live block is left in it.
+template <class LLAlloc>
+void DynamicHeapAllocator<LLAlloc>::ReleaseBlockToPool(char* raw, PoolElement* pool)
+{
+    pool->liveCount -= 1;
+    TlsfFree(pool->tlsf, raw);
+    if (pool->liveCount == pool->keptCount && pool->keptCount > 0)
+        ReleaseKeptBlocks(pool);
+    if (pool->liveCount == 0)
+    {
+        {
+            OptionalLock listLock(m_Mutex, true);
+            Unlink(pool);
+        }
+        TlsfDestroy(pool->tlsf);
+        LLAlloc::Free(pool->memory);
+        m_ReservedBytes -= pool->size;
+        LLAlloc::Free(pool);
+    }
+}
+
+template <class LLAlloc>
 void* DynamicHeapAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
 {
     OptionalLock lock(m_Mutex, m_UseLocking);
@@ -198,7 +280,14 @@ void* DynamicHeapAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
     PoolElement& list = n < m_SmallPoolLimit ? m_SmallPools : m_LargePools;
 
     PoolElement* pool = nullptr;
-    char* raw = AllocateFromPools(list, n, size, &pool);
+    char* raw = TakeKeptBlock(n, &pool);
+    if (raw)
+    {
+        pool->liveBytes += size;
+        RegisterAllocationStatistics(size, AH::kBookkeeping);
+        return AH::Write(raw, size, alignment);
+    }
+    raw = AllocateFromPools(list, n, size, &pool);
     char* block;
     if (raw)
     {
@@ -241,20 +330,10 @@ void DynamicHeapAllocator<LLAlloc>::Deallocate(void* block)
     {
         const size_t size = AH::Size(block);
         RegisterDeallocationStatistics(size, AH::kBookkeeping);
-        pool->liveCount -= 1;
         pool->liveBytes -= size;
-        TlsfFree(pool->tlsf, AH::RawStart(block));
-        if (pool->liveCount == 0)
-        {
-            {
-                OptionalLock listLock(m_Mutex, true);
-                Unlink(pool);
-            }
-            TlsfDestroy(pool->tlsf);
-            LLAlloc::Free(pool->memory);
-            m_ReservedBytes -= pool->size;
-            LLAlloc::Free(pool);
-        }
+        char* raw = AH::RawStart(block);
+        if (!KeepBlock(raw, pool))
+            ReleaseBlockToPool(raw, pool);
         return;
     }
     OptionalLock listLock(m_Mutex, true);
@@ -324,6 +403,7 @@ template <class LLAlloc>
 bool DynamicHeapAllocator<LLAlloc>::CheckIntegrity()
 {
     OptionalLock lock(m_Mutex, true);
+    ReleaseKeptBlocks(nullptr);
     bool ok = true;
     for (const PoolElement* list : {&m_SmallPools, &m_LargePools})
         for (PoolElement* e = list->next; e != list; e = e->next)
@@ -360,6 +440,7 @@ void DynamicHeapAllocator<LLAlloc>::FreeBlockHistogram(int* counts, int bucketCo
         return;
     std::memset(counts, 0, sizeof(int) * static_cast<size_t>(bucketCount));
     OptionalLock lock(m_Mutex, true);
+    ReleaseKeptBlocks(nullptr);
     HistogramWalk h{counts, bucketCount, 0};
     for (const PoolElement* list : {&m_SmallPools, &m_LargePools})
         for (PoolElement* e = list->next; e != list; e = e->next)
@@ -372,6 +453,7 @@ void DynamicHeapAllocator<LLAlloc>::UsedBlockHistogram(int* counts, int bucketCo
     if (bucketCount <= 0)
         return;
     OptionalLock lock(m_Mutex, true);
+    ReleaseKeptBlocks(nullptr);
     HistogramWalk h{counts, bucketCount, 1};
     for (const PoolElement* list : {&m_SmallPools, &m_LargePools})
         for (PoolElement* e = list->next; e != list; e = e->next)

@@ -9,6 +9,7 @@
 StackAllocator::StackAllocator(size_t size, const char* name)
     : BaseAllocator(name), m_Block(static_cast<char*>(SizedMalloc(size))), m_BlockSize(m_Block ? size : 0)
 {
+    m_Free = reinterpret_cast<Address>(m_Block);
     m_ReservedBytes = m_BlockSize;
 }
 
@@ -43,7 +44,7 @@ void StackAllocator::ReleaseTop()
 {
     char* block = m_Top;
     Header* h = HeaderOf(block);
-    m_Top = h->previous;
+    SetTop(h->previous);
     if (!InBlock(block))
         FreeMemory(h->region, kMemTempOverflow);
 }
@@ -88,6 +89,8 @@ void* StackAllocator::Reallocate(void* block, size_t size, size_t alignment)
         if (growth <= 0 || growth < space)
         {
             h->sizeAndReleased = uint64_t(size) * 2 | (h->sizeAndReleased & 1);
+            if (b == m_Top)
+                SetTop(b);
             return block;
         }
     }
@@ -127,7 +130,7 @@ void* StackAllocator::Reallocate(void* block, size_t size, size_t alignment)
         if (above)
             above->previous = fresh;
         else
-            m_Top = fresh;
+            SetTop(fresh);
         return fresh;
     }
 

@@ -45,7 +45,7 @@ public:
     {
         if (block == m_Top && block && InBlock(block))
         {
-            m_Top = HeaderOf(block)->previous;
+            SetTop(HeaderOf(block)->previous);
             if (m_Top && (HeaderOf(m_Top)->sizeAndReleased & 1))
                 ReleaseMarkedRun();
             return;
@@ -91,7 +91,14 @@ private:
         h->previous = m_Top;
         h->region = region;
         m_Top = block;
+        m_Free = reinterpret_cast<Address>(block + size);
         return block;
+    }
+    // The free position follows the top: its end, or the block start when empty.
+    void SetTop(char* top)
+    {
+        m_Top = top;
+        m_Free = reinterpret_cast<Address>(top ? top + SizeOf(top) : m_Block);
     }
     void* AllocateSlow(size_t size, size_t alignment);
     void DeallocateSlow(void* block);
@@ -99,10 +106,15 @@ private:
     bool ContainsSlow(const void* block) const;
 
     static size_t SizeOf(const void* block) { return static_cast<size_t>(HeaderOf(block)->sizeAndReleased / 2); }
-    char* FreePosition() const { return m_Top ? m_Top + SizeOf(m_Top) : m_Block; }
+    char* FreePosition() const { return reinterpret_cast<char*>(m_Free); }
     void ReleaseTop();
 
     char* m_Block;
     size_t m_BlockSize;
+    // The free position: the end of the top allocation, kept so that a request reads one
+    // field. Held as an integer type that the header stores (pointers and 64-bit words)
+    // cannot alias, so that inlined requests in a row keep it in a register.
+    using Address = unsigned long long;
+    Address m_Free;
     char* m_Top = nullptr;
 };
