@@ -1,6 +1,7 @@
 #include "Runtime/Allocator/DynamicHeapAllocator.h"
 
 #include "Runtime/Allocator/AllocationHeader.h"
+#include "Runtime/Allocator/AsanPoison.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/ThreadHelpers.h"
 
@@ -32,6 +33,17 @@ private:
 };
 
 int FloorLog2(size_t v) { return 63 - __builtin_clzll(v); }
+
+// A pool block handed out: everything behind the requested bytes up to the end of its TLSF
+// block stays poisoned until it is released.
+void PoisonPoolBlockSlack(char* raw, const char* block, size_t size)
+{
+    const char* end = raw + TlsfBlockSize(raw);
+    QUARN_POISON_MEMORY(block + size, static_cast<size_t>(end - (block + size)));
+}
+
+// Before TLSF or the reuse lists write into a block again.
+void UnpoisonPoolBlock(char* raw) { QUARN_UNPOISON_MEMORY(raw, TlsfBlockSize(raw)); }
 } // namespace
 
 template <class LLAlloc>
@@ -52,6 +64,7 @@ DynamicHeapAllocator<LLAlloc>::~DynamicHeapAllocator()
             PoolElement* p = list->next;
             Unlink(p);
             TlsfDestroy(p->tlsf);
+            QUARN_UNPOISON_MEMORY(p->memory, p->size);
             LLAlloc::Free(p->memory);
             LLAlloc::Free(p);
         }
@@ -60,6 +73,7 @@ DynamicHeapAllocator<LLAlloc>::~DynamicHeapAllocator()
     {
         LargeAllocation* l = m_LargeAllocations;
         m_LargeAllocations = l->next;
+        QUARN_UNPOISON_MEMORY(l->raw, SizedBlockSize(l->raw));
         LLAlloc::Free(l->raw);
         LLAlloc::Free(l);
     }
@@ -200,6 +214,7 @@ char* DynamicHeapAllocator<LLAlloc>::TakeKeptBlock(size_t n, PoolElement** pool)
     --m_KeptCount[cls];
     *pool = kept->pool;
     --kept->pool->keptCount;
+    UnpoisonPoolBlock(reinterpret_cast<char*>(kept));
     return reinterpret_cast<char*>(kept);
 }
 
@@ -221,6 +236,8 @@ bool DynamicHeapAllocator<LLAlloc>::KeepBlock(char* raw, PoolElement* pool)
     m_Kept[cls] = kept;
     ++m_KeptCount[cls];
     ++pool->keptCount;
+    // Only the list links stay addressable while the block waits for reuse.
+    QUARN_POISON_MEMORY(raw + sizeof(KeptBlock), blockSize - sizeof(KeptBlock));
     return true;
 }
 
@@ -243,6 +260,7 @@ void DynamicHeapAllocator<LLAlloc>::ReleaseKeptBlocks(PoolElement* pool)
             PoolElement* owner = kept->pool;
             --owner->keptCount;
             --owner->liveCount;
+            UnpoisonPoolBlock(reinterpret_cast<char*>(kept));
             TlsfFree(owner->tlsf, kept);
         }
     }
@@ -263,6 +281,7 @@ void DynamicHeapAllocator<LLAlloc>::ReleaseBlockToPool(char* raw, PoolElement* p
             Unlink(pool);
         }
         TlsfDestroy(pool->tlsf);
+        QUARN_UNPOISON_MEMORY(pool->memory, pool->size);
         LLAlloc::Free(pool->memory);
         m_ReservedBytes -= pool->size;
         LLAlloc::Free(pool);
@@ -285,7 +304,9 @@ void* DynamicHeapAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
     {
         pool->liveBytes += size;
         RegisterAllocationStatistics(size, AH::kBookkeeping);
-        return AH::Write(raw, size, alignment);
+        char* block = AH::Write(raw, size, alignment);
+        PoisonPoolBlockSlack(raw, block, size);
+        return block;
     }
     raw = AllocateFromPools(list, n, size, &pool);
     char* block;
@@ -294,6 +315,7 @@ void* DynamicHeapAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
         pool->liveCount += 1;
         pool->liveBytes += size;
         block = AH::Write(raw, size, alignment);
+        PoisonPoolBlockSlack(raw, block, size);
     }
     else
     {
@@ -306,6 +328,7 @@ void* DynamicHeapAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
             return nullptr;
         }
         block = AH::Write(raw, size, alignment);
+        QUARN_POISON_MEMORY(block + size, static_cast<size_t>(raw + n - (block + size)));
         record->raw = raw;
         record->block = block;
         record->size = size;
@@ -332,6 +355,7 @@ void DynamicHeapAllocator<LLAlloc>::Deallocate(void* block)
         RegisterDeallocationStatistics(size, AH::kBookkeeping);
         pool->liveBytes -= size;
         char* raw = AH::RawStart(block);
+        UnpoisonPoolBlock(raw);
         if (!KeepBlock(raw, pool))
             ReleaseBlockToPool(raw, pool);
         return;
@@ -347,6 +371,7 @@ void DynamicHeapAllocator<LLAlloc>::Deallocate(void* block)
     RegisterDeallocationStatistics(record->size, AH::kBookkeeping);
     m_ReservedBytes -= record->size;
     (previous ? previous->next : m_LargeAllocations) = record->next;
+    QUARN_UNPOISON_MEMORY(record->raw, SizedBlockSize(record->raw));
     LLAlloc::Free(record->raw);
     LLAlloc::Free(record);
 }
@@ -370,8 +395,11 @@ void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* block, size_t size, size_t
     if (pool)
     {
         const size_t oldGap = AH::Gap(block);
-        char* raw = static_cast<char*>(
-            TlsfRealloc(pool->tlsf, AH::RawStart(block), AH::ResizedRawSize(rawSize, oldGap, oldSize, size)));
+        char* oldRaw = AH::RawStart(block);
+        UnpoisonPoolBlock(oldRaw);
+        char* raw = static_cast<char*>(TlsfRealloc(pool->tlsf, oldRaw, AH::ResizedRawSize(rawSize, oldGap, oldSize, size)));
+        if (!raw)
+            PoisonPoolBlockSlack(oldRaw, static_cast<char*>(block), oldSize);
         if (raw)
         {
             const size_t gap = AH::GapFor(raw, alignment);
@@ -380,7 +408,9 @@ void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* block, size_t size, size_t
             RegisterDeallocationStatistics(oldSize, AH::kBookkeeping);
             RegisterAllocationStatistics(size, AH::kBookkeeping);
             pool->liveBytes += size - oldSize;
-            return AH::Write(raw, size, alignment);
+            char* fresh = AH::Write(raw, size, alignment);
+            PoisonPoolBlockSlack(raw, fresh, size);
+            return fresh;
         }
     }
     // Moves to a new block; the old one stays valid when that fails.

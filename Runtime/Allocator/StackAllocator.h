@@ -7,8 +7,12 @@
 // allocation released out of order), the previous top allocation, and the start of its
 // region. For an alignment a the header room is 24 rounded up to a, and a request of size s
 // occupies s plus the header room rounded up to a.
+//
+// Under AddressSanitizer the part of the block above the top allocation and the user bytes
+// of allocations released out of order are poisoned.
 #pragma once
 
+#include "Runtime/Allocator/AsanPoison.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 
 #include <cstdint>
@@ -45,7 +49,9 @@ public:
     {
         if (block == m_Top && block && InBlock(block))
         {
-            SetTop(HeaderOf(block)->previous);
+            char* previous = HeaderOf(block)->previous;
+            PoisonReleased(static_cast<char*>(block));
+            SetTop(previous);
             if (m_Top && (HeaderOf(m_Top)->sizeAndReleased & 1))
                 ReleaseMarkedRun();
             return;
@@ -86,6 +92,8 @@ private:
     char* Push(char* region, size_t room, size_t size)
     {
         char* block = region + room;
+        if (InBlock(region))
+            QUARN_UNPOISON_MEMORY(region, room + size);
         Header* h = HeaderOf(block);
         h->sizeAndReleased = uint64_t(size) * 2;
         h->previous = m_Top;
@@ -99,6 +107,12 @@ private:
     {
         m_Top = top;
         m_Free = reinterpret_cast<Address>(top ? top + SizeOf(top) : m_Block);
+    }
+    // An in-block allocation leaving the stack: from its region start to its end.
+    void PoisonReleased(char* block)
+    {
+        const Header* h = HeaderOf(block);
+        QUARN_POISON_MEMORY(h->region, static_cast<size_t>(block + SizeOf(block) - h->region));
     }
     void* AllocateSlow(size_t size, size_t alignment);
     void DeallocateSlow(void* block);
