@@ -109,6 +109,13 @@ template <class LLAlloc>
 typename DynamicHeapAllocator<LLAlloc>::PoolElement* DynamicHeapAllocator<LLAlloc>::PoolContaining(const void* p) const
 {
     const char* c = static_cast<const char*>(p);
+    // The front pools serve most requests: asked first.
+    for (const PoolElement* list : {&m_LargePools, &m_SmallPools})
+    {
+        PoolElement* front = list->next;
+        if (front != list && c >= front->memory && c < front->memory + front->size)
+            return front;
+    }
     for (const PoolElement* list : {&m_SmallPools, &m_LargePools})
         for (PoolElement* e = list->next; e != list; e = e->next)
             if (c >= e->memory && c < e->memory + e->size)
@@ -295,11 +302,9 @@ void* DynamicHeapAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
     const size_t rawSize = AH::RawSize(size, alignment);
     if (rawSize == 0)
         return nullptr;
-    const size_t n = RoundRequestSize(rawSize);
-    PoolElement& list = n < m_SmallPoolLimit ? m_SmallPools : m_LargePools;
-
+    // A kept block of the request's 16-byte class is large enough without the rounding below.
     PoolElement* pool = nullptr;
-    char* raw = TakeKeptBlock(n, &pool);
+    char* raw = TakeKeptBlock(rawSize, &pool);
     if (raw)
     {
         pool->liveBytes += size;
@@ -308,6 +313,8 @@ void* DynamicHeapAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
         PoisonPoolBlockSlack(raw, block, size);
         return block;
     }
+    const size_t n = RoundRequestSize(rawSize);
+    PoolElement& list = n < m_SmallPoolLimit ? m_SmallPools : m_LargePools;
     raw = AllocateFromPools(list, n, size, &pool);
     char* block;
     if (raw)
