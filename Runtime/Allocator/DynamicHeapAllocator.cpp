@@ -219,6 +219,7 @@ char* DynamicHeapAllocator<LLAlloc>::TakeKeptBlock(size_t n, PoolElement** pool)
         return nullptr;
     m_Kept[cls] = kept->next;
     --m_KeptCount[cls];
+    m_KeptBytes -= TlsfBlockSize(kept);
     *pool = kept->pool;
     --kept->pool->keptCount;
     UnpoisonPoolBlock(reinterpret_cast<char*>(kept));
@@ -235,8 +236,9 @@ bool DynamicHeapAllocator<LLAlloc>::KeepBlock(char* raw, PoolElement* pool)
     if (blockSize > kKeptBlockMax)
         return false;
     const size_t cls = blockSize / 16; // serves every request of this class and below
-    if (m_KeptCount[cls] >= kKeptPerClass)
+    if (m_KeptCount[cls] >= kKeptPerClass || m_KeptBytes + blockSize > kKeptBytesMax)
         return false;
+    m_KeptBytes += blockSize;
     KeptBlock* kept = reinterpret_cast<KeptBlock*>(raw);
     kept->next = m_Kept[cls];
     kept->pool = pool;
@@ -264,6 +266,7 @@ void DynamicHeapAllocator<LLAlloc>::ReleaseKeptBlocks(PoolElement* pool)
             }
             *link = kept->next;
             --m_KeptCount[cls];
+            m_KeptBytes -= TlsfBlockSize(kept);
             PoolElement* owner = kept->pool;
             --owner->keptCount;
             --owner->liveCount;

@@ -58,6 +58,7 @@ private:
     static constexpr size_t kKeptBlockMax = 512; // TLSF block sizes kept, in bytes
     static constexpr int kKeptClasses = kKeptBlockMax / 16 + 1;
     static constexpr int kKeptPerClass = 32;
+    static constexpr size_t kKeptBytesMax = 65536; // memory held back from TLSF in all
     struct LargeAllocation
     {
         LargeAllocation* next;
@@ -86,6 +87,7 @@ private:
     LargeAllocation* m_LargeAllocations = nullptr;
     KeptBlock* m_Kept[kKeptClasses] = {};
     int m_KeptCount[kKeptClasses] = {};
+    size_t m_KeptBytes = 0;
 };
 
 extern template class DynamicHeapAllocator<LowLevelAllocator>;

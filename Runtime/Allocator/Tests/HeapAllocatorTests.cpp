@@ -115,6 +115,35 @@ TEST(DynamicHeapAllocator, RequestBelowAQuarterThatTheFrontPoolCannotServeOpensA
     EXPECT_EQ(heap->PoolCount(), 0);
 }
 
+TEST(DynamicHeapAllocator, ReleasedSmallBlocksServeTheNextRequestOfTheirClass)
+{
+    auto heap = MakeFallbackHeap();
+    void* keep = heap->Allocate(16, 16);
+    struct Case
+    {
+        size_t first;
+        size_t second;
+        bool reused;
+    };
+    const Case cases[] = {
+        {100, 100, true}, {100, 90, true}, {100, 200, false}, {40, 34, true}, {40, 24, false}, // by 16-byte class of the raw request
+    };
+    for (const Case& c : cases)
+    {
+        void* p = heap->Allocate(c.first, 16);
+        heap->Deallocate(p);
+        void* q = heap->Allocate(c.second, 16);
+        EXPECT_EQ(q == p, c.reused) << c.first << " then " << c.second;
+        EXPECT_EQ(heap->BlockSize(q), c.second);
+        heap->Deallocate(q);
+    }
+    EXPECT_EQ(heap->AllocatedBytes(), 16u);
+    EXPECT_TRUE(heap->CheckIntegrity());
+    heap->Deallocate(keep);
+    EXPECT_EQ(heap->PoolCount(), 0) << "kept blocks do not hold the pool";
+    EXPECT_EQ(heap->ReservedBytes(), 0u);
+}
+
 TEST(DynamicHeapAllocator, ReleasingAnUnknownBlockIsReportedAndChangesNothing)
 {
     auto heap = MakeFallbackHeap();
