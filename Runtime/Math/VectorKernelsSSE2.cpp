@@ -105,25 +105,38 @@ struct Ops
         return b;
     }
     // v[k] holds x, y, z (and one word of no interest) of vertex k; on return the transformed
-    // x, y, z (and 0).
+    // x, y, z (and a copy of z in the last word).
     template <bool Point>
     static void Transform4(const Broadcast& b, __m128 v[4])
     {
-        _MM_TRANSPOSE4_PS(v[0], v[1], v[2], v[3]);
-        const __m128 x = v[0], y = v[1], z = v[2];
-        __m128 r[4];
-        #pragma GCC unroll 3
-        for (int row = 0; row < 3; ++row)
+        // Gather: x, y and z of the four vertices (7 shuffles).
+        const __m128 t0 = _mm_unpacklo_ps(v[0], v[1]); // x0 x1 y0 y1
+        const __m128 t1 = _mm_unpacklo_ps(v[2], v[3]); // x2 x3 y2 y3
+        const __m128 t2 = _mm_unpackhi_ps(v[0], v[1]); // z0 z1 .. ..
+        const __m128 t3 = _mm_unpackhi_ps(v[2], v[3]); // z2 z3 .. ..
+        const __m128 x = _mm_movelh_ps(t0, t1);
+        const __m128 y = _mm_movehl_ps(t1, t0);
+        const __m128 z = _mm_movelh_ps(t2, t3);
+
+        __m128 rx = _mm_add_ps(_mm_add_ps(_mm_mul_ps(b.e[0], x), _mm_mul_ps(b.e[3], y)), _mm_mul_ps(b.e[6], z));
+        __m128 ry = _mm_add_ps(_mm_add_ps(_mm_mul_ps(b.e[1], x), _mm_mul_ps(b.e[4], y)), _mm_mul_ps(b.e[7], z));
+        __m128 rz = _mm_add_ps(_mm_add_ps(_mm_mul_ps(b.e[2], x), _mm_mul_ps(b.e[5], y)), _mm_mul_ps(b.e[8], z));
+        if constexpr (Point)
         {
-            r[row] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(b.e[row], x), _mm_mul_ps(b.e[3 + row], y)), _mm_mul_ps(b.e[6 + row], z));
-            if constexpr (Point)
-                r[row] = _mm_add_ps(r[row], b.e[9 + row]);
+            rx = _mm_add_ps(rx, b.e[9]);
+            ry = _mm_add_ps(ry, b.e[10]);
+            rz = _mm_add_ps(rz, b.e[11]);
         }
-        r[3] = _mm_setzero_ps();
-        _MM_TRANSPOSE4_PS(r[0], r[1], r[2], r[3]);
-        #pragma GCC unroll 4
-        for (int k = 0; k < 4; ++k)
-            v[k] = r[k];
+
+        // Scatter back to one vertex per register (8 shuffles).
+        const __m128 u0 = _mm_unpacklo_ps(rx, ry); // x0 y0 x1 y1
+        const __m128 u1 = _mm_unpackhi_ps(rx, ry); // x2 y2 x3 y3
+        const __m128 u2 = _mm_unpacklo_ps(rz, rz); // z0 z0 z1 z1
+        const __m128 u3 = _mm_unpackhi_ps(rz, rz); // z2 z2 z3 z3
+        v[0] = _mm_movelh_ps(u0, u2);
+        v[1] = _mm_movehl_ps(u2, u0);
+        v[2] = _mm_movelh_ps(u1, u3);
+        v[3] = _mm_movehl_ps(u3, u1);
     }
 
     // Four records of a vertex-stream transform. Reads 16 bytes at each position, normal and
@@ -133,7 +146,7 @@ struct Ops
     static float* StreamBlock4(const Broadcast& b, const uint8_t* src, const uint8_t* copy, const uint8_t* tangent,
                                size_t stride, float* out)
     {
-        __m128 pos[4], nrm[4], tan[4], tanIn[4];
+        __m128 pos[4], nrm[4], tan[4];
         #pragma GCC unroll 4
         for (int k = 0; k < 4; ++k)
             pos[k] = _mm_loadu_ps(reinterpret_cast<const float*>(src + k * stride));
@@ -149,15 +162,8 @@ struct Ops
         {
             #pragma GCC unroll 4
             for (int k = 0; k < 4; ++k)
-                tan[k] = tanIn[k] = _mm_loadu_ps(reinterpret_cast<const float*>(tangent + k * stride));
+                tan[k] = _mm_loadu_ps(reinterpret_cast<const float*>(tangent + k * stride));
             Transform4<false>(b, tan);
-            #pragma GCC unroll 4
-            for (int k = 0; k < 4; ++k)
-            {
-                // (x', y', z') with the source w.
-                const __m128 hi = _mm_unpackhi_ps(tan[k], tanIn[k]); // z', z, 0, w
-                tan[k] = _mm_shuffle_ps(tan[k], hi, _MM_SHUFFLE(3, 0, 1, 0));
-            }
         }
         #pragma GCC unroll 4
         for (int k = 0; k < 4; ++k)
@@ -176,7 +182,9 @@ struct Ops
             }
             if constexpr (Group == 2)
             {
+                // x', y', z', then the source w copied over the fourth word.
                 _mm_storeu_ps(out, tan[k]);
+                std::memcpy(out + 3, tangent + k * stride + 12, 4);
                 out += 4;
             }
         }
