@@ -55,6 +55,23 @@ struct Ops
     {
         Store3(out, Direction(m, in));
     }
+    // One 16-byte load and register shuffles in place of three broadcast loads; one 16-byte
+    // store in place of three words.
+    static __m128 DirectionOf(const Mat& m, __m128 v)
+    {
+        const __m128 x = _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0));
+        const __m128 y = _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1));
+        const __m128 z = _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2));
+        return _mm_add_ps(_mm_add_ps(_mm_mul_ps(m.c0, x), _mm_mul_ps(m.c1, y)), _mm_mul_ps(m.c2, z));
+    }
+    static void TransformPointWide(const Mat& m, const float* in, float* out)
+    {
+        _mm_storeu_ps(out, _mm_add_ps(DirectionOf(m, _mm_loadu_ps(in)), m.c3));
+    }
+    static void TransformDirectionWide(const Mat& m, const float* in, float* out)
+    {
+        _mm_storeu_ps(out, DirectionOf(m, _mm_loadu_ps(in)));
+    }
     static __m128 Column(const __m128 a[4], const float* b)
     {
         const __m128 p01 = _mm_add_ps(_mm_mul_ps(a[0], _mm_set1_ps(b[0])), _mm_mul_ps(a[1], _mm_set1_ps(b[1])));
