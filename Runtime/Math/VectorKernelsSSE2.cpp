@@ -156,56 +156,67 @@ struct Ops
         v[3] = _mm_movehl_ps(u3, u1);
     }
 
-    // Four records of a vertex-stream transform. Reads 16 bytes at each position, normal and
-    // tangent; writes each field with a 16-byte store whose last word the next field (or the
-    // next record) overwrites, so the caller must leave at least one record after the block.
+    // Four records of a vertex-stream transform, written field by field over the four
+    // records: positions, normals, copied words, tangents. Reads 16 bytes at each position,
+    // normal and tangent. A position or normal store writes 16 bytes when the word after it
+    // is written later (by a later field of the same record, or as the next record's
+    // position), so the caller must leave at least one record after the block.
     template <int Group, int CopyWords>
     static float* StreamBlock4(const Broadcast& b, const uint8_t* src, const uint8_t* copy, const uint8_t* tangent,
                                size_t stride, float* out)
     {
-        __m128 pos[4], nrm[4], tan[4];
+        constexpr int kRecord = TransformVertexStreamRecordSize(Group, CopyWords) / 4;
+        constexpr int kCopyAt = Group >= 1 ? 6 : 3;
+        constexpr int kTangentAt = kCopyAt + CopyWords;
+        __m128 v[4];
+
         #pragma GCC unroll 4
         for (int k = 0; k < 4; ++k)
-            pos[k] = _mm_loadu_ps(reinterpret_cast<const float*>(src + k * stride));
-        Transform4<true>(b, pos);
+            v[k] = _mm_loadu_ps(reinterpret_cast<const float*>(src + k * stride));
+        Transform4<true>(b, v);
+        #pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k)
+            _mm_storeu_ps(out + k * kRecord, v[k]);
+
         if constexpr (Group >= 1)
         {
             #pragma GCC unroll 4
             for (int k = 0; k < 4; ++k)
-                nrm[k] = _mm_loadu_ps(reinterpret_cast<const float*>(src + k * stride + 12));
-            Transform4<false>(b, nrm);
+                v[k] = _mm_loadu_ps(reinterpret_cast<const float*>(src + k * stride + 12));
+            Transform4<false>(b, v);
+            #pragma GCC unroll 4
+            for (int k = 0; k < 4; ++k)
+            {
+                if constexpr (Group == 1 && CopyWords == 0)
+                    Store3(out + k * kRecord + 3, v[k]); // the next record's position is already written
+                else
+                    _mm_storeu_ps(out + k * kRecord + 3, v[k]);
+            }
         }
+
+        if constexpr (CopyWords > 0)
+        {
+            #pragma GCC unroll 4
+            for (int k = 0; k < 4; ++k)
+                std::memcpy(out + k * kRecord + kCopyAt, copy + k * stride, CopyWords * 4);
+        }
+
         if constexpr (Group == 2)
         {
             #pragma GCC unroll 4
             for (int k = 0; k < 4; ++k)
-                tan[k] = _mm_loadu_ps(reinterpret_cast<const float*>(tangent + k * stride));
-            Transform4<false>(b, tan);
-        }
-        #pragma GCC unroll 4
-        for (int k = 0; k < 4; ++k)
-        {
-            _mm_storeu_ps(out, pos[k]);
-            out += 3;
-            if constexpr (Group >= 1)
-            {
-                _mm_storeu_ps(out, nrm[k]);
-                out += 3;
-            }
-            if constexpr (CopyWords > 0)
-            {
-                std::memcpy(out, copy + k * stride, CopyWords * 4);
-                out += CopyWords;
-            }
-            if constexpr (Group == 2)
+                v[k] = _mm_loadu_ps(reinterpret_cast<const float*>(tangent + k * stride));
+            Transform4<false>(b, v);
+            #pragma GCC unroll 4
+            for (int k = 0; k < 4; ++k)
             {
                 // x', y', z', then the source w copied over the fourth word.
-                _mm_storeu_ps(out, tan[k]);
-                std::memcpy(out + 3, tangent + k * stride + 12, 4);
-                out += 4;
+                float* t = out + k * kRecord + kTangentAt;
+                _mm_storeu_ps(t, v[k]);
+                std::memcpy(t + 3, tangent + k * stride + 12, 4);
             }
         }
-        return out;
+        return out + 4 * kRecord;
     }
 
     // Four dynamic-quad vertices (24-byte records), with the same rule for the caller.
