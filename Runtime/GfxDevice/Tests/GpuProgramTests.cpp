@@ -296,7 +296,9 @@ TEST(UniformCache, SendsOnlyChangedValues)
     float stored[4];
     std::memcpy(stored, cache.values[2], sizeof(stored));
     const float color[4] = {0.25f, 0.5f, 0.75f, 1.0f};
-    SetUniform4(&cache, false, 2, color); // no program bound: GL ignores the call, the cache records it
+    Device().UseGLProgram(0);
+    SetUniform4(&cache, false, 2, color); // no program bound: GL refuses the call, the cache records it
+    EXPECT_EQ(glGetError(), GLenum(GL_INVALID_OPERATION));
     EXPECT_EQ(std::memcmp(cache.values[2], color, sizeof(color)), 0);
     EXPECT_NE(std::memcmp(stored, color, sizeof(color)), 0);
 }
