@@ -11,6 +11,7 @@ const char* PlayerUsage()
            "  --headless         draw off-screen even when a display exists\n"
            "  --frames N         run N frames, then quit (headless default: 60)\n"
            "  --screenshot FILE  save the last frame as PNG (headless default: last-frame.png)\n"
+           "  --input FILE       play a scripted input timeline (timed touches and keys)\n"
            "  --help             show this text\n"
            "Without a display the player runs headless. Exit codes: 0 done, 1 start-up failed,\n"
            "2 bad command line.\n";
@@ -42,6 +43,11 @@ bool ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptions& out
         else if (a == "--screenshot")
         {
             if (!value("--screenshot", out.screenshot))
+                return false;
+        }
+        else if (a == "--input")
+        {
+            if (!value("--input", out.input))
                 return false;
         }
         else if (a == "--frames")
