@@ -20,15 +20,6 @@ GfxPresentCallback gPresentCallback = nullptr;
 const char kNoRecording[] = "GfxDevice does not support recording";
 } // namespace
 
-void GfxPrintToConsole(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(stdout, format, args);
-    va_end(args);
-    std::fflush(stdout);
-}
-
 int64_t GfxGetTicks()
 {
     timespec ts;

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -362,6 +363,3 @@ void SetBlendState(const DeviceBlendState* state, float alphaRefValue, int alpha
 void SetColor(const float color[4], const int colorNames[4], const Chromaton::PropertySheet* props);
 void EnableFog(int mode, float start, float end, float density, const float color[4], const Chromaton::PropertySheet* props);
 } // namespace GraphicsHelper
-
-// Prints engine console text (stdout).
-void GfxPrintToConsole(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -120,7 +120,7 @@ GfxDeviceGLES20::GfxDeviceGLES20()
     }
     std::memset(&m_ImmCurrent, 0, sizeof(m_ImmCurrent));
     m_ImmCurrent.color[0] = m_ImmCurrent.color[1] = m_ImmCurrent.color[2] = m_ImmCurrent.color[3] = 255;
-    GfxPrintToConsole("Creating OpenGLES2.0 graphics device\n");
+    PrintToConsole("Creating OpenGLES2.0 graphics device\n");
     OnCreate();
     InvalidateState();
     m_Renderer = kGfxRendererOpenGLES20;

@@ -89,18 +89,7 @@ enum ErrorKind
     kErrorProgram = 2
 };
 
-void PrintSourceInLines(const std::string& source)
-{
-    size_t start = 0;
-    while (start < source.size())
-    {
-        size_t end = source.find('\n', start);
-        if (end == std::string::npos)
-            end = source.size();
-        GfxPrintToConsole("%s\n", source.substr(start, end - start).c_str());
-        start = end + 1;
-    }
-}
+void PrintSourceInLines(const std::string& source) { PrintToConsoleInLines(source.c_str(), -1); }
 
 void ReportGLError(int kind, GLuint object, const std::string* source)
 {

@@ -195,13 +195,13 @@ int ChooseUploadFormat(int format, bool& isCompressed, bool& decompress)
         isCompressed = false;
         decompress = true;
         if (format >= 30 && format <= 33)
-            GfxPrintToConsole("WARNING: PVRTC texture format is not supported, decompressing texture\n");
+            PrintToConsole("WARNING: PVRTC texture format is not supported, decompressing texture\n");
         else if (format >= 10 && format <= 12)
-            GfxPrintToConsole("WARNING: DXT texture format is not supported, decompressing texture\n");
+            PrintToConsole("WARNING: DXT texture format is not supported, decompressing texture\n");
         else if (format == 34)
-            GfxPrintToConsole("WARNING: ETC texture format is not supported, decompressing texture\n");
+            PrintToConsole("WARNING: ETC texture format is not supported, decompressing texture\n");
         else if (format == 35 || format == 36)
-            GfxPrintToConsole("WARNING: ATC texture format is not supported, decompressing texture\n");
+            PrintToConsole("WARNING: ATC texture format is not supported, decompressing texture\n");
     }
     return row.fallback ? row.fallback : kTexFormatRGBA32;
 }

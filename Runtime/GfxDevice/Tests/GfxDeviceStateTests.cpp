@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
+#include "Runtime/GfxDevice/Tests/LogCapture.h"
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
@@ -225,10 +226,10 @@ TEST(GfxDevice, ShininessIsClampedAndScaled)
 
 TEST(GfxDevice, RecordingOperationsAreRefused)
 {
-    testing::internal::CaptureStderr();
+    LogCapture capture;
     GetGfxDevice().RecordSetColor();
     GetGfxDevice().SetShadersMainThread();
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = capture.Text();
     EXPECT_NE(err.find("GfxDevice does not support recording"), std::string::npos);
     EXPECT_NE(err.find("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead"), std::string::npos);
 }

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
+#include "Runtime/GfxDevice/Tests/LogCapture.h"
 
 #include "Runtime/GfxDevice/GLES20/GlslGpuProgramGLES20.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -209,10 +210,10 @@ TEST(GlslProgram, MoreSamplersThanUnitsIsNotSupported)
 TEST(GlslProgram, CompileErrorsAreReportedAndUnsupported)
 {
     CreateGpuProgramOutput out;
-    testing::internal::CaptureStderr();
+    LogCapture capture;
     std::unique_ptr<GpuProgram> program(
         CreateGpuProgramFromSource("!!GLES\n#ifdef VERTEX\nvoid main() { gl_Position = nonsense; }\n#endif\n#ifdef FRAGMENT\nvoid main() {}\n#endif\n", out));
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = capture.Text();
     ASSERT_NE(program, nullptr);
     EXPECT_FALSE(program->IsSupported());
     EXPECT_NE(err.find("-------- failed compiling vertex program:"), std::string::npos);

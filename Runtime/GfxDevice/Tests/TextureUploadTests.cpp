@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
+#include "Runtime/GfxDevice/Tests/LogCapture.h"
 
 #include "Runtime/GfxDevice/GLES20/TextureUploadGLES20.h"
 #include "Runtime/GfxDevice/ShaderServices.h"
@@ -172,11 +173,10 @@ TEST(TextureUpload, MissingCompressedFormatsAreDecodedOrRefused)
 {
     ASSERT_FALSE(gGraphicsCaps.supportsTextureFormat[kTexFormatPVRTC_RGBA4]);
     const std::vector<uint8_t> data(32, 0x55);
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
+    LogCapture capture;
     const std::vector<RGBA> refused = DrawTexture(kTexFormatPVRTC_RGBA4, data.data(), int(data.size()), 8);
-    const std::string out = testing::internal::GetCapturedStdout();
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string out = capture.Text();
+    const std::string err = capture.Text();
     EXPECT_NE(out.find("WARNING: PVRTC texture format is not supported, decompressing texture"), std::string::npos);
     EXPECT_NE(err.find("Format not supported: 33!"), std::string::npos);
     for (const RGBA& p : refused)
@@ -208,7 +208,7 @@ TEST(TextureUpload, UploadFormatChoice)
         {kTexFormatDXT1, kTexFormatDXT1, true, false},      {kTexFormatDXT5, kTexFormatRGBA32, false, true},
         {kTexFormatATC_RGB4, kTexFormatRGBA32, false, true},
     };
-    testing::internal::CaptureStdout();
+    LogCapture capture;
     for (const Case& c : cases)
     {
         bool compressed = true, decompress = true;
@@ -216,7 +216,7 @@ TEST(TextureUpload, UploadFormatChoice)
         EXPECT_EQ(compressed, c.compressed) << c.format;
         EXPECT_EQ(decompress, c.decompress) << c.format;
     }
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = capture.Text();
     EXPECT_NE(out.find("WARNING: DXT texture format is not supported, decompressing texture\n"), std::string::npos);
     EXPECT_NE(out.find("WARNING: ATC texture format is not supported, decompressing texture\n"), std::string::npos);
 }
@@ -263,10 +263,10 @@ TEST(TextureUpload, CubeMapsAndWrongDimensions)
     d.UploadTextureCube(tex, faces.data(), int(faces.size()), 16, 2, kTexFormatRGBA32, 1, 0, 0);
     EXPECT_NE(d.LookupTextureName(tex), 0);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-    testing::internal::CaptureStderr();
+    LogCapture capture;
     d.UploadTexture2D(tex, kTexDimCUBE, faces.data(), 16, 2, 2, kTexFormatRGBA32, 1, 0, 0, 0, 0);
     d.UploadTexture3D(tex, faces.data(), 16, 2, 2, 2, kTexFormatRGBA32, 1, 0);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = capture.Text();
     EXPECT_NE(err.find("Incorrect texture dimension! (dimension = 4)"), std::string::npos);
     EXPECT_NE(err.find("3D textures are not supported by OpenGLES!"), std::string::npos);
     d.DeleteTexture(tex);

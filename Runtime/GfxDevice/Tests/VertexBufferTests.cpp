@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
+#include "Runtime/GfxDevice/Tests/LogCapture.h"
 
 #include "Runtime/GfxDevice/GLES20/VBOGLES20.h"
 #include "Runtime/GfxDevice/VBO.h"
@@ -288,11 +289,11 @@ TEST(ImmediateMode, ColorIsClampedAndInvalidUnitsAreRefused)
     GfxDeviceGLES20& d = Device();
     ResetForDrawing();
     ClearTo(0, 0, 0, 1);
-    testing::internal::CaptureStderr();
+    LogCapture capture;
     d.ImmediateTexCoord(-1, 5, 5, 5);
     d.ImmediateTexCoord(8, 5, 5, 5);
     d.ImmediateShape(0, 0, 0, 1, 7);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = capture.Text();
     size_t refusals = 0;
     for (size_t p = err.find("Invalid unit for texcoord"); p != std::string::npos; p = err.find("Invalid unit for texcoord", p + 1))
         ++refusals;

@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/ImageBlitter.h"
 
+#include "Runtime/GfxDevice/Tests/LogCapture.h"
+
 #include <gtest/gtest.h>
 #include <cstring>
 #include <vector>
@@ -187,9 +189,9 @@ TEST(ImageBlitter, FloatFormatsAreOnlyCopied)
     std::vector<uint8_t> rgba(4, 0x11);
     BlitterSurface r;
     r.Init(1, 1, 4, Tex(kTexFormatRGBA32), rgba.data());
-    testing::internal::CaptureStderr();
+    LogCapture capture;
     BlitPixels(r, s, kBlitNoScale);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Float blitting is not supported in the standalone player"), std::string::npos);
+    EXPECT_NE(capture.Text().find("Float blitting is not supported in the standalone player"), std::string::npos);
     EXPECT_EQ(rgba, std::vector<uint8_t>(4, 0x11));
 }
 
