@@ -26,8 +26,8 @@ void SetUpFrame()
 {
     GfxDeviceGLES20& d = static_cast<GfxDeviceGLES20&>(GetGfxDevice());
     d.SetViewport(0, 0, kWidth, kHeight);
-    float proj[16] = {2.0f / kWidth, 0, 0, 0, 0, 2.0f / kHeight, 0, 0, 0, 0, -0.1f, 0, -1, -1, 0, 1};
-    float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    Matrix4x4f proj, identity;
+    proj.SetOrtho(0, float(kWidth), 0, float(kHeight), -10, 10);
     d.SetProjectionMatrix(proj);
     d.SetViewMatrix(identity);
     GfxBlendState blend;
@@ -115,7 +115,7 @@ void BM_DrawCalls(benchmark::State& state)
     vbo->UpdateIndexData({indices, 6});
     const ShaderChannelBindings bindings = Bindings();
     const int draws = int(state.range(0));
-    float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    Matrix4x4f world;
     for (auto _ : state)
     {
         for (int i = 0; i < draws; ++i)

@@ -581,7 +581,7 @@ int GlslGpuProgramGLES20::ApplyValues(GpuProgramParameters& params, const uint8_
             }
         }
         if (m_FogColorLocation[fogMode] != -1)
-            SetUniform4(cache, false, m_FogColorLocation[fogMode], fog.color);
+            SetUniform4(cache, false, m_FogColorLocation[fogMode], fog.color.GetPtr());
         if (m_FogParamsLocation[fogMode] != -1)
             SetUniform4(cache, false, m_FogParamsLocation[fogMode], params4);
     }

@@ -176,7 +176,7 @@ TEST(GfxDeviceRender, RenderTextureRoundTrip)
     d.SetRenderTargets(1, &color, depth, 0, -1);
     EXPECT_EQ(d.GetActiveRenderColorSurface(0), color);
     d.SetViewport(0, 0, size, size);
-    float proj[16];
+    Matrix4x4f proj;
     Ortho(proj, float(size), float(size));
     d.SetProjectionMatrix(proj);
     NoTextureStages();

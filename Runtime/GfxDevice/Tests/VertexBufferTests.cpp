@@ -309,8 +309,7 @@ TEST(ImmediateMode, CubeShapeCoversItsSquare)
     GfxDeviceGLES20& d = Device();
     ResetForDrawing();
     ClearTo(0, 0, 0, 1);
-    const float white[4] = {1, 1, 1, 1};
-    d.SetColor(white);
+    d.SetColor(ColorRGBAf(1, 1, 1, 1));
     d.ImmediateShape(32, 32, 0, 4, 0);
     EXPECT_EQ(ReadPixel(32, 32), (RGBA{255, 255, 255, 255}));
     EXPECT_EQ(ReadPixel(29, 29), (RGBA{255, 255, 255, 255}));
