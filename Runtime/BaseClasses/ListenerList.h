@@ -26,7 +26,7 @@ public:
 
 private:
     friend class ListenerList;
-    Object* m_Owner; // first member, as in ListenerList: both peers begin with their owner
+    Object* m_Owner;
     ListenerList* m_List = nullptr;
     int m_Position = -1;
 };
