@@ -7,8 +7,9 @@
 //   <frame> up <finger> <x> <y>
 //   <frame> cancel <finger>
 //   <frame> key <key code> down|up
-// Frames count from 1, the first frame the player runs; the events of frame N reach the input
-// just before the N-th input update, in file order.
+// Frames count the frames that read input, from 1 (the start-up frame reads none, so frame 1 is
+// the player's second frame); the events of frame N reach the input just before the N-th input
+// update, in file order.
 #pragma once
 
 #include "Classes/Quarn/InputState.h"

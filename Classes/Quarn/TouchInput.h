@@ -65,6 +65,7 @@ public:
 
     explicit TouchInput(Host host);
 
+    void SetEngineView(const UIView* view) { m_Host.engineView = view; }
     void Init();      // counter 1, every slot free and cancelled, acceleration reset
     void Shutdown();  // the same slot reset; the counter stays
 

@@ -97,6 +97,10 @@ TEST(PlayerOptions, ParsesAndRefuses)
         {{"--frames"}, false, 0},
         {{"--data"}, false, 0},
         {{"--bogus"}, false, 0},
+        {{"--run-tests", "QuarnEngineTests.dll"}, true, -1},
+        {{"--run-tests"}, false, 0},
+        {{"--run-tests", "../Elsewhere/Tests.dll"}, false, 0},
+        {{"--run-tests", ".."}, false, 0},
     };
     for (const Case& c : cases)
     {
@@ -117,6 +121,14 @@ TEST(PlayerSmoke, CommandLineErrorsExitWithCode2)
     const RunResult help = RunCommand(Player() + " --help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("--frames N"), std::string::npos);
+}
+
+TEST(PlayerSmoke, RunTestsOfAMissingAssemblyExitsWithCode1)
+{
+    const RunResult r = RunCommand(Player() + " --run-tests NoSuchTests.dll --data " + DataDir());
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("NoSuchTests.dll could not be loaded"), std::string::npos) << r.output;
+    EXPECT_EQ(RunCommand(Player() + " --run-tests ../NoSuchTests.dll --data " + DataDir()).exitCode, 2);
 }
 
 TEST(PlayerSmoke, MissingManagedModuleExitsWithCode1)
@@ -149,5 +161,31 @@ TEST(PlayerSmoke, WindowUnderXvfbClearsToTheClearColour)
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("in a window"), std::string::npos) << r.output;
     ExpectClearColour(png);
+    fs::remove(png);
+}
+
+TEST(PlayerSmoke, ScriptedInputPlaysAndABadTimelineIsACommandLineError)
+{
+    const fs::path good = TempFile("input.txt");
+    const fs::path bad = TempFile("bad-input.txt");
+    const fs::path png = TempFile("input.png");
+    std::FILE* f = std::fopen(good.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("# tap and drag\n1 down 0 10 10\n2 move 0 50 10\n3 up 0 50 10\n4 key 27 down\n", f);
+    std::fclose(f);
+    f = std::fopen(bad.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("1 down 0 10\n", f);
+    std::fclose(f);
+    const RunResult ok = RunCommand(Player() + " --headless --frames 6 --data " + DataDir() + " --input " + good.string() +
+                                    " --screenshot " + png.string());
+    EXPECT_EQ(ok.exitCode, 0) << ok.output;
+    EXPECT_NE(ok.output.find("Ran 6 frames"), std::string::npos) << ok.output;
+    const RunResult refused = RunCommand(Player() + " --headless --data " + DataDir() + " --input " + bad.string());
+    EXPECT_EQ(refused.exitCode, 2) << refused.output;
+    EXPECT_NE(refused.output.find("input timeline line 1"), std::string::npos) << refused.output;
+    EXPECT_EQ(RunCommand(Player() + " --headless --data " + DataDir() + " --input /nonexistent/timeline").exitCode, 2);
+    fs::remove(good);
+    fs::remove(bad);
     fs::remove(png);
 }

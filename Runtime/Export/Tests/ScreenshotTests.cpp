@@ -179,7 +179,7 @@ protected:
         savedXdg = xdg ? xdg : "";
         hadXdg = xdg != nullptr;
         setenv("XDG_DATA_HOME", dir.c_str(), 1);
-        docs = dir + "/quarn";
+        docs = dir + "/Quarn";
         SetScreenshotServices(&device, &scene);
     }
     void TearDown() override
