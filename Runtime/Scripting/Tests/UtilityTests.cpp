@@ -292,6 +292,13 @@ TEST(ScriptingStartup, CommonClassesAreFilledAndTheEngineModuleIsEntryZero)
     EXPECT_EQ(common.iEnumeratorGetCurrent != nullptr, true);
     EXPECT_EQ(common.collider, nullptr) << "an absent optional module";
 
+    // The managed stack-trace utility knows the project folder, with a "/" appended.
+    MonoClass* stackTraceUtility = manager.GetEngineClass("StackTraceUtility");
+    MonoString* folder = nullptr;
+    mono_field_static_get_value(mono_class_vtable(mono_domain_get(), stackTraceUtility),
+                                mono_class_get_field_from_name(stackTraceUtility, "projectFolder"), &folder);
+    EXPECT_EQ(ScriptingStringToCpp(folder), std::string(QUARN_DATA_PATH) + "/");
+
     EXPECT_EQ(manager.GetScriptingClass("System", "String"), mono_get_string_class());
     EXPECT_EQ(manager.GetAssemblyIndexForImage(mono_class_get_image(common.object)), 0);
     EXPECT_EQ(manager.GetAssemblyIndexForImage(mono_class_get_image(FixtureClass("Base"))), 2);
