@@ -11,6 +11,7 @@ const char* PlayerUsage()
            "  --headless         draw off-screen even when a display exists\n"
            "  --frames N         run N frames, then quit (headless default: 60)\n"
            "  --screenshot FILE  save the last frame as PNG (headless default: last-frame.png)\n"
+           "  --input FILE       play a scripted input timeline (timed touches and keys)\n"
            "  --run-tests ASSEMBLY  run the tests of a managed test assembly in the Managed folder,\n"
            "                     print \"N passed, N failed\" and exit (1 when any failed)\n"
            "  --help             show this text\n"
@@ -44,6 +45,11 @@ bool ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptions& out
         else if (a == "--screenshot")
         {
             if (!value("--screenshot", out.screenshot))
+                return false;
+        }
+        else if (a == "--input")
+        {
+            if (!value("--input", out.input))
                 return false;
         }
         else if (a == "--run-tests")

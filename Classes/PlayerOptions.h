@@ -14,6 +14,7 @@ struct PlayerOptions
     bool headless = false;    // forced headless
     int frames = -1;          // frames to run; -1: until closed (window) or kDefaultHeadlessFrames (headless)
     std::string screenshot;   // where to save the last frame as PNG; empty: default when headless
+    std::string input;        // a scripted input timeline to play; empty: none
     bool help = false;
     std::string runTests;     // a test assembly in the Managed folder: run its tests, print the counts, exit
 };

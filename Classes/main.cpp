@@ -1,8 +1,13 @@
-// The player's entry: parses the command line, starts the managed runtime on the bundle,
-// creates the GLES 2.0 context and runs frames.
+// The player's entry: parses the command line, then runs the shell's start-up sequence with
+// the player's own engine steps (the Mono round trip as scripting start-up, and frames that
+// clear the screen) until the requested number of frames has run or the window is closed.
 #include "Classes/PlayerOptions.h"
 #include "Classes/PngWriter.h"
+#include "Classes/Quarn/InputTimeline.h"
+#include "Classes/Quarn/ScriptMessages.h"
+#include "Classes/QuarnAppController.h"
 #include "Platform/EAGL/GLContext.h"
+#include "Platform/UIKit/Application.h"
 #include "Registration/QuarnEngineRegistration.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptingRuntime.h"
@@ -118,6 +123,66 @@ int RunTests(const std::string& dataDir, const std::string& assembly)
     // A test assembly in which nothing ran is a failed run too.
     return counts.failed == 0 && counts.passed > 0 ? 0 : 1;
 }
+
+// The player's engine steps until the engine's own take their place.
+class PlayerEngine : public Quarn::IEngineHooks
+{
+public:
+    PlayerEngine(int frames, std::string screenshot) : m_Frames(frames), m_Screenshot(std::move(screenshot)) {}
+
+    bool InitializeScripting(const std::string& managedPath) override
+    {
+        // Until the first data file names them, the assemblies are the engine module and the
+        // game's script modules.
+        const std::string dataDir = managedPath.substr(0, managedPath.rfind('/'));
+        std::string error;
+        if (!StartScripting(dataDir, {"QuarnEngine.dll", "", "Assembly-CSharp-firstpass.dll", "Assembly-CSharp.dll"}, m_Scripting,
+                            error))
+        {
+            std::printf("QuarnPlayer: the Mono runtime could not start: %s\n", error.c_str());
+            StopScripting(m_Scripting);
+            return false;
+        }
+        std::printf("Mono runtime started\n");
+        return true;
+    }
+
+    void PlayerLoop() override
+    {
+        Quarn::QuarnAppController* shell = Quarn::QuarnAppController::Shared();
+        const Quarn::RenderingSurface& s = shell->Displays()->MainDisplay().Surface();
+        const int w = static_cast<int>(s.targetW), h = static_cast<int>(s.targetH);
+        glViewport(0, 0, w, h);
+        glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], kClearColor[3]);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        ++m_Frame;
+        Quarn::SendQueuedScriptMessages(Quarn::GetScriptMessageQueue(), m_Receiver);
+        if (m_Frames >= 0 && m_Frame >= m_Frames)
+        {
+            if (!m_Screenshot.empty())
+                SaveFrame(w, h, m_Screenshot);
+            m_Quit = true;
+        }
+        Quarn::QuarnPresentFrame();
+        static_cast<Quarn::InputState&>(Input()).EndFrame();
+    }
+
+    bool QuitRequested() override { return m_Quit; }
+
+    void PlayerCleanup() override
+    {
+        std::printf("Ran %d frames\n", m_Frame);
+        StopScripting(m_Scripting);
+    }
+
+private:
+    int m_Frames;
+    std::string m_Screenshot;
+    int m_Frame = 0;
+    bool m_Quit = false;
+    std::unique_ptr<MonoManager> m_Scripting;
+    Quarn::NativeScriptMessageReceiver m_Receiver;
+};
 } // namespace
 
 int main(int argc, char** argv)
@@ -134,8 +199,9 @@ int main(int argc, char** argv)
         std::fputs(Quarn::PlayerUsage(), stdout);
         return 0;
     }
+    const std::string bundle = ExecutableFolder();
     if (options.dataDir.empty())
-        options.dataDir = ExecutableFolder() + "/Data";
+        options.dataDir = bundle + "/Data";
     if (!IsFolder(options.dataDir))
     {
         std::fprintf(stderr, "QuarnPlayer: data folder not found: %s\n", options.dataDir.c_str());
@@ -145,63 +211,37 @@ int main(int argc, char** argv)
     if (!options.runTests.empty())
         return RunTests(options.dataDir, options.runTests);
 
-    std::unique_ptr<MonoManager> scripting;
-    std::string scriptingError;
-    // Until the first data file names them, the assemblies are the engine module and the
-    // game's script modules.
-    if (!StartScripting(options.dataDir, {"QuarnEngine.dll", "", "Assembly-CSharp-firstpass.dll", "Assembly-CSharp.dll"}, scripting,
-                        scriptingError))
+    Quarn::InputTimeline timeline;
+    if (!options.input.empty() && !timeline.Load(options.input, error))
     {
-        std::fprintf(stderr, "QuarnPlayer: the Mono runtime could not start: %s\n", scriptingError.c_str());
-        StopScripting(scripting);
-        return 1;
+        std::fprintf(stderr, "QuarnPlayer: %s\n", error.c_str());
+        return 2;
     }
-    std::printf("Mono runtime started\n");
 
-    Quarn::GLContextOptions glOptions;
-    glOptions.headless = options.headless || !Quarn::GLContext::DisplayAvailable();
-    Quarn::GLContext gl;
-    if (!gl.Create(glOptions))
-    {
-        std::fprintf(stderr, "QuarnPlayer: OpenGL ES 2.0 could not start: %s\n", gl.Error().c_str());
-        StopScripting(scripting);
-        return 1;
-    }
-    std::printf("OpenGL ES started %s: %s, %s\n", gl.IsHeadless() ? "headless" : "in a window",
-                reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-                reinterpret_cast<const char*>(glGetString(GL_VERSION)));
-
+    const bool headless = options.headless || !Quarn::GLContext::DisplayAvailable();
     int frames = options.frames;
-    if (frames < 0 && gl.IsHeadless())
+    if (frames < 0 && headless)
         frames = Quarn::kDefaultHeadlessFrames;
     std::string screenshot = options.screenshot;
-    if (screenshot.empty() && gl.IsHeadless())
+    if (screenshot.empty() && headless)
         screenshot = "last-frame.png";
 
-    bool running = true;
-    int frame = 0;
-    while (running && (frames < 0 || frame < frames))
+    PlayerEngine engine(frames, screenshot);
+    Quarn::ShellOptions shell;
+    shell.bundlePath = bundle;
+    shell.dataPath = options.dataDir;
+    shell.headless = headless;
+    shell.timeline = options.input.empty() ? nullptr : &timeline;
+    shell.pollEvents = !headless;
+    if (!headless && SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
     {
-        if (!gl.IsHeadless())
-        {
-            SDL_Event e;
-            while (SDL_PollEvent(&e))
-                if (e.type == SDL_QUIT)
-                    running = false;
-        }
-        glViewport(0, 0, gl.Width(), gl.Height());
-        glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], kClearColor[3]);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        ++frame;
-        const bool last = !running || (frames >= 0 && frame == frames);
-        if (last && !screenshot.empty())
-            SaveFrame(gl.Width(), gl.Height(), screenshot);
-        gl.Present();
-        if (!gl.IsHeadless())
-            SDL_Delay(16);
+        std::fprintf(stderr, "QuarnPlayer: SDL events could not start: %s\n", SDL_GetError());
+        return 1;
     }
-    std::printf("Ran %d frames\n", frame);
-    gl.Destroy();
-    StopScripting(scripting);
-    return 0;
+
+    Quarn::QuarnAppController controller(engine, shell);
+    controller.InitShellEnvironment();
+    controller.QuarnInitRuntime(argc, argv);
+    Quarn::Application application;
+    return application.Run(controller, shell.pollEvents);
 }

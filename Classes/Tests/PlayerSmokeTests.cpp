@@ -163,3 +163,29 @@ TEST(PlayerSmoke, WindowUnderXvfbClearsToTheClearColour)
     ExpectClearColour(png);
     fs::remove(png);
 }
+
+TEST(PlayerSmoke, ScriptedInputPlaysAndABadTimelineIsACommandLineError)
+{
+    const fs::path good = TempFile("input.txt");
+    const fs::path bad = TempFile("bad-input.txt");
+    const fs::path png = TempFile("input.png");
+    std::FILE* f = std::fopen(good.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("# tap and drag\n1 down 0 10 10\n2 move 0 50 10\n3 up 0 50 10\n4 key 27 down\n", f);
+    std::fclose(f);
+    f = std::fopen(bad.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("1 down 0 10\n", f);
+    std::fclose(f);
+    const RunResult ok = RunCommand(Player() + " --headless --frames 6 --data " + DataDir() + " --input " + good.string() +
+                                    " --screenshot " + png.string());
+    EXPECT_EQ(ok.exitCode, 0) << ok.output;
+    EXPECT_NE(ok.output.find("Ran 6 frames"), std::string::npos) << ok.output;
+    const RunResult refused = RunCommand(Player() + " --headless --data " + DataDir() + " --input " + bad.string());
+    EXPECT_EQ(refused.exitCode, 2) << refused.output;
+    EXPECT_NE(refused.output.find("input timeline line 1"), std::string::npos) << refused.output;
+    EXPECT_EQ(RunCommand(Player() + " --headless --data " + DataDir() + " --input /nonexistent/timeline").exitCode, 2);
+    fs::remove(good);
+    fs::remove(bad);
+    fs::remove(png);
+}

@@ -1,6 +1,7 @@
 // Loading the managed assemblies: entry order, entry 1, missing and damaged files, a failed
 // engine module and a second reload.
 #include "Registration/QuarnEngineRegistration.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -11,8 +12,23 @@
 
 #include <unistd.h>
 
+#include <cstdarg>
+#include <cstdio>
+
 #include <filesystem>
 #include <fstream>
+
+namespace
+{
+// These tests tell the runtime's own output (standard output) from the engine's log: the
+// log goes to the standard error here.
+int PrintLogToStandardError(LogType, const char* format, va_list args)
+{
+    std::vfprintf(stderr, format, args);
+    return 0;
+}
+const bool s_LogToStandardError = (SetLogPrintCallback(&PrintLogToStandardError), true);
+} // namespace
 
 using ::testing::HasSubstr;
 using ::testing::Not;

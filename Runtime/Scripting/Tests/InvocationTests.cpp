@@ -10,8 +10,8 @@
 #include <thread>
 
 using ::testing::HasSubstr;
-using ::testing::internal::CaptureStderr;
-using ::testing::internal::GetCapturedStderr;
+using ::testing::internal::CaptureStdout;
+using ::testing::internal::GetCapturedStdout;
 
 namespace
 {
@@ -64,10 +64,10 @@ TEST(ScriptingInvocation, AnEleventhArgumentIsRefusedAndNothingOutsideTheBlockIs
     ScriptingArguments arguments;
     for (int i = 0; i < 10; ++i)
         arguments.AddInt(i);
-    CaptureStderr();
+    CaptureStdout();
     arguments.AddInt(10);
     arguments.AddString("eleventh");
-    const std::string log = GetCapturedStderr();
+    const std::string log = GetCapturedStdout();
     EXPECT_EQ(arguments.count, 10);
     EXPECT_EQ(arguments.values[9].i, 9);
     EXPECT_THAT(log, HasSubstr("Too many arguments"));
@@ -104,9 +104,9 @@ TEST(ScriptingInvocation, ChecksReportMisuseAndCallNothing)
     {
         ScriptingInvocation invocation(FixtureClass(c.className), c.method);
         invocation.object = c.withObject ? counter : nullptr;
-        CaptureStderr();
+        CaptureStdout();
         EXPECT_EQ(invocation.InvokeChecked(), nullptr);
-        EXPECT_THAT(GetCapturedStderr(), HasSubstr(c.message));
+        EXPECT_THAT(GetCapturedStdout(), HasSubstr(c.message));
     }
     EXPECT_EQ(CounterValue(counter), 0);
 }
@@ -200,10 +200,10 @@ TEST(ScriptingInvocation, ManagedExceptionsAreLoggedWithTheirStackTraceAndTheCal
         ScriptingInvocation invocation(FixtureClass(c.className), c.method);
         invocation.object = c.instance ? NewCounter() : nullptr;
         invocation.logContext = 1234;
-        CaptureStderr();
+        CaptureStdout();
         ScriptingObjectPtr exception = nullptr;
         EXPECT_EQ(invocation.Invoke(&exception), nullptr);
-        const std::string log = GetCapturedStderr();
+        const std::string log = GetCapturedStdout();
         ASSERT_NE(exception, nullptr) << c.method;
         EXPECT_EQ(invocation.exception, exception);
         EXPECT_THAT(log, HasSubstr(c.message));
@@ -220,10 +220,10 @@ TEST(ScriptingInvocation, ExceptionRecordHoldsMessageTracesAndPosition)
 {
     ScriptingInvocation invocation("QuarnTests.Host", "Throwing", "Throws");
     invocation.logException = false;
-    CaptureStderr();
+    CaptureStdout();
     ScriptingObjectPtr exception = nullptr;
     invocation.Invoke(&exception);
-    EXPECT_EQ(GetCapturedStderr(), "") << "logging was turned off";
+    EXPECT_EQ(GetCapturedStdout(), "") << "logging was turned off";
     ASSERT_NE(exception, nullptr);
     ScriptingExceptionText text;
     ExtractScriptingExceptionText(exception, text);
@@ -234,18 +234,18 @@ TEST(ScriptingInvocation, ExceptionRecordHoldsMessageTracesAndPosition)
     EXPECT_GT(text.line, 0);
     EXPECT_EQ(text.errorNum, 0);
 
-    CaptureStderr();
+    CaptureStdout();
     LogScriptingException(exception, 0, "While testing: ");
-    EXPECT_THAT(GetCapturedStderr(), HasSubstr("While testing: InvalidOperationException: boom from fixture"));
+    EXPECT_THAT(GetCapturedStdout(), HasSubstr("While testing: InvalidOperationException: boom from fixture"));
 }
 
 TEST(ScriptingInvocation, InvokeReturnsTrueIsFalseWhenTheMethodThrows)
 {
     ScriptingInvocation throwing(FixtureClass("Counter"), "ThrowBool");
     throwing.object = NewCounter();
-    CaptureStderr();
+    CaptureStdout();
     EXPECT_FALSE(throwing.InvokeReturnsTrue());
-    EXPECT_THAT(GetCapturedStderr(), HasSubstr("bool boom"));
+    EXPECT_THAT(GetCapturedStdout(), HasSubstr("bool boom"));
     EXPECT_NE(throwing.exception, nullptr);
 
     ScriptingInvocation staticTrue(FixtureClass("Throwing"), "ReturnsTrue");
@@ -266,13 +266,13 @@ TEST(ScriptingInvocation, StaticCallsByNameLogWhatIsMissing)
     };
     for (const Case& c : cases)
     {
-        CaptureStderr();
+        CaptureStdout();
         EXPECT_EQ(CallStaticMethodByClassName(c.className, c.method, nullptr), nullptr);
-        EXPECT_THAT(GetCapturedStderr(), HasSubstr(c.message));
+        EXPECT_THAT(GetCapturedStdout(), HasSubstr(c.message));
     }
-    CaptureStderr();
+    CaptureStdout();
     EXPECT_EQ(CallStaticMethod(FixtureClass("Counter"), "Missing", nullptr), nullptr);
-    EXPECT_THAT(GetCapturedStderr(), HasSubstr("Couldn't call method Missing in class Counter because it wasn't found."));
+    EXPECT_THAT(GetCapturedStdout(), HasSubstr("Couldn't call method Missing in class Counter because it wasn't found."));
     MonoObject* result = CallStaticMethodByClassName("StackTraceUtility", "ExtractStackTrace", nullptr);
     EXPECT_NE(result, nullptr) << "found in QuarnEngine";
 }
@@ -283,9 +283,9 @@ TEST(ScriptingInvocation, ThreadsThatAreNotAttachedAreRefused)
     std::string log;
     ScriptingObjectPtr result = reinterpret_cast<ScriptingObjectPtr>(1);
     std::thread([&] {
-        CaptureStderr();
+        CaptureStdout();
         result = invocation.InvokeNoException();
-        log = GetCapturedStderr();
+        log = GetCapturedStdout();
     }).join();
     EXPECT_EQ(result, nullptr);
     EXPECT_THAT(log, HasSubstr("Thread is not attached to scripting runtime"));

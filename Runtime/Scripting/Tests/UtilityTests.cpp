@@ -13,8 +13,8 @@
 #include <thread>
 
 using ::testing::HasSubstr;
-using ::testing::internal::CaptureStderr;
-using ::testing::internal::GetCapturedStderr;
+using ::testing::internal::CaptureStdout;
+using ::testing::internal::GetCapturedStdout;
 
 extern bool g_FixtureBodyDestructorRan;
 
@@ -154,10 +154,10 @@ TEST(ScriptingObjects, DefaultConstructorsOfTheClassItselfOnly)
     ScriptingInvokeDefaultConstructor(ScriptingObjectNew(FixtureClass("ConstructorBase")), &exception);
     EXPECT_EQ(runs("ConstructorBase"), 1);
 
-    CaptureStderr();
+    CaptureStdout();
     ScriptingInvokeDefaultConstructorLogged(ScriptingObjectNew(FixtureClass("ThrowingConstructor")));
     ScriptingInvokeDefaultConstructorLogged(nullptr);
-    EXPECT_THAT(GetCapturedStderr(), HasSubstr("ArgumentException: constructor boom"));
+    EXPECT_THAT(GetCapturedStdout(), HasSubstr("ArgumentException: constructor boom"));
 }
 
 TEST(ScriptingInternalCalls, RaisedExceptionsReachTheManagedCallerAndNativeDestructorsRun)
@@ -306,10 +306,10 @@ TEST(ScriptingStartup, CommonClassesAreFilledAndTheEngineModuleIsEntryZero)
     EXPECT_EQ(manager.GetClassFromAssembly("Base", "QuarnTests.Host", "ScriptingHostFixtures"), FixtureClass("Base"))
         << "a display name of a loaded assembly";
     EXPECT_EQ(manager.GetClassFromAssembly("Base", "QuarnTests.Host", "NoSuchAssembly"), nullptr);
-    CaptureStderr();
+    CaptureStdout();
     EXPECT_EQ(manager.GetEngineClass("NoSuchClass", true), nullptr);
     EXPECT_EQ(manager.GetEngineClass("NoSuchClass", false), nullptr);
-    EXPECT_THAT(GetCapturedStderr(), HasSubstr("Mono Class NoSuchClass couldn't be found! This might lead to random crashes later on!"));
+    EXPECT_THAT(GetCapturedStdout(), HasSubstr("Mono Class NoSuchClass couldn't be found! This might lead to random crashes later on!"));
 }
 
 TEST(ScriptingClasses, TheBackingArrayOfAListIsFoundOnlyForLists)

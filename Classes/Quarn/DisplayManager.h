@@ -1,0 +1,152 @@
+// Displays and the surfaces the engine renders into.
+//
+// One `DisplayConnection` per screen holds the screen's GL context and its rendering surface.
+// On Linux the layer's framebuffer is the default framebuffer (0) of the window or of the
+// headless pbuffer, with its own depth and stencil; a target framebuffer (a texture of another
+// size) is added when the engine renders below the screen's size. `PlanSurfaceRecreate` decides
+// which parts a re-creation rebuilds, so that unchanged parts are never touched.
+#pragma once
+
+#include "Platform/EAGL/GLContext.h"
+#include "Platform/UIKit/UIScreen.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Quarn
+{
+struct RenderingSurfaceParams
+{
+    int msaaSamples = 0;
+    int targetW = -1; // 0 or less: the layer's own size
+    int targetH = -1;
+    bool use32bitColor = true;
+    bool use24bitDepth = true;
+    bool useCVTextureCache = false;
+};
+
+struct RenderingSurface
+{
+    void* colorSurface = nullptr; // the graphics device's wrappers
+    void* depthSurface = nullptr;
+    bool systemBuilt = false;     // the layer's framebuffer exists
+    unsigned systemFB = 0;        // always 0 here: the default framebuffer
+    unsigned targetFB = 0, targetColorRT = 0;
+    unsigned msaaFB = 0, msaaColorRB = 0;
+    unsigned depthRB = 0;
+    unsigned systemW = 0, systemH = 0;
+    unsigned targetW = 0, targetH = 0;
+    unsigned colorFormat = 0, depthFormat = 0;
+    int msaaSamples = 0;
+    bool use32bitColor = false, use24bitDepth = false, allowScreenshot = false, useCVTextureCache = false;
+};
+
+struct SurfaceRebuild
+{
+    bool system = false;
+    bool target = false;
+    bool depth = false;          // depth buffer, then the engine surfaces
+    bool engineSurfaces = false; // engine surfaces only (system or target rebuilt)
+    bool Any() const { return system || target || depth || engineSurfaces; }
+};
+
+// The change tests of a re-creation: stores the new values into `s` and answers what must be
+// rebuilt. `screenW`, `screenH` are the layer's pixel size now.
+SurfaceRebuild PlanSurfaceRecreate(RenderingSurface& s, const RenderingSurfaceParams& p, float screenW, float screenH,
+                                   bool multisampleSupported);
+
+// GL extension flags, read once the graphics device exists; false before.
+struct GLESFeatures
+{
+    bool discard = false;
+    bool multisample = false;
+    bool packedDepthStencil = false;
+};
+const GLESFeatures& GetGLESFeatures();
+void DetectGLESFeatures();
+bool HasGLExtension(const char* extensions, const char* name);
+
+// Prints "OpenGLES error 0x%04X in %s:%i\n" when GL reports an error; work goes on.
+void CheckGLESError(const char* file, int line);
+#define QUARN_GLES_CHK(call) \
+    do                       \
+    {                        \
+        call;                \
+        ::Quarn::CheckGLESError(__FILE__, __LINE__); \
+    } while (0)
+
+// What the displays need of the graphics device.
+struct DisplayHost
+{
+    std::function<void(unsigned framebuffer)> setDefaultFramebuffer;
+    std::function<void*(void* previous, unsigned glTexture, unsigned glRenderbuffer, int w, int h, bool bits32)> colorSurface;
+    std::function<void*(void* previous, unsigned glRenderbuffer, int w, int h, bool bits24)> depthSurface;
+    std::function<void(void* color, void* depth)> releaseSurfaces;
+    std::function<bool()> screenshotPending;
+    std::function<void()> captureScreenshot;
+    // Copies the target texture over the layer (the lower-resolution blit).
+    std::function<void(unsigned texture, int tw, int th, int sw, int sh)> blitToBackbuffer;
+    std::function<void()> frameResolved; // render-plugin delegate
+};
+
+class DisplayConnection
+{
+public:
+    explicit DisplayConnection(const UIScreen& screen);
+    ~DisplayConnection();
+    DisplayConnection(const DisplayConnection&) = delete;
+    DisplayConnection& operator=(const DisplayConnection&) = delete;
+
+    // Creates the GL context (and the window, when not headless); nothing when one exists.
+    bool CreateContext(const GLContextOptions& options, std::string& error);
+    bool HasContext() const { return m_Context != nullptr; }
+    GLContext* Context() const { return m_Context.get(); }
+
+    void RecreateSurface(const RenderingSurfaceParams& params, DisplayHost& host);
+    void BindRenderFramebuffer(DisplayHost& host);
+    void Present(DisplayHost& host);
+    void RequestRenderingResolution(float width, float height);
+
+    const UIScreen& Screen() const { return m_Screen; }
+    UIView& View() { return m_View; }
+    RenderingSurface& Surface() { return m_Surface; }
+    // The layer's pixel size: the drawable of the context, else the screen's bounds at its scale.
+    void ScreenSize(float& width, float& height) const;
+    bool NeedRecreateSurface() const { return m_NeedRecreate; }
+
+private:
+    void BuildTargetFramebuffers();
+    void ReleaseTargetFramebuffers();
+    void BuildDepthBuffer(DisplayHost& host);
+    void ReleaseDepthBuffer();
+    void BuildEngineSurfaces(DisplayHost& host);
+    void ReleaseEngineSurfaces(DisplayHost& host);
+
+    UIScreen m_Screen;
+    UIView m_View;
+    std::unique_ptr<GLContext> m_Context;
+    RenderingSurface m_Surface;
+    bool m_NeedRecreate = false;
+    float m_RequestedW = -1, m_RequestedH = -1;
+    DisplayHost* m_LastHost = nullptr;
+};
+
+class DisplayManager
+{
+public:
+    // Registers every screen, main screen first.
+    explicit DisplayManager(const std::vector<UIScreen>& screens);
+    DisplayConnection& MainDisplay() { return *m_Displays.front(); }
+    int DisplayCount() const { return static_cast<int>(m_Displays.size()); }
+    DisplayConnection* Display(int screenIndex);
+    bool DisplayAvailable(int screenIndex) { return Display(screenIndex) != nullptr; }
+    void RegisterScreen(const UIScreen& screen);
+    void RemoveScreen(int screenIndex);
+    void PresentAll(DisplayHost& host);
+    void PresentAllButMain(DisplayHost& host);
+
+private:
+    std::vector<std::unique_ptr<DisplayConnection>> m_Displays;
+};
+} // namespace Quarn

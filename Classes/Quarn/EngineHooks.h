@@ -1,0 +1,73 @@
+// The engine steps the shell calls, behind one interface. Each has a native default that
+// lets the shell run on its own; the full start-up fills them with the engine's routines
+// (scripting start, engine initialisation with and without graphics, first level, player loop,
+// clean-up, settings).
+#pragma once
+
+#include "Classes/Quarn/InputState.h"
+
+#include <cstdarg>
+#include <string>
+
+namespace Quarn
+{
+// The player settings the shell reads.
+struct ShellPlayerSettings
+{
+    // 0 portrait, 1 upside down, 2 landscape left, 3 landscape right, 4 automatic. The player's
+    // window is landscape, so that is what runs without settings.
+    int defaultScreenOrientation = 3;
+    int targetResolution = 0;
+    bool use32BitDisplayBuffer = true;
+    bool use24BitDepthBuffer = true;
+    bool useOSAutorotation = true;
+    int iosShowActivityIndicatorOnLoading = -1;
+    int accelerometerFrequency = 60;
+    int allowedAutorotateMask = 15;
+};
+
+class IEngineHooks
+{
+public:
+    virtual ~IEngineHooks() = default;
+
+    // The logging's print hook: answers whether the line also goes to standard output.
+    using LogPrintCallback = int (*)(int logType, const char* format, va_list args);
+    virtual void SetLogPrintCallback(LogPrintCallback) {}
+
+    virtual void InitializeRuntimeOnce() {}
+    virtual void CleanupRuntimeOnce() {}
+    virtual void SetCommandLineArguments(int, char**) {}
+    virtual void RegisterMonoModulesAndSymbols() {}
+    // Prints its own detail; the shell prints the step's failure line.
+    virtual bool InitializeScripting(const std::string& /*managedPath*/) { return true; }
+    virtual bool PlayerInitEngineNoGraphics(const std::string& /*dataPath*/, const std::string& /*applicationPath*/) { return true; }
+    // Device creation for a context of this API level: only OpenGL ES 2.0 makes a device.
+    virtual bool CreateGfxDevice(int apiLevel) { return apiLevel == 2; }
+    virtual bool PlayerInitEngineGraphics() { return true; }
+    virtual void LoadFirstLevel() {}
+    virtual void StartFrameStatistics() {}
+    virtual void PlayerLoop() {}
+    virtual bool QuitRequested() { return false; }
+    virtual void PlayerCleanup() {}
+    virtual int GetPlayerPause() { return m_Pause; }
+    virtual void SetPlayerPause(int state) { m_Pause = state; }
+    virtual void SyncPlayerPrefs() {}
+    virtual int GetTargetFrameRate() { return -1; }
+    virtual ShellPlayerSettings PlayerSettings() { return {}; }
+    // The current quality level's anti-aliasing; `hasQualitySettings` false when there are none.
+    virtual int QualityAntiAliasing(bool& hasQualitySettings)
+    {
+        hasQualitySettings = false;
+        return 0;
+    }
+    virtual void FinishRendering() {}
+    virtual bool IsScreenshotPending() { return false; }
+    virtual void CaptureScreenshot() {}
+    virtual IInputManager& Input() { return m_Input; }
+
+protected:
+    int m_Pause = 0;
+    InputState m_Input;
+};
+} // namespace Quarn

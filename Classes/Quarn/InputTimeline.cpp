@@ -1,0 +1,100 @@
+#include "Classes/Quarn/InputTimeline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace Quarn
+{
+namespace
+{
+bool ReadFinite(std::istringstream& in, float& out)
+{
+    return static_cast<bool>(in >> out) && std::isfinite(out);
+}
+} // namespace
+
+bool InputTimeline::Parse(const std::string& text, std::string& error)
+{
+    std::vector<TimelineEvent> events;
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number)
+    {
+        const size_t start = line.find_first_not_of(" \t\r");
+        if (start == std::string::npos || line[start] == '#')
+            continue;
+        std::istringstream in(line);
+        TimelineEvent e;
+        std::string action;
+        auto fail = [&](const std::string& why) {
+            error = "input timeline line " + std::to_string(number) + ": " + why;
+            return false;
+        };
+        if (!(in >> e.frame) || e.frame < 1)
+            return fail("expected a frame number of at least 1");
+        if (!(in >> action))
+            return fail("expected an action after the frame");
+        if (action == "down" || action == "move" || action == "up")
+        {
+            e.kind = action == "down" ? TimelineEvent::kDown : action == "move" ? TimelineEvent::kMove : TimelineEvent::kUp;
+            if (!(in >> e.finger) || e.finger < 0 || !ReadFinite(in, e.x) || !ReadFinite(in, e.y))
+                return fail("expected <finger> <x> <y> after \"" + action + "\"");
+        }
+        else if (action == "cancel")
+        {
+            e.kind = TimelineEvent::kCancel;
+            if (!(in >> e.finger) || e.finger < 0)
+                return fail("expected <finger> after \"cancel\"");
+        }
+        else if (action == "key")
+        {
+            e.kind = TimelineEvent::kKey;
+            std::string state;
+            if (!(in >> e.key) || e.key <= 0 || e.key >= kKeyCount || !(in >> state) || (state != "down" && state != "up"))
+                return fail("expected <key code> down|up after \"key\"");
+            e.keyDown = state == "down";
+        }
+        else
+            return fail("unknown action \"" + action + "\"");
+        std::string extra;
+        if (in >> extra)
+            return fail("unexpected \"" + extra + "\"");
+        events.push_back(e);
+    }
+    std::stable_sort(events.begin(), events.end(), [](const TimelineEvent& a, const TimelineEvent& b) { return a.frame < b.frame; });
+    m_Events = std::move(events);
+    m_Next = 0;
+    return true;
+}
+
+bool InputTimeline::Load(const std::string& path, std::string& error)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+    {
+        error = "cannot read the input timeline " + path;
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return Parse(text.str(), error);
+}
+
+void InputTimeline::Deliver(int frame, double timestamp, TouchEventSource& touches, IInputManager& input)
+{
+    while (m_Next < m_Events.size() && m_Events[m_Next].frame <= frame)
+    {
+        const TimelineEvent& e = m_Events[m_Next++];
+        switch (e.kind)
+        {
+        case TimelineEvent::kDown: touches.Began(e.finger, e.x, e.y, timestamp); break;
+        case TimelineEvent::kMove: touches.Moved(e.finger, e.x, e.y, timestamp); break;
+        case TimelineEvent::kUp: touches.Ended(e.finger, e.x, e.y, timestamp); break;
+        case TimelineEvent::kCancel: touches.Cancelled(e.finger, timestamp); break;
+        case TimelineEvent::kKey: input.SetKeyState(e.key, e.keyDown); break;
+        }
+    }
+}
+} // namespace Quarn

@@ -1,0 +1,11 @@
+// The log print hook that sends every log line to the system log as well (syslog on Linux),
+// installed when standard output cannot tell its position (a terminal or a pipe). It answers
+// 1, so the line is also written to standard output.
+#pragma once
+
+#include <cstdarg>
+
+namespace Quarn
+{
+int LogToSystemLog(int logType, const char* format, va_list args);
+} // namespace Quarn

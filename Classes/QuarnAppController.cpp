@@ -1,0 +1,566 @@
+#include "Classes/QuarnAppController.h"
+
+#include "Classes/Quarn/DeviceInfo.h"
+#include "Classes/Quarn/SystemLog.h"
+#include "Platform/UIKit/NotificationCenter.h"
+#include "Platform/CoreMotion/MotionManager.h"
+
+#include <GLES2/gl2.h>
+#include <SDL.h>
+
+#include <algorithm>
+#include <map>
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+
+namespace Quarn
+{
+namespace
+{
+QuarnAppController* g_Controller = nullptr;
+// A read-only constant of the program, printed as the module-registration marker.
+const int kRegisteredModulesMarker = 0x51524E;
+
+// Engine key codes for the keys the player reads from the keyboard: printable ASCII keys keep
+// their codes; arrows, escape and the like have their own.
+int EngineKeyCode(SDL_Keycode key)
+{
+    if (key > 0 && key < 128)
+        return key >= 'A' && key <= 'Z' ? key - 'A' + 'a' : static_cast<int>(key);
+    switch (key)
+    {
+    case SDLK_UP: return 273;
+    case SDLK_DOWN: return 274;
+    case SDLK_RIGHT: return 275;
+    case SDLK_LEFT: return 276;
+    default: return 0;
+    }
+}
+} // namespace
+
+bool IsVersionAtLeast(const std::string& version, const std::string& minimum)
+{
+    // Compares dot-separated numbers in turn, as a numeric search does ("10.0" > "9.3").
+    std::istringstream a(version), b(minimum);
+    while (a.good() || b.good())
+    {
+        long x = 0, y = 0;
+        std::string part;
+        if (std::getline(a, part, '.'))
+            x = std::strtol(part.c_str(), nullptr, 10);
+        if (std::getline(b, part, '.'))
+            y = std::strtol(part.c_str(), nullptr, 10);
+        if (x != y)
+            return x > y;
+    }
+    return true;
+}
+
+bool ShouldLogToSystemLog(FILE* out)
+{
+    std::fputc('\n', out);
+    return std::ftell(out) < 0;
+}
+
+void QueryRenderingResolution(int targetResolution, int generation, float screenW, float screenH, int& width, int& height)
+{
+    float s = 1.0f;
+    switch (targetResolution)
+    {
+    case 3: s = generation == 8 ? 0.6f : generation == 7 ? 0.5f : 0.75f; break;
+    case 4: s = generation == 8 ? 0.8f : generation == 7 ? 0.75f : 1.0f; break;
+    case 5: width = 320, height = 480; return;
+    case 6: width = 640, height = 960; return;
+    case 7: width = 768, height = 1024; return;
+    default: break;
+    }
+    width = static_cast<int>(screenW * s);
+    height = static_cast<int>(screenH * s);
+}
+
+int ClampTargetFrameRate(int rate)
+{
+    if (rate <= 0)
+        return 30;
+    return rate > 60 ? 60 : rate;
+}
+
+QuarnAppController::QuarnAppController(IEngineHooks& engine, ShellOptions options)
+    : m_Engine(engine), m_Options(std::move(options)),
+      m_Screen(ScreenManagerIPhone::Host{
+          [] { return true; }, nullptr, [this] { m_Orientation.MarkAutorotationChanged(); },
+          [this] { return !(m_Application && m_Application->IsIdleTimerDisabled()); },
+          [this](bool allow) {
+              if (m_Application)
+                  m_Application->SetIdleTimerDisabled(!allow);
+          },
+          [] { return GetScreenDPI(1.0f); }}),
+      m_Touches(TouchInput::Host{&engine.Input(), nullptr, [this](int& w, int& h) { w = m_Screen.GetWidth(), h = m_Screen.GetHeight(); },
+                                 [this] { m_Motion.UpdateJoysticks(); }}),
+      m_Motion(MotionInput::Host{&m_Touches, &engine.Input(), [this] { return m_Orientation.ContentOrientation(); }}),
+      m_Orientation(OrientationState::Host{[this](int o) { OnForcedOrientation(o); }, nullptr})
+{
+    m_DisplayHost.screenshotPending = [this] { return m_Engine.IsScreenshotPending(); };
+    m_DisplayHost.captureScreenshot = [this] { m_Engine.CaptureScreenshot(); };
+    if (m_Options.timeline)
+    {
+        m_Timeline = *m_Options.timeline;
+        m_HaveTimeline = true;
+    }
+    g_Controller = this;
+}
+
+QuarnAppController::~QuarnAppController()
+{
+    m_Motion.ReleaseMotion();
+    m_Indicator.Dismiss();
+    if (g_Controller == this)
+        g_Controller = nullptr;
+}
+
+QuarnAppController* QuarnAppController::Shared() { return g_Controller; }
+
+ShellEnvironment QuarnAppController::InitShellEnvironment()
+{
+    const std::string version = GetSystemVersion();
+    m_Environment.osAtLeast42 = IsVersionAtLeast(version, "4.2");
+    m_Environment.osAtLeast50 = IsVersionAtLeast(version, "5.0");
+    m_Environment.osAtLeast60 = IsVersionAtLeast(version, "6.0");
+    m_Environment.osAtLeast70 = IsVersionAtLeast(version, "7.0");
+    m_Environment.logToSystemLog = ShouldLogToSystemLog(stdout);
+    if (m_Environment.logToSystemLog)
+        m_Engine.SetLogPrintCallback(LogToSystemLog);
+    // The game-controller probe happens when the engine starts, once SDL is up.
+    return m_Environment;
+}
+
+int QuarnAppController::QuarnInitRuntime(int argc, char** argv)
+{
+    m_Engine.InitializeRuntimeOnce();
+    m_Engine.SetCommandLineArguments(argc, argv);
+    m_Engine.RegisterMonoModulesAndSymbols();
+    std::fprintf(stderr, "-> registered mono modules %p\n", static_cast<const void*>(&kRegisteredModulesMarker));
+    return 1;
+}
+
+void QuarnAppController::Exit(int code)
+{
+    m_Exited = true;
+    if (m_Application)
+        m_Application->Exit(code);
+    else
+        std::exit(code);
+}
+
+void QuarnAppController::FailStartup(const char* message)
+{
+    std::printf("   %s\n", message);
+    std::fflush(stdout);
+    Exit(1);
+}
+
+bool QuarnAppController::DidFinishLaunching(Application& application)
+{
+    m_Application = &application;
+    std::puts("-> applicationDidFinishLaunching()");
+    UIScreen fallback;
+    fallback.bounds = {0, 0, static_cast<float>(m_Options.width), static_cast<float>(m_Options.height)};
+    // The device's own screen is the player's window (or the headless surface).
+    m_Displays = std::make_unique<DisplayManager>(std::vector<UIScreen>{fallback});
+    m_TouchSource = std::make_unique<TouchEventSource>(m_Touches, &m_Displays->MainDisplay().View());
+    m_Touches.SetEngineView(&m_Displays->MainDisplay().View());
+    // Launch views: a loading indicator when the player settings ask for one.
+    m_Indicator.Present(&m_Displays->MainDisplay().View(), m_Engine.PlayerSettings().iosShowActivityIndicatorOnLoading);
+    application.PostNextTurn([this] { StartQuarn(); });
+    return true;
+}
+
+void QuarnAppController::StartQuarn()
+{
+    if (!QuarnInitApplication())
+        return;
+    // The scripts' display list is rebuilt by the engine once its display class exists.
+    SyncOrientationWithController(WindowInterfaceOrientation());
+    QuarnLoadApplication();
+    m_EngineStarted = true;
+    FinishEngineStartup();
+    if (m_Exited)
+        return;
+    m_Link = std::make_unique<DisplayLink>(m_Options.headless ? FrameClockMode::kFixedStep : FrameClockMode::kSleep);
+    m_Link->SetFrameInterval(StartupFrameInterval(m_Engine.GetTargetFrameRate()));
+    if (m_Application)
+        m_Application->AttachDisplayLink(m_Link.get(), [this] { RepaintDisplayLink(); });
+}
+
+void QuarnAppController::FinishEngineStartup()
+{
+    m_Indicator.Dismiss();
+    SyncOrientationWithController(WindowInterfaceOrientation());
+    RecreateGLESSurface();
+    m_PresentSuppressed = true;
+    QuarnPlayerLoop();
+    m_PresentSuppressed = false;
+    if (m_Exited)
+        return;
+    Repaint();
+}
+
+void QuarnAppController::SyncOrientationWithController(int interfaceOrientation)
+{
+    const int o = InterfaceToEngineOrientation(interfaceOrientation);
+    m_Orientation.SetContentOrientation(o);
+    m_Screen.SetRequestedOrientation(o);
+    m_Orientation.ForceContentOrientation(o);
+}
+
+int QuarnAppController::WindowInterfaceOrientation() const
+{
+    // The window is the device: held in landscape when it is wider than tall.
+    if (!m_Displays)
+        return kPortrait;
+    const Rect& b = m_Displays->MainDisplay().View().bounds;
+    return b.width > b.height ? kLandscapeRight : kPortrait;
+}
+
+void QuarnAppController::OnForcedOrientation(int o)
+{
+    if (!m_Displays)
+        return;
+    // The window keeps its shape: the engine view takes the orientation's rotation, and the
+    // screen manager the orientation (which orders its width and height).
+    m_Displays->MainDisplay().View().rotation = OrientationRotation(o);
+    m_Screen.SetRequestedOrientation(o);
+    if (m_RecreateView)
+    {
+        RecreateGLESSurface();
+        QuarnPlayerLoop();
+    }
+}
+
+bool QuarnAppController::QuarnInitApplication()
+{
+    const std::string appPath = m_Options.bundlePath;
+    const std::string dataPath = m_Options.dataPath.empty() ? appPath + "/Data" : m_Options.dataPath;
+    const std::string managedPath = dataPath + "/Managed";
+    if (!m_Engine.InitializeScripting(managedPath))
+    {
+        FailStartup("mono intialization failed");
+        return false;
+    }
+    if (!m_Engine.PlayerInitEngineNoGraphics(dataPath, appPath))
+    {
+        FailStartup("engine intialization failed");
+        return false;
+    }
+    const ShellPlayerSettings settings = m_Engine.PlayerSettings();
+    m_Screen.SetAllowedAutorotateMask(settings.allowedAutorotateMask);
+    if (settings.defaultScreenOrientation == 4)
+        m_Screen.RequestOrientation(kAutoRotation);
+    else
+        m_Screen.SetRequestedOrientationFromSetting(settings.defaultScreenOrientation);
+    if (!CreateMainDisplayGfxDevice())
+    {
+        FailStartup("gfx device intialization failed");
+        return false;
+    }
+    OnMainDisplayInited();
+    if (!m_Engine.PlayerInitEngineGraphics())
+    {
+        FailStartup("gfx intialization failed");
+        return false;
+    }
+    static SdlGameControllers* controllers = nullptr;
+    if (!m_Options.headless && !controllers)
+        controllers = new SdlGameControllers(); // lives as long as the process, like the framework
+    m_Motion.ProbeGameController(controllers && controllers->Available() ? controllers : nullptr);
+    m_Motion.InitMotion(settings.accelerometerFrequency, m_Options.headless ? nullptr : std::make_unique<MotionManager>());
+    m_Touches.Init();
+    return true;
+}
+
+bool QuarnAppController::CreateMainDisplayGfxDevice()
+{
+    DisplayConnection& main = m_Displays->MainDisplay();
+    GLContextOptions gl;
+    gl.headless = m_Options.headless;
+    gl.width = m_Options.width;
+    gl.height = m_Options.height;
+    std::string error;
+    if (!main.CreateContext(gl, error))
+    {
+        std::printf("QuarnPlayer: OpenGL ES 2.0 could not start: %s\n", error.c_str());
+        return false;
+    }
+    std::printf("OpenGL ES started %s: %s, %s\n", main.Context()->IsHeadless() ? "headless" : "in a window",
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    float sw, sh;
+    main.ScreenSize(sw, sh);
+    int w = 0, h = 0;
+    QueryRenderingResolution(m_Engine.PlayerSettings().targetResolution, GetIOSDeviceGeneration(), sw, sh, w, h);
+    QuarnSetScreenSize(w, h);
+    const int apiLevel = 2; // the context is always OpenGL ES 2.0
+    return m_Engine.CreateGfxDevice(apiLevel);
+}
+
+void QuarnAppController::QuarnSetScreenSize(int width, int height) { m_Screen.SetNativeResolution(width, height); }
+
+void QuarnAppController::OnMainDisplayInited()
+{
+    DetectGLESFeatures();
+    m_MainDisplayInited = true;
+    RecreateGLESSurface();
+    RenderingSurface& s = m_Displays->MainDisplay().Surface();
+    s.allowScreenshot = true;
+    m_Displays->MainDisplay().BindRenderFramebuffer(m_DisplayHost);
+    glViewport(0, 0, static_cast<GLsizei>(s.targetW), static_cast<GLsizei>(s.targetH));
+}
+
+void QuarnAppController::QuarnLoadApplication()
+{
+    m_Engine.LoadFirstLevel();
+    m_Engine.StartFrameStatistics();
+}
+
+void QuarnAppController::QuarnPlayerLoop()
+{
+    if (m_Exited || m_Engine.GetPlayerPause() != 0)
+        return;
+    m_Engine.PlayerLoop();
+    if (m_Engine.QuitRequested())
+    {
+        QuarnCleanup();
+        Exit(0);
+    }
+}
+
+void QuarnAppController::QuarnUpdateInputState()
+{
+    if (m_Exited || m_Engine.GetPlayerPause() != 0)
+        return;
+    ++m_InputFrame;
+    if (m_HaveTimeline && m_TouchSource)
+        m_Timeline.Deliver(m_InputFrame, m_Link ? m_Link->TickDuration() * static_cast<double>(m_InputFrame) : 0.0, *m_TouchSource,
+                           m_Engine.Input());
+    m_Motion.UpdateMotion(MonotonicSeconds());
+    m_Touches.Update();
+}
+
+void QuarnAppController::QuarnPause(int pause)
+{
+    m_Engine.SetPlayerPause(pause ? 2 : 0);
+    m_Engine.SyncPlayerPrefs();
+}
+
+void QuarnAppController::QuarnCleanup()
+{
+    if (m_CleanedUp)
+        return;
+    m_CleanedUp = true;
+    m_Engine.PlayerCleanup();
+    m_Touches.Shutdown();
+    m_Engine.CleanupRuntimeOnce();
+}
+
+int QuarnAppController::QuarnGetTargetFrameRate() { return ClampTargetFrameRate(m_Engine.GetTargetFrameRate()); }
+
+void QuarnAppController::UpdateDisplayLinkInterval(int targetFrameRate)
+{
+    if (m_Link)
+        m_Link->SetFrameInterval(RunningFrameInterval(targetFrameRate));
+}
+
+void QuarnAppController::QuarnPresentFrame()
+{
+    if (m_PresentSuppressed || m_Paused || !m_Displays)
+        return;
+    m_Displays->MainDisplay().Present(m_DisplayHost);
+    ++m_Presented;
+}
+
+void QuarnAppController::Repaint()
+{
+    if (!m_Displays)
+        return;
+    DisplayConnection& main = m_Displays->MainDisplay();
+    main.BindRenderFramebuffer(m_DisplayHost);
+    m_Orientation.ApplyRequestedOrientation(m_Screen);
+    RecreateGLESSurfaceIfNeeded();
+    QuarnUpdateInputState();
+    QuarnPlayerLoop();
+}
+
+void QuarnAppController::RepaintDisplayLink()
+{
+    if (m_Paused || m_Exited)
+        return;
+    Repaint();
+    if (m_Exited)
+        return;
+    m_Displays->PresentAllButMain(m_DisplayHost);
+    m_Displays->MainDisplay().BindRenderFramebuffer(m_DisplayHost);
+}
+
+void QuarnAppController::RecreateGLESSurfaceIfNeeded()
+{
+    const ShellPlayerSettings settings = m_Engine.PlayerSettings();
+    bool hasQuality = false;
+    const int aa = m_Engine.QualityAntiAliasing(hasQuality);
+    const int samples = hasQuality ? std::clamp(aa, 0, 4) : 0;
+    const RenderingSurface& s = m_Displays->MainDisplay().Surface();
+    const bool same = s.use32bitColor == settings.use32BitDisplayBuffer && s.use24bitDepth == settings.use24BitDepthBuffer &&
+                      static_cast<int>(s.targetW) == m_Screen.GetWidth() && static_cast<int>(s.targetH) == m_Screen.GetHeight() &&
+                      (!GetGLESFeatures().multisample || s.msaaSamples == samples);
+    if (!same || m_RecreateView)
+        RecreateGLESSurface();
+}
+
+void QuarnAppController::RecreateGLESSurface()
+{
+    if (m_MainDisplayInited)
+    {
+        const ShellPlayerSettings settings = m_Engine.PlayerSettings();
+        bool hasQuality = false;
+        const int aa = m_Engine.QualityAntiAliasing(hasQuality);
+        RenderingSurfaceParams p;
+        p.msaaSamples = hasQuality ? std::clamp(aa, 0, 4) : 0;
+        p.targetW = m_Screen.GetWidth();
+        p.targetH = m_Screen.GetHeight();
+        p.use32bitColor = settings.use32BitDisplayBuffer;
+        p.use24bitDepth = settings.use24BitDepthBuffer;
+        p.useCVTextureCache = false;
+        DisplayConnection& main = m_Displays->MainDisplay();
+        main.RecreateSurface(p, m_DisplayHost);
+        if (m_EngineStarted)
+        {
+            m_PresentSuppressed = true;
+            main.BindRenderFramebuffer(m_DisplayHost);
+            QuarnPlayerLoop();
+            m_Engine.FinishRendering();
+            m_PresentSuppressed = false;
+        }
+    }
+    m_RecreateView = false;
+}
+
+namespace
+{
+void PostFromDelegate(const char* name, std::map<std::string, std::string> userInfo)
+{
+    Notification n;
+    n.name = name;
+    n.object = QuarnAppController::Shared();
+    n.userInfo = std::move(userInfo);
+    NotificationCenter::Default().Post(n);
+}
+} // namespace
+
+void QuarnAppController::DidReceiveLocalNotification(const std::string& notification)
+{
+    PostFromDelegate("kQuarnDidReceiveLocalNotification", {{"notification", notification}});
+    m_ReceivedLocalNotifications.push_back(notification);
+}
+
+void QuarnAppController::DidReceiveRemoteNotification(const std::map<std::string, std::string>& payload)
+{
+    PostFromDelegate("kQuarnDidReceiveRemoteNotification", payload);
+}
+
+void QuarnAppController::DidRegisterForRemoteNotifications(const std::string& deviceToken)
+{
+    PostFromDelegate("kQuarnDidRegisterForRemoteNotificationsWithDeviceToken", {{"deviceToken", deviceToken}});
+}
+
+void QuarnAppController::DidFailToRegisterForRemoteNotifications(const std::string& error)
+{
+    PostFromDelegate("kQuarnDidFailToRegisterForRemoteNotificationsWithError", {{"error", error}});
+}
+
+bool QuarnAppController::OpenURL(const char* url, const char* sourceApplication, const char* annotation)
+{
+    std::map<std::string, std::string> info;
+    if (url)
+        info["url"] = url;
+    if (sourceApplication)
+        info["sourceApplication"] = sourceApplication;
+    if (annotation)
+        info["annotation"] = annotation;
+    PostFromDelegate("kQuarnOnOpenURL", std::move(info));
+    return true;
+}
+
+void QuarnAppController::DidEnterBackground() { std::puts("-> applicationDidEnterBackground()"); }
+
+void QuarnAppController::WillEnterForeground()
+{
+    std::puts("-> applicationWillEnterForeground()");
+    if (m_Displays)
+        RecreateGLESSurfaceIfNeeded();
+}
+
+void QuarnAppController::DidBecomeActive()
+{
+    std::puts("-> applicationDidBecomeActive()");
+    if (m_Paused)
+        QuarnPause(0);
+    m_Paused = false;
+}
+
+void QuarnAppController::WillResignActive()
+{
+    std::puts("-> applicationWillResignActive()");
+    QuarnPause(1);
+    m_Paused = true;
+}
+
+void QuarnAppController::DidReceiveMemoryWarning() { std::puts("WARNING -> applicationDidReceiveMemoryWarning()"); }
+
+void QuarnAppController::WillTerminate()
+{
+    std::puts("-> applicationWillTerminate()");
+    QuarnCleanup();
+}
+
+void QuarnAppController::HandleEvent(const SDL_Event& e)
+{
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && m_Displays)
+    {
+        // The view's layout: a new size re-creates the surface at the next check.
+        UIView& view = m_Displays->MainDisplay().View();
+        const float w = static_cast<float>(e.window.data1), h = static_cast<float>(e.window.data2);
+        if (w != view.bounds.width || h != view.bounds.height)
+        {
+            view.bounds.width = view.frame.width = w;
+            view.bounds.height = view.frame.height = h;
+            m_RecreateView = true;
+        }
+        return;
+    }
+    if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP)
+    {
+        if (e.key.repeat)
+            return;
+        const int key = EngineKeyCode(e.key.keysym.sym);
+        if (key)
+            m_Engine.Input().SetKeyState(key, e.type == SDL_KEYDOWN);
+        return;
+    }
+    if (m_TouchSource && m_Displays)
+    {
+        const UIView& view = m_Displays->MainDisplay().View();
+        m_TouchSource->HandleEvent(e, view.bounds.width, view.bounds.height);
+    }
+}
+
+void QuarnPresentFrame()
+{
+    if (g_Controller)
+        g_Controller->QuarnPresentFrame();
+}
+
+void UpdateDisplayLinkInterval(int targetFrameRate)
+{
+    if (g_Controller)
+        g_Controller->UpdateDisplayLinkInterval(targetFrameRate);
+}
+} // namespace Quarn

@@ -1,0 +1,396 @@
+// The application controller and the start-up sequence, run headless in-process with an
+// engine whose steps record what the shell asks of them.
+#include "Classes/Quarn/ShellBridge.h"
+#include "Classes/QuarnAppController.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace Quarn;
+
+struct FakeEngine : IEngineHooks
+{
+    std::vector<std::string> calls;
+    std::string failAt;
+    int frames = 0;
+    int quitAtFrame = -1;
+    int targetFrameRate = -1;
+    std::function<void(int frame)> onFrame;
+
+    bool Step(const char* name)
+    {
+        calls.push_back(name);
+        return failAt != name;
+    }
+    void InitializeRuntimeOnce() override { Step("InitializeRuntimeOnce"); }
+    void CleanupRuntimeOnce() override { Step("CleanupRuntimeOnce"); }
+    void RegisterMonoModulesAndSymbols() override { Step("RegisterMonoModulesAndSymbols"); }
+    bool InitializeScripting(const std::string&) override { return Step("InitializeScripting"); }
+    bool PlayerInitEngineNoGraphics(const std::string&, const std::string&) override { return Step("PlayerInitEngineNoGraphics"); }
+    bool CreateGfxDevice(int api) override { return Step("CreateGfxDevice") && api == 2; }
+    bool PlayerInitEngineGraphics() override { return Step("PlayerInitEngineGraphics"); }
+    void LoadFirstLevel() override { Step("LoadFirstLevel"); }
+    void PlayerLoop() override
+    {
+        ++frames;
+        calls.push_back("PlayerLoop");
+        if (onFrame)
+            onFrame(frames);
+        QuarnPresentFrame();
+        static_cast<InputState&>(Input()).EndFrame();
+    }
+    bool QuitRequested() override { return frames == quitAtFrame; }
+    void PlayerCleanup() override { Step("PlayerCleanup"); }
+    void SetPlayerPause(int state) override
+    {
+        calls.push_back("SetPlayerPause " + std::to_string(state));
+        IEngineHooks::SetPlayerPause(state);
+    }
+    int GetTargetFrameRate() override { return targetFrameRate; }
+    int QualityAntiAliasing(bool& has) override
+    {
+        has = hasQuality;
+        return antiAliasing;
+    }
+    bool hasQuality = false;
+    int antiAliasing = 0;
+};
+
+struct ShellRun
+{
+    int code = -1;
+    std::string out;
+};
+
+ShellRun RunShell(FakeEngine& engine, ShellOptions options = {})
+{
+    if (options.pollEvents && !SDL_WasInit(SDL_INIT_EVENTS))
+        SDL_InitSubSystem(SDL_INIT_EVENTS);
+    options.headless = true;
+    options.bundlePath = "/nonexistent-bundle";
+    ShellRun r;
+    ::testing::internal::CaptureStdout();
+    {
+        QuarnAppController controller(engine, options);
+        controller.QuarnInitRuntime(0, nullptr);
+        Application app;
+        r.code = app.Run(controller, options.pollEvents);
+    }
+    r.out = ::testing::internal::GetCapturedStdout();
+    return r;
+}
+
+size_t Count(const std::vector<std::string>& calls, const std::string& what)
+{
+    return static_cast<size_t>(std::count(calls.begin(), calls.end(), what));
+}
+
+TEST(AppController, StartsInOrderAndAQuitEndsAfterThatFrameWithCode0)
+{
+    FakeEngine engine;
+    engine.quitAtFrame = 4;
+    const ShellRun r = RunShell(engine);
+    EXPECT_EQ(r.code, 0) << r.out;
+    const std::vector<std::string> expected = {
+        "InitializeRuntimeOnce", "RegisterMonoModulesAndSymbols", "InitializeScripting", "PlayerInitEngineNoGraphics",
+        "CreateGfxDevice",       "PlayerInitEngineGraphics",      "LoadFirstLevel",
+        "PlayerLoop", // the first surface's frame, not presented
+        "PlayerLoop", // the start-up frame, not presented
+        "PlayerLoop", // the first repaint
+        "PlayerLoop", // a display-link tick; the quit comes in this fourth frame
+        "PlayerCleanup", "CleanupRuntimeOnce",
+    };
+    EXPECT_EQ(engine.calls, expected);
+    EXPECT_NE(r.out.find("-> applicationDidFinishLaunching()"), std::string::npos);
+}
+
+TEST(AppController, EachFailingStartStepPrintsItsLineAndExitsWithCode1)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"InitializeScripting", "   mono intialization failed\n"},
+        {"PlayerInitEngineNoGraphics", "   engine intialization failed\n"},
+        {"CreateGfxDevice", "   gfx device intialization failed\n"},
+        {"PlayerInitEngineGraphics", "   gfx intialization failed\n"},
+    };
+    for (auto [step, line] : cases)
+    {
+        FakeEngine engine;
+        engine.failAt = step;
+        const ShellRun r = RunShell(engine);
+        EXPECT_EQ(r.code, 1) << step;
+        EXPECT_NE(r.out.find(line), std::string::npos) << step << ": " << r.out;
+        EXPECT_EQ(engine.calls.back(), step) << "nothing runs after the failing step";
+        EXPECT_EQ(Count(engine.calls, "PlayerCleanup"), 0u) << "no partial state is cleaned up";
+    }
+}
+
+TEST(AppController, WhileResignedNeitherInputNorFramesRunAndBecomingActiveResumes)
+{
+    FakeEngine engine;
+    engine.quitAtFrame = 6;
+    uint32_t inputAtPause = 0;
+    int turnsWhilePaused = 0;
+    int framesWhilePaused = -1;
+    uint32_t inputWhilePaused = 0;
+    std::function<void()> turn;
+    engine.onFrame = [&](int frame) {
+        if (frame != 3)
+            return;
+        Application* app = Application::Shared();
+        QuarnAppController* shell = QuarnAppController::Shared();
+        app->Dispatch(LifecycleEvent::kResignActive);
+        inputAtPause = shell->Touches().FrameCounter();
+        // Let the run loop turn (and the display link tick) a few times while paused.
+        turn = [&, app, shell] {
+            if (++turnsWhilePaused < 5)
+            {
+                app->PostNextTurn(turn);
+                return;
+            }
+            framesWhilePaused = engine.frames;
+            inputWhilePaused = shell->Touches().FrameCounter();
+            EXPECT_EQ(engine.GetPlayerPause(), 2);
+            // A tick arriving directly also does nothing while the pause state is 2.
+            shell->QuarnUpdateInputState();
+            shell->QuarnPlayerLoop();
+            EXPECT_EQ(engine.frames, framesWhilePaused);
+            app->Dispatch(LifecycleEvent::kBecomeActive);
+        };
+        app->PostNextTurn(turn);
+    };
+    const ShellRun r = RunShell(engine);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(turnsWhilePaused, 5);
+    EXPECT_EQ(framesWhilePaused, 3);
+    EXPECT_EQ(inputWhilePaused, inputAtPause);
+    EXPECT_EQ(engine.frames, 6);
+    EXPECT_EQ(Count(engine.calls, "SetPlayerPause 2"), 1u);
+    EXPECT_EQ(Count(engine.calls, "SetPlayerPause 0"), 1u);
+    EXPECT_NE(r.out.find("-> applicationWillResignActive()\n"), std::string::npos);
+    EXPECT_NE(r.out.find("-> applicationDidBecomeActive()\n"), std::string::npos);
+}
+
+TEST(AppController, TerminateCleansUpOnceAndTheStartupFrameIsNotPresented)
+{
+    FakeEngine engine;
+    int presentedAtFrame2 = -1;
+    engine.onFrame = [&](int frame) {
+        QuarnAppController* shell = QuarnAppController::Shared();
+        if (frame == 1)
+        {
+            EXPECT_TRUE(shell->PresentSuppressed());
+        }
+        if (frame == 2)
+            presentedAtFrame2 = shell->PresentedFrames();
+        if (frame == 3)
+            Application::Shared()->Dispatch(LifecycleEvent::kTerminate);
+    };
+    const ShellRun r = RunShell(engine);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(presentedAtFrame2, 0); // frame 1 was not presented
+    EXPECT_EQ(Count(engine.calls, "PlayerCleanup"), 1u);
+    EXPECT_EQ(Count(engine.calls, "CleanupRuntimeOnce"), 1u);
+    EXPECT_NE(r.out.find("-> applicationWillTerminate()\n"), std::string::npos);
+}
+
+TEST(AppController, DisplayLinkIntervalFollowsTheTargetFrameRate)
+{
+    // rate at start -> interval; then a script sets -1: every refresh.
+    const std::pair<int, int> cases[] = {{-1, 2}, {0, 2}, {45, 1}, {61, 1}, {20, 3}};
+    for (auto [rate, interval] : cases)
+    {
+        FakeEngine engine;
+        engine.targetFrameRate = rate;
+        engine.quitAtFrame = 4;
+        int seen = -1, afterScript = -1, clamped = -1;
+        engine.onFrame = [&](int frame) {
+            QuarnAppController* shell = QuarnAppController::Shared();
+            if (frame == 4) // the first display-link frame
+            {
+                seen = shell->Link()->FrameInterval();
+                clamped = shell->QuarnGetTargetFrameRate();
+                UpdateDisplayLinkInterval(-1);
+                afterScript = shell->Link()->FrameInterval();
+            }
+        };
+        RunShell(engine);
+        EXPECT_EQ(seen, interval) << rate;
+        EXPECT_EQ(clamped, rate <= 0 ? 30 : std::min(rate, 60)) << rate;
+        EXPECT_EQ(afterScript, 1) << rate;
+    }
+}
+
+TEST(AppController, ScriptedInputReachesTheTouchesFrameByFrame)
+{
+    InputTimeline timeline;
+    std::string error;
+    ASSERT_TRUE(timeline.Parse("1 down 0 100 100\n2 move 0 140 100\n3 up 0 140 100\n", error)) << error;
+    FakeEngine engine;
+    engine.quitAtFrame = 6;
+    std::vector<std::string> seen;
+    engine.onFrame = [&](int) {
+        QuarnAppController* shell = QuarnAppController::Shared();
+        Touch t;
+        std::string s;
+        for (unsigned i = 0; shell->Touches().GetTouch(i, t); ++i)
+            s += std::to_string(t.phase) + "@" + std::to_string(static_cast<int>(t.positionX)) + "," +
+                 std::to_string(static_cast<int>(t.positionY));
+        s += shell->Engine().Input().GetKey(kKeyMouse0) ? " held" : "";
+        seen.push_back(s);
+    };
+    ShellOptions options;
+    options.timeline = &timeline;
+    const ShellRun r = RunShell(engine, options);
+    EXPECT_EQ(r.code, 0);
+    // Frames 1 and 2 read no input (the surface re-creation's frame and the start-up frame);
+    // the window is 480 x 320 points.
+    const std::vector<std::string> expected = {"", "", "0@100,220 held", "1@140,220 held", "3@140,220", ""};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST(ShellBridge, AnswersFromTheRunningShellAndNeutralValuesWithoutOne)
+{
+    int w = -1, h = -1;
+    QuarnGetRenderingSize(w, h);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 0);
+    EXPECT_EQ(QuarnGetAntiAliasingSamples(8), 4);
+    EXPECT_EQ(QuarnGetAntiAliasingSamples(-1), 0);
+
+    // quality anti-aliasing -> samples
+    const std::pair<int, int> cases[] = {{8, 4}, {-1, 0}, {2, 2}};
+    for (auto [aa, samples] : cases)
+    {
+        FakeEngine engine;
+        engine.hasQuality = true;
+        engine.antiAliasing = aa;
+        engine.quitAtFrame = 4;
+        int seen = -1;
+        engine.onFrame = [&](int frame) {
+            if (frame == 4)
+                seen = QuarnGetAntiAliasingSamples(1);
+        };
+        RunShell(engine);
+        EXPECT_EQ(seen, samples) << aa;
+    }
+
+    FakeEngine engine;
+    engine.quitAtFrame = 5;
+    std::vector<intptr_t> list;
+    unsigned sw = 0, sh = 0;
+    int rw = 0, rh = 0, afterUpdateW = 0;
+    std::string printed;
+    engine.onFrame = [&](int frame) {
+        QuarnAppController* shell = QuarnAppController::Shared();
+        if (frame == 4)
+        {
+            QuarnUpdateDisplayList([&](const std::vector<intptr_t>& screens) { list = screens; });
+            GetDisplaySurfaceSize(0, sw, sh);
+            QuarnGetRenderingSize(rw, rh);
+            QuarnRequestRenderingResolution(240, 160);
+            shell->Screen().Update();
+            afterUpdateW = shell->Screen().GetWidth();
+            QuarnSetKeyState(27, true);
+        }
+        if (frame == 5)
+        {
+            EXPECT_EQ(QuarnGetKeyCodeByName("joystick 2 button 3"), 330 + 2 * 20 + 3);
+        }
+    };
+    const ShellRun r = RunShell(engine);
+    EXPECT_EQ(list, (std::vector<intptr_t>{0})); // one main screen
+    EXPECT_TRUE(GetPendingScriptEvents().displaysUpdated);
+    EXPECT_EQ(sw, 480u);
+    EXPECT_EQ(sh, 320u);
+    EXPECT_EQ(rw, 480);
+    EXPECT_EQ(rh, 320);
+    EXPECT_EQ(afterUpdateW, 240);
+    EXPECT_NE(r.out.find("Requesting Resolution: 240x160\n"), std::string::npos);
+    EXPECT_TRUE(QuarnIsGLESAPISupported(2));
+    EXPECT_FALSE(QuarnIsGLESAPISupported(3));
+    EXPECT_EQ(ShellLevelLoadHook(7), 7);
+}
+
+TEST(AppController, SdlMouseFingerAndKeyEventsBecomeTouchesAndKeys)
+{
+    FakeEngine engine;
+    engine.quitAtFrame = 9;
+    std::vector<std::string> seen;
+    auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
+    engine.onFrame = [&](int frame) {
+        QuarnAppController* shell = QuarnAppController::Shared();
+        Touch t;
+        std::string s;
+        for (unsigned i = 0; shell->Touches().GetTouch(i, t); ++i)
+            s += std::to_string(t.phase) + "@" + std::to_string(static_cast<int>(t.positionX)) + "," +
+                 std::to_string(static_cast<int>(t.positionY)) + " ";
+        s += shell->Engine().Input().GetKey('a') ? "a" : "";
+        seen.push_back(s);
+        SDL_Event e{};
+        switch (frame)
+        {
+        case 4:
+            e.type = SDL_MOUSEBUTTONDOWN;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = 100;
+            e.button.y = 100;
+            push(e);
+            e = SDL_Event{};
+            e.type = SDL_FINGERDOWN;
+            e.tfinger.fingerId = 5;
+            e.tfinger.x = 0.5f; // of the 480 x 320 window
+            e.tfinger.y = 0.5f;
+            push(e);
+            break;
+        case 5:
+            e.type = SDL_MOUSEMOTION;
+            e.motion.state = SDL_BUTTON_LMASK;
+            e.motion.x = 120;
+            e.motion.y = 100;
+            push(e);
+            e = SDL_Event{};
+            e.type = SDL_KEYDOWN;
+            e.key.keysym.sym = SDLK_a;
+            push(e);
+            break;
+        case 6:
+            e.type = SDL_MOUSEBUTTONUP;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = 120;
+            e.button.y = 100;
+            push(e);
+            e = SDL_Event{};
+            e.type = SDL_FINGERUP;
+            e.tfinger.fingerId = 5;
+            e.tfinger.x = 0.5f;
+            e.tfinger.y = 0.5f;
+            push(e);
+            e = SDL_Event{};
+            e.type = SDL_KEYUP;
+            e.key.keysym.sym = SDLK_a;
+            push(e);
+            break;
+        default:
+            break;
+        }
+    };
+    ShellOptions options;
+    options.pollEvents = true;
+    const ShellRun r = RunShell(engine, options);
+    EXPECT_EQ(r.code, 0);
+    const std::vector<std::string> expected = {
+        // Events pushed in frame N are read before frame N + 1.
+        "", "", "", "",
+        "0@100,220 0@240,160 ",   // frame 5: both touches began
+        "1@120,220 2@240,160 a",  // frame 6: the mouse moved, the finger stayed; key a held
+        "3@120,220 3@240,160 ",   // frame 7: both ended
+        "", "",
+    };
+    EXPECT_EQ(seen, expected);
+}
+} // namespace
