@@ -168,8 +168,10 @@ int main(int argc, char** argv)
     shell.dataPath = options.dataDir;
     shell.headless = headless;
     shell.timeline = options.input.empty() ? nullptr : &timeline;
-    shell.pollEvents = !headless;
-    if (!headless && SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
+    // SDL's event queue also turns SIGINT and SIGTERM into a quit, so headless runs end
+    // through the same terminate path as a closed window.
+    shell.pollEvents = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+    if (!shell.pollEvents && !headless)
     {
         std::fprintf(stderr, "QuarnPlayer: SDL events could not start: %s\n", SDL_GetError());
         return 1;
