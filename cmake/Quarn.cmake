@@ -40,7 +40,8 @@ macro(quarn_add_subdirectory_if dir)
   endif()
 endmacro()
 
-# Adds every direct sub-folder of `parent` that has a CMakeLists.txt (sorted, so the order is stable).
+# Adds every direct sub-folder of `parent` (relative to the source root, wherever it is called
+# from) that has a CMakeLists.txt (sorted, so the order is stable).
 function(quarn_add_subdirectories parent)
   file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/${parent} ${CMAKE_SOURCE_DIR}/${parent}/*)
   list(SORT children)
@@ -104,4 +105,39 @@ function(quarn_benchmark name)
   target_include_directories(${name} PRIVATE ${QUARN_ROOT})
   target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/Benchmarks)
+endfunction()
+
+# Fuzzing: with QUARN_FUZZ (clang only; the "fuzz" preset) every library is built with
+# coverage instrumentation and AddressSanitizer, and each reader of outside bytes gets a
+# libFuzzer target that CTest runs for a short bounded time over its checked-in corpus.
+set(QUARN_FUZZ_SECONDS 20 CACHE STRING "How long CTest runs each fuzz target")
+if(QUARN_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "QUARN_FUZZ needs clang (use the fuzz preset)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+  enable_testing()
+  add_custom_target(fuzzers)
+endif()
+
+# quarn_fuzzer(<name> SOURCES ... [LIBS ...] CORPUS <folder>)
+# The target's LLVMFuzzerTestOneInput is fed the corpus, then new inputs, for
+# QUARN_FUZZ_SECONDS; a crash or a sanitizer report fails the test. The checked-in corpus
+# is copied first, so runs never write into the source tree.
+function(quarn_fuzzer name)
+  if(NOT QUARN_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${QUARN_ROOT})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} Threads::Threads)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  add_dependencies(fuzzers ${name})
+  set(work ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} -E env "ASAN_OPTIONS=${QUARN_ASAN_OPTIONS}" "UBSAN_OPTIONS=${QUARN_UBSAN_OPTIONS}"
+            sh -c "rm -rf '${work}' && mkdir -p '${work}' && cp -r '${A_CORPUS}'/. '${work}'/ && exec '$<TARGET_FILE:${name}>' -max_total_time=${QUARN_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 '${work}'")
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS fuzz)
 endfunction()

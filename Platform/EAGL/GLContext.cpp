@@ -47,6 +47,11 @@ bool HasExtension(const char* list, const char* name)
 
 GLContext::~GLContext() { Destroy(); }
 
+void* GLContext::GetProcAddress(const char* name)
+{
+    return name ? reinterpret_cast<void*>(eglGetProcAddress(name)) : nullptr;
+}
+
 bool GLContext::DisplayAvailable()
 {
     const char* x = std::getenv("DISPLAY");

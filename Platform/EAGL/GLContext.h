@@ -42,6 +42,11 @@ public:
     // True when a window system is reachable (X11 or Wayland).
     static bool DisplayAvailable();
 
+    // Entry point of a GL or EGL function by name, through eglGetProcAddress (under the GL
+    // dispatch library `dlsym` finds no extension functions). A non-null answer does not
+    // mean the extension exists: callers check the extension string as well.
+    static void* GetProcAddress(const char* name);
+
 private:
     bool CreateHeadless(const GLContextOptions& options);
     bool CreateWindowed(const GLContextOptions& options);

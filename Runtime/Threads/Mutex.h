@@ -1,19 +1,49 @@
-// The engine's recursive mutex.
+// The engine's mutex: recursive everywhere, so a thread may re-lock a mutex it holds (the
+// allocators rely on this when a reallocation falls back to allocate-and-release).
+//
+// A futex word (0 free, 1 locked, 2 locked with waiters) with an owner and a depth: an
+// uncontended lock and unlock cost one atomic exchange each, a re-lock by the holder none.
 #pragma once
 
-#include <pthread.h>
+#include <atomic>
+#include <cstdint>
 
 class Mutex
 {
 public:
-    Mutex();
-    ~Mutex();
+    Mutex() = default;
+    ~Mutex() = default;
     Mutex(const Mutex&) = delete;
     Mutex& operator=(const Mutex&) = delete;
 
-    void Lock();
-    void Unlock();
+    void Lock()
+    {
+        const uintptr_t self = CurrentToken();
+        if (m_Owner.load(std::memory_order_relaxed) == self)
+        {
+            ++m_Depth;
+            return;
+        }
+        int expected = 0;
+        if (!m_State.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed))
+            LockContended();
+        m_Owner.store(self, std::memory_order_relaxed);
+        m_Depth = 1;
+    }
+
+    void Unlock()
+    {
+        if (--m_Depth != 0)
+            return;
+        m_Owner.store(0, std::memory_order_relaxed);
+        if (m_State.exchange(0, std::memory_order_release) == 2)
+            WakeOne();
+    }
+
     bool TryLock();
+    // True when another thread holds the mutex. The holder itself gets false: the mutex
+    // is recursive, so its try-lock succeeds (and is undone at once).
+    bool IsLocked();
 
     class AutoLock
     {
@@ -28,5 +58,16 @@ public:
     };
 
 private:
-    pthread_mutex_t m_Mutex;
+    // A value unique to the calling thread while it lives (never 0).
+    static uintptr_t CurrentToken()
+    {
+        static thread_local __attribute__((tls_model("initial-exec"))) char token;
+        return reinterpret_cast<uintptr_t>(&token);
+    }
+    void LockContended();
+    void WakeOne();
+
+    std::atomic<int> m_State{0};
+    std::atomic<uintptr_t> m_Owner{0};
+    int m_Depth = 0;
 };

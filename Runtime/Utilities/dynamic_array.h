@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -26,6 +27,7 @@ public:
     using const_reference = const T&;
 
     static constexpr size_t kNotOwnedBit = size_t(1) << (sizeof(size_t) * 8 - 1);
+    static constexpr size_t kMaxElements = (~kNotOwnedBit) / sizeof(T);
 
     dynamic_array() = default;
     explicit dynamic_array(MemLabelId label) : m_Label(label) {}
@@ -97,18 +99,34 @@ public:
     const_iterator begin() const { return m_Data; }
     const_iterator end() const { return m_Data + m_Size; }
 
+    // Nothing when the capacity already covers n. Memory the array does not own is copied
+    // into new memory under the array's label (which it then owns); owned memory is
+    // reallocated under the label (moved element by element for non-trivial types).
     void reserve(size_t n)
     {
         if (n <= capacity())
             return;
-        T* fresh = static_cast<T*>(QUARN_MALLOC_ALIGNED(m_Label, n * sizeof(T), Align));
-        if (m_Data)
+        if (n > kMaxElements)
         {
-            std::uninitialized_move(m_Data, m_Data + m_Size, fresh);
-            std::destroy(m_Data, m_Data + m_Size);
-            if (owns_data())
-                QUARN_FREE(m_Label, m_Data);
+            AssertString("dynamic_array: requested size is too large");
+            return;
         }
+        T* fresh;
+        if (std::is_trivially_copyable_v<T> && owns_data() && m_Data)
+            fresh = static_cast<T*>(QUARN_REALLOC_ALIGNED(m_Label, m_Data, n * sizeof(T), Align));
+        else
+        {
+            fresh = static_cast<T*>(QUARN_MALLOC_ALIGNED(m_Label, n * sizeof(T), Align));
+            if (fresh && m_Data)
+            {
+                std::uninitialized_move(m_Data, m_Data + m_Size, fresh);
+                std::destroy(m_Data, m_Data + m_Size);
+                if (owns_data())
+                    QUARN_FREE(m_Label, m_Data);
+            }
+        }
+        if (!fresh)
+            return; // the allocator has reported it; the array keeps its elements
         m_Data = fresh;
         m_Capacity = n;
     }

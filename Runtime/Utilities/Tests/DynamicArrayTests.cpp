@@ -49,3 +49,38 @@ TEST(DynamicArray, NonTrivialElementsSurviveGrowthInsertAndErase)
         EXPECT_EQ(a[i], expected[i]);
     EXPECT_EQ(a.label(), kMemString);
 }
+
+TEST(DynamicArray, ReserveFollowsOwnership)
+{
+    // Owned trivial elements: the memory is reallocated and keeps its contents.
+    dynamic_array<int> owned(kMemPoolAlloc);
+    for (int i = 0; i < 100; ++i)
+        owned.push_back(i);
+    owned.reserve(10);
+    EXPECT_EQ(owned.capacity(), 128u) << "a capacity that covers the request is kept";
+    owned.reserve(5000);
+    EXPECT_EQ(owned.capacity(), 5000u);
+    EXPECT_EQ(owned.label(), kMemPoolAlloc);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(owned[i], i);
+
+    // An external buffer is copied into owned memory and never written or freed afterwards.
+    int buffer[4] = {1, 2, 3, 4};
+    dynamic_array<int> external;
+    external.assign_external(buffer, 4);
+    external.reserve(4);
+    EXPECT_FALSE(external.owns_data());
+    external.reserve(8);
+    EXPECT_TRUE(external.owns_data());
+    external[0] = 99;
+    EXPECT_EQ(buffer[0], 1);
+    EXPECT_EQ(external[3], 4);
+    external.clear_dealloc();
+    EXPECT_EQ(external.capacity(), 0u);
+
+    // Non-trivial elements are moved into the new memory.
+    dynamic_array<std::string> strings(kMemString);
+    strings.emplace_back("a text long enough to live on the heap, not inline");
+    strings.reserve(64);
+    EXPECT_EQ(strings[0], "a text long enough to live on the heap, not inline");
+}

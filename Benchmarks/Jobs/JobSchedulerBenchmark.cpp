@@ -1,0 +1,120 @@
+// Job scheduler costs:
+//   EmptyJobs/N       one group of N empty jobs (begin, submit, wait) with a worker per
+//                     processor but one; the per-job cost is the time divided by N
+//                     (reported as items per second).
+//   Compute/Scheduler a divisible computation split into slices over every processor;
+//   Compute/OneThread the same computation on the calling thread alone. The speed-up is
+//                     OneThread's time over Scheduler's.
+#include "Platform/Foundation/SystemInfo.h"
+#include "Runtime/Jobs/JobScheduler.h"
+
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+JobScheduler& Scheduler()
+{
+    static JobScheduler scheduler(JobWorkerCountForProcessors(GetProcessorCount()), kJobGroupCount);
+    return scheduler;
+}
+
+uint32_t EmptyJob(void*) { return 0; }
+
+void EmptyJobs(benchmark::State& state)
+{
+    JobScheduler& scheduler = Scheduler();
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state)
+    {
+        const int group = scheduler.BeginGroup(count);
+        for (int i = 0; i < count; ++i)
+            scheduler.SubmitJob(group, &EmptyJob, nullptr, nullptr);
+        scheduler.WaitForGroup(group);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["workers"] = scheduler.GetWorkerCount();
+}
+BENCHMARK(EmptyJobs)->Arg(1)->Arg(16)->Arg(256)->Arg(4096)->UseRealTime();
+
+constexpr int kElements = 1 << 22;
+constexpr int kSlices = 256;
+
+struct Slice
+{
+    const float* input;
+    int begin;
+    int end;
+    double sum;
+};
+
+uint32_t ComputeSlice(void* data)
+{
+    Slice* slice = static_cast<Slice*>(data);
+    double sum = 0.0;
+    for (int i = slice->begin; i < slice->end; ++i)
+        sum += std::sqrt(slice->input[i]) * std::sin(slice->input[i]);
+    slice->sum = sum;
+    return 0;
+}
+
+const std::vector<float>& Input()
+{
+    static const std::vector<float> input = [] {
+        std::vector<float> v(kElements);
+        for (int i = 0; i < kElements; ++i)
+            v[size_t(i)] = float(i % 1000) * 0.01f;
+        return v;
+    }();
+    return input;
+}
+
+std::vector<Slice> MakeSlices()
+{
+    std::vector<Slice> slices(kSlices);
+    for (int s = 0; s < kSlices; ++s)
+        slices[size_t(s)] = Slice{Input().data(), s * (kElements / kSlices), (s + 1) * (kElements / kSlices), 0.0};
+    return slices;
+}
+
+void ComputeOneThread(benchmark::State& state)
+{
+    std::vector<Slice> slices = MakeSlices();
+    for (auto _ : state)
+    {
+        double total = 0.0;
+        for (Slice& s : slices)
+        {
+            ComputeSlice(&s);
+            total += s.sum;
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetItemsProcessed(state.iterations() * kElements);
+}
+BENCHMARK(ComputeOneThread)->Name("Compute/OneThread")->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void ComputeScheduler(benchmark::State& state)
+{
+    JobScheduler& scheduler = Scheduler();
+    std::vector<Slice> slices = MakeSlices();
+    for (auto _ : state)
+    {
+        const int group = scheduler.BeginGroup(kSlices);
+        for (Slice& s : slices)
+            scheduler.SubmitJob(group, &ComputeSlice, &s, nullptr);
+        scheduler.WaitForGroup(group);
+        double total = 0.0;
+        for (const Slice& s : slices)
+            total += s.sum;
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetItemsProcessed(state.iterations() * kElements);
+    state.counters["threads"] = scheduler.GetWorkerCount() + 1;
+}
+BENCHMARK(ComputeScheduler)->Name("Compute/Scheduler")->UseRealTime()->Unit(benchmark::kMillisecond);
+} // namespace
+
+BENCHMARK_MAIN();

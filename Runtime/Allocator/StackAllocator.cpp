@@ -1,0 +1,170 @@
+#include "Runtime/Allocator/StackAllocator.h"
+
+#include "Runtime/Allocator/LowLevelAllocator.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Logging/LogAssert.h"
+
+#include <cstring>
+
+StackAllocator::StackAllocator(size_t size, const char* name)
+    : BaseAllocator(name), m_Block(static_cast<char*>(SizedMalloc(size))), m_BlockSize(m_Block ? size : 0)
+{
+    m_ReservedBytes = m_BlockSize;
+}
+
+StackAllocator::~StackAllocator()
+{
+    while (m_Top)
+        ReleaseTop();
+    SizedFree(m_Block);
+}
+
+void* StackAllocator::AllocateSlow(size_t size, size_t alignment)
+{
+    if (alignment > SIZE_MAX / 8 || size > SIZE_MAX / 4 - 2 * alignment - kHeaderSize)
+        return nullptr;
+    const size_t room = HeaderRoom(alignment);
+    const size_t total = AlignUpSize(size + room, alignment);
+    char* position = reinterpret_cast<char*>(AlignUpAddress(reinterpret_cast<uintptr_t>(FreePosition()), alignment));
+
+    char* region;
+    if (InBlock(position) && total < static_cast<size_t>(m_Block + m_BlockSize - position))
+        region = position;
+    else
+    {
+        region = static_cast<char*>(AllocateMemory(total, alignment, kMemTempOverflow, kAllocateOptionNone, __FILE__, __LINE__));
+        if (!region)
+            return nullptr;
+    }
+    return Push(region, room, size);
+}
+
+void StackAllocator::ReleaseTop()
+{
+    char* block = m_Top;
+    Header* h = HeaderOf(block);
+    m_Top = h->previous;
+    if (!InBlock(block))
+        FreeMemory(h->region, kMemTempOverflow);
+}
+
+void StackAllocator::DeallocateSlow(void* block)
+{
+    if (!block)
+        return;
+    if (block == m_Top)
+    {
+        ReleaseTop();
+        ReleaseMarkedRun();
+        return;
+    }
+    HeaderOf(block)->sizeAndReleased |= 1;
+}
+
+// A run of allocations released out of order goes with the one above them.
+void StackAllocator::ReleaseMarkedRun()
+{
+    while (m_Top && (HeaderOf(m_Top)->sizeAndReleased & 1))
+        ReleaseTop();
+}
+
+void* StackAllocator::Reallocate(void* block, size_t size, size_t alignment)
+{
+    if (!block)
+        return Allocate(size, alignment);
+    if (alignment > SIZE_MAX / 8 || size > SIZE_MAX / 4 - 2 * alignment - kHeaderSize)
+        return nullptr;
+    const size_t room = HeaderRoom(alignment);
+    Header* h = HeaderOf(block);
+    const size_t oldSize = SizeOf(block);
+    char* b = static_cast<char*>(block);
+
+    // In place: an aligned block of the stack that shrinks, or the top when the growth fits.
+    if (InBlock(block) && reinterpret_cast<uintptr_t>(block) % alignment == 0 && (size <= oldSize || b == m_Top))
+    {
+        const char* position = reinterpret_cast<char*>(AlignUpAddress(reinterpret_cast<uintptr_t>(FreePosition()), alignment));
+        const ptrdiff_t space = m_Block + m_BlockSize - position;
+        const ptrdiff_t growth = static_cast<ptrdiff_t>(size) - static_cast<ptrdiff_t>(oldSize);
+        if (growth <= 0 || growth < space)
+        {
+            h->sizeAndReleased = uint64_t(size) * 2 | (h->sizeAndReleased & 1);
+            return block;
+        }
+    }
+
+    // An overflow allocation keeps its header room: its region is resized by the general
+    // allocator and the chain is pointed at the new place.
+    if (!InBlock(block) && static_cast<size_t>(b - h->region) == room &&
+        reinterpret_cast<uintptr_t>(h->region) % alignment == 0)
+    {
+        // The allocation above it in the chain, found before anything moves: a block that
+        // cannot be found there is reported and left as it is.
+        Header* above = nullptr;
+        if (b != m_Top)
+        {
+            for (char* a = m_Top; a && !InBlock(a); a = HeaderOf(a)->previous)
+            {
+                if (HeaderOf(a)->previous == b)
+                {
+                    above = HeaderOf(a);
+                    break;
+                }
+            }
+            if (!above)
+            {
+                LogMessage("Allocation no found in temp allocation list", 0, "", __LINE__, kLogModeFatal, 0, 0);
+                return nullptr;
+            }
+        }
+        char* region = static_cast<char*>(ReallocateMemory(h->region, AlignUpSize(size + room, alignment), alignment,
+                                                           kMemTempOverflow, kAllocateOptionNone, __FILE__, __LINE__));
+        if (!region)
+            return nullptr;
+        char* fresh = region + room;
+        Header* nh = HeaderOf(fresh);
+        nh->sizeAndReleased = uint64_t(size) * 2 | (nh->sizeAndReleased & 1);
+        nh->region = region;
+        if (above)
+            above->previous = fresh;
+        else
+            m_Top = fresh;
+        return fresh;
+    }
+
+    void* fresh = Allocate(size, alignment);
+    if (!fresh)
+        return nullptr;
+    std::memcpy(fresh, block, oldSize < size ? oldSize : size);
+    Deallocate(block);
+    return fresh;
+}
+
+bool StackAllocator::ContainsSlow(const void* block) const
+{
+    if (!m_Top)
+        return false;
+    if (InBlock(block))
+        return true;
+    for (const char* a = m_Top; a && !InBlock(a); a = HeaderOf(a)->previous)
+        if (a == block)
+            return true;
+    return false;
+}
+
+size_t StackAllocator::AllocatedBytes() const
+{
+    size_t total = 0;
+    for (const char* a = m_Top; a; a = HeaderOf(a)->previous)
+        total += SizeOf(a);
+    return total;
+}
+
+size_t StackAllocator::UsedBytesWithOverhead() const
+{
+    size_t total = 0;
+    for (const char* a = m_Top; a; a = HeaderOf(a)->previous)
+        total += SizeOf(a) + kHeaderSize;
+    return total;
+}
+
+size_t StackAllocator::BlockSize(const void* block) const { return SizeOf(block); }

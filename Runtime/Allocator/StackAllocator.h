@@ -1,0 +1,108 @@
+// A thread's scratch stack: allocations are stacked in one block and normally released in
+// reverse order. Requests that do not fit go to the general allocator under the label
+// TempOverflow; releases out of order are marked and completed once everything above them
+// is gone.
+//
+// Every allocation has a 24-byte header directly in front of it: size * 2 + R (R marks an
+// allocation released out of order), the previous top allocation, and the start of its
+// region. For an alignment a the header room is 24 rounded up to a, and a request of size s
+// occupies s plus the header room rounded up to a.
+#pragma once
+
+#include "Runtime/Allocator/BaseAllocator.h"
+
+#include <cstdint>
+
+class StackAllocator final : public BaseAllocator
+{
+public:
+    struct Header
+    {
+        uint64_t sizeAndReleased;
+        char* previous;
+        char* region;
+    };
+    static constexpr size_t kHeaderSize = sizeof(Header); // 24
+
+    StackAllocator(size_t size, const char* name);
+    ~StackAllocator() override;
+
+    // The common cases (a request that fits, a release of the top) are inline: scratch
+    // memory is taken and given back many times in every frame.
+    void* Allocate(size_t size, size_t alignment) override
+    {
+        if (alignment <= kMaxFastAlignment && size <= kMaxFastSize)
+        {
+            const size_t room = HeaderRoom(alignment);
+            const size_t total = AlignUpSize(size + room, alignment);
+            char* position = reinterpret_cast<char*>(AlignUpAddress(reinterpret_cast<uintptr_t>(FreePosition()), alignment));
+            if (InBlock(position) && total < static_cast<size_t>(m_Block + m_BlockSize - position))
+                return Push(position, room, size);
+        }
+        return AllocateSlow(size, alignment);
+    }
+    void Deallocate(void* block) override
+    {
+        if (block == m_Top && block && InBlock(block))
+        {
+            m_Top = HeaderOf(block)->previous;
+            if (m_Top && (HeaderOf(m_Top)->sizeAndReleased & 1))
+                ReleaseMarkedRun();
+            return;
+        }
+        DeallocateSlow(block);
+    }
+    void* Reallocate(void* block, size_t size, size_t alignment) override;
+    bool Contains(const void* block) override
+    {
+        if (block == m_Top)
+            return m_Top != nullptr;
+        return ContainsSlow(block);
+    }
+    size_t AllocatedBytes() const override;
+    size_t UsedBytesWithOverhead() const override;
+    size_t ReservedBytes() const override { return m_BlockSize; }
+    size_t BlockSize(const void* block) const override;
+
+    static size_t HeaderRoom(size_t alignment) { return AlignUpSize(kHeaderSize, alignment); }
+    static Header* HeaderOf(const void* block)
+    {
+        return reinterpret_cast<Header*>(const_cast<char*>(static_cast<const char*>(block)) - kHeaderSize);
+    }
+
+    const char* Block() const { return m_Block; }
+    size_t BlockBytes() const { return m_BlockSize; }
+    const void* Top() const { return m_Top; }
+    bool InBlock(const void* p) const
+    {
+        const char* c = static_cast<const char*>(p);
+        return m_Block && c >= m_Block && c < m_Block + m_BlockSize;
+    }
+
+private:
+    static constexpr size_t kMaxFastAlignment = 4096;
+    static constexpr size_t kMaxFastSize = size_t(1) << 40;
+
+    char* Push(char* region, size_t room, size_t size)
+    {
+        char* block = region + room;
+        Header* h = HeaderOf(block);
+        h->sizeAndReleased = uint64_t(size) * 2;
+        h->previous = m_Top;
+        h->region = region;
+        m_Top = block;
+        return block;
+    }
+    void* AllocateSlow(size_t size, size_t alignment);
+    void DeallocateSlow(void* block);
+    void ReleaseMarkedRun();
+    bool ContainsSlow(const void* block) const;
+
+    static size_t SizeOf(const void* block) { return static_cast<size_t>(HeaderOf(block)->sizeAndReleased / 2); }
+    char* FreePosition() const { return m_Top ? m_Top + SizeOf(m_Top) : m_Block; }
+    void ReleaseTop();
+
+    char* m_Block;
+    size_t m_BlockSize;
+    char* m_Top = nullptr;
+};

@@ -1,0 +1,89 @@
+// Render surfaces of the OpenGL ES 2.0 device: colour and depth storage of render textures
+// and of the display, combined into cached frame buffers.
+#pragma once
+
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
+#include <cstdint>
+#include <map>
+#include <utility>
+
+struct RenderSurfaceBase
+{
+    TextureID textureID = 0;
+    int width = 0;
+    int height = 0;
+    int samples = 1;
+    uint32_t flags = 0;
+    bool colorSurface = false;
+    bool backBuffer = false;
+    bool shouldDiscard = false;
+    bool shouldClear = false;
+};
+
+struct RenderSurfaceGLES2 : RenderSurfaceBase
+{
+    uint32_t buffer = 0; // GL renderbuffer, 0 = none
+    int format = 0;      // render-texture format (colour) or depth format (depth)
+    int dim = 2;         // colour: 2 or 4
+    bool stencil = false; // depth: stencil attached
+};
+
+class GfxDeviceGLES20;
+
+class RenderSurfacesGLES20
+{
+public:
+    enum
+    {
+        kMaxColorTargets = 4
+    };
+
+    void InitBackBufferSurfaces(RenderSurfaceHandle* outColor, RenderSurfaceHandle* outDepth);
+    RenderSurfaceHandle CreateColor(GfxDeviceGLES20& device, TextureID textureID, int width, int height, int samples, int dimension, int format,
+                                    uint32_t flags);
+    RenderSurfaceHandle CreateDepth(GfxDeviceGLES20& device, TextureID textureID, int width, int height, int samples, int dimension, int depthFormat,
+                                    uint32_t flags);
+    void Destroy(GfxDeviceGLES20& device, RenderSurfaceHandle& handle);
+    bool SetRenderTargets(GfxDeviceGLES20& device, int count, RenderSurfaceHandle* colors, RenderSurfaceHandle depth, int mip, int face);
+    void Resolve(GfxDeviceGLES20& device, RenderSurfaceHandle src, RenderSurfaceHandle dst);
+    void DiscardContents(RenderSurfaceHandle handle);
+    void GrabIntoRenderTexture(GfxDeviceGLES20& device, RenderSurfaceHandle color, int x, int y, int width, int height);
+    void ResetRenderTargetsToBackBuffer();
+    void ForgetFramebufferCache() { m_FramebufferCache.clear(); }
+    void EnsureDefaultFramebuffer();
+
+    bool IsActiveTargetColor() const;
+    bool IsActiveTargetMultisampled() const;
+    int GetActiveRenderTextureFormat() const;
+    RenderSurfaceHandle ActiveColor() const { return m_ActiveColor[0]; }
+    RenderSurfaceHandle ActiveDepth() const { return m_ActiveDepth; }
+    size_t FramebufferCacheSize() const { return m_FramebufferCache.size(); }
+    int BackBufferDepthKind() const { return m_BackBufferDepthKind; }
+    uint32_t DefaultFramebuffer() const { return m_DefaultFBO; }
+
+    RenderSurfaceGLES2 backBufferColor;
+    RenderSurfaceGLES2 backBufferDepth;
+
+private:
+    void Discard(bool color, bool depth);
+    void ClearOnEnter(GfxDeviceGLES20& device, bool depth);
+
+    RenderSurfaceHandle m_ActiveColor[kMaxColorTargets] = {};
+    int m_ActiveColorCount = 0;
+    RenderSurfaceHandle m_ActiveDepth = nullptr;
+    int m_ActiveMip = 0;
+    int m_ActiveFace = -1;
+    bool m_DefaultFBOKnown = false;
+    uint32_t m_DefaultFBO = 0;
+    int m_BackBufferDepthKind = 0;
+    std::map<std::pair<uint32_t, uint32_t>, uint32_t> m_FramebufferCache;
+};
+
+// Display surfaces wrapped around GL objects that the shell owns.
+RenderSurfaceHandle CreateRenderColorSurfaceForGLTexture(RenderSurfaceHandle surface, uint32_t glTexture, uint32_t glRenderbuffer, int width,
+                                                         int height, bool is32Bit);
+RenderSurfaceHandle CreateRenderDepthSurfaceForGLBuffer(RenderSurfaceHandle surface, uint32_t glTexture, uint32_t glRenderbuffer, int width,
+                                                        int height, bool hasStencil);
+void ReleaseExternalColorSurface(RenderSurfaceHandle surface);
+void ReleaseExternalDepthSurface(RenderSurfaceHandle surface);

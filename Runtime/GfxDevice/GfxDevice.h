@@ -1,0 +1,367 @@
+// The graphics device: the one object every drawing operation of the engine goes through.
+// `GfxDevice` declares the whole rendering vocabulary and implements what does not depend
+// on the graphics API; `GfxDeviceGLES20` is the one concrete device. Main thread only.
+#pragma once
+
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+#include <unordered_map>
+
+class VBO;
+class DynamicVBO;
+class GpuProgram;
+class GpuProgramParameters;
+struct CreateGpuProgramOutput;
+class ImageReference;
+struct TextureCombinersHandle;
+struct SkinMeshInfo;
+struct GpuSkinningHandle;
+struct ChannelAssigns;
+class RenderTexture;
+struct MaterialPropertyBlock;
+
+namespace Chromaton
+{
+class PropertySheet;
+struct TexEnv;
+}
+
+// Intrusive list of the device's vertex buffers.
+struct ListElement
+{
+    ListElement* prev = nullptr;
+    ListElement* next = nullptr;
+    bool IsInList() const { return next != nullptr; }
+    void RemoveFromList()
+    {
+        if (!next)
+            return;
+        prev->next = next;
+        next->prev = prev;
+        prev = next = nullptr;
+    }
+    void InsertAfter(ListElement* where)
+    {
+        prev = where;
+        next = where->next;
+        where->next->prev = this;
+        where->next = this;
+    }
+};
+
+struct ListHead : ListElement
+{
+    ListHead() { prev = next = this; }
+};
+
+// One fixed-function texture stage of a pass: its texture property (and optional matrix
+// property), colour and alpha combiner words and its constant colour (literal, or a vector
+// property when constantColorName is not -1).
+struct FixedFunctionTextureStage
+{
+    int textureName = -1;
+    int matrixName = -1;
+    uint32_t colorCombiner = 0x01010000;
+    uint32_t alphaCombiner = 0x01050004;
+    float constantColor[4] = {0, 0, 0, 0};
+    int constantColorName = -1;
+};
+
+// What a material property block hands to SetMaterialProperties.
+struct MaterialPropertyBlock
+{
+    dynamic_array<MaterialPropertyRecord> properties{kMemGfxDevice};
+    dynamic_array<float> values{kMemGfxDevice};
+
+    void AddVector(int name, const float* v, int columns);
+    void AddMatrix(int name, const float* m);
+    void AddTexture(int name, TextureID id, int dimension);
+};
+
+enum RendererKind
+{
+    kGfxRendererNone = 0,
+    kGfxRendererOpenGLES20 = 8
+};
+
+// Render-texture formats and the depth formats of surfaces.
+enum RenderTextureFormat
+{
+    kRTFormatARGB32 = 0,
+    kRTFormatDepth = 1,
+    kRTFormatARGBHalf = 2,
+    kRTFormatShadowMap = 3,
+    kRTFormatRGB565 = 4,
+    kRTFormatARGB4444 = 5,
+    kRTFormatARGB1555 = 6,
+    kRTFormatDefault = 7,
+    kRTFormatCount = 22
+};
+
+enum DepthBufferFormat
+{
+    kDepthFormatNone = 0,
+    kDepthFormat16 = 1,
+    kDepthFormat24 = 2
+};
+
+enum SurfaceCreateFlags
+{
+    kSurfaceCreateMipmap = 1 << 1,
+    kSurfaceCreateSRGB = 1 << 2,
+    kSurfaceCreateShadowmap = 1 << 3,
+    kSurfaceCreateAutoGenMips = 1 << 7
+};
+
+class GfxDevice
+{
+public:
+    GfxDevice();
+    virtual ~GfxDevice();
+
+    virtual void InvalidateState() = 0;
+    virtual void Clear(uint32_t clearFlags, const float color[4], float depth, int stencil) = 0;
+    virtual void SetRenderTextureFlip(bool) {}
+    virtual bool GetRenderTextureFlip() const { return false; }
+
+    virtual DeviceBlendState* CreateBlendState(const GfxBlendState& state) = 0;
+    virtual DeviceDepthState* CreateDepthState(const GfxDepthState& state) = 0;
+    virtual DeviceStencilState* CreateStencilState(const GfxStencilState& state) = 0;
+    virtual DeviceRasterState* CreateRasterState(const GfxRasterState& state) = 0;
+
+    virtual void RecordSetBlendState(const DeviceBlendState* state, int alphaRefName, const Chromaton::PropertySheet* props);
+    virtual void SetBlendState(const DeviceBlendState* state, float alphaRef) = 0;
+    virtual void SetRasterState(const DeviceRasterState* state) = 0;
+    virtual void SetDepthState(const DeviceDepthState* state) = 0;
+    virtual void SetStencilState(const DeviceStencilState* state, int stencilRef) = 0;
+
+    virtual void SetSRGBWrite(bool) {}
+    virtual bool GetSRGBWrite() { return false; }
+    virtual void SetFrontFaceFlip(bool flip) = 0;
+    virtual void SetDeviceModeFlag(bool) {}
+    virtual bool GetDeviceModeFlag() const { return false; }
+
+    virtual void SetWorldMatrixAndType(const float matrix[16], int transformType);
+    virtual void SetWorldMatrix(const float matrix[16]) = 0;
+    virtual void SetViewMatrix(const float matrix[16]) = 0;
+    virtual void SetProjectionMatrix(const float matrix[16]) = 0;
+    virtual void GetWorldViewMatrix(float outMatrix[16]) = 0;
+    virtual const float* GetWorldMatrix() const = 0;
+    virtual const float* GetViewMatrix() const = 0;
+    virtual const float* GetProjectionMatrix() const = 0;
+    virtual const float* GetDeviceProjectionMatrix() const = 0;
+    virtual void SetInverseScale(float invScale);
+    virtual void SetNormalizationBackface(int mode, bool backface) = 0;
+
+    virtual void SetFFLighting(bool on, bool separateSpecular, int colorMaterial) = 0;
+    virtual void RecordSetMaterial();
+    virtual void SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4], const float emissive[4], float shininess) = 0;
+    virtual void RecordSetColor();
+    virtual void SetColor(const float color[4]) = 0;
+
+    virtual void SetViewport(int x, int y, int width, int height) = 0;
+    virtual void GetViewport(int* values) const = 0;
+    virtual void SetScissorRect(int x, int y, int width, int height) = 0;
+    virtual void DisableScissor() = 0;
+    virtual bool IsScissorEnabled() const = 0;
+    virtual void GetScissorRect(int values[4]) const = 0;
+
+    virtual TextureCombinersHandle* CreateTextureCombiners(int count, const FixedFunctionTextureStage* stages) = 0;
+    virtual void DeleteTextureCombiners(TextureCombinersHandle*& handle) = 0;
+    virtual void SetTextureCombiners(TextureCombinersHandle* handle, const Chromaton::PropertySheet* props) = 0;
+
+    virtual void SetTexture(int shaderType, int unit, int samplerUnit, TextureID texture, int dimension, float bias) = 0;
+    virtual void SetTextureParams(TextureID texture, int dimension, int filter, int wrap, int anisoLevel, bool hasMipMap) = 0;
+    virtual void SetTextureTransform(int unit, int dimension, int texGen, bool identity, const float matrix[16]) = 0;
+
+    virtual void SetMaterialProperties(const MaterialPropertyBlock& block);
+
+    virtual GpuProgram* CreateGpuProgram(const char* source, CreateGpuProgramOutput& output);
+    virtual void SetShadersMainThread();
+    virtual bool IsShaderActive(int shaderType) const = 0;
+    virtual void DestroySubProgram(GpuProgram* program) = 0;
+
+    virtual void DisableLights(int startLight) = 0;
+    virtual void SetLight(int light, const GfxVertexLight& data) = 0;
+    virtual void SetAmbient(const float ambient[4]) = 0;
+
+    virtual void RecordEnableFog();
+    virtual void EnableFog(const GfxFogParams& fog) = 0;
+    virtual void DisableFog() = 0;
+
+    virtual VBO* CreateVBO() = 0;
+    virtual void DeleteVBO(VBO* vbo) = 0;
+    virtual DynamicVBO& GetDynamicVBO() = 0;
+
+    // Skinning and batching: filled in by the batching code; the device itself does nothing.
+    virtual void BeginSkinning(int) {}
+    virtual bool SkinMesh(const SkinMeshInfo&, VBO*) { return false; }
+    virtual void EndSkinning() {}
+    virtual void BeginStaticBatching() {}
+    virtual void EndStaticBatching() {}
+    virtual void BeginDynamicBatching() {}
+    virtual void EndDynamicBatching() {}
+    virtual void AddBatchingStats(int batchedTris, int batchedVerts, int batchedCalls);
+
+    virtual GpuSkinningHandle* CreateGpuSkinning() { return nullptr; }
+    virtual void DeleteGpuSkinning(GpuSkinningHandle*) {}
+    virtual void UpdateGpuSkinBones(GpuSkinningHandle*, int, const float*) {}
+
+    // Render surfaces.
+    virtual RenderSurfaceHandle CreateRenderColorSurface(TextureID textureID, int width, int height, int samples, int dimension, int format,
+                                                         uint32_t createFlags) = 0;
+    virtual RenderSurfaceHandle CreateRenderDepthSurface(TextureID textureID, int width, int height, int samples, int dimension,
+                                                         int depthFormat, uint32_t createFlags) = 0;
+    virtual void DestroyRenderSurface(RenderSurfaceHandle& handle) = 0;
+    virtual void SetRenderTargets(int count, RenderSurfaceHandle* colorHandles, RenderSurfaceHandle depthHandle, int mipLevel,
+                                  int cubeFace) = 0;
+    virtual void SetRenderTargetsWithFlags(int count, RenderSurfaceHandle* colorHandles, RenderSurfaceHandle depthHandle, int mipLevel,
+                                           int cubeFace, uint32_t flags);
+    virtual void ResolveColorSurface(RenderSurfaceHandle src, RenderSurfaceHandle dst) = 0;
+    virtual void DiscardContents(RenderSurfaceHandle& handle) = 0;
+    virtual void HintTargetReuse() {}
+    virtual void HintSurfaceReuse(RenderSurfaceHandle) {}
+    virtual RenderSurfaceHandle GetActiveRenderColorSurface(int index) = 0;
+    virtual RenderSurfaceHandle GetActiveRenderDepthSurface() = 0;
+    virtual RenderSurfaceHandle GetBackBufferColorSurface() { return m_BackBufferColor; }
+    virtual RenderSurfaceHandle GetBackBufferDepthSurface() { return m_BackBufferDepth; }
+    virtual void SetBackBufferColorSurface(RenderSurfaceHandle handle) { m_BackBufferColor = handle; }
+    virtual void SetBackBufferDepthSurface(RenderSurfaceHandle handle) { m_BackBufferDepth = handle; }
+    virtual bool IsRenderTargetSizeSupported(int width, int height) const;
+    virtual void SetSurfaceFlags(RenderSurfaceHandle, uint32_t, uint32_t) {}
+
+    virtual TextureID CreateTextureID();
+    virtual void FreeTextureID(TextureID) {}
+    virtual intptr_t NativeHandleToTextureName(intptr_t handle) { return handle; }
+    virtual void RegisterNativeTexture(TextureID texture, uint32_t glName);
+
+    virtual void UploadTexture2D(TextureID texture, int dimension, const uint8_t* srcData, int srcSize, int width, int height, int format,
+                                 int mipCount, uint32_t uploadFlags, int skipMipLevels, int usageMode, int colorSpace) = 0;
+    virtual void UploadTextureSubData2D(TextureID texture, const uint8_t* srcData, int srcSize, int mipLevel, int x, int y, int width,
+                                        int height, int format, int colorSpace) = 0;
+    virtual void UploadTextureCube(TextureID texture, const uint8_t* srcData, int srcSize, int faceDataSize, int size, int format,
+                                   int mipCount, uint32_t uploadFlags, int colorSpace) = 0;
+    virtual void UploadTexture3D(TextureID texture, const uint8_t* srcData, int srcSize, int width, int height, int depth, int format,
+                                 int mipCount, uint32_t uploadFlags) = 0;
+    virtual void DeleteTexture(TextureID texture) = 0;
+
+    virtual bool PresentAtFrameEnd() const { return true; }
+    virtual void BeginFrame() = 0;
+    virtual void EndFrame() = 0;
+    virtual void PresentFrame() = 0;
+    virtual bool IsValidState() { return true; }
+    virtual bool HandleInvalidState() { return true; }
+    virtual void FinishRendering() = 0;
+
+    virtual void InsertCpuFence() {}
+    virtual uint32_t GetNextCpuFence() { return 0; }
+    virtual void WaitOnCpuFence(uint32_t) {}
+
+    virtual void ImmediateShape(float x, float y, float z, float scale, int shape);
+    virtual void ImmediateVertex(float x, float y, float z) = 0;
+    virtual void ImmediateNormal(float x, float y, float z) = 0;
+    virtual void ImmediateColor(float r, float g, float b, float a) = 0;
+    virtual void ImmediateTexCoordAll(float x, float y, float z) = 0;
+    virtual void ImmediateTexCoord(int unit, float x, float y, float z) = 0;
+    virtual void ImmediateBegin(int primitive) = 0;
+    virtual void ImmediateEnd() = 0;
+
+    virtual bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) = 0;
+    virtual bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY) = 0;
+    virtual void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height) = 0;
+
+    virtual void BeforeDrawCall(bool immediateMode) = 0;
+
+    virtual bool IsTexGenPositionBased(int unit) const = 0;
+    virtual bool IsTexGenNormalBased(int unit) const = 0;
+    virtual bool AnyTexGenPositionBased() const = 0;
+    virtual bool AnyTexGenNormalBased() const = 0;
+
+    virtual void ResetFrameStats();
+    virtual void BeginFrameStats();
+    virtual void EndFrameStats();
+    virtual void SaveStats();
+    virtual void RestoreStats();
+
+    virtual void ResetDeviceResources() = 0;
+
+    virtual int GetDefaultRTFormat() const { return kRTFormatARGB32; }
+    virtual int GetDefaultHDRRTFormat() const { return kRTFormatARGBHalf; }
+
+    virtual intptr_t GetNativeTextureName(TextureID texture) { return LookupTextureName(texture); }
+    virtual intptr_t LookupTextureName(TextureID texture) const;
+
+    // Record fields.
+    BuiltinShaderParamValues& GetBuiltinParamValues() { return m_BuiltinParamValues; }
+    const BuiltinShaderParamValues& GetBuiltinParamValues() const { return m_BuiltinParamValues; }
+    GfxDeviceStats& GetFrameStats() { return m_Stats; }
+    const GfxDeviceStats& GetFrameStats() const { return m_Stats; }
+    const GfxDeviceStats& GetSavedStats() const { return m_SavedStats; }
+    bool IsInsideFrame() const { return m_InsideFrame; }
+    void SetInsideFrame(bool v) { m_InsideFrame = v; }
+    bool IsRecording() const { return m_IsRecording; }
+    bool IsThreadable() const { return m_IsThreadable; }
+    int GetRenderer() const { return m_Renderer; }
+    bool UsesGLTextureConventions() const { return m_UsesGLTextureConventions; }
+    RenderTexture* GetActiveRenderTexture() const { return m_ActiveRenderTexture; }
+    void SetActiveRenderTexture(RenderTexture* rt) { m_ActiveRenderTexture = rt; }
+    const MaterialPropertyBlock& GetPendingProperties() const { return m_PendingProperties; }
+
+    typedef std::unordered_map<TextureID, uint32_t> TextureIdMap;
+    static TextureIdMap& GetTextureIdMap();
+
+protected:
+    void OnCreate();
+    void OnDelete();
+
+    BuiltinShaderParamValues m_BuiltinParamValues;
+    GfxDeviceStats m_Stats;
+    GfxDeviceStats m_SavedStats;
+    bool m_InsideFrame = false;
+    bool m_IsRecording = false;
+    bool m_IsThreadable = false;
+    RenderTexture* m_ActiveRenderTexture = nullptr;
+    MaterialPropertyBlock m_PendingProperties;
+    int m_Renderer = kGfxRendererNone;
+    bool m_UsesGLTextureConventions = false;
+    RenderSurfaceHandle m_BackBufferColor = nullptr;
+    RenderSurfaceHandle m_BackBufferDepth = nullptr;
+    ListHead* m_VBOList = nullptr;
+};
+
+class GfxThreadableDevice : public GfxDevice
+{
+};
+
+GfxDevice& GetGfxDevice();
+GfxDevice& GetRealGfxDevice();
+GfxDevice& GetGfxDeviceClient();
+bool IsGfxDeviceCreated();
+void SetGfxDevice(GfxDevice* device);
+// Creates the device for the current GL context, publishes it and completes the capability
+// record; false when no device could be made.
+bool InitializeGfxDevice();
+// Deletes the published device (test harnesses and tools only; the player never does).
+void ReleaseGfxDevice();
+
+// Applies the shell's way of showing the display's frame buffer; without one the device
+// swaps the current EGL surface.
+typedef void (*GfxPresentCallback)();
+void SetGfxDevicePresentCallback(GfxPresentCallback callback);
+GfxPresentCallback GetGfxDevicePresentCallback();
+
+// The wrappers through which state with property-sheet references is set.
+namespace GraphicsHelper
+{
+void Clear(uint32_t clearFlags, const float color[4], float depth, int stencil);
+void SetBlendState(const DeviceBlendState* state, float alphaRefValue, int alphaRefName, const Chromaton::PropertySheet* props);
+void SetColor(const float color[4], const int colorNames[4], const Chromaton::PropertySheet* props);
+void EnableFog(int mode, float start, float end, float density, const float color[4], const Chromaton::PropertySheet* props);
+} // namespace GraphicsHelper
+
+// Prints engine console text (stdout).
+void GfxPrintToConsole(const char* format, ...) __attribute__((format(printf, 1, 2)));

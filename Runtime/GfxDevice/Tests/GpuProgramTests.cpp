@@ -1,0 +1,303 @@
+#include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
+
+#include "Runtime/GfxDevice/GLES20/GlslGpuProgramGLES20.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/ShaderServices.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+using namespace gfxtest;
+
+namespace
+{
+int Name(const char* text)
+{
+    Chromaton::FastPropertyName n;
+    n.Init(text);
+    return n.index;
+}
+
+TEST(GpuProgram, ProgramKindsTheDeviceCanRun)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"!!GLES#ifdef VERTEX\n#endif", true}, {"!!GLES3#version 300 es", false}, {"!!GLSL", false}, {"!!ARBvp1.0", false},
+        {"3.0-!!ARBfp1.0", false},             {"vs_2_0", false},                 {"ps_dx11", false},  {"agal_ps", false},
+        {"something else", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsGpuProgramSupportedByDevice(c.first), c.second) << c.first;
+}
+
+TEST(GpuProgram, UnusableTextsGiveNoProgramAndSayWhy)
+{
+    struct Case
+    {
+        const char* text;
+        const char* error; // null: no error recorded
+    };
+    const Case cases[] = {
+        {"!!GLES3 anything", nullptr},
+        {"vs_3_0 x", nullptr},
+        {"short", "Unrecognized program string: short ..."},
+        {"0123456789abcdef", "Unrecognized program string: 0123456789 ..."},
+        {"", "Empty program string"},
+    };
+    for (const Case& c : cases)
+    {
+        CreateGpuProgramOutput out;
+        EXPECT_EQ(CreateGpuProgramFromSource(c.text, out), nullptr) << c.text;
+        if (!c.error)
+        {
+            EXPECT_EQ(out.shaderErrors, nullptr) << c.text;
+            continue;
+        }
+        ASSERT_NE(out.shaderErrors, nullptr) << c.text;
+        ASSERT_EQ(out.shaderErrors->errors.size(), 1u);
+        EXPECT_EQ(out.shaderErrors->errors[0].message, c.error);
+        EXPECT_EQ(out.shaderErrors->errors[0].line, -1);
+        EXPECT_FALSE(out.shaderErrors->errors[0].warning);
+    }
+}
+
+TEST(GpuProgramParameters, BuiltinMatricesTakeASlotNotAValue)
+{
+    GpuProgramParameters p;
+    p.AddMatrixParam("glstate_matrix_mvp", 7, 4, 4, nullptr);
+    EXPECT_EQ(p.GetValuesSize(), 0);
+    EXPECT_EQ(p.GetBuiltinParams().matrices[kShaderInstanceMatMVP].location, 7);
+    EXPECT_EQ(p.GetStatus(), GpuProgramParameters::kStatusNew);
+    p.AddVectorParam("quarn_Scale", 3, kShaderParamFloat, 4, nullptr);
+    EXPECT_EQ(p.GetBuiltinParams().scale.location, 3);
+    EXPECT_EQ(p.GetValuesSize(), 0);
+    p.AddMatrixParam("_MyMatrix3", 2, 3, 3, nullptr);
+    EXPECT_EQ(p.GetValuesSize(), 68);
+    p.AddBufferParam("_Buffer", 0, nullptr);
+    EXPECT_EQ(p.GetValuesSize(), 72);
+}
+
+TEST(GpuProgramParameters, UsedNamesCountTheirBytesOnce)
+{
+    UsedPropertyNames used;
+    GpuProgramParameters p;
+    p.AddVectorParam("_Color", 0, kShaderParamFloat, 4, &used);
+    p.AddMatrixParam("_Mat", 1, 4, 4, &used);
+    p.AddTextureParam("_MainTex", 0, -1, kTexDim2D, &used);
+    GpuProgramParameters q;
+    q.AddVectorParam("_Color", 5, kShaderParamFloat, 4, &used);
+    q.AddVectorParam("quarn_LightColor0", 6, kShaderParamFloat, 4, &used); // built-in: not a used name
+    EXPECT_EQ(used.names.size(), 3u);
+    EXPECT_EQ(used.byteTotal, 16 + 68 + 80);
+}
+
+// The same parameters added in either order pack the same values buffer.
+TEST(GpuProgramParameters, PackingIsIndependentOfTheOrderOfDiscovery)
+{
+    Chromaton::PropertySheet sheet;
+    sheet.SetVector(Name("_PackA"), 1, 2, 3, 4);
+    sheet.SetFloat(Name("_PackB"), 5);
+    const float m[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    sheet.SetMatrix(Name("_PackM"), m);
+    GpuProgramParameters one, two;
+    one.AddVectorParam("_PackA", 0, kShaderParamFloat, 4, nullptr);
+    one.AddVectorParam("_PackB", 1, kShaderParamFloat, 1, nullptr);
+    one.AddMatrixParam("_PackM", 2, 3, 3, nullptr);
+    two.AddMatrixParam("_PackM", 2, 3, 3, nullptr);
+    two.AddVectorParam("_PackB", 1, kShaderParamFloat, 1, nullptr);
+    two.AddVectorParam("_PackA", 0, kShaderParamFloat, 4, nullptr);
+    ASSERT_EQ(one.GetValuesSize(), 16 + 16 + 68);
+    std::vector<uint8_t> a(size_t(one.GetValuesSize()), 0xCD), b(size_t(two.GetValuesSize()), 0xCD);
+    uint8_t* endA = one.PrepareValues(&sheet, a.data(), a.data(), nullptr, nullptr);
+    uint8_t* endB = two.PrepareValues(&sheet, b.data(), b.data(), nullptr, nullptr);
+    EXPECT_EQ(endA - a.data(), 16 + 16 + 68);
+    EXPECT_EQ(endB - b.data(), endA - a.data());
+    EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size()), 0);
+    // Lower interned name first: _PackA (interned first), then _PackB, then _PackM.
+    float v[4];
+    std::memcpy(v, a.data(), 16);
+    EXPECT_EQ(v[3], 4.0f);
+    std::memcpy(v, a.data() + 16, 16);
+    EXPECT_EQ(v[0], 5.0f);
+    EXPECT_EQ(v[1], 0.0f);
+    int32_t count = 0;
+    std::memcpy(&count, a.data() + 32, 4);
+    EXPECT_EQ(count, 16); // a 3×3 parameter packed with the count the sheet returns
+    EXPECT_EQ(one.GetStatus(), GpuProgramParameters::kStatusReady);
+}
+
+TEST(GpuProgramParameters, TextureLookupNeedsTheRightDimension)
+{
+    GpuProgramParameters p;
+    p.AddTextureParam("_Cube", 1, -1, kTexDimCUBE, nullptr);
+    EXPECT_NE(p.FindTextureParam(Name("_Cube"), kTexDimCUBE), nullptr);
+    EXPECT_EQ(p.FindTextureParam(Name("_Cube"), kTexDim2D), nullptr);
+}
+
+TEST(GlslSplit, SectionsFollowNestedConditionals)
+{
+    const std::string source = "uniform vec4 c;\n#ifdef VERTEX\n#if A\nx\n#endif\nv\n#endif\n#ifdef FRAGMENT\nf\n#endif\ntail\n";
+    std::string vs, fs, common;
+    SplitGLSLSource(source, vs, fs, common);
+    EXPECT_EQ(vs, "\n#if A\nx\n#endif\nv\n");
+    EXPECT_EQ(fs, "\nf\n");
+    EXPECT_EQ(common, "uniform vec4 c;\ntail\n");
+    SplitGLSLSource("#ifdef FRAGMENT\nf\n#endif\n", vs, fs, common);
+    EXPECT_EQ(vs, "");
+    EXPECT_EQ(fs, "\nf\n");
+    SplitGLSLSource("#ifdef VERTEX\nunterminated\n", vs, fs, common);
+    EXPECT_EQ(vs, "");
+}
+
+const char* kColorProgram = "!!GLES\n"
+                            "#ifdef VERTEX\n"
+                            "attribute vec4 _glesVertex;\n"
+                            "uniform mat4 glstate_matrix_mvp;\n"
+                            "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
+                            "#endif\n"
+                            "#ifdef FRAGMENT\n"
+                            "uniform vec4 _Color;\n"
+                            "uniform vec4 lights[3];\n"
+                            "uniform sampler2D _MainTex;\n"
+                            "void main() { gl_FragColor = _Color + lights[0] * lights[1] * lights[2] + texture2D(_MainTex, vec2(0.5)) * lights[0]; }\n"
+                            "#endif\n";
+
+TEST(GlslProgram, BuildsBindsAttributesAndFindsUniforms)
+{
+    CreateGpuProgramOutput out;
+    std::unique_ptr<GpuProgram> program(CreateGpuProgramFromSource(kColorProgram, out));
+    ASSERT_NE(program, nullptr);
+    EXPECT_TRUE(program->IsSupported());
+    EXPECT_EQ(program->GetGpuProgramType(), kShaderProgramGLSLES20);
+    EXPECT_TRUE(out.perFogModeParamsEnabled);
+    ASSERT_NE(out.channelBindings, nullptr);
+    EXPECT_EQ(out.channelBindings->sourceForTarget[kVertexCompVertex], kShaderChannelVertex);
+    EXPECT_EQ(out.channelBindings->targetMask, 1u << kVertexCompVertex);
+    ASSERT_NE(out.params, nullptr);
+    GpuProgramParameters& p = *out.params;
+    EXPECT_GE(p.GetBuiltinParams().matrices[kShaderInstanceMatMVP].location, 0);
+    EXPECT_NE(p.FindValueParam(Name("_Color")), nullptr);
+    p.MakeReady();
+    // lights[3] becomes lights0, lights1, lights2 at their own locations
+    const auto* l0 = p.FindValueParam(Name("lights0"));
+    const auto* l2 = p.FindValueParam(Name("lights2"));
+    ASSERT_NE(l0, nullptr);
+    ASSERT_NE(l2, nullptr);
+    EXPECT_NE(l0->index, l2->index);
+    EXPECT_NE(p.FindTextureParam(Name("_MainTex"), kTexDim2D), nullptr);
+    GetGfxDevice().DestroySubProgram(program.release());
+}
+
+TEST(GlslProgram, MoreSamplersThanUnitsIsNotSupported)
+{
+    std::string text = "!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nvoid main() { gl_Position = _glesVertex; }\n#endif\n"
+                       "#ifdef FRAGMENT\n";
+    for (int i = 0; i < 9; ++i)
+        text += "uniform sampler2D s" + std::to_string(i) + ";\n";
+    text += "void main() { gl_FragColor = vec4(0.0)";
+    for (int i = 0; i < 9; ++i)
+        text += " + texture2D(s" + std::to_string(i) + ", vec2(0.5))";
+    text += "; }\n#endif\n";
+    CreateGpuProgramOutput out;
+    std::unique_ptr<GpuProgram> program(CreateGpuProgramFromSource(text.c_str(), out));
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(out.params->GetTextureParams().size(), 9u);
+    EXPECT_FALSE(program->IsSupported());
+    GetGfxDevice().DestroySubProgram(program.release());
+}
+
+TEST(GlslProgram, CompileErrorsAreReportedAndUnsupported)
+{
+    CreateGpuProgramOutput out;
+    testing::internal::CaptureStderr();
+    std::unique_ptr<GpuProgram> program(
+        CreateGpuProgramFromSource("!!GLES\n#ifdef VERTEX\nvoid main() { gl_Position = nonsense; }\n#endif\n#ifdef FRAGMENT\nvoid main() {}\n#endif\n", out));
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_NE(program, nullptr);
+    EXPECT_FALSE(program->IsSupported());
+    EXPECT_NE(err.find("-------- failed compiling vertex program:"), std::string::npos);
+    EXPECT_NE(err.find("-------- GLSL error: "), std::string::npos);
+    GetGfxDevice().DestroySubProgram(program.release());
+}
+
+TEST(GlslProgram, TangentNeedsTwoMentions)
+{
+    const char* once = "!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\n// TANGENT\nvoid main() { gl_Position = _glesVertex; }\n#endif\n"
+                       "#ifdef FRAGMENT\nvoid main() { gl_FragColor = vec4(1.0); }\n#endif\n";
+    const char* twice = "!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nattribute vec4 _glesTANGENT;\n"
+                        "void main() { gl_Position = _glesVertex + _glesTANGENT * 0.0; }\n#endif\n"
+                        "#ifdef FRAGMENT\nvoid main() { gl_FragColor = vec4(1.0); }\n#endif\n";
+    for (const auto& c : {std::make_pair(once, false), std::make_pair(twice, true)})
+    {
+        CreateGpuProgramOutput out;
+        std::unique_ptr<GpuProgram> program(CreateGpuProgramFromSource(c.first, out));
+        ASSERT_NE(program, nullptr);
+        EXPECT_TRUE(program->IsSupported());
+        const bool bound = out.channelBindings->sourceForTarget[kVertexCompTexCoord2] == kShaderChannelTangent;
+        EXPECT_EQ(bound, c.second);
+        GetGfxDevice().DestroySubProgram(program.release());
+    }
+}
+
+// Draws a quad with a "!!GLES" program and checks the colour it writes, without fog and
+// with each fog variant.
+TEST(GlslProgram, DrawsWithPackedValuesAndFogVariants)
+{
+    GfxDeviceGLES20& d = Device();
+    CreateGpuProgramOutput out;
+    GpuProgram* program = CreateGpuProgramFromSource(kColorProgram, out);
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(program->IsSupported());
+    std::unique_ptr<GpuProgramParameters> perFog[kFogModeCount];
+    Chromaton::PropertySheet sheet;
+    sheet.SetVector(Name("_Color"), 0.0f, 1.0f, 0.0f, 1.0f);
+    for (int fog = 0; fog < kFogModeCount; ++fog)
+    {
+        ResetForDrawing();
+        ClearTo(0, 0, 0, 1);
+        GpuProgramParameters* params = out.params;
+        if (fog > 0)
+        {
+            perFog[fog] = std::make_unique<GpuProgramParameters>();
+            params = perFog[fog].get();
+            ASSERT_EQ(d.PrepareProgramForFog(program, fog, params, out.channelBindings), fog) << fog;
+            GfxFogParams fogParams;
+            fogParams.mode = fog;
+            fogParams.start = fogParams.end = 10; // linear fog with no range: factor z·0 + 0
+            fogParams.density = 0;                // exponential fog with no density: no fog
+            fogParams.color[0] = 1;
+            fogParams.color[3] = 1;
+            d.EnableFog(fogParams);
+        }
+        std::vector<uint8_t> values(size_t(params->GetValuesSize()));
+        params->PrepareValues(&sheet, values.data(), values.data(), nullptr, nullptr);
+        GpuProgram* programs[kShaderTypeCount] = {nullptr, program};
+        GpuProgramParameters* paramTable[kShaderTypeCount] = {nullptr, params};
+        const uint8_t* buffers[kShaderTypeCount] = {nullptr, values.data()};
+        d.SetShaders(programs, paramTable, buffers);
+        EXPECT_TRUE(d.IsShaderActive(kShaderVertex));
+        const float white[4] = {1, 1, 1, 1};
+        ImmediateRect(0, 0, 16, 16, 0, white);
+        const RGBA p = ReadPixel(8, 8);
+        if (fog == kFogLinear)
+            EXPECT_EQ(p, (RGBA{255, 0, 0, 255})) << "linear fog with start = end is all fog colour";
+        else
+            EXPECT_EQ(p, (RGBA{0, 255, 0, 255})) << "fog mode " << fog;
+        d.DisableFog();
+    }
+    d.DestroySubProgram(program);
+    EXPECT_FALSE(d.IsShaderActive(kShaderVertex));
+}
+
+TEST(UniformCache, SendsOnlyChangedValues)
+{
+    UniformValueCache cache;
+    cache.Create(4);
+    float stored[4];
+    std::memcpy(stored, cache.values[2], sizeof(stored));
+    const float color[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    SetUniform4(&cache, false, 2, color); // no program bound: GL ignores the call, the cache records it
+    EXPECT_EQ(std::memcmp(cache.values[2], color, sizeof(color)), 0);
+    EXPECT_NE(std::memcmp(stored, color, sizeof(color)), 0);
+}
+} // namespace

@@ -1,0 +1,240 @@
+#include "Runtime/Jobs/JobScheduler.h"
+
+#include "Platform/Foundation/SystemInfo.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Logging/LogAssert.h"
+
+#include <new>
+#include <sched.h>
+
+int JobWorkerCountForProcessors(int processorCount)
+{
+    const int workers = processorCount - 1;
+    if (workers <= 0)
+        return 0;
+    return workers < kMaxJobWorkers ? workers : kMaxJobWorkers;
+}
+
+JobScheduler::JobScheduler(int workerCount, int groupCount, int firstProcessor)
+    : m_GroupCount(groupCount < 1 ? 1 : (groupCount > kJobGroupCount ? kJobGroupCount : groupCount))
+    , m_WorkerCount(workerCount > 0 ? (workerCount < kMaxJobWorkers ? workerCount : kMaxJobWorkers) : 0)
+{
+    if (m_WorkerCount == 0)
+        return;
+    m_Threads = static_cast<Thread*>(QUARN_MALLOC(kMemThread, sizeof(Thread) * size_t(m_WorkerCount)));
+    for (int i = 0; i < m_WorkerCount; ++i)
+    {
+        Thread* thread = new (m_Threads + i) Thread();
+        thread->SetName("QuarnWorker");
+        thread->Run(&JobScheduler::WorkLoopEntry, this, 0, firstProcessor >= 0 ? firstProcessor + i : -1);
+    }
+}
+
+JobScheduler::~JobScheduler()
+{
+    if (m_WorkerCount == 0)
+        return;
+    m_Quit.store(true);
+    for (int i = 0; i < m_WorkerCount; ++i)
+        m_WakeSemaphore.Signal();
+    for (int i = 0; i < m_WorkerCount; ++i)
+    {
+        m_Threads[i].WaitForExit(true);
+        m_Threads[i].~Thread();
+    }
+    QUARN_FREE(kMemThread, m_Threads);
+}
+
+int JobScheduler::BeginGroup(int maxJobs)
+{
+    if (maxJobs < 0)
+        maxJobs = 0;
+    m_Lock.Lock();
+    int taken = -1;
+    for (int i = 0; i < m_GroupCount && taken < 0; ++i)
+        if (m_Groups[i].pending.load() == -1 && m_Groups[i].workerCount == 0)
+            taken = i;
+    for (int i = 0; i < m_GroupCount && taken < 0; ++i)
+        if (m_Groups[i].pending.load() == -1)
+            taken = i;
+    if (taken < 0)
+    {
+        m_Lock.Unlock();
+        ErrorString("JobScheduler: too many job groups");
+        return -1;
+    }
+
+    JobGroup& group = m_Groups[taken];
+    group.pending.store(1);
+    // Workers still counted on this group may read its job array: let them leave first.
+    while (group.workerCount != 0)
+    {
+        m_Lock.Unlock();
+        sched_yield();
+        m_Lock.Lock();
+    }
+    group.jobCount.store(0);
+    group.claimIndex.store(0);
+    const size_t rounded = (size_t(maxJobs) + 255) / 256 * 256;
+    group.jobs.reserve(rounded);
+    group.jobs.resize_uninitialized(size_t(maxJobs));
+    m_Lock.Unlock();
+    return taken;
+}
+
+bool JobScheduler::SubmitJob(int group, JobFunction function, void* userData, uint32_t* result)
+{
+    if (m_WorkerCount == 0)
+    {
+        const uint32_t value = function(userData);
+        if (result)
+            *result = value;
+        return true;
+    }
+    if (!IsValidGroup(group) || m_Groups[group].pending.load() < 0)
+    {
+        ErrorString("Invalid job group ID");
+        return false;
+    }
+    JobGroup& g = m_Groups[group];
+    const int index = g.jobCount.load();
+    if (size_t(index) >= g.jobs.size())
+    {
+        ErrorString("JobScheduler: too many jobs submitted to the job group");
+        return false;
+    }
+    g.pending.fetch_add(1);
+    // The record is complete before the job count makes it claimable.
+    g.jobs[size_t(index)] = JobInfo{function, userData, result};
+    g.jobCount.fetch_add(1);
+    AwakeIdleWorkers(index + 1 - g.claimIndex.load());
+    return true;
+}
+
+bool JobScheduler::FetchJobInGroup(int group, JobInfo& job)
+{
+    JobGroup& g = m_Groups[group];
+    int claim = g.claimIndex.load();
+    for (;;)
+    {
+        if (claim >= g.jobCount.load())
+            return false;
+        if (g.claimIndex.compare_exchange_weak(claim, claim + 1))
+        {
+            job = g.jobs[size_t(claim)];
+            return true;
+        }
+    }
+}
+
+bool JobScheduler::FetchNextJob(int& currentGroup, JobInfo& job)
+{
+    const int preferred = m_PreferredGroup.load(std::memory_order_relaxed);
+    if (currentGroup >= 0 && currentGroup == preferred && FetchJobInGroup(currentGroup, job))
+        return true;
+
+    CountingLock::AutoLock hold(m_Lock);
+    if (currentGroup >= 0)
+        --m_Groups[currentGroup].workerCount;
+    for (int k = 0; k < m_GroupCount; ++k)
+    {
+        const int g = (preferred + k) % m_GroupCount;
+        if (FetchJobInGroup(g, job))
+        {
+            ++m_Groups[g].workerCount;
+            m_PreferredGroup.store(g, std::memory_order_relaxed);
+            currentGroup = g;
+            return true;
+        }
+    }
+    currentGroup = -1;
+    return false;
+}
+
+void JobScheduler::ProcessJob(const JobInfo& job, int group)
+{
+    const uint32_t value = job.function(job.userData);
+    if (job.result)
+        *job.result = value; // published by the decrement below
+    JobGroup& g = m_Groups[group];
+    if (g.pending.fetch_sub(1) - 1 == 0)
+        g.done.Signal();
+}
+
+void JobScheduler::AwakeIdleWorkers(int count)
+{
+    for (int i = 0; i < count && m_SleepingWorkers.load() > 0; ++i)
+    {
+        if (m_SleepingWorkers.fetch_sub(1) - 1 < 0)
+        {
+            m_SleepingWorkers.fetch_add(1);
+            return;
+        }
+        m_WakeSemaphore.Signal();
+    }
+}
+
+void JobScheduler::WorkLoop()
+{
+    int currentGroup = -1;
+    while (!m_Quit.load())
+    {
+        JobInfo job;
+        if (FetchNextJob(currentGroup, job))
+            ProcessJob(job, currentGroup);
+        else
+        {
+            m_SleepingWorkers.fetch_add(1);
+            m_WakeSemaphore.WaitForSignal();
+        }
+    }
+}
+
+uint32_t JobScheduler::WorkLoopEntry(void* scheduler)
+{
+    static_cast<JobScheduler*>(scheduler)->WorkLoop();
+    return 0;
+}
+
+void JobScheduler::WaitForGroup(int group)
+{
+    if (!IsValidGroup(group) || m_Groups[group].pending.load() < 0)
+    {
+        ErrorString("Invalid job group ID");
+        return;
+    }
+    JobGroup& g = m_Groups[group];
+    if (g.pending.fetch_sub(1) - 1 != 0)
+    {
+        // Work instead of blocking while jobs of this group are left, then wait for the
+        // ones that workers are still running.
+        m_PreferredGroup.store(group, std::memory_order_relaxed);
+        JobInfo job;
+        while (FetchJobInGroup(group, job))
+            ProcessJob(job, group);
+        g.done.WaitForSignal();
+    }
+    g.pending.fetch_sub(1); // 0 -> -1: the group is free
+}
+
+// ---------------------------------------------------------------------------------------
+
+namespace
+{
+JobScheduler* s_JobScheduler;
+}
+
+void CreateJobScheduler()
+{
+    if (s_JobScheduler)
+        return;
+    s_JobScheduler = QUARN_NEW(JobScheduler, kMemThread)(JobWorkerCountForProcessors(GetProcessorCount()), kJobGroupCount, -1);
+}
+
+void DestroyJobScheduler()
+{
+    QUARN_DELETE(s_JobScheduler, kMemThread);
+    s_JobScheduler = nullptr;
+}
+
+JobScheduler* GetJobScheduler() { return s_JobScheduler; }

@@ -1,0 +1,85 @@
+// The slots through which the engine core reaches its optional modules. A module fills its slot
+// when it registers at start-up; a null slot means the module is absent and callers skip the work.
+// Slots are plain pointers written on the main thread during start-up and only read afterwards.
+#pragma once
+
+#include <cstddef>
+
+class IPhysics
+{
+public:
+    virtual ~IPhysics() = default;
+};
+
+class IRaycast
+{
+public:
+    virtual ~IRaycast() = default;
+};
+
+class IPhysics2D
+{
+public:
+    virtual ~IPhysics2D() = default;
+};
+
+class ITerrainManager
+{
+public:
+    virtual ~ITerrainManager() = default;
+};
+
+class IAnimation
+{
+public:
+    virtual ~IAnimation() = default;
+};
+
+class IAnimationStateNetworkProvider
+{
+public:
+    virtual ~IAnimationStateNetworkProvider() = default;
+};
+
+// The audio operations the player core calls (frame loop, pausing, level changes).
+class IAudio
+{
+public:
+    virtual ~IAudio() = default;
+    virtual void SetPause(bool pause) = 0;
+    virtual void FixedUpdate() = 0;
+    virtual void Update() = 0;
+    virtual void StopVideoTextures() = 0;
+    virtual void UpdateVideoTextures() = 0;
+    virtual void PauseVideoTextures() = 0;
+};
+
+IAnimationStateNetworkProvider* GetIAnimationStateNetworkProvider();
+void SetIAnimationStateNetworkProvider(IAnimationStateNetworkProvider* provider);
+IPhysics* GetIPhysics();
+void SetIPhysics(IPhysics* physics);
+IRaycast* GetIRaycast();
+void SetIRaycast(IRaycast* raycast);
+ITerrainManager* GetITerrainManager();
+void SetITerrainManager(ITerrainManager* terrain);
+IAudio* GetIAudio();
+void SetIAudio(IAudio* audio);
+// 2D physics is driven through the frame hooks; the slot only records that its manager exists.
+void SetIPhysics2D(IPhysics2D* physics2D);
+IAnimation* GetIAnimation();
+void SetIAnimation(IAnimation* animation);
+
+// The colour space renderers and textures work in: -1 while no player settings exist, else the
+// desired colour space of the player settings (0 gamma, 1 linear; gamma when the device cannot
+// sample sRGB textures). The player settings register the source of that answer.
+using ColorSpaceSource = int (*)();
+void SetActiveColorSpaceSource(ColorSpaceSource source);
+int GetActiveColorSpace();
+
+// Smallest box holding the end points of `count` segment records of 7 floats each (a leading
+// value, then the end points x, y, z twice). An empty array gives min = +inf, max = -inf.
+void ComputeSegmentBounds(const float* segments, size_t count, float outMin[3], float outMax[3]);
+
+// True when the box [boxMin, boxMax] overlaps or touches any of `count` boxes given as
+// (centre x, y, z, extent x, y, z); stops at the first hit.
+bool BoxOverlapsAnyBox(const float boxMin[3], const float boxMax[3], const float* centreExtentBoxes, size_t count);

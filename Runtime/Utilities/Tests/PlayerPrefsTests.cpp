@@ -1,0 +1,313 @@
+#include "Runtime/Utilities/PlayerPrefs.h"
+#include "Runtime/Utilities/PlayerPrefsFile.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+#include <zlib.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+class PlayerPrefsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/quarn-prefs-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_Dir = pattern;
+        m_Path = m_Dir + "/sub/PlayerPrefs"; // the folder is created by the first Sync
+        PlayerPrefs::SetStorePath(m_Path);
+    }
+
+    void TearDown() override
+    {
+        PlayerPrefs::SetSyncStepHookForTests(nullptr);
+        PlayerPrefs::SetStorePath(std::string());
+        fs::remove_all(m_Dir);
+    }
+
+    // Drops the values in memory and loads the file again, as a new process would.
+    void Reload() { PlayerPrefs::SetStorePath(m_Path); }
+
+    std::vector<uint8_t> FileBytes() const
+    {
+        std::ifstream in(m_Path, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    }
+
+    void WriteFile(const std::vector<uint8_t>& bytes) const
+    {
+        fs::create_directories(fs::path(m_Path).parent_path());
+        std::ofstream out(m_Path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    std::string m_Dir;
+    std::string m_Path;
+};
+} // namespace
+
+TEST_F(PlayerPrefsTest, ValuesSurviveSyncAndReload)
+{
+    const std::string withNul("a\0b", 3);
+    const int ints[] = {0, 1, -1, INT_MAX, INT_MIN, 5};
+    const std::string strings[] = {"", "plain", "ünïcødé ✓", withNul, std::string(100000, 'x')};
+    for (size_t i = 0; i < std::size(ints); ++i)
+        EXPECT_TRUE(PlayerPrefs::SetInt("int" + std::to_string(i), ints[i]));
+    for (size_t i = 0; i < std::size(strings); ++i)
+        EXPECT_TRUE(PlayerPrefs::SetString("string" + std::to_string(i), strings[i]));
+    PlayerPrefs::SetInt("a@b", 5);
+    PlayerPrefs::SetString("", "empty key");
+    PlayerPrefs::Sync();
+    PlayerPrefs::SetInt("not synced", 1); // set after the last Sync: lost, as on the device
+
+    Reload();
+    for (size_t i = 0; i < std::size(ints); ++i)
+        EXPECT_EQ(PlayerPrefs::GetInt("int" + std::to_string(i), 42), ints[i]);
+    for (size_t i = 0; i < std::size(strings); ++i)
+        EXPECT_EQ(PlayerPrefs::GetString("string" + std::to_string(i), "default"), strings[i]);
+    EXPECT_EQ(PlayerPrefs::GetInt("a_b", 0), 5);
+    EXPECT_EQ(PlayerPrefs::GetString("", "x"), "empty key");
+    EXPECT_EQ(PlayerPrefs::GetInt("not synced", 7), 7);
+}
+
+TEST_F(PlayerPrefsTest, AtSignsAndUnderscoresNameTheSameKeyAndTypesDoNotMix)
+{
+    PlayerPrefs::SetInt("a@b", 5);
+    EXPECT_EQ(PlayerPrefs::GetInt("a_b", 0), 5);
+    PlayerPrefs::SetString("@@", "s");
+    EXPECT_EQ(PlayerPrefs::GetString("__"), "s");
+
+    PlayerPrefs::SetString("text", "12");
+    PlayerPrefs::SetInt("number", 12);
+    EXPECT_EQ(PlayerPrefs::GetInt("text", -3), -3);
+    EXPECT_EQ(PlayerPrefs::GetString("number", "default"), "default");
+    EXPECT_EQ(PlayerPrefs::GetInt("missing", 9), 9);
+
+    // A key changes type when set again with the other kind.
+    PlayerPrefs::SetInt("text", 4);
+    EXPECT_EQ(PlayerPrefs::GetInt("text", 0), 4);
+    EXPECT_EQ(PlayerPrefs::GetString("text", "d"), "d");
+}
+
+TEST_F(PlayerPrefsTest, CorruptFilesAreReportedAndReplacedByAnEmptyStore)
+{
+    PlayerPrefs::SetInt("level", 7);
+    PlayerPrefs::SetString("name", "player one");
+    PlayerPrefs::Sync();
+    const std::vector<uint8_t> good = FileBytes();
+    ASSERT_GT(good.size(), 16u);
+
+    std::vector<std::vector<uint8_t>> corrupt;
+    for (size_t n = 0; n < good.size(); n += 3) // truncations
+        corrupt.emplace_back(good.begin(), good.begin() + static_cast<ptrdiff_t>(n));
+    for (size_t i = 0; i < good.size(); ++i) // one flipped bit anywhere
+    {
+        std::vector<uint8_t> flipped = good;
+        flipped[i] ^= 0x10;
+        corrupt.push_back(flipped);
+    }
+    std::vector<uint8_t> longer = good;
+    longer.push_back(0);
+    corrupt.push_back(longer);
+    corrupt.push_back(std::vector<uint8_t>(4096, 0xFF));
+
+    for (size_t i = 0; i < corrupt.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        WriteFile(corrupt[i]);
+        testing::internal::CaptureStdout();
+        Reload();
+        EXPECT_EQ(PlayerPrefs::GetInt("level", -1), -1);
+        EXPECT_EQ(PlayerPrefs::GetString("name", "none"), "none");
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("corrupt"), std::string::npos);
+    }
+
+    // The next Sync replaces the corrupt file with a sound one.
+    PlayerPrefs::SetInt("level", 8);
+    PlayerPrefs::Sync();
+    testing::internal::CaptureStdout();
+    Reload();
+    EXPECT_EQ(PlayerPrefs::GetInt("level", -1), 8);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST_F(PlayerPrefsTest, ACrashDuringSyncLeavesTheOldOrTheNewFileWhole)
+{
+    PlayerPrefs::SetInt("score", 1);
+    PlayerPrefs::SetString("name", "old");
+    PlayerPrefs::Sync();
+
+    struct Case
+    {
+        PlayerPrefs::SyncStep crashAt;
+        bool expectNew;
+    };
+    const Case cases[] = {
+        {PlayerPrefs::kSyncTempWritten, false},
+        {PlayerPrefs::kSyncRenamed, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.crashAt);
+        Reload();
+        static PlayerPrefs::SyncStep crashAt;
+        crashAt = c.crashAt;
+        EXPECT_EXIT(
+            {
+                PlayerPrefs::SetInt("score", 2);
+                PlayerPrefs::SetString("name", std::string(50000, 'n'));
+                PlayerPrefs::SetInt("extra", 3);
+                PlayerPrefs::SetSyncStepHookForTests([](PlayerPrefs::SyncStep step) {
+                    if (step == crashAt)
+                        _exit(17); // the process dies here, without unwinding or flushing anything
+                });
+                PlayerPrefs::Sync();
+                _exit(0);
+            },
+            testing::ExitedWithCode(17), "");
+
+        testing::internal::CaptureStdout();
+        Reload();
+        EXPECT_EQ(PlayerPrefs::GetInt("score", -1), c.expectNew ? 2 : 1);
+        EXPECT_EQ(PlayerPrefs::GetString("name", "?"), c.expectNew ? std::string(50000, 'n') : "old");
+        EXPECT_EQ(PlayerPrefs::GetInt("extra", -1), c.expectNew ? 3 : -1);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+        // A temporary file left behind by the crash does not stop the next Sync.
+        PlayerPrefs::SetInt("after", 1);
+        PlayerPrefs::Sync();
+        Reload();
+        EXPECT_EQ(PlayerPrefs::GetInt("after", 0), 1);
+        EXPECT_FALSE(fs::exists(m_Path + ".tmp"));
+
+        // Back to the old state for the next case.
+        PlayerPrefs::SetStorePath(m_Path);
+        fs::remove(m_Path);
+        Reload();
+        PlayerPrefs::SetInt("score", 1);
+        PlayerPrefs::SetString("name", "old");
+        PlayerPrefs::Sync();
+    }
+}
+
+TEST_F(PlayerPrefsTest, AnUnwritableStoreIsReportedAndKeepsTheValues)
+{
+    PlayerPrefs::SetStorePath("/dev/null/cannot/PlayerPrefs");
+    PlayerPrefs::SetInt("kept", 3);
+    testing::internal::CaptureStdout();
+    PlayerPrefs::Sync();
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Could not save the preferences"), std::string::npos);
+    EXPECT_EQ(PlayerPrefs::GetInt("kept", 0), 3);
+}
+
+namespace
+{
+void PutU32(std::vector<uint8_t>& b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// Re-seals a patched file with a correct checksum, so that only its structure is wrong.
+void Reseal(std::vector<uint8_t>& b)
+{
+    PutU32(b, b.size() - 4, static_cast<uint32_t>(crc32(0L, b.data(), static_cast<uInt>(b.size() - 4))));
+}
+} // namespace
+
+TEST(PlayerPrefsFile, ReaderRefusesStructureTheDataCannotHold)
+{
+    PlayerPrefsMap one;
+    one["k"].intValue = 1;
+    const std::vector<uint8_t> bytes = WritePlayerPrefsFile(one);
+    // "QPRF" version count | 'i' keylen "k" value | crc
+    ASSERT_EQ(bytes.size(), 4u + 4 + 4 + 1 + 4 + 1 + 4 + 4);
+
+    struct Case
+    {
+        size_t offset;
+        uint32_t value;
+        const char* what;
+    };
+    const Case cases[] = {
+        {8, 0xFFFFFFFFu, "huge entry count"},
+        {8, 2, "one entry more than present"},
+        {8, 0, "fewer entries than present"},
+        {13, 0x7FFFFFFFu, "huge key length"},
+        {13, 2, "key longer than present"},
+        {4, 2, "unknown version"},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> b = bytes;
+        PutU32(b, c.offset, c.value);
+        Reseal(b);
+        PlayerPrefsMap out;
+        std::string error;
+        EXPECT_FALSE(ReadPlayerPrefsFile(b.data(), b.size(), out, error)) << c.what;
+        EXPECT_TRUE(out.empty()) << c.what;
+        EXPECT_FALSE(error.empty()) << c.what;
+    }
+
+    std::vector<uint8_t> badKind = bytes;
+    badKind[12] = 'f';
+    Reseal(badKind);
+    PlayerPrefsMap out;
+    std::string error;
+    EXPECT_FALSE(ReadPlayerPrefsFile(badKind.data(), badKind.size(), out, error));
+
+    // The same key twice.
+    std::vector<uint8_t> twice(bytes.begin(), bytes.end() - 4);
+    twice.insert(twice.end(), bytes.begin() + 12, bytes.end() - 4);
+    twice.resize(twice.size() + 4);
+    PutU32(twice, 8, 2);
+    Reseal(twice);
+    EXPECT_FALSE(ReadPlayerPrefsFile(twice.data(), twice.size(), out, error));
+    EXPECT_EQ(error, "duplicate key");
+
+    ASSERT_TRUE(ReadPlayerPrefsFile(bytes.data(), bytes.size(), out, error)) << error;
+    EXPECT_EQ(out, one);
+}
+
+TEST(PlayerPrefsPath, DefaultStoreLivesInTheXdgDataHome)
+{
+    struct Case
+    {
+        const char* xdg;  // nullptr: unset
+        const char* home;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/data", "/home/u", "/data/quarn-preferences/PlayerPrefs"},
+        {nullptr, "/home/u", "/home/u/.local/share/quarn-preferences/PlayerPrefs"},
+        {"", "/home/u", "/home/u/.local/share/quarn-preferences/PlayerPrefs"},
+        {"relative/dir", "/home/u", "/home/u/.local/share/quarn-preferences/PlayerPrefs"}, // XDG paths must be absolute
+    };
+    const char* savedXdg = std::getenv("XDG_DATA_HOME");
+    const char* savedHome = std::getenv("HOME");
+    const std::string xdgBefore = savedXdg ? savedXdg : "";
+    const std::string homeBefore = savedHome ? savedHome : "";
+    for (const Case& c : cases)
+    {
+        if (c.xdg)
+            setenv("XDG_DATA_HOME", c.xdg, 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+        setenv("HOME", c.home, 1);
+        EXPECT_EQ(PlayerPrefs::GetDefaultStorePath(), c.expected);
+    }
+    if (savedXdg)
+        setenv("XDG_DATA_HOME", xdgBefore.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    setenv("HOME", homeBefore.c_str(), 1);
+}
