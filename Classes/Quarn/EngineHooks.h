@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Classes/Quarn/InputState.h"
+#include "Runtime/Misc/PlayerLoop.h"
 
 #include <cstdarg>
 #include <string>
@@ -53,7 +54,7 @@ public:
     virtual int GetPlayerPause() { return m_Pause; }
     virtual void SetPlayerPause(int state) { m_Pause = state; }
     virtual void SyncPlayerPrefs() {}
-    virtual int GetTargetFrameRate() { return -1; }
+    virtual int GetTargetFrameRate() { return ::GetTargetFrameRate(); }
     virtual ShellPlayerSettings PlayerSettings() { return {}; }
     // The current quality level's anti-aliasing; `hasQualitySettings` false when there are none.
     virtual int QualityAntiAliasing(bool& hasQualitySettings)
