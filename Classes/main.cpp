@@ -102,7 +102,7 @@ public:
             m_Quit = true;
         }
         Quarn::QuarnPresentFrame();
-        static_cast<Quarn::InputState&>(Input()).EndFrame();
+        Input().EndFrame();
     }
 
     bool QuitRequested() override { return m_Quit; }
