@@ -1,6 +1,7 @@
 // The player's entry: parses the command line, then runs the shell's start-up sequence with
-// the player's own engine steps (the Mono round trip as scripting start-up, and frames that
-// clear the screen) until the requested number of frames has run or the window is closed.
+// the player's own engine steps (the Mono round trip as scripting start-up, and the engine's
+// player loop with frames that clear the screen) until the requested number of frames has run
+// or the window is closed.
 #include "Classes/PlayerOptions.h"
 #include "Classes/PngWriter.h"
 #include "Classes/Quarn/InputTimeline.h"
@@ -8,6 +9,9 @@
 #include "Classes/QuarnAppController.h"
 #include "Platform/EAGL/GLContext.h"
 #include "Platform/UIKit/Application.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/ScreenManager.h"
+#include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Mono/MonoBootstrap.h"
 
 #include <GLES2/gl2.h>
@@ -66,8 +70,9 @@ bool SaveFrame(int width, int height, const std::string& path)
     return true;
 }
 
-// The player's engine steps until the engine's own take their place.
-class PlayerEngine : public Quarn::IEngineHooks
+// The player's engine steps until the engine's own take their place: the Mono round trip as
+// scripting start-up, and the engine's player loop, whose render phase clears the frame.
+class PlayerEngine : public Quarn::IEngineHooks, private PlayerLoopDevice, private PlayerLoopPhases
 {
 public:
     PlayerEngine(int frames, std::string screenshot) : m_Frames(frames), m_Screenshot(std::move(screenshot)) {}
@@ -87,25 +92,17 @@ public:
 
     void PlayerLoop() override
     {
-        Quarn::QuarnAppController* shell = Quarn::QuarnAppController::Shared();
-        const Quarn::RenderingSurface& s = shell->Displays()->MainDisplay().Surface();
-        const int w = static_cast<int>(s.targetW), h = static_cast<int>(s.targetH);
-        glViewport(0, 0, w, h);
-        glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], kClearColor[3]);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        ++m_Frame;
-        Quarn::SendQueuedScriptMessages(Quarn::GetScriptMessageQueue(), m_Receiver);
-        if (m_Frames >= 0 && m_Frame >= m_Frames)
-        {
-            if (!m_Screenshot.empty())
-                SaveFrame(w, h, m_Screenshot);
-            m_Quit = true;
-        }
-        Quarn::QuarnPresentFrame();
-        Input().EndFrame();
+        PlayerLoopContext context;
+        context.time = &m_Time;
+        context.input = &m_EngineInput;
+        context.screen = GetScreenManagerPtr();
+        context.device = this;
+        context.phases = this;
+        SetPlayerLoopContext(context);
+        ::PlayerLoop();
     }
 
-    bool QuitRequested() override { return m_Quit; }
+    bool QuitRequested() override { return m_EngineInput.GetShouldQuit(); }
 
     void PlayerCleanup() override
     {
@@ -116,11 +113,39 @@ public:
     }
 
 private:
+    // The render phase: clear, count, and at the last frame save it and ask to quit.
+    void RenderCameras() override
+    {
+        const Quarn::RenderingSurface& s = Quarn::QuarnAppController::Shared()->Displays()->MainDisplay().Surface();
+        const int w = static_cast<int>(s.targetW), h = static_cast<int>(s.targetH);
+        glViewport(0, 0, w, h);
+        glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], kClearColor[3]);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        ++m_Frame;
+        if (m_Frames >= 0 && m_Frame >= m_Frames)
+        {
+            if (!m_Screenshot.empty())
+                SaveFrame(w, h, m_Screenshot);
+            m_EngineInput.SetShouldQuit(true);
+        }
+    }
+    void SendQueuedScriptMessages() override { Quarn::SendQueuedScriptMessages(Quarn::GetScriptMessageQueue(), m_Receiver); }
+
+    // The device: always usable; presenting is the shell's.
+    bool StateIsUsable() override { return true; }
+    bool TryRecoverState() override { return true; }
+    bool IsInsideFrame() override { return m_InsideFrame; }
+    void BeginFrame() override { m_InsideFrame = true; }
+    void FinishFrame() override { m_InsideFrame = false; }
+    void PresentFrame() override { Quarn::QuarnPresentFrame(); }
+    void ClearFrameCounters() override {}
+
     int m_Frames;
     std::string m_Screenshot;
     int m_Frame = 0;
-    bool m_Quit = false;
     bool m_MonoStarted = false;
+    bool m_InsideFrame = false;
+    TimeManager m_Time;
     Quarn::NativeScriptMessageReceiver m_Receiver;
 };
 } // namespace
