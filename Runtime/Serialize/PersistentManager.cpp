@@ -4,6 +4,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/AwakeAfterLoadQueue.h"
 #include "Runtime/Serialize/ResourceImage.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
@@ -141,6 +142,7 @@ PersistentManager::PersistentManager()
     hooks.instanceIDToFileIDAndPathID = HookInstanceIDToFileIDAndPathID;
     hooks.fileIDAndPathIDToInstanceID = HookFileIDAndPathIDToInstanceID;
     SetPersistentManagerHooks(hooks);
+    RegisterBuiltinTypeRenames();
 }
 
 PersistentManager::~PersistentManager()
@@ -152,6 +154,7 @@ PersistentManager::~PersistentManager()
         g_PersistentManager = nullptr;
         SetPersistentManagerHooks(PersistentManagerHooks());
     }
+    ClearRenameRegistries();
 }
 
 int PersistentManager::RegisterFileIdentifierPath(const FileIdentifier& identifier, bool create)
