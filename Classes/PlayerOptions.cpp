@@ -12,6 +12,8 @@ const char* PlayerUsage()
            "  --frames N         run N frames, then quit (headless default: 60)\n"
            "  --screenshot FILE  save the last frame as PNG (headless default: last-frame.png)\n"
            "  --input FILE       play a scripted input timeline (timed touches and keys)\n"
+           "  --run-tests ASSEMBLY  run the tests of a managed test assembly in the Managed folder,\n"
+           "                     print \"N passed, N failed\" and exit (1 when any failed)\n"
            "  --help             show this text\n"
            "Without a display the player runs headless. Exit codes: 0 done, 1 start-up failed,\n"
            "2 bad command line.\n";
@@ -49,6 +51,16 @@ bool ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptions& out
         {
             if (!value("--input", out.input))
                 return false;
+        }
+        else if (a == "--run-tests")
+        {
+            if (!value("--run-tests", out.runTests))
+                return false;
+            if (out.runTests.find('/') != std::string::npos || out.runTests == "." || out.runTests == "..")
+            {
+                error = "option --run-tests takes the file name of an assembly in the Managed folder, not \"" + out.runTests + "\"";
+                return false;
+            }
         }
         else if (a == "--frames")
         {

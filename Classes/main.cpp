@@ -1,7 +1,7 @@
 // The player's entry: parses the command line, then runs the shell's start-up sequence with
-// the player's own engine steps (the Mono round trip as scripting start-up, and the engine's
-// player loop with frames that clear the screen) until the requested number of frames has run
-// or the window is closed.
+// the player's own engine steps (the scripting host's start-up, and the engine's player loop
+// with frames that clear the screen) until the requested number of frames has run or the
+// window is closed.
 #include "Classes/PlayerOptions.h"
 #include "Classes/PngWriter.h"
 #include "Classes/Quarn/InputTimeline.h"
@@ -9,10 +9,14 @@
 #include "Classes/QuarnAppController.h"
 #include "Platform/EAGL/GLContext.h"
 #include "Platform/UIKit/Application.h"
+#include "Registration/QuarnEngineRegistration.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Misc/TimeManager.h"
-#include "Runtime/Mono/MonoBootstrap.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScriptingRuntime.h"
+#include "Runtime/Scripting/ManagedTestRunner.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
 
 #include <GLES2/gl2.h>
 #include <SDL.h>
@@ -23,6 +27,7 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,9 +74,62 @@ bool SaveFrame(int width, int height, const std::string& path)
     std::printf("Saved the last frame to %s\n", ec ? path.c_str() : shown.c_str());
     return true;
 }
+// Starts the managed runtime on the bundle's Managed folder and loads the assemblies in
+// entry order (entry 0 the engine module; entry 1 is never loaded; entries from 2 on when
+// their file exists).
+bool StartScripting(const std::string& dataDir, std::vector<std::string> assemblyNames, std::unique_ptr<MonoManager>& manager,
+                    std::string& error)
+{
+    SetScriptingCurrentDirectory(dataDir);
+    const std::string managed = dataDir + "/Managed";
+    if (!InitializeScripting({managed}, managed, &RegisterAllInternalCalls_QuarnEngine))
+    {
+        error = "mono intialization failed";
+        return false;
+    }
+    manager = std::make_unique<MonoManager>(std::move(assemblyNames));
+    if (!manager->ReloadAssembly())
+    {
+        error = "the engine module " + managed + "/" + manager->GetAssemblyNames()[0] + " could not be loaded";
+        return false;
+    }
+    return true;
+}
 
-// The player's engine steps until the engine's own take their place: the Mono round trip as
-// scripting start-up, and the engine's player loop, whose render phase clears the frame.
+void StopScripting(std::unique_ptr<MonoManager>& manager)
+{
+    manager.reset();
+    CleanupScripting();
+}
+
+// --run-tests: one runtime for one test assembly, then exit.
+int RunTests(const std::string& dataDir, const std::string& assembly)
+{
+    std::unique_ptr<MonoManager> manager;
+    std::string error;
+    if (!StartScripting(dataDir, {"QuarnEngine.dll", "", assembly}, manager, error))
+    {
+        std::fprintf(stderr, "QuarnPlayer: the Mono runtime could not start: %s\n", error.c_str());
+        StopScripting(manager);
+        return 1;
+    }
+    MonoImage* image = manager->GetAssemblyImage(2);
+    if (!image)
+    {
+        std::fprintf(stderr, "QuarnPlayer: the test assembly %s/Managed/%s could not be loaded\n", dataDir.c_str(), assembly.c_str());
+        StopScripting(manager);
+        return 1;
+    }
+    const ManagedTestCounts counts = RunManagedTests(image);
+    std::printf("%d passed, %d failed\n", counts.passed, counts.failed);
+    std::fflush(stdout);
+    StopScripting(manager);
+    // A test assembly in which nothing ran is a failed run too.
+    return counts.failed == 0 && counts.passed > 0 ? 0 : 1;
+}
+
+// The player's engine steps until the engine's own take their place: the scripting host's
+// start-up, and the engine's player loop, whose render phase clears the frame.
 class PlayerEngine : public Quarn::IEngineHooks, private PlayerLoopDevice, private PlayerLoopPhases
 {
 public:
@@ -79,14 +137,18 @@ public:
 
     bool InitializeScripting(const std::string& managedPath) override
     {
-        const Quarn::MonoBootstrapResult mono = Quarn::StartMonoAndSelfTest(managedPath);
-        if (!mono.ok)
+        // Until the first data file names them, the assemblies are the engine module and the
+        // game's script modules.
+        const std::string dataDir = managedPath.substr(0, managedPath.rfind('/'));
+        std::string error;
+        if (!StartScripting(dataDir, {"QuarnEngine.dll", "", "Assembly-CSharp-firstpass.dll", "Assembly-CSharp.dll"}, m_Scripting,
+                            error))
         {
-            std::printf("QuarnPlayer: the Mono runtime could not start: %s\n", mono.error.c_str());
+            std::printf("QuarnPlayer: the Mono runtime could not start: %s\n", error.c_str());
+            StopScripting(m_Scripting);
             return false;
         }
-        m_MonoStarted = true;
-        std::printf("Mono runtime started (managed runtime %s)\n", mono.runtimeVersion.c_str());
+        std::printf("Mono runtime started\n");
         return true;
     }
 
@@ -107,9 +169,7 @@ public:
     void PlayerCleanup() override
     {
         std::printf("Ran %d frames\n", m_Frame);
-        if (m_MonoStarted)
-            Quarn::ShutdownMono();
-        m_MonoStarted = false;
+        StopScripting(m_Scripting);
     }
 
 private:
@@ -143,9 +203,9 @@ private:
     int m_Frames;
     std::string m_Screenshot;
     int m_Frame = 0;
-    bool m_MonoStarted = false;
     bool m_InsideFrame = false;
     TimeManager m_Time;
+    std::unique_ptr<MonoManager> m_Scripting;
     Quarn::NativeScriptMessageReceiver m_Receiver;
 };
 } // namespace
@@ -172,6 +232,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "QuarnPlayer: data folder not found: %s\n", options.dataDir.c_str());
         return 2;
     }
+
+    if (!options.runTests.empty())
+        return RunTests(options.dataDir, options.runTests);
+
     Quarn::InputTimeline timeline;
     if (!options.input.empty() && !timeline.Load(options.input, error))
     {

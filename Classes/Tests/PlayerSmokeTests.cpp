@@ -97,6 +97,10 @@ TEST(PlayerOptions, ParsesAndRefuses)
         {{"--frames"}, false, 0},
         {{"--data"}, false, 0},
         {{"--bogus"}, false, 0},
+        {{"--run-tests", "QuarnEngineTests.dll"}, true, -1},
+        {{"--run-tests"}, false, 0},
+        {{"--run-tests", "../Elsewhere/Tests.dll"}, false, 0},
+        {{"--run-tests", ".."}, false, 0},
     };
     for (const Case& c : cases)
     {
@@ -117,6 +121,14 @@ TEST(PlayerSmoke, CommandLineErrorsExitWithCode2)
     const RunResult help = RunCommand(Player() + " --help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("--frames N"), std::string::npos);
+}
+
+TEST(PlayerSmoke, RunTestsOfAMissingAssemblyExitsWithCode1)
+{
+    const RunResult r = RunCommand(Player() + " --run-tests NoSuchTests.dll --data " + DataDir());
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("NoSuchTests.dll could not be loaded"), std::string::npos) << r.output;
+    EXPECT_EQ(RunCommand(Player() + " --run-tests ../NoSuchTests.dll --data " + DataDir()).exitCode, 2);
 }
 
 TEST(PlayerSmoke, MissingManagedModuleExitsWithCode1)

@@ -22,7 +22,7 @@ bool CompilesAndLinks(const FixedFunctionKey& key, std::string* log)
     std::string vs, fs;
     GenerateFixedFunctionVertexShader(vs, key);
     GenerateFixedFunctionFragmentShader(fs, key);
-    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     const uint32_t v = CompileGLSLShader(GL_VERTEX_SHADER, vs);
     const uint32_t f = CompileGLSLShader(GL_FRAGMENT_SHADER, fs);
     bool linked = false;
@@ -31,7 +31,7 @@ bool CompilesAndLinks(const FixedFunctionKey& key, std::string* log)
         FixedFunctionProgram program(v, f);
         linked = program.GetGLProgram() != 0;
     }
-    *log = testing::internal::GetCapturedStderr();
+    *log = testing::internal::GetCapturedStdout();
     if (v)
         glDeleteShader(v);
     if (f)

@@ -218,9 +218,9 @@ TEST(GfxDeviceRender, DestroyingTheActiveTargetFallsBackToTheDisplay)
     RenderSurfaceHandle color = d.CreateRenderColorSurface(d.CreateTextureID(), 8, 8, 1, kTexDim2D, kRTFormatARGB32, 0);
     ASSERT_NE(color, nullptr);
     d.SetRenderTargets(1, &color, d.GetBackBufferDepthSurface(), 0, -1);
-    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     d.DestroyRenderSurface(color);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = testing::internal::GetCapturedStdout();
     EXPECT_NE(err.find("RenderTexture warning: Destroying active render texture. Switching to main context."), std::string::npos);
     EXPECT_EQ(d.GetActiveRenderColorSurface(0), d.GetBackBufferColorSurface());
     GLint fbo = -1;

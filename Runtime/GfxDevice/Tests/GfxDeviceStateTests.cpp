@@ -225,10 +225,10 @@ TEST(GfxDevice, ShininessIsClampedAndScaled)
 
 TEST(GfxDevice, RecordingOperationsAreRefused)
 {
-    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     GetGfxDevice().RecordSetColor();
     GetGfxDevice().SetShadersMainThread();
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = testing::internal::GetCapturedStdout();
     EXPECT_NE(err.find("GfxDevice does not support recording"), std::string::npos);
     EXPECT_NE(err.find("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead"), std::string::npos);
 }

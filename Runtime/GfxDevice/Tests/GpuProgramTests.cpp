@@ -209,10 +209,10 @@ TEST(GlslProgram, MoreSamplersThanUnitsIsNotSupported)
 TEST(GlslProgram, CompileErrorsAreReportedAndUnsupported)
 {
     CreateGpuProgramOutput out;
-    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     std::unique_ptr<GpuProgram> program(
         CreateGpuProgramFromSource("!!GLES\n#ifdef VERTEX\nvoid main() { gl_Position = nonsense; }\n#endif\n#ifdef FRAGMENT\nvoid main() {}\n#endif\n", out));
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = testing::internal::GetCapturedStdout();
     ASSERT_NE(program, nullptr);
     EXPECT_FALSE(program->IsSupported());
     EXPECT_NE(err.find("-------- failed compiling vertex program:"), std::string::npos);

@@ -288,11 +288,11 @@ TEST(ImmediateMode, ColorIsClampedAndInvalidUnitsAreRefused)
     GfxDeviceGLES20& d = Device();
     ResetForDrawing();
     ClearTo(0, 0, 0, 1);
-    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     d.ImmediateTexCoord(-1, 5, 5, 5);
     d.ImmediateTexCoord(8, 5, 5, 5);
     d.ImmediateShape(0, 0, 0, 1, 7);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = testing::internal::GetCapturedStdout();
     size_t refusals = 0;
     for (size_t p = err.find("Invalid unit for texcoord"); p != std::string::npos; p = err.find("Invalid unit for texcoord", p + 1))
         ++refusals;

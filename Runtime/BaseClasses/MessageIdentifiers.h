@@ -1,0 +1,59 @@
+// The messages of the engine, each defined once.
+#pragma once
+
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+
+extern MessageIdentifier kForceRecreateCollider;
+extern MessageIdentifier kAnimatorIK;
+extern MessageIdentifier kAnimatorMove;
+extern MessageIdentifier kAnimatorMoveBuiltin;
+extern MessageIdentifier kApplicationFocus;
+extern MessageIdentifier kApplicationPause;
+extern MessageIdentifier kApplicationQuit;
+extern MessageIdentifier kBecameInvisible;
+extern MessageIdentifier kBecameVisible;
+extern MessageIdentifier kCollisionEnter;
+extern MessageIdentifier kCollisionEnter2D;
+extern MessageIdentifier kCollisionExit;
+extern MessageIdentifier kCollisionExit2D;
+extern MessageIdentifier kCollisionStay;
+extern MessageIdentifier kCollisionStay2D;
+extern MessageIdentifier kConnectedToServer;
+extern MessageIdentifier kControllerColliderHit;
+extern MessageIdentifier kDidAddComponent;
+extern MessageIdentifier kDidModifyAnimatorController;
+extern MessageIdentifier kDidModifyAvatar;
+extern MessageIdentifier kDidModifyMesh;
+extern MessageIdentifier kDidModifyMeshBounds;
+extern MessageIdentifier kDidModifyMeshDelete;
+extern MessageIdentifier kDidModifyMeshValidity;
+extern MessageIdentifier kDidModifyMotion;
+extern MessageIdentifier kDidVelocityChange;
+extern MessageIdentifier kDisconnectedFromMasterServer;
+extern MessageIdentifier kDisconnectedFromServer;
+extern MessageIdentifier kFailedToConnect;
+extern MessageIdentifier kFailedToConnectToMasterServer;
+extern MessageIdentifier kJointBreak;
+extern MessageIdentifier kLayersChanged;
+extern MessageIdentifier kLevelWasLoaded;
+extern MessageIdentifier kMasterServerEvent;
+extern MessageIdentifier kParticleCollision;
+extern MessageIdentifier kPlayerConnected;
+extern MessageIdentifier kPlayerDisconnected;
+extern MessageIdentifier kPostRender;
+extern MessageIdentifier kPreCull;
+extern MessageIdentifier kPreRender;
+extern MessageIdentifier kServerInitialized;
+extern MessageIdentifier kTerrainChanged;
+extern MessageIdentifier kTransformChanged;
+extern MessageIdentifier kTriggerEnter;
+extern MessageIdentifier kTriggerEnter2D;
+extern MessageIdentifier kTriggerExit;
+extern MessageIdentifier kTriggerExit2D;
+extern MessageIdentifier kTriggerStay;
+extern MessageIdentifier kTriggerStay2D;
+extern MessageIdentifier kWillRenderObject;
+extern MessageIdentifier kRecreateRigidBodyDependencies2D;
+extern MessageIdentifier kSetLightmapIndex;
+extern MessageIdentifier kShiftLightmapIndex;
+extern MessageIdentifier kDestroyedComponent;

@@ -1,0 +1,148 @@
+#include "Runtime/Mono/MonoScriptingRuntime.h"
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Threads/Mutex.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+std::vector<std::string>* s_PlatformAssemblyPaths = nullptr;
+MonoDomain* s_RootDomain = nullptr;
+pthread_t s_MainThread{};
+bool s_Cleaned = false;
+
+struct AttachedThread
+{
+    unsigned long threadID = 0;
+    MonoThread* runtimeThread = nullptr;
+    int count = 0;
+};
+Mutex& AttachedThreadMutex()
+{
+    static Mutex mutex;
+    return mutex;
+}
+AttachedThread s_AttachedThreads[kMaxAttachedScriptingThreads];
+
+std::string DeleteLastPathNameComponent(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// Prints the unhandled exceptions of runtime threads (the engine's own calls catch theirs).
+void OnUnhandledException(MonoObject* exception, void*)
+{
+    mono_print_unhandled_exception(exception);
+}
+} // namespace
+
+bool InitializeScripting(const std::vector<std::string>& monoPaths, const std::string& configPath,
+                         RegisterInternalCallsFunction registerInternalCalls)
+{
+    if (s_RootDomain || s_Cleaned || monoPaths.empty())
+        return false;
+    s_PlatformAssemblyPaths = QUARN_NEW(std::vector<std::string>, kMemMono)();
+    for (size_t i = 0; i < monoPaths.size(); ++i)
+        std::printf("Mono path[%zu] = '%s'\n", i, monoPaths[i].c_str());
+    std::printf("Mono config path = '%s'\n", configPath.c_str());
+    std::fflush(stdout);
+
+    // This runtime looks for its core library in the first folder given to mono_set_dirs,
+    // so it keeps its own installation folders and finds the bundle's assemblies through
+    // the assemblies path instead.
+    mono_set_dirs(nullptr, nullptr);
+    std::string joined;
+    for (const std::string& p : monoPaths)
+        joined += (joined.empty() ? "" : ":") + p;
+    mono_set_assemblies_path(joined.c_str());
+    *s_PlatformAssemblyPaths = monoPaths;
+    mono_config_parse(nullptr);
+    // Line numbers in managed stack traces come from the assemblies' debug symbols.
+    mono_debug_init(MONO_DEBUG_FORMAT_MONO);
+
+    s_RootDomain = mono_jit_init_version("Quarn Root Domain", "v4.0.30319");
+    if (!s_RootDomain)
+        return false;
+    s_MainThread = pthread_self();
+    mono_thread_set_main(mono_thread_current());
+    mono_install_unhandled_exception_hook(OnUnhandledException, nullptr);
+    if (registerInternalCalls)
+        registerInternalCalls();
+    return true;
+}
+
+void CleanupScripting()
+{
+    if (!s_RootDomain)
+        return;
+    mono_runtime_set_shutting_down();
+    mono_jit_cleanup(mono_get_root_domain());
+    s_RootDomain = nullptr;
+    s_Cleaned = true;
+    QUARN_DELETE(s_PlatformAssemblyPaths, kMemMono);
+    s_PlatformAssemblyPaths = nullptr;
+}
+
+bool IsScriptingInitialized() { return s_RootDomain != nullptr; }
+
+bool IsScriptingMainThread() { return s_RootDomain && pthread_equal(pthread_self(), s_MainThread); }
+
+bool IsPlatformAssemblyPath(const char* path)
+{
+    std::string p = path ? path : "";
+    std::replace(p.begin(), p.end(), '\\', '/');
+    const std::string folder = DeleteLastPathNameComponent(p);
+    const bool found = s_PlatformAssemblyPaths &&
+                       std::find(s_PlatformAssemblyPaths->begin(), s_PlatformAssemblyPaths->end(), folder) != s_PlatformAssemblyPaths->end();
+    std::printf(found ? "Platform assembly: %s (this message is harmless)\n" : "Non platform assembly: %s (this message is harmless)\n",
+                path ? path : "");
+    return found;
+}
+
+unsigned long ScriptingThreadAttach(MonoDomain* domain)
+{
+    const unsigned long self = static_cast<unsigned long>(pthread_self());
+    Mutex::AutoLock lock(AttachedThreadMutex());
+    for (AttachedThread& t : s_AttachedThreads)
+    {
+        if (t.threadID == self)
+        {
+            ++t.count;
+            return self;
+        }
+    }
+    for (AttachedThread& t : s_AttachedThreads)
+    {
+        if (t.threadID == 0)
+        {
+            t.threadID = self;
+            t.runtimeThread = mono_thread_attach(domain);
+            t.count = 1;
+            return self;
+        }
+    }
+    return 0;
+}
+
+bool ScriptingThreadDetach()
+{
+    const unsigned long self = static_cast<unsigned long>(pthread_self());
+    Mutex::AutoLock lock(AttachedThreadMutex());
+    for (AttachedThread& t : s_AttachedThreads)
+    {
+        if (t.threadID != self)
+            continue;
+        if (--t.count == 0)
+        {
+            mono_thread_detach(t.runtimeThread);
+            t = AttachedThread();
+        }
+        return true;
+    }
+    return false;
+}

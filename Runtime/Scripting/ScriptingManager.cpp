@@ -1,0 +1,108 @@
+#include "Runtime/Scripting/ScriptingManager.h"
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/MonoManager.h"
+
+#include <cstring>
+
+namespace
+{
+ScriptingManager* s_ScriptingManager = nullptr;
+
+void LogLookupError(const std::string& message) { LogMessage(message.c_str(), 0, "", __LINE__, kLogModeError, 0, 0); }
+} // namespace
+
+ScriptingManager* GetScriptingManagerPtr() { return s_ScriptingManager; }
+
+ScriptingManager::ScriptingManager(IScriptingTypeProvider& provider, IScriptingMethodFactory* factory)
+    : m_MethodFactory(factory)
+{
+    m_TypeRegistry = QUARN_NEW(ScriptingTypeRegistry, kMemScriptManager)(provider);
+    m_MethodRegistry = QUARN_NEW(ScriptingMethodRegistry, kMemScriptManager)(*m_MethodFactory, *m_TypeRegistry);
+    ClearCommonClasses();
+    s_ScriptingManager = this;
+}
+
+ScriptingManager::~ScriptingManager()
+{
+    if (s_ScriptingManager == this)
+        s_ScriptingManager = nullptr;
+    m_TypeRegistry->Clear();
+    QUARN_DELETE(m_MethodRegistry, kMemScriptManager);
+    QUARN_DELETE(m_TypeRegistry, kMemScriptManager);
+    QUARN_DELETE(m_MethodFactory, kMemManager);
+}
+
+void ScriptingManager::ClearCommonClasses() { std::memset(static_cast<void*>(&m_CommonClasses), 0, sizeof(m_CommonClasses)); }
+
+ScriptingClassPtr GetRequiredEngineClass(const char* name)
+{
+    ScriptingClassPtr klass = s_ScriptingManager ? s_ScriptingManager->GetScriptingTypeRegistry().GetType("QuarnEngine", name) : nullptr;
+    if (!klass)
+        LogLookupError(std::string("Unable to find type QuarnEngine.") + name);
+    return klass;
+}
+
+ScriptingMethodPtr GetRequiredEngineMethod(const char* namespaze, const char* className, const char* methodName)
+{
+    ScriptingMethodPtr method = ScriptingMethodFactory_FindMethodByNames(namespaze, className, methodName, 0);
+    if (!method)
+        LogLookupError(std::string("Unable to find method ") + methodName + " in " + className);
+    return method;
+}
+
+namespace
+{
+enum class CommonLookupKind
+{
+    R,
+    O,
+    S,
+    M,
+    m,
+    E,
+    G,
+    SystemEnum,
+    FloatArray
+};
+} // namespace
+
+namespace
+{
+void FillCommonSlot(ScriptingMethodPtr& slot, CommonLookupKind kind, const char* ns, const char* cls, const char* method)
+{
+    slot = kind == CommonLookupKind::M ? GetRequiredEngineMethod(ns, cls, method)
+                                       : ScriptingMethodFactory_FindMethodByNames(ns, cls, method, 0);
+}
+
+void FillCommonSlot(ScriptingClassPtr& slot, CommonLookupKind kind, const char* ns, const char* cls, const char*)
+{
+    using K = CommonLookupKind;
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    switch (kind)
+    {
+    case K::R: slot = GetRequiredEngineClass(cls); break;
+    case K::E: slot = IsMonoManagerCreated() ? GetMonoManager().GetEngineClass(cls, false) : nullptr; break;
+    case K::G: slot = IsMonoManagerCreated() ? GetMonoManager().GetScriptingClass(ns, cls) : nullptr; break;
+    case K::SystemEnum: slot = mono_get_enum_class(); break;
+    case K::FloatArray:
+    {
+        ScriptingClassPtr single = manager->GetCommonClasses().systemSingle;
+        slot = single ? mono_array_class_get(single, 1) : nullptr;
+        break;
+    }
+    default: slot = manager->GetScriptingTypeRegistry().GetType(ns, cls); break;
+    }
+}
+} // namespace
+
+void ScriptingManager::InitializeCommonClasses()
+{
+    // Each entry is filled by one lookup, in index order, so entry 110 (the array of
+    // System.Single) is built after entry 34.
+#define QUARN_FILL_COMMON(index, kind, ns, cls, method, field) \
+    FillCommonSlot(m_CommonClasses.field, CommonLookupKind::kind, ns, cls, method);
+    QUARN_COMMON_SCRIPTING_CLASSES(QUARN_FILL_COMMON)
+#undef QUARN_FILL_COMMON
+}

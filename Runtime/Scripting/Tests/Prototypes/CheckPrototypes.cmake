@@ -1,0 +1,16 @@
+# A body with the managed signature compiles; one with another signature does not, and the
+# compiler names the conflict.
+execute_process(COMMAND pkg-config --cflags mono-2 OUTPUT_VARIABLE mono_flags OUTPUT_STRIP_TRAILING_WHITESPACE)
+separate_arguments(mono_flags UNIX_COMMAND "${mono_flags}")
+set(compile ${CXX} -std=c++20 -fsyntax-only -I${ROOT} -I${GENERATED} ${mono_flags})
+execute_process(COMMAND ${compile} ${DIR}/RightSignature.cpp RESULT_VARIABLE right ERROR_VARIABLE right_err)
+if(NOT right EQUAL 0)
+  message(FATAL_ERROR "the body with the right signature does not compile:\n${right_err}")
+endif()
+execute_process(COMMAND ${compile} ${DIR}/WrongSignature.cpp RESULT_VARIABLE wrong ERROR_VARIABLE wrong_err)
+if(wrong EQUAL 0)
+  message(FATAL_ERROR "a body with the wrong signature compiled")
+endif()
+if(NOT wrong_err MATCHES "conflicting declaration of C function")
+  message(FATAL_ERROR "the wrong body failed for another reason:\n${wrong_err}")
+endif()

@@ -1,0 +1,94 @@
+// The generated registration tables against the compiled assemblies: every internal call
+// and every "__Internal" import of the assembly is in the tables, once, under its name.
+#include "Registration/QuarnEngineRegistration.h"
+#include "Registration/ScriptingHostFixturesRegistration.h"
+#include "Runtime/Scripting/Tests/ScriptingTestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace
+{
+struct Declared
+{
+    std::map<std::string, std::string> internalCalls; // name -> class
+    std::set<std::string> imports;                     // names of "__Internal" entry points
+};
+
+Declared Reflect(MonoImage* image)
+{
+    Declared d;
+    const int rows = mono_image_get_table_rows(image, MONO_TABLE_TYPEDEF);
+    for (int row = 2; row <= rows; ++row)
+    {
+        MonoClass* klass = mono_class_get(image, MONO_TOKEN_TYPE_DEF | static_cast<uint32_t>(row));
+        const std::string className = std::string(mono_class_get_namespace(klass)) + "." + mono_class_get_name(klass);
+        void* iter = nullptr;
+        while (MonoMethod* m = mono_class_get_methods(klass, &iter))
+        {
+            uint32_t implFlags = 0;
+            const uint32_t flags = mono_method_get_flags(m, &implFlags);
+            if (implFlags & MONO_METHOD_IMPL_ATTR_INTERNAL_CALL)
+            {
+                EXPECT_TRUE(d.internalCalls.emplace(className + "::" + mono_method_get_name(m), className).second);
+            }
+            else if (flags & MONO_METHOD_ATTR_PINVOKE_IMPL)
+                d.imports.insert(mono_method_get_name(m));
+        }
+    }
+    return d;
+}
+
+void ExpectTablesMatch(MonoImage* image, const ScriptingInternalCallEntry* calls, size_t callCount,
+                       const ScriptingNativeEntryPoint* entries, size_t entryCount)
+{
+    const Declared declared = Reflect(image);
+    std::map<std::string, int> declaredPerClass, tablePerClass;
+    for (const auto& [name, klass] : declared.internalCalls)
+        ++declaredPerClass[klass];
+    ASSERT_EQ(callCount, declared.internalCalls.size());
+    std::set<std::string> seen;
+    for (size_t i = 0; i < callCount; ++i)
+    {
+        EXPECT_TRUE(seen.insert(calls[i].name).second) << "registered twice: " << calls[i].name;
+        auto it = declared.internalCalls.find(calls[i].name);
+        EXPECT_NE(it, declared.internalCalls.end()) << "not declared by the assembly: " << calls[i].name;
+        if (it != declared.internalCalls.end())
+        {
+            EXPECT_EQ(it->second, calls[i].className);
+        }
+        EXPECT_NE(calls[i].function, nullptr);
+        ++tablePerClass[calls[i].className];
+    }
+    EXPECT_EQ(calls[callCount].name, nullptr) << "the table ends after the counted entries";
+    EXPECT_EQ(tablePerClass, declaredPerClass);
+
+    std::set<std::string> tableImports;
+    for (size_t i = 0; i < entryCount; ++i)
+    {
+        tableImports.insert(entries[i].name);
+        // Exported from the executable, so the runtime's "__Internal" lookup finds it.
+        EXPECT_EQ(dlsym(RTLD_DEFAULT, entries[i].name), entries[i].function) << entries[i].name;
+    }
+    EXPECT_EQ(tableImports, declared.imports);
+}
+} // namespace
+
+TEST(RegistrationTables, FixtureTablesMatchTheFixtureAssembly)
+{
+    ExpectTablesMatch(GetMonoManager().GetAssemblyImage(2), kScriptingHostFixturesInternalCalls, kScriptingHostFixturesInternalCallCount,
+                      kScriptingHostFixturesNativeEntryPoints, kScriptingHostFixturesNativeEntryPointCount);
+    EXPECT_EQ(kScriptingHostFixturesInternalCallCount, 5u);
+    EXPECT_EQ(kScriptingHostFixturesNativeEntryPointCount, 1u);
+}
+
+TEST(RegistrationTables, EngineTablesMatchTheEngineModule)
+{
+    ExpectTablesMatch(GetMonoManager().GetEngineImage(), kQuarnEngineInternalCalls, kQuarnEngineInternalCallCount,
+                      kQuarnEngineNativeEntryPoints, kQuarnEngineNativeEntryPointCount);
+}

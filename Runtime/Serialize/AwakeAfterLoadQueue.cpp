@@ -1,0 +1,134 @@
+#include "Runtime/Serialize/AwakeAfterLoadQueue.h"
+
+#include "Runtime/BaseClasses/BaseObject.h"
+
+#include <algorithm>
+
+namespace
+{
+ScriptExecutionOrderFunction g_ExecutionOrder = nullptr;
+
+constexpr int kGameObjectClassID = 1;
+constexpr int kComponentClassID = 2;
+constexpr int kGameManagerClassID = 9;
+constexpr int kRigidbody2DClassID = 50;
+constexpr int kRigidbodyClassID = 54;
+constexpr int kAnimatorClassID = 95;
+constexpr int kMonoBehaviourClassID = 114;
+constexpr int kTerrainDataClassID = 156;
+} // namespace
+
+void SetScriptExecutionOrderFunction(ScriptExecutionOrderFunction function) { g_ExecutionOrder = function; }
+
+int GetScriptExecutionOrder(int instanceID)
+{
+    Object* object = LookupInstanceIDNoLock(instanceID);
+    if (!object)
+        object = LoadObjectForInstanceID(instanceID);
+    if (!object || !g_ExecutionOrder || !IsDerivedFromClassID(object->GetCachedClassID(), kMonoBehaviourClassID))
+        return 0;
+    return g_ExecutionOrder(*object);
+}
+
+bool CompareInstanceIDsByExecutionOrder(int a, int b)
+{
+    const int orderA = GetScriptExecutionOrder(a);
+    const int orderB = GetScriptExecutionOrder(b);
+    return orderA != orderB ? orderA < orderB : a < b;
+}
+
+void CallAwakeAfterLoad(Object& object, int mode) { object.AwakeAfterLoad(AwakeFromLoadMode(mode)); }
+
+AwakeAfterLoadQueue::AwakeAfterLoadQueue(MemLabelId label)
+{
+    for (dynamic_array<Item>& queue : m_Queues)
+        queue.set_memory_label(label);
+}
+
+int AwakeAfterLoadQueue::QueueIndexForClassID(int classID)
+{
+    if (classID == kAnimatorClassID)
+        return kAnimatorQueue;
+    if (classID == kMonoBehaviourClassID)
+        return kMonoBehaviourQueue;
+    if (classID == kTerrainDataClassID)
+        return kTerrainDataQueue;
+    if (classID == kGameObjectClassID)
+        return kGameObjectAndComponentQueue;
+    if (classID == kRigidbody2DClassID || classID == kRigidbodyClassID)
+        return kRigidbodyQueue;
+    if (IsDerivedFromClassID(classID, kComponentClassID))
+        return kGameObjectAndComponentQueue;
+    if (IsDerivedFromClassID(classID, kGameManagerClassID))
+        return kManagersQueue;
+    return kAssetsQueue;
+}
+
+void AwakeAfterLoadQueue::Reserve(size_t count)
+{
+    for (int i = 1; i < kQueueCount; ++i)
+        m_Queues[i].reserve(count);
+}
+
+void AwakeAfterLoadQueue::Add(Object& object)
+{
+    const int classID = object.GetClassID();
+    m_Queues[QueueIndexForClassID(classID)].push_back(Item{&object, object.GetInstanceID(), classID});
+}
+
+void AwakeAfterLoadQueue::RegisterObjectInstanceIDs()
+{
+    LockObjectTable();
+    for (dynamic_array<Item>& queue : m_Queues)
+        for (Item& item : queue)
+            item.object->SetClassIDAndInsert();
+    UnlockObjectTable();
+}
+
+static void AwakeItems(dynamic_array<AwakeAfterLoadQueue::Item>& items, int mode)
+{
+    // Each entry is resolved by its ID: objects destroyed since they were queued are skipped.
+    for (size_t i = 0; i < items.size(); ++i)
+        if (Object* object = LookupInstanceIDNoLock(items[i].instanceID))
+            CallAwakeAfterLoad(*object, mode);
+}
+
+void AwakeAfterLoadQueue::AwakeQueue(int queue, int mode)
+{
+    dynamic_array<Item>& items = m_Queues[queue];
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
+    AwakeItems(items, mode);
+}
+
+void AwakeAfterLoadQueue::AwakeQueuesInOrder(int mode)
+{
+    for (int i = 0; i < kQueueCount; ++i)
+        AwakeQueue(i, mode);
+}
+
+void AwakeAfterLoadQueue::AwakeAll(int mode)
+{
+    for (int i = 0; i < kQueueCount; ++i)
+    {
+        dynamic_array<Item>& items = m_Queues[i];
+        if (i == kMonoBehaviourQueue && !items.empty())
+        {
+            for (Item& item : items)
+                item.classID = GetScriptExecutionOrder(item.instanceID); // reused as the sort key
+            std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+                return a.classID != b.classID ? a.classID < b.classID : a.instanceID > b.instanceID;
+            });
+            for (Item& item : items)
+                item.classID = kMonoBehaviourClassID;
+        }
+        AwakeItems(items, mode);
+    }
+}
+
+void AwakeAfterLoadQueue::ClearQueue(int queue) { m_Queues[queue].clear_dealloc(); }
+
+void AwakeAfterLoadQueue::Clear()
+{
+    for (int i = 0; i < kQueueCount; ++i)
+        ClearQueue(i);
+}

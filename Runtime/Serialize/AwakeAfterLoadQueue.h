@@ -1,0 +1,60 @@
+// Objects created or loaded together, awakened in a fixed order by kind: managers, other
+// assets, rigid bodies, game objects and components, animators, terrain data, scripts.
+#pragma once
+
+#include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+class Object;
+
+class AwakeAfterLoadQueue
+{
+public:
+    static constexpr int kQueueCount = 7;
+    enum Queue : int
+    {
+        kManagersQueue = 0,
+        kAssetsQueue = 1,
+        kRigidbodyQueue = 2,
+        kGameObjectAndComponentQueue = 3,
+        kAnimatorQueue = 4,
+        kTerrainDataQueue = 5,
+        kMonoBehaviourQueue = 6,
+    };
+
+    struct Item
+    {
+        Object* object;
+        int instanceID;
+        int classID;
+    };
+
+    explicit AwakeAfterLoadQueue(MemLabelId label);
+
+    static int QueueIndexForClassID(int classID);
+    void Reserve(size_t count);
+    void Add(Object& object);
+    // Stores each queued object's class bits and enters it into the instance-ID map, under
+    // the object-table lock (objects built on the loading thread).
+    void RegisterObjectInstanceIDs();
+    // Sorts one queue by instance ID and awakens it.
+    void AwakeQueue(int queue, int mode);
+    void AwakeQueuesInOrder(int mode);
+    // Queues in stored order; the script queue sorted by execution order first.
+    void AwakeAll(int mode);
+    void ClearQueue(int queue);
+    void Clear();
+    const dynamic_array<Item>& GetQueue(int queue) const { return m_Queues[queue]; }
+
+private:
+    dynamic_array<Item> m_Queues[kQueueCount];
+};
+
+void CallAwakeAfterLoad(Object& object, int mode);
+// Lower execution order first; equal orders by ascending instance ID.
+bool CompareInstanceIDsByExecutionOrder(int a, int b);
+
+// The scripting host answers a script component's execution order (0 when unknown).
+using ScriptExecutionOrderFunction = int (*)(Object& object);
+void SetScriptExecutionOrderFunction(ScriptExecutionOrderFunction function);
+int GetScriptExecutionOrder(int instanceID);

@@ -1,0 +1,229 @@
+#include "Runtime/Serialize/CachedReader.h"
+#include "Runtime/Serialize/CachedWriter.h"
+#include "Runtime/Serialize/FileCacherRead.h"
+#include "Runtime/Serialize/MemoryCacher.h"
+#include "Runtime/Utilities/Tests/LogCapture.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <numeric>
+#include <unistd.h>
+
+namespace
+{
+struct BlockData
+{
+    static constexpr size_t kBlock = 16;
+    std::vector<unsigned char> bytes;
+    std::vector<unsigned char*> blocks;
+    explicit BlockData(size_t length) : bytes(length)
+    {
+        std::iota(bytes.begin(), bytes.end(), 0);
+        for (size_t i = 0; i < length; i += kBlock)
+            blocks.push_back(bytes.data() + i);
+    }
+};
+
+// Equal blocks in memory that count the direct reads.
+class CountingCacher final : public CacheReaderBase
+{
+public:
+    explicit CountingCacher(BlockData& data) : m_Inner(data.blocks.data(), data.bytes.size(), BlockData::kBlock) {}
+    void ReadBypassingBlocks(void* d, size_t p, size_t s) override
+    {
+        ++bypassReads;
+        bypassBytes += s;
+        m_Inner.ReadBypassingBlocks(d, p, s);
+    }
+    void AcquireBlock(size_t b, unsigned char** begin, unsigned char** end) override { m_Inner.AcquireBlock(b, begin, end); }
+    void ReleaseBlock(size_t b) override { m_Inner.ReleaseBlock(b); }
+    size_t BlockSize() const override { return m_Inner.BlockSize(); }
+    const char* SourceName() const override { return "blocks"; }
+    size_t TotalLength() const override { return m_Inner.TotalLength(); }
+    int bypassReads = 0;
+    size_t bypassBytes = 0;
+
+private:
+    MemoryCacherReadBlocks m_Inner;
+};
+} // namespace
+
+TEST(CachedReader, ReadsAcrossBlockBoundariesJoinTheParts)
+{
+    BlockData data(64);
+    CountingCacher cacher(data);
+    CachedReader reader;
+    reader.Attach(&cacher, 0, 64);
+    reader.Skip(14);
+    uint32_t value = 0;
+    reader.Read(value); // bytes 14..17 straddle blocks 0 and 1
+    EXPECT_EQ(value, 0x11100F0Eu);
+    EXPECT_EQ(reader.GetPosition(), 18u);
+    // Exactly the rest of block 1 takes the inline path.
+    unsigned char rest[14];
+    reader.Read(rest, sizeof(rest));
+    EXPECT_EQ(rest[13], 31);
+    EXPECT_EQ(reader.GetPosition(), 32u);
+    EXPECT_EQ(cacher.bypassReads, 0);
+    EXPECT_FALSE(reader.HasFailed());
+    reader.Finish();
+}
+
+TEST(CachedReader, ALongReadTakesWholeBlocksStraightFromTheSource)
+{
+    BlockData data(80);
+    CountingCacher cacher(data);
+    CachedReader reader;
+    reader.Attach(&cacher, 0, 80);
+    reader.Skip(5);
+    unsigned char out[40]; // bytes 5..44: the rest of block 0, block 1 whole, part of block 2
+    reader.Read(out, sizeof(out));
+    for (size_t i = 0; i < sizeof(out); ++i)
+        ASSERT_EQ(out[i], 5 + i);
+    EXPECT_EQ(cacher.bypassReads, 1);
+    EXPECT_EQ(cacher.bypassBytes, 16u);
+    EXPECT_EQ(reader.GetPosition(), 45u);
+    uint8_t next = 0;
+    reader.Read(next);
+    EXPECT_EQ(next, 45);
+}
+
+TEST(CachedReader, ReadsOutsideTheRangeAreReportedOnceAndGiveZeros)
+{
+    struct Case
+    {
+        size_t start, size, skip, read;
+        const char* message;
+    };
+    const Case cases[] = {
+        {0, 20, 17, 4, "[Position out of bounds! 21 > 20]"},  // one byte past the range end
+        {0, 64, 62, 4, "[Position out of bounds! 66 > 64]"},  // past the data
+    };
+    for (const Case& c : cases)
+    {
+        BlockData data(64);
+        CountingCacher cacher(data);
+        CachedReader reader;
+        reader.Attach(&cacher, c.start, c.size);
+        reader.Skip(c.skip);
+        LogCapture log;
+        uint32_t value = 0xFFFFFFFF;
+        reader.Read(value);
+        EXPECT_EQ(value, 0u);
+        EXPECT_TRUE(reader.HasFailed());
+        EXPECT_EQ(reader.GetPosition(), c.skip); // the cursor does not move
+        EXPECT_TRUE(log.Contains("The file 'blocks' is corrupted! Remove it and launch quarn again!")) << log.Text();
+        EXPECT_TRUE(log.Contains(c.message)) << log.Text();
+        LogCapture second;
+        unsigned char big[40];
+        reader.Read(big, sizeof(big));
+        EXPECT_EQ(second.Text(), "");
+        EXPECT_EQ(big[0], 0);
+    }
+}
+
+TEST(CachedReader, AlignmentMovesOnlyWhenNeeded)
+{
+    BlockData data(64);
+    CountingCacher cacher(data);
+    CachedReader reader;
+    reader.Attach(&cacher, 0, 64);
+    const std::pair<size_t, size_t> cases[] = {{0, 0}, {1, 4}, {4, 4}, {5, 8}, {7, 8}, {8, 8}};
+    for (auto c : cases)
+    {
+        reader.Attach(&cacher, 0, 64);
+        reader.Skip(c.first);
+        reader.Align4();
+        EXPECT_EQ(reader.GetPosition(), c.second) << c.first;
+    }
+}
+
+TEST(CachedWriter, AWriteThatFillsTheBlockMovesToTheNextBlock)
+{
+    ByteArray bytes;
+    MemoryCacheWriter cacher(bytes);
+    CachedWriter writer;
+    writer.InitWrite(cacher);
+    std::vector<unsigned char> first(250, 1);
+    writer.Write(first.data(), first.size());
+    writer.Align4(); // 250 -> 252
+    EXPECT_EQ(writer.GetPosition(), 252u);
+    writer.Align4(); // already aligned: nothing
+    EXPECT_EQ(writer.GetPosition(), 252u);
+    const uint32_t value = 0x04030201;
+    writer.Write(value); // exactly the rest of block 0
+    EXPECT_EQ(writer.GetPosition(), 256u);
+    EXPECT_EQ(bytes.size(), 512u); // block 1 is locked already
+    EXPECT_EQ(cacher.GetLockCount(), 1);
+    std::vector<unsigned char> big(600, 7);
+    writer.Write(big.data(), big.size()); // several blocks in pieces
+    EXPECT_TRUE(writer.CompleteWriting());
+    EXPECT_EQ(cacher.GetLockCount(), 0);
+    ASSERT_EQ(bytes.size(), 856u);
+    EXPECT_EQ(bytes[250], 0);
+    EXPECT_EQ(bytes[252], 1);
+    EXPECT_EQ(bytes[255], 4);
+    EXPECT_EQ(bytes[855], 7);
+    EXPECT_EQ(bytes.capacity(), 856u);
+}
+
+TEST(MemoryCacheWriter, CompletingShortTruncates)
+{
+    ByteArray bytes;
+    MemoryCacheWriter cacher(bytes);
+    unsigned char *b, *e;
+    cacher.AcquireBlock(2, &b, &e);
+    EXPECT_EQ(bytes.size(), 768u);
+    cacher.ReleaseBlock(2);
+    cacher.CompleteWriting(10);
+    EXPECT_EQ(bytes.size(), 10u);
+}
+
+TEST(FileCacherRead, KeepsTwoBlocksAndEvictsTheLeastRecentlyUsedUnlockedOne)
+{
+    char path[] = "/tmp/quarn-cacher-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    std::vector<unsigned char> content(100);
+    std::iota(content.begin(), content.end(), 0);
+    ASSERT_EQ(write(fd, content.data(), content.size()), 100);
+    close(fd);
+    {
+        FileCacherRead cacher(path, 32, 2);
+        EXPECT_EQ(cacher.TotalLength(), 100u);
+        unsigned char *b, *e;
+        cacher.AcquireBlock(0, &b, &e);
+        cacher.AcquireBlock(1, &b, &e);
+        cacher.AcquireBlock(3, &b, &e); // all locked: a third block is allocated anyway
+        EXPECT_EQ(e - b, 4);            // the last block is short
+        EXPECT_EQ(b[0], 96);
+        EXPECT_EQ(cacher.CachedBlockCount(), 3u);
+        cacher.ReleaseBlock(1); // over the maximum: the only unlocked block goes
+        EXPECT_EQ(cacher.CachedBlockCount(), 2u);
+        EXPECT_FALSE(cacher.IsBlockCached(1));
+        cacher.ReleaseBlock(3);
+        cacher.ReleaseBlock(0); // at the maximum: both stay
+        EXPECT_EQ(cacher.CachedBlockCount(), 2u);
+        cacher.AcquireBlock(0, &b, &e); // refresh block 0: block 3 is now the least recently used
+        cacher.ReleaseBlock(0);
+        cacher.AcquireBlock(2, &b, &e);
+        EXPECT_TRUE(cacher.IsBlockCached(0));
+        EXPECT_FALSE(cacher.IsBlockCached(3));
+        EXPECT_EQ(b[0], 64);
+        cacher.ReleaseBlock(2);
+
+        CachedReader reader;
+        reader.Attach(&cacher, 10, 80);
+        unsigned char out[80];
+        reader.Read(out, sizeof(out));
+        EXPECT_EQ(out[0], 10);
+        EXPECT_EQ(out[79], 89);
+        EXPECT_FALSE(reader.HasFailed());
+        reader.Finish();
+    }
+    unlink(path);
+    LogCapture log;
+    FileCacherRead missing("/nonexistent/quarn/file", 32, 2);
+    EXPECT_TRUE(log.Contains("Could not open file /nonexistent/quarn/file for read"));
+    EXPECT_EQ(missing.TotalLength(), 0u);
+}

@@ -1,0 +1,156 @@
+// The place of a game object in the scene: its parent and children, and (relative to the
+// parent) its position, rotation and scale. World values are computed on demand; the
+// local-to-world matrix is cached per transform and shared by its descendants.
+#pragma once
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+class Transform : public Quarn::Component
+{
+    QUARN_DECLARE_OBJECT_CLASS(Transform, Quarn::Component, 4, false)
+    QUARN_DECLARE_OBJECT_SERIALIZE()
+public:
+    // Change-mask bits carried by "OnTransformChanged".
+    enum ChangeMask : int
+    {
+        kPositionChanged = 1,
+        kRotationChanged = 2,
+        kScaleChanged = 8,
+        kAnimatePhysics = 0x10,
+        kParentingChanged = 0x20,
+    };
+    // Option flags of SetParent.
+    enum SetParentOption : int
+    {
+        kWorldPositionStays = 1,
+        kAllowParentingFromPrefab = 4,
+        kDisableTransformMessage = 8,
+    };
+    // Transform-type bits (and local scale kinds, which use the same values).
+    enum TransformType : int
+    {
+        kNoScaleTransform = 0,
+        kUniformScaleTransform = 1,
+        kNonUniformScaleTransform = 2,
+        kOddNegativeScaleTransform = 4,
+    };
+    // The bit of the supported-messages mask that asks for change notifications.
+    static constexpr uint32_t kSupportsTransformChanged = 8;
+    // Levels collected in one pass of the matrix cache.
+    static constexpr int kMaxMatrixChain = 31;
+
+    using TransformComList = dynamic_array<PPtr<Transform>>;
+
+    Transform(MemLabelId label, ObjectCreationMode mode);
+
+    // Hierarchy.
+    Transform* GetParent() const { return m_Father.Resolve(); }
+    int GetChildrenCount() const { return int(m_Children.size()); }
+    Transform* GetChildPtr(int index) const { return m_Children[size_t(index)].Resolve(); }
+    Transform& GetChild(int index) const { return *GetChildPtr(index); }
+    const TransformComList& GetChildren() const { return m_Children; }
+    Transform* GetRoot();
+    int GetDepth() const;
+    bool IsChildOrSameTransform(const Transform* other) const;
+    int FindChild(const Transform* child) const;
+    bool SetParent(Transform* parent, int options = kWorldPositionStays);
+    void RemoveFromParent();
+    Transform* FindRelativeTransformWithPath(const char* path);
+
+    // Local values.
+    const Vector3f& GetLocalPosition() const { return m_LocalPosition; }
+    const Quaternionf& GetLocalRotation() const { return m_LocalRotation; }
+    const Vector3f& GetLocalScale() const { return m_LocalScale; }
+    int GetLocalScaleKind() const { return m_InternalTransformType; }
+    Vector3f GetLocalEulerAngles() const;
+    void SetLocalPosition(const Vector3f& position);
+    void SetLocalRotation(const Quaternionf& rotation);
+    void SetLocalScale(const Vector3f& scale);
+    void SetLocalEulerAngles(const Vector3f& degrees);
+
+    // World values.
+    Vector3f GetPosition() const;
+    Quaternionf GetRotation() const;
+    void GetPositionAndRotation(Vector3f& position, Quaternionf& rotation) const;
+    int GetPositionAndRotationWithTransformType(Vector3f& position, Quaternionf& rotation) const;
+    Matrix3x3f GetWorldRotationAndScale() const;
+    Matrix3x3f GetWorldScale() const;
+    Vector3f GetLossyScale() const;
+    Vector3f TransformPoint(const Vector3f& point) const;
+    Vector3f InverseTransformPoint(const Vector3f& point) const;
+    Vector3f TransformDirection(const Vector3f& direction) const;
+    Vector3f InverseTransformDirection(const Vector3f& direction) const;
+    Vector3f GetPositionToMatchPoint(const Vector3f& worldPoint, const Vector3f& localPoint) const;
+
+    void SetPosition(const Vector3f& position);
+    void SetRotation(const Quaternionf& rotation);
+    void SetRotationSafe(const Quaternionf& rotation);
+    void SetWorldRotationAndScale(const Matrix3x3f& rotationAndScale);
+    void SetPositionAndRotation(const Vector3f& position, const Quaternionf& rotation);
+    void SetPositionAndRotationSafe(const Vector3f& position, const Quaternionf& rotation);
+    void RotateAroundLocalAxis(const Vector3f& axis, float radians);
+    void RotateAroundAxis(const Vector3f& axis, float radians);
+    void RotateAroundWorldAxis(const Vector3f& worldAxis, float radians);
+    void MovePositionToMatchPoint(const Vector3f& worldPoint, const Vector3f& localPoint);
+    // Without notification: the caller sends SendTransformChanged afterwards.
+    void SetPositionNoNotify(const Vector3f& position);
+    void SetRotationNoNotify(const Quaternionf& rotation);
+    void SetPositionAndRotationSafeNoNotify(const Vector3f& position, const Quaternionf& rotation);
+
+    // Matrices; each returns the transform-type bits where stated.
+    int CalculateTransformMatrix(Matrix4x4f& out);
+    void GetLocalToWorldMatrix(Matrix4x4f& out) { CalculateTransformMatrix(out); }
+    void GetWorldToLocalMatrix(Matrix4x4f& out) const;
+    void GetLocalToWorldMatrixNoScale(Matrix4x4f& out) const;
+    void GetWorldToLocalMatrixNoScale(Matrix4x4f& out) const;
+    int CalculateTransformMatrixSplitScale(Matrix4x4f& matrix, Matrix4x4f& scale, float& uniformScale) const;
+    int CalculateScaleMatrix(Matrix4x4f& out);
+    int CalculateLocalMatrix(Matrix4x4f& out) const;
+
+    // Notification.
+    void SendTransformChanged(int mask);
+    void InvalidateCachedMatrixRecursive();
+    void BroadcastMessageAny(const MessageIdentifier& message, MessageData& data);
+
+    bool GetChangedFlag() const { return m_HasChanged != 0; }
+    void SetChangedFlag(bool changed) { m_HasChanged = changed ? 1 : 0; }
+    bool HasChangeListeners() const { return m_HasChangeListeners != 0; }
+    bool IsMatrixCacheValid() const { return m_CachedMatrixValid != 0; }
+
+    uint32_t GetSupportedMessages() override;
+    void SupportedMessagesDidChange(uint32_t mask) override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void Reset() override;
+    void CheckConsistency() override;
+
+private:
+    void UpdateScaleKind();
+    int CombineTransformType(int bits) const;
+    int CalculateTransformMatrixDeep();
+
+    Quaternionf m_LocalRotation;
+    Vector3f m_LocalPosition;
+    Vector3f m_LocalScale;
+    Matrix4x4f m_CachedMatrix;
+    uint8_t m_CachedTransformType = 0;
+    uint8_t m_CachedMatrixValid = 0;
+    uint8_t m_HasChanged = 0;
+    uint8_t m_InternalTransformType = 0;
+    uint8_t m_HasChangeListeners = 0;
+    TransformComList m_Children{kMemDynamicArray};
+    PPtr<Transform> m_Father;
+};
+
+// Transform of an active game object found by a path from the root objects, or null.
+Transform* FindActiveTransformWithPath(const char* path);
+void SetTransformPositionAndRotation(Transform& transform, const Vector3f& position, const Quaternionf& rotation);
+void SetTransformPositionAndRotationSafe(Transform& transform, const Vector3f& position, const Quaternionf& rotation);
+void SetTransformPositionAndRotationSafeNoNotify(Transform& transform, const Vector3f& position, const Quaternionf& rotation);
+
+void RegisterClassCallbacks_Transform();

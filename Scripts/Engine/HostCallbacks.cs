@@ -1,0 +1,59 @@
+using System;
+
+#pragma warning disable 169, 414, 649
+
+namespace QuarnEngine
+{
+    // Methods the engine calls by name. The script API fills in their bodies; the scripting
+    // host only needs them to exist.
+    public sealed class SetupCoroutine
+    {
+        public static object InvokeMember(object behaviour, string name, object variable) { return null; }
+        public static object InvokeStatic(Type klass, string name, object variable) { return null; }
+    }
+
+    sealed class AttributeHelperEngine
+    {
+        public static bool CheckIsEditorScript(Type klass) { return false; }
+        public static Type[] GetRequiredComponents(Type klass) { return null; }
+    }
+
+    public sealed class Application
+    {
+        static void CallLogCallback(string logString, string stackTrace, int type) {}
+    }
+
+    public class GUIUtility
+    {
+        static void BeginGUI(int skinMode, int instanceID, int useGUILayout) {}
+        static void EndGUI(int layoutType) {}
+    }
+
+    public class GUI
+    {
+        static void CallWindowDelegate(Delegate func, int id, GUISkin skin, int forceRect, float width, float height, GUIStyle style) {}
+    }
+
+    public sealed class GUISkin {}
+
+    public sealed class Font : Object
+    {
+        void InvokeFontTextureRebuildCallback_Internal() {}
+    }
+
+    public sealed class Event
+    {
+        static void Internal_MakeMasterEventCurrent() {}
+    }
+
+    sealed class SendMouseEvents
+    {
+        static void DoSendMouseEvents(int mouseUsed, int skipRTCameras) {}
+    }
+
+    public sealed class Display
+    {
+        static void RecreateDisplayList(IntPtr[] nativeDisplay) {}
+        static void FireDisplaysUpdated() {}
+    }
+}

@@ -1,0 +1,36 @@
+using System;
+
+#pragma warning disable 169, 414, 649
+
+namespace QuarnEngine
+{
+    // The managed twin of an engine object. The engine reads and writes the first two
+    // instance fields directly: the engine object's instance id and its cached native
+    // pointer (null until the wrapper is connected).
+    public class Object
+    {
+        int m_InstanceID;
+        IntPtr m_CachedPtr;
+    }
+
+    public class Component : Object {}
+    public class Behaviour : Component {}
+    public class MonoBehaviour : Behaviour {}
+    public class ScriptableObject : Object {}
+    public class Camera : Behaviour {}
+    public class Texture : Object {}
+    public class RenderTexture : Texture {}
+    public class GUIStyle {}
+    public class RectOffset {}
+    public class AnimationCurve {}
+    public class Gradient {}
+    public class AnimationEvent {}
+    public class AsyncOperation {}
+    public class AssetBundleCreateRequest : AsyncOperation {}
+    public class AssetBundleRequest : AsyncOperation {}
+    public class YieldInstruction {}
+    public class Coroutine : YieldInstruction {}
+    public sealed class WaitForSeconds : YieldInstruction {}
+    public sealed class WaitForFixedUpdate : YieldInstruction {}
+    public sealed class WaitForEndOfFrame : YieldInstruction {}
+}
