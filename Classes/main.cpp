@@ -8,6 +8,7 @@
 #include "Classes/Quarn/ScriptMessages.h"
 #include "Classes/QuarnAppController.h"
 #include "Platform/EAGL/GLContext.h"
+#include "Platform/Foundation/Folders.h"
 #include "Platform/UIKit/Application.h"
 #include "Registration/QuarnEngineRegistration.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -35,17 +36,6 @@ namespace
 {
 // The colour every frame is cleared to.
 constexpr float kClearColor[4] = {0.125f, 0.25f, 0.5f, 1.0f};
-
-std::string ExecutableFolder()
-{
-    char buf[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof(buf) - 1);
-    if (n <= 0)
-        return ".";
-    std::string path(buf, static_cast<size_t>(n));
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
-}
 
 bool IsFolder(const std::string& path)
 {
@@ -224,9 +214,11 @@ int main(int argc, char** argv)
         std::fputs(Quarn::PlayerUsage(), stdout);
         return 0;
     }
-    const std::string bundle = ExecutableFolder();
+    const std::string bundle = GetBundlePath();
     if (options.dataDir.empty())
         options.dataDir = bundle + "/Data";
+    else
+        SetDataFolderOverride(options.dataDir);
     if (!IsFolder(options.dataDir))
     {
         std::fprintf(stderr, "QuarnPlayer: data folder not found: %s\n", options.dataDir.c_str());
