@@ -1,7 +1,7 @@
 // The player's entry: parses the command line, then runs the shell's start-up sequence with
-// the player's own engine steps (the scripting host's start-up, and the engine's player loop
-// with frames that clear the screen) until the requested number of frames has run or the
-// window is closed.
+// the player's own engine steps (the Mono round trip as scripting start-up, and the engine's
+// player loop with frames that clear the screen) until the requested number of frames has run
+// or the window is closed.
 #include "Classes/PlayerOptions.h"
 #include "Classes/PngWriter.h"
 #include "Classes/Quarn/InputTimeline.h"
@@ -11,13 +11,13 @@
 #include "Platform/Foundation/Folders.h"
 #include "Platform/UIKit/Application.h"
 #include "Registration/QuarnEngineRegistration.h"
-#include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Misc/ScreenManager.h"
-#include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptingRuntime.h"
 #include "Runtime/Scripting/ManagedTestRunner.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/ScreenManager.h"
+#include "Runtime/Misc/TimeManager.h"
 
 #include <GLES2/gl2.h>
 #include <SDL.h>
@@ -118,8 +118,8 @@ int RunTests(const std::string& dataDir, const std::string& assembly)
     return counts.failed == 0 && counts.passed > 0 ? 0 : 1;
 }
 
-// The player's engine steps until the engine's own take their place: the scripting host's
-// start-up, and the engine's player loop, whose render phase clears the frame.
+// The player's engine steps until the engine's own take their place: the Mono round trip as
+// scripting start-up, and the engine's player loop, whose render phase clears the frame.
 class PlayerEngine : public Quarn::IEngineHooks, private PlayerLoopDevice, private PlayerLoopPhases
 {
 public:
@@ -193,9 +193,9 @@ private:
     int m_Frames;
     std::string m_Screenshot;
     int m_Frame = 0;
+    std::unique_ptr<MonoManager> m_Scripting;
     bool m_InsideFrame = false;
     TimeManager m_Time;
-    std::unique_ptr<MonoManager> m_Scripting;
     Quarn::NativeScriptMessageReceiver m_Receiver;
 };
 } // namespace

@@ -97,17 +97,12 @@ bool MonoManager::ReloadAssembly()
     return true;
 }
 
-namespace
-{
-std::chrono::steady_clock::time_point s_ReloadStart;
-} // namespace
-
 int MonoManager::BeginReloadAssembly()
 {
     std::printf("Begin MonoManager ReloadAssembly\n");
     // Background loading is finished and the loading thread stopped here once the loading
     // pipeline exists, so no loading-thread lookups run during the reload.
-    s_ReloadStart = std::chrono::steady_clock::now();
+    m_ReloadStart = std::chrono::steady_clock::now();
     for (MonoImage* image : m_AssemblyImages)
     {
         if (image)
@@ -139,7 +134,7 @@ bool MonoManager::EndReloadAssembly(AssemblyMask mask)
     const bool failed = LoadAssemblies(std::move(mask));
     RebuildClassIDToScriptingClass();
     SetProjectFolderAndCommonClasses();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - s_ReloadStart).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_ReloadStart).count();
     std::printf("- Completed reload, in %6.3f seconds\n", static_cast<double>(static_cast<float>(seconds)));
     std::fflush(stdout);
     return failed;

@@ -14,6 +14,7 @@
 
 #include "Runtime/Scripting/ScriptingManager.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,7 @@ private:
 
     std::vector<std::string> m_AssemblyNames;
     std::vector<MonoImage*> m_AssemblyImages;
+    std::chrono::steady_clock::time_point m_ReloadStart;
 };
 
 bool IsMonoManagerCreated();

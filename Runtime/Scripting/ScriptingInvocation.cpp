@@ -24,6 +24,9 @@ using BoolThunk = MonoBoolean (*)(MonoObject*, MonoException**);
 // Decides once per record whether it has fast code: an instance method of a reference type
 // without parameters that returns nothing, a reference or a bool gets the runtime's
 // unmanaged thunk, which the invocation calls directly instead of mono_runtime_invoke.
+// The thunk dispatches virtually while mono_runtime_invoke calls exactly the method it is
+// given, so methods that can be overridden (virtual and not final) keep the general path
+// and both paths run the same code.
 uint8_t ResolveFastCall(ScriptingMethod& method)
 {
     uint8_t kind = method.fastKind.load(std::memory_order_acquire);
@@ -31,8 +34,10 @@ uint8_t ResolveFastCall(ScriptingMethod& method)
         return kind;
     kind = kFastCallNone;
     MonoMethodSignature* sig = mono_method_signature(method.monoMethod);
-    if (method.isInstance && sig && mono_signature_get_param_count(sig) == 0 &&
-        !mono_class_is_valuetype(mono_method_get_class(method.monoMethod)))
+    const uint32_t flags = mono_method_get_flags(method.monoMethod, nullptr);
+    const bool overridable = (flags & MONO_METHOD_ATTR_VIRTUAL) && !(flags & MONO_METHOD_ATTR_FINAL);
+    if (method.isInstance && sig && mono_signature_get_param_count(sig) == 0 && !overridable &&
+        !(flags & MONO_METHOD_ATTR_ABSTRACT) && !mono_class_is_valuetype(mono_method_get_class(method.monoMethod)))
     {
         MonoType* ret = mono_signature_get_return_type(sig);
         const int code = ret ? mono_type_get_type(ret) : MONO_TYPE_VOID;

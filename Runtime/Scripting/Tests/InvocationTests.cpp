@@ -162,6 +162,25 @@ TEST(ScriptingInvocation, ParameterlessInstanceMethodsRunThroughTheirFastCode)
     EXPECT_EQ(CounterValue(counter), 1);
 }
 
+TEST(ScriptingInvocation, AVirtualMethodRunsExactlyTheGivenMethodAsMonoRuntimeInvokeDoes)
+{
+    MonoObject* derived = ScriptingObjectNew(FixtureClass("Derived"));
+    struct Case
+    {
+        const char* className;
+        const char* expected;
+    };
+    const Case cases[] = {{"Base", "base"}, {"Derived", "derived"}};
+    for (const Case& c : cases)
+    {
+        ScriptingInvocation invocation(FixtureClass(c.className), "Virt");
+        invocation.object = derived;
+        for (int call = 0; call < 2; ++call) // the first call decides the fast code, the second uses it
+            EXPECT_EQ(InvokeToString(invocation.InvokeNoException()), c.expected) << c.className;
+        EXPECT_EQ(invocation.method->fastKind.load(), kFastCallNone) << "overridable methods keep the general path";
+    }
+}
+
 TEST(ScriptingInvocation, ManagedExceptionsAreLoggedWithTheirStackTraceAndTheCallerCarriesOn)
 {
     struct Case

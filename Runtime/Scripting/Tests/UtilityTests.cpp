@@ -3,6 +3,7 @@
 #include "Runtime/Mono/MonoScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Scripting/TextAssetText.h"
 #include "Runtime/Scripting/Tests/ScriptingTestEnvironment.h"
 
 #include <gmock/gmock.h>
@@ -291,6 +292,13 @@ TEST(ScriptingStartup, CommonClassesAreFilledAndTheEngineModuleIsEntryZero)
     EXPECT_EQ(common.iEnumeratorGetCurrent != nullptr, true);
     EXPECT_EQ(common.collider, nullptr) << "an absent optional module";
 
+    // The managed stack-trace utility knows the project folder, with a "/" appended.
+    MonoClass* stackTraceUtility = manager.GetEngineClass("StackTraceUtility");
+    MonoString* folder = nullptr;
+    mono_field_static_get_value(mono_class_vtable(mono_domain_get(), stackTraceUtility),
+                                mono_class_get_field_from_name(stackTraceUtility, "projectFolder"), &folder);
+    EXPECT_EQ(ScriptingStringToCpp(folder), std::string(QUARN_DATA_PATH) + "/");
+
     EXPECT_EQ(manager.GetScriptingClass("System", "String"), mono_get_string_class());
     EXPECT_EQ(manager.GetAssemblyIndexForImage(mono_class_get_image(common.object)), 0);
     EXPECT_EQ(manager.GetAssemblyIndexForImage(mono_class_get_image(FixtureClass("Base"))), 2);
@@ -302,4 +310,52 @@ TEST(ScriptingStartup, CommonClassesAreFilledAndTheEngineModuleIsEntryZero)
     EXPECT_EQ(manager.GetEngineClass("NoSuchClass", true), nullptr);
     EXPECT_EQ(manager.GetEngineClass("NoSuchClass", false), nullptr);
     EXPECT_THAT(GetCapturedStdout(), HasSubstr("Mono Class NoSuchClass couldn't be found! This might lead to random crashes later on!"));
+}
+
+TEST(ScriptingClasses, TheBackingArrayOfAListIsFoundOnlyForLists)
+{
+    struct Case
+    {
+        std::string typeName;
+        const char* field; // nullptr: no field
+    };
+    const Case cases[] = {
+        {"System.Collections.Generic.List`1[System.Int32]", "_items"},
+        {"System.Collections.Generic.List`1[System.String]", "_items"},
+        {"System.Collections.Generic.Dictionary`2[System.Int32,System.Int32]", nullptr},
+        {"System.Int32", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        std::string name = c.typeName;
+        MonoType* type = mono_reflection_type_from_name(name.data(), mono_get_corlib());
+        ASSERT_NE(type, nullptr) << c.typeName;
+        MonoClassField* field = GetListElementArrayField(mono_type_get_type(type), type);
+        if (!c.field)
+        {
+            EXPECT_EQ(field, nullptr) << c.typeName;
+            continue;
+        }
+        ASSERT_NE(field, nullptr) << c.typeName;
+        EXPECT_STREQ(mono_field_get_name(field), c.field) << c.typeName;
+    }
+}
+
+TEST(TextAssetText, ReadableTextIsKeptAndOtherTextLosesItsHighBytesUnlessKeptAsIs)
+{
+    struct Case
+    {
+        std::string text;
+        bool keepAsIs;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"caf\xC3\xA9 \xE2\x82\xAC", false, "caf\xC3\xA9 \xE2\x82\xAC"},
+        {"caf\xE9!", false, "caf!"},
+        {"caf\xE9!", true, "caf\xE9!"},
+        {std::string("a\0b\x7F\x80", 5), false, std::string("a\0b", 3)},
+        {"", false, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TextAssetTextToStore(c.text, c.keepAsIs), c.stored) << c.text;
 }
