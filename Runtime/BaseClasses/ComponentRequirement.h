@@ -35,6 +35,12 @@ struct ScriptComponentHooks
     // Scripts known to the script manager.
     Object* (*findScriptByClassName)(const std::string& name) = nullptr;
     Object* (*findScriptByClass)(ScriptingClassPtr klass) = nullptr;
+    // A managed class that derives from the scripts' behaviour base class.
+    bool (*isScriptBehaviourClass)(ScriptingClassPtr klass) = nullptr;
+    // A new script object for the class.
+    Object* (*createScriptForClass)(ScriptingClassPtr klass) = nullptr;
+    // The managed wrapper of an object, created when it has none.
+    ScriptingObjectPtr (*getOrCreateScriptingWrapper)(Object& object) = nullptr;
     // True once the script component's will-destroy operation ran.
     bool (*isDestroying)(Quarn::Component& component) = nullptr;
 };

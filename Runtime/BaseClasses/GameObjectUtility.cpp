@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
@@ -51,6 +52,55 @@ GameObject* CreateGameObjectWithHideFlags(const char* name, bool activate, int h
         go->Activate();
     AddComponentsByName(*go, componentNames);
     return go;
+}
+
+GameObject* CreateGameObjectWithTransform(const char* name)
+{
+    return CreateGameObjectWithComponents(name ? name : "New Game Object", {"Transform"});
+}
+
+namespace
+{
+ScriptingObjectPtr WrapperOrLog(Component* component, const std::string& error, int gameObjectID)
+{
+    if (!component)
+    {
+        QUARN_LOG_REPORT(error, kLogModeLog, LookupInstanceID(gameObjectID) ? gameObjectID : 0);
+        return nullptr;
+    }
+    const ScriptComponentHooks& h = GetScriptComponentHooks();
+    return h.getOrCreateScriptingWrapper ? h.getOrCreateScriptingWrapper(*component) : nullptr;
+}
+} // namespace
+
+ScriptingObjectPtr AddComponentByNameForScript(GameObject& go, const char* className)
+{
+    std::string error;
+    const int id = go.GetInstanceID();
+    return WrapperOrLog(AddComponentByName(go, className, &error), error, id);
+}
+
+ScriptingObjectPtr AddComponentByScriptType(GameObject& go, void* managedClass, bool alwaysNewScript)
+{
+    if (!managedClass)
+        return nullptr;
+    const ScriptComponentHooks& h = GetScriptComponentHooks();
+    int classID = -1;
+    Object* script = nullptr;
+    if (h.isScriptBehaviourClass && h.isScriptBehaviourClass(managedClass))
+    {
+        classID = kMonoBehaviourClassID;
+        if (!alwaysNewScript && h.findScriptByClass)
+            script = h.findScriptByClass(managedClass);
+        if (!script && h.createScriptForClass)
+            script = h.createScriptForClass(managedClass);
+    }
+    else if (h.className)
+        classID = Object::ClassIDForName(h.className(managedClass));
+    std::string error;
+    const int id = go.GetInstanceID();
+    Component* component = AddComponent(go, classID, script, &error);
+    return WrapperOrLog(component, error, id);
 }
 
 void ResetObjectAndAwake(Object& object)

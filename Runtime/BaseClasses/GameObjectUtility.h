@@ -10,6 +10,13 @@
 Quarn::GameObject* CreateGameObjectWithComponents(const char* name, const std::vector<std::string>& componentNames);
 Quarn::GameObject* CreateGameObjectWithHideFlags(const char* name, bool activate, int hideFlags,
                                                  const std::vector<std::string>& componentNames);
+// The scripts' entry points: a game object with a transform ("New Game Object" for null), and
+// components added by class name or by managed type. The adds answer the new component's
+// managed wrapper, or null after logging why not.
+Quarn::GameObject* CreateGameObjectWithTransform(const char* name);
+ScriptingObjectPtr AddComponentByNameForScript(Quarn::GameObject& go, const char* className);
+ScriptingObjectPtr AddComponentByScriptType(Quarn::GameObject& go, void* managedClass, bool alwaysNewScript);
+
 // Re-runs a component's set-up after code changed its inputs.
 void ResetObjectAndAwake(Object& object);
 
