@@ -6,8 +6,8 @@
 #include "Runtime/Scripting/ScriptingMethod.h"
 #include "Runtime/Scripting/ScriptingMethodFactory.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
-
-#include <sys/stat.h>
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/FileUtilities.h"
 
 #include <chrono>
 #include <cstdio>
@@ -17,43 +17,6 @@
 namespace
 {
 MonoManager* s_MonoManager = nullptr;
-
-bool FileExists(const std::string& path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-std::string AppendPathName(const std::string& folder, const std::string& name)
-{
-    if (folder.empty())
-        return name;
-    if (name.empty())
-        return folder;
-    const bool folderSlash = folder.back() == '/';
-    const bool nameSlash = name.front() == '/';
-    if (folderSlash && nameSlash)
-        return folder + name.substr(1);
-    if (folderSlash || nameSlash)
-        return folder + name;
-    return folder + "/" + name;
-}
-
-std::string PathToAbsolutePath(const std::string& path)
-{
-    if (!path.empty() && path[0] == '/')
-        return path;
-    return AppendPathName(GetScriptingCurrentDirectory(), path);
-}
-
-bool ReadWholeFile(const std::string& path, std::vector<char>& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
 
 void LogManagerError(const std::string& message, int mode = kLogModeError)
 {
@@ -99,7 +62,7 @@ bool MonoManager::ReloadAssembly()
 
 int MonoManager::BeginReloadAssembly()
 {
-    std::printf("Begin MonoManager ReloadAssembly\n");
+    PrintToConsole("Begin MonoManager ReloadAssembly\n");
     // Background loading is finished and the loading thread stopped here once the loading
     // pipeline exists, so no loading-thread lookups run during the reload.
     m_ReloadStart = std::chrono::steady_clock::now();
@@ -135,8 +98,7 @@ bool MonoManager::EndReloadAssembly(AssemblyMask mask)
     RebuildClassIDToScriptingClass();
     SetProjectFolderAndCommonClasses();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_ReloadStart).count();
-    std::printf("- Completed reload, in %6.3f seconds\n", static_cast<double>(static_cast<float>(seconds)));
-    std::fflush(stdout);
+    PrintToConsole("- Completed reload, in %6.3f seconds\n", static_cast<double>(static_cast<float>(seconds)));
     return failed;
 }
 
@@ -161,28 +123,27 @@ bool MonoManager::LoadAssemblies(AssemblyMask mask)
         m_AssemblyImages[i] = nullptr;
         const std::string absolute = PathToAbsolutePath(path);
         MonoAssembly* assembly = nullptr;
-        std::vector<char> bytes;
-        if (ReadWholeFile(absolute, bytes))
+        std::string bytes;
+        if (ReadStringFromFile(&bytes, absolute))
         {
             MonoImageOpenStatus status = MONO_IMAGE_OK;
             MonoImage* image = mono_image_open_from_data_with_name(bytes.data(), static_cast<uint32_t>(bytes.size()), 1, &status, 0,
                                                                    absolute.c_str());
             if (status != MONO_IMAGE_OK || !image)
             {
-                std::printf("Failed loading assembly %s\n", path.c_str());
+                PrintToConsole("Failed loading assembly %s\n", path.c_str());
             }
             else
             {
-                std::printf("Loading %s into Quarn Child Domain\n", absolute.c_str());
+                PrintToConsole("Loading %s into Quarn Child Domain\n", absolute.c_str());
                 assembly = mono_assembly_load_from_full(image, absolute.c_str(), &status, 0);
                 mono_image_close(image);
                 if (status != MONO_IMAGE_OK || !assembly)
                 {
                     assembly = nullptr;
-                    std::printf("Failed loading assembly '%s'\n", path.c_str());
+                    PrintToConsole("Failed loading assembly '%s'\n", path.c_str());
                 }
             }
-            std::fflush(stdout);
         }
         if (i < 2)
             registerCatcher = true;
@@ -282,7 +243,7 @@ void MonoManager::PostprocessStackTrace(const char* text, std::string& out)
     MonoObject* result = mono_runtime_invoke(method->monoMethod, nullptr, args, &exception);
     if (exception)
     {
-        std::printf("Failed to postprocess stacktrace\n");
+        PrintToConsole("Failed to postprocess stacktrace\n");
         return;
     }
     out = ScriptingStringToCpp(reinterpret_cast<MonoString*>(result));

@@ -1,6 +1,8 @@
 #include "Runtime/Mono/MonoScriptingRuntime.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Threads/Mutex.h"
 
 #include <pthread.h>
@@ -28,12 +30,6 @@ Mutex& AttachedThreadMutex()
 }
 AttachedThread s_AttachedThreads[kMaxAttachedScriptingThreads];
 
-std::string DeleteLastPathNameComponent(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
 // Prints the unhandled exceptions of runtime threads (the engine's own calls catch theirs).
 void OnUnhandledException(MonoObject* exception, void*)
 {
@@ -48,9 +44,8 @@ bool InitializeScripting(const std::vector<std::string>& monoPaths, const std::s
         return false;
     s_PlatformAssemblyPaths = QUARN_NEW(std::vector<std::string>, kMemMono)();
     for (size_t i = 0; i < monoPaths.size(); ++i)
-        std::printf("Mono path[%zu] = '%s'\n", i, monoPaths[i].c_str());
-    std::printf("Mono config path = '%s'\n", configPath.c_str());
-    std::fflush(stdout);
+        PrintToConsole("Mono path[%zu] = '%s'\n", i, monoPaths[i].c_str());
+    PrintToConsole("Mono config path = '%s'\n", configPath.c_str());
 
     // This runtime looks for its core library in the first folder given to mono_set_dirs,
     // so it keeps its own installation folders and finds the bundle's assemblies through
@@ -99,7 +94,7 @@ bool IsPlatformAssemblyPath(const char* path)
     const std::string folder = DeleteLastPathNameComponent(p);
     const bool found = s_PlatformAssemblyPaths &&
                        std::find(s_PlatformAssemblyPaths->begin(), s_PlatformAssemblyPaths->end(), folder) != s_PlatformAssemblyPaths->end();
-    std::printf(found ? "Platform assembly: %s (this message is harmless)\n" : "Non platform assembly: %s (this message is harmless)\n",
+    PrintToConsole(found ? "Platform assembly: %s (this message is harmless)\n" : "Non platform assembly: %s (this message is harmless)\n",
                 path ? path : "");
     return found;
 }

@@ -1,6 +1,7 @@
 // Internal calls of the scripting host's own plumbing: the console writer and the
 // unhandled-exception hook of the engine module.
 #include "Registration/QuarnEngineRegistration.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoScriptingRuntime.h"
 #include "Runtime/Scripting/InternalCallBoundary.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
@@ -34,9 +35,7 @@ extern "C" void QuarnEngine_QuarnLogWriter_WriteStringToQuarnLog(ScriptingString
 {
     if (!text)
         return;
-    const std::string utf8 = ScriptingStringToCpp(text);
-    std::fputs(utf8.c_str(), stdout);
-    std::fflush(stdout);
+    PrintToConsole("%s", ScriptingStringToCpp(text).c_str());
 }
 
 // An unhandled managed exception on the main thread ends the process abnormally, so the

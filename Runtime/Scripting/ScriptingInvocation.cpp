@@ -354,11 +354,8 @@ void LogScriptingException(ScriptingObjectPtr exception, int contextInstanceID, 
         text.message = s && !second ? ScriptingStringToCpp(reinterpret_cast<MonoString*>(s))
                                     : std::string(mono_class_get_name(mono_object_get_class(exception)));
     }
-    std::string entry = (prefix ? prefix : "") + text.message;
-    const std::string& trace = text.processedStackTrace.empty() ? text.stackTrace : text.processedStackTrace;
-    if (!trace.empty())
-        entry += "\n" + trace;
-    // The log entry carries the stack trace in its text until the log pipeline takes the
-    // stack traces as separate fields.
-    LogMessage(entry.c_str(), text.errorNum, text.file.c_str(), text.line, kLogModeScriptingException, contextInstanceID, 0);
+    const std::string message = (prefix ? prefix : "") + text.message;
+    // The entry handler receives the processed stack trace, the console the runtime's own.
+    LogMessageCore(message.c_str(), text.processedStackTrace.c_str(), text.stackTrace.c_str(), text.errorNum, text.file.c_str(),
+                   text.line, kLogModeScriptingException, contextInstanceID, 0);
 }

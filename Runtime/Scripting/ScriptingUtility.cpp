@@ -8,6 +8,7 @@
 #include "Runtime/Scripting/ScriptingMethod.h"
 #include "Runtime/Scripting/ScriptingMethodRegistry.h"
 #include "Runtime/Scripting/ScriptingTypeRegistry.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 
 #include <algorithm>
 #include <atomic>
@@ -22,7 +23,6 @@ namespace
 std::atomic<size_t> s_InstanceIDOffset{16};
 std::atomic<size_t> s_CachedPtrOffset{24};
 std::atomic<ScriptingNativeClassTest> s_NativeClassTest{nullptr};
-std::string s_CurrentDirectory;
 
 char* FieldAddress(ScriptingObjectPtr object, size_t offset) { return reinterpret_cast<char*>(object) + offset; }
 
@@ -498,8 +498,8 @@ void ScriptingInvokeDefaultConstructorLogged(ScriptingObjectPtr object)
 
 // --- Exception text ------------------------------------------------------------------------
 
-void SetScriptingCurrentDirectory(const std::string& folder) { s_CurrentDirectory = folder; }
-const std::string& GetScriptingCurrentDirectory() { return s_CurrentDirectory; }
+void SetScriptingCurrentDirectory(const std::string& folder) { SetCurrentDirectoryString(folder); }
+const std::string& GetScriptingCurrentDirectory() { return GetCurrentDirectoryString(); }
 
 namespace
 {

@@ -163,7 +163,8 @@ void ExtractScriptingExceptionText(ScriptingObjectPtr exception, ScriptingExcept
 bool FindScriptingSourcePosition(const std::string& processedStackTrace, const std::string& currentDirectory,
                                  std::string& file, int& line);
 
-// The folder relative paths are taken from: the data folder, which the player start-up
-// sets. Stack-trace positions and the managed project folder are compared against it.
+// The folder relative paths are taken from (the core's current directory): the data folder,
+// which the player start-up sets. Stack-trace positions and the managed project folder are
+// compared against it.
 void SetScriptingCurrentDirectory(const std::string& folder);
 const std::string& GetScriptingCurrentDirectory();

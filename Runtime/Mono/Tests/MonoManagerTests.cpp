@@ -20,10 +20,12 @@
 
 namespace
 {
-// These tests tell the runtime's own output (standard output) from the engine's log: the
-// log goes to the standard error here.
-int PrintLogToStandardError(LogType, const char* format, va_list args)
+// These tests tell the console output (standard output) from the engine's log entries: the
+// entries go to the standard error here.
+int PrintLogToStandardError(LogType type, const char* format, va_list args)
 {
+    if (type == kLogTypeConsole)
+        return 1;
     std::vfprintf(stderr, format, args);
     return 0;
 }

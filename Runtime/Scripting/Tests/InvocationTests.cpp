@@ -1,4 +1,5 @@
 // Calls into managed code: every argument count, fast code, checks and exceptions.
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingMethod.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
@@ -189,12 +190,23 @@ TEST(ScriptingInvocation, ManagedExceptionsAreLoggedWithTheirStackTraceAndTheCal
         const char* method;
         bool instance;
         const char* message;
-        const char* frame;
+        const char* frame;    // as the entry handler sees it (processed)
+        const char* rawFrame; // as the console shows it (the runtime's own form)
     };
     const Case cases[] = {
-        {"Throwing", "Throws", false, "InvalidOperationException: boom from fixture", "QuarnTests.Host.Throwing:Deeper()"},
-        {"Counter", "Throw", true, "InvalidOperationException: instance boom", "QuarnTests.Host.Counter:Throw()"},
+        {"Throwing", "Throws", false, "InvalidOperationException: boom from fixture", "QuarnTests.Host.Throwing:Deeper()",
+         "at QuarnTests.Host.Throwing.Deeper ()"},
+        {"Counter", "Throw", true, "InvalidOperationException: instance boom", "QuarnTests.Host.Counter:Throw()",
+         "at QuarnTests.Host.Counter.Throw ()"},
     };
+    static std::string s_HandlerText;
+    static LogType s_HandlerType;
+    SetLogEntryHandler(
+        [](const char*, const char* handlerText, LogType type) {
+            s_HandlerText = handlerText;
+            s_HandlerType = type;
+        },
+        true);
     for (const Case& c : cases)
     {
         ScriptingInvocation invocation(FixtureClass(c.className), c.method);
@@ -207,9 +219,13 @@ TEST(ScriptingInvocation, ManagedExceptionsAreLoggedWithTheirStackTraceAndTheCal
         ASSERT_NE(exception, nullptr) << c.method;
         EXPECT_EQ(invocation.exception, exception);
         EXPECT_THAT(log, HasSubstr(c.message));
-        EXPECT_THAT(log, HasSubstr(c.frame));
-        EXPECT_THAT(log, HasSubstr("HostFixtures.cs:")) << "source position of the throwing frame";
+        EXPECT_THAT(log, HasSubstr(c.rawFrame));
+        EXPECT_THAT(log, HasSubstr("(Filename: ")) << "the entry names the source position";
+        EXPECT_THAT(log, HasSubstr("HostFixtures.cs Line: ")) << "source position of the throwing frame";
+        EXPECT_THAT(s_HandlerText, HasSubstr(c.frame));
+        EXPECT_EQ(s_HandlerType, kLogTypeException);
     }
+    SetLogEntryHandler(nullptr, false);
     // The runtime is still usable.
     ScriptingInvocation after("QuarnTests.Host", "Arguments", "Args1");
     after.arguments.AddInt(5);
