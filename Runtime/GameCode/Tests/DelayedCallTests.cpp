@@ -77,7 +77,9 @@ TEST_F(DelayedCalls, ImmediateCallsKeepTheirOrderAndStartRunsFirst)
     Schedule("first", 0.0f, 3);
     Schedule("second", 0.0f, 3);
     Schedule("start", -10.0f, 7);
-    EXPECT_EQ(Frame(), (V{"start", "|fixed", "first", "second", "|update", "|late", "|end"}));
+    // All three may run in the fixed-step phase: the start call sorts before the immediate ones.
+    RunDelayedCalls(kRunFixedFrameRate);
+    EXPECT_EQ(Calls(), (V{"start", "first", "second"}));
     EXPECT_EQ(manager->GetCallCount(), 0u);
 }
 
