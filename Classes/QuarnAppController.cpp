@@ -3,6 +3,7 @@
 #include "Classes/Quarn/DeviceInfo.h"
 #include "Classes/Quarn/SystemLog.h"
 #include "Platform/UIKit/NotificationCenter.h"
+#include "Runtime/Misc/PlayerLoop.h"
 #include "Platform/CoreMotion/MotionManager.h"
 
 #include <GLES2/gl2.h>
@@ -88,15 +89,12 @@ int ClampTargetFrameRate(int rate)
 
 QuarnAppController::QuarnAppController(IEngineHooks& engine, ShellOptions options)
     : m_Engine(engine), m_Options(std::move(options)),
-      m_Screen(ScreenManagerIPhone::Host{
-          [] { return true; }, nullptr, [this] { m_Orientation.MarkAutorotationChanged(); },
-          [this] { return !(m_Application && m_Application->IsIdleTimerDisabled()); },
-          [this](bool allow) {
-              if (m_Application)
-                  m_Application->SetIdleTimerDisabled(!allow);
-          },
-          [] { return GetScreenDPI(1.0f); }}),
-      m_Touches(TouchInput::Host{&engine.Input(), nullptr, [this](int& w, int& h) { w = m_Screen.GetWidth(), h = m_Screen.GetHeight(); },
+      m_Touches(TouchInput::Host{&engine.Input(), nullptr,
+                                 [](int& w, int& h) {
+                                     const ::ScreenManager* screen = GetScreenManagerPtr();
+                                     w = screen ? screen->GetWidth() : 0;
+                                     h = screen ? screen->GetHeight() : 0;
+                                 },
                                  [this] { m_Motion.UpdateJoysticks(); }}),
       m_Motion(MotionInput::Host{&m_Touches, &engine.Input(), [this] { return m_Orientation.ContentOrientation(); }}),
       m_Orientation(OrientationState::Host{[this](int o) { OnForcedOrientation(o); }, nullptr})
@@ -109,12 +107,28 @@ QuarnAppController::QuarnAppController(IEngineHooks& engine, ShellOptions option
         m_HaveTimeline = true;
     }
     g_Controller = this;
+    InstallScreenManagerHost();
+    SetTargetFrameRateListener(Quarn::UpdateDisplayLinkInterval);
+}
+
+void QuarnAppController::InstallScreenManagerHost()
+{
+    EnsureShellScreenManager().SetHost(ShellScreenManager::Host{
+        [] { return true; }, nullptr, [this] { return !(m_Application && m_Application->IsIdleTimerDisabled()); },
+        [this](bool allow) {
+            if (m_Application)
+                m_Application->SetIdleTimerDisabled(!allow);
+        },
+        [] { return GetScreenDPI(1.0f); }});
 }
 
 QuarnAppController::~QuarnAppController()
 {
     m_Motion.ReleaseMotion();
     m_Indicator.Dismiss();
+    SetTargetFrameRateListener(nullptr);
+    if (GetShellScreenManager())
+        DestroyScreenManager();
     if (g_Controller == this)
         g_Controller = nullptr;
 }
@@ -210,7 +224,7 @@ void QuarnAppController::SyncOrientationWithController(int interfaceOrientation)
 {
     const int o = InterfaceToEngineOrientation(interfaceOrientation);
     m_Orientation.SetContentOrientation(o);
-    m_Screen.SetRequestedOrientation(o);
+    Screen().SetScreenOrientation(o);
     m_Orientation.ForceContentOrientation(o);
 }
 
@@ -230,7 +244,7 @@ void QuarnAppController::OnForcedOrientation(int o)
     // The window keeps its shape: the engine view takes the orientation's rotation, and the
     // screen manager the orientation (which orders its width and height).
     m_Displays->MainDisplay().View().rotation = OrientationRotation(o);
-    m_Screen.SetRequestedOrientation(o);
+    Screen().SetScreenOrientation(o);
     if (m_RecreateView)
     {
         RecreateGLESSurface();
@@ -254,11 +268,13 @@ bool QuarnAppController::QuarnInitApplication()
         return false;
     }
     const ShellPlayerSettings settings = m_Engine.PlayerSettings();
-    m_Screen.SetAllowedAutorotateMask(settings.allowedAutorotateMask);
+    // The engine start may have made its own screen manager: the shell's takes its place.
+    InstallScreenManagerHost();
+    Screen().SetAllowedAutorotateMask(settings.allowedAutorotateMask);
     if (settings.defaultScreenOrientation == 4)
-        m_Screen.RequestOrientation(kAutoRotation);
+        Screen().SetRequestedOrientation(kAutoRotation);
     else
-        m_Screen.SetRequestedOrientationFromSetting(settings.defaultScreenOrientation);
+        Screen().SetRequestedOrientationFromDefault(settings.defaultScreenOrientation);
     if (!CreateMainDisplayGfxDevice())
     {
         FailStartup("gfx device intialization failed");
@@ -303,7 +319,7 @@ bool QuarnAppController::CreateMainDisplayGfxDevice()
     return m_Engine.CreateGfxDevice(apiLevel);
 }
 
-void QuarnAppController::QuarnSetScreenSize(int width, int height) { m_Screen.SetNativeResolution(width, height); }
+void QuarnAppController::QuarnSetScreenSize(int width, int height) { Screen().SetNativeResolution(width, height); }
 
 void QuarnAppController::OnMainDisplayInited()
 {
@@ -384,7 +400,12 @@ void QuarnAppController::Repaint()
         return;
     DisplayConnection& main = m_Displays->MainDisplay();
     main.BindRenderFramebuffer(m_DisplayHost);
-    m_Orientation.ApplyRequestedOrientation(m_Screen);
+    if (Screen().GetOrientationSettingsChanged())
+    {
+        m_Orientation.MarkAutorotationChanged();
+        Screen().ClearOrientationSettingsChanged();
+    }
+    m_Orientation.ApplyRequestedOrientation(Screen());
     RecreateGLESSurfaceIfNeeded();
     QuarnUpdateInputState();
     QuarnPlayerLoop();
@@ -409,7 +430,7 @@ void QuarnAppController::RecreateGLESSurfaceIfNeeded()
     const int samples = hasQuality ? std::clamp(aa, 0, 4) : 0;
     const RenderingSurface& s = m_Displays->MainDisplay().Surface();
     const bool same = s.use32bitColor == settings.use32BitDisplayBuffer && s.use24bitDepth == settings.use24BitDepthBuffer &&
-                      static_cast<int>(s.targetW) == m_Screen.GetWidth() && static_cast<int>(s.targetH) == m_Screen.GetHeight() &&
+                      static_cast<int>(s.targetW) == Screen().GetWidth() && static_cast<int>(s.targetH) == Screen().GetHeight() &&
                       (!GetGLESFeatures().multisample || s.msaaSamples == samples);
     if (!same || m_RecreateView)
         RecreateGLESSurface();
@@ -424,8 +445,8 @@ void QuarnAppController::RecreateGLESSurface()
         const int aa = m_Engine.QualityAntiAliasing(hasQuality);
         RenderingSurfaceParams p;
         p.msaaSamples = hasQuality ? std::clamp(aa, 0, 4) : 0;
-        p.targetW = m_Screen.GetWidth();
-        p.targetH = m_Screen.GetHeight();
+        p.targetW = Screen().GetWidth();
+        p.targetH = Screen().GetHeight();
         p.use32bitColor = settings.use32BitDisplayBuffer;
         p.use24bitDepth = settings.use24BitDepthBuffer;
         p.useCVTextureCache = false;

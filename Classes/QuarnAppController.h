@@ -14,7 +14,7 @@
 #include "Classes/Quarn/InputTimeline.h"
 #include "Classes/Quarn/MotionInput.h"
 #include "Classes/Quarn/Orientation.h"
-#include "Classes/Quarn/ScreenManagerIPhone.h"
+#include "Classes/Quarn/ShellScreenManager.h"
 #include "Classes/Quarn/TouchEventSource.h"
 #include "Classes/Quarn/TouchInput.h"
 #include "Platform/QuartzCore/DisplayLink.h"
@@ -122,7 +122,8 @@ public:
 
     IEngineHooks& Engine() { return m_Engine; }
     DisplayManager* Displays() { return m_Displays.get(); }
-    ScreenManagerIPhone& Screen() { return m_Screen; }
+    // The engine's screen manager, which the controller makes the shell's.
+    ShellScreenManager& Screen() { return EnsureShellScreenManager(); }
     TouchInput& Touches() { return m_Touches; }
     MotionInput& Motion() { return m_Motion; }
     OrientationState& Orientation() { return m_Orientation; }
@@ -132,6 +133,7 @@ public:
 
 private:
     void FinishEngineStartup();
+    void InstallScreenManagerHost();
     int WindowInterfaceOrientation() const;
     void SyncOrientationWithController(int interfaceOrientation);
     void FailStartup(const char* message);
@@ -142,7 +144,6 @@ private:
     Application* m_Application = nullptr;
     std::unique_ptr<DisplayManager> m_Displays;
     DisplayHost m_DisplayHost;
-    ScreenManagerIPhone m_Screen;
     TouchInput m_Touches;
     std::unique_ptr<TouchEventSource> m_TouchSource;
     MotionInput m_Motion;

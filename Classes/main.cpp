@@ -1,6 +1,7 @@
 // The player's entry: parses the command line, then runs the shell's start-up sequence with
-// the player's own engine steps (the Mono round trip as scripting start-up, and frames that
-// clear the screen) until the requested number of frames has run or the window is closed.
+// the player's own engine steps (the Mono round trip as scripting start-up, and the engine's
+// player loop with frames that clear the screen) until the requested number of frames has run
+// or the window is closed.
 #include "Classes/PlayerOptions.h"
 #include "Classes/PngWriter.h"
 #include "Classes/Quarn/InputTimeline.h"
@@ -13,6 +14,9 @@
 #include "Runtime/Mono/MonoScriptingRuntime.h"
 #include "Runtime/Scripting/ManagedTestRunner.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/ScreenManager.h"
+#include "Runtime/Misc/TimeManager.h"
 
 #include <GLES2/gl2.h>
 #include <SDL.h>
@@ -124,8 +128,9 @@ int RunTests(const std::string& dataDir, const std::string& assembly)
     return counts.failed == 0 && counts.passed > 0 ? 0 : 1;
 }
 
-// The player's engine steps until the engine's own take their place.
-class PlayerEngine : public Quarn::IEngineHooks
+// The player's engine steps until the engine's own take their place: the Mono round trip as
+// scripting start-up, and the engine's player loop, whose render phase clears the frame.
+class PlayerEngine : public Quarn::IEngineHooks, private PlayerLoopDevice, private PlayerLoopPhases
 {
 public:
     PlayerEngine(int frames, std::string screenshot) : m_Frames(frames), m_Screenshot(std::move(screenshot)) {}
@@ -149,25 +154,17 @@ public:
 
     void PlayerLoop() override
     {
-        Quarn::QuarnAppController* shell = Quarn::QuarnAppController::Shared();
-        const Quarn::RenderingSurface& s = shell->Displays()->MainDisplay().Surface();
-        const int w = static_cast<int>(s.targetW), h = static_cast<int>(s.targetH);
-        glViewport(0, 0, w, h);
-        glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], kClearColor[3]);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        ++m_Frame;
-        Quarn::SendQueuedScriptMessages(Quarn::GetScriptMessageQueue(), m_Receiver);
-        if (m_Frames >= 0 && m_Frame >= m_Frames)
-        {
-            if (!m_Screenshot.empty())
-                SaveFrame(w, h, m_Screenshot);
-            m_Quit = true;
-        }
-        Quarn::QuarnPresentFrame();
-        static_cast<Quarn::InputState&>(Input()).EndFrame();
+        PlayerLoopContext context;
+        context.time = &m_Time;
+        context.input = &m_EngineInput;
+        context.screen = GetScreenManagerPtr();
+        context.device = this;
+        context.phases = this;
+        SetPlayerLoopContext(context);
+        ::PlayerLoop();
     }
 
-    bool QuitRequested() override { return m_Quit; }
+    bool QuitRequested() override { return m_EngineInput.GetShouldQuit(); }
 
     void PlayerCleanup() override
     {
@@ -176,11 +173,39 @@ public:
     }
 
 private:
+    // The render phase: clear, count, and at the last frame save it and ask to quit.
+    void RenderCameras() override
+    {
+        const Quarn::RenderingSurface& s = Quarn::QuarnAppController::Shared()->Displays()->MainDisplay().Surface();
+        const int w = static_cast<int>(s.targetW), h = static_cast<int>(s.targetH);
+        glViewport(0, 0, w, h);
+        glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], kClearColor[3]);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        ++m_Frame;
+        if (m_Frames >= 0 && m_Frame >= m_Frames)
+        {
+            if (!m_Screenshot.empty())
+                SaveFrame(w, h, m_Screenshot);
+            m_EngineInput.SetShouldQuit(true);
+        }
+    }
+    void SendQueuedScriptMessages() override { Quarn::SendQueuedScriptMessages(Quarn::GetScriptMessageQueue(), m_Receiver); }
+
+    // The device: always usable; presenting is the shell's.
+    bool StateIsUsable() override { return true; }
+    bool TryRecoverState() override { return true; }
+    bool IsInsideFrame() override { return m_InsideFrame; }
+    void BeginFrame() override { m_InsideFrame = true; }
+    void FinishFrame() override { m_InsideFrame = false; }
+    void PresentFrame() override { Quarn::QuarnPresentFrame(); }
+    void ClearFrameCounters() override {}
+
     int m_Frames;
     std::string m_Screenshot;
     int m_Frame = 0;
-    bool m_Quit = false;
     std::unique_ptr<MonoManager> m_Scripting;
+    bool m_InsideFrame = false;
+    TimeManager m_Time;
     Quarn::NativeScriptMessageReceiver m_Receiver;
 };
 } // namespace
@@ -232,8 +257,10 @@ int main(int argc, char** argv)
     shell.dataPath = options.dataDir;
     shell.headless = headless;
     shell.timeline = options.input.empty() ? nullptr : &timeline;
-    shell.pollEvents = !headless;
-    if (!headless && SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
+    // SDL's event queue also turns SIGINT and SIGTERM into a quit, so headless runs end
+    // through the same terminate path as a closed window.
+    shell.pollEvents = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+    if (!shell.pollEvents && !headless)
     {
         std::fprintf(stderr, "QuarnPlayer: SDL events could not start: %s\n", SDL_GetError());
         return 1;

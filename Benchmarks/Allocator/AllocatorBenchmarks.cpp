@@ -2,16 +2,27 @@
 //  - the TLSF pool heap, built with locking on as the memory manager builds its fallback
 //    heap, against malloc/free for blocks of 16-256 bytes;
 //  - a thread's scratch stack (allocate, then release in reverse order) against malloc/free.
+// Scratch memory is measured twice: with blocks of 16-256 bytes (the C library's best case)
+// and with temporary arrays of 256 bytes to 16 KB, as a frame's scratch work asks for.
 // Compare the items-per-second figures of the pairs.
+//
+// While a process has one thread, the C library's allocator and the engine's mutex both
+// skip atomic instructions. "--with-idle-thread" keeps a second thread alive for the whole
+// run, so that both take their multi-threaded paths.
 #include "Runtime/Allocator/DynamicHeapAllocator.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/StackAllocator.h"
 #include "Runtime/Threads/ThreadHelpers.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <condition_variable>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace
@@ -86,10 +97,22 @@ BENCHMARK(BM_Malloc_Small);
 // Scratch memory: nested allocations of one call, released in reverse order.
 constexpr int kScratchDepth = 8;
 
-void BM_StackAllocator_Scratch(benchmark::State& state)
+// Temporary arrays of one frame: 256 bytes to 16 KB.
+const std::vector<size_t>& ArraySizes()
+{
+    static const std::vector<size_t> sizes = [] {
+        std::mt19937 random(99);
+        std::vector<size_t> s(kScratchDepth);
+        for (size_t& v : s)
+            v = 256 + random() % (16384 - 256 + 1);
+        return s;
+    }();
+    return sizes;
+}
+
+void StackScratch(benchmark::State& state, const std::vector<size_t>& sizes)
 {
     StackAllocator stack(MemoryLabelManager::kThreadStackSize, "ALLOC_TEMP_THREAD");
-    const std::vector<size_t>& sizes = SmallSizes();
     void* blocks[kScratchDepth];
     for (auto _ : state)
     {
@@ -101,11 +124,10 @@ void BM_StackAllocator_Scratch(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kScratchDepth);
 }
-BENCHMARK(BM_StackAllocator_Scratch);
 
 // The same through the labelled calls of the set-up memory manager (label TempAlloc on
-// the calling thread's stack).
-void BM_TempAllocLabel_Scratch(benchmark::State& state)
+// the calling thread's stack), as engine code asks for scratch memory.
+void LabelScratch(benchmark::State& state, const std::vector<size_t>& sizes)
 {
     static bool setUp = [] {
         InitializeMainThreadID();
@@ -113,7 +135,6 @@ void BM_TempAllocLabel_Scratch(benchmark::State& state)
         return true;
     }();
     (void)setUp;
-    const std::vector<size_t>& sizes = SmallSizes();
     void* blocks[kScratchDepth];
     for (auto _ : state)
     {
@@ -125,11 +146,9 @@ void BM_TempAllocLabel_Scratch(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kScratchDepth);
 }
-BENCHMARK(BM_TempAllocLabel_Scratch);
 
-void BM_Malloc_Scratch(benchmark::State& state)
+void MallocScratch(benchmark::State& state, const std::vector<size_t>& sizes)
 {
-    const std::vector<size_t>& sizes = SmallSizes();
     void* blocks[kScratchDepth];
     for (auto _ : state)
     {
@@ -141,7 +160,51 @@ void BM_Malloc_Scratch(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kScratchDepth);
 }
+
+void BM_StackAllocator_Scratch(benchmark::State& state) { StackScratch(state, SmallSizes()); }
+void BM_TempAllocLabel_Scratch(benchmark::State& state) { LabelScratch(state, SmallSizes()); }
+void BM_Malloc_Scratch(benchmark::State& state) { MallocScratch(state, SmallSizes()); }
+void BM_StackAllocator_ScratchArrays(benchmark::State& state) { StackScratch(state, ArraySizes()); }
+void BM_TempAllocLabel_ScratchArrays(benchmark::State& state) { LabelScratch(state, ArraySizes()); }
+void BM_Malloc_ScratchArrays(benchmark::State& state) { MallocScratch(state, ArraySizes()); }
+BENCHMARK(BM_StackAllocator_Scratch);
+BENCHMARK(BM_TempAllocLabel_Scratch);
 BENCHMARK(BM_Malloc_Scratch);
+BENCHMARK(BM_StackAllocator_ScratchArrays);
+BENCHMARK(BM_TempAllocLabel_ScratchArrays);
+BENCHMARK(BM_Malloc_ScratchArrays);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread idle;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--with-idle-thread") == 0)
+        {
+            idle = std::thread([&] {
+                std::unique_lock<std::mutex> lock(mutex);
+                finished.wait(lock, [&] { return done; });
+            });
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            break;
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (idle.joinable())
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+        }
+        finished.notify_one();
+        idle.join();
+    }
+    return 0;
+}

@@ -104,18 +104,21 @@ ObjectField& Field()
     return field;
 }
 
+// Lookups of the IDs of all 100k objects in random order, and (argument 1000) of the same
+// 1000 IDs over and over, whose buckets stay in the cache.
 void BM_LookupInstanceID(benchmark::State& state)
 {
     ObjectField& field = Field();
+    const size_t cycle = size_t(state.range(0));
     size_t i = 0;
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(LookupInstanceIDNoLock(field.shuffledIDs[i]));
-        i = i + 1 == field.shuffledIDs.size() ? 0 : i + 1;
+        i = i + 1 == cycle ? 0 : i + 1;
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_LookupInstanceID);
+BENCHMARK(BM_LookupInstanceID)->Arg(kObjectCount)->Arg(1000);
 
 void BM_LookupInstanceIDLocked(benchmark::State& state)
 {
@@ -133,30 +136,32 @@ BENCHMARK(BM_LookupInstanceIDLocked);
 void BM_PPtrDereference(benchmark::State& state)
 {
     ObjectField& field = Field();
+    const size_t cycle = size_t(state.range(0));
     size_t i = 0;
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(static_cast<Quarn::Component*>(field.references[i]));
-        i = i + 1 == field.references.size() ? 0 : i + 1;
+        i = i + 1 == cycle ? 0 : i + 1;
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_PPtrDereference);
+BENCHMARK(BM_PPtrDereference)->Arg(kObjectCount)->Arg(1000);
 
 // What a reference that kept a raw address would cost (and what it would risk): the
 // baseline for the probe each dereference makes instead.
 void BM_RawPointerDereference(benchmark::State& state)
 {
     ObjectField& field = Field();
+    const size_t cycle = size_t(state.range(0));
     size_t i = 0;
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(field.shuffledPointers[i]->GetInstanceID());
-        i = i + 1 == field.shuffledPointers.size() ? 0 : i + 1;
+        i = i + 1 == cycle ? 0 : i + 1;
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_RawPointerDereference);
+BENCHMARK(BM_RawPointerDereference)->Arg(kObjectCount)->Arg(1000);
 
 void BM_SendMessageTo10kGameObjects(benchmark::State& state)
 {

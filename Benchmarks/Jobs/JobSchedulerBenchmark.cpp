@@ -2,9 +2,10 @@
 //   EmptyJobs/N       one group of N empty jobs (begin, submit, wait) with a worker per
 //                     processor but one; the per-job cost is the time divided by N
 //                     (reported as items per second).
-//   Compute/Scheduler a divisible computation split into slices over every processor;
+//   Compute/Scheduler/T a divisible computation split into 256 slices over T threads (the
+//                     waiting thread and T - 1 workers; T = 0 means every processor);
 //   Compute/OneThread the same computation on the calling thread alone. The speed-up is
-//                     OneThread's time over Scheduler's.
+//                     OneThread's time over Scheduler's. Run on an otherwise idle machine.
 #include "Platform/Foundation/SystemInfo.h"
 #include "Runtime/Jobs/JobScheduler.h"
 
@@ -96,9 +97,11 @@ void ComputeOneThread(benchmark::State& state)
 }
 BENCHMARK(ComputeOneThread)->Name("Compute/OneThread")->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// Argument: the threads that compute (workers plus the waiting thread); 0 means every processor.
 void ComputeScheduler(benchmark::State& state)
 {
-    JobScheduler& scheduler = Scheduler();
+    const int threads = state.range(0) > 0 ? int(state.range(0)) : GetProcessorCount();
+    JobScheduler scheduler(threads - 1, kJobGroupCount);
     std::vector<Slice> slices = MakeSlices();
     for (auto _ : state)
     {
@@ -114,7 +117,7 @@ void ComputeScheduler(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kElements);
     state.counters["threads"] = scheduler.GetWorkerCount() + 1;
 }
-BENCHMARK(ComputeScheduler)->Name("Compute/Scheduler")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ComputeScheduler)->Name("Compute/Scheduler")->Arg(2)->Arg(4)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -1,10 +1,11 @@
 // The engine steps the shell calls, behind one interface. Each has a native default that
 // lets the shell run on its own; the full start-up fills them with the engine's routines
 // (scripting start, engine initialisation with and without graphics, first level, player loop,
-// clean-up, settings).
+// clean-up, settings). Input goes to the engine's input manager.
 #pragma once
 
-#include "Classes/Quarn/InputState.h"
+#include "Classes/Quarn/EngineInput.h"
+#include "Runtime/Misc/PlayerLoop.h"
 
 #include <cstdarg>
 #include <string>
@@ -53,7 +54,7 @@ public:
     virtual int GetPlayerPause() { return m_Pause; }
     virtual void SetPlayerPause(int state) { m_Pause = state; }
     virtual void SyncPlayerPrefs() {}
-    virtual int GetTargetFrameRate() { return -1; }
+    virtual int GetTargetFrameRate() { return ::GetTargetFrameRate(); }
     virtual ShellPlayerSettings PlayerSettings() { return {}; }
     // The current quality level's anti-aliasing; `hasQualitySettings` false when there are none.
     virtual int QualityAntiAliasing(bool& hasQualitySettings)
@@ -68,6 +69,7 @@ public:
 
 protected:
     int m_Pause = 0;
-    InputState m_Input;
+    ::InputManager m_EngineInput;
+    EngineInputManager m_Input{m_EngineInput};
 };
 } // namespace Quarn

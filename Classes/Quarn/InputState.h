@@ -46,6 +46,8 @@ public:
     virtual void QueueMouseEvent(const EmulatedMouseEvent& event) = 0;
     virtual void SetJoystickPosition(int joystick, int axis, float value) = 0;
     virtual int GetKeyCodeByName(const std::string& name) const = 0; // 0: no such key
+    // End of frame: clears the went-down and went-up marks and the mouse delta.
+    virtual void EndFrame() = 0;
 };
 
 class InputState : public IInputManager
@@ -66,8 +68,7 @@ public:
     float JoystickPosition(int joystick, int axis) const;
     // The events queued since the last call, oldest first.
     std::vector<EmulatedMouseEvent> TakeMouseEvents();
-    // End of frame: clears the went-down and went-up marks and the mouse delta.
-    void EndFrame();
+    void EndFrame() override;
 
 private:
     static bool Valid(int key) { return key > 0 && key < kKeyCount; }

@@ -96,7 +96,7 @@ void OrientationState::ForceContentOrientation(int o)
     m_Content = o;
 }
 
-void OrientationState::ApplyRequestedOrientation(const ScreenManagerIPhone& screen)
+void OrientationState::ApplyRequestedOrientation(const ::ScreenManager& screen)
 {
     const int r = screen.GetRequestedOrientation();
     if (r == kAutoRotation)

@@ -4,7 +4,7 @@
 // that keeps the content orientation in step with what the engine asks for.
 #pragma once
 
-#include "Classes/Quarn/ScreenManagerIPhone.h"
+#include "Classes/Quarn/ShellScreenManager.h"
 #include "Platform/UIKit/UIView.h"
 
 #include <functional>
@@ -58,7 +58,7 @@ public:
 
     void ForceContentOrientation(int o);
     // Runs at the start of every repaint.
-    void ApplyRequestedOrientation(const ScreenManagerIPhone& screen);
+    void ApplyRequestedOrientation(const ::ScreenManager& screen);
 
 private:
     Host m_Host;

@@ -44,25 +44,34 @@ int QuarnGetAntiAliasingSamples(int defaultSamples)
 
 void QuarnGetRenderingSize(int& width, int& height)
 {
-    QuarnAppController* shell = Shell();
-    width = shell ? shell->Screen().GetWidth() : 0;
-    height = shell ? shell->Screen().GetHeight() : 0;
+    const ::ScreenManager* screen = GetScreenManagerPtr();
+    width = screen ? screen->GetWidth() : 0;
+    height = screen ? screen->GetHeight() : 0;
 }
 
-bool QuarnIsOrientationAllowed(int bit) { return Shell() && Shell()->Screen().IsOrientationAllowed(bit); }
-int QuarnRequestedOrientation() { return Shell() ? Shell()->Screen().GetRequestedOrientation() : 0; }
+bool QuarnIsOrientationAllowed(int bit)
+{
+    const ::ScreenManager* screen = GetScreenManagerPtr();
+    return screen && (screen->GetAllowedAutorotations() & bit) != 0;
+}
+
+int QuarnRequestedOrientation()
+{
+    const ::ScreenManager* screen = GetScreenManagerPtr();
+    return screen ? screen->GetRequestedOrientation() : 0;
+}
 
 void QuarnSetScreenOrientation(int orientation)
 {
-    if (Shell())
-        Shell()->Screen().SetRequestedOrientation(orientation);
+    if (::ScreenManager* screen = GetScreenManagerPtr())
+        screen->SetScreenOrientation(orientation);
 }
 
 void QuarnRequestRenderingResolution(unsigned width, unsigned height)
 {
     std::printf("Requesting Resolution: %ux%u\n", width, height);
-    if (Shell())
-        Shell()->Screen().RequestResolution(static_cast<int>(width), static_cast<int>(height), true, -1);
+    if (::ScreenManager* screen = GetScreenManagerPtr())
+        screen->RequestResolution(static_cast<int>(width), static_cast<int>(height), true, -1);
 }
 
 bool QuarnIsGLESAPISupported(int apiLevel) { return apiLevel == 2; }

@@ -42,7 +42,7 @@ struct FakeEngine : IEngineHooks
         if (onFrame)
             onFrame(frames);
         QuarnPresentFrame();
-        static_cast<InputState&>(Input()).EndFrame();
+        Input().EndFrame();
     }
     bool QuitRequested() override { return frames == quitAtFrame; }
     void PlayerCleanup() override { Step("PlayerCleanup"); }

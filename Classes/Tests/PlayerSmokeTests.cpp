@@ -189,3 +189,14 @@ TEST(PlayerSmoke, ScriptedInputPlaysAndABadTimelineIsACommandLineError)
     fs::remove(bad);
     fs::remove(png);
 }
+
+TEST(PlayerSmoke, TerminationSignalEndsAHeadlessRunThroughTheTerminatePath)
+{
+    if (std::system("command -v timeout >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "timeout is not installed";
+    const RunResult r = RunCommand("timeout --preserve-status -s TERM 3 " + Player() + " --headless --frames 2000000000 --data " +
+                                   DataDir() + " --screenshot /dev/null");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("-> applicationWillTerminate()"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Ran "), std::string::npos) << r.output;
+}

@@ -6,7 +6,7 @@
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/Quarn/MotionInput.h"
 #include "Classes/Quarn/Orientation.h"
-#include "Classes/Quarn/ScreenManagerIPhone.h"
+#include "Classes/Quarn/ShellScreenManager.h"
 #include "Classes/Quarn/TouchInput.h"
 #include "Platform/CoreMotion/MotionManager.h"
 #include "Classes/QuarnAppController.h"
@@ -200,63 +200,75 @@ TEST(ScreenManager, ResolutionFollowsOrientationAndNpotSupport)
 {
     bool npot = true;
     int rectW = 0, rectH = 0;
-    ScreenManagerIPhone screen(ScreenManagerIPhone::Host{[&] { return npot; }, [&](int w, int h) { rectW = w, rectH = h; }, nullptr,
-                                                         nullptr, nullptr, nullptr});
+    ShellScreenManager screen(ShellScreenManager::Host{[&] { return npot; }, [&](int w, int h) { rectW = w, rectH = h; }, nullptr,
+                                                       nullptr, nullptr});
     screen.SetNativeResolution(768, 1024);
-    screen.SetRequestedOrientation(kLandscapeLeft);
-    EXPECT_TRUE(screen.SetResolutionImmediate(768, 1024, true, 60));
+    screen.SetScreenOrientation(kLandscapeLeft);
+    EXPECT_TRUE(screen.SetResolution(768, 1024, true, 60));
     EXPECT_EQ(screen.GetWidth(), 1024);
     EXPECT_EQ(screen.GetHeight(), 768);
     EXPECT_EQ(rectW, 1024);
-    screen.SetRequestedOrientation(kPortrait);
+    EXPECT_EQ(rectH, 768);
+    screen.SetScreenOrientation(kPortrait);
     EXPECT_EQ(screen.GetWidth(), 768);
     EXPECT_EQ(screen.GetHeight(), 1024);
     // Unchanged or out-of-range orientations change nothing.
     rectW = 0;
-    screen.SetRequestedOrientation(kPortrait);
-    screen.SetRequestedOrientation(6);
+    screen.SetScreenOrientation(kPortrait);
+    screen.SetScreenOrientation(6);
     EXPECT_EQ(rectW, 0);
     EXPECT_EQ(screen.GetScreenOrientation(), kPortrait);
     // Without non-power-of-two render textures only the native size is accepted.
     npot = false;
     ::testing::internal::CaptureStdout();
-    EXPECT_FALSE(screen.SetResolutionImmediate(300, 200, true, 60));
+    EXPECT_FALSE(screen.SetResolution(300, 200, true, 60));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "NPOT RTs are not supported: ignoring SetResolution\n");
     EXPECT_EQ(screen.GetWidth(), 768);
-    EXPECT_TRUE(screen.SetResolutionImmediate(1024, 768, true, 60) == false); // swapped is not native
-    EXPECT_TRUE(screen.SetResolutionImmediate(768, 1024, true, 60));
-    int w, h, rr;
-    screen.GetCurrentResolution(w, h, rr);
-    EXPECT_EQ(rr, 60);
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(screen.SetResolution(1024, 768, true, 60)); // swapped is not the native size
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(screen.SetResolution(768, 1024, true, 60));
+    EXPECT_EQ(screen.GetCurrentResolution().refreshRate, 60);
 }
 
 TEST(ScreenManager, PendingRequestsApplyAtUpdateAndSleepTimeoutFollowsTheIdleTimer)
 {
     bool allowSleep = true;
-    int changed = 0;
-    ScreenManagerIPhone screen(ScreenManagerIPhone::Host{nullptr, nullptr, [&] { ++changed; }, [&] { return allowSleep; },
-                                                         [&](bool allow) { allowSleep = allow; }, nullptr});
+    ShellScreenManager screen(ShellScreenManager::Host{nullptr, nullptr, [&] { return allowSleep; },
+                                                       [&](bool allow) { allowSleep = allow; }, nullptr});
     screen.SetNativeResolution(480, 320);
-    screen.SetRequestedOrientation(kLandscapeRight);
+    screen.SetScreenOrientation(kLandscapeRight);
     screen.RequestResolution(240, 160, true, -1);
     EXPECT_EQ(screen.GetWidth(), 480);
     screen.Update();
     EXPECT_EQ(screen.GetWidth(), 240);
-    screen.SetSleepTimeout(-1);
-    EXPECT_EQ(screen.GetSleepTimeout(), -1);
-    screen.SetSleepTimeout(30);
-    EXPECT_EQ(screen.GetSleepTimeout(), 15);
+    EXPECT_EQ(screen.GetHeight(), 160);
+    // An orientation change applies a pending request for the new orientation.
+    screen.RequestResolution(200, 300, true, -1);
+    screen.SetScreenOrientation(kLandscapeLeft);
+    EXPECT_EQ(screen.GetWidth(), 300);
+    EXPECT_EQ(screen.GetHeight(), 200);
+    screen.SetIdleTimeout(-1);
+    EXPECT_EQ(screen.GetIdleTimeout(), -1);
+    EXPECT_FALSE(allowSleep);
+    screen.SetIdleTimeout(30);
+    EXPECT_EQ(screen.GetIdleTimeout(), 15);
     const std::pair<int, int> settings[] = {{0, 1}, {1, 2}, {2, 4}, {3, 3}};
     for (auto [setting, o] : settings)
     {
-        screen.SetRequestedOrientationFromSetting(setting);
+        screen.SetRequestedOrientationFromDefault(setting);
         EXPECT_EQ(screen.GetRequestedOrientation(), o);
     }
-    screen.SetRequestedOrientationFromSetting(9);
+    screen.SetRequestedOrientationFromDefault(9);
     EXPECT_EQ(screen.GetRequestedOrientation(), 3);
+    screen.ClearOrientationSettingsChanged();
     screen.SetAllowedAutorotateMask(1);
+    EXPECT_TRUE(screen.GetOrientationSettingsChanged());
+    EXPECT_TRUE(screen.IsOrientationAllowed(1));
+    EXPECT_FALSE(screen.IsOrientationAllowed(8));
+    screen.ClearOrientationSettingsChanged();
     screen.SetAllowedAutorotateMask(1);
-    EXPECT_EQ(changed, 1);
+    EXPECT_FALSE(screen.GetOrientationSettingsChanged()); // the same set: no change
 }
 
 // ---- orientation ------------------------------------------------------------------------
@@ -309,9 +321,9 @@ TEST(Orientation, RepaintForcesRequestedAndPendingOrientationsOnce)
     std::vector<int> forced;
     int rotations = 0;
     OrientationState state(OrientationState::Host{[&](int o) { forced.push_back(o); }, [&] { ++rotations; }});
-    ScreenManagerIPhone screen(ScreenManagerIPhone::Host{});
+    ShellScreenManager screen;
     state.SetContentOrientation(1);
-    screen.RequestOrientation(3);
+    screen.SetRequestedOrientation(3);
     state.ApplyRequestedOrientation(screen);
     state.ApplyRequestedOrientation(screen);
     EXPECT_EQ(forced, (std::vector<int>{3}));
@@ -320,13 +332,13 @@ TEST(Orientation, RepaintForcesRequestedAndPendingOrientationsOnce)
     state.ApplyRequestedOrientation(screen);
     EXPECT_EQ(forced.size(), 1u);
     // Automatic rotation: a changed allowed set asks the platform to rotate, once.
-    screen.RequestOrientation(5);
+    screen.SetRequestedOrientation(5);
     state.MarkAutorotationChanged();
     state.ApplyRequestedOrientation(screen);
     state.ApplyRequestedOrientation(screen);
     EXPECT_EQ(rotations, 1);
     // An unset request forces nothing.
-    screen.RequestOrientation(0);
+    screen.SetRequestedOrientation(0);
     state.ApplyRequestedOrientation(screen);
     EXPECT_EQ(forced.size(), 1u);
     EXPECT_EQ(state.ContentOrientation(), 3);

@@ -17,19 +17,3 @@ size_t BaseAllocator::BlockSize(const void*) const { return 0; }
 const void* BaseAllocator::BlockHeader(const void*) const { return nullptr; }
 void BaseAllocator::ThreadInitialize(BaseAllocator*) {}
 void BaseAllocator::FrameMaintenance(bool) {}
-
-void BaseAllocator::RegisterAllocationStatistics(size_t size, size_t overhead)
-{
-    m_AllocatedBytes += size;
-    m_BookkeepingBytes += overhead;
-    if (m_AllocatedBytes > m_PeakAllocatedBytes)
-        m_PeakAllocatedBytes = m_AllocatedBytes;
-    ++m_AllocationCount;
-}
-
-void BaseAllocator::RegisterDeallocationStatistics(size_t size, size_t overhead)
-{
-    m_AllocatedBytes -= size;
-    m_BookkeepingBytes -= overhead;
-    --m_AllocationCount;
-}

@@ -42,8 +42,20 @@ public:
 
 protected:
     // Statistics of one block entering or leaving the allocator.
-    void RegisterAllocationStatistics(size_t size, size_t overhead);
-    void RegisterDeallocationStatistics(size_t size, size_t overhead);
+    void RegisterAllocationStatistics(size_t size, size_t overhead)
+    {
+        m_AllocatedBytes += size;
+        m_BookkeepingBytes += overhead;
+        if (m_AllocatedBytes > m_PeakAllocatedBytes)
+            m_PeakAllocatedBytes = m_AllocatedBytes;
+        ++m_AllocationCount;
+    }
+    void RegisterDeallocationStatistics(size_t size, size_t overhead)
+    {
+        m_AllocatedBytes -= size;
+        m_BookkeepingBytes -= overhead;
+        --m_AllocationCount;
+    }
 
     const char* m_Name;
     int m_AllocatorNumber;

@@ -1,6 +1,7 @@
 #include "Runtime/Allocator/DynamicHeapAllocator.h"
 
 #include "Runtime/Allocator/AllocationHeader.h"
+#include "Runtime/Allocator/AsanPoison.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/ThreadHelpers.h"
 
@@ -32,6 +33,17 @@ private:
 };
 
 int FloorLog2(size_t v) { return 63 - __builtin_clzll(v); }
+
+// A pool block handed out: everything behind the requested bytes up to the end of its TLSF
+// block stays poisoned until it is released.
+void PoisonPoolBlockSlack(char* raw, const char* block, size_t size)
+{
+    const char* end = raw + TlsfBlockSize(raw);
+    QUARN_POISON_MEMORY(block + size, static_cast<size_t>(end - (block + size)));
+}
+
+// Before TLSF or the reuse lists write into a block again.
+void UnpoisonPoolBlock(char* raw) { QUARN_UNPOISON_MEMORY(raw, TlsfBlockSize(raw)); }
 } // namespace
 
 template <class LLAlloc>
@@ -52,6 +64,7 @@ DynamicHeapAllocator<LLAlloc>::~DynamicHeapAllocator()
             PoolElement* p = list->next;
             Unlink(p);
             TlsfDestroy(p->tlsf);
+            QUARN_UNPOISON_MEMORY(p->memory, p->size);
             LLAlloc::Free(p->memory);
             LLAlloc::Free(p);
         }
@@ -60,6 +73,7 @@ DynamicHeapAllocator<LLAlloc>::~DynamicHeapAllocator()
     {
         LargeAllocation* l = m_LargeAllocations;
         m_LargeAllocations = l->next;
+        QUARN_UNPOISON_MEMORY(l->raw, SizedBlockSize(l->raw));
         LLAlloc::Free(l->raw);
         LLAlloc::Free(l);
     }
@@ -95,6 +109,13 @@ template <class LLAlloc>
 typename DynamicHeapAllocator<LLAlloc>::PoolElement* DynamicHeapAllocator<LLAlloc>::PoolContaining(const void* p) const
 {
     const char* c = static_cast<const char*>(p);
+    // The front pools serve most requests: asked first.
+    for (const PoolElement* list : {&m_LargePools, &m_SmallPools})
+    {
+        PoolElement* front = list->next;
+        if (front != list && c >= front->memory && c < front->memory + front->size)
+            return front;
+    }
     for (const PoolElement* list : {&m_SmallPools, &m_LargePools})
         for (PoolElement* e = list->next; e != list; e = e->next)
             if (c >= e->memory && c < e->memory + e->size)
@@ -188,23 +209,123 @@ char* DynamicHeapAllocator<LLAlloc>::AllocateFromPools(PoolElement& list, size_t
 }
 
 template <class LLAlloc>
+char* DynamicHeapAllocator<LLAlloc>::TakeKeptBlock(size_t n, PoolElement** pool)
+{
+    const size_t cls = (n + 15) / 16;
+    if (cls >= kKeptClasses)
+        return nullptr;
+    KeptBlock* kept = m_Kept[cls];
+    if (!kept)
+        return nullptr;
+    m_Kept[cls] = kept->next;
+    --m_KeptCount[cls];
+    m_KeptBytes -= TlsfBlockSize(kept);
+    *pool = kept->pool;
+    --kept->pool->keptCount;
+    UnpoisonPoolBlock(reinterpret_cast<char*>(kept));
+    return reinterpret_cast<char*>(kept);
+}
+
+template <class LLAlloc>
+bool DynamicHeapAllocator<LLAlloc>::KeepBlock(char* raw, PoolElement* pool)
+{
+    // The pool's last live block is never kept: the pool is then released.
+    if (pool->liveCount - pool->keptCount <= 1)
+        return false;
+    const size_t blockSize = TlsfBlockSize(raw);
+    if (blockSize > kKeptBlockMax)
+        return false;
+    const size_t cls = blockSize / 16; // serves every request of this class and below
+    if (m_KeptCount[cls] >= kKeptPerClass || m_KeptBytes + blockSize > kKeptBytesMax)
+        return false;
+    m_KeptBytes += blockSize;
+    KeptBlock* kept = reinterpret_cast<KeptBlock*>(raw);
+    kept->next = m_Kept[cls];
+    kept->pool = pool;
+    m_Kept[cls] = kept;
+    ++m_KeptCount[cls];
+    ++pool->keptCount;
+    // Only the list links stay addressable while the block waits for reuse.
+    QUARN_POISON_MEMORY(raw + sizeof(KeptBlock), blockSize - sizeof(KeptBlock));
+    return true;
+}
+
+template <class LLAlloc>
+void DynamicHeapAllocator<LLAlloc>::ReleaseKeptBlocks(PoolElement* pool)
+{
+    for (int cls = 0; cls < kKeptClasses; ++cls)
+    {
+        KeptBlock** link = &m_Kept[cls];
+        while (*link)
+        {
+            KeptBlock* kept = *link;
+            if (pool && kept->pool != pool)
+            {
+                link = &kept->next;
+                continue;
+            }
+            *link = kept->next;
+            --m_KeptCount[cls];
+            m_KeptBytes -= TlsfBlockSize(kept);
+            PoolElement* owner = kept->pool;
+            --owner->keptCount;
+            --owner->liveCount;
+            UnpoisonPoolBlock(reinterpret_cast<char*>(kept));
+            TlsfFree(owner->tlsf, kept);
+        }
+    }
+}
+
+// Gives a pool block back to TLSF; releases the pool when no live block is left in it.
+template <class LLAlloc>
+void DynamicHeapAllocator<LLAlloc>::ReleaseBlockToPool(char* raw, PoolElement* pool)
+{
+    pool->liveCount -= 1;
+    TlsfFree(pool->tlsf, raw);
+    if (pool->liveCount == pool->keptCount && pool->keptCount > 0)
+        ReleaseKeptBlocks(pool);
+    if (pool->liveCount == 0)
+    {
+        {
+            OptionalLock listLock(m_Mutex, true);
+            Unlink(pool);
+        }
+        TlsfDestroy(pool->tlsf);
+        QUARN_UNPOISON_MEMORY(pool->memory, pool->size);
+        LLAlloc::Free(pool->memory);
+        m_ReservedBytes -= pool->size;
+        LLAlloc::Free(pool);
+    }
+}
+
+template <class LLAlloc>
 void* DynamicHeapAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
 {
     OptionalLock lock(m_Mutex, m_UseLocking);
     const size_t rawSize = AH::RawSize(size, alignment);
     if (rawSize == 0)
         return nullptr;
+    // A kept block of the request's 16-byte class is large enough without the rounding below.
+    PoolElement* pool = nullptr;
+    char* raw = TakeKeptBlock(rawSize, &pool);
+    if (raw)
+    {
+        pool->liveBytes += size;
+        RegisterAllocationStatistics(size, AH::kBookkeeping);
+        char* block = AH::Write(raw, size, alignment);
+        PoisonPoolBlockSlack(raw, block, size);
+        return block;
+    }
     const size_t n = RoundRequestSize(rawSize);
     PoolElement& list = n < m_SmallPoolLimit ? m_SmallPools : m_LargePools;
-
-    PoolElement* pool = nullptr;
-    char* raw = AllocateFromPools(list, n, size, &pool);
+    raw = AllocateFromPools(list, n, size, &pool);
     char* block;
     if (raw)
     {
         pool->liveCount += 1;
         pool->liveBytes += size;
         block = AH::Write(raw, size, alignment);
+        PoisonPoolBlockSlack(raw, block, size);
     }
     else
     {
@@ -217,6 +338,7 @@ void* DynamicHeapAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
             return nullptr;
         }
         block = AH::Write(raw, size, alignment);
+        QUARN_POISON_MEMORY(block + size, static_cast<size_t>(raw + n - (block + size)));
         record->raw = raw;
         record->block = block;
         record->size = size;
@@ -241,20 +363,11 @@ void DynamicHeapAllocator<LLAlloc>::Deallocate(void* block)
     {
         const size_t size = AH::Size(block);
         RegisterDeallocationStatistics(size, AH::kBookkeeping);
-        pool->liveCount -= 1;
         pool->liveBytes -= size;
-        TlsfFree(pool->tlsf, AH::RawStart(block));
-        if (pool->liveCount == 0)
-        {
-            {
-                OptionalLock listLock(m_Mutex, true);
-                Unlink(pool);
-            }
-            TlsfDestroy(pool->tlsf);
-            LLAlloc::Free(pool->memory);
-            m_ReservedBytes -= pool->size;
-            LLAlloc::Free(pool);
-        }
+        char* raw = AH::RawStart(block);
+        UnpoisonPoolBlock(raw);
+        if (!KeepBlock(raw, pool))
+            ReleaseBlockToPool(raw, pool);
         return;
     }
     OptionalLock listLock(m_Mutex, true);
@@ -268,6 +381,7 @@ void DynamicHeapAllocator<LLAlloc>::Deallocate(void* block)
     RegisterDeallocationStatistics(record->size, AH::kBookkeeping);
     m_ReservedBytes -= record->size;
     (previous ? previous->next : m_LargeAllocations) = record->next;
+    QUARN_UNPOISON_MEMORY(record->raw, SizedBlockSize(record->raw));
     LLAlloc::Free(record->raw);
     LLAlloc::Free(record);
 }
@@ -291,8 +405,11 @@ void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* block, size_t size, size_t
     if (pool)
     {
         const size_t oldGap = AH::Gap(block);
-        char* raw = static_cast<char*>(
-            TlsfRealloc(pool->tlsf, AH::RawStart(block), AH::ResizedRawSize(rawSize, oldGap, oldSize, size)));
+        char* oldRaw = AH::RawStart(block);
+        UnpoisonPoolBlock(oldRaw);
+        char* raw = static_cast<char*>(TlsfRealloc(pool->tlsf, oldRaw, AH::ResizedRawSize(rawSize, oldGap, oldSize, size)));
+        if (!raw)
+            PoisonPoolBlockSlack(oldRaw, static_cast<char*>(block), oldSize);
         if (raw)
         {
             const size_t gap = AH::GapFor(raw, alignment);
@@ -301,7 +418,9 @@ void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* block, size_t size, size_t
             RegisterDeallocationStatistics(oldSize, AH::kBookkeeping);
             RegisterAllocationStatistics(size, AH::kBookkeeping);
             pool->liveBytes += size - oldSize;
-            return AH::Write(raw, size, alignment);
+            char* fresh = AH::Write(raw, size, alignment);
+            PoisonPoolBlockSlack(raw, fresh, size);
+            return fresh;
         }
     }
     // Moves to a new block; the old one stays valid when that fails.
@@ -324,6 +443,7 @@ template <class LLAlloc>
 bool DynamicHeapAllocator<LLAlloc>::CheckIntegrity()
 {
     OptionalLock lock(m_Mutex, true);
+    ReleaseKeptBlocks(nullptr);
     bool ok = true;
     for (const PoolElement* list : {&m_SmallPools, &m_LargePools})
         for (PoolElement* e = list->next; e != list; e = e->next)
@@ -360,6 +480,7 @@ void DynamicHeapAllocator<LLAlloc>::FreeBlockHistogram(int* counts, int bucketCo
         return;
     std::memset(counts, 0, sizeof(int) * static_cast<size_t>(bucketCount));
     OptionalLock lock(m_Mutex, true);
+    ReleaseKeptBlocks(nullptr);
     HistogramWalk h{counts, bucketCount, 0};
     for (const PoolElement* list : {&m_SmallPools, &m_LargePools})
         for (PoolElement* e = list->next; e != list; e = e->next)
@@ -372,6 +493,7 @@ void DynamicHeapAllocator<LLAlloc>::UsedBlockHistogram(int* counts, int bucketCo
     if (bucketCount <= 0)
         return;
     OptionalLock lock(m_Mutex, true);
+    ReleaseKeptBlocks(nullptr);
     HistogramWalk h{counts, bucketCount, 1};
     for (const PoolElement* list : {&m_SmallPools, &m_LargePools})
         for (PoolElement* e = list->next; e != list; e = e->next)

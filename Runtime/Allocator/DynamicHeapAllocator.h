@@ -1,6 +1,11 @@
 // A heap of TLSF pools: the allocator that serves every label before the memory manager is
 // set up (and after it is torn down). Requests of a quarter of the pool size or more that
 // the front pool cannot serve skip the pools and become large allocations of their own.
+//
+// Small blocks released to a pool that still holds other live blocks are kept in a short
+// list per 16-byte size class and handed out again before TLSF is asked: the common
+// allocate/release churn of small objects then costs a list push and pop. A pool whose
+// last live block goes gives its kept blocks back to TLSF and is released as before.
 #pragma once
 
 #include "Runtime/Allocator/BaseAllocator.h"
@@ -40,9 +45,20 @@ private:
         tlsf_t tlsf;
         char* memory;
         size_t size;
-        int liveCount;
+        int liveCount; // blocks taken from TLSF: live ones and kept ones
         size_t liveBytes;
+        int keptCount;
     };
+    // A released block kept for reuse, written over the start of its raw memory.
+    struct KeptBlock
+    {
+        KeptBlock* next;
+        PoolElement* pool;
+    };
+    static constexpr size_t kKeptBlockMax = 512; // TLSF block sizes kept, in bytes
+    static constexpr int kKeptClasses = kKeptBlockMax / 16 + 1;
+    static constexpr int kKeptPerClass = 32;
+    static constexpr size_t kKeptBytesMax = 65536; // memory held back from TLSF in all
     struct LargeAllocation
     {
         LargeAllocation* next;
@@ -57,6 +73,10 @@ private:
     PoolElement* PoolContaining(const void* p) const;
     LargeAllocation* FindLarge(const void* block, LargeAllocation** previous) const;
     char* AllocateFromPools(PoolElement& list, size_t n, size_t size, PoolElement** pool);
+    char* TakeKeptBlock(size_t n, PoolElement** pool);
+    bool KeepBlock(char* raw, PoolElement* pool);
+    void ReleaseKeptBlocks(PoolElement* pool); // null: of every pool
+    void ReleaseBlockToPool(char* raw, PoolElement* pool);
 
     size_t m_SmallPoolLimit;
     PoolElement m_SmallPools;
@@ -65,6 +85,9 @@ private:
     bool m_UseLocking;
     size_t m_PoolSize;
     LargeAllocation* m_LargeAllocations = nullptr;
+    KeptBlock* m_Kept[kKeptClasses] = {};
+    int m_KeptCount[kKeptClasses] = {};
+    size_t m_KeptBytes = 0;
 };
 
 extern template class DynamicHeapAllocator<LowLevelAllocator>;

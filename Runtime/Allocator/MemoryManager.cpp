@@ -31,15 +31,25 @@ bool IsTempLabel(MemLabelId label) { return label == kMemTempAlloc; }
 
 // Storage of the process's manager: built there on first use and never destroyed.
 alignas(MemoryLabelManager) unsigned char g_ManagerStorage[sizeof(MemoryLabelManager)];
-MemoryLabelManager* g_Manager = nullptr;
+std::atomic<MemoryLabelManager*> g_Manager{nullptr};
+
+// The process's manager once built, without the local static's guard on every request.
+inline MemoryLabelManager& Manager()
+{
+    MemoryLabelManager* m = g_Manager.load(std::memory_order_acquire);
+    return m ? *m : GetMemoryLabelManager();
+}
 } // namespace
 
 MemoryLabelManager& GetMemoryLabelManager()
 {
     // The first call may come from any static initialiser of the process, before threads
     // exist; a thread-safe local static keeps a racing second caller out all the same.
-    static MemoryLabelManager* const manager = new (g_ManagerStorage) MemoryLabelManager();
-    g_Manager = manager;
+    static MemoryLabelManager* const manager = [] {
+        MemoryLabelManager* m = new (g_ManagerStorage) MemoryLabelManager();
+        g_Manager.store(m, std::memory_order_release);
+        return m;
+    }();
     return *manager;
 }
 
@@ -125,7 +135,7 @@ BaseAllocator* MemoryLabelManager::AllocatorForLabel(MemLabelId label) const
     return i >= 0 && i < kMemLabelCount ? m_LabelTable[i] : nullptr;
 }
 
-void* MemoryLabelManager::Allocate(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
+void* MemoryLabelManager::AllocateGeneral(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
 {
     alignment = RaiseAlignment(alignment);
     if (!IsActive())
@@ -144,7 +154,7 @@ void* MemoryLabelManager::Allocate(size_t size, size_t alignment, MemLabelId lab
     return block;
 }
 
-void MemoryLabelManager::Deallocate(void* block, MemLabelId label)
+void MemoryLabelManager::DeallocateGeneral(void* block, MemLabelId label)
 {
     if (!block)
         return;
@@ -402,23 +412,23 @@ void CleanupThreadMemory() { GetMemoryLabelManager().ThreadCleanup(); }
 
 void* AllocateMemory(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
 {
-    return GetMemoryLabelManager().Allocate(size, alignment, label, options, file, line);
+    return Manager().Allocate(size, alignment, label, options, file, line);
 }
 
 void* ReallocateMemory(void* block, size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
 {
-    return GetMemoryLabelManager().Reallocate(block, size, alignment, label, options, file, line);
+    return Manager().Reallocate(block, size, alignment, label, options, file, line);
 }
 
 void FreeMemory(void* block, MemLabelId label)
 {
     if (block)
-        GetMemoryLabelManager().Deallocate(block, label);
+        Manager().Deallocate(block, label);
 }
 
 void* AllocateMemoryForNew(size_t size, MemLabelId label, size_t, size_t alignment, const char* file, int line)
 {
-    return GetMemoryLabelManager().Allocate(size, alignment, label, kAllocateOptionNone, file, line);
+    return Manager().Allocate(size, alignment, label, kAllocateOptionNone, file, line);
 }
 
 // External allocations --------------------------------------------------------------------

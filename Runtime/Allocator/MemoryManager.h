@@ -39,9 +39,34 @@ public:
     MemoryLabelManager(const MemoryLabelManager&) = delete;
     MemoryLabelManager& operator=(const MemoryLabelManager&) = delete;
 
-    void* Allocate(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
+    // Scratch memory (TempAlloc) of a thread with a stack takes the inline path: a bump
+    // allocation on the stack and a release of its top, with no call and no lock.
+    void* Allocate(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
+    {
+        if (label == kMemTempAlloc && alignment <= 16 && m_TempAllocator && IsActive())
+        {
+            if (StackAllocator* stack = m_TempAllocator->GetCurrentAllocator())
+            {
+                if (void* block = stack->Allocate(size, 16))
+                    return block;
+            }
+        }
+        return AllocateGeneral(size, alignment, label, options, file, line);
+    }
+    void Deallocate(void* block, MemLabelId label)
+    {
+        if (label == kMemTempAlloc && block && m_TempAllocator && IsActive())
+        {
+            StackAllocator* stack = m_TempAllocator->GetCurrentAllocator();
+            if (stack && stack->Contains(block))
+            {
+                stack->Deallocate(block);
+                return;
+            }
+        }
+        DeallocateGeneral(block, label);
+    }
     void* Reallocate(void* block, size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
-    void Deallocate(void* block, MemLabelId label);
     void DeallocateByOwner(void* block);
 
     // The allocation step of the global operator new: a size of 0 becomes 4, the label is
@@ -70,6 +95,8 @@ public:
     TLSAllocator<StackAllocator>* TemporaryAllocator() const { return m_TempAllocator; }
 
 private:
+    void* AllocateGeneral(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
+    void DeallocateGeneral(void* block, MemLabelId label);
     void* PlaceInArena(size_t size);
     template <typename T, typename... Args>
     T* CreateInArena(Args&&... args);

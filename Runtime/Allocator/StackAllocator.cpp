@@ -9,13 +9,16 @@
 StackAllocator::StackAllocator(size_t size, const char* name)
     : BaseAllocator(name), m_Block(static_cast<char*>(SizedMalloc(size))), m_BlockSize(m_Block ? size : 0)
 {
+    m_Free = reinterpret_cast<Address>(m_Block);
     m_ReservedBytes = m_BlockSize;
+    QUARN_POISON_MEMORY(m_Block, m_BlockSize);
 }
 
 StackAllocator::~StackAllocator()
 {
     while (m_Top)
         ReleaseTop();
+    QUARN_UNPOISON_MEMORY(m_Block, m_BlockSize);
     SizedFree(m_Block);
 }
 
@@ -43,9 +46,14 @@ void StackAllocator::ReleaseTop()
 {
     char* block = m_Top;
     Header* h = HeaderOf(block);
-    m_Top = h->previous;
-    if (!InBlock(block))
-        FreeMemory(h->region, kMemTempOverflow);
+    char* region = h->region;
+    char* previous = h->previous;
+    const bool inBlock = InBlock(block);
+    if (inBlock)
+        PoisonReleased(block);
+    SetTop(previous);
+    if (!inBlock)
+        FreeMemory(region, kMemTempOverflow);
 }
 
 void StackAllocator::DeallocateSlow(void* block)
@@ -59,6 +67,8 @@ void StackAllocator::DeallocateSlow(void* block)
         return;
     }
     HeaderOf(block)->sizeAndReleased |= 1;
+    if (InBlock(block))
+        QUARN_POISON_MEMORY(block, SizeOf(block)); // the header stays readable for the chain
 }
 
 // A run of allocations released out of order goes with the one above them.
@@ -87,7 +97,13 @@ void* StackAllocator::Reallocate(void* block, size_t size, size_t alignment)
         const ptrdiff_t growth = static_cast<ptrdiff_t>(size) - static_cast<ptrdiff_t>(oldSize);
         if (growth <= 0 || growth < space)
         {
+            if (size < oldSize)
+                QUARN_POISON_MEMORY(b + size, oldSize - size);
+            else
+                QUARN_UNPOISON_MEMORY(b, size);
             h->sizeAndReleased = uint64_t(size) * 2 | (h->sizeAndReleased & 1);
+            if (b == m_Top)
+                SetTop(b);
             return block;
         }
     }
@@ -127,7 +143,7 @@ void* StackAllocator::Reallocate(void* block, size_t size, size_t alignment)
         if (above)
             above->previous = fresh;
         else
-            m_Top = fresh;
+            SetTop(fresh);
         return fresh;
     }
 

@@ -7,8 +7,12 @@
 // allocation released out of order), the previous top allocation, and the start of its
 // region. For an alignment a the header room is 24 rounded up to a, and a request of size s
 // occupies s plus the header room rounded up to a.
+//
+// Under AddressSanitizer the part of the block above the top allocation and the user bytes
+// of allocations released out of order are poisoned.
 #pragma once
 
+#include "Runtime/Allocator/AsanPoison.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 
 #include <cstdint>
@@ -45,7 +49,9 @@ public:
     {
         if (block == m_Top && block && InBlock(block))
         {
-            m_Top = HeaderOf(block)->previous;
+            char* previous = HeaderOf(block)->previous;
+            PoisonReleased(static_cast<char*>(block));
+            SetTop(previous);
             if (m_Top && (HeaderOf(m_Top)->sizeAndReleased & 1))
                 ReleaseMarkedRun();
             return;
@@ -86,12 +92,27 @@ private:
     char* Push(char* region, size_t room, size_t size)
     {
         char* block = region + room;
+        if (InBlock(region))
+            QUARN_UNPOISON_MEMORY(region, room + size);
         Header* h = HeaderOf(block);
         h->sizeAndReleased = uint64_t(size) * 2;
         h->previous = m_Top;
         h->region = region;
         m_Top = block;
+        m_Free = reinterpret_cast<Address>(block + size);
         return block;
+    }
+    // The free position follows the top: its end, or the block start when empty.
+    void SetTop(char* top)
+    {
+        m_Top = top;
+        m_Free = reinterpret_cast<Address>(top ? top + SizeOf(top) : m_Block);
+    }
+    // An in-block allocation leaving the stack: from its region start to its end.
+    void PoisonReleased(char* block)
+    {
+        const Header* h = HeaderOf(block);
+        QUARN_POISON_MEMORY(h->region, static_cast<size_t>(block + SizeOf(block) - h->region));
     }
     void* AllocateSlow(size_t size, size_t alignment);
     void DeallocateSlow(void* block);
@@ -99,10 +120,15 @@ private:
     bool ContainsSlow(const void* block) const;
 
     static size_t SizeOf(const void* block) { return static_cast<size_t>(HeaderOf(block)->sizeAndReleased / 2); }
-    char* FreePosition() const { return m_Top ? m_Top + SizeOf(m_Top) : m_Block; }
+    char* FreePosition() const { return reinterpret_cast<char*>(m_Free); }
     void ReleaseTop();
 
     char* m_Block;
     size_t m_BlockSize;
+    // The free position: the end of the top allocation, kept so that a request reads one
+    // field. Held as an integer type that the header stores (pointers and 64-bit words)
+    // cannot alias, so that inlined requests in a row keep it in a register.
+    using Address = unsigned long long;
+    Address m_Free;
     char* m_Top = nullptr;
 };

@@ -375,7 +375,8 @@ void* TlsfRealloc(tlsf_t tlsf, void* block, size_t size)
 
 void TlsfDestroy(tlsf_t) {}
 
-size_t TlsfBlockSize(void* block) { return block ? BlockSize(FromPointer(block)) : 0; }
+static_assert(kBlockStartOffset == 2 * sizeof(size_t) && offsetof(BlockHeader, size) == sizeof(size_t),
+              "the size word sits just in front of a block");
 
 void TlsfWalk(tlsf_t tlsf, TlsfWalker walker, void* user)
 {

@@ -47,5 +47,8 @@ int TlsfCheck(tlsf_t tlsf);
 using TlsfWalker = void (*)(void* block, size_t size, int used, void* user);
 // Calls the walker for every block of the pool in address order (prints them without one).
 void TlsfWalk(tlsf_t tlsf, TlsfWalker walker, void* user);
-// The usable size of a block.
-size_t TlsfBlockSize(void* block);
+// The usable size of a block: its size word (just in front of it) without the two flag bits.
+inline size_t TlsfBlockSize(const void* block)
+{
+    return block ? *reinterpret_cast<const size_t*>(static_cast<const char*>(block) - sizeof(size_t)) & ~size_t(3) : 0;
+}

@@ -2,8 +2,8 @@
 
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/DenseHashAllocator.h"
 #include "Runtime/BaseClasses/EventManager.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/InternedName.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/ThreadHelpers.h"
@@ -11,35 +11,22 @@
 
 #include <algorithm>
 #include <atomic>
-#include <sparsehash/dense_hash_map>
 
 void CreateClassTables();
 void DestroyClassTables();
 
+namespace Quarn::detail
+{
+InstanceIDMap* g_IDToPointer = nullptr;
+}
+
 namespace
 {
-// Robert Jenkins' 32-bit integer hash.
-struct InstanceIDHash
-{
-    size_t operator()(int key) const
-    {
-        uint32_t a = uint32_t(key);
-        a = (a + 0x7ed55d16) + (a << 12);
-        a = (a ^ 0xc761c23c) ^ (a >> 19);
-        a = (a + 0x165667b1) + (a << 5);
-        a = (a + 0xd3a2646c) ^ (a << 9);
-        a = (a + 0xfd7046c5) + (a << 3);
-        a = (a ^ 0xb55a4f09) ^ (a >> 16);
-        return a;
-    }
-};
-
-using InstanceIDMap = google::dense_hash_map<int, Object*, InstanceIDHash, std::equal_to<int>,
-                                             DenseHashAllocator<std::pair<const int, Object*>, kMemBaseObject>>;
+using Quarn::detail::g_IDToPointer;
+using Quarn::detail::InstanceIDMap;
 
 constexpr size_t kInstanceIDMapBuckets = 0x20000;
 
-InstanceIDMap* g_IDToPointer = nullptr;
 Mutex g_ObjectTableMutex;
 int g_RuntimeInstanceIDCounter = -10;
 std::atomic<int> g_DisableImmediateDestruction{0};
@@ -268,13 +255,7 @@ int Object::FindObjectsOfType(int classID, std::vector<Object*>* out, bool sorte
     return count;
 }
 
-Object* LookupInstanceIDNoLock(int instanceID)
-{
-    if (!g_IDToPointer || instanceID == -1 || instanceID == -2)
-        return nullptr;
-    auto it = g_IDToPointer->find(instanceID);
-    return it != g_IDToPointer->end() ? it->second : nullptr;
-}
+Object* LookupInstanceIDNoLock(int instanceID) { return Quarn::detail::ProbeInstanceID(instanceID); }
 
 Object* LookupInstanceID(int instanceID)
 {

@@ -74,13 +74,7 @@ void Component::SendMessageAny(const MessageIdentifier& message, MessageData& da
         go->SendMessageAny(message, data);
 }
 
-void Component::SendMessageToSelf(const MessageIdentifier& message, MessageData& data)
-{
-    const MessageHandler& handler = GetMessageHandler();
-    const int classID = GetCachedClassID();
-    if (handler.HasMessageCallback(classID, message.messageID))
-        handler.HandleMessage(this, classID, message.messageID, data);
-}
+void Component::SendMessageToSelf(const MessageIdentifier& message, MessageData& data) { SendMessageDirect(*this, message, data); }
 
 // ---- GameObject ----
 

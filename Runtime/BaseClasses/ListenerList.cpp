@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/ListenerList.h"
 
-#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 
 #include <algorithm>
 
@@ -73,10 +74,10 @@ void ListenerList::SendMessageToAll(const MessageIdentifier& message)
         const Entry& entry = m_Entries[size_t(i)];
         Object* owner = entry.backIndex < 0 ? static_cast<ListenerHandle*>(entry.peer)->GetOwner()
                                             : static_cast<ListenerList*>(entry.peer)->GetOwner();
-        if (Quarn::Component* component = DynamicCast<Quarn::Component>(owner))
+        if (owner)
         {
             MessageData data;
-            component->SendMessageToSelf(message, data);
+            SendMessageDirect(*owner, message, data);
         }
         i = std::min(i - 1, int(m_Entries.size()) - 1);
     }

@@ -26,7 +26,7 @@ public:
 
 private:
     friend class ListenerList;
-    Object* m_Owner; // first member, as in ListenerList: both peers begin with their owner
+    Object* m_Owner;
     ListenerList* m_List = nullptr;
     int m_Position = -1;
 };
@@ -50,8 +50,8 @@ public:
     void RemoveAt(int position);
     void Clear();
     void Reserve(size_t count) { m_Entries.reserve(count); }
-    // Sends the message to every peer's owner, last entry first; a receiver may unlink
-    // itself during the walk.
+    // Sends the message to every peer's owner (a component or an asset), last entry first; a
+    // receiver may unlink itself during the walk.
     void SendMessageToAll(const MessageIdentifier& message);
 
     Object* GetOwner() const { return m_Owner; }

@@ -238,6 +238,14 @@ int GetMaxComponentClassID()
     return g_MaxComponentClassID;
 }
 
+void SendMessageDirect(Object& receiver, const MessageIdentifier& message, MessageData& data)
+{
+    const MessageHandler& handler = GetMessageHandler();
+    const int classID = receiver.GetCachedClassID();
+    if (handler.HasMessageCallback(classID, message.messageID))
+        handler.HandleMessage(&receiver, classID, message.messageID, data);
+}
+
 static MessageForwarder& RegistrationFor(int classID)
 {
     std::vector<MessageForwarder>& registrations = Registrations();

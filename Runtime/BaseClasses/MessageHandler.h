@@ -85,6 +85,10 @@ void CreateMessageHandler();
 void DestroyMessageHandler();
 MessageHandler& GetMessageHandler();
 
+// Handles the message on one object alone, by the class ID in its flags (components and
+// assets alike); nothing when its class does not handle the message.
+void SendMessageDirect(Object& receiver, const MessageIdentifier& message, MessageData& data);
+
 void RegisterMessageCallback(int classID, const MessageIdentifier& message, MessageHandlerFunction handler, int parameterClassID);
 void RegisterAllMessagesCallback(int classID, MessageHandlerFunction handler, CanHandleMessageFunction canHandle);
 // The largest class ID among the classes derived from Component (computed once).

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 
 #include <string>
@@ -34,7 +35,7 @@ public:
     {
         if (m_InstanceID == 0)
             return nullptr;
-        Object* object = LookupInstanceIDNoLock(m_InstanceID);
+        Object* object = Quarn::detail::ProbeInstanceID(m_InstanceID);
         if (!object)
             object = LoadObjectForInstanceID(m_InstanceID);
         return object && IsDerivedFromClassID(object->GetCachedClassID(), T::kClassID) ? static_cast<T*>(object) : nullptr;

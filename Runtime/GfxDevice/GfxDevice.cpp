@@ -20,15 +20,6 @@ GfxPresentCallback gPresentCallback = nullptr;
 const char kNoRecording[] = "GfxDevice does not support recording";
 } // namespace
 
-void GfxPrintToConsole(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(stdout, format, args);
-    va_end(args);
-    std::fflush(stdout);
-}
-
 int64_t GfxGetTicks()
 {
     timespec ts;
@@ -109,7 +100,7 @@ void GfxDevice::SetShadersMainThread()
     ErrorString("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
 }
 
-void GfxDevice::SetWorldMatrixAndType(const float matrix[16], int transformType)
+void GfxDevice::SetWorldMatrixAndType(const Matrix4x4f& matrix, int transformType)
 {
     SetWorldMatrix(matrix);
     SetNormalizationBackface(transformType & 3, ((transformType >> 2) & 1) != 0);
@@ -283,7 +274,7 @@ void ReleaseGfxDevice()
 
 namespace GraphicsHelper
 {
-void Clear(uint32_t clearFlags, const float color[4], float depth, int stencil) { GetGfxDevice().Clear(clearFlags, color, depth, stencil); }
+void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil) { GetGfxDevice().Clear(clearFlags, color, depth, stencil); }
 
 void SetBlendState(const DeviceBlendState* state, float alphaRefValue, int alphaRefName, const Chromaton::PropertySheet* props)
 {
@@ -302,9 +293,9 @@ void SetBlendState(const DeviceBlendState* state, float alphaRefValue, int alpha
     device.SetBlendState(state, alphaRef);
 }
 
-void SetColor(const float color[4], const int colorNames[4], const Chromaton::PropertySheet* props)
+void SetColor(const ColorRGBAf& color, const int colorNames[4], const Chromaton::PropertySheet* props)
 {
-    float c[4] = {color[0], color[1], color[2], color[3]};
+    ColorRGBAf c = color;
     for (int i = 0; i < 4; ++i)
         if (colorNames && colorNames[i] != -1)
         {
@@ -314,11 +305,11 @@ void SetColor(const float color[4], const int colorNames[4], const Chromaton::Pr
     GetGfxDevice().SetColor(c);
 }
 
-void EnableFog(int mode, float start, float end, float density, const float color[4], const Chromaton::PropertySheet*)
+void EnableFog(int mode, float start, float end, float density, const ColorRGBAf& color, const Chromaton::PropertySheet*)
 {
     GfxFogParams fog;
     fog.mode = mode;
-    std::memcpy(fog.color, color, sizeof(fog.color));
+    fog.color = color;
     fog.start = start;
     fog.end = end;
     fog.density = density;

@@ -6,6 +6,9 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -124,7 +127,7 @@ public:
     virtual ~GfxDevice();
 
     virtual void InvalidateState() = 0;
-    virtual void Clear(uint32_t clearFlags, const float color[4], float depth, int stencil) = 0;
+    virtual void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil) = 0;
     virtual void SetRenderTextureFlip(bool) {}
     virtual bool GetRenderTextureFlip() const { return false; }
 
@@ -145,23 +148,23 @@ public:
     virtual void SetDeviceModeFlag(bool) {}
     virtual bool GetDeviceModeFlag() const { return false; }
 
-    virtual void SetWorldMatrixAndType(const float matrix[16], int transformType);
-    virtual void SetWorldMatrix(const float matrix[16]) = 0;
-    virtual void SetViewMatrix(const float matrix[16]) = 0;
-    virtual void SetProjectionMatrix(const float matrix[16]) = 0;
-    virtual void GetWorldViewMatrix(float outMatrix[16]) = 0;
-    virtual const float* GetWorldMatrix() const = 0;
-    virtual const float* GetViewMatrix() const = 0;
-    virtual const float* GetProjectionMatrix() const = 0;
-    virtual const float* GetDeviceProjectionMatrix() const = 0;
+    virtual void SetWorldMatrixAndType(const Matrix4x4f& matrix, int transformType);
+    virtual void SetWorldMatrix(const Matrix4x4f& matrix) = 0;
+    virtual void SetViewMatrix(const Matrix4x4f& matrix) = 0;
+    virtual void SetProjectionMatrix(const Matrix4x4f& matrix) = 0;
+    virtual void GetWorldViewMatrix(Matrix4x4f& outMatrix) = 0;
+    virtual const Matrix4x4f& GetWorldMatrix() const = 0;
+    virtual const Matrix4x4f& GetViewMatrix() const = 0;
+    virtual const Matrix4x4f& GetProjectionMatrix() const = 0;
+    virtual const Matrix4x4f& GetDeviceProjectionMatrix() const = 0;
     virtual void SetInverseScale(float invScale);
     virtual void SetNormalizationBackface(int mode, bool backface) = 0;
 
     virtual void SetFFLighting(bool on, bool separateSpecular, int colorMaterial) = 0;
     virtual void RecordSetMaterial();
-    virtual void SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4], const float emissive[4], float shininess) = 0;
+    virtual void SetMaterial(const ColorRGBAf& ambient, const ColorRGBAf& diffuse, const ColorRGBAf& specular, const ColorRGBAf& emissive, float shininess) = 0;
     virtual void RecordSetColor();
-    virtual void SetColor(const float color[4]) = 0;
+    virtual void SetColor(const ColorRGBAf& color) = 0;
 
     virtual void SetViewport(int x, int y, int width, int height) = 0;
     virtual void GetViewport(int* values) const = 0;
@@ -187,7 +190,7 @@ public:
 
     virtual void DisableLights(int startLight) = 0;
     virtual void SetLight(int light, const GfxVertexLight& data) = 0;
-    virtual void SetAmbient(const float ambient[4]) = 0;
+    virtual void SetAmbient(const ColorRGBAf& ambient) = 0;
 
     virtual void RecordEnableFog();
     virtual void EnableFog(const GfxFogParams& fog) = 0;
@@ -357,11 +360,8 @@ GfxPresentCallback GetGfxDevicePresentCallback();
 // The wrappers through which state with property-sheet references is set.
 namespace GraphicsHelper
 {
-void Clear(uint32_t clearFlags, const float color[4], float depth, int stencil);
+void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil);
 void SetBlendState(const DeviceBlendState* state, float alphaRefValue, int alphaRefName, const Chromaton::PropertySheet* props);
-void SetColor(const float color[4], const int colorNames[4], const Chromaton::PropertySheet* props);
-void EnableFog(int mode, float start, float end, float density, const float color[4], const Chromaton::PropertySheet* props);
+void SetColor(const ColorRGBAf& color, const int colorNames[4], const Chromaton::PropertySheet* props);
+void EnableFog(int mode, float start, float end, float density, const ColorRGBAf& color, const Chromaton::PropertySheet* props);
 } // namespace GraphicsHelper
-
-// Prints engine console text (stdout).
-void GfxPrintToConsole(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -3,6 +3,9 @@
 // with one draw.
 #pragma once
 
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Vector4.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -272,9 +275,9 @@ enum LightType
 
 struct GfxVertexLight
 {
-    float position[4] = {0, 0, 0, 1};
-    float spotDirection[4] = {0, 0, 1, 1};
-    float color[4] = {0, 0, 0, 1};
+    Vector4f position{0, 0, 0, 1};
+    Vector4f spotDirection{0, 0, 1, 1};
+    ColorRGBAf color{0, 0, 0, 1};
     float range = 0;
     float quadAtten = 0;
     float spotAngle = 0; // -1 when not a spot light
@@ -284,7 +287,7 @@ struct GfxVertexLight
 struct GfxFogParams
 {
     int32_t mode = kFogDisabled;
-    float color[4] = {0, 0, 0, 0};
+    ColorRGBAf color{0, 0, 0, 0};
     float start = 0;
     float end = 0;
     float density = 0;

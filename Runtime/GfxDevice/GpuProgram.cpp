@@ -42,7 +42,7 @@ bool IsGpuProgramSupportedByDevice(const char* source)
         return IsGLESRenderer(kind);
     if (StartsWith(source, "!!ATIfs1.0"))
     {
-        GfxPrintToConsole("@TODO: found ATIfs1.0 shader; those are not supported anymore\n");
+        PrintToConsole("@TODO: found ATIfs1.0 shader; those are not supported anymore\n");
         return false;
     }
     if (HasAnyPrefix(source, kOtherApiPrefixes, std::size(kOtherApiPrefixes)))
@@ -62,14 +62,14 @@ GpuProgram* CreateGpuProgramFromSource(const char* source, CreateGpuProgramOutpu
     }
     if (StartsWith(source, "!!ATIfs1.0"))
     {
-        GfxPrintToConsole("@TODO: found ATIfs1.0 shader; those are not supported anymore\n");
+        PrintToConsole("@TODO: found ATIfs1.0 shader; those are not supported anymore\n");
         return nullptr;
     }
     if (HasAnyPrefix(source, kOtherApiPrefixes, std::size(kOtherApiPrefixes)))
         return nullptr;
     if (std::strcmp(source, "!!error") == 0)
     {
-        GfxPrintToConsole("Shader had programs with errors, disabling subshader\n");
+        PrintToConsole("Shader had programs with errors, disabling subshader\n");
         return nullptr;
     }
     const size_t len = std::strlen(source);

@@ -181,19 +181,19 @@ void InitGLES20Caps(GraphicsCaps& caps)
     caps.versionString = GLString(GL_VERSION);
     caps.fixedVersionString = caps.versionString;
     caps.driverVersionString = ParseGLESDriverVersion(caps.versionString);
-    GfxPrintToConsole("Renderer: %s\n", caps.rendererString.c_str());
-    GfxPrintToConsole("Vendor:   %s\n", caps.vendorString.c_str());
-    GfxPrintToConsole("Version:  %s\n", caps.versionString.c_str());
+    PrintToConsole("Renderer: %s\n", caps.rendererString.c_str());
+    PrintToConsole("Vendor:   %s\n", caps.vendorString.c_str());
+    PrintToConsole("Version:  %s\n", caps.versionString.c_str());
     const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     if (ext)
     {
         // The extension list in chunks of at most 1023 characters, one per line.
         const std::string all(ext);
         for (size_t pos = 0; pos < all.size(); pos += 1023)
-            GfxPrintToConsole("%s\n", all.substr(pos, 1023).c_str());
+            PrintToConsole("%s\n", all.substr(pos, 1023).c_str());
     }
     else
-        GfxPrintToConsole("glGetString(GL_EXTENSIONS) - failure\n");
+        PrintToConsole("glGetString(GL_EXTENSIONS) - failure\n");
     caps.physicalMemoryMB = PhysicalMemoryMB();
     if (caps.physicalMemoryMB > 0)
         caps.videoMemoryMB = std::pow(2.0f, std::ceil(std::log2(float(caps.physicalMemoryMB)))) / 4.0f;

@@ -46,7 +46,7 @@ Printer ConsolePrinterForMode(int mode)
     return PrintLogError;
 }
 
-// A text built from pieces, on the stack when it is short, else from the C library (never
+// A text built from fragments, on the stack when it is short, else from the C library (never
 // from the engine's allocators: a report of exhausted memory must still print).
 class ComposedText
 {
@@ -206,8 +206,8 @@ void PrintToConsoleInLines(const char* text, int maximumLineLength)
         return;
     const size_t maximum = maximumLineLength == -1 || maximumLineLength <= 0 ? 1023 : static_cast<size_t>(maximumLineLength);
     char local[1024];
-    char* piece = maximum < sizeof(local) ? local : static_cast<char*>(std::malloc(maximum + 1));
-    if (!piece)
+    char* fragment = maximum < sizeof(local) ? local : static_cast<char*>(std::malloc(maximum + 1));
+    if (!fragment)
         return;
 
     const char* p = text;
@@ -217,9 +217,9 @@ void PrintToConsoleInLines(const char* text, int maximumLineLength)
     {
         const size_t run = std::strcspn(p, "\r\n");
         const size_t length = run < maximum ? run : maximum;
-        std::memcpy(piece, p, length);
-        piece[length] = '\0';
-        PrintToConsole("%s\n", piece);
+        std::memcpy(fragment, p, length);
+        fragment[length] = '\0';
+        PrintToConsole("%s\n", fragment);
         p += length;
         if (length == run)
         {
@@ -227,8 +227,8 @@ void PrintToConsoleInLines(const char* text, int maximumLineLength)
                 ++p;
         }
     }
-    if (piece != local)
-        std::free(piece);
+    if (fragment != local)
+        std::free(fragment);
 }
 
 bool AddLogListener(LogListener listener)

@@ -21,12 +21,6 @@ inline bool CompareApproximately(float a, float b, float epsilon = kMathEpsilon)
 
 inline bool IsFinite(float v) { return std::isfinite(v); }
 
-template <typename T>
-inline constexpr T clamp(T v, T lo, T hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
-
 inline constexpr float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
 inline constexpr float Lerp(float from, float to, float t) { return from + (to - from) * t; }

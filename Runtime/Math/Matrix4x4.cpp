@@ -199,8 +199,7 @@ bool Matrix4x4f::PerspectiveMultiplyPoint3(const Vector3f& v, Vector3f& out) con
     const Vector4f r = MultiplyVector4(Vector4f(v, 1.0f));
     if (std::fabs(r.w) > 1e-7f)
     {
-        const float inv = 1.0f / r.w;
-        out = Vector3f(r.x * inv, r.y * inv, r.z * inv);
+        out = Vector3f(r.x / r.w, r.y / r.w, r.z / r.w);
         return true;
     }
     out = Vector3f::zero;

@@ -7,6 +7,7 @@
 //   AddScaled(Mat acc, Mat m, w)      -> acc + m * w, element by element
 //   TransformPoint(Mat, in, out)      out[0..2] = ((c0 * x + c1 * y) + c2 * z) + c3
 //   TransformDirection(Mat, in, out)  out[0..2] = (c0 * x + c1 * y) + c2 * z
+//   TransformPointWide, TransformDirectionWide: the same, free to read in[3] and write out[3]
 //   Multiply(a, b, out)               column j of out = ((a0 * bj0 + a1 * bj1) + a2 * bj2) + a3 * bj3
 //   Transpose(src, dst)
 //   Prefetch(address)
@@ -48,6 +49,32 @@ inline typename Ops::Mat SkinMatrix(const Matrix4x4f* bones, const uint8_t* infl
     }
 }
 
+template <int Layout, bool Wide>
+inline void SkinOne(const typename Ops::Mat& m, const float* s, float* d)
+{
+    float tangentW = 0.0f;
+    if constexpr (Layout == 2)
+        tangentW = s[9];
+    if constexpr (Wide)
+    {
+        Ops::TransformPointWide(m, s, d);
+        if constexpr (Layout >= 1)
+            Ops::TransformDirectionWide(m, s + 3, d + 3);
+    }
+    else
+    {
+        Ops::TransformPoint(m, s, d);
+        if constexpr (Layout >= 1)
+            Ops::TransformDirection(m, s + 3, d + 3);
+    }
+    if constexpr (Layout == 2)
+    {
+        // The tangent is four words: its read and write never leave the record.
+        Ops::TransformDirectionWide(m, s + 6, d + 6);
+        d[9] = tangentW;
+    }
+}
+
 template <int Bones, int Layout>
 void SkinVertices(const Matrix4x4f* bones, const void* srcBegin, const void* srcEnd, const void* influences, void* dst)
 {
@@ -63,17 +90,12 @@ void SkinVertices(const Matrix4x4f* bones, const void* srcBegin, const void* src
         const typename Ops::Mat m = SkinMatrix<Bones>(bones, influence);
         const float* s = reinterpret_cast<const float*>(src);
         float* d = reinterpret_cast<float*>(out);
-        float tangentW = 0.0f;
-        if constexpr (Layout == 2)
-            tangentW = s[9];
-        Ops::TransformPoint(m, s, d);
-        if constexpr (Layout >= 1)
-            Ops::TransformDirection(m, s + 3, d + 3);
-        if constexpr (Layout == 2)
-        {
-            Ops::TransformDirection(m, s + 6, d + 6);
-            d[9] = tangentW;
-        }
+        // Every vertex but the last may read and write one word past each field: the word
+        // belongs to the next field or record, which is read first and written later.
+        if (i + 1 < count)
+            SkinOne<Layout, true>(m, s, d);
+        else
+            SkinOne<Layout, false>(m, s, d);
     }
 }
 

@@ -118,3 +118,39 @@ using VectorKernels::SkinVertices4BonesNEONPosNormal;
 using VectorKernels::SkinVertices4BonesNEONPosNormalTangent;
 using VectorKernels::TransformVerticesStridedNEON;
 using VectorKernels::TransposeMatrix4x4;
+
+// Kernel choice of the vertex-stream path: the transform for a stream with these channels,
+// or null when the stream needs the general path (tangents without normals, or copied
+// channels that are not consecutive in the stream: colour with uv1 but without uv0).
+inline TransformVertexStreamFunc GetTransformVertexStreamFunc(bool normal, bool colour, bool uv0, bool uv1, bool tangent)
+{
+    if (tangent && !normal)
+        return nullptr;
+    if (colour && uv1 && !uv0)
+        return nullptr;
+    const int group = tangent ? 2 : normal ? 1 : 0;
+    const int copyWords = (colour ? 1 : 0) + (uv0 ? 2 : 0) + (uv1 ? 2 : 0);
+    return kTransformVertexStreamTable[group * 6 + copyWords];
+}
+
+// Kernel choice of the skinning path: by bones per vertex (1, 2 or 4) and the vertex layout
+// (position; position and normal; position, normal and tangent). Null for other bone counts
+// or tangents without normals.
+inline SkinVerticesFunc GetSkinVerticesFunc(int bonesPerVertex, bool normal, bool tangent)
+{
+    if (tangent && !normal)
+        return nullptr;
+    const int layout = tangent ? 2 : normal ? 1 : 0;
+    static constexpr SkinVerticesFunc kKernels[3][3] = {
+        {SkinVertices1BoneNEONPos, SkinVertices1BoneNEONPosNormal, SkinVertices1BoneNEONPosNormalTangent},
+        {SkinVertices2BonesNEONPos, SkinVertices2BonesNEONPosNormal, SkinVertices2BonesNEONPosNormalTangent},
+        {SkinVertices4BonesNEONPos, SkinVertices4BonesNEONPosNormal, SkinVertices4BonesNEONPosNormalTangent},
+    };
+    switch (bonesPerVertex)
+    {
+    case 1: return kKernels[0][layout];
+    case 2: return kKernels[1][layout];
+    case 4: return kKernels[2][layout];
+    default: return nullptr;
+    }
+}

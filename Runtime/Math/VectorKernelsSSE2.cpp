@@ -55,6 +55,23 @@ struct Ops
     {
         Store3(out, Direction(m, in));
     }
+    // One 16-byte load and register shuffles in place of three broadcast loads; one 16-byte
+    // store in place of three words.
+    static __m128 DirectionOf(const Mat& m, __m128 v)
+    {
+        const __m128 x = _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0));
+        const __m128 y = _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1));
+        const __m128 z = _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2));
+        return _mm_add_ps(_mm_add_ps(_mm_mul_ps(m.c0, x), _mm_mul_ps(m.c1, y)), _mm_mul_ps(m.c2, z));
+    }
+    static void TransformPointWide(const Mat& m, const float* in, float* out)
+    {
+        _mm_storeu_ps(out, _mm_add_ps(DirectionOf(m, _mm_loadu_ps(in)), m.c3));
+    }
+    static void TransformDirectionWide(const Mat& m, const float* in, float* out)
+    {
+        _mm_storeu_ps(out, DirectionOf(m, _mm_loadu_ps(in)));
+    }
     static __m128 Column(const __m128 a[4], const float* b)
     {
         const __m128 p01 = _mm_add_ps(_mm_mul_ps(a[0], _mm_set1_ps(b[0])), _mm_mul_ps(a[1], _mm_set1_ps(b[1])));
@@ -105,82 +122,101 @@ struct Ops
         return b;
     }
     // v[k] holds x, y, z (and one word of no interest) of vertex k; on return the transformed
-    // x, y, z (and 0).
+    // x, y, z (and a copy of z in the last word).
     template <bool Point>
     static void Transform4(const Broadcast& b, __m128 v[4])
     {
-        _MM_TRANSPOSE4_PS(v[0], v[1], v[2], v[3]);
-        const __m128 x = v[0], y = v[1], z = v[2];
-        __m128 r[4];
-        #pragma GCC unroll 3
-        for (int row = 0; row < 3; ++row)
+        // Gather: x, y and z of the four vertices (7 shuffles).
+        const __m128 t0 = _mm_unpacklo_ps(v[0], v[1]); // x0 x1 y0 y1
+        const __m128 t1 = _mm_unpacklo_ps(v[2], v[3]); // x2 x3 y2 y3
+        const __m128 t2 = _mm_unpackhi_ps(v[0], v[1]); // z0 z1 .. ..
+        const __m128 t3 = _mm_unpackhi_ps(v[2], v[3]); // z2 z3 .. ..
+        const __m128 x = _mm_movelh_ps(t0, t1);
+        const __m128 y = _mm_movehl_ps(t1, t0);
+        const __m128 z = _mm_movelh_ps(t2, t3);
+
+        __m128 rx = _mm_add_ps(_mm_add_ps(_mm_mul_ps(b.e[0], x), _mm_mul_ps(b.e[3], y)), _mm_mul_ps(b.e[6], z));
+        __m128 ry = _mm_add_ps(_mm_add_ps(_mm_mul_ps(b.e[1], x), _mm_mul_ps(b.e[4], y)), _mm_mul_ps(b.e[7], z));
+        __m128 rz = _mm_add_ps(_mm_add_ps(_mm_mul_ps(b.e[2], x), _mm_mul_ps(b.e[5], y)), _mm_mul_ps(b.e[8], z));
+        if constexpr (Point)
         {
-            r[row] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(b.e[row], x), _mm_mul_ps(b.e[3 + row], y)), _mm_mul_ps(b.e[6 + row], z));
-            if constexpr (Point)
-                r[row] = _mm_add_ps(r[row], b.e[9 + row]);
+            rx = _mm_add_ps(rx, b.e[9]);
+            ry = _mm_add_ps(ry, b.e[10]);
+            rz = _mm_add_ps(rz, b.e[11]);
         }
-        r[3] = _mm_setzero_ps();
-        _MM_TRANSPOSE4_PS(r[0], r[1], r[2], r[3]);
-        #pragma GCC unroll 4
-        for (int k = 0; k < 4; ++k)
-            v[k] = r[k];
+
+        // Scatter back to one vertex per register (8 shuffles).
+        const __m128 u0 = _mm_unpacklo_ps(rx, ry); // x0 y0 x1 y1
+        const __m128 u1 = _mm_unpackhi_ps(rx, ry); // x2 y2 x3 y3
+        const __m128 u2 = _mm_unpacklo_ps(rz, rz); // z0 z0 z1 z1
+        const __m128 u3 = _mm_unpackhi_ps(rz, rz); // z2 z2 z3 z3
+        v[0] = _mm_movelh_ps(u0, u2);
+        v[1] = _mm_movehl_ps(u2, u0);
+        v[2] = _mm_movelh_ps(u1, u3);
+        v[3] = _mm_movehl_ps(u3, u1);
     }
 
-    // Four records of a vertex-stream transform. Reads 16 bytes at each position, normal and
-    // tangent; writes each field with a 16-byte store whose last word the next field (or the
-    // next record) overwrites, so the caller must leave at least one record after the block.
+    // Four records of a vertex-stream transform, written field by field over the four
+    // records: positions, normals, copied words, tangents. Reads 16 bytes at each position,
+    // normal and tangent. A position or normal store writes 16 bytes when the word after it
+    // is written later (by a later field of the same record, or as the next record's
+    // position), so the caller must leave at least one record after the block.
     template <int Group, int CopyWords>
     static float* StreamBlock4(const Broadcast& b, const uint8_t* src, const uint8_t* copy, const uint8_t* tangent,
                                size_t stride, float* out)
     {
-        __m128 pos[4], nrm[4], tan[4], tanIn[4];
+        constexpr int kRecord = TransformVertexStreamRecordSize(Group, CopyWords) / 4;
+        constexpr int kCopyAt = Group >= 1 ? 6 : 3;
+        constexpr int kTangentAt = kCopyAt + CopyWords;
+        __m128 v[4];
+
         #pragma GCC unroll 4
         for (int k = 0; k < 4; ++k)
-            pos[k] = _mm_loadu_ps(reinterpret_cast<const float*>(src + k * stride));
-        Transform4<true>(b, pos);
+            v[k] = _mm_loadu_ps(reinterpret_cast<const float*>(src + k * stride));
+        Transform4<true>(b, v);
+        #pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k)
+            _mm_storeu_ps(out + k * kRecord, v[k]);
+
         if constexpr (Group >= 1)
         {
             #pragma GCC unroll 4
             for (int k = 0; k < 4; ++k)
-                nrm[k] = _mm_loadu_ps(reinterpret_cast<const float*>(src + k * stride + 12));
-            Transform4<false>(b, nrm);
+                v[k] = _mm_loadu_ps(reinterpret_cast<const float*>(src + k * stride + 12));
+            Transform4<false>(b, v);
+            #pragma GCC unroll 4
+            for (int k = 0; k < 4; ++k)
+            {
+                if constexpr (Group == 1 && CopyWords == 0)
+                    Store3(out + k * kRecord + 3, v[k]); // the next record's position is already written
+                else
+                    _mm_storeu_ps(out + k * kRecord + 3, v[k]);
+            }
         }
+
+        if constexpr (CopyWords > 0)
+        {
+            #pragma GCC unroll 4
+            for (int k = 0; k < 4; ++k)
+                std::memcpy(out + k * kRecord + kCopyAt, copy + k * stride, CopyWords * 4);
+        }
+
         if constexpr (Group == 2)
         {
             #pragma GCC unroll 4
             for (int k = 0; k < 4; ++k)
-                tan[k] = tanIn[k] = _mm_loadu_ps(reinterpret_cast<const float*>(tangent + k * stride));
-            Transform4<false>(b, tan);
+                v[k] = _mm_loadu_ps(reinterpret_cast<const float*>(tangent + k * stride));
+            Transform4<false>(b, v);
             #pragma GCC unroll 4
             for (int k = 0; k < 4; ++k)
             {
-                // (x', y', z') with the source w.
-                const __m128 hi = _mm_unpackhi_ps(tan[k], tanIn[k]); // z', z, 0, w
-                tan[k] = _mm_shuffle_ps(tan[k], hi, _MM_SHUFFLE(3, 0, 1, 0));
+                // x', y', z', then the source w copied over the fourth word.
+                float* t = out + k * kRecord + kTangentAt;
+                _mm_storeu_ps(t, v[k]);
+                std::memcpy(t + 3, tangent + k * stride + 12, 4);
             }
         }
-        #pragma GCC unroll 4
-        for (int k = 0; k < 4; ++k)
-        {
-            _mm_storeu_ps(out, pos[k]);
-            out += 3;
-            if constexpr (Group >= 1)
-            {
-                _mm_storeu_ps(out, nrm[k]);
-                out += 3;
-            }
-            if constexpr (CopyWords > 0)
-            {
-                std::memcpy(out, copy + k * stride, CopyWords * 4);
-                out += CopyWords;
-            }
-            if constexpr (Group == 2)
-            {
-                _mm_storeu_ps(out, tan[k]);
-                out += 4;
-            }
-        }
-        return out;
+        return out + 4 * kRecord;
     }
 
     // Four dynamic-quad vertices (24-byte records), with the same rule for the caller.

@@ -56,6 +56,8 @@ struct Ops
         out[1] = r1;
         out[2] = r2;
     }
+    static void TransformPointWide(const Mat& m, const float* in, float* out) { TransformPoint(m, in, out); }
+    static void TransformDirectionWide(const Mat& m, const float* in, float* out) { TransformDirection(m, in, out); }
     static void Multiply(const float* a, const float* b, float* out)
     {
         float r[16];

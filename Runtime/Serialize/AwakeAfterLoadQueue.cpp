@@ -87,10 +87,16 @@ void AwakeAfterLoadQueue::RegisterObjectInstanceIDs()
 
 static void AwakeItems(dynamic_array<AwakeAfterLoadQueue::Item>& items, int mode)
 {
-    // Each entry is resolved by its ID: objects destroyed since they were queued are skipped.
+    // Each entry is resolved by its ID as a reference is: objects destroyed since they were
+    // queued are skipped.
     for (size_t i = 0; i < items.size(); ++i)
-        if (Object* object = LookupInstanceIDNoLock(items[i].instanceID))
+    {
+        Object* object = LookupInstanceIDNoLock(items[i].instanceID);
+        if (!object)
+            object = LoadObjectForInstanceID(items[i].instanceID);
+        if (object)
             CallAwakeAfterLoad(*object, mode);
+    }
 }
 
 void AwakeAfterLoadQueue::AwakeQueue(int queue, int mode)

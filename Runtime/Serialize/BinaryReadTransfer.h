@@ -58,7 +58,9 @@ public:
         // elements rather than allocate for it.
         if (count < 0 || size_t(count) > BytesLeft())
         {
-            ReportBadCount(count);
+            if (!m_Cache.HasFailed())
+                ReportBadCount(count);
+            m_Cache.SetFailed();
             count = 0;
         }
         ArrayTraits<Container>::Resize(data, size_t(count));

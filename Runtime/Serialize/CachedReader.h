@@ -41,6 +41,8 @@ public:
     size_t GetRangeStart() const { return m_RangeStart; }
     size_t GetRangeEnd() const { return m_RangeEnd; }
     bool HasFailed() const { return m_OutOfBounds; }
+    // Damaged data found by the caller: later reads that leave the locked block give zeros.
+    void SetFailed() { m_OutOfBounds = true; }
     CacheReaderBase* GetCacher() const { return m_Cacher; }
 
 private:

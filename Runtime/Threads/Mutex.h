@@ -3,10 +3,15 @@
 //
 // A futex word (0 free, 1 locked, 2 locked with waiters) with an owner and a depth: an
 // uncontended lock and unlock cost one atomic exchange each, a re-lock by the holder none.
+// While the process has a single thread (the C library's own flag, cleared for good when a
+// second thread is created) nobody can contend, so the word is written without atomic
+// read-modify-writes, as the C library's allocator does; a thread created while the mutex
+// is held finds it locked, and the holder's unlock then takes the atomic path.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <sys/single_threaded.h>
 
 class Mutex
 {
@@ -24,9 +29,14 @@ public:
             ++m_Depth;
             return;
         }
-        int expected = 0;
-        if (!m_State.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed))
-            LockContended();
+        if (__libc_single_threaded)
+            m_State.store(1, std::memory_order_relaxed);
+        else
+        {
+            int expected = 0;
+            if (!m_State.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed))
+                LockContended();
+        }
         m_Owner.store(self, std::memory_order_relaxed);
         m_Depth = 1;
     }
@@ -36,7 +46,9 @@ public:
         if (--m_Depth != 0)
             return;
         m_Owner.store(0, std::memory_order_relaxed);
-        if (m_State.exchange(0, std::memory_order_release) == 2)
+        if (__libc_single_threaded)
+            m_State.store(0, std::memory_order_relaxed);
+        else if (m_State.exchange(0, std::memory_order_release) == 2)
             WakeOne();
     }
 

@@ -19,7 +19,7 @@ public:
     CapturedLog& operator=(const CapturedLog&) = delete;
 
     const std::string& text() const { return Text(); }
-    bool Contains(const std::string& piece) const { return Text().find(piece) != std::string::npos; }
+    bool Contains(const std::string& fragment) const { return Text().find(fragment) != std::string::npos; }
     void Clear() { Text().clear(); }
 
 private:
@@ -34,10 +34,10 @@ private:
         va_copy(copy, args);
         const int n = std::vsnprintf(nullptr, 0, format, copy);
         va_end(copy);
-        std::string piece(static_cast<size_t>(n > 0 ? n : 0) + 1, '\0');
-        std::vsnprintf(piece.data(), piece.size(), format, args);
-        piece.pop_back();
-        Text() += piece;
+        std::string fragment(static_cast<size_t>(n > 0 ? n : 0) + 1, '\0');
+        std::vsnprintf(fragment.data(), fragment.size(), format, args);
+        fragment.pop_back();
+        Text() += fragment;
         return 0;
     }
 };

@@ -1,6 +1,7 @@
 // The dynamic heap (TLSF pools), the default allocator (page map) and the new/delete
 // allocator, each exercised directly.
 #include "Runtime/Allocator/AllocationHeader.h"
+#include "Runtime/Allocator/AsanPoison.h"
 #include "Runtime/Allocator/DynamicHeapAllocator.h"
 #include "Runtime/Allocator/IphoneNewLabelAllocator.h"
 #include "Runtime/Allocator/PageMap.h"
@@ -112,6 +113,35 @@ TEST(DynamicHeapAllocator, RequestBelowAQuarterThatTheFrontPoolCannotServeOpensA
     for (void* p : blocks)
         heap->Deallocate(p);
     EXPECT_EQ(heap->PoolCount(), 0);
+}
+
+TEST(DynamicHeapAllocator, ReleasedSmallBlocksServeTheNextRequestOfTheirClass)
+{
+    auto heap = MakeFallbackHeap();
+    void* keep = heap->Allocate(16, 16);
+    struct Case
+    {
+        size_t first;
+        size_t second;
+        bool reused;
+    };
+    const Case cases[] = {
+        {100, 100, true}, {100, 90, true}, {100, 200, false}, {40, 34, true}, {40, 24, false}, // by 16-byte class of the raw request
+    };
+    for (const Case& c : cases)
+    {
+        void* p = heap->Allocate(c.first, 16);
+        heap->Deallocate(p);
+        void* q = heap->Allocate(c.second, 16);
+        EXPECT_EQ(q == p, c.reused) << c.first << " then " << c.second;
+        EXPECT_EQ(heap->BlockSize(q), c.second);
+        heap->Deallocate(q);
+    }
+    EXPECT_EQ(heap->AllocatedBytes(), 16u);
+    EXPECT_TRUE(heap->CheckIntegrity());
+    heap->Deallocate(keep);
+    EXPECT_EQ(heap->PoolCount(), 0) << "kept blocks do not hold the pool";
+    EXPECT_EQ(heap->ReservedBytes(), 0u);
 }
 
 TEST(DynamicHeapAllocator, ReleasingAnUnknownBlockIsReportedAndChangesNothing)
@@ -384,3 +414,39 @@ TEST(IphoneNewLabelAllocator, AnswersOnlyForItsOwnLiveBlocks)
     other.Deallocate(otherBlock);
     std::free(foreign);
 }
+
+#if QUARN_ADDRESS_SANITIZER
+// Under AddressSanitizer a pool block's slack and released small blocks kept for reuse are
+// poisoned: overruns and use after release inside the TLSF pools are reported.
+TEST(DynamicHeapAllocator, SlackAndKeptBlocksArePoisoned)
+{
+    auto heap = MakeFallbackHeap();
+    void* keep = heap->Allocate(16, 16); // the pool keeps a live block
+    auto* p = static_cast<char*>(heap->Allocate(100, 16));
+    EXPECT_FALSE(QUARN_MEMORY_IS_POISONED(p + 99));
+    EXPECT_TRUE(QUARN_MEMORY_IS_POISONED(p + 100)) << "behind the requested bytes";
+    heap->Deallocate(p);
+    EXPECT_TRUE(QUARN_MEMORY_IS_POISONED(p + 8)) << "kept for reuse";
+    auto* again = static_cast<char*>(heap->Allocate(100, 16));
+    EXPECT_EQ(again, p) << "the kept block serves the next request of its class";
+    EXPECT_FALSE(QUARN_MEMORY_IS_POISONED(again + 99));
+    std::memset(again, 0, 100);
+    auto* grown = static_cast<char*>(heap->Reallocate(again, 150, 16));
+    EXPECT_FALSE(QUARN_MEMORY_IS_POISONED(grown + 149));
+    EXPECT_TRUE(QUARN_MEMORY_IS_POISONED(grown + 150));
+    heap->Deallocate(grown);
+    EXPECT_TRUE(heap->CheckIntegrity()) << "kept blocks go back to TLSF unpoisoned";
+    heap->Deallocate(keep);
+}
+
+TEST(DynamicHeapAllocator, OverrunIntoTheSlackIsReported)
+{
+    EXPECT_DEATH(
+        {
+            DynamicHeap heap(kPool, 0, true, "ALLOC_FALLBACK");
+            auto* p = static_cast<volatile char*>(heap.Allocate(40, 16));
+            p[40] = 1;
+        },
+        "use-after-poison");
+}
+#endif

@@ -9,8 +9,9 @@
 
 namespace
 {
-// Keeps the compiler from folding a new/delete pair away.
+// Keep the compiler from folding a new/delete pair away or reasoning about the size.
 void* volatile g_Sink;
+volatile size_t g_ZeroSize = 0;
 
 int PrintToStderr(LogType, const char* format, va_list args)
 {
@@ -21,8 +22,8 @@ int PrintToStderr(LogType, const char* format, va_list args)
 
 TEST(GlobalOperatorNew, SizeZeroGivesDistinctBlocks)
 {
-    void* a = ::operator new(0);
-    void* b = ::operator new[](0);
+    void* a = ::operator new(g_ZeroSize);
+    void* b = ::operator new[](g_ZeroSize);
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_NE(a, b);

@@ -243,3 +243,43 @@ TEST(TLSAllocator, ASecondInstanceIsReported)
     TLSAllocator<StackAllocator> second("ALLOC_TEMP_THREAD");
     EXPECT_TRUE(log.Contains("Only one instance of the TLS allocator is allowed because of TLS implementation")) << log.text();
 }
+
+#if QUARN_ADDRESS_SANITIZER
+// Under AddressSanitizer the stack's unused and released memory is poisoned, so scratch
+// memory used after its release is reported like any heap block.
+TEST(StackAllocator, ReleasedAndUnusedMemoryIsPoisoned)
+{
+    StackAllocator s(k64K, "ALLOC_TEMP_THREAD");
+    EXPECT_TRUE(QUARN_MEMORY_IS_POISONED(s.Block() + 100)) << "nothing allocated yet";
+    auto* a = static_cast<char*>(s.Allocate(100, 16));
+    auto* b = static_cast<char*>(s.Allocate(64, 16));
+    auto* c = static_cast<char*>(s.Allocate(64, 16));
+    EXPECT_FALSE(QUARN_MEMORY_IS_POISONED(a));
+    EXPECT_FALSE(QUARN_MEMORY_IS_POISONED(a + 99));
+    EXPECT_TRUE(QUARN_MEMORY_IS_POISONED(c + 64)) << "above the top";
+    s.Deallocate(b); // out of order: its bytes go, its header stays
+    EXPECT_TRUE(QUARN_MEMORY_IS_POISONED(b));
+    EXPECT_FALSE(QUARN_MEMORY_IS_POISONED(c));
+    s.Deallocate(c);
+    EXPECT_TRUE(QUARN_MEMORY_IS_POISONED(c));
+    EXPECT_FALSE(QUARN_MEMORY_IS_POISONED(a + 99));
+    EXPECT_EQ(s.Reallocate(a, 40, 16), a);
+    EXPECT_TRUE(QUARN_MEMORY_IS_POISONED(a + 40)) << "shrunk in place";
+    EXPECT_EQ(s.Reallocate(a, 300, 16), a);
+    EXPECT_FALSE(QUARN_MEMORY_IS_POISONED(a + 299)) << "grown in place";
+    s.Deallocate(a);
+    EXPECT_TRUE(QUARN_MEMORY_IS_POISONED(a));
+}
+
+TEST(StackAllocator, WritingToReleasedScratchMemoryIsReported)
+{
+    EXPECT_DEATH(
+        {
+            StackAllocator s(k64K, "ALLOC_TEMP_THREAD");
+            auto* p = static_cast<volatile char*>(s.Allocate(32, 16));
+            s.Deallocate(const_cast<char*>(p));
+            p[0] = 1;
+        },
+        "use-after-poison");
+}
+#endif

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <thread>
 
 using TestClasses::MeshFilter;
 using TestClasses::MeshRenderer;
@@ -262,4 +263,33 @@ TEST(ImmediateDestruction, GuardReadsBitZero)
         EXPECT_EQ(IsImmediateDestructionDisabled(), c.second) << c.first;
     }
     SetDisableImmediateDestruction(0);
+}
+
+TEST(Lookup, OtherThreadsResolveUnderTheLockAndLoadThroughTheLoadingThreadPath)
+{
+    static std::vector<int> threadLoads;
+    threadLoads.clear();
+    FakePersistentManager::Install();
+    PersistentManagerHooks hooks;
+    hooks.loadObjectFromDisk = FakePersistentManager::Load;
+    hooks.loadObjectOnLoadingThread = [](int id) -> Object* {
+        threadLoads.push_back(id);
+        return nullptr;
+    };
+    SetPersistentManagerHooks(hooks);
+    Object* o = Create(MeshFilter::kClassID);
+    Object* found = nullptr;
+    Object* missing = o;
+    std::thread worker([&] {
+        found = ResolveInstanceIDThreadSafe(o->GetInstanceID());
+        missing = ResolveInstanceIDThreadSafe(20002);
+    });
+    worker.join();
+    EXPECT_EQ(found, o);
+    EXPECT_EQ(missing, nullptr);
+    EXPECT_EQ(threadLoads, std::vector<int>{20002});
+    EXPECT_EQ(ResolveInstanceIDThreadSafe(20004), nullptr); // main thread: the ordinary load
+    FakePersistentManager::Remove();
+    EXPECT_EQ(FakePersistentManager::loads, std::vector<int>{20004});
+    DestroySingleObject(o);
 }

@@ -91,19 +91,22 @@ TEST_F(ListenerLists, AReceiverDetachingItselfDoesNotStopTheOthers)
     std::vector<std::unique_ptr<ListenerHandle>> handles;
     for (int i = 0; i < 4; ++i)
     {
-        // Detached mesh renderers: they journal "OnTransformChanged" under their class name.
-        owners.push_back(Object::CreateByClassID(TestClasses::MeshRenderer::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        // Detached mesh renderers (named after their class) and assets named "Clip".
+        const int classID = i % 2 ? TestClasses::Texture2D::kClassID : TestClasses::MeshRenderer::kClassID;
+        owners.push_back(Object::CreateByClassID(classID, 0, kMemBaseObject, kCreateObjectDefault));
+        owners.back()->SetName("Clip");
         handles.push_back(std::make_unique<ListenerHandle>(owners.back()));
         handles.back()->Attach(list);
     }
     g_DetachOnMessage = handles[2].get();
     TestClasses::g_MessageHook = DetachOnMessage;
     TestClasses::Journal().clear();
-    list.SendMessageToAll(kTransformChanged);
+    list.SendMessageToAll(kDidModifyMotion);
     TestClasses::g_MessageHook = nullptr;
     std::vector<std::string> expected;
     for (int i : {3, 2, 1, 0})
-        expected.push_back("MeshRenderer#" + std::to_string(owners[size_t(i)]->GetInstanceID()) + ":OnTransformChanged(0)");
+        expected.push_back(std::string(i % 2 ? "Clip" : "MeshRenderer") + "#" + std::to_string(owners[size_t(i)]->GetInstanceID()) +
+                           ":OnDidModifyMotion(0)");
     EXPECT_EQ(TestClasses::Journal(), expected);
     EXPECT_EQ(list.Size(), 3u);
     ExpectConsistent(list);

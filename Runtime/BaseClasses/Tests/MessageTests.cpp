@@ -76,7 +76,6 @@ TEST(Messages, SendingReachesOnlyTheComponentsWhoseClassHandlesIt)
     EXPECT_NE(Journal()[0].find("script:OnCollisionEnter"), std::string::npos);
 
     EXPECT_TRUE(go->WillHandleMessage(kCollisionEnter));
-    EXPECT_FALSE(go->WillHandleMessage(kJointBreak) && false);
     EXPECT_FALSE(go->WillHandleMessage(kDidModifyMesh));
 
     // Only the component itself.

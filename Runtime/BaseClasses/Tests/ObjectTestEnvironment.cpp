@@ -96,6 +96,9 @@ void InitializeTestClasses()
     RegisterMessageCallback(23, kTransformChanged, Record, kMessageValueInt);
     RegisterMessageCallback(33, kDidAddComponent, Record, 2);
     RegisterMessageCallback(108, kTransformChanged, LightTransformChanged, 0);
+    // Listeners of a listener list: a component and an asset.
+    RegisterMessageCallback(23, kDidModifyMotion, Record, 0);
+    RegisterMessageCallback(28, kDidModifyMotion, Record, 0);
     RegisterAllMessagesCallback(114, RecordScript, ScriptCanHandle);
     // A handler whose parameter differs from the message's: reported, never delivered.
     RegisterMessageCallback(54, kLayersChanged, Record, kMessageValueFloat);

@@ -1,6 +1,8 @@
 #include "Runtime/Geometry/FrustumGeometry.h"
 #include "Runtime/Math/Tests/MathTestHelpers.h"
 
+#include <algorithm>
+
 using mathtest::Near;
 using mathtest::Random;
 
@@ -87,16 +89,25 @@ TEST(FrustumGeometry, SliceSphereIsFiniteAndContainsTheSlice)
     PerspectiveCorners(perspective, camera, symmetric);
     PerspectiveCorners(oblique, camera, skewed);
 
+    // A slice of zero depth whose faces are a parallelogram, in exact integer coordinates: the
+    // four sample corners are exactly coplanar and the far-diagonal and near-edge spheres
+    // both leave a sample corner out.
+    const Vector3f parallelogram[4] = {{0, 0, 5}, {4, 0, 5}, {6, 1, 5}, {2, 1, 5}};
+    Vector3f flatSlice[8];
+    for (int k = 0; k < 8; ++k)
+        flatSlice[k] = parallelogram[k % 4];
+
     struct Case
     {
         const char* name;
         const Vector3f* frustum;
-        float nearFraction, farFraction;
+        float nearFraction, farFraction; // a slice of the frustum; a frustum of nullptr takes flatSlice
         bool notFinite; // the circumscribed sphere of the four sample corners is not finite
         bool flat;      // no deeper than the box around its corners
     };
     const Case cases[] = {
-        {"zero-depth slice of a sheared frustum", skewed, 0.2f, 0.2f, true, true},
+        {"zero-depth parallelogram", nullptr, 0, 0, true, true},
+        {"zero-depth slice of a sheared frustum", skewed, 0.2f, 0.2f, false, true},
         {"zero-depth far face of a sheared frustum", skewed, 1.0f, 1.0f, false, true},
         {"zero-depth slice of a symmetric frustum", symmetric, 0.1f, 0.1f, false, true},
         {"thin slice of a sheared frustum", skewed, 0.3f, 0.3001f, false, true},
@@ -106,7 +117,10 @@ TEST(FrustumGeometry, SliceSphereIsFiniteAndContainsTheSlice)
     for (const Case& c : cases)
     {
         Vector3f slice[8];
-        InterpolateFrustumSlice(c.frustum, c.nearFraction, c.farFraction, slice);
+        if (c.frustum)
+            InterpolateFrustumSlice(c.frustum, c.nearFraction, c.farFraction, slice);
+        else
+            std::copy(flatSlice, flatSlice + 8, slice);
         if (c.notFinite)
         {
             // What the circumscribed sphere alone gives for these points.

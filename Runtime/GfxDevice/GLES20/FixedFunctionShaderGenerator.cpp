@@ -53,7 +53,7 @@ std::string Source(int unit, int source, int modifier, Target target)
     case kCombinerSrcConstant: s += "_glesTextureEnvColor" + std::to_string(unit); break;
     case kCombinerSrcPrimary: s += "v_color"; break;
     default:
-        GfxPrintToConsole("Error: Unsupported combiner source %d\n", source);
+        PrintToConsole("Error: Unsupported combiner source %d\n", source);
         s += "vec4(1.0)";
         break;
     }

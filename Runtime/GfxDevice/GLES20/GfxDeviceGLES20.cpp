@@ -103,9 +103,9 @@ bool InitializeGfxDevice()
 
 GfxDeviceGLES20::GfxDeviceGLES20()
 {
-    gles::SetIdentity(m_WorldMatrix);
-    gles::SetIdentity(m_ProjectionMatrix);
-    gles::SetIdentity(m_WorldViewMatrix);
+    gles::SetIdentity(m_World.GetPtr());
+    gles::SetIdentity(m_Projection.GetPtr());
+    gles::SetIdentity(m_WorldView.GetPtr());
     m_ImmQuadIndices.resize(2048 * 6);
     for (int q = 0; q < 2048; ++q)
     {
@@ -120,7 +120,7 @@ GfxDeviceGLES20::GfxDeviceGLES20()
     }
     std::memset(&m_ImmCurrent, 0, sizeof(m_ImmCurrent));
     m_ImmCurrent.color[0] = m_ImmCurrent.color[1] = m_ImmCurrent.color[2] = m_ImmCurrent.color[3] = 255;
-    GfxPrintToConsole("Creating OpenGLES2.0 graphics device\n");
+    PrintToConsole("Creating OpenGLES2.0 graphics device\n");
     OnCreate();
     InvalidateState();
     m_Renderer = kGfxRendererOpenGLES20;
@@ -148,12 +148,13 @@ void GfxDeviceGLES20::InvalidateState()
     m_Fog.mode = -1;
     m_Fog.color[0] = m_Fog.color[1] = m_Fog.color[2] = m_Fog.color[3] = -1.0f;
     m_Fog.start = m_Fog.end = m_Fog.density = -1.0f;
-    gles::SetIdentity(m_WorldMatrix);
-    gles::SetIdentity(m_ProjectionMatrix);
-    gles::SetIdentity(m_WorldViewMatrix);
-    m_BuiltinParamValues.SetMatrixParam(kShaderMatView, m_WorldMatrix);
-    m_BuiltinParamValues.SetMatrixParam(kShaderMatProj, m_WorldMatrix);
-    m_BuiltinParamValues.SetMatrixParam(kShaderMatViewProj, m_WorldMatrix);
+    gles::SetIdentity(m_World.GetPtr());
+    gles::SetIdentity(m_Projection.GetPtr());
+    gles::SetIdentity(m_WorldView.GetPtr());
+    gles::SetIdentity(m_View.GetPtr());
+    m_BuiltinParamValues.SetMatrixParam(kShaderMatView, m_World.GetPtr());
+    m_BuiltinParamValues.SetMatrixParam(kShaderMatProj, m_World.GetPtr());
+    m_BuiltinParamValues.SetMatrixParam(kShaderMatViewProj, m_World.GetPtr());
     m_MatrixDirty = 7;
     m_State.Invalidate();
     if (m_ImmQuadIndexBuffer)
@@ -196,7 +197,7 @@ void ResetGLDepthTestState()
     glDisable(GL_DEPTH_TEST);
 }
 
-void GfxDeviceGLES20::Clear(uint32_t clearFlags, const float color[4], float depth, int stencil)
+void GfxDeviceGLES20::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil)
 {
     m_Surfaces.EnsureDefaultFramebuffer();
     GLbitfield bits = 0;
@@ -208,7 +209,7 @@ void GfxDeviceGLES20::Clear(uint32_t clearFlags, const float color[4], float dep
             m_State.colorWriteMask = 15;
             m_CurrBlendState = nullptr;
         }
-        glClearColor(color[0], color[1], color[2], color[3]);
+        glClearColor(color.r, color.g, color.b, color.a);
         bits |= GL_COLOR_BUFFER_BIT;
     }
     if (clearFlags & kGfxClearDepth)
@@ -462,37 +463,38 @@ void GfxDeviceGLES20::SetNormalizationBackface(int mode, bool backface)
     glFrontFace((m_State.appBackfaceMode != m_State.userBackfaceMode) ? GL_CCW : GL_CW);
 }
 
-void GfxDeviceGLES20::SetWorldMatrix(const float matrix[16])
+void GfxDeviceGLES20::SetWorldMatrix(const Matrix4x4f& matrix)
 {
-    std::memcpy(m_WorldMatrix, matrix, sizeof(m_WorldMatrix));
+    m_World = matrix;
     m_MatrixDirty |= 1;
 }
 
-void GfxDeviceGLES20::SetViewMatrix(const float matrix[16])
+void GfxDeviceGLES20::SetViewMatrix(const Matrix4x4f& matrix)
 {
     m_MatrixDirty |= 3;
-    m_BuiltinParamValues.SetMatrixParam(kShaderMatView, matrix);
+    m_View = matrix;
+    m_BuiltinParamValues.SetMatrixParam(kShaderMatView, matrix.GetPtr());
     float vp[16];
-    gles::Multiply(m_ProjectionMatrix, matrix, vp);
+    gles::Multiply(m_Projection.GetPtr(), matrix.GetPtr(), vp);
     m_BuiltinParamValues.SetMatrixParam(kShaderMatViewProj, vp);
-    gles::SetIdentity(m_WorldMatrix);
+    gles::SetIdentity(m_World.GetPtr());
 }
 
-void GfxDeviceGLES20::SetProjectionMatrix(const float matrix[16])
+void GfxDeviceGLES20::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
-    std::memcpy(m_ProjectionMatrix, matrix, sizeof(m_ProjectionMatrix));
-    m_BuiltinParamValues.SetMatrixParam(kShaderMatProj, matrix);
+    m_Projection = matrix;
+    m_BuiltinParamValues.SetMatrixParam(kShaderMatProj, matrix.GetPtr());
     m_MatrixDirty |= 4;
 }
 
-void GfxDeviceGLES20::GetWorldViewMatrix(float outMatrix[16])
+void GfxDeviceGLES20::GetWorldViewMatrix(Matrix4x4f& outMatrix)
 {
     if (m_MatrixDirty & 3)
     {
-        gles::Multiply(m_BuiltinParamValues.GetMatrixParam(kShaderMatView), m_WorldMatrix, m_WorldViewMatrix);
+        gles::Multiply(m_BuiltinParamValues.GetMatrixParam(kShaderMatView), m_World.GetPtr(), m_WorldView.GetPtr());
         m_MatrixDirty &= ~3;
     }
-    std::memcpy(outMatrix, m_WorldViewMatrix, sizeof(m_WorldViewMatrix));
+    outMatrix = m_WorldView;
 }
 
 void GfxDeviceGLES20::SetFFLighting(bool on, bool separateSpecular, int colorMaterial)
@@ -502,7 +504,8 @@ void GfxDeviceGLES20::SetFFLighting(bool on, bool separateSpecular, int colorMat
     m_State.colorMaterial = colorMaterial;
 }
 
-void GfxDeviceGLES20::SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4], const float emissive[4], float shininess)
+void GfxDeviceGLES20::SetMaterial(const ColorRGBAf& ambient, const ColorRGBAf& diffuse, const ColorRGBAf& specular, const ColorRGBAf& emissive,
+                                  float shininess)
 {
     for (int i = 0; i < 3; ++i)
     {
@@ -511,14 +514,14 @@ void GfxDeviceGLES20::SetMaterial(const float ambient[4], const float diffuse[4]
         m_State.matEmissive[i] = emissive[i];
     }
     m_State.matAmbient[3] = m_State.matSpecular[3] = m_State.matEmissive[3] = 1.0f;
-    std::memcpy(m_State.matDiffuse, diffuse, sizeof(m_State.matDiffuse));
+    std::memcpy(m_State.matDiffuse, diffuse.GetPtr(), sizeof(m_State.matDiffuse));
     m_State.matShininess = shininess < 0 ? 0.0f : std::min(shininess, 1.0f) * 128.0f;
 }
 
-void GfxDeviceGLES20::SetColor(const float color[4])
+void GfxDeviceGLES20::SetColor(const ColorRGBAf& color)
 {
-    std::memcpy(m_State.ffColor, color, sizeof(m_State.ffColor));
-    ImmediateColor(color[0], color[1], color[2], color[3]);
+    std::memcpy(m_State.ffColor, color.GetPtr(), sizeof(m_State.ffColor));
+    ImmediateColor(color.r, color.g, color.b, color.a);
 }
 
 void GfxDeviceGLES20::SetViewport(int x, int y, int width, int height)
@@ -558,10 +561,10 @@ void GfxDeviceGLES20::DisableScissor()
 bool GfxDeviceGLES20::IsScissorEnabled() const { return m_State.scissor == 1; }
 void GfxDeviceGLES20::GetScissorRect(int values[4]) const { std::memcpy(values, m_ScissorRect, sizeof(m_ScissorRect)); }
 
-void GfxDeviceGLES20::SetAmbient(const float ambient[4])
+void GfxDeviceGLES20::SetAmbient(const ColorRGBAf& ambient)
 {
-    std::memcpy(m_State.ambient, ambient, sizeof(m_State.ambient));
-    m_BuiltinParamValues.SetVectorParam(kShaderVecLightModelAmbient, ambient);
+    std::memcpy(m_State.ambient, ambient.GetPtr(), sizeof(m_State.ambient));
+    m_BuiltinParamValues.SetVectorParam(kShaderVecLightModelAmbient, ambient.GetPtr());
 }
 
 void GfxDeviceGLES20::DisableLights(int startLight)
@@ -583,7 +586,7 @@ void GfxDeviceGLES20::SetLight(int light, const GfxVertexLight& data)
     float pos[4];
     if (data.type == kLightDirectional)
     {
-        gles::TransformDirection(view, data.position, pos);
+        gles::TransformDirection(view, data.position.GetPtr(), pos);
         pos[0] = -pos[0];
         pos[1] = -pos[1];
         pos[2] = -pos[2];
@@ -591,15 +594,15 @@ void GfxDeviceGLES20::SetLight(int light, const GfxVertexLight& data)
     }
     else
     {
-        gles::TransformPoint(view, data.position, pos);
+        gles::TransformPoint(view, data.position.GetPtr(), pos);
         pos[3] = 1;
     }
     m_BuiltinParamValues.SetVectorParam(kShaderVecLight0Position + light, pos);
-    m_BuiltinParamValues.SetVectorParam(kShaderVecLight0Diffuse + light, data.color);
+    m_BuiltinParamValues.SetVectorParam(kShaderVecLight0Diffuse + light, data.color.GetPtr());
     if (data.type == kLightSpot)
     {
         float dir[4];
-        gles::TransformDirection(view, data.spotDirection, dir);
+        gles::TransformDirection(view, data.spotDirection.GetPtr(), dir);
         dir[3] = 0;
         m_BuiltinParamValues.SetVectorParam(kShaderVecLight0SpotDirection + light, dir);
         const float rad = data.spotAngle * 3.14159265f / 180.0f;
@@ -698,8 +701,7 @@ void GfxDeviceGLES20::BeginFrame()
         m_Surfaces.EnsureDefaultFramebuffer();
         RenderSurfaceHandle color = m_BackBufferColor;
         SetRenderTargets(1, &color, m_BackBufferDepth, 0, -1);
-        const float black[4] = {0, 0, 0, 0};
-        Clear(kGfxClearAll, black, 1.0f, 0);
+        Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
     }
 }
 

@@ -81,7 +81,7 @@ public:
     ~GfxDeviceGLES20() override;
 
     void InvalidateState() override;
-    void Clear(uint32_t clearFlags, const float color[4], float depth, int stencil) override;
+    void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil) override;
 
     DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
     DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
@@ -93,19 +93,19 @@ public:
     void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
     void SetFrontFaceFlip(bool flip) override;
 
-    void SetWorldMatrix(const float matrix[16]) override;
-    void SetViewMatrix(const float matrix[16]) override;
-    void SetProjectionMatrix(const float matrix[16]) override;
-    void GetWorldViewMatrix(float outMatrix[16]) override;
-    const float* GetWorldMatrix() const override { return m_WorldMatrix; }
-    const float* GetViewMatrix() const override { return m_BuiltinParamValues.GetMatrixParam(kShaderMatView); }
-    const float* GetProjectionMatrix() const override { return m_ProjectionMatrix; }
-    const float* GetDeviceProjectionMatrix() const override { return m_ProjectionMatrix; }
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    void GetWorldViewMatrix(Matrix4x4f& outMatrix) override;
+    const Matrix4x4f& GetWorldMatrix() const override { return m_World; }
+    const Matrix4x4f& GetViewMatrix() const override { return m_View; }
+    const Matrix4x4f& GetProjectionMatrix() const override { return m_Projection; }
+    const Matrix4x4f& GetDeviceProjectionMatrix() const override { return m_Projection; }
     void SetNormalizationBackface(int mode, bool backface) override;
 
     void SetFFLighting(bool on, bool separateSpecular, int colorMaterial) override;
-    void SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4], const float emissive[4], float shininess) override;
-    void SetColor(const float color[4]) override;
+    void SetMaterial(const ColorRGBAf& ambient, const ColorRGBAf& diffuse, const ColorRGBAf& specular, const ColorRGBAf& emissive, float shininess) override;
+    void SetColor(const ColorRGBAf& color) override;
     void SetViewport(int x, int y, int width, int height) override;
     void GetViewport(int* values) const override;
     void SetScissorRect(int x, int y, int width, int height) override;
@@ -133,7 +133,7 @@ public:
 
     void DisableLights(int startLight) override;
     void SetLight(int light, const GfxVertexLight& data) override;
-    void SetAmbient(const float ambient[4]) override;
+    void SetAmbient(const ColorRGBAf& ambient) override;
     void EnableFog(const GfxFogParams& fog) override;
     void DisableFog() override;
     const GfxFogParams& GetFogParams() const { return m_Fog; }
@@ -225,9 +225,10 @@ private:
     const DeviceStencilState* m_CurrStencilState = nullptr;
     const DeviceRasterState* m_CurrRasterState = nullptr;
     int m_StencilRef = -1;
-    float m_WorldMatrix[16];
-    float m_ProjectionMatrix[16];
-    float m_WorldViewMatrix[16];
+    Matrix4x4f m_World;
+    Matrix4x4f m_View;
+    Matrix4x4f m_Projection;
+    Matrix4x4f m_WorldView;
     int m_MatrixDirty = 7;
     int m_Viewport[4] = {0, 0, 0, 0};
     int m_ScissorRect[4] = {0, 0, 0, 0};

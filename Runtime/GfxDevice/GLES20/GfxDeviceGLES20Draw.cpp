@@ -17,7 +17,7 @@
 
 namespace
 {
-const float kInfinity = std::numeric_limits<float>::infinity();
+const float kMipBiasNone = std::numeric_limits<float>::infinity();
 
 GLenum TargetOf(int dimension) { return dimension == kTexDimCUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D; }
 } // namespace
@@ -64,7 +64,7 @@ void GfxDeviceGLES20::SetTexture(int, int unit, int, TextureID texture, int dime
 void GfxDeviceGLES20::SetTextureParams(TextureID texture, int dimension, int filter, int wrap, int anisoLevel, bool hasMipMap)
 {
     GetOrCreateGLTexture(texture);
-    SetTexture(kShaderFragment, 0, 0, texture, dimension, kInfinity);
+    SetTexture(kShaderFragment, 0, 0, texture, dimension, kMipBiasNone);
     const GLenum target = TargetOf(dimension);
     if (gGraphicsCaps.hasAnisoFilter)
         glTexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, float(std::min(gGraphicsCaps.maxAnisoLevel, anisoLevel)));
@@ -288,7 +288,7 @@ void GfxDeviceGLES20::UpdateFogBuiltins()
 {
     if (m_Fog.mode < kFogLinear)
         return;
-    m_BuiltinParamValues.SetVectorParam(kShaderVecFFFogColor, m_Fog.color);
+    m_BuiltinParamValues.SetVectorParam(kShaderVecFFFogColor, m_Fog.color.GetPtr());
     float z = 0, w = 0;
     if (m_Fog.mode == kFogLinear)
     {
@@ -308,7 +308,7 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
 {
     if (m_MatrixDirty & 3)
     {
-        gles::Multiply(m_BuiltinParamValues.GetMatrixParam(kShaderMatView), m_WorldMatrix, m_WorldViewMatrix);
+        gles::Multiply(m_BuiltinParamValues.GetMatrixParam(kShaderMatView), m_World.GetPtr(), m_WorldView.GetPtr());
         m_MatrixDirty &= ~3;
     }
     if (m_State.lighting)
@@ -420,13 +420,13 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
 
 void GfxDeviceGLES20::ApplyBuiltinMatrices(const BuiltinParameterTable& table)
 {
-    const float* wv = m_WorldViewMatrix;
+    const float* wv = m_WorldView.GetPtr();
     const float invScale = m_BuiltinParamValues.instanceScale[3];
     const bool uniformScale = m_State.normalization == 1;
     float m[16];
     if (table.matrices[kShaderInstanceMatMVP].location >= 0)
     {
-        gles::Multiply(m_ProjectionMatrix, wv, m);
+        gles::Multiply(m_Projection.GetPtr(), wv, m);
         glUniformMatrix4fv(table.matrices[kShaderInstanceMatMVP].location, 1, GL_FALSE, m);
     }
     if (table.matrices[kShaderInstanceMatMV].location >= 0)
@@ -446,10 +446,10 @@ void GfxDeviceGLES20::ApplyBuiltinMatrices(const BuiltinParameterTable& table)
         glUniformMatrix4fv(table.matrices[kShaderInstanceMatInvTransMV].location, 1, GL_FALSE, m);
     }
     if (table.matrices[kShaderInstanceMatM].location >= 0)
-        glUniformMatrix4fv(table.matrices[kShaderInstanceMatM].location, 1, GL_FALSE, m_WorldMatrix);
+        glUniformMatrix4fv(table.matrices[kShaderInstanceMatM].location, 1, GL_FALSE, m_World.GetPtr());
     if (table.matrices[kShaderInstanceMatInvM].location >= 0)
     {
-        std::memcpy(m, m_WorldMatrix, sizeof(m));
+        std::memcpy(m, m_World.GetPtr(), sizeof(m));
         if (uniformScale)
             gles::ScaleUpper3x3(m, invScale);
         gles::InvertAffine(m, m);
@@ -514,7 +514,7 @@ void GfxDeviceGLES20::ApplyBuiltinMatrices(const BuiltinParameterTable& table)
         case kTexGenCubeNormal:
         {
             std::memcpy(m, wv, sizeof(m));
-            const float len = gles::ColumnLength(m_WorldMatrix, 0);
+            const float len = gles::ColumnLength(m_World.GetPtr(), 0);
             gles::ScaleUpper3x3(m, len != 0 ? 1.0f / len : 1.0f);
             m[12] = m[13] = m[14] = 0;
             break;
@@ -546,7 +546,7 @@ void GfxDeviceGLES20::ApplyPendingProperties()
                 {
                     TextureID id;
                     std::memcpy(&id, v, sizeof(id));
-                    SetTexture(kShaderFragment, tp->index, tp->samplerIndex, id, p.dimension, kInfinity);
+                    SetTexture(kShaderFragment, tp->index, tp->samplerIndex, id, p.dimension, kMipBiasNone);
                 }
                 continue;
             }

@@ -89,18 +89,7 @@ enum ErrorKind
     kErrorProgram = 2
 };
 
-void PrintSourceInLines(const std::string& source)
-{
-    size_t start = 0;
-    while (start < source.size())
-    {
-        size_t end = source.find('\n', start);
-        if (end == std::string::npos)
-            end = source.size();
-        GfxPrintToConsole("%s\n", source.substr(start, end - start).c_str());
-        start = end + 1;
-    }
-}
+void PrintSourceInLines(const std::string& source) { PrintToConsoleInLines(source.c_str(), -1); }
 
 void ReportGLError(int kind, GLuint object, const std::string* source)
 {
@@ -592,7 +581,7 @@ int GlslGpuProgramGLES20::ApplyValues(GpuProgramParameters& params, const uint8_
             }
         }
         if (m_FogColorLocation[fogMode] != -1)
-            SetUniform4(cache, false, m_FogColorLocation[fogMode], fog.color);
+            SetUniform4(cache, false, m_FogColorLocation[fogMode], fog.color.GetPtr());
         if (m_FogParamsLocation[fogMode] != -1)
             SetUniform4(cache, false, m_FogParamsLocation[fogMode], params4);
     }

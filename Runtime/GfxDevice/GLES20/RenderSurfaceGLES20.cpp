@@ -19,7 +19,7 @@
 
 namespace
 {
-const float kInfinity = std::numeric_limits<float>::infinity();
+const float kMipBiasNone = std::numeric_limits<float>::infinity();
 
 bool IsDepthRTFormat(int format) { return format == kRTFormatDepth || format == kRTFormatShadowMap; }
 
@@ -147,7 +147,7 @@ RenderSurfaceHandle RenderSurfacesGLES20::CreateColor(GfxDeviceGLES20& device, T
         return s;
     const ColorFormatGL gl = ColorFormat(format);
     const GLenum internal = (flags & kSurfaceCreateSRGB) ? gl.internalFormatSRGB : gl.internalFormat;
-    device.SetTexture(kShaderFragment, 0, 0, textureID, dimension, kInfinity);
+    device.SetTexture(kShaderFragment, 0, 0, textureID, dimension, kMipBiasNone);
     if (dimension == kTexDimCUBE)
     {
         for (int face = 0; face < 6; ++face)
@@ -210,7 +210,7 @@ RenderSurfaceHandle RenderSurfacesGLES20::CreateDepth(GfxDeviceGLES20& device, T
     }
     if (textureID && GLTextureOf(device, textureID))
     {
-        device.SetTexture(kShaderFragment, 0, 0, textureID, kTexDim2D, kInfinity);
+        device.SetTexture(kShaderFragment, 0, 0, textureID, kTexDim2D, kMipBiasNone);
         glTexImage2D(GL_TEXTURE_2D, 0, GLint(texFormat), width, height, 0, texFormat, texType, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -264,8 +264,7 @@ void RenderSurfacesGLES20::ClearOnEnter(GfxDeviceGLES20& device, bool depth)
 {
     if (!gGraphicsCaps.hasTiledGPU)
         return;
-    const float black[4] = {0, 0, 0, 1};
-    device.Clear(kGfxClearColor | (depth ? (kGfxClearDepth | kGfxClearStencil) : 0), black, 1.0f, 0);
+    device.Clear(kGfxClearColor | (depth ? (kGfxClearDepth | kGfxClearStencil) : 0), ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
 }
 
 bool RenderSurfacesGLES20::SetRenderTargets(GfxDeviceGLES20& device, int count, RenderSurfaceHandle* colors, RenderSurfaceHandle depth, int mip,
@@ -361,7 +360,7 @@ bool RenderSurfacesGLES20::SetRenderTargets(GfxDeviceGLES20& device, int count, 
     if (oldColor && !oldColor->backBuffer && (oldColor->flags & kSurfaceCreateMipmap) && (oldColor->flags & kSurfaceCreateAutoGenMips) &&
         oldColor->textureID)
     {
-        device.SetTexture(kShaderFragment, 0, 0, oldColor->textureID, oldColor->dim, kInfinity);
+        device.SetTexture(kShaderFragment, 0, 0, oldColor->textureID, oldColor->dim, kMipBiasNone);
         glGenerateMipmap(oldColor->dim == kTexDimCUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D);
     }
     for (int i = 0; i < kMaxColorTargets; ++i)
@@ -467,7 +466,7 @@ void RenderSurfacesGLES20::GrabIntoRenderTexture(GfxDeviceGLES20& device, Render
     RenderSurfaceGLES2* c = AsGL(color);
     if (!c || c->backBuffer)
         return;
-    device.SetTexture(kShaderFragment, 0, 0, c->textureID, kTexDim2D, kInfinity);
+    device.SetTexture(kShaderFragment, 0, 0, c->textureID, kTexDim2D, kMipBiasNone);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
 }

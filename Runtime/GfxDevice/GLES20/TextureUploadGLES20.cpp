@@ -35,7 +35,7 @@
 namespace
 {
 TextureDecompressFunction gDecompressor = nullptr;
-const float kInfinity = std::numeric_limits<float>::infinity();
+const float kMipBiasNone = std::numeric_limits<float>::infinity();
 
 // One row per texture format. ARGB4444 stores alpha in its top nibble while GL's 4-4-4-4
 // type has red there, so it is converted to RGBA4444 rather than uploaded as it is; the
@@ -195,13 +195,13 @@ int ChooseUploadFormat(int format, bool& isCompressed, bool& decompress)
         isCompressed = false;
         decompress = true;
         if (format >= 30 && format <= 33)
-            GfxPrintToConsole("WARNING: PVRTC texture format is not supported, decompressing texture\n");
+            PrintToConsole("WARNING: PVRTC texture format is not supported, decompressing texture\n");
         else if (format >= 10 && format <= 12)
-            GfxPrintToConsole("WARNING: DXT texture format is not supported, decompressing texture\n");
+            PrintToConsole("WARNING: DXT texture format is not supported, decompressing texture\n");
         else if (format == 34)
-            GfxPrintToConsole("WARNING: ETC texture format is not supported, decompressing texture\n");
+            PrintToConsole("WARNING: ETC texture format is not supported, decompressing texture\n");
         else if (format == 35 || format == 36)
-            GfxPrintToConsole("WARNING: ATC texture format is not supported, decompressing texture\n");
+            PrintToConsole("WARNING: ATC texture format is not supported, decompressing texture\n");
     }
     return row.fallback ? row.fallback : kTexFormatRGBA32;
 }
@@ -221,7 +221,7 @@ void GfxDeviceGLES20::UploadTexture2D(TextureID texture, int dimension, const ui
     up.colorSpace = colorSpace;
     up.uploadFormat = ChooseUploadFormat(format, up.compressed, up.decompress);
     GetOrCreateGLTexture(texture);
-    SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, kInfinity);
+    SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, kMipBiasNone);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (gGraphicsCaps.hasMipMaxLevel)
         glTexParameteri(GL_TEXTURE_2D, 0x813D /* GL_TEXTURE_MAX_LEVEL_APPLE */, mipCount - 1);
@@ -262,7 +262,7 @@ void GfxDeviceGLES20::UploadTextureCube(TextureID texture, const uint8_t* srcDat
     up.colorSpace = colorSpace;
     up.uploadFormat = ChooseUploadFormat(format, up.compressed, up.decompress);
     GetOrCreateGLTexture(texture);
-    SetTexture(kShaderFragment, 0, 0, texture, kTexDimCUBE, kInfinity);
+    SetTexture(kShaderFragment, 0, 0, texture, kTexDimCUBE, kMipBiasNone);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (mipCount < 1)
         return;
@@ -300,7 +300,7 @@ void GfxDeviceGLES20::UploadTextureSubData2D(TextureID texture, const uint8_t* s
         ErrorString(buf);
         return;
     }
-    SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, kInfinity);
+    SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, kMipBiasNone);
     glActiveTexture(GL_TEXTURE0);
     m_State.activeTextureUnit = 0;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

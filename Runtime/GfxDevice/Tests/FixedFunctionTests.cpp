@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
+#include "Runtime/GfxDevice/Tests/LogCapture.h"
 
 #include "Runtime/GfxDevice/GLES20/FixedFunctionKey.h"
 #include "Runtime/GfxDevice/GLES20/GlslGpuProgramGLES20.h"
@@ -22,7 +23,7 @@ bool CompilesAndLinks(const FixedFunctionKey& key, std::string* log)
     std::string vs, fs;
     GenerateFixedFunctionVertexShader(vs, key);
     GenerateFixedFunctionFragmentShader(fs, key);
-    testing::internal::CaptureStdout();
+    LogCapture capture;
     const uint32_t v = CompileGLSLShader(GL_VERTEX_SHADER, vs);
     const uint32_t f = CompileGLSLShader(GL_FRAGMENT_SHADER, fs);
     bool linked = false;
@@ -31,7 +32,7 @@ bool CompilesAndLinks(const FixedFunctionKey& key, std::string* log)
         FixedFunctionProgram program(v, f);
         linked = program.GetGLProgram() != 0;
     }
-    *log = testing::internal::GetCapturedStdout();
+    *log = capture.Text();
     if (v)
         glDeleteShader(v);
     if (f)

@@ -1,5 +1,6 @@
 // Exact read-back pixels of what the device draws on Mesa.
 #include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
+#include "Runtime/GfxDevice/Tests/LogCapture.h"
 
 #include "Runtime/GfxDevice/ShaderServices.h"
 #include "Runtime/Graphics/ImageBlitter.h"
@@ -175,7 +176,7 @@ TEST(GfxDeviceRender, RenderTextureRoundTrip)
     d.SetRenderTargets(1, &color, depth, 0, -1);
     EXPECT_EQ(d.GetActiveRenderColorSurface(0), color);
     d.SetViewport(0, 0, size, size);
-    float proj[16];
+    Matrix4x4f proj;
     Ortho(proj, float(size), float(size));
     d.SetProjectionMatrix(proj);
     NoTextureStages();
@@ -218,9 +219,9 @@ TEST(GfxDeviceRender, DestroyingTheActiveTargetFallsBackToTheDisplay)
     RenderSurfaceHandle color = d.CreateRenderColorSurface(d.CreateTextureID(), 8, 8, 1, kTexDim2D, kRTFormatARGB32, 0);
     ASSERT_NE(color, nullptr);
     d.SetRenderTargets(1, &color, d.GetBackBufferDepthSurface(), 0, -1);
-    testing::internal::CaptureStdout();
+    LogCapture capture;
     d.DestroyRenderSurface(color);
-    const std::string err = testing::internal::GetCapturedStdout();
+    const std::string err = capture.Text();
     EXPECT_NE(err.find("RenderTexture warning: Destroying active render texture. Switching to main context."), std::string::npos);
     EXPECT_EQ(d.GetActiveRenderColorSurface(0), d.GetBackBufferColorSurface());
     GLint fbo = -1;

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
+#include "Runtime/GfxDevice/Tests/LogCapture.h"
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
@@ -171,7 +172,8 @@ TEST(GfxDevice, DisabledAndNeverDepthFunctionsTurnDepthTestingOff)
 TEST(GfxDevice, WorldMatrixAndTypeSetsNormalizationAndMirroring)
 {
     GfxDeviceGLES20& d = Device();
-    const float m[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 5, 6, 7, 1};
+    const float data[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 5, 6, 7, 1};
+    const Matrix4x4f m(data);
     d.SetFrontFaceFlip(false);
     d.SetWorldMatrixAndType(m, 5);
     EXPECT_EQ(d.GetState().normalization, 1);
@@ -192,9 +194,10 @@ TEST(GfxDevice, WorldMatrixAndTypeSetsNormalizationAndMirroring)
 TEST(GfxDevice, ViewMatrixResetsWorldAndFeedsViewProjection)
 {
     GfxDeviceGLES20& d = Device();
-    const float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3, 0, 0, 1};
-    const float proj[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    const float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 4, 0, 1};
+    Matrix4x4f world, proj, view;
+    world.SetTranslate(Vector3f(3, 0, 0));
+    proj.SetScale(Vector3f(2, 2, 1));
+    view.SetTranslate(Vector3f(0, 4, 0));
     d.SetWorldMatrix(world);
     d.SetProjectionMatrix(proj);
     d.SetViewMatrix(view);
@@ -203,7 +206,7 @@ TEST(GfxDevice, ViewMatrixResetsWorldAndFeedsViewProjection)
     EXPECT_EQ(vp[13], 8.0f);
     EXPECT_EQ(d.GetViewMatrix()[13], 4.0f);
     d.SetWorldMatrix(world);
-    float wv[16];
+    Matrix4x4f wv;
     d.GetWorldViewMatrix(wv);
     EXPECT_EQ(wv[12], 3.0f);
     EXPECT_EQ(wv[13], 4.0f);
@@ -212,7 +215,7 @@ TEST(GfxDevice, ViewMatrixResetsWorldAndFeedsViewProjection)
 TEST(GfxDevice, ShininessIsClampedAndScaled)
 {
     GfxDeviceGLES20& d = Device();
-    const float c[4] = {1, 1, 1, 0.5f};
+    const ColorRGBAf c(1, 1, 1, 0.5f);
     const std::pair<float, float> cases[] = {{2.0f, 128.0f}, {-1.0f, 0.0f}, {0.5f, 64.0f}};
     for (const auto& s : cases)
     {
@@ -225,10 +228,10 @@ TEST(GfxDevice, ShininessIsClampedAndScaled)
 
 TEST(GfxDevice, RecordingOperationsAreRefused)
 {
-    testing::internal::CaptureStdout();
+    LogCapture capture;
     GetGfxDevice().RecordSetColor();
     GetGfxDevice().SetShadersMainThread();
-    const std::string err = testing::internal::GetCapturedStdout();
+    const std::string err = capture.Text();
     EXPECT_NE(err.find("GfxDevice does not support recording"), std::string::npos);
     EXPECT_NE(err.find("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead"), std::string::npos);
 }
@@ -236,14 +239,13 @@ TEST(GfxDevice, RecordingOperationsAreRefused)
 TEST(GfxDevice, SetLightWritesViewSpaceBuiltins)
 {
     GfxDeviceGLES20& d = Device();
-    const float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -5, 1};
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(0, 0, -5));
     d.SetViewMatrix(view);
     GfxVertexLight dir;
     dir.type = kLightDirectional;
-    dir.position[0] = 0;
-    dir.position[1] = 0;
-    dir.position[2] = 1;
-    dir.color[0] = 0.5f;
+    dir.position = Vector4f(0, 0, 1, 0);
+    dir.color.r = 0.5f;
     d.SetLight(0, dir);
     const float* p = d.GetBuiltinParamValues().GetVectorParam(kShaderVecLight0Position);
     EXPECT_FLOAT_EQ(p[2], -1.0f);
@@ -259,7 +261,7 @@ TEST(GfxDevice, SetLightWritesViewSpaceBuiltins)
     EXPECT_FLOAT_EQ(atten[0], -1.0f);
     EXPECT_FLOAT_EQ(atten[3], 9.0f);
     GfxVertexLight ignored;
-    ignored.color[0] = 0.75f;
+    ignored.color.r = 0.75f;
     d.SetLight(4, ignored);
     d.DisableLights(1);
     EXPECT_EQ(d.GetBuiltinParamValues().GetVectorParam(kShaderVecLight0Diffuse + 1)[0], 0.0f);

@@ -48,8 +48,9 @@ inline RGBA ReadPixel(int x, int y)
     return {p[0], p[1], p[2], p[3]};
 }
 
-inline void Ortho(float* m, float w, float h, float n = -10.0f, float f = 10.0f)
+inline void Ortho(Matrix4x4f& out, float w, float h, float n = -10.0f, float f = 10.0f)
 {
+    float* m = out.GetPtr();
     for (int i = 0; i < 16; ++i)
         m[i] = 0;
     m[0] = 2.0f / w;
@@ -80,7 +81,7 @@ inline void ResetForDrawing()
     d.SetRenderTargets(1, &color, d.GetBackBufferDepthSurface(), 0, -1);
     d.SetViewport(0, 0, kWidth, kHeight);
     d.DisableScissor();
-    float proj[16], identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    Matrix4x4f proj, identity;
     Ortho(proj, float(kWidth), float(kHeight));
     d.SetProjectionMatrix(proj);
     d.SetViewMatrix(identity);
@@ -107,8 +108,7 @@ inline void ResetForDrawing()
 
 inline void ClearTo(float r, float g, float b, float a)
 {
-    const float c[4] = {r, g, b, a};
-    Device().Clear(kGfxClearAll, c, 1.0f, 0);
+    Device().Clear(kGfxClearAll, ColorRGBAf(r, g, b, a), 1.0f, 0);
 }
 
 // An axis-aligned quad in pixels, in immediate mode, with one colour and texture

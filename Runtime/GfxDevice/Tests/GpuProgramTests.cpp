@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
+#include "Runtime/GfxDevice/Tests/LogCapture.h"
 
 #include "Runtime/GfxDevice/GLES20/GlslGpuProgramGLES20.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -209,10 +210,10 @@ TEST(GlslProgram, MoreSamplersThanUnitsIsNotSupported)
 TEST(GlslProgram, CompileErrorsAreReportedAndUnsupported)
 {
     CreateGpuProgramOutput out;
-    testing::internal::CaptureStdout();
+    LogCapture capture;
     std::unique_ptr<GpuProgram> program(
         CreateGpuProgramFromSource("!!GLES\n#ifdef VERTEX\nvoid main() { gl_Position = nonsense; }\n#endif\n#ifdef FRAGMENT\nvoid main() {}\n#endif\n", out));
-    const std::string err = testing::internal::GetCapturedStdout();
+    const std::string err = capture.Text();
     ASSERT_NE(program, nullptr);
     EXPECT_FALSE(program->IsSupported());
     EXPECT_NE(err.find("-------- failed compiling vertex program:"), std::string::npos);
@@ -296,7 +297,9 @@ TEST(UniformCache, SendsOnlyChangedValues)
     float stored[4];
     std::memcpy(stored, cache.values[2], sizeof(stored));
     const float color[4] = {0.25f, 0.5f, 0.75f, 1.0f};
-    SetUniform4(&cache, false, 2, color); // no program bound: GL ignores the call, the cache records it
+    Device().UseGLProgram(0);
+    SetUniform4(&cache, false, 2, color); // no program bound: GL refuses the call, the cache records it
+    EXPECT_EQ(glGetError(), GLenum(GL_INVALID_OPERATION));
     EXPECT_EQ(std::memcmp(cache.values[2], color, sizeof(color)), 0);
     EXPECT_NE(std::memcmp(stored, color, sizeof(color)), 0);
 }

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
+#include "Runtime/GfxDevice/Tests/LogCapture.h"
 
 #include "Runtime/GfxDevice/GLES20/VBOGLES20.h"
 #include "Runtime/GfxDevice/VBO.h"
@@ -288,11 +289,11 @@ TEST(ImmediateMode, ColorIsClampedAndInvalidUnitsAreRefused)
     GfxDeviceGLES20& d = Device();
     ResetForDrawing();
     ClearTo(0, 0, 0, 1);
-    testing::internal::CaptureStdout();
+    LogCapture capture;
     d.ImmediateTexCoord(-1, 5, 5, 5);
     d.ImmediateTexCoord(8, 5, 5, 5);
     d.ImmediateShape(0, 0, 0, 1, 7);
-    const std::string err = testing::internal::GetCapturedStdout();
+    const std::string err = capture.Text();
     size_t refusals = 0;
     for (size_t p = err.find("Invalid unit for texcoord"); p != std::string::npos; p = err.find("Invalid unit for texcoord", p + 1))
         ++refusals;
@@ -308,8 +309,7 @@ TEST(ImmediateMode, CubeShapeCoversItsSquare)
     GfxDeviceGLES20& d = Device();
     ResetForDrawing();
     ClearTo(0, 0, 0, 1);
-    const float white[4] = {1, 1, 1, 1};
-    d.SetColor(white);
+    d.SetColor(ColorRGBAf(1, 1, 1, 1));
     d.ImmediateShape(32, 32, 0, 4, 0);
     EXPECT_EQ(ReadPixel(32, 32), (RGBA{255, 255, 255, 255}));
     EXPECT_EQ(ReadPixel(29, 29), (RGBA{255, 255, 255, 255}));

@@ -351,6 +351,40 @@ TEST(QuaternionOperations, MatrixRoundTrip)
     }
 }
 
+TEST(QuaternionOperations, RotationMatrixRoundTrip)
+{
+    // Rotation matrices built without quaternions (look rotations), through a quaternion and back.
+    Random rnd(25);
+    int built = 0;
+    for (int i = 0; i < 1000; ++i)
+    {
+        Matrix3x3f m;
+        if (!LookRotationToMatrix(rnd.UnitVector(), rnd.UnitVector(), m))
+            continue;
+        ++built;
+        Quaternionf q;
+        MatrixToQuaternion(m, q);
+        Matrix3x3f back;
+        QuaternionToMatrix3x3(q, back);
+        for (int k = 0; k < 9; ++k)
+            EXPECT_NEAR(back[k], m[k], 2e-6f) << i << " element " << k;
+    }
+    EXPECT_GT(built, 900);
+}
+
+TEST(QuaternionOperations, EulerAnglesComeBackUnchanged)
+{
+    // Inside x in [0, pi/2) and y, z away from the wrap at 0 / 2 pi the decomposition is unique.
+    Random rnd(26);
+    for (int i = 0; i < 1000; ++i)
+    {
+        const Vector3f euler(rnd.Range(0.0f, 1.5f), rnd.Range(0.05f, 6.2f), rnd.Range(0.05f, 6.2f));
+        Vector3f back;
+        ASSERT_TRUE(QuaternionToEuler(EulerToQuaternion(euler), back));
+        EXPECT_TRUE(Near(back, euler, 5e-5f)) << i;
+    }
+}
+
 TEST(QuaternionOperations, MatrixToQuaternionNormalisesScaledInput)
 {
     Matrix3x3f m;

@@ -342,3 +342,31 @@ TEST(VectorKernels, VertexStreamRecordLayouts)
         EXPECT_EQ(out[v * 6 + 5], quad[v][4]);
     }
 }
+
+TEST(VectorKernels, KernelChoiceByChannels)
+{
+    struct Case
+    {
+        bool normal, colour, uv0, uv1, tangent;
+        int index; // -1: general path
+    };
+    const Case cases[] = {
+        {false, false, false, false, false, 0},
+        {false, true, true, true, false, 5},
+        {true, false, true, false, false, 6 + 2},
+        {true, true, false, false, true, 12 + 1},
+        {true, false, true, true, true, 12 + 4},
+        {true, true, false, true, false, -1}, // colour and uv1 are not consecutive
+        {false, false, false, false, true, -1}, // tangent without normal
+    };
+    for (const Case& c : cases)
+    {
+        const TransformVertexStreamFunc f = GetTransformVertexStreamFunc(c.normal, c.colour, c.uv0, c.uv1, c.tangent);
+        EXPECT_EQ(f, c.index < 0 ? nullptr : kTransformVertexStreamTable[c.index]) << c.index;
+    }
+    EXPECT_EQ(GetSkinVerticesFunc(1, false, false), &SkinVertices1BoneNEONPos);
+    EXPECT_EQ(GetSkinVerticesFunc(2, true, false), &SkinVertices2BonesNEONPosNormal);
+    EXPECT_EQ(GetSkinVerticesFunc(4, true, true), &SkinVertices4BonesNEONPosNormalTangent);
+    EXPECT_EQ(GetSkinVerticesFunc(3, true, true), nullptr);
+    EXPECT_EQ(GetSkinVerticesFunc(4, false, true), nullptr);
+}

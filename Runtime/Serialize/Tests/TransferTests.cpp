@@ -193,6 +193,7 @@ TEST(BinaryTransfer, DamagedArrayCountsReadNoElements)
         transfer.Transfer(values, "values");
         EXPECT_TRUE(values.empty()) << count;
         EXPECT_TRUE(log.Contains("is corrupted")) << count;
+        EXPECT_TRUE(transfer.GetCachedReader().HasFailed());
     }
 }
 

@@ -3,7 +3,11 @@
 #include "Runtime/Threads/ThreadSpecificValue.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <thread>
+#include <vector>
 
 TEST(ThreadHelpers, OnlyTheRecordedThreadIsTheMainThread)
 {
@@ -61,4 +65,48 @@ TEST(ThreadSpecificValue, EachThreadSeesItsOwnValue)
     EXPECT_EQ(seenByWorkerAtStart, nullptr);
     EXPECT_EQ(seenByWorkerAfterSet, &theirs);
     EXPECT_EQ(value.GetValue(), &mine);
+}
+
+// A mutex taken while the process has one thread must still hold off a thread started
+// afterwards, and hand over to it on unlock. Run in a fresh child process, which has no
+// other thread yet.
+TEST(Mutex, HeldAcrossTheStartOfASecondThread)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Mutex m;
+            m.Lock();
+            std::atomic<bool> acquired{false};
+            std::thread worker([&] {
+                m.Lock();
+                acquired = true;
+                m.Unlock();
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const bool heldOff = !acquired;
+            m.Unlock();
+            worker.join();
+            std::exit(heldOff && acquired ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(Mutex, ContendedCountingStaysExact)
+{
+    Mutex m;
+    long counter = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 20000; ++i)
+            {
+                Mutex::AutoLock outer(m);
+                Mutex::AutoLock inner(m); // recursive
+                ++counter;
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(counter, 80000);
 }

@@ -21,14 +21,7 @@ struct Hierarchy : testing::Test
     std::vector<GameObject*> roots;
     Transform* Make(const char* name, Transform* parent = nullptr, std::initializer_list<int> extra = {}, bool active = true)
     {
-        std::vector<int> ids = {4};
-        ids.insert(ids.end(), extra.begin(), extra.end());
-        GameObject* go = nullptr;
-        switch (ids.size())
-        {
-        case 1: go = MakeGameObject(name, {4}, active); break;
-        default: go = MakeGameObject(name, {4, ids[1]}, active); break;
-        }
+        GameObject* go = extra.size() == 0 ? MakeGameObject(name, {4}, active) : MakeGameObject(name, {4, *extra.begin()}, active);
         Transform* t = go->QueryTransform();
         if (parent)
             EXPECT_TRUE(t->SetParent(parent, 0));
@@ -285,11 +278,10 @@ TEST_F(TransformTest, ChangesReachListenersWithTheMaskAndChildrenWithPositionAdd
 TEST_F(TransformTest, PathSearches)
 {
     Transform* root = Make("root");
-    Transform* a1 = Make("a", root);
+    Transform* a1 = Make("a", root); // has no "b"
     Transform* a2 = Make("a", root);
     Transform* b = Make("b", a2); // only the second "a" has a "b": found by backtracking
     Transform* x = Make("x", root);
-    (void)a1;
     struct Case
     {
         Transform* from;
@@ -306,14 +298,13 @@ TEST_F(TransformTest, PathSearches)
     // From the root objects: a leading slash accepts only roots.
     Transform* ab = Make("ab");
     Transform* abc = Make("c", ab);
-    Transform* inactiveRoot = Make("sleepy", nullptr, {}, false);
+    Make("sleepy", nullptr, {}, false); // an inactive root
     const Case fromRoots[] = {
         {nullptr, "/root", root}, {nullptr, "/a", nullptr}, {nullptr, "root/x", x}, {nullptr, "abc", abc},
         {nullptr, "/sleepy", nullptr}, {nullptr, "/", nullptr}, {nullptr, "root/a/b", b},
     };
     for (const Case& c : fromRoots)
         EXPECT_EQ(FindActiveTransformWithPath(c.path), c.expected) << c.path;
-    (void)inactiveRoot;
 }
 
 TEST_F(TransformTest, DegenerateInputsStaySafe)
