@@ -12,6 +12,7 @@
 #include "Registration/QuarnEngineRegistration.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptingRuntime.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Scripting/ManagedTestRunner.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -87,6 +88,7 @@ bool StartScripting(const std::string& dataDir, std::vector<std::string> assembl
         error = "mono intialization failed";
         return false;
     }
+    InstallScriptingObjectModelHooks();
     manager = std::make_unique<MonoManager>(std::move(assemblyNames));
     if (!manager->ReloadAssembly())
     {
@@ -99,6 +101,7 @@ bool StartScripting(const std::string& dataDir, std::vector<std::string> assembl
 void StopScripting(std::unique_ptr<MonoManager>& manager)
 {
     manager.reset();
+    RemoveScriptingObjectModelHooks();
     CleanupScripting();
 }
 

@@ -249,6 +249,22 @@ void MonoManager::PostprocessStackTrace(const char* text, std::string& out)
     out = ScriptingStringToCpp(reinterpret_cast<MonoString*>(result));
 }
 
+void MonoManager::RebuildClassIDToScriptingClass()
+{
+    ScriptingManager::RebuildClassIDToScriptingClass();
+    m_WrapperVTables.assign(size_t(GetClassIDTableSize()), nullptr);
+    for (int id = 0; id < GetClassIDTableSize(); ++id)
+        if (ScriptingClassPtr klass = ClassIDToScriptingClass(id))
+            m_WrapperVTables[size_t(id)] = mono_class_vtable(mono_domain_get(), klass);
+}
+
+ScriptingObjectPtr MonoManager::InstantiateScriptingWrapperForClassID(int classID) const
+{
+    if (unsigned(classID) >= m_WrapperVTables.size() || !m_WrapperVTables[size_t(classID)])
+        return nullptr;
+    return mono_object_new_specific(m_WrapperVTables[size_t(classID)]);
+}
+
 void MonoManager::SetProjectFolderAndCommonClasses()
 {
     InitializeCommonClasses();

@@ -15,6 +15,7 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 
 #include <chrono>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,12 +57,24 @@ public:
     void PostprocessStackTrace(const char* text, std::string& out);
     void SetProjectFolderAndCommonClasses();
 
+    // The script assets the manager knows, by instance id.
+    void AddScript(int scriptInstanceID) { m_Scripts.insert(scriptInstanceID); }
+    const std::set<int>& GetScripts() const { return m_Scripts; }
+
+    // The class-id tables, then one runtime vtable per class id whose managed class exists.
+    void RebuildClassIDToScriptingClass() override;
+    // A new, unconnected wrapper of the class id's managed class; null for a class id
+    // without one or outside the table.
+    ScriptingObjectPtr InstantiateScriptingWrapperForClassID(int classID) const;
+
 private:
     int BeginReloadAssembly();
     bool EndReloadAssembly(AssemblyMask mask);
 
     std::vector<std::string> m_AssemblyNames;
     std::vector<MonoImage*> m_AssemblyImages;
+    std::vector<MonoVTable*> m_WrapperVTables;
+    std::set<int> m_Scripts;
     std::chrono::steady_clock::time_point m_ReloadStart;
 };
 
