@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+class MonoScript;
+
 class MonoManager : public ScriptingManager, public IScriptingTypeProvider
 {
 public:
@@ -60,6 +62,9 @@ public:
     // The script assets the manager knows, by instance id.
     void AddScript(int scriptInstanceID) { m_Scripts.insert(scriptInstanceID); }
     const std::set<int>& GetScripts() const { return m_Scripts; }
+    // The first script (in instance-id order) whose class name is `className`; scripts that
+    // no longer exist leave the set on the way.
+    MonoScript* FindMonoScriptByName(const char* className);
 
     // The class-id tables, then one runtime vtable per class id whose managed class exists.
     void RebuildClassIDToScriptingClass() override;

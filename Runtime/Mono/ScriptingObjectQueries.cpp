@@ -4,6 +4,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
@@ -173,6 +174,26 @@ ScriptingObjectPtr GetComponentOfType(GameObject& go, ScriptingSystemTypeObjectP
                 return ScriptInstance(component);
             return GetOrCreateScriptingWrapper(component);
         }
+    return nullptr;
+}
+
+ScriptingObjectPtr GetComponentByName(GameObject& go, const char* name)
+{
+    const int classID = Object::ClassIDForNameCStr(name);
+    if (classID >= 0 && IsDerivedFromClassID(classID, kComponentClassID))
+        return GetOrCreateScriptingWrapper(go.FindComponentDerived(classID));
+    MonoScript* script = IsMonoManagerCreated() ? GetMonoManager().FindMonoScriptByName(name) : nullptr;
+    ScriptingClassPtr klass = script ? script->GetScriptClass() : nullptr;
+    if (!klass)
+        return nullptr;
+    for (int i = 0; i < go.GetComponentCount(); ++i)
+    {
+        if (!IsDerivedFromClassID(go.GetComponentClassIDAtIndex(i), kMonoBehaviourClassID))
+            continue;
+        ScriptingObjectPtr instance = ScriptInstance(&go.GetComponentAtIndex(i));
+        if (instance && ScriptingClassIsSubclassOf(ScriptingObjectGetClass(instance), klass))
+            return instance;
+    }
     return nullptr;
 }
 

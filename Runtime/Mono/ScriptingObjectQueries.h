@@ -35,6 +35,10 @@ bool SendMessageUpwardsToHierarchy(Quarn::GameObject& go, const char* name, Scri
 // The first component of the managed class (an engine wrapper class or a script class), or
 // null; a null type raises the managed argument exception "Type can not be null.".
 ScriptingObjectPtr GetComponentOfType(Quarn::GameObject& go, ScriptingSystemTypeObjectPtr type);
+// The first component of the engine class of that name (a Component class), else the script
+// instance of the first script component whose class is that of the script asset of that
+// class name or derives from it; null when none.
+ScriptingObjectPtr GetComponentByName(Quarn::GameObject& go, const char* name);
 // The wrappers of every such component, on the game object or (recursive) its whole
 // hierarchy depth first; inactive game objects contribute only with includeInactive. The
 // array is of the searched class when typed, else of the managed Component class.

@@ -1,6 +1,7 @@
 // Messages by name to script components, component searches by managed type and the search
 // of every loaded object of a managed type.
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingObjectQueries.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
@@ -118,6 +119,32 @@ TEST(ComponentQueries, FirstComponentOfAnEngineOrScriptType)
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetComponentOfType(*go, TypeOf(c.type)), c.expected) << c.what;
+    ScriptTest::DestroyGameObjectHierarchy(go);
+}
+
+TEST(ComponentQueries, ComponentsByEngineClassNameOrScriptClassName)
+{
+    MonoScript* script = CreateMonoScriptForClass(ScriptClass("Receiver"));
+    Quarn::GameObject* go = MakeGameObject("go", {ScriptClass("Bystander"), ScriptClass("SpecialReceiver")});
+    const struct
+    {
+        const char* name;
+        ScriptingObjectPtr expected;
+    } cases[] = {
+        {"Transform", GetOrCreateScriptingWrapper(go->QueryTransform())},
+        {"Component", GetOrCreateScriptingWrapper(go->QueryTransform())},
+        {"Receiver", Script(go, 2)->instance}, // the script of that class name; a derived script matches
+        {"Camera", nullptr},
+        {"GameObject", nullptr}, // not a component class, and no script of that name
+        {"Bystander", nullptr},  // no script asset of that name
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetComponentByName(*go, c.name), c.expected) << c.name;
+    // A script that no longer exists leaves the Mono manager's list on the way.
+    const int scriptID = script->GetInstanceID();
+    DestroySingleObject(script);
+    EXPECT_EQ(GetComponentByName(*go, "Receiver"), nullptr);
+    EXPECT_EQ(GetMonoManager().GetScripts().count(scriptID), 0u);
     ScriptTest::DestroyGameObjectHierarchy(go);
 }
 
