@@ -3,6 +3,7 @@
 #include "Classes/Quarn/DeviceInfo.h"
 #include "Classes/Quarn/SystemLog.h"
 #include "Platform/UIKit/NotificationCenter.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Platform/CoreMotion/MotionManager.h"
 
@@ -169,8 +170,7 @@ void QuarnAppController::Exit(int code)
 
 void QuarnAppController::FailStartup(const char* message)
 {
-    std::printf("   %s\n", message);
-    std::fflush(stdout);
+    PrintToConsole("   %s\n", message);
     Exit(1);
 }
 

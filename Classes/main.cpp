@@ -1,23 +1,24 @@
 // The player's entry: parses the command line, then runs the shell's start-up sequence with
-// the player's own engine steps (the Mono round trip as scripting start-up, and the engine's
-// player loop with frames that clear the screen) until the requested number of frames has run
-// or the window is closed.
+// the player's own engine steps (the scripting host's start-up, and the engine's player loop
+// with frames that clear the screen) until the requested number of frames has run or the
+// window is closed.
 #include "Classes/PlayerOptions.h"
-#include "Classes/PngWriter.h"
 #include "Classes/Quarn/InputTimeline.h"
 #include "Classes/Quarn/ScriptMessages.h"
 #include "Classes/QuarnAppController.h"
 #include "Platform/EAGL/GLContext.h"
+#include "Platform/Foundation/Folders.h"
 #include "Platform/UIKit/Application.h"
 #include "Registration/QuarnEngineRegistration.h"
+#include "Runtime/Export/Screenshot.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/ScreenManager.h"
+#include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Scripting/ManagedTestRunner.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
-#include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Misc/ScreenManager.h"
-#include "Runtime/Misc/TimeManager.h"
 
 #include <GLES2/gl2.h>
 #include <SDL.h>
@@ -37,17 +38,6 @@ namespace
 // The colour every frame is cleared to.
 constexpr float kClearColor[4] = {0.125f, 0.25f, 0.5f, 1.0f};
 
-std::string ExecutableFolder()
-{
-    char buf[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof(buf) - 1);
-    if (n <= 0)
-        return ".";
-    std::string path(buf, static_cast<size_t>(n));
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
 bool IsFolder(const std::string& path)
 {
     struct stat st;
@@ -59,13 +49,8 @@ bool SaveFrame(int width, int height, const std::string& path)
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    // GL rows run bottom-up; PNG rows top-down.
-    std::vector<uint8_t> flipped(pixels.size());
-    const size_t row = static_cast<size_t>(width) * 4;
-    for (int y = 0; y < height; ++y)
-        std::copy_n(&pixels[static_cast<size_t>(height - 1 - y) * row], row, &flipped[static_cast<size_t>(y) * row]);
     std::string error;
-    if (!Quarn::WriteRGBA8Png(path, flipped.data(), width, height, error))
+    if (!WriteScreenshotPng(path, pixels.data(), width, height, error))
     {
         std::fprintf(stderr, "Could not save the screenshot: %s\n", error.c_str());
         return false;
@@ -131,8 +116,8 @@ int RunTests(const std::string& dataDir, const std::string& assembly)
     return counts.failed == 0 && counts.passed > 0 ? 0 : 1;
 }
 
-// The player's engine steps until the engine's own take their place: the Mono round trip as
-// scripting start-up, and the engine's player loop, whose render phase clears the frame.
+// The player's engine steps until the engine's own take their place: the scripting host's
+// start-up, and the engine's player loop, whose render phase clears the frame.
 class PlayerEngine : public Quarn::IEngineHooks, private PlayerLoopDevice, private PlayerLoopPhases
 {
 public:
@@ -206,9 +191,9 @@ private:
     int m_Frames;
     std::string m_Screenshot;
     int m_Frame = 0;
-    std::unique_ptr<MonoManager> m_Scripting;
     bool m_InsideFrame = false;
     TimeManager m_Time;
+    std::unique_ptr<MonoManager> m_Scripting;
     Quarn::NativeScriptMessageReceiver m_Receiver;
 };
 } // namespace
@@ -227,9 +212,11 @@ int main(int argc, char** argv)
         std::fputs(Quarn::PlayerUsage(), stdout);
         return 0;
     }
-    const std::string bundle = ExecutableFolder();
+    const std::string bundle = GetBundlePath();
     if (options.dataDir.empty())
         options.dataDir = bundle + "/Data";
+    else
+        SetDataFolderOverride(options.dataDir);
     if (!IsFolder(options.dataDir))
     {
         std::fprintf(stderr, "QuarnPlayer: data folder not found: %s\n", options.dataDir.c_str());

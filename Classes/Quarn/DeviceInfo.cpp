@@ -1,5 +1,8 @@
 #include "Classes/Quarn/DeviceInfo.h"
 
+#include "Platform/Foundation/Folders.h"
+#include "Platform/Foundation/SystemInfo.h"
+
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/stat.h>
@@ -42,16 +45,6 @@ const Uname& System()
 {
     static const Uname u;
     return u;
-}
-
-// The XDG folder named by `variable`, else `$HOME/<fallback>`, with "/quarn" appended.
-std::string XdgFolder(const char* variable, const char* fallback)
-{
-    const char* v = std::getenv(variable);
-    if (v && *v == '/')
-        return std::string(v) + "/quarn";
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : "/tmp") + "/" + fallback + "/quarn";
 }
 
 bool MakeFolders(const std::string& path)
@@ -131,11 +124,7 @@ const std::string& GetSystemVersion() { return System().release; }
 std::string GetOperatingSystemString() { return GetSystemName() + " " + GetSystemVersion(); }
 std::string GetProcessorTypeString() { return GetHardwareModel().empty() ? "UNKNOWN" : GetHardwareModel(); }
 
-int QueryProcessorCount()
-{
-    const long n = ::sysconf(_SC_NPROCESSORS_ONLN);
-    return n > 0 ? static_cast<int>(n) : 1;
-}
+int QueryProcessorCount() { return GetProcessorCount(); }
 
 int GetPhysicalMemoryMB()
 {
@@ -241,6 +230,8 @@ double GetTimeSinceStartup()
 
 std::string LoadOrCreateDeviceIdentifier(const std::string& folder)
 {
+    if (folder.empty())
+        return {}; // no user folder to keep it in
     const std::string path = folder + "/device-id";
     {
         std::ifstream in(path);
@@ -286,8 +277,8 @@ const char* GetAdvertisingIdentifier() { return nullptr; }
 bool IsAdvertisingTrackingEnabled() { return false; }
 void ExcludeFromBackup(const std::string&) {}
 
-std::string QueryDocumentsDirectory() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
-std::string QueryCachesDirectory() { return XdgFolder("XDG_CACHE_HOME", ".cache"); }
+std::string QueryDocumentsDirectory() { return GetDocumentsFolderPath(); }
+std::string QueryCachesDirectory() { return GetCachesFolderPath(); }
 
 std::string GetSystemCopyBuffer() { return g_CopyBuffer; }
 void SetSystemCopyBuffer(const std::string& text) { g_CopyBuffer = text; }

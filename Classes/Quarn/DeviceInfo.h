@@ -48,8 +48,7 @@ bool IsAdvertisingTrackingEnabled();
 // Files are never backed up by the platform here: nothing to mark.
 void ExcludeFromBackup(const std::string& path);
 
-// The XDG data and cache folders of the player ("$XDG_DATA_HOME/quarn", else
-// "~/.local/share/quarn"; "$XDG_CACHE_HOME/quarn", else "~/.cache/quarn").
+// The user's Documents and Caches folders (their XDG stand-ins).
 std::string QueryDocumentsDirectory();
 std::string QueryCachesDirectory();
 

@@ -5,7 +5,9 @@
 #pragma once
 
 #include "Classes/Quarn/EngineInput.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Utilities/PlayerPrefs.h"
 
 #include <cstdarg>
 #include <string>
@@ -33,8 +35,7 @@ public:
     virtual ~IEngineHooks() = default;
 
     // The logging's print hook: answers whether the line also goes to standard output.
-    using LogPrintCallback = int (*)(int logType, const char* format, va_list args);
-    virtual void SetLogPrintCallback(LogPrintCallback) {}
+    virtual void SetLogPrintCallback(::LogPrintCallback callback) { ::SetLogPrintCallback(callback); }
 
     virtual void InitializeRuntimeOnce() {}
     virtual void CleanupRuntimeOnce() {}
@@ -53,7 +54,7 @@ public:
     virtual void PlayerCleanup() {}
     virtual int GetPlayerPause() { return m_Pause; }
     virtual void SetPlayerPause(int state) { m_Pause = state; }
-    virtual void SyncPlayerPrefs() {}
+    virtual void SyncPlayerPrefs() { PlayerPrefs::Sync(); }
     virtual int GetTargetFrameRate() { return ::GetTargetFrameRate(); }
     virtual ShellPlayerSettings PlayerSettings() { return {}; }
     // The current quality level's anti-aliasing; `hasQualitySettings` false when there are none.

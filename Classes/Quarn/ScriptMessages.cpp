@@ -192,11 +192,11 @@ void ScriptMessageQueue::SendQueued(IScriptMessageReceiver& receiver)
         case IScriptMessageReceiver::kDelivered:
             break;
         case IScriptMessageReceiver::kObjectNotFound:
-            std::printf("SendMessage: object %s not found!\n", message.objectName.c_str());
+            PrintToConsole("SendMessage: object %s not found!\n", message.objectName.c_str());
             break;
         case IScriptMessageReceiver::kNoReceiver:
-            std::printf("SendMessage: object %s does not have receiver for function %s!\n", message.objectName.c_str(),
-                        message.methodName.c_str());
+            PrintToConsole("SendMessage: object %s does not have receiver for function %s!\n", message.objectName.c_str(),
+                           message.methodName.c_str());
             break;
         }
     }

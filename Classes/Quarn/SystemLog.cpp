@@ -6,7 +6,7 @@
 
 namespace Quarn
 {
-int LogToSystemLog(int logType, const char* format, va_list args)
+int LogToSystemLog(LogType logType, const char* format, va_list args)
 {
     int priority = LOG_INFO;
     if (logType == kLogTypeError || logType == kLogTypeAssert || logType == kLogTypeException)

@@ -3,9 +3,11 @@
 // 1, so the line is also written to standard output.
 #pragma once
 
+#include "Runtime/Logging/LogAssert.h"
+
 #include <cstdarg>
 
 namespace Quarn
 {
-int LogToSystemLog(int logType, const char* format, va_list args);
+int LogToSystemLog(LogType logType, const char* format, va_list args);
 } // namespace Quarn

@@ -161,6 +161,12 @@ public:
     uint32_t GetSupportedMessages() const { return m_SupportedMessages; }
     void UpdateSupportedMessages();
 
+    // A game object is never static: the script API's static flags answer false and setting
+    // them changes nothing.
+    bool IsStatic() const { return false; }
+    bool IsStaticBatchable() const { return false; }
+    void SetIsStatic(bool) {}
+
     void WillDestroyGameObject();
     bool IsDestroying() const { return m_IsDestroying; }
     void UpdateActiveGONode();

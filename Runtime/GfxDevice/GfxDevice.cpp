@@ -305,6 +305,33 @@ void SetColor(const ColorRGBAf& color, const int colorNames[4], const Chromaton:
     GetGfxDevice().SetColor(c);
 }
 
+ColorRGBAf ColorProperty::Resolve(const Chromaton::PropertySheet* props) const
+{
+    int source = 0;
+    if (vectorName != -1)
+    {
+        const float* v = Chromaton::LookupVectorProperty(props, vectorName, &source);
+        return ColorRGBAf(v[0], v[1], v[2], v[3]);
+    }
+    ColorRGBAf c = value;
+    for (int i = 0; i < 4; ++i)
+        if (names[i] != -1)
+            c[i] = *Chromaton::LookupFloatProperty(props, names[i], &source);
+    return c;
+}
+
+void SetMaterial(const ColorProperty& ambient, const ColorProperty& diffuse, const ColorProperty& specular, const ColorProperty& emissive,
+                 float shininessValue, int shininessName, const Chromaton::PropertySheet* props)
+{
+    float shininess = shininessValue;
+    if (shininessName != -1)
+    {
+        int source = 0;
+        shininess = *Chromaton::LookupFloatProperty(props, shininessName, &source);
+    }
+    GetGfxDevice().SetMaterial(ambient.Resolve(props), diffuse.Resolve(props), specular.Resolve(props), emissive.Resolve(props), shininess);
+}
+
 void EnableFog(int mode, float start, float end, float density, const ColorRGBAf& color, const Chromaton::PropertySheet*)
 {
     GfxFogParams fog;

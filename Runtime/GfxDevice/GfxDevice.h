@@ -363,5 +363,16 @@ namespace GraphicsHelper
 void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil);
 void SetBlendState(const DeviceBlendState* state, float alphaRefValue, int alphaRefName, const Chromaton::PropertySheet* props);
 void SetColor(const ColorRGBAf& color, const int colorNames[4], const Chromaton::PropertySheet* props);
+// A colour of a pass: four literal components, each replaced by a float property when its
+// name is not -1, or all four from one vector property when vectorName is not -1.
+struct ColorProperty
+{
+    ColorRGBAf value;
+    int names[4] = {-1, -1, -1, -1};
+    int vectorName = -1;
+    ColorRGBAf Resolve(const Chromaton::PropertySheet* props) const;
+};
+void SetMaterial(const ColorProperty& ambient, const ColorProperty& diffuse, const ColorProperty& specular, const ColorProperty& emissive,
+                 float shininessValue, int shininessName, const Chromaton::PropertySheet* props);
 void EnableFog(int mode, float start, float end, float density, const ColorRGBAf& color, const Chromaton::PropertySheet* props);
 } // namespace GraphicsHelper

@@ -2,6 +2,8 @@
 // per-draw built-in values.
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
+
 #include "Runtime/GfxDevice/GLES20/GlslGpuProgramGLES20.h"
 #include "Runtime/GfxDevice/GLES20/MatrixOps.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -185,6 +187,7 @@ void GfxDeviceGLES20::DeleteTexture(TextureID texture)
     if (it == map.end())
         return;
     GLuint name = it->second;
+    UnregisterExternalAllocation(reinterpret_cast<void*>(uintptr_t(uint32_t(texture))));
     glDeleteTextures(1, &name);
     for (TextureUnitStateGLES20& u : m_State.textures)
         if (u.texID == int(name))

@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/GLES20/TextureUploadGLES20.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/ImageBlitter.h"
@@ -75,6 +76,8 @@ const std::vector<TextureFormatGL>& Table()
 }
 
 bool IsCompressed(int format) { return IsCompressedTextureFormat(format); }
+
+void* TextureMemoryKey(TextureID id) { return reinterpret_cast<void*>(uintptr_t(uint32_t(id))); }
 
 int GLFormatFor(int format, int colorSpace)
 {
@@ -220,6 +223,7 @@ void GfxDeviceGLES20::UploadTexture2D(TextureID texture, int dimension, const ui
     up.srcFormat = format;
     up.colorSpace = colorSpace;
     up.uploadFormat = ChooseUploadFormat(format, up.compressed, up.decompress);
+    UnregisterExternalAllocation(TextureMemoryKey(texture));
     GetOrCreateGLTexture(texture);
     SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, kMipBiasNone);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -251,6 +255,7 @@ void GfxDeviceGLES20::UploadTexture2D(TextureID texture, int dimension, const ui
         w = std::max(1, w / 2);
         h = std::max(1, h / 2);
     }
+    RegisterExternalAllocation(TextureMemoryKey(texture), size_t(total), nullptr, __FILE__, __LINE__);
     m_Stats.AddUpload(total);
 }
 
@@ -261,6 +266,7 @@ void GfxDeviceGLES20::UploadTextureCube(TextureID texture, const uint8_t* srcDat
     up.srcFormat = format;
     up.colorSpace = colorSpace;
     up.uploadFormat = ChooseUploadFormat(format, up.compressed, up.decompress);
+    UnregisterExternalAllocation(TextureMemoryKey(texture));
     GetOrCreateGLTexture(texture);
     SetTexture(kShaderFragment, 0, 0, texture, kTexDimCUBE, kMipBiasNone);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -283,6 +289,7 @@ void GfxDeviceGLES20::UploadTextureCube(TextureID texture, const uint8_t* srcDat
             s = std::max(1, s / 2);
         }
     }
+    RegisterExternalAllocation(TextureMemoryKey(texture), size_t(total), nullptr, __FILE__, __LINE__);
     m_Stats.AddUpload(total);
 }
 

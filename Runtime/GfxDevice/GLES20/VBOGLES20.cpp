@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GLES20/VBOGLES20.h"
 
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -33,6 +34,23 @@ const int kCanonicalTargetOfChannel[kShaderChannelCount] = {kVertexCompVertex, k
 
 int RoundUp(int v, int step) { return (v + step - 1) / step * step; }
 } // namespace
+
+namespace
+{
+void* BufferKey(uint32_t name) { return reinterpret_cast<void*>(uintptr_t(name | 0xC0000000u)); }
+} // namespace
+
+void RegisterGLBufferMemory(uint32_t name, int bytes)
+{
+    if (name)
+        RegisterExternalAllocation(BufferKey(name), size_t(bytes), nullptr, __FILE__, __LINE__);
+}
+
+void UnregisterGLBufferMemory(uint32_t name)
+{
+    if (name)
+        UnregisterExternalAllocation(BufferKey(name));
+}
 
 int VertexComponentToAttribLocation(int target)
 {
@@ -152,6 +170,8 @@ void GLES2VBO::UploadVertexData(bool forceFullStorage)
         }
         else if (!dynamic && m_VertexBuffers[1])
         {
+            UnregisterGLBufferMemory(m_VertexBuffers[1]);
+            UnregisterGLBufferMemory(m_VertexBuffers[2]);
             glDeleteBuffers(2, &m_VertexBuffers[1]);
             m_VertexBuffers[1] = m_VertexBuffers[2] = 0;
         }
@@ -172,7 +192,11 @@ void GLES2VBO::UploadVertexData(bool forceFullStorage)
                 glGenBuffers(1, &m_VertexBuffers[i]);
             glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffers[i]);
             if (forceFullStorage)
+            {
+                UnregisterGLBufferMemory(m_VertexBuffers[i]);
                 glBufferData(GL_ARRAY_BUFFER, m_DataSize, m_VertexData, m_VertexUsage);
+                RegisterGLBufferMemory(m_VertexBuffers[i], m_DataSize);
+            }
             else
                 glBufferSubData(GL_ARRAY_BUFFER, 0, m_DataSize, m_VertexData);
             Device().GetFrameStats().AddUpload(m_DataSize);
@@ -200,6 +224,7 @@ void GLES2VBO::UploadIndexData()
         m_UseGLIndexBuffer = false;
         if (m_IndexBuffer)
         {
+            UnregisterGLBufferMemory(m_IndexBuffer);
             glDeleteBuffers(1, &m_IndexBuffer);
             m_IndexBuffer = 0;
             m_IndexBufferSize = 0;
@@ -210,7 +235,9 @@ void GLES2VBO::UploadIndexData()
     if (!m_IndexBuffer)
         glGenBuffers(1, &m_IndexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_IndexBuffer);
+    UnregisterGLBufferMemory(m_IndexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, bytes, m_Indices.empty() ? nullptr : m_Indices.data(), m_IndexUsage);
+    RegisterGLBufferMemory(m_IndexBuffer, bytes);
     Device().GetFrameStats().AddUpload(bytes);
     m_IndexBufferSize = bytes;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
@@ -348,6 +375,9 @@ bool GLES2VBO::IsIndexBufferLost() const { return m_UseGLIndexBuffer && m_IndexB
 
 void GLES2VBO::MarkBuffersLost()
 {
+    for (uint32_t b : m_VertexBuffers)
+        UnregisterGLBufferMemory(b);
+    UnregisterGLBufferMemory(m_IndexBuffer);
     m_VertexBuffers[0] = m_VertexBuffers[1] = m_VertexBuffers[2] = 0;
     m_IndexBuffer = 0;
     m_CurrentBuffer = 0;
@@ -361,11 +391,13 @@ void GLES2VBO::DeleteBuffers()
     for (uint32_t& b : m_VertexBuffers)
         if (b)
         {
+            UnregisterGLBufferMemory(b);
             glDeleteBuffers(1, &b);
             b = 0;
         }
     if (m_IndexBuffer)
     {
+        UnregisterGLBufferMemory(m_IndexBuffer);
         glDeleteBuffers(1, &m_IndexBuffer);
         m_IndexBuffer = 0;
     }
@@ -386,17 +418,22 @@ DynamicBufferRing::DynamicBufferRing(uint32_t target, int size, int bufferCount)
 
 DynamicBufferRing::~DynamicBufferRing()
 {
+    for (uint32_t b : m_Buffers)
+        UnregisterGLBufferMemory(b);
     glDeleteBuffers(GLsizei(m_Buffers.size()), m_Buffers.data());
     QUARN_FREE(kMemDynamicGeometry, m_Staging);
 }
 
 void DynamicBufferRing::CreateBuffers()
 {
+    for (uint32_t b : m_Buffers)
+        UnregisterGLBufferMemory(b); // names of a lost context
     glGenBuffers(GLsizei(m_Buffers.size()), m_Buffers.data());
     for (size_t i = 0; i < m_Buffers.size(); ++i)
     {
         glBindBuffer(m_Target, m_Buffers[i]);
         glBufferData(m_Target, m_Sizes[i], m_Staging, GL_STREAM_DRAW);
+        RegisterGLBufferMemory(m_Buffers[i], m_Sizes[i]);
     }
     glBindBuffer(m_Target, 0);
     m_Next = 0;
@@ -425,7 +462,9 @@ void DynamicBufferRing::Release(int bytes)
     glBindBuffer(m_Target, m_Buffers[size_t(index)]);
     if (m_Sizes[size_t(index)] < bytes)
     {
+        UnregisterGLBufferMemory(m_Buffers[size_t(index)]);
         glBufferData(m_Target, bytes, m_Staging, GL_STREAM_DRAW);
+        RegisterGLBufferMemory(m_Buffers[size_t(index)], bytes);
         m_Sizes[size_t(index)] = bytes;
     }
     else
@@ -460,7 +499,10 @@ DynamicGLES2VBO::~DynamicGLES2VBO()
     delete m_LargeVertexRing;
     delete m_LargeIndexRing;
     if (m_QuadIndexBuffer)
+    {
+        UnregisterGLBufferMemory(m_QuadIndexBuffer);
         glDeleteBuffers(1, &m_QuadIndexBuffer);
+    }
     if (m_QuadIndices)
         QUARN_FREE(kMemDynamicGeometry, m_QuadIndices);
 }
@@ -586,6 +628,7 @@ uint32_t DynamicGLES2VBO::GetQuadIndexBuffer()
         glGenBuffers(1, &m_QuadIndexBuffer);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_QuadIndexBuffer);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, kQuads * 6 * 2, m_QuadIndices, GL_STATIC_DRAW);
+        RegisterGLBufferMemory(m_QuadIndexBuffer, kQuads * 6 * 2);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
     return m_QuadIndexBuffer;
@@ -666,6 +709,7 @@ void DynamicGLES2VBO::DrawChunk(const ShaderChannelBindings& bindings)
 
 void DynamicGLES2VBO::Recreate()
 {
+    UnregisterGLBufferMemory(m_QuadIndexBuffer);
     m_QuadIndexBuffer = 0;
     for (DynamicBufferRing* ring : {m_VertexRing, m_IndexRing, m_LargeVertexRing, m_LargeIndexRing})
         if (ring)

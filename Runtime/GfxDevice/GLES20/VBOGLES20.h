@@ -23,6 +23,10 @@ void ResetVertexAttribArrays();
 // GL attribute location of a shader input (-1 for inputs without one).
 int VertexComponentToAttribLocation(int target);
 
+// Records a GL buffer's storage with the memory statistics (key: name | 0xC0000000).
+void RegisterGLBufferMemory(uint32_t name, int bytes);
+void UnregisterGLBufferMemory(uint32_t name);
+
 class GLES2VBO : public BufferedVBO
 {
 public:

@@ -2,6 +2,7 @@
 #include "Runtime/GfxDevice/Tests/LogCapture.h"
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ShaderServices.h"
 
 #include <atomic>
 #include <set>
@@ -266,6 +267,58 @@ TEST(GfxDevice, SetLightWritesViewSpaceBuiltins)
     d.DisableLights(1);
     EXPECT_EQ(d.GetBuiltinParamValues().GetVectorParam(kShaderVecLight0Diffuse + 1)[0], 0.0f);
     EXPECT_EQ(d.GetBuiltinParamValues().GetVectorParam(kShaderVecLight0Diffuse)[0], 0.5f);
+}
+
+TEST(GraphicsHelper, WrappersResolvePropertiesAndCallTheDevice)
+{
+    GfxDeviceGLES20& d = Device();
+    Chromaton::PropertySheet sheet;
+    Chromaton::FastPropertyName cutoff, tint, shine;
+    cutoff.Init("_Cutoff");
+    tint.Init("_Tint");
+    shine.Init("_Shininess");
+    sheet.SetFloat(cutoff.index, 0.25f);
+    sheet.SetVector(tint.index, 0.1f, 0.2f, 0.3f, 0.4f);
+    sheet.SetFloat(shine.index, 0.5f);
+    GfxBlendState blend;
+    blend.alphaTest = kFuncGreater;
+    GraphicsHelper::SetBlendState(d.CreateBlendState(blend), 0.9f, cutoff.index, &sheet);
+    EXPECT_EQ(d.GetState().alphaValue, 0.25f);
+    GraphicsHelper::SetBlendState(d.CreateBlendState(blend), 0.9f, -1, &sheet);
+    EXPECT_EQ(d.GetState().alphaValue, 0.9f);
+    GraphicsHelper::ColorProperty literal{ColorRGBAf(1, 0, 0, 1)};
+    GraphicsHelper::ColorProperty fromVector{ColorRGBAf(), {-1, -1, -1, -1}, tint.index};
+    GraphicsHelper::ColorProperty oneComponent{ColorRGBAf(1, 1, 1, 1), {-1, -1, cutoff.index, -1}};
+    GraphicsHelper::SetMaterial(literal, fromVector, oneComponent, literal, 0.0f, shine.index, &sheet);
+    EXPECT_FLOAT_EQ(d.GetState().matDiffuse[1], 0.2f);
+    EXPECT_FLOAT_EQ(d.GetState().matDiffuse[3], 0.4f);
+    EXPECT_FLOAT_EQ(d.GetState().matSpecular[2], 0.25f);
+    EXPECT_FLOAT_EQ(d.GetState().matShininess, 64.0f);
+    GraphicsHelper::EnableFog(kFogExp, 1, 2, 0.5f, ColorRGBAf(0, 1, 0, 1), &sheet);
+    EXPECT_EQ(d.GetFogParams().mode, kFogExp);
+    EXPECT_EQ(d.GetFogParams().color.g, 1.0f);
+    d.DisableFog();
+    EXPECT_EQ(d.GetFogParams().mode, kFogDisabled);
+    EXPECT_FALSE(d.IsRecording());
+}
+
+TEST(GfxDevice, TiledGPUsClearTheBackBufferAtFrameStart)
+{
+    GfxDeviceGLES20& d = Device();
+    ResetForDrawing();
+    ClearTo(1, 1, 1, 1);
+    const GraphicsCaps saved = gGraphicsCaps;
+    gGraphicsCaps.hasTiledGPU = false;
+    d.BeginFrame();
+    EXPECT_EQ(ReadPixel(3, 3), (RGBA{255, 255, 255, 255}));
+    d.EndFrame();
+    gGraphicsCaps.hasTiledGPU = true;
+    d.BeginFrame();
+    EXPECT_TRUE(d.IsInsideFrame());
+    EXPECT_EQ(ReadPixel(3, 3), (RGBA{0, 0, 0, 0}));
+    d.EndFrame();
+    EXPECT_FALSE(d.IsInsideFrame());
+    gGraphicsCaps = saved;
 }
 
 TEST(GfxDevice, FrameStatsSaveAndRestoreKeepScreenParameters)

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GLES20/GlslGpuProgramGLES20.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/ShaderServices.h"
+#include "Runtime/Shaders/GLSLFogPatch.h"
 
 #include <cstring>
 #include <memory>
@@ -288,6 +289,38 @@ TEST(GlslProgram, DrawsWithPackedValuesAndFogVariants)
     }
     d.DestroySubProgram(program);
     EXPECT_FALSE(d.IsShaderActive(kShaderVertex));
+}
+
+// Both forms of the fog rewrite, for every fog kind, give sources that Mesa compiles and links.
+TEST(GlslProgram, FogPatchedSourcesCompileInBothForms)
+{
+    std::string vsBase, fsBase, common;
+    SplitGLSLSource(kColorProgram + 6, vsBase, fsBase, common);
+    for (bool premultiplied : {true, false})
+        for (int kind = 0; kind <= 3; ++kind)
+        {
+            std::string vs = common + vsBase, fs = common + fsBase;
+            ASSERT_TRUE(PatchGLSLFog(vs, fs, kind, premultiplied));
+            LogCapture capture;
+            const uint32_t v = CompileGLSLShader(GL_VERTEX_SHADER, vs);
+            const uint32_t f = CompileGLSLShader(GL_FRAGMENT_SHADER, "precision mediump float;\n" + fs);
+            EXPECT_NE(v, 0u) << kind << premultiplied << capture.Text();
+            EXPECT_NE(f, 0u) << kind << premultiplied << capture.Text();
+            GLuint program = glCreateProgram();
+            glAttachShader(program, v);
+            glAttachShader(program, f);
+            glLinkProgram(program);
+            GLint linked = 0;
+            glGetProgramiv(program, GL_LINK_STATUS, &linked);
+            EXPECT_TRUE(linked) << kind << premultiplied;
+            if (kind > 0)
+            {
+                EXPECT_NE(glGetUniformLocation(program, "_quarn_FogParams"), -1) << kind << premultiplied;
+            }
+            glDeleteProgram(program);
+            glDeleteShader(v);
+            glDeleteShader(f);
+        }
 }
 
 TEST(UniformCache, SendsOnlyChangedValues)

@@ -189,6 +189,48 @@ TEST(TextureUpload, MissingCompressedFormatsAreDecodedOrRefused)
         EXPECT_EQ(p, (RGBA{255, 0, 255, 255}));
 }
 
+// Levels over the size limit are dropped and skipped levels are left out; the rest shift
+// down to GL level 0.
+TEST(TextureUpload, DroppedAndSkippedMipLevelsShiftDown)
+{
+    // Level 0 (4×4) red, level 1 (2×2) green, level 2 (1×1) blue.
+    std::vector<uint8_t> levels;
+    const uint8_t colors[3][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+    for (int level = 0, size = 4; level < 3; ++level, size /= 2)
+        for (int i = 0; i < size * size; ++i)
+            levels.insert(levels.end(), colors[level], colors[level] + 4);
+    struct Case
+    {
+        int maxTextureSize;
+        int skip;
+        RGBA expected;
+    };
+    const Case cases[] = {{4096, 0, {255, 0, 0, 255}}, {2, 0, {0, 255, 0, 255}}, {4096, 2, {0, 0, 255, 255}}, {4096, 9, {0, 0, 255, 255}}};
+    GfxDeviceGLES20& d = Device();
+    for (const Case& c : cases)
+    {
+        CapsOverride caps;
+        gGraphicsCaps.maxTextureSize = c.maxTextureSize;
+        ResetForDrawing();
+        ClearTo(0, 0, 0, 0);
+        const TextureID tex = d.CreateTextureID();
+        d.UploadTexture2D(tex, kTexDim2D, levels.data(), int(levels.size()), 4, 4, kTexFormatRGBA32, 3, 0, c.skip, 0, 0);
+        d.SetTextureParams(tex, kTexDim2D, kTexFilterNearest, kTexWrapClamp, 1, false);
+        Chromaton::PropertySheet sheet;
+        Chromaton::FastPropertyName name;
+        name.Init("_MainTex");
+        sheet.SetTexture(name.index, tex, kTexDim2D);
+        FixedFunctionTextureStage stage;
+        stage.textureName = name.index;
+        TextureCombinersHandle* h = d.CreateTextureCombiners(1, &stage);
+        d.SetTextureCombiners(h, &sheet);
+        ImmediateRect(0, 0, 16, 16, 0, ColorRGBAf(1, 1, 1, 1).GetPtr());
+        EXPECT_EQ(ReadPixel(2, 2), c.expected) << "max " << c.maxTextureSize << " skip " << c.skip;
+        d.DeleteTextureCombiners(h);
+        d.DeleteTexture(tex);
+    }
+}
+
 TEST(TextureUpload, UploadFormatChoice)
 {
     CapsOverride caps;

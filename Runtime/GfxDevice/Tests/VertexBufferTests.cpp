@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
 #include "Runtime/GfxDevice/Tests/LogCapture.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GLES20/VBOGLES20.h"
 #include "Runtime/GfxDevice/VBO.h"
 
@@ -175,6 +176,20 @@ TEST(VertexBuffer, MissingChannelsLeaveTheirAttributesDisabled)
     EXPECT_EQ(normalEnabled, 0);
     vbo->DrawVBO(b, 0, 6, kTopologyTriangles, 0, 4);
     EXPECT_EQ(Device().EnabledAttribArrays(), enabled);
+}
+
+TEST(VertexBuffer, GLBuffersAreCountedInTheMemoryStatistics)
+{
+    const size_t before = ExternalAllocationCount();
+    VBO* vbo = GetGfxDevice().CreateVBO();
+    std::vector<PosColor> v = Rect(0, 0, 8, 8, 255, 255, 255);
+    vbo->UpdateVertexData(PosColorData(v));
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    vbo->UpdateIndexData({indices, 6});
+    vbo->UpdateIndexData({indices, 6}); // replacing the storage keeps one record
+    EXPECT_EQ(ExternalAllocationCount(), before + 2);
+    GetGfxDevice().DeleteVBO(vbo);
+    EXPECT_EQ(ExternalAllocationCount(), before);
 }
 
 TEST(VertexBuffer, QuadIndexConversion)
