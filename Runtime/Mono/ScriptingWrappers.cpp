@@ -132,3 +132,33 @@ bool CompareBaseObjects(ScriptingObjectPtr a, ScriptingObjectPtr b)
         return aDead && bDead;
     return ScriptingWrapperGetInstanceID(a) == ScriptingWrapperGetInstanceID(b);
 }
+
+ScriptingObjectPtr TrackedReference::GetScriptingObject(TrackedReference* holder, ScriptingClassPtr klass)
+{
+    if (!holder)
+        return nullptr;
+    if (holder->handle)
+    {
+        if (ScriptingObjectPtr target = ScriptingGCHandleGetTarget(holder->handle))
+            return target;
+        ScriptingGCHandleFree(holder->handle);
+        holder->handle = 0;
+    }
+    ScriptingObjectPtr object = ScriptingObjectNew(klass);
+    if (!object)
+        return nullptr;
+    holder->handle = ScriptingGCHandleNew(object);
+    void* iterator = nullptr;
+    if (MonoClassField* first = mono_class_get_fields(klass, &iterator))
+    {
+        void* address = holder;
+        std::memcpy(reinterpret_cast<char*>(object) + mono_field_get_offset(first), &address, sizeof(address));
+    }
+    return object;
+}
+
+void UnloadAssetFromScripting(Object* object)
+{
+    if (object)
+        DestroyObjectWithLock(object);
+}

@@ -9,6 +9,8 @@
 
 #include "Runtime/Scripting/ScriptingTypes.h"
 
+#include <cstdint>
+
 class Object;
 
 // Installs the object model's side of the scripting host: the class test of cached native
@@ -39,3 +41,15 @@ bool IsNativeObjectAlive(ScriptingObjectPtr wrapper);
 // A dead or null wrapper equals null and every other dead wrapper; live wrappers are equal
 // when they name the same instance id.
 bool CompareBaseObjects(ScriptingObjectPtr a, ScriptingObjectPtr b);
+
+// A native holder whose first field is the GC handle of its managed twin (animation states);
+// the twin's first field holds the holder's address.
+struct TrackedReference
+{
+    uint32_t handle = 0;
+    // The live twin, or a new one of `klass` (the old handle freed, a new pinned one kept).
+    static ScriptingObjectPtr GetScriptingObject(TrackedReference* holder, ScriptingClassPtr klass);
+};
+
+// Resources.UnloadAsset: destroys the object under the object-table lock; null does nothing.
+void UnloadAssetFromScripting(Object* object);

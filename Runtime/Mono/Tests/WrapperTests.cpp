@@ -174,3 +174,21 @@ TEST(Wrappers, DestroyedObjectsEqualNullAndWrappersOfOneObjectAreEqual)
     DestroySingleObject(a);
     DestroySingleObject(b);
 }
+
+TEST(TrackedReferences, KeepOneTwinThatPointsBackAtTheHolder)
+{
+    MonoClass* klass = ScriptClass("TrackedTwin");
+    ASSERT_NE(klass, nullptr);
+    EXPECT_EQ(TrackedReference::GetScriptingObject(nullptr, klass), nullptr);
+    TrackedReference holder;
+    ScriptingObjectPtr twin = TrackedReference::GetScriptingObject(&holder, klass);
+    ASSERT_NE(twin, nullptr);
+    EXPECT_NE(holder.handle, 0u);
+    MonoClassField* field = mono_class_get_field_from_name(klass, "m_Ptr");
+    void* stored = nullptr;
+    mono_field_get_value(twin, field, &stored);
+    EXPECT_EQ(stored, &holder);
+    mono_gc_collect(mono_gc_max_generation());
+    EXPECT_EQ(TrackedReference::GetScriptingObject(&holder, klass), twin);
+    ScriptingGCHandleFree(holder.handle);
+}

@@ -96,3 +96,13 @@ namespace QuarnTests.Scripts
         void Other() {}
     }
 }
+
+namespace QuarnTests.Scripts
+{
+    // A managed twin of a native holder: its first field holds the holder's address.
+    public class TrackedTwin
+    {
+        public IntPtr m_Ptr;
+        public int other;
+    }
+}
