@@ -16,6 +16,7 @@
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptingRuntime.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Scripting/ManagedTestRunner.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 
@@ -72,6 +73,7 @@ bool StartScripting(const std::string& dataDir, std::vector<std::string> assembl
         error = "mono intialization failed";
         return false;
     }
+    InstallScriptingObjectModelHooks();
     manager = std::make_unique<MonoManager>(std::move(assemblyNames));
     if (!manager->ReloadAssembly())
     {
@@ -84,6 +86,7 @@ bool StartScripting(const std::string& dataDir, std::vector<std::string> assembl
 void StopScripting(std::unique_ptr<MonoManager>& manager)
 {
     manager.reset();
+    RemoveScriptingObjectModelHooks();
     CleanupScripting();
 }
 

@@ -1,4 +1,5 @@
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -247,6 +248,42 @@ void MonoManager::PostprocessStackTrace(const char* text, std::string& out)
         return;
     }
     out = ScriptingStringToCpp(reinterpret_cast<MonoString*>(result));
+}
+
+MonoScript* MonoManager::FindMonoScriptByName(const char* className)
+{
+    for (auto it = m_Scripts.begin(); it != m_Scripts.end();)
+    {
+        Object* object = LookupInstanceIDNoLock(*it);
+        if (!object)
+            object = LoadObjectForInstanceID(*it);
+        MonoScript* script = DynamicCast<MonoScript>(object);
+        if (!script)
+        {
+            it = m_Scripts.erase(it);
+            continue;
+        }
+        if (script->GetScriptClassName() == className)
+            return script;
+        ++it;
+    }
+    return nullptr;
+}
+
+void MonoManager::RebuildClassIDToScriptingClass()
+{
+    ScriptingManager::RebuildClassIDToScriptingClass();
+    m_WrapperVTables.assign(size_t(GetClassIDTableSize()), nullptr);
+    for (int id = 0; id < GetClassIDTableSize(); ++id)
+        if (ScriptingClassPtr klass = ClassIDToScriptingClass(id))
+            m_WrapperVTables[size_t(id)] = mono_class_vtable(mono_domain_get(), klass);
+}
+
+ScriptingObjectPtr MonoManager::InstantiateScriptingWrapperForClassID(int classID) const
+{
+    if (unsigned(classID) >= m_WrapperVTables.size() || !m_WrapperVTables[size_t(classID)])
+        return nullptr;
+    return mono_object_new_specific(m_WrapperVTables[size_t(classID)]);
 }
 
 void MonoManager::SetProjectFolderAndCommonClasses()

@@ -15,8 +15,11 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 
 #include <chrono>
+#include <set>
 #include <string>
 #include <vector>
+
+class MonoScript;
 
 class MonoManager : public ScriptingManager, public IScriptingTypeProvider
 {
@@ -56,12 +59,27 @@ public:
     void PostprocessStackTrace(const char* text, std::string& out);
     void SetProjectFolderAndCommonClasses();
 
+    // The script assets the manager knows, by instance id.
+    void AddScript(int scriptInstanceID) { m_Scripts.insert(scriptInstanceID); }
+    const std::set<int>& GetScripts() const { return m_Scripts; }
+    // The first script (in instance-id order) whose class name is `className`; scripts that
+    // no longer exist leave the set on the way.
+    MonoScript* FindMonoScriptByName(const char* className);
+
+    // The class-id tables, then one runtime vtable per class id whose managed class exists.
+    void RebuildClassIDToScriptingClass() override;
+    // A new, unconnected wrapper of the class id's managed class; null for a class id
+    // without one or outside the table.
+    ScriptingObjectPtr InstantiateScriptingWrapperForClassID(int classID) const;
+
 private:
     int BeginReloadAssembly();
     bool EndReloadAssembly(AssemblyMask mask);
 
     std::vector<std::string> m_AssemblyNames;
     std::vector<MonoImage*> m_AssemblyImages;
+    std::vector<MonoVTable*> m_WrapperVTables;
+    std::set<int> m_Scripts;
     std::chrono::steady_clock::time_point m_ReloadStart;
 };
 

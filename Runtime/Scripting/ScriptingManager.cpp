@@ -1,9 +1,13 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoManager.h"
 
+#include "Runtime/Scripting/ScriptingUtility.h"
+
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -35,6 +39,57 @@ ScriptingManager::~ScriptingManager()
 }
 
 void ScriptingManager::ClearCommonClasses() { std::memset(static_cast<void*>(&m_CommonClasses), 0, sizeof(m_CommonClasses)); }
+
+ScriptingClassPtr ScriptingManager::ManagedClassForClassID(int classID, ScriptingClassPtr objectClass)
+{
+    ScriptingClassPtr klass = m_TypeRegistry->GetType("QuarnEngine", Object::ClassNameForID(classID).c_str());
+    return klass && objectClass && ScriptingClassIsSubclassOf(klass, objectClass) ? klass : nullptr;
+}
+
+void ScriptingManager::RebuildClassIDToScriptingClass()
+{
+    std::vector<int> ids;
+    Object::FindAllDerivedClasses(0, ids, false);
+    int largest = 0;
+    for (int id : ids)
+        largest = std::max(largest, id);
+    m_ClassIDToClass.assign(size_t(largest) + 1, nullptr);
+    m_ClassToClassID.clear();
+    ScriptingClassPtr objectClass = m_TypeRegistry->GetType("QuarnEngine", "Object");
+    for (int id : ids)
+    {
+        ScriptingClassPtr klass = nullptr;
+        for (int walk = id; walk >= 0 && !klass; walk = walk == 0 ? -1 : Object::BaseClassID(walk))
+            klass = ManagedClassForClassID(walk, objectClass);
+        m_ClassIDToClass[size_t(id)] = klass;
+        if (ScriptingClassPtr own = ManagedClassForClassID(id, objectClass))
+        {
+            auto at = std::lower_bound(m_ClassToClassID.begin(), m_ClassToClassID.end(), own,
+                                       [](const auto& entry, ScriptingClassPtr k) { return entry.first < k; });
+            if (at != m_ClassToClassID.end() && at->first == own)
+                at->second = id;
+            else
+                m_ClassToClassID.insert(at, {own, id});
+        }
+    }
+}
+
+ScriptingClassPtr ScriptingManager::ClassIDToScriptingClass(int classID) const
+{
+    return unsigned(classID) < m_ClassIDToClass.size() ? m_ClassIDToClass[size_t(classID)] : nullptr;
+}
+
+int ScriptingManager::ScriptingClassToClassID(ScriptingClassPtr klass) const
+{
+    auto at = std::lower_bound(m_ClassToClassID.begin(), m_ClassToClassID.end(), klass,
+                               [](const auto& entry, ScriptingClassPtr k) { return entry.first < k; });
+    return at != m_ClassToClassID.end() && at->first == klass ? at->second : -1;
+}
+
+ScriptingClassPtr ScriptingManager::ClassFromType(ScriptingSystemTypeObjectPtr type)
+{
+    return type ? ScriptingClassFromSystemType(type, *m_TypeRegistry) : nullptr;
+}
 
 ScriptingClassPtr GetRequiredEngineClass(const char* name)
 {

@@ -2,14 +2,18 @@
 // method registries with the method factory, and the common class table. The Mono manager
 // derives from it.
 //
-// The engine-object side (global manager slot, the class-id tables over registered engine
-// classes, serialization) joins with the object model: RebuildClassIDToScriptingClass is
-// the hook for the class-id tables.
+// The class-id tables map every registered engine class to the managed class that wraps
+// it (that of its nearest engine base class with a managed counterpart) and exact managed
+// wrapper classes back to their class ids. The global manager slot and serialization join
+// with the global managers.
 #pragma once
 
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingMethodRegistry.h"
 #include "Runtime/Scripting/ScriptingTypeRegistry.h"
+
+#include <utility>
+#include <vector>
 
 class IScriptingMethodFactory;
 
@@ -31,14 +35,25 @@ public:
     void InitializeCommonClasses();
     void ClearCommonClasses();
 
-    // Rebuilds the class-id tables; the object model fills this in.
-    virtual void RebuildClassIDToScriptingClass() {}
+    // Rebuilds the class-id tables from the registered engine classes.
+    virtual void RebuildClassIDToScriptingClass();
+    // The managed class of the class id; null outside the table (unregistered ids).
+    ScriptingClassPtr ClassIDToScriptingClass(int classID) const;
+    // The class id whose own managed class is exactly `klass`; -1 when none.
+    int ScriptingClassToClassID(ScriptingClassPtr klass) const;
+    // The managed class of a System.Type object; null for null.
+    ScriptingClassPtr ClassFromType(ScriptingSystemTypeObjectPtr type);
+    int GetClassIDTableSize() const { return int(m_ClassIDToClass.size()); }
 
 private:
     IScriptingMethodFactory* m_MethodFactory;
     ScriptingTypeRegistry* m_TypeRegistry;
     ScriptingMethodRegistry* m_MethodRegistry;
     CommonScriptingClasses m_CommonClasses;
+    std::vector<ScriptingClassPtr> m_ClassIDToClass;
+    std::vector<std::pair<ScriptingClassPtr, int>> m_ClassToClassID; // ordered by class handle
+
+    ScriptingClassPtr ManagedClassForClassID(int classID, ScriptingClassPtr objectClass);
 };
 
 // The scripting manager of this process, or null before it is created.

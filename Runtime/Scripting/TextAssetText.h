@@ -2,9 +2,7 @@
 // scripts can read as a managed string (well-formed UTF-8) is kept; other text is kept only
 // when asked to keep it as is, and otherwise loses every byte above 126. Text assets loaded
 // from files do not pass through here, so their bytes arrive unchanged.
-//
-// The TextAsset class itself (class 49, its fields, transfers and registration) joins with
-// the object model and calls this.
+// TextAsset::SetScriptText calls this.
 #pragma once
 
 #include <string>

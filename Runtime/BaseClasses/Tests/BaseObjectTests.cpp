@@ -218,6 +218,8 @@ struct FakeScriptingHost
 {
     static inline std::vector<uint32_t> freed;
     static inline std::map<void*, Object*> wrappers;
+    // Stand-in twins are plain ints; the object model only stores and compares them.
+    static ScriptingObjectPtr Twin(int& storage) { return reinterpret_cast<ScriptingObjectPtr>(&storage); }
     static inline uint32_t nextHandle = 100;
     static void Install()
     {
@@ -238,14 +240,14 @@ TEST(ScriptingTwin, ReplacingTheTwinReleasesTheEarlierHandleAndWrapper)
     int twinA = 0, twinB = 0;
     Object* o = Create(MeshFilter::kClassID);
     FakeScriptingHost::wrappers[&twinA] = o;
-    o->SetCachedScriptingObject(&twinA);
+    o->SetCachedScriptingObject(FakeScriptingHost::Twin(twinA));
     const uint32_t first = o->GetGCHandle();
     EXPECT_NE(first, 0u);
     FakeScriptingHost::wrappers[&twinB] = o;
-    o->SetCachedScriptingObject(&twinB);
+    o->SetCachedScriptingObject(FakeScriptingHost::Twin(twinB));
     EXPECT_EQ(FakeScriptingHost::freed, std::vector<uint32_t>{first});
     EXPECT_EQ(FakeScriptingHost::wrappers[&twinA], nullptr);
-    EXPECT_EQ(o->GetCachedScriptingObject(), &twinB);
+    EXPECT_EQ(o->GetCachedScriptingObject(), FakeScriptingHost::Twin(twinB));
     const uint32_t second = o->GetGCHandle();
     // Destruction lets go of the twin as well.
     DestroySingleObject(o);
