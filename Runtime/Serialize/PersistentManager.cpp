@@ -1,5 +1,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 
+#include "Runtime/BaseClasses/GameManager.h"
+
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/AwakeAfterLoadQueue.h"
@@ -142,6 +144,23 @@ PersistentManager::PersistentManager()
     hooks.instanceIDToFileIDAndPathID = HookInstanceIDToFileIDAndPathID;
     hooks.fileIDAndPathIDToInstanceID = HookFileIDAndPathIDToInstanceID;
     SetPersistentManagerHooks(hooks);
+
+    // The global managers find theirs in the first data file through this manager.
+    GlobalManagerFileHooks managerHooks;
+    managerHooks.lock = [] { GetPersistentManager().Lock(); };
+    managerHooks.unlock = [] { GetPersistentManager().Unlock(); };
+    managerHooks.collectObjectsInFile = [](const std::string& path, std::vector<std::pair<int, int>>& out) {
+        PersistentManager& manager = GetPersistentManager();
+        SerializedFile* file = manager.GetSerializedFile(path);
+        if (!file)
+            return false;
+        for (const SerializedObjectEntry& entry : file->GetObjects())
+            if (!entry.isDestroyed)
+                out.emplace_back(entry.classID, manager.GetInstanceIDFromPathAndLocalID(path, entry.pathID));
+        return true;
+    };
+    managerHooks.postLoadGlobalManagers = [] { GetPersistentManager().AfterGlobalManagersLoaded(); };
+    SetGlobalManagerFileHooks(managerHooks);
     RegisterBuiltinTypeRenames();
 }
 
@@ -153,6 +172,7 @@ PersistentManager::~PersistentManager()
     {
         g_PersistentManager = nullptr;
         SetPersistentManagerHooks(PersistentManagerHooks());
+        SetGlobalManagerFileHooks(GlobalManagerFileHooks());
     }
     ClearRenameRegistries();
 }

@@ -1,5 +1,6 @@
 #include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
 
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Utilities/Tests/LogCapture.h"
 
 #include <algorithm>
@@ -198,6 +199,32 @@ TEST_F(PersistentFixture, ObjectsLoadedTogetherAwakeInQueueOrder)
     EXPECT_EQ(seen[1], "texture#" + t);
     EXPECT_EQ(seen.back(), "script#" + s);
     EXPECT_EQ(static_cast<CurveHolder*>(LookupInstanceID(ids[3]))->lastAwakeMode, kDidLoadThreaded);
+}
+
+// The global managers find theirs among the objects of a data file, by class, through the
+// persistent manager; other objects of the file are not managers.
+TEST_F(PersistentFixture, GlobalManagersAreFoundInTheirDataFile)
+{
+    Object* manager = Make(TestClasses::TimeManager::kClassID, nullptr);
+    Object* texture = Make(28, "Tex");
+    std::vector<int> made = {manager->GetInstanceID(), texture->GetInstanceID()};
+    const std::string path = Scratch("mainData");
+    SerializedFileWriter writer(path);
+    writer.AddObject(*texture, 1);
+    writer.AddObject(*manager, 2);
+    ASSERT_TRUE(writer.WriteToDisk(path));
+    DestroyIDs(made);
+    RestartManager();
+
+    const ManagerList list = CollectGlobalManagersInFile(path);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].first, TestClasses::TimeManager::kClassID);
+    EXPECT_EQ(list[0].second, GetPersistentManager().GetInstanceIDFromPathAndLocalID(path, 2));
+    Object* loaded = Track(FindLoadedManagerOfClass(list, TestClasses::TimeManager::kClassID));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetInstanceID(), list[0].second);
+    EXPECT_EQ(FindLoadedManagerOfClass(list, 28), nullptr);
+    EXPECT_TRUE(CollectGlobalManagersInFile(Scratch("no-such-file")).empty());
 }
 
 // The loading thread waits while the main thread integrates in small time slices.
