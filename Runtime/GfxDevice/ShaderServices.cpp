@@ -163,7 +163,12 @@ BuiltinShaderParamValues* DeviceBuiltins()
 }
 } // namespace
 
-const float* LookupFloatProperty(const PropertySheet* sheet, int name, int* outSource)
+namespace
+{
+// Floats and vectors are looked up alike: no name, the device's built-in vectors, the
+// material's sheet, the global sheet, then zero.
+const float* LookupFourFloats(const PropertySheet* sheet, int name, int* outSource,
+                              const float* (PropertySheet::*find)(int) const)
 {
     FastPropertyName n;
     n.index = name;
@@ -178,12 +183,12 @@ const float* LookupFloatProperty(const PropertySheet* sheet, int name, int* outS
         return DeviceBuiltins()->GetVectorParam(n.BuiltinIndex());
     }
     if (sheet)
-        if (const float* v = sheet->FindFloat(name))
+        if (const float* v = (sheet->*find)(name))
         {
             *outSource = kPropertySourceSheet;
             return v;
         }
-    if (const float* v = GetGlobalProperties().FindFloat(name))
+    if (const float* v = (GetGlobalProperties().*find)(name))
     {
         *outSource = kPropertySourceGlobal;
         return v;
@@ -191,34 +196,16 @@ const float* LookupFloatProperty(const PropertySheet* sheet, int name, int* outS
     *outSource = kPropertySourceDefault;
     return kZero4;
 }
+} // namespace
+
+const float* LookupFloatProperty(const PropertySheet* sheet, int name, int* outSource)
+{
+    return LookupFourFloats(sheet, name, outSource, &PropertySheet::FindFloat);
+}
 
 const float* LookupVectorProperty(const PropertySheet* sheet, int name, int* outSource)
 {
-    FastPropertyName n;
-    n.index = name;
-    if (name == -1)
-    {
-        *outSource = kPropertySourceNoName;
-        return kZero4;
-    }
-    if (n.IsBuiltinVector() && DeviceBuiltins())
-    {
-        *outSource = kPropertySourceBuiltin;
-        return DeviceBuiltins()->GetVectorParam(n.BuiltinIndex());
-    }
-    if (sheet)
-        if (const float* v = sheet->FindVector(name))
-        {
-            *outSource = kPropertySourceSheet;
-            return v;
-        }
-    if (const float* v = GetGlobalProperties().FindVector(name))
-    {
-        *outSource = kPropertySourceGlobal;
-        return v;
-    }
-    *outSource = kPropertySourceDefault;
-    return kZero4;
+    return LookupFourFloats(sheet, name, outSource, &PropertySheet::FindVector);
 }
 
 const float* LookupMatrixProperty(const PropertySheet* sheet, int name, int wantedCount, int* outCount, int* outSource)
