@@ -19,8 +19,10 @@ class RemapPPtrTransfer;
 struct EventEntry;
 class Object;
 
-// The managed twin of an object as the scripting host hands it over (a Mono object).
-using ScriptingObjectPtr = void*;
+// The managed twin of an object as the scripting host hands it over (a Mono object). The
+// same type as the scripting layer's name for it, so both headers can meet in one source.
+struct _MonoObject;
+using ScriptingObjectPtr = _MonoObject*;
 
 enum ObjectCreationMode : int
 {

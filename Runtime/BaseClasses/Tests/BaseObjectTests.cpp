@@ -238,14 +238,14 @@ TEST(ScriptingTwin, ReplacingTheTwinReleasesTheEarlierHandleAndWrapper)
     int twinA = 0, twinB = 0;
     Object* o = Create(MeshFilter::kClassID);
     FakeScriptingHost::wrappers[&twinA] = o;
-    o->SetCachedScriptingObject(&twinA);
+    o->SetCachedScriptingObject(reinterpret_cast<ScriptingObjectPtr>(&twinA));
     const uint32_t first = o->GetGCHandle();
     EXPECT_NE(first, 0u);
     FakeScriptingHost::wrappers[&twinB] = o;
-    o->SetCachedScriptingObject(&twinB);
+    o->SetCachedScriptingObject(reinterpret_cast<ScriptingObjectPtr>(&twinB));
     EXPECT_EQ(FakeScriptingHost::freed, std::vector<uint32_t>{first});
     EXPECT_EQ(FakeScriptingHost::wrappers[&twinA], nullptr);
-    EXPECT_EQ(o->GetCachedScriptingObject(), &twinB);
+    EXPECT_EQ(o->GetCachedScriptingObject(), reinterpret_cast<ScriptingObjectPtr>(&twinB));
     const uint32_t second = o->GetGCHandle();
     // Destruction lets go of the twin as well.
     DestroySingleObject(o);
