@@ -52,7 +52,13 @@ public:
 
     // After the settings have been read.
     void AwakeFromLoad();
-    void AwakeAfterLoad(AwakeFromLoadMode) override { AwakeFromLoad(); }
+    // Loaded settings are brought into their limits first: a stored "Fixed Timestep" of 0
+    // would otherwise never let the fixed clock catch up with the frame clock.
+    void AwakeAfterLoad(AwakeFromLoadMode) override
+    {
+        CheckConsistency();
+        AwakeFromLoad();
+    }
     // Brings "Fixed Timestep" to 0.0001-10 and "Maximum Allowed Timestep" up to it.
     void CheckConsistency() override;
 

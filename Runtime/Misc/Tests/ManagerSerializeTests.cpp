@@ -394,3 +394,38 @@ TEST(ManagerSerialize, ClassesRegisterUnderTheirIdsAndRenamesAreKnown)
     CleanupAllClasses();
     RunStaticShutdownCallbacks();
 }
+
+// The three settings in stream order; loaded values are brought into their limits before the
+// fixed clock uses them.
+TEST(ManagerSerialize, TimeStreamFieldOrderAndLoadedLimits)
+{
+    struct Case
+    {
+        float fixedStep, maximumStep, scale;
+        float expectFixed, expectMaximum;
+    };
+    const Case cases[] = {
+        {0.05f, 0.5f, 2.0f, 0.05f, 0.5f},
+        {0.0f, 0.2f, 1.0f, 0.0001f, 0.2f},
+        {25.0f, 0.3f, 0.5f, 10.0f, 10.0f},
+        {0.02f, 0.01f, 1.0f, 0.02f, 0.02f},
+    };
+    for (const Case& c : cases)
+    {
+        Bytes b;
+        b.F32(c.fixedStep).F32(c.maximumStep).F32(c.scale);
+        TimeManager time;
+        EXPECT_EQ(Read(time, b.data), 12u);
+        EXPECT_EQ(time.GetFixedDeltaTime(), c.fixedStep);
+        EXPECT_EQ(time.GetMaximumTimestep(), c.maximumStep);
+        EXPECT_EQ(time.GetTimeScale(), c.scale);
+        time.AwakeAfterLoad(kDidLoadFromDisk);
+        EXPECT_EQ(time.GetFixedDeltaTime(), c.expectFixed) << c.fixedStep;
+        EXPECT_EQ(time.GetMaximumTimestep(), c.expectMaximum) << c.fixedStep;
+        // A fixed step that is granted never leaves the fixed clock where it was twice.
+        int steps = 0;
+        while (time.StepFixedTime() && steps < 100000)
+            ++steps;
+        EXPECT_LT(steps, 100000);
+    }
+}
