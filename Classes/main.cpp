@@ -3,7 +3,6 @@
 // with frames that clear the screen) until the requested number of frames has run or the
 // window is closed.
 #include "Classes/PlayerOptions.h"
-#include "Classes/PngWriter.h"
 #include "Classes/Quarn/InputTimeline.h"
 #include "Classes/Quarn/ScriptMessages.h"
 #include "Classes/QuarnAppController.h"
@@ -11,6 +10,7 @@
 #include "Platform/Foundation/Folders.h"
 #include "Platform/UIKit/Application.h"
 #include "Registration/QuarnEngineRegistration.h"
+#include "Runtime/Export/Screenshot.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Misc/TimeManager.h"
@@ -48,13 +48,8 @@ bool SaveFrame(int width, int height, const std::string& path)
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    // GL rows run bottom-up; PNG rows top-down.
-    std::vector<uint8_t> flipped(pixels.size());
-    const size_t row = static_cast<size_t>(width) * 4;
-    for (int y = 0; y < height; ++y)
-        std::copy_n(&pixels[static_cast<size_t>(height - 1 - y) * row], row, &flipped[static_cast<size_t>(y) * row]);
     std::string error;
-    if (!Quarn::WriteRGBA8Png(path, flipped.data(), width, height, error))
+    if (!WriteScreenshotPng(path, pixels.data(), width, height, error))
     {
         std::fprintf(stderr, "Could not save the screenshot: %s\n", error.c_str());
         return false;

@@ -1,4 +1,5 @@
 #include "Platform/EAGL/GLContext.h"
+#include "Runtime/Utilities/Word.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -28,21 +29,6 @@ const char* EGLErrorName(EGLint e)
     default: return "EGL error";
     }
 }
-
-bool HasExtension(const char* list, const char* name)
-{
-    if (!list)
-        return false;
-    const size_t n = std::strlen(name);
-    for (const char* p = list; (p = std::strstr(p, name)) != nullptr; p += n)
-    {
-        const bool startOk = p == list || p[-1] == ' ';
-        const bool endOk = p[n] == ' ' || p[n] == '\0';
-        if (startOk && endOk)
-            return true;
-    }
-    return false;
-}
 } // namespace
 
 GLContext::~GLContext() { Destroy(); }
@@ -70,7 +56,7 @@ bool GLContext::CreateHeadless(const GLContextOptions& options)
 {
     m_Headless = true;
     const char* clientExts = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-    if (!HasExtension(clientExts, "EGL_MESA_platform_surfaceless"))
+    if (!HasExtensionWord(clientExts, "EGL_MESA_platform_surfaceless"))
     {
         m_Error = "EGL_MESA_platform_surfaceless is not supported by this EGL";
         return false;

@@ -351,6 +351,13 @@ void DestroySingleObject(Object* object)
     DestroyObjectNoLock(object);
 }
 
+void MakeObjectUnpersistent(Object& object)
+{
+    if (g_PersistentHooks.makeObjectUnpersistent)
+        g_PersistentHooks.makeObjectUnpersistent(object.GetInstanceID(), true);
+    object.SetIsPersistent(false);
+}
+
 void DestroyObjectFromInstanceID(int instanceID)
 {
     if (g_PersistentHooks.makeObjectUnpersistent)

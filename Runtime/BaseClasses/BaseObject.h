@@ -275,6 +275,9 @@ void DestroyObjectWithLock(Object* object);
 void DestroySingleObject(Object* object);
 void DestroyObjectFromInstanceID(int instanceID);
 void DeleteObjectWithoutUnregister(Object* object);
+// Tells the persistent manager to forget the object's file identity and clears its
+// persistent flag.
+void MakeObjectUnpersistent(Object& object);
 
 void SetDisableImmediateDestruction(int value);
 bool IsImmediateDestructionDisabled();

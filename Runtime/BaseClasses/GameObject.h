@@ -125,6 +125,13 @@ public:
     Component* FindComponentExact(int classID) const;
     Component* FindComponentDerived(int classID) const;
     int CountDerivedComponents(int classID) const;
+    // The first component of the class (or, for script components, of the script's class).
+    Component* FindComponentOrScript(int classID, Object* script) const;
+    // Components derived from the class here and, depth first, below; components of
+    // inactive game objects only with `includeInactive`.
+    void GetComponentsDerived(bool includeInactive, int classID, dynamic_array<Component*>& out) const;
+    // The first component whose class the component rules say excludes `classID`.
+    Component* FindConflictingComponent(int classID) const;
     int IndexOfComponent(const Component* component) const;
     int GetComponentCount() const { return int(m_Component.size()); }
     Component& GetComponentAtIndex(int index) const { return *m_Component[size_t(index)].second; }

@@ -83,21 +83,6 @@ int PhysicalMemoryMB()
 }
 } // namespace
 
-bool HasExtensionWord(const char* list, const char* name)
-{
-    if (!list || !name || !*name || std::strchr(name, ' '))
-        return false;
-    const size_t n = std::strlen(name);
-    for (const char* p = list; (p = std::strstr(p, name)) != nullptr; p += n)
-    {
-        const bool startOk = p == list || p[-1] == ' ';
-        const bool endOk = p[n] == ' ' || p[n] == '\0';
-        if (startOk && endOk)
-            return true;
-    }
-    return false;
-}
-
 bool IsGLExtensionSupported(const char* name) { return HasExtensionWord(ExtensionString().c_str(), name); }
 
 void ResetGLExtensionString()

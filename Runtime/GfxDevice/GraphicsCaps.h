@@ -1,6 +1,8 @@
 // What the GPU and its GL driver can do, detected once when the device is created.
 #pragma once
 
+#include "Runtime/Utilities/Word.h"
+
 #include <string>
 
 enum
@@ -145,5 +147,5 @@ void FinishCapsSetup(GraphicsCaps& caps);
 // Pieces of detection that depend only on strings, kept apart so they can be checked alone.
 std::string ParseGLESDriverVersion(const std::string& version);
 void ApplyGPUFamilyCaps(GraphicsCaps& caps);
-bool HasExtensionWord(const char* list, const char* name);
+
 int ClampTextureUnits(int units);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Runtime/Serialize/CacheReaderBase.h"
+#include "Runtime/Serialize/ResourceImageSlots.h"
 
 #include <cstddef>
 #include <cstring>
@@ -45,6 +46,17 @@ public:
     void SetFailed() { m_OutOfBounds = true; }
     CacheReaderBase* GetCacher() const { return m_Cacher; }
 
+    // Resource images of the file being read (ResourceImage.cpp).
+    void SetResourceImages(ResourceImage* const images[kResourceImageSlotCount]);
+    void SetActiveResourceImage(ResourceImageSlot slot);
+    ResourceImage* GetActiveResourceImage() const { return m_ActiveResourceImage; }
+    void ClearActiveResourceImage() { m_ActiveResourceImage = nullptr; }
+    // The address of [offset, offset + size) of the active image; null (logged) without an
+    // active image or when the range is not inside the image.
+    const void* FetchResourceImageData(size_t offset, size_t size);
+    // Where the data of a streamed image lies; false (logged) without an active image.
+    bool GetStreamedResourceRecord(uint32_t offset, uint32_t size, StreamedResource& out);
+
 private:
     // False (after one message) when the read of `size` bytes at `position` leaves the file or
     // the range; once failed, every later check fails silently.
@@ -63,4 +75,6 @@ private:
     size_t m_RangeStart = 0;
     size_t m_RangeEnd = 0;
     bool m_OutOfBounds = false;
+    ResourceImage* m_ResourceImages[kResourceImageSlotCount] = {};
+    ResourceImage* m_ActiveResourceImage = nullptr;
 };

@@ -81,6 +81,9 @@ int Transform::FindChild(const Transform* child) const
 void Transform::RemoveFromParent()
 {
     Transform* parent = GetParent();
+    // A transform that has left its parent no longer names it: the parent may be destroyed
+    // while this one lives on as a root.
+    m_Father = nullptr;
     if (!parent)
         return;
     TransformComList& siblings = parent->m_Children;

@@ -61,6 +61,13 @@ public:
     int FindChild(const Transform* child) const;
     bool SetParent(Transform* parent, int options = kWorldPositionStays);
     void RemoveFromParent();
+    // Links `child` as the last child without any notification or check; for copies that are
+    // being assembled before they are awakened.
+    void AppendChildLink(Transform& child)
+    {
+        m_Children.push_back(PPtr<Transform>(&child));
+        child.m_Father = this;
+    }
     Transform* FindRelativeTransformWithPath(const char* path);
 
     // Local values.

@@ -258,3 +258,18 @@ std::string GUIDToString(const uint32_t words[4])
     GUIDToHexString(words, result.data());
     return result;
 }
+
+bool HasExtensionWord(const char* list, const char* name)
+{
+    if (!list || !name || !*name || std::strchr(name, ' '))
+        return false;
+    const size_t n = std::strlen(name);
+    for (const char* p = list; (p = std::strstr(p, name)) != nullptr; p += n)
+    {
+        const bool startOk = p == list || p[-1] == ' ';
+        const bool endOk = p[n] == ' ' || p[n] == '\0';
+        if (startOk && endOk)
+            return true;
+    }
+    return false;
+}

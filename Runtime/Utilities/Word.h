@@ -58,3 +58,6 @@ void GenerateGUIDBytes(uint8_t out[16]);
 // `out` takes 32 characters (no terminator).
 void GUIDToHexString(const uint32_t words[4], char out[32]);
 std::string GUIDToString(const uint32_t words[4]);
+
+// True when `name` stands in the space-separated `list` as a whole word (extension strings).
+bool HasExtensionWord(const char* list, const char* name);

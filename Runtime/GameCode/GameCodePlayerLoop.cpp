@@ -1,0 +1,15 @@
+#include "Runtime/GameCode/GameCodePlayerLoop.h"
+
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/GameCode/CallDelayed.h"
+
+void RunFixedUpdateBehaviours() { GetFixedBehaviourManager().Update(); }
+void RunUpdateBehaviours() { GetBehaviourManager().Update(); }
+void RunLateUpdateBehaviours() { GetLateBehaviourManager().Update(); }
+void RunUpdateManager() { GetUpdateManager().Update(); }
+
+void RunDelayedCalls(int mask)
+{
+    if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
+        manager->Update(mask);
+}

@@ -1,0 +1,66 @@
+#include "Runtime/GfxDevice/ShaderPropertyToID.h"
+
+#include "Runtime/GfxDevice/ShaderServices.h"
+
+#include <string>
+
+namespace
+{
+// UTF-16 to UTF-8; unpaired surrogates become U+FFFD.
+std::string ToUTF8(const uint16_t* chars, int length)
+{
+    std::string out;
+    out.reserve(size_t(length));
+    for (int i = 0; i < length; ++i)
+    {
+        uint32_t c = chars[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && chars[i + 1] >= 0xDC00 && chars[i + 1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (chars[++i] - 0xDC00);
+        else if (c >= 0xD800 && c <= 0xDFFF)
+            c = 0xFFFD;
+        if (c < 0x80)
+            out += char(c);
+        else if (c < 0x800)
+        {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        }
+        else if (c < 0x10000)
+        {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+        else
+        {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+} // namespace
+
+int ShaderPropertyToID(const uint16_t* chars, int length)
+{
+    if (!chars)
+        return -1;
+    Chromaton::FastPropertyName name;
+    // Short plain-ASCII names are converted on the stack.
+    bool ascii = length < 256;
+    for (int i = 0; ascii && i < length; ++i)
+        ascii = chars[i] < 0x80;
+    if (ascii)
+    {
+        char buffer[256];
+        for (int i = 0; i < length; ++i)
+            buffer[i] = char(chars[i]);
+        buffer[length] = '\0';
+        name.Init(buffer);
+    }
+    else
+        name.Init(ToUTF8(chars, length).c_str());
+    return name.index;
+}

@@ -1,0 +1,102 @@
+// Feeds outside bytes to the serialized-file reader as a file held in memory: the header and
+// metadata are checked, then every object the table lists is produced and read (on the
+// loading-thread path, so nothing enters the instance-ID map) and discarded.
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/Serialize/CurveSerialize.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/ResourceImage.h"
+#include "Runtime/Threads/ThreadHelpers.h"
+#include "Runtime/Utilities/StaticInitCallbacks.h"
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+// The fields of the corpus's objects (class 49): a name, curves, a gradient, an array kept in
+// a resource image and references.
+class FuzzRecord : public NamedObject
+{
+    QUARN_DECLARE_OBJECT_CLASS(FuzzRecord, NamedObject, 49, false)
+    QUARN_DECLARE_OBJECT_SERIALIZE()
+public:
+    using NamedObject::NamedObject;
+    AnimationCurve curve;
+    Vector3Curve positions;
+    QuaternionCurve rotations;
+    GradientNEW gradient;
+    dynamic_array<float> samples{kMemDefault};
+    std::vector<PPtr<Object>> strong;
+    PPtr<Object> weak;
+};
+
+template <typename TransferFunction>
+void FuzzRecord::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(curve, "m_Curve");
+    transfer.Transfer(positions, "m_Positions");
+    transfer.Transfer(rotations, "m_Rotations");
+    transfer.Transfer(gradient, "m_Gradient");
+    TransferResourceImageArray(transfer, samples, kResourceImageResident);
+    transfer.Transfer(strong, "m_Strong", MetaFlag_StrongReference);
+    transfer.Transfer(weak, "m_Weak");
+}
+QUARN_IMPLEMENT_OBJECT_SERIALIZE(FuzzRecord)
+
+bool Initialize()
+{
+    InitializeMainThreadID();
+    RunStaticInitCallbacks();
+    RegisterClassCallbacks_Object();
+    RegisterClassCallbacks_EditorExtension();
+    RegisterClassCallbacks_NamedObject();
+    RegisterClassCallbacks(49, [] { RegisterObjectClass<FuzzRecord>(); }, nullptr, nullptr, nullptr);
+    InitializeAllClasses();
+    new PathNamePersistentManager();
+    return true;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool initialized = Initialize();
+    (void)initialized;
+    if (size > SerializedFile::kMemoryBlockSize)
+        return 0;
+    std::vector<unsigned char> block(SerializedFile::kMemoryBlockSize, 0);
+    if (size)
+        std::memcpy(block.data(), data, size);
+    unsigned char* blocks[] = {block.data()};
+
+    // Files without an engine version open only as built-in resources: try that too.
+    SerializedFile plain;
+    SerializedFile builtin;
+    SerializedFile* opened = nullptr;
+    if (plain.InitializeReadFromMemory("fuzz", blocks, size, 0, 0))
+        opened = &plain;
+    else if (builtin.InitializeReadFromMemory("fuzz", blocks, size, 0, TransferOption_BuiltinResources))
+        opened = &builtin;
+    if (!opened)
+        return 0;
+    SerializedFile& file = *opened;
+    PersistentManager& manager = GetPersistentManager();
+    const int fileIndex = manager.RegisterPathName("fuzz", true);
+    manager.PushActiveFile(fileIndex);
+    int read = 0;
+    for (const SerializedObjectEntry& entry : file.GetObjects())
+    {
+        if (++read > 64)
+            break;
+        Object* object = nullptr;
+        if (file.ReadObject(entry.pathID, 2 * read, true, true, object) && object)
+            DeleteObjectWithoutUnregister(object);
+    }
+    manager.PopActiveFile();
+    std::vector<int> ids;
+    file.GetAllFileIDs(ids);
+    (void)file.GetHighestID();
+    return 0;
+}
