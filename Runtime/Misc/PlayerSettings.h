@@ -13,7 +13,10 @@ class PlayerSettings : public GlobalGameManager
     QUARN_DECLARE_OBJECT_CLASS(PlayerSettings, GlobalGameManager, 129, false)
     QUARN_DECLARE_OBJECT_SERIALIZE()
 public:
-    using GlobalGameManager::GlobalGameManager;
+    explicit PlayerSettings(MemLabelId label = kMemDefault, ObjectCreationMode mode = kCreateObjectDefault)
+        : GlobalGameManager(label, mode)
+    {
+    }
 
     // m_RenderingPath to 0-2, m_ActiveColorSpace to 0-1.
     void CheckConsistency() override;

@@ -56,7 +56,10 @@ class QualitySettings : public GlobalGameManager
     QUARN_DECLARE_OBJECT_CLASS(QualitySettings, GlobalGameManager, 47, false)
     QUARN_DECLARE_OBJECT_SERIALIZE()
 public:
-    using GlobalGameManager::GlobalGameManager;
+    explicit QualitySettings(MemLabelId label = kMemDefault, ObjectCreationMode mode = kCreateObjectDefault)
+        : GlobalGameManager(label, mode)
+    {
+    }
 
     static const char* const kPreferenceKey; // "QuarnGraphicsQuality"
 

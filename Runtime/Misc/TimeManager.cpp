@@ -24,7 +24,7 @@ TimeManager::TimeManager(MemLabelId label, ObjectCreationMode mode)
 }
 
 TimeManager::TimeManager(TimeSource* realClock)
-    : m_RealClock(realClock ? realClock : &GetMonotonicTimeSource())
+    : GlobalGameManager(kMemDefault, kCreateObjectDefault), m_RealClock(realClock ? realClock : &GetMonotonicTimeSource())
 {
     m_FixedTime.m_DeltaTime = kDefaultFixedTimestep;
     ResetTime();

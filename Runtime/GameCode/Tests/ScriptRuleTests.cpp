@@ -93,7 +93,7 @@ protected:
         h.isScriptBehaviourClass = [](ScriptingClassPtr k) { return Klass(k)->base == &g_Behaviour; };
         h.getOrCreateScriptingWrapper = [](Object& o) -> ScriptingObjectPtr {
             ++g_Wrappers;
-            return &o;
+            return reinterpret_cast<ScriptingObjectPtr>(&o);
         };
         SetScriptComponentHooks(h);
         g_Wrappers = 0;
