@@ -1,5 +1,7 @@
 #include "Runtime/Input/InputManager.h"
 
+#include "Runtime/BaseClasses/ObjectSerialize.h"
+
 #include <cmath>
 
 void InputAxis::MakeKeyAxis(int positive, int negative, int altPositive, int altNegative)
@@ -137,7 +139,8 @@ void InputAxis::Update(const InputManager& input, float dt)
         m_Value = -m_Value;
 }
 
-InputManager::InputManager()
+InputManager::InputManager(MemLabelId label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode)
 {
     InitializeKeyNameMaps();
     MakeDefaultAxes();
@@ -306,4 +309,58 @@ bool InputManager::GetKeyDown(int code) const
 bool InputManager::GetKeyUp(int code) const
 {
     return IsKeyCode(code) && m_KeysUp[code];
+}
+
+namespace
+{
+// A key code travels as its name: the name of the code when writing (empty when it has none),
+// the code of the name when reading (0 when the name is unknown).
+template <typename TransferFunction>
+void TransferKeyName(TransferFunction& transfer, int& code, const char* name)
+{
+    std::string keyName;
+    if constexpr (TransferFunction::kKind != TransferKind::BinaryRead)
+        keyName = GetKeyNameByCode(code);
+    transfer.Transfer(keyName, name);
+    if constexpr (TransferFunction::kKind == TransferKind::BinaryRead)
+        code = GetKeyCodeByName(keyName);
+}
+} // namespace
+
+template <typename TransferFunction>
+void InputAxis::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(3);
+    transfer.Transfer(m_Name, "m_Name");
+    transfer.Transfer(descriptiveName, "descriptiveName");
+    transfer.Transfer(descriptiveNegativeName, "descriptiveNegativeName");
+    TransferKeyName(transfer, negativeButton, "negativeButton");
+    TransferKeyName(transfer, positiveButton, "positiveButton");
+    TransferKeyName(transfer, altNegativeButton, "altNegativeButton");
+    TransferKeyName(transfer, altPositiveButton, "altPositiveButton");
+    transfer.Transfer(gravity, "gravity");
+    transfer.Transfer(dead, "dead");
+    transfer.Transfer(sensitivity, "sensitivity");
+    transfer.Transfer(snap, "snap");
+    transfer.Transfer(invert, "invert");
+    transfer.Align();
+    transfer.Transfer(type, "type");
+    transfer.Transfer(axis, "axis");
+    transfer.Transfer(joyNum, "joyNum");
+}
+
+// Reading resizes the axes to the stored count; the stored axes replace the defaults.
+template <typename TransferFunction>
+void InputManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Axes, "m_Axes");
+}
+
+QUARN_IMPLEMENT_OBJECT_SERIALIZE(InputManager)
+
+void RegisterClassCallbacks_InputManager()
+{
+    RegisterClassCallbacks(InputManager::kClassID, &RegisterObjectClass<InputManager>, InitializeKeyNameMaps, nullptr,
+                           CleanupKeyNameMaps);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Runtime/Input/KeyNames.h"
+#include "Runtime/Misc/GameManagerBase.h"
 
 #include <bitset>
 #include <string>
@@ -36,6 +37,11 @@ public:
     void MakeMouseAxis(int axisNumber);
     void MakeJoystickAxis(int axisNumber);
 
+    // The buttons are stored as key names; the value is not stored.
+    static const char* GetTypeString() { return "InputAxis"; }
+    template <typename TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
     float GetValue() const { return m_Value; }
     void SetValue(float value) { m_Value = value; }
 
@@ -61,8 +67,10 @@ private:
     float m_Value = 0.0f;
 };
 
-class InputManager
+class InputManager : public GlobalGameManager
 {
+    QUARN_DECLARE_OBJECT_CLASS(InputManager, GlobalGameManager, 13, false)
+    QUARN_DECLARE_OBJECT_SERIALIZE()
 public:
     enum
     {
@@ -70,13 +78,13 @@ public:
         kJoystickAxes = 20,
     };
 
-    InputManager();
+    explicit InputManager(MemLabelId label = kMemDefault, ObjectCreationMode mode = kCreateObjectDefault);
 
     // Clears the axes and the composition string and appends the default axes.
-    void Reset();
+    void Reset() override;
     void MakeDefaultAxes();
     // Runs after the settings are read: every axis and key starts from zero.
-    void CheckConsistency() { ResetInputAxes(); }
+    void CheckConsistency() override { ResetInputAxes(); }
 
     // Per frame, in the player loop's order.
     void ProcessInput(float deltaTime);
@@ -133,3 +141,7 @@ private:
     bool m_TextFieldInput = false;
     bool m_ShouldQuit = false;
 };
+
+// Class 13 in the class registry: "InputManager", created by its factory. Its initialiser
+// builds the key-name maps before any input manager exists; its clean-up frees them.
+void RegisterClassCallbacks_InputManager();

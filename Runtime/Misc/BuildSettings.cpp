@@ -1,5 +1,7 @@
 #include "Runtime/Misc/BuildSettings.h"
 
+#include "Runtime/BaseClasses/ObjectSerialize.h"
+
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -15,8 +17,8 @@ std::string LevelNameOfPath(const std::string& path)
 }
 } // namespace
 
-BuildSettings::BuildSettings()
-    : m_ParsedVersion(ParseVersionString(m_Version))
+BuildSettings::BuildSettings(MemLabelId label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode), m_ParsedVersion(ParseVersionString(m_Version))
 {
 }
 
@@ -81,4 +83,34 @@ BuildSettings& GetBuildSettings()
 void SetBuildSettingsPtr(BuildSettings* settings)
 {
     gBuildSettings = settings;
+}
+
+template <typename TransferFunction>
+void BuildSettings::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(2);
+    transfer.Transfer(levels, "levels");
+    transfer.Transfer(isEmbedded, "isEmbedded");
+    transfer.Transfer(hasShadows, "hasShadows");
+    transfer.Transfer(hasSoftShadows, "hasSoftShadows");
+    transfer.Transfer(hasLocalLightShadows, "hasLocalLightShadows");
+    transfer.Transfer(enableDynamicBatching, "enableDynamicBatching");
+    transfer.Transfer(isDebugBuild, "isDebugBuild");
+    transfer.Transfer(usesOnMouseEvents, "usesOnMouseEvents");
+    transfer.Align();
+    transfer.Transfer(m_Version, "m_Version");
+    transfer.TransferWithTypeString(runtimeClassHashes, "runtimeClassHashes", "map");
+    // The lookup is a binary search: a stored list out of order would hide hashes, so the
+    // read list is put in class-id order.
+    if constexpr (TransferFunction::kKind == TransferKind::BinaryRead)
+        std::stable_sort(runtimeClassHashes.begin(), runtimeClassHashes.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+QUARN_IMPLEMENT_OBJECT_SERIALIZE(BuildSettings)
+
+void RegisterClassCallbacks_BuildSettings()
+{
+    RegisterClassCallbacks(BuildSettings::kClassID, &RegisterObjectClass<BuildSettings>, nullptr, nullptr, nullptr);
 }

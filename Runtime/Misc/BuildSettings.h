@@ -4,18 +4,23 @@
 // global-manager slot join with the object model.)
 #pragma once
 
+#include "Runtime/Misc/GameManagerBase.h"
+
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
-class BuildSettings
+class BuildSettings : public GlobalGameManager
 {
+    QUARN_DECLARE_OBJECT_CLASS(BuildSettings, GlobalGameManager, 141, false)
+    QUARN_DECLARE_OBJECT_SERIALIZE()
 public:
-    BuildSettings();
+    explicit BuildSettings(MemLabelId label = kMemDefault, ObjectCreationMode mode = kCreateObjectDefault);
 
     // Builds the level file names ("mainData", then "level0", "level1", ...) and parses the version.
     void AwakeFromLoad();
+    void AwakeAfterLoad(AwakeFromLoadMode) override { AwakeFromLoad(); }
 
     int GetLevelCount() const { return static_cast<int>(levels.size()); }
     // The first level whose name (last path component without extension) equals `name`,
@@ -48,3 +53,6 @@ private:
 BuildSettings* GetBuildSettingsPtr();
 BuildSettings& GetBuildSettings();
 void SetBuildSettingsPtr(BuildSettings* settings);
+
+// Class 141 in the class registry: "BuildSettings", created by its factory.
+void RegisterClassCallbacks_BuildSettings();

@@ -4,13 +4,22 @@
 // default cursor and its global-manager slot join with the object model.)
 #pragma once
 
+#include "Runtime/Misc/GameManagerBase.h"
+
 #include <string>
 
-class PlayerSettings
+class PlayerSettings : public GlobalGameManager
 {
+    QUARN_DECLARE_OBJECT_CLASS(PlayerSettings, GlobalGameManager, 129, false)
+    QUARN_DECLARE_OBJECT_SERIALIZE()
 public:
+    explicit PlayerSettings(MemLabelId label = kMemDefault, ObjectCreationMode mode = kCreateObjectDefault)
+        : GlobalGameManager(label, mode)
+    {
+    }
+
     // m_RenderingPath to 0-2, m_ActiveColorSpace to 0-1.
-    void CheckConsistency();
+    void CheckConsistency() override;
     // m_ActiveColorSpace when the graphics device can sample sRGB textures, else 0 (gamma).
     int GetDesiredColorSpace() const;
     int GetMobileRenderingPath() const { return m_MobileRenderingPath; }
@@ -92,3 +101,8 @@ public:
 PlayerSettings* GetPlayerSettingsPtr();
 PlayerSettings& GetPlayerSettings();
 void SetPlayerSettingsPtr(PlayerSettings* settings);
+
+// Class 129 in the class registry: "PlayerSettings", created by its factory. Its initialiser
+// registers the two renamed web-screen fields; its post-initialiser hands the default cursor
+// to the engine when player settings exist.
+void RegisterClassCallbacks_PlayerSettings();

@@ -1,5 +1,7 @@
 #include "Runtime/Misc/QualitySettings.h"
 
+#include "Runtime/BaseClasses/ObjectSerialize.h"
+
 #include "Runtime/Utilities/PlayerPrefs.h"
 
 #include <algorithm>
@@ -151,4 +153,48 @@ QualitySettings& GetQualitySettings()
 void SetQualitySettingsPtr(QualitySettings* settings)
 {
     gQualitySettings = settings;
+}
+
+// In the stream vSyncCount follows the two bytes and their alignment, not antiAliasing.
+template <typename TransferFunction>
+void QualitySetting::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(2);
+    transfer.Transfer(name, "name");
+    transfer.Transfer(pixelLightCount, "pixelLightCount");
+    transfer.Transfer(shadows, "shadows");
+    transfer.Transfer(shadowResolution, "shadowResolution");
+    transfer.Transfer(shadowProjection, "shadowProjection");
+    transfer.Transfer(shadowCascades, "shadowCascades");
+    transfer.Transfer(shadowDistance, "shadowDistance");
+    transfer.Transfer(blendWeights, "blendWeights");
+    transfer.Transfer(textureQuality, "textureQuality");
+    transfer.Transfer(anisotropicTextures, "anisotropicTextures");
+    transfer.Transfer(antiAliasing, "antiAliasing");
+    transfer.Transfer(softParticles, "softParticles");
+    transfer.Transfer(softVegetation, "softVegetation");
+    transfer.Align();
+    transfer.Transfer(vSyncCount, "vSyncCount");
+    transfer.Transfer(lodBias, "lodBias");
+    transfer.Transfer(maximumLODLevel, "maximumLODLevel");
+    transfer.Transfer(particleRaycastBudget, "particleRaycastBudget");
+    transfer.Align();
+}
+
+// Reading resizes the list to the stored count; new entries start as "Fastest".
+template <typename TransferFunction>
+void QualitySettings::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(5);
+    transfer.Transfer(m_CurrentQuality, "m_CurrentQuality");
+    transfer.Transfer(m_QualitySettings, "m_QualitySettings");
+    transfer.Transfer(m_StrippedMaximumLODLevel, "m_StrippedMaximumLODLevel");
+}
+
+QUARN_IMPLEMENT_OBJECT_SERIALIZE(QualitySettings)
+
+void RegisterClassCallbacks_QualitySettings()
+{
+    RegisterClassCallbacks(QualitySettings::kClassID, &RegisterObjectClass<QualitySettings>, nullptr, nullptr, nullptr);
 }

@@ -5,6 +5,8 @@
 // object model.)
 #pragma once
 
+#include "Runtime/Misc/GameManagerBase.h"
+
 #include <string>
 #include <vector>
 
@@ -30,6 +32,10 @@ struct QualitySetting
     int particleRaycastBudget = 4;
 
     bool operator==(const QualitySetting&) const = default;
+
+    static const char* GetTypeString() { return "QualitySetting"; }
+    template <typename TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 // Where the current level is pushed: the texture system and the LOD group manager.
@@ -45,20 +51,28 @@ public:
     virtual bool IsPlayModeActive() = 0;
 };
 
-class QualitySettings
+class QualitySettings : public GlobalGameManager
 {
+    QUARN_DECLARE_OBJECT_CLASS(QualitySettings, GlobalGameManager, 47, false)
+    QUARN_DECLARE_OBJECT_SERIALIZE()
 public:
+    explicit QualitySettings(MemLabelId label = kMemDefault, ObjectCreationMode mode = kCreateObjectDefault)
+        : GlobalGameManager(label, mode)
+    {
+    }
+
     static const char* const kPreferenceKey; // "QuarnGraphicsQuality"
 
     // Six levels from "Fastest" to "Fantastic".
     static std::vector<QualitySetting> MakeDefaultLevels();
 
     // The six default levels, the current one "Good".
-    void Reset();
+    void Reset() override;
     // Every field of every level into its range; the index onto an existing level.
-    void CheckConsistency();
+    void CheckConsistency() override;
     // Chooses the current level from the preference (default: the loaded index) and applies it.
     void AwakeFromLoad();
+    void AwakeAfterLoad(AwakeFromLoadMode) override { AwakeFromLoad(); }
     void ApplySettings();
 
     const QualitySetting& GetCurrent() const { return m_QualitySettings[static_cast<size_t>(m_CurrentQuality)]; }
@@ -75,3 +89,6 @@ void SetQualitySettingsTarget(QualitySettingsTarget* target);
 QualitySettings* GetQualitySettingsPtr();
 QualitySettings& GetQualitySettings();
 void SetQualitySettingsPtr(QualitySettings* settings);
+
+// Class 47 in the class registry: "QualitySettings", created by its factory.
+void RegisterClassCallbacks_QualitySettings();

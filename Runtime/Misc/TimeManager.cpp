@@ -1,5 +1,7 @@
 #include "Runtime/Misc/TimeManager.h"
 
+#include "Runtime/BaseClasses/ObjectSerialize.h"
+
 #include <cmath>
 
 namespace
@@ -14,8 +16,15 @@ void Smooth(TimeManager::TimeHolder& clock)
 }
 } // namespace
 
+TimeManager::TimeManager(MemLabelId label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode), m_RealClock(&GetMonotonicTimeSource())
+{
+    m_FixedTime.m_DeltaTime = kDefaultFixedTimestep;
+    ResetTime();
+}
+
 TimeManager::TimeManager(TimeSource* realClock)
-    : m_RealClock(realClock ? realClock : &GetMonotonicTimeSource())
+    : GlobalGameManager(kMemDefault, kCreateObjectDefault), m_RealClock(realClock ? realClock : &GetMonotonicTimeSource())
 {
     m_FixedTime.m_DeltaTime = kDefaultFixedTimestep;
     ResetTime();
@@ -157,4 +166,22 @@ void TimeManager::CheckConsistency()
         fixedStep = kMaximumFixedTimestep;
     if (m_MaximumTimestep < fixedStep)
         m_MaximumTimestep = fixedStep;
+}
+
+// The three settings; the type tree marks each with the 0x800 meta flag.
+template <typename TransferFunction>
+void TimeManager::Transfer(TransferFunction& transfer)
+{
+    constexpr uint32_t kSettingFlag = 0x800;
+    Super::Transfer(transfer);
+    transfer.Transfer(m_FixedTime.m_DeltaTime, "Fixed Timestep", kSettingFlag);
+    transfer.Transfer(m_MaximumTimestep, "Maximum Allowed Timestep", kSettingFlag);
+    transfer.Transfer(m_TimeScale, "m_TimeScale", kSettingFlag);
+}
+
+QUARN_IMPLEMENT_OBJECT_SERIALIZE(TimeManager)
+
+void RegisterClassCallbacks_TimeManager()
+{
+    RegisterClassCallbacks(TimeManager::kClassID, &RegisterObjectClass<TimeManager>, nullptr, nullptr, nullptr);
 }

@@ -4,6 +4,7 @@
 // fixed clock during a fixed step and the frame clock otherwise.
 #pragma once
 
+#include "Runtime/Misc/GameManagerBase.h"
 #include "Runtime/Misc/TimeSource.h"
 
 // 1 / x when x is above 0.00001, else 1.
@@ -12,8 +13,10 @@ inline float SafeReciprocal(float x)
     return x > 0.00001f ? 1.0f / x : 1.0f;
 }
 
-class TimeManager
+class TimeManager : public GlobalGameManager
 {
+    QUARN_DECLARE_OBJECT_CLASS(TimeManager, GlobalGameManager, 5, false)
+    QUARN_DECLARE_OBJECT_SERIALIZE()
 public:
     struct TimeHolder
     {
@@ -33,6 +36,8 @@ public:
 
     // The real clock defaults to the monotonic one; the constructor resets all clocks.
     explicit TimeManager(TimeSource* realClock = nullptr);
+    // The factory's form: the monotonic real clock.
+    TimeManager(MemLabelId label, ObjectCreationMode mode);
 
     // Once per frame, from the player loop.
     void Update();
@@ -47,8 +52,15 @@ public:
 
     // After the settings have been read.
     void AwakeFromLoad();
+    // Loaded settings are brought into their limits first: a stored "Fixed Timestep" of 0
+    // would otherwise never let the fixed clock catch up with the frame clock.
+    void AwakeAfterLoad(AwakeFromLoadMode) override
+    {
+        CheckConsistency();
+        AwakeFromLoad();
+    }
     // Brings "Fixed Timestep" to 0.0001-10 and "Maximum Allowed Timestep" up to it.
-    void CheckConsistency();
+    void CheckConsistency() override;
 
     // Readers of the game time (the active clock).
     double GetCurTime() const { return m_ActiveTime.m_CurFrameTime; }
@@ -94,3 +106,6 @@ private:
     float m_TimeScale = 1.0f;
     float m_MaximumTimestep = kDefaultMaximumTimestep;
 };
+
+// Class 5 in the class registry: "TimeManager", created by its factory.
+void RegisterClassCallbacks_TimeManager();
