@@ -9,7 +9,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/BundleBuilder/BundleClasses.h"
-#include "Tools/BundleBuilder/FirstScene.h"
+#include "Data/FirstScene.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <cstdio>

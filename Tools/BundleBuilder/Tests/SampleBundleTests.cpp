@@ -11,7 +11,7 @@
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/BundleBuilder/BundleClasses.h"
-#include "Tools/BundleBuilder/FirstScene.h"
+#include "Data/FirstScene.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-// The first level of the sample bundle, as a table: its game objects with their transforms,
-// written into "mainData" after the settings managers. Path IDs are fixed so that the reader
-// side can find each object.
+// The first level of the sample bundle, as a table the bundle builder reads: its game
+// objects with their transforms, written into "mainData" after the settings managers. Path
+// IDs are fixed so that the reader side can find each object.
 #pragma once
 
 #include <cstdint>
