@@ -1,0 +1,35 @@
+// The first level of the sample bundle, as a table the bundle builder reads: its game
+// objects with their transforms, written into "mainData" after the settings managers. Path
+// IDs are fixed so that the reader side can find each object.
+#pragma once
+
+#include <cstdint>
+
+struct SceneObjectDescription
+{
+    const char* name;
+    uint16_t tag;
+    float position[3];
+    int parent; // index into the table, -1 for a root
+};
+
+// Path IDs of the managers in "mainData", in class order.
+enum MainDataPathID : int
+{
+    kPlayerSettingsPathID = 1,
+    kInputManagerPathID = 2,
+    kBuildSettingsPathID = 3,
+    kGraphicsSettingsPathID = 4,
+    kQualitySettingsPathID = 5,
+    kTimeManagerPathID = 6,
+    kTagManagerPathID = 7,
+    kFirstLevelPathID = 8, // game object i at 8 + 2i, its transform at 9 + 2i
+};
+
+inline constexpr SceneObjectDescription kFirstScene[] = {
+    {"Main Camera", 5 /* MainCamera */, {0.0f, 1.0f, -10.0f}, -1},
+    {"Board", 0 /* Untagged */, {0.0f, 0.0f, 0.0f}, -1},
+    {"Tile", 0, {1.0f, 2.0f, 0.0f}, 1},
+};
+inline constexpr int kFirstSceneObjectCount = sizeof(kFirstScene) / sizeof(kFirstScene[0]);
+inline constexpr const char* kFirstLevelName = "Level0";
