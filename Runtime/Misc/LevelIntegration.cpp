@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/LevelLoading.h"
+#include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Serialize/AwakeAfterLoadQueue.h"
 #include "Runtime/Serialize/IDCollectorFunctor.h"
@@ -137,6 +138,8 @@ void FinishFirstLevelLoad(AwakeAfterLoadQueue& queue)
 void FinishLevelLoadReplace(int index, const std::string& levelPath, AwakeAfterLoadQueue& queue)
 {
     const std::vector<int> marked = ProtectSurvivingObjects();
+    if (IAudio* audio = GetIAudio())
+        audio->PauseVideoTextures();
     DestroyLevelObjects();
     UnprotectObjects(marked);
 
