@@ -8,6 +8,7 @@
 #include "Platform/Foundation/Folders.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <unistd.h>
 
@@ -166,4 +167,20 @@ TEST_F(LevelIntegrationTest, UnknownLevelsAndUnreadableFilesLoadNothing)
     EXPECT_FALSE(LoadLevelObjects("level9", 2, kLevelLoadReplace));
     EXPECT_TRUE(LiveGameObjects().count("OldRoot")) << "a failed load leaves the scene alone";
     EXPECT_EQ(GetLoadedLevel(), 0);
+}
+
+TEST_F(LevelIntegrationTest, AStreamedLevelLoadedByNameBecomesTheLoadedLevel)
+{
+    ASSERT_EQ(rename("level0", "BuildPlayer-Bonus"), 0);
+    SetLoadedPathQuery([](const std::string& path) { return path == "BuildPlayer-Bonus"; });
+    std::string levelPath, shared;
+    int index = 5;
+    ASSERT_TRUE(ResolveLevelPaths("Bonus", -1, levelPath, shared, index));
+    EXPECT_EQ(index, -1);
+    ASSERT_TRUE(LoadLevelObjects(levelPath, index, kLevelLoadReplace));
+    SetLoadedPathQuery(nullptr);
+    EXPECT_TRUE(LiveGameObjects().count("LevelRoot"));
+    EXPECT_EQ(GetLoadedLevel(), -1);
+    EXPECT_EQ(GetLoadedLevelName(), "Bonus");
+    EXPECT_TRUE(GetLoadedLevelState().pendingStreamedLevelName.empty());
 }
