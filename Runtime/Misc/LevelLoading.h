@@ -1,12 +1,13 @@
-// Finding levels by index or name, and the state of the loaded level. (Integrating a loaded level
-// with the object model, destroying the previous level's objects, additive lightmap merging and
-// asset-bundle unloading join with the object model.)
+// Finding levels by index or name, the state of the loaded level, and the main-thread half of a
+// level switch: integrating the objects read from a level file for its load mode.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+class AwakeAfterLoadQueue;
 
 struct LoadedLevelState
 {
@@ -43,3 +44,34 @@ void DontDestroyOnLoad(int instanceID);
 // the end of the input ends it successfully with what came before.
 bool ConvertUTF8ToUTF16(const char* text, size_t size, uint16_t* out, size_t& outCount);
 bool ConvertUTF8ToUTF16String(const std::string& text, std::vector<uint16_t>& out);
+
+// How a level joins the running scene.
+enum LevelLoadMode : int
+{
+    kLevelLoadReplace = 0,
+    kLevelLoadAdditive = 1,
+    kLevelLoadFirstScene = 2,
+};
+
+// The main-thread integration of a level whose objects were read into `queue` (neither
+// registered nor awakened yet). The first scene is "mainData".
+void FinishFirstLevelLoad(AwakeAfterLoadQueue& queue);
+// Destroys the previous level (the DontDestroyOnLoad objects and all they reference survive),
+// then registers and awakens the new objects, records the level and sends "OnLevelWasLoaded".
+void FinishLevelLoadReplace(int index, const std::string& levelPath, AwakeAfterLoadQueue& queue);
+// Registers and awakens the new objects; the loaded level stays as it was.
+void FinishLevelLoadAdditive(const std::string& levelPath, AwakeAfterLoadQueue& queue);
+// Destroys every scene object (neither persistent nor protected by hide flag 4), hierarchies
+// from their roots, then the level managers, and prints the time it took.
+void DestroyLevelObjects();
+
+// Reads every object of the level file through the persistent manager into an awake queue and
+// runs the integration for the mode. Answers false (and changes nothing) when the file cannot be
+// read. The loading thread takes over the reading half of this.
+bool LoadLevelObjects(const std::string& levelPath, int index, LevelLoadMode mode);
+
+// Work that follows a replacing or first-scene load and belongs to other subsystems (unloading
+// unused assets, render and physics refresh, delayed calls, quality settings); `fullCleanup` is
+// false for the first scene, which runs only the tail of it.
+using PostLevelLoadFunction = void (*)(bool fullCleanup);
+void SetPostLevelLoadFunction(PostLevelLoadFunction function);

@@ -805,6 +805,17 @@ void PersistentManager::IntegrateAllThreadLoadedObjects()
     queue.AwakeQueuesInOrder(kDidLoadThreaded);
 }
 
+void PersistentManager::TakeThreadLoadedObjects(AwakeAfterLoadQueue& queue)
+{
+    Mutex::AutoLock integration(m_IntegrationLock);
+    queue.Reserve(m_ThreadLoaded.size());
+    for (ThreadLoadedEntry& entry : m_ThreadLoaded)
+        if (entry.object)
+            queue.Add(*entry.object);
+    m_ThreadLoaded.clear();
+    m_ThreadLoadedMap.clear();
+}
+
 void PersistentManager::AwakeQueueAsThreadLoaded(AwakeAfterLoadQueue& queue) { queue.AwakeQueuesInOrder(kDidLoadThreaded); }
 
 // ---- Path names -----------------------------------------------------------------------

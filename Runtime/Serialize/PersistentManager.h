@@ -117,6 +117,9 @@ public:
     void IntegrateAllThreadLoadedObjects();
     Object* ActivateThreadLoadedObject(int instanceID);
     void AwakeQueueAsThreadLoaded(AwakeAfterLoadQueue& queue);
+    // Moves every thread-loaded object into the queue, neither registered nor awakened: the
+    // caller integrates them (a level load).
+    void TakeThreadLoadedObjects(AwakeAfterLoadQueue& queue);
 
 protected:
     PersistentManager();

@@ -1,0 +1,186 @@
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/LevelLoading.h"
+#include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/Tests/LogCapture.h"
+
+#include "Platform/Foundation/Folders.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <unistd.h>
+
+namespace
+{
+constexpr int kTransform = 4;
+constexpr int kMeshRenderer = 23;
+
+// Live game objects by name.
+std::map<std::string, Quarn::GameObject*> LiveGameObjects()
+{
+    std::vector<Object*> all;
+    Object::FindObjectsOfType(Quarn::GameObject::kClassID, &all, true);
+    std::map<std::string, Quarn::GameObject*> out;
+    for (Object* o : all)
+        out[o->GetName()] = static_cast<Quarn::GameObject*>(o);
+    return out;
+}
+
+void DestroyAllGameObjects()
+{
+    std::vector<int> ids;
+    Object::FindInstanceIDsOfType(Quarn::GameObject::kClassID, &ids, true);
+    for (int id : ids)
+        if (Object* o = LookupInstanceID(id))
+            DestroyObjectChecked(o, true);
+}
+
+// The data folder is the current directory, as in the player; levels resolve through the build
+// settings and load through a fresh persistent manager.
+class LevelIntegrationTest : public PersistentFixture
+{
+protected:
+    void SetUp() override
+    {
+        PersistentFixture::SetUp();
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        m_OldCwd = cwd;
+        ASSERT_EQ(chdir(m_Folder.c_str()), 0);
+        SetDataFolderOverride(m_Folder);
+        build.levels = {"Scenes/Menu.scene", "Scenes/Game.scene"};
+        build.AwakeFromLoad();
+        SetBuildSettingsPtr(&build);
+        GetLoadedLevelState().Reset(0);
+        // Level 1 ("Game") holds a root with a child, each with a renderer.
+        Quarn::GameObject* root = TestClasses::MakeGameObject("LevelRoot", {kTransform, kMeshRenderer});
+        Quarn::GameObject* child = TestClasses::MakeGameObject("LevelChild", {kTransform});
+        child->QueryTransform()->SetParent(root->QueryTransform());
+        SerializedFileWriter writer("level0");
+        int pathID = 1;
+        for (Quarn::GameObject* go : {root, child})
+        {
+            writer.AddObject(*go, pathID++);
+            for (int i = 0; i < go->GetComponentCount(); ++i)
+                writer.AddObject(go->GetComponentAtIndex(i), pathID++);
+        }
+        ASSERT_TRUE(writer.WriteToDisk("level0"));
+        DestroyAllGameObjects();
+        RestartManager();
+        GetPersistentManager().GetRemapper().m_HighestID = 100000;
+    }
+    void TearDown() override
+    {
+        DestroyAllGameObjects();
+        SetBuildSettingsPtr(nullptr);
+        SetDataFolderOverride("");
+        GetLoadedLevelState().Reset(-1);
+        ASSERT_EQ(chdir(m_OldCwd.c_str()), 0);
+        PersistentFixture::TearDown();
+    }
+
+    // The running scene: a hierarchy, an object kept across loads with the object it holds,
+    // and one that was already shielded by hide flag 4.
+    void MakeOldScene()
+    {
+        Quarn::GameObject* root = TestClasses::MakeGameObject("OldRoot", {kTransform});
+        Quarn::GameObject* child = TestClasses::MakeGameObject("OldChild", {kTransform});
+        child->QueryTransform()->SetParent(root->QueryTransform());
+        Quarn::GameObject* keeper = TestClasses::MakeGameObject("Keeper", {kTransform});
+        Quarn::GameObject* kept = TestClasses::MakeGameObject("KeptChild", {kTransform});
+        kept->QueryTransform()->SetParent(keeper->QueryTransform());
+        Quarn::GameObject* shielded = TestClasses::MakeGameObject("Shielded", {kTransform});
+        shielded->SetHideFlags(4);
+        Quarn::GameObject* gone = TestClasses::MakeGameObject("Gone", {kTransform});
+        DontDestroyOnLoad(gone->GetInstanceID());
+        DontDestroyOnLoad(keeper->GetInstanceID());
+        DestroyObjectChecked(gone, true);
+    }
+
+    std::string m_OldCwd;
+    BuildSettings build;
+};
+} // namespace
+
+TEST_F(LevelIntegrationTest, LevelsLoadByNameOrIndexReplacingOrAddingToTheScene)
+{
+    struct Case
+    {
+        const char* name;
+        int index;
+        LevelLoadMode mode;
+        bool oldLevelKept;
+        int loadedLevelAfter;
+    };
+    const Case cases[] = {
+        {"GAME", -1, kLevelLoadReplace, false, 1},
+        {"", 1, kLevelLoadReplace, false, 1},
+        {"Game", -1, kLevelLoadAdditive, true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + "/" + std::to_string(c.index) + "/" + std::to_string(c.mode));
+        GetLoadedLevelState().Reset(0);
+        MakeOldScene();
+        std::string levelPath, shared;
+        int index = -2;
+        ASSERT_TRUE(ResolveLevelPaths(c.name, c.index, levelPath, shared, index));
+        EXPECT_EQ(levelPath, "level0");
+        ASSERT_TRUE(LoadLevelObjects(levelPath, index, c.mode));
+
+        auto live = LiveGameObjects();
+        for (const char* name : {"LevelRoot", "LevelChild", "Keeper", "KeptChild", "Shielded"})
+            EXPECT_TRUE(live.count(name)) << name;
+        EXPECT_EQ(live.count("OldRoot") != 0, c.oldLevelKept);
+        EXPECT_EQ(live.count("OldChild") != 0, c.oldLevelKept);
+        EXPECT_FALSE(live.count("Gone"));
+        if (live.count("LevelChild"))
+        {
+            Transform* parent = live["LevelChild"]->QueryTransform()->GetParent();
+            ASSERT_NE(parent, nullptr) << "references inside the level are resolved";
+            EXPECT_STREQ(parent->GetGameObjectPtr()->GetName(), "LevelRoot");
+            EXPECT_TRUE(live["LevelRoot"]->IsActive()) << "loaded objects are awakened";
+        }
+        EXPECT_EQ(live["Keeper"]->GetHideFlags(), 0) << "the shield is lifted after the load";
+        EXPECT_EQ(live["KeptChild"]->GetHideFlags(), 0);
+        EXPECT_EQ(live["Shielded"]->GetHideFlags(), 4) << "an object shielded before keeps it";
+        EXPECT_EQ(GetLoadedLevel(), c.loadedLevelAfter);
+        // A replacing load drops the destroyed entry from the list; an additive one leaves it.
+        EXPECT_EQ(GetLoadedLevelState().dontDestroyOnLoad.size(), c.oldLevelKept ? 2u : 1u);
+        EXPECT_FALSE(GetPersistentManager().IsStreamLoaded("level0")) << "the level file is closed once read";
+        DestroyAllGameObjects();
+    }
+}
+
+TEST_F(LevelIntegrationTest, UnknownLevelsAndUnreadableFilesLoadNothing)
+{
+    MakeOldScene();
+    LogCapture log;
+    std::string levelPath, shared;
+    int index = 7;
+    EXPECT_FALSE(ResolveLevelPaths("Nowhere", -1, levelPath, shared, index));
+    EXPECT_TRUE(log.Contains("Level 'Nowhere' (-1) couldn't be loaded because it has not been added to the build settings.\n"
+                             "To add a level to the build settings use the menu File->Build Settings..."));
+    EXPECT_EQ(index, -1);
+    EXPECT_FALSE(LoadLevelObjects("level9", 2, kLevelLoadReplace));
+    EXPECT_TRUE(LiveGameObjects().count("OldRoot")) << "a failed load leaves the scene alone";
+    EXPECT_EQ(GetLoadedLevel(), 0);
+}
+
+TEST_F(LevelIntegrationTest, AStreamedLevelLoadedByNameBecomesTheLoadedLevel)
+{
+    ASSERT_EQ(rename("level0", "BuildPlayer-Bonus"), 0);
+    SetLoadedPathQuery([](const std::string& path) { return path == "BuildPlayer-Bonus"; });
+    std::string levelPath, shared;
+    int index = 5;
+    ASSERT_TRUE(ResolveLevelPaths("Bonus", -1, levelPath, shared, index));
+    EXPECT_EQ(index, -1);
+    ASSERT_TRUE(LoadLevelObjects(levelPath, index, kLevelLoadReplace));
+    SetLoadedPathQuery(nullptr);
+    EXPECT_TRUE(LiveGameObjects().count("LevelRoot"));
+    EXPECT_EQ(GetLoadedLevel(), -1);
+    EXPECT_EQ(GetLoadedLevelName(), "Bonus");
+    EXPECT_TRUE(GetLoadedLevelState().pendingStreamedLevelName.empty());
+}
