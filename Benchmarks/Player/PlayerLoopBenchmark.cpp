@@ -1,10 +1,14 @@
 // Cost of one empty frame: the player loop over the time, input and screen managers with no
-// modules, no graphics device and no scene (the object model does not exist yet, so there are no
-// game objects to update).
+// modules and no graphics device, without a scene and with 10,000 game objects (no scripts)
+// whose behaviour and delayed-call phases run through the game-code phases.
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/GameCode/GameCodePlayerLoop.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Misc/TimeManager.h"
+#include "Tools/BundleBuilder/BundleClasses.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,6 +37,30 @@ void BM_EmptyPlayerLoop(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_EmptyPlayerLoop);
+
+void BM_PlayerLoopWith10000GameObjects(benchmark::State& state)
+{
+    static const bool s_Scene = [] {
+        StartBundleObjectModel();
+        CreateBehaviourManagers(); // the behaviour class's start-up callback, which the bundle classes leave out
+        for (int i = 0; i < 10000; ++i)
+            CreateGameObjectWithTransform("Piece");
+        return true;
+    }();
+    benchmark::DoNotOptimize(s_Scene);
+    SteppedClock clock;
+    TimeManager time(&clock);
+    InputManager input;
+    ScreenManagerIPhone screen;
+    screen.SetPixelSize(1024, 768);
+    GameCodePlayerLoopPhases phases;
+    SetPlayerLoopContext({&time, &input, &screen, nullptr, &phases});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PlayerLoop());
+    SetPlayerLoopContext({});
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PlayerLoopWith10000GameObjects);
 } // namespace
 
 BENCHMARK_MAIN();
