@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/Tests/ObjectTestEnvironment.h"
+#include "Runtime/BaseClasses/Tests/HierarchyTestSupport.h"
 
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Threads/ThreadHelpers.h"
@@ -165,27 +166,5 @@ Quarn::GameObject* MakeGameObject(const char* name, std::initializer_list<int> c
     return go;
 }
 
-void DestroyGameObjectHierarchy(Quarn::GameObject* go)
-{
-    if (!go)
-        return;
-    if (Transform* t = go->QueryTransform())
-    {
-        while (t->GetChildrenCount() > 0)
-        {
-            Transform* child = t->GetChildPtr(t->GetChildrenCount() - 1);
-            child->RemoveFromParent();
-            DestroyGameObjectHierarchy(child->GetGameObjectPtr());
-        }
-        t->RemoveFromParent();
-    }
-    go->WillDestroyGameObject();
-    while (go->GetComponentCount() > 0)
-    {
-        Quarn::Component* c = &go->GetComponentAtIndex(go->GetComponentCount() - 1);
-        go->RemoveComponentAtIndex(go->GetComponentCount() - 1);
-        DestroySingleObject(c);
-    }
-    DestroySingleObject(go);
-}
+void DestroyGameObjectHierarchy(Quarn::GameObject* go) { DestroyTestHierarchy(go); }
 } // namespace TestClasses

@@ -22,15 +22,10 @@ private:
     GraphicsCaps m_Saved;
 };
 
-// Uploads a texture of `size`×`size` texels, draws it point-filtered over a 16×16 square
-// and answers the colour drawn for each texel (row 0 first).
-std::vector<RGBA> DrawTexture(int format, const void* data, int bytes, int size)
+// Draws `tex` point-filtered over the 16×16 square at the origin.
+void DrawTextureOverSquare(TextureID tex)
 {
     GfxDeviceGLES20& d = Device();
-    ResetForDrawing();
-    ClearTo(0, 0, 0, 0);
-    const TextureID tex = d.CreateTextureID();
-    d.UploadTexture2D(tex, kTexDim2D, static_cast<const uint8_t*>(data), bytes, size, size, format, 1, 0, 0, 0, 0);
     d.SetTextureParams(tex, kTexDim2D, kTexFilterNearest, kTexWrapClamp, 1, false);
     Chromaton::PropertySheet sheet;
     Chromaton::FastPropertyName name;
@@ -43,6 +38,18 @@ std::vector<RGBA> DrawTexture(int format, const void* data, int bytes, int size)
     const float white[4] = {1, 1, 1, 1};
     ImmediateRect(0, 0, 16, 16, 0, white);
     d.DeleteTextureCombiners(h);
+}
+
+// Uploads a texture of `size`×`size` texels, draws it point-filtered over a 16×16 square
+// and answers the colour drawn for each texel (row 0 first).
+std::vector<RGBA> DrawTexture(int format, const void* data, int bytes, int size)
+{
+    GfxDeviceGLES20& d = Device();
+    ResetForDrawing();
+    ClearTo(0, 0, 0, 0);
+    const TextureID tex = d.CreateTextureID();
+    d.UploadTexture2D(tex, kTexDim2D, static_cast<const uint8_t*>(data), bytes, size, size, format, 1, 0, 0, 0, 0);
+    DrawTextureOverSquare(tex);
     std::vector<RGBA> out;
     const int step = 16 / size;
     for (int y = 0; y < size; ++y)
@@ -215,18 +222,8 @@ TEST(TextureUpload, DroppedAndSkippedMipLevelsShiftDown)
         ClearTo(0, 0, 0, 0);
         const TextureID tex = d.CreateTextureID();
         d.UploadTexture2D(tex, kTexDim2D, levels.data(), int(levels.size()), 4, 4, kTexFormatRGBA32, 3, 0, c.skip, 0, 0);
-        d.SetTextureParams(tex, kTexDim2D, kTexFilterNearest, kTexWrapClamp, 1, false);
-        Chromaton::PropertySheet sheet;
-        Chromaton::FastPropertyName name;
-        name.Init("_MainTex");
-        sheet.SetTexture(name.index, tex, kTexDim2D);
-        FixedFunctionTextureStage stage;
-        stage.textureName = name.index;
-        TextureCombinersHandle* h = d.CreateTextureCombiners(1, &stage);
-        d.SetTextureCombiners(h, &sheet);
-        ImmediateRect(0, 0, 16, 16, 0, ColorRGBAf(1, 1, 1, 1).GetPtr());
+        DrawTextureOverSquare(tex);
         EXPECT_EQ(ReadPixel(2, 2), c.expected) << "max " << c.maxTextureSize << " skip " << c.skip;
-        d.DeleteTextureCombiners(h);
         d.DeleteTexture(tex);
     }
 }
@@ -277,20 +274,9 @@ TEST(TextureUpload, SubDataReplacesARectangle)
     const uint8_t patch[4] = {255, 0, 0, 255}; // one ARGB32 blue texel, converted to RGBA32 on the way
     d.UploadTextureSubData2D(tex, patch, 4, 0, 1, 1, 1, 1, kTexFormatARGB32, 0);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-    d.SetTextureParams(tex, kTexDim2D, kTexFilterNearest, kTexWrapClamp, 1, false);
-    Chromaton::PropertySheet sheet;
-    Chromaton::FastPropertyName name;
-    name.Init("_MainTex");
-    sheet.SetTexture(name.index, tex, kTexDim2D);
-    FixedFunctionTextureStage stage;
-    stage.textureName = name.index;
-    TextureCombinersHandle* h = d.CreateTextureCombiners(1, &stage);
-    d.SetTextureCombiners(h, &sheet);
-    const float white[4] = {1, 1, 1, 1};
-    ImmediateRect(0, 0, 16, 16, 0, white);
+    DrawTextureOverSquare(tex);
     EXPECT_EQ(ReadPixel(12, 12), (RGBA{0, 0, 255, 255}));
     EXPECT_EQ(ReadPixel(4, 4), (RGBA{0, 0, 0, 0}));
-    d.DeleteTextureCombiners(h);
     d.DeleteTexture(tex);
 }
 

@@ -2,6 +2,7 @@
 // the engine module as entry 0 and the script-class fixtures as entry 2, the object model's
 // own classes plus record-only stand-ins for engine classes of other areas.
 #include "Runtime/Mono/Tests/ScriptObjectTestEnvironment.h"
+#include "Runtime/BaseClasses/Tests/HierarchyTestSupport.h"
 
 #include "Registration/QuarnEngineRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -157,27 +158,5 @@ Quarn::GameObject* MakeGameObject(const char* name, std::initializer_list<MonoCl
     return go;
 }
 
-void DestroyGameObjectHierarchy(Quarn::GameObject* go)
-{
-    if (!go)
-        return;
-    if (Transform* t = go->QueryTransform())
-    {
-        while (t->GetChildrenCount() > 0)
-        {
-            Transform* child = t->GetChildPtr(t->GetChildrenCount() - 1);
-            child->RemoveFromParent();
-            DestroyGameObjectHierarchy(child->GetGameObjectPtr());
-        }
-        t->RemoveFromParent();
-    }
-    go->WillDestroyGameObject();
-    while (go->GetComponentCount() > 0)
-    {
-        Quarn::Component* c = &go->GetComponentAtIndex(go->GetComponentCount() - 1);
-        go->RemoveComponentAtIndex(go->GetComponentCount() - 1);
-        DestroySingleObject(c);
-    }
-    DestroySingleObject(go);
-}
+void DestroyGameObjectHierarchy(Quarn::GameObject* go) { DestroyTestHierarchy(go); }
 } // namespace ScriptTest
