@@ -1,4 +1,5 @@
 using System;
+using System.Reflection;
 
 #pragma warning disable 169, 414, 649
 
@@ -8,7 +9,17 @@ namespace QuarnEngine
     // host only needs them to exist.
     public sealed class SetupCoroutine
     {
-        public static object InvokeMember(object behaviour, string name, object variable) { return null; }
+        // Calls a script method with one argument that the engine could not convert itself,
+        // by reflection (which applies the runtime's own argument conversions).
+        public static object InvokeMember(object behaviour, string name, object variable)
+        {
+            object[] args = null;
+            if (variable != null)
+                args = new object[] { variable };
+            return behaviour.GetType().InvokeMember(name,
+                BindingFlags.InvokeMethod | BindingFlags.Instance | BindingFlags.Public | BindingFlags.NonPublic,
+                null, behaviour, args, null, null, null);
+        }
         public static object InvokeStatic(Type klass, string name, object variable) { return null; }
     }
 

@@ -13,9 +13,6 @@ namespace QuarnEngine
         IntPtr m_CachedPtr;
     }
 
-    public class Component : Object {}
-    public class Behaviour : Component {}
-    public class MonoBehaviour : Behaviour {}
     public class ScriptableObject : Object {}
     public class Camera : Behaviour {}
     public class Texture : Object {}

@@ -32,7 +32,7 @@ ScriptTest::MonoBehaviour* AsScript(Object* o) { return static_cast<ScriptTest::
 
 void InstallScriptComponentHooks()
 {
-    ScriptComponentHooks hooks;
+    ScriptComponentMessageHooks hooks;
     hooks.getInstance = [](Object* o) { return AsScript(o)->instance; };
     hooks.getScriptClass = [](Object* o) { return AsScript(o)->instance ? mono_object_get_class(AsScript(o)->instance) : nullptr; };
     hooks.getScriptType = [](Object* o) { return AsScript(o)->scriptType; };
@@ -50,7 +50,7 @@ void InstallScriptComponentHooks()
         if (script->destroyGameObjectOnMessage)
             ScriptTest::DestroyGameObjectHierarchy(go);
     };
-    SetScriptComponentHooks(hooks);
+    SetScriptComponentMessageHooks(hooks);
 }
 
 class ScriptObjectEnvironment : public ::testing::Environment
@@ -98,7 +98,7 @@ public:
     {
         m_Manager.reset();
         RemoveScriptingObjectModelHooks();
-        SetScriptComponentHooks(ScriptComponentHooks());
+        SetScriptComponentMessageHooks(ScriptComponentMessageHooks());
         CleanupScripting();
         CleanupAllClasses();
         RunStaticShutdownCallbacks();

@@ -1,0 +1,199 @@
+// The script component (class 114): the behaviour that carries a game script. Its managed
+// twin, the script instance, is the object's cached scripting object (held through a pinned
+// GC handle, so the moving collector never relocates it under the engine). The component
+// turns the engine's lifecycle operations (awake after load, activation, deactivation,
+// destruction), the behaviour managers' per-frame calls and the engine's messages into calls
+// of the script's methods, found by index in the method table of the script's class.
+//
+// Any call into managed code may destroy the component. After such a call the dispatch
+// tests whether the script instance's native pointer is still set ("alive") before it
+// touches the component again.
+#pragma once
+
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+#include <string>
+#include <vector>
+
+class MonoScript;
+struct MonoScriptCache;
+struct Coroutine;
+
+// The links of a coroutine record in its owner's list; the record type derives from it.
+struct CoroutineListNode
+{
+    CoroutineListNode* prev = nullptr;
+    CoroutineListNode* next = nullptr;
+
+    bool IsInList() const { return next != nullptr; }
+    void RemoveFromList()
+    {
+        if (!next)
+            return;
+        prev->next = next;
+        next->prev = prev;
+        prev = next = nullptr;
+    }
+};
+
+// An intrusive circular list of coroutine records with a sentinel head.
+class CoroutineList
+{
+public:
+    CoroutineList() { m_Head.prev = m_Head.next = &m_Head; }
+    CoroutineList(const CoroutineList&) = delete;
+    CoroutineList& operator=(const CoroutineList&) = delete;
+    ~CoroutineList() { Clear(); }
+
+    bool Empty() const { return m_Head.next == &m_Head; }
+    CoroutineListNode* First() { return m_Head.next; }
+    CoroutineListNode* End() { return &m_Head; }
+    void PushBack(CoroutineListNode& node)
+    {
+        node.RemoveFromList();
+        node.prev = m_Head.prev;
+        node.next = &m_Head;
+        m_Head.prev->next = &node;
+        m_Head.prev = &node;
+    }
+    // Unlinks every record (the records themselves stay as they are).
+    void Clear()
+    {
+        while (!Empty())
+            m_Head.next->RemoveFromList();
+    }
+
+private:
+    CoroutineListNode m_Head;
+};
+
+class MonoBehaviour : public Behaviour
+{
+    QUARN_DECLARE_OBJECT_CLASS(MonoBehaviour, Behaviour, 114, false)
+    QUARN_DECLARE_OBJECT_SERIALIZE()
+public:
+    MonoBehaviour(MemLabelId label, ObjectCreationMode mode);
+    ~MonoBehaviour() override;
+
+    // Object and component operations.
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void ResetForNewComponent() override {}
+    const char* GetName() const override;
+    void SetName(const char* name) override;
+    bool HasPerObjectTypeTree() const override { return true; }
+    uint32_t GetSupportedMessages() override;
+    void WillDestroyComponent() override;
+    void Deactivate(int mode) override;
+
+    // Behaviour operations: the behaviour managers' per-frame calls and the transitions of
+    // the is-added state.
+    void Update() override { CallMethodByIndex(0); }
+    void FixedUpdate() override { CallMethodByIndex(2); }
+    void LateUpdate() override { CallMethodByIndex(1); }
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    // Binding the script. SetScript stores the reference and rebuilds the instance when it
+    // changed (a given managed object becomes the instance; null creates one).
+    void SetScript(const PPtr<MonoScript>& script, ScriptingObjectPtr instance = nullptr);
+    PPtr<MonoScript> GetScript() const { return m_Script; }
+    void RebuildScriptInstance(ScriptingObjectPtr instance);
+    // Unbinds the script instance: its instance id and native pointer are cleared, the handle
+    // freed and the script class's record released. The managed-assembly reload calls it
+    // before the old assemblies go.
+    void ReleaseScriptInstance();
+
+    ScriptingObjectPtr GetInstance() const { return GetCachedScriptingObject(); }
+    // The script instance still points back at this component.
+    bool IsInstanceAlive() const;
+    ScriptingClassPtr GetScriptClass() const;
+    int GetScriptType() const;
+    std::string GetScriptClassName() const;
+    std::string GetScriptFullClassName() const;
+    ScriptingMethodPtr FindMethod(const char* name) const;
+    ScriptingMethodPtr GetMethod(int index) const;
+
+    bool DidAwake() const { return m_DidAwake; }
+    bool DidStart() const { return m_DidStart; }
+    bool IsDestroying() const { return m_IsDestroying; }
+    bool GetUseGUILayout() const { return m_UseGUILayout; }
+
+    // Calls.
+    void CallMethodByIndex(int index);
+    // Calls a parameterless method without consulting the game object; true when it raised
+    // nothing.
+    bool CallMethodInactive(ScriptingMethodPtr method);
+    // A parameterless method of that name of the script class or its bases; false without one.
+    bool CallMethodByName(const char* name);
+    // Calls a method of zero or one parameter; the value is converted to the parameter.
+    ScriptingObjectPtr InvokeMethodOrCoroutineChecked(ScriptingMethodPtr method, ScriptingObjectPtr value,
+                                                      ScriptingObjectPtr* exception);
+    // As above, logging an exception; a returned enumerator becomes a coroutine.
+    Coroutine* CallMethodAndStartCoroutine(ScriptingMethodPtr method, ScriptingObjectPtr value);
+    void CallOnRenderObject();
+    // Before unreferenced assets are unloaded; answers whether the instance is still alive.
+    bool WillUnloadScriptableObject();
+
+    // The engine's messages, registered for class 114 as its all-messages handler.
+    static void HandleEngineMessage(Object* receiver, int messageID, MessageData& data);
+    static bool CanHandleEngineMessage(Object* receiver, int messageID, MessageData& data);
+
+    // The delayed call that starts the behaviour (Main, then Start) once.
+    static void DelayedStartCall(Object* target, void* userData);
+
+    // Coroutines (MonoBehaviourCoroutines.cpp).
+    Coroutine* TryCreateCoroutine(ScriptingMethodPtr method, ScriptingObjectPtr result);
+    Coroutine* CreateCoroutine(ScriptingObjectPtr enumerator, ScriptingMethodPtr method);
+    ScriptingObjectPtr StartCoroutineManaged(ScriptingObjectPtr enumerator);
+    void StopAllCoroutines();
+    void StopCoroutine(const char* name);
+    CoroutineList& GetActiveCoroutines() { return m_ActiveCoroutines; }
+
+private:
+    friend struct Coroutine;
+
+    void ChangeScriptInstance(ScriptingObjectPtr instance);
+    // Main, then Start, once; false when they destroyed the component.
+    bool EnsureStarted();
+    void CallAwake();
+    void AddToDispatchLists();
+    bool HasStartOrMain() const;
+    bool IsGameObjectActive() const;
+    int GetExecutionOrder() const;
+
+    PPtr<MonoScript> m_Script;
+    std::string m_Name;
+    MonoScriptCache* m_ScriptCache = nullptr;
+    const std::vector<ScriptingMethodPtr>* m_Methods = nullptr; // the cache's table while there is an instance
+    CoroutineList m_ActiveCoroutines;
+    BehaviourListNode m_UpdateNode{this};
+    BehaviourListNode m_FixedUpdateNode{this};
+    BehaviourListNode m_LateUpdateNode{this};
+    bool m_DidAwake = false;
+    bool m_DidStart = false;
+    bool m_UseGUILayout = true;
+    bool m_IsDestroying = false;
+};
+
+// The native side of MonoBehaviour.Invoke / InvokeRepeating and CancelInvoke. InvokeDelayed
+// raises a managed exception (call it only from an internal call) for a repeat rate that is
+// negative or in (0, 0.00001].
+void InvokeDelayed(MonoBehaviour& behaviour, ScriptingStringPtr methodName, float delay, float repeatRate);
+bool IsValidInvokeRepeatRate(float repeatRate);
+void CancelInvokeAll(MonoBehaviour& behaviour);
+
+// Object.Destroy from scripts: with a delay of 0 or less the target is switched off at once
+// (a behaviour disabled; a game object's behaviours and those of its direct children
+// disabled), then destroyed after the delay. Nothing when the reference does not resolve.
+void DestroyObjectFromScripting(PPtr<Object> object, float delay);
+// Disables every behaviour of the game object.
+void DisableBehaviours(Quarn::GameObject& go);
+
+// Before the managed assemblies are reloaded: every script component, ordered by its script's
+// execution order and then by instance id, drops its managed instance and its script-class
+// record.
+void ReleaseAllScriptInstancesForReload();
+
+void RegisterClassCallbacks_MonoBehaviour();

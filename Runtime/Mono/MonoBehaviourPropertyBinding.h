@@ -1,0 +1,22 @@
+// The animation binding of a script component's enabled flag: curves on "m_Enabled" of
+// class 114 switch the component on and off.
+#pragma once
+
+#include "Runtime/Animation/AnimationBinding.h"
+
+class MonoBehaviourPropertyBinding : public IAnimationBinding
+{
+public:
+    static constexpr int kCustomType = 24;
+    float GetFloatValue(const BoundCurve& bound) const override;
+    // Enabled when the value is outside (-0.001, 0.001); the change goes through the
+    // behaviour's set-enabled operation, so OnEnable and OnDisable follow as usual.
+    void SetFloatValue(const BoundCurve& bound, float value) const override;
+    void SetPPtrValue(const BoundCurve&, int) const override {}
+    int GetPPtrValue(const BoundCurve&) const override { return 0; }
+    bool GenerateBinding(const std::string& attribute, bool isPPtrCurve, GenericBinding& out) const override;
+    int GetValueKind(const GenericBinding&) const override;
+};
+
+void RegisterMonoBehaviourPropertyBinding();
+void UnregisterMonoBehaviourPropertyBinding();

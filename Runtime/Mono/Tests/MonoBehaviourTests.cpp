@@ -1,0 +1,606 @@
+// Script components over the real runtime and object model: the engine module as entry 0 and
+// the behaviour fixtures as entry 2; the scripts note every call in a journal through an
+// internal call of this program.
+#include "Runtime/Mono/MonoBehaviour.h"
+
+#include "Registration/QuarnEngineRegistration.h"
+#include "Runtime/Mono/ComponentRulesForMono.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/GameCode/GameCodePlayerLoop.h"
+#include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptingRuntime.h"
+#include "Runtime/Mono/ScriptingObjectQueries.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Threads/ThreadHelpers.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/StaticInitCallbacks.h"
+#include "Runtime/Utilities/Tests/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using Quarn::GameObject;
+
+namespace
+{
+std::vector<std::string> g_Journal;
+std::map<std::string, MonoScript*> g_Scripts;
+std::vector<int> g_GameObjects;
+
+MonoScript* ScriptFor(const std::string& className)
+{
+    auto it = g_Scripts.find(className);
+    if (it != g_Scripts.end())
+        return it->second;
+    MonoClass* klass = GetMonoManager().GetScriptingClass("QuarnTests.Behaviours", className.c_str());
+    EXPECT_NE(klass, nullptr) << className;
+    MonoScript* script = CreateMonoScriptForClass(klass);
+    g_Scripts[className] = script;
+    return script;
+}
+
+MonoBehaviour* BehaviourOf(MonoObject* instance)
+{
+    return static_cast<MonoBehaviour*>(ScriptingWrapperGetCheckedCachedPtr(instance, MonoBehaviour::kClassID));
+}
+
+// A game object with a transform; with a script component of the class unless empty.
+GameObject* Spawn(const std::string& name, const std::string& scriptClass, bool active = true)
+{
+    GameObject* go = CreateGameObjectWithHideFlags(name.c_str(), active, 0, {"Transform"});
+    g_GameObjects.push_back(go->GetInstanceID());
+    if (!scriptClass.empty())
+    {
+        std::string error;
+        EXPECT_NE(AddComponent(*go, MonoBehaviour::kClassID, ScriptFor(scriptClass), &error), nullptr) << error;
+    }
+    return go;
+}
+
+MonoBehaviour* ScriptOf(GameObject& go)
+{
+    return static_cast<MonoBehaviour*>(go.FindComponentExact(MonoBehaviour::kClassID));
+}
+
+// --- The host's internal calls -----------------------------------------------------------
+void HostNote(MonoString* entry) { g_Journal.push_back(ScriptingStringToCpp(entry)); }
+void HostSpawn(MonoString* scriptClass)
+{
+    const std::string name = ScriptingStringToCpp(scriptClass);
+    Spawn(name, name);
+}
+void HostDestroyGameObject(MonoObject* behaviour)
+{
+    if (MonoBehaviour* b = BehaviourOf(behaviour))
+        DestroyObjectChecked(b->GetGameObjectPtr(), false);
+}
+void HostSetEnabled(MonoObject* behaviour, MonoBoolean enabled)
+{
+    if (MonoBehaviour* b = BehaviourOf(behaviour))
+        b->SetEnabled(enabled != 0);
+}
+
+void RegisterInternalCalls()
+{
+    RegisterAllInternalCalls_QuarnEngine();
+    mono_add_internal_call("QuarnTests.Behaviours.Host::Note", reinterpret_cast<const void*>(&HostNote));
+    mono_add_internal_call("QuarnTests.Behaviours.Host::Spawn", reinterpret_cast<const void*>(&HostSpawn));
+    mono_add_internal_call("QuarnTests.Behaviours.Host::DestroyGameObject", reinterpret_cast<const void*>(&HostDestroyGameObject));
+    mono_add_internal_call("QuarnTests.Behaviours.Host::SetEnabled", reinterpret_cast<const void*>(&HostSetEnabled));
+}
+
+class BehaviourEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        InitializeMainThreadID();
+        RunStaticInitCallbacks();
+        RegisterClassCallbacks_Object();
+        RegisterClassCallbacks_EditorExtension();
+        RegisterClassCallbacks_GameObject();
+        RegisterClassCallbacks_Component();
+        RegisterClassCallbacks_NamedObject();
+        RegisterClassCallbacks_Transform();
+        RegisterClassCallbacks_Behaviour();
+        RegisterClassCallbacks_GameManager();
+        RegisterClassCallbacks_LevelGameManager();
+        RegisterClassCallbacks_GlobalGameManager();
+        RegisterClassCallbacks_TagManager();
+        RegisterClassCallbacks_DelayedCallManager();
+        RegisterClassCallbacks_TextAsset();
+        RegisterClassCallbacks_MonoScript();
+        RegisterClassCallbacks_MonoBehaviour();
+        InitializeAllClasses();
+        CreateMessageHandler();
+        CallInitializeClassCallbacks();
+        CallPostInitializeClassCallbacks();
+        GetMessageHandler().Initialize();
+        InitializeGlobalManagerTable();
+
+        const std::string data = QUARN_DATA_PATH;
+        SetScriptingCurrentDirectory(data);
+        ASSERT_TRUE(InitializeScripting({data + "/Managed"}, data + "/Managed", &RegisterInternalCalls));
+        InstallScriptingObjectModelHooks();
+        m_Manager = std::make_unique<MonoManager>(std::vector<std::string>{"QuarnEngine.dll", "", "BehaviourFixtures.dll"});
+        ASSERT_TRUE(m_Manager->ReloadAssembly());
+        ASSERT_NE(m_Manager->GetAssemblyImage(2), nullptr);
+    }
+
+    void TearDown() override
+    {
+        m_Manager.reset();
+        RemoveScriptingObjectModelHooks();
+        CleanupScripting();
+        CleanupAllClasses();
+        RunStaticShutdownCallbacks();
+    }
+
+private:
+    std::unique_ptr<MonoManager> m_Manager;
+};
+
+[[maybe_unused]] const ::testing::Environment* const s_Environment = ::testing::AddGlobalTestEnvironment(new BehaviourEnvironment);
+
+double g_Time = 0.0;
+int g_Frame = 0;
+
+class ScriptComponents : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_Time = 1.0;
+        g_Frame = 1;
+        SetDelayedCallClock({[] { return g_Time; }, [] { return g_Frame; }});
+        m_DelayedCalls = static_cast<DelayedCallManager*>(Object::CreateByClassID(98, 0, kMemBaseObject, kCreateObjectDefault));
+        SetGlobalManager(kDelayedCallManager, m_DelayedCalls);
+        g_Journal.clear();
+    }
+
+    void TearDown() override
+    {
+        {
+            LogCapture quiet;
+            for (int id : g_GameObjects)
+                if (auto* go = DynamicCast<GameObject>(LookupInstanceID(id)))
+                    DestroyObjectChecked(go, false);
+        }
+        g_GameObjects.clear();
+        DestroySingleObject(m_DelayedCalls);
+        SetDelayedCallClock({});
+        g_Journal.clear();
+    }
+
+    // One frame of the player loop's game-code phases.
+    static void RunFrame()
+    {
+        RunDelayedCalls(kRunStartupFrame);
+        RunDelayedCalls(kRunFixedFrameRate);
+        RunFixedUpdateBehaviours();
+        RunUpdateBehaviours();
+        RunDelayedCalls(kRunDynamicFrameRate);
+        RunLateUpdateBehaviours();
+        RunDelayedCalls(kRunDynamicFrameRate);
+        g_Time += 0.02;
+        ++g_Frame;
+    }
+
+    static std::vector<std::string> TakeJournal()
+    {
+        std::vector<std::string> out;
+        out.swap(g_Journal);
+        return out;
+    }
+
+    DelayedCallManager* m_DelayedCalls = nullptr;
+};
+
+using Journal = std::vector<std::string>;
+
+TEST_F(ScriptComponents, ObjectsCreatedInAwakeAreAwokenAndEnabledBeforeTheirCreatorIsEnabled)
+{
+    Spawn("Spawner", "Spawner");
+    EXPECT_EQ(TakeJournal(), (Journal{"Spawner.Awake", "Child.Awake", "Child.OnEnable", "Spawner.OnEnable"}));
+    RunFrame();
+    // Start runs in the first delayed pass, in the order the starts were scheduled, before Update.
+    EXPECT_EQ(TakeJournal(), (Journal{"Spawner.Start", "Child.Start", "Spawner.Update", "Child.Update"}));
+    RunFrame();
+    EXPECT_EQ(TakeJournal(), (Journal{"Spawner.Update", "Child.Update"}));
+}
+
+TEST_F(ScriptComponents, AnExceptionInUpdateIsLoggedWithItsStackTraceAndTheNextComponentStillRuns)
+{
+    Spawn("Thrower", "Thrower");
+    GameObject* counter = Spawn("Counter", "Counter");
+    LogCapture log;
+    RunFrame();
+    RunFrame();
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("InvalidOperationException: Update failed on purpose"), std::string::npos) << text;
+    EXPECT_NE(text.find("Thrower.Fail"), std::string::npos) << text;
+    EXPECT_NE(text.find("Thrower.Update"), std::string::npos) << text;
+    EXPECT_NE(text.find("Behaviours.cs:"), std::string::npos) << text; // the source position of the throwing frame
+    EXPECT_EQ(TakeJournal(), (Journal{"Thrower.Update", "Counter.Update", "Thrower.Update", "Counter.Update"}));
+    EXPECT_TRUE(ScriptOf(*counter)->GetEnabled());
+}
+
+TEST_F(ScriptComponents, DisablingAndDestroyingCallOnDisableThenOnDestroy)
+{
+    GameObject* go = Spawn("Life", "Lifecycle");
+    RunFrame();
+    EXPECT_EQ(TakeJournal(), (Journal{"Lifecycle.Awake", "Lifecycle.OnEnable", "Lifecycle.Start", "Lifecycle.Update"}));
+
+    ScriptOf(*go)->SetEnabled(false);
+    RunFrame();
+    ScriptOf(*go)->SetEnabled(true);
+    RunFrame();
+    // Awake and Start belong to the component: they do not run again.
+    EXPECT_EQ(TakeJournal(), (Journal{"Lifecycle.OnDisable", "Lifecycle.OnEnable", "Lifecycle.Update"}));
+
+    go->Deactivate(0);
+    RunFrame();
+    EXPECT_EQ(TakeJournal(), (Journal{"Lifecycle.OnDisable"}));
+    go->Activate();
+    DestroyObjectChecked(go, false);
+    EXPECT_EQ(TakeJournal(), (Journal{"Lifecycle.OnEnable", "Lifecycle.OnDisable", "Lifecycle.OnDestroy"}));
+    RunFrame();
+    EXPECT_TRUE(TakeJournal().empty());
+}
+
+TEST_F(ScriptComponents, AGameObjectThatWasNeverActiveGetsNoCallsAtAll)
+{
+    GameObject* go = Spawn("Inactive", "Lifecycle", false);
+    RunFrame();
+    DestroyObjectChecked(go, false);
+    EXPECT_TRUE(TakeJournal().empty());
+}
+
+TEST_F(ScriptComponents, DisablingBeforeTheDelayedStartSkipsStartUntilEnabledAgain)
+{
+    GameObject* go = Spawn("Life", "Lifecycle");
+    ScriptOf(*go)->SetEnabled(false);
+    RunFrame();
+    EXPECT_EQ(TakeJournal(), (Journal{"Lifecycle.Awake", "Lifecycle.OnEnable", "Lifecycle.OnDisable"}));
+    ScriptOf(*go)->SetEnabled(true);
+    RunFrame();
+    RunFrame();
+    EXPECT_EQ(TakeJournal(), (Journal{"Lifecycle.OnEnable", "Lifecycle.Start", "Lifecycle.Update", "Lifecycle.Update"}));
+}
+
+TEST_F(ScriptComponents, AnAwakeThatThrowsDisablesTheComponent)
+{
+    LogCapture log;
+    GameObject* go = Spawn("Fails", "AwakeThrows");
+    RunFrame();
+    EXPECT_EQ(TakeJournal(), (Journal{"AwakeThrows.OnDisable"}));
+    EXPECT_FALSE(ScriptOf(*go)->GetEnabled());
+    EXPECT_TRUE(log.Contains("Awake failed on purpose"));
+}
+
+TEST_F(ScriptComponents, DestroyingAgainFromOnDestroyIsRefused)
+{
+    GameObject* go = Spawn("Again", "DestroysAgain");
+    LogCapture log;
+    DestroyObjectChecked(go, false);
+    EXPECT_EQ(TakeJournal(), (Journal{"DestroysAgain.OnDestroy"}));
+    EXPECT_TRUE(log.Contains("Destroying object multiple times")) << log.Text();
+}
+
+TEST_F(ScriptComponents, AMainThatDestroysItsGameObjectStopsTheDispatch)
+{
+    GameObject* go = Spawn("Gone", "DestroysInStart");
+    const int id = go->GetInstanceID();
+    // The per-frame call reaches the component before any delayed pass: it starts it itself.
+    RunUpdateBehaviours();
+    EXPECT_EQ(TakeJournal(), (Journal{"DestroysInStart.Main"}));
+    EXPECT_EQ(LookupInstanceID(id), nullptr);
+    RunFrame();
+    EXPECT_TRUE(TakeJournal().empty());
+}
+
+TEST_F(ScriptComponents, AComponentDisabledInItsUpdateLeavesTheListAtOnce)
+{
+    GameObject* go = Spawn("Off", "DisablesInUpdate");
+    Spawn("Counter", "Counter");
+    RunFrame();
+    RunFrame();
+    EXPECT_EQ(TakeJournal(),
+              (Journal{"DisablesInUpdate.Update", "DisablesInUpdate.OnDisable", "Counter.Update", "Counter.Update"}));
+    EXPECT_FALSE(ScriptOf(*go)->GetEnabled());
+}
+
+TEST_F(ScriptComponents, SendMessageReachesScriptComponentsThatHaveTheMethod)
+{
+    GameObject* go = Spawn("Receiver", "Receiver");
+    GameObject* other = Spawn("Other", "Counter");
+    {
+        LogCapture quiet;
+        EXPECT_TRUE(SendMessageToGameObject(*go, "Ping", nullptr));
+        EXPECT_FALSE(SendMessageToGameObject(*other, "Ping", nullptr));
+        EXPECT_FALSE(SendMessageToGameObject(*go, "NoSuchMethod", nullptr));
+        EXPECT_TRUE(quiet.Text().empty()) << quiet.Text();
+    }
+    EXPECT_EQ(TakeJournal(), (Journal{"Ping"}));
+    go->Deactivate(0);
+    EXPECT_FALSE(SendMessageToGameObject(*go, "Ping", nullptr));
+    EXPECT_TRUE(TakeJournal().empty());
+}
+
+MonoObject* Box(const char* className, const void* value)
+{
+    MonoClass* klass = mono_class_from_name(mono_get_corlib(), "System", className);
+    return mono_value_box(mono_domain_get(), klass, const_cast<void*>(value));
+}
+
+TEST_F(ScriptComponents, TheOptionalArgumentIsConvertedToTheParameter)
+{
+    GameObject* go = Spawn("Receiver", "Receiver");
+    const int32_t seven = 7;
+    const float twoAndAHalf = 2.5f;
+    const float minusTwoPointNine = -2.9f;
+    const double oneAndAQuarter = 1.25;
+    const MonoBoolean yes = 1;
+    struct Vec3
+    {
+        float x, y, z;
+    } vector{1.5f, -2.0f, 0.0f};
+    MonoClass* vector3 = GetMonoManager().GetEngineClass("Vector3");
+    MonoArray* array = mono_array_new(mono_domain_get(), mono_get_int32_class(), 3);
+    MonoObject* counterInstance = ScriptOf(*Spawn("Counter", "Counter"))->GetInstance();
+
+    struct Case
+    {
+        const char* method;
+        MonoObject* value;
+        const char* noted;  // the journal entry, or null when nothing runs
+        const char* logged; // part of the error, or null when nothing is logged
+    };
+    const Case cases[] = {
+        {"TakeInt", Box("Int32", &seven), "int 7", nullptr},
+        {"TakeInt", Box("Single", &minusTwoPointNine), "int -2", nullptr}, // truncated toward zero
+        {"TakeInt", Box("Double", &oneAndAQuarter), "int 1", nullptr},
+        {"TakeFloat", Box("Single", &twoAndAHalf), "float 2.5", nullptr},
+        {"TakeFloat", Box("Int32", &seven), "float 7", nullptr},
+        {"TakeFloat", Box("Double", &oneAndAQuarter), "float 1.25", nullptr},
+        {"TakeDouble", Box("Int32", &seven), "double 7", nullptr},
+        {"TakeDouble", Box("Single", &twoAndAHalf), "double 2.5", nullptr},
+        {"TakeBool", Box("Boolean", &yes), "bool True", nullptr},
+        {"TakeString", reinterpret_cast<MonoObject*>(mono_string_new(mono_domain_get(), "text")), "string text", nullptr},
+        {"TakeObject", Box("Int32", &seven), "object 7", nullptr},
+        {"TakeBehaviour", counterInstance, "behaviour Counter", nullptr},
+        {"TakeVector", mono_value_box(mono_domain_get(), vector3, &vector), "vector 1.5 -2", nullptr},
+        // No conversion of the engine's own: the managed side invokes it by reflection.
+        {"TakeArray", reinterpret_cast<MonoObject*>(array), "array 3", nullptr},
+        {"TakeInt", nullptr, nullptr, "Calling function TakeInt with no parameters but the function requires 1."},
+        {"TakeTwo", Box("Int32", &seven), nullptr, "Calling function TakeTwo with 1 parameter but the function requires 2."},
+        {"Ping", Box("Int32", &seven), "Ping", nullptr}, // the value of a parameterless method is ignored
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.method);
+        LogCapture log;
+        MonoBehaviour* behaviour = ScriptOf(*go);
+        ScriptingMethodPtr method = behaviour->FindMethod(c.method);
+        ASSERT_NE(method, nullptr);
+        behaviour->CallMethodAndStartCoroutine(method, c.value);
+        EXPECT_EQ(TakeJournal(), c.noted ? Journal{c.noted} : Journal{});
+        if (c.logged)
+        {
+            EXPECT_TRUE(log.Contains(std::string("Failed to call function ") + c.method + " of class Receiver")) << log.Text();
+            EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+        }
+        else
+            EXPECT_TRUE(log.Text().empty()) << log.Text();
+    }
+}
+
+TEST_F(ScriptComponents, ScriptInstancesSurviveAFullCollection)
+{
+    GameObject* go = Spawn("Counter", "Counter");
+    MonoBehaviour* behaviour = ScriptOf(*go);
+    RunFrame();
+    for (int i = 0; i < 3; ++i)
+    {
+        for (int j = 0; j < 1000; ++j)
+            mono_string_new(mono_domain_get(), "garbage that moves the nursery along");
+        mono_gc_collect(mono_gc_max_generation());
+    }
+    MonoObject* instance = behaviour->GetInstance();
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(BehaviourOf(instance), behaviour);
+    EXPECT_EQ(ScriptingWrapperGetInstanceID(instance), behaviour->GetInstanceID());
+    EXPECT_EQ(GetOrCreateScriptingWrapper(behaviour), instance);
+    RunFrame();
+    MonoClassField* updates = mono_class_get_field_from_name(mono_object_get_class(instance), "updates");
+    int32_t count = 0;
+    mono_field_get_value(instance, updates, &count);
+    EXPECT_EQ(count, 2);
+}
+
+TEST_F(ScriptComponents, DestroyingTheComponentDisconnectsItsInstance)
+{
+    GameObject* go = Spawn("Counter", "Counter");
+    MonoBehaviour* behaviour = ScriptOf(*go);
+    const uint32_t handle = mono_gchandle_new(behaviour->GetInstance(), false);
+    DestroyObjectChecked(behaviour, false);
+    MonoObject* instance = mono_gchandle_get_target(handle);
+    EXPECT_EQ(ScriptingWrapperGetCachedPtr(instance), nullptr);
+    EXPECT_EQ(ScriptingWrapperGetInstanceID(instance), 0);
+    EXPECT_FALSE(IsNativeObjectAlive(instance));
+    mono_gchandle_free(handle);
+}
+
+TEST_F(ScriptComponents, AReloadDropsEveryScriptInstance)
+{
+    GameObject* a = Spawn("A", "Counter");
+    GameObject* b = Spawn("B", "Lifecycle");
+    MonoObject* instance = ScriptOf(*a)->GetInstance();
+    const uint32_t handle = mono_gchandle_new(instance, false);
+    ReleaseAllScriptInstancesForReload();
+    EXPECT_EQ(ScriptOf(*a)->GetInstance(), nullptr);
+    EXPECT_EQ(ScriptOf(*b)->GetInstance(), nullptr);
+    EXPECT_EQ(ScriptingWrapperGetCachedPtr(mono_gchandle_get_target(handle)), nullptr);
+    mono_gchandle_free(handle);
+    TakeJournal();
+    RunFrame();
+    DestroyObjectChecked(b, false);
+    EXPECT_TRUE(TakeJournal().empty()); // unbound components call nothing
+}
+
+TEST_F(ScriptComponents, EngineMessagesCarryTheirValueAndSkipDisabledComponentsWhenAsked)
+{
+    GameObject* go = Spawn("Receiver", "Receiver");
+    const float force = 12.5f;
+    uint32_t bits;
+    std::memcpy(&bits, &force, sizeof(bits));
+    MessageData jointBreak(kMessageValueFloat, bits);
+    go->SendMessageAny(kJointBreak, jointBreak);
+    MessageData none;
+    go->SendMessageAny(kWillRenderObject, none);
+    EXPECT_EQ(TakeJournal(), (Journal{"OnJointBreak 12.5", "OnWillRenderObject"}));
+
+    ScriptOf(*go)->SetEnabled(false);
+    go->SendMessageAny(kJointBreak, jointBreak);
+    go->SendMessageAny(kWillRenderObject, none);
+    EXPECT_EQ(TakeJournal(), (Journal{"OnJointBreak 12.5"}));
+    EXPECT_EQ(ScriptOf(*go)->GetSupportedMessages() & 16u, 16u);
+}
+
+TEST_F(ScriptComponents, SettingTheSameMissingScriptWarns)
+{
+    GameObject* go = Spawn("Empty", "");
+    std::string error;
+    auto* behaviour = static_cast<MonoBehaviour*>(AddComponent(*go, MonoBehaviour::kClassID, ScriptFor("Counter"), &error));
+    ASSERT_NE(behaviour, nullptr);
+    {
+        LogCapture log;
+        behaviour->SetScript(behaviour->GetScript());
+        EXPECT_TRUE(log.Text().empty()) << log.Text();
+    }
+    {
+        // A reference that resolves to no script leaves the component unbound.
+        LogCapture log;
+        behaviour->SetScript(PPtr<MonoScript>());
+        EXPECT_TRUE(log.Contains("The referenced script on this Behaviour is missing!")) << log.Text();
+        EXPECT_EQ(behaviour->GetInstance(), nullptr);
+        MessageData none;
+        EXPECT_FALSE(MonoBehaviour::CanHandleEngineMessage(behaviour, kJointBreak.messageID, none));
+        EXPECT_EQ(behaviour->GetSupportedMessages(), 0u);
+    }
+    {
+        LogCapture log;
+        behaviour->SetScript(PPtr<MonoScript>());
+        EXPECT_TRUE(log.Contains("The referenced script on this Behaviour is missing!")) << log.Text();
+    }
+}
+
+TEST_F(ScriptComponents, ChangingTheScriptOfARunningComponentDisablesTheOldInstanceAndEnablesTheNew)
+{
+    GameObject* go = Spawn("Life", "Lifecycle");
+    RunFrame();
+    TakeJournal();
+    MonoBehaviour* behaviour = ScriptOf(*go);
+    behaviour->SetScript(PPtr<MonoScript>(ScriptFor("Child")));
+    RunFrame();
+    EXPECT_EQ(TakeJournal(), (Journal{"Lifecycle.OnDisable", "Child.OnEnable", "Child.Update"}));
+}
+
+TEST_F(ScriptComponents, InvokeCallsTheNamedMethodOnceOrRepeatedly)
+{
+    GameObject* go = Spawn("Receiver", "Receiver");
+    MonoBehaviour* behaviour = ScriptOf(*go);
+    InvokeDelayed(*behaviour, mono_string_new(mono_domain_get(), "Ping"), 0.0f, 0.0f);
+    InvokeDelayed(*behaviour, mono_string_new(mono_domain_get(), "NoSuchMethod"), 0.0f, 0.0f);
+    RunFrame();
+    RunFrame();
+    EXPECT_EQ(TakeJournal(), (Journal{"Ping"}));
+    InvokeDelayed(*behaviour, mono_string_new(mono_domain_get(), "Ping"), 0.0f, 0.01f);
+    RunFrame();
+    RunFrame();
+    EXPECT_GE(TakeJournal().size(), 2u);
+    CancelInvokeAll(*behaviour);
+    EXPECT_EQ(m_DelayedCalls->GetCallCount(), 0u);
+    RunFrame();
+    EXPECT_TRUE(TakeJournal().empty());
+}
+
+TEST(InvokeRepeatRate, OnlyZeroOrMoreThanTheMinimumIsAccepted)
+{
+    EXPECT_TRUE(IsValidInvokeRepeatRate(0.0f));
+    EXPECT_TRUE(IsValidInvokeRepeatRate(0.5f));
+    EXPECT_FALSE(IsValidInvokeRepeatRate(0.000005f));
+    EXPECT_FALSE(IsValidInvokeRepeatRate(0.00001f));
+    EXPECT_FALSE(IsValidInvokeRepeatRate(-1.0f));
+}
+
+TEST_F(ScriptComponents, DestroyFromScriptsSwitchesTheTargetOffAtOnce)
+{
+    GameObject* parent = Spawn("Parent", "Lifecycle");
+    GameObject* child = Spawn("Child", "Counter");
+    child->QueryTransform()->SetParent(parent->QueryTransform());
+    RunFrame();
+    TakeJournal();
+    DestroyObjectFromScripting(PPtr<Object>(parent), 0.0f);
+    EXPECT_FALSE(ScriptOf(*parent)->GetEnabled());
+    EXPECT_FALSE(ScriptOf(*child)->GetEnabled());
+    EXPECT_EQ(TakeJournal(), (Journal{"Lifecycle.OnDisable"}));
+    const int parentID = parent->GetInstanceID();
+    RunFrame();
+    EXPECT_EQ(LookupInstanceID(parentID), nullptr);
+    EXPECT_EQ(TakeJournal(), (Journal{"Lifecycle.OnDestroy"}));
+}
+
+// --- The enabled-flag animation binding ---------------------------------------------------
+
+TEST_F(ScriptComponents, TheEnabledCurveSwitchesTheComponent)
+{
+    GameObject* go = Spawn("Life", "Lifecycle");
+    TakeJournal();
+    IAnimationBinding* binding = GetAnimationBindingRegistry().FindBinding(MonoBehaviour::kClassID, 24);
+    ASSERT_NE(binding, nullptr);
+    BoundCurve bound;
+    bound.targetObject = ScriptOf(*go);
+    EXPECT_EQ(binding->GetFloatValue(bound), 1.0f);
+    const struct
+    {
+        float value;
+        bool enabled;
+    } cases[] = {{0.0005f, false}, {0.002f, true}, {-0.0005f, false}, {-0.002f, true}, {0.0f, false}};
+    for (const auto& c : cases)
+    {
+        binding->SetFloatValue(bound, c.value);
+        EXPECT_EQ(ScriptOf(*go)->GetEnabled(), c.enabled) << c.value;
+        EXPECT_EQ(binding->GetFloatValue(bound), c.enabled ? 1.0f : 0.0f);
+    }
+    // Through the behaviour's own switch: the usual messages follow.
+    EXPECT_EQ(TakeJournal(), (Journal{"Lifecycle.OnDisable", "Lifecycle.OnEnable", "Lifecycle.OnDisable", "Lifecycle.OnEnable",
+                                      "Lifecycle.OnDisable"}));
+}
+
+TEST(MonoBehaviourPropertyBinding, OnlyTheEnabledFlagBindsAsAFloatCurve)
+{
+    MonoBehaviourPropertyBinding binding;
+    GenericBinding out;
+    EXPECT_TRUE(binding.GenerateBinding("m_Enabled", false, out));
+    EXPECT_EQ(out.classID, 114);
+    EXPECT_EQ(binding.GetValueKind(out), 100001);
+    EXPECT_FALSE(binding.GenerateBinding("m_Enabled", true, out));
+    EXPECT_FALSE(binding.GenerateBinding("speed", false, out));
+    EXPECT_EQ(binding.GetPPtrValue(BoundCurve()), 0);
+}
+} // namespace

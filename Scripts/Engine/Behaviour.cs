@@ -1,0 +1,7 @@
+namespace QuarnEngine
+{
+    // A component that can be switched on and off.
+    public class Behaviour : Component
+    {
+    }
+}

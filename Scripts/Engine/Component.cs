@@ -1,0 +1,7 @@
+namespace QuarnEngine
+{
+    // The base of everything attached to a game object.
+    public class Component : Object
+    {
+    }
+}

@@ -1,0 +1,135 @@
+using System;
+using System.Collections;
+using System.Globalization;
+using System.Runtime.CompilerServices;
+using QuarnEngine;
+
+// Script classes of the script-component tests. Each notes what the engine calls in the
+// test program's journal.
+namespace QuarnTests.Behaviours
+{
+    // Provided by the test program.
+    public sealed class Host
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void Note(string entry);
+        // A new active game object of that name with a script component of that class.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void Spawn(string scriptClass);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DestroyGameObject(MonoBehaviour behaviour);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetEnabled(MonoBehaviour behaviour, bool enabled);
+    }
+
+    public class Lifecycle : MonoBehaviour
+    {
+        void Awake() { Host.Note("Lifecycle.Awake"); }
+        void OnEnable() { Host.Note("Lifecycle.OnEnable"); }
+        void Start() { Host.Note("Lifecycle.Start"); }
+        void Update() { Host.Note("Lifecycle.Update"); }
+        void OnDisable() { Host.Note("Lifecycle.OnDisable"); }
+        void OnDestroy() { Host.Note("Lifecycle.OnDestroy"); }
+    }
+
+    public class Spawner : MonoBehaviour
+    {
+        void Awake()
+        {
+            Host.Note("Spawner.Awake");
+            Host.Spawn("Child");
+        }
+        void OnEnable() { Host.Note("Spawner.OnEnable"); }
+        void Start() { Host.Note("Spawner.Start"); }
+        void Update() { Host.Note("Spawner.Update"); }
+    }
+
+    public class Child : MonoBehaviour
+    {
+        void Awake() { Host.Note("Child.Awake"); }
+        void OnEnable() { Host.Note("Child.OnEnable"); }
+        void Start() { Host.Note("Child.Start"); }
+        void Update() { Host.Note("Child.Update"); }
+    }
+
+    public class Thrower : MonoBehaviour
+    {
+        void Update()
+        {
+            Host.Note("Thrower.Update");
+            Fail();
+        }
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        void Fail() { throw new InvalidOperationException("Update failed on purpose"); }
+    }
+
+    public class Counter : MonoBehaviour
+    {
+        public int updates;
+        void Update()
+        {
+            ++updates;
+            Host.Note("Counter.Update");
+        }
+    }
+
+    public class AwakeThrows : MonoBehaviour
+    {
+        void Awake() { throw new InvalidOperationException("Awake failed on purpose"); }
+        void OnEnable() { Host.Note("AwakeThrows.OnEnable"); }
+        void Start() { Host.Note("AwakeThrows.Start"); }
+        void OnDisable() { Host.Note("AwakeThrows.OnDisable"); }
+    }
+
+    public class DestroysAgain : MonoBehaviour
+    {
+        void Awake() {}
+        void OnDestroy()
+        {
+            Host.Note("DestroysAgain.OnDestroy");
+            Host.DestroyGameObject(this);
+        }
+    }
+
+    public class DestroysInStart : MonoBehaviour
+    {
+        void Main() { Host.Note("DestroysInStart.Main"); Host.DestroyGameObject(this); }
+        void Start() { Host.Note("DestroysInStart.Start"); }
+        void Update() { Host.Note("DestroysInStart.Update"); }
+    }
+
+    public class DisablesInUpdate : MonoBehaviour
+    {
+        void Update()
+        {
+            Host.Note("DisablesInUpdate.Update");
+            Host.SetEnabled(this, false);
+        }
+        void OnDisable() { Host.Note("DisablesInUpdate.OnDisable"); }
+    }
+
+    public class Receiver : MonoBehaviour
+    {
+        public string text = "kept";
+        void Ping() { Host.Note("Ping"); }
+        void TakeInt(int v) { Host.Note("int " + v.ToString(CultureInfo.InvariantCulture)); }
+        void TakeFloat(float v) { Host.Note("float " + v.ToString(CultureInfo.InvariantCulture)); }
+        void TakeDouble(double v) { Host.Note("double " + v.ToString(CultureInfo.InvariantCulture)); }
+        void TakeBool(bool v) { Host.Note("bool " + v); }
+        void TakeString(string v) { Host.Note("string " + v); }
+        void TakeObject(object v) { Host.Note("object " + v); }
+        void TakeBehaviour(Behaviour v) { Host.Note("behaviour " + v.GetType().Name); }
+        void TakeVector(Vector3 v) { Host.Note("vector " + v.x.ToString(CultureInfo.InvariantCulture) + " " + v.y.ToString(CultureInfo.InvariantCulture)); }
+        void TakeArray(int[] v) { Host.Note("array " + v.Length); }
+        void TakeTwo(int a, int b) { Host.Note("two"); }
+        void OnJointBreak(float force) { Host.Note("OnJointBreak " + force.ToString(CultureInfo.InvariantCulture)); }
+        void OnWillRenderObject() { Host.Note("OnWillRenderObject"); }
+        void OnLevelWasLoaded(int level) { Host.Note("OnLevelWasLoaded " + level); }
+    }
+
+    public class Updater : MonoBehaviour
+    {
+        public int count;
+        void Update() { ++count; }
+    }
+}
