@@ -223,6 +223,15 @@ TEST_F(ScriptComponents, ObjectsCreatedInAwakeAreAwokenAndEnabledBeforeTheirCrea
     EXPECT_EQ(TakeJournal(), (Journal{"Spawner.Update", "Child.Update"}));
 }
 
+TEST_F(ScriptComponents, AComponentAddedDuringUpdateStartsAfterUpdateAndUpdatesFromTheNextFrame)
+{
+    Spawn("Spawner", "SpawnsInUpdate");
+    RunFrame();
+    EXPECT_EQ(TakeJournal(), (Journal{"SpawnsInUpdate.Update", "Child.Awake", "Child.OnEnable", "Child.Start"}));
+    RunFrame();
+    EXPECT_EQ(TakeJournal(), (Journal{"SpawnsInUpdate.Update", "Child.Update"}));
+}
+
 TEST_F(ScriptComponents, AnExceptionInUpdateIsLoggedWithItsStackTraceAndTheNextComponentStillRuns)
 {
     Spawn("Thrower", "Thrower");
@@ -473,6 +482,21 @@ TEST_F(ScriptComponents, EngineMessagesCarryTheirValueAndSkipDisabledComponentsW
     MessageData none;
     go->SendMessageAny(kWillRenderObject, none);
     EXPECT_EQ(TakeJournal(), (Journal{"OnJointBreak 12.5", "OnWillRenderObject"}));
+
+    // An object argument must be of the parameter's class.
+    MessageData hit(kMessageValueControllerColliderHit, 0);
+    hit.extra = reinterpret_cast<uintptr_t>(ScriptOf(*Spawn("Counter", "Counter"))->GetInstance());
+    go->SendMessageAny(kControllerColliderHit, hit);
+    EXPECT_EQ(TakeJournal(), (Journal{"hit Counter"}));
+    {
+        LogCapture log;
+        hit.extra = reinterpret_cast<uintptr_t>(mono_string_new(mono_domain_get(), "not a behaviour"));
+        go->SendMessageAny(kControllerColliderHit, hit);
+        EXPECT_TRUE(log.Contains("OnControllerColliderHit couldn't be called because the expected parameter Behaviour doesn't match "
+                                 "String."))
+            << log.Text();
+        EXPECT_TRUE(TakeJournal().empty());
+    }
 
     ScriptOf(*go)->SetEnabled(false);
     go->SendMessageAny(kJointBreak, jointBreak);

@@ -52,6 +52,19 @@ namespace QuarnTests.Behaviours
         void Update() { Host.Note("Child.Update"); }
     }
 
+    public class SpawnsInUpdate : MonoBehaviour
+    {
+        bool spawned;
+        void Update()
+        {
+            Host.Note("SpawnsInUpdate.Update");
+            if (spawned)
+                return;
+            spawned = true;
+            Host.Spawn("Child");
+        }
+    }
+
     public class Thrower : MonoBehaviour
     {
         void Update()
@@ -125,6 +138,7 @@ namespace QuarnTests.Behaviours
         void OnJointBreak(float force) { Host.Note("OnJointBreak " + force.ToString(CultureInfo.InvariantCulture)); }
         void OnWillRenderObject() { Host.Note("OnWillRenderObject"); }
         void OnLevelWasLoaded(int level) { Host.Note("OnLevelWasLoaded " + level); }
+        void OnControllerColliderHit(Behaviour hit) { Host.Note("hit " + hit.GetType().Name); }
     }
 
     public class Updater : MonoBehaviour
