@@ -271,6 +271,32 @@ TEST_F(ScriptComponents, DisablingAndDestroyingCallOnDisableThenOnDestroy)
     EXPECT_TRUE(TakeJournal().empty());
 }
 
+TEST_F(ScriptComponents, AnUpdateBeforeTheDelayedStartStartsTheComponentOnce)
+{
+    Spawn("Life", "Lifecycle");
+    TakeJournal();
+    RunUpdateBehaviours();
+    EXPECT_EQ(TakeJournal(), (Journal{"Lifecycle.Start", "Lifecycle.Update"}));
+    RunFrame();
+    EXPECT_EQ(TakeJournal(), (Journal{"Lifecycle.Update"}));
+}
+
+TEST_F(ScriptComponents, AScriptableObjectKindIsAwokenAndEnabledAtItsAwakeAndDisabledBeforeItIsDestroyed)
+{
+    auto* behaviour = static_cast<MonoBehaviour*>(Object::CreateByClassID(MonoBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    behaviour->SetScript(PPtr<MonoScript>(ScriptFor("Settings")));
+    ASSERT_NE(behaviour->GetInstance(), nullptr);
+    EXPECT_EQ(behaviour->GetScriptType(), kScriptTypeScriptableObjectDerived);
+    behaviour->SetName("settings");
+    EXPECT_STREQ(behaviour->GetName(), "settings");
+    behaviour->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(TakeJournal(), (Journal{"Settings.Awake", "Settings.OnEnable"}));
+    EXPECT_TRUE(behaviour->WillUnloadScriptableObject());
+    EXPECT_EQ(TakeJournal(), (Journal{"Settings.OnDisable"}));
+    DestroyObjectChecked(behaviour, false);
+    EXPECT_EQ(TakeJournal(), (Journal{"Settings.OnDisable", "Settings.OnDestroy"}));
+}
+
 TEST_F(ScriptComponents, AGameObjectThatWasNeverActiveGetsNoCallsAtAll)
 {
     GameObject* go = Spawn("Inactive", "Lifecycle", false);

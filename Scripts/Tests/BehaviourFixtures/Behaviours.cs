@@ -141,6 +141,14 @@ namespace QuarnTests.Behaviours
         void OnControllerColliderHit(Behaviour hit) { Host.Note("hit " + hit.GetType().Name); }
     }
 
+    public class Settings : ScriptableObject
+    {
+        void Awake() { Host.Note("Settings.Awake"); }
+        void OnEnable() { Host.Note("Settings.OnEnable"); }
+        void OnDisable() { Host.Note("Settings.OnDisable"); }
+        void OnDestroy() { Host.Note("Settings.OnDestroy"); }
+    }
+
     public class Updater : MonoBehaviour
     {
         public int count;
