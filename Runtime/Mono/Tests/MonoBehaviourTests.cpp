@@ -94,6 +94,8 @@ void HostSetEnabled(MonoObject* behaviour, MonoBoolean enabled)
         b->SetEnabled(enabled != 0);
 }
 
+int32_t HostTagIndex(MonoString* tag) { return TagNameToIndex(ScriptingStringToCpp(tag)); }
+
 void RegisterInternalCalls()
 {
     RegisterAllInternalCalls_QuarnEngine();
@@ -101,6 +103,7 @@ void RegisterInternalCalls()
     mono_add_internal_call("QuarnTests.Behaviours.Host::Spawn", reinterpret_cast<const void*>(&HostSpawn));
     mono_add_internal_call("QuarnTests.Behaviours.Host::DestroyGameObject", reinterpret_cast<const void*>(&HostDestroyGameObject));
     mono_add_internal_call("QuarnTests.Behaviours.Host::SetEnabled", reinterpret_cast<const void*>(&HostSetEnabled));
+    mono_add_internal_call("QuarnTests.Behaviours.Host::TagIndex", reinterpret_cast<const void*>(&HostTagIndex));
 }
 
 class BehaviourEnvironment : public ::testing::Environment
@@ -374,6 +377,13 @@ TEST_F(ScriptComponents, SendMessageReachesScriptComponentsThatHaveTheMethod)
     go->Deactivate(0);
     EXPECT_FALSE(SendMessageToGameObject(*go, "Ping", nullptr));
     EXPECT_TRUE(TakeJournal().empty());
+}
+
+TEST_F(ScriptComponents, AnUnknownTagLookedUpByAScriptRaisesAQuarnException)
+{
+    GameObject* go = Spawn("Receiver", "Receiver");
+    EXPECT_TRUE(SendMessageToGameObject(*go, "LookUpTag", nullptr));
+    EXPECT_EQ(TakeJournal(), (Journal{"QuarnException Tag: NoSuchTag is not defined!"}));
 }
 
 MonoObject* Box(const char* className, const void* value)

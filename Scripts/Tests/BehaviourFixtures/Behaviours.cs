@@ -20,6 +20,8 @@ namespace QuarnTests.Behaviours
         public static extern void DestroyGameObject(MonoBehaviour behaviour);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetEnabled(MonoBehaviour behaviour, bool enabled);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int TagIndex(string tag);
     }
 
     public class Lifecycle : MonoBehaviour
@@ -125,6 +127,17 @@ namespace QuarnTests.Behaviours
     {
         public string text = "kept";
         void Ping() { Host.Note("Ping"); }
+        void LookUpTag()
+        {
+            try
+            {
+                Host.Note("tag " + Host.TagIndex("NoSuchTag"));
+            }
+            catch (QuarnException e)
+            {
+                Host.Note("QuarnException " + e.Message);
+            }
+        }
         void TakeInt(int v) { Host.Note("int " + v.ToString(CultureInfo.InvariantCulture)); }
         void TakeFloat(float v) { Host.Note("float " + v.ToString(CultureInfo.InvariantCulture)); }
         void TakeDouble(double v) { Host.Note("double " + v.ToString(CultureInfo.InvariantCulture)); }
