@@ -20,6 +20,8 @@
 #include "Runtime/Mono/ScriptingObjectQueries.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Threads/ThreadHelpers.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/StaticInitCallbacks.h"
@@ -623,6 +625,34 @@ TEST_F(ScriptComponents, DestroyFromScriptsSwitchesTheTargetOffAtOnce)
     RunFrame();
     EXPECT_EQ(LookupInstanceID(parentID), nullptr);
     EXPECT_EQ(TakeJournal(), (Journal{"Lifecycle.OnDestroy"}));
+}
+
+TEST_F(ScriptComponents, TheScriptReferenceAndTheEnabledFlagTravelThroughTheTransfers)
+{
+    GameObject* go = Spawn("Life", "Lifecycle");
+    MonoBehaviour* source = ScriptOf(*go);
+    source->SetEnabled(false);
+    ByteArray bytes;
+    {
+        MemoryCacheWriter cacher(bytes);
+        BinaryWriteTransfer transfer;
+        transfer.Initialize(0).InitWrite(cacher);
+        source->WriteTransfer(transfer);
+        transfer.GetCachedWriter().CompleteWriting();
+    }
+    auto* copy = static_cast<MonoBehaviour*>(Object::CreateByClassID(MonoBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    {
+        MemoryCacheReader cacher(bytes);
+        BinaryReadTransfer transfer(0);
+        transfer.GetCachedReader().Attach(&cacher, 0, bytes.size());
+        copy->ReadTransfer(transfer);
+        transfer.GetCachedReader().Finish();
+    }
+    EXPECT_EQ(copy->GetScript(), source->GetScript());
+    EXPECT_EQ(copy->GetGameObjectInstanceID(), go->GetInstanceID());
+    EXPECT_FALSE(copy->GetEnabled());
+    EXPECT_TRUE(copy->HasPerObjectTypeTree());
+    DestroySingleObject(copy);
 }
 
 // --- The enabled-flag animation binding ---------------------------------------------------
