@@ -62,12 +62,13 @@ bool SaveFrame(int width, int height, const std::string& path)
     std::printf("Saved the last frame to %s\n", ec ? path.c_str() : shown.c_str());
     return true;
 }
+// Whether StartScripting brought the object model up (StopScripting takes it down once).
+bool s_ScriptingStarted = false;
+
 // Starts the managed runtime on the bundle's Managed folder and loads the assemblies in
 // entry order (entry 0 the engine module; entry 1 is never loaded; entries from 2 on when
 // their file exists) through a Mono manager made from code, an engine object in global
 // manager slot 5, so the object model comes up first with the manager's class.
-bool s_ScriptingStarted = false;
-
 bool StartScripting(const std::string& dataDir, std::vector<std::string> assemblyNames, MonoManager*& manager, std::string& error)
 {
     s_ScriptingStarted = true;

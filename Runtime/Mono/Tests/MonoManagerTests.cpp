@@ -404,12 +404,15 @@ TEST_F(DataFolder, ARequestedAssemblyThatIsMissingIsReported)
     GetCapturedStdout();
     CaptureStdout();
     CaptureStderr();
+    MonoImage* engine = manager.GetEngineImage();
     EXPECT_TRUE(manager.LoadAssemblies({true, false, true, true}));
-    GetCapturedStdout();
+    const std::string out = GetCapturedStdout();
     EXPECT_THAT(GetCapturedStderr(), HasSubstr("Loading script assembly \"Managed/Missing.dll\" failed!"));
     EXPECT_EQ(manager.GetAssemblyImage(2), nullptr);
     EXPECT_NE(manager.GetAssemblyImage(3), nullptr);
-    EXPECT_NE(manager.GetEngineImage(), nullptr) << "an engine module already loaded stays";
+    EXPECT_EQ(manager.GetEngineImage(), engine);
+    EXPECT_THAT(out, Not(HasSubstr("QuarnEngine.dll into"))) << "an engine module already loaded is not loaded again";
+    EXPECT_THAT(out, HasSubstr("ScriptingHostFixtures.dll into"));
 }
 
 TEST(PlatformAssemblies, OnlyFilesDirectlyInAMonoPathArePlatformAssemblies)
