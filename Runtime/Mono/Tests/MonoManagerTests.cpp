@@ -437,3 +437,40 @@ TEST(PlatformAssemblies, OnlyFilesDirectlyInAMonoPathArePlatformAssemblies)
         EXPECT_EQ(out, (c.platform ? "Platform assembly: " : "Non platform assembly: ") + c.path + " (this message is harmless)\n");
     }
 }
+
+namespace
+{
+// How many handlers the managed unhandled-exception event of the domain holds.
+int UnhandledExceptionHandlerCount()
+{
+    MonoClass* appDomain = mono_class_from_name(mono_get_corlib(), "System", "AppDomain");
+    MonoMethod* current = mono_class_get_method_from_name(appDomain, "get_CurrentDomain", 0);
+    MonoObject* domain = mono_runtime_invoke(current, nullptr, nullptr, nullptr);
+    MonoClassField* field = mono_class_get_field_from_name(appDomain, "UnhandledException");
+    if (!domain || !field)
+        return -1;
+    MonoObject* handlers = nullptr;
+    mono_field_get_value(domain, field, &handlers);
+    if (!handlers)
+        return 0;
+    MonoMethod* list = mono_class_get_method_from_name(mono_class_from_name(mono_get_corlib(), "System", "Delegate"), "GetInvocationList", 0);
+    MonoObject* array = mono_runtime_invoke(mono_object_get_virtual_method(handlers, list), handlers, nullptr, nullptr);
+    return array ? int(mono_array_length(reinterpret_cast<MonoArray*>(array))) : -1;
+}
+} // namespace
+
+// The engine module's exception catcher is registered once per reload, after the pass that
+// loads entry 0, and not again after the game's assemblies.
+TEST_F(DataFolder, EachReloadRegistersTheExceptionCatcherOnce)
+{
+    MonoManager& manager = Make({"QuarnEngine.dll", "", "ScriptingHostFixtures.dll"});
+    ASSERT_EQ(UnhandledExceptionHandlerCount(), 0);
+    CaptureStdout();
+    CaptureStderr();
+    ASSERT_TRUE(manager.ReloadAssembly());
+    EXPECT_EQ(UnhandledExceptionHandlerCount(), 1);
+    ASSERT_TRUE(manager.ReloadAssembly());
+    EXPECT_EQ(UnhandledExceptionHandlerCount(), 2);
+    GetCapturedStdout();
+    GetCapturedStderr();
+}
