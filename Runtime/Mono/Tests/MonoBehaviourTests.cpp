@@ -129,6 +129,7 @@ public:
         RegisterClassCallbacks_DelayedCallManager();
         RegisterClassCallbacks_TextAsset();
         RegisterClassCallbacks_MonoScript();
+        RegisterClassCallbacks_MonoManager();
         RegisterClassCallbacks_MonoBehaviour();
         InitializeAllClasses();
         CreateMessageHandler();
@@ -141,14 +142,15 @@ public:
         SetScriptingCurrentDirectory(data);
         ASSERT_TRUE(InitializeScripting({data + "/Managed"}, data + "/Managed", &RegisterInternalCalls));
         InstallScriptingObjectModelHooks();
-        m_Manager = std::make_unique<MonoManager>(std::vector<std::string>{"QuarnEngine.dll", "", "BehaviourFixtures.dll"});
+        m_Manager = CreateMonoManagerFromCode({"QuarnEngine.dll", "", "BehaviourFixtures.dll"});
+        ASSERT_NE(m_Manager, nullptr);
         ASSERT_TRUE(m_Manager->ReloadAssembly());
         ASSERT_NE(m_Manager->GetAssemblyImage(2), nullptr);
     }
 
     void TearDown() override
     {
-        m_Manager.reset();
+        DestroySingleObject(m_Manager);
         RemoveScriptingObjectModelHooks();
         CleanupScripting();
         CleanupAllClasses();
@@ -156,7 +158,7 @@ public:
     }
 
 private:
-    std::unique_ptr<MonoManager> m_Manager;
+    MonoManager* m_Manager = nullptr;
 };
 
 [[maybe_unused]] const ::testing::Environment* const s_Environment = ::testing::AddGlobalTestEnvironment(new BehaviourEnvironment);
@@ -492,13 +494,21 @@ TEST_F(ScriptComponents, DestroyingTheComponentDisconnectsItsInstance)
     mono_gchandle_free(handle);
 }
 
-TEST_F(ScriptComponents, AReloadDropsEveryScriptInstance)
+TEST_F(ScriptComponents, AnAssemblyReloadDropsEveryScriptInstance)
 {
     GameObject* a = Spawn("A", "Counter");
     GameObject* b = Spawn("B", "Lifecycle");
     MonoObject* instance = ScriptOf(*a)->GetInstance();
     const uint32_t handle = mono_gchandle_new(instance, false);
-    ReleaseAllScriptInstancesForReload();
+    MonoManagerReloadHooks hooks;
+    FillMonoBehaviourReloadHooks(hooks);
+    EXPECT_EQ(hooks.getComponentScript(ScriptOf(*b)), ScriptFor("Lifecycle"));
+    SetMonoManagerReloadHooks(hooks);
+    {
+        LogCapture log; // a second load in one process is reported
+        EXPECT_TRUE(GetMonoManager().ReloadAssembly());
+    }
+    SetMonoManagerReloadHooks(MonoManagerReloadHooks());
     EXPECT_EQ(ScriptOf(*a)->GetInstance(), nullptr);
     EXPECT_EQ(ScriptOf(*b)->GetInstance(), nullptr);
     EXPECT_EQ(ScriptingWrapperGetCachedPtr(mono_gchandle_get_target(handle)), nullptr);
