@@ -317,13 +317,19 @@ void GameObject::SendMessageAny(const MessageIdentifier& message, MessageData& d
 {
     const MessageHandler& handler = GetMessageHandler();
     const int messageID = message.messageID;
+    const int instanceID = GetInstanceID();
     for (size_t i = 0; i < m_Component.size(); ++i) // the size is re-read after every call
     {
         const int classID = m_Component[i].first;
         if (!handler.HasMessageCallback(classID, messageID))
             continue;
         if (Component* component = m_Component[i].second)
+        {
             handler.HandleMessage(component, classID, messageID, data);
+            // A receiver (a script) may have destroyed this game object: stop sending.
+            if (LookupInstanceIDNoLock(instanceID) != this)
+                return;
+        }
     }
 }
 

@@ -553,6 +553,19 @@ TEST_F(ScriptComponents, EngineMessagesCarryTheirValueAndSkipDisabledComponentsW
     EXPECT_EQ(ScriptOf(*go)->GetSupportedMessages() & 16u, 16u);
 }
 
+TEST_F(ScriptComponents, AMessageReceiverThatDestroysItsGameObjectEndsTheSending)
+{
+    GameObject* go = Spawn("Gone", "DestroysOnLevelLoad");
+    std::string error;
+    ASSERT_NE(AddComponent(*go, MonoBehaviour::kClassID, ScriptFor("Receiver"), &error), nullptr) << error;
+    const int id = go->GetInstanceID();
+    TakeJournal();
+    MessageData level = MessageData::FromInt(3);
+    go->SendMessageAny(kLevelWasLoaded, level);
+    EXPECT_EQ(LookupInstanceID(id), nullptr);
+    EXPECT_EQ(TakeJournal(), (Journal{"DestroysOnLevelLoad.OnLevelWasLoaded 3"}));
+}
+
 TEST_F(ScriptComponents, SettingTheSameMissingScriptWarns)
 {
     GameObject* go = Spawn("Empty", "");

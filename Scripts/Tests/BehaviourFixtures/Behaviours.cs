@@ -123,6 +123,15 @@ namespace QuarnTests.Behaviours
         void OnDestroy() { Host.Note("DestroysInOnDisable.OnDestroy"); }
     }
 
+    public class DestroysOnLevelLoad : MonoBehaviour
+    {
+        void OnLevelWasLoaded(int level)
+        {
+            Host.Note("DestroysOnLevelLoad.OnLevelWasLoaded " + level);
+            Host.DestroyGameObject(this);
+        }
+    }
+
     public class DisablesInUpdate : MonoBehaviour
     {
         void Update()
