@@ -553,6 +553,17 @@ TEST_F(ScriptComponents, EngineMessagesCarryTheirValueAndSkipDisabledComponentsW
     EXPECT_EQ(ScriptOf(*go)->GetSupportedMessages() & 16u, 16u);
 }
 
+TEST_F(ScriptComponents, AComponentWhoseAwakeDestroysItsGameObjectIsNotHandedBack)
+{
+    GameObject* go = Spawn("Gone", "");
+    const int id = go->GetInstanceID();
+    TakeJournal();
+    std::string error;
+    EXPECT_EQ(AddComponent(*go, MonoBehaviour::kClassID, ScriptFor("DestroysInAwake"), &error), nullptr);
+    EXPECT_EQ(LookupInstanceID(id), nullptr);
+    EXPECT_EQ(TakeJournal(), (Journal{"DestroysInAwake.Awake"}));
+}
+
 TEST_F(ScriptComponents, AMessageReceiverThatDestroysItsGameObjectEndsTheSending)
 {
     GameObject* go = Spawn("Gone", "DestroysOnLevelLoad");

@@ -123,6 +123,16 @@ namespace QuarnTests.Behaviours
         void OnDestroy() { Host.Note("DestroysInOnDisable.OnDestroy"); }
     }
 
+    public class DestroysInAwake : MonoBehaviour
+    {
+        void Awake()
+        {
+            Host.Note("DestroysInAwake.Awake");
+            Host.DestroyGameObject(this);
+        }
+        void OnEnable() { Host.Note("DestroysInAwake.OnEnable"); }
+    }
+
     public class DestroysOnLevelLoad : MonoBehaviour
     {
         void OnLevelWasLoaded(int level)
