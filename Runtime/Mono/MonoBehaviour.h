@@ -163,18 +163,19 @@ private:
     bool IsGameObjectActive() const;
     int GetExecutionOrder() const;
 
-    PPtr<MonoScript> m_Script;
-    std::string m_Name;
-    MonoScriptCache* m_ScriptCache = nullptr;
-    const std::vector<ScriptingMethodPtr>* m_Methods = nullptr; // the cache's table while there is an instance
-    CoroutineList m_ActiveCoroutines;
-    BehaviourListNode m_UpdateNode{this};
-    BehaviourListNode m_FixedUpdateNode{this};
-    BehaviourListNode m_LateUpdateNode{this};
+    // What every per-frame call reads comes first, in the cache line of the object's head.
     bool m_DidAwake = false;
     bool m_DidStart = false;
     bool m_UseGUILayout = true;
     bool m_IsDestroying = false;
+    const std::vector<ScriptingMethodPtr>* m_Methods = nullptr; // the cache's table while there is an instance
+    MonoScriptCache* m_ScriptCache = nullptr;
+    PPtr<MonoScript> m_Script;
+    std::string m_Name;
+    CoroutineList m_ActiveCoroutines;
+    BehaviourListNode m_UpdateNode{this};
+    BehaviourListNode m_FixedUpdateNode{this};
+    BehaviourListNode m_LateUpdateNode{this};
 };
 
 // The native side of MonoBehaviour.Invoke / InvokeRepeating and CancelInvoke. InvokeDelayed
