@@ -98,6 +98,20 @@ void HostSetEnabled(MonoObject* behaviour, MonoBoolean enabled)
 
 int32_t HostTagIndex(MonoString* tag) { return TagNameToIndex(ScriptingStringToCpp(tag)); }
 
+// As the generated boundary of every internal call does: a raise leaves the body through a
+// C++ exception, with the managed exception already pending.
+void HostInvoke(MonoObject* behaviour, MonoString* method, float delay, float repeatRate)
+{
+    try
+    {
+        if (MonoBehaviour* b = BehaviourOf(behaviour))
+            InvokeDelayed(*b, method, delay, repeatRate);
+    }
+    catch (const ScriptingPendingException&)
+    {
+    }
+}
+
 void RegisterInternalCalls()
 {
     RegisterAllInternalCalls_QuarnEngine();
@@ -106,6 +120,7 @@ void RegisterInternalCalls()
     mono_add_internal_call("QuarnTests.Behaviours.Host::DestroyGameObject", reinterpret_cast<const void*>(&HostDestroyGameObject));
     mono_add_internal_call("QuarnTests.Behaviours.Host::SetEnabled", reinterpret_cast<const void*>(&HostSetEnabled));
     mono_add_internal_call("QuarnTests.Behaviours.Host::TagIndex", reinterpret_cast<const void*>(&HostTagIndex));
+    mono_add_internal_call("QuarnTests.Behaviours.Host::Invoke", reinterpret_cast<const void*>(&HostInvoke));
 }
 
 class BehaviourEnvironment : public ::testing::Environment
@@ -633,6 +648,14 @@ TEST_F(ScriptComponents, InvokeCallsTheNamedMethodOnceOrRepeatedly)
     EXPECT_EQ(m_DelayedCalls->GetCallCount(), 0u);
     RunFrame();
     EXPECT_TRUE(TakeJournal().empty());
+}
+
+TEST_F(ScriptComponents, ARepeatRateAtOrBelowTheMinimumRaisesAndSchedulesNothing)
+{
+    GameObject* go = Spawn("Receiver", "Receiver");
+    EXPECT_TRUE(SendMessageToGameObject(*go, "InvokePingRepeating", nullptr));
+    EXPECT_EQ(TakeJournal(), (Journal{"QuarnException Invoke repeat rate has to be larger than 0.00001F)"}));
+    EXPECT_EQ(m_DelayedCalls->GetCallCount(), 0u);
 }
 
 TEST(InvokeRepeatRate, OnlyZeroOrMoreThanTheMinimumIsAccepted)

@@ -22,6 +22,8 @@ namespace QuarnTests.Behaviours
         public static extern void SetEnabled(MonoBehaviour behaviour, bool enabled);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int TagIndex(string tag);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void Invoke(MonoBehaviour behaviour, string method, float delay, float repeatRate);
     }
 
     public class Lifecycle : MonoBehaviour
@@ -156,6 +158,18 @@ namespace QuarnTests.Behaviours
     {
         public string text = "kept";
         void Ping() { Host.Note("Ping"); }
+        void InvokePingRepeating()
+        {
+            try
+            {
+                Host.Invoke(this, "Ping", 0.0f, 0.000005f);
+                Host.Note("scheduled");
+            }
+            catch (QuarnException e)
+            {
+                Host.Note("QuarnException " + e.Message);
+            }
+        }
         void LookUpTag()
         {
             try
