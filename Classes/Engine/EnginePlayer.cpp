@@ -209,6 +209,10 @@ PlayerStartupHooks EnginePlayer::MakeHooks()
         }
     };
     h.syncPlayerPrefs = [] { PlayerPrefs::Sync(); };
+    h.shutdownPlatformInput = [] {
+        if (QuarnAppController* controller = QuarnAppController::Shared())
+            controller->Touches().Shutdown(); // touch slots and the acceleration queue
+    };
     h.cleanupEngine = [this] { CleanupEngine(); };
     h.cleanupScripting = [this] {
         if (m_ScriptingStarted)
@@ -327,6 +331,10 @@ void EnginePlayer::PlayerCleanup()
 
 void EnginePlayer::CleanupEngine()
 {
+    // The graphics device (the main display's context) finishes its work first.
+    QuarnAppController* controller = QuarnAppController::Shared();
+    if (controller && controller->Displays() && controller->Displays()->MainDisplay().HasContext())
+        glFinish();
     WithdrawSettingsManagers();
     CleanupAllObjects();
     DestroyMessageHandler();
