@@ -33,23 +33,23 @@ bool IsFolder(const std::string& path)
 int RunTests(const std::string& dataDir, const std::string& assembly)
 {
     std::string error;
-    if (!Quarn::StartPlayerScripting(dataDir, error) || !Quarn::CreateMonoManagerFromCode(dataDir, {"QuarnEngine.dll", "", assembly}, error))
+    if (!Quarn::StartTestScripting(dataDir, {"QuarnEngine.dll", "", assembly}, error))
     {
         std::fprintf(stderr, "QuarnPlayer: the Mono runtime could not start: %s\n", error.c_str());
-        Quarn::StopPlayerScripting();
+        Quarn::StopTestScripting();
         return 1;
     }
     MonoImage* image = GetMonoManager().GetAssemblyImage(2);
     if (!image)
     {
         std::fprintf(stderr, "QuarnPlayer: the test assembly %s/Managed/%s could not be loaded\n", dataDir.c_str(), assembly.c_str());
-        Quarn::StopPlayerScripting();
+        Quarn::StopTestScripting();
         return 1;
     }
     const ManagedTestCounts counts = RunManagedTests(image);
     std::printf("%d passed, %d failed\n", counts.passed, counts.failed);
     std::fflush(stdout);
-    Quarn::StopPlayerScripting();
+    Quarn::StopTestScripting();
     // A test assembly in which nothing ran is a failed run too.
     return counts.failed == 0 && counts.passed > 0 ? 0 : 1;
 }

@@ -20,7 +20,6 @@
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Misc/TimeManager.h"
-#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Registration/RegisterAllClasses.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/ThreadHelpers.h"
@@ -243,8 +242,9 @@ bool EnginePlayer::InitializeScripting(const std::string& managedPath)
         return true;
     const std::string dataDir = managedPath.substr(0, managedPath.rfind('/'));
     std::string error;
+    m_DataPath = dataDir;
     m_ScriptingStarted = true;
-    if (!StartPlayerScripting(dataDir, error) || !StartPlayerAssemblies(dataDir, error))
+    if (!StartPlayerScripting(dataDir, error))
     {
         std::printf("QuarnPlayer: the Mono runtime could not start: %s\n", error.c_str());
         StopPlayerScripting();
@@ -269,14 +269,19 @@ void EnginePlayer::InitializeEngine()
     InitializeGlobalManagerTable();
     EnsureShellScreenManager();
     CallInitializeClassCallbacks();
-    // A Mono manager made from code before the classes existed maps them now.
-    if (IsMonoManagerCreated())
-        GetMonoManager().RebuildClassIDToScriptingClass();
 }
 
 bool EnginePlayer::PlayerInitEngineGraphics()
 {
-    const bool ok = m_Startup.PlayerInitEngineGraphics();
+    bool ok = m_Startup.PlayerInitEngineGraphics();
+    // The Mono manager loaded its assemblies when it was read from "mainData"; the player
+    // cannot run without the engine module.
+    std::string error;
+    if (ok && m_ScriptingStarted && !PlayerAssembliesLoaded(m_DataPath, error))
+    {
+        std::printf("QuarnPlayer: the Mono runtime could not start: %s\n", error.c_str());
+        ok = false;
+    }
     m_Timings.engine = SinceStart();
     return ok;
 }

@@ -27,8 +27,8 @@ struct EnginePlayerOptions
 // Seconds from the process start to the end of each start-up stage (0 until it ends).
 struct StartupTimings
 {
-    double runtime = 0;     // runtime set-up and scripting start
-    double engine = 0;      // engine without and with graphics, with the graphics device
+    double runtime = 0;     // runtime set-up and scripting start (root domain, internal calls)
+    double engine = 0;      // engine without and with graphics (with the graphics device and the assemblies)
     double firstLevel = 0;  // first level loaded
     double firstFrame = 0;  // first frame presented
 };
@@ -112,6 +112,7 @@ private:
     GlobalManagerInput m_GlobalInput{m_EngineInput};
     NativeScriptMessageReceiver m_Receiver;
     StartupTimings m_Timings;
+    std::string m_DataPath; // the data folder the runtime started on
     bool m_ScriptingStarted = false;
     bool m_InsideFrame = false;
     int m_Frame = 0;

@@ -1,19 +1,30 @@
 #include "Classes/Engine/EngineScripting.h"
 
 #include "Registration/QuarnEngineRegistration.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Registration/RegisterAllClasses.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
-
-#include <memory>
+#include "Runtime/Threads/ThreadHelpers.h"
+#include "Runtime/Utilities/StaticInitCallbacks.h"
 
 namespace Quarn
 {
 namespace
 {
-std::unique_ptr<MonoManager> g_CodeMonoManager;
+MonoManager* g_TestMonoManager = nullptr;
+bool g_TestObjectModel = false;
+
+std::string EngineModuleError(const std::string& dataDir, const MonoManager* manager)
+{
+    const std::string name = manager && !manager->GetAssemblyNames().empty() ? manager->GetAssemblyNames()[0] : std::string("(none)");
+    return "the engine module " + dataDir + "/Managed/" + name + " could not be loaded";
 }
+} // namespace
 
 bool StartPlayerScripting(const std::string& dataDir, std::string& error)
 {
@@ -28,26 +39,54 @@ bool StartPlayerScripting(const std::string& dataDir, std::string& error)
     return true;
 }
 
-bool CreateMonoManagerFromCode(const std::string& dataDir, std::vector<std::string> assemblyNames, std::string& error)
+void StopPlayerScripting()
 {
-    g_CodeMonoManager = std::make_unique<MonoManager>(std::move(assemblyNames));
-    if (!g_CodeMonoManager->ReloadAssembly())
+    RemoveScriptingObjectModelHooks();
+    CleanupScripting();
+}
+
+bool PlayerAssembliesLoaded(const std::string& dataDir, std::string& error)
+{
+    const MonoManager* manager = GetMonoManagerPtr();
+    if (manager && manager->GetEngineImage())
+        return true;
+    error = EngineModuleError(dataDir, manager);
+    return false;
+}
+
+bool StartTestScripting(const std::string& dataDir, std::vector<std::string> assemblyNames, std::string& error)
+{
+    g_TestObjectModel = true;
+    InitializeMainThreadID();
+    RunStaticInitCallbacks();
+    RegisterAllClasses();
+    InitializeAllClasses();
+    CreateMessageHandler();
+    CallInitializeClassCallbacks();
+    CallPostInitializeClassCallbacks();
+    GetMessageHandler().Initialize();
+    if (!StartPlayerScripting(dataDir, error))
+        return false;
+    g_TestMonoManager = CreateMonoManagerFromCode(std::move(assemblyNames));
+    if (!g_TestMonoManager || !g_TestMonoManager->ReloadAssembly())
     {
-        error = "the engine module " + dataDir + "/Managed/" + g_CodeMonoManager->GetAssemblyNames()[0] + " could not be loaded";
+        error = EngineModuleError(dataDir, g_TestMonoManager);
         return false;
     }
     return true;
 }
 
-bool StartPlayerAssemblies(const std::string& dataDir, std::string& error)
+void StopTestScripting()
 {
-    return CreateMonoManagerFromCode(dataDir, {"QuarnEngine.dll", "", "Assembly-CSharp-firstpass.dll", "Assembly-CSharp.dll"}, error);
-}
-
-void StopPlayerScripting()
-{
-    g_CodeMonoManager.reset();
-    RemoveScriptingObjectModelHooks();
-    CleanupScripting();
+    if (!g_TestObjectModel)
+        return;
+    g_TestObjectModel = false;
+    if (g_TestMonoManager)
+        DestroySingleObject(g_TestMonoManager);
+    g_TestMonoManager = nullptr;
+    StopPlayerScripting();
+    DestroyMessageHandler();
+    CleanupAllClasses();
+    RunStaticShutdownCallbacks();
 }
 } // namespace Quarn

@@ -1,5 +1,7 @@
 // The player's managed runtime: start-up on the bundle's Managed folder (root domain, internal
-// calls, the object model's scripting hooks), the Mono manager and the runtime's clean-up.
+// calls, the object model's scripting hooks) and the runtime's clean-up. The assemblies are
+// loaded by the Mono manager (global manager slot 5) when "mainData" gives it to the engine.
+// Also the stand-alone runtime of a managed test run.
 #pragma once
 
 #include <string>
@@ -12,16 +14,17 @@ namespace Quarn
 // Starts the runtime with the Managed folder of `dataDir` as assembly path and config path.
 // On failure `error` says why and the runtime is left to StopPlayerScripting.
 bool StartPlayerScripting(const std::string& dataDir, std::string& error);
-
-// A Mono manager made from code with these assembly entries, its assemblies loaded; false with
-// `error` when the engine module (entry 0) could not be loaded.
-bool CreateMonoManagerFromCode(const std::string& dataDir, std::vector<std::string> assemblyNames, std::string& error);
-
-// The player's assemblies while the data file does not carry the Mono manager: made from code
-// right after the runtime starts, with the engine module and the game's script modules.
-bool StartPlayerAssemblies(const std::string& dataDir, std::string& error);
-
-// Destroys a Mono manager made from code, removes the object model's hooks and ends the runtime
-// (for good: one runtime per process).
+// Removes the object model's hooks and ends the runtime (for good: one runtime per process).
 void StopPlayerScripting();
+
+// Whether the Mono manager of the global managers has loaded the engine module; else `error`
+// names the module that could not be loaded.
+bool PlayerAssembliesLoaded(const std::string& dataDir, std::string& error);
+
+// A runtime without the engine, for running managed tests: the object model with every class,
+// the runtime, and a Mono manager made from code with these assembly entries, its assemblies
+// loaded. False with `error` when the runtime or the engine module (entry 0) failed; either
+// way StopTestScripting undoes it.
+bool StartTestScripting(const std::string& dataDir, std::vector<std::string> assemblyNames, std::string& error);
+void StopTestScripting();
 } // namespace Quarn

@@ -121,11 +121,11 @@ TEST_F(EngineStart, TheFirstLevelAndTheGlobalManagersComeFromMainData)
         EXPECT_EQ(parent ? parent->GetGameObject().GetName() : std::string(), d.parent < 0 ? "" : kFirstScene[d.parent].name);
     }
     EXPECT_EQ(GetLoadedLevel(), 0);
-    for (int slot : {kPlayerSettings, kInputManager, kTagManager, kGraphicsSettings, kTimeManager, kDelayedCallManager, kBuildSettings,
-                     kQualitySettings})
+    for (int slot : {kPlayerSettings, kInputManager, kTagManager, kMonoManager, kGraphicsSettings, kTimeManager, kDelayedCallManager,
+                     kBuildSettings, kQualitySettings})
         EXPECT_NE(GetGlobalManagerPointer(slot), nullptr) << GetGlobalManagerSlotName(slot);
     // Each manager exists once: loading the first scene from the same file leaves them alone.
-    for (int classID : {129, 13, 141, 30, 47, 5, 78})
+    for (int classID : {129, 13, 141, 30, 47, 5, 78, 116})
         EXPECT_EQ(Object::FindInstanceIDsOfType(classID, nullptr, false), 1) << Object::ClassNameForID(classID);
     EXPECT_EQ(GetBuildSettingsPtr(), GetGlobalManagerPointer(kBuildSettings)) << "the settings accessors follow the slots";
     EXPECT_EQ(GetBuildSettings().GetLevelName(0), kFirstLevelName);

@@ -1,7 +1,9 @@
 // Runs the real player as a child process: exit codes, the headless frame and the
 // windowed path under Xvfb.
 #include "Classes/PlayerOptions.h"
+#include "Data/FirstScene.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Tools/BundleBuilder/BundleClasses.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -10,6 +12,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -84,7 +87,8 @@ void ExpectClearColour(const fs::path& png)
     }
 }
 // A data folder with the sample bundle's managed assemblies and, when `managerClassIDs` is not
-// empty, a "mainData" holding those settings managers made from code.
+// empty, a "mainData" holding those global managers made from code (the Mono manager with the
+// sample's assembly entries).
 fs::path MakeDataFolder(const char* name, const std::vector<int>& managerClassIDs)
 {
     const fs::path folder = TempFile(name);
@@ -105,6 +109,8 @@ fs::path MakeDataFolder(const char* name, const std::vector<int>& managerClassID
         {
             Object* manager = Object::CreateByClassID(classID, 0, kMemBaseObject, kCreateObjectDefault);
             manager->Reset();
+            if (classID == MonoManager::kClassID)
+                static_cast<MonoManager*>(manager)->SetAssemblyNames(std::vector<std::string>(std::begin(kAssemblyNames), std::end(kAssemblyNames)));
             writer.AddObject(*manager, pathID++);
             made.push_back(manager);
         }
@@ -167,14 +173,19 @@ TEST(PlayerSmoke, RunTestsOfAMissingAssemblyExitsWithCode1)
     EXPECT_EQ(RunCommand(Player() + " --run-tests ../NoSuchTests.dll --data " + DataDir()).exitCode, 2);
 }
 
+// The sample bundle's data files without its Managed folder: the Mono manager read from
+// "mainData" finds no engine module.
 TEST(PlayerSmoke, MissingManagedModuleExitsWithCode1)
 {
-    const fs::path empty = TempFile("empty-data");
-    fs::create_directories(empty);
-    const RunResult r = RunCommand(Player() + " --headless --frames 1 --data " + empty.string());
-    fs::remove_all(empty);
+    const fs::path noModules = TempFile("no-modules");
+    fs::create_directories(noModules);
+    for (const char* file : {"mainData", "sharedassets0.assets"})
+        fs::copy_file(fs::path(DataDir()) / file, noModules / file);
+    const RunResult r = RunCommand(Player() + " --headless --frames 1 --data " + noModules.string());
+    fs::remove_all(noModules);
     EXPECT_EQ(r.exitCode, 1) << r.output;
-    EXPECT_NE(r.output.find("Mono runtime could not start"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Mono runtime could not start: the engine module"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Ran "), std::string::npos) << "no frame runs: " << r.output;
 }
 
 TEST(PlayerSmoke, HeadlessFramesClearToTheClearColour)
@@ -264,11 +275,11 @@ TEST(PlayerSmoke, EngineStartFailuresPrintTheirLinesAndExitWithCode1)
     }
 }
 
-// A data file with the settings managers alone starts: the other global managers are made
-// from code, and the first scene is empty.
+// A data file with the settings managers and the Mono manager alone starts: the other global
+// managers are made from code, and the first scene is empty.
 TEST(PlayerSmoke, MissingGlobalManagersAreMadeFromCode)
 {
-    const fs::path folder = MakeDataFolder("settings-only", {129, 13, 141, 30, 47});
+    const fs::path folder = MakeDataFolder("settings-only", {129, 13, 141, 30, 47, 116});
     const RunResult r = RunCommand(Player() + " --headless --frames 3 --data " + folder.string() + " --screenshot /dev/null");
     fs::remove_all(folder);
     EXPECT_EQ(r.exitCode, 0) << r.output;

@@ -11,6 +11,7 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Transform/Transform.h"
@@ -36,7 +37,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks_QualitySettings();
     RegisterClassCallbacks_TagManager();
     RegisterClassCallbacks_DelayedCallManager();
-
+    RegisterClassCallbacks_MonoManager();
     RegisterClassCallbacks_PlayerSettings();
     RegisterClassCallbacks_BuildSettings();
 }
