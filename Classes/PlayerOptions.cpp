@@ -12,6 +12,7 @@ const char* PlayerUsage()
            "  --frames N         run N frames, then quit (headless default: 60)\n"
            "  --screenshot FILE  save the last frame as PNG (headless default: last-frame.png)\n"
            "  --input FILE       play a scripted input timeline (timed touches and keys)\n"
+           "  --timings          print how long the start-up stages took, up to the first presented frame\n"
            "  --run-tests ASSEMBLY  run the tests of a managed test assembly in the Managed folder,\n"
            "                     print \"N passed, N failed\" and exit (1 when any failed)\n"
            "  --help             show this text\n"
@@ -37,6 +38,8 @@ bool ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptions& out
             out.help = true;
         else if (a == "--headless")
             out.headless = true;
+        else if (a == "--timings")
+            out.timings = true;
         else if (a == "--data")
         {
             if (!value("--data", out.dataDir))

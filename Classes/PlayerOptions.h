@@ -16,6 +16,7 @@ struct PlayerOptions
     std::string screenshot;   // where to save the last frame as PNG; empty: default when headless
     std::string input;        // a scripted input timeline to play; empty: none
     bool help = false;
+    bool timings = false;     // print the start-up stages' times
     std::string runTests;     // a test assembly in the Managed folder: run its tests, print the counts, exit
 };
 

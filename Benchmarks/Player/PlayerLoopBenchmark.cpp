@@ -1,7 +1,6 @@
 // Cost of one empty frame: the player loop over the time, input and screen managers with no
 // modules and no graphics device, without a scene and with 10,000 game objects (no scripts)
 // whose behaviour and delayed-call phases run through the game-code phases.
-#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/GameCode/GameCodePlayerLoop.h"
 #include "Runtime/Input/InputManager.h"
@@ -42,7 +41,6 @@ void BM_PlayerLoopWith10000GameObjects(benchmark::State& state)
 {
     static const bool s_Scene = [] {
         StartBundleObjectModel();
-        CreateBehaviourManagers(); // the behaviour class's start-up callback, which the bundle classes leave out
         for (int i = 0; i < 10000; ++i)
             CreateGameObjectWithTransform("Piece");
         return true;

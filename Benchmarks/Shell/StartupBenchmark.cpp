@@ -1,8 +1,8 @@
-// Time from process start to the first presented frame of the headless player, with the
-// break-down the player's own lines allow: the runtime start and launch (up to the
-// application's launch line), scripting (up to "Mono runtime started"), the graphics device (up
-// to "OpenGL ES started"), and the first level and the first presented frame (up to "Ran 3
-// frames": frame 3 is the first one presented, and the player stops right after it).
+// Time from process start to the first presented frame of the headless player on the sample
+// bundle (frame 3 is the first one presented; the player stops right after it), with the
+// break-down the player prints with --timings: loading the executable (spawn to main), the
+// runtime and scripting start, the engine start (without graphics, the graphics device, with
+// graphics and the global managers), the first level, and the first presented frame.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -23,7 +24,10 @@ using Clock = std::chrono::steady_clock;
 
 struct Marks
 {
-    double launched = -1, scripting = -1, graphics = -1, firstFrame = -1;
+    // Milliseconds from the player's main to the end of each stage, as it prints them.
+    double runtime = -1, engine = -1, level = -1, frame = -1;
+    // Seconds from the spawn to the first presented frame.
+    double firstFrame = -1;
     bool ok = false;
 };
 
@@ -40,7 +44,7 @@ Marks RunPlayerOnce()
     posix_spawn_file_actions_addclose(&actions, out[0]);
     // Line-buffered standard output, so that every line arrives when it is printed.
     std::vector<std::string> args = {"stdbuf", "-oL", QUARN_PLAYER_PATH, "--headless", "--frames", "3", "--data", QUARN_DATA_PATH,
-                                     "--screenshot", "/dev/null"};
+                                     "--screenshot", "/dev/null", "--timings"};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -60,33 +64,30 @@ Marks RunPlayerOnce()
     ssize_t n;
     while ((n = ::read(out[0], buf, sizeof(buf))) > 0)
     {
-        const double t = std::chrono::duration<double>(Clock::now() - start).count();
         pending.append(buf, static_cast<size_t>(n));
         size_t eol;
         while ((eol = pending.find('\n')) != std::string::npos)
         {
             const std::string line = pending.substr(0, eol);
             pending.erase(0, eol + 1);
-            if (line.rfind("-> applicationDidFinishLaunching()", 0) == 0)
-                m.launched = t;
-            else if (line.rfind("Mono runtime started", 0) == 0)
-                m.scripting = t;
-            else if (line.rfind("OpenGL ES started", 0) == 0)
-                m.graphics = t;
-            else if (line.rfind("Ran 3 frames", 0) == 0)
-                m.firstFrame = t;
+            long long stamp = 0;
+            if (std::sscanf(line.c_str(),
+                            "Start-up: runtime %lf ms, engine %lf ms, first level %lf ms, first frame %lf ms after the process started "
+                            "(first frame at monotonic %lld ns)",
+                            &m.runtime, &m.engine, &m.level, &m.frame, &stamp) == 5)
+                m.firstFrame = std::chrono::duration<double>(Clock::time_point(std::chrono::nanoseconds(stamp)) - start).count();
         }
     }
     ::close(out[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    m.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && m.launched >= 0 && m.scripting >= 0 && m.graphics >= 0 && m.firstFrame >= 0;
+    m.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && m.firstFrame > 0 && m.frame > 0;
     return m;
 }
 
 void BM_StartupToFirstPresentedFrame(benchmark::State& state)
 {
-    double launch = 0, scripting = 0, graphics = 0, level = 0;
+    double load = 0, runtime = 0, engine = 0, level = 0, frame = 0;
     int runs = 0;
     for (auto _ : state)
     {
@@ -97,18 +98,20 @@ void BM_StartupToFirstPresentedFrame(benchmark::State& state)
             return;
         }
         state.SetIterationTime(m.firstFrame);
-        launch += m.launched;
-        scripting += m.scripting - m.launched;
-        graphics += m.graphics - m.scripting;
-        level += m.firstFrame - m.graphics;
+        load += m.firstFrame - m.frame / 1000;
+        runtime += m.runtime / 1000;
+        engine += (m.engine - m.runtime) / 1000;
+        level += (m.level - m.engine) / 1000;
+        frame += (m.frame - m.level) / 1000;
         ++runs;
     }
     if (runs > 0)
     {
-        state.counters["runtime_and_launch_ms"] = 1000 * launch / runs;
-        state.counters["scripting_ms"] = 1000 * scripting / runs;
-        state.counters["gfx_device_ms"] = 1000 * graphics / runs;
-        state.counters["level_and_first_frame_ms"] = 1000 * level / runs;
+        state.counters["load_executable_ms"] = 1000 * load / runs;
+        state.counters["runtime_and_scripting_ms"] = 1000 * runtime / runs;
+        state.counters["engine_ms"] = 1000 * engine / runs;
+        state.counters["first_level_ms"] = 1000 * level / runs;
+        state.counters["first_frame_ms"] = 1000 * frame / runs;
     }
 }
 BENCHMARK(BM_StartupToFirstPresentedFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -1,11 +1,18 @@
 // Runs the real player as a child process: exit codes, the headless frame and the
 // windowed path under Xvfb.
 #include "Classes/PlayerOptions.h"
+#include "Data/FirstScene.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Tools/BundleBuilder/BundleClasses.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -79,6 +86,41 @@ void ExpectClearColour(const fs::path& png)
         EXPECT_EQ(p[3], 255) << x << "," << y;
     }
 }
+// A data folder with the sample bundle's managed assemblies and, when `managerClassIDs` is not
+// empty, a "mainData" holding those global managers made from code (the Mono manager with the
+// sample's assembly entries).
+fs::path MakeDataFolder(const char* name, const std::vector<int>& managerClassIDs)
+{
+    const fs::path folder = TempFile(name);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::create_directory_symlink(fs::path(DataDir()) / "Managed", folder / "Managed");
+    if (managerClassIDs.empty())
+        return folder;
+    static const bool started = (StartBundleObjectModel(), true);
+    (void)started;
+    new PathNamePersistentManager();
+    const std::string mainData = (folder / "mainData").string();
+    std::vector<Object*> made;
+    {
+        SerializedFileWriter writer(mainData);
+        int pathID = 1;
+        for (int classID : managerClassIDs)
+        {
+            Object* manager = Object::CreateByClassID(classID, 0, kMemBaseObject, kCreateObjectDefault);
+            manager->Reset();
+            if (classID == MonoManager::kClassID)
+                static_cast<MonoManager*>(manager)->SetAssemblyNames(std::vector<std::string>(std::begin(kAssemblyNames), std::end(kAssemblyNames)));
+            writer.AddObject(*manager, pathID++);
+            made.push_back(manager);
+        }
+        writer.WriteToDisk(mainData);
+    }
+    for (Object* manager : made)
+        DestroySingleObject(manager);
+    DestroyPersistentManager();
+    return folder;
+}
 } // namespace
 
 TEST(PlayerOptions, ParsesAndRefuses)
@@ -131,14 +173,19 @@ TEST(PlayerSmoke, RunTestsOfAMissingAssemblyExitsWithCode1)
     EXPECT_EQ(RunCommand(Player() + " --run-tests ../NoSuchTests.dll --data " + DataDir()).exitCode, 2);
 }
 
+// The sample bundle's data files without its Managed folder: the Mono manager read from
+// "mainData" finds no engine module.
 TEST(PlayerSmoke, MissingManagedModuleExitsWithCode1)
 {
-    const fs::path empty = TempFile("empty-data");
-    fs::create_directories(empty);
-    const RunResult r = RunCommand(Player() + " --headless --frames 1 --data " + empty.string());
-    fs::remove_all(empty);
+    const fs::path noModules = TempFile("no-modules");
+    fs::create_directories(noModules);
+    for (const char* file : {"mainData", "sharedassets0.assets"})
+        fs::copy_file(fs::path(DataDir()) / file, noModules / file);
+    const RunResult r = RunCommand(Player() + " --headless --frames 1 --data " + noModules.string());
+    fs::remove_all(noModules);
     EXPECT_EQ(r.exitCode, 1) << r.output;
-    EXPECT_NE(r.output.find("Mono runtime could not start"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Mono runtime could not start: the engine module"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Ran "), std::string::npos) << "no frame runs: " << r.output;
 }
 
 TEST(PlayerSmoke, HeadlessFramesClearToTheClearColour)
@@ -199,4 +246,60 @@ TEST(PlayerSmoke, TerminationSignalEndsAHeadlessRunThroughTheTerminatePath)
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("-> applicationWillTerminate()"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("Ran "), std::string::npos) << r.output;
+}
+
+// The engine start fails without "mainData" and without a settings manager it must preload
+// (here the build settings, slot 10): the line of the failing step, then code 1.
+TEST(PlayerSmoke, EngineStartFailuresPrintTheirLinesAndExitWithCode1)
+{
+    struct Case
+    {
+        const char* folder;
+        std::vector<int> managers;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"no-main-data", {}, "No mainData file was found, quitting player!\n"},
+        {"no-build-settings", {129, 13, 30, 47, 5, 78},
+         "PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #10   i=2\n"},
+    };
+    for (const Case& c : cases)
+    {
+        const fs::path folder = MakeDataFolder(c.folder, c.managers);
+        const RunResult r = RunCommand(Player() + " --headless --frames 1 --data " + folder.string());
+        fs::remove_all(folder);
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        EXPECT_NE(r.output.find(c.line), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("   engine intialization failed\n"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("Ran "), std::string::npos) << "no frame runs: " << r.output;
+    }
+}
+
+// A data file with the settings managers and the Mono manager alone starts: the other global
+// managers are made from code, and the first scene is empty.
+TEST(PlayerSmoke, MissingGlobalManagersAreMadeFromCode)
+{
+    const fs::path folder = MakeDataFolder("settings-only", {129, 13, 141, 30, 47, 116});
+    const RunResult r = RunCommand(Player() + " --headless --frames 3 --data " + folder.string() + " --screenshot /dev/null");
+    fs::remove_all(folder);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("Loading manager failed, creating from code 5\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Ran 3 frames"), std::string::npos) << r.output;
+}
+
+TEST(PlayerSmoke, TimingsOptionPrintsTheStartUpStages)
+{
+    const RunResult r = RunCommand(Player() + " --headless --frames 3 --timings --data " + DataDir() + " --screenshot /dev/null");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const size_t at = r.output.find("Start-up: runtime ");
+    ASSERT_NE(at, std::string::npos) << r.output;
+    double runtime = 0, engine = 0, level = 0, frame = 0;
+    ASSERT_EQ(std::sscanf(r.output.c_str() + at, "Start-up: runtime %lf ms, engine %lf ms, first level %lf ms, first frame %lf ms", &runtime,
+                          &engine, &level, &frame),
+              4)
+        << r.output;
+    EXPECT_GT(runtime, 0);
+    EXPECT_LE(runtime, engine);
+    EXPECT_LE(engine, level);
+    EXPECT_LE(level, frame);
 }

@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/AwakeAfterLoadQueue.h"
 #include "Runtime/Serialize/IDCollectorFunctor.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -23,6 +24,9 @@ namespace
 // The hide flag that shields an object from the level teardown.
 constexpr int kSurviveLevelLoadFlag = 4;
 constexpr int kTransformClassID = 4;
+constexpr int kLevelGameManagerClassID = 3;
+constexpr int kGlobalGameManagerClassID = 6;
+constexpr int kLightmapSettingsClassID = 157;
 
 PostLevelLoadFunction gPostLevelLoad = nullptr;
 
@@ -175,8 +179,27 @@ void FinishLevelLoadAdditive(const std::string& levelPath, AwakeAfterLoadQueue& 
 bool LoadLevelObjects(const std::string& levelPath, int index, LevelLoadMode mode)
 {
     PersistentManager& manager = GetPersistentManager();
+    // The scene's objects: never the global managers (the first data file holds them, and they
+    // are loaded already), and in an additive load no level manager but the lightmap settings.
+    std::vector<int> pathIDs;
+    manager.Lock();
+    if (SerializedFile* file = manager.GetSerializedFile(levelPath))
+    {
+        std::vector<int> all;
+        file->GetAllFileIDs(all);
+        for (int pathID : all)
+        {
+            const int classID = file->GetClassID(pathID);
+            if (IsDerivedFromClassID(classID, kGlobalGameManagerClassID))
+                continue;
+            if (mode == kLevelLoadAdditive && IsDerivedFromClassID(classID, kLevelGameManagerClassID) && classID != kLightmapSettingsClassID)
+                continue;
+            pathIDs.push_back(pathID);
+        }
+    }
+    manager.Unlock();
     std::vector<int> ids;
-    if (manager.LoadFileObjectsOnLoadingThread(levelPath, nullptr, ids, -1, true, nullptr))
+    if (manager.LoadFileObjectsOnLoadingThread(levelPath, pathIDs.data(), ids, int(pathIDs.size()), true, nullptr))
     {
         ErrorString(FormatString("Level file '%s' couldn't be read.", levelPath.c_str()));
         return false;

@@ -184,3 +184,32 @@ TEST_F(LevelIntegrationTest, AStreamedLevelLoadedByNameBecomesTheLoadedLevel)
     EXPECT_EQ(GetLoadedLevelName(), "Bonus");
     EXPECT_TRUE(GetLoadedLevelState().pendingStreamedLevelName.empty());
 }
+
+// A level file that also holds a global manager, as the first data file does: a level load
+// reads the scene's objects and leaves the manager in the file.
+TEST_F(LevelIntegrationTest, LevelLoadsLeaveTheGlobalManagersOfTheirFileAlone)
+{
+    constexpr int kTimeManager = 5;
+    Object* manager = Object::CreateByClassID(kTimeManager, 0, kMemBaseObject, kCreateObjectDefault);
+    manager->Reset();
+    Quarn::GameObject* go = TestClasses::MakeGameObject("BesideTheManager", {kTransform});
+    {
+        SerializedFileWriter writer("level1");
+        writer.AddObject(*manager, 1);
+        writer.AddObject(*go, 2);
+        writer.AddObject(go->GetComponentAtIndex(0), 3);
+        ASSERT_TRUE(writer.WriteToDisk("level1"));
+    }
+    DestroyObjectWithLock(manager);
+    DestroyAllGameObjects();
+    RestartManager();
+    GetPersistentManager().GetRemapper().m_HighestID = 100000;
+    for (LevelLoadMode mode : {kLevelLoadReplace, kLevelLoadAdditive})
+    {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(LoadLevelObjects("level1", 1, mode));
+        EXPECT_TRUE(LiveGameObjects().count("BesideTheManager"));
+        EXPECT_EQ(Object::FindInstanceIDsOfType(kTimeManager, nullptr, false), 0);
+        DestroyAllGameObjects();
+    }
+}

@@ -1,0 +1,389 @@
+#include "Classes/Engine/EnginePlayer.h"
+
+#include "Classes/Engine/EngineCleanup.h"
+#include "Classes/Engine/EngineScripting.h"
+#include "Classes/QuarnAppController.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/CallbackArray.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Export/Screenshot.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Jobs/JobScheduler.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/LevelLoading.h"
+#include "Runtime/Misc/ModuleInterfaces.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/ScreenManager.h"
+#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Registration/RegisterAllClasses.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Threads/ThreadHelpers.h"
+#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/PlayerPrefs.h"
+#include "Runtime/Utilities/StaticInitCallbacks.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace Quarn
+{
+namespace
+{
+// The colour every frame is cleared to.
+constexpr float kClearColor[4] = {0.125f, 0.25f, 0.5f, 1.0f};
+// The first data file: the settings managers, the global managers and the first level.
+constexpr const char* kMainData = "mainData";
+
+InputManager* GlobalInputManager() { return static_cast<InputManager*>(GetGlobalManagerPointer(kInputManager)); }
+TimeManager* GlobalTimeManager() { return static_cast<TimeManager*>(GetGlobalManagerPointer(kTimeManager)); }
+::PlayerSettings* GlobalPlayerSettings() { return static_cast<::PlayerSettings*>(GetGlobalManagerPointer(kPlayerSettings)); }
+
+// The settings accessors of the engine's units follow the global manager slots.
+void PublishSettingsManagers()
+{
+    SetPlayerSettingsPtr(GlobalPlayerSettings());
+    SetBuildSettingsPtr(static_cast<BuildSettings*>(GetGlobalManagerPointer(kBuildSettings)));
+    SetQualitySettingsPtr(static_cast<QualitySettings*>(GetGlobalManagerPointer(kQualitySettings)));
+}
+
+void WithdrawSettingsManagers()
+{
+    SetPlayerSettingsPtr(nullptr);
+    SetBuildSettingsPtr(nullptr);
+    SetQualitySettingsPtr(nullptr);
+}
+
+// The global-manager loader's error arrives framed as "PlayerLoadGlobalManagers: <text>\n"; the
+// start-up step frames the bare text itself.
+std::string BareLoaderError(std::string text)
+{
+    const std::string prefix = "PlayerLoadGlobalManagers: ";
+    if (text.compare(0, prefix.size(), prefix) == 0)
+        text.erase(0, prefix.size());
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
+}
+
+bool SaveFrame(int width, int height, const std::string& path)
+{
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    std::string error;
+    if (!WriteScreenshotPng(path, pixels.data(), width, height, error))
+    {
+        std::fprintf(stderr, "Could not save the screenshot: %s\n", error.c_str());
+        return false;
+    }
+    std::error_code ec;
+    const std::filesystem::path shown = std::filesystem::absolute(path, ec);
+    std::printf("Saved the last frame to %s\n", ec ? path.c_str() : shown.c_str());
+    return true;
+}
+} // namespace
+
+::InputManager& GlobalManagerInput::Target() const
+{
+    InputManager* input = GlobalInputManager();
+    return input ? *input : m_StandIn;
+}
+
+void GlobalManagerInput::GetMousePosition(float& x, float& y) const
+{
+    x = Target().GetMousePositionX();
+    y = Target().GetMousePositionY();
+}
+
+void GlobalManagerInput::GetMouseDelta(float& dx, float& dy, float& dz) const
+{
+    const float* d = Target().GetMouseDelta();
+    dx = d[0], dy = d[1], dz = d[2];
+}
+
+std::vector<EmulatedMouseEvent> GlobalManagerInput::TakeMouseEvents()
+{
+    std::vector<EmulatedMouseEvent> events;
+    events.swap(m_Events);
+    return events;
+}
+
+EnginePlayer::EnginePlayer(EnginePlayerOptions options) : m_Options(std::move(options)), m_Startup(MakeHooks())
+{
+    SetActivePlayerStartup(&m_Startup);
+}
+
+EnginePlayer::~EnginePlayer() { SetActivePlayerStartup(nullptr); }
+
+double EnginePlayer::SinceStart() const
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_Options.processStart).count();
+}
+
+PlayerStartupHooks EnginePlayer::MakeHooks()
+{
+    PlayerStartupHooks h;
+    h.recordMainThread = InitializeMainThreadID;
+    h.initializeThreadMemory = InitializeThreadMemory;
+    h.runStaticInitCallbacks = RunStaticInitCallbacks;
+    h.runStaticDestroyCallbacks = RunStaticShutdownCallbacks;
+    h.clearCurrentDirectory = [] { SetCurrentDirectoryString(""); };
+    h.frameMaintenanceCleanup = [] { GetMemoryLabelManager().FrameMaintenance(true); };
+    h.cleanupThreadMemory = CleanupThreadMemory;
+    h.registerAtExit = [](void (*f)()) { std::atexit(f); };
+
+    h.fileExists = [](const std::string& path) { return FileExists(path); };
+    h.createPersistentManager = [] { new PathNamePersistentManager(); }; // owned by the process, see DestroyPersistentManager
+    h.setCurrentDirectory = [](const std::string& folder) { SetCurrentDirectoryString(folder); };
+    h.setPathRemap = [](const std::string& from, const std::string& to) { GetPersistentManager().SetPathRemap(from, to); };
+    h.initializeEngine = [this] { InitializeEngine(); };
+    h.preloadSettingsManagers = [] {
+        const std::string error = PreloadGlobalManagers(kMainData);
+        PublishSettingsManagers();
+        return error;
+    };
+
+    h.initializeEngineGraphics = [this] { InitializeEngineGraphics(); };
+    h.loadGlobalManagers = [] {
+        const std::string error = PlayerLoadGlobalManagers(kMainData);
+        PublishSettingsManagers();
+        return BareLoaderError(error);
+    };
+
+    h.hasBuildSettings = [] { return GetGlobalManagerPointer(kBuildSettings) != nullptr; };
+    h.setAudioPause = [](bool paused) {
+        if (IAudio* audio = GetIAudio())
+            audio->SetPause(paused);
+    };
+    h.markTimeSecondFrame = [] {
+        if (TimeManager* time = GlobalTimeManager())
+            time->SetPausedFlag();
+    };
+    h.releaseCursorForPause = [] {
+        if (ScreenManager* screen = GetScreenManagerPtr())
+        {
+            screen->SetCursorInside(false);
+            screen->SetCursorLockPermitted(false);
+        }
+    };
+    h.sendApplicationPause = [](bool paused) {
+        MessageData data(kMessageValueBool, paused ? 1 : 0);
+        SendMessageToAllActiveGameObjects(kApplicationPause, data);
+    };
+
+    h.hasPlayerSettings = [] { return GlobalPlayerSettings() != nullptr; };
+    h.setShouldQuit = [] {
+        if (InputManager* input = GlobalInputManager())
+            input->SetShouldQuit(true);
+    };
+    h.sendApplicationQuit = [] {
+        MessageData data;
+        SendMessageToAllActiveGameObjects(kApplicationQuit, data);
+    };
+    h.stopVideoTextures = [] {
+        if (IAudio* audio = GetIAudio())
+            audio->StopVideoTextures();
+    };
+    h.shutdownNetworkManagers = [] {
+        for (int slot : {kNetworkManager, kMasterServerInterface})
+            if (Object* manager = GetGlobalManagerPointer(slot))
+                static_cast<GameManager*>(manager)->OnShutdownHook();
+    };
+    h.resetCursor = [] {
+        if (ScreenManager* screen = GetScreenManagerPtr())
+        {
+            screen->SetCursorVisible(true);
+            screen->SetCursorInside(false);
+            screen->SetCursorLocked(false);
+            screen->SetCursorLockPermitted(false);
+        }
+    };
+    h.syncPlayerPrefs = [] { PlayerPrefs::Sync(); };
+    h.shutdownPlatformInput = [] {
+        if (QuarnAppController* controller = QuarnAppController::Shared())
+            controller->Touches().Shutdown(); // touch slots and the acceleration queue
+    };
+    h.cleanupEngine = [this] { CleanupEngine(); };
+    h.cleanupScripting = [this] {
+        if (m_ScriptingStarted)
+            StopPlayerScripting();
+        m_ScriptingStarted = false;
+    };
+    h.destroyPersistentManager = DestroyPersistentManager;
+
+    h.getRunInBackgroundSetting = [] { return GlobalPlayerSettings() && GlobalPlayerSettings()->runInBackground; };
+    h.setRunInBackgroundSetting = [](bool value) {
+        if (::PlayerSettings* settings = GlobalPlayerSettings())
+            settings->runInBackground = value;
+    };
+    return h;
+}
+
+void EnginePlayer::InitializeRuntimeOnce()
+{
+    m_Startup.InitializeRuntimeOnce();
+    m_Timings.runtime = SinceStart();
+}
+
+void EnginePlayer::CleanupRuntimeOnce() { m_Startup.CleanupRuntimeOnce(); }
+
+bool EnginePlayer::InitializeScripting(const std::string& managedPath)
+{
+    if (!m_Options.scripting)
+        return true;
+    const std::string dataDir = managedPath.substr(0, managedPath.rfind('/'));
+    std::string error;
+    m_DataPath = dataDir;
+    m_ScriptingStarted = true;
+    if (!StartPlayerScripting(dataDir, error))
+    {
+        std::printf("QuarnPlayer: the Mono runtime could not start: %s\n", error.c_str());
+        StopPlayerScripting();
+        m_ScriptingStarted = false;
+        return false;
+    }
+    std::printf("Mono runtime started\n");
+    m_Timings.runtime = SinceStart();
+    return true;
+}
+
+bool EnginePlayer::PlayerInitEngineNoGraphics(const std::string& dataPath, const std::string& applicationPath)
+{
+    return m_Startup.PlayerInitEngineNoGraphics(dataPath, applicationPath);
+}
+
+void EnginePlayer::InitializeEngine()
+{
+    RegisterAllClasses();
+    InitializeAllClasses();
+    CreateMessageHandler();
+    InitializeGlobalManagerTable();
+    EnsureShellScreenManager();
+    CallInitializeClassCallbacks();
+}
+
+bool EnginePlayer::PlayerInitEngineGraphics()
+{
+    bool ok = m_Startup.PlayerInitEngineGraphics();
+    // The Mono manager loaded its assemblies when it was read from "mainData"; the player
+    // cannot run without the engine module.
+    std::string error;
+    if (ok && m_ScriptingStarted && !PlayerAssembliesLoaded(m_DataPath, error))
+    {
+        std::printf("QuarnPlayer: the Mono runtime could not start: %s\n", error.c_str());
+        ok = false;
+    }
+    m_Timings.engine = SinceStart();
+    return ok;
+}
+
+void EnginePlayer::InitializeEngineGraphics()
+{
+    CreateJobScheduler();
+    CallPostInitializeClassCallbacks();
+    GetMessageHandler().Initialize();
+    GlobalCallbackArrays(kDidInitializeGraphicsCallbacks).Invoke();
+}
+
+void EnginePlayer::LoadFirstLevel()
+{
+    GetLoadedLevelState().Reset(0);
+    // Loaded on the main thread: read, registered with the managers and awakened in one go.
+    LoadLevelObjects(kMainData, 0, kLevelLoadFirstScene);
+    PublishSettingsManagers();
+    if (TimeManager* time = GlobalTimeManager())
+        time->ResetTime();
+    m_Timings.firstLevel = SinceStart();
+}
+
+void EnginePlayer::PlayerLoop()
+{
+    PlayerLoopContext context;
+    context.time = GlobalTimeManager();
+    context.input = GlobalInputManager();
+    context.screen = GetScreenManagerPtr();
+    context.device = this;
+    context.phases = this;
+    if (!context.time || !context.input || !context.screen)
+        return; // the engine has not started
+    SetPlayerLoopContext(context);
+    ::PlayerLoop();
+    // The mouse events emulated from touches are for the GUI's event pass, which does not
+    // exist yet: they are dropped with the frame instead of piling up.
+    m_GlobalInput.TakeMouseEvents();
+}
+
+bool EnginePlayer::QuitRequested()
+{
+    const InputManager* input = GlobalInputManager();
+    return input && input->GetShouldQuit();
+}
+
+void EnginePlayer::PlayerCleanup()
+{
+    std::printf("Ran %d frames\n", m_Frame);
+    m_Startup.PlayerCleanup(true, true);
+}
+
+void EnginePlayer::CleanupEngine()
+{
+    // The graphics device (the main display's context) finishes its work first.
+    QuarnAppController* controller = QuarnAppController::Shared();
+    if (controller && controller->Displays() && controller->Displays()->MainDisplay().HasContext())
+        glFinish();
+    WithdrawSettingsManagers();
+    CleanupAllObjects();
+    DestroyMessageHandler();
+    CleanupAllClasses();
+    DestroyJobScheduler();
+    DestroyScreenManager();
+}
+
+void EnginePlayer::RenderCameras()
+{
+    QuarnAppController* controller = QuarnAppController::Shared();
+    if (!controller || !controller->Displays())
+        return;
+    const RenderingSurface& s = controller->Displays()->MainDisplay().Surface();
+    const int w = static_cast<int>(s.targetW), h = static_cast<int>(s.targetH);
+    glViewport(0, 0, w, h);
+    glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], kClearColor[3]);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ++m_Frame;
+    if (m_Options.frames >= 0 && m_Frame >= m_Options.frames)
+    {
+        if (!m_Options.screenshot.empty())
+            SaveFrame(w, h, m_Options.screenshot);
+        if (InputManager* input = GlobalInputManager())
+            input->SetShouldQuit(true);
+    }
+}
+
+void EnginePlayer::SendQueuedScriptMessages() { Quarn::SendQueuedScriptMessages(GetScriptMessageQueue(), m_Receiver); }
+
+void EnginePlayer::PresentFrame()
+{
+    QuarnPresentFrame();
+    const QuarnAppController* controller = QuarnAppController::Shared();
+    if (m_Timings.firstFrame == 0 && controller && controller->PresentedFrames() > 0)
+        m_Timings.firstFrame = SinceStart();
+}
+
+std::string EnginePlayer::FormatTimings() const
+{
+    char text[256];
+    std::snprintf(text, sizeof(text),
+                  "Start-up: runtime %.1f ms, engine %.1f ms, first level %.1f ms, first frame %.1f ms after the process started",
+                  m_Timings.runtime * 1000.0, m_Timings.engine * 1000.0, m_Timings.firstLevel * 1000.0, m_Timings.firstFrame * 1000.0);
+    return text;
+}
+} // namespace Quarn

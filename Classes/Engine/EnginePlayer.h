@@ -1,0 +1,120 @@
+// The engine behind the shell: the player's start-up and shut-down sequence filled with the
+// engine's routines (runtime set-up, scripting, classes and managers, the settings and global
+// managers from "mainData", the first level, the frame loop over the global managers, pausing
+// and the orderly clean-up of every object).
+#pragma once
+
+#include "Classes/Quarn/EngineHooks.h"
+#include "Classes/Quarn/PlayerStartup.h"
+#include "Classes/Quarn/ScriptMessages.h"
+#include "Runtime/GameCode/GameCodePlayerLoop.h"
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace Quarn
+{
+struct EnginePlayerOptions
+{
+    int frames = -1;          // rendered frames after which the player quits; -1: no limit
+    std::string screenshot;   // where the last of those frames is saved; empty: nowhere
+    bool scripting = true;    // start the managed runtime (in-process tests run without it)
+    // The moment the process started, for the start-up timings.
+    std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
+};
+
+// Seconds from the process start to the end of each start-up stage (0 until it ends).
+struct StartupTimings
+{
+    double runtime = 0;     // runtime set-up and scripting start (root domain, internal calls)
+    double engine = 0;      // engine without and with graphics (with the graphics device and the assemblies)
+    double firstLevel = 0;  // first level loaded
+    double firstFrame = 0;  // first frame presented
+};
+
+// The shell's input, delivered to the engine's input manager of global slot 1 (before the
+// engine has one, and after it is gone, to a stand-in).
+class GlobalManagerInput : public IInputManager
+{
+public:
+    explicit GlobalManagerInput(::InputManager& standIn) : m_StandIn(standIn) {}
+    ::InputManager& Target() const;
+
+    void SetKeyState(int key, bool down) override { Target().SetKeyState(key, down); }
+    bool GetKey(int key) const override { return Target().GetKey(key); }
+    bool GetKeyDown(int key) const override { return Target().GetKeyDown(key); }
+    bool GetKeyUp(int key) const override { return Target().GetKeyUp(key); }
+    void SetMousePosition(float x, float y) override { Target().SetMousePosition(x, y); }
+    void GetMousePosition(float& x, float& y) const override;
+    void SetMouseDelta(float dx, float dy, float dz) override { Target().SetMouseDelta(dx, dy, dz); }
+    void GetMouseDelta(float& dx, float& dy, float& dz) const override;
+    void QueueMouseEvent(const EmulatedMouseEvent& event) override { m_Events.push_back(event); }
+    void SetJoystickPosition(int joystick, int axis, float value) override { Target().SetJoystickPosition(joystick, axis, value); }
+    int GetKeyCodeByName(const std::string& name) const override { return ::InputManager::GetKeyCodeByName(name); }
+    void EndFrame() override { Target().InputEndFrame(); }
+
+    std::vector<EmulatedMouseEvent> TakeMouseEvents();
+
+private:
+    ::InputManager& m_StandIn;
+    std::vector<EmulatedMouseEvent> m_Events;
+};
+
+class EnginePlayer : public IEngineHooks, private PlayerLoopDevice, private GameCodePlayerLoopPhases
+{
+public:
+    explicit EnginePlayer(EnginePlayerOptions options = {});
+    ~EnginePlayer() override;
+
+    void InitializeRuntimeOnce() override;
+    void CleanupRuntimeOnce() override;
+    bool InitializeScripting(const std::string& managedPath) override;
+    bool PlayerInitEngineNoGraphics(const std::string& dataPath, const std::string& applicationPath) override;
+    bool PlayerInitEngineGraphics() override;
+    void LoadFirstLevel() override;
+    void PlayerLoop() override;
+    bool QuitRequested() override;
+    void PlayerCleanup() override;
+    int GetPlayerPause() override { return m_Startup.GetPlayerPause(); }
+    void SetPlayerPause(int state) override { m_Startup.SetPlayerPause(state); }
+    IInputManager& Input() override { return m_GlobalInput; }
+
+    PlayerStartup& Startup() { return m_Startup; }
+    int RenderedFrames() const { return m_Frame; }
+    const StartupTimings& Timings() const { return m_Timings; }
+    // One line with the start-up timings in milliseconds.
+    std::string FormatTimings() const;
+
+private:
+    PlayerStartupHooks MakeHooks();
+    void InitializeEngine();
+    void InitializeEngineGraphics();
+    void CleanupEngine();
+    double SinceStart() const;
+
+    // PlayerLoopPhases: the render phase clears the frame (and counts, saves and ends the run
+    // at the frame limit); queued native messages go to their game objects.
+    void RenderCameras() override;
+    void SendQueuedScriptMessages() override;
+
+    // PlayerLoopDevice: always usable; presenting is the shell's.
+    bool StateIsUsable() override { return true; }
+    bool TryRecoverState() override { return true; }
+    bool IsInsideFrame() override { return m_InsideFrame; }
+    void BeginFrame() override { m_InsideFrame = true; }
+    void FinishFrame() override { m_InsideFrame = false; }
+    void PresentFrame() override;
+    void ClearFrameCounters() override {}
+
+    EnginePlayerOptions m_Options;
+    PlayerStartup m_Startup;
+    GlobalManagerInput m_GlobalInput{m_EngineInput};
+    NativeScriptMessageReceiver m_Receiver;
+    StartupTimings m_Timings;
+    std::string m_DataPath; // the data folder the runtime started on
+    bool m_ScriptingStarted = false;
+    bool m_InsideFrame = false;
+    int m_Frame = 0;
+};
+} // namespace Quarn

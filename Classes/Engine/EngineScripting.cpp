@@ -1,0 +1,92 @@
+#include "Classes/Engine/EngineScripting.h"
+
+#include "Registration/QuarnEngineRegistration.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScriptingRuntime.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Registration/RegisterAllClasses.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Threads/ThreadHelpers.h"
+#include "Runtime/Utilities/StaticInitCallbacks.h"
+
+namespace Quarn
+{
+namespace
+{
+MonoManager* g_TestMonoManager = nullptr;
+bool g_TestObjectModel = false;
+
+std::string EngineModuleError(const std::string& dataDir, const MonoManager* manager)
+{
+    const std::string name = manager && !manager->GetAssemblyNames().empty() ? manager->GetAssemblyNames()[0] : std::string("(none)");
+    return "the engine module " + dataDir + "/Managed/" + name + " could not be loaded";
+}
+} // namespace
+
+bool StartPlayerScripting(const std::string& dataDir, std::string& error)
+{
+    SetScriptingCurrentDirectory(dataDir);
+    const std::string managed = dataDir + "/Managed";
+    if (!InitializeScripting({managed}, managed, &RegisterAllInternalCalls_QuarnEngine))
+    {
+        error = "mono intialization failed";
+        return false;
+    }
+    InstallScriptingObjectModelHooks();
+    return true;
+}
+
+void StopPlayerScripting()
+{
+    RemoveScriptingObjectModelHooks();
+    CleanupScripting();
+}
+
+bool PlayerAssembliesLoaded(const std::string& dataDir, std::string& error)
+{
+    const MonoManager* manager = GetMonoManagerPtr();
+    if (manager && manager->GetEngineImage())
+        return true;
+    error = EngineModuleError(dataDir, manager);
+    return false;
+}
+
+bool StartTestScripting(const std::string& dataDir, std::vector<std::string> assemblyNames, std::string& error)
+{
+    g_TestObjectModel = true;
+    InitializeMainThreadID();
+    RunStaticInitCallbacks();
+    RegisterAllClasses();
+    InitializeAllClasses();
+    CreateMessageHandler();
+    CallInitializeClassCallbacks();
+    CallPostInitializeClassCallbacks();
+    GetMessageHandler().Initialize();
+    if (!StartPlayerScripting(dataDir, error))
+        return false;
+    g_TestMonoManager = CreateMonoManagerFromCode(std::move(assemblyNames));
+    if (!g_TestMonoManager || !g_TestMonoManager->ReloadAssembly())
+    {
+        error = EngineModuleError(dataDir, g_TestMonoManager);
+        return false;
+    }
+    return true;
+}
+
+void StopTestScripting()
+{
+    if (!g_TestObjectModel)
+        return;
+    g_TestObjectModel = false;
+    if (g_TestMonoManager)
+        DestroySingleObject(g_TestMonoManager);
+    g_TestMonoManager = nullptr;
+    StopPlayerScripting();
+    DestroyMessageHandler();
+    CleanupAllClasses();
+    RunStaticShutdownCallbacks();
+}
+} // namespace Quarn

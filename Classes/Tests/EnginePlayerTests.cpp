@@ -1,0 +1,252 @@
+// The engine behind the shell, in-process on the sample bundle (without the managed runtime):
+// the first level after start-up, input reaching the global input manager, pause and quit
+// messages reaching the scene, the order of the final teardown, and a quit ending the shell's
+// run after its frame.
+#include "Classes/Engine/EngineCleanup.h"
+#include "Classes/Engine/EnginePlayer.h"
+#include "Classes/QuarnAppController.h"
+#include "Data/FirstScene.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/LevelLoading.h"
+#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace Quarn;
+
+std::vector<std::string>& Journal()
+{
+    static std::vector<std::string> journal;
+    return journal;
+}
+
+// The scene's transforms note the application messages they receive.
+void NoteMessage(Object* receiver, int messageID, MessageData& data)
+{
+    const auto& transform = *static_cast<Transform*>(receiver);
+    std::string entry = std::string(GetMessageHandler().GetMessageName(messageID)) + " " + transform.GetGameObject().GetName();
+    if (data.type == kMessageValueBool)
+        entry += data.GetInt() ? " true" : " false";
+    Journal().push_back(entry);
+}
+
+void NoteDestruction(void*, Object* sender, int eventType)
+{
+    if (eventType == kWillDestroyEvent)
+        Journal().push_back(std::string("destroyed ") + Object::ClassName(sender) + " " + sender->GetName());
+}
+
+std::map<std::string, Quarn::GameObject*> LiveGameObjects()
+{
+    std::vector<Object*> all;
+    Object::FindObjectsOfType(Quarn::GameObject::kClassID, &all, true);
+    std::map<std::string, Quarn::GameObject*> out;
+    for (Object* o : all)
+        out[o->GetName()] = static_cast<Quarn::GameObject*>(o);
+    return out;
+}
+
+size_t IndexOf(const std::string& entry)
+{
+    const auto& j = Journal();
+    return static_cast<size_t>(std::find(j.begin(), j.end(), entry) - j.begin());
+}
+
+// The engine started through the shell's steps on the sample bundle, without the shell.
+class EngineStart : public testing::Test
+{
+protected:
+    static EnginePlayerOptions Options()
+    {
+        EnginePlayerOptions o;
+        o.scripting = false;
+        return o;
+    }
+    void SetUp() override
+    {
+        Journal().clear();
+        const char* data = std::getenv("QUARN_DATA");
+        ASSERT_NE(data, nullptr);
+        m_Data = data;
+        engine.InitializeRuntimeOnce();
+        ASSERT_TRUE(engine.InitializeScripting(m_Data + "/Managed"));
+        ASSERT_TRUE(engine.PlayerInitEngineNoGraphics(m_Data, m_Data + "/.."));
+        // Between the class start and the message tables: the transforms take the application messages.
+        RegisterMessageCallback(Transform::kClassID, kApplicationPause, NoteMessage, kMessageValueBool);
+        RegisterMessageCallback(Transform::kClassID, kApplicationQuit, NoteMessage, 0);
+        ASSERT_TRUE(engine.PlayerInitEngineGraphics());
+        engine.LoadFirstLevel();
+    }
+    void TearDown() override
+    {
+        if (!m_CleanedUp)
+            engine.PlayerCleanup();
+        engine.CleanupRuntimeOnce();
+    }
+    void Cleanup()
+    {
+        engine.PlayerCleanup();
+        m_CleanedUp = true;
+    }
+
+    EnginePlayer engine{Options()};
+    std::string m_Data;
+    bool m_CleanedUp = false;
+};
+
+TEST_F(EngineStart, TheFirstLevelAndTheGlobalManagersComeFromMainData)
+{
+    auto live = LiveGameObjects();
+    for (int i = 0; i < kFirstSceneObjectCount; ++i)
+    {
+        const SceneObjectDescription& d = kFirstScene[i];
+        ASSERT_TRUE(live.count(d.name)) << d.name;
+        Quarn::GameObject* go = live[d.name];
+        EXPECT_TRUE(go->IsActive()) << d.name;
+        Transform* parent = go->QueryTransform()->GetParent();
+        EXPECT_EQ(parent ? parent->GetGameObject().GetName() : std::string(), d.parent < 0 ? "" : kFirstScene[d.parent].name);
+    }
+    EXPECT_EQ(GetLoadedLevel(), 0);
+    for (int slot : {kPlayerSettings, kInputManager, kTagManager, kMonoManager, kGraphicsSettings, kTimeManager, kDelayedCallManager,
+                     kBuildSettings, kQualitySettings})
+        EXPECT_NE(GetGlobalManagerPointer(slot), nullptr) << GetGlobalManagerSlotName(slot);
+    // Each manager exists once: loading the first scene from the same file leaves them alone.
+    for (int classID : {129, 13, 141, 30, 47, 5, 78, 116})
+        EXPECT_EQ(Object::FindInstanceIDsOfType(classID, nullptr, false), 1) << Object::ClassNameForID(classID);
+    EXPECT_EQ(GetBuildSettingsPtr(), GetGlobalManagerPointer(kBuildSettings)) << "the settings accessors follow the slots";
+    EXPECT_EQ(GetBuildSettings().GetLevelName(0), kFirstLevelName);
+
+    // Frames run over the global managers (no display: the render phase has nothing to clear).
+    auto* time = static_cast<TimeManager*>(GetGlobalManagerPointer(kTimeManager));
+    const int before = time->GetFrameCount();
+    engine.PlayerLoop();
+    engine.PlayerLoop();
+    EXPECT_EQ(time->GetFrameCount(), before + 2);
+}
+
+TEST_F(EngineStart, ShellInputReachesTheGlobalInputManager)
+{
+    auto* input = static_cast<InputManager*>(GetGlobalManagerPointer(kInputManager));
+    ASSERT_NE(input, nullptr);
+    engine.Input().SetKeyState('a', true);
+    engine.Input().SetMousePosition(12.0f, 34.0f);
+    EXPECT_TRUE(input->GetKey('a'));
+    EXPECT_EQ(input->GetMousePositionX(), 12.0f);
+    EXPECT_EQ(input->GetMousePositionY(), 34.0f);
+    EXPECT_TRUE(engine.Input().GetKeyDown('a'));
+    engine.Input().EndFrame();
+    EXPECT_FALSE(input->GetKeyDown('a'));
+    EXPECT_FALSE(engine.QuitRequested());
+    input->SetShouldQuit(true);
+    EXPECT_TRUE(engine.QuitRequested());
+}
+
+TEST_F(EngineStart, PauseAndQuitMessagesReachTheActiveGameObjectsBeforeAnythingIsDestroyed)
+{
+    for (auto& [name, go] : LiveGameObjects())
+        go->AddEvent(NoteDestruction, nullptr);
+    engine.SetPlayerPause(2);
+    engine.SetPlayerPause(2);
+    engine.SetPlayerPause(0);
+    Cleanup();
+    for (int i = 0; i < kFirstSceneObjectCount; ++i)
+    {
+        const std::string name = kFirstScene[i].name;
+        EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "OnApplicationPause " + name + " true"), 1) << name;
+        EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "OnApplicationPause " + name + " false"), 1) << name;
+        EXPECT_LT(IndexOf("OnApplicationPause " + name + " true"), IndexOf("OnApplicationPause " + name + " false")) << name;
+        const size_t quit = IndexOf("OnApplicationQuit " + name);
+        ASSERT_LT(quit, Journal().size()) << name;
+        for (const std::string& entry : Journal())
+        {
+            if (entry.rfind("destroyed ", 0) == 0)
+            {
+                EXPECT_LT(quit, IndexOf(entry)) << name << " before " << entry;
+            }
+        }
+    }
+    EXPECT_EQ(engine.GetPlayerPause(), 2);
+    EXPECT_EQ(GetGlobalManagerPointer(kInputManager), nullptr);
+}
+
+// Objects with hide flag 4 outlive the other game objects through the checked passes; the
+// managers go last, from the highest slot down, the player settings (slot 0) at the very end.
+TEST_F(EngineStart, CleanupDestroysTheSceneFirstAndTheManagersLast)
+{
+    Quarn::GameObject* kept = CreateGameObjectWithTransform("Kept");
+    kept->SetHideFlags(4);
+    CreateGameObjectWithTransform("Plain");
+    std::vector<Object*> all;
+    Object::FindObjectsOfType(Object::kClassID, &all, true);
+    for (Object* o : all)
+        o->AddEvent(NoteDestruction, nullptr);
+    std::vector<std::string> managersInSlotOrder;
+    for (int slot = kManagerCount - 1; slot >= 0; --slot)
+        if (Object* m = GetGlobalManagerPointer(slot))
+            managersInSlotOrder.push_back(std::string("destroyed ") + Object::ClassName(m) + " " + m->GetName());
+
+    CleanupAllObjects();
+    EXPECT_EQ(Object::FindInstanceIDsOfType(Object::kClassID, nullptr, false), 0) << "nothing is left";
+
+    const size_t keptAt = IndexOf("destroyed GameObject Kept");
+    ASSERT_LT(keptAt, Journal().size());
+    for (int i = 0; i < kFirstSceneObjectCount; ++i)
+        EXPECT_LT(IndexOf(std::string("destroyed GameObject ") + kFirstScene[i].name), keptAt) << kFirstScene[i].name;
+    EXPECT_LT(IndexOf("destroyed GameObject Plain"), keptAt);
+
+    // The managers: in slot order from the top, after every other object.
+    ASSERT_GE(Journal().size(), managersInSlotOrder.size());
+    const std::vector<std::string> tail(Journal().end() - static_cast<long>(managersInSlotOrder.size()), Journal().end());
+    EXPECT_EQ(tail, managersInSlotOrder);
+    EXPECT_EQ(tail.back(), "destroyed PlayerSettings PlayerSettings");
+    for (int slot = 0; slot < kManagerCount; ++slot)
+        EXPECT_EQ(GetGlobalManagerPointer(slot), nullptr) << slot;
+}
+
+// Through the shell: the frame whose render asks to quit is the last; the run ends with code 0.
+TEST(EngineShell, AQuitRequestedInAFrameEndsTheRunAfterThatFrameWithCode0)
+{
+    const char* data = std::getenv("QUARN_DATA");
+    ASSERT_NE(data, nullptr);
+    EnginePlayerOptions options;
+    options.scripting = false;
+    options.frames = 4;
+    EnginePlayer engine(options);
+    ShellOptions shell;
+    shell.headless = true;
+    shell.bundlePath = std::string(data) + "/..";
+    shell.dataPath = data;
+    int code = -1;
+    int presented = 0;
+    ::testing::internal::CaptureStdout();
+    {
+        QuarnAppController controller(engine, shell);
+        controller.QuarnInitRuntime(0, nullptr);
+        Application app;
+        code = app.Run(controller, false);
+        presented = controller.PresentedFrames();
+    }
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_EQ(engine.RenderedFrames(), 4) << out;
+    // The surface's frame and the start-up frame are not presented.
+    EXPECT_EQ(presented, 2) << out;
+    EXPECT_NE(out.find("Ran 4 frames"), std::string::npos) << out;
+    EXPECT_GT(engine.Timings().firstFrame, 0.0);
+    EXPECT_EQ(GetGlobalManagerPointer(kPlayerSettings), nullptr) << "the engine was cleaned up";
+}
+} // namespace

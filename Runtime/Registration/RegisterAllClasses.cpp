@@ -1,0 +1,43 @@
+#include "Runtime/Registration/RegisterAllClasses.h"
+
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Transform/Transform.h"
+
+// The root class and the global-manager base need no entry: registering a class registers
+// its bases first.
+void RegisterAllClasses()
+{
+    RegisterClassCallbacks_GameObject();
+    RegisterClassCallbacks_Component();
+    RegisterClassCallbacks_LevelGameManager();
+    RegisterClassCallbacks_Transform();
+    RegisterClassCallbacks_Behaviour();
+    RegisterClassCallbacks_GameManager();
+    RegisterClassCallbacks_EditorExtension();
+    RegisterClassCallbacks_TextAsset();
+
+    RegisterClassCallbacks_MonoScript();
+    RegisterClassCallbacks_NamedObject();
+    RegisterClassCallbacks_TimeManager();
+    RegisterClassCallbacks_InputManager();
+    RegisterClassCallbacks_GraphicsSettings();
+    RegisterClassCallbacks_QualitySettings();
+    RegisterClassCallbacks_TagManager();
+    RegisterClassCallbacks_DelayedCallManager();
+    RegisterClassCallbacks_MonoManager();
+    RegisterClassCallbacks_PlayerSettings();
+    RegisterClassCallbacks_BuildSettings();
+}
