@@ -194,10 +194,9 @@ void Coroutine::HandleYieldInstruction(Coroutine* coroutine, ScriptingObjectPtr 
     if (common.coroutine && ScriptingClassIsSubclassOf(klass, common.coroutine))
     {
         Coroutine* awaited = ReadFirstField<Coroutine*>(value, common.coroutine);
-        if (!awaited || awaited == coroutine)
+        if (!awaited)
         {
-            // A Coroutine object without a record, or one that would wait for itself forever:
-            // treated like any other value.
+            // A Coroutine object without a record: treated like any other value.
             ScheduleWait(coroutine, 0.0f, kWaitNextFrame);
             return;
         }
@@ -248,6 +247,14 @@ void Coroutine::Continue(Object* target, void* userData)
 {
     ProcessPendingWrapperReleases();
     Coroutine* coroutine = static_cast<Coroutine*>(userData);
+    // A completed operation has handed over its continuation: the wait is over, and the
+    // record lets go of the operation now, so that a later stop or release does not drop the
+    // wait's reference a second time.
+    if (AsyncOperation* operation = coroutine->asyncOperation)
+    {
+        coroutine->asyncOperation = nullptr;
+        operation->Release();
+    }
     if (!target || target != static_cast<Object*>(coroutine->behaviour))
     {
         ErrorString("Coroutine continue failure");

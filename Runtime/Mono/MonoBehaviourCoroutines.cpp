@@ -29,10 +29,15 @@ Coroutine* MonoBehaviour::CreateCoroutine(ScriptingObjectPtr enumerator, Scripti
     Coroutine::ProcessPendingWrapperReleases();
     const CommonScriptingClasses& common = manager->GetCommonClasses();
     ScriptingMethodRegistry& registry = manager->GetScriptingMethodRegistry();
-    ScriptingMethodPtr moveNext =
-        common.iEnumeratorMoveNext ? ScriptingObjectGetVirtualMethod(enumerator, common.iEnumeratorMoveNext, registry) : nullptr;
-    ScriptingMethodPtr current =
-        common.iEnumeratorGetCurrent ? ScriptingObjectGetVirtualMethod(enumerator, common.iEnumeratorGetCurrent, registry) : nullptr;
+    // Only an object that implements the interface has implementations to look up.
+    const bool isEnumerator =
+        common.iEnumerator && ScriptingClassIsSubclassOf(ScriptingObjectGetClass(enumerator), common.iEnumerator);
+    ScriptingMethodPtr moveNext = isEnumerator && common.iEnumeratorMoveNext
+                                      ? ScriptingObjectGetVirtualMethod(enumerator, common.iEnumeratorMoveNext, registry)
+                                      : nullptr;
+    ScriptingMethodPtr current = isEnumerator && common.iEnumeratorGetCurrent
+                                     ? ScriptingObjectGetVirtualMethod(enumerator, common.iEnumeratorGetCurrent, registry)
+                                     : nullptr;
     if (!moveNext || !current)
     {
         if (method)

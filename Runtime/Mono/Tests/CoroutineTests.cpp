@@ -214,6 +214,29 @@ TEST_F(Coroutines, AnEnumeratorThatEndsAtOnceGivesNoCoroutine)
     EXPECT_TRUE(steps->GetActiveCoroutines().Empty());
 }
 
+TEST_F(Coroutines, AnObjectThatIsNoEnumeratorCannotStart)
+{
+    ScriptingObjectPtr text = reinterpret_cast<ScriptingObjectPtr>(CStringToScriptingString("not an enumerator"));
+    ScriptingMethodPtr method = GetMonoManager().GetScriptingMethodRegistry().FindMethod(steps->GetScriptClass(), "Twice");
+    EXPECT_EQ(steps->CreateCoroutine(text, method), nullptr);
+    EXPECT_EQ(steps->CreateCoroutine(text, nullptr), nullptr);
+    const std::vector<std::string> log = TakeLog();
+    EXPECT_TRUE(LogHas(log, Log(kLogModeLog, "Coroutine 'Twice' couldn't be started!")));
+    EXPECT_TRUE(LogHas(log, Log(kLogModeLog, "Coroutine couldn't be started!")));
+    EXPECT_EQ(Coroutine::GetLiveCount(), baseline);
+}
+
+TEST_F(Coroutines, AResumptionForAnotherTargetRunsNothing)
+{
+    Coroutine* coroutine = StartMethod(*steps, "Endless");
+    ASSERT_NE(coroutine, nullptr);
+    EXPECT_EQ(JournalTake(), "x0");
+    Coroutine::Continue(go, coroutine);
+    EXPECT_EQ(JournalTake(), "");
+    EXPECT_TRUE(LogHas(TakeLog(), "1|0|Coroutine continue failure"));
+    EXPECT_EQ(Play(1), (Frames{"U x1 L R"}));
+}
+
 TEST_F(Coroutines, OnlyMethodsDeclaredToReturnIEnumeratorBecomeCoroutines)
 {
     EXPECT_EQ(StartMethod(*steps, "NotACoroutine"), nullptr);
@@ -371,7 +394,9 @@ TEST_F(OperationWaits, ACoroutineResumesWhenTheOperationCompletes)
     EXPECT_EQ(Play(2), (Frames{"U L R", "U L R"}));
     operation->Complete();
     EXPECT_EQ(JournalTake(), "o1");
+    // The coroutine goes on, no longer holding the operation.
     EXPECT_EQ(operation->GetReferenceCount(), 1);
+    EXPECT_EQ(Play(1), (Frames{"U o2 L R"}));
     EXPECT_EQ(Coroutine::GetLiveCount(), baseline);
 }
 
@@ -380,7 +405,7 @@ TEST_F(OperationWaits, ADoneOperationResumesInTheNextFrame)
     operation->done = true;
     StartMethod(*steps, "Operation");
     EXPECT_EQ(JournalTake(), "o0");
-    EXPECT_EQ(Play(1), (Frames{"U o1 L R"}));
+    EXPECT_EQ(Play(2), (Frames{"U o1 L R", "U o2 L R"}));
     EXPECT_EQ(Coroutine::GetLiveCount(), baseline);
 }
 
@@ -394,6 +419,7 @@ TEST_F(OperationWaits, ASecondCoroutineYieldingTheOperationGoesOnNextFrame)
     EXPECT_EQ(Play(1), (Frames{"U p1 L R"}));
     operation->Complete();
     EXPECT_EQ(JournalTake(), "o1");
+    EXPECT_EQ(Play(1), (Frames{"U o2 L R"}));
 }
 
 TEST_F(OperationWaits, DeactivationStopsAWaitAndTheCompletionRunsNothing)

@@ -119,6 +119,8 @@ namespace QuarnTests.Coroutines
             Journal.Add("o0");
             yield return awaitedOperation;
             Journal.Add("o1");
+            yield return null;
+            Journal.Add("o2");
         }
 
         IEnumerator SecondOperation()
