@@ -85,6 +85,17 @@ void BaseBehaviourManager::CommonUpdate(Call call)
         while (!running.Empty())
         {
             BehaviourListNode* node = running.First();
+            // The behaviours lie scattered in memory: start loading the head of the next one (its
+            // first 64 bytes may straddle two cache lines) and the list node after it while this
+            // one runs. The sentinel has no behaviour.
+            BehaviourListNode* next = node->next;
+            if (next->behaviour)
+            {
+                const char* head = reinterpret_cast<const char*>(next->behaviour);
+                __builtin_prefetch(head);
+                __builtin_prefetch(head + 63);
+                __builtin_prefetch(next->next);
+            }
             entry.second->active.PushBack(*node);
             call(*node->behaviour);
         }

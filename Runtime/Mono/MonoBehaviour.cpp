@@ -11,6 +11,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/MonoScriptingRuntime.h"
 #include "Runtime/Mono/ScriptableObjectCreation.h"
 #include "Runtime/Mono/ScriptingObjectQueries.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
@@ -386,12 +387,26 @@ void MonoBehaviour::CallMethodByIndex(int index)
     if (!instance || !ScriptingWrapperGetCachedPtr(instance))
         return;
     ScriptingMethodPtr method = GetMethod(index);
-    if (!method || !IsGameObjectActive())
+    // While the behaviour is added its game object is active: deactivation removes it at once.
+    // Only calls from elsewhere resolve the game object.
+    if (!method || (!IsAddedToManager() && !IsGameObjectActive()))
         return;
-    ScriptingInvocationNoArgs invocation(method);
-    invocation.object = instance;
-    invocation.logContext = GetInstanceID();
-    invocation.InvokeNoException();
+    // The thread that started the runtime is attached for good; only other threads ask the
+    // runtime (a thread-local lookup).
+    if (!IsScriptingMainThread() && !IsCurrentThreadAttachedToScripting())
+    {
+        LogThreadNotAttachedToScripting();
+        return;
+    }
+    // The per-frame path calls the method record's fast code directly: no argument block is
+    // built and nothing is looked up. The result is ignored; an exception is logged and the
+    // frame goes on.
+    static ScriptingArguments s_NoArguments; // never filled
+    const int instanceID = GetInstanceID();
+    ScriptingObjectPtr exception = nullptr;
+    ScriptingMethodInvoke(method, instance, s_NoArguments, &exception);
+    if (exception)
+        LogScriptingException(exception, instanceID, "");
 }
 
 ScriptingObjectPtr MonoBehaviour::InvokeMethodOrCoroutineChecked(ScriptingMethodPtr method, ScriptingObjectPtr value,
