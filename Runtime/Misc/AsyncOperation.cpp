@@ -2,19 +2,7 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 
-AsyncOperation::~AsyncOperation()
-{
-    // A continuation still stored owns its user data: let it release what it holds.
-    if (m_CoroutineCleanup && m_CoroutineUserData)
-    {
-        CoroutineCleanup cleanup = m_CoroutineCleanup;
-        void* userData = m_CoroutineUserData;
-        m_CoroutineCallback = nullptr;
-        m_CoroutineCleanup = nullptr;
-        m_CoroutineUserData = nullptr;
-        cleanup(userData);
-    }
-}
+AsyncOperation::~AsyncOperation() = default;
 
 void AsyncOperation::Release()
 {

@@ -131,6 +131,8 @@ TEST_F(Coroutines, WaitForFixedUpdateFromUpdateResumesInTheNextFixedStep)
 {
     RunFrame(0.02, {nullptr, [&] { StartMethod(*steps, "Fixed"); }, nullptr});
     EXPECT_EQ(WithoutFixedSteps(JournalTake()), "U f0 L R");
+    RunFrame(0.001); // too short for a fixed step: it waits on
+    EXPECT_EQ(JournalTake(), "U L R");
     RunFrame(0.02);
     const std::string next = JournalTake();
     EXPECT_EQ(next.rfind("FX f1", 0), 0u) << next; // right after the first fixed step
