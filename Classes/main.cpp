@@ -10,6 +10,7 @@
 #include "Platform/Foundation/Folders.h"
 #include "Platform/UIKit/Application.h"
 #include "Registration/QuarnEngineRegistration.h"
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Export/Screenshot.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/ScreenManager.h"
@@ -19,6 +20,8 @@
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Scripting/ManagedTestRunner.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Threads/ThreadHelpers.h"
+#include "Runtime/Utilities/StaticInitCallbacks.h"
 
 #include <GLES2/gl2.h>
 #include <SDL.h>
@@ -29,7 +32,6 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,12 +62,20 @@ bool SaveFrame(int width, int height, const std::string& path)
     std::printf("Saved the last frame to %s\n", ec ? path.c_str() : shown.c_str());
     return true;
 }
+// Whether StartScripting brought the object model up (StopScripting takes it down once).
+bool s_ScriptingStarted = false;
+
 // Starts the managed runtime on the bundle's Managed folder and loads the assemblies in
 // entry order (entry 0 the engine module; entry 1 is never loaded; entries from 2 on when
-// their file exists).
-bool StartScripting(const std::string& dataDir, std::vector<std::string> assemblyNames, std::unique_ptr<MonoManager>& manager,
-                    std::string& error)
+// their file exists) through a Mono manager made from code, an engine object in global
+// manager slot 5, so the object model comes up first with the manager's class.
+bool StartScripting(const std::string& dataDir, std::vector<std::string> assemblyNames, MonoManager*& manager, std::string& error)
 {
+    s_ScriptingStarted = true;
+    InitializeMainThreadID();
+    RunStaticInitCallbacks();
+    RegisterClassCallbacks_MonoManager();
+    InitializeAllClasses();
     SetScriptingCurrentDirectory(dataDir);
     const std::string managed = dataDir + "/Managed";
     if (!InitializeScripting({managed}, managed, &RegisterAllInternalCalls_QuarnEngine))
@@ -74,7 +84,7 @@ bool StartScripting(const std::string& dataDir, std::vector<std::string> assembl
         return false;
     }
     InstallScriptingObjectModelHooks();
-    manager = std::make_unique<MonoManager>(std::move(assemblyNames));
+    manager = CreateMonoManagerFromCode(std::move(assemblyNames));
     if (!manager->ReloadAssembly())
     {
         error = "the engine module " + managed + "/" + manager->GetAssemblyNames()[0] + " could not be loaded";
@@ -83,17 +93,23 @@ bool StartScripting(const std::string& dataDir, std::vector<std::string> assembl
     return true;
 }
 
-void StopScripting(std::unique_ptr<MonoManager>& manager)
+void StopScripting(MonoManager*& manager)
 {
-    manager.reset();
+    if (!s_ScriptingStarted)
+        return;
+    s_ScriptingStarted = false;
+    DestroySingleObject(manager);
+    manager = nullptr;
     RemoveScriptingObjectModelHooks();
     CleanupScripting();
+    CleanupAllClasses();
+    RunStaticShutdownCallbacks();
 }
 
 // --run-tests: one runtime for one test assembly, then exit.
 int RunTests(const std::string& dataDir, const std::string& assembly)
 {
-    std::unique_ptr<MonoManager> manager;
+    MonoManager* manager = nullptr;
     std::string error;
     if (!StartScripting(dataDir, {"QuarnEngine.dll", "", assembly}, manager, error))
     {
@@ -193,7 +209,7 @@ private:
     int m_Frame = 0;
     bool m_InsideFrame = false;
     TimeManager m_Time;
-    std::unique_ptr<MonoManager> m_Scripting;
+    MonoManager* m_Scripting = nullptr;
     Quarn::NativeScriptMessageReceiver m_Receiver;
 };
 } // namespace

@@ -23,8 +23,13 @@ enum MainDataPathID : int
     kQualitySettingsPathID = 5,
     kTimeManagerPathID = 6,
     kTagManagerPathID = 7,
-    kFirstLevelPathID = 8, // game object i at 8 + 2i, its transform at 9 + 2i
+    kMonoManagerPathID = 8,
+    kFirstLevelPathID = 9, // game object i at 9 + 2i, its transform at 10 + 2i
 };
+
+// The Mono manager's assembly entries: the engine module first, entry 1 (never loaded) left
+// empty, then the game's script modules.
+inline constexpr const char* kAssemblyNames[] = {"QuarnEngine.dll", "", "Assembly-CSharp-firstpass.dll", "Assembly-CSharp.dll"};
 
 inline constexpr SceneObjectDescription kFirstScene[] = {
     {"Main Camera", 5 /* MainCamera */, {0.0f, 1.0f, -10.0f}, -1},

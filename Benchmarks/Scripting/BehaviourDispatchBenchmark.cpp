@@ -33,7 +33,7 @@ namespace
 {
 constexpr int kComponentCount = 10000;
 
-std::unique_ptr<MonoManager> s_Manager;
+MonoManager* s_Manager = nullptr;
 std::vector<MonoObject*> s_Instances;
 MonoMethod* s_Update = nullptr;
 
@@ -55,6 +55,7 @@ void StartObjectModel()
     RegisterClassCallbacks_DelayedCallManager();
     RegisterClassCallbacks_TextAsset();
     RegisterClassCallbacks_MonoScript();
+    RegisterClassCallbacks_MonoManager();
     RegisterClassCallbacks_MonoBehaviour();
     InitializeAllClasses();
     CreateMessageHandler();
@@ -74,8 +75,8 @@ bool Start()
     if (!InitializeScripting({data + "/Managed"}, data + "/Managed", &RegisterAllInternalCalls_QuarnEngine))
         return false;
     InstallScriptingObjectModelHooks();
-    s_Manager = std::make_unique<MonoManager>(std::vector<std::string>{"QuarnEngine.dll", "", "BehaviourFixtures.dll"});
-    if (!s_Manager->ReloadAssembly() || !s_Manager->GetAssemblyImage(2))
+    s_Manager = CreateMonoManagerFromCode({"QuarnEngine.dll", "", "BehaviourFixtures.dll"});
+    if (!s_Manager || !s_Manager->ReloadAssembly() || !s_Manager->GetAssemblyImage(2))
         return false;
     MonoClass* klass = s_Manager->GetScriptingClass("QuarnTests.Behaviours", "Updater");
     s_Update = klass ? mono_class_get_method_from_name(klass, "Update", 0) : nullptr;

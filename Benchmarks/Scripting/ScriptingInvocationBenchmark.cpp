@@ -2,21 +2,23 @@
 // mono_runtime_invoke, and through the method's unmanaged thunk (its fast code), which the
 // invocation layer uses for such methods. Run from build/release/Benchmarks/.
 #include "Registration/QuarnEngineRegistration.h"
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingMethod.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Threads/ThreadHelpers.h"
+#include "Runtime/Utilities/StaticInitCallbacks.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 namespace
 {
-std::unique_ptr<MonoManager> s_Manager;
+MonoManager* s_Manager = nullptr;
 MonoObject* s_Target = nullptr;
 MonoMethod* s_Method = nullptr;
 
@@ -26,11 +28,15 @@ bool Start()
 {
     const char* env = std::getenv("QUARN_DATA");
     const std::string data = env ? env : QUARN_DATA_PATH;
+    InitializeMainThreadID();
+    RunStaticInitCallbacks();
+    RegisterClassCallbacks_MonoManager();
+    InitializeAllClasses();
     SetScriptingCurrentDirectory(data);
     if (!InitializeScripting({data + "/Managed"}, data + "/Managed", &RegisterAllInternalCalls_QuarnEngine))
         return false;
-    s_Manager = std::make_unique<MonoManager>(std::vector<std::string>{"QuarnEngine.dll", "", "QuarnEngineTests.dll"});
-    if (!s_Manager->ReloadAssembly() || !s_Manager->GetAssemblyImage(2))
+    s_Manager = CreateMonoManagerFromCode({"QuarnEngine.dll", "", "QuarnEngineTests.dll"});
+    if (!s_Manager || !s_Manager->ReloadAssembly() || !s_Manager->GetAssemblyImage(2))
         return false;
     MonoClass* klass = mono_class_from_name(s_Manager->GetAssemblyImage(2), "QuarnTests", "EngineModuleTests");
     s_Method = klass ? mono_class_get_method_from_name(klass, "InstanceTestsRunOnAConstructedObject", 0) : nullptr;
@@ -86,7 +92,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    s_Manager.reset();
+    DestroySingleObject(s_Manager);
     CleanupScripting();
+    CleanupAllClasses();
+    RunStaticShutdownCallbacks();
     return 0;
 }

@@ -21,11 +21,9 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Transform/Transform.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 using Quarn::GameObject;
@@ -824,22 +822,16 @@ void DestroyObjectFromScripting(PPtr<Object> reference, float delay)
 
 // ---- Assembly reload ----
 
-void ReleaseAllScriptInstancesForReload()
+void FillMonoBehaviourReloadHooks(MonoManagerReloadHooks& hooks)
 {
-    std::vector<int> ids;
-    Object::FindInstanceIDsOfType(MonoBehaviour::kClassID, &ids, false);
-    std::vector<std::pair<int, int>> ordered; // execution order, instance id
-    ordered.reserve(ids.size());
-    for (int id : ids)
-    {
-        auto* behaviour = DynamicCast<MonoBehaviour>(LookupInstanceIDNoLock(id));
-        MonoScript* script = behaviour ? ResolveScript(behaviour->GetScript()) : nullptr;
-        ordered.emplace_back(script ? script->GetExecutionOrder() : 0, id);
-    }
-    std::sort(ordered.begin(), ordered.end());
-    for (const auto& entry : ordered)
-        if (auto* behaviour = DynamicCast<MonoBehaviour>(LookupInstanceIDNoLock(entry.second)))
+    hooks.getComponentScript = [](Object* component) -> MonoScript* {
+        auto* behaviour = DynamicCast<MonoBehaviour>(component);
+        return behaviour ? ResolveScript(behaviour->GetScript()) : nullptr;
+    };
+    hooks.releaseComponentInstance = [](Object* component) {
+        if (auto* behaviour = DynamicCast<MonoBehaviour>(component))
             behaviour->ReleaseScriptInstance();
+    };
 }
 
 // ---- Hooks and registration ----
@@ -854,7 +846,7 @@ MonoBehaviour* AsBehaviour(Object* object)
 // Object queries and message sending reach script components through these.
 void InstallMessageHooks()
 {
-    ScriptComponentMessageHooks hooks;
+    ScriptComponentQueryHooks hooks;
     hooks.getInstance = [](Object* o) -> ScriptingObjectPtr {
         MonoBehaviour* b = AsBehaviour(o);
         return b ? b->GetInstance() : nullptr;
@@ -875,7 +867,7 @@ void InstallMessageHooks()
         if (MonoBehaviour* b = AsBehaviour(o))
             b->CallMethodAndStartCoroutine(method, value);
     };
-    SetScriptComponentMessageHooks(hooks);
+    SetScriptComponentQueryHooks(hooks);
 }
 
 // The component rules reach scripts and script components through these.
@@ -978,7 +970,7 @@ void InitializeMonoBehaviourClass()
 void CleanupMonoBehaviourClass()
 {
     UnregisterMonoBehaviourPropertyBinding();
-    SetScriptComponentMessageHooks(ScriptComponentMessageHooks());
+    SetScriptComponentQueryHooks(ScriptComponentQueryHooks());
     SetScriptComponentHooks(ScriptComponentHooks());
     SetScriptErrorHook(nullptr);
 }

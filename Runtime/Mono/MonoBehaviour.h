@@ -191,9 +191,10 @@ void DestroyObjectFromScripting(PPtr<Object> object, float delay);
 // Disables every behaviour of the game object.
 void DisableBehaviours(Quarn::GameObject& go);
 
-// Before the managed assemblies are reloaded: every script component, ordered by its script's
-// execution order and then by instance id, drops its managed instance and its script-class
-// record.
-void ReleaseAllScriptInstancesForReload();
+// Fills the script components' part of the Mono manager's reload hooks (the component's
+// script, and the release of its managed instance and script-class record); the other
+// members are left as they are.
+struct MonoManagerReloadHooks;
+void FillMonoBehaviourReloadHooks(MonoManagerReloadHooks& hooks);
 
 void RegisterClassCallbacks_MonoBehaviour();

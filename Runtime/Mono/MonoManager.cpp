@@ -2,43 +2,118 @@
 #include "Runtime/Mono/MonoScript.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/MonoScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingMethod.h"
 #include "Runtime/Scripting/ScriptingMethodFactory.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/FileUtilities.h"
 
-#include <chrono>
+#include <time.h>
+
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 namespace
 {
-MonoManager* s_MonoManager = nullptr;
+MonoManagerReloadHooks s_ReloadHooks;
+
+constexpr int kScriptComponentClassID = 114;
+constexpr int kScriptAssetClassID = 115;
 
 void LogManagerError(const std::string& message, int mode = kLogModeError)
 {
     LogMessage(message.c_str(), 0, "", __LINE__, mode, 0, 0);
 }
+
+// Ticks of the monotonic clock (nanoseconds here; GetTickNanoseconds converts).
+uint64_t CurrentTicks()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return uint64_t(ts.tv_sec) * 1000000000u + uint64_t(ts.tv_nsec);
+}
+
+// The runtime's platform-assembly callback.
+mono_bool PlatformAssemblyCallback(const char* imageName) { return IsPlatformAssemblyPath(imageName) ? 1 : 0; }
+
+// The runtime's security options for the game's code: the platform-assembly callback is
+// installed; the security mode stays "none" (the core-CLR model is never enabled), this
+// runtime's verifier is off unless asked for, and it has no socket-security policy of its
+// own to switch off.
+void SetSecurityMode() { mono_security_set_core_clr_platform_callback(&PlatformAssemblyCallback); }
 } // namespace
 
-bool IsMonoManagerCreated() { return s_MonoManager != nullptr; }
-MonoManager& GetMonoManager() { return *s_MonoManager; }
+void SetMonoManagerReloadHooks(const MonoManagerReloadHooks& hooks) { s_ReloadHooks = hooks; }
 
-MonoManager::MonoManager(std::vector<std::string> assemblyNames)
-    : ScriptingManager(*this, QUARN_NEW(ScriptingMethodFactory_Mono, kMemManager)()), m_AssemblyNames(std::move(assemblyNames))
+MonoManager* GetMonoManagerPtr() { return static_cast<MonoManager*>(GetScriptingManagerPtr()); }
+bool IsMonoManagerCreated() { return GetMonoManagerPtr() != nullptr; }
+MonoManager& GetMonoManager() { return *GetMonoManagerPtr(); }
+
+MonoManager* CreateMonoManagerFromCode(std::vector<std::string> assemblyNames)
 {
-    s_MonoManager = this;
+    auto* manager = static_cast<MonoManager*>(Object::CreateByClassID(MonoManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    if (manager)
+        manager->SetAssemblyNames(std::move(assemblyNames));
+    return manager;
 }
 
-MonoManager::~MonoManager()
+MonoManager::MonoManager(MemLabelId label, ObjectCreationMode mode)
+    : ScriptingManager(label, mode, *this, QUARN_NEW(ScriptingMethodFactory_Mono, kMemManager)())
 {
-    if (s_MonoManager == this)
-        s_MonoManager = nullptr;
 }
+
+MonoManager::~MonoManager() = default;
+
+void MonoManager::AwakeAfterLoad(AwakeFromLoadMode)
+{
+    // Tools read the first data file without a runtime (the bundle builder and its tests):
+    // there is nothing to load the assemblies into then.
+    if (!IsScriptingInitialized())
+        return;
+    ReloadAssembly();
+}
+
+template <typename TransferFunction>
+void MonoManager::TransferScripts(TransferFunction& transfer)
+{
+    // Stored as a set of script references in instance-id order.
+    std::vector<PPtr<MonoScript>> scripts;
+    if constexpr (TransferFunction::kKind != TransferKind::BinaryRead)
+    {
+        scripts.reserve(m_Scripts.size());
+        for (int id : m_Scripts)
+            scripts.push_back(PPtr<MonoScript>::FromInstanceID(id));
+    }
+    transfer.TransferWithTypeString(scripts, "m_Scripts", "set");
+    bool store = false;
+    if constexpr (TransferFunction::kKind == TransferKind::BinaryRead)
+        store = true;
+    else if constexpr (TransferFunction::kKind == TransferKind::RemapPPtr)
+        store = transfer.IsWritingPPtr();
+    if (store)
+    {
+        m_Scripts.clear();
+        for (const PPtr<MonoScript>& script : scripts)
+            m_Scripts.insert(script.GetInstanceID());
+    }
+}
+
+template <typename TransferFunction>
+void MonoManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(2);
+    TransferScripts(transfer);
+    transfer.Transfer(m_AssemblyNames, "m_AssemblyNames");
+}
+
+QUARN_IMPLEMENT_OBJECT_SERIALIZE(MonoManager)
 
 std::string MonoManager::GetAssemblyPath(size_t index) const { return AppendPathName("Managed", m_AssemblyNames[index]); }
 
@@ -52,53 +127,89 @@ MonoManager::AssemblyMask MonoManager::GetAvailableAssemblyMask() const
     return mask;
 }
 
+MonoManager::AssemblyMask MonoManager::MakeEngineAssemblyMask(bool loadEngine) { return AssemblyMask{loadEngine, false}; }
+
 bool MonoManager::ReloadAssembly()
 {
     const AssemblyMask mask = GetAvailableAssemblyMask();
-    if (BeginReloadAssembly() == 2)
+    AssemblyReloadRecord record;
+    if (BeginReloadAssembly(record) == 2)
         return false;
-    EndReloadAssembly(mask);
+    EndReloadAssembly(record, mask);
     return true;
 }
 
-int MonoManager::BeginReloadAssembly()
+void MonoManager::ReleaseScriptComponentInstances(AssemblyReloadRecord& record)
+{
+    Object::FindInstanceIDsOfType(kScriptComponentClassID, &record.scriptComponents, false);
+    auto executionOrder = [](int instanceID) {
+        Object* component = LookupInstanceID(instanceID);
+        MonoScript* script = component && s_ReloadHooks.getComponentScript ? s_ReloadHooks.getComponentScript(component) : nullptr;
+        return script ? script->GetExecutionOrder() : 0;
+    };
+    std::vector<std::pair<int, int>> ordered; // (execution order, instance id)
+    ordered.reserve(record.scriptComponents.size());
+    for (int id : record.scriptComponents)
+        ordered.emplace_back(executionOrder(id), id);
+    std::sort(ordered.begin(), ordered.end());
+    for (size_t i = 0; i < ordered.size(); ++i)
+        record.scriptComponents[i] = ordered[i].second;
+
+    for (int id : record.scriptComponents)
+    {
+        // A component destroyed by an earlier one's release is skipped.
+        Object* component = LookupInstanceID(id);
+        if (component && s_ReloadHooks.releaseComponentInstance)
+            s_ReloadHooks.releaseComponentInstance(component);
+    }
+}
+
+int MonoManager::BeginReloadAssembly(AssemblyReloadRecord& record)
 {
     PrintToConsole("Begin MonoManager ReloadAssembly\n");
-    // Background loading is finished and the loading thread stopped here once the loading
-    // pipeline exists, so no loading-thread lookups run during the reload.
-    m_ReloadStart = std::chrono::steady_clock::now();
-    for (MonoImage* image : m_AssemblyImages)
-    {
-        if (image)
-        {
-            LogManagerError("Reload Assembly may not be called multiple times in the player");
-            break;
-        }
-    }
-    // Script components drop their managed instances and cached wrappers are cleared here
-    // once the object model exists.
+    // No loading-thread lookups may run while the assemblies change.
+    if (s_ReloadHooks.finishBackgroundLoading)
+        s_ReloadHooks.finishBackgroundLoading();
+    record.startTicks = CurrentTicks();
+    if (std::any_of(m_AssemblyImages.begin(), m_AssemblyImages.end(), [](MonoImage* image) { return image != nullptr; }))
+        LogManagerError("Reload Assembly may not be called multiple times in the player");
+
+    ReleaseScriptComponentInstances(record);
+    std::vector<Object*> objects;
+    Object::FindObjectsOfType(0, &objects, false);
+    for (Object* object : objects)
+        if (object->GetCachedScriptingObject())
+            object->SetCachedScriptingObject(nullptr);
+
     ClearCommonClasses();
     GetScriptingMethodRegistry().Clear();
     GetScriptingTypeRegistry().Clear();
 
-    LoadAssemblies(AssemblyMask(2, false));
-    const bool failed = LoadAssemblies(AssemblyMask{true});
+    LoadAssemblies(MakeEngineAssemblyMask(false));
+    SetSecurityMode();
+    const bool failed = LoadAssemblies(MakeEngineAssemblyMask(true));
     mono_gc_collect(mono_gc_max_generation());
     if (failed)
     {
         std::fill(m_AssemblyImages.begin(), m_AssemblyImages.end(), nullptr);
+        ClearClassIDTables();
+        m_WrapperVTables.clear();
         ClearCommonClasses();
         return 2;
     }
     return 0;
 }
 
-bool MonoManager::EndReloadAssembly(AssemblyMask mask)
+bool MonoManager::EndReloadAssembly(const AssemblyReloadRecord& record, AssemblyMask mask)
 {
     const bool failed = LoadAssemblies(std::move(mask));
-    RebuildClassIDToScriptingClass();
+    RebuildWrapperVTables();
     SetProjectFolderAndCommonClasses();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_ReloadStart).count();
+    if (Object::FindInstanceIDsOfType(kScriptComponentClassID, nullptr, false) != 0)
+        LogManagerError("Object::FindAllDerivedObjects (ClassID(MonoBehaviour), NULL) != 0");
+    if (Object::FindInstanceIDsOfType(kScriptAssetClassID, nullptr, false) != 0)
+        LogManagerError("Object::FindAllDerivedObjects (ClassID(MonoScript), NULL) != 0");
+    const double seconds = double(GetTickNanoseconds(CurrentTicks() - record.startTicks)) * 1e-9;
     PrintToConsole("- Completed reload, in %6.3f seconds\n", static_cast<double>(static_cast<float>(seconds)));
     return failed;
 }
@@ -153,7 +264,7 @@ bool MonoManager::LoadAssemblies(AssemblyMask mask)
         if (!m_AssemblyImages[i])
         {
             anyFailed = true;
-            LogMessage(("Loading script assembly \"" + path + "\" failed!").c_str(), 0, "", __LINE__, 0x44, 0, 0);
+            LogMessage(("Loading script assembly \"" + path + "\" failed!").c_str(), 0, "", __LINE__, 0x44, 0, GetInstanceID());
         }
     }
     if (registerCatcher)
@@ -250,27 +361,41 @@ void MonoManager::PostprocessStackTrace(const char* text, std::string& out)
     out = ScriptingStringToCpp(reinterpret_cast<MonoString*>(result));
 }
 
-MonoScript* MonoManager::FindMonoScriptByName(const char* className)
+MonoScript* MonoManager::FindScript(const std::function<bool(MonoScript&)>& matches)
 {
     for (auto it = m_Scripts.begin(); it != m_Scripts.end();)
     {
-        Object* object = LookupInstanceIDNoLock(*it);
-        if (!object)
-            object = LoadObjectForInstanceID(*it);
-        MonoScript* script = DynamicCast<MonoScript>(object);
+        MonoScript* script = PPtr<MonoScript>::FromInstanceID(*it).Resolve();
         if (!script)
         {
             it = m_Scripts.erase(it);
             continue;
         }
-        if (script->GetScriptClassName() == className)
+        if (matches(*script))
             return script;
         ++it;
     }
     return nullptr;
 }
 
-void MonoManager::RebuildClassIDToScriptingClass()
+MonoScript* MonoManager::FindMonoScriptByName(const char* className)
+{
+    return FindScript([className](MonoScript& script) { return script.GetScriptClassName() == className; });
+}
+
+MonoScript* MonoManager::FindMonoScriptForClass(ScriptingClassPtr klass)
+{
+    return FindScript([klass](MonoScript& script) { return script.GetScriptClass() == klass; });
+}
+
+MonoScript* MonoManager::FindRuntimeScriptInfo(const char* className, const char* namespaze, const char* assemblyName)
+{
+    return FindScript([=](MonoScript& script) {
+        return script.GetScriptClassName() == className && script.GetNameSpace() == namespaze && script.GetAssemblyName() == assemblyName;
+    });
+}
+
+void MonoManager::RebuildWrapperVTables()
 {
     ScriptingManager::RebuildClassIDToScriptingClass();
     m_WrapperVTables.assign(size_t(GetClassIDTableSize()), nullptr);
@@ -306,4 +431,9 @@ void MonoManager::SetProjectFolderAndCommonClasses()
     mono_runtime_invoke(setProjectFolder->monoMethod, nullptr, args, &exception);
     if (exception)
         LogScriptingException(exception, 0, "");
+}
+
+void RegisterClassCallbacks_MonoManager()
+{
+    RegisterClassCallbacks(MonoManager::kClassID, &RegisterObjectClass<MonoManager>, nullptr, nullptr, nullptr);
 }

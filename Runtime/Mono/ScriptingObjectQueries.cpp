@@ -25,7 +25,7 @@ constexpr int kCameraClassID = 20;
 constexpr int kCubemapClassID = 89;
 constexpr int kComponentClassID = 2;
 constexpr int kHideFlagsDontShow = 4;
-ScriptComponentMessageHooks s_Hooks;
+ScriptComponentQueryHooks s_Hooks;
 
 Object* Resolve(int instanceID)
 {
@@ -97,7 +97,7 @@ void Collect(const ComponentSearch& search, GameObject& go, bool recursive, bool
 }
 } // namespace
 
-void SetScriptComponentMessageHooks(const ScriptComponentMessageHooks& hooks) { s_Hooks = hooks; }
+void SetScriptComponentQueryHooks(const ScriptComponentQueryHooks& hooks) { s_Hooks = hooks; }
 
 bool SendMessageToGameObject(GameObject& go, const char* name, ScriptingObjectPtr value)
 {

@@ -2,7 +2,7 @@
 // components of a game object, its children or its parents; finding components by managed
 // type; finding every loaded object of a managed type.
 //
-// Script components (class 114) are reached through ScriptComponentMessageHooks, which the script
+// Script components (class 114) are reached through ScriptComponentQueryHooks, which the script
 // component class installs: their script class and instance, method lookup by name and the
 // call that converts the value and starts a coroutine from a result.
 #pragma once
@@ -15,7 +15,7 @@ namespace Quarn
 class GameObject;
 }
 
-struct ScriptComponentMessageHooks
+struct ScriptComponentQueryHooks
 {
     ScriptingObjectPtr (*getInstance)(Object* behaviour) = nullptr; // null without an instance
     ScriptingClassPtr (*getScriptClass)(Object* behaviour) = nullptr;
@@ -23,7 +23,7 @@ struct ScriptComponentMessageHooks
     ScriptingMethodPtr (*findMethod)(Object* behaviour, const char* name) = nullptr;
     void (*callMethodAndStartCoroutine)(Object* behaviour, ScriptingMethodPtr method, ScriptingObjectPtr value) = nullptr;
 };
-void SetScriptComponentMessageHooks(const ScriptComponentMessageHooks& hooks);
+void SetScriptComponentQueryHooks(const ScriptComponentQueryHooks& hooks);
 
 // True when a script component answered. Inactive game objects receive nothing; enabled
 // and disabled script components alike receive the message; a receiver that destroys the

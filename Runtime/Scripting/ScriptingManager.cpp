@@ -12,26 +12,28 @@
 
 namespace
 {
-ScriptingManager* s_ScriptingManager = nullptr;
-
 void LogLookupError(const std::string& message) { LogMessage(message.c_str(), 0, "", __LINE__, kLogModeError, 0, 0); }
 } // namespace
 
-ScriptingManager* GetScriptingManagerPtr() { return s_ScriptingManager; }
+// Only the scripting manager's own constructor puts an object into slot 5, and the slot
+// table places only objects of the Mono manager's class there.
+ScriptingManager* GetScriptingManagerPtr() { return static_cast<ScriptingManager*>(GetGlobalManagerPointer(kMonoManager)); }
 
-ScriptingManager::ScriptingManager(IScriptingTypeProvider& provider, IScriptingMethodFactory* factory)
-    : m_MethodFactory(factory)
+ScriptingManager::ScriptingManager(MemLabelId label, ObjectCreationMode mode, IScriptingTypeProvider& provider,
+                                   IScriptingMethodFactory* factory)
+    : GlobalGameManager(label, mode), m_MethodFactory(factory)
 {
     m_TypeRegistry = QUARN_NEW(ScriptingTypeRegistry, kMemScriptManager)(provider);
     m_MethodRegistry = QUARN_NEW(ScriptingMethodRegistry, kMemScriptManager)(*m_MethodFactory, *m_TypeRegistry);
     ClearCommonClasses();
-    s_ScriptingManager = this;
+    SetGlobalManager(kMonoManager, this);
 }
 
 ScriptingManager::~ScriptingManager()
 {
-    if (s_ScriptingManager == this)
-        s_ScriptingManager = nullptr;
+    // Nothing reaches a manager that is going away through the slot.
+    if (GetGlobalManagerPointer(kMonoManager) == this)
+        SetGlobalManager(kMonoManager, nullptr);
     m_TypeRegistry->Clear();
     QUARN_DELETE(m_MethodRegistry, kMemScriptManager);
     QUARN_DELETE(m_TypeRegistry, kMemScriptManager);
@@ -74,6 +76,12 @@ void ScriptingManager::RebuildClassIDToScriptingClass()
     }
 }
 
+void ScriptingManager::ClearClassIDTables()
+{
+    m_ClassIDToClass.clear();
+    m_ClassToClassID.clear();
+}
+
 ScriptingClassPtr ScriptingManager::ClassIDToScriptingClass(int classID) const
 {
     return unsigned(classID) < m_ClassIDToClass.size() ? m_ClassIDToClass[size_t(classID)] : nullptr;
@@ -93,7 +101,8 @@ ScriptingClassPtr ScriptingManager::ClassFromType(ScriptingSystemTypeObjectPtr t
 
 ScriptingClassPtr GetRequiredEngineClass(const char* name)
 {
-    ScriptingClassPtr klass = s_ScriptingManager ? s_ScriptingManager->GetScriptingTypeRegistry().GetType("QuarnEngine", name) : nullptr;
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    ScriptingClassPtr klass = manager ? manager->GetScriptingTypeRegistry().GetType("QuarnEngine", name) : nullptr;
     if (!klass)
         LogLookupError(std::string("Unable to find type QuarnEngine.") + name);
     return klass;

@@ -4,10 +4,12 @@
 //
 // The class-id tables map every registered engine class to the managed class that wraps
 // it (that of its nearest engine base class with a managed counterpart) and exact managed
-// wrapper classes back to their class ids. The global manager slot and serialization join
-// with the global managers.
+// wrapper classes back to their class ids. It is a global game manager: the one scripting
+// manager of the process lives in global manager slot 5 (where the Mono manager's class is
+// registered).
 #pragma once
 
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingMethodRegistry.h"
 #include "Runtime/Scripting/ScriptingTypeRegistry.h"
@@ -17,14 +19,12 @@
 
 class IScriptingMethodFactory;
 
-class ScriptingManager
+class ScriptingManager : public GlobalGameManager
 {
 public:
-    // Takes ownership of the factory.
-    ScriptingManager(IScriptingTypeProvider& provider, IScriptingMethodFactory* factory);
-    virtual ~ScriptingManager();
-    ScriptingManager(const ScriptingManager&) = delete;
-    ScriptingManager& operator=(const ScriptingManager&) = delete;
+    // Takes ownership of the factory; the new manager takes global manager slot 5.
+    ScriptingManager(MemLabelId label, ObjectCreationMode mode, IScriptingTypeProvider& provider, IScriptingMethodFactory* factory);
+    ~ScriptingManager() override;
 
     ScriptingMethodRegistry& GetScriptingMethodRegistry() { return *m_MethodRegistry; }
     ScriptingTypeRegistry& GetScriptingTypeRegistry() { return *m_TypeRegistry; }
@@ -45,6 +45,10 @@ public:
     ScriptingClassPtr ClassFromType(ScriptingSystemTypeObjectPtr type);
     int GetClassIDTableSize() const { return int(m_ClassIDToClass.size()); }
 
+protected:
+    // Empties both class-id tables (after a failed engine-module load).
+    void ClearClassIDTables();
+
 private:
     IScriptingMethodFactory* m_MethodFactory;
     ScriptingTypeRegistry* m_TypeRegistry;
@@ -56,7 +60,7 @@ private:
     ScriptingClassPtr ManagedClassForClassID(int classID, ScriptingClassPtr objectClass);
 };
 
-// The scripting manager of this process, or null before it is created.
+// The scripting manager of this process (global manager slot 5), or null before it is created.
 ScriptingManager* GetScriptingManagerPtr();
 
 // Lookups that log when they fail.

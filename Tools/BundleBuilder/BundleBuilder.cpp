@@ -1,11 +1,12 @@
 // Writes the sample bundle into a data folder: "mainData" (the settings managers the player
-// needs at start-up, made from code with their defaults, then the first level's game
-// objects) and "sharedassets0.assets" (a valid file with no objects yet).
+// needs at start-up, made from code with their defaults, the Mono manager with the names of
+// the managed assemblies, then the first level's game objects) and "sharedassets0.assets" (a valid file with no objects yet).
 //
 // Usage: BundleBuilder <data folder>
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/BundleBuilder/BundleClasses.h"
@@ -13,6 +14,7 @@
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -35,7 +37,7 @@ bool WriteMainData(const std::string& path)
     };
     const ManagerEntry managers[] = {
         {129, kPlayerSettingsPathID}, {13, kInputManagerPathID},    {141, kBuildSettingsPathID}, {30, kGraphicsSettingsPathID},
-        {47, kQualitySettingsPathID}, {5, kTimeManagerPathID},      {78, kTagManagerPathID},
+        {47, kQualitySettingsPathID}, {5, kTimeManagerPathID},      {78, kTagManagerPathID},       {116, kMonoManagerPathID},
     };
     SerializedFileWriter writer(path);
     for (const ManagerEntry& entry : managers)
@@ -48,6 +50,8 @@ bool WriteMainData(const std::string& path)
         }
         if (entry.classID == 141)
             static_cast<BuildSettings*>(manager)->levels.push_back(kFirstLevelName);
+        if (entry.classID == MonoManager::kClassID)
+            static_cast<MonoManager*>(manager)->SetAssemblyNames(std::vector<std::string>(std::begin(kAssemblyNames), std::end(kAssemblyNames)));
         writer.AddObject(*manager, entry.pathID);
     }
 

@@ -11,6 +11,7 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Threads/ThreadHelpers.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/StaticInitCallbacks.h"
@@ -35,6 +36,7 @@ void StartBundleObjectModel()
     RegisterClassCallbacks_TimeManager();
     RegisterClassCallbacks_BuildSettings();
     RegisterClassCallbacks_QualitySettings();
+    RegisterClassCallbacks_MonoManager();
     InitializeAllClasses();
     CreateMessageHandler();
     CallInitializeClassCallbacks();

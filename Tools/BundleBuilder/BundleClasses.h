@@ -1,5 +1,5 @@
 // The classes the sample bundle holds, registered with the object model the way the player
-// starts it: the settings managers, game objects and transforms.
+// starts it: the settings managers, the Mono manager, game objects and transforms.
 #pragma once
 
 // Registers the classes, initializes them and creates the message handler. Call once per

@@ -108,19 +108,25 @@ public:
             RegisterClassCallbacks_TextAsset();
             RegisterClassCallbacks_MonoScript();
             RegisterClassCallbacks_Behaviour();
-            RegisterClassCallbacks_MonoBehaviour();
+            RegisterClassCallbacks_GameManager();
+            RegisterClassCallbacks_LevelGameManager();
+            RegisterClassCallbacks_GlobalGameManager();
             RegisterClassCallbacks_DelayedCallManager();
+            RegisterClassCallbacks_MonoManager();
+            RegisterClassCallbacks_MonoBehaviour();
             InitializeAllClasses();
             CreateMessageHandler();
             CallInitializeClassCallbacks();
             CallPostInitializeClassCallbacks();
             GetMessageHandler().Initialize();
+            InitializeGlobalManagerTable();
         }
         const std::string data = QUARN_DATA_PATH;
         SetScriptingCurrentDirectory(data);
         ASSERT_TRUE(InitializeScripting({data + "/Managed"}, data + "/Managed", &RegisterAllInternalCalls_QuarnEngine));
         InstallScriptingObjectModelHooks();
-        m_Manager = std::make_unique<MonoManager>(std::vector<std::string>{"QuarnEngine.dll", "", "CoroutineFixtures.dll"});
+        m_Manager = CreateMonoManagerFromCode({"QuarnEngine.dll", "", "CoroutineFixtures.dll"});
+        ASSERT_NE(m_Manager, nullptr);
         ASSERT_TRUE(m_Manager->ReloadAssembly());
         ASSERT_NE(m_Manager->GetAssemblyImage(2), nullptr);
 
@@ -144,7 +150,7 @@ public:
         DestroySingleObject(g_DelayedCalls);
         delete g_Loop;
         DestroyBehaviourManagers();
-        m_Manager.reset();
+        DestroySingleObject(m_Manager);
         RemoveScriptingObjectModelHooks();
         CleanupScripting();
         CleanupAllClasses();
@@ -152,7 +158,7 @@ public:
     }
 
 private:
-    std::unique_ptr<MonoManager> m_Manager;
+    MonoManager* m_Manager = nullptr;
 };
 
 const ::testing::Environment* const s_Environment = ::testing::AddGlobalTestEnvironment(new CoroutineEnvironment);

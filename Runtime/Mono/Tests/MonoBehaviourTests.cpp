@@ -20,6 +20,8 @@
 #include "Runtime/Mono/ScriptingObjectQueries.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Threads/ThreadHelpers.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/StaticInitCallbacks.h"
@@ -94,6 +96,8 @@ void HostSetEnabled(MonoObject* behaviour, MonoBoolean enabled)
         b->SetEnabled(enabled != 0);
 }
 
+int32_t HostTagIndex(MonoString* tag) { return TagNameToIndex(ScriptingStringToCpp(tag)); }
+
 void RegisterInternalCalls()
 {
     RegisterAllInternalCalls_QuarnEngine();
@@ -101,6 +105,7 @@ void RegisterInternalCalls()
     mono_add_internal_call("QuarnTests.Behaviours.Host::Spawn", reinterpret_cast<const void*>(&HostSpawn));
     mono_add_internal_call("QuarnTests.Behaviours.Host::DestroyGameObject", reinterpret_cast<const void*>(&HostDestroyGameObject));
     mono_add_internal_call("QuarnTests.Behaviours.Host::SetEnabled", reinterpret_cast<const void*>(&HostSetEnabled));
+    mono_add_internal_call("QuarnTests.Behaviours.Host::TagIndex", reinterpret_cast<const void*>(&HostTagIndex));
 }
 
 class BehaviourEnvironment : public ::testing::Environment
@@ -124,6 +129,7 @@ public:
         RegisterClassCallbacks_DelayedCallManager();
         RegisterClassCallbacks_TextAsset();
         RegisterClassCallbacks_MonoScript();
+        RegisterClassCallbacks_MonoManager();
         RegisterClassCallbacks_MonoBehaviour();
         InitializeAllClasses();
         CreateMessageHandler();
@@ -136,14 +142,15 @@ public:
         SetScriptingCurrentDirectory(data);
         ASSERT_TRUE(InitializeScripting({data + "/Managed"}, data + "/Managed", &RegisterInternalCalls));
         InstallScriptingObjectModelHooks();
-        m_Manager = std::make_unique<MonoManager>(std::vector<std::string>{"QuarnEngine.dll", "", "BehaviourFixtures.dll"});
+        m_Manager = CreateMonoManagerFromCode({"QuarnEngine.dll", "", "BehaviourFixtures.dll"});
+        ASSERT_NE(m_Manager, nullptr);
         ASSERT_TRUE(m_Manager->ReloadAssembly());
         ASSERT_NE(m_Manager->GetAssemblyImage(2), nullptr);
     }
 
     void TearDown() override
     {
-        m_Manager.reset();
+        DestroySingleObject(m_Manager);
         RemoveScriptingObjectModelHooks();
         CleanupScripting();
         CleanupAllClasses();
@@ -151,7 +158,7 @@ public:
     }
 
 private:
-    std::unique_ptr<MonoManager> m_Manager;
+    MonoManager* m_Manager = nullptr;
 };
 
 [[maybe_unused]] const ::testing::Environment* const s_Environment = ::testing::AddGlobalTestEnvironment(new BehaviourEnvironment);
@@ -271,6 +278,32 @@ TEST_F(ScriptComponents, DisablingAndDestroyingCallOnDisableThenOnDestroy)
     EXPECT_TRUE(TakeJournal().empty());
 }
 
+TEST_F(ScriptComponents, AnUpdateBeforeTheDelayedStartStartsTheComponentOnce)
+{
+    Spawn("Life", "Lifecycle");
+    TakeJournal();
+    RunUpdateBehaviours();
+    EXPECT_EQ(TakeJournal(), (Journal{"Lifecycle.Start", "Lifecycle.Update"}));
+    RunFrame();
+    EXPECT_EQ(TakeJournal(), (Journal{"Lifecycle.Update"}));
+}
+
+TEST_F(ScriptComponents, AScriptableObjectKindIsAwokenAndEnabledAtItsAwakeAndDisabledBeforeItIsDestroyed)
+{
+    auto* behaviour = static_cast<MonoBehaviour*>(Object::CreateByClassID(MonoBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    behaviour->SetScript(PPtr<MonoScript>(ScriptFor("Settings")));
+    ASSERT_NE(behaviour->GetInstance(), nullptr);
+    EXPECT_EQ(behaviour->GetScriptType(), kScriptTypeScriptableObjectDerived);
+    behaviour->SetName("settings");
+    EXPECT_STREQ(behaviour->GetName(), "settings");
+    behaviour->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(TakeJournal(), (Journal{"Settings.Awake", "Settings.OnEnable"}));
+    EXPECT_TRUE(behaviour->WillUnloadScriptableObject());
+    EXPECT_EQ(TakeJournal(), (Journal{"Settings.OnDisable"}));
+    DestroyObjectChecked(behaviour, false);
+    EXPECT_EQ(TakeJournal(), (Journal{"Settings.OnDisable", "Settings.OnDestroy"}));
+}
+
 TEST_F(ScriptComponents, AGameObjectThatWasNeverActiveGetsNoCallsAtAll)
 {
     GameObject* go = Spawn("Inactive", "Lifecycle", false);
@@ -348,6 +381,13 @@ TEST_F(ScriptComponents, SendMessageReachesScriptComponentsThatHaveTheMethod)
     go->Deactivate(0);
     EXPECT_FALSE(SendMessageToGameObject(*go, "Ping", nullptr));
     EXPECT_TRUE(TakeJournal().empty());
+}
+
+TEST_F(ScriptComponents, AnUnknownTagLookedUpByAScriptRaisesAQuarnException)
+{
+    GameObject* go = Spawn("Receiver", "Receiver");
+    EXPECT_TRUE(SendMessageToGameObject(*go, "LookUpTag", nullptr));
+    EXPECT_EQ(TakeJournal(), (Journal{"QuarnException Tag: NoSuchTag is not defined!"}));
 }
 
 MonoObject* Box(const char* className, const void* value)
@@ -454,13 +494,21 @@ TEST_F(ScriptComponents, DestroyingTheComponentDisconnectsItsInstance)
     mono_gchandle_free(handle);
 }
 
-TEST_F(ScriptComponents, AReloadDropsEveryScriptInstance)
+TEST_F(ScriptComponents, AnAssemblyReloadDropsEveryScriptInstance)
 {
     GameObject* a = Spawn("A", "Counter");
     GameObject* b = Spawn("B", "Lifecycle");
     MonoObject* instance = ScriptOf(*a)->GetInstance();
     const uint32_t handle = mono_gchandle_new(instance, false);
-    ReleaseAllScriptInstancesForReload();
+    MonoManagerReloadHooks hooks;
+    FillMonoBehaviourReloadHooks(hooks);
+    EXPECT_EQ(hooks.getComponentScript(ScriptOf(*b)), ScriptFor("Lifecycle"));
+    SetMonoManagerReloadHooks(hooks);
+    {
+        LogCapture log; // a second load in one process is reported
+        EXPECT_TRUE(GetMonoManager().ReloadAssembly());
+    }
+    SetMonoManagerReloadHooks(MonoManagerReloadHooks());
     EXPECT_EQ(ScriptOf(*a)->GetInstance(), nullptr);
     EXPECT_EQ(ScriptOf(*b)->GetInstance(), nullptr);
     EXPECT_EQ(ScriptingWrapperGetCachedPtr(mono_gchandle_get_target(handle)), nullptr);
@@ -587,6 +635,34 @@ TEST_F(ScriptComponents, DestroyFromScriptsSwitchesTheTargetOffAtOnce)
     RunFrame();
     EXPECT_EQ(LookupInstanceID(parentID), nullptr);
     EXPECT_EQ(TakeJournal(), (Journal{"Lifecycle.OnDestroy"}));
+}
+
+TEST_F(ScriptComponents, TheScriptReferenceAndTheEnabledFlagTravelThroughTheTransfers)
+{
+    GameObject* go = Spawn("Life", "Lifecycle");
+    MonoBehaviour* source = ScriptOf(*go);
+    source->SetEnabled(false);
+    ByteArray bytes;
+    {
+        MemoryCacheWriter cacher(bytes);
+        BinaryWriteTransfer transfer;
+        transfer.Initialize(0).InitWrite(cacher);
+        source->WriteTransfer(transfer);
+        transfer.GetCachedWriter().CompleteWriting();
+    }
+    auto* copy = static_cast<MonoBehaviour*>(Object::CreateByClassID(MonoBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    {
+        MemoryCacheReader cacher(bytes);
+        BinaryReadTransfer transfer(0);
+        transfer.GetCachedReader().Attach(&cacher, 0, bytes.size());
+        copy->ReadTransfer(transfer);
+        transfer.GetCachedReader().Finish();
+    }
+    EXPECT_EQ(copy->GetScript(), source->GetScript());
+    EXPECT_EQ(copy->GetGameObjectInstanceID(), go->GetInstanceID());
+    EXPECT_FALSE(copy->GetEnabled());
+    EXPECT_TRUE(copy->HasPerObjectTypeTree());
+    DestroySingleObject(copy);
 }
 
 // --- The enabled-flag animation binding ---------------------------------------------------

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/Tests/HierarchyTestSupport.h"
 
 #include "Registration/QuarnEngineRegistration.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/NamedObject.h"
@@ -19,7 +20,6 @@
 #include "Runtime/Utilities/StaticInitCallbacks.h"
 #include "Runtime/Utilities/Tests/LogCapture.h"
 
-#include <memory>
 
 namespace
 {
@@ -32,7 +32,7 @@ ScriptTest::MonoBehaviour* AsScript(Object* o) { return static_cast<ScriptTest::
 
 void InstallScriptComponentHooks()
 {
-    ScriptComponentMessageHooks hooks;
+    ScriptComponentQueryHooks hooks;
     hooks.getInstance = [](Object* o) { return AsScript(o)->instance; };
     hooks.getScriptClass = [](Object* o) { return AsScript(o)->instance ? mono_object_get_class(AsScript(o)->instance) : nullptr; };
     hooks.getScriptType = [](Object* o) { return AsScript(o)->scriptType; };
@@ -50,7 +50,7 @@ void InstallScriptComponentHooks()
         if (script->destroyGameObjectOnMessage)
             ScriptTest::DestroyGameObjectHierarchy(go);
     };
-    SetScriptComponentMessageHooks(hooks);
+    SetScriptComponentQueryHooks(hooks);
 }
 
 class ScriptObjectEnvironment : public ::testing::Environment
@@ -70,6 +70,9 @@ public:
             RegisterClassCallbacks_Transform();
             RegisterClassCallbacks_TextAsset();
             RegisterClassCallbacks_MonoScript();
+            RegisterClassCallbacks_GameManager();
+            RegisterClassCallbacks_GlobalGameManager();
+            RegisterClassCallbacks_MonoManager();
             RegisterClassCallbacks(8, [] { RegisterObjectClass<ScriptTest::Behaviour>(); }, nullptr, nullptr, nullptr);
             RegisterClassCallbacks(20, [] { RegisterRecord(20, 8, "Camera", false); }, nullptr, nullptr, nullptr);
             RegisterClassCallbacks(114, [] { RegisterObjectClass<ScriptTest::MonoBehaviour>(); }, nullptr, nullptr, nullptr);
@@ -89,23 +92,24 @@ public:
         ASSERT_TRUE(InitializeScripting({data + "/Managed"}, data + "/Managed", &RegisterAllInternalCalls_QuarnEngine));
         InstallScriptingObjectModelHooks();
         InstallScriptComponentHooks();
-        m_Manager = std::make_unique<MonoManager>(std::vector<std::string>{"QuarnEngine.dll", "", "ScriptClassFixtures.dll"});
+        m_Manager = CreateMonoManagerFromCode({"QuarnEngine.dll", "", "ScriptClassFixtures.dll"});
+        ASSERT_NE(m_Manager, nullptr);
         ASSERT_TRUE(m_Manager->ReloadAssembly());
         ASSERT_NE(m_Manager->GetAssemblyImage(2), nullptr);
     }
 
     void TearDown() override
     {
-        m_Manager.reset();
+        DestroySingleObject(m_Manager);
         RemoveScriptingObjectModelHooks();
-        SetScriptComponentMessageHooks(ScriptComponentMessageHooks());
+        SetScriptComponentQueryHooks(ScriptComponentQueryHooks());
         CleanupScripting();
         CleanupAllClasses();
         RunStaticShutdownCallbacks();
     }
 
 private:
-    std::unique_ptr<MonoManager> m_Manager;
+    MonoManager* m_Manager = nullptr;
 };
 
 const ::testing::Environment* const s_Environment = ::testing::AddGlobalTestEnvironment(new ScriptObjectEnvironment);

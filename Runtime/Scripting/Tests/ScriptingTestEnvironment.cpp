@@ -2,12 +2,13 @@
 
 #include "Registration/QuarnEngineRegistration.h"
 #include "Registration/ScriptingHostFixturesRegistration.h"
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Mono/MonoScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Threads/ThreadHelpers.h"
+#include "Runtime/Utilities/StaticInitCallbacks.h"
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace
 {
@@ -22,22 +23,30 @@ class ScriptingEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
+        // The Mono manager is an engine object.
+        InitializeMainThreadID();
+        RunStaticInitCallbacks();
+        RegisterClassCallbacks_MonoManager();
+        InitializeAllClasses();
         const std::string data = QUARN_DATA_PATH;
         SetScriptingCurrentDirectory(data);
         ASSERT_TRUE(InitializeScripting({data + "/Managed"}, data + "/Managed", &RegisterTestInternalCalls));
-        m_Manager = std::make_unique<MonoManager>(std::vector<std::string>{"QuarnEngine.dll", "", "ScriptingHostFixtures.dll"});
+        m_Manager = CreateMonoManagerFromCode({"QuarnEngine.dll", "", "ScriptingHostFixtures.dll"});
+        ASSERT_NE(m_Manager, nullptr);
         ASSERT_TRUE(m_Manager->ReloadAssembly());
         ASSERT_NE(m_Manager->GetAssemblyImage(2), nullptr);
     }
 
     void TearDown() override
     {
-        m_Manager.reset();
+        DestroySingleObject(m_Manager);
         CleanupScripting();
+        CleanupAllClasses();
+        RunStaticShutdownCallbacks();
     }
 
 private:
-    std::unique_ptr<MonoManager> m_Manager;
+    MonoManager* m_Manager = nullptr;
 };
 
 const ::testing::Environment* const s_Environment = ::testing::AddGlobalTestEnvironment(new ScriptingEnvironment);

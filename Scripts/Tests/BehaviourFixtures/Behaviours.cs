@@ -20,6 +20,8 @@ namespace QuarnTests.Behaviours
         public static extern void DestroyGameObject(MonoBehaviour behaviour);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetEnabled(MonoBehaviour behaviour, bool enabled);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int TagIndex(string tag);
     }
 
     public class Lifecycle : MonoBehaviour
@@ -125,6 +127,17 @@ namespace QuarnTests.Behaviours
     {
         public string text = "kept";
         void Ping() { Host.Note("Ping"); }
+        void LookUpTag()
+        {
+            try
+            {
+                Host.Note("tag " + Host.TagIndex("NoSuchTag"));
+            }
+            catch (QuarnException e)
+            {
+                Host.Note("QuarnException " + e.Message);
+            }
+        }
         void TakeInt(int v) { Host.Note("int " + v.ToString(CultureInfo.InvariantCulture)); }
         void TakeFloat(float v) { Host.Note("float " + v.ToString(CultureInfo.InvariantCulture)); }
         void TakeDouble(double v) { Host.Note("double " + v.ToString(CultureInfo.InvariantCulture)); }
@@ -139,6 +152,14 @@ namespace QuarnTests.Behaviours
         void OnWillRenderObject() { Host.Note("OnWillRenderObject"); }
         void OnLevelWasLoaded(int level) { Host.Note("OnLevelWasLoaded " + level); }
         void OnControllerColliderHit(Behaviour hit) { Host.Note("hit " + hit.GetType().Name); }
+    }
+
+    public class Settings : ScriptableObject
+    {
+        void Awake() { Host.Note("Settings.Awake"); }
+        void OnEnable() { Host.Note("Settings.OnEnable"); }
+        void OnDisable() { Host.Note("Settings.OnDisable"); }
+        void OnDestroy() { Host.Note("Settings.OnDestroy"); }
     }
 
     public class Updater : MonoBehaviour

@@ -7,6 +7,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Transform/Transform.h"
@@ -66,7 +67,8 @@ TEST_F(SampleBundle, EverySettingsManagerIsFoundByClassAndLoads)
         int classID;
         int pathID;
     } cases[] = {{129, kPlayerSettingsPathID}, {13, kInputManagerPathID},    {141, kBuildSettingsPathID}, {30, kGraphicsSettingsPathID},
-                 {47, kQualitySettingsPathID}, {5, kTimeManagerPathID},      {78, kTagManagerPathID}};
+                 {47, kQualitySettingsPathID}, {5, kTimeManagerPathID},      {78, kTagManagerPathID},
+                 {116, kMonoManagerPathID}};
     ASSERT_EQ(list.size(), std::size(cases));
     for (const Case& c : cases)
     {
@@ -85,6 +87,22 @@ TEST_F(SampleBundle, EverySettingsManagerIsFoundByClassAndLoads)
     EXPECT_EQ(build->GetLevelName(0), kFirstLevelName);
     const auto* quality = static_cast<QualitySettings*>(FindLoadedManagerOfClass(list, 47));
     EXPECT_FALSE(quality->m_QualitySettings.empty());
+}
+
+// The Mono manager names the engine module at entry 0, leaves entry 1 empty and lists the
+// game's script modules after it; it holds no script assets yet. Read without a runtime, it
+// loads nothing.
+TEST_F(SampleBundle, MonoManagerNamesTheManagedAssemblies)
+{
+    const ManagerList list = CollectGlobalManagersInFile(m_MainData);
+    auto* manager = dynamic_cast<MonoManager*>(FindLoadedManagerOfClass(list, MonoManager::kClassID));
+    ASSERT_NE(manager, nullptr);
+    m_Loaded.push_back(manager->GetInstanceID());
+    EXPECT_EQ(manager->GetAssemblyNames(),
+              (std::vector<std::string>{"QuarnEngine.dll", "", "Assembly-CSharp-firstpass.dll", "Assembly-CSharp.dll"}));
+    EXPECT_TRUE(manager->GetScripts().empty());
+    EXPECT_EQ(manager->GetEngineImage(), nullptr);
+    EXPECT_EQ(&GetMonoManager(), manager) << "the manager takes global manager slot 5";
 }
 
 TEST_F(SampleBundle, FirstLevelObjectsLoadWithTheirTransforms)
