@@ -9,22 +9,6 @@
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Utilities/Word.h"
 
-MonoScript* FindMonoScriptForClass(ScriptingClassPtr klass)
-{
-    if (!klass || !IsMonoManagerCreated())
-        return nullptr;
-    for (int instanceID : GetMonoManager().GetScripts())
-    {
-        Object* object = LookupInstanceIDNoLock(instanceID);
-        if (!object)
-            object = LoadObjectForInstanceID(instanceID);
-        MonoScript* script = DynamicCast<MonoScript>(object);
-        if (script && script->GetScriptClass() == klass)
-            return script;
-    }
-    return nullptr;
-}
-
 MonoScript* FindScriptForScriptableObject(ScriptingClassPtr klass)
 {
     if (!klass)
@@ -32,7 +16,7 @@ MonoScript* FindScriptForScriptableObject(ScriptingClassPtr klass)
         ErrorString("Instance couldn't be created because type was null.");
         return nullptr;
     }
-    MonoScript* script = FindMonoScriptForClass(klass);
+    MonoScript* script = IsMonoManagerCreated() ? GetMonoManager().FindMonoScriptForClass(klass) : nullptr;
     if (!script)
     {
         ErrorString(FormatString("Instance of %s couldn't be created because there is no script with that name.",

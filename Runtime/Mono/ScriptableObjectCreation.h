@@ -11,10 +11,6 @@
 class MonoBehaviour;
 class MonoScript;
 
-// The first known script asset whose class is `klass`; null when none. Script assets that no
-// longer exist are skipped.
-MonoScript* FindMonoScriptForClass(ScriptingClassPtr klass);
-
 // The script asset to create an instance of the class from; null (with the error logged) for
 // a null class, a class without a script asset, a script that did not compile, or a class
 // that does not derive from ScriptableObject.
