@@ -782,9 +782,17 @@ void CancelInvokeAll(MonoBehaviour& behaviour)
 
 void DisableBehaviours(GameObject& go)
 {
+    // An OnDisable may destroy the game object or change its components: re-read both after
+    // every switch.
+    const int instanceID = go.GetInstanceID();
     for (int i = 0; i < go.GetComponentCount(); ++i)
-        if (IsDerivedFromClassID(go.GetComponentClassIDAtIndex(i), Behaviour::kClassID))
-            static_cast<Behaviour&>(go.GetComponentAtIndex(i)).SetEnabled(false);
+    {
+        if (!IsDerivedFromClassID(go.GetComponentClassIDAtIndex(i), Behaviour::kClassID))
+            continue;
+        static_cast<Behaviour&>(go.GetComponentAtIndex(i)).SetEnabled(false);
+        if (LookupInstanceIDNoLock(instanceID) != &go)
+            return;
+    }
 }
 
 void DestroyObjectFromScripting(PPtr<Object> reference, float delay)
@@ -799,18 +807,16 @@ void DestroyObjectFromScripting(PPtr<Object> reference, float delay)
             behaviour->SetEnabled(false);
         else if (GameObject* go = DynamicCast<GameObject>(object))
         {
-            DisableBehaviours(*go);
+            std::vector<int> children;
             if (Transform* transform = go->QueryTransform())
-            {
-                // Children may leave while their behaviours are switched off: walk a copy.
-                std::vector<int> children;
                 for (int i = 0; i < transform->GetChildrenCount(); ++i)
                     if (Transform* child = transform->GetChildPtr(i))
                         children.push_back(child->GetGameObjectInstanceID());
-                for (int childID : children)
-                    if (GameObject* child = DynamicCast<GameObject>(LookupInstanceIDNoLock(childID)))
-                        DisableBehaviours(*child);
-            }
+            DisableBehaviours(*go);
+            // The direct children as they were: they may leave, or be destroyed, meanwhile.
+            for (int childID : children)
+                if (GameObject* child = DynamicCast<GameObject>(LookupInstanceIDNoLock(childID)))
+                    DisableBehaviours(*child);
         }
         // An OnDisable may have destroyed the object already.
         object = LookupInstanceIDNoLock(instanceID);

@@ -665,6 +665,18 @@ TEST_F(ScriptComponents, TheScriptReferenceAndTheEnabledFlagTravelThroughTheTran
     DestroySingleObject(copy);
 }
 
+TEST_F(ScriptComponents, DestroyFromScriptsCopesWithATargetThatDestroysItselfWhenDisabled)
+{
+    GameObject* go = Spawn("Gone", "DestroysInOnDisable");
+    const int id = go->GetInstanceID();
+    TakeJournal();
+    DestroyObjectFromScripting(PPtr<Object>(go), 0.0f);
+    EXPECT_EQ(LookupInstanceID(id), nullptr);
+    EXPECT_EQ(TakeJournal(), (Journal{"DestroysInOnDisable.OnDisable", "DestroysInOnDisable.OnDestroy"}));
+    EXPECT_EQ(m_DelayedCalls->GetCallCount(), 0u);
+    RunFrame();
+}
+
 // --- The enabled-flag animation binding ---------------------------------------------------
 
 TEST_F(ScriptComponents, TheEnabledCurveSwitchesTheComponent)
@@ -702,5 +714,14 @@ TEST(MonoBehaviourPropertyBinding, OnlyTheEnabledFlagBindsAsAFloatCurve)
     EXPECT_FALSE(binding.GenerateBinding("m_Enabled", true, out));
     EXPECT_FALSE(binding.GenerateBinding("speed", false, out));
     EXPECT_EQ(binding.GetPPtrValue(BoundCurve()), 0);
+}
+
+TEST(MonoBehaviourPropertyBinding, UnregisteringLeavesNoFreedBindingInTheRegistry)
+{
+    ASSERT_NE(GetAnimationBindingRegistry().FindBinding(114, 24), nullptr);
+    UnregisterMonoBehaviourPropertyBinding();
+    EXPECT_EQ(GetAnimationBindingRegistry().FindBinding(114, 24), nullptr);
+    RegisterMonoBehaviourPropertyBinding();
+    EXPECT_NE(GetAnimationBindingRegistry().FindBinding(114, 24), nullptr);
 }
 } // namespace

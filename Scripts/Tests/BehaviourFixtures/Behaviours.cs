@@ -113,6 +113,16 @@ namespace QuarnTests.Behaviours
         void Update() { Host.Note("DestroysInStart.Update"); }
     }
 
+    public class DestroysInOnDisable : MonoBehaviour
+    {
+        void OnDisable()
+        {
+            Host.Note("DestroysInOnDisable.OnDisable");
+            Host.DestroyGameObject(this);
+        }
+        void OnDestroy() { Host.Note("DestroysInOnDisable.OnDestroy"); }
+    }
+
     public class DisablesInUpdate : MonoBehaviour
     {
         void Update()
