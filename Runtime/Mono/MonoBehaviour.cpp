@@ -12,6 +12,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/MonoScriptingRuntime.h"
+#include "Runtime/Mono/ScriptableObjectCreation.h"
 #include "Runtime/Mono/ScriptingObjectQueries.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -926,6 +927,11 @@ void InstallComponentRuleHooks()
                 if (script->GetScriptClass() == k)
                     return script;
         return nullptr;
+    };
+    hooks.requiredComponentTypes = [](ComponentRuleClassPtr k, std::vector<ComponentRuleClassPtr>& out) {
+        std::vector<ScriptingClassPtr> classes;
+        GetRequiredComponentClasses(static_cast<MonoClass*>(k), classes);
+        out.insert(out.end(), classes.begin(), classes.end());
     };
     hooks.isScriptBehaviourClass = [](ComponentRuleClassPtr k) {
         MonoClass* behaviourClass = IsMonoManagerCreated() ? GetMonoManager().GetEngineClass("MonoBehaviour", true) : nullptr;

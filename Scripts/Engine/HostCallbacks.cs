@@ -1,4 +1,5 @@
 using System;
+using System.Collections;
 using System.Reflection;
 
 #pragma warning disable 169, 414, 649
@@ -26,7 +27,30 @@ namespace QuarnEngine
     sealed class AttributeHelperEngine
     {
         public static bool CheckIsEditorScript(Type klass) { return false; }
-        public static Type[] GetRequiredComponents(Type klass) { return null; }
+
+        // The component types that RequireComponent attributes of the class and of its bases
+        // name, the class's own first, each once; null when there are none.
+        public static Type[] GetRequiredComponents(Type klass)
+        {
+            ArrayList types = null;
+            for (Type t = klass; t != null && t != typeof(MonoBehaviour) && t != typeof(object); t = t.BaseType)
+            {
+                object[] attributes = t.GetCustomAttributes(typeof(RequireComponent), false);
+                foreach (RequireComponent attribute in attributes)
+                {
+                    foreach (Type required in new Type[] { attribute.m_Type0, attribute.m_Type1, attribute.m_Type2 })
+                    {
+                        if (required == null)
+                            continue;
+                        if (types == null)
+                            types = new ArrayList();
+                        if (!types.Contains(required))
+                            types.Add(required);
+                    }
+                }
+            }
+            return types == null ? null : (Type[])types.ToArray(typeof(Type));
+        }
     }
 
     public sealed class Application

@@ -13,7 +13,6 @@ namespace QuarnEngine
         IntPtr m_CachedPtr;
     }
 
-    public class ScriptableObject : Object {}
     public class Camera : Behaviour {}
     public class Texture : Object {}
     public class RenderTexture : Texture {}
@@ -22,12 +21,4 @@ namespace QuarnEngine
     public class AnimationCurve {}
     public class Gradient {}
     public class AnimationEvent {}
-    public class AsyncOperation {}
-    public class AssetBundleCreateRequest : AsyncOperation {}
-    public class AssetBundleRequest : AsyncOperation {}
-    public class YieldInstruction {}
-    public class Coroutine : YieldInstruction {}
-    public sealed class WaitForSeconds : YieldInstruction {}
-    public sealed class WaitForFixedUpdate : YieldInstruction {}
-    public sealed class WaitForEndOfFrame : YieldInstruction {}
 }

@@ -1,0 +1,38 @@
+#include "Runtime/Misc/AsyncOperation.h"
+
+#include "Runtime/BaseClasses/BaseObject.h"
+
+AsyncOperation::~AsyncOperation() = default;
+
+void AsyncOperation::Release()
+{
+    if (m_ReferenceCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete this;
+}
+
+void AsyncOperation::SetCoroutineCallback(CoroutineCallback callback, Object* owner, void* userData, CoroutineCleanup cleanup)
+{
+    m_CoroutineCallback = callback;
+    m_CoroutineOwner = owner ? owner->GetInstanceID() : 0;
+    m_CoroutineUserData = userData;
+    m_CoroutineCleanup = cleanup;
+}
+
+void AsyncOperation::InvokeCoroutine()
+{
+    if (!m_CoroutineCallback)
+        return;
+    CoroutineCallback callback = m_CoroutineCallback;
+    CoroutineCleanup cleanup = m_CoroutineCleanup;
+    void* userData = m_CoroutineUserData;
+    const int owner = m_CoroutineOwner;
+    // Cleared first: the continuation may yield this operation again.
+    m_CoroutineCallback = nullptr;
+    m_CoroutineCleanup = nullptr;
+    m_CoroutineUserData = nullptr;
+    m_CoroutineOwner = 0;
+    if (Object* target = LookupInstanceIDNoLock(owner))
+        callback(target, userData);
+    if (cleanup && userData)
+        cleanup(userData);
+}
