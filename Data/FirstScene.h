@@ -24,7 +24,8 @@ enum MainDataPathID : int
     kTimeManagerPathID = 6,
     kTagManagerPathID = 7,
     kMonoManagerPathID = 8,
-    kFirstLevelPathID = 9, // game object i at 9 + 2i, its transform at 10 + 2i
+    kDelayedCallManagerPathID = 9,
+    kFirstLevelPathID = 10, // game object i at 10 + 2i, its transform at 11 + 2i
 };
 
 // The Mono manager's assembly entries: the engine module first, entry 1 (never loaded) left

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
@@ -36,11 +37,17 @@ bool StartPlayerScripting(const std::string& dataDir, std::string& error)
         return false;
     }
     InstallScriptingObjectModelHooks();
+    // A reload drops every script component's managed instance first. There is no background
+    // loading to finish yet.
+    MonoManagerReloadHooks reload;
+    FillMonoBehaviourReloadHooks(reload);
+    SetMonoManagerReloadHooks(reload);
     return true;
 }
 
 void StopPlayerScripting()
 {
+    SetMonoManagerReloadHooks(MonoManagerReloadHooks());
     RemoveScriptingObjectModelHooks();
     CleanupScripting();
 }

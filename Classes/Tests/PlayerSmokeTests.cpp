@@ -194,6 +194,9 @@ TEST(PlayerSmoke, HeadlessFramesClearToTheClearColour)
     const RunResult r = RunCommand(Player() + " --headless --frames 3 --data " + DataDir() + " --screenshot " + png.string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("Ran 3 frames"), std::string::npos) << r.output;
+    // The sample bundle carries every global manager and the engine module.
+    EXPECT_EQ(r.output.find("Loading manager failed"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("QuarnEngine.dll into Quarn Child Domain"), std::string::npos) << r.output;
     ExpectClearColour(png);
     fs::remove(png);
 }

@@ -11,6 +11,7 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/TextAsset.h"
@@ -28,7 +29,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks_GameManager();
     RegisterClassCallbacks_EditorExtension();
     RegisterClassCallbacks_TextAsset();
-
+    RegisterClassCallbacks_MonoBehaviour();
     RegisterClassCallbacks_MonoScript();
     RegisterClassCallbacks_NamedObject();
     RegisterClassCallbacks_TimeManager();

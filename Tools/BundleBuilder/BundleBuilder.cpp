@@ -37,7 +37,7 @@ bool WriteMainData(const std::string& path)
     };
     const ManagerEntry managers[] = {
         {129, kPlayerSettingsPathID}, {13, kInputManagerPathID},    {141, kBuildSettingsPathID}, {30, kGraphicsSettingsPathID},
-        {47, kQualitySettingsPathID}, {5, kTimeManagerPathID},      {78, kTagManagerPathID},       {116, kMonoManagerPathID},
+        {47, kQualitySettingsPathID}, {5, kTimeManagerPathID},      {78, kTagManagerPathID},       {116, kMonoManagerPathID}, {98, kDelayedCallManagerPathID},
     };
     SerializedFileWriter writer(path);
     for (const ManagerEntry& entry : managers)

@@ -68,7 +68,7 @@ TEST_F(SampleBundle, EverySettingsManagerIsFoundByClassAndLoads)
         int pathID;
     } cases[] = {{129, kPlayerSettingsPathID}, {13, kInputManagerPathID},    {141, kBuildSettingsPathID}, {30, kGraphicsSettingsPathID},
                  {47, kQualitySettingsPathID}, {5, kTimeManagerPathID},      {78, kTagManagerPathID},
-                 {116, kMonoManagerPathID}};
+                 {116, kMonoManagerPathID}, {98, kDelayedCallManagerPathID}};
     ASSERT_EQ(list.size(), std::size(cases));
     for (const Case& c : cases)
     {
