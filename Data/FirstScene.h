@@ -32,6 +32,13 @@ enum MainDataPathID : int
 // empty, then the game's script modules.
 inline constexpr const char* kAssemblyNames[] = {"QuarnEngine.dll", "", "Assembly-CSharp-firstpass.dll", "Assembly-CSharp.dll"};
 
+// The sample runs in landscape (landscape left), like the player's window.
+inline constexpr int kDefaultScreenOrientation = 3;
+
+// The bundle's files that hold no objects yet, relative to the data folder: the first
+// level's shared assets and the built-in resources files.
+inline constexpr const char* kEmptyBundleFiles[] = {"sharedassets0.assets", "quarn default resources", "Resources/quarn_builtin_extra"};
+
 inline constexpr SceneObjectDescription kFirstScene[] = {
     {"Main Camera", 5 /* MainCamera */, {0.0f, 1.0f, -10.0f}, -1},
     {"Board", 0 /* Untagged */, {0.0f, 0.0f, 0.0f}, -1},

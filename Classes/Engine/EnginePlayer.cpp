@@ -305,6 +305,33 @@ void EnginePlayer::LoadFirstLevel()
     m_Timings.firstLevel = SinceStart();
 }
 
+ShellPlayerSettings EnginePlayer::PlayerSettings()
+{
+    ShellPlayerSettings shell;
+    const ::PlayerSettings* settings = GlobalPlayerSettings();
+    if (!settings)
+        return shell;
+    shell.defaultScreenOrientation = settings->defaultScreenOrientation;
+    shell.targetResolution = settings->targetResolution;
+    shell.use32BitDisplayBuffer = settings->use32BitDisplayBuffer;
+    shell.use24BitDepthBuffer = settings->use24BitDepthBuffer;
+    shell.useOSAutorotation = settings->useOSAutorotation;
+    shell.iosShowActivityIndicatorOnLoading = settings->iosShowActivityIndicatorOnLoading;
+    shell.accelerometerFrequency = settings->accelerometerFrequency;
+    shell.allowedAutorotateMask = (settings->allowedAutorotateToPortrait ? ScreenManager::kAutorotateToPortrait : 0) |
+                                  (settings->allowedAutorotateToPortraitUpsideDown ? ScreenManager::kAutorotateToPortraitUpsideDown : 0) |
+                                  (settings->allowedAutorotateToLandscapeLeft ? ScreenManager::kAutorotateToLandscapeLeft : 0) |
+                                  (settings->allowedAutorotateToLandscapeRight ? ScreenManager::kAutorotateToLandscapeRight : 0);
+    return shell;
+}
+
+int EnginePlayer::QualityAntiAliasing(bool& hasQualitySettings)
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    hasQualitySettings = quality != nullptr;
+    return quality ? quality->GetCurrent().antiAliasing : 0;
+}
+
 void EnginePlayer::PlayerLoop()
 {
     PlayerLoopContext context;

@@ -79,6 +79,10 @@ public:
     int GetPlayerPause() override { return m_Startup.GetPlayerPause(); }
     void SetPlayerPause(int state) override { m_Startup.SetPlayerPause(state); }
     IInputManager& Input() override { return m_GlobalInput; }
+    // From the player settings and quality settings loaded from "mainData" (the shell's
+    // defaults before they exist).
+    ShellPlayerSettings PlayerSettings() override;
+    int QualityAntiAliasing(bool& hasQualitySettings) override;
 
     PlayerStartup& Startup() { return m_Startup; }
     int RenderedFrames() const { return m_Frame; }

@@ -17,7 +17,7 @@ namespace Quarn
 // The player settings the shell reads.
 struct ShellPlayerSettings
 {
-    // 0 portrait, 1 upside down, 2 landscape left, 3 landscape right, 4 automatic. The player's
+    // 0 portrait, 1 upside down, 2 landscape right, 3 landscape left, 4 automatic. The player's
     // window is landscape, so that is what runs without settings.
     int defaultScreenOrientation = 3;
     int targetResolution = 0;

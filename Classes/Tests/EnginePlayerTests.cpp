@@ -13,6 +13,9 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/LevelLoading.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -136,6 +139,29 @@ TEST_F(EngineStart, TheFirstLevelAndTheGlobalManagersComeFromMainData)
     engine.PlayerLoop();
     engine.PlayerLoop();
     EXPECT_EQ(time->GetFrameCount(), before + 2);
+}
+
+// The shell's settings come from the loaded player and quality settings, so a change in the
+// data reaches the shell.
+TEST_F(EngineStart, TheShellReadsTheLoadedSettings)
+{
+    auto* player = static_cast<::PlayerSettings*>(GetGlobalManagerPointer(kPlayerSettings));
+    EXPECT_EQ(engine.PlayerSettings().defaultScreenOrientation, kDefaultScreenOrientation);
+    EXPECT_EQ(engine.PlayerSettings().allowedAutorotateMask, 15);
+    player->defaultScreenOrientation = 4;
+    player->allowedAutorotateToPortraitUpsideDown = false;
+    player->allowedAutorotateToLandscapeRight = false;
+    player->iosShowActivityIndicatorOnLoading = 2;
+    const ShellPlayerSettings shell = engine.PlayerSettings();
+    EXPECT_EQ(shell.defaultScreenOrientation, 4);
+    EXPECT_EQ(shell.allowedAutorotateMask, ScreenManager::kAutorotateToPortrait | ScreenManager::kAutorotateToLandscapeLeft);
+    EXPECT_EQ(shell.iosShowActivityIndicatorOnLoading, 2);
+
+    bool hasQuality = false;
+    auto* quality = static_cast<QualitySettings*>(GetGlobalManagerPointer(kQualitySettings));
+    const int expected = quality->GetCurrent().antiAliasing;
+    EXPECT_EQ(engine.QualityAntiAliasing(hasQuality), expected);
+    EXPECT_TRUE(hasQuality);
 }
 
 TEST_F(EngineStart, ShellInputReachesTheGlobalInputManager)

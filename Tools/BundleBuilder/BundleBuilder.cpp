@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Transform/Transform.h"
@@ -14,6 +15,7 @@
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -50,6 +52,8 @@ bool WriteMainData(const std::string& path)
         }
         if (entry.classID == 141)
             static_cast<BuildSettings*>(manager)->levels.push_back(kFirstLevelName);
+        if (entry.classID == PlayerSettings::kClassID)
+            static_cast<PlayerSettings*>(manager)->defaultScreenOrientation = kDefaultScreenOrientation;
         if (entry.classID == MonoManager::kClassID)
             static_cast<MonoManager*>(manager)->SetAssemblyNames(std::vector<std::string>(std::begin(kAssemblyNames), std::end(kAssemblyNames)));
         writer.AddObject(*manager, entry.pathID);
@@ -84,10 +88,15 @@ int main(int argc, char** argv)
     StartBundleObjectModel();
     new PathNamePersistentManager();
     bool ok = WriteMainData(folder + "/mainData");
-    if (ok)
+    for (const char* name : kEmptyBundleFiles)
     {
-        SerializedFileWriter shared(folder + "/sharedassets0.assets");
-        ok = shared.WriteToDisk(folder + "/sharedassets0.assets");
+        if (!ok)
+            break;
+        const std::string path = folder + "/" + name;
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+        SerializedFileWriter file(path);
+        ok = file.WriteToDisk(path);
     }
     DestroyPersistentManager();
     if (!ok)

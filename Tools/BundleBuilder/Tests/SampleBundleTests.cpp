@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -85,6 +86,8 @@ TEST_F(SampleBundle, EverySettingsManagerIsFoundByClassAndLoads)
     const auto* build = static_cast<BuildSettings*>(FindLoadedManagerOfClass(list, 141));
     EXPECT_EQ(build->GetLevelCount(), 1);
     EXPECT_EQ(build->GetLevelName(0), kFirstLevelName);
+    const auto* player = static_cast<PlayerSettings*>(FindLoadedManagerOfClass(list, 129));
+    EXPECT_EQ(player->defaultScreenOrientation, kDefaultScreenOrientation);
     const auto* quality = static_cast<QualitySettings*>(FindLoadedManagerOfClass(list, 47));
     EXPECT_FALSE(quality->m_QualitySettings.empty());
 }
@@ -130,11 +133,15 @@ TEST_F(SampleBundle, FirstLevelObjectsLoadWithTheirTransforms)
     EXPECT_EQ(transforms[1]->GetChildrenCount(), 1);
 }
 
-// The shared assets file has no objects yet, but the reader opens it.
-TEST_F(SampleBundle, SharedAssetsFileIsValid)
+// The shared assets and built-in resources files have no objects yet, but the reader opens
+// each of them.
+TEST_F(SampleBundle, EmptyFilesAreValid)
 {
-    SerializedFile* file = GetPersistentManager().GetSerializedFile(m_Folder + "/sharedassets0.assets");
-    ASSERT_NE(file, nullptr);
-    EXPECT_TRUE(CollectGlobalManagersInFile(m_Folder + "/sharedassets0.assets").empty());
+    for (const char* name : kEmptyBundleFiles)
+    {
+        const std::string path = m_Folder + "/" + name;
+        EXPECT_NE(GetPersistentManager().GetSerializedFile(path), nullptr) << path;
+        EXPECT_TRUE(CollectGlobalManagersInFile(path).empty()) << path;
+    }
 }
 } // namespace
