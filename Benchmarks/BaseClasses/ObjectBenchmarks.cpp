@@ -3,6 +3,7 @@
 // hierarchy after its root moved.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Threads/ThreadHelpers.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/StaticInitCallbacks.h"
@@ -36,20 +37,16 @@ void SetUpObjectModel()
     if (done)
         return;
     done = true;
-    InitializeMainThreadID();
-    RunStaticInitCallbacks();
-    RegisterClassCallbacks_Object();
-    RegisterClassCallbacks_EditorExtension();
-    RegisterClassCallbacks_GameObject();
-    RegisterClassCallbacks_Component();
-    RegisterClassCallbacks_Transform();
-    RegisterClassCallbacks(33, [] { RegisterObjectClass<Listener>(); },
-                           [] { RegisterMessageCallback(33, kLayersChanged, OnLayersChanged, 0); }, nullptr, nullptr);
-    RegisterClassCallbacks(23, [] { RegisterObjectClass<Bystander>(); }, nullptr, nullptr, nullptr);
-    InitializeAllClasses();
-    CreateMessageHandler();
-    CallInitializeClassCallbacks();
-    GetMessageHandler().Initialize();
+    StartObjectModel([] {
+        RegisterClassCallbacks_Object();
+        RegisterClassCallbacks_EditorExtension();
+        RegisterClassCallbacks_GameObject();
+        RegisterClassCallbacks_Component();
+        RegisterClassCallbacks_Transform();
+        RegisterClassCallbacks(33, [] { RegisterObjectClass<Listener>(); },
+                               [] { RegisterMessageCallback(33, kLayersChanged, OnLayersChanged, 0); }, nullptr, nullptr);
+        RegisterClassCallbacks(23, [] { RegisterObjectClass<Bystander>(); }, nullptr, nullptr, nullptr);
+    });
     InitializeRuntimeInstanceIDCounter();
 }
 

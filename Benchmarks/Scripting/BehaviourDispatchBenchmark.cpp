@@ -3,6 +3,7 @@
 // a direct call of the same method on the same instances through its unmanaged thunk.
 // Both report nanoseconds per call. Run from build/release/Benchmarks/.
 #include "Registration/QuarnEngineRegistration.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Mono/ComponentRulesForMono.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -37,38 +38,33 @@ MonoManager* s_Manager = nullptr;
 std::vector<MonoObject*> s_Instances;
 MonoMethod* s_Update = nullptr;
 
-void StartObjectModel()
+void StartScriptObjectModel()
 {
-    InitializeMainThreadID();
-    RunStaticInitCallbacks();
-    RegisterClassCallbacks_Object();
-    RegisterClassCallbacks_EditorExtension();
-    RegisterClassCallbacks_GameObject();
-    RegisterClassCallbacks_Component();
-    RegisterClassCallbacks_NamedObject();
-    RegisterClassCallbacks_Transform();
-    RegisterClassCallbacks_Behaviour();
-    RegisterClassCallbacks_GameManager();
-    RegisterClassCallbacks_LevelGameManager();
-    RegisterClassCallbacks_GlobalGameManager();
-    RegisterClassCallbacks_TagManager();
-    RegisterClassCallbacks_DelayedCallManager();
-    RegisterClassCallbacks_TextAsset();
-    RegisterClassCallbacks_MonoScript();
-    RegisterClassCallbacks_MonoManager();
-    RegisterClassCallbacks_MonoBehaviour();
-    InitializeAllClasses();
-    CreateMessageHandler();
-    CallInitializeClassCallbacks();
-    CallPostInitializeClassCallbacks();
-    GetMessageHandler().Initialize();
+    ::StartObjectModel([] {
+        RegisterClassCallbacks_Object();
+        RegisterClassCallbacks_EditorExtension();
+        RegisterClassCallbacks_GameObject();
+        RegisterClassCallbacks_Component();
+        RegisterClassCallbacks_NamedObject();
+        RegisterClassCallbacks_Transform();
+        RegisterClassCallbacks_Behaviour();
+        RegisterClassCallbacks_GameManager();
+        RegisterClassCallbacks_LevelGameManager();
+        RegisterClassCallbacks_GlobalGameManager();
+        RegisterClassCallbacks_TagManager();
+        RegisterClassCallbacks_DelayedCallManager();
+        RegisterClassCallbacks_TextAsset();
+        RegisterClassCallbacks_MonoScript();
+        RegisterClassCallbacks_MonoManager();
+        RegisterClassCallbacks_MonoBehaviour();
+    });
     InitializeGlobalManagerTable();
     SetGlobalManager(kDelayedCallManager, Object::CreateByClassID(98, 0, kMemBaseObject, kCreateObjectDefault));
 }
 
 bool Start()
 {
-    StartObjectModel();
+    StartScriptObjectModel();
     const char* env = std::getenv("QUARN_DATA");
     const std::string data = env ? env : QUARN_DATA_PATH;
     SetScriptingCurrentDirectory(data);

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/ThreadHelpers.h"
@@ -50,19 +51,15 @@ void SetUp()
     if (done)
         return;
     done = true;
-    InitializeMainThreadID();
-    RunStaticInitCallbacks();
-    RegisterClassCallbacks_Object();
-    RegisterClassCallbacks_EditorExtension();
-    RegisterClassCallbacks_GameObject();
-    RegisterClassCallbacks_Component();
-    RegisterClassCallbacks_NamedObject();
-    RegisterClassCallbacks_Transform();
-    RegisterClassCallbacks(43, [] { RegisterObjectClass<BulkData>(); }, nullptr, nullptr, nullptr);
-    InitializeAllClasses();
-    CreateMessageHandler();
-    CallInitializeClassCallbacks();
-    GetMessageHandler().Initialize();
+    StartObjectModel([] {
+        RegisterClassCallbacks_Object();
+        RegisterClassCallbacks_EditorExtension();
+        RegisterClassCallbacks_GameObject();
+        RegisterClassCallbacks_Component();
+        RegisterClassCallbacks_NamedObject();
+        RegisterClassCallbacks_Transform();
+        RegisterClassCallbacks(43, [] { RegisterObjectClass<BulkData>(); }, nullptr, nullptr, nullptr);
+    });
     InitializeRuntimeInstanceIDCounter();
     new PathNamePersistentManager();
     char pattern[] = "/tmp/quarn-serialize-bench-XXXXXX";

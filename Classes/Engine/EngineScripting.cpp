@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptingRuntime.h"
@@ -64,14 +65,7 @@ bool PlayerAssembliesLoaded(const std::string& dataDir, std::string& error)
 bool StartTestScripting(const std::string& dataDir, std::vector<std::string> assemblyNames, std::string& error)
 {
     g_TestObjectModel = true;
-    InitializeMainThreadID();
-    RunStaticInitCallbacks();
-    RegisterAllClasses();
-    InitializeAllClasses();
-    CreateMessageHandler();
-    CallInitializeClassCallbacks();
-    CallPostInitializeClassCallbacks();
-    GetMessageHandler().Initialize();
+    StartObjectModel(RegisterAllClasses);
     if (!StartPlayerScripting(dataDir, error))
         return false;
     g_TestMonoManager = CreateMonoManagerFromCode(std::move(assemblyNames));

@@ -1,6 +1,7 @@
 #include "Tools/BundleBuilder/BundleClasses.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Registration/RegisterAllClasses.h"
 #include "Runtime/Threads/ThreadHelpers.h"
@@ -8,14 +9,7 @@
 
 void StartBundleObjectModel()
 {
-    InitializeMainThreadID();
-    RunStaticInitCallbacks();
-    RegisterAllClasses();
-    InitializeAllClasses();
-    CreateMessageHandler();
-    CallInitializeClassCallbacks();
-    CallPostInitializeClassCallbacks();
-    GetMessageHandler().Initialize();
+    StartObjectModel(RegisterAllClasses);
 }
 
 void StopBundleObjectModel()

@@ -2,6 +2,7 @@
 #include "Runtime/BaseClasses/Tests/HierarchyTestSupport.h"
 
 #include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Threads/ThreadHelpers.h"
 #include "Runtime/Utilities/StaticInitCallbacks.h"
 #include "Runtime/Utilities/Tests/LogCapture.h"
@@ -111,32 +112,27 @@ public:
     void SetUp() override
     {
         LogCapture log;
-        InitializeMainThreadID();
-        RunStaticInitCallbacks();
-        RegisterClassCallbacks_Object();
-        RegisterClassCallbacks_EditorExtension();
-        RegisterClassCallbacks_GameObject();
-        RegisterClassCallbacks_Component();
-        RegisterClassCallbacks_NamedObject();
-        RegisterClassCallbacks_Transform();
-        RegisterClassCallbacks(8, Register<Behaviour>, nullptr, nullptr, nullptr);
-        RegisterClassCallbacks(25, Register<Renderer>, InitializeTestClasses, nullptr, nullptr);
-        RegisterClassCallbacks(23, Register<MeshRenderer>, nullptr, nullptr, nullptr);
-        RegisterClassCallbacks(33, Register<MeshFilter>, nullptr, nullptr, nullptr);
-        RegisterClassCallbacks(20, Register<Camera>, nullptr, nullptr, nullptr);
-        RegisterClassCallbacks(114, Register<MonoBehaviour>, nullptr, nullptr, nullptr);
-        RegisterClassCallbacks(54, Register<Rigidbody>, nullptr, nullptr, nullptr);
-        RegisterClassCallbacks(5, Register<TimeManager>, nullptr, nullptr, nullptr);
-        RegisterClassCallbacks(28, Register<Texture2D>, nullptr, nullptr, nullptr);
-        RegisterClassCallbacks(108, Register<Light>, nullptr, nullptr, nullptr);
-        // Classes known only by record, as other areas register them.
-        RegisterClassCallbacks(95, [] { Object::RegisterClass(95, 8, "Animator", 64, nullptr, false); }, nullptr, nullptr, nullptr);
-        RegisterClassCallbacks(230, [] { Object::RegisterClass(230, 8, "Joint2D", 64, nullptr, true); }, nullptr, nullptr, nullptr);
-        InitializeAllClasses();
-        CreateMessageHandler();
-        CallInitializeClassCallbacks();
-        CallPostInitializeClassCallbacks();
-        GetMessageHandler().Initialize();
+        StartObjectModel([] {
+            RegisterClassCallbacks_Object();
+            RegisterClassCallbacks_EditorExtension();
+            RegisterClassCallbacks_GameObject();
+            RegisterClassCallbacks_Component();
+            RegisterClassCallbacks_NamedObject();
+            RegisterClassCallbacks_Transform();
+            RegisterClassCallbacks(8, Register<Behaviour>, nullptr, nullptr, nullptr);
+            RegisterClassCallbacks(25, Register<Renderer>, InitializeTestClasses, nullptr, nullptr);
+            RegisterClassCallbacks(23, Register<MeshRenderer>, nullptr, nullptr, nullptr);
+            RegisterClassCallbacks(33, Register<MeshFilter>, nullptr, nullptr, nullptr);
+            RegisterClassCallbacks(20, Register<Camera>, nullptr, nullptr, nullptr);
+            RegisterClassCallbacks(114, Register<MonoBehaviour>, nullptr, nullptr, nullptr);
+            RegisterClassCallbacks(54, Register<Rigidbody>, nullptr, nullptr, nullptr);
+            RegisterClassCallbacks(5, Register<TimeManager>, nullptr, nullptr, nullptr);
+            RegisterClassCallbacks(28, Register<Texture2D>, nullptr, nullptr, nullptr);
+            RegisterClassCallbacks(108, Register<Light>, nullptr, nullptr, nullptr);
+            // Classes known only by record, as other areas register them.
+            RegisterClassCallbacks(95, [] { Object::RegisterClass(95, 8, "Animator", 64, nullptr, false); }, nullptr, nullptr, nullptr);
+            RegisterClassCallbacks(230, [] { Object::RegisterClass(230, 8, "Joint2D", 64, nullptr, true); }, nullptr, nullptr, nullptr);
+        });
         g_SetupLog = log.Text();
     }
     void TearDown() override

@@ -1,6 +1,7 @@
 #include "Runtime/GameCode/Tests/SceneTestEnvironment.h"
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
@@ -80,55 +81,50 @@ class SceneEnvironment : public testing::Environment
 public:
     void SetUp() override
     {
-        InitializeMainThreadID();
-        RunStaticInitCallbacks();
-        RegisterClassCallbacks_Object();
-        RegisterClassCallbacks_EditorExtension();
-        RegisterClassCallbacks_GameObject();
-        RegisterClassCallbacks_Component();
-        RegisterClassCallbacks_NamedObject();
-        RegisterClassCallbacks_Transform();
-        RegisterClassCallbacks_Behaviour();
-        RegisterClassCallbacks_GameManager();
-        RegisterClassCallbacks_LevelGameManager();
-        RegisterClassCallbacks_GlobalGameManager();
-        RegisterClassCallbacks_TagManager();
-        RegisterClassCallbacks_DelayedCallManager();
+        StartObjectModel([] {
+            RegisterClassCallbacks_Object();
+            RegisterClassCallbacks_EditorExtension();
+            RegisterClassCallbacks_GameObject();
+            RegisterClassCallbacks_Component();
+            RegisterClassCallbacks_NamedObject();
+            RegisterClassCallbacks_Transform();
+            RegisterClassCallbacks_Behaviour();
+            RegisterClassCallbacks_GameManager();
+            RegisterClassCallbacks_LevelGameManager();
+            RegisterClassCallbacks_GlobalGameManager();
+            RegisterClassCallbacks_TagManager();
+            RegisterClassCallbacks_DelayedCallManager();
 #define REGISTER(T) RegisterClassCallbacks(T::kClassID, Register<T>, nullptr, nullptr, nullptr)
-        REGISTER(Renderer);
-        REGISTER(MeshRenderer);
-        REGISTER(SkinnedMeshRenderer);
-        RegisterClassCallbacks(MeshFilter::kClassID, Register<MeshFilter>, InitializeMeshFilter, nullptr, nullptr);
-        REGISTER(Rigidbody);
-        REGISTER(Collider);
-        REGISTER(MeshCollider);
-        REGISTER(BoxCollider);
-        REGISTER(Joint);
-        REGISTER(HingeJoint);
-        REGISTER(FixedJoint);
-        REGISTER(Rigidbody2D);
-        REGISTER(TextMesh);
-        REGISTER(Camera);
-        REGISTER(AudioBehaviour);
-        REGISTER(AudioSource);
-        REGISTER(AudioListener);
-        REGISTER(AudioLowPassFilter);
-        REGISTER(PlayerSettings);
-        REGISTER(InputManager);
-        REGISTER(TimeManager);
-        REGISTER(BuildSettings);
-        REGISTER(GraphicsSettings);
-        REGISTER(QualitySettings);
-        REGISTER(RenderSettings);
-        REGISTER(AssetBundle);
-        REGISTER(Script);
-        REGISTER(Light);
+            REGISTER(Renderer);
+            REGISTER(MeshRenderer);
+            REGISTER(SkinnedMeshRenderer);
+            RegisterClassCallbacks(MeshFilter::kClassID, Register<MeshFilter>, InitializeMeshFilter, nullptr, nullptr);
+            REGISTER(Rigidbody);
+            REGISTER(Collider);
+            REGISTER(MeshCollider);
+            REGISTER(BoxCollider);
+            REGISTER(Joint);
+            REGISTER(HingeJoint);
+            REGISTER(FixedJoint);
+            REGISTER(Rigidbody2D);
+            REGISTER(TextMesh);
+            REGISTER(Camera);
+            REGISTER(AudioBehaviour);
+            REGISTER(AudioSource);
+            REGISTER(AudioListener);
+            REGISTER(AudioLowPassFilter);
+            REGISTER(PlayerSettings);
+            REGISTER(InputManager);
+            REGISTER(TimeManager);
+            REGISTER(BuildSettings);
+            REGISTER(GraphicsSettings);
+            REGISTER(QualitySettings);
+            REGISTER(RenderSettings);
+            REGISTER(AssetBundle);
+            REGISTER(Script);
+            REGISTER(Light);
 #undef REGISTER
-        InitializeAllClasses();
-        CreateMessageHandler();
-        CallInitializeClassCallbacks();
-        CallPostInitializeClassCallbacks();
-        GetMessageHandler().Initialize();
+        });
         InitializeGlobalManagerTable();
     }
     void TearDown() override

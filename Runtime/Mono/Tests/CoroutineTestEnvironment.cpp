@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/Tests/HierarchyTestSupport.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/GameCode/GameCodePlayerLoop.h"
@@ -97,28 +98,23 @@ public:
     {
         {
             LogCapture quiet;
-            InitializeMainThreadID();
-            RunStaticInitCallbacks();
-            RegisterClassCallbacks_Object();
-            RegisterClassCallbacks_EditorExtension();
-            RegisterClassCallbacks_GameObject();
-            RegisterClassCallbacks_Component();
-            RegisterClassCallbacks_NamedObject();
-            RegisterClassCallbacks_Transform();
-            RegisterClassCallbacks_TextAsset();
-            RegisterClassCallbacks_MonoScript();
-            RegisterClassCallbacks_Behaviour();
-            RegisterClassCallbacks_GameManager();
-            RegisterClassCallbacks_LevelGameManager();
-            RegisterClassCallbacks_GlobalGameManager();
-            RegisterClassCallbacks_DelayedCallManager();
-            RegisterClassCallbacks_MonoManager();
-            RegisterClassCallbacks_MonoBehaviour();
-            InitializeAllClasses();
-            CreateMessageHandler();
-            CallInitializeClassCallbacks();
-            CallPostInitializeClassCallbacks();
-            GetMessageHandler().Initialize();
+            StartObjectModel([] {
+                RegisterClassCallbacks_Object();
+                RegisterClassCallbacks_EditorExtension();
+                RegisterClassCallbacks_GameObject();
+                RegisterClassCallbacks_Component();
+                RegisterClassCallbacks_NamedObject();
+                RegisterClassCallbacks_Transform();
+                RegisterClassCallbacks_TextAsset();
+                RegisterClassCallbacks_MonoScript();
+                RegisterClassCallbacks_Behaviour();
+                RegisterClassCallbacks_GameManager();
+                RegisterClassCallbacks_LevelGameManager();
+                RegisterClassCallbacks_GlobalGameManager();
+                RegisterClassCallbacks_DelayedCallManager();
+                RegisterClassCallbacks_MonoManager();
+                RegisterClassCallbacks_MonoBehaviour();
+            });
             InitializeGlobalManagerTable();
         }
         const std::string data = QUARN_DATA_PATH;

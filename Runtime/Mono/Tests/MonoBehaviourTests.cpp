@@ -1,6 +1,7 @@
 // Script components over the real runtime and object model: the engine module as entry 0 and
 // the behaviour fixtures as entry 2; the scripts note every call in a journal through an
 // internal call of this program.
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 
 #include "Registration/QuarnEngineRegistration.h"
@@ -128,29 +129,24 @@ class BehaviourEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        InitializeMainThreadID();
-        RunStaticInitCallbacks();
-        RegisterClassCallbacks_Object();
-        RegisterClassCallbacks_EditorExtension();
-        RegisterClassCallbacks_GameObject();
-        RegisterClassCallbacks_Component();
-        RegisterClassCallbacks_NamedObject();
-        RegisterClassCallbacks_Transform();
-        RegisterClassCallbacks_Behaviour();
-        RegisterClassCallbacks_GameManager();
-        RegisterClassCallbacks_LevelGameManager();
-        RegisterClassCallbacks_GlobalGameManager();
-        RegisterClassCallbacks_TagManager();
-        RegisterClassCallbacks_DelayedCallManager();
-        RegisterClassCallbacks_TextAsset();
-        RegisterClassCallbacks_MonoScript();
-        RegisterClassCallbacks_MonoManager();
-        RegisterClassCallbacks_MonoBehaviour();
-        InitializeAllClasses();
-        CreateMessageHandler();
-        CallInitializeClassCallbacks();
-        CallPostInitializeClassCallbacks();
-        GetMessageHandler().Initialize();
+        StartObjectModel([] {
+            RegisterClassCallbacks_Object();
+            RegisterClassCallbacks_EditorExtension();
+            RegisterClassCallbacks_GameObject();
+            RegisterClassCallbacks_Component();
+            RegisterClassCallbacks_NamedObject();
+            RegisterClassCallbacks_Transform();
+            RegisterClassCallbacks_Behaviour();
+            RegisterClassCallbacks_GameManager();
+            RegisterClassCallbacks_LevelGameManager();
+            RegisterClassCallbacks_GlobalGameManager();
+            RegisterClassCallbacks_TagManager();
+            RegisterClassCallbacks_DelayedCallManager();
+            RegisterClassCallbacks_TextAsset();
+            RegisterClassCallbacks_MonoScript();
+            RegisterClassCallbacks_MonoManager();
+            RegisterClassCallbacks_MonoBehaviour();
+        });
         InitializeGlobalManagerTable();
 
         const std::string data = QUARN_DATA_PATH;

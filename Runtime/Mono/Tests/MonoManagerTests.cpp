@@ -4,6 +4,7 @@
 #include "Registration/QuarnEngineRegistration.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -64,15 +65,10 @@ class RuntimeEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        InitializeMainThreadID();
-        RunStaticInitCallbacks();
-        RegisterClassCallbacks_MonoManager();
-        RegisterClassCallbacks_MonoScript();
-        InitializeAllClasses();
-        CreateMessageHandler();
-        CallInitializeClassCallbacks();
-        CallPostInitializeClassCallbacks();
-        GetMessageHandler().Initialize();
+        StartObjectModel([] {
+            RegisterClassCallbacks_MonoManager();
+            RegisterClassCallbacks_MonoScript();
+        });
         const std::string managed = std::string(QUARN_DATA_PATH) + "/Managed";
         ASSERT_TRUE(InitializeScripting({managed}, managed, &RegisterAllInternalCalls_QuarnEngine));
     }

@@ -1,6 +1,7 @@
 // The runtime and the object model together, once per process (one runtime per process):
 // the engine module as entry 0 and the script-class fixtures as entry 2, the object model's
 // own classes plus record-only stand-ins for engine classes of other areas.
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Mono/Tests/ScriptObjectTestEnvironment.h"
 #include "Runtime/BaseClasses/Tests/HierarchyTestSupport.h"
 
@@ -60,32 +61,27 @@ public:
     {
         {
             LogCapture quiet;
-            InitializeMainThreadID();
-            RunStaticInitCallbacks();
-            RegisterClassCallbacks_Object();
-            RegisterClassCallbacks_EditorExtension();
-            RegisterClassCallbacks_GameObject();
-            RegisterClassCallbacks_Component();
-            RegisterClassCallbacks_NamedObject();
-            RegisterClassCallbacks_Transform();
-            RegisterClassCallbacks_TextAsset();
-            RegisterClassCallbacks_MonoScript();
-            RegisterClassCallbacks_GameManager();
-            RegisterClassCallbacks_GlobalGameManager();
-            RegisterClassCallbacks_MonoManager();
-            RegisterClassCallbacks(8, [] { RegisterObjectClass<ScriptTest::Behaviour>(); }, nullptr, nullptr, nullptr);
-            RegisterClassCallbacks(20, [] { RegisterRecord(20, 8, "Camera", false); }, nullptr, nullptr, nullptr);
-            RegisterClassCallbacks(114, [] { RegisterObjectClass<ScriptTest::MonoBehaviour>(); }, nullptr, nullptr, nullptr);
-            // Bases register first, as the engine's classes do.
-            RegisterClassCallbacks(27, [] { RegisterObjectClass<NamedObject>(); RegisterRecord(27, 130, "Texture", true); },
-                                   nullptr, nullptr, nullptr);
-            RegisterClassCallbacks(28, [] { RegisterRecord(28, 27, "Texture2D", false); }, nullptr, nullptr, nullptr);
-            RegisterClassCallbacks(84, [] { RegisterRecord(84, 27, "RenderTexture", false); }, nullptr, nullptr, nullptr);
-            InitializeAllClasses();
-            CreateMessageHandler();
-            CallInitializeClassCallbacks();
-            CallPostInitializeClassCallbacks();
-            GetMessageHandler().Initialize();
+            StartObjectModel([] {
+                RegisterClassCallbacks_Object();
+                RegisterClassCallbacks_EditorExtension();
+                RegisterClassCallbacks_GameObject();
+                RegisterClassCallbacks_Component();
+                RegisterClassCallbacks_NamedObject();
+                RegisterClassCallbacks_Transform();
+                RegisterClassCallbacks_TextAsset();
+                RegisterClassCallbacks_MonoScript();
+                RegisterClassCallbacks_GameManager();
+                RegisterClassCallbacks_GlobalGameManager();
+                RegisterClassCallbacks_MonoManager();
+                RegisterClassCallbacks(8, [] { RegisterObjectClass<ScriptTest::Behaviour>(); }, nullptr, nullptr, nullptr);
+                RegisterClassCallbacks(20, [] { RegisterRecord(20, 8, "Camera", false); }, nullptr, nullptr, nullptr);
+                RegisterClassCallbacks(114, [] { RegisterObjectClass<ScriptTest::MonoBehaviour>(); }, nullptr, nullptr, nullptr);
+                // Bases register first, as the engine's classes do.
+                RegisterClassCallbacks(27, [] { RegisterObjectClass<NamedObject>(); RegisterRecord(27, 130, "Texture", true); },
+                                       nullptr, nullptr, nullptr);
+                RegisterClassCallbacks(28, [] { RegisterRecord(28, 27, "Texture2D", false); }, nullptr, nullptr, nullptr);
+                RegisterClassCallbacks(84, [] { RegisterRecord(84, 27, "RenderTexture", false); }, nullptr, nullptr, nullptr);
+            });
         }
         const std::string data = QUARN_DATA_PATH;
         SetScriptingCurrentDirectory(data);
