@@ -1,6 +1,7 @@
 #include "Classes/QuarnAppController.h"
 
 #include "Classes/Quarn/DeviceInfo.h"
+#include "Classes/Quarn/SplashScreen.h"
 #include "Classes/Quarn/SystemLog.h"
 #include "Platform/UIKit/NotificationCenter.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -126,7 +127,9 @@ void QuarnAppController::InstallScreenManagerHost()
 QuarnAppController::~QuarnAppController()
 {
     m_Motion.ReleaseMotion();
+    // The launch views go with the controller, while the GL context still exists.
     m_Indicator.Dismiss();
+    RemoveSplash();
     SetTargetFrameRateListener(nullptr);
     if (GetShellScreenManager())
         DestroyScreenManager();
@@ -195,7 +198,7 @@ void QuarnAppController::StartQuarn()
     if (!QuarnInitApplication())
         return;
     // The scripts' display list is rebuilt by the engine once its display class exists.
-    SyncOrientationWithController(WindowInterfaceOrientation());
+    SyncOrientationWithSplash();
     QuarnLoadApplication();
     m_EngineStarted = true;
     FinishEngineStartup();
@@ -210,6 +213,7 @@ void QuarnAppController::StartQuarn()
 void QuarnAppController::FinishEngineStartup()
 {
     m_Indicator.Dismiss();
+    RemoveSplash();
     SyncOrientationWithController(WindowInterfaceOrientation());
     RecreateGLESSurface();
     m_PresentSuppressed = true;
@@ -218,6 +222,32 @@ void QuarnAppController::FinishEngineStartup()
     if (m_Exited)
         return;
     Repaint();
+}
+
+void QuarnAppController::SyncOrientationWithSplash()
+{
+    const SplashScreenController* splash = SplashScreenController::Instance();
+    SyncOrientationWithController(splash ? splash->InterfaceOrientation() : WindowInterfaceOrientation());
+}
+
+void QuarnAppController::ShowSplash()
+{
+    DisplayConnection& main = m_Displays->MainDisplay();
+    SplashDevice device;
+    device.bundlePath = m_Options.bundlePath;
+    device.isPad = GetHardwareModel().rfind("iPad", 0) == 0;
+    device.screenBounds = main.Screen().bounds;
+    device.scale = main.Screen().scale;
+    device.orientations = SplashOrientations::FromAutorotateMask(m_Engine.PlayerSettings().allowedAutorotateMask);
+    SplashScreen* view = CreateSplashController(device, WindowInterfaceOrientation()).View();
+    if (!view->HasImage() || !main.HasContext())
+        return;
+    // The splash covers the layer itself (not a lower-resolution target) and is shown at once;
+    // the engine's first presented frame replaces it.
+    const RenderingSurface& s = main.Surface();
+    glBindFramebuffer(GL_FRAMEBUFFER, s.systemFB);
+    if (view->Draw(static_cast<int>(s.systemW), static_cast<int>(s.systemH)))
+        main.Context()->Present();
 }
 
 void QuarnAppController::SyncOrientationWithController(int interfaceOrientation)
@@ -326,6 +356,7 @@ void QuarnAppController::OnMainDisplayInited()
     DetectGLESFeatures();
     m_MainDisplayInited = true;
     RecreateGLESSurface();
+    ShowSplash();
     RenderingSurface& s = m_Displays->MainDisplay().Surface();
     s.allowScreenshot = true;
     m_Displays->MainDisplay().BindRenderFramebuffer(m_DisplayHost);

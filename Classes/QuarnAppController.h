@@ -133,6 +133,9 @@ public:
 
 private:
     void FinishEngineStartup();
+    // Creates the splash controller and draws the launch image over the main display.
+    void ShowSplash();
+    void SyncOrientationWithSplash();
     void InstallScreenManagerHost();
     int WindowInterfaceOrientation() const;
     void SyncOrientationWithController(int interfaceOrientation);
