@@ -6,6 +6,13 @@
 #include <SDL.h>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+#include <string>
+#include <vector>
+#endif
 
 namespace Quarn
 {
@@ -170,6 +177,7 @@ void GLContext::Present()
 
 void GLContext::Destroy()
 {
+    KeepDriverModulesLoaded();
     if (m_SDLContext)
     {
         SDL_GL_DeleteContext(m_SDLContext);
@@ -193,4 +201,25 @@ void GLContext::Destroy()
         m_Display = m_Surface = m_Context = nullptr;
     }
 }
+#if defined(__SANITIZE_ADDRESS__)
+// Under the leak checker the GL driver's modules stay loaded until exit. The driver keeps
+// some allocations until the process ends, and a leak report can be matched to the module
+// that made it (and suppressed) only while that module is still mapped.
+void GLContext::KeepDriverModulesLoaded()
+{
+    std::vector<std::string> modules;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            const char* name = info->dlpi_name;
+            if (name && (std::strstr(name, "/dri/") || std::strstr(name, "libgallium") || std::strstr(name, "libLLVM")))
+                static_cast<std::vector<std::string>*>(out)->push_back(name);
+            return 0;
+        },
+        &modules);
+    for (const std::string& module : modules)
+        dlopen(module.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+#else
+void GLContext::KeepDriverModulesLoaded() {}
+#endif
 } // namespace Quarn

@@ -48,6 +48,7 @@ public:
     static void* GetProcAddress(const char* name);
 
 private:
+    static void KeepDriverModulesLoaded();
     bool CreateHeadless(const GLContextOptions& options);
     bool CreateWindowed(const GLContextOptions& options);
 

@@ -4,12 +4,13 @@
 //
 // - handle_segv=0, allow_user_segv_handler=1: Mono installs its own SIGSEGV handler (null
 //   references in managed code become exceptions, and its collector uses signals).
-// - fast_unwind_on_malloc=0: JIT-compiled code has no frame pointers, so the fast unwinder
-//   stops inside it and leak reports lose the frames that name the runtime.
+// - fast_unwind_on_malloc=1 (the frame-pointer unwinder): the runtime's own allocations are
+//   made directly by its library, so the first frame names it. The slow unwinder deadlocks
+//   when the software rasterizer's compiler registers its code while allocating.
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" const char* __asan_default_options()
 {
-    return "handle_segv=0:allow_user_segv_handler=1:fast_unwind_on_malloc=0:detect_odr_violation=0";
+    return "handle_segv=0:allow_user_segv_handler=1:fast_unwind_on_malloc=1:detect_odr_violation=0";
 }
 
 // Allocations of the runtime, the GL drivers and the window system that live until the
