@@ -1,11 +1,17 @@
 // The application controller and the start-up sequence, run headless in-process with an
 // engine whose steps record what the shell asks of them.
 #include "Classes/Quarn/ShellBridge.h"
+#include "Classes/Quarn/SplashScreen.h"
 #include "Classes/QuarnAppController.h"
+#include "Runtime/Export/Screenshot.h"
 
+#include <GLES2/gl2.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -72,7 +78,8 @@ ShellRun RunShell(FakeEngine& engine, ShellOptions options = {})
     if (options.pollEvents && !SDL_WasInit(SDL_INIT_EVENTS))
         SDL_InitSubSystem(SDL_INIT_EVENTS);
     options.headless = true;
-    options.bundlePath = "/nonexistent-bundle";
+    if (options.bundlePath.empty())
+        options.bundlePath = "/nonexistent-bundle";
     ShellRun r;
     ::testing::internal::CaptureStdout();
     {
@@ -107,6 +114,77 @@ TEST(AppController, StartsInOrderAndAQuitEndsAfterThatFrameWithCode0)
     };
     EXPECT_EQ(engine.calls, expected);
     EXPECT_NE(r.out.find("-> applicationDidFinishLaunching()"), std::string::npos);
+}
+
+std::array<uint8_t, 4> PixelOf(unsigned framebuffer, int x, int y)
+{
+    std::array<uint8_t, 4> p{};
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+    return p;
+}
+
+// The bundle's launch image covers the window from the moment the display exists until the
+// first level is loaded; the first frame finds it gone and GL at its default bindings.
+TEST(AppController, TheSplashShowsUntilTheFirstLevelIsLoaded)
+{
+    namespace fs = std::filesystem;
+    const fs::path bundle = fs::temp_directory_path() / ("shell-splash-" + std::to_string(::getpid()));
+    fs::create_directories(bundle);
+    // A portrait phone image: red top half, blue bottom half.
+    const int w = 320, h = 480;
+    std::vector<uint8_t> rgba(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
+            const bool top = y < h / 2;
+            p[0] = top ? 255 : 0, p[1] = 0, p[2] = top ? 0 : 255, p[3] = 255;
+        }
+    std::string error;
+    // The writer takes rows bottom first, as GL reads them.
+    std::vector<uint8_t> flipped(rgba.size());
+    for (int y = 0; y < h; ++y)
+        std::copy_n(&rgba[size_t(h - 1 - y) * w * 4], size_t(w) * 4, &flipped[size_t(y) * w * 4]);
+    ASSERT_TRUE(WriteScreenshotPng((bundle / "Default.png").string(), flipped.data(), w, h, error)) << error;
+
+    bool splashAtLevelLoad = false;
+    std::array<uint8_t, 4> left{}, right{};
+    GLint program = -1, texture = -1;
+    bool splashAtFirstFrame = true;
+    struct Engine : FakeEngine
+    {
+        std::function<void()> onLoad;
+        void LoadFirstLevel() override
+        {
+            FakeEngine::LoadFirstLevel();
+            onLoad();
+        }
+    } withLoad;
+    withLoad.quitAtFrame = 1;
+    withLoad.onLoad = [&] {
+        splashAtLevelLoad = SplashScreen::Instance() && SplashScreen::Instance()->HasImage();
+        const unsigned fb = QuarnAppController::Shared()->Displays()->MainDisplay().Surface().systemFB;
+        // A portrait image in the landscape window lies a quarter turned: its top along the left.
+        left = PixelOf(fb, 60, 160);
+        right = PixelOf(fb, 420, 160);
+    };
+    withLoad.onFrame = [&](int) {
+        splashAtFirstFrame = SplashScreen::Instance() != nullptr;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    };
+    ShellOptions options;
+    options.bundlePath = bundle.string();
+    const ShellRun r = RunShell(withLoad, options);
+    fs::remove_all(bundle);
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_TRUE(splashAtLevelLoad);
+    EXPECT_EQ(left, (std::array<uint8_t, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(right, (std::array<uint8_t, 4>{0, 0, 255, 255}));
+    EXPECT_FALSE(splashAtFirstFrame);
+    EXPECT_EQ(program, 0);
+    EXPECT_EQ(texture, 0);
 }
 
 TEST(AppController, EachFailingStartStepPrintsItsLineAndExitsWithCode1)
