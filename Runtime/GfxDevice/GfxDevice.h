@@ -10,6 +10,7 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Utilities/LinkedList.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -32,34 +33,6 @@ namespace Chromaton
 class PropertySheet;
 struct TexEnv;
 }
-
-// Intrusive list of the device's vertex buffers.
-struct ListElement
-{
-    ListElement* prev = nullptr;
-    ListElement* next = nullptr;
-    bool IsInList() const { return next != nullptr; }
-    void RemoveFromList()
-    {
-        if (!next)
-            return;
-        prev->next = next;
-        next->prev = prev;
-        prev = next = nullptr;
-    }
-    void InsertAfter(ListElement* where)
-    {
-        prev = where;
-        next = where->next;
-        where->next->prev = this;
-        where->next = this;
-    }
-};
-
-struct ListHead : ListElement
-{
-    ListHead() { prev = next = this; }
-};
 
 // One fixed-function texture stage of a pass: its texture property (and optional matrix
 // property), colour and alpha combiner words and its constant colour (literal, or a vector

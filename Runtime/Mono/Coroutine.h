@@ -18,7 +18,7 @@
 
 class AsyncOperation;
 
-struct Coroutine : CoroutineListNode
+struct Coroutine : ListElement
 {
     ScriptingObjectPtr enumerator = nullptr;
     uint32_t enumeratorHandle = 0; // pinned: the enumerator stays at its address

@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Utilities/LinkedList.h"
 
 #include <string>
 #include <vector>
@@ -20,54 +21,6 @@
 class MonoScript;
 struct MonoScriptCache;
 struct Coroutine;
-
-// The links of a coroutine record in its owner's list; the record type derives from it.
-struct CoroutineListNode
-{
-    CoroutineListNode* prev = nullptr;
-    CoroutineListNode* next = nullptr;
-
-    bool IsInList() const { return next != nullptr; }
-    void RemoveFromList()
-    {
-        if (!next)
-            return;
-        prev->next = next;
-        next->prev = prev;
-        prev = next = nullptr;
-    }
-};
-
-// An intrusive circular list of coroutine records with a sentinel head.
-class CoroutineList
-{
-public:
-    CoroutineList() { m_Head.prev = m_Head.next = &m_Head; }
-    CoroutineList(const CoroutineList&) = delete;
-    CoroutineList& operator=(const CoroutineList&) = delete;
-    ~CoroutineList() { Clear(); }
-
-    bool Empty() const { return m_Head.next == &m_Head; }
-    CoroutineListNode* First() { return m_Head.next; }
-    CoroutineListNode* End() { return &m_Head; }
-    void PushBack(CoroutineListNode& node)
-    {
-        node.RemoveFromList();
-        node.prev = m_Head.prev;
-        node.next = &m_Head;
-        m_Head.prev->next = &node;
-        m_Head.prev = &node;
-    }
-    // Unlinks every record (the records themselves stay as they are).
-    void Clear()
-    {
-        while (!Empty())
-            m_Head.next->RemoveFromList();
-    }
-
-private:
-    CoroutineListNode m_Head;
-};
 
 class MonoBehaviour : public Behaviour
 {
@@ -149,7 +102,7 @@ public:
     ScriptingObjectPtr StartCoroutineManaged(ScriptingObjectPtr enumerator);
     void StopAllCoroutines();
     void StopCoroutine(const char* name);
-    CoroutineList& GetActiveCoroutines() { return m_ActiveCoroutines; }
+    ListHead& GetActiveCoroutines() { return m_ActiveCoroutines; }
 
 private:
     friend struct Coroutine;
@@ -172,7 +125,7 @@ private:
     MonoScriptCache* m_ScriptCache = nullptr;
     PPtr<MonoScript> m_Script;
     std::string m_Name;
-    CoroutineList m_ActiveCoroutines;
+    ListHead m_ActiveCoroutines; // the coroutine records this behaviour runs
     BehaviourListNode m_UpdateNode{this};
     BehaviourListNode m_FixedUpdateNode{this};
     BehaviourListNode m_LateUpdateNode{this};

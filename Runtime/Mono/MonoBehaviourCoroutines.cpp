@@ -94,7 +94,7 @@ void MonoBehaviour::StopCoroutine(const char* name)
         return;
     if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
         calls->CancelDelayedCalls(GetInstanceID(), Coroutine::Continue, Coroutine::MatchesMethodName, const_cast<char*>(name));
-    for (CoroutineListNode* node = m_ActiveCoroutines.First(); node != m_ActiveCoroutines.End(); node = node->next)
+    for (ListElement* node = m_ActiveCoroutines.First(); node != m_ActiveCoroutines.End(); node = node->next)
     {
         Coroutine* coroutine = static_cast<Coroutine*>(node);
         if (Coroutine::MatchesMethodName(coroutine, const_cast<char*>(name)))
