@@ -3,73 +3,23 @@
 #pragma once
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Utilities/LinkedList.h"
 
 #include <map>
 
 class Behaviour;
 
 // A behaviour's place in one dispatcher list; unlinked when prev and next are null.
-struct BehaviourListNode
+struct BehaviourListNode : ListNode<BehaviourListNode>
 {
-    BehaviourListNode* prev = nullptr;
-    BehaviourListNode* next = nullptr;
     Behaviour* behaviour = nullptr;
 
     explicit BehaviourListNode(Behaviour* owner = nullptr) : behaviour(owner) {}
     BehaviourListNode(const BehaviourListNode&) = delete;
     BehaviourListNode& operator=(const BehaviourListNode&) = delete;
-    ~BehaviourListNode() { Unlink(); }
-    bool IsLinked() const { return next != nullptr; }
-    void Unlink()
-    {
-        if (!next)
-            return;
-        prev->next = next;
-        next->prev = prev;
-        prev = next = nullptr;
-    }
+    ~BehaviourListNode() { RemoveFromList(); }
 };
-
-// A circular list with a sentinel head.
-class BehaviourList
-{
-public:
-    BehaviourList() { m_Head.prev = m_Head.next = &m_Head; }
-    BehaviourList(const BehaviourList&) = delete;
-    BehaviourList& operator=(const BehaviourList&) = delete;
-    ~BehaviourList() { Clear(); }
-    bool Empty() const { return m_Head.next == &m_Head; }
-    BehaviourListNode* First() { return m_Head.next; }
-    void PushBack(BehaviourListNode& node)
-    {
-        node.Unlink();
-        node.prev = m_Head.prev;
-        node.next = &m_Head;
-        m_Head.prev->next = &node;
-        m_Head.prev = &node;
-    }
-    // Moves every node of `other`, in order, to the end of this list.
-    void SpliceBack(BehaviourList& other)
-    {
-        if (other.Empty())
-            return;
-        BehaviourListNode* first = other.m_Head.next;
-        BehaviourListNode* last = other.m_Head.prev;
-        other.m_Head.prev = other.m_Head.next = &other.m_Head;
-        first->prev = m_Head.prev;
-        last->next = &m_Head;
-        m_Head.prev->next = first;
-        m_Head.prev = last;
-    }
-    void Clear()
-    {
-        while (!Empty())
-            m_Head.next->Unlink();
-    }
-
-private:
-    BehaviourListNode m_Head;
-};
+using BehaviourList = List<BehaviourListNode>;
 
 class Behaviour : public Quarn::Component
 {
@@ -120,7 +70,7 @@ public:
     virtual void Update() = 0;
 
     void AddBehaviour(BehaviourListNode& node, int executionOrder);
-    void RemoveBehaviour(BehaviourListNode& node) { node.Unlink(); }
+    void RemoveBehaviour(BehaviourListNode& node) { node.RemoveFromList(); }
     void IntegrateLists();
 
 protected:

@@ -83,7 +83,7 @@ GameObject::GameObject(MemLabelId label, ObjectCreationMode mode) : EditorExtens
     m_ActiveGONode.owner = this;
 }
 
-GameObject::~GameObject() { m_ActiveGONode.Unlink(); }
+GameObject::~GameObject() { m_ActiveGONode.RemoveFromList(); }
 
 void GameObject::Reset()
 {
@@ -255,7 +255,7 @@ void GameObject::ActivateAwakeRecursivelyInternal(int deactivateMode, AwakeAfter
         if (state)
             UpdateActiveGONode();
         else
-            m_ActiveGONode.Unlink();
+            m_ActiveGONode.RemoveFromList();
     }
     m_IsActivating = false;
 }
@@ -375,7 +375,7 @@ void GameObject::WillDestroyGameObject()
 
 void GameObject::UpdateActiveGONode()
 {
-    m_ActiveGONode.Unlink();
+    m_ActiveGONode.RemoveFromList();
     if (!g_ActiveLists || !IsActive())
         return;
     if (m_Tag != 0)

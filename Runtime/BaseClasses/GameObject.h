@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/InternedName.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <utility>
@@ -55,50 +56,11 @@ private:
 };
 
 // Links of an active game object in one of the two active-object lists.
-struct GameObjectListNode
+struct GameObjectListNode : ListNode<GameObjectListNode>
 {
-    GameObjectListNode* prev = nullptr;
-    GameObjectListNode* next = nullptr;
     GameObject* owner = nullptr;
-    bool IsLinked() const { return next != nullptr; }
-    void Unlink()
-    {
-        if (!next)
-            return;
-        prev->next = next;
-        next->prev = prev;
-        prev = next = nullptr;
-    }
 };
-
-// A circular list with a sentinel head.
-class GameObjectList
-{
-public:
-    GameObjectList() { m_Head.prev = m_Head.next = &m_Head; }
-    GameObjectList(const GameObjectList&) = delete;
-    GameObjectList& operator=(const GameObjectList&) = delete;
-    ~GameObjectList() { Clear(); }
-    void PushBack(GameObjectListNode& node)
-    {
-        node.Unlink();
-        node.prev = m_Head.prev;
-        node.next = &m_Head;
-        m_Head.prev->next = &node;
-        m_Head.prev = &node;
-    }
-    void Clear()
-    {
-        while (m_Head.next != &m_Head)
-            m_Head.next->Unlink();
-    }
-    bool Empty() const { return m_Head.next == &m_Head; }
-    const GameObjectListNode* First() const { return m_Head.next; }
-    const GameObjectListNode* End() const { return &m_Head; }
-
-private:
-    GameObjectListNode m_Head;
-};
+using GameObjectList = List<GameObjectListNode>;
 
 class GameObject : public EditorExtension
 {

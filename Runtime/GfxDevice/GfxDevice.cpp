@@ -81,13 +81,8 @@ void GfxDevice::OnCreate()
 
 void GfxDevice::OnDelete()
 {
-    if (m_VBOList)
-    {
-        while (m_VBOList->next != m_VBOList)
-            m_VBOList->next->RemoveFromList();
-        delete m_VBOList;
-        m_VBOList = nullptr;
-    }
+    delete m_VBOList; // unlinks the buffers still listed
+    m_VBOList = nullptr;
 }
 
 void GfxDevice::RecordSetBlendState(const DeviceBlendState*, int, const Chromaton::PropertySheet*) { ErrorString(kNoRecording); }

@@ -160,9 +160,9 @@ MonoBehaviour::~MonoBehaviour()
     ReleaseScriptInstance();
     StopAllCoroutines();
     UnlockObjectTable();
-    m_UpdateNode.Unlink();
-    m_FixedUpdateNode.Unlink();
-    m_LateUpdateNode.Unlink();
+    m_UpdateNode.RemoveFromList();
+    m_FixedUpdateNode.RemoveFromList();
+    m_LateUpdateNode.RemoveFromList();
     m_ActiveCoroutines.Clear();
 }
 
@@ -544,9 +544,9 @@ void MonoBehaviour::AddToManager()
 
 void MonoBehaviour::RemoveFromManager()
 {
-    m_UpdateNode.Unlink();
-    m_FixedUpdateNode.Unlink();
-    m_LateUpdateNode.Unlink();
+    m_UpdateNode.RemoveFromList();
+    m_FixedUpdateNode.RemoveFromList();
+    m_LateUpdateNode.RemoveFromList();
     if (!GetInstance())
         return;
     const int instanceID = GetInstanceID();

@@ -633,7 +633,7 @@ void GfxDeviceGLES20::DisableFog()
 VBO* GfxDeviceGLES20::CreateVBO()
 {
     GLES2VBO* vbo = new GLES2VBO();
-    vbo->InsertAfter(m_VBOList);
+    m_VBOList->PushFront(*vbo);
     return vbo;
 }
 
@@ -735,7 +735,7 @@ int GfxDeviceGLES20::GetDefaultHDRRTFormat() const
 
 void GfxDeviceGLES20::ResetDeviceResources()
 {
-    for (ListElement* e = m_VBOList->next; e != m_VBOList; e = e->next)
+    for (ListElement* e = m_VBOList->First(); e != m_VBOList->End(); e = e->next)
         static_cast<VBO*>(e)->MarkBuffersLost();
     if (m_DynamicVBO)
         m_DynamicVBO->Recreate();
