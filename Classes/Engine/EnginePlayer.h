@@ -4,6 +4,7 @@
 // and the orderly clean-up of every object).
 #pragma once
 
+#include "Classes/Engine/EngineScriptMessages.h"
 #include "Classes/Quarn/EngineHooks.h"
 #include "Classes/Quarn/PlayerStartup.h"
 #include "Classes/Quarn/ScriptMessages.h"
@@ -114,7 +115,7 @@ private:
     EnginePlayerOptions m_Options;
     PlayerStartup m_Startup;
     GlobalManagerInput m_GlobalInput{m_EngineInput};
-    NativeScriptMessageReceiver m_Receiver;
+    SceneScriptMessageReceiver m_Receiver;
     StartupTimings m_Timings;
     std::string m_DataPath; // the data folder the runtime started on
     bool m_ScriptingStarted = false;
