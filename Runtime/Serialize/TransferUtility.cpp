@@ -26,14 +26,16 @@ void SerializeObjectToBuffer(Object& object, ByteArray& outBytes, uint32_t optio
         ErrorString("Error while writing serialized data.");
 }
 
-void DeserializeObjectFromBuffer(Object& object, const ByteArray& bytes, uint32_t options)
+size_t DeserializeObjectFromBuffer(Object& object, const ByteArray& bytes, uint32_t options)
 {
     MemoryCacheReader cacher(bytes);
     BinaryReadTransfer transfer(options);
     transfer.GetCachedReader().Attach(&cacher, 0, bytes.size());
     object.ReadTransfer(transfer);
-    if (transfer.GetCachedReader().Finish() > bytes.size())
+    const size_t consumed = transfer.GetCachedReader().Finish();
+    if (consumed > bytes.size())
         ErrorString("Error while reading serialized data.");
+    return consumed;
 }
 
 void CopyObjectSerialized(Object& source, Object& destination)

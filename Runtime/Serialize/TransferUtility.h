@@ -9,5 +9,6 @@ class Object;
 
 void GenerateTypeTree(Object& object, TypeTree& outTree, uint32_t options = 0);
 void SerializeObjectToBuffer(Object& object, ByteArray& outBytes, uint32_t options = 0);
-void DeserializeObjectFromBuffer(Object& object, const ByteArray& bytes, uint32_t options = 0);
+// Answers the number of bytes the object read.
+size_t DeserializeObjectFromBuffer(Object& object, const ByteArray& bytes, uint32_t options = 0);
 void CopyObjectSerialized(Object& source, Object& destination);

@@ -6,6 +6,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Utilities/StaticInitCallbacks.h"
+#include "Runtime/Serialize/TransferUtility.h"
 
 #include <gtest/gtest.h>
 
@@ -16,22 +17,11 @@ namespace
 ByteArray Write(Object& object)
 {
     ByteArray bytes;
-    MemoryCacheWriter cacher(bytes);
-    BinaryWriteTransfer transfer;
-    transfer.Initialize(0).InitWrite(cacher);
-    object.WriteTransfer(transfer);
-    transfer.GetCachedWriter().CompleteWriting();
+    SerializeObjectToBuffer(object, bytes);
     return bytes;
 }
 
-size_t Read(Object& object, const ByteArray& bytes)
-{
-    MemoryCacheReader cacher(bytes);
-    BinaryReadTransfer transfer(0);
-    transfer.GetCachedReader().Attach(&cacher, 0, bytes.size());
-    object.ReadTransfer(transfer);
-    return transfer.GetCachedReader().Finish();
-}
+size_t Read(Object& object, const ByteArray& bytes) { return DeserializeObjectFromBuffer(object, bytes); }
 
 std::vector<int> IDs(const GraphicsSettings& settings)
 {

@@ -191,23 +191,12 @@ namespace
 ByteArray Write(Object& object)
 {
     ByteArray bytes;
-    MemoryCacheWriter cacher(bytes);
-    BinaryWriteTransfer transfer;
-    transfer.Initialize(0).InitWrite(cacher);
-    object.WriteTransfer(transfer);
-    transfer.GetCachedWriter().CompleteWriting();
+    SerializeObjectToBuffer(object, bytes);
     return bytes;
 }
 
 // Answers the number of bytes consumed.
-size_t Read(Object& object, const ByteArray& bytes)
-{
-    MemoryCacheReader cacher(bytes);
-    BinaryReadTransfer transfer(0);
-    transfer.GetCachedReader().Attach(&cacher, 0, bytes.size());
-    object.ReadTransfer(transfer);
-    return transfer.GetCachedReader().Finish();
-}
+size_t Read(Object& object, const ByteArray& bytes) { return DeserializeObjectFromBuffer(object, bytes); }
 
 // A stream built by hand, little-endian, strings aligned to 4 after their characters.
 struct Bytes
