@@ -67,12 +67,10 @@ bool Start()
     StartScriptObjectModel();
     const char* env = std::getenv("QUARN_DATA");
     const std::string data = env ? env : QUARN_DATA_PATH;
-    SetScriptingCurrentDirectory(data);
-    if (!InitializeScripting({data + "/Managed"}, data + "/Managed", &RegisterAllInternalCalls_QuarnEngine))
-        return false;
-    InstallScriptingObjectModelHooks();
-    s_Manager = CreateMonoManagerFromCode({"QuarnEngine.dll", "", "BehaviourFixtures.dll"});
-    if (!s_Manager || !s_Manager->ReloadAssembly() || !s_Manager->GetAssemblyImage(2))
+    std::string error;
+    if (!StartScriptingWithAssemblies(data, {"QuarnEngine.dll", "", "BehaviourFixtures.dll"}, &RegisterAllInternalCalls_QuarnEngine,
+                                      s_Manager, error) ||
+        !s_Manager->GetAssemblyImage(2))
         return false;
     MonoClass* klass = s_Manager->GetScriptingClass("QuarnTests.Behaviours", "Updater");
     s_Update = klass ? mono_class_get_method_from_name(klass, "Update", 0) : nullptr;

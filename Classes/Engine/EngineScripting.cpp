@@ -21,10 +21,13 @@ namespace
 MonoManager* g_TestMonoManager = nullptr;
 bool g_TestObjectModel = false;
 
-std::string EngineModuleError(const std::string& dataDir, const MonoManager* manager)
+// A reload drops every script component's managed instance first. There is no background
+// loading to finish yet.
+void InstallReloadHooks()
 {
-    const std::string name = manager && !manager->GetAssemblyNames().empty() ? manager->GetAssemblyNames()[0] : std::string("(none)");
-    return "the engine module " + dataDir + "/Managed/" + name + " could not be loaded";
+    MonoManagerReloadHooks reload;
+    FillMonoBehaviourReloadHooks(reload);
+    SetMonoManagerReloadHooks(reload);
 }
 } // namespace
 
@@ -38,11 +41,7 @@ bool StartPlayerScripting(const std::string& dataDir, std::string& error)
         return false;
     }
     InstallScriptingObjectModelHooks();
-    // A reload drops every script component's managed instance first. There is no background
-    // loading to finish yet.
-    MonoManagerReloadHooks reload;
-    FillMonoBehaviourReloadHooks(reload);
-    SetMonoManagerReloadHooks(reload);
+    InstallReloadHooks();
     return true;
 }
 
@@ -58,7 +57,7 @@ bool PlayerAssembliesLoaded(const std::string& dataDir, std::string& error)
     const MonoManager* manager = GetMonoManagerPtr();
     if (manager && manager->GetEngineImage())
         return true;
-    error = EngineModuleError(dataDir, manager);
+    error = EngineModuleLoadError(dataDir, manager);
     return false;
 }
 
@@ -66,15 +65,9 @@ bool StartTestScripting(const std::string& dataDir, std::vector<std::string> ass
 {
     g_TestObjectModel = true;
     StartObjectModel(RegisterAllClasses);
-    if (!StartPlayerScripting(dataDir, error))
-        return false;
-    g_TestMonoManager = CreateMonoManagerFromCode(std::move(assemblyNames));
-    if (!g_TestMonoManager || !g_TestMonoManager->ReloadAssembly())
-    {
-        error = EngineModuleError(dataDir, g_TestMonoManager);
-        return false;
-    }
-    return true;
+    InstallReloadHooks();
+    return StartScriptingWithAssemblies(dataDir, std::move(assemblyNames), &RegisterAllInternalCalls_QuarnEngine, g_TestMonoManager,
+                                        error);
 }
 
 void StopTestScripting()
@@ -82,10 +75,9 @@ void StopTestScripting()
     if (!g_TestObjectModel)
         return;
     g_TestObjectModel = false;
-    if (g_TestMonoManager)
-        DestroySingleObject(g_TestMonoManager);
+    SetMonoManagerReloadHooks(MonoManagerReloadHooks());
+    StopScriptingWithAssemblies(g_TestMonoManager);
     g_TestMonoManager = nullptr;
-    StopPlayerScripting();
     DestroyMessageHandler();
     CleanupAllClasses();
     RunStaticShutdownCallbacks();

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoScriptingRuntime.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingMethod.h"
 #include "Runtime/Scripting/ScriptingMethodFactory.h"
@@ -61,6 +62,41 @@ MonoManager* CreateMonoManagerFromCode(std::vector<std::string> assemblyNames)
     if (manager)
         manager->SetAssemblyNames(std::move(assemblyNames));
     return manager;
+}
+
+std::string EngineModuleLoadError(const std::string& dataDir, const MonoManager* manager)
+{
+    const std::string name = manager && !manager->GetAssemblyNames().empty() ? manager->GetAssemblyNames()[0] : std::string("(none)");
+    return "the engine module " + dataDir + "/Managed/" + name + " could not be loaded";
+}
+
+bool StartScriptingWithAssemblies(const std::string& dataDir, std::vector<std::string> assemblyNames,
+                                  RegisterInternalCallsFunction registerInternalCalls, MonoManager*& manager, std::string& error)
+{
+    manager = nullptr;
+    SetScriptingCurrentDirectory(dataDir);
+    const std::string managed = dataDir + "/Managed";
+    if (!InitializeScripting({managed}, managed, registerInternalCalls))
+    {
+        error = "mono intialization failed";
+        return false;
+    }
+    InstallScriptingObjectModelHooks();
+    manager = CreateMonoManagerFromCode(std::move(assemblyNames));
+    if (!manager || !manager->ReloadAssembly())
+    {
+        error = EngineModuleLoadError(dataDir, manager);
+        return false;
+    }
+    return true;
+}
+
+void StopScriptingWithAssemblies(MonoManager* manager)
+{
+    if (manager)
+        DestroySingleObject(manager);
+    RemoveScriptingObjectModelHooks();
+    CleanupScripting();
 }
 
 MonoManager::MonoManager(MemLabelId label, ObjectCreationMode mode)

@@ -11,6 +11,7 @@
 // loaded when their file exists.
 #pragma once
 
+#include "Runtime/Mono/MonoScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Utilities/LabelledAllocator.h"
 
@@ -137,6 +138,18 @@ MonoManager* GetMonoManagerPtr();
 // names; it takes slot 5 but loads nothing until it is awoken (ReloadAssembly). Its class
 // must be registered. Destroy it like any object (DestroySingleObject).
 MonoManager* CreateMonoManagerFromCode(std::vector<std::string> assemblyNames);
+
+// For programs that choose their own assemblies (the managed test runner, tests, benchmarks):
+// starts the runtime on the data folder (assemblies in its "Managed" folder) with
+// `registerInternalCalls`, installs the object-model hooks and makes a Mono manager from code
+// with `assemblyNames`, then loads them. False with `error` set when the runtime or the engine
+// module cannot start; `manager` is then whatever was made, for StopScriptingWithAssemblies.
+bool StartScriptingWithAssemblies(const std::string& dataDir, std::vector<std::string> assemblyNames,
+                                  RegisterInternalCallsFunction registerInternalCalls, MonoManager*& manager, std::string& error);
+// Destroys the manager (when given), removes the object-model hooks and shuts the runtime down.
+void StopScriptingWithAssemblies(MonoManager* manager);
+// "the engine module <data>/Managed/<entry 0> could not be loaded".
+std::string EngineModuleLoadError(const std::string& dataDir, const MonoManager* manager);
 
 // Class 116 in the class registry: "MonoManager", created by its factory; no initialise,
 // post-initialise or clean-up callbacks.

@@ -117,13 +117,9 @@ public:
             });
             InitializeGlobalManagerTable();
         }
-        const std::string data = QUARN_DATA_PATH;
-        SetScriptingCurrentDirectory(data);
-        ASSERT_TRUE(InitializeScripting({data + "/Managed"}, data + "/Managed", &RegisterAllInternalCalls_QuarnEngine));
-        InstallScriptingObjectModelHooks();
-        m_Manager = CreateMonoManagerFromCode({"QuarnEngine.dll", "", "CoroutineFixtures.dll"});
-        ASSERT_NE(m_Manager, nullptr);
-        ASSERT_TRUE(m_Manager->ReloadAssembly());
+        std::string error;
+        ASSERT_TRUE(StartScriptingWithAssemblies(QUARN_DATA_PATH, {"QuarnEngine.dll", "", "CoroutineFixtures.dll"}, &RegisterAllInternalCalls_QuarnEngine, m_Manager, error))
+            << error;
         ASSERT_NE(m_Manager->GetAssemblyImage(2), nullptr);
 
         CreateBehaviourManagers();
@@ -146,9 +142,7 @@ public:
         DestroySingleObject(g_DelayedCalls);
         delete g_Loop;
         DestroyBehaviourManagers();
-        DestroySingleObject(m_Manager);
-        RemoveScriptingObjectModelHooks();
-        CleanupScripting();
+        StopScriptingWithAssemblies(m_Manager);
         CleanupAllClasses();
         RunStaticShutdownCallbacks();
     }

@@ -149,21 +149,15 @@ public:
         });
         InitializeGlobalManagerTable();
 
-        const std::string data = QUARN_DATA_PATH;
-        SetScriptingCurrentDirectory(data);
-        ASSERT_TRUE(InitializeScripting({data + "/Managed"}, data + "/Managed", &RegisterInternalCalls));
-        InstallScriptingObjectModelHooks();
-        m_Manager = CreateMonoManagerFromCode({"QuarnEngine.dll", "", "BehaviourFixtures.dll"});
-        ASSERT_NE(m_Manager, nullptr);
-        ASSERT_TRUE(m_Manager->ReloadAssembly());
+        std::string error;
+        ASSERT_TRUE(StartScriptingWithAssemblies(QUARN_DATA_PATH, {"QuarnEngine.dll", "", "BehaviourFixtures.dll"}, &RegisterInternalCalls, m_Manager, error))
+            << error;
         ASSERT_NE(m_Manager->GetAssemblyImage(2), nullptr);
     }
 
     void TearDown() override
     {
-        DestroySingleObject(m_Manager);
-        RemoveScriptingObjectModelHooks();
-        CleanupScripting();
+        StopScriptingWithAssemblies(m_Manager);
         CleanupAllClasses();
         RunStaticShutdownCallbacks();
     }

@@ -83,23 +83,17 @@ public:
                 RegisterClassCallbacks(84, [] { RegisterRecord(84, 27, "RenderTexture", false); }, nullptr, nullptr, nullptr);
             });
         }
-        const std::string data = QUARN_DATA_PATH;
-        SetScriptingCurrentDirectory(data);
-        ASSERT_TRUE(InitializeScripting({data + "/Managed"}, data + "/Managed", &RegisterAllInternalCalls_QuarnEngine));
-        InstallScriptingObjectModelHooks();
         InstallScriptComponentHooks();
-        m_Manager = CreateMonoManagerFromCode({"QuarnEngine.dll", "", "ScriptClassFixtures.dll"});
-        ASSERT_NE(m_Manager, nullptr);
-        ASSERT_TRUE(m_Manager->ReloadAssembly());
+        std::string error;
+        ASSERT_TRUE(StartScriptingWithAssemblies(QUARN_DATA_PATH, {"QuarnEngine.dll", "", "ScriptClassFixtures.dll"}, &RegisterAllInternalCalls_QuarnEngine, m_Manager, error))
+            << error;
         ASSERT_NE(m_Manager->GetAssemblyImage(2), nullptr);
     }
 
     void TearDown() override
     {
-        DestroySingleObject(m_Manager);
-        RemoveScriptingObjectModelHooks();
         SetScriptComponentQueryHooks(ScriptComponentQueryHooks());
-        CleanupScripting();
+        StopScriptingWithAssemblies(m_Manager);
         CleanupAllClasses();
         RunStaticShutdownCallbacks();
     }
