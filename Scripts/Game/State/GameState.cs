@@ -1,0 +1,27 @@
+// The game's state between levels, in the least form the board reads: the sound and
+// tutorial switches, the coin and reward meters and the view scale. Saving waits for the
+// game's preferences layer.
+public static class GameState
+{
+    public static int soundSetting;
+    public static bool tutorialOn;
+    public static int[] boostersA = new int[4];
+    public static int coinMeter = 1;
+    public static int rewardMeter = 1;
+    public static int coinsCollected;
+    public static int coinLimit;
+    public static int rewardsCollected;
+    public static int rewardSet;
+    public static bool showSwipeTrail = true;
+    public static float viewScale = 1.0f;
+
+    // The content version the server client and the download folder of levels share.
+    public static string contentVersion = "v1";
+
+    // One move counted: both meters fall by one.
+    public static void DecrementPoints()
+    {
+        coinMeter--;
+        rewardMeter--;
+    }
+}
