@@ -18,6 +18,22 @@ public static class GameState
     // The content version the server client and the download folder of levels share.
     public static string contentVersion = "v1";
 
+    public static int coins;
+    public static int dailyCycleDay;
+    public static bool flagB;
+
+    public static void AddPointsB80()
+    {
+        rewardsCollected++;
+        rewardMeter += 80;
+    }
+
+    public static void SetFlagB(bool value) { flagB = value; }
+
+    public static void AdvanceDailyCycle() { dailyCycleDay++; }
+
+    public static void AddCoinsUnclamped(int amount) { coins += amount; }
+
     // One move counted: both meters fall by one.
     public static void DecrementPoints()
     {

@@ -87,6 +87,28 @@ namespace QuarnTests
             return s.ToString();
         }
 
+        // Kinds and clear marks: each position as its kind ("." empty) followed by "x" when
+        // it is marked toClear.
+        public static string Marks(Match3 board)
+        {
+            StringBuilder s = new StringBuilder();
+            for (int y = board.height - 1; y >= 0; y--)
+            {
+                for (int x = 0; x < board.width; x++)
+                {
+                    Match3.Piece p = board.pieces[x, y];
+                    if (x > 0)
+                        s.Append(' ');
+                    s.Append(p.kind == Match3.PieceKind.Empty ? "." : ((int)p.kind).ToString());
+                    if (p.toClear)
+                        s.Append('x');
+                }
+                if (y > 0)
+                    s.Append(" / ");
+            }
+            return s.ToString();
+        }
+
         public static Match3.Int2 At(int x, int y) { return new Match3.Int2(x, y); }
     }
 }
