@@ -20,15 +20,17 @@ public partial class Match3
             }
             if (colour >= 1 && colour <= 6)
             {
-                castExtraDelay = castExtraDelays[colour - 1];
+                if (colour <= 4)
+                    castExtraDelay = castExtraDelays[colour - 1];
                 PlayClip("cast" + colour, castDelay);
             }
         }
         nextCastDelay = nextCastDelay + 2.5f;
     }
 
-    // Extra delay of the pieces a cast clears, by the cast's colour.
-    static readonly float[] castExtraDelays = { 0.0f, 0.5f, 0.0f, 0.6f, 0.0f, 0.0f };
+    // Extra delay of the pieces a cast clears, by the cast's colour; colours 5 and 6 keep the
+    // delay of the last cast.
+    static readonly float[] castExtraDelays = { 0.0f, 0.5f, 0.0f, 0.6f };
 
     public bool ColourBombClearAt(Int2 p)
     {

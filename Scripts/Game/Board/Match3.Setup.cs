@@ -151,7 +151,7 @@ public partial class Match3
 
         spreadCandidates.Clear();
         ResetVisuals();
-        FindHint();
+        FindMove();
         QuarnEngine.Random.seed = levelSeed;
         levelEndStarted = false;
         if (tutorialActive)

@@ -129,6 +129,46 @@ public class PlaySession : MonoBehaviour
 
     public void CheckEndOfMove() {}
 
+    public bool finished;
+    public bool levelEndStarted;
+    public bool noMovesNotice;
+
+    // True when every goal of the level has reached its target (colour, goal-piece and
+    // collect goals, then the score goal).
+    public bool CheckGoalsComplete(bool final)
+    {
+        LevelSettings s = settings;
+        int[] created = { s.createdCount1, s.createdCount2, s.createdCount3, s.createdCount4, s.createdCount5, s.createdCount6 };
+        int[] targets = { s.createdTarget1, s.createdTarget2, s.createdTarget3, s.createdTarget4, s.createdTarget5, s.createdTarget6 };
+        for (int i = 0; i < 6; i++)
+            if (targets[i] > 0 && created[i] < targets[i])
+                return false;
+        if (s.goalPiecesCollected1 < s.goalPieceTarget1 || s.goalPiecesCollected2 < s.goalPieceTarget2
+            || s.goalPiecesCollected3 < s.goalPieceTarget3)
+            return false;
+        if (s.collectTarget > 0 && s.collectedCount < s.collectTarget)
+            return false;
+        return s.score >= s.starScore1;
+    }
+
+    public void StartLevelEnd() { levelEndStarted = true; }
+
+    public void StartBonusPhase() { levelEndStarted = true; }
+
+    public void ShowNoMovesNotice()
+    {
+        noMovesNotice = true;
+        StartLevelEnd();
+    }
+
+    public void MarkFinished()
+    {
+        finished = true;
+        StartLevelEnd();
+    }
+
+    public void ShowCenterEffect() {}
+
     public void ResetLevelState()
     {
         clearedPieces = 0;

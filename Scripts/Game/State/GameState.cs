@@ -22,6 +22,19 @@ public static class GameState
     public static int dailyCycleDay;
     public static bool flagB;
 
+    public static void AddPointsA50() { coinMeter += 50; }
+
+    public static void AddPointsA200() { coinMeter += 200; }
+
+    public static void AddPointsB40() { rewardMeter += 40; }
+
+    // Kinds 0-3: one booster of that kind used (amount -1) or added; kind 4 keeps no count.
+    public static void AddBoosterA(int kind, int amount)
+    {
+        if (kind >= 0 && kind <= 3)
+            boostersA[kind] += amount;
+    }
+
     public static void AddPointsB80()
     {
         rewardsCollected++;
