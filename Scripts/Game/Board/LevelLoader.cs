@@ -56,14 +56,15 @@ public static class LevelLoader
     {
         if (board != null)
             board.ClearBoard();
-        TextAsset asset = null;
+        QuarnEngine.Object asset = null;
+        byte[] assetBytes = null;
         if (string.IsNullOrEmpty(folder))
         {
             folder = defaultLevelFolder;
             if (!Application.isEditor)
             {
                 Debug.Log("Reading built-in level " + name);
-                asset = Resources.Load(name) as TextAsset;
+                assetBytes = EngineResources.LoadTextAssetBytes(name, out asset);
             }
         }
         settings.sourcePath = folder + name + levelExtension;
@@ -71,8 +72,8 @@ public static class LevelLoader
         Stream stream = null;
         try
         {
-            if (asset != null)
-                stream = new MemoryStream(asset.bytes, false);
+            if (assetBytes != null)
+                stream = new MemoryStream(assetBytes, false);
             else
                 stream = new FileStream(settings.sourcePath, FileMode.Open, FileAccess.Read);
         }
@@ -80,7 +81,7 @@ public static class LevelLoader
         {
             Debug.LogWarning("Level data not found: " + name);
             if (asset != null)
-                Resources.UnloadAsset(asset);
+                EngineResources.UnloadAsset(asset);
             return;
         }
 
@@ -100,7 +101,7 @@ public static class LevelLoader
         {
             stream.Close();
             if (asset != null)
-                Resources.UnloadAsset(asset);
+                EngineResources.UnloadAsset(asset);
         }
         Match3.RequestUnloadUnusedAssets();
         if (board != null)

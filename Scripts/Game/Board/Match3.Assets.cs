@@ -11,6 +11,6 @@ public partial class Match3
     {
         if (pendingUnload != null && !pendingUnload.isDone)
             return;
-        pendingUnload = Resources.UnloadUnusedAssets();
+        pendingUnload = EngineResources.UnloadUnusedAssets();
     }
 }
