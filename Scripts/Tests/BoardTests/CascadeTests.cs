@@ -63,6 +63,20 @@ namespace QuarnTests
         }
 
         [Test]
+        public static void FallsAndSlidesBothReportGoalPiecesArriving()
+        {
+            Match3 straight = Board("2k11", ".");
+            straight.ScanColumnsWithToggle(straight.PlanShadowAt);
+            straight.pieces[0, 0].fallMark = true;
+            straight.FallStep(BoardDrawing.At(0, 0));
+            Assert.IsTrue(straight.moveHadEffect, "a goal piece falling inside FallOrSlide");
+            Match3 slide = Board("2k11 1k12 3k12", "1 . 3");
+            Pass(slide);
+            Assert.AreEqual(". 1k12 3k12 / 1 2k11 3", BoardDrawing.Draw(slide), "the goal piece slid");
+            Assert.IsTrue(slide.moveHadEffect, "a sliding goal piece");
+        }
+
+        [Test]
         public static void PortalsFeedTheirOutletFromTheEntry()
         {
             Match3 board = Board("4 5", "6 .", "1 2");
