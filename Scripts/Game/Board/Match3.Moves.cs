@@ -58,10 +58,10 @@ public partial class Match3
     {
         ActivateSpecials();
         ClearPass();
+        ResetCascadeState();
         float now = Time.time;
         if (swapTarget.x > -1 && motionStartTime < now + 0.05f)
             motionStartTime = now + 0.05f;
-        ResetCascadeState();
         ForEachCell(DelayPieceMotionToStart);
     }
 
