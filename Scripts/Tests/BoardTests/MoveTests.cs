@@ -135,6 +135,8 @@ namespace QuarnTests
                 new ComboCase("row 10: area bomb and bomb", "2 2 3 / 2k3 0k7 1", 0, 0, 1, 0, "0x 0x 0 / 0x 8 0"),
                 new ComboCase("row 14: line clearer and area bomb", "1 2 3 / 2k1 1k3 1", 0, 0, 1, 0, "0x 0x 0x / 0x 0x 0x"),
                 new ComboCase("row 6, immediate form", "2 3 2 / 2k2 0k7 1", 0, 0, 1, 0, "2x 0 1x / 2x 0x 0"),
+                new ComboCase("row 7, immediate form", "2 3 2 / 0k7 2k1 1", 0, 0, 1, 0, "2x 0 1x / 0x 1x 0"),
+                new ComboCase("row 8, immediate form", "2 3 2 / 2k1 0k7 1", 0, 0, 1, 0, "2x 0 1x / 1x 0x 0"),
                 new ComboCase("row 5, immediate form: every piece of the colour a line clearer", "2 3 2 / 0k7 2k2 1", 0, 0, 1, 0,
                               "2x 0 1x / 0x 2x 0"),
             };
