@@ -1,5 +1,6 @@
 using System;
 using System.Text;
+using QuarnEngine;
 
 namespace QuarnTests
 {
@@ -9,9 +10,16 @@ namespace QuarnTests
     // drawing; the top row holds the spawners and the bottom row the exits, as after a clear.
     public static class BoardDrawing
     {
+        // A script component on a new game object of its own: components made with `new`
+        // have no engine object and compare equal to null.
+        public static T New<T>() where T : Component
+        {
+            return new GameObject(typeof(T).Name).AddComponent<T>();
+        }
+
         public static Match3 Make(params string[] rows)
         {
-            Match3 board = new Match3();
+            Match3 board = BoardDrawing.New<Match3>();
             board.height = rows.Length;
             board.width = rows[0].Split(new char[] { ' ' }, StringSplitOptions.RemoveEmptyEntries).Length;
             board.CreateRecords();

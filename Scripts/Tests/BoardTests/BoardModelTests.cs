@@ -74,7 +74,7 @@ namespace QuarnTests
         [Test]
         public static void IteratorsVisitEveryPositionInTheirOrderAndNeverStopEarly()
         {
-            Match3 board = new Match3();
+            Match3 board = BoardDrawing.New<Match3>();
             board.CreateRecords();
             List<string> seen = new List<string>();
             Assert.IsTrue(board.AnyCell(delegate(Match3.Int2 p) { seen.Add(p.ToString()); return true; }), "AnyCell result");

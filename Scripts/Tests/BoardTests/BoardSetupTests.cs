@@ -8,7 +8,7 @@ namespace QuarnTests
     {
         static Match3 Plain(int colours)
         {
-            Match3 board = new Match3();
+            Match3 board = BoardDrawing.New<Match3>();
             board.CreateRecords();
             board.ClearBoard();
             board.colourCount = colours;

@@ -129,7 +129,7 @@ namespace QuarnTests
             items.noRefill = false;
             items.cells[0, 1].dropsKind14 = true;
             items.cells[1, 1].alwaysDropsKind9 = true;
-            items.playSession = new PlaySession();
+            items.playSession = BoardDrawing.New<PlaySession>();
             items.playSession.settings.spawnChance = 1.0f;
             items.RefillSpawners();
             Assert.AreEqual(Match3.PieceKind.K14, items.pieces[0, 1].kind, "dropped item");
@@ -142,7 +142,7 @@ namespace QuarnTests
         {
             Match3 board = Board(".", "1");
             board.noRefill = false;
-            board.playSession = new PlaySession();
+            board.playSession = BoardDrawing.New<PlaySession>();
             board.playSession.settings.goalBandHigh[2] = 999;
             PlaySession.moveMade = false;
             Assert.IsTrue(!board.RefillSpawners(), "held back");
@@ -155,7 +155,7 @@ namespace QuarnTests
         public static void GoalPiecesDropOnlyForColoursBelowTheirTarget()
         {
             Match3 board = Board(".", "1");
-            board.playSession = new PlaySession();
+            board.playSession = BoardDrawing.New<PlaySession>();
             board.playSession.settings.goalPieceTarget2 = 1;
             board.SpawnGoalPiece(BoardDrawing.At(0, 1));
             Assert.AreEqual("2k11 / 1", BoardDrawing.Draw(board), "a goal piece of colour index 1");
@@ -170,7 +170,7 @@ namespace QuarnTests
         public static void GoalPiecesAtAnExitAreCollected()
         {
             Match3 board = Board("1 2", "2k11 3");
-            board.playSession = new PlaySession();
+            board.playSession = BoardDrawing.New<PlaySession>();
             board.goalPieceCount = 1;
             Assert.IsTrue(board.CollectAtExits(), "collected");
             Assert.AreEqual(1, board.playSession.settings.goalPiecesCollected2, "colour index 1");

@@ -169,7 +169,7 @@ namespace QuarnTests
         public static void ScoreIsTheRoundedRunningTotal()
         {
             Match3 board = Board("1 1");
-            PlaySession session = new PlaySession();
+            PlaySession session = BoardDrawing.New<PlaySession>();
             board.playSession = session;
             board.pieces[0, 0].points = 20.4f;
             board.pieces[1, 0].points = 20.4f;
@@ -230,7 +230,7 @@ namespace QuarnTests
                 Assert.IsTrue(board.cells[0, 0].kind == Match3.CellKind.Floor1 || board.cells[0, 0].kind == Match3.CellKind.OverlayFloor1, token + " kept");
             }
             Match3 counted = Board("1c1");
-            counted.playSession = new PlaySession();
+            counted.playSession = BoardDrawing.New<PlaySession>();
             Assert.IsTrue(counted.DamageFloor(BoardDrawing.At(0, 0), BoardDrawing.At(0, 0)), "a floor of one layer goes");
             Assert.AreEqual(1, counted.playSession.settings.collectedCount, "and is counted");
         }
@@ -268,7 +268,7 @@ namespace QuarnTests
         {
             Match3 board = Board("1 2 1k1 3", "0k7 1 2 1");
             board.simulating = true;
-            PlaySession session = new PlaySession();
+            PlaySession session = BoardDrawing.New<PlaySession>();
             session.settings.pairGoal1 = new int[] { 2, -1, 5 };
             board.playSession = session;
             board.pieces[0, 0].toClear = true;
@@ -312,7 +312,7 @@ namespace QuarnTests
                 + (int)board.cells[2, 1].kind + " / " + (int)board.cells[0, 0].kind + " " + (int)board.cells[1, 0].kind + " "
                 + (int)board.cells[2, 0].kind, "eight neighbours covered except the empty one");
             Match3 top = Board("1k26 1", "1 1", "1 1");
-            top.playSession = new PlaySession();
+            top.playSession = BoardDrawing.New<PlaySession>();
             top.AnyCellReversed(top.TriggerDelayedSpecial);
             Assert.AreEqual(Match3.CellKind.Blocked3, top.cells[0, 2].kind, "the spawner cell is blocked and passes its role down");
             Assert.IsTrue(!top.cells[0, 2].spawner, "and is no spawner any more");

@@ -32,7 +32,7 @@ namespace QuarnTests
 
         public static Match3 NewBoard()
         {
-            Match3 board = new Match3();
+            Match3 board = BoardDrawing.New<Match3>();
             board.CreateRecords();
             return board;
         }

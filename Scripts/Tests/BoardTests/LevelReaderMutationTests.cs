@@ -11,11 +11,23 @@ namespace QuarnTests
     public class LevelReaderMutationTests
     {
         static int loaded, refused, ended;
+        static Match3 shared;
+
+        // One board for every mutation: each read clears it first.
+        static Match3 Board
+        {
+            get
+            {
+                if (shared == null)
+                    shared = LevelFiles.NewBoard();
+                return shared;
+            }
+        }
 
         static void Check(byte[] bytes, bool withBoard, string what)
         {
             LevelSettings s = new LevelSettings();
-            Match3 board = withBoard ? LevelFiles.NewBoard() : null;
+            Match3 board = withBoard ? Board : null;
             try
             {
                 LevelFiles.Read(bytes, board, s);

@@ -12,7 +12,7 @@ namespace QuarnTests
             Match3 board = BoardDrawing.Make(rows);
             board.noRefill = true;
             board.ResetVisuals();
-            board.playSession = new PlaySession();
+            board.playSession = BoardDrawing.New<PlaySession>();
             board.playSession.board = board;
             PlaySession.moveMade = false;
             return board;

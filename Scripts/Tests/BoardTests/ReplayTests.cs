@@ -9,7 +9,7 @@ namespace QuarnTests
         static string Play(int seed, int moves)
         {
             Match3 board = LevelFiles.NewBoard();
-            PlaySession session = new PlaySession();
+            PlaySession session = BoardDrawing.New<PlaySession>();
             session.board = board;
             board.playSession = session;
             PlaySession.moveMade = false;
