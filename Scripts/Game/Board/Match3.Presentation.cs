@@ -10,6 +10,8 @@ public partial class Match3
     public void UpdatePieceVisual(Int2 p, float delay)
     {
         Piece piece = GetPiece(p);
+        if (piece.pieceObject != null)
+            piece.pieceObject.transform.localScale = new Vector3(1.0f, 1.0f, 1.0f);
         piece.scale.x = 1.0f;
         piece.scale.y = 1.0f;
         piece.scale.z = 1.0f;
