@@ -39,6 +39,8 @@ ObjectDescription ReadObject(const Json& entry, size_t index, const std::string&
     if (name == entry.end() || !name->is_string() || name->get<std::string>().empty())
         throw ContentError(at + ": \"name\" must be a non-empty string");
     object.name = name->get<std::string>();
+    if (object.name.find(":@") != std::string::npos)
+        throw ContentError(at + ": name " + Quoted(object.name) + " contains \":@\", which would make references to it ambiguous");
     const std::string where = source + ": object " + Quoted(object.name);
     auto className = entry.find("class");
     if (className == entry.end() || !className->is_string())

@@ -292,6 +292,8 @@ const BadCase kBadCases[] = {
      "mainData.json: object \"T\": unknown class \"TimeManagr\""},
     {"abstract class", {{"mainData.json", Main(R"({"class": "GameManager", "name": "G"})")}}, "class GameManager is abstract"},
     {"no name", {{"mainData.json", Main(R"({"class": "TimeManager"})")}}, "mainData.json: object 0: \"name\" must be a non-empty string"},
+    {"ambiguous name", {{"mainData.json", Main(R"({"class": "TimeManager", "name": "a:@b"})")}},
+     "mainData.json: object 0: name \"a:@b\" contains \":@\", which would make references to it ambiguous"},
     {"repeated name", {{"mainData.json", Main(R"({"class": "TimeManager", "name": "T"}, {"class": "TagManager", "name": "T"})")}},
      "mainData.json: two objects are named \"T\""},
     {"repeated path ID",
