@@ -13,8 +13,8 @@ const char* PlayerUsage()
            "  --screenshot FILE  save the last frame as PNG (headless default: last-frame.png)\n"
            "  --input FILE       play a scripted input timeline (timed touches and keys)\n"
            "  --timings          print how long the start-up stages took, up to the first presented frame\n"
-           "  --run-tests ASSEMBLY  run the tests of a managed test assembly in the Managed folder,\n"
-           "                     print \"N passed, N failed\" and exit (1 when any failed)\n"
+           "  --run-tests ASSEMBLY  run the tests of a managed test assembly in the Managed folder over\n"
+           "                     headless frames of 1/60 s, print \"N passed, N failed\" and exit (1 when any failed)\n"
            "  --help             show this text\n"
            "Without a display the player runs headless. Exit codes: 0 done, 1 start-up failed,\n"
            "2 bad command line.\n";

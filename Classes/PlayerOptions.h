@@ -7,6 +7,8 @@
 namespace Quarn
 {
 constexpr int kDefaultHeadlessFrames = 60;
+// The frames a managed test run may take before it is stopped as hung (10 minutes of game time).
+constexpr int kTestRunFrameLimit = 36000;
 
 struct PlayerOptions
 {

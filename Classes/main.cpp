@@ -10,8 +10,6 @@
 #include "Platform/EAGL/GLContext.h"
 #include "Platform/Foundation/Folders.h"
 #include "Platform/UIKit/Application.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Scripting/ManagedTestRunner.h"
 
 #include <SDL.h>
 #include <sys/stat.h>
@@ -29,30 +27,6 @@ bool IsFolder(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// --run-tests: one runtime for one test assembly (the engine module first), then exit.
-int RunTests(const std::string& dataDir, const std::string& assembly)
-{
-    std::string error;
-    if (!Quarn::StartTestScripting(dataDir, {"QuarnEngine.dll", "", assembly}, error))
-    {
-        std::fprintf(stderr, "QuarnPlayer: the Mono runtime could not start: %s\n", error.c_str());
-        Quarn::StopTestScripting();
-        return 1;
-    }
-    MonoImage* image = GetMonoManager().GetAssemblyImage(2);
-    if (!image)
-    {
-        std::fprintf(stderr, "QuarnPlayer: the test assembly %s/Managed/%s could not be loaded\n", dataDir.c_str(), assembly.c_str());
-        Quarn::StopTestScripting();
-        return 1;
-    }
-    const ManagedTestCounts counts = RunManagedTests(image);
-    std::printf("%d passed, %d failed\n", counts.passed, counts.failed);
-    std::fflush(stdout);
-    Quarn::StopTestScripting();
-    // A test assembly in which nothing ran is a failed run too.
-    return counts.failed == 0 && counts.passed > 0 ? 0 : 1;
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -81,9 +55,6 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    if (!options.runTests.empty())
-        return RunTests(options.dataDir, options.runTests);
-
     Quarn::InputTimeline timeline;
     if (!options.input.empty() && !timeline.Load(options.input, error))
     {
@@ -91,18 +62,22 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    const bool headless = options.headless || !Quarn::GLContext::DisplayAvailable();
+    // A managed test run plays headless until its runner quits, with a frame limit as the
+    // watchdog of a runner that never ends.
+    const bool testRun = !options.runTests.empty();
+    const bool headless = testRun || options.headless || !Quarn::GLContext::DisplayAvailable();
     int frames = options.frames;
     if (frames < 0 && headless)
-        frames = Quarn::kDefaultHeadlessFrames;
+        frames = testRun ? Quarn::kTestRunFrameLimit : Quarn::kDefaultHeadlessFrames;
     std::string screenshot = options.screenshot;
-    if (screenshot.empty() && headless)
+    if (screenshot.empty() && headless && !testRun)
         screenshot = "last-frame.png";
 
     Quarn::EnginePlayerOptions engineOptions;
     engineOptions.frames = frames;
     engineOptions.screenshot = screenshot;
     engineOptions.processStart = processStart;
+    engineOptions.testAssembly = options.runTests;
     Quarn::EnginePlayer engine(engineOptions);
     Quarn::ShellOptions shell;
     shell.bundlePath = bundle;
@@ -130,5 +105,5 @@ int main(int argc, char** argv)
         std::printf("%s (first frame at monotonic %lld ns)\n", engine.FormatTimings().c_str(),
                     static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(stamp.time_since_epoch()).count()));
     }
-    return code;
+    return testRun ? engine.TestExitCode() : code;
 }

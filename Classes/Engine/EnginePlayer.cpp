@@ -15,12 +15,17 @@
 #include "Runtime/Jobs/JobScheduler.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/LevelLoading.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Registration/RegisterAllClasses.h"
+#include "Runtime/ScriptBindings/ApplicationBindings.h"
+#include "Classes/Quarn/DeviceInfo.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/ThreadHelpers.h"
 #include "Runtime/Utilities/FileUtilities.h"
@@ -38,6 +43,9 @@ namespace Quarn
 {
 namespace
 {
+// The start-up whose run-in-background setting scripts read and write.
+PlayerStartup* g_ScriptedStartup = nullptr;
+
 // The colour every frame is cleared to.
 constexpr float kClearColor[4] = {0.125f, 0.25f, 0.5f, 1.0f};
 // The first data file: the settings managers, the global managers and the first level.
@@ -122,7 +130,15 @@ EnginePlayer::EnginePlayer(EnginePlayerOptions options) : m_Options(std::move(op
     SetActivePlayerStartup(&m_Startup);
 }
 
-EnginePlayer::~EnginePlayer() { SetActivePlayerStartup(nullptr); }
+EnginePlayer::~EnginePlayer()
+{
+    SetActivePlayerStartup(nullptr);
+    if (g_ScriptedStartup == &m_Startup)
+    {
+        g_ScriptedStartup = nullptr;
+        SetApplicationBindingHooks(ApplicationBindingHooks());
+    }
+}
 
 double EnginePlayer::SinceStart() const
 {
@@ -214,6 +230,8 @@ PlayerStartupHooks EnginePlayer::MakeHooks()
     };
     h.cleanupEngine = [this] { CleanupEngine(); };
     h.cleanupScripting = [this] {
+        if (m_ScriptingStarted && !m_Options.testAssembly.empty())
+            m_TestExitCode = GetManagedExitCode();
         if (m_ScriptingStarted)
             StopPlayerScripting();
         m_ScriptingStarted = false;
@@ -252,6 +270,21 @@ bool EnginePlayer::InitializeScripting(const std::string& managedPath)
         return false;
     }
     std::printf("Mono runtime started\n");
+    g_ScriptedStartup = &m_Startup;
+    ApplicationBindingHooks application;
+    application.getRunInBackground = [] { return g_ScriptedStartup && g_ScriptedStartup->GetRunInBackground(); };
+    application.setRunInBackground = [](bool value) {
+        if (g_ScriptedStartup)
+            g_ScriptedStartup->SetRunInBackground(value);
+    };
+    application.getSystemLanguage = QuerySystemLanguage;
+    application.getInternetReachability = GetInternetReachability;
+    SetApplicationBindingHooks(application);
+    if (!m_Options.testAssembly.empty())
+    {
+        SetExtraAssemblyNames({m_Options.testAssembly});
+        SetManagedExitCode(1);
+    }
     m_Timings.runtime = SinceStart();
     return true;
 }
@@ -301,8 +334,34 @@ void EnginePlayer::LoadFirstLevel()
     LoadLevelObjects(kMainData, 0, kLevelLoadFirstScene);
     PublishSettingsManagers();
     if (TimeManager* time = GlobalTimeManager())
+    {
+        if (!m_Options.testAssembly.empty())
+            time->SetRealClock(&m_TestClock);
         time->ResetTime();
+    }
     m_Timings.firstLevel = SinceStart();
+    if (!m_Options.testAssembly.empty())
+        StartTestRunner();
+}
+
+void EnginePlayer::StartTestRunner()
+{
+    MonoManager* manager = GetMonoManagerPtr();
+    const int index = manager ? manager->GetAssemblyIndexForName(m_Options.testAssembly.c_str()) : -1;
+    MonoImage* image = index >= 0 ? manager->GetAssemblyImage(size_t(index)) : nullptr;
+    MonoClass* runner = image ? mono_class_from_name(image, "QuarnTests", "TestRunner") : nullptr;
+    if (!runner)
+    {
+        std::printf("QuarnPlayer: the test assembly %s/Managed/%s %s\n", m_DataPath.c_str(), m_Options.testAssembly.c_str(),
+                    image ? "has no QuarnTests.TestRunner" : "could not be loaded");
+        if (InputManager* input = GlobalInputManager())
+            input->SetShouldQuit(true);
+        return;
+    }
+    // The runner lives across level loads, so tests may load levels.
+    Quarn::GameObject* go = CreateGameObjectWithTransform("Managed Test Runner");
+    DontDestroyOnLoad(go->GetInstanceID());
+    AddComponentByScriptType(*go, runner, false);
 }
 
 ShellPlayerSettings EnginePlayer::PlayerSettings()
@@ -342,6 +401,7 @@ void EnginePlayer::PlayerLoop()
     context.phases = this;
     if (!context.time || !context.input || !context.screen)
         return; // the engine has not started
+    m_TestClock.Advance();
     SetPlayerLoopContext(context);
     ::PlayerLoop();
     // The mouse events emulated from touches are for the GUI's event pass, which does not
@@ -394,6 +454,8 @@ void EnginePlayer::RenderCameras()
             input->SetShouldQuit(true);
     }
 }
+
+void EnginePlayer::UpdatePreloading() { GetPreloadManager().UpdatePreloading(); }
 
 void EnginePlayer::SendQueuedScriptMessages() { Quarn::SendQueuedScriptMessages(GetScriptMessageQueue(), m_Receiver); }
 

@@ -9,6 +9,7 @@
 #include "Classes/Quarn/PlayerStartup.h"
 #include "Classes/Quarn/ScriptMessages.h"
 #include "Runtime/GameCode/GameCodePlayerLoop.h"
+#include "Runtime/Misc/TimeSource.h"
 
 #include <chrono>
 #include <string>
@@ -21,6 +22,10 @@ struct EnginePlayerOptions
     int frames = -1;          // rendered frames after which the player quits; -1: no limit
     std::string screenshot;   // where the last of those frames is saved; empty: nowhere
     bool scripting = true;    // start the managed runtime (in-process tests run without it)
+    // A managed test run: this test assembly (in the Managed folder) is loaded after the game's,
+    // its QuarnTests.TestRunner component runs its tests over frames of a fixed 1/60 s, and the
+    // process ends with the runner's exit code. Empty: a normal run.
+    std::string testAssembly;
     // The moment the process started, for the start-up timings.
     std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
 };
@@ -90,6 +95,8 @@ public:
     const StartupTimings& Timings() const { return m_Timings; }
     // One line with the start-up timings in milliseconds.
     std::string FormatTimings() const;
+    // The exit code a managed test run ended with: the runner's, or 1 when it never finished.
+    int TestExitCode() const { return m_TestExitCode; }
 
 private:
     PlayerStartupHooks MakeHooks();
@@ -102,6 +109,7 @@ private:
     // at the frame limit); queued native messages go to their game objects.
     void RenderCameras() override;
     void SendQueuedScriptMessages() override;
+    void UpdatePreloading() override;
 
     // PlayerLoopDevice: always usable; presenting is the shell's.
     bool StateIsUsable() override { return true; }
@@ -121,5 +129,19 @@ private:
     bool m_ScriptingStarted = false;
     bool m_InsideFrame = false;
     int m_Frame = 0;
+
+    // The game clock of a managed test run: 1/60 s per frame.
+    class FixedFrameClock : public TimeSource
+    {
+    public:
+        double GetTimeSinceStartup() override { return m_Frames / 60.0; }
+        void Advance() { ++m_Frames; }
+
+    private:
+        uint64_t m_Frames = 0;
+    };
+    void StartTestRunner();
+    FixedFrameClock m_TestClock;
+    int m_TestExitCode = 1;
 };
 } // namespace Quarn

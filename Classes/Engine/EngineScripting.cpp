@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
@@ -51,6 +52,10 @@ void StopPlayerScripting()
     RemoveScriptingObjectModelHooks();
     CleanupScripting();
 }
+
+int GetManagedExitCode() { return mono_environment_exitcode_get(); }
+
+void SetManagedExitCode(int code) { mono_environment_exitcode_set(code); }
 
 bool PlayerAssembliesLoaded(const std::string& dataDir, std::string& error)
 {

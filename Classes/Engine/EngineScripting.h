@@ -17,6 +17,11 @@ bool StartPlayerScripting(const std::string& dataDir, std::string& error);
 // Removes the object model's hooks and ends the runtime (for good: one runtime per process).
 void StopPlayerScripting();
 
+// The process exit code the managed code asked for (System.Environment.ExitCode); a test run
+// sets it to 1 at start, so a runner that never reports leaves a failed run.
+int GetManagedExitCode();
+void SetManagedExitCode(int code);
+
 // Whether the Mono manager of the global managers has loaded the engine module; else `error`
 // names the module that could not be loaded.
 bool PlayerAssembliesLoaded(const std::string& dataDir, std::string& error);

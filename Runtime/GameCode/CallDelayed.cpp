@@ -29,7 +29,13 @@ void DestroyTargetCallback(Object* target, void*) { DestroyObjectChecked(target,
 
 void SetDelayedCallClock(const DelayedCallClock& clock) { g_Clock = clock; }
 
-DelayedCallManager::~DelayedCallManager() { ClearAll(); }
+// The node pool outlives the manager (it is a process-wide static); its blocks are given back
+// here, while the memory manager is still up, rather than at the process's static destruction.
+DelayedCallManager::~DelayedCallManager()
+{
+    ClearAll();
+    Container::allocator_type::rebind<std::_Rb_tree_node<Container::value_type>>::other::ReleasePool();
+}
 
 void DelayedCallManager::Schedule(DelayedCallback call, Object* target, float delay, void* userData, float repeatRate,
                                   CleanupUserData cleanup, int mode)

@@ -69,6 +69,9 @@ public:
         return false;
     }
 
+    // Gives the pool's blocks back; only while no node is allocated (the manager's destruction).
+    static void ReleasePool() { Pool().FreeAllBlocks(); }
+
 private:
     static FixedSizeAllocator& Pool()
     {

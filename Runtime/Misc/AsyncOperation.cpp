@@ -1,6 +1,10 @@
 #include "Runtime/Misc/AsyncOperation.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Threads/ThreadHelpers.h"
+
+#include <mutex>
+#include <vector>
 
 AsyncOperation::~AsyncOperation() = default;
 
@@ -35,4 +39,34 @@ void AsyncOperation::InvokeCoroutine()
         callback(target, userData);
     if (cleanup && userData)
         cleanup(userData);
+}
+
+namespace
+{
+std::mutex g_PendingReleasesMutex;
+std::vector<AsyncOperation*> g_PendingReleases;
+} // namespace
+
+void ReleaseAsyncOperationOnMainThread(AsyncOperation* operation)
+{
+    if (!operation)
+        return;
+    if (CurrentThreadIsMainThread())
+    {
+        operation->Release();
+        return;
+    }
+    std::lock_guard<std::mutex> lock(g_PendingReleasesMutex);
+    g_PendingReleases.push_back(operation);
+}
+
+void ProcessPendingAsyncOperationReleases()
+{
+    std::vector<AsyncOperation*> pending;
+    {
+        std::lock_guard<std::mutex> lock(g_PendingReleasesMutex);
+        pending.swap(g_PendingReleases);
+    }
+    for (AsyncOperation* operation : pending)
+        operation->Release();
 }

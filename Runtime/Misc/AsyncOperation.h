@@ -51,3 +51,10 @@ private:
     void* m_CoroutineUserData = nullptr;
     int m_CoroutineOwner = 0;
 };
+
+// Releases a reference from any thread: on the main thread at once; from another thread (the
+// runtime's finaliser) the release is queued for the main thread, so that the last reference
+// never deletes an operation on a thread the loading code does not expect.
+void ReleaseAsyncOperationOnMainThread(AsyncOperation* operation);
+// Main thread: carries out the queued releases (once per frame, at the frame's start).
+void ProcessPendingAsyncOperationReleases();

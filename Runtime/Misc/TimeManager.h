@@ -39,6 +39,10 @@ public:
     // The factory's form: the monotonic real clock.
     TimeManager(MemLabelId label, ObjectCreationMode mode);
 
+    // Replaces the real clock the frames advance from (a managed test run steps it by a fixed
+    // 1/60 s per frame); the caller keeps the clock alive while the manager uses it.
+    void SetRealClock(TimeSource* clock) { m_RealClock = clock ? clock : &GetMonotonicTimeSource(); }
+
     // Once per frame, from the player loop.
     void Update();
     // Asked in a loop by the player loop; true means one fixed step is to run now.

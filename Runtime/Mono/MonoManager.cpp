@@ -106,14 +106,28 @@ MonoManager::MonoManager(MemLabelId label, ObjectCreationMode mode)
 
 MonoManager::~MonoManager() = default;
 
+namespace
+{
+std::vector<std::string>& ExtraAssemblyNames()
+{
+    static std::vector<std::string> names;
+    return names;
+}
+} // namespace
+
 void MonoManager::AwakeAfterLoad(AwakeFromLoadMode)
 {
     // Tools read the first data file without a runtime (the bundle builder and its tests):
     // there is nothing to load the assemblies into then.
     if (!IsScriptingInitialized())
         return;
+    for (const std::string& name : ExtraAssemblyNames())
+        if (std::find(m_AssemblyNames.begin(), m_AssemblyNames.end(), name) == m_AssemblyNames.end())
+            m_AssemblyNames.push_back(name);
     ReloadAssembly();
 }
+
+void SetExtraAssemblyNames(std::vector<std::string> names) { ExtraAssemblyNames() = std::move(names); }
 
 template <typename TransferFunction>
 void MonoManager::TransferScripts(TransferFunction& transfer)
@@ -304,7 +318,11 @@ bool MonoManager::LoadAssemblies(AssemblyMask mask)
         }
     }
     if (registerCatcher)
+    {
         CallStaticMethodByClassName("UnhandledExceptionHandler", "RegisterUECatcher", nullptr);
+        // Scripts' console output goes to the engine's console output from here on.
+        CallStaticMethodByClassName("QuarnLogWriter", "InstallAsConsoleOutput", nullptr);
+    }
     return anyFailed;
 }
 

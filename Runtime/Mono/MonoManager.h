@@ -129,6 +129,10 @@ private:
     std::vector<MonoVTable*> m_WrapperVTables;
 };
 
+// Assembly entries a run adds after those the data file names (a managed test run adds its
+// test assembly): appended, when missing, each time a Mono manager is awoken.
+void SetExtraAssemblyNames(std::vector<std::string> names);
+
 // The manager of global manager slot 5.
 bool IsMonoManagerCreated();
 MonoManager& GetMonoManager();

@@ -88,7 +88,7 @@ void FixedSizeAllocator::FreeAllBlocks()
 {
     for (void* block : m_Blocks)
         QUARN_FREE(m_Label, block);
-    m_Blocks.clear();
+    m_Blocks.clear_dealloc();
     m_FreeList = nullptr;
 }
 

@@ -53,11 +53,6 @@ namespace QuarnEngine
         }
     }
 
-    public sealed class Application
-    {
-        static void CallLogCallback(string logString, string stackTrace, int type) {}
-    }
-
     public class GUIUtility
     {
         static void BeginGUI(int skinMode, int instanceID, int useGUILayout) {}

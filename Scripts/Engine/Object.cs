@@ -1,4 +1,6 @@
 using System;
+using System.Runtime.CompilerServices;
+using System.Runtime.InteropServices;
 
 #pragma warning disable 169, 414, 649
 
@@ -6,18 +8,108 @@ namespace QuarnEngine
 {
     // The managed twin of an engine object. The engine reads and writes the first two
     // instance fields directly: the engine object's instance id and its cached native
-    // pointer (null until the wrapper is connected).
+    // pointer (null until the wrapper is connected, and again once the object is gone).
+    // A wrapper never owns its engine object.
+    [StructLayout(LayoutKind.Sequential)]
     public class Object
     {
         int m_InstanceID;
         IntPtr m_CachedPtr;
+
+        public Object() {}
+
+        public int GetInstanceID() { return m_InstanceID; }
+
+        public override int GetHashCode() { return m_InstanceID; }
+
+        // A value that is not an engine-object wrapper counts as null: such an Equals answers
+        // whether this object is dead.
+        public override bool Equals(object other)
+        {
+            return CompareBaseObjects(this, other as Object);
+        }
+
+        static bool CompareBaseObjects(Object lhs, Object rhs)
+        {
+            return CompareBaseObjectsInternal(lhs, rhs);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern bool CompareBaseObjectsInternal(Object lhs, Object rhs);
+
+        public static bool operator ==(Object x, Object y) { return CompareBaseObjects(x, y); }
+        public static bool operator !=(Object x, Object y) { return !CompareBaseObjects(x, y); }
+
+        // True while the engine object lives.
+        public static implicit operator bool(Object exists)
+        {
+            return !CompareBaseObjects(exists, null);
+        }
+
+        public static Object Instantiate(Object original, Vector3 position, Quaternion rotation)
+        {
+            if ((object)original == null)
+                throw new ArgumentException("The thing you want to instantiate is null.");
+            return Internal_InstantiateSingle(original, position, rotation);
+        }
+
+        static Object Internal_InstantiateSingle(Object data, Vector3 pos, Quaternion rot)
+        {
+            return INTERNAL_CALL_Internal_InstantiateSingle(data, ref pos, ref rot);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern Object INTERNAL_CALL_Internal_InstantiateSingle(Object data, ref Vector3 pos, ref Quaternion rot);
+
+        // Destroys the object after `t` seconds; with no delay its behaviours are switched off
+        // at once and the object goes at the next delayed-call pass of the frame.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void Destroy(Object obj, float t);
+
+        public static void Destroy(Object obj) { Destroy(obj, 0.0f); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DestroyObject(Object obj, float t);
+
+        public static void DestroyObject(Object obj) { DestroyObject(obj, 0.0f); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Object[] FindObjectsOfType(Type type);
+
+        public static T[] FindObjectsOfType<T>() where T : Object
+        {
+            return Resources.ConvertObjects<T>(FindObjectsOfType(typeof(T)));
+        }
+
+        public static Object FindObjectOfType(Type type)
+        {
+            Object[] objects = FindObjectsOfType(type);
+            return objects != null && objects.Length > 0 ? objects[0] : null;
+        }
+
+        public static T FindObjectOfType<T>() where T : Object
+        {
+            return (T)FindObjectOfType(typeof(T));
+        }
+
+        public extern string name
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DontDestroyOnLoad(Object target);
+
+        // "name (QuarnEngine.Class)", or "null" once the engine object is gone.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public override extern string ToString();
     }
 
     public class Camera : Behaviour {}
     public class Texture : Object {}
     public class RenderTexture : Texture {}
     public class GUIStyle {}
-    public class RectOffset {}
     public class AnimationCurve {}
     public class Gradient {}
     public class AnimationEvent {}

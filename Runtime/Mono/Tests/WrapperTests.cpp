@@ -23,8 +23,8 @@ TEST(ClassIDTables, EngineClassesMapToTheirNearestManagedClass)
         const char* managedClass; // null: none
     } cases[] = {
         {0, "Object"},      {2, "Component"},     {8, "Behaviour"}, {20, "Camera"},
-        {114, "MonoBehaviour"}, {4, "Component"}, // Transform has no managed class of its own yet
-        {1, "Object"},      {28, "Texture"},      {84, "RenderTexture"},
+        {114, "MonoBehaviour"}, {4, "Transform"},
+        {1, "GameObject"},      {28, "Texture"},      {84, "RenderTexture"},
         {3, nullptr},       {100000, nullptr},    {-1, nullptr},
     };
     for (const auto& c : cases)

@@ -290,7 +290,7 @@ TEST(ScriptingStartup, CommonClassesAreFilledAndTheEngineModuleIsEntryZero)
 #undef QUARN_EXPECT_REQUIRED
     EXPECT_EQ(common.floatSingleArray, mono_array_class_get(mono_get_single_class(), 1));
     EXPECT_EQ(common.iEnumeratorGetCurrent != nullptr, true);
-    EXPECT_EQ(common.collider, nullptr) << "an absent optional module";
+    EXPECT_EQ(common.terrain, nullptr) << "an absent optional module";
 
     // The managed stack-trace utility knows the project folder, with a "/" appended.
     MonoClass* stackTraceUtility = manager.GetEngineClass("StackTraceUtility");

@@ -1,10 +1,17 @@
 using System;
+using System.Collections;
+using System.Collections.Generic;
+using System.Reflection;
+using QuarnEngine;
 
 namespace QuarnTests
 {
     // Marks a parameterless method as a test. The player's --run-tests option runs every
     // such method of the assembly: static ones directly, instance ones on a new object of
-    // their class. A test passes when it returns and fails when it throws.
+    // their class. A test passes when it returns and fails when it throws. A test that returns
+    // an IEnumerator runs as a coroutine over real frames (what it yields decides when its
+    // next step runs) and passes when it ends without throwing within TestRunner.FrameLimit
+    // frames.
     [AttributeUsage(AttributeTargets.Method, AllowMultiple = false)]
     public sealed class TestAttribute : Attribute {}
 
@@ -21,16 +28,163 @@ namespace QuarnTests
                 throw new AssertionException("expected true: " + what);
         }
 
+        public static void IsFalse(bool condition, string what)
+        {
+            if (condition)
+                throw new AssertionException("expected false: " + what);
+        }
+
         public static void AreEqual(object expected, object actual, string what)
         {
             if (!object.Equals(expected, actual))
                 throw new AssertionException(what + ": expected <" + expected + "> but was <" + actual + ">");
         }
 
+        public static void AreNear(float expected, float actual, float tolerance, string what)
+        {
+            if (!(Math.Abs(expected - actual) <= tolerance))
+                throw new AssertionException(what + ": expected <" + expected.ToString("R") + "> +- " + tolerance + " but was <" + actual.ToString("R") + ">");
+        }
+
         public static void Contains(string expectedPart, string actual, string what)
         {
             if (actual == null || actual.IndexOf(expectedPart) < 0)
                 throw new AssertionException(what + ": expected to contain <" + expectedPart + "> but was <" + actual + ">");
+        }
+
+        // Runs the action and answers the exception it threw; fails when it throws none or one
+        // of another type.
+        public static T Throws<T>(Action action, string what) where T : Exception
+        {
+            try
+            {
+                action();
+            }
+            catch (T e)
+            {
+                return e;
+            }
+            catch (Exception e)
+            {
+                throw new AssertionException(what + ": expected " + typeof(T).Name + " but got " + e.GetType().Name + ": " + e.Message);
+            }
+            throw new AssertionException(what + ": expected " + typeof(T).Name + " but nothing was thrown");
+        }
+    }
+
+    // The component the player adds for a managed test run. It runs the tests of its own
+    // assembly one after another, over real frames, prints "[PASS] Ns.Class.Method" or
+    // "[FAIL] ..." with the reason per test and "N passed, N failed" at the end, destroys after
+    // each test the objects it left behind, then sets the process exit code (0 only when
+    // something ran and nothing failed) and quits.
+    public sealed class TestRunner : MonoBehaviour
+    {
+        // Frames one coroutine test may take before it fails as hung (20 s of game time).
+        public const int FrameLimit = 1200;
+
+        // The engine runs the enumerator Start returns as this component's coroutine.
+        IEnumerator Start()
+        {
+            int passed = 0, failed = 0;
+            foreach (MethodInfo test in CollectTests(GetType().Assembly))
+            {
+                string name = test.DeclaringType.FullName + "." + test.Name;
+                Dictionary<int, bool> before = LiveObjects();
+                string failure = null;
+                IEnumerator steps = null;
+                try
+                {
+                    object target = test.IsStatic ? null : Activator.CreateInstance(test.DeclaringType);
+                    steps = test.Invoke(target, null) as IEnumerator;
+                }
+                catch (TargetInvocationException e)
+                {
+                    failure = Describe(e.InnerException ?? e);
+                }
+                catch (Exception e)
+                {
+                    failure = Describe(e);
+                }
+                for (int frames = 0; failure == null && steps != null; ++frames)
+                {
+                    bool more;
+                    try
+                    {
+                        more = steps.MoveNext();
+                    }
+                    catch (Exception e)
+                    {
+                        failure = Describe(e);
+                        break;
+                    }
+                    if (!more)
+                        break;
+                    if (frames >= FrameLimit)
+                    {
+                        failure = "did not finish within " + FrameLimit + " frames";
+                        break;
+                    }
+                    yield return steps.Current;
+                }
+                if (failure == null)
+                {
+                    ++passed;
+                    Console.WriteLine("[PASS] " + name);
+                }
+                else
+                {
+                    ++failed;
+                    Console.WriteLine("[FAIL] " + name + ": " + failure);
+                }
+                if (DestroyObjectsMadeSince(before))
+                    yield return null; // the destruction runs in this frame's delayed-call pass
+            }
+            Console.WriteLine(passed + " passed, " + failed + " failed");
+            Environment.ExitCode = failed == 0 && passed > 0 ? 0 : 1;
+            Application.Quit();
+        }
+
+        // The [Test] methods of the assembly, class by class in declaration order.
+        static List<MethodInfo> CollectTests(Assembly assembly)
+        {
+            var tests = new List<MethodInfo>();
+            const BindingFlags all = BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.Static | BindingFlags.Instance | BindingFlags.DeclaredOnly;
+            foreach (Type type in assembly.GetTypes())
+            {
+                var methods = new List<MethodInfo>(type.GetMethods(all));
+                methods.Sort((x, y) => x.MetadataToken.CompareTo(y.MetadataToken));
+                foreach (MethodInfo method in methods)
+                    if (method.GetCustomAttributes(typeof(TestAttribute), false).Length > 0 && method.GetParameters().Length == 0)
+                        tests.Add(method);
+            }
+            return tests;
+        }
+
+        static string Describe(Exception e)
+        {
+            return e.GetType().Name + ": " + e.Message + "\n" + e.StackTrace;
+        }
+
+        static Dictionary<int, bool> LiveObjects()
+        {
+            var ids = new Dictionary<int, bool>();
+            foreach (QuarnEngine.Object o in FindObjectsOfType(typeof(QuarnEngine.Object)))
+                ids[o.GetInstanceID()] = true;
+            return ids;
+        }
+
+        // Game objects (with their components) and script-defined objects.
+        static bool DestroyObjectsMadeSince(Dictionary<int, bool> before)
+        {
+            bool any = false;
+            foreach (QuarnEngine.Object o in FindObjectsOfType(typeof(QuarnEngine.Object)))
+            {
+                if (before.ContainsKey(o.GetInstanceID()) || !(o is GameObject || o is ScriptableObject))
+                    continue;
+                Destroy(o);
+                any = true;
+            }
+            return any;
         }
     }
 }

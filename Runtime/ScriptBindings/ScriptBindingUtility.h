@@ -1,0 +1,36 @@
+// What the bodies of the script API's internal calls share: turning a managed engine-object
+// wrapper into its native object of an expected class, with or without raising.
+//
+// A wrapper's cached pointer is used only when the object behind it derives from the expected
+// class; a wrapper without one is resolved through its instance id (loading a file object
+// when needed) and class-tested the same way. An object of another class counts as none.
+#pragma once
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+
+// The object of class T (or derived) behind the wrapper; null for a null or dead wrapper or
+// an object of another class.
+template <class T>
+T* ScriptingObjectTo(ScriptingObjectPtr wrapper)
+{
+    if (!wrapper)
+        return nullptr;
+    if (ScriptingWrapperGetCachedPtr(wrapper))
+        return static_cast<T*>(static_cast<Object*>(ScriptingWrapperGetCheckedCachedPtr(wrapper, T::kClassID)));
+    const int instanceID = ScriptingWrapperGetInstanceID(wrapper);
+    Object* object = LookupInstanceIDNoLock(instanceID);
+    if (!object && instanceID > 0)
+        object = LoadObjectForInstanceID(instanceID);
+    return DynamicCast<T>(object);
+}
+
+// As ScriptingObjectTo, raising NullReferenceException (empty message) instead of answering null.
+template <class T>
+T& ScriptingObjectToOrThrow(ScriptingObjectPtr wrapper)
+{
+    T* object = ScriptingObjectTo<T>(wrapper);
+    if (!object)
+        RaiseNullException(wrapper);
+    return *object;
+}

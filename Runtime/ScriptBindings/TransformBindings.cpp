@@ -1,0 +1,197 @@
+// Internal calls of Transform: local and world pose, the parent and child hierarchy, turning
+// and looking, and conversions between local and world space.
+#include "Registration/QuarnEngineRegistration.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/ScriptBindings/ScriptBindingUtility.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <vector>
+
+namespace
+{
+Transform& Self(ScriptingObjectPtr self) { return ScriptingObjectToOrThrow<Transform>(self); }
+
+constexpr float kAxisEpsilon = 1e-05f;
+} // namespace
+
+extern "C" void QuarnEngine_Transform_INTERNAL_get_position(ScriptingObjectPtr self, Vector3f* value)
+{
+    *value = Self(self).GetPosition();
+}
+
+extern "C" void QuarnEngine_Transform_INTERNAL_set_position(ScriptingObjectPtr self, Vector3f* value)
+{
+    Self(self).SetPosition(*value);
+}
+
+extern "C" void QuarnEngine_Transform_INTERNAL_get_localPosition(ScriptingObjectPtr self, Vector3f* value)
+{
+    *value = Self(self).GetLocalPosition();
+}
+
+extern "C" void QuarnEngine_Transform_INTERNAL_set_localPosition(ScriptingObjectPtr self, Vector3f* value)
+{
+    Self(self).SetLocalPosition(*value);
+}
+
+extern "C" void QuarnEngine_Transform_INTERNAL_get_localEulerAngles(ScriptingObjectPtr self, Vector3f* value)
+{
+    *value = Self(self).GetLocalEulerAngles();
+}
+
+extern "C" void QuarnEngine_Transform_INTERNAL_set_localEulerAngles(ScriptingObjectPtr self, Vector3f* value)
+{
+    Self(self).SetLocalEulerAngles(*value);
+}
+
+extern "C" void QuarnEngine_Transform_INTERNAL_get_rotation(ScriptingObjectPtr self, Quaternionf* value)
+{
+    *value = Self(self).GetRotation();
+}
+
+// Stored normalised: a quaternion shorter than 1e-05 becomes the identity.
+extern "C" void QuarnEngine_Transform_INTERNAL_set_rotation(ScriptingObjectPtr self, Quaternionf* value)
+{
+    Self(self).SetRotationSafe(NormalizeSafe(*value));
+}
+
+extern "C" void QuarnEngine_Transform_INTERNAL_get_localRotation(ScriptingObjectPtr self, Quaternionf* value)
+{
+    *value = Self(self).GetLocalRotation();
+}
+
+extern "C" void QuarnEngine_Transform_INTERNAL_set_localRotation(ScriptingObjectPtr self, Quaternionf* value)
+{
+    Self(self).SetLocalRotation(*value);
+}
+
+extern "C" void QuarnEngine_Transform_INTERNAL_get_localScale(ScriptingObjectPtr self, Vector3f* value)
+{
+    *value = Self(self).GetLocalScale();
+}
+
+extern "C" void QuarnEngine_Transform_INTERNAL_set_localScale(ScriptingObjectPtr self, Vector3f* value)
+{
+    Self(self).SetLocalScale(*value);
+}
+
+extern "C" void QuarnEngine_Transform_INTERNAL_get_lossyScale(ScriptingObjectPtr self, Vector3f* value)
+{
+    *value = Self(self).GetLossyScale();
+}
+
+extern "C" ScriptingObjectPtr QuarnEngine_Transform_get_parent(ScriptingObjectPtr self)
+{
+    return GetOrCreateScriptingWrapper(Self(self).GetParent());
+}
+
+// A refused re-parenting (being destroyed, activation in progress, a cycle, a prefab) changes
+// nothing; the engine logs the cases scripts should know of.
+extern "C" void QuarnEngine_Transform_set_parent(ScriptingObjectPtr self, ScriptingObjectPtr value)
+{
+    Transform& transform = Self(self);
+    transform.SetParent(ScriptingObjectTo<Transform>(value));
+}
+
+extern "C" ScriptingObjectPtr QuarnEngine_Transform_get_root(ScriptingObjectPtr self)
+{
+    return GetOrCreateScriptingWrapper(Self(self).GetRoot());
+}
+
+extern "C" int32_t QuarnEngine_Transform_get_childCount(ScriptingObjectPtr self) { return Self(self).GetChildrenCount(); }
+
+extern "C" int32_t QuarnEngine_Transform_GetChildCount(ScriptingObjectPtr self) { return Self(self).GetChildrenCount(); }
+
+extern "C" ScriptingObjectPtr QuarnEngine_Transform_GetChild(ScriptingObjectPtr self, int32_t index)
+{
+    Transform& transform = Self(self);
+    if (index < 0 || index >= transform.GetChildrenCount())
+        RaiseQuarnException("Transform child out of bounds");
+    return GetOrCreateScriptingWrapper(transform.GetChildPtr(index));
+}
+
+// Each child that can move becomes a root, keeping its world pose, in list order. A child the
+// engine refuses to move (its game object is being destroyed, or an activation is in progress)
+// stays: the walk goes over the children as they were, so it always ends.
+extern "C" void QuarnEngine_Transform_DetachChildren(ScriptingObjectPtr self)
+{
+    Transform& transform = Self(self);
+    std::vector<PPtr<Transform>> children(transform.GetChildren().begin(), transform.GetChildren().end());
+    for (const PPtr<Transform>& reference : children)
+        if (Transform* child = reference.Resolve(); child && child->GetParent() == &transform)
+            child->SetParent(nullptr);
+}
+
+extern "C" ScriptingObjectPtr QuarnEngine_Transform_Find(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    Transform& transform = Self(self);
+    return GetOrCreateScriptingWrapper(transform.FindRelativeTransformWithPath(ScriptingStringToStdString(name).c_str()));
+}
+
+extern "C" ScriptingBool QuarnEngine_Transform_IsChildOf(ScriptingObjectPtr self, ScriptingObjectPtr parent)
+{
+    Transform& transform = Self(self);
+    return transform.IsChildOrSameTransform(&ScriptingObjectToOrThrow<Transform>(parent));
+}
+
+extern "C" ScriptingBool QuarnEngine_Transform_get_hasChanged(ScriptingObjectPtr self) { return Self(self).GetChangedFlag(); }
+
+extern "C" void QuarnEngine_Transform_set_hasChanged(ScriptingObjectPtr self, ScriptingBool value)
+{
+    Self(self).SetChangedFlag(value);
+}
+
+extern "C" void QuarnEngine_Transform_INTERNAL_CALL_RotateAroundInternal(ScriptingObjectPtr self_, Vector3f* axis, float angle)
+{
+    Self(self_).RotateAroundWorldAxis(*axis, angle);
+}
+
+extern "C" void QuarnEngine_Transform_INTERNAL_CALL_RotateAround(ScriptingObjectPtr self_, Vector3f* axis, float angle)
+{
+    Self(self_).RotateAroundWorldAxis(*axis, angle);
+}
+
+extern "C" void QuarnEngine_Transform_INTERNAL_CALL_RotateAroundLocal(ScriptingObjectPtr self_, Vector3f* axis, float angle)
+{
+    Self(self_).RotateAroundAxis(*axis, angle);
+}
+
+// A target at the transform's own position leaves the rotation unchanged; an up direction
+// parallel to the view direction falls back to the shortest turn of the forward axis.
+extern "C" void QuarnEngine_Transform_INTERNAL_CALL_LookAt(ScriptingObjectPtr self_, Vector3f* worldPosition, Vector3f* worldUp)
+{
+    Transform& transform = Self(self_);
+    const Vector3f direction = *worldPosition - transform.GetPosition();
+    Quaternionf rotation;
+    if (!LookRotationToQuaternion(direction, *worldUp, rotation))
+    {
+        const float length = Magnitude(direction);
+        if (!(length > kAxisEpsilon))
+            return;
+        FromToQuaternion(rotation, Vector3f(0.0f, 0.0f, 1.0f), direction / length);
+    }
+    transform.SetRotationSafe(rotation);
+}
+
+extern "C" void QuarnEngine_Transform_INTERNAL_CALL_TransformDirection(ScriptingObjectPtr self_, Vector3f* direction, Vector3f* value)
+{
+    *value = Self(self_).TransformDirection(*direction);
+}
+
+extern "C" void QuarnEngine_Transform_INTERNAL_CALL_InverseTransformDirection(ScriptingObjectPtr self_, Vector3f* direction,
+                                                                              Vector3f* value)
+{
+    *value = Self(self_).InverseTransformDirection(*direction);
+}
+
+extern "C" void QuarnEngine_Transform_INTERNAL_CALL_TransformPoint(ScriptingObjectPtr self_, Vector3f* position, Vector3f* value)
+{
+    *value = Self(self_).TransformPoint(*position);
+}
+
+extern "C" void QuarnEngine_Transform_INTERNAL_CALL_InverseTransformPoint(ScriptingObjectPtr self_, Vector3f* position, Vector3f* value)
+{
+    *value = Self(self_).InverseTransformPoint(*position);
+}

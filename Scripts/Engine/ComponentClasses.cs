@@ -1,0 +1,24 @@
+namespace QuarnEngine
+{
+    // Component and asset classes that the shortcuts of Component and GameObject name and
+    // whose members are not built yet: each moves to its own file when its class is built.
+    // The engine answers null for every shortcut to a class it does not contain.
+    public class Renderer : Component {}
+    public class AudioSource : Behaviour {}
+    public class GUIElement : Behaviour {}
+    public sealed class GUIText : GUIElement {}
+    public sealed class GUITexture : GUIElement {}
+    public class ParticleSystem : Component {}
+    public class ParticleEmitter : Component {}
+    public sealed class Rigidbody : Component {}
+    public sealed class Rigidbody2D : Component {}
+    public sealed class Light : Behaviour {}
+    public sealed class Animation : Behaviour {}
+    public class ConstantForce : Behaviour {}
+    public sealed class NetworkView : Behaviour {}
+    public class Collider : Component {}
+    public class Collider2D : Behaviour {}
+    public class Joint : Component {}
+    public sealed class HingeJoint : Joint {}
+    public sealed class AnimationClip : Object {}
+}

@@ -1,0 +1,51 @@
+using QuarnEngine;
+
+// The colour-bomb cast and the rule that marks every piece of the cast's colour.
+public partial class Match3
+{
+    public void CastColourBombPlain(int colour) { CastColourBomb(colour, false); }
+
+    public void CastColourBomb(int colour, bool holdBomb)
+    {
+        castDelay = nextCastDelay;
+        if (!simulating)
+        {
+            if (holdBomb && IsInside(comboOrigin))
+            {
+                Piece bomb = GetPiece(comboOrigin);
+                bomb.kind = PieceKind.ChargedBomb;
+                UpdatePieceVisual(comboOrigin, 0.0f);
+                bomb.clearDelay = 1.5f + castDelay;
+                bomb.kind = PieceKind.Plain;
+            }
+            if (colour >= 1 && colour <= 6)
+            {
+                if (colour <= 4)
+                    castExtraDelay = castExtraDelays[colour - 1];
+                PlayClip("cast" + colour, castDelay);
+            }
+        }
+        nextCastDelay = nextCastDelay + 2.5f;
+    }
+
+    // Extra delay of the pieces a cast clears, by the cast's colour; colours 5 and 6 keep the
+    // delay of the last cast.
+    static readonly float[] castExtraDelays = { 0.0f, 0.5f, 0.0f, 0.6f };
+
+    public bool ColourBombClearAt(Int2 p)
+    {
+        float now = Time.time;
+        if (motionStartTime < now + 1.85f + castDelay)
+            motionStartTime = now + 1.85f + castExtraDelay + castDelay;
+        if (!IsInside(p))
+            return false;
+        DelayPieceMotion(p, motionStartTime);
+        Piece piece = GetPiece(p);
+        if (!CanMatch(p) || (int)piece.colour != comboColour)
+            return false;
+        piece.toClear = true;
+        piece.clearDelay = 0.1f * p.x + 1.1f + castExtraDelay + castDelay;
+        PlayClip("colourClear", piece.clearDelay);
+        return MarkForDetonation(p);
+    }
+}

@@ -1,0 +1,429 @@
+using QuarnEngine;
+
+// What happens to marked pieces: the activation pass lets every marked special act (repeated
+// until a sweep triggers nothing), the clear pass hits every marked piece once: it leaves
+// (adding its score and colour count), or moves one stage along its chain.
+public partial class Match3
+{
+    public float runningScore;
+    public Int2 lineBoosterOrigin = new Int2(-1, -1);
+    public bool skipFlyingPiecesForTests;
+    public float stageSoundNext, stageSoundInterval = 0.25f;
+    public float specialActSoundNext, specialActSoundInterval = 0.5f;
+    public float lineSoundNext, lineSoundInterval = 0.25f;
+    public float areaSoundNext, areaSoundInterval = 0.25f;
+    public float goalFlightSoundNext, goalFlightSoundInterval = 0.25f;
+
+    public void ActivateSpecials()
+    {
+        // Each sweep sees the pieces the previous one marked; every triggered special becomes
+        // passive or keeps its specialCreated mark, so the sweeps end.
+        while (AnyCell(TryTriggerAt))
+        {
+        }
+    }
+
+    public bool TryTriggerAt(Int2 p)
+    {
+        if (HasCellOverlay(p))
+            return false;
+        Piece piece = GetPiece(p);
+        if ((piece.specialCreated && !piece.hit) || IsShielded(p))
+        {
+            piece.toClear = false;
+            return false;
+        }
+        if (!piece.toClear)
+            return false;
+        piece.specialCreated = false;
+        switch (piece.kind)
+        {
+            case PieceKind.Plain: case PieceKind.SpentAreaBomb: case PieceKind.DoubleAreaBomb: case PieceKind.ChargedBomb:
+            case PieceKind.K21: case PieceKind.K26: case PieceKind.K30:
+                return false;
+        }
+        return TriggerSpecial(p);
+    }
+
+    public bool TriggerSpecial(Int2 p)
+    {
+        Piece piece = GetPiece(p);
+        bool result = false;
+        switch (piece.kind)
+        {
+            case PieceKind.RowClearer:
+                result = ClearRow(p, false);
+                playSessionCountSpecialUse(0, -1);
+                SpecialSounds(piece, true);
+                break;
+            case PieceKind.ColumnClearer:
+                result = ClearColumn(p, false);
+                playSessionCountSpecialUse(0, -1);
+                SpecialSounds(piece, true);
+                break;
+            case PieceKind.AreaBomb:
+                result = ClearArea(p, 1);
+                piece.toClear = false;
+                piece.specialCreated = true;
+                if (GameState.soundSetting > 0)
+                    PlayThrottled(ref areaSoundNext, areaSoundInterval, "area", 0.0f);
+                playSessionCountSpecialUse(1, -1);
+                SpecialSounds(piece, false);
+                break;
+            case PieceKind.ColourBomb:
+                ChooseMostCommonColour();
+                comboOrigin = p.Copy();
+                CastColourBomb(comboColour, true);
+                result = AnyCell(ColourBombClearAt);
+                playSessionCountSpecialUse(2, -1);
+                SpecialSounds(piece, false);
+                break;
+            case PieceKind.K14:
+                result = true;
+                break;
+            case PieceKind.Coin:
+                if (!HasCellOverlay(p))
+                    piece.clearDelay += 0.5f;
+                CollectCoinAt(p);
+                break;
+            case PieceKind.Reward:
+                if (!HasCellOverlay(p))
+                {
+                    piece.colour = PieceColor.None;
+                    piece.toClear = true;
+                    piece.specialCreated = false;
+                    piece.clearDelay += 1.5f;
+                }
+                CollectRewardAt(p);
+                break;
+            case PieceKind.K20:
+                piece.kind = PieceKind.K21;
+                UpdatePieceVisual(p, 0.0f);
+                piece.toClear = false;
+                piece.specialCreated = true;
+                break;
+            case PieceKind.K25:
+                piece.kind = PieceKind.K26;
+                UpdatePieceVisual(p, 0.0f);
+                piece.toClear = false;
+                piece.specialCreated = true;
+                break;
+            case PieceKind.K29:
+                result = true;
+                break;
+        }
+        // The kind afterwards.
+        switch (piece.kind)
+        {
+            case PieceKind.AreaBomb: AdvanceStage(p, PieceKind.SpentAreaBomb); break;
+            case PieceKind.K20: AdvanceStage(p, PieceKind.K21); break;
+            case PieceKind.K25: AdvanceStage(p, PieceKind.K26); break;
+            case PieceKind.K29: AdvanceStage(p, PieceKind.K30); break;
+            case PieceKind.Cycling: case PieceKind.Blocker: case PieceKind.K12: case PieceKind.K13: case PieceKind.K21:
+            case PieceKind.K23: case PieceKind.K24: case PieceKind.K26: case PieceKind.K30: case PieceKind.K31:
+                break;
+            default:
+                piece.kind = PieceKind.Plain;
+                break;
+        }
+        return result;
+    }
+
+    void AdvanceStage(Int2 p, PieceKind next)
+    {
+        RefreshPosition(p);
+        GetPiece(p).kind = next;
+        UpdatePieceVisual(p, 0.0f);
+    }
+
+    void playSessionCountSpecialUse(int a, int b)
+    {
+        if (playSession != null)
+            playSession.CountSpecialUse(a, b);
+    }
+
+    // The special sound after the piece's clear delay + 0.25 s, and for line clearers the line sound now.
+    void SpecialSounds(Piece piece, bool line)
+    {
+        if (GameState.soundSetting <= 0)
+            return;
+        PlayThrottled(ref specialActSoundNext, specialActSoundInterval, "specialAct", piece.clearDelay + 0.25f);
+        if (line)
+            PlayThrottled(ref lineSoundNext, lineSoundInterval, "line", 0.0f);
+    }
+
+    // The clear pass: by columns from the left, each from the top.
+    public void ClearPass() { AnyCellByColumn(ClearMarkedAt); }
+
+    public bool AnyCellByColumn(CellPredicate predicate)
+    {
+        bool any = false;
+        for (int x = 0; x < width; x++)
+            for (int y = height - 1; y >= 0; y--)
+                if (predicate(new Int2(x, y)))
+                    any = true;
+        return any;
+    }
+
+    public bool ClearMarkedAt(Int2 p)
+    {
+        Piece piece = GetPiece(p);
+        bool hitIt = false;
+        if (!piece.specialCreated && piece.toClear)
+        {
+            HitPiece(p);
+            hitIt = true;
+        }
+        if (BreaksNextToMatch(p) && (piece.nextToMatch || piece.hit))
+        {
+            HitPiece(p);
+            moveHadEffect = true;
+            hitIt = true;
+        }
+        return hitIt;
+    }
+
+    public bool BreaksNextToMatch(Int2 p)
+    {
+        switch (GetPiece(p).kind)
+        {
+            case PieceKind.K12: case PieceKind.K14: case PieceKind.Coin: case PieceKind.Reward: case PieceKind.K20:
+            case PieceKind.K23: case PieceKind.K24: case PieceKind.K25: case PieceKind.K29: case PieceKind.K31:
+                return true;
+        }
+        return false;
+    }
+
+    static bool KeepsHitsToItself(PieceKind k)
+    {
+        switch (k)
+        {
+            case PieceKind.Blocker: case PieceKind.K12: case PieceKind.K13: case PieceKind.K14: case PieceKind.K20:
+            case PieceKind.K23: case PieceKind.K24: case PieceKind.K25: case PieceKind.K28: case PieceKind.K29: case PieceKind.K31:
+                return true;
+        }
+        return false;
+    }
+
+    public void HitPiece(Int2 p)
+    {
+        if (!IsInside(p))
+            return;
+        Piece piece = GetPiece(p);
+        bool overlay = HasCellOverlay(p);
+        if (IsShielded(p) && overlay)
+            RefreshPosition(p);
+        if (piece.kind == PieceKind.Coin || piece.kind == PieceKind.Reward)
+        {
+            if (HasCellOverlay(p))
+            {
+                RefreshPosition(p);
+                piece.toClear = false;
+                piece.hit = false;
+                return;
+            }
+            if (piece.kind == PieceKind.Coin)
+            {
+                piece.clearDelay += 0.5f;
+                CollectCoinAt(p);
+            }
+            else
+            {
+                piece.clearDelay += 1.5f;
+                CollectRewardAt(p);
+            }
+        }
+        if (IsShielded(p))
+        {
+            piece.toClear = false;
+            piece.hit = false;
+            return;
+        }
+        if (HasCellOverlay(p))
+        {
+            RefreshPosition(p);
+            moveHadEffect = true;
+            piece.toClear = false;
+            piece.hit = false;
+            return;
+        }
+        LaunchFlyingPieces(p);
+        DamageFloor(p, p);
+        if (!(BreaksNextToMatch(p) && !piece.hit))
+            HitNeighbours(p);
+        if (piece.kind == PieceKind.Blocker)
+            blockerCleared = true;
+
+        switch (piece.kind)
+        {
+            case PieceKind.K12:
+                Debug.LogWarning("Fixed piece broken at " + p);
+                if (piece.colour == PieceColor.None)
+                    piece.kind = PieceKind.Empty;
+                else
+                    piece.kind = PieceKind.Plain;
+                StageSound(piece, "stageA");
+                break;
+            case PieceKind.K23:
+                Debug.LogWarning("Fixed piece cracked at " + p);
+                piece.kind = PieceKind.K12;
+                StageSound(piece, "stageB");
+                break;
+            case PieceKind.K24:
+                Debug.LogWarning("Fixed piece cracked at " + p);
+                piece.kind = PieceKind.K23;
+                StageSound(piece, "stageB");
+                break;
+            case PieceKind.K31:
+                Empty(piece);
+                StageSound(piece, "stageB");
+                break;
+            case PieceKind.K14:
+                Debug.LogWarning("Dropped item broken at " + p);
+                Empty(piece);
+                if (StageSound(piece, "stageA"))
+                    Debug.Log("Dropped item sound");
+                break;
+            case PieceKind.K25:
+                piece.kind = PieceKind.K26;
+                UpdatePieceVisual(p, 0.0f);
+                break;
+            case PieceKind.K29:
+                if (piece.hit)
+                    piece.kind = PieceKind.K30;
+                else
+                    Empty(piece);
+                break;
+            case PieceKind.Coin:
+                Empty(piece);
+                piece.clearDelay += 0.5f;
+                break;
+            case PieceKind.Reward:
+                Empty(piece);
+                piece.clearDelay += 1.5f;
+                break;
+            case PieceKind.K13:
+                piece.kind = PieceKind.Plain;
+                moveHadEffect = true;
+                break;
+            case PieceKind.K20:
+                piece.kind = PieceKind.K21;
+                UpdatePieceVisual(p, 0.0f);
+                break;
+            case PieceKind.Plain: case PieceKind.RowClearer: case PieceKind.ColumnClearer: case PieceKind.AreaBomb:
+            case PieceKind.K6: case PieceKind.ColourBomb: case PieceKind.Cycling: case PieceKind.Blocker:
+            {
+                PieceKind was = piece.kind;
+                PieceColor colour = piece.colour;
+                runningScore = (float)((double)runningScore + piece.points);
+                if (playSession != null)
+                    playSession.SetScore(Mathf.RoundToInt(runningScore));
+                if (was <= PieceKind.AreaBomb && playSession != null)
+                    playSession.CountClearedColour(GetColourIndex(colour));
+                Empty(piece);
+                break;
+            }
+        }
+        UpdatePieceVisual(p, 0.0f);
+        piece.toClear = false;
+        piece.hit = false;
+    }
+
+    static void Empty(Piece piece)
+    {
+        piece.kind = PieceKind.Empty;
+        piece.colour = PieceColor.None;
+    }
+
+    // A stage sound, compared with now + the piece's clear delay; true when it played.
+    bool StageSound(Piece piece, string clip)
+    {
+        if (GameState.soundSetting <= 0 || !(stageSoundNext < Time.time + piece.clearDelay))
+            return false;
+        stageSoundNext = Time.time + stageSoundInterval;
+        PlayClip(clip, piece.clearDelay);
+        return true;
+    }
+
+    public void HitNeighbours(Int2 p)
+    {
+        Piece piece = GetPiece(p);
+        if (KeepsHitsToItself(piece.kind) || HasCellOverlay(p))
+            return;
+        float d = piece.clearDelay + 0.05f;
+        Int2[] around = { new Int2(p.x - 1, p.y), new Int2(p.x, p.y + 1), new Int2(p.x + 1, p.y), new Int2(p.x, p.y - 1) };
+        foreach (Int2 n in around)
+        {
+            if (!IsInside(n))
+                continue;
+            Piece neighbour = GetPiece(n);
+            neighbour.nextToMatch = true;
+            if (neighbour.kind != PieceKind.Blocker || !(neighbour.clearDelay < d))
+                continue;
+            if (HasCellOverlay(n))
+            {
+                RefreshPosition(n);
+                continue;
+            }
+            neighbour.toClear = true;
+            neighbour.clearDelay = d;
+            HitPiece(n);
+        }
+    }
+
+    // The look of a hit piece leaving on a holder: presentation only.
+    public void LaunchFlyingPieces(Int2 p) {}
+
+    public void CollectRewardAt(Int2 p)
+    {
+        Piece piece = GetPiece(p);
+        if (HasCellOverlay(p))
+        {
+            RefreshPosition(p);
+            piece.toClear = false;
+            piece.hit = false;
+            return;
+        }
+        float t = piece.clearDelay;
+        DelayAllPieceMotion(Time.time + t + 2.5f);
+        GameState.AddPointsB80();
+        if (GameState.rewardsCollected == 3 && !GameState.flagB)
+            GameState.SetFlagB(true);
+        piece.kind = PieceKind.Empty;
+        ResetCascadeState();
+        if (GameState.soundSetting > 0)
+            PlayClip("reward", System.Math.Max(0.0f, t - 1.0f) + 0.4f);
+    }
+
+    public void CollectCoinAt(Int2 p)
+    {
+        Piece piece = GetPiece(p);
+        if (HasCellOverlay(p))
+        {
+            RefreshPosition(p);
+            piece.toClear = false;
+            piece.hit = false;
+            return;
+        }
+        float t = piece.clearDelay;
+        GameState.AdvanceDailyCycle();
+        DelayAllPieceMotion(Time.time + t + 1.85f);
+        GameState.AddCoinsUnclamped(1);
+        if (GameState.soundSetting > 0)
+        {
+            PlayClip("coinA", t + 0.5f);
+            PlayClip("coinB", t + 2.125f);
+        }
+    }
+
+    public void FinishComboClear()
+    {
+        if (IsInside(comboOther))
+            GetPiece(comboOther).toClear = true;
+        DelayAllPieceMotion(Time.time + 0.25f);
+        ActivateSpecials();
+        ClearPass();
+        ResetCascadeState();
+        comboSequenceRunning = false;
+    }
+}

@@ -1,0 +1,165 @@
+using QuarnEngine;
+
+// Resolving a swap into a move (combination first, then runs) or undoing it, and the work at
+// the end of a move: delayed specials, the colour cycle, at most one spread, the next hint and
+// the level flow's report.
+public partial class Match3
+{
+    public bool hintShown;
+    public bool endOfMoveFlag;
+
+    public void ResolveMove()
+    {
+        ForEachCell(ClearHitMarks);
+        bool combination = ActivateSwapCombo(true);
+        bool runs = FindRuns();
+        if (runs || combination)
+        {
+            if (IsInside(swapTarget) && IsInside(selected))
+            {
+                moveResolved = true;
+                RemoveHintMarkers();
+                moveMade = true;
+                if (playSession != null)
+                    playSession.CountMove();
+                movesMade++;
+                GetPiece(selected).moved = true;
+                GetPiece(selected).swapCommitted = true;
+                GetPiece(swapTarget).moved = true;
+                GetPiece(swapTarget).swapCommitted = true;
+            }
+            ClearMarkedPieces();
+            if (boosterMode == 4)
+                boosterMode = 0;
+            return;
+        }
+        if (boosterMode == 4 && IsInside(selected) && IsInside(swapTarget))
+        {
+            Piece a = GetPiece(selected), b = GetPiece(swapTarget);
+            if (a.colour != b.colour || a.kind != b.kind)
+            {
+                ClearMarkedPieces();
+                CommitFreeSwap(selected.Copy(), swapTarget.Copy());
+                return;
+            }
+        }
+        if (IsInside(selected) && IsInside(swapTarget))
+        {
+            if (GameState.soundSetting > 0)
+                PlayClip("swapBack", 0.0f);
+            SwapPieces(selected, swapTarget);
+        }
+        SettleMove();
+    }
+
+    // Steps of a committed move after it was found: specials act, marked pieces are cleared,
+    // the cascade starts and the piece motions wait for it.
+    void ClearMarkedPieces()
+    {
+        ActivateSpecials();
+        ClearPass();
+        ResetCascadeState();
+        float now = Time.time;
+        if (swapTarget.x > -1 && motionStartTime < now + 0.05f)
+            motionStartTime = now + 0.05f;
+        ForEachCell(DelayPieceMotionToStart);
+    }
+
+    public void DelayPieceMotionToStart(Int2 p) { DelayPieceMotion(p, motionStartTime); }
+
+    public void CommitFreeSwap(Int2 a, Int2 b)
+    {
+        moveResolved = true;
+        PlaySession.moveMade = true;
+        GameState.AddBoosterA(4, -1);
+        boosterMode = 0;
+    }
+
+    public void SettleMove()
+    {
+        endOfMoveFlag = false;
+        ForEachCell(ClearSwapMarks);
+        if (AnyCellReversed(TriggerDelayedSpecial))
+        {
+            ActivateSpecials();
+            ClearPass();
+            ResetCascadeState();
+            return;
+        }
+        if (moveMade && !comboSequenceRunning)
+        {
+            moveMade = false;
+            if (AnyCell(CycleColourAt))
+                ScheduleStep(Time.time + 1.0f);
+            else
+                SettleMove();
+            SpreadStep();
+            return;
+        }
+        bool levelGoesOn = false;
+        if (playSession != null)
+        {
+            LevelSettings s = playSession.settings;
+            levelGoesOn = s.timeLimit > 0 ? s.timeUsed < s.timeLimit : s.movesUsed < s.moveLimit;
+        }
+        if (moveResolved && !comboSequenceRunning && levelGoesOn)
+        {
+            unloadCounter++;
+            if (unloadCounter > 4)
+            {
+                unloadCounter = 0;
+                RequestUnloadUnusedAssets();
+            }
+            FindMove();
+        }
+        if (hud != null)
+            hud.ResetBoosterButtons(0.0f);
+        selected = new Int2(-1, -1);
+        boardReady = true;
+        columnCleared = false;
+        refillsAfterColumnClear = 0;
+        castDelay = 0.0f;
+        nextCastDelay = 0.0f;
+        if (!comboSequenceRunning)
+        {
+            if (!hintShown && !PlaySession.moveMade)
+                FindMove();
+            if (playSession != null)
+                playSession.CheckEndOfMove();
+        }
+        if (levelEndStarted)
+            LevelEndStep();
+    }
+
+    public bool CycleColourAt(Int2 p)
+    {
+        Piece piece = GetPiece(p);
+        if (piece.kind != PieceKind.Cycling)
+            return false;
+        piece.colour = NextColour(piece.colour);
+        UpdatePieceVisual(p, 0.0f);
+        return true;
+    }
+
+    public void LevelEndStep()
+    {
+        switch (levelEndStep)
+        {
+            case 1:
+                if (simulating)
+                    DetonateNextSpecial();
+                else
+                    Invoke("DetonateNextSpecial", 0.5f);
+                break;
+            case 2:
+                FinishLevelEndStep();
+                break;
+            case 3:
+                if (simulating)
+                    FinishLevelEnd();
+                else
+                    Invoke("FinishLevelEnd", 0.5f);
+                break;
+        }
+    }
+}

@@ -1,0 +1,260 @@
+using QuarnEngine;
+
+// Run detection: runs of three or more matching pieces of one colour in a row or column are
+// marked for clearing, their neighbours are marked, and one piece of a run becomes a special:
+// an area bomb at a crossing, a line clearer for a run of four, a colour bomb for five or more.
+public partial class Match3
+{
+    // The two detection passes: the first marks every run and finds the crossings, the second
+    // (with the row, column and placement marks cleared again) marks the runs once more and
+    // places their specials. True when any run was found.
+    public bool FindRuns()
+    {
+        ForEachCell(ClearRunMarks);
+        AnyCell(MarkRunsAt);
+        ForEachCell(ClearPassMarks);
+        return AnyCell(DetectRunsAt);
+    }
+
+    int RunLength(Int2 p, int dx, int dy)
+    {
+        if (!CanMatch(p))
+            return 0;
+        PieceColor colour = GetPiece(p).colour;
+        int n = 1;
+        Int2 q = new Int2(p.x + dx, p.y + dy);
+        while (IsInside(q) && CanMatch(q) && GetPiece(q).colour == colour)
+        {
+            n++;
+            q = new Int2(q.x + dx, q.y + dy);
+        }
+        return n;
+    }
+
+    public bool MarkRunsAt(Int2 p)
+    {
+        if (!CanMatch(p))
+            return false;
+        Piece piece = GetPiece(p);
+        bool result = false;
+        if (!piece.inRowRun)
+        {
+            int h = RunLength(p, 1, 0);
+            if (h >= 3)
+            {
+                MarkRowRun(p, h, true);
+                result = true;
+            }
+        }
+        if (!piece.inColumnRun)
+        {
+            int v = RunLength(p, 0, 1);
+            if (v >= 3)
+            {
+                MarkColumnRun(p, v, true);
+                result = true;
+            }
+        }
+        piece.atCrossing = piece.inRowRun && piece.inColumnRun;
+        return result;
+    }
+
+    public bool DetectRunsAt(Int2 p)
+    {
+        if (!CanMatch(p))
+            return false;
+        Piece piece = GetPiece(p);
+        int h = 0, v = 0;
+        if (!piece.inRowRun)
+        {
+            h = RunLength(p, 1, 0);
+            if (h >= 3)
+                MarkRowRun(p, h, true);
+        }
+        if (!piece.inColumnRun)
+        {
+            v = RunLength(p, 0, 1);
+            if (v >= 3)
+                MarkColumnRun(p, v, true);
+        }
+        if (h >= 3)
+            PlaceRunSpecial(p, h, 1, 0, 0);
+        if (v >= 3)
+            PlaceRunSpecial(p, v, 0, 1, 2);
+
+        if (GameState.soundSetting > 0)
+        {
+            if (h == 3 || v == 3)
+                PlayThrottled(ref run3SoundNext, run3SoundInterval, "run3", 0.0f);
+            else if (h == 4 || v == 4)
+                PlayThrottled(ref run4SoundNext, run4SoundInterval, "run4", 0.0f);
+            else if (h > 4 || v > 4)
+                PlayThrottled(ref run5SoundNext, run5SoundInterval, "run5", 0.0f);
+        }
+        return h >= 3 || v >= 3;
+    }
+
+    // The special of one run of length n from p along (dx, dy); a run of five or more without a
+    // moved or cycling piece gets its colour bomb at defaultBombIndex.
+    void PlaceRunSpecial(Int2 p, int n, int dx, int dy, int defaultBombIndex)
+    {
+        if (n <= 4)
+        {
+            int crossing = FirstIndex(p, n, dx, dy, Mark.Crossing);
+            if (crossing >= 0)
+            {
+                Piece atCross = PieceAlong(p, crossing, dx, dy);
+                if (!atCross.specialPlaced && CreateSpecialAlong(p, crossing, n, (int)PieceKind.AreaBomb, dx, dy))
+                {
+                    atCross.specialPlaced = true;
+                    if (GameState.soundSetting > 0)
+                        PlayThrottled(ref specialSoundNext, specialSoundInterval, "special", 0.0f);
+                }
+                return;
+            }
+            if (n == 4)
+            {
+                int clearer = lastDragHorizontal ? (int)PieceKind.RowClearer : (int)PieceKind.ColumnClearer;
+                int k = FirstIndex(p, n, dx, dy, Mark.Moved);
+                if (k < 0)
+                    k = FirstIndex(p, n, dx, dy, Mark.Cycling);
+                if (k >= 0)
+                    CreateSpecialAlong(p, k, 4, clearer, dx, dy);
+                else
+                    CreateSpecialAlong(p, 1, 4, (int)PieceKind.ColumnClearer, dx, dy);
+            }
+            return;
+        }
+        int b = FirstIndex(p, n, dx, dy, Mark.Moved);
+        if (b < 0)
+            b = FirstIndex(p, n, dx, dy, Mark.Cycling);
+        if (b < 0)
+            b = defaultBombIndex;
+        CreateSpecialAlong(p, b, n, (int)PieceKind.ColourBomb, dx, dy);
+    }
+
+    enum Mark { Crossing, Moved, Cycling }
+
+    Piece PieceAlong(Int2 p, int index, int dx, int dy) { return pieces[p.x + index * dx, p.y + index * dy]; }
+
+    int FirstIndex(Int2 p, int n, int dx, int dy, Mark mark)
+    {
+        for (int i = 0; i < n; i++)
+        {
+            Piece piece = PieceAlong(p, i, dx, dy);
+            if ((mark == Mark.Crossing && piece.atCrossing) || (mark == Mark.Moved && piece.movedBySwap)
+                || (mark == Mark.Cycling && piece.kind == PieceKind.Cycling))
+                return i;
+        }
+        return -1;
+    }
+
+    public void MarkRowRun(Int2 p, int length, bool value)
+    {
+        for (int i = 0; i < length; i++)
+        {
+            Int2 q = new Int2(p.x + i, p.y);
+            GetPiece(q).inRowRun = value;
+            GetPiece(q).toClear = value;
+            MarkNeighbours(q);
+        }
+    }
+
+    public void MarkColumnRun(Int2 p, int length, bool value)
+    {
+        for (int i = 0; i < length; i++)
+        {
+            Int2 q = new Int2(p.x, p.y + i);
+            GetPiece(q).inColumnRun = value;
+            GetPiece(q).toClear = value;
+            MarkNeighbours(q);
+        }
+    }
+
+    public void MarkNeighbours(Int2 p)
+    {
+        Int2[] around = { new Int2(p.x - 1, p.y), new Int2(p.x, p.y + 1), new Int2(p.x + 1, p.y), new Int2(p.x, p.y - 1) };
+        bool overlay = HasCellOverlay(p);
+        foreach (Int2 n in around)
+        {
+            if (!IsInside(n))
+                continue;
+            if (overlay && GetPiece(n).kind == PieceKind.K29)
+                continue;
+            GetPiece(n).nextToMatch = true;
+        }
+    }
+
+    public bool CreateSpecialInRow(Int2 first, int index, int length, int kind)
+    {
+        return CreateSpecialAlong(first, index, length, kind, 1, 0);
+    }
+
+    public bool CreateSpecialInColumn(Int2 first, int index, int length, int kind)
+    {
+        return CreateSpecialAlong(first, index, length, kind, 0, 1);
+    }
+
+    bool CreateSpecialAlong(Int2 first, int j, int n, int kind, int dx, int dy)
+    {
+        int index = j;
+        bool placed = true;
+        if (PieceAlong(first, index, dx, dy).kind != PieceKind.Plain)
+        {
+            placed = false;
+            while (index > 0 && !placed)
+            {
+                if (CanReplace(kind, (int)PieceAlong(first, index, dx, dy).kind))
+                    placed = true;
+                else
+                    index--;
+            }
+            if (!placed)
+            {
+                index = j;
+                while (index < n - 1 && !placed)
+                {
+                    index++;
+                    placed = CanReplace(kind, (int)PieceAlong(first, index, dx, dy).kind);
+                }
+            }
+        }
+        if (placed)
+        {
+            Int2 q = new Int2(first.x + index * dx, first.y + index * dy);
+            HitNeighbours(q);
+            SetSpecialKind(q, kind);
+        }
+        return placed;
+    }
+
+    public bool CanReplace(int newKind, int existingKind)
+    {
+        switch (existingKind)
+        {
+            case 0:
+            case 9:
+                return true;
+            case 1:
+            case 2:
+                return newKind == 3 || newKind == 7;
+            case 3:
+                return newKind == 7;
+        }
+        return false;
+    }
+
+    public void SetSpecialKind(Int2 q, int kind)
+    {
+        Piece piece = GetPiece(q);
+        if (kind == 1 || kind == 2 || kind == 3 || kind == 7)
+            piece.popPending = true;
+        piece.kind = (PieceKind)kind;
+        piece.toClear = false;
+        piece.specialCreated = true;
+        moveHadEffect = true;
+        UpdatePieceVisual(q, 0.0f);
+        DamageFloor(q, q);
+        UpdateCellVisual(q);
+    }
+}

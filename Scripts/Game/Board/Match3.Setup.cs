@@ -1,0 +1,231 @@
+using System;
+using QuarnEngine;
+
+// Board set-up: clearing, seeding the random numbers, random colours, breaking the runs a
+// fresh board starts with, restarting a level in place and the level editor's hooks.
+public partial class Match3
+{
+    // Random colours are taken from the first colourCount entries of this order.
+    static readonly PieceColor[] colourOrder =
+        { PieceColor.C1, PieceColor.C3, PieceColor.C4, PieceColor.C5, PieceColor.C2, PieceColor.C6 };
+
+    public void ClearBoard()
+    {
+        RemoveHintMarkers();
+        alternateStripe = false;
+        ForEachCell(ResetPosition);
+    }
+
+    public void StartLevel(int seed, int count)
+    {
+        if (simulating || autoPlay || (useLevelSeed && !tutorialActive))
+            QuarnEngine.Random.seed = seed;
+        else
+            QuarnEngine.Random.seed = SecondsSince1970();
+        levelSeed = seed;
+        colourCount = count;
+        ForEachCell(RandomizeColour);
+    }
+
+    public void StartLevelDefault() { StartLevel(defaultSeed, 6); }
+
+    // The clock seed: whole seconds since 1970 (UTC), kept in 32 bits as the generator's seed.
+    static int SecondsSince1970()
+    {
+        long seconds = (DateTime.UtcNow.Ticks - new DateTime(1970, 1, 1, 0, 0, 0, DateTimeKind.Utc).Ticks) / 10000000L;
+        return unchecked((int)seconds);
+    }
+
+    public void RandomizeColour(Int2 p)
+    {
+        if (!IsRegenerable(p))
+            return;
+        int i = Mathf.RoundToInt(QuarnEngine.Random.value * (colourCount - 1));
+        if (i >= 0 && i <= 5)
+            GetPiece(p).colour = colourOrder[i];
+    }
+
+    public PieceColor NextColour(PieceColor colour)
+    {
+        int i = GetColourIndex(colour);
+        switch (colourCount)
+        {
+            case 3:
+                if (i == 0) return PieceColor.C3;
+                if (i == 2) return PieceColor.C4;
+                return PieceColor.C1;
+            case 4:
+                if (i == 0) return PieceColor.C3;
+                if (i == 2) return PieceColor.C4;
+                if (i == 3) return PieceColor.C5;
+                return PieceColor.C1;
+            case 5:
+            case 6:
+                if (i + 1 > colourCount - 1)
+                    return PieceColor.C1;
+                return GetColourAt(i + 1);
+            default:
+                return GetColourAt(i);
+        }
+    }
+
+    public void RemoveInitialMatches()
+    {
+        for (int pass = 0; pass < 1000; pass++)
+            if (!AnyCell(BreakMatchAt))
+                break;
+        ForEachCell(delegate(Int2 p)
+        {
+            if (IsRegenerable(p))
+                GetPiece(p).levelColour = GetPiece(p).colour;
+        });
+    }
+
+    public bool BreakMatchAt(Int2 p)
+    {
+        if (!CanMatch(p) || !IsRegenerable(p))
+            return false;
+        Piece piece = GetPiece(p);
+        if (CountWindow(piece.colour, p.x, p.y, 1, 0) == 3 || CountWindow(piece.colour, p.x - 2, p.y, 1, 0) == 3
+            || CountWindow(piece.colour, p.x - 1, p.y, 1, 0) == 3 || CountWindow(piece.colour, p.x, p.y, 0, 1) == 3
+            || CountWindow(piece.colour, p.x, p.y - 2, 0, 1) == 3 || CountWindow(piece.colour, p.x, p.y - 1, 0, 1) == 3)
+        {
+            piece.colour = NextColour(piece.colour);
+            return true;
+        }
+        return false;
+    }
+
+    // Positions of a three-long window that are inside, can match and have the colour.
+    int CountWindow(PieceColor colour, int x, int y, int dx, int dy)
+    {
+        int n = 0;
+        for (int i = 0; i < 3; i++)
+        {
+            Int2 q = new Int2(x + i * dx, y + i * dy);
+            if (IsInside(q) && CanMatch(q) && GetPiece(q).colour == colour)
+                n++;
+        }
+        return n;
+    }
+
+    public void RestartLevel()
+    {
+        restartValue = 0.0f;
+        goalCountByColour = new int[6];
+        boosterCountsA = new int[3];
+        boosterCountsB = new int[3];
+        boosterCountsC = new int[3];
+        boosterCountsD = new int[3];
+        spreadValue = -1;
+        for (int i = 0; i < 3; i++)
+        {
+            goalSlotOrderA[i] = i;
+            goalSlotOrderB[i] = i;
+        }
+        spreadCounter = 0;
+        levelEndStarted = false;
+        // Left over from the last level, these would aim the first spread or cast of this one.
+        spreadSource = new Int2(-1, -1);
+        lastSpreadTarget = new Int2(-1, -1);
+        castExtraDelay = 0.0f;
+
+        bool waitSet = false;
+        ForEachCell(delegate(Int2 p)
+        {
+            Piece piece = GetPiece(p);
+            if (piece.kind == PieceKind.K11 || piece.kind == PieceKind.K15 || piece.kind == PieceKind.K16)
+            {
+                // A goal piece without a colour has no slot to count in.
+                int index = GetColourIndex(piece.colour);
+                if (index >= 0)
+                    goalCountByColour[index]++;
+            }
+            if (piece.kind == PieceKind.Empty && !waitSet)
+            {
+                waitSet = true;
+                waitForRefill = true;
+                refillWaitUntil = Time.time + 0.5f;
+            }
+        });
+
+        spreadCandidates.Clear();
+        ResetVisuals();
+        FindMove();
+        QuarnEngine.Random.seed = levelSeed;
+        levelEndStarted = false;
+        if (tutorialActive)
+            RemoveHintMarkers();
+    }
+
+    public void SnapshotPieces()
+    {
+        ForEachCell(delegate(Int2 p)
+        {
+            Piece piece = GetPiece(p);
+            piece.levelColour = piece.colour;
+            piece.altLook = true;
+        });
+    }
+
+    public void ClearPieceFlags() { ForEachCell(ClearEditorMarks); }
+
+    public void PrepareRandomSequence(int count, int seed)
+    {
+        sequenceText = "";
+        autoPlayStop = 0;
+        randomSequence = new float[count];
+        sequenceSeed = seed;
+        QuarnEngine.Random.seed = seed;
+        for (int i = 0; i < count; i++)
+            randomSequence[i] = QuarnEngine.Random.value;
+    }
+
+    public void Reseed(int count)
+    {
+        PrepareRandomSequence(count, reseedCounter);
+        reseedCounter++;
+    }
+
+    public void ResetReseedCounter() { reseedCounter = 0; }
+
+    public void SetAutoPlayStop(int value) { autoPlayStop = value; }
+
+    public void ClearAutoPlayStop() { autoPlayStop = 0; }
+
+    public void SetEditorPaintMode(bool flag)
+    {
+        editorPaint = flag;
+        if (flag)
+            editorErase = false;
+    }
+
+    public void SetEditorEraseMode(bool flag)
+    {
+        editorErase = flag;
+        if (flag)
+            editorPaint = false;
+    }
+
+    public void EditorNextItem()
+    {
+        editorPaint = false;
+        editorErase = false;
+        editorItem++;
+        if (editorItem > editorItemMax)
+            editorItem = 1;
+        else if (editorItem <= 0)
+            editorItem = editorItemMax;
+    }
+
+    public void EditorPreviousItem()
+    {
+        editorPaint = false;
+        editorErase = false;
+        editorItem--;
+        if (editorItem > editorItemMax)
+            editorItem = 1;
+        else if (editorItem <= 0)
+            editorItem = editorItemMax;
+    }
+}

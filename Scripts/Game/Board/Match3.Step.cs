@@ -1,0 +1,480 @@
+using QuarnEngine;
+
+// The board step machine: 0 idle, 1 a resolution pending, 2 a cascade running one pass per
+// frame. A cascade pass plans the shadows under obstacles, lets pieces fall straight, through
+// links or diagonally, drops one new piece into every empty spawner and collects goal pieces
+// at the exits; a pass that changes nothing, or the 201st, ends the cascade. While the board
+// is simulated every step runs at once; the machine then runs as a loop, not a recursion, so
+// a long headless series keeps a flat stack.
+public partial class Match3
+{
+    public int cascadeSteps;
+    public bool wobbleActive;
+    public bool coinDropped;
+    public bool rewardDropped;
+    public bool touchPending;
+    public float comboTimeA, comboTimeB;
+    public int[] goalSlotOrder = new int[] { 0, 1, 2 };
+    public int[] goalSlotBase = new int[] { 0, 1, 2 };
+    public int goalSlotPick = -1;
+    public int goalSlotCounter;
+
+    bool stepping;
+    bool stepAgain;
+
+    public void ScheduleStep(float time)
+    {
+        state = 1;
+        stepTime = time;
+    }
+
+    public void ResetCascadeState()
+    {
+        if (playSession != null && Time.time < playSession.boardHoldUntil)
+            return;
+        if (wobbleActive)
+        {
+            ForEachCell(StopPieceWobble);
+            wobbleActive = false;
+        }
+        cascadeSteps = 0;
+        state = 2;
+        settleTime = Time.time > motionStartTime ? Time.time : motionStartTime;
+        for (int i = 0; i < slideToggles.Length; i++)
+            slideToggles[i] = false;
+        if (simulating)
+            Step();
+    }
+
+    public void Step()
+    {
+        if (stepping)
+        {
+            // Called from inside a step (a simulated board): run once the current step is done.
+            stepAgain = true;
+            return;
+        }
+        stepping = true;
+        try
+        {
+            do
+            {
+                stepAgain = false;
+                StepOnce();
+            }
+            while (stepAgain);
+        }
+        finally
+        {
+            stepping = false;
+        }
+    }
+
+    void StepOnce()
+    {
+        float now = Time.time;
+        if (state == 1)
+        {
+            if (!simulating && !(now > stepTime && !PieceMotion.anyMoving))
+            {
+                PieceMotion.anyMoving = false;
+                return;
+            }
+            comboTimeA = 0.0f;
+            comboTimeB = 0.0f;
+            ResetSpawnerQueues();
+            state = 0;
+            ResolveMove();
+            if (simulating)
+                stepAgain = true;
+            return;
+        }
+        if (state != 2)
+            return;
+        if (!simulating && !(now > settleTime))
+            return;
+        cascadeSteps++;
+        ScanColumnsWithToggle(PlanShadowAt);
+        bool moved = AnyCellByColumn(FallStep);
+        bool spawned = RefillSpawners();
+        if (touchPending && pendingTouch != null && IsInside(pendingTouch) && GetPiece(pendingTouch).movedBySwap
+            && GetPiece(pendingTouch).kind != PieceKind.K27)
+            touchPending = false;
+        if (cascadeSteps > 200 || (!moved && !spawned))
+        {
+            if (cascadeSteps > 200)
+                Debug.LogWarning("The cascade still changed the board after 200 passes; resolving it as it is");
+            state = 0;
+            swapTarget = new Int2(-1, -1);
+            lastDragHorizontal = false;
+            ScheduleStep(now);
+        }
+        settleTime = now + swapDuration * 0.0f;
+        if (CollectAtExits())
+        {
+            ActivateSpecials();
+            ClearPass();
+            ResetCascadeState();
+        }
+        if (simulating)
+            stepAgain = true;
+    }
+
+    public void ResetSpawnerQueues()
+    {
+        foreach (Int2 p in spawnerCells)
+            GetCell(p).layers = 1;
+    }
+
+    public bool ScanColumnsWithToggle(CellFlagPredicate predicate)
+    {
+        bool flag = false;
+        for (int x = 0; x < width; x++)
+        {
+            flag = false;
+            for (int y = height - 1; y >= 0; y--)
+                if (predicate(new Int2(x, y), flag))
+                    flag = !flag;
+        }
+        return flag;
+    }
+
+    public bool IsFixedObstacle(Int2 p)
+    {
+        return !CanMove(p) && GetPiece(p).kind != PieceKind.Empty && GetCell(p).kind != CellKind.Blocked4;
+    }
+
+    bool IsGapCell(Int2 p) { return GetCell(p).kind == CellKind.Blocked4; }
+
+    public bool PlanShadowAt(Int2 p, bool inShadow)
+    {
+        bool s = inShadow;
+        bool toggle = false;
+        Cell cell = GetCell(p);
+        bool fixedHere = IsFixedObstacle(p);
+        if ((fixedHere || cell.linkOut) && !s)
+            return true;
+        if (cell.linkIn && s && !fixedHere && IsInside(cell.linkSource) && !IsFixedObstacle(cell.linkSource)
+            && GetPiece(cell.linkSource).kind != PieceKind.Empty)
+        {
+            s = false;
+            toggle = true;
+        }
+        if (cell.spawner && s && !fixedHere)
+        {
+            s = false;
+            toggle = true;
+        }
+        if (IsGapCell(p))
+        {
+            Int2 q = GetFallSource(p);
+            if ((!IsInside(q) || IsFixedObstacle(q)) && !s)
+                toggle = true;
+        }
+        if (!s && cell.linkIn && IsInside(cell.linkSource)
+            && (IsFixedObstacle(cell.linkSource) || GetPiece(cell.linkSource).kind == PieceKind.Empty))
+        {
+            s = true;
+            toggle = true;
+        }
+        GetPiece(p).fallMark = s;
+        return toggle;
+    }
+
+    public Int2 GetFallSource(Int2 p)
+    {
+        Cell cell = GetCell(p);
+        if (cell.linkIn && cell.linkSource != null)
+            return cell.linkSource.Copy();
+        Int2 q = new Int2(p.x, p.y + 1);
+        while (q.y < height && IsInside(q) && IsGapCell(q))
+            q.y++;
+        return q;
+    }
+
+    public bool FallStep(Int2 p)
+    {
+        CellKind k = GetCell(p).kind;
+        if (k == CellKind.Blocked3 || k == CellKind.Blocked4)
+            return false;
+        return GetPiece(p).fallMark ? FallOrSlide(p) : FallStraight(p);
+    }
+
+    public bool FallStraight(Int2 p)
+    {
+        if (GetPiece(p).kind != PieceKind.Empty)
+            return false;
+        Int2 src = GetFallSource(p);
+        if (!IsInside(src) || IsFixedObstacle(src))
+            return false;
+        FallFrom(p, src);
+        return CanMove(p);
+    }
+
+    // A piece comes down from src into the empty position p: marks, the trip through a link,
+    // the effect of goal and exit pieces arriving, and the exchange.
+    void FallFrom(Int2 p, Int2 src)
+    {
+        Piece piece = GetPiece(src);
+        piece.movedBySwap = true;
+        piece.moved = true;
+        Cell cell = GetCell(p);
+        if (cell.linkIn)
+        {
+            SendPieceToCell(src, new Int2(cell.linkSource.x, cell.linkSource.y - 1), false);
+            SendPieceToCell(src, new Int2(p.x, p.y + 1), true);
+        }
+        if (piece.kind == PieceKind.K11)
+            moveHadEffect = true;
+        else if (piece.kind == PieceKind.K22)
+            moveHadEffect = false;
+        SwapPieces(p, src);
+    }
+
+    public bool FallOrSlide(Int2 p)
+    {
+        if (GetPiece(p).kind != PieceKind.Empty)
+            return false;
+        Int2 src = GetFallSource(p);
+        if (IsInside(src) && CanMove(src))
+        {
+            FallFrom(p, src);
+            return true;
+        }
+        int dir = p.x < width / 2 ? -1 : 1;
+        if (slideToggles[p.x])
+            dir = -dir;
+        Int2 above = new Int2(p.x, p.y + 1);
+        Int2 b = IsInside(above) && IsGapCell(above) ? above : src;
+        Int2 c = new Int2(b.x + dir, b.y);
+        Int2 other = new Int2(b.x - dir, b.y);
+        Int2 take = null;
+        if (IsInside(c) && CanMove(c))
+        {
+            if (GetPiece(c).kind != PieceKind.K22)
+                take = c;
+            else if (IsInside(other) && CanMove(other) && GetPiece(other).kind != PieceKind.K22)
+                take = other;
+            else
+                take = c;
+        }
+        else if (IsInside(other) && CanMove(other))
+            take = other;
+        if (take == null)
+            return false;
+        slideToggles[p.x] = !slideToggles[p.x];
+        FallFrom(p, take);
+        return true;
+    }
+
+    public bool RefillSpawners()
+    {
+        if (noRefill)
+            return false;
+        LevelSettings settings = playSession != null ? playSession.settings : null;
+        if (!PlaySession.moveMade && settings != null && settings.goalBandHigh[2] == 999)
+            return false;
+        bool result = false;
+        foreach (Int2 spawner in spawnerCells)
+        {
+            Int2 p = spawner.Copy();
+            Piece piece = GetPiece(p);
+            if (piece.kind != PieceKind.Empty)
+                continue;
+            Cell cell = GetCell(p);
+            int startY = (tutorialActive ? System.Math.Min(p.y + 1, height) : height) + cell.layers;
+            cell.layers++;
+            result = true;
+            SnapPieceToCell(p, new Int2(p.x, startY));
+            for (int y = startY - 1; y >= p.y; y--)
+                SendPieceToCell(p, new Int2(p.x, y), false);
+            piece.Reset();
+            RandomizeColour(p);
+            DropSpecialInto(p, piece, cell, settings);
+            piece.swapCommitted = true;
+            UpdatePieceVisual(p, 0.0f);
+        }
+        return result;
+    }
+
+    void DropSpecialInto(Int2 p, Piece piece, Cell cell, LevelSettings settings)
+    {
+        bool midLevel = playSession != null && playSession.IsMidLevel();
+        if (GameState.coinMeter <= 0 && !simulating && !autoPlay && midLevel && !coinDropped)
+        {
+            if (GameState.coinsCollected < GameState.coinLimit)
+            {
+                coinDropped = true;
+                piece.kind = PieceKind.Coin;
+                GameState.AddPointsA50();
+            }
+            else
+                GameState.AddPointsA200();
+        }
+        if (GameState.rewardMeter <= 0 && !simulating && !autoPlay && GameState.rewardsCollected < 3 && midLevel && !rewardDropped)
+        {
+            rewardDropped = true;
+            piece.kind = PieceKind.Reward;
+            GameState.AddPointsB40();
+        }
+        float chance = settings != null ? settings.spawnChance : 0.25f;
+        bool dropped = false;
+        if (cell.dropsKind14 && QuarnEngine.Random.value < chance)
+        {
+            piece.kind = PieceKind.K14;
+            piece.colour = PieceColor.None;
+            dropped = true;
+        }
+        if (!dropped && cell.dropsKind29 && QuarnEngine.Random.value < chance)
+        {
+            piece.kind = PieceKind.K29;
+            dropped = true;
+        }
+        if (!dropped && cell.dropsKind22 && !columnCleared && QuarnEngine.Random.value < chance && settings != null
+            && settings.droppedItemCount < settings.droppedItemLimit)
+        {
+            settings.droppedItemCount++;
+            piece.kind = PieceKind.K22;
+            dropped = true;
+        }
+        if (!dropped && cell.dropsKind25 && QuarnEngine.Random.value < chance && settings != null
+            && settings.droppedItemCount < settings.droppedItemLimit)
+        {
+            settings.droppedItemCount++;
+            piece.kind = PieceKind.K25;
+            dropped = true;
+        }
+        if (!dropped && cell.spawnsGoalPieces && !cell.alwaysDropsKind9 && playSession != null
+            && QuarnEngine.Random.value < playSession.GetGoalValue(goalPieceCount))
+        {
+            if (!columnCleared || refillsAfterColumnClear > 5)
+            {
+                refillsAfterColumnClear = 0;
+                SpawnGoalPiece(p);
+                dropped = true;
+            }
+            else
+                refillsAfterColumnClear++;
+        }
+        if (!dropped && cell.dropsKind9 && !cell.alwaysDropsKind9 && QuarnEngine.Random.value < chance)
+        {
+            piece.kind = PieceKind.Cycling;
+            dropped = true;
+        }
+        if (!dropped && cell.alwaysDropsKind9)
+            piece.kind = PieceKind.Cycling;
+    }
+
+    public void SpawnGoalPiece(Int2 p)
+    {
+        int start = Mathf.RoundToInt(QuarnEngine.Random.value * 5.0f);
+        if (playSession == null || playSession.HasNoGoalPieceTargets())
+            return;
+        for (int n = 0; n < 6; n++)
+        {
+            int i = (start + n) % 6;
+            if (goalCountByColour[i] < playSession.GetGoalPieceTarget(i))
+            {
+                goalCountByColour[i]++;
+                goalPieceCount++;
+                Piece piece = GetPiece(p);
+                piece.colour = GetColourAt(i);
+                piece.kind = PieceKind.K11;
+                return;
+            }
+        }
+    }
+
+    public bool CollectAtExits()
+    {
+        bool result = false;
+        foreach (Int2 exit in exitCells)
+        {
+            Int2 p = exit.Copy();
+            Piece piece = GetPiece(p);
+            if (piece.kind == PieceKind.K11)
+            {
+                if (playSession != null)
+                    playSession.CountCollectedGoalPiece(GetColourIndex(piece.colour));
+                goalPieceCount--;
+                piece.clearDelay = 1.25f;
+                LaunchFlyingPieces(p);
+                piece.kind = PieceKind.Plain;
+                HitPiece(p);
+                result = true;
+                ExitSound(piece);
+            }
+            else if (piece.kind == PieceKind.K15 || piece.kind == PieceKind.K16)
+            {
+                CountChargePiece(p);
+                piece.clearDelay = 0.5f;
+                LaunchFlyingPieces(p);
+                piece.kind = PieceKind.Plain;
+                HitPiece(p);
+                result = true;
+                goalPieceCount--;
+                ExitSound(piece);
+            }
+        }
+        foreach (Int2 exit in exitCells)
+        {
+            Int2 p = exit.Copy();
+            Piece piece = GetPiece(p);
+            if (piece.kind != PieceKind.K22 || levelEndStarted || (playSession != null && playSession.CheckGoalsComplete(false)))
+                continue;
+            piece.clearDelay = 0.3f;
+            LaunchFlyingPieces(p);
+            piece.kind = PieceKind.Plain;
+            HitPiece(p);
+            result = true;
+            ExitSound(piece);
+            if (simulating && playSession != null)
+                playSession.MarkFinished();
+        }
+        return result;
+    }
+
+    void ExitSound(Piece piece)
+    {
+        if (GameState.soundSetting > 0)
+            PlayThrottled(ref specialActSoundNext, specialActSoundInterval, "specialAct", piece.clearDelay);
+    }
+
+    // The charge of the automatic boosters: their own work.
+    public void CountChargePiece(Int2 p) { goalSlotPick = -1; }
+
+    public void SendPieceToCell(Int2 p, Int2 cell, bool jump) {}
+
+    public void SnapPieceToCell(Int2 p, Int2 cell) {}
+
+    public void StopPieceWobble(Int2 p)
+    {
+        GameObject o = GetPiece(p).pieceObject;
+        if (o == null)
+            return;
+        PieceWobble wobble = o.GetComponent<PieceWobble>();
+        if (wobble != null)
+            wobble.StopWobble();
+    }
+
+    public void SwapPieces(Int2 a, Int2 b)
+    {
+        Piece t = pieces[a.x, a.y];
+        pieces[a.x, a.y] = pieces[b.x, b.y];
+        pieces[b.x, b.y] = t;
+    }
+
+    public void ShuffleGoalSlots()
+    {
+        int pick;
+        do
+            pick = Mathf.RoundToInt(QuarnEngine.Random.value * 2.0f);
+        while (pick == goalSlotPick);
+        goalSlotPick = pick;
+        goalSlotCounter = 0;
+        int k = Mathf.RoundToInt(QuarnEngine.Random.value * 5.0f);
+        int[][] perms = { new int[] { 0, 1, 2 }, new int[] { 2, 1, 0 }, new int[] { 0, 2, 1 }, new int[] { 1, 0, 2 }, new int[] { 2, 0, 1 }, new int[] { 1, 2, 0 } };
+        for (int i = 0; i < 3; i++)
+            goalSlotOrder[i] = goalSlotBase[perms[k][i]];
+    }
+}

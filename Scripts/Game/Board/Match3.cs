@@ -1,0 +1,467 @@
+using System;
+using System.Collections.Generic;
+using QuarnEngine;
+
+// The match-3 board: a grid of pieces lying on cells, the codes of colours, piece kinds and
+// cell kinds, and the accessors and whole-board iterators every board rule goes through.
+// Iteration visits every position in a fixed order and never stops early, so the last
+// qualifying position in that order wins wherever a rule records one.
+public partial class Match3 : MonoBehaviour
+{
+    // A board position. A reference type: every position handed around is its own object,
+    // compared by coordinates, never by identity.
+    public class Int2
+    {
+        public int x;
+        public int y;
+
+        public Int2(int x, int y)
+        {
+            this.x = x;
+            this.y = y;
+        }
+
+        public Int2(float x, float y)
+        {
+            this.x = Mathf.RoundToInt(x);
+            this.y = Mathf.RoundToInt(y);
+        }
+
+        public Int2 Copy() { return new Int2(x, y); }
+
+        public bool Is(int px, int py) { return x == px && y == py; }
+
+        public bool SameAs(Int2 other) { return other != null && other.x == x && other.y == y; }
+
+        public override string ToString() { return "(" + x + ", " + y + ")"; }
+    }
+
+    // One possible move of the move finder: fresh copies of both positions.
+    public struct MoveCandidate
+    {
+        public Int2 from;
+        public Int2 to;
+
+        public MoveCandidate(Int2 from, Int2 to)
+        {
+            this.from = from.Copy();
+            this.to = to.Copy();
+        }
+    }
+
+    // Colour codes: 0 none, 1-6 the six colours.
+    public enum PieceColor { None = 0, C1 = 1, C2 = 2, C3 = 3, C4 = 4, C5 = 5, C6 = 6 }
+
+    // Piece kind codes 0-31 (17 is an empty position); their roles are the rules'.
+    public enum PieceKind
+    {
+        Plain = 0, RowClearer = 1, ColumnClearer = 2, AreaBomb = 3, SpentAreaBomb = 4, DoubleAreaBomb = 5,
+        K6 = 6, ColourBomb = 7, ChargedBomb = 8, Cycling = 9, Blocker = 10, K11 = 11, K12 = 12, K13 = 13,
+        K14 = 14, K15 = 15, K16 = 16, Empty = 17, Coin = 18, Reward = 19, K20 = 20, K21 = 21, K22 = 22,
+        K23 = 23, K24 = 24, K25 = 25, K26 = 26, K27 = 27, K28 = 28, K29 = 29, K30 = 30, K31 = 31
+    }
+
+    // Cell kind codes 0-8.
+    public enum CellKind { Plain = 0, Floor1 = 1, Floor2 = 2, Blocked3 = 3, Blocked4 = 4, Overlay = 5, OverlayFloor1 = 6, OverlayFloor2 = 7, Unused = 8 }
+
+    public class Piece
+    {
+        public GameObject pieceObject;
+        public PieceColor colour;
+        public PieceColor levelColour;
+        public PieceKind kind;
+        public bool inRowRun;
+        public bool inColumnRun;
+        public bool atCrossing;
+        public bool toClear;
+        public bool hit;
+        public bool specialCreated;
+        public float points;
+        public bool movedBySwap;
+        public bool specialPlaced;
+        public bool fallMark;
+        public bool nextToMatch;
+        public bool moved;
+        public bool swapCommitted;
+        public float clearDelay;
+        public bool altLook;
+        public bool editorMark;
+        public bool popPending;
+        public bool popDelayed;
+        public Vector3 scale;
+
+        public Piece() { Reset(); }
+
+        public void Reset()
+        {
+            colour = PieceColor.None;
+            kind = PieceKind.Plain;
+            inRowRun = false;
+            inColumnRun = false;
+            atCrossing = false;
+            toClear = false;
+            hit = false;
+            specialCreated = false;
+            points = 20.0f;
+            movedBySwap = false;
+            specialPlaced = false;
+            fallMark = false;
+            nextToMatch = false;
+            moved = false;
+            swapCommitted = false;
+            clearDelay = 0.0f;
+            altLook = false;
+            editorMark = false;
+            popPending = false;
+            popDelayed = false;
+            scale.x = 1.0f;
+            scale.y = 1.0f;
+            scale.z = 1.0f;
+            if (pieceObject != null)
+            {
+                PieceWobble wobble = pieceObject.GetComponent<PieceWobble>();
+                if (wobble != null)
+                    wobble.StopWobble();
+            }
+        }
+
+        public override string ToString()
+        {
+            return "Piece(colour " + (int)colour + ", kind " + (int)kind + ", altLook " + altLook + ", fallMark " + fallMark
+                + ", swapCommitted " + swapCommitted + ")";
+        }
+    }
+
+    public class Cell
+    {
+        public GameObject @object;
+        public Int2 linkSource;
+        public Int2 linkTarget;
+        public CellKind kind;
+        public bool linkIn;
+        public bool linkOut;
+        public bool exit;
+        public bool spawner;
+        public bool spawnsGoalPieces;
+        public bool dropsKind9;
+        public bool alwaysDropsKind9;
+        public bool dropsKind14;
+        public bool dropsKind29;
+        public bool dropsKind22;
+        public bool dropsKind25;
+        public bool highlighted;
+        public int layers;
+
+        public Cell() { Reset(); }
+
+        public void Reset()
+        {
+            kind = CellKind.Plain;
+            linkIn = false;
+            linkOut = false;
+            exit = false;
+            spawner = false;
+            spawnsGoalPieces = true;
+            dropsKind9 = false;
+            alwaysDropsKind9 = false;
+            dropsKind14 = false;
+            dropsKind29 = false;
+            dropsKind22 = false;
+            dropsKind25 = false;
+            highlighted = false;
+            layers = 1;
+        }
+
+        public override string ToString()
+        {
+            return "Cell(kind " + (int)kind + ", linkIn " + linkIn + ", linkOut " + linkOut + ", exit " + exit + ", spawner " + spawner
+                + ", spawnsGoalPieces " + spawnsGoalPieces + ", dropsKind9 " + dropsKind9 + ", alwaysDropsKind9 " + alwaysDropsKind9
+                + ", dropsKind14 " + dropsKind14 + ", dropsKind29 " + dropsKind29 + ", dropsKind22 " + dropsKind22
+                + ", dropsKind25 " + dropsKind25 + ", highlighted " + highlighted + ", layers " + layers + ")";
+        }
+    }
+
+    public delegate void CellAction(Int2 p);
+    public delegate bool CellPredicate(Int2 p);
+    public delegate bool CellFlagPredicate(Int2 p, bool flag);
+
+    // References.
+    public PlaySession playSession;
+    public GameHud hud;
+    public GameObject levelEditorObject;
+    public Piece[,] pieces;
+    public Cell[,] cells;
+    public GameObject[] hintMarkers;
+    public Int2 selected = new Int2(-1, -1);
+    public Int2 swapTarget = new Int2(-1, -1);
+    public int[] colourTally = new int[6];
+    public List<Int2> spawnerCells = new List<Int2>();
+    public List<Int2> exitCells = new List<Int2>();
+    public List<Int2> spreadCandidates = new List<Int2>();
+    public List<MoveCandidate> moveCandidates = new List<MoveCandidate>();
+    public float[] randomSequence;
+    public bool[] slideToggles;
+    public Int2[] hintScratch = new Int2[3];
+    public Int2[] hintPositions = new Int2[3];
+    public int[] goalCountByColour = new int[6];
+    public int[] boosterCountsA = new int[3];
+    public int[] boosterCountsB = new int[3];
+    public int[] boosterCountsC = new int[3];
+    public int[] boosterCountsD = new int[3];
+    public TutorialController tutorial;
+    public Int2 pendingTouch;
+    public string sequenceText;
+    public List<Int2> colourBombTargets = new List<Int2>();
+    public Int2 comboOther = new Int2(-1, -1);
+    public Int2 comboOrigin = new Int2(-1, -1);
+    public int[] goalSlotOrderA = new int[] { 0, 1, 2 };
+    public int[] goalSlotOrderB = new int[] { 0, 1, 2 };
+    public Int2 spreadSource = new Int2(-1, -1);
+    public Int2 lastSpreadTarget = new Int2(-1, -1);
+
+    // Values.
+    public int defaultSeed = 1;
+    public float dragFollowLimit = 0.05f;
+    public float dragThreshold = 0.075f;
+    public float swapDuration = 0.25f;
+    public float pendingTouchWindow = 1.75f;
+    public int width = 9;
+    public int height = 9;
+    public int movesMade;
+    public bool lastDragHorizontal;
+    public bool boardReady = true;
+    public float restartValue;
+    public int comboColour;
+    public bool alternateStripe;
+    public bool moveMade;
+    public int goalPieceCount;
+    public int kind10Count;
+    public int state;
+    public float stepTime;
+    public float settleTime;
+    public bool editMode;
+    public bool blockerCleared;
+    public int boosterMode;
+    public bool skipFlyingPieces;
+    public bool noRefill;
+    public bool tutorialActive;
+    public bool simulating = true;
+    public bool autoPlay;
+    public int autoPlayStop;
+    public bool moveHadEffect;
+    public int simSuccessCount;
+    public int sequenceSeed;
+    public int reseedCounter;
+    public float inputUnlockTime;
+    public bool columnCleared;
+    public int refillsAfterColumnClear;
+    public bool comboSequenceRunning;
+    public float castDelay;
+    public float nextCastDelay;
+    public int colourCount = 6;
+    public int levelSeed;
+    public bool useLevelSeed;
+    public float castExtraDelay;
+    public int spreadCounter;
+    public int spreadValue = -1;
+    public int unloadCounter;
+    public bool moveResolved;
+    public bool inputLocked;
+    public bool levelEndStarted;
+    public int levelEndStep;
+    public int editorItem = 34;
+    public int editorItemMax = 34;
+    public bool waitForRefill;
+    public float refillWaitUntil;
+    public bool editorPaint;
+    public bool editorErase;
+
+    // Run sounds of runs of 3, 4, 5 or more and of a special made: at most one per interval.
+    public float run3SoundInterval = 0.25f, run3SoundNext;
+    public float run4SoundInterval = 0.25f, run4SoundNext;
+    public float run5SoundInterval = 0.25f, run5SoundNext;
+    public float specialSoundInterval = 0.25f, specialSoundNext;
+
+    // Points of each end-of-level bonus detonation.
+    public static float bonusPoints = 270.0f;
+
+    // Makes the piece and cell records when the board is used without the presentation's
+    // start-up (headless tools and tests); the presentation's Start makes them otherwise.
+    public void CreateRecords()
+    {
+        pieces = new Piece[width, height];
+        cells = new Cell[width, height];
+        slideToggles = new bool[width];
+        for (int x = 0; x < width; x++)
+            for (int y = 0; y < height; y++)
+            {
+                pieces[x, y] = new Piece();
+                cells[x, y] = new Cell();
+            }
+    }
+
+    public Piece GetPiece(Int2 p) { return pieces[p.x, p.y]; }
+
+    public Cell GetCell(Int2 p) { return cells[p.x, p.y]; }
+
+    public bool IsInside(Int2 p) { return p != null && p.x >= 0 && p.x < width && p.y >= 0 && p.y < height; }
+
+    public bool IsBlocked(Int2 p)
+    {
+        if (!IsInside(p))
+            return true;
+        CellKind k = GetCell(p).kind;
+        return k == CellKind.Blocked3 || k == CellKind.Blocked4;
+    }
+
+    public bool CanMatch(Int2 p)
+    {
+        Piece piece = GetPiece(p);
+        if (piece.colour == PieceColor.None)
+            return false;
+        switch (piece.kind)
+        {
+            case PieceKind.Plain: case PieceKind.RowClearer: case PieceKind.ColumnClearer:
+            case PieceKind.AreaBomb: case PieceKind.Cycling: case PieceKind.K13:
+                break;
+            default:
+                return false;
+        }
+        CellKind k = GetCell(p).kind;
+        return k != CellKind.Blocked3 && k != CellKind.Blocked4;
+    }
+
+    public bool CanMove(Int2 p)
+    {
+        switch (GetPiece(p).kind)
+        {
+            case PieceKind.Blocker: case PieceKind.K12: case PieceKind.K13: case PieceKind.Empty: case PieceKind.K20:
+            case PieceKind.K21: case PieceKind.K23: case PieceKind.K24: case PieceKind.K28: case PieceKind.K31:
+                return false;
+        }
+        if (HasCellOverlay(p))
+            return false;
+        CellKind k = GetCell(p).kind;
+        return k != CellKind.Blocked3 && k != CellKind.Blocked4;
+    }
+
+    public bool IsShielded(Int2 p)
+    {
+        switch (GetPiece(p).kind)
+        {
+            case PieceKind.SpentAreaBomb: case PieceKind.DoubleAreaBomb: case PieceKind.ChargedBomb: case PieceKind.K11:
+            case PieceKind.K15: case PieceKind.K16: case PieceKind.Empty: case PieceKind.K21: case PieceKind.K22:
+            case PieceKind.K26: case PieceKind.K27: case PieceKind.K28: case PieceKind.K30:
+                return true;
+        }
+        CellKind k = GetCell(p).kind;
+        return k == CellKind.Blocked3 || k == CellKind.Blocked4;
+    }
+
+    public bool TakesRandomColour(Int2 p)
+    {
+        Piece piece = GetPiece(p);
+        switch (piece.kind)
+        {
+            case PieceKind.K11: case PieceKind.K15: case PieceKind.K16: case PieceKind.K22: case PieceKind.K23:
+            case PieceKind.K24: case PieceKind.K27: case PieceKind.K28: case PieceKind.K31:
+                return false;
+            case PieceKind.K12:
+                return piece.colour != PieceColor.None;
+        }
+        return true;
+    }
+
+    public bool IsRegenerable(Int2 p) { return TakesRandomColour(p) && !GetPiece(p).altLook; }
+
+    public bool HasCellOverlay(Int2 p)
+    {
+        CellKind k = GetCell(p).kind;
+        return k == CellKind.Overlay || k == CellKind.OverlayFloor1 || k == CellKind.OverlayFloor2;
+    }
+
+    public void ForEachCell(CellAction action)
+    {
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
+                action(new Int2(x, y));
+    }
+
+    public bool AnyCell(CellPredicate predicate)
+    {
+        bool any = false;
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
+                if (predicate(new Int2(x, y)))
+                    any = true;
+        return any;
+    }
+
+    public bool AnyCellReversed(CellPredicate predicate)
+    {
+        bool any = false;
+        for (int y = height - 1; y >= 0; y--)
+            for (int x = 0; x < width; x++)
+                if (predicate(new Int2(x, y)))
+                    any = true;
+        return any;
+    }
+
+    public static int GetColourIndex(PieceColor colour)
+    {
+        int c = (int)colour;
+        return c >= 1 && c <= 6 ? c - 1 : -1;
+    }
+
+    public static PieceColor GetColourAt(int index)
+    {
+        return index >= 0 && index <= 5 ? (PieceColor)(index + 1) : PieceColor.None;
+    }
+
+    // Per-position clean-up actions.
+    public void ClearHitMarks(Int2 p)
+    {
+        Piece piece = GetPiece(p);
+        piece.hit = false;
+        if (piece.specialCreated)
+        {
+            piece.specialCreated = false;
+            piece.toClear = false;
+        }
+    }
+
+    public void ClearRunMarks(Int2 p)
+    {
+        Piece piece = GetPiece(p);
+        piece.inRowRun = false;
+        piece.inColumnRun = false;
+        piece.atCrossing = false;
+        piece.specialPlaced = false;
+        piece.nextToMatch = false;
+    }
+
+    public void ClearPassMarks(Int2 p)
+    {
+        Piece piece = GetPiece(p);
+        piece.inColumnRun = false;
+        piece.inRowRun = false;
+        piece.specialPlaced = false;
+    }
+
+    public void ClearSwapMarks(Int2 p) { GetPiece(p).movedBySwap = false; }
+
+    public void ClearDelays(Int2 p) { GetPiece(p).clearDelay = 0.0f; }
+
+    public void ClearEditorMarks(Int2 p) { GetPiece(p).editorMark = false; }
+
+    public void ResetPosition(Int2 p)
+    {
+        GetPiece(p).Reset();
+        Cell cell = GetCell(p);
+        cell.Reset();
+        if (p.y == height - 1)
+            cell.spawner = true;
+        else if (p.y == 0)
+            cell.exit = true;
+    }
+}

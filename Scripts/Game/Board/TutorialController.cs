@@ -1,0 +1,8 @@
+using QuarnEngine;
+
+// The board's tutorial. Least form: the board holds a reference to it; the tutorial steps
+// come with the tutorial's own work.
+public class TutorialController : MonoBehaviour
+{
+    public static int tutorialId;
+}

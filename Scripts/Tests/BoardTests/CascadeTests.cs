@@ -1,0 +1,181 @@
+using System;
+using QuarnEngine;
+
+namespace QuarnTests
+{
+    // Falls, slides, links, the refill and the end of a cascade, pass by pass on drawn boards.
+    public class CascadeTests
+    {
+        static Match3 Board(params string[] rows)
+        {
+            Match3 board = BoardDrawing.Make(rows);
+            board.simulating = false;
+            board.noRefill = true;
+            board.ResetVisuals();
+            return board;
+        }
+
+        // One cascade pass without its timing: shadows, falls, refill.
+        static bool Pass(Match3 board)
+        {
+            board.ScanColumnsWithToggle(board.PlanShadowAt);
+            bool moved = board.AnyCellByColumn(board.FallStep);
+            bool spawned = board.RefillSpawners();
+            return moved || spawned;
+        }
+
+        [Test]
+        public static void PiecesAboveAGapFallOnePerPass()
+        {
+            Match3 board = Board("1", "2", "3", ".", ".");
+            string[] expected = { "1 / 2 / . / . / 3", "1 / . / . / 2 / 3", ". / . / 1 / 2 / 3" };
+            foreach (string e in expected)
+            {
+                Assert.IsTrue(Pass(board), "a pass that moves");
+                Assert.AreEqual(e, BoardDrawing.Draw(board), "after a pass");
+            }
+            Assert.IsTrue(!Pass(board), "the fourth pass changes nothing");
+        }
+
+        [Test]
+        public static void PositionsUnderAFixedPieceFillBySlidingFromAlternatingSides()
+        {
+            Match3 board = Board("1 2 3k12 4 5 6 1 2 3", "1 2 . 4 5 6 1 2 3", "1 2 . 4 5 6 1 2 3");
+            board.ScanColumnsWithToggle(board.PlanShadowAt);
+            Assert.IsTrue(board.pieces[2, 1].fallMark && board.pieces[2, 0].fallMark, "below the fixed piece lies a shadow");
+            Assert.IsTrue(!board.pieces[3, 1].fallMark, "beside it none");
+            Pass(board);
+            Assert.AreEqual("1 . 3k12 4 5 6 1 2 3 / 1 2 . 4 5 6 1 2 3 / 1 2 2 4 5 6 1 2 3", BoardDrawing.Draw(board), "first slide from column 1");
+            Pass(board);
+            Assert.AreEqual("1 . 3k12 . 5 6 1 2 3 / 1 2 4 4 5 6 1 2 3 / 1 2 2 4 5 6 1 2 3", BoardDrawing.Draw(board), "the next from column 3");
+        }
+
+        [Test]
+        public static void SlidesAvoidExitPiecesWhenTheOtherSideHasAPiece()
+        {
+            // Column 1 of a 3-wide board prefers its right-hand neighbour.
+            Match3 board = Board("1 1k12 2k22", "1 . 3");
+            Pass(board);
+            Assert.AreEqual(". 1k12 2k22 / 1 1 3", BoardDrawing.Draw(board), "the plain piece on the other side slides");
+            Match3 both = Board("1k22 1k12 2k22", "1 . 3");
+            Pass(both);
+            Assert.AreEqual("1k22 1k12 . / 1 2k22 3", BoardDrawing.Draw(both), "both exit pieces: the preferred side slides");
+        }
+
+        [Test]
+        public static void FallsAndSlidesBothReportGoalPiecesArriving()
+        {
+            Match3 straight = Board("2k11", ".");
+            straight.ScanColumnsWithToggle(straight.PlanShadowAt);
+            straight.pieces[0, 0].fallMark = true;
+            straight.FallStep(BoardDrawing.At(0, 0));
+            Assert.IsTrue(straight.moveHadEffect, "a goal piece falling inside FallOrSlide");
+            Match3 slide = Board("2k11 1k12 3k12", "1 . 3");
+            Pass(slide);
+            Assert.AreEqual(". 1k12 3k12 / 1 2k11 3", BoardDrawing.Draw(slide), "the goal piece slid");
+            Assert.IsTrue(slide.moveHadEffect, "a sliding goal piece");
+        }
+
+        [Test]
+        public static void PortalsFeedTheirOutletFromTheEntry()
+        {
+            Match3 board = Board("4 5", "6 .", "1 2");
+            board.cells[0, 1].linkOut = true;
+            board.cells[0, 1].linkTarget = BoardDrawing.At(1, 1);
+            board.cells[1, 1].linkIn = true;
+            board.cells[1, 1].linkSource = BoardDrawing.At(0, 1);
+            Pass(board);
+            Assert.AreEqual("4 5 / . 6 / 1 2", BoardDrawing.Draw(board), "the entry's piece comes out of the outlet");
+            Assert.IsTrue(board.pieces[1, 1].movedBySwap, "a fallen piece counts as moved this move");
+        }
+
+        [Test]
+        public static void PiecesFallThroughGapCells()
+        {
+            Match3 board = Board("3", "1c4", ".");
+            Pass(board);
+            Assert.AreEqual(". / 1 / 3", BoardDrawing.Draw(board), "through the gap");
+        }
+
+        [Test]
+        public static void ACascadeThatNeverSettlesEndsAfterIts201stPass()
+        {
+            Match3 board = Board(".", "1");
+            board.cells[0, 1].linkIn = true;
+            board.cells[0, 1].linkSource = BoardDrawing.At(0, 0);
+            board.cells[0, 0].linkOut = true;
+            board.cells[0, 0].linkTarget = BoardDrawing.At(0, 1);
+            board.simulating = true;
+            board.ResetCascadeState();
+            Assert.AreEqual(201, board.cascadeSteps, "passes");
+            Assert.AreEqual(0, board.state, "the board was resolved after it");
+        }
+
+        [Test]
+        public static void TheRefillDropsSeededPiecesAndItsSpecialDrops()
+        {
+            string[] runs = new string[2];
+            for (int run = 0; run < 2; run++)
+            {
+                Match3 board = Board(". . . . .", "1 2 3 4 5");
+                board.noRefill = false;
+                QuarnEngine.Random.seed = 99;
+                Assert.IsTrue(board.RefillSpawners(), "five spawners filled");
+                runs[run] = BoardDrawing.Draw(board);
+                Assert.IsTrue(board.pieces[0, 1].swapCommitted, "new pieces are marked");
+            }
+            Assert.AreEqual(runs[0], runs[1], "the same seed drops the same colours");
+            Match3 items = Board(". .", "1 2");
+            items.noRefill = false;
+            items.cells[0, 1].dropsKind14 = true;
+            items.cells[1, 1].alwaysDropsKind9 = true;
+            items.playSession = BoardDrawing.New<PlaySession>();
+            items.playSession.settings.spawnChance = 1.0f;
+            items.RefillSpawners();
+            Assert.AreEqual(Match3.PieceKind.K14, items.pieces[0, 1].kind, "dropped item");
+            Assert.AreEqual(Match3.PieceColor.None, items.pieces[0, 1].colour, "without colour");
+            Assert.AreEqual(Match3.PieceKind.Cycling, items.pieces[1, 1].kind, "always a cycling piece");
+        }
+
+        [Test]
+        public static void NoRefillBeforeTheFirstActionWhenTheThirdBandEndsAt999()
+        {
+            Match3 board = Board(".", "1");
+            board.noRefill = false;
+            board.playSession = BoardDrawing.New<PlaySession>();
+            board.playSession.settings.goalBandHigh[2] = 999;
+            PlaySession.moveMade = false;
+            Assert.IsTrue(!board.RefillSpawners(), "held back");
+            PlaySession.moveMade = true;
+            Assert.IsTrue(board.RefillSpawners(), "after the first action");
+            PlaySession.moveMade = false;
+        }
+
+        [Test]
+        public static void GoalPiecesDropOnlyForColoursBelowTheirTarget()
+        {
+            Match3 board = Board(".", "1");
+            board.playSession = BoardDrawing.New<PlaySession>();
+            board.playSession.settings.goalPieceTarget2 = 1;
+            board.SpawnGoalPiece(BoardDrawing.At(0, 1));
+            Assert.AreEqual("2k11 / 1", BoardDrawing.Draw(board), "a goal piece of colour index 1");
+            board.pieces[0, 1].kind = Match3.PieceKind.Empty;
+            board.pieces[0, 1].colour = Match3.PieceColor.None;
+            board.SpawnGoalPiece(BoardDrawing.At(0, 1));
+            Assert.AreEqual(". / 1", BoardDrawing.Draw(board), "its target is reached");
+            Assert.AreEqual(1, board.goalPieceCount, "one goal piece counted");
+        }
+
+        [Test]
+        public static void GoalPiecesAtAnExitAreCollected()
+        {
+            Match3 board = Board("1 2", "2k11 3");
+            board.playSession = BoardDrawing.New<PlaySession>();
+            board.goalPieceCount = 1;
+            Assert.IsTrue(board.CollectAtExits(), "collected");
+            Assert.AreEqual(1, board.playSession.settings.goalPiecesCollected2, "colour index 1");
+            Assert.AreEqual(0, board.goalPieceCount, "count falls");
+            Assert.AreEqual(Match3.PieceKind.Empty, board.pieces[0, 0].kind, "the piece leaves");
+        }
+    }
+}

@@ -1,0 +1,361 @@
+// Writes level files from readable descriptions (Data/Levels/*.level).
+//
+// A description is a list of settings "name = value" (the level settings' field names; any
+// setting left out keeps the value of a fresh level) and grids drawn top row first:
+//   colours:  0 no colour, 1-6 fixed colours, 7 or "." seeded
+//   kinds:    piece kinds (0-3, 7, 9-12, 14-17, 20, 22-25, 27-29, 31), "." plain
+//   cells:    cell kinds 0-7, "." plain
+//   spawn:    spawn codes 0-10, "." keeps the board's defaults
+//   portals:  one "from-x from-y to-x to-y" per line
+// Every grid present must have the same size; positions count from the bottom-left.
+// Errors name the file and line; values the level reader would refuse are refused here.
+//
+// Usage: LevelBuilder.exe --out <folder> <description>...
+using System;
+using System.Collections.Generic;
+using System.Globalization;
+using System.IO;
+
+public static class LevelBuilder
+{
+    sealed class DescriptionError : Exception
+    {
+        public DescriptionError(string message) : base(message) {}
+    }
+
+    sealed class Level
+    {
+        public Dictionary<string, int[]> grids = new Dictionary<string, int[]>();
+        public List<int[]> portals = new List<int[]>();
+        public int width, height;
+        public int colourCount = 6;
+        public int[] seeds = { 1 };
+        public int moveLimit = 50, timeLimit, goalBandCount = 3;
+        public float spawnChance = 0.25f;
+        public int[] starScores = { 1000, 2000, 5000 };
+        public int collectTarget;
+        public int[] goalPieceTargets = new int[3];
+        public int[] createdTargets = new int[6];
+        public int[][] pairGoals = { new int[] { -1, -1, 0 }, new int[] { -1, -1, 0 }, new int[] { -1, -1, 0 } };
+        public int movesUsed, timeUsed, score, collectedCount;
+        public int[] goalPiecesCollected = new int[3];
+        public int[] createdCounts = new int[6];
+        public int[] pairGoalCounts = new int[3];
+        public int[] goalBandLow = { 1, 20, 40 };
+        public int[] goalBandHigh = { 3, 40, 80 };
+        public float[] goalBandFactor = { 1.0f, 0.4f, 0.25f };
+        public bool[] hudSwitches = new bool[3];
+        public int droppedItemLimit;
+    }
+
+    static readonly string[] gridNames = { "colours", "kinds", "cells", "spawn" };
+    static readonly int[] gridDefaults = { 7, 0, 0, 11 };
+
+    // Piece kind -> kind-layer code; -1 where the file has no code for the kind.
+    static readonly int[] kindCodes =
+        { 0, 1, 2, 3, -1, -1, -1, 4, -1, 5, 6, 7, 8, -1, 10, 11, 12, 13, -1, -1, 14, -1, 16, 15, 20, 17, -1, 18, 19, 21, -1, 22 };
+
+    public static int Main(string[] args)
+    {
+        string outDir = null;
+        List<string> inputs = new List<string>();
+        for (int i = 0; i < args.Length; i++)
+        {
+            if (args[i] == "--out" && i + 1 < args.Length)
+                outDir = args[++i];
+            else
+                inputs.Add(args[i]);
+        }
+        if (outDir == null || inputs.Count == 0)
+        {
+            Console.Error.WriteLine("usage: LevelBuilder.exe --out <folder> <description>...");
+            return 2;
+        }
+        Directory.CreateDirectory(outDir);
+        int failures = 0;
+        foreach (string input in inputs)
+        {
+            try
+            {
+                Level level = Parse(input);
+                string name = Path.GetFileNameWithoutExtension(input);
+                File.WriteAllBytes(Path.Combine(outDir, name + ".bytes"), Encode(level));
+            }
+            catch (DescriptionError e)
+            {
+                Console.Error.WriteLine(e.Message);
+                failures++;
+            }
+        }
+        return failures == 0 ? 0 : 1;
+    }
+
+    static Level Parse(string path)
+    {
+        Level level = new Level();
+        string[] lines = File.ReadAllLines(path);
+        string section = null;
+        List<int[]> rows = new List<int[]>();
+        int sectionLine = 0;
+        for (int n = 0; n <= lines.Length; n++)
+        {
+            string line = n < lines.Length ? StripComment(lines[n]).Trim() : "";
+            string where = path + ":" + (n + 1);
+            bool endsSection = n == lines.Length || line.EndsWith(":") || line.Contains("=");
+            if (section != null && endsSection)
+            {
+                FinishGrid(level, section, rows, path + ":" + sectionLine);
+                section = null;
+            }
+            if (n == lines.Length || line.Length == 0)
+                continue;
+            if (line.EndsWith(":"))
+            {
+                string name = line.Substring(0, line.Length - 1).Trim();
+                if (name == "portals" || Array.IndexOf(gridNames, name) >= 0)
+                {
+                    if (name != "portals" && level.grids.ContainsKey(name))
+                        throw new DescriptionError(where + ": grid \"" + name + "\" given twice");
+                    section = name;
+                    sectionLine = n + 1;
+                    rows = new List<int[]>();
+                    continue;
+                }
+                throw new DescriptionError(where + ": unknown section \"" + name + "\"");
+            }
+            int eq = line.IndexOf('=');
+            if (eq >= 0)
+            {
+                SetSetting(level, line.Substring(0, eq).Trim(), Numbers(line.Substring(eq + 1), where), where);
+                continue;
+            }
+            if (section == null)
+                throw new DescriptionError(where + ": \"" + line + "\" is neither a setting nor inside a section");
+            rows.Add(GridRow(line, section, where));
+            if (section == "portals" && rows[rows.Count - 1].Length != 4)
+                throw new DescriptionError(where + ": a portal is \"from-x from-y to-x to-y\"");
+        }
+        if (level.width == 0)
+            throw new DescriptionError(path + ": no grid gives the board's size");
+        foreach (int[] p in level.portals)
+            if (p[0] >= level.width || p[1] >= level.height || p[2] >= level.width || p[3] >= level.height)
+                throw new DescriptionError(path + ": portal (" + p[0] + ", " + p[1] + ") -> (" + p[2] + ", " + p[3]
+                    + ") has an end outside the " + level.width + " x " + level.height + " board");
+        if (level.portals.Count > 255)
+            throw new DescriptionError(path + ": more than 255 portals");
+        return level;
+    }
+
+    static string StripComment(string line)
+    {
+        int hash = line.IndexOf('#');
+        return hash >= 0 ? line.Substring(0, hash) : line;
+    }
+
+    static int[] GridRow(string line, string section, string where)
+    {
+        string[] tokens = line.Split(new char[] { ' ', '\t' }, StringSplitOptions.RemoveEmptyEntries);
+        int[] row = new int[tokens.Length];
+        int grid = Array.IndexOf(gridNames, section);
+        for (int i = 0; i < tokens.Length; i++)
+        {
+            if (tokens[i] == "." && grid >= 0)
+            {
+                row[i] = gridDefaults[grid];
+                continue;
+            }
+            int v;
+            if (!int.TryParse(tokens[i], NumberStyles.Integer, CultureInfo.InvariantCulture, out v) || v < 0)
+                throw new DescriptionError(where + ": \"" + tokens[i] + "\" is not a code");
+            switch (section)
+            {
+                case "colours":
+                    if (v > 7) throw new DescriptionError(where + ": colour " + v + " is outside 0-7");
+                    break;
+                case "kinds":
+                    if (v >= kindCodes.Length || kindCodes[v] < 0)
+                        throw new DescriptionError(where + ": piece kind " + v + " cannot be stored in a level file");
+                    v = kindCodes[v];
+                    break;
+                case "cells":
+                    if (v > 7) throw new DescriptionError(where + ": cell kind " + v + " is outside 0-7");
+                    break;
+                case "spawn":
+                    if (v > 11) throw new DescriptionError(where + ": spawn code " + v + " is outside 0-11");
+                    break;
+                case "portals":
+                    if (v > 8) throw new DescriptionError(where + ": portal coordinate " + v + " is outside 0-8");
+                    break;
+            }
+            row[i] = v;
+        }
+        return row;
+    }
+
+    static void FinishGrid(Level level, string section, List<int[]> rows, string where)
+    {
+        if (section == "portals")
+        {
+            level.portals.AddRange(rows);
+            return;
+        }
+        if (rows.Count == 0)
+            throw new DescriptionError(where + ": grid \"" + section + "\" is empty");
+        int w = rows[0].Length, h = rows.Count;
+        foreach (int[] row in rows)
+            if (row.Length != w)
+                throw new DescriptionError(where + ": the rows of \"" + section + "\" differ in length");
+        if (w < 1 || w > 9 || h < 1 || h > 9)
+            throw new DescriptionError(where + ": grid \"" + section + "\" is " + w + " x " + h + ", outside 1-9");
+        if (level.width != 0 && (level.width != w || level.height != h))
+            throw new DescriptionError(where + ": grid \"" + section + "\" is " + w + " x " + h + ", the level is "
+                + level.width + " x " + level.height);
+        level.width = w;
+        level.height = h;
+        int[] cells = new int[w * h];
+        for (int r = 0; r < h; r++)
+            for (int x = 0; x < w; x++)
+                cells[(h - 1 - r) * w + x] = rows[r][x];
+        level.grids[section] = cells;
+    }
+
+    static double[] Numbers(string text, string where)
+    {
+        string[] tokens = text.Split(new char[] { ' ', '\t', ',' }, StringSplitOptions.RemoveEmptyEntries);
+        double[] values = new double[tokens.Length];
+        for (int i = 0; i < tokens.Length; i++)
+        {
+            if (tokens[i] == "true") { values[i] = 1; continue; }
+            if (tokens[i] == "false") { values[i] = 0; continue; }
+            if (!double.TryParse(tokens[i], NumberStyles.Float, CultureInfo.InvariantCulture, out values[i]))
+                throw new DescriptionError(where + ": \"" + tokens[i] + "\" is not a number");
+        }
+        return values;
+    }
+
+    static int Int(double[] v, int count, string name, string where, int min, int max, int index)
+    {
+        if (v.Length != count)
+            throw new DescriptionError(where + ": " + name + " takes " + count + " value" + (count == 1 ? "" : "s"));
+        double d = v[index];
+        if (d != Math.Floor(d) || d < min || d > max)
+            throw new DescriptionError(where + ": " + name + " " + d + " is outside " + min + "-" + max);
+        return (int)d;
+    }
+
+    static void Ints(double[] v, string name, string where, int[] into, int min, int max)
+    {
+        for (int i = 0; i < into.Length; i++)
+            into[i] = Int(v, into.Length, name, where, min, max, i);
+    }
+
+    static void SetSetting(Level l, string name, double[] v, string where)
+    {
+        const int s16 = short.MaxValue;
+        if (name.Length > 1 && char.IsDigit(name[name.Length - 1]) && TryIndexed(l, name, v, where))
+            return;
+        switch (name)
+        {
+            case "colourCount": l.colourCount = Int(v, 1, name, where, 3, 6, 0); return;
+            case "seeds":
+                if (v.Length > 255) throw new DescriptionError(where + ": more than 255 seeds");
+                l.seeds = new int[v.Length];
+                Ints(v, name, where, l.seeds, int.MinValue, int.MaxValue);
+                return;
+            case "moveLimit": l.moveLimit = Int(v, 1, name, where, short.MinValue, s16, 0); return;
+            case "timeLimit": l.timeLimit = Int(v, 1, name, where, short.MinValue, s16, 0); return;
+            case "goalBandCount": l.goalBandCount = Int(v, 1, name, where, 0, 3, 0); return;
+            case "spawnChance":
+                if (v.Length != 1) throw new DescriptionError(where + ": spawnChance takes 1 value");
+                l.spawnChance = (float)v[0];
+                return;
+            case "collectTarget": l.collectTarget = Int(v, 1, name, where, short.MinValue, s16, 0); return;
+            case "movesUsed": l.movesUsed = Int(v, 1, name, where, short.MinValue, s16, 0); return;
+            case "timeUsed": l.timeUsed = Int(v, 1, name, where, short.MinValue, s16, 0); return;
+            case "score": l.score = Int(v, 1, name, where, int.MinValue, int.MaxValue, 0); return;
+            case "collectedCount": l.collectedCount = Int(v, 1, name, where, short.MinValue, s16, 0); return;
+            case "goalBandLow": Ints(v, name, where, l.goalBandLow, short.MinValue, s16); return;
+            case "goalBandHigh": Ints(v, name, where, l.goalBandHigh, short.MinValue, s16); return;
+            case "goalBandFactor":
+                if (v.Length != 3) throw new DescriptionError(where + ": goalBandFactor takes 3 values");
+                for (int i = 0; i < 3; i++) l.goalBandFactor[i] = (float)v[i];
+                return;
+            case "droppedItemLimit": l.droppedItemLimit = Int(v, 1, name, where, short.MinValue, s16, 0); return;
+        }
+        throw new DescriptionError(where + ": unknown setting \"" + name + "\"");
+    }
+
+    // Settings numbered 1-3 or 1-6: starScore1, goalPieceTarget2, createdTarget6, pairGoal1 ...
+    static bool TryIndexed(Level l, string name, double[] v, string where)
+    {
+        int n = name[name.Length - 1] - '1';
+        string stem = name.Substring(0, name.Length - 1);
+        switch (stem)
+        {
+            case "starScore": if (n > 2) return false; l.starScores[n] = Int(v, 1, name, where, int.MinValue, int.MaxValue, 0); return true;
+            case "goalPieceTarget": if (n > 2) return false; l.goalPieceTargets[n] = Int(v, 1, name, where, 0, 255, 0); return true;
+            case "goalPiecesCollected": if (n > 2) return false; l.goalPiecesCollected[n] = Int(v, 1, name, where, 0, 255, 0); return true;
+            case "createdTarget": if (n > 5) return false; l.createdTargets[n] = Int(v, 1, name, where, short.MinValue, short.MaxValue, 0); return true;
+            case "createdCount": if (n > 5) return false; l.createdCounts[n] = Int(v, 1, name, where, short.MinValue, short.MaxValue, 0); return true;
+            case "pairGoalCount": if (n > 2) return false; l.pairGoalCounts[n] = Int(v, 1, name, where, 0, 255, 0); return true;
+            case "hudSwitch": if (n > 2) return false; l.hudSwitches[n] = Int(v, 1, name, where, 0, 1, 0) != 0; return true;
+            case "pairGoal":
+                if (n > 2) return false;
+                l.pairGoals[n][0] = Int(v, 3, name, where, -128, 127, 0);
+                l.pairGoals[n][1] = Int(v, 3, name, where, -128, 127, 1);
+                l.pairGoals[n][2] = Int(v, 3, name, where, 0, 255, 2);
+                return true;
+        }
+        return false;
+    }
+
+    static byte[] Encode(Level l)
+    {
+        MemoryStream stream = new MemoryStream();
+        BinaryWriter w = new BinaryWriter(stream);
+        w.Write(0);
+        w.Write((byte)l.width);
+        w.Write((byte)l.height);
+        w.Write((byte)l.colourCount);
+        w.Write((byte)l.seeds.Length);
+        foreach (int s in l.seeds)
+            w.Write(s);
+        for (int g = 0; g < gridNames.Length; g++)
+        {
+            int[] grid;
+            int fill = g == 1 ? 0 : gridDefaults[g];
+            l.grids.TryGetValue(gridNames[g], out grid);
+            for (int i = 0; i < l.width * l.height; i++)
+                w.Write((byte)(grid != null ? grid[i] : fill));
+        }
+        w.Write((byte)l.portals.Count);
+        foreach (int[] p in l.portals)
+            foreach (int c in p)
+                w.Write((byte)c);
+        w.Write((short)l.moveLimit);
+        w.Write((short)l.timeLimit);
+        w.Write((byte)l.goalBandCount);
+        w.Write(l.spawnChance);
+        foreach (int s in l.starScores) w.Write(s);
+        w.Write((short)l.collectTarget);
+        foreach (int t in l.goalPieceTargets) w.Write((byte)t);
+        foreach (int t in l.createdTargets) w.Write((short)t);
+        foreach (int[] p in l.pairGoals) { w.Write((sbyte)p[0]); w.Write((sbyte)p[1]); }
+        foreach (int[] p in l.pairGoals) w.Write((byte)p[2]);
+        w.Write((short)l.movesUsed);
+        w.Write((short)l.timeUsed);
+        w.Write(l.score);
+        w.Write((short)l.collectedCount);
+        foreach (int c in l.goalPiecesCollected) w.Write((byte)c);
+        foreach (int c in l.createdCounts) w.Write((short)c);
+        foreach (int c in l.pairGoalCounts) w.Write((byte)c);
+        foreach (int b in l.goalBandLow) w.Write((short)b);
+        foreach (int b in l.goalBandHigh) w.Write((short)b);
+        foreach (float f in l.goalBandFactor) w.Write(f);
+        for (int i = 0; i < 9; i++) w.Write((byte)0);
+        foreach (bool b in l.hudSwitches) w.Write(b);
+        w.Write((short)l.droppedItemLimit);
+        w.Flush();
+        return stream.ToArray();
+    }
+}

@@ -1,0 +1,15 @@
+# Runs the level builder on each faulty description and checks that it fails with the
+# message its first line expects (file name and line of the fault).
+file(GLOB cases ${CASES}/*.level)
+foreach(c ${cases})
+  file(STRINGS ${c} first LIMIT_COUNT 1)
+  string(REGEX REPLACE "^# expect: " "" expected "${first}")
+  execute_process(COMMAND ${MONO} ${BUILDER} --out ${OUT} ${c} RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_VARIABLE out)
+  if(rc EQUAL 0)
+    message(FATAL_ERROR "${c}: the builder accepted it")
+  endif()
+  string(FIND "${err}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${c}: expected \"${expected}\", got \"${err}\"")
+  endif()
+endforeach()
