@@ -1,6 +1,6 @@
 // The script API's hot value calls from C# against the same work in native code, in one run:
 // Random.Range(int, int) and Random.value through their internal calls against the engine's
-// generator, and Quaternion * Vector3 (managed) against the math library's rotation. Each C#
+// generator, and Quaternion * Vector3 (managed) against the math library's rotation, of independent points. Each C#
 // figure is one managed loop of many calls, entered once per batch through its unmanaged
 // thunk; the items/s counters give the time per call. Run from build/release/Benchmarks/.
 #include "Registration/QuarnEngineRegistration.h"
@@ -9,6 +9,7 @@
 #include "Runtime/Math/Random.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptingRuntime.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Threads/ThreadHelpers.h"
 #include "Runtime/Utilities/StaticInitCallbacks.h"
 
@@ -101,15 +102,17 @@ BENCHMARK(BM_CSharp_QuaternionTimesVector3);
 
 void BM_Native_QuaternionTimesVector3(benchmark::State& state)
 {
-    const Quaternionf q(0.18257418f, 0.36514837f, 0.5477226f, 0.73029673f);
+    Quaternionf q(0.18257418f, 0.36514837f, 0.5477226f, 0.73029673f);
     for (auto _ : state)
     {
-        Vector3f v(1, 2, 3);
+        float sum = 0;
         for (int i = 0; i < kBatch; ++i)
         {
-            v = RotateVectorByQuat(q, v);
-            benchmark::DoNotOptimize(v);
+            // A rotation per call, as from scripts: the compiler may not keep q's products.
+            benchmark::DoNotOptimize(q);
+            sum += RotateVectorByQuat(q, Vector3f(float(i), 2, 3)).x;
         }
+        benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * kBatch);
 }

@@ -19,28 +19,28 @@ namespace QuarnEngine
 
         // Held or pressed this frame.
         public static bool GetKey(KeyCode key) { return GetKeyInt((int)key); }
-        [MethodImpl(MethodImplOptions.InternalCall)]
+        [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall]
         static extern bool GetKeyInt(int key);
 
         // Pressed this frame.
         public static bool GetKeyDown(KeyCode key) { return GetKeyDownInt((int)key); }
-        [MethodImpl(MethodImplOptions.InternalCall)]
+        [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall]
         static extern bool GetKeyDownInt(int key);
 
         public static bool GetKeyDown(string name) { return GetKeyDownString(name); }
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern bool GetKeyDownString(string name);
 
-        [MethodImpl(MethodImplOptions.InternalCall)]
+        [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall]
         public static extern bool GetMouseButton(int button);
-        [MethodImpl(MethodImplOptions.InternalCall)]
+        [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall]
         public static extern bool GetMouseButtonDown(int button);
-        [MethodImpl(MethodImplOptions.InternalCall)]
+        [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall]
         public static extern bool GetMouseButtonUp(int button);
 
         // (x, y, 0) in screen pixels.
-        public static extern Vector3 mousePosition { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-        public static extern bool anyKeyDown { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public static extern Vector3 mousePosition { [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall] get; }
+        public static extern bool anyKeyDown { [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall] get; }
         public static extern Vector3 acceleration { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern int touchCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 

@@ -148,3 +148,17 @@ TEST(RegistrationTables, ValueTypesHaveTheLayoutsOfTheirEngineRecords)
     MonoClass* bounds = mono_class_from_name(engine, "QuarnEngine", "Bounds");
     EXPECT_EQ(ValueFieldOffset(bounds, "m_Extents"), int(offsetof(AABB, m_Extent)));
 }
+
+// Calls marked [RawInternalCall] (themselves or through their property) are registered raw;
+// the others are not.
+TEST(RegistrationTables, MarkedCallsAreRegisteredRaw)
+{
+    std::map<std::string, bool> raw;
+    for (size_t i = 0; i < kQuarnEngineInternalCallCount; ++i)
+        raw[kQuarnEngineInternalCalls[i].name] = kQuarnEngineInternalCalls[i].raw;
+    EXPECT_TRUE(raw.at("QuarnEngine.Random::get_value"));
+    EXPECT_TRUE(raw.at("QuarnEngine.Random::RandomRangeInt"));
+    EXPECT_TRUE(raw.at("QuarnEngine.Input::GetKeyInt"));
+    EXPECT_FALSE(raw.at("QuarnEngine.Quaternion::INTERNAL_CALL_LookRotation")) << "it may log";
+    EXPECT_FALSE(raw.at("QuarnEngine.PlayerPrefs::Save")) << "it writes a file";
+}

@@ -22,13 +22,15 @@ namespace QuarnTests
             return sum;
         }
 
+        // Independent points, so the figure is the cost of one rotation rather than the
+        // latency of a chain of them.
         public static float RotateVector(int n)
         {
             Quaternion q = new Quaternion(0.18257418f, 0.36514837f, 0.5477226f, 0.73029673f);
-            Vector3 v = new Vector3(1, 2, 3);
+            float sum = 0;
             for (int i = 0; i < n; ++i)
-                v = q * v;
-            return v.x + v.y + v.z;
+                sum += (q * new Vector3(i, 2, 3)).x;
+            return sum;
         }
     }
 }
