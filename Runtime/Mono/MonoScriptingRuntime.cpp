@@ -60,6 +60,14 @@ bool InitializeScripting(const std::vector<std::string>& monoPaths, const std::s
     // Line numbers in managed stack traces come from the assemblies' debug symbols.
     mono_debug_init(MONO_DEBUG_FORMAT_MONO);
 
+    // Script float expressions are evaluated in double and rounded only where they are
+    // stored (locals, fields, arguments, returns). This runtime's JIT computes them in
+    // single precision unless its float32 optimisation is turned off before it starts;
+    // embedding reads no options from the environment, so it is set here.
+    char optimizeOption[] = "--optimize=-float32";
+    char* jitOptions[] = {optimizeOption};
+    mono_jit_parse_options(1, jitOptions);
+
     s_RootDomain = mono_jit_init_version("Quarn Root Domain", "v4.0.30319");
     if (!s_RootDomain)
         return false;

@@ -122,6 +122,41 @@ ScriptingObjectPtr ScriptingObjectNew(ScriptingClassPtr klass)
 
 ScriptingClassPtr ScriptingObjectGetClass(ScriptingObjectPtr object) { return object ? mono_object_get_class(object) : nullptr; }
 
+namespace
+{
+// Offset of the first instance field of the class or its nearest base that has one; -1 when
+// none has.
+int FirstInstanceFieldOffsetOf(ScriptingClassPtr klass)
+{
+    for (ScriptingClassPtr k = klass; k; k = mono_class_get_parent(k))
+    {
+        void* iter = nullptr;
+        while (MonoClassField* field = mono_class_get_fields(k, &iter))
+        {
+            if (!(mono_field_get_flags(field) & MONO_FIELD_ATTR_STATIC))
+                return int(mono_field_get_offset(field));
+        }
+    }
+    return -1;
+}
+} // namespace
+
+void* ScriptingNativeRecordGet(ScriptingObjectPtr holder)
+{
+    const int offset = holder ? FirstInstanceFieldOffsetOf(mono_object_get_class(holder)) : -1;
+    void* record = nullptr;
+    if (offset >= 0)
+        std::memcpy(&record, reinterpret_cast<const char*>(holder) + offset, sizeof(record));
+    return record;
+}
+
+void ScriptingNativeRecordSet(ScriptingObjectPtr holder, void* record)
+{
+    const int offset = holder ? FirstInstanceFieldOffsetOf(mono_object_get_class(holder)) : -1;
+    if (offset >= 0)
+        std::memcpy(reinterpret_cast<char*>(holder) + offset, &record, sizeof(record));
+}
+
 bool ScriptingObjectIsBoxedTrue(ScriptingObjectPtr object)
 {
     if (!object || mono_object_get_class(object) != mono_get_boolean_class())

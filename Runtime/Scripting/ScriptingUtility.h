@@ -41,6 +41,11 @@ void SetScriptingNativeClassTest(ScriptingNativeClassTest test);
 void* ScriptingWrapperGetCheckedCachedPtr(ScriptingObjectPtr wrapper, int classID);
 
 // --- Objects ---------------------------------------------------------------------------
+// Native-record holders (RectOffset, TouchScreenKeyboard and the like) keep the address of
+// their engine record in their first instance field; null for a null holder.
+void* ScriptingNativeRecordGet(ScriptingObjectPtr holder);
+void ScriptingNativeRecordSet(ScriptingObjectPtr holder, void* record);
+
 ScriptingObjectPtr ScriptingObjectNew(ScriptingClassPtr klass);
 constexpr ScriptingObjectPtr ScriptingNullObject = nullptr;
 ScriptingClassPtr ScriptingObjectGetClass(ScriptingObjectPtr object);

@@ -110,7 +110,6 @@ namespace QuarnEngine
     public class Texture : Object {}
     public class RenderTexture : Texture {}
     public class GUIStyle {}
-    public class RectOffset {}
     public class AnimationCurve {}
     public class Gradient {}
     public class AnimationEvent {}

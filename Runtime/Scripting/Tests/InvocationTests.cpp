@@ -245,7 +245,7 @@ TEST(ScriptingInvocation, ExceptionRecordHoldsMessageTracesAndPosition)
     ExtractScriptingExceptionText(exception, text);
     EXPECT_EQ(text.message, "InvalidOperationException: boom from fixture");
     EXPECT_THAT(text.stackTrace, HasSubstr("at QuarnTests.Host.Throwing.Deeper"));
-    EXPECT_THAT(text.processedStackTrace, HasSubstr("QuarnTests.Host.Throwing:Deeper() (at "));
+    EXPECT_THAT(text.processedStackTrace, HasSubstr("QuarnTests.Host.Throwing.Deeper () (at "));
     EXPECT_THAT(text.file, HasSubstr("HostFixtures.cs"));
     EXPECT_GT(text.line, 0);
     EXPECT_EQ(text.errorNum, 0);

@@ -1,0 +1,26 @@
+// Integer margins of a GUI style (border, margin, padding, overflow) and what they do to a
+// rectangle. Scripts hold them through QuarnEngine.RectOffset.
+#pragma once
+
+#include "Runtime/Math/Rect.h"
+
+struct RectOffset
+{
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+
+    int GetHorizontal() const { return left + right; }
+    int GetVertical() const { return top + bottom; }
+
+    // The offsets converted to float, the sums evaluated left to right in float.
+    Rectf Add(const Rectf& r) const
+    {
+        return Rectf(r.x - float(left), r.y - float(top), (r.width + float(left)) + float(right), (r.height + float(top)) + float(bottom));
+    }
+    Rectf Remove(const Rectf& r) const
+    {
+        return Rectf(r.x + float(left), r.y + float(top), (r.width - float(left)) - float(right), (r.height - float(top)) - float(bottom));
+    }
+};

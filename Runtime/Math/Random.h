@@ -1,0 +1,34 @@
+// The engine's pseudo-random stream: a xorshift generator over four 32-bit words. One global
+// stream (GetScriptingRand) serves the engine and every script, and replayed game rules
+// depend on its exact sequence: all arithmetic is on unsigned 32-bit words, the float
+// results are computed in float. Main thread only; the global stream has no lock.
+#pragma once
+
+#include <cstdint>
+
+class Rand
+{
+public:
+    explicit Rand(uint32_t seed = 0) { SetSeed(seed); }
+
+    // x = seed, then each following word is 1812433253 * previous + 1.
+    void SetSeed(uint32_t seed);
+    // One xorshift step; the new last word.
+    uint32_t Get();
+    // The low 23 bits of the next word times 1/8388607 rounded to float: 0 and 1 both possible.
+    float GetFloat();
+    // min * t + max * (1 - t) for the next GetFloat t, in float.
+    float Range(float min, float max);
+    // min + word mod (max - min) when min < max; min - word mod (min - max) when min > max;
+    // min when they are equal, without drawing.
+    int32_t RandomRangeInt(int32_t min, int32_t max);
+
+    void GetState(uint32_t out[4]) const;
+
+private:
+    uint32_t x = 0, y = 0, z = 0, w = 0;
+};
+
+// The stream shared by the engine and the scripts, seeded from the calendar clock when the
+// program starts, so each run draws differently until a seed is set.
+Rand& GetScriptingRand();
