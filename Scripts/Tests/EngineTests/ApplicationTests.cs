@@ -64,7 +64,13 @@ namespace QuarnTests
         public static void LogLevelsReachTheCallbackAsTheirTypes()
         {
             var types = new System.Collections.Generic.List<LogType>();
-            Application.RegisterLogCallback((text, stack, type) => types.Add(type));
+            string firstStack = null;
+            Application.RegisterLogCallback((text, stack, type) =>
+            {
+                types.Add(type);
+                if (firstStack == null)
+                    firstStack = stack;
+            });
             try
             {
                 Debug.Log("log");
@@ -77,6 +83,8 @@ namespace QuarnTests
                 Application.RegisterLogCallback(null);
             }
             Assert.AreEqual("Log Warning Error Log", string.Join(" ", types.ConvertAll(t => t.ToString()).ToArray()), "types");
+            Assert.Contains("QuarnEngine.Debug:Log(Object)\n", firstStack, "Debug's own frame, without a position");
+            Assert.Contains("QuarnTests.ApplicationTests:LogLevelsReachTheCallbackAsTheirTypes() (at ", firstStack, "the caller with its position");
             Assert.Throws<NullReferenceException>(() => Debug.LogWarning(null), "LogWarning of null");
         }
 
