@@ -88,6 +88,16 @@ namespace QuarnTests
             Assert.Throws<NullReferenceException>(() => Debug.LogWarning(null), "LogWarning of null");
         }
 
+        // The runtime's writer splits a line into string and character writes; the engine's output
+        // shows them as one line (ManagedTests.QuarnEngineTests looks for it once).
+        [Test]
+        public static void ConsoleWritesArriveInPieces()
+        {
+            Console.Write("console-pieces:");
+            Console.Write('x');
+            Console.WriteLine(42);
+        }
+
         [Test]
         public static void TargetFrameRateIsStoredAsGiven()
         {
