@@ -24,7 +24,7 @@ namespace QuarnEngine
         const string FramePrefix = "at ";
         const string FileIntroduction = "  in ";
         const string RethrowPrefix = "Rethrow as ";
-        static readonly string[] WrapperMarkers = { "(wrapper managed-to-native)", "(wrapper delegate-invoke)", "(wrapper runtime-invoke)" };
+        static readonly string[] WrapperMarkers = { "(wrapper managed-to-native)", "(wrapper native-to-managed)", "(wrapper delegate-invoke)", "(wrapper runtime-invoke)" };
         static readonly string[] SystemPrefixes = { "System.", "Mono.", "Microsoft.", "QuarnEngine.", "QuarnEditor.", "(wrapper " };
 
         // The engine gives the folder with a "/" at its end.

@@ -11,6 +11,9 @@ namespace QuarnEngine
         Local = 1,
     }
 
+    // The pose accessors are raw internal calls (no GC-mode switch): their bodies read and write
+    // the engine's Transform without waiting on anything while the hierarchy is alive.
+    //
     // Position, rotation and scale of a game object, its place among its parent and children,
     // and conversions between its local space and world space. Enumerating a transform visits
     // its direct children.
@@ -24,9 +27,9 @@ namespace QuarnEngine
             set { INTERNAL_set_position(ref value); }
         }
 
-        [MethodImpl(MethodImplOptions.InternalCall)]
+        [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall]
         extern void INTERNAL_get_position(out Vector3 value);
-        [MethodImpl(MethodImplOptions.InternalCall)]
+        [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall]
         extern void INTERNAL_set_position(ref Vector3 value);
 
         public Vector3 localPosition
@@ -35,9 +38,9 @@ namespace QuarnEngine
             set { INTERNAL_set_localPosition(ref value); }
         }
 
-        [MethodImpl(MethodImplOptions.InternalCall)]
+        [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall]
         extern void INTERNAL_get_localPosition(out Vector3 value);
-        [MethodImpl(MethodImplOptions.InternalCall)]
+        [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall]
         extern void INTERNAL_set_localPosition(ref Vector3 value);
 
         public Vector3 localEulerAngles
@@ -58,9 +61,9 @@ namespace QuarnEngine
             set { INTERNAL_set_rotation(ref value); }
         }
 
-        [MethodImpl(MethodImplOptions.InternalCall)]
+        [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall]
         extern void INTERNAL_get_rotation(out Quaternion value);
-        [MethodImpl(MethodImplOptions.InternalCall)]
+        [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall]
         extern void INTERNAL_set_rotation(ref Quaternion value);
 
         public Quaternion localRotation
@@ -69,9 +72,9 @@ namespace QuarnEngine
             set { INTERNAL_set_localRotation(ref value); }
         }
 
-        [MethodImpl(MethodImplOptions.InternalCall)]
+        [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall]
         extern void INTERNAL_get_localRotation(out Quaternion value);
-        [MethodImpl(MethodImplOptions.InternalCall)]
+        [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall]
         extern void INTERNAL_set_localRotation(ref Quaternion value);
 
         public Vector3 localScale
@@ -80,9 +83,9 @@ namespace QuarnEngine
             set { INTERNAL_set_localScale(ref value); }
         }
 
-        [MethodImpl(MethodImplOptions.InternalCall)]
+        [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall]
         extern void INTERNAL_get_localScale(out Vector3 value);
-        [MethodImpl(MethodImplOptions.InternalCall)]
+        [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall]
         extern void INTERNAL_set_localScale(ref Vector3 value);
 
         public Vector3 lossyScale
