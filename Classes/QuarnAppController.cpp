@@ -1,6 +1,7 @@
 #include "Classes/QuarnAppController.h"
 
 #include "Classes/Quarn/DeviceInfo.h"
+#include "Classes/Quarn/ShellBridge.h"
 #include "Classes/Quarn/SplashScreen.h"
 #include "Classes/Quarn/SystemLog.h"
 #include "Platform/UIKit/NotificationCenter.h"
@@ -110,6 +111,7 @@ QuarnAppController::QuarnAppController(IEngineHooks& engine, ShellOptions option
     }
     g_Controller = this;
     InstallScreenManagerHost();
+    InstallScriptPlatformServices();
     SetTargetFrameRateListener(Quarn::UpdateDisplayLinkInterval);
 }
 

@@ -24,7 +24,7 @@
 #include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Registration/RegisterAllClasses.h"
-#include "Runtime/ScriptBindings/ApplicationBindings.h"
+#include "Runtime/Export/Bindings/ApplicationBindings.h"
 #include "Classes/Quarn/DeviceInfo.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/ThreadHelpers.h"

@@ -1,6 +1,8 @@
 #include "Classes/Quarn/ShellBridge.h"
 
+#include "Classes/Quarn/DeviceInfo.h"
 #include "Classes/QuarnAppController.h"
+#include "Runtime/Export/ScriptPlatformServices.h"
 
 #include <GLES2/gl2.h>
 
@@ -178,6 +180,46 @@ void SetDisplayRenderingResolution(int screen, unsigned width, unsigned height)
         QuarnRequestRenderingResolution(width, height);
     else if (DisplayConnection* d = shell->Displays()->Display(screen))
         d->RequestRenderingResolution(static_cast<float>(width), static_cast<float>(height));
+}
+
+void InstallScriptPlatformServices()
+{
+    ScriptPlatformServices s;
+    s.activeTouchCount = [] { return Shell() ? Shell()->Touches().GetActiveTouchCount() : 0u; };
+    s.getTouch = [](unsigned index, ScriptingTouch& out) {
+        Touch t;
+        if (!Shell() || !Shell()->Touches().GetTouch(index, t))
+            return false;
+        out.fingerId = t.id;
+        out.position[0] = t.positionX;
+        out.position[1] = t.positionY;
+        out.rawPosition[0] = t.rawPositionX;
+        out.rawPosition[1] = t.rawPositionY;
+        out.positionDelta[0] = t.deltaX;
+        out.positionDelta[1] = t.deltaY;
+        out.timeDelta = t.timeDelta;
+        out.tapCount = t.tapCount;
+        out.phase = t.phase;
+        return true;
+    };
+    s.acceleration = [](float out[3]) {
+        if (Shell())
+            Shell()->Touches().GetAcceleration(out);
+    };
+    s.gyroAttitude = [](float out[4]) {
+        if (Shell())
+            Shell()->Touches().GetGyroAttitude(out);
+    };
+    s.deviceGeneration = [] { return GetIOSDeviceGeneration(); };
+    s.startActivityIndicator = [] { StartActivityIndicator(); };
+    s.stopActivityIndicator = [] { StopActivityIndicator(); };
+    s.displayAvailable = [](int display) { return DisplayIsAvailable(display); };
+    s.displaySurfaceSize = [](int display, unsigned& width, unsigned& height) { GetDisplaySurfaceSize(display, width, height); };
+    s.displayRenderingBuffers = [](int display, void** color, void** depth) { GetDisplayRenderingBuffers(display, color, depth); };
+    s.setDisplayRenderingResolution = [](int display, unsigned width, unsigned height) {
+        SetDisplayRenderingResolution(display, width, height);
+    };
+    SetScriptPlatformServices(s);
 }
 
 void QuarnUpdateDisplayList(const std::function<void(const std::vector<intptr_t>&)>& recreate)

@@ -62,6 +62,11 @@ void GetDisplaySurfaceSize(int screen, unsigned& width, unsigned& height);
 void GetDisplayRenderingBuffers(int screen, void** color, void** depth);
 void SetDisplayRenderingResolution(int screen, unsigned width, unsigned height);
 
+// Hands the script API's bindings the shell's touches, motion, device generation, activity
+// indicator and displays (ScriptPlatformServices). Each service asks the current shell and
+// answers neutrally when there is none.
+void InstallScriptPlatformServices();
+
 // Rebuilding the scripts' display list: marks the displays-updated event and hands the
 // available screens, in order, to `recreate` (the managed display class's rebuild).
 void QuarnUpdateDisplayList(const std::function<void(const std::vector<intptr_t>& screens)>& recreate);

@@ -168,6 +168,7 @@ TEST(DeviceInfo, GenerationsDensitiesAndLanguages)
     EXPECT_FLOAT_EQ(ScreenDPIForModel("x86_64", 1), 160);
     const std::pair<const char*, int> languages[] = {
         {"zh-Hans", 6}, {"pt-PT", 28}, {"hr", 31}, {"sr", 31}, {"EN_us.UTF-8", 10}, {"nb", 26}, {"xx", 40}, {"", 40}, {"e", 40},
+        {"iw", 17},     {"es-419", 34}, {"gsw", 40},
     };
     for (auto [code, number] : languages)
         EXPECT_EQ(LanguageNumberForCode(code), number) << code;

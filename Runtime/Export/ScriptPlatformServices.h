@@ -21,6 +21,26 @@ struct ScriptingTouch
 };
 static_assert(sizeof(ScriptingTouch) == 40);
 
+// QuarnEngine.RenderBuffer: a render texture's instance id, then the buffer's address in a
+// pointer-sized field.
+struct ScriptingRenderBuffer
+{
+    int32_t renderTextureInstanceID = 0;
+    void* bufferPtr = nullptr;
+};
+static_assert(sizeof(ScriptingRenderBuffer) == 16);
+
+// QuarnEngine.TouchScreenKeyboard_InternalConstructorHelperArguments: the keyboard type, then
+// four flags (non-zero is true).
+struct TouchScreenKeyboardArguments
+{
+    uint32_t keyboardType;
+    uint32_t autocorrection;
+    uint32_t multiline;
+    uint32_t secure;
+    uint32_t alert;
+};
+
 // What scripts ask of the on-screen keyboard.
 struct ScriptingKeyboardOptions
 {

@@ -18,6 +18,9 @@ struct ScriptingInternalCallEntry
     const char* name;      // "Namespace.Class::Method"
     const char* className; // "Namespace.Class"
     const void* function;  // the boundary wrapper of the body
+    // Marked [RawInternalCall]: registered so that the runtime enters it without switching the
+    // thread's GC mode (the body never blocks, waits or takes a lock).
+    bool raw = false;
 };
 
 struct ScriptingNativeEntryPoint

@@ -80,10 +80,4 @@ namespace QuarnEngine
     {
         static void DoSendMouseEvents(int mouseUsed, int skipRTCameras) {}
     }
-
-    public sealed class Display
-    {
-        static void RecreateDisplayList(IntPtr[] nativeDisplay) {}
-        static void FireDisplaysUpdated() {}
-    }
 }

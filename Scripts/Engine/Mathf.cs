@@ -121,7 +121,7 @@ namespace QuarnEngine
         public static float Repeat(float t, float length) { return t - Floor(t / length) * length; }
 
         // The smallest power of two not below the value, on its 32 bits taken as unsigned.
-        [MethodImpl(MethodImplOptions.InternalCall)]
+        [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall]
         public static extern int NextPowerOfTwo(int value);
     }
 

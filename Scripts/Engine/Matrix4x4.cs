@@ -115,7 +115,7 @@ namespace QuarnEngine
             INTERNAL_CALL_TRS(out value, ref pos, ref q, ref s);
             return value;
         }
-        [MethodImpl(MethodImplOptions.InternalCall)]
+        [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall]
         static extern void INTERNAL_CALL_TRS(out Matrix4x4 value, ref Vector3 pos, ref Quaternion q, ref Vector3 s);
 
         public static Matrix4x4 operator *(Matrix4x4 lhs, Matrix4x4 rhs)

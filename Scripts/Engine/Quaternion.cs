@@ -28,7 +28,7 @@ namespace QuarnEngine
             INTERNAL_CALL_AngleAxis(out value, angle, ref axis);
             return value;
         }
-        [MethodImpl(MethodImplOptions.InternalCall)]
+        [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall]
         static extern void INTERNAL_CALL_AngleAxis(out Quaternion value, float angle, ref Vector3 axis);
 
         public static Quaternion FromToRotation(Vector3 fromDirection, Vector3 toDirection)
@@ -37,7 +37,7 @@ namespace QuarnEngine
             INTERNAL_CALL_FromToRotation(out value, ref fromDirection, ref toDirection);
             return value;
         }
-        [MethodImpl(MethodImplOptions.InternalCall)]
+        [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall]
         static extern void INTERNAL_CALL_FromToRotation(out Quaternion value, ref Vector3 fromDirection, ref Vector3 toDirection);
 
         public static Quaternion LookRotation(Vector3 forward)
@@ -56,7 +56,7 @@ namespace QuarnEngine
             INTERNAL_CALL_Inverse(out value, ref rotation);
             return value;
         }
-        [MethodImpl(MethodImplOptions.InternalCall)]
+        [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall]
         static extern void INTERNAL_CALL_Inverse(out Quaternion value, ref Quaternion rotation);
 
         public static float Angle(Quaternion a, Quaternion b)
@@ -75,7 +75,7 @@ namespace QuarnEngine
             INTERNAL_CALL_Internal_ToEulerRad(out value, ref rotation);
             return value;
         }
-        [MethodImpl(MethodImplOptions.InternalCall)]
+        [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall]
         static extern void INTERNAL_CALL_Internal_ToEulerRad(out Vector3 value, ref Quaternion rotation);
 
         static Quaternion Internal_FromEulerRad(Vector3 euler)
@@ -84,7 +84,7 @@ namespace QuarnEngine
             INTERNAL_CALL_Internal_FromEulerRad(out value, ref euler);
             return value;
         }
-        [MethodImpl(MethodImplOptions.InternalCall)]
+        [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall]
         static extern void INTERNAL_CALL_Internal_FromEulerRad(out Quaternion value, ref Vector3 euler);
 
         // Hamilton product: rotates by rhs first, then by lhs.

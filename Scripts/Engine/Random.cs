@@ -8,20 +8,20 @@ namespace QuarnEngine
     {
         Random() {}
 
-        public static extern int seed { [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public static extern int seed { [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall] set; }
 
         // A number in [0, 1], both ends possible.
-        public static extern float value { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public static extern float value { [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall] get; }
 
         // min * t + max * (1 - t) for the next value t: both ends possible, bounds in any order.
-        [MethodImpl(MethodImplOptions.InternalCall)]
+        [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall]
         public static extern float Range(float min, float max);
 
         // From min included to max excluded; from max excluded to min included when min > max;
         // min when they are equal (no number is drawn then).
         public static int Range(int min, int max) { return RandomRangeInt(min, max); }
 
-        [MethodImpl(MethodImplOptions.InternalCall)]
+        [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall]
         static extern int RandomRangeInt(int min, int max);
     }
 }

@@ -8,10 +8,10 @@ namespace QuarnEngine
         Time() {}
 
         // Game time of the current frame, in seconds.
-        public static extern float time { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public static extern float time { [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall] get; }
         // Length of the current frame, in seconds.
-        public static extern float deltaTime { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public static extern float deltaTime { [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall] get; }
         // Real time since the time manager's zero point, in seconds.
-        public static extern float realtimeSinceStartup { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public static extern float realtimeSinceStartup { [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall] get; }
     }
 }

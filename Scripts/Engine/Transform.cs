@@ -11,6 +11,9 @@ namespace QuarnEngine
         Local = 1,
     }
 
+    // The pose accessors are raw internal calls (no GC-mode switch): their bodies read and write
+    // the engine's Transform without waiting on anything while the hierarchy is alive.
+    //
     // Position, rotation and scale of a game object, its place among its parent and children,
     // and conversions between its local space and world space. Enumerating a transform visits
     // its direct children.
@@ -24,9 +27,9 @@ namespace QuarnEngine
             set { INTERNAL_set_position(ref value); }
         }
 
-        [MethodImpl(MethodImplOptions.InternalCall)]
+        [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall]
         extern void INTERNAL_get_position(out Vector3 value);
-        [MethodImpl(MethodImplOptions.InternalCall)]
+        [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall]
         extern void INTERNAL_set_position(ref Vector3 value);
 
         public Vector3 localPosition
@@ -35,9 +38,9 @@ namespace QuarnEngine
             set { INTERNAL_set_localPosition(ref value); }
         }
 
-        [MethodImpl(MethodImplOptions.InternalCall)]
+        [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall]
         extern void INTERNAL_get_localPosition(out Vector3 value);
-        [MethodImpl(MethodImplOptions.InternalCall)]
+        [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall]
         extern void INTERNAL_set_localPosition(ref Vector3 value);
 
         public Vector3 localEulerAngles
@@ -58,9 +61,9 @@ namespace QuarnEngine
             set { INTERNAL_set_rotation(ref value); }
         }
 
-        [MethodImpl(MethodImplOptions.InternalCall)]
+        [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall]
         extern void INTERNAL_get_rotation(out Quaternion value);
-        [MethodImpl(MethodImplOptions.InternalCall)]
+        [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall]
         extern void INTERNAL_set_rotation(ref Quaternion value);
 
         public Quaternion localRotation
@@ -69,9 +72,9 @@ namespace QuarnEngine
             set { INTERNAL_set_localRotation(ref value); }
         }
 
-        [MethodImpl(MethodImplOptions.InternalCall)]
+        [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall]
         extern void INTERNAL_get_localRotation(out Quaternion value);
-        [MethodImpl(MethodImplOptions.InternalCall)]
+        [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall]
         extern void INTERNAL_set_localRotation(ref Quaternion value);
 
         public Vector3 localScale
@@ -80,9 +83,9 @@ namespace QuarnEngine
             set { INTERNAL_set_localScale(ref value); }
         }
 
-        [MethodImpl(MethodImplOptions.InternalCall)]
+        [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall]
         extern void INTERNAL_get_localScale(out Vector3 value);
-        [MethodImpl(MethodImplOptions.InternalCall)]
+        [MethodImpl(MethodImplOptions.InternalCall), RawInternalCall]
         extern void INTERNAL_set_localScale(ref Vector3 value);
 
         public Vector3 lossyScale
@@ -92,6 +95,150 @@ namespace QuarnEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void INTERNAL_get_lossyScale(out Vector3 value);
+
+        public Matrix4x4 worldToLocalMatrix
+        {
+            get { Matrix4x4 tmp; INTERNAL_get_worldToLocalMatrix(out tmp); return tmp; }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void INTERNAL_get_worldToLocalMatrix(out Matrix4x4 value);
+
+        public Matrix4x4 localToWorldMatrix
+        {
+            get { Matrix4x4 tmp; INTERNAL_get_localToWorldMatrix(out tmp); return tmp; }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void INTERNAL_get_localToWorldMatrix(out Matrix4x4 value);
+
+        public Vector3 eulerAngles
+        {
+            get { return rotation.eulerAngles; }
+            set { rotation = Quaternion.Euler(value); }
+        }
+
+        public Vector3 right
+        {
+            get { return rotation * Vector3.right; }
+            set { rotation = Quaternion.FromToRotation(Vector3.right, value); }
+        }
+
+        public Vector3 up
+        {
+            get { return rotation * Vector3.up; }
+            set { rotation = Quaternion.FromToRotation(Vector3.up, value); }
+        }
+
+        public Vector3 forward
+        {
+            get { return rotation * Vector3.forward; }
+            set { rotation = Quaternion.LookRotation(value); }
+        }
+
+        // --- Moving and turning ------------------------------------------------------------------
+        public void Translate(Vector3 translation)
+        {
+            Translate(translation, Space.Local);
+        }
+
+        // World adds the vector as it is; any other space moves along the transform's own axes.
+        public void Translate(Vector3 translation, Space relativeTo)
+        {
+            if (relativeTo == Space.World)
+                position = position + translation;
+            else
+                position = position + TransformDirection(translation);
+        }
+
+        public void Translate(float x, float y, float z)
+        {
+            Translate(new Vector3(x, y, z), Space.Local);
+        }
+
+        public void Translate(float x, float y, float z, Space relativeTo)
+        {
+            Translate(new Vector3(x, y, z), relativeTo);
+        }
+
+        // Along the other transform's axes; in world space when it is null or destroyed.
+        public void Translate(Vector3 translation, Transform relativeTo)
+        {
+            if (relativeTo)
+                position = position + relativeTo.TransformDirection(translation);
+            else
+                position = position + translation;
+        }
+
+        public void Translate(float x, float y, float z, Transform relativeTo)
+        {
+            Translate(new Vector3(x, y, z), relativeTo);
+        }
+
+        public void Rotate(Vector3 eulerAngles)
+        {
+            Rotate(eulerAngles, Space.Local);
+        }
+
+        // Local multiplies the local rotation on the right; any other space turns about the
+        // world axes, with the rotation read afresh for each of its three uses.
+        public void Rotate(Vector3 eulerAngles, Space relativeTo)
+        {
+            Quaternion eulerRot = Quaternion.Euler(eulerAngles.x, eulerAngles.y, eulerAngles.z);
+            if (relativeTo == Space.Local)
+                localRotation = localRotation * eulerRot;
+            else
+                rotation = rotation * (Quaternion.Inverse(rotation) * eulerRot * rotation);
+        }
+
+        public void Rotate(float xAngle, float yAngle, float zAngle)
+        {
+            Rotate(new Vector3(xAngle, yAngle, zAngle), Space.Local);
+        }
+
+        public void Rotate(float xAngle, float yAngle, float zAngle, Space relativeTo)
+        {
+            Rotate(new Vector3(xAngle, yAngle, zAngle), relativeTo);
+        }
+
+        public void Rotate(Vector3 axis, float angle)
+        {
+            Rotate(axis, angle, Space.Local);
+        }
+
+        // The angle is in degrees.
+        public void Rotate(Vector3 axis, float angle, Space relativeTo)
+        {
+            if (relativeTo == Space.Local)
+                RotateAroundInternal(TransformDirection(axis), angle * 0.017453292f);
+            else
+                RotateAroundInternal(axis, angle * 0.017453292f);
+        }
+
+        // Orbits the point about the world axis by the angle in degrees; the transform's own
+        // orientation turns by the same angle.
+        public void RotateAround(Vector3 point, Vector3 axis, float angle)
+        {
+            Vector3 worldPos = position;
+            Quaternion q = Quaternion.AngleAxis(angle, axis);
+            Vector3 dif = worldPos - point;
+            dif = q * dif;
+            worldPos = point + dif;
+            position = worldPos;
+            RotateAroundInternal(axis, angle * 0.017453292f);
+        }
+
+        public void LookAt(Transform target)
+        {
+            LookAt(target, Vector3.up);
+        }
+
+        // Nothing when the target is null or destroyed.
+        public void LookAt(Transform target, Vector3 worldUp)
+        {
+            if (target)
+                LookAt(target.position, worldUp);
+        }
 
         // Null detaches; the world pose is kept.
         public extern Transform parent
@@ -167,9 +314,8 @@ namespace QuarnEngine
 
         public void LookAt(Vector3 worldPosition)
         {
-            Vector3 up = new Vector3();
-            up.y = 1.0f;
-            INTERNAL_CALL_LookAt(this, ref worldPosition, ref up);
+            Vector3 worldUp = Vector3.up;
+            INTERNAL_CALL_LookAt(this, ref worldPosition, ref worldUp);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -184,7 +330,7 @@ namespace QuarnEngine
 
         public Vector3 TransformDirection(float x, float y, float z)
         {
-            return TransformDirection(MakeVector(x, y, z));
+            return TransformDirection(new Vector3(x, y, z));
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -199,7 +345,7 @@ namespace QuarnEngine
 
         public Vector3 InverseTransformDirection(float x, float y, float z)
         {
-            return InverseTransformDirection(MakeVector(x, y, z));
+            return InverseTransformDirection(new Vector3(x, y, z));
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -214,7 +360,7 @@ namespace QuarnEngine
 
         public Vector3 TransformPoint(float x, float y, float z)
         {
-            return TransformPoint(MakeVector(x, y, z));
+            return TransformPoint(new Vector3(x, y, z));
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -229,20 +375,11 @@ namespace QuarnEngine
 
         public Vector3 InverseTransformPoint(float x, float y, float z)
         {
-            return InverseTransformPoint(MakeVector(x, y, z));
+            return InverseTransformPoint(new Vector3(x, y, z));
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_InverseTransformPoint(Transform self, ref Vector3 position, out Vector3 value);
-
-        static Vector3 MakeVector(float x, float y, float z)
-        {
-            Vector3 v;
-            v.x = x;
-            v.y = y;
-            v.z = z;
-            return v;
-        }
 
         public IEnumerator GetEnumerator()
         {

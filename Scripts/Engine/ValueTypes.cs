@@ -1,7 +1,6 @@
 namespace QuarnEngine
 {
     // Value types of the script API that the scripting host looks up by name.
-    public struct Resolution {}
     public struct Particle {}
     public struct LayerMask {}
     public struct CharacterInfo {}

@@ -1,13 +1,23 @@
-# Runs `PLAYER --run-tests ASSEMBLY --data DATA` and checks its count line and exit code.
+# Runs `PLAYER --run-tests ASSEMBLY --data DATA` and checks its exit code and output: the
+# count line EXPECT_LINE when given, and the text EXPECT_ONCE exactly once when given.
 execute_process(
   COMMAND env ${ENV} ${PLAYER} --run-tests ${ASSEMBLY} --data ${DATA}
   RESULT_VARIABLE exit_code
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err)
 message("${out}${err}")
-string(REGEX MATCH "(^|\n)${EXPECT_LINE}\n" line "${out}")
-if(NOT line)
-  message(FATAL_ERROR "the count line \"${EXPECT_LINE}\" is missing")
+if(DEFINED EXPECT_LINE)
+  string(REGEX MATCH "(^|\n)${EXPECT_LINE}\n" line "${out}")
+  if(NOT line)
+    message(FATAL_ERROR "the count line \"${EXPECT_LINE}\" is missing")
+  endif()
+endif()
+if(DEFINED EXPECT_ONCE)
+  string(REGEX MATCHALL "${EXPECT_ONCE}" found "${out}")
+  list(LENGTH found count)
+  if(NOT count EQUAL 1)
+    message(FATAL_ERROR "\"${EXPECT_ONCE}\" appears ${count} times, expected once")
+  endif()
 endif()
 if(NOT exit_code EQUAL EXPECT_EXIT)
   message(FATAL_ERROR "exit code ${exit_code}, expected ${EXPECT_EXIT}")

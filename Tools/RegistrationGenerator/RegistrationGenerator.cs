@@ -84,6 +84,7 @@ static class RegistrationGenerator
         public string Return;
         public List<string> Params = new List<string>();
         public string Comment;
+        public bool Raw;          // registered without the runtime's GC-mode switch
     }
 
     static Type[] LoadableTypes(Assembly a)
@@ -122,6 +123,7 @@ static class RegistrationGenerator
                     seen[c.Name] = true;
                     c.Symbol = Identifier(type.FullName + "_" + m.Name);
                     c.Comment = c.Name;
+                    c.Raw = IsRaw(type, m);
                     MethodInfo mi = m as MethodInfo;
                     c.Return = mi == null ? "void" : IcallType(mi.ReturnType, true, c.Name);
                     if (!m.IsStatic)
@@ -155,6 +157,30 @@ static class RegistrationGenerator
         Directory.CreateDirectory(outDir);
         WriteIfChanged(Path.Combine(outDir, name + "Registration.h"), Header(fileName, name, icalls, entries));
         WriteIfChanged(Path.Combine(outDir, name + "Registration.cpp"), Source(fileName, name, icalls, entries));
+    }
+
+    // An internal call marked [RawInternalCall], itself or (for an accessor) its property.
+    static bool IsRaw(Type type, MethodBase m)
+    {
+        if (HasAttributeNamed(m, "RawInternalCallAttribute"))
+            return true;
+        const BindingFlags all = BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.Static | BindingFlags.Instance | BindingFlags.DeclaredOnly;
+        foreach (PropertyInfo p in type.GetProperties(all))
+        {
+            if ((p.GetGetMethod(true) == m || p.GetSetMethod(true) == m) && HasAttributeNamed(p, "RawInternalCallAttribute"))
+                return true;
+        }
+        return false;
+    }
+
+    static bool HasAttributeNamed(MemberInfo member, string name)
+    {
+        foreach (object a in member.GetCustomAttributes(false))
+        {
+            if (a.GetType().Name == name)
+                return true;
+        }
+        return false;
     }
 
     static string Identifier(string s)
@@ -314,7 +340,7 @@ static class RegistrationGenerator
         sb.Append("} // namespace\n\n");
         sb.Append("const ScriptingInternalCallEntry k" + name + "InternalCalls[] = {\n");
         foreach (Call c in icalls)
-            sb.Append("    {\"" + c.Name + "\", \"" + c.ClassName + "\", reinterpret_cast<const void*>(&Boundary_" + c.Symbol + ")},\n");
+            sb.Append("    {\"" + c.Name + "\", \"" + c.ClassName + "\", reinterpret_cast<const void*>(&Boundary_" + c.Symbol + ")" + (c.Raw ? ", true" : "") + "},\n");
         sb.Append("    {nullptr, nullptr, nullptr}};\n\n");
         sb.Append("const ScriptingNativeEntryPoint k" + name + "NativeEntryPoints[] = {\n");
         foreach (Call c in entries)
@@ -322,7 +348,7 @@ static class RegistrationGenerator
         sb.Append("    {nullptr, nullptr}};\n\n");
         sb.Append("void RegisterAllInternalCalls_" + name + "()\n{\n");
         foreach (Call c in icalls)
-            sb.Append("    mono_add_internal_call(\"" + c.Name + "\", reinterpret_cast<const void*>(&Boundary_" + c.Symbol + "));\n");
+            sb.Append("    " + (c.Raw ? "mono_dangerous_add_raw_internal_call" : "mono_add_internal_call") + "(\"" + c.Name + "\", reinterpret_cast<const void*>(&Boundary_" + c.Symbol + "));\n");
         sb.Append("}\n");
         return sb.ToString();
     }

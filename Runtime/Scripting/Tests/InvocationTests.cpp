@@ -11,6 +11,7 @@
 #include <thread>
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::internal::CaptureStdout;
 using ::testing::internal::GetCapturedStdout;
 
@@ -194,9 +195,9 @@ TEST(ScriptingInvocation, ManagedExceptionsAreLoggedWithTheirStackTraceAndTheCal
         const char* rawFrame; // as the console shows it (the runtime's own form)
     };
     const Case cases[] = {
-        {"Throwing", "Throws", false, "InvalidOperationException: boom from fixture", "QuarnTests.Host.Throwing:Deeper()",
+        {"Throwing", "Throws", false, "InvalidOperationException: boom from fixture", "QuarnTests.Host.Throwing.Deeper () (at ",
          "at QuarnTests.Host.Throwing.Deeper ()"},
-        {"Counter", "Throw", true, "InvalidOperationException: instance boom", "QuarnTests.Host.Counter:Throw()",
+        {"Counter", "Throw", true, "InvalidOperationException: instance boom", "QuarnTests.Host.Counter.Throw () (at ",
          "at QuarnTests.Host.Counter.Throw ()"},
     };
     static std::string s_HandlerText;
@@ -223,6 +224,7 @@ TEST(ScriptingInvocation, ManagedExceptionsAreLoggedWithTheirStackTraceAndTheCal
         EXPECT_THAT(log, HasSubstr("(Filename: ")) << "the entry names the source position";
         EXPECT_THAT(log, HasSubstr("HostFixtures.cs Line: ")) << "source position of the throwing frame";
         EXPECT_THAT(s_HandlerText, HasSubstr(c.frame));
+        EXPECT_THAT(s_HandlerText, Not(HasSubstr("(wrapper"))) << "the runtime's wrapper frames are left out";
         EXPECT_EQ(s_HandlerType, kLogTypeException);
     }
     SetLogEntryHandler(nullptr, false);
@@ -245,7 +247,7 @@ TEST(ScriptingInvocation, ExceptionRecordHoldsMessageTracesAndPosition)
     ExtractScriptingExceptionText(exception, text);
     EXPECT_EQ(text.message, "InvalidOperationException: boom from fixture");
     EXPECT_THAT(text.stackTrace, HasSubstr("at QuarnTests.Host.Throwing.Deeper"));
-    EXPECT_THAT(text.processedStackTrace, HasSubstr("QuarnTests.Host.Throwing:Deeper() (at "));
+    EXPECT_THAT(text.processedStackTrace, HasSubstr("QuarnTests.Host.Throwing.Deeper () (at "));
     EXPECT_THAT(text.file, HasSubstr("HostFixtures.cs"));
     EXPECT_GT(text.line, 0);
     EXPECT_EQ(text.errorNum, 0);

@@ -8,6 +8,8 @@
 
 #include <dlfcn.h>
 
+#include <cstddef>
+
 #include <map>
 #include <set>
 #include <string>
@@ -91,4 +93,72 @@ TEST(RegistrationTables, EngineTablesMatchTheEngineModule)
 {
     ExpectTablesMatch(GetMonoManager().GetEngineImage(), kQuarnEngineInternalCalls, kQuarnEngineInternalCallCount,
                       kQuarnEngineNativeEntryPoints, kQuarnEngineNativeEntryPointCount);
+}
+
+namespace
+{
+// The offset of a value type's field inside the value (the runtime reports it from the start
+// of a boxed value, after the object header).
+int ValueFieldOffset(MonoClass* klass, const char* field)
+{
+    MonoClassField* f = mono_class_get_field_from_name(klass, field);
+    return f ? int(mono_field_get_offset(f)) - int(sizeof(MonoObject)) : -1;
+}
+} // namespace
+
+// The value types that cross internal calls by value or by address have the size and field
+// places of the engine records they are read as.
+TEST(RegistrationTables, ValueTypesHaveTheLayoutsOfTheirEngineRecords)
+{
+    struct Row
+    {
+        const char* name;
+        size_t nativeSize;
+    };
+    const Row rows[] = {
+        {"Vector2", sizeof(Vector2f)},
+        {"Vector3", sizeof(Vector3f)},
+        {"Vector4", sizeof(Vector4f)},
+        {"Quaternion", sizeof(Quaternionf)},
+        {"Matrix4x4", sizeof(Matrix4x4f)},
+        {"Color", sizeof(ColorRGBAf)},
+        {"Color32", sizeof(ColorRGBA32)},
+        {"Rect", sizeof(Rectf)},
+        {"Bounds", sizeof(AABB)},
+        {"Ray", sizeof(Ray)},
+        {"Touch", sizeof(ScriptingTouch)},
+        {"Resolution", sizeof(ScreenManager::Resolution)},
+        {"RenderBuffer", sizeof(ScriptingRenderBuffer)},
+        {"TouchScreenKeyboard_InternalConstructorHelperArguments", sizeof(TouchScreenKeyboardArguments)},
+    };
+    MonoImage* engine = GetMonoManager().GetEngineImage();
+    for (const Row& row : rows)
+    {
+        MonoClass* klass = mono_class_from_name(engine, "QuarnEngine", row.name);
+        ASSERT_NE(klass, nullptr) << row.name;
+        uint32_t align = 0;
+        EXPECT_EQ(size_t(mono_class_value_size(klass, &align)), row.nativeSize) << row.name;
+    }
+    MonoClass* touch = mono_class_from_name(engine, "QuarnEngine", "Touch");
+    EXPECT_EQ(ValueFieldOffset(touch, "m_PositionDelta"), int(offsetof(ScriptingTouch, positionDelta)));
+    EXPECT_EQ(ValueFieldOffset(touch, "m_PositionDelta"), 20);
+    EXPECT_EQ(ValueFieldOffset(touch, "m_Phase"), 36);
+    MonoClass* buffer = mono_class_from_name(engine, "QuarnEngine", "RenderBuffer");
+    EXPECT_EQ(ValueFieldOffset(buffer, "m_BufferPtr"), int(offsetof(ScriptingRenderBuffer, bufferPtr)));
+    MonoClass* bounds = mono_class_from_name(engine, "QuarnEngine", "Bounds");
+    EXPECT_EQ(ValueFieldOffset(bounds, "m_Extents"), int(offsetof(AABB, m_Extent)));
+}
+
+// Calls marked [RawInternalCall] (themselves or through their property) are registered raw;
+// the others are not.
+TEST(RegistrationTables, MarkedCallsAreRegisteredRaw)
+{
+    std::map<std::string, bool> raw;
+    for (size_t i = 0; i < kQuarnEngineInternalCallCount; ++i)
+        raw[kQuarnEngineInternalCalls[i].name] = kQuarnEngineInternalCalls[i].raw;
+    EXPECT_TRUE(raw.at("QuarnEngine.Random::get_value"));
+    EXPECT_TRUE(raw.at("QuarnEngine.Random::RandomRangeInt"));
+    EXPECT_TRUE(raw.at("QuarnEngine.Input::GetKeyInt"));
+    EXPECT_FALSE(raw.at("QuarnEngine.Quaternion::INTERNAL_CALL_LookRotation")) << "it may log";
+    EXPECT_FALSE(raw.at("QuarnEngine.PlayerPrefs::Save")) << "it writes a file";
 }

@@ -14,7 +14,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingObjectQueries.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
-#include "Runtime/ScriptBindings/ScriptBindingUtility.h"
+#include "Runtime/Export/Bindings/ScriptBindingUtility.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <string>

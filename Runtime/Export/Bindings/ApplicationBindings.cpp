@@ -1,7 +1,7 @@
 // Internal calls of Application and AsyncOperation: quitting, levels, folders, version and
 // platform facts, the frame-rate target, URLs, log forwarding, user authorization and the
 // handles of asynchronous operations.
-#include "Runtime/ScriptBindings/ApplicationBindings.h"
+#include "Runtime/Export/Bindings/ApplicationBindings.h"
 
 #include "Registration/QuarnEngineRegistration.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -17,7 +17,7 @@
 #include "Runtime/Misc/UserAuthorizationManager.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/ScriptBindings/ScriptBindingUtility.h"
+#include "Runtime/Export/Bindings/ScriptBindingUtility.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/Word.h"

@@ -1,10 +1,11 @@
 // Internal calls of Transform: local and world pose, the parent and child hierarchy, turning
 // and looking, and conversions between local and world space.
 #include "Registration/QuarnEngineRegistration.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
-#include "Runtime/ScriptBindings/ScriptBindingUtility.h"
+#include "Runtime/Export/Bindings/ScriptBindingUtility.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <vector>
@@ -194,4 +195,14 @@ extern "C" void QuarnEngine_Transform_INTERNAL_CALL_TransformPoint(ScriptingObje
 extern "C" void QuarnEngine_Transform_INTERNAL_CALL_InverseTransformPoint(ScriptingObjectPtr self_, Vector3f* position, Vector3f* value)
 {
     *value = Self(self_).InverseTransformPoint(*position);
+}
+
+extern "C" void QuarnEngine_Transform_INTERNAL_get_worldToLocalMatrix(ScriptingObjectPtr self, Matrix4x4f* value)
+{
+    Self(self).GetWorldToLocalMatrix(*value);
+}
+
+extern "C" void QuarnEngine_Transform_INTERNAL_get_localToWorldMatrix(ScriptingObjectPtr self, Matrix4x4f* value)
+{
+    Self(self).GetLocalToWorldMatrix(*value);
 }

@@ -1,0 +1,52 @@
+// Internal calls of Debug: script messages into the engine's log.
+#include "Registration/QuarnEngineRegistration.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+
+#include <string>
+
+namespace
+{
+// The script's stack as StackTraceUtility.ExtractStackTrace writes it; empty when it fails.
+std::string ScriptStackTrace()
+{
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    ScriptingMethodPtr method = manager ? manager->GetCommonClasses().stackTraceUtilityExtractStackTrace : nullptr;
+    if (!method)
+        return std::string();
+    ScriptingInvocation invocation(method);
+    invocation.logException = false;
+    ScriptingObjectPtr exception = nullptr;
+    ScriptingObjectPtr trace = invocation.Invoke(&exception);
+    return trace && !exception ? ScriptingStringToCpp(reinterpret_cast<ScriptingStringPtr>(trace)) : std::string();
+}
+} // namespace
+
+// Level 0 a script log entry, 1 a script warning, anything else a script error. The entry
+// carries the script's stack trace and points at the first script frame with a source
+// position (Debug's own frames have none). The context's instance id is read without
+// resolving it, so a destroyed context still names its object.
+extern "C" void QuarnEngine_Debug_Internal_Log(int32_t level, ScriptingStringPtr msg, ScriptingObjectPtr obj)
+{
+    const std::string text = ScriptingStringToStdString(msg);
+    const int mode = level == 0 ? kLogModeScriptingLog : level == 1 ? kLogModeScriptingWarning : kLogModeScriptingError;
+    const int context = obj ? ScriptingWrapperGetInstanceID(obj) : 0;
+    const std::string trace = ScriptStackTrace();
+    std::string file;
+    int line = -1;
+    if (!FindScriptingSourcePosition(trace, GetScriptingCurrentDirectory(), file, line))
+    {
+        file = __FILE__;
+        line = __LINE__;
+    }
+    LogMessageCore(text.c_str(), trace.c_str(), trace.c_str(), 0, file.c_str(), line, mode, context, 0);
+}
+
+extern "C" ScriptingBool QuarnEngine_Debug_get_isDebugBuild()
+{
+    const BuildSettings* settings = GetBuildSettingsPtr();
+    return settings && settings->isDebugBuild;
+}

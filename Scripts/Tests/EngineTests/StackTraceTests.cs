@@ -1,0 +1,184 @@
+using System;
+using System.Reflection;
+using System.Runtime.CompilerServices;
+using System.Runtime.InteropServices;
+using QuarnEngine;
+
+namespace QuarnTests
+{
+    public class StackTraceTests
+    {
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        static void Thrower(int a, string b) { throw new InvalidOperationException("inner message"); }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        static void Wrapper()
+        {
+            try { Thrower(1, "x"); }
+            catch (Exception e) { throw new ArgumentException("middle message", e); }
+        }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        static void Outer()
+        {
+            try { Wrapper(); }
+            catch (Exception e) { throw new QuarnException("outer message", e); }
+        }
+
+        static Exception Catch(Action action)
+        {
+            try { action(); }
+            catch (Exception e) { return e; }
+            throw new AssertionException("nothing thrown");
+        }
+
+        static string Clean(string trace, bool strip)
+        {
+            return StackTraceUtility.PostprocessStacktrace(trace, strip);
+        }
+
+        [Test]
+        public static void FramesWithSymbolsGainTheirPosition()
+        {
+            Exception e = Catch(() => Thrower(3, "y"));
+            string cleaned = Clean(e.StackTrace, false);
+            Assert.Contains("QuarnTests.StackTraceTests.Thrower (System.Int32 a, System.String b) (at ", cleaned, "method and parameters");
+            Assert.Contains("StackTraceTests.cs:12)\n", cleaned, "file and line");
+            Assert.IsTrue(cleaned.IndexOf("[0x") < 0 && cleaned.IndexOf("  ") < 0, "no offset note: " + cleaned);
+        }
+
+        [Test]
+        public static void FramesWithoutSymbolsCarryNoPosition()
+        {
+            Exception e = Catch(() => int.Parse("not a number"));
+            Assert.Contains(">:0", e.StackTrace, "the runtime names the module id");
+            string cleaned = Clean(e.StackTrace, false);
+            Assert.IsTrue(cleaned.IndexOf(">:0") < 0 && cleaned.IndexOf("<filename unknown>") < 0, "module ids removed: " + cleaned);
+            Assert.Contains("System.Int32.Parse (System.String s)\n", cleaned, "a file-less frame is its method");
+            Assert.Contains("StackTraceTests.cs:", cleaned, "our own frame keeps its position");
+        }
+
+        [Test]
+        public static void TheRuntimesExceptionTextLosesItsMarkers()
+        {
+            Exception e = Catch(Wrapper);
+            string text = e.ToString();
+            Assert.Contains("--- End of inner exception stack trace ---", text, "the runtime's separator");
+            string cleaned = Clean(text, false);
+            Assert.IsTrue(cleaned.IndexOf("End of inner exception") < 0, "separator removed");
+            Assert.Contains("QuarnTests.StackTraceTests.Wrapper () (at ", cleaned, "outer frame");
+        }
+
+        [Test]
+        public static void InnerExceptionsBecomeRethrowBlocks()
+        {
+            string message, trace;
+            MethodInfo extract = typeof(StackTraceUtility).GetMethod("ExtractStringFromExceptionInternal", BindingFlags.Static | BindingFlags.NonPublic);
+            object[] args = { Catch(Outer), null, null };
+            extract.Invoke(null, args);
+            message = (string)args[1];
+            trace = (string)args[2];
+            Assert.AreEqual("InvalidOperationException: inner message", message, "innermost description");
+            int middle = trace.IndexOf("Rethrow as ArgumentException: middle message\n");
+            int outer = trace.IndexOf("Rethrow as QuarnException: outer message\n");
+            int thrower = trace.IndexOf("Thrower");
+            Assert.IsTrue(thrower >= 0 && middle > thrower && outer > middle, "innermost frames first, then each outer block: " + trace);
+            Assert.Contains("InnerExceptionsBecomeRethrowBlocks", trace, "the current stack follows");
+            var refused = Assert.Throws<TargetInvocationException>(() => extract.Invoke(null, new object[] { "text", null, null }), "non-exception");
+            Assert.IsTrue(refused.InnerException is ArgumentException, "argument error");
+        }
+
+        [Test]
+        public static void DelegateAndWrapperFrames()
+        {
+            Action lambda = () => Thrower(0, "");
+            Exception e = Catch(() => lambda.DynamicInvoke());
+            string raw = e.InnerException.StackTrace;
+            Assert.Contains("(wrapper managed-to-native)", raw, "the runtime's wrapper frame");
+            string cleaned = Clean(raw, false);
+            Assert.IsTrue(cleaned.IndexOf("(wrapper") < 0, "wrapper frames removed");
+            Assert.Contains("QuarnTests.StackTraceTests.<DelegateAndWrapperFrames>", cleaned, "the delegate's frame");
+            string stripped = Clean(raw, true);
+            Assert.IsTrue(stripped.IndexOf("System.Reflection.RuntimeMethodInfo.Invoke") < 0 || stripped.IndexOf("System.Delegate.DynamicInvoke") < 0,
+                          "runs of system frames shrink: " + stripped);
+        }
+
+        [Test]
+        public static void StrippingCases()
+        {
+            string[,] cases =
+            {
+                // input, stripped result
+                { "at System.A.B () [0x00001] in <0123456789abcdef0123456789abcdef>:0\nat System.C.D () [0x00002] in <0123456789abcdef0123456789abcdef>:0\n",
+                  "System.C.D ()\n" },
+                { "at Game.Piece.Hit () [0x0000a] in /src/Piece.cs:40\nat QuarnEngine.SetupCoroutine.InvokeMember (System.Object a) [0x00000] in <0123456789abcdef0123456789abcdef>:0\nat Other.X () [0x0] in /src/X.cs:1\n",
+                  "Game.Piece.Hit () (at /src/Piece.cs:40)\n" },
+                { "[some note]\nat Game.A () [0x00003] in C:\\src\\A.cs:7\n", "Game.A () (at C:/src/A.cs:7)\n" },
+            };
+            for (int i = 0; i < cases.GetLength(0); ++i)
+                Assert.AreEqual(cases[i, 1], Clean(cases[i, 0], true), "case " + i);
+            Assert.AreEqual("", Clean(null, true), "null");
+        }
+
+        [Test]
+        public static void ProjectFolderPathsBecomeRelative()
+        {
+            FieldInfo folderField = typeof(StackTraceUtility).GetField("projectFolder", BindingFlags.Static | BindingFlags.NonPublic);
+            MethodInfo setFolder = typeof(StackTraceUtility).GetMethod("SetProjectFolder", BindingFlags.Static | BindingFlags.NonPublic);
+            object saved = folderField.GetValue(null);
+            try
+            {
+                setFolder.Invoke(null, new object[] { "/src/game/" });
+                Assert.AreEqual("Game.A () (at Assets/A.cs:7)\nGame.B () (at /elsewhere/B.cs:2)\n",
+                                Clean("at Game.A () [0x1] in /src/game/Assets/A.cs:7\nat Game.B () [0x2] in /elsewhere/B.cs:2", false), "relative inside");
+            }
+            finally
+            {
+                folderField.SetValue(null, saved);
+            }
+        }
+
+        [Test]
+        public static void ExtractStackTraceSkipsItsOwnFrame()
+        {
+            string trace = StackTraceUtility.ExtractStackTrace();
+            Assert.Contains("QuarnTests.StackTraceTests:ExtractStackTraceSkipsItsOwnFrame() (at ", trace, "caller first");
+            Assert.IsTrue(trace.IndexOf("ExtractStackTrace()") < 0, "own frame left out");
+            var e = Assert.Throws<TargetInvocationException>(() => typeof(StackTraceUtility).GetMethod("IsSystemStacktraceType", BindingFlags.Static | BindingFlags.NonPublic)
+                .Invoke(null, new object[] { 5 }), "non-text frame");
+            Assert.IsTrue(e.InnerException is InvalidCastException, "an invalid cast");
+        }
+    }
+
+    public class SmallTypeTests
+    {
+        sealed class Reference : NativeReference
+        {
+            public Reference(long pointer)
+            {
+                typeof(NativeReference).GetField("m_Ptr", BindingFlags.Instance | BindingFlags.NonPublic).SetValue(this, new IntPtr(pointer));
+            }
+        }
+
+        [Test]
+        public static void NativeReferencesCompareByPointer()
+        {
+            var a = new Reference(16);
+            var b = new Reference(16);
+            var zero = new Reference(0);
+            Assert.IsTrue(a == b && a.Equals(b) && a.GetHashCode() == 16, "same pointer");
+            Assert.IsTrue(zero == null && null == zero && !zero, "a zero pointer equals null");
+            Assert.IsTrue(a != null && a && !a.Equals("text"), "a live reference");
+            NativeReference none = null;
+            Assert.IsTrue(none == null, "two null references");
+        }
+
+        [Test]
+        public static void QuarnExceptionCarriesItsCode()
+        {
+            Assert.AreEqual(-2147467261, Marshal.GetHRForException(new QuarnException()), "code");
+            Assert.AreEqual(-2147467261, Marshal.GetHRForException(new QuarnException("m", new Exception())), "code with an inner exception");
+            Assert.AreEqual(31, new QuarnException().Message.Length, "default message of 31 characters");
+        }
+    }
+}
