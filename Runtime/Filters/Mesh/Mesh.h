@@ -215,6 +215,9 @@ public:
     List<MeshUserNode>& GetMeshUsers() { return m_MeshUsers; }
     const MeshCollisionData& GetCollisionData() const { return m_CollisionData; }
 
+    // Not stream-compressed, has indices, at most 300 vertices and 900 vertices x channels.
+    static bool CanDynamicBatch(const Mesh& mesh, uint32_t channelMask, uint32_t vertexCount);
+
     // The rule a stored mesh breaks, or null when it keeps every rule of its form.
     const char* FindStoredFormViolation() const;
 
