@@ -2,7 +2,8 @@
 // device for the tests that upload or draw.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,11 @@ public:
             RegisterClassCallbacks_NamedObject();
             RegisterClassCallbacks_GameObject();
             RegisterClassCallbacks_Component();
+            RegisterClassCallbacks_Transform();
             RegisterClassCallbacks_Mesh();
+            RegisterClassCallbacks_Renderer();
+            RegisterClassCallbacks_MeshFilter();
+            RegisterClassCallbacks_MeshRenderer();
         });
     }
 };
