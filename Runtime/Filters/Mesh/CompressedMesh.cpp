@@ -243,6 +243,9 @@ const int kUvBits[3] = {16, 10, 8};
 const int kNormalBits[3] = {8, 8, 6};
 const int kTangentBits[3] = {8, 8, 6};
 
+// 2^24 indices (32 MB of index buffer).
+constexpr uint64_t kMaxCompressedIndices = 1u << 24;
+
 void PackSigns(PackedBitVector& out, const std::vector<uint32_t>& signs) { out.PackInts(signs.data(), uint32_t(signs.size())); }
 } // namespace
 
@@ -385,6 +388,12 @@ const char* CompressedMesh::FindViolation() const
         return "the compressed colours do not cover the vertex count";
     if (m_BindPoses.m_NumItems % 16 != 0)
         return "the compressed bind poses are not whole matrices";
+    // Items of bit size 0 take no bytes, so counts are bounded by what a mesh can hold before
+    // anything is allocated for them.
+    if (m_Triangles.m_NumItems > kMaxCompressedIndices || m_BindPoses.m_NumItems > 16u * 65536u || m_Weights.m_NumItems > 3 * n ||
+        m_BoneIndices.m_NumItems > 4 * n || (m_NormalSigns.m_NumItems != 0 && m_NormalSigns.m_NumItems != n) ||
+        (m_TangentSigns.m_NumItems != 0 && m_TangentSigns.m_NumItems != 2 * n))
+        return "a compressed member holds more items than its mesh can";
     return nullptr;
 }
 

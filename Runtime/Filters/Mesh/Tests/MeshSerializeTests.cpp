@@ -392,10 +392,21 @@ TEST(MeshSerialize, CorruptedCompressedMeshesAreRefused)
         {"the compressed bone weights walk outside their vertices or bone indices", [](CompressedMesh& c) { c.m_BoneIndices.m_NumItems = 4; }},
         {"the compressed bone weights walk outside their vertices or bone indices",
          [](CompressedMesh& c) {
-             std::vector<uint32_t> w(200, 1);
-             c.m_Weights.PackInts(w.data(), 200);
-             std::vector<uint32_t> b(200, 0);
-             c.m_BoneIndices.PackInts(b.data(), 200);
+             // 36 full weights walk 36 vertices of 12.
+             std::vector<uint32_t> w(36, 31);
+             c.m_Weights.PackInts(w.data(), 36);
+             std::vector<uint32_t> b(36, 0);
+             c.m_BoneIndices.PackInts(b.data(), 36);
+         }},
+        {"a compressed member holds more items than its mesh can",
+         [](CompressedMesh& c) {
+             c.m_Triangles.m_BitSize = 0;
+             c.m_Triangles.m_NumItems = 1u << 30;
+         }},
+        {"a compressed member holds more items than its mesh can",
+         [](CompressedMesh& c) {
+             c.m_BindPoses.m_BitSize = 0;
+             c.m_BindPoses.m_NumItems = 0xFFFFFFF0u;
          }},
         {"an index refers to a vertex that does not exist",
          [](CompressedMesh& c) {
