@@ -445,6 +445,7 @@ void RegisterClassCallbacks_MeshFilter()
             RegisterMessageCallback(MeshFilter::kClassID, kDidAddComponent, OnDidAddComponent, 0);
             RegisterFieldRename("MeshFilter", "m_LodMesh", "m_Mesh");
             RegisterTypeRename("PPtr<LodMesh>", "PPtr<Mesh>");
+            InstallMeshPrimitiveHooks();
         },
         nullptr, nullptr);
 }
