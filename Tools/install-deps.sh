@@ -10,9 +10,10 @@ PACKAGES=(
   libegl-dev libgles-dev libegl1-mesa-dev libgles2-mesa-dev libgl1-mesa-dri libegl-mesa0
   libsdl2-dev libcurl4-openssl-dev libsparsehash-dev
   libpng-dev libjpeg62-turbo-dev zlib1g-dev liblzma-dev libfreetype-dev
-  libbox2d-dev libbullet-dev libjsoncpp-dev libprotobuf-c-dev
+  libbox2d-dev libbullet-dev libprotobuf-c-dev
   flex bison xvfb xauth fonts-dejavu-core uuid-dev
   clang libclang-rt-14-dev
+  nlohmann-json3-dev
 )
 
 missing=()

@@ -5,7 +5,6 @@
 #include "Classes/Engine/EngineCleanup.h"
 #include "Classes/Engine/EnginePlayer.h"
 #include "Classes/QuarnAppController.h"
-#include "Data/FirstScene.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -18,6 +17,7 @@
 #include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tools/BundleBuilder/Tests/BundleTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -114,14 +114,15 @@ protected:
 TEST_F(EngineStart, TheFirstLevelAndTheGlobalManagersComeFromMainData)
 {
     auto live = LiveGameObjects();
-    for (int i = 0; i < kFirstSceneObjectCount; ++i)
+    const std::vector<DescribedGameObject> scene = DescribedSceneGameObjects(SampleBundleFile("mainData"));
+    ASSERT_FALSE(scene.empty());
+    for (const DescribedGameObject& d : scene)
     {
-        const SceneObjectDescription& d = kFirstScene[i];
         ASSERT_TRUE(live.count(d.name)) << d.name;
         Quarn::GameObject* go = live[d.name];
         EXPECT_TRUE(go->IsActive()) << d.name;
         Transform* parent = go->QueryTransform()->GetParent();
-        EXPECT_EQ(parent ? parent->GetGameObject().GetName() : std::string(), d.parent < 0 ? "" : kFirstScene[d.parent].name);
+        EXPECT_EQ(parent ? parent->GetGameObject().GetName() : std::string(), d.parent) << d.name;
     }
     EXPECT_EQ(GetLoadedLevel(), 0);
     for (int slot : {kPlayerSettings, kInputManager, kTagManager, kMonoManager, kGraphicsSettings, kTimeManager, kDelayedCallManager,
@@ -131,7 +132,7 @@ TEST_F(EngineStart, TheFirstLevelAndTheGlobalManagersComeFromMainData)
     for (int classID : {129, 13, 141, 30, 47, 5, 78, 116})
         EXPECT_EQ(Object::FindInstanceIDsOfType(classID, nullptr, false), 1) << Object::ClassNameForID(classID);
     EXPECT_EQ(GetBuildSettingsPtr(), GetGlobalManagerPointer(kBuildSettings)) << "the settings accessors follow the slots";
-    EXPECT_EQ(GetBuildSettings().GetLevelName(0), kFirstLevelName);
+    EXPECT_EQ(GetBuildSettings().GetLevelName(0), SampleBundleFile("mainData").FindObject("BuildSettings")->fields["levels"][0]);
 
     // Frames run over the global managers (no display: the render phase has nothing to clear).
     auto* time = static_cast<TimeManager*>(GetGlobalManagerPointer(kTimeManager));
@@ -146,7 +147,8 @@ TEST_F(EngineStart, TheFirstLevelAndTheGlobalManagersComeFromMainData)
 TEST_F(EngineStart, TheShellReadsTheLoadedSettings)
 {
     auto* player = static_cast<::PlayerSettings*>(GetGlobalManagerPointer(kPlayerSettings));
-    EXPECT_EQ(engine.PlayerSettings().defaultScreenOrientation, kDefaultScreenOrientation);
+    EXPECT_EQ(engine.PlayerSettings().defaultScreenOrientation,
+              SampleBundleFile("mainData").FindObject("PlayerSettings")->fields["defaultScreenOrientation"]);
     EXPECT_EQ(engine.PlayerSettings().allowedAutorotateMask, 15);
     player->defaultScreenOrientation = 4;
     player->allowedAutorotateToPortraitUpsideDown = false;
@@ -189,9 +191,9 @@ TEST_F(EngineStart, PauseAndQuitMessagesReachTheActiveGameObjectsBeforeAnythingI
     engine.SetPlayerPause(2);
     engine.SetPlayerPause(0);
     Cleanup();
-    for (int i = 0; i < kFirstSceneObjectCount; ++i)
+    for (const DescribedGameObject& d : DescribedSceneGameObjects(SampleBundleFile("mainData")))
     {
-        const std::string name = kFirstScene[i].name;
+        const std::string& name = d.name;
         EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "OnApplicationPause " + name + " true"), 1) << name;
         EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "OnApplicationPause " + name + " false"), 1) << name;
         EXPECT_LT(IndexOf("OnApplicationPause " + name + " true"), IndexOf("OnApplicationPause " + name + " false")) << name;
@@ -230,8 +232,8 @@ TEST_F(EngineStart, CleanupDestroysTheSceneFirstAndTheManagersLast)
 
     const size_t keptAt = IndexOf("destroyed GameObject Kept");
     ASSERT_LT(keptAt, Journal().size());
-    for (int i = 0; i < kFirstSceneObjectCount; ++i)
-        EXPECT_LT(IndexOf(std::string("destroyed GameObject ") + kFirstScene[i].name), keptAt) << kFirstScene[i].name;
+    for (const DescribedGameObject& d : DescribedSceneGameObjects(SampleBundleFile("mainData")))
+        EXPECT_LT(IndexOf("destroyed GameObject " + d.name), keptAt) << d.name;
     EXPECT_LT(IndexOf("destroyed GameObject Plain"), keptAt);
 
     // The managers: in slot order from the top, after every other object.

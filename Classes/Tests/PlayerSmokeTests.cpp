@@ -1,11 +1,11 @@
 // Runs the real player as a child process: exit codes, the headless frame and the
 // windowed path under Xvfb.
 #include "Classes/PlayerOptions.h"
-#include "Data/FirstScene.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Tools/BundleBuilder/BundleClasses.h"
+#include "Tools/BundleBuilder/Tests/BundleTestSupport.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -110,7 +110,8 @@ fs::path MakeDataFolder(const char* name, const std::vector<int>& managerClassID
             Object* manager = Object::CreateByClassID(classID, 0, kMemBaseObject, kCreateObjectDefault);
             manager->Reset();
             if (classID == MonoManager::kClassID)
-                static_cast<MonoManager*>(manager)->SetAssemblyNames(std::vector<std::string>(std::begin(kAssemblyNames), std::end(kAssemblyNames)));
+                static_cast<MonoManager*>(manager)->SetAssemblyNames(
+                    SampleBundleFile("mainData").FindObject("MonoManager")->fields["m_AssemblyNames"].get<std::vector<std::string>>());
             writer.AddObject(*manager, pathID++);
             made.push_back(manager);
         }

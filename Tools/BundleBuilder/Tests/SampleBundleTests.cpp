@@ -1,6 +1,7 @@
-// Reads the bundle the build wrote (QUARN_DATA) through the engine's own reader: the settings
-// managers are found by class and load, and the first level's game objects come back with
-// their transforms.
+// Reads the bundle the build wrote (QUARN_DATA) through the engine's own reader and persistent
+// manager, against the descriptions it was written from (Data/Bundle): every described field
+// reads back with its described value, the settings managers are found by class and load, and
+// the first level's game objects come back with their transforms.
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -12,8 +13,9 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "Tools/BundleBuilder/BundleClasses.h"
-#include "Data/FirstScene.h"
+#include "Tools/BundleBuilder/Tests/BundleTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +40,10 @@ protected:
         const char* data = std::getenv("QUARN_DATA");
         ASSERT_NE(data, nullptr);
         m_Folder = data;
-        m_MainData = m_Folder + "/mainData";
+        // File names relative to the data folder, as the player reads them, so that references
+        // between files find their targets.
+        SetCurrentDirectoryString(m_Folder);
+        m_MainData = "mainData";
         new PathNamePersistentManager();
     }
     void TearDown() override
@@ -47,47 +52,72 @@ protected:
             if (Object* object = LookupInstanceID(id))
                 DestroyObjectWithLock(object);
         DestroyPersistentManager();
+        SetCurrentDirectoryString("");
     }
-    Object* Load(int pathID)
+    Object* Load(const std::string& file, int pathID)
     {
-        const int id = GetPersistentManager().GetInstanceIDFromPathAndLocalID(m_MainData, pathID);
+        const int id = GetPersistentManager().GetInstanceIDFromPathAndLocalID(file, pathID);
         Object* object = LoadObjectForInstanceID(id);
         if (object)
             m_Loaded.push_back(id);
         return object;
     }
+    template <typename T>
+    T* LoadNamed(const std::string& name)
+    {
+        const ObjectDescription* d = SampleBundleFile("mainData").FindObject(name);
+        EXPECT_NE(d, nullptr) << name;
+        return d ? dynamic_cast<T*>(Load("mainData", d->pathID)) : nullptr;
+    }
     std::string m_Folder, m_MainData;
     std::vector<int> m_Loaded;
 };
 
+// The round trip of every described object of every class: description, builder, reader.
+TEST_F(SampleBundle, EveryDescribedFieldReadsBackAsDescribed)
+{
+    const std::vector<FileDescription>& files = SampleBundleDescriptions();
+    int checked = 0;
+    for (const FileDescription& file : files)
+        for (const ObjectDescription& d : file.objects)
+        {
+            Object* object = Load(file.bundlePath, d.pathID);
+            ASSERT_NE(object, nullptr) << file.bundlePath << " " << d.name;
+            EXPECT_EQ(object->GetClassID(), d.classID) << d.name;
+            const Json loaded = LoadedObjectValues(*object, files);
+            const Json described = DescribedObjectValues(d, file);
+            EXPECT_EQ(FirstDifferenceWithin(d.fields, described, loaded), "") << file.bundlePath << " " << d.name << "\n"
+                                                                              << loaded.dump(1);
+            ++checked;
+        }
+    EXPECT_GE(checked, 15);
+}
+
 TEST_F(SampleBundle, EverySettingsManagerIsFoundByClassAndLoads)
 {
     const ManagerList list = CollectGlobalManagersInFile(m_MainData);
-    struct Case
+    const char* managers[] = {"PlayerSettings", "InputManager", "BuildSettings", "GraphicsSettings", "QualitySettings",
+                              "TimeManager",    "TagManager",   "MonoManager",   "DelayedCallManager"};
+    ASSERT_EQ(list.size(), std::size(managers));
+    for (const char* name : managers)
     {
-        int classID;
-        int pathID;
-    } cases[] = {{129, kPlayerSettingsPathID}, {13, kInputManagerPathID},    {141, kBuildSettingsPathID}, {30, kGraphicsSettingsPathID},
-                 {47, kQualitySettingsPathID}, {5, kTimeManagerPathID},      {78, kTagManagerPathID},
-                 {116, kMonoManagerPathID}, {98, kDelayedCallManagerPathID}};
-    ASSERT_EQ(list.size(), std::size(cases));
-    for (const Case& c : cases)
-    {
-        Object* manager = FindLoadedManagerOfClass(list, c.classID);
-        ASSERT_NE(manager, nullptr) << c.classID;
+        const ObjectDescription* d = SampleBundleFile("mainData").FindObject(name);
+        ASSERT_NE(d, nullptr) << name;
+        Object* manager = FindLoadedManagerOfClass(list, d->classID);
+        ASSERT_NE(manager, nullptr) << name;
         m_Loaded.push_back(manager->GetInstanceID());
-        EXPECT_EQ(manager->GetClassID(), c.classID);
-        EXPECT_EQ(manager->GetInstanceID(), GetPersistentManager().GetInstanceIDFromPathAndLocalID(m_MainData, c.pathID));
+        EXPECT_EQ(manager->GetInstanceID(), GetPersistentManager().GetInstanceIDFromPathAndLocalID(m_MainData, d->pathID));
     }
-    // The managers carry their defaults: the default axes, one level, the quality levels.
+    // The managers carry their defaults: the default axes, the quality levels; and the
+    // described values: one level, landscape.
     const auto* input = static_cast<InputManager*>(FindLoadedManagerOfClass(list, 13));
     ASSERT_FALSE(input->GetAxes().empty());
     EXPECT_EQ(input->GetAxes()[0].m_Name, "Horizontal");
     const auto* build = static_cast<BuildSettings*>(FindLoadedManagerOfClass(list, 141));
     EXPECT_EQ(build->GetLevelCount(), 1);
-    EXPECT_EQ(build->GetLevelName(0), kFirstLevelName);
+    EXPECT_EQ(build->GetLevelName(0), "Level0");
     const auto* player = static_cast<PlayerSettings*>(FindLoadedManagerOfClass(list, 129));
-    EXPECT_EQ(player->defaultScreenOrientation, kDefaultScreenOrientation);
+    EXPECT_EQ(player->defaultScreenOrientation, 3);
     const auto* quality = static_cast<QualitySettings*>(FindLoadedManagerOfClass(list, 47));
     EXPECT_FALSE(quality->m_QualitySettings.empty());
 }
@@ -110,38 +140,43 @@ TEST_F(SampleBundle, MonoManagerNamesTheManagedAssemblies)
 
 TEST_F(SampleBundle, FirstLevelObjectsLoadWithTheirTransforms)
 {
-    std::vector<Transform*> transforms;
-    for (int i = 0; i < kFirstSceneObjectCount; ++i)
+    struct Case
     {
-        const SceneObjectDescription& d = kFirstScene[i];
-        auto* go = dynamic_cast<Quarn::GameObject*>(Load(kFirstLevelPathID + 2 * i));
-        ASSERT_NE(go, nullptr) << d.name;
-        auto* transform = dynamic_cast<Transform*>(Load(kFirstLevelPathID + 2 * i + 1));
-        ASSERT_NE(transform, nullptr) << d.name;
-        EXPECT_STREQ(go->GetName(), d.name);
-        EXPECT_EQ(go->GetTag(), d.tag);
-        EXPECT_EQ(go->QueryTransform(), transform) << d.name;
-        EXPECT_EQ(&transform->GetGameObject(), go) << d.name;
-        const Vector3f& p = transform->GetLocalPosition();
-        EXPECT_EQ(p.x, d.position[0]);
-        EXPECT_EQ(p.y, d.position[1]);
-        EXPECT_EQ(p.z, d.position[2]);
-        EXPECT_EQ(transform->GetParent(), d.parent < 0 ? nullptr : transforms[size_t(d.parent)]) << d.name;
-        transforms.push_back(transform);
+        const char* name;
+        uint16_t tag;
+        Vector3f position;
+        const char* parent;
+    } cases[] = {
+        {"Main Camera", kMainCameraTag, Vector3f(0.0f, 1.0f, -10.0f), nullptr},
+        {"Board", 0, Vector3f(0.0f, 0.0f, 0.0f), nullptr},
+        {"Tile", 0, Vector3f(1.0f, 2.0f, 0.0f), "Board/Transform"},
+    };
+    for (const Case& c : cases)
+    {
+        auto* go = LoadNamed<Quarn::GameObject>(c.name);
+        ASSERT_NE(go, nullptr) << c.name;
+        auto* transform = LoadNamed<Transform>(std::string(c.name) + "/Transform");
+        ASSERT_NE(transform, nullptr) << c.name;
+        EXPECT_STREQ(go->GetName(), c.name);
+        EXPECT_EQ(go->GetTag(), c.tag);
+        EXPECT_EQ(go->QueryTransform(), transform) << c.name;
+        EXPECT_EQ(&transform->GetGameObject(), go) << c.name;
+        EXPECT_EQ(transform->GetLocalPosition(), c.position) << c.name;
+        EXPECT_EQ(transform->GetParent(), c.parent ? LoadNamed<Transform>(c.parent) : nullptr) << c.name;
     }
-    EXPECT_EQ(kFirstScene[0].tag, kMainCameraTag);
-    EXPECT_EQ(transforms[1]->GetChildrenCount(), 1);
+    EXPECT_EQ(LoadNamed<Transform>("Board/Transform")->GetChildrenCount(), 1);
 }
 
-// The shared assets and built-in resources files have no objects yet, but the reader opens
-// each of them.
-TEST_F(SampleBundle, EmptyFilesAreValid)
+// The reader opens every described file; the global managers are in "mainData" alone.
+TEST_F(SampleBundle, EveryDescribedFileOpens)
 {
-    for (const char* name : kEmptyBundleFiles)
+    for (const FileDescription& file : SampleBundleDescriptions())
     {
-        const std::string path = m_Folder + "/" + name;
-        EXPECT_NE(GetPersistentManager().GetSerializedFile(path), nullptr) << path;
-        EXPECT_TRUE(CollectGlobalManagersInFile(path).empty()) << path;
+        EXPECT_NE(GetPersistentManager().GetSerializedFile(file.bundlePath), nullptr) << file.bundlePath;
+        if (file.bundlePath != "mainData")
+        {
+            EXPECT_TRUE(CollectGlobalManagersInFile(file.bundlePath).empty()) << file.bundlePath;
+        }
     }
 }
 } // namespace

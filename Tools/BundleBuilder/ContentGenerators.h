@@ -1,0 +1,44 @@
+// Generated content: a description names a generator and its parameters in place of a value,
+// `{"$generate": "checker", "width": 64, ...}`, and the generator makes the value (bytes for
+// images and sounds). Generators are pure functions of their parameters, so the bundle is
+// reproducible. Images are RGBA, 8 bits a channel, rows bottom-up; sounds are 16-bit signed
+// little-endian samples.
+#pragma once
+
+#include "Tools/BundleBuilder/TypeTreeValues.h"
+
+#include <string>
+#include <vector>
+
+// Reads a generator's parameters strictly: a parameter it does not ask for is refused.
+class GeneratorParameters
+{
+public:
+    explicit GeneratorParameters(const Json& request) : m_Request(request) {}
+
+    int64_t Integer(const char* name, int64_t min, int64_t max) const;
+    double Real(const char* name, double min, double max) const;
+    // [r, g, b, a], each 0 to 255.
+    std::vector<uint8_t> Colour(const Json& value, const std::string& what) const;
+    const Json& Value(const char* name) const;
+    // Refuses the parameters not read.
+    void CheckAllRead() const;
+
+private:
+    const Json& m_Request;
+    mutable std::vector<std::string> m_Read;
+};
+
+using ContentGenerator = Json (*)(const GeneratorParameters& parameters);
+
+// The generators, by name (the table is in ContentGenerators.cpp; each generator lives in
+// Tools/BundleBuilder/Generators/).
+Json GenerateBands(const GeneratorParameters& parameters);   // "bands": horizontal colour bands
+Json GenerateChecker(const GeneratorParameters& parameters); // "checker": a checkerboard
+Json GenerateTone(const GeneratorParameters& parameters);    // "tone": a sine tone
+
+// The value a request stands for; throws ContentError for an unknown generator or bad
+// parameters.
+Json RunContentGenerator(const Json& request);
+// The registered names, sorted.
+std::vector<std::string> ContentGeneratorNames();

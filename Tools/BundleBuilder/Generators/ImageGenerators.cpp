@@ -1,0 +1,72 @@
+// Images made from parameters: RGBA, rows bottom-up.
+#include "Tools/BundleBuilder/ContentError.h"
+#include "Tools/BundleBuilder/ContentGenerators.h"
+
+namespace
+{
+constexpr int64_t kMaximumSide = 4096;
+
+Json::binary_t NewImage(int64_t width, int64_t height) { return Json::binary_t(std::vector<uint8_t>(size_t(width * height * 4))); }
+} // namespace
+
+// "bands": {"width", "height", "bands": [{"weight", "colour"}, ...]}. Horizontal bands from
+// the bottom up; band i covers the rows from height × (weights before it) / (all weights),
+// rounded down, so the bands fill the image exactly.
+Json GenerateBands(const GeneratorParameters& parameters)
+{
+    const int64_t width = parameters.Integer("width", 1, kMaximumSide);
+    const int64_t height = parameters.Integer("height", 1, kMaximumSide);
+    const Json& bands = parameters.Value("bands");
+    if (!bands.is_array() || bands.empty())
+        throw ContentError("parameter \"bands\" expects a list of {\"weight\", \"colour\"}, got " + bands.dump());
+    std::vector<int64_t> weights;
+    std::vector<std::vector<uint8_t>> colours;
+    int64_t total = 0;
+    for (size_t i = 0; i < bands.size(); ++i)
+    {
+        const std::string what = "band " + std::to_string(i);
+        const Json& band = bands[i];
+        if (!band.is_object() || band.size() != 2 || !band.contains("weight") || !band.contains("colour"))
+            throw ContentError(what + " expects {\"weight\", \"colour\"}, got " + band.dump());
+        GeneratorParameters fields(band);
+        weights.push_back(fields.Integer("weight", 1, 1 << 20));
+        colours.push_back(parameters.Colour(band["colour"], what));
+        total += weights.back();
+    }
+    Json::binary_t image = NewImage(width, height);
+    int64_t before = 0;
+    for (size_t b = 0; b < weights.size(); ++b)
+    {
+        const int64_t first = height * before / total;
+        before += weights[b];
+        const int64_t end = height * before / total;
+        for (int64_t y = first; y < end; ++y)
+            for (int64_t x = 0; x < width; ++x)
+                for (int c = 0; c < 4; ++c)
+                    image[size_t((y * width + x) * 4 + c)] = colours[b][size_t(c)];
+    }
+    return Json::binary(std::move(image));
+}
+
+// "checker": {"width", "height", "cell", "colours": [first, second]}. Square cells of `cell`
+// pixels, the first colour at the bottom-left.
+Json GenerateChecker(const GeneratorParameters& parameters)
+{
+    const int64_t width = parameters.Integer("width", 1, kMaximumSide);
+    const int64_t height = parameters.Integer("height", 1, kMaximumSide);
+    const int64_t cell = parameters.Integer("cell", 1, kMaximumSide);
+    const Json& colours = parameters.Value("colours");
+    if (!colours.is_array() || colours.size() != 2)
+        throw ContentError("parameter \"colours\" expects two colours, got " + colours.dump());
+    const std::vector<uint8_t> first = parameters.Colour(colours[0], "colour 0");
+    const std::vector<uint8_t> second = parameters.Colour(colours[1], "colour 1");
+    Json::binary_t image = NewImage(width, height);
+    for (int64_t y = 0; y < height; ++y)
+        for (int64_t x = 0; x < width; ++x)
+        {
+            const std::vector<uint8_t>& colour = ((x / cell + y / cell) % 2) ? second : first;
+            for (int c = 0; c < 4; ++c)
+                image[size_t((y * width + x) * 4 + c)] = colour[size_t(c)];
+        }
+    return Json::binary(std::move(image));
+}

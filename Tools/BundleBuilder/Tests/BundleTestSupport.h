@@ -1,0 +1,31 @@
+// Reading the built bundle in tests, against its descriptions: the object model for the
+// process, the descriptions of Data/Bundle, and the loaded objects' values as descriptions
+// give them.
+#pragma once
+
+#include "Tools/BundleBuilder/BundleContent.h"
+
+#include <string>
+#include <vector>
+
+// The descriptions the build wrote the bundle from (QUARN_SOURCE/Data/Bundle).
+const std::vector<FileDescription>& SampleBundleDescriptions();
+const FileDescription& SampleBundleFile(const std::string& bundlePath);
+
+// A loaded object's values with references as "file:@name" through the persistent manager and
+// the descriptions (a reference to an undescribed object stays its instance ID).
+Json LoadedObjectValues(Object& object, const std::vector<FileDescription>& files);
+
+// What the description of an object makes of a fresh object of its class, with references
+// written as "file:@name".
+Json DescribedObjectValues(const ObjectDescription& description, const FileDescription& file);
+
+// The game objects of a described scene, in description order, each with the name of its
+// parent's game object (empty for a root), following "m_Component", "m_Father" and
+// "m_GameObject" within the file.
+struct DescribedGameObject
+{
+    std::string name;
+    std::string parent;
+};
+std::vector<DescribedGameObject> DescribedSceneGameObjects(const FileDescription& file);

@@ -1,0 +1,379 @@
+// The content pipeline on small descriptions written by the tests: each described class round
+// trips (description, builder, the engine's reader and persistent manager, the same values),
+// references cross files, path IDs are assigned, generators make their content, and every
+// kind of bad description is refused with its message and writes nothing.
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Tools/BundleBuilder/ContentError.h"
+#include "Tools/BundleBuilder/ContentGenerators.h"
+#include "Tools/BundleBuilder/Tests/BundleTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+namespace fs = std::filesystem;
+using Descriptions = std::map<std::string, std::string>;
+
+class Pipeline : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Root = fs::temp_directory_path() / ("quarn-content-" + std::to_string(::getpid()));
+        fs::remove_all(m_Root);
+        fs::create_directories(m_Root / "in");
+        fs::create_directories(m_Root / "out");
+    }
+    void TearDown() override
+    {
+        for (int id : m_Loaded)
+            if (Object* object = LookupInstanceID(id))
+                DestroyObjectWithLock(object);
+        if (GetPersistentManagerPtr())
+            DestroyPersistentManager();
+        SetCurrentDirectoryString("");
+        fs::remove_all(m_Root);
+    }
+    void Write(const Descriptions& descriptions)
+    {
+        for (const auto& [name, text] : descriptions)
+        {
+            fs::create_directories((m_Root / "in" / name).parent_path());
+            ASSERT_TRUE(WriteBytesToFile(text.data(), text.size(), (m_Root / "in" / name).string()));
+        }
+    }
+    // Builds, then opens a persistent manager to read what was built, from the output folder
+    // as the player reads its data folder (file names relative to it).
+    void Build(const Descriptions& descriptions)
+    {
+        Write(descriptions);
+        m_Files = LoadDescriptionFolder((m_Root / "in").string());
+        BuildDescribedFiles(m_Files, (m_Root / "out").string(), nullptr);
+        new PathNamePersistentManager();
+        SetCurrentDirectoryString((m_Root / "out").string());
+    }
+    std::string BuildError(const Descriptions& descriptions)
+    {
+        Write(descriptions);
+        try
+        {
+            BuildDescribedFiles(LoadDescriptionFolder((m_Root / "in").string()), (m_Root / "out").string(), nullptr);
+        }
+        catch (const ContentError& error)
+        {
+            return error.what();
+        }
+        return "";
+    }
+    template <typename T = Object>
+    T* Load(const std::string& file, const std::string& name)
+    {
+        for (const FileDescription& f : m_Files)
+            if (f.bundlePath == file)
+                if (const ObjectDescription* d = f.FindObject(name))
+                {
+                    const int id = GetPersistentManager().GetInstanceIDFromPathAndLocalID(file, d->pathID);
+                    Object* object = LoadObjectForInstanceID(id);
+                    if (object)
+                        m_Loaded.push_back(id);
+                    return dynamic_cast<T*>(object);
+                }
+        return nullptr;
+    }
+    fs::path m_Root;
+    std::vector<FileDescription> m_Files;
+    std::vector<int> m_Loaded;
+};
+
+const char* const kEveryClass = R"({"objects": [
+  {"class": "PlayerSettings", "name": "Player",
+   "fields": {"defaultScreenOrientation": 4, "companyName": "Quarn", "allowedAutorotateToPortrait": false, "defaultScreenWidth": 640}},
+  {"class": "InputManager", "name": "Input",
+   "fields": {"m_Axes": [{"m_Name": "Swap", "positiveButton": "space", "gravity": 2.5, "snap": true, "type": 1}]}},
+  {"class": "BuildSettings", "name": "Build", "fields": {"levels": ["Menu", "Board"]}},
+  {"class": "GraphicsSettings", "name": "Graphics", "fields": {}},
+  {"class": "QualitySettings", "name": "Quality",
+   "fields": {"m_CurrentQuality": 0, "m_QualitySettings": [{"name": "Only", "antiAliasing": 4, "vSyncCount": 1}]}},
+  {"class": "TimeManager", "name": "Time", "fields": {"Fixed Timestep": 0.05, "m_TimeScale": 0.5}},
+  {"class": "TagManager", "name": "Tags", "fields": {"tags": ["Gem", ""], "User Layer 8": "Board"}},
+  {"class": "MonoManager", "name": "Mono",
+   "fields": {"m_AssemblyNames": ["QuarnEngine.dll", "Game.dll"], "m_Scripts": ["sharedassets0.assets:@GemScript"]}},
+  {"class": "DelayedCallManager", "name": "Delayed"},
+  {"class": "GameObject", "name": "Gem", "pathID": 100,
+   "fields": {"m_Component": [{"first": 4, "second": "@Gem/Transform"}], "m_Name": "Gem", "m_Layer": 8, "m_Tag": 20000, "m_IsActive": true}},
+  {"class": "Transform", "name": "Gem/Transform",
+   "fields": {"m_GameObject": "@Gem", "m_LocalRotation": {"x": 0, "y": 0, "z": 0.6, "w": 0.8},
+              "m_LocalPosition": {"x": -1.5, "y": 2.25, "z": 3}, "m_LocalScale": {"x": 2, "y": 2, "z": 2}}}
+]})";
+
+const char* const kAssets = R"({"objects": [
+  {"class": "MonoScript", "name": "GemScript",
+   "fields": {"m_Name": "Gem", "m_ClassName": "Gem", "m_Namespace": "Board", "m_AssemblyName": "Game.dll", "m_ExecutionOrder": -5}},
+  {"class": "TextAsset", "name": "Levels", "pathID": 7, "fields": {"m_Name": "levels", "m_Script": "line 1\nline 2 \u00e9"}}
+]})";
+
+TEST_F(Pipeline, EveryDescribedClassReadsBackItsValues)
+{
+    ASSERT_NO_THROW(Build({{"mainData.json", kEveryClass}, {"sharedassets0.assets.json", kAssets}}));
+
+    auto* player = Load<PlayerSettings>("mainData", "Player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->defaultScreenOrientation, 4);
+    EXPECT_FALSE(player->allowedAutorotateToPortrait);
+    EXPECT_TRUE(player->allowedAutorotateToLandscapeLeft) << "a field not given keeps its default";
+
+    auto* input = Load<InputManager>("mainData", "Input");
+    ASSERT_NE(input, nullptr);
+    ASSERT_EQ(input->GetAxes().size(), 1u);
+    const InputAxis& axis = input->GetAxes()[0];
+    EXPECT_EQ(axis.m_Name, "Swap");
+    EXPECT_EQ(axis.gravity, 2.5f);
+    EXPECT_EQ(axis.type, 1);
+    EXPECT_EQ(axis.sensitivity, 0.0f) << "a described element starts from zero values";
+
+    auto* build = Load<BuildSettings>("mainData", "Build");
+    ASSERT_NE(build, nullptr);
+    EXPECT_EQ(build->levels, (std::vector<std::string>{"Menu", "Board"}));
+
+    auto* quality = Load<QualitySettings>("mainData", "Quality");
+    ASSERT_NE(quality, nullptr);
+    ASSERT_EQ(quality->m_QualitySettings.size(), 1u);
+    EXPECT_EQ(quality->GetCurrent().antiAliasing, 4);
+    EXPECT_EQ(quality->GetCurrent().vSyncCount, 1);
+
+    auto* time = Load<TimeManager>("mainData", "Time");
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(time->GetFixedDeltaTime(), 0.05f);
+
+    auto* tags = Load<TagManager>("mainData", "Tags");
+    ASSERT_NE(tags, nullptr);
+    EXPECT_EQ(StringToTag("Gem"), 20000);
+    EXPECT_EQ(LayerToString(8), "Board");
+
+    auto* go = Load<Quarn::GameObject>("mainData", "Gem");
+    ASSERT_NE(go, nullptr);
+    EXPECT_STREQ(go->GetName(), "Gem");
+    EXPECT_EQ(go->GetLayer(), 8u);
+    EXPECT_EQ(go->GetTag(), 20000);
+    auto* transform = Load<Transform>("mainData", "Gem/Transform");
+    ASSERT_NE(transform, nullptr);
+    EXPECT_EQ(go->QueryTransform(), transform);
+    EXPECT_EQ(transform->GetLocalPosition(), Vector3f(-1.5f, 2.25f, 3.0f));
+    EXPECT_EQ(transform->GetLocalScale(), Vector3f(2.0f, 2.0f, 2.0f));
+    EXPECT_EQ(transform->GetLocalRotation().z, 0.6f);
+
+    // A reference into another file goes through the file's external references.
+    auto* mono = Load<MonoManager>("mainData", "Mono");
+    ASSERT_NE(mono, nullptr);
+    EXPECT_EQ(mono->GetAssemblyNames(), (std::vector<std::string>{"QuarnEngine.dll", "Game.dll"}));
+    ASSERT_EQ(mono->GetScripts().size(), 1u);
+    auto* script = Load<MonoScript>("sharedassets0.assets", "GemScript");
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(*mono->GetScripts().begin(), script->GetInstanceID());
+    EXPECT_EQ(script->GetScriptClassName(), "Gem");
+    EXPECT_EQ(script->GetNameSpace(), "Board");
+    EXPECT_EQ(script->GetExecutionOrder(), -5);
+
+    auto* text = Load<TextAsset>("sharedassets0.assets", "Levels");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetScript(), "line 1\nline 2 \xC3\xA9");
+
+    // And generically: every described field of every object.
+    for (const FileDescription& file : m_Files)
+        for (const ObjectDescription& d : file.objects)
+        {
+            Object* object = Load(file.bundlePath, d.name);
+            ASSERT_NE(object, nullptr) << d.name;
+            EXPECT_EQ(FirstDifferenceWithin(d.fields, DescribedObjectValues(d, file), LoadedObjectValues(*object, m_Files)), "") << d.name;
+        }
+}
+
+TEST_F(Pipeline, PathIDsAreFixedOrFollowThePreviousObject)
+{
+    ASSERT_NO_THROW(Build({{"level1.json", R"({"objects": [
+        {"class": "TextAsset", "name": "a"},
+        {"class": "TextAsset", "name": "b", "pathID": 2},
+        {"class": "TextAsset", "name": "c"},
+        {"class": "TextAsset", "name": "d", "pathID": 10},
+        {"class": "TextAsset", "name": "e"},
+        {"class": "TextAsset", "name": "f", "pathID": 4}]})"}}));
+    std::map<std::string, int> ids;
+    for (const ObjectDescription& d : m_Files[0].objects)
+        ids[d.name] = d.pathID;
+    EXPECT_EQ(ids, (std::map<std::string, int>{{"a", 1}, {"b", 2}, {"c", 3}, {"d", 10}, {"e", 11}, {"f", 4}}));
+    for (const auto& [name, id] : ids)
+        EXPECT_NE(Load<TextAsset>("level1", name), nullptr) << name;
+}
+
+TEST_F(Pipeline, GeneratorsMakeImagesAndSounds)
+{
+    const Json bands = RunContentGenerator(Json::parse(R"({"$generate": "bands", "width": 2, "height": 5,
+        "bands": [{"weight": 2, "colour": [1, 2, 3, 4]}, {"weight": 3, "colour": [5, 6, 7, 8]}]})"));
+    ASSERT_TRUE(bands.is_binary());
+    std::vector<uint8_t> expected;
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 2; ++x)
+            for (int c = 0; c < 4; ++c)
+                expected.push_back(uint8_t((y < 2 ? 1 : 5) + c));
+    EXPECT_EQ(bands.get_binary(), expected);
+
+    const Json checker = RunContentGenerator(Json::parse(
+        R"({"$generate": "checker", "width": 4, "height": 2, "cell": 2, "colours": [[0, 0, 0, 255], [255, 255, 255, 255]]})"));
+    ASSERT_EQ(checker.get_binary().size(), 32u);
+    EXPECT_EQ(checker.get_binary()[0], 0);
+    EXPECT_EQ(checker.get_binary()[2 * 4], 255) << "the third pixel of the bottom row is in the second cell";
+    EXPECT_EQ(checker.get_binary()[(4 + 2) * 4], 255);
+
+    const Json tone = RunContentGenerator(
+        Json::parse(R"({"$generate": "tone", "sampleRate": 8000, "frequency": 2000, "seconds": 0.001, "amplitude": 0.5})"));
+    const auto& samples = tone.get_binary();
+    ASSERT_EQ(samples.size(), 16u); // 8 samples of 16 bits
+    auto sample = [&](size_t n) { return int16_t(uint16_t(samples[n * 2] | (samples[n * 2 + 1] << 8))); };
+    EXPECT_EQ(sample(0), 0);
+    EXPECT_EQ(sample(1), 16384); // a quarter period: round(0.5 × 32767)
+    EXPECT_EQ(sample(3), -16384);
+
+    // A generated value fills a field like a described one: the bytes of a text.
+    ASSERT_NO_THROW(Build({{"level1.json", R"({"objects": [{"class": "TextAsset", "name": "Picture",
+        "fields": {"m_Script": {"$generate": "checker", "width": 1, "height": 1, "cell": 1, "colours": [[65, 66, 67, 68], [0, 0, 0, 0]]}}}]})"}}));
+    auto* text = Load<TextAsset>("level1", "Picture");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetScript(), "ABCD");
+}
+
+TEST_F(Pipeline, ImagesAreWrittenAsPng)
+{
+    ASSERT_NO_THROW(Build({{"Images/Flag.png.json", R"({"width": 3, "height": 2, "pixels":
+        {"$generate": "bands", "width": 3, "height": 2, "bands": [{"weight": 1, "colour": [255, 0, 0, 255]}]}})"}}));
+    const fs::path png = m_Root / "out" / "Images" / "Flag.png";
+    ASSERT_TRUE(fs::exists(png));
+    std::string bytes;
+    ASSERT_TRUE(ReadStringFromFile(&bytes, png.string()));
+    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+}
+
+struct BadCase
+{
+    const char* what;
+    Descriptions descriptions;
+    const char* message;
+};
+void PrintTo(const BadCase& c, std::ostream* out) { *out << c.what; }
+
+std::string Main(const std::string& objects) { return "{\"objects\": [" + objects + "]}"; }
+
+const BadCase kBadCases[] = {
+    {"syntax", {{"mainData.json", "{\n  \"objects\": [\n    {\"class\": \"TimeManager\" \"name\": \"T\"}\n  ]\n}"}},
+     "mainData.json: line 3, column 34: syntax error"},
+    {"repeated key", {{"mainData.json", Main(R"({"class": "TimeManager", "name": "T", "name": "U"})")}},
+     "mainData.json: key \"name\" is given twice in one object"},
+    {"unknown top key", {{"mainData.json", R"({"object": []})"}}, "mainData.json: unknown key \"object\" (expected \"objects\")"},
+    {"unknown object key", {{"mainData.json", Main(R"({"class": "TimeManager", "name": "T", "feilds": {}})")}},
+     "mainData.json: object 0: unknown key \"feilds\""},
+    {"unknown class", {{"mainData.json", Main(R"({"class": "TimeManagr", "name": "T"})")}},
+     "mainData.json: object \"T\": unknown class \"TimeManagr\""},
+    {"abstract class", {{"mainData.json", Main(R"({"class": "GameManager", "name": "G"})")}}, "class GameManager is abstract"},
+    {"no name", {{"mainData.json", Main(R"({"class": "TimeManager"})")}}, "mainData.json: object 0: \"name\" must be a non-empty string"},
+    {"ambiguous name", {{"mainData.json", Main(R"({"class": "TimeManager", "name": "a:@b"})")}},
+     "mainData.json: object 0: name \"a:@b\" contains \":@\", which would make references to it ambiguous"},
+    {"repeated name", {{"mainData.json", Main(R"({"class": "TimeManager", "name": "T"}, {"class": "TagManager", "name": "T"})")}},
+     "mainData.json: two objects are named \"T\""},
+    {"repeated path ID",
+     {{"mainData.json", Main(R"({"class": "TimeManager", "name": "T", "pathID": 3}, {"class": "TagManager", "name": "U", "pathID": 3})")}},
+     "mainData.json: objects \"T\" and \"U\" both have path ID 3"},
+    {"path ID zero", {{"mainData.json", Main(R"({"class": "TimeManager", "name": "T", "pathID": 0})")}},
+     "\"pathID\" must be an integer from 1 to 2147483647, got 0"},
+    {"same file twice", {{"mainData.json", Main(""), }, {"MainData.json", Main("")}}, "describe the same file"},
+    {"unknown field", {{"mainData.json", Main(R"({"class": "TimeManager", "name": "T", "fields": {"Fixed Timestepp": 1}})")}},
+     "mainData.json: object \"T\" (TimeManager): field \"Fixed Timestepp\": no such field in TimeManager"},
+    {"unknown nested field", {{"mainData.json", Main(R"({"class": "InputManager", "name": "I", "fields": {"m_Axes": [{"m_Nam": "x"}]}})")}},
+     "object \"I\" (InputManager): field \"m_Axes[0].m_Nam\": no such field in InputAxis"},
+    {"text for a number", {{"mainData.json", Main(R"({"class": "TimeManager", "name": "T", "fields": {"Fixed Timestep": "fast"}})")}},
+     "field \"Fixed Timestep\": expects a number (float), got string \"fast\""},
+    {"float out of range", {{"mainData.json", Main(R"({"class": "TimeManager", "name": "T", "fields": {"m_TimeScale": 1e39}})")}},
+     "field \"m_TimeScale\": is out of the range of a float"},
+    {"integer out of range", {{"mainData.json", Main(R"({"class": "GameObject", "name": "G", "fields": {"m_Tag": 70000}})")}},
+     "field \"m_Tag\": expects an integer from 0 to 65535 (UInt16), got 70000"},
+    {"negative unsigned", {{"mainData.json", Main(R"({"class": "GameObject", "name": "G", "fields": {"m_Layer": -1}})")}},
+     "field \"m_Layer\": expects an integer from 0 to 4294967295 (unsigned int), got -1"},
+    {"fraction for an integer",
+     {{"mainData.json", Main(R"({"class": "PlayerSettings", "name": "P", "fields": {"defaultScreenOrientation": 1.5}})")}},
+     "field \"defaultScreenOrientation\": expects an integer (int), got number 1.5"},
+    {"number for a truth value", {{"mainData.json", Main(R"({"class": "GameObject", "name": "G", "fields": {"m_IsActive": 1}})")}},
+     "field \"m_IsActive\": expects true or false, got number 1"},
+    {"text for an array", {{"mainData.json", Main(R"({"class": "BuildSettings", "name": "B", "fields": {"levels": "Level0"}})")}},
+     "field \"levels\": expects an array of records, got string"},
+    {"text for a record", {{"mainData.json", Main(R"({"class": "Transform", "name": "T", "fields": {"m_LocalPosition": "1,2,3"}})")}},
+     "field \"m_LocalPosition\": expects an object of the fields of Vector3f, got string"},
+    {"dangling reference", {{"mainData.json", Main(R"({"class": "Transform", "name": "T", "fields": {"m_Father": "@Nobody"}})")}},
+     "object \"T\" (Transform): field \"m_Father\": \"@Nobody\" names no object of mainData"},
+    {"reference of the wrong class",
+     {{"mainData.json", Main(R"({"class": "GameObject", "name": "G"}, {"class": "Transform", "name": "T", "fields": {"m_Father": "@G"}})")}},
+     "field \"m_Father\": \"@G\" is a GameObject, not a Transform"},
+    {"reference to an undescribed file",
+     {{"mainData.json", Main(R"({"class": "Transform", "name": "T", "fields": {"m_Father": "level9:@X"}})")}},
+     "field \"m_Father\": \"level9:@X\" names file \"level9\", which no description describes"},
+    {"malformed reference", {{"mainData.json", Main(R"({"class": "Transform", "name": "T", "fields": {"m_Father": "Board"}})")}},
+     "field \"m_Father\": a reference is \"@name\" or \"file:@name\", not \"Board\""},
+    {"number for a reference", {{"mainData.json", Main(R"({"class": "Transform", "name": "T", "fields": {"m_Father": 12}})")}},
+     "field \"m_Father\": expects a reference (\"@name\", \"file:@name\" or null), got number 12"},
+    {"unknown generator", {{"mainData.json", Main(R"({"class": "TextAsset", "name": "A", "fields": {"m_Script": {"$generate": "noise"}}})")}},
+     "field \"m_Script\": no generator named \"noise\" (there are bands, checker, tone)"},
+    {"unknown generator parameter",
+     {{"mainData.json", Main(R"({"class": "TextAsset", "name": "A", "fields": {"m_Script": {"$generate": "tone", "sampleRate": 8000,
+        "frequency": 100, "seconds": 1, "amplitude": 1, "phase": 0}}})")}},
+     "field \"m_Script\": generator \"tone\": unknown parameter \"phase\""},
+    {"generator parameter out of range",
+     {{"mainData.json", Main(R"({"class": "TextAsset", "name": "A", "fields": {"m_Script": {"$generate": "checker", "width": 0, "height": 1,
+        "cell": 1, "colours": [[0, 0, 0, 0], [0, 0, 0, 0]]}}})")}},
+     "generator \"checker\": parameter \"width\" expects an integer from 1 to 4096, got 0"},
+    {"generated bytes for a record array",
+     {{"mainData.json", Main(R"({"class": "BuildSettings", "name": "B", "fields": {"levels": {"$generate": "tone", "sampleRate": 8000,
+        "frequency": 100, "seconds": 0.001, "amplitude": 1}}})")}},
+     "field \"levels\": expects an array of records, got generated bytes"},
+    {"image of the wrong size",
+     {{"Flag.png.json", R"({"width": 4, "height": 4, "pixels": {"$generate": "bands", "width": 2, "height": 2,
+        "bands": [{"weight": 1, "colour": [0, 0, 0, 255]}]}})"}},
+     "Flag.png.json: \"pixels\" must be generated 4 x 4 RGBA pixels"},
+    {"value the class does not keep", {{"mainData.json", Main(R"({"class": "TagManager", "name": "T", "fields": {"Builtin Layer 0": "Floor"}})")}},
+     "object \"T\" (TagManager): field \"Builtin Layer 0\": the class keeps another value than the description gives"},
+};
+
+class BadDescription : public Pipeline, public testing::WithParamInterface<BadCase>
+{
+};
+
+TEST_P(BadDescription, IsRefusedWithItsMessageAndWritesNothing)
+{
+    const BadCase& c = GetParam();
+    const std::string error = BuildError(c.descriptions);
+    EXPECT_NE(error.find(c.message), std::string::npos) << "got: " << error;
+    EXPECT_TRUE(fs::is_empty(m_Root / "out"));
+    EXPECT_EQ(GetPersistentManagerPtr(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BadDescription, testing::ValuesIn(kBadCases), [](const testing::TestParamInfo<BadCase>& info) {
+    std::string name;
+    for (const char* p = info.param.what; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+});
+} // namespace
