@@ -726,7 +726,7 @@ void Mesh::SwizzleColorsIfNeeded()
 Mesh* Mesh::GetInstantiatedMesh(Mesh* shared, Object* owner)
 {
     const int ownerID = owner ? owner->GetInstanceID() : 0;
-    if (shared && shared->m_OwnerInstanceID == ownerID && ownerID != 0)
+    if (shared && shared->m_OwnerInstanceID == ownerID)
         return shared;
     if (!IsPlayModeActive())
         ErrorStringInstanceID("Instantiating mesh due to calling MeshFilter.mesh during edit mode. This will leak meshes. Please use "
