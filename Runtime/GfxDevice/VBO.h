@@ -34,14 +34,24 @@ struct ChannelInfo
     uint8_t format = 0;
     uint8_t dimension = 0; // 0 = channel absent
     bool IsValid() const { return dimension != 0; }
+    bool operator==(const ChannelInfo& o) const
+    {
+        return stream == o.stream && offset == o.offset && format == o.format && dimension == o.dimension;
+    }
 };
 
 struct StreamInfo
 {
     uint32_t channelMask = 0;
     uint32_t offset = 0;
+    uint16_t frequency = 0; // stored with meshes; nothing reads it
     uint8_t stride = 0;
-    uint8_t reserved[3] = {0, 0, 0};
+    uint8_t dividerOp = 0; // stored with meshes; nothing reads it
+    bool operator==(const StreamInfo& o) const
+    {
+        return channelMask == o.channelMask && offset == o.offset && frequency == o.frequency && stride == o.stride &&
+               dividerOp == o.dividerOp;
+    }
 };
 
 struct VertexBufferData
@@ -49,7 +59,7 @@ struct VertexBufferData
     ChannelInfo channels[kShaderChannelCount];
     StreamInfo streams[kMaxVertexStreams];
     uint8_t* buffer = nullptr;
-    int reserved = 0;
+    int bufferSize = 0; // bytes of `buffer` in use
     int vertexCount = 0;
 };
 

@@ -17,4 +17,9 @@ struct Shader
     static constexpr int kClassID = 48;
     static const char* GetClassStringStatic() { return "Shader"; }
 };
+struct Material
+{
+    static constexpr int kClassID = 21;
+    static const char* GetClassStringStatic() { return "Material"; }
+};
 } // namespace Quarn::ReferencedClass

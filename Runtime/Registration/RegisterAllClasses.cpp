@@ -16,6 +16,8 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
 
 // The root class and the global-manager base need no entry: registering a class registers
 // its bases first.
@@ -41,4 +43,8 @@ void RegisterAllClasses()
     RegisterClassCallbacks_MonoManager();
     RegisterClassCallbacks_PlayerSettings();
     RegisterClassCallbacks_BuildSettings();
+    RegisterClassCallbacks_Mesh();
+    RegisterClassCallbacks_Renderer();
+    RegisterClassCallbacks_MeshFilter();
+    RegisterClassCallbacks_MeshRenderer();
 }

@@ -86,9 +86,10 @@ public:
     void TransferTypeless(int32_t* size, const char*, uint32_t = 0) { TransferBasicData(*size); }
     // Reads (or, with a null destination, skips) the bytes of a typeless block, then aligns.
     void TransferTypelessData(int32_t size, void* destination);
+    // Bytes of the object not read yet (a stored count above it is damaged data).
+    size_t BytesLeft() const;
 
 private:
-    size_t BytesLeft() const;
     void ReportBadCount(int32_t count);
     CachedReader m_Cache;
 };

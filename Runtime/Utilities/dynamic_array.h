@@ -35,7 +35,9 @@ public:
     {
         resize_initialized(count, value);
     }
-    dynamic_array(std::initializer_list<T> values, MemLabelId label = kMemDynamicArray) : m_Label(label)
+    // The label is required: with a default, `dynamic_array<uint8_t> a{kMemVertexData}` would
+    // be a one-element list holding the label's number instead of an empty labelled array.
+    dynamic_array(std::initializer_list<T> values, MemLabelId label) : m_Label(label)
     {
         assign(values.begin(), values.end());
     }

@@ -29,6 +29,7 @@ Quarn::Component* FindByClassName(Quarn::GameObject& go, const char* className, 
 } // namespace
 
 void SetPrimitiveHooks(const PrimitiveHooks& hooks) { g_Hooks = hooks; }
+const PrimitiveHooks& GetPrimitiveHooks() { return g_Hooks; }
 
 Quarn::GameObject* CreatePrimitive(unsigned type)
 {

@@ -27,6 +27,7 @@ struct PrimitiveHooks
     void (*setMaterial)(Quarn::Component& renderer, int index, Object* material) = nullptr;
 };
 void SetPrimitiveHooks(const PrimitiveHooks& hooks);
+const PrimitiveHooks& GetPrimitiveHooks();
 
 // The new game object, or null (creating nothing) for a type above 5.
 Quarn::GameObject* CreatePrimitive(unsigned type);

@@ -84,3 +84,14 @@ TEST(DynamicArray, ReserveFollowsOwnership)
     strings.reserve(64);
     EXPECT_EQ(strings[0], "a text long enough to live on the heap, not inline");
 }
+
+TEST(DynamicArray, BracesAroundALabelMakeAnEmptyLabelledArray)
+{
+    dynamic_array<uint8_t> bytes{kMemVertexData};
+    dynamic_array<float> floats{kMemGeometry};
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_TRUE(floats.empty());
+    EXPECT_EQ(bytes.label(), kMemVertexData);
+    const dynamic_array<int> listed({3, 4}, kMemGeometry);
+    EXPECT_EQ(listed.size(), 2u);
+}

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -180,3 +181,22 @@ TEST_F(SampleBundle, EveryDescribedFileOpens)
     }
 }
 } // namespace
+
+// The sample quad: four vertices of position, colour and uv, two triangles, accepted by the
+// mesh reader's checks (path ID 1 of the file stays free).
+TEST_F(SampleBundle, TheQuadLoadsAsAMesh)
+{
+    auto* quad = dynamic_cast<Mesh*>(Load("sharedassets0.assets", 2));
+    ASSERT_NE(quad, nullptr);
+    EXPECT_STREQ(quad->GetName(), "Quad");
+    EXPECT_EQ(quad->GetVertexCount(), 4u);
+    EXPECT_EQ(quad->GetAvailableChannels(), 0xDu);
+    EXPECT_EQ(quad->GetTotalIndexCount(), 6u);
+    EXPECT_EQ(quad->GetVertexData().GetPositionCursor()[2], Vector3f(0.5f, 0.5f, 0));
+    EXPECT_EQ(quad->GetVertexData().GetUvCursor(0)[2], Vector2f(1, 1));
+    EXPECT_EQ(quad->GetVertexData().GetColorCursor()[0].GetUInt32(), 0xFFFFFFFFu);
+    std::vector<uint32_t> triangles;
+    quad->GetTriangles(triangles);
+    EXPECT_EQ(triangles, (std::vector<uint32_t>{0, 1, 2, 0, 2, 3}));
+    EXPECT_EQ(Load("sharedassets0.assets", 1), nullptr);
+}

@@ -1,0 +1,352 @@
+#include "Runtime/BaseClasses/ComponentRequirement.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Filters/Mesh/Primitives.h"
+#include "Runtime/Filters/Mesh/Tests/MeshTestSupport.h"
+#include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <gtest/gtest.h>
+
+using namespace meshtest;
+
+namespace
+{
+struct Shown
+{
+    Quarn::GameObject* go = nullptr;
+    MeshFilter* filter = nullptr;
+    MeshRenderer* renderer = nullptr;
+    Transform* transform = nullptr;
+    ~Shown()
+    {
+        if (go)
+            DestroyGameObjectHierarchy(*go);
+    }
+};
+
+void Show(Shown& s, Mesh* mesh)
+{
+    s.go = CreateGameObjectWithComponents("Shown", {"Transform", "MeshFilter", "MeshRenderer"});
+    s.filter = s.go->QueryComponent<MeshFilter>();
+    s.renderer = s.go->QueryComponent<MeshRenderer>();
+    s.transform = s.go->QueryComponent<Transform>();
+    s.filter->SetSharedMesh(PPtr<Mesh>(mesh));
+}
+
+MeshPtr NewMeshWithSubmeshes(uint32_t vertices, const std::vector<std::pair<int, std::vector<uint32_t>>>& submeshes)
+{
+    MeshPtr mesh = NewMesh("Batch");
+    std::vector<Vector3f> p(vertices);
+    for (uint32_t i = 0; i < vertices; ++i)
+        p[i] = Vector3f(float(i), float(i % 5), 0);
+    mesh->SetVertices(p.data(), vertices);
+    mesh->SetSubMeshCount(uint32_t(submeshes.size()));
+    for (size_t s = 0; s < submeshes.size(); ++s)
+        EXPECT_TRUE(mesh->SetIndices(submeshes[s].second.data(), uint32_t(submeshes[s].second.size()), uint32_t(s), submeshes[s].first));
+    return mesh;
+}
+} // namespace
+
+TEST(MeshRenderer, FilterHandsItsMeshToTheRenderer)
+{
+    MeshPtr quad = NewQuad();
+    Shown s;
+    Show(s, quad.get());
+    EXPECT_EQ(s.renderer->GetCachedMesh(), quad.get());
+    EXPECT_EQ(s.renderer->GetRenderMesh(), quad.get());
+    EXPECT_TRUE(quad->GetObjectUsers().First()->owner == s.renderer);
+
+    // A renderer added after the filter draws the filter's mesh at once.
+    Quarn::GameObject* go = CreateGameObjectWithComponents("Late", {"Transform", "MeshFilter"});
+    go->QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(quad.get()));
+    auto* late = static_cast<MeshRenderer*>(AddComponentByName(*go, "MeshRenderer", nullptr));
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->GetCachedMesh(), quad.get());
+    DestroyGameObjectHierarchy(*go);
+}
+
+TEST(MeshRenderer, NonUniformScaleDrawsOneScaledCopy)
+{
+    MeshPtr quad = NewQuad();
+    Shown s;
+    Show(s, quad.get());
+    s.transform->SetLocalScale(Vector3f(2, 2, 2));
+    EXPECT_EQ(s.renderer->GetRenderMesh(), quad.get());
+    EXPECT_FALSE(s.renderer->HasScaledMesh());
+
+    s.transform->SetLocalScale(Vector3f(2, 1, 1));
+    Mesh* copy = s.renderer->GetRenderMesh();
+    ASSERT_NE(copy, quad.get());
+    EXPECT_EQ(copy->GetVertexData().GetPositionCursor()[2], Vector3f(2, 1, 0));
+    EXPECT_EQ(s.renderer->GetRenderMesh(), copy);
+
+    s.transform->SetLocalScale(Vector3f(3, 1, 1));
+    EXPECT_EQ(s.renderer->GetRenderMesh(), copy); // the same object, rebuilt
+    EXPECT_EQ(copy->GetVertexData().GetPositionCursor()[2], Vector3f(3, 1, 0));
+
+    // Editing the mesh rebuilds the copy although the scale is unchanged.
+    const Vector3f moved[4] = {{0, 0, 0}, {0, 1, 0}, {1, 2, 0}, {1, 0, 0}};
+    quad->SetVertices(moved, 4);
+    EXPECT_EQ(s.renderer->GetRenderMesh()->GetVertexData().GetPositionCursor()[2], Vector3f(3, 2, 0));
+
+    s.transform->SetLocalScale(Vector3f(1, 1, 1));
+    EXPECT_EQ(s.renderer->GetRenderMesh(), quad.get());
+    EXPECT_FALSE(s.renderer->HasScaledMesh());
+}
+
+TEST(MeshRenderer, StaticallyBatchedRenderersNeverGetAScaledCopy)
+{
+    MeshPtr quad = NewQuad();
+    Shown s;
+    Show(s, quad.get());
+    s.renderer->SetMaterialCount(1);
+    s.transform->SetLocalScale(Vector3f(2, 1, 1));
+    ASSERT_NE(s.renderer->GetRenderMesh(), quad.get());
+    s.renderer->SetSubsetIndex(0, 0);
+    EXPECT_FALSE(s.renderer->HasScaledMesh());
+    s.transform->SetLocalScale(Vector3f(4, 1, 1));
+    EXPECT_EQ(s.renderer->GetRenderMesh(), quad.get());
+    EXPECT_EQ(s.renderer->GetStaticBatchMeshID(), quad->GetInstanceID());
+}
+
+TEST(MeshRenderer, ADestroyedMeshIsForgotten)
+{
+    MeshPtr quad = NewQuad();
+    Shown s;
+    Show(s, quad.get());
+    DestroySingleObject(quad.release());
+    EXPECT_EQ(s.renderer->GetCachedMesh(), nullptr);
+    EXPECT_EQ(s.renderer->GetRenderMesh(), nullptr);
+    ShaderChannelBindings channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    s.renderer->Render(0, channels); // draws nothing, touches nothing
+}
+
+TEST(MeshRenderer, LocalBoundsFollowTheSubsetsClamped)
+{
+    MeshPtr mesh = NewMeshWithSubmeshes(10, {{kTopologyTriangles, {0, 1, 2}}, {kTopologyTriangles, {7, 8, 9}}});
+    Shown s;
+    Show(s, mesh.get());
+    s.renderer->SetMaterialCount(2);
+    s.renderer->UpdateLocalBounds();
+    EXPECT_EQ(s.renderer->GetLocalAABB(), mesh->GetBounds());
+    s.renderer->SetSubsetIndex(0, 0);
+    s.renderer->SetSubsetIndex(1, 7); // stored beyond the submeshes: clamped to the last
+    s.renderer->UpdateLocalBounds();
+    MinMaxAABB both(mesh->GetSubMesh(0).localAABB);
+    both.Encapsulate(mesh->GetSubMesh(1).localAABB.GetMax());
+    EXPECT_EQ(s.renderer->GetLocalAABB(), AABB(both));
+    s.renderer->SetMaterialCount(1);
+    s.renderer->UpdateLocalBounds();
+    EXPECT_EQ(s.renderer->GetLocalAABB(), mesh->GetSubMesh(0).localAABB);
+    mesh->SetSubMeshCount(0);
+    s.renderer->UpdateLocalBounds();
+    EXPECT_EQ(s.renderer->GetLocalAABB(), AABB());
+}
+
+TEST(MeshRenderer, MeshPropertyReadFromAScriptIsTheFiltersOwnInstance)
+{
+    MeshPtr quad = NewQuad("Rock");
+    Shown s;
+    Show(s, quad.get());
+    Mesh* instance = s.filter->GetInstantiatedMesh();
+    ASSERT_NE(instance, quad.get());
+    EXPECT_STREQ(instance->GetName(), "Rock Instance");
+    EXPECT_EQ(s.renderer->GetCachedMesh(), instance);
+    EXPECT_EQ(s.filter->GetInstantiatedMesh(), instance);
+    s.filter->SetSharedMesh(PPtr<Mesh>());
+    DestroySingleObject(instance);
+}
+
+TEST(MeshRenderer, PrimitivesGetTheirMeshThroughTheHook)
+{
+    static MeshPtr shared;
+    shared = NewQuad("Quad.fbx");
+    InstallMeshPrimitiveHooks();
+    PrimitiveHooks hooks = GetPrimitiveHooks();
+    hooks.findBuiltinMesh = [](const char*) -> Object* { return shared.get(); };
+    SetPrimitiveHooks(hooks);
+    Quarn::GameObject* go = CreatePrimitive(kPrimitiveQuad);
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(go->QueryComponent<MeshRenderer>()->GetCachedMesh(), shared.get());
+    DestroyGameObjectHierarchy(*go);
+    hooks.findBuiltinMesh = nullptr;
+    SetPrimitiveHooks(hooks);
+    shared.reset();
+}
+
+// The quad drawn through the renderer: exact pixels on the headless device.
+TEST(MeshRenderer, DrawsAQuadHeadless)
+{
+    gfxtest::ResetForDrawing();
+    gfxtest::ClearTo(0, 0, 0, 1);
+    MeshPtr mesh = NewMesh("Quad");
+    const Vector3f p[4] = {{8, 8, 0}, {8, 24, 0}, {24, 24, 0}, {24, 8, 0}};
+    mesh->SetVertices(p, 4);
+    const std::vector<ColorRGBA32> red(4, ColorRGBA32(255, 0, 0, 255));
+    mesh->SetColors32(red.data(), 4);
+    const uint32_t t[6] = {0, 1, 2, 0, 2, 3};
+    mesh->SetIndices(t, 6, 0, kTopologyTriangles);
+    ShaderChannelBindings channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    channels.Bind(kShaderChannelColor, kVertexCompColor);
+    Matrix4x4f shift;
+    shift.SetTranslate(Vector3f(16, 0, 0));
+    const Matrix4x4f viewBefore = GetGfxDevice().GetViewMatrix();
+    DrawMeshImmediate(channels, *mesh, shift, -1);
+    EXPECT_EQ(gfxtest::ReadPixel(30, 16), (gfxtest::RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(gfxtest::ReadPixel(12, 16), (gfxtest::RGBA{0, 0, 0, 255}));
+    EXPECT_EQ(GetGfxDevice().GetWorldMatrix(), Matrix4x4f());
+    EXPECT_EQ(GetGfxDevice().GetViewMatrix(), viewBefore);
+
+    Shown s;
+    Show(s, mesh.get());
+    s.renderer->Render(0, channels);
+    EXPECT_EQ(gfxtest::ReadPixel(12, 16), (gfxtest::RGBA{255, 0, 0, 255}));
+}
+
+namespace
+{
+struct RunCase
+{
+    const char* name;
+    std::vector<MeshRenderRun::Kind> kinds;
+    std::vector<int> counts;
+};
+
+void ExpectRuns(const std::vector<MeshRenderRun>& runs, const std::vector<MeshRenderRun::Kind>& kinds, const std::vector<int>& counts)
+{
+    ASSERT_EQ(runs.size(), kinds.size());
+    for (size_t i = 0; i < runs.size(); ++i)
+    {
+        EXPECT_EQ(runs[i].kind, kinds[i]) << i;
+        EXPECT_EQ(runs[i].count, counts[i]) << i;
+    }
+}
+} // namespace
+
+TEST(MeshRenderBatching, RunsSplitAtEachLimit)
+{
+    // A mesh of 300 vertices whose submesh 0 spans them all with one triangle, and whose
+    // submesh 1 is 99 triangles over 3 vertices.
+    std::vector<uint32_t> many;
+    for (int i = 0; i < 99; ++i)
+        many.insert(many.end(), {0, 1, 2});
+    MeshPtr wide = NewMeshWithSubmeshes(300, {{kTopologyTriangles, {0, 150, 299}}, {kTopologyTriangles, many}, {kTopologyTriangles, {}}});
+    MeshPtr big = NewMeshWithSubmeshes(301, {{kTopologyTriangles, {0, 150, 300}}});
+    MeshPtr lines = NewMeshWithSubmeshes(4, {{kTopologyLineStrip, {0, 1, 2, 3}}, {kTopologyTriangleStrip, {0, 1, 2, 3}}});
+    Shown a, b, c, d;
+    Show(a, wide.get());
+    Show(b, big.get());
+    Show(c, lines.get());
+    Show(d, wide.get());
+    const uint32_t positions = 0x1;
+
+    auto items = [](MeshRenderer* r, int subset, int n, int type = 0) {
+        std::vector<BatchInstanceData> v(static_cast<size_t>(n));
+        for (BatchInstanceData& i : v)
+        {
+            i.renderer = r;
+            i.subsetIndex = subset;
+            i.xformType = type;
+        }
+        return v;
+    };
+    using K = MeshRenderRun::Kind;
+    {
+        SCOPED_TRACE("65536 vertices: 218 items of 300 fit, the 219th starts a new run");
+        const auto v = items(a.renderer, 0, 219);
+        ExpectRuns(SplitMeshRenderRuns(v.data(), 219, positions, true, false), {K::kDynamic, K::kSingle}, {218, 1});
+    }
+    {
+        SCOPED_TRACE("32000 indices: 107 items of 297 fit");
+        const auto v = items(a.renderer, 1, 110);
+        ExpectRuns(SplitMeshRenderRuns(v.data(), 110, positions, true, false), {K::kDynamic, K::kDynamic}, {107, 3});
+    }
+    {
+        SCOPED_TRACE("301 vertices are never batched");
+        const auto v = items(b.renderer, 0, 3);
+        ExpectRuns(SplitMeshRenderRuns(v.data(), 3, positions, true, false), {K::kSingle, K::kSingle, K::kSingle}, {1, 1, 1});
+    }
+    {
+        SCOPED_TRACE("300 vertices with 5 channels (1500 > 900) are never batched");
+        const auto v = items(a.renderer, 0, 2);
+        ExpectRuns(SplitMeshRenderRuns(v.data(), 2, 0x1F, true, false), {K::kSingle, K::kSingle}, {1, 1});
+    }
+    {
+        SCOPED_TRACE("line strips are never batched; triangle strips are, with their budget");
+        const auto l = items(c.renderer, 0, 2);
+        ExpectRuns(SplitMeshRenderRuns(l.data(), 2, positions, true, false), {K::kSingle, K::kSingle}, {1, 1});
+        const auto t = items(c.renderer, 1, 3);
+        const auto runs = SplitMeshRenderRuns(t.data(), 3, positions, true, false);
+        ExpectRuns(runs, {K::kDynamic}, {3});
+        EXPECT_EQ(runs[0].indices, 5u + 7u + 7u);
+    }
+    {
+        SCOPED_TRACE("dynamic batching off");
+        const auto v = items(a.renderer, 0, 2);
+        ExpectRuns(SplitMeshRenderRuns(v.data(), 2, positions, false, false), {K::kSingle, K::kSingle}, {1, 1});
+    }
+    {
+        SCOPED_TRACE("a run of empty submeshes draws nothing");
+        const auto v = items(a.renderer, 2, 2);
+        ExpectRuns(SplitMeshRenderRuns(v.data(), 2, positions, true, false), {K::kSkipped}, {2});
+    }
+    {
+        SCOPED_TRACE("tangents unsupported by the device");
+        const auto v = items(a.renderer, 0, 2);
+        ExpectRuns(SplitMeshRenderRuns(v.data(), 2, 0x21, true, true), {K::kSingle}, {2});
+    }
+    {
+        SCOPED_TRACE("transform types split runs");
+        auto v = items(a.renderer, 0, 3);
+        v[2].xformType = 1;
+        ExpectRuns(SplitMeshRenderRuns(v.data(), 3, positions, true, false), {K::kDynamic, K::kSingle}, {2, 1});
+    }
+    {
+        SCOPED_TRACE("static batches: one key per run, split at 49152 indices");
+        a.renderer->SetMaterialCount(2);
+        a.renderer->SetSubsetIndex(0, 0);
+        d.renderer->SetMaterialCount(2);
+        d.renderer->SetSubsetIndex(0, 0);
+        auto v = items(a.renderer, 1, 170); // 297 indices each: 165 fit in 49152
+        ExpectRuns(SplitMeshRenderRuns(v.data(), 170, positions, true, false), {K::kStatic, K::kStatic}, {165, 5});
+        auto w = items(a.renderer, 0, 2);
+        const auto other = items(d.renderer, 0, 1); // same combined mesh, same key
+        w.push_back(other[0]);
+        w.push_back(items(a.renderer, 0, 1, 4)[0]);
+        ExpectRuns(SplitMeshRenderRuns(w.data(), 4, positions, true, false), {K::kStatic, K::kSingle}, {3, 1});
+    }
+}
+
+TEST(MeshRenderBatching, RenderMultipleDrawsEveryItemSingly)
+{
+    gfxtest::ResetForDrawing();
+    gfxtest::ClearTo(0, 0, 0, 1);
+    MeshPtr mesh = NewMesh("Quad");
+    const Vector3f p[4] = {{0, 0, 0}, {0, 8, 0}, {8, 8, 0}, {8, 0, 0}};
+    mesh->SetVertices(p, 4);
+    const std::vector<ColorRGBA32> green(4, ColorRGBA32(0, 255, 0, 255));
+    mesh->SetColors32(green.data(), 4);
+    const uint32_t t[6] = {0, 1, 2, 0, 2, 3};
+    mesh->SetIndices(t, 6, 0, kTopologyTriangles);
+    Shown s;
+    Show(s, mesh.get());
+    std::vector<BatchInstanceData> items(3);
+    for (int i = 0; i < 3; ++i)
+    {
+        items[size_t(i)].renderer = s.renderer;
+        items[size_t(i)].xform.SetTranslate(Vector3f(float(i) * 16, 0, 0));
+    }
+    ShaderChannelBindings channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    channels.Bind(kShaderChannelColor, kVertexCompColor);
+    GetGfxDevice().ResetFrameStats();
+    MeshRenderer::RenderMultiple(items.data(), 3, channels);
+    EXPECT_EQ(GetGfxDevice().GetFrameStats().counters.drawCalls, 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(gfxtest::ReadPixel(i * 16 + 4, 4), (gfxtest::RGBA{0, 255, 0, 255})) << i;
+    EXPECT_EQ(gfxtest::ReadPixel(12, 4), (gfxtest::RGBA{0, 0, 0, 255}));
+}
