@@ -243,10 +243,14 @@ TEST(PlayerSmoke, ScriptedInputPlaysAndABadTimelineIsACommandLineError)
 
 TEST(PlayerSmoke, TerminationSignalEndsAHeadlessRunThroughTheTerminatePath)
 {
-    if (std::system("command -v timeout >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "timeout is not installed";
-    const RunResult r = RunCommand("timeout --preserve-status -s TERM 3 " + Player() + " --headless --frames 2000000000 --data " +
-                                   DataDir() + " --screenshot /dev/null");
+    // The signal goes once the scripts are loaded (a fixed delay fired before start-up
+    // ended on a loaded machine); the player's output is relayed when it has ended.
+    const std::string log = (fs::temp_directory_path() / ("quarn-term-" + std::to_string(::getpid()) + ".log")).string();
+    const RunResult r = RunCommand("(" + Player() + " --headless --frames 2000000000 --data " + DataDir() +
+                                   " --screenshot /dev/null >" + log + " 2>&1 & pid=$!; i=0; "
+                                   "until grep -q 'Completed reload' " + log + " || [ $i -ge 600 ]; do sleep 0.1; i=$((i+1)); done; "
+                                   "sleep 0.5; kill -TERM $pid; wait $pid; rc=$?; cat " + log + "; exit $rc)");
+    fs::remove(log);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("-> applicationWillTerminate()"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("Ran "), std::string::npos) << r.output;
