@@ -440,9 +440,6 @@ public partial class Match3
             PlayThrottled(ref specialActSoundNext, specialActSoundInterval, "specialAct", piece.clearDelay);
     }
 
-    // The charge of the automatic boosters: their own work.
-    public void CountChargePiece(Int2 p) { goalSlotPick = -1; }
-
     public void SendPieceToCell(Int2 p, Int2 cell, bool jump) {}
 
     public void SnapPieceToCell(Int2 p, Int2 cell) {}
