@@ -84,3 +84,23 @@ namespace QuarnTests
         }
     }
 }
+
+namespace QuarnTests
+{
+    public class LevelStartTests
+    {
+        [Test]
+        public static void ALevelStartedForPlayTakesThePlayersMoves()
+        {
+            Match3 board = LevelFiles.NewBoard();
+            PlaySession session = board.gameObject.AddComponent<PlaySession>();
+            session.board = board;
+            board.playSession = session;
+            Assert.IsTrue(board.simulating, "a new board simulates");
+            session.StartLevelForPlay("plain6", LevelFiles.Folder);
+            Assert.AreEqual(30, session.settings.moveLimit, "the level's settings");
+            Assert.IsFalse(board.simulating || board.autoPlay, "neither simulating nor playing itself");
+            Assert.IsTrue(board.CanAcceptInput(), "input accepted");
+        }
+    }
+}
