@@ -69,11 +69,18 @@ public partial class Match3
         }
     }
 
+    // Passes the last RemoveInitialMatches ran (read by the benchmarks).
+    public int initialRunPasses;
+
     public void RemoveInitialMatches()
     {
+        initialRunPasses = 0;
         for (int pass = 0; pass < 1000; pass++)
+        {
+            initialRunPasses++;
             if (!AnyCell(BreakMatchAt))
                 break;
+        }
         ForEachCell(delegate(Int2 p)
         {
             if (IsRegenerable(p))
