@@ -9,13 +9,39 @@ using QuarnEngine;
 // fields name the last probed pair afterwards (automatic play overwrites them).
 public partial class Match3
 {
+    // One shared, never changed position object per cell: the searches hand these to the
+    // predicates instead of making a position per visit, and copy what they keep.
+    Int2[,] finderPositions;
+
+    Int2 FinderPosition(int x, int y)
+    {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return new Int2(x, y);
+        if (finderPositions == null || finderPositions.GetLength(0) != width || finderPositions.GetLength(1) != height)
+        {
+            finderPositions = new Int2[width, height];
+            for (int i = 0; i < width; i++)
+                for (int j = 0; j < height; j++)
+                    finderPositions[i, j] = new Int2(i, j);
+        }
+        return finderPositions[x, y];
+    }
+
     public void FindAllMoves()
     {
         moveCandidates.Clear();
-        ForEachCell(FindRowMoves);
-        ForEachCell(FindColumnMoves);
-        ForEachCell(FindSpecialMoves);
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
+                FindRowMoves(FinderPosition(x, y));
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
+                FindColumnMoves(FinderPosition(x, y));
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
+                FindSpecialMoves(FinderPosition(x, y));
     }
+
+    Int2 FinderPos(bool row, int along, int across) { return row ? FinderPosition(along, across) : FinderPosition(across, along); }
 
     public void FindRowMoves(Int2 a) { FindLineMoves(a, true); }
 
@@ -32,7 +58,7 @@ public partial class Match3
         int n = 1, g = 0, gap = -1;
         for (int c = along + 1; c < limit; c++)
         {
-            Int2 q = Pos(row, c, across);
+            Int2 q = FinderPos(row, c, across);
             bool isGap;
             if (CanMatch(q))
             {
@@ -66,20 +92,20 @@ public partial class Match3
             return;
         if (g == 1)
         {
-            AddMoveCandidate(Pos(row, gap, across + 1), Pos(row, gap, across), colour, false);
-            AddMoveCandidate(Pos(row, gap, across - 1), Pos(row, gap, across), colour, false);
+            AddMoveCandidate(FinderPos(row, gap, across + 1), FinderPos(row, gap, across), colour, false);
+            AddMoveCandidate(FinderPos(row, gap, across - 1), FinderPos(row, gap, across), colour, false);
             return;
         }
         for (int k = along - 1; k <= along + 2; k++)
-            if (AddMoveCandidate(Pos(row, k, across + 1), Pos(row, k, across), colour, true))
+            if (AddMoveCandidate(FinderPos(row, k, across + 1), FinderPos(row, k, across), colour, true))
                 break;
         for (int k = along - 1; k <= along + 2; k++)
-            if (AddMoveCandidate(Pos(row, k, across - 1), Pos(row, k, across), colour, true))
+            if (AddMoveCandidate(FinderPos(row, k, across - 1), FinderPos(row, k, across), colour, true))
                 break;
-        AddMoveCandidate(Pos(row, along - 2, across), Pos(row, along - 1, across), colour, true);
+        AddMoveCandidate(FinderPos(row, along - 2, across), FinderPos(row, along - 1, across), colour, true);
         // The row form takes the piece beyond the far end without a colour test on `to`: a
         // piece of the anchor's colour that cannot match there still makes a real move.
-        AddMoveCandidate(Pos(row, along + 3, across), Pos(row, along + 2, across), colour, !row);
+        AddMoveCandidate(FinderPos(row, along + 3, across), FinderPos(row, along + 2, across), colour, !row);
     }
 
     // Appends (from, to) when every test passes, in the order the finder gives them; `to` is
@@ -107,11 +133,12 @@ public partial class Match3
             return;
         for (int i = 0; i < 4; i++)
         {
-            Int2 n = i == 0 ? new Int2(a.x, a.y + 1) : i == 1 ? new Int2(a.x, a.y - 1) : i == 2 ? new Int2(a.x - 1, a.y) : new Int2(a.x + 1, a.y);
+            Int2 n = i == 0 ? FinderPosition(a.x, a.y + 1) : i == 1 ? FinderPosition(a.x, a.y - 1)
+                : i == 2 ? FinderPosition(a.x - 1, a.y) : FinderPosition(a.x + 1, a.y);
             if (!IsInside(n) || !CanMove(a) || !CanMove(n))
                 continue;
             selected = a.Copy();
-            swapTarget = n;
+            swapTarget = n.Copy();
             if (ActivateSwapCombo(false))
             {
                 moveCandidates.Add(new MoveCandidate(a, n));

@@ -42,6 +42,18 @@ namespace QuarnTests
             return board.autoMovesPlayed;
         }
 
+        // Bytes this thread allocated so far: the runtime's own counter where it has one (the
+        // profile-2.0 reference assemblies do not show it), else the heap's used size.
+        static readonly System.Reflection.MethodInfo allocatedBytes = typeof(GC).GetMethod("GetAllocatedBytesForCurrentThread",
+            System.Reflection.BindingFlags.Public | System.Reflection.BindingFlags.Static);
+
+        static long AllocatedBytes()
+        {
+            if (allocatedBytes != null)
+                return (long)allocatedBytes.Invoke(null, null);
+            return GC.GetTotalMemory(false);
+        }
+
         // Per built-in level over `runs` seeded runs: per move the mean cascade passes,
         // activation sweeps and allocated bytes and the deepest stack of a cascade pass below
         // the move; per load the mean initial-run passes and reshuffle attempts.
@@ -68,13 +80,14 @@ namespace QuarnTests
                         int baseFrames = new System.Diagnostics.StackTrace().FrameCount;
                         board.deepestStepFrames = 0;
                         Match3.measureStepDepth = true;
-                        long m0 = GC.GetTotalMemory(false);
+                        long m0 = AllocatedBytes();
                         board.PlayAutoMove();
-                        long m1 = GC.GetTotalMemory(false);
+                        long m1 = AllocatedBytes();
                         Match3.measureStepDepth = false;
                         passes += board.cascadePasses - p0;
                         sweeps += board.activationSweeps - s0;
-                        // A collection inside the move makes the difference meaningless.
+                        // With the heap's used size, a collection inside the move makes the
+                        // difference meaningless.
                         if (m1 >= m0)
                         {
                             bytes += m1 - m0;
