@@ -13,7 +13,7 @@ trap 'rm -rf "$work"' EXIT
 runs_of() { grep -E '^(run|move|result|board)' "$1"; }
 
 start=$(date +%s.%N)
-"$player" --data "$data" --board-sim "$level" --first-seed 0 --runs "$runs" > "$work/single.out"
+"$player" --data "$data" --board-sim "$level" --first-seed 0 --runs "$runs" > "$work/single.out" 2> "$work/single.err"
 single=$(awk -v a="$(date +%s.%N)" -v b="$start" 'BEGIN { print a - b }')
 
 per=$(( (runs + cores - 1) / cores ))
@@ -23,7 +23,7 @@ for ((c = 0; c < cores; c++)); do
   first=$((c * per))
   count=$(( first + per > runs ? runs - first : per ))
   (( count > 0 )) || continue
-  "$player" --data "$data" --board-sim "$level" --first-seed "$first" --runs "$count" > "$work/part$c.out" &
+  "$player" --data "$data" --board-sim "$level" --first-seed "$first" --runs "$count" > "$work/part$c.out" 2> "$work/part$c.err" &
   pids+=($!)
 done
 for pid in "${pids[@]}"; do wait "$pid"; done

@@ -68,6 +68,22 @@ namespace QuarnTests
         }
 
         [Test]
+        public static void ARestartStartsTheLevelsRunningScoreAgain()
+        {
+            Match3 board = BoardDrawing.Make("4 5 6", "5 2 4");
+            PlaySession session = BoardDrawing.New<PlaySession>();
+            board.playSession = session;
+            session.board = board;
+            board.runningScore = 740.0f;
+            board.RestartLevel();
+            board.noRefill = true;
+            board.BoosterClearPieceAt(BoardDrawing.At(1, 0));
+            board.CancelInvoke();
+            board.FinishPieceBooster();
+            Assert.AreEqual(20, session.settings.score, "the score after one piece of the new level");
+        }
+
+        [Test]
         public static void AFinishedHeadlessRunLeavesTheBoardOutOfSimulation()
         {
             BoardSimulation.RunHeadless("plain6", false, 0, 5, 5);
