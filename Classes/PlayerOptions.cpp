@@ -1,6 +1,8 @@
 #include "Classes/PlayerOptions.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 
 namespace Quarn
 {
@@ -15,6 +17,10 @@ const char* PlayerUsage()
            "  --timings          print how long the start-up stages took, up to the first presented frame\n"
            "  --run-tests ASSEMBLY  run the tests of a managed test assembly in the Managed folder over\n"
            "                     headless frames of 1/60 s, print \"N passed, N failed\" and exit (1 when any failed)\n"
+           "  --board-sim LEVEL [--level-seed S] [--sequence-seed S | --first-seed K --runs N] [--moves N] [--visible]\n"
+           "                     play a level (a built-in level's name or a level file) by automatic moves,\n"
+           "                     headless within one frame or, with --visible, one move every 0.75 s; print\n"
+           "                     each move, each run's result and board, and exit (1 when a run failed)\n"
            "  --help             show this text\n"
            "Without a display the player runs headless. Exit codes: 0 done, 1 start-up failed,\n"
            "2 bad command line.\n";
@@ -22,6 +28,7 @@ const char* PlayerUsage()
 
 bool ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptions& out, std::string& error)
 {
+    std::vector<std::string> simArgs; // the board simulation's own options
     for (size_t i = 0; i < args.size(); ++i)
     {
         const std::string& a = args[i];
@@ -65,6 +72,32 @@ bool ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptions& out
                 return false;
             }
         }
+        else if (a == "--board-sim")
+        {
+            std::string level;
+            if (!value("--board-sim", level))
+                return false;
+            out.boardSim = {level};
+        }
+        else if (a == "--level-seed" || a == "--sequence-seed" || a == "--first-seed" || a == "--runs" || a == "--moves")
+        {
+            std::string n;
+            if (!value(a.c_str(), n))
+                return false;
+            long long v = 0;
+            auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), v);
+            const bool count = a == "--runs" || a == "--moves";
+            if (ec != std::errc() || end != n.data() + n.size() || v < (a == "--runs" ? 1 : count ? 0 : INT32_MIN) || v > INT32_MAX)
+            {
+                error = "option " + a + " needs a whole number" + (a == "--runs" ? " of at least 1" : count ? " of at least 0" : "") +
+                        ", not \"" + n + "\"";
+                return false;
+            }
+            simArgs.push_back(a);
+            simArgs.push_back(n);
+        }
+        else if (a == "--visible")
+            simArgs.push_back(a);
         else if (a == "--frames")
         {
             std::string n;
@@ -85,6 +118,28 @@ bool ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptions& out
             return false;
         }
     }
+    auto given = [&](const char* name) { return std::find(simArgs.begin(), simArgs.end(), name) != simArgs.end(); };
+    if (out.boardSim.empty() && !simArgs.empty())
+    {
+        error = "option " + simArgs[0] + " belongs to --board-sim";
+        return false;
+    }
+    if (given("--sequence-seed") && (given("--first-seed") || given("--runs")))
+    {
+        error = "option --sequence-seed names one run; --first-seed and --runs name a series";
+        return false;
+    }
+    if (given("--runs") != given("--first-seed"))
+    {
+        error = "options --first-seed and --runs go together";
+        return false;
+    }
+    if (!out.boardSim.empty() && !out.runTests.empty())
+    {
+        error = "options --board-sim and --run-tests exclude each other";
+        return false;
+    }
+    out.boardSim.insert(out.boardSim.end(), simArgs.begin(), simArgs.end());
     return true;
 }
 } // namespace Quarn

@@ -20,6 +20,9 @@ struct PlayerOptions
     bool help = false;
     bool timings = false;     // print the start-up stages' times
     std::string runTests;     // a test assembly in the Managed folder: run its tests, print the counts, exit
+    // --board-sim LEVEL and its own options, in the order given, handed to the game assembly's
+    // BoardSimulation.Main after start-up; empty: no board simulation.
+    std::vector<std::string> boardSim;
 };
 
 // Parses argv. On a bad option answers false with `error` set; the caller exits with code 2.

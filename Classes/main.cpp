@@ -62,9 +62,9 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    // A managed test run plays headless until its runner quits, with a frame limit as the
-    // watchdog of a runner that never ends.
-    const bool testRun = !options.runTests.empty();
+    // A managed test run or board simulation plays headless until its managed code quits, with
+    // a frame limit as the watchdog of a run that never ends.
+    const bool testRun = !options.runTests.empty() || !options.boardSim.empty();
     const bool headless = testRun || options.headless || !Quarn::GLContext::DisplayAvailable();
     int frames = options.frames;
     if (frames < 0 && headless)
@@ -78,6 +78,7 @@ int main(int argc, char** argv)
     engineOptions.screenshot = screenshot;
     engineOptions.processStart = processStart;
     engineOptions.testAssembly = options.runTests;
+    engineOptions.boardSimulation = options.boardSim;
     Quarn::EnginePlayer engine(engineOptions);
     Quarn::ShellOptions shell;
     shell.bundlePath = bundle;

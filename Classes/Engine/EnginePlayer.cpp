@@ -24,6 +24,7 @@
 #include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Registration/RegisterAllClasses.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Export/Bindings/ApplicationBindings.h"
 #include "Classes/Quarn/DeviceInfo.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -230,7 +231,7 @@ PlayerStartupHooks EnginePlayer::MakeHooks()
     };
     h.cleanupEngine = [this] { CleanupEngine(); };
     h.cleanupScripting = [this] {
-        if (m_ScriptingStarted && !m_Options.testAssembly.empty())
+        if (m_ScriptingStarted && ManagedRun())
             m_TestExitCode = GetManagedExitCode();
         if (m_ScriptingStarted)
             StopPlayerScripting();
@@ -281,10 +282,9 @@ bool EnginePlayer::InitializeScripting(const std::string& managedPath)
     application.getInternetReachability = GetInternetReachability;
     SetApplicationBindingHooks(application);
     if (!m_Options.testAssembly.empty())
-    {
         SetExtraAssemblyNames({m_Options.testAssembly});
+    if (ManagedRun())
         SetManagedExitCode(1);
-    }
     m_Timings.runtime = SinceStart();
     return true;
 }
@@ -335,13 +335,45 @@ void EnginePlayer::LoadFirstLevel()
     PublishSettingsManagers();
     if (TimeManager* time = GlobalTimeManager())
     {
-        if (!m_Options.testAssembly.empty())
+        if (ManagedRun())
             time->SetRealClock(&m_TestClock);
         time->ResetTime();
     }
     m_Timings.firstLevel = SinceStart();
     if (!m_Options.testAssembly.empty())
         StartTestRunner();
+    if (!m_Options.boardSimulation.empty())
+        StartBoardSimulation();
+}
+
+void EnginePlayer::StartBoardSimulation()
+{
+    MonoManager* manager = GetMonoManagerPtr();
+    const int index = manager ? manager->GetAssemblyIndexForName("Assembly-CSharp.dll") : -1;
+    MonoImage* image = index >= 0 ? manager->GetAssemblyImage(size_t(index)) : nullptr;
+    MonoClass* klass = image ? mono_class_from_name(image, "", "BoardSimulation") : nullptr;
+    MonoMethod* entry = klass ? mono_class_get_method_from_name(klass, "Main", 1) : nullptr;
+    if (!entry)
+    {
+        std::printf("QuarnPlayer: the game assembly has no BoardSimulation.Main\n");
+        if (InputManager* input = GlobalInputManager())
+            input->SetShouldQuit(true);
+        return;
+    }
+    MonoDomain* domain = mono_domain_get();
+    const auto& args = m_Options.boardSimulation;
+    MonoArray* array = mono_array_new(domain, mono_get_string_class(), args.size());
+    for (size_t i = 0; i < args.size(); ++i)
+        mono_array_setref(array, i, mono_string_new(domain, args[i].c_str()));
+    void* params[] = {array};
+    MonoObject* exception = nullptr;
+    mono_runtime_invoke(entry, nullptr, params, &exception);
+    if (exception)
+    {
+        LogScriptingException(exception, 0, "BoardSimulation.Main: ");
+        if (InputManager* input = GlobalInputManager())
+            input->SetShouldQuit(true);
+    }
 }
 
 void EnginePlayer::StartTestRunner()

@@ -26,6 +26,10 @@ struct EnginePlayerOptions
     // its QuarnTests.TestRunner component runs its tests over frames of a fixed 1/60 s, and the
     // process ends with the runner's exit code. Empty: a normal run.
     std::string testAssembly;
+    // A board simulation: these arguments go to the game assembly's static
+    // BoardSimulation.Main(string[]) once the first level is loaded; frames then last a fixed
+    // 1/60 s and the process ends with the exit code the managed code sets. Empty: none.
+    std::vector<std::string> boardSimulation;
     // The moment the process started, for the start-up timings.
     std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
 };
@@ -141,6 +145,8 @@ private:
         uint64_t m_Frames = 0;
     };
     void StartTestRunner();
+    void StartBoardSimulation();
+    bool ManagedRun() const { return !m_Options.testAssembly.empty() || !m_Options.boardSimulation.empty(); }
     FixedFrameClock m_TestClock;
     int m_TestExitCode = 1;
 };

@@ -144,6 +144,15 @@ TEST(PlayerOptions, ParsesAndRefuses)
         {{"--run-tests"}, false, 0},
         {{"--run-tests", "../Elsewhere/Tests.dll"}, false, 0},
         {{"--run-tests", ".."}, false, 0},
+        {{"--board-sim", "plain6", "--first-seed", "3", "--runs", "2", "--visible"}, true, -1},
+        {{"--board-sim"}, false, 0},
+        {{"--moves", "3"}, false, 0},
+        {{"--board-sim", "plain6", "--sequence-seed", "1", "--runs", "2"}, false, 0},
+        {{"--board-sim", "plain6", "--runs", "2"}, false, 0},
+        {{"--board-sim", "plain6", "--first-seed", "1", "--runs", "0"}, false, 0},
+        {{"--board-sim", "plain6", "--moves", "-1"}, false, 0},
+        {{"--board-sim", "plain6", "--level-seed", "x"}, false, 0},
+        {{"--board-sim", "plain6", "--level-seed", "-5", "--run-tests", "BoardTests.dll"}, false, 0},
     };
     for (const Case& c : cases)
     {
@@ -155,6 +164,14 @@ TEST(PlayerOptions, ParsesAndRefuses)
         else
             EXPECT_FALSE(error.empty());
     }
+}
+
+TEST(PlayerSmoke, BoardSimulationOptionsReachTheGameInTheirOrder)
+{
+    Quarn::PlayerOptions o;
+    std::string error;
+    ASSERT_TRUE(Quarn::ParsePlayerOptions({"--moves", "7", "--board-sim", "obstacles", "--level-seed", "-5", "--visible"}, o, error)) << error;
+    EXPECT_EQ(o.boardSim, (std::vector<std::string>{"obstacles", "--moves", "7", "--level-seed", "-5", "--visible"}));
 }
 
 TEST(PlayerSmoke, CommandLineErrorsExitWithCode2)

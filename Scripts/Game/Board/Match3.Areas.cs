@@ -30,7 +30,7 @@ public partial class Match3
     }
 
     // The blast that pushes the pieces around an explosion: presentation only.
-    public void BlastWithEffect(Int2 c, bool big) {}
+    public void BlastWithEffect(Int2 c, bool big) { Blast(c, big, true); }
 
     public bool ProtectsFloor(Int2 p)
     {

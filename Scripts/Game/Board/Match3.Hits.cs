@@ -14,13 +14,16 @@ public partial class Match3
     public float areaSoundNext, areaSoundInterval = 0.25f;
     public float goalFlightSoundNext, goalFlightSoundInterval = 0.25f;
 
+    // Sweeps run since the board was made (read by the benchmarks).
+    public int activationSweeps;
+
     public void ActivateSpecials()
     {
         // Each sweep sees the pieces the previous one marked; every triggered special becomes
         // passive or keeps its specialCreated mark, so the sweeps end.
+        activationSweeps++;
         while (AnyCell(TryTriggerAt))
-        {
-        }
+            activationSweeps++;
     }
 
     public bool TryTriggerAt(Int2 p)

@@ -7,10 +7,56 @@ public partial class Match3
 {
     public float motionStartTime;
 
-    public void DelayAllPieceMotion(float until) {}
+    // Holds every piece still until `until` (game seconds) and sends every piece object back
+    // to its cell; a time not more than two frames past the current hold changes nothing.
+    public void DelayAllPieceMotion(float until)
+    {
+        if (!(until > motionStartTime + 2.0f * Time.deltaTime))
+            return;
+        motionStartTime = until;
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
+                DelayPieceMotion(new Int2(x, y), until);
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
+            {
+                Int2 p = new Int2(x, y);
+                ReturnPieceToCell(p, p);
+            }
+    }
 
     public void DelayPieceMotion(Int2 p, float time) {}
 
+    public void ReturnPieceToCell(Int2 p, Int2 cell) {}
+
     // A line stopper pushed outward by a line clear, timed `after` seconds from now.
     void PushPiece(Int2 p, float dx, float dy, float after) {}
+
+    // The push of the pieces around a blast. No presentation while simulating; the pushes
+    // and holds reach only pieces with objects.
+    public void Blast(Int2 centre, bool big, bool withEffect)
+    {
+        if (simulating)
+            return;
+        float now = Time.time;
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
+            {
+                Int2 p = new Int2(x, y);
+                ReturnPieceToCell(p, p);
+            }
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
+            {
+                Int2 p = new Int2(x, y);
+                bool atCentre = centre.SameAs(p) && GetPiece(p).kind != PieceKind.Plain;
+                DelayPieceMotion(p, now + (atCentre ? 0.4f : 0.75f));
+            }
+    }
+
+    // A delayed hold of every piece for the colour-bomb cast of the current move.
+    public void HoldPiecesForCombination()
+    {
+        DelayAllPieceMotion(Time.time + 1.85f + castExtraDelay + 1.0f + castDelay);
+    }
 }

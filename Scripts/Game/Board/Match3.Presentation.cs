@@ -21,6 +21,14 @@ public partial class Match3
 
     public void UpdateCellVisual(Int2 p) {}
 
+    // The world point of a cell. Least form until the board's layout: one world unit per
+    // cell from the board object's position.
+    public Vector3 CellToWorld(Int2 p)
+    {
+        Vector3 origin = transform.position;
+        return new Vector3(origin.x + p.x, origin.y + p.y, origin.z);
+    }
+
     public void RemoveHintMarkers() {}
 
     public void ResetVisuals() { ResetVisualsEx(true); }

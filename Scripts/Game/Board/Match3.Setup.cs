@@ -69,11 +69,18 @@ public partial class Match3
         }
     }
 
+    // Passes the last RemoveInitialMatches ran (read by the benchmarks).
+    public int initialRunPasses;
+
     public void RemoveInitialMatches()
     {
+        initialRunPasses = 0;
         for (int pass = 0; pass < 1000; pass++)
+        {
+            initialRunPasses++;
             if (!AnyCell(BreakMatchAt))
                 break;
+        }
         ForEachCell(delegate(Int2 p)
         {
             if (IsRegenerable(p))
@@ -112,11 +119,13 @@ public partial class Match3
     public void RestartLevel()
     {
         restartValue = 0.0f;
+        // The running score is the level's: a restart in place or the next level starts it again.
+        runningScore = 0.0f;
         goalCountByColour = new int[6];
-        boosterCountsA = new int[3];
-        boosterCountsB = new int[3];
-        boosterCountsC = new int[3];
-        boosterCountsD = new int[3];
+        rowCharges = new int[3];
+        dropCharges = new int[3];
+        columnCharges = new int[3];
+        columnCharges2 = new int[3];
         spreadValue = -1;
         for (int i = 0; i < 3; i++)
         {

@@ -22,6 +22,12 @@ public partial class Match3
     bool stepping;
     bool stepAgain;
 
+    // Cascade passes run since the board was made, and, while measureStepDepth is set, the
+    // deepest managed stack seen in a pass (read by the benchmarks).
+    public int cascadePasses;
+    public static bool measureStepDepth;
+    public int deepestStepFrames;
+
     public void ScheduleStep(float time)
     {
         state = 1;
@@ -94,6 +100,13 @@ public partial class Match3
         if (!simulating && !(now > settleTime))
             return;
         cascadeSteps++;
+        cascadePasses++;
+        if (measureStepDepth)
+        {
+            int frames = new System.Diagnostics.StackTrace().FrameCount;
+            if (frames > deepestStepFrames)
+                deepestStepFrames = frames;
+        }
         ScanColumnsWithToggle(PlanShadowAt);
         bool moved = AnyCellByColumn(FallStep);
         bool spawned = RefillSpawners();
@@ -439,9 +452,6 @@ public partial class Match3
         if (GameState.soundSetting > 0)
             PlayThrottled(ref specialActSoundNext, specialActSoundInterval, "specialAct", piece.clearDelay);
     }
-
-    // The charge of the automatic boosters: their own work.
-    public void CountChargePiece(Int2 p) { goalSlotPick = -1; }
 
     public void SendPieceToCell(Int2 p, Int2 cell, bool jump) {}
 

@@ -204,10 +204,10 @@ public partial class Match3 : MonoBehaviour
     public Int2[] hintScratch = new Int2[3];
     public Int2[] hintPositions = new Int2[3];
     public int[] goalCountByColour = new int[6];
-    public int[] boosterCountsA = new int[3];
-    public int[] boosterCountsB = new int[3];
-    public int[] boosterCountsC = new int[3];
-    public int[] boosterCountsD = new int[3];
+    public int[] rowCharges = new int[3];
+    public int[] dropCharges = new int[3];
+    public int[] columnCharges = new int[3];
+    public int[] columnCharges2 = new int[3];
     public TutorialController tutorial;
     public Int2 pendingTouch;
     public string sequenceText;

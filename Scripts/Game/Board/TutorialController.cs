@@ -5,4 +5,7 @@ using QuarnEngine;
 public class TutorialController : MonoBehaviour
 {
     public static int tutorialId;
+
+    // Least form: the tutorial to run is recorded; its steps come with the tutorial's work.
+    public void Begin(int id) { tutorialId = id; }
 }

@@ -3,6 +3,10 @@ using QuarnEngine;
 // The in-game HUD. Least form: the board's calls land here; panels and buttons come later.
 public class GameHud : MonoBehaviour
 {
+    // The booster hint element's anchor: the board moves it towards the camera while the
+    // tutorial's booster step runs.
+    public ScreenAnchor boosterHintAnchor;
+
     public void ResetBoosterButtons(float delay) {}
 
     public void HideBoosterButtons() {}

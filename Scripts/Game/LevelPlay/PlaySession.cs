@@ -191,6 +191,31 @@ public class PlaySession : MonoBehaviour
             && !(board != null && board.tutorialActive);
     }
 
+    // The least level start for play: the named level into fresh settings on the board, which
+    // then leaves simulation and automatic play (a new board simulates until a level starts, as
+    // the editor's board does) and takes the player's moves. An empty folder loads the level
+    // the game's way (downloaded, else built in); otherwise the file in that folder is read.
+    public void StartLevelForPlay(string name, string folder)
+    {
+        settings = new LevelSettings();
+        if (string.IsNullOrEmpty(folder))
+            LevelLoader.LoadLevel(name, board, settings);
+        else
+            LevelLoader.ReadLevel(name, folder, board, settings);
+        board.StopAutoPlay();
+        board.ResetWithMode(true, false);
+        board.RestartLevel();
+    }
+
+    public void ClearSimulationResult()
+    {
+        simulationResultPresent = false;
+        simulationStopCode = 0;
+        simulationScore = 0;
+        simulationSeed = 0;
+        simulationMoves = 0;
+    }
+
     public void SetSimulationResult(int stopCode, int score, int seed, int moves)
     {
         simulationStopCode = stopCode;

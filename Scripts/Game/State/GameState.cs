@@ -6,6 +6,8 @@ public static class GameState
     public static int soundSetting;
     public static bool tutorialOn;
     public static int[] boostersA = new int[4];
+    // The pre-level boosters A, B and C at indices 1-3.
+    public static int[] boostersB = new int[4];
     public static int coinMeter = 1;
     public static int rewardMeter = 1;
     public static int coinsCollected;
@@ -33,6 +35,17 @@ public static class GameState
     {
         if (kind >= 0 && kind <= 3)
             boostersA[kind] += amount;
+    }
+
+    // Indices 1-3 (pre-level boosters A, B, C): adds the amount, never below 0; any other
+    // index changes nothing.
+    public static void AddBoosterB(int index, int amount)
+    {
+        if (index < 1 || index > 3)
+            return;
+        boostersB[index] += amount;
+        if (boostersB[index] < 0)
+            boostersB[index] = 0;
     }
 
     public static void AddPointsB80()

@@ -1,0 +1,297 @@
+using System;
+using System.Globalization;
+using System.IO;
+using System.Security.Cryptography;
+using System.Text;
+using QuarnEngine;
+
+// Automatic runs of a level outside the editor, the way the play-tester drives them: load the
+// level into fresh settings, reset the board, prepare the random sequence, restart the level,
+// then let the board play. A headless run is deterministic for (level file, level seed,
+// sequence seed): the same log and result in any process. One harness board serves every run
+// of a process, so state a run leaves behind shows up as a difference between runs.
+//
+// The player's --board-sim option calls Main after start-up with the option's values.
+public static class BoardSimulation
+{
+    public const int defaultMoves = 50;
+
+    static Match3 harnessBoard;
+    static PlaySession harnessSession;
+
+    // The board and level flow of the harness, made on first use. The board seeds every load
+    // with the level's seed, also once a headless run has cleared `simulating`.
+    public static Match3 Board
+    {
+        get
+        {
+            if (harnessBoard == null)
+            {
+                GameObject o = new GameObject("Board Simulation");
+                harnessBoard = o.AddComponent<Match3>();
+                harnessSession = o.AddComponent<PlaySession>();
+                harnessBoard.playSession = harnessSession;
+                harnessSession.board = harnessBoard;
+                harnessBoard.useLevelSeed = true;
+                harnessBoard.CreateRecords();
+            }
+            return harnessBoard;
+        }
+    }
+
+    public static PlaySession Session
+    {
+        get
+        {
+            Match3 board = Board;
+            return board.playSession;
+        }
+    }
+
+    // The built-in levels the bundle carries, beside its Managed folder.
+    public static string BuiltInFolder
+    {
+        get
+        {
+            string managed = Path.GetDirectoryName(typeof(BoardSimulation).Assembly.Location);
+            return Path.Combine(Path.GetDirectoryName(managed), "Levels") + Path.DirectorySeparatorChar;
+        }
+    }
+
+    // A built-in level's name, or the path of a level file (ending in the level extension).
+    public static string ResolveLevelPath(string level)
+    {
+        if (level.IndexOf(Path.DirectorySeparatorChar) >= 0 || level.EndsWith(LevelLoader.levelExtension))
+            return level;
+        return BuiltInFolder + level + LevelLoader.levelExtension;
+    }
+
+    // Loads the level for a run: with a level seed, from a copy whose first seed is replaced
+    // (a file without seeds takes it as the board's default seed).
+    static void Load(Match3 board, string path, bool hasLevelSeed, int levelSeed)
+    {
+        if (!File.Exists(path))
+            throw new FileNotFoundException("level file not found: " + path);
+        string folder = Path.GetDirectoryName(Path.GetFullPath(path)) + Path.DirectorySeparatorChar;
+        string name = Path.GetFileName(path);
+        if (name.EndsWith(LevelLoader.levelExtension))
+            name = name.Substring(0, name.Length - LevelLoader.levelExtension.Length);
+        if (hasLevelSeed)
+        {
+            byte[] bytes = File.ReadAllBytes(path);
+            if (bytes.Length >= 12 && bytes[7] > 0)
+            {
+                byte[] seed = BitConverter.GetBytes(levelSeed);
+                if (!BitConverter.IsLittleEndian)
+                    Array.Reverse(seed);
+                Array.Copy(seed, 0, bytes, 8, 4);
+            }
+            else
+                board.defaultSeed = levelSeed;
+            folder = ScratchFolder();
+            File.WriteAllBytes(folder + name + LevelLoader.levelExtension, bytes);
+        }
+        LevelSettings settings = new LevelSettings();
+        board.playSession.settings = settings;
+        LevelLoader.ReadLevel(name, folder, board, settings);
+    }
+
+    static string ScratchFolder()
+    {
+        string dir = Path.Combine(Path.GetTempPath(), "quarn-board-sim-" + System.Diagnostics.Process.GetCurrentProcess().Id);
+        Directory.CreateDirectory(dir);
+        return dir + Path.DirectorySeparatorChar;
+    }
+
+    // Loads, resets, prepares the sequence and restarts: the board is ready for Simulate.
+    // Answers the number of moves of the run: the larger of `moves` and the level's limit.
+    public static int Prepare(string level, bool hasLevelSeed, int levelSeed, int sequenceSeed, int moves, StringBuilder log)
+    {
+        Match3 board = Board;
+        string path = ResolveLevelPath(level);
+        Load(board, path, hasLevelSeed, levelSeed);
+        LevelSettings settings = board.playSession.settings;
+        int n = Math.Max(moves, settings.moveLimit);
+        board.ResetWithMode(true, true);
+        board.PrepareRandomSequence(n, sequenceSeed);
+        board.RestartLevel();
+        if (log != null)
+        {
+            log.Append("run level=").Append(Path.GetFileName(path)).Append(" levelSeed=")
+                .Append(hasLevelSeed ? levelSeed.ToString(CultureInfo.InvariantCulture) : "file:" + (settings.seeds != null ? settings.seeds[0] : board.defaultSeed))
+                .Append(" sequenceSeed=").Append(sequenceSeed).Append(" moves=").Append(n).Append('\n');
+            board.autoMoveObserver = delegate(int index, float value, int candidates, Match3.Int2 from, Match3.Int2 to, bool committed)
+            {
+                LogMove(log, board, index, value, candidates, from, to, committed);
+            };
+        }
+        else
+            board.autoMoveObserver = null;
+        return n;
+    }
+
+    static void LogMove(StringBuilder log, Match3 board, int index, float value, int candidates, Match3.Int2 from, Match3.Int2 to, bool committed)
+    {
+        LevelSettings s = board.playSession.settings;
+        log.Append("move ").Append(index).Append(" value=").Append(value.ToString("R", CultureInfo.InvariantCulture))
+            .Append(" candidates=").Append(candidates).Append(" swap=")
+            .Append(from == null ? "none" : from.x + "," + from.y + ">" + to.x + "," + to.y)
+            .Append(" committed=").Append(committed ? 1 : 0).Append(" score=").Append(s.score)
+            .Append(" movesUsed=").Append(s.movesUsed).Append('\n');
+    }
+
+    // The result of the last run: the four values and the board as text.
+    public static void LogResult(StringBuilder log, int stopCode, int score, int seed, int effectiveMoves)
+    {
+        log.Append("result stop=").Append(stopCode).Append(" score=").Append(score).Append(" seed=").Append(seed)
+            .Append(" effective=").Append(effectiveMoves).Append('\n');
+        log.Append("board").Append(Board.BoardToText()).Append('\n');
+    }
+
+    // One headless run; answers its log (header, one line per move, result and board).
+    public static string RunHeadless(string level, bool hasLevelSeed, int levelSeed, int sequenceSeed, int moves)
+    {
+        StringBuilder log = new StringBuilder();
+        Match3 board = Board;
+        PlaySession session = board.playSession;
+        session.simulationResultPresent = false;
+        int n = Prepare(level, hasLevelSeed, levelSeed, sequenceSeed, moves, log);
+        board.Simulate(n, false);
+        board.autoMoveObserver = null;
+        if (!session.simulationResultPresent)
+            throw new InvalidOperationException("the headless run reported no result");
+        LogResult(log, session.simulationStopCode, session.simulationScore, session.simulationSeed, session.simulationMoves);
+        return log.ToString();
+    }
+
+    // A short fingerprint of a run's log, for checked-in expectations.
+    public static string Digest(string text)
+    {
+        byte[] hash = MD5.Create().ComputeHash(Encoding.UTF8.GetBytes(text));
+        StringBuilder s = new StringBuilder();
+        for (int i = 0; i < 8; i++)
+            s.Append(hash[i].ToString("x2"));
+        return s.ToString();
+    }
+
+    // The option's values: LEVEL [--level-seed S] [--sequence-seed S | --first-seed K --runs N]
+    // [--moves N] [--visible]. Headless runs print their logs and quit; a visible run plays
+    // through frames and quits when its last run ends. Exit code 0, or 1 when a run failed.
+    public static void Main(string[] args)
+    {
+        Environment.ExitCode = 1;
+        try
+        {
+            Request request = Request.Parse(args);
+            if (request.visible)
+            {
+                BoardSimulationPlayer player = Board.gameObject.AddComponent<BoardSimulationPlayer>();
+                player.request = request;
+                return;
+            }
+            for (int i = 0; i < request.runs; i++)
+                Console.Write(RunHeadless(request.level, request.hasLevelSeed, request.levelSeed, request.firstSeed + i, request.moves));
+            Environment.ExitCode = 0;
+        }
+        catch (Exception e)
+        {
+            Console.WriteLine("board simulation failed: " + e.GetType().Name + ": " + e.Message);
+        }
+        Application.Quit();
+    }
+
+    public class Request
+    {
+        public string level;
+        public bool hasLevelSeed;
+        public int levelSeed;
+        public int firstSeed;
+        public int runs = 1;
+        public int moves = defaultMoves;
+        public bool visible;
+
+        public static Request Parse(string[] args)
+        {
+            if (args == null || args.Length == 0)
+                throw new ArgumentException("no level named");
+            Request r = new Request();
+            r.level = args[0];
+            for (int i = 1; i < args.Length; i++)
+            {
+                string a = args[i];
+                if (a == "--visible")
+                {
+                    r.visible = true;
+                    continue;
+                }
+                if (i + 1 >= args.Length)
+                    throw new ArgumentException("option " + a + " needs a value");
+                int v = int.Parse(args[++i], NumberStyles.Integer, CultureInfo.InvariantCulture);
+                if (a == "--level-seed")
+                {
+                    r.hasLevelSeed = true;
+                    r.levelSeed = v;
+                }
+                else if (a == "--sequence-seed" || a == "--first-seed")
+                    r.firstSeed = v;
+                else if (a == "--runs")
+                    r.runs = v;
+                else if (a == "--moves")
+                    r.moves = v;
+                else
+                    throw new ArgumentException("unknown option " + a);
+            }
+            if (r.runs < 1 || r.moves < 0)
+                throw new ArgumentException("runs must be at least 1 and moves at least 0");
+            return r;
+        }
+    }
+}
+
+// Plays the runs of a visible board simulation through frames: each run is started with
+// visible automatic play and logged when the board's automatic play ends.
+public class BoardSimulationPlayer : MonoBehaviour
+{
+    public BoardSimulation.Request request;
+    int runIndex = -1;
+    StringBuilder log;
+
+    void Update()
+    {
+        try
+        {
+            NextStep();
+        }
+        catch (Exception e)
+        {
+            Console.WriteLine("board simulation failed: " + e.GetType().Name + ": " + e.Message);
+            Environment.ExitCode = 1;
+            Application.Quit();
+            enabled = false;
+        }
+    }
+
+    void NextStep()
+    {
+        Match3 board = BoardSimulation.Board;
+        if (runIndex >= 0 && board.autoPlay)
+            return;
+        if (runIndex >= 0)
+        {
+            board.autoMoveObserver = null;
+            BoardSimulation.LogResult(log, board.autoPlayStop, board.playSession.settings.score, board.sequenceSeed, board.simSuccessCount);
+            Console.Write(log.ToString());
+        }
+        runIndex++;
+        if (runIndex >= request.runs)
+        {
+            Environment.ExitCode = 0;
+            Application.Quit();
+            enabled = false;
+            return;
+        }
+        log = new StringBuilder();
+        int n = BoardSimulation.Prepare(request.level, request.hasLevelSeed, request.levelSeed, request.firstSeed + runIndex, request.moves, log);
+        board.Simulate(n, true);
+    }
+}
