@@ -625,3 +625,205 @@ TEST_F(ScriptFields, AComponentWritesAndReadsItsScriptFieldsAfterItsOwnAndAclone
     EXPECT_NE(copied->GetInstance(), s.instance);
     EXPECT_EQ(Get<MonoObject*>(copied->GetInstance(), "other"), copied->GetInstance());
 }
+
+// ---- Arrays and lists ----
+
+TEST_F(ScriptFields, ArraysAndListsStoreTheirCountThenTheElements)
+{
+    Script s = Make("Arrays");
+    // Capacity 8, count 3: three elements are stored.
+    const Bytes bytes = WriteFields(s.instance, s.klass);
+    Expect e;
+    e.i32(3).i32(1).i32(2).i32(3);
+    e.i32(5).u8(1).u8(2).u8(3).u8(4).u8(5).align();
+    e.i32(2).u8(1).u8(0).align();
+    e.i32(3).i32(10).i32(20).i32(30);
+    e.i32(0); // the null list of floats: an empty list
+    e.i32(2).str("x").str("");
+    e.i32(1);
+    for (int i = 0; i < 16; ++i)
+        e.f32(0);
+    e.i32(77);
+    EXPECT_EQ(bytes, e.b);
+    // A null list of a stored kind now holds an empty list; a list of doubles stays null.
+    EXPECT_NE(Get<MonoObject*>(s.instance, "nullFloats"), nullptr);
+    EXPECT_EQ(Get<MonoObject*>(s.instance, "nullDoubles"), nullptr);
+
+    const TypeTree tree = TreeOf(s.instance, s.klass);
+    EXPECT_EQ(ChildNames(tree), (std::vector<std::string>{"ints", "bytes", "bools", "list", "nullFloats", "texts", "matrices", "after"}));
+    const TypeTree* bools = FindTypeTreeNode(tree, "bools");
+    EXPECT_EQ(bools->m_Type, "vector");
+    EXPECT_EQ(bools->m_MetaFlag & ~0xC000u, 0x900u);
+    EXPECT_EQ(FindTypeTreeNode(tree, "bools.Array.data")->m_Type, "UInt8");
+    EXPECT_TRUE(FindTypeTreeNode(tree, "bools.Array")->m_MetaFlag & MetaFlag_AlignAfter);
+    EXPECT_EQ(FindTypeTreeNode(tree, "texts.Array.data")->m_Type, "string");
+    EXPECT_EQ(FindTypeTreeNode(tree, "matrices.Array.data")->m_Type, "Matrix4x4f");
+
+    // Read back: new arrays of exactly the count; a list's capacity equals its count.
+    Script t = Make("Arrays");
+    Bytes damagedTruth = bytes;
+    damagedTruth[4 + 12 + 4 + 8 + 4] = 160; // the first bool
+    EXPECT_EQ(ReadFields(t.instance, t.klass, damagedTruth), bytes.size());
+    MonoObject* list = Get<MonoObject*>(t.instance, "list");
+    EXPECT_EQ(Get<int32_t>(list, "_size"), 3);
+    EXPECT_EQ(ScriptingArrayLength(reinterpret_cast<MonoArray*>(Get<MonoObject*>(list, "_items"))), 3u);
+    MonoArray* boolArray = reinterpret_cast<MonoArray*>(Get<MonoObject*>(t.instance, "bools"));
+    ASSERT_EQ(ScriptingArrayLength(boolArray), 2u);
+    EXPECT_EQ(*static_cast<uint8_t*>(ScriptingArrayElementAddress(boolArray, 0, 1)), 1);
+    MonoArray* texts = reinterpret_cast<MonoArray*>(Get<MonoObject*>(t.instance, "texts"));
+    ASSERT_EQ(ScriptingArrayLength(texts), 2u);
+    EXPECT_EQ(ScriptingStringToCpp(reinterpret_cast<MonoString*>(ScriptingArrayGetObjectElement(texts, 1))), "");
+    EXPECT_EQ(Get<int32_t>(t.instance, "after"), 77);
+    EXPECT_EQ(WriteFields(t.instance, t.klass), bytes);
+}
+
+// A damaged count (negative, or beyond the bytes left) reads as empty with the reader failed,
+// before any managed array or constructor.
+TEST_F(ScriptFields, DamagedCountsReadAsEmptyAndFailTheReader)
+{
+    for (int32_t count : {-1, 1000000, 0x7fffffff})
+    {
+        Script t = Make("ObjectArrays");
+        const Bytes stored = Expect().i32(0).i32(0).i32(0).i32(0).i32(count).b; // the list of items
+        bool failed = false;
+        LogCapture log;
+        ReadFields(t.instance, t.klass, stored, &failed);
+        EXPECT_TRUE(failed) << count;
+        MonoObject* items = Get<MonoObject*>(t.instance, "items");
+        ASSERT_NE(items, nullptr);
+        EXPECT_EQ(Get<int32_t>(items, "_size"), 0) << count;
+    }
+    for (int32_t count : {-5, 1 << 30})
+    {
+        Script t = Make("Arrays");
+        bool failed = false;
+        LogCapture log;
+        ReadFields(t.instance, t.klass, Expect().i32(count).b, &failed);
+        EXPECT_TRUE(failed) << count;
+        EXPECT_EQ(ScriptingArrayLength(reinterpret_cast<MonoArray*>(Get<MonoObject*>(t.instance, "ints"))), 0u);
+    }
+}
+
+TEST_F(ScriptFields, ReferenceStyleOffsetAndObjectArraysFillNullElements)
+{
+    Script s = Make("ObjectArrays");
+    Script other = Make("Refs");
+    const CommonScriptingClasses& c = GetMonoManager().GetCommonClasses();
+    MonoClass* goClass = ClassIDToScriptingClass(GameObject::kClassID);
+    ASSERT_NE(goClass, nullptr);
+    MonoArray* objects = ScriptingArrayNew(goClass, 2);
+    ScriptingArraySetObjectElement(objects, 0, GetOrCreateScriptingWrapper(other.go));
+    SetRef(s.instance, "objects", reinterpret_cast<MonoObject*>(objects));
+    MonoArray* styles = ScriptingArrayNew(c.gUIStyle, 1);
+    SetRef(s.instance, "styles", reinterpret_cast<MonoObject*>(styles));
+    MonoArray* offsets = ScriptingArrayNew(c.rectOffset, 1);
+    SetRef(s.instance, "offsets", reinterpret_cast<MonoObject*>(offsets));
+    MonoArray* plain = ScriptingArrayNew(FixtureClass("Item"), 2);
+    SetRef(s.instance, "plain", reinterpret_cast<MonoObject*>(plain));
+
+    const Bytes bytes = WriteFields(s.instance, s.klass);
+    GUIStyle defaultStyle;
+    ByteArray styleBytes;
+    {
+        MemoryCacheWriter cacher(styleBytes);
+        BinaryWriteTransfer transfer;
+        transfer.Initialize(0).InitWrite(cacher);
+        transfer.Transfer(defaultStyle, "data");
+        transfer.GetCachedWriter().CompleteWriting();
+    }
+    Expect e;
+    e.i32(2).i32(other.go->GetInstanceID()).i32(0).i32(0).i32(0);
+    e.i32(0); // transforms: null array
+    e.i32(1);
+    e.b.insert(e.b.end(), styleBytes.begin(), styleBytes.end());
+    e.i32(1).i32(0).i32(0).i32(0).i32(0);
+    e.i32(0);         // null list of items: an empty list
+    e.i32(2).i32(0).i32(0);
+    EXPECT_EQ(bytes, e.b);
+    // The write filled the null nested elements; the style array's null element stays null.
+    EXPECT_NE(ScriptingArrayGetObjectElement(plain, 1), nullptr);
+    EXPECT_EQ(ScriptingArrayGetObjectElement(styles, 0), nullptr);
+
+    const TypeTree tree = TreeOf(s.instance, s.klass);
+    EXPECT_EQ(FindTypeTreeNode(tree, "objects.Array.data")->m_Type, "PPtr<$GameObject>");
+    EXPECT_EQ(FindTypeTreeNode(tree, "items")->m_Type, "Item");
+    EXPECT_EQ(FindTypeTreeNode(tree, "items.Array.data")->m_Type, "Generic Mono");
+    EXPECT_EQ(ChildNames(*FindTypeTreeNode(tree, "items.Array.data")), (std::vector<std::string>{"value"}));
+
+    Script t = Make("ObjectArrays");
+    EXPECT_EQ(ReadFields(t.instance, t.klass, bytes), bytes.size());
+    MonoArray* readObjects = reinterpret_cast<MonoArray*>(Get<MonoObject*>(t.instance, "objects"));
+    ASSERT_EQ(ScriptingArrayLength(readObjects), 2u);
+    EXPECT_EQ(ScriptingArrayGetObjectElement(readObjects, 0), GetOrCreateScriptingWrapper(other.go));
+    EXPECT_EQ(ScriptingArrayGetObjectElement(readObjects, 1), nullptr);
+    MonoArray* readStyles = reinterpret_cast<MonoArray*>(Get<MonoObject*>(t.instance, "styles"));
+    ASSERT_EQ(ScriptingArrayLength(readStyles), 1u);
+    EXPECT_NE(ScriptingArrayGetObjectElement(readStyles, 0), nullptr);
+}
+
+// A list whose item array is longer than the stored count and whose count is not above it
+// keeps its array and element objects; otherwise it gets a new array of exactly the count.
+TEST_F(ScriptFields, ANestedListReusesItsItemArrayAndElementsWhenTheyFit)
+{
+    Script t = Make("ObjectArrays");
+    MonoClass* itemClass = FixtureClass("Item");
+    // items: capacity 10, count 4, its elements made.
+    WriteFields(t.instance, t.klass); // gives the null list field an empty list
+    MonoObject* list = Get<MonoObject*>(t.instance, "items");
+    MonoArray* items = ScriptingArrayNew(itemClass, 10);
+    std::vector<MonoObject*> elements;
+    for (int i = 0; i < 4; ++i)
+    {
+        elements.push_back(mono_object_new(mono_domain_get(), itemClass));
+        ScriptingArraySetObjectElement(items, size_t(i), elements.back());
+    }
+    SetRef(list, "_items", reinterpret_cast<MonoObject*>(items));
+    Set<int32_t>(list, "_size", 4);
+
+    Expect six;
+    six.i32(0).i32(0).i32(0).i32(0).i32(6);
+    for (int i = 0; i < 6; ++i)
+        six.i32(100 + i);
+    six.i32(0);
+    EXPECT_EQ(ReadFields(t.instance, t.klass, six.b), six.b.size());
+    EXPECT_EQ(Get<MonoObject*>(list, "_items"), reinterpret_cast<MonoObject*>(items));
+    EXPECT_EQ(Get<int32_t>(list, "_size"), 6);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(ScriptingArrayGetObjectElement(items, size_t(i)), elements[size_t(i)]);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(Get<int32_t>(ScriptingArrayGetObjectElement(items, size_t(i)), "value"), 100 + i);
+
+    Expect two;
+    two.i32(0).i32(0).i32(0).i32(0).i32(2).i32(7).i32(8).i32(0);
+    EXPECT_EQ(ReadFields(t.instance, t.klass, two.b), two.b.size());
+    MonoArray* replaced = reinterpret_cast<MonoArray*>(Get<MonoObject*>(list, "_items"));
+    EXPECT_NE(replaced, items);
+    EXPECT_EQ(ScriptingArrayLength(replaced), 2u);
+    EXPECT_EQ(Get<int32_t>(list, "_size"), 2);
+}
+
+TEST_F(ScriptFields, ANestedArrayBelowDepthEightIsLeftOutAndLaterFieldsStay)
+{
+    Script s = Make("DeepArray");
+    // Level (depth 1) .. Level8 (depth 8): its item array is left out, its tail is stored.
+    EXPECT_EQ(WriteFields(s.instance, s.klass), Expect().i32(5).b);
+}
+
+// Every element of a remapped reference array goes to the functor with 0x800.
+TEST_F(ScriptFields, RemappedReferenceArraysTakeTheFunctorsAnswers)
+{
+    Script s = Make("ObjectArrays");
+    Script a = Make("Refs");
+    Script b = Make("Refs");
+    MonoClass* goClass = ClassIDToScriptingClass(GameObject::kClassID);
+    MonoArray* objects = ScriptingArrayNew(goClass, 1);
+    ScriptingArraySetObjectElement(objects, 0, GetOrCreateScriptingWrapper(a.go));
+    SetRef(s.instance, "objects", reinterpret_cast<MonoObject*>(objects));
+    RecordingRemap remap;
+    remap.replace[a.go->GetInstanceID()] = b.go->GetInstanceID();
+    Remap(s.instance, s.klass, remap, true);
+    ASSERT_FALSE(remap.seen.empty());
+    EXPECT_EQ(remap.seen[0], std::make_pair(a.go->GetInstanceID(), 0x800u));
+    MonoArray* after = reinterpret_cast<MonoArray*>(Get<MonoObject*>(s.instance, "objects"));
+    EXPECT_EQ(ScriptingArrayGetObjectElement(after, 0), GetOrCreateScriptingWrapper(b.go));
+}
