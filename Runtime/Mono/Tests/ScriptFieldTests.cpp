@@ -30,7 +30,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <functional>
+#include <thread>
 #include <map>
 #include <string>
 #include <vector>
@@ -826,4 +829,40 @@ TEST_F(ScriptFields, RemappedReferenceArraysTakeTheFunctorsAnswers)
     EXPECT_EQ(remap.seen[0], std::make_pair(a.go->GetInstanceID(), 0x800u));
     MonoArray* after = reinterpret_cast<MonoArray*>(Get<MonoObject*>(s.instance, "objects"));
     EXPECT_EQ(ScriptingArrayGetObjectElement(after, 0), GetOrCreateScriptingWrapper(b.go));
+}
+
+// A loading-thread read and a main-thread script may ask for the wrapper of one object at
+// once: both get the same wrapper.
+TEST_F(ScriptFields, ConcurrentWrapperRequestsForOneObjectGetOneWrapper)
+{
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 200; ++i)
+    {
+        objects.push_back(CreateGameObjectWithHideFlags("Shared", true, 0, {"Transform"}));
+        g_GameObjects.push_back(objects.back()->GetInstanceID());
+    }
+    std::vector<MonoObject*> first(objects.size()), second(objects.size());
+    std::vector<uint32_t> pins;
+    MonoDomain* domain = mono_domain_get();
+    std::atomic<int> ready{0};
+    auto ask = [&](std::vector<MonoObject*>& out) {
+        mono_thread_attach(domain);
+        ++ready;
+        while (ready < 2)
+        {
+        }
+        for (size_t i = 0; i < objects.size(); ++i)
+            out[i] = GetOrCreateScriptingWrapper(objects[i]);
+        mono_thread_detach(mono_thread_current());
+    };
+    std::thread a([&] { ask(first); });
+    std::thread b([&] { ask(second); });
+    a.join();
+    b.join();
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        ASSERT_NE(first[i], nullptr);
+        EXPECT_EQ(first[i], second[i]) << i;
+        EXPECT_EQ(objects[i]->GetCachedScriptingObject(), first[i]) << i;
+    }
 }
