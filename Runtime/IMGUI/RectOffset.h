@@ -11,6 +11,17 @@ struct RectOffset
     int top = 0;
     int bottom = 0;
 
+    static const char* GetTypeString() { return "RectOffset"; }
+    // Stored as "m_Left", "m_Right", "m_Top", "m_Bottom", signed 32-bit each.
+    template <typename TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(left, "m_Left");
+        transfer.Transfer(right, "m_Right");
+        transfer.Transfer(top, "m_Top");
+        transfer.Transfer(bottom, "m_Bottom");
+    }
+
     int GetHorizontal() const { return left + right; }
     int GetVertical() const { return top + bottom; }
 

@@ -1,5 +1,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 
+#include "Runtime/Mono/MonoScriptFields.h"
+
 #include "Runtime/Mono/ComponentRulesForMono.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -746,6 +748,8 @@ void MonoBehaviour::HandleEngineMessage(Object* receiver, int messageID, Message
 
 // ---- Serialization ----
 
+// The component's own fields: the behaviour part, the script reference and the name. The
+// script's fields follow them (MonoScriptFields.h).
 template <typename TransferFunction>
 void MonoBehaviour::Transfer(TransferFunction& transfer)
 {
@@ -755,7 +759,50 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
         transfer.Transfer(m_Name, "m_Name");
 }
 
-QUARN_IMPLEMENT_OBJECT_SERIALIZE(MonoBehaviour)
+void MonoBehaviour::WriteTransfer(BinaryWriteTransfer& transfer)
+{
+    Transfer(transfer);
+    if (ScriptingObjectPtr instance = GetInstance())
+        TransferScriptFieldsWrite(transfer, instance, GetScriptClass());
+}
+
+// The script reference is read into a copy so that SetScript sees whether it changed and
+// gives the behaviour an instance of the script's class (constructed before any field is
+// read into it).
+void MonoBehaviour::ReadTransfer(BinaryReadTransfer& transfer)
+{
+    const PPtr<MonoScript> previous = m_Script;
+    Transfer(transfer);
+    const PPtr<MonoScript> script = m_Script;
+    m_Script = previous;
+    SetScript(script);
+    if (ScriptingObjectPtr instance = GetInstance())
+        TransferScriptFieldsRead(transfer, instance, GetScriptClass());
+}
+
+void MonoBehaviour::RemapTransfer(RemapPPtrTransfer& transfer, uint32_t metaFlags)
+{
+    if (metaFlags)
+        transfer.PushMetaFlag(metaFlags);
+    Super::Transfer(transfer);
+    PPtr<MonoScript> script = m_Script;
+    transfer.Transfer(script, "m_Script");
+    if (transfer.IsWritingPPtr())
+        SetScript(script);
+    if (ScriptingObjectPtr instance = GetInstance())
+        TransferScriptFieldsRemap(transfer, instance, GetScriptClass());
+    if (metaFlags)
+        transfer.PopMetaFlag();
+}
+
+void MonoBehaviour::TypeTreeTransfer(::TypeTreeTransfer& transfer)
+{
+    transfer.BeginTransfer("Base", GetClassStringStatic(), this, 0);
+    Transfer(transfer);
+    if (ScriptingObjectPtr instance = GetInstance())
+        TransferScriptFieldsTypeTree(transfer, instance, GetScriptClass());
+    transfer.EndTransfer();
+}
 
 // ---- Delayed invoke ----
 

@@ -98,7 +98,12 @@ ScriptingObjectPtr GetOrCreateScriptingWrapper(Object* object)
 {
     if (!object)
         return nullptr;
-    if (ScriptingObjectPtr cached = object->GetCachedScriptingObject())
+    // The loading thread and the main thread may both ask for the wrapper of one object: the
+    // link is read and made under the object-table lock, and the first wrapper connected wins.
+    LockObjectTable();
+    ScriptingObjectPtr cached = object->GetCachedScriptingObject();
+    UnlockObjectTable();
+    if (cached)
         return cached;
     // A script component's wrapper is its script instance; none is made here.
     if (object->GetCachedClassID() == kMonoBehaviourClassID)

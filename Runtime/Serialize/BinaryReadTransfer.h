@@ -44,9 +44,20 @@ public:
     template <typename T>
     void TransferBasicData(T& data)
     {
-        m_Cache.Read(data);
-        if (m_Flags & TransferOption_SwapEndianness)
-            Quarn::detail::SwapBytes(data);
+        if constexpr (std::is_same_v<T, bool>)
+        {
+            // A stored truth value is one byte; any non-zero byte is true. Loading another
+            // byte value into a bool would be undefined.
+            uint8_t byte = 0;
+            m_Cache.Read(byte);
+            data = byte != 0;
+        }
+        else
+        {
+            m_Cache.Read(data);
+            if (m_Flags & TransferOption_SwapEndianness)
+                Quarn::detail::SwapBytes(data);
+        }
     }
     template <typename Container>
     void TransferSTLStyleArray(Container& data, uint32_t = 0)
@@ -69,7 +80,9 @@ public:
             if (count > 0)
             {
                 m_Cache.Read(&data[0], sizeof(Element) * size_t(count));
-                if (m_Flags & TransferOption_SwapEndianness)
+                if constexpr (std::is_same_v<Element, bool>)
+                    NormalizeStoredBools(reinterpret_cast<unsigned char*>(&data[0]), size_t(count));
+                else if (m_Flags & TransferOption_SwapEndianness)
                     for (Element& e : data)
                         Quarn::detail::SwapBytes(e);
             }
@@ -86,6 +99,13 @@ public:
     void TransferTypeless(int32_t* size, const char*, uint32_t = 0) { TransferBasicData(*size); }
     // Reads (or, with a null destination, skips) the bytes of a typeless block, then aligns.
     void TransferTypelessData(int32_t size, void* destination);
+    // Turns every non-zero byte of a run of stored truth values into 1, so that the run can
+    // be read as bool.
+    static void NormalizeStoredBools(unsigned char* bytes, size_t count)
+    {
+        for (size_t i = 0; i < count; ++i)
+            bytes[i] = bytes[i] != 0;
+    }
     // Bytes of the object not read yet (a stored count above it is damaged data).
     size_t BytesLeft() const;
 

@@ -1,11 +1,13 @@
 // How the math records are described to the transfers: "Vector2f", "Vector3f", "Vector4f"
-// and "Quaternionf", floats each, whose own node (not its fields) is marked 0x200000;
-// "Matrix4x4f" and "AABB".
+// "Quaternionf" and "ColorRGBA" (r, g, b, a), floats each, whose own node (not its fields) is
+// marked 0x200000; "Matrix4x4f", "AABB" and "Rectf" (x, y, width, height).
 #pragma once
 
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Math/Vector3.h"
@@ -111,5 +113,38 @@ struct SerializeTraits<AABB>
     {
         transfer.Transfer(box.m_Center, "m_Center");
         transfer.Transfer(box.m_Extent, "m_Extent");
+    }
+};
+
+// "Rectf": "x", "y", "width", "height".
+template <>
+struct SerializeTraits<Rectf>
+{
+    static const char* GetTypeString() { return "Rectf"; }
+    static constexpr bool kIsBasicType = false;
+    template <typename TransferFunction>
+    static void Transfer(Rectf& r, TransferFunction& transfer)
+    {
+        transfer.Transfer(r.x, "x");
+        transfer.Transfer(r.y, "y");
+        transfer.Transfer(r.width, "width");
+        transfer.Transfer(r.height, "height");
+    }
+};
+
+// A float colour: "ColorRGBA" of "r", "g", "b", "a".
+template <>
+struct SerializeTraits<ColorRGBAf>
+{
+    static const char* GetTypeString() { return "ColorRGBA"; }
+    static constexpr bool kIsBasicType = false;
+    template <typename TransferFunction>
+    static void Transfer(ColorRGBAf& c, TransferFunction& transfer)
+    {
+        transfer.Transfer(c.r, "r");
+        transfer.Transfer(c.g, "g");
+        transfer.Transfer(c.b, "b");
+        transfer.Transfer(c.a, "a");
+        Quarn::detail::MarkMathRecord(transfer);
     }
 };

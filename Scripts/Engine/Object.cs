@@ -109,8 +109,5 @@ namespace QuarnEngine
     public class Camera : Behaviour {}
     public class Texture : Object {}
     public class RenderTexture : Texture {}
-    public class GUIStyle {}
-    public class AnimationCurve {}
-    public class Gradient {}
     public class AnimationEvent {}
 }

@@ -2,7 +2,6 @@ namespace QuarnEngine
 {
     // Value types of the script API that the scripting host looks up by name.
     public struct Particle {}
-    public struct LayerMask {}
     public struct CharacterInfo {}
     public struct Keyframe {}
     public struct CacheIndex {}

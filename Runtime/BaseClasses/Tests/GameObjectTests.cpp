@@ -299,3 +299,23 @@ TEST(GameObject, SerializedFormAndRoundTrip)
     EXPECT_EQ(FindTypeTreeNode(tree, "m_Tag")->m_Type, "UInt16");
     DestroyGameObjectHierarchy(go);
 }
+
+// A damaged file may store any byte as the active flag: a non-zero byte reads as active.
+TEST(GameObject, AStoredActiveByteOtherThanOneReadsAsActive)
+{
+    GameObject* go = MakeGameObject("Hero", {4}, false);
+    ByteArray bytes;
+    SerializeObjectToBuffer(*go, bytes, TransferOption_SkipObjectLinks);
+    // layer, name length, "Hero", tag (2), then the active byte.
+    ASSERT_EQ(bytes.size(), 4u + 4 + 4 + 3);
+    EXPECT_EQ(bytes[14], 0);
+    bytes[14] = 160;
+    GameObject* copy = static_cast<GameObject*>(Object::CreateByClassID(1, 0, kMemBaseObject, kCreateObjectDefault));
+    DeserializeObjectFromBuffer(*copy, bytes, TransferOption_SkipObjectLinks);
+    EXPECT_TRUE(copy->IsSelfActive());
+    ByteArray again;
+    SerializeObjectToBuffer(*copy, again, TransferOption_SkipObjectLinks);
+    EXPECT_EQ(again[14], 1);
+    DestroySingleObject(copy);
+    DestroyGameObjectHierarchy(go);
+}

@@ -1,7 +1,11 @@
 #include "Runtime/Input/InputManager.h"
 
+#include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/Serialize/MemoryCacher.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -273,4 +277,55 @@ TEST(InputManager, ResetRestoresTheDefaultAxes)
     input.Reset();
     EXPECT_EQ(input.GetAxes().size(), 15u);
     EXPECT_EQ(input.GetAxes()[0].m_Name, "Horizontal");
+}
+
+namespace
+{
+ByteArray WriteInput(InputManager& input)
+{
+    ByteArray bytes;
+    MemoryCacheWriter cacher(bytes);
+    BinaryWriteTransfer transfer;
+    transfer.Initialize(0).InitWrite(cacher);
+    input.WriteTransfer(transfer);
+    transfer.GetCachedWriter().CompleteWriting();
+    return bytes;
+}
+
+void ReadInput(InputManager& input, const ByteArray& bytes)
+{
+    MemoryCacheReader cacher(bytes);
+    BinaryReadTransfer transfer(0);
+    transfer.GetCachedReader().Attach(&cacher, 0, bytes.size());
+    input.ReadTransfer(transfer);
+    transfer.GetCachedReader().Finish();
+}
+} // namespace
+
+// A damaged file may hold any byte where a truth value is stored: any non-zero byte reads as
+// true (loading it into a bool as it stands would be undefined), and is written back as 1.
+TEST(InputManager, AStoredTruthByteOtherThanOneReadsAsTrueAndIsWrittenBackAsOne)
+{
+    InputManager input;
+    // The first axis snaps: the stream with snapping cleared differs in exactly that byte.
+    const ByteArray snapping = WriteInput(input);
+    input.GetAxes()[0].snap = false;
+    const ByteArray plain = WriteInput(input);
+    ASSERT_EQ(snapping.size(), plain.size());
+    size_t at = snapping.size();
+    for (size_t i = 0; i < snapping.size(); ++i)
+        if (snapping[i] != plain[i])
+        {
+            ASSERT_EQ(at, snapping.size()) << "more than one byte differs";
+            at = i;
+        }
+    ASSERT_LT(at, snapping.size());
+    ByteArray damaged = plain;
+    damaged[at] = 160;
+
+    InputManager read;
+    ReadInput(read, damaged);
+    EXPECT_TRUE(read.GetAxes()[0].snap);
+    const ByteArray rewritten = WriteInput(read);
+    EXPECT_TRUE(std::equal(rewritten.begin(), rewritten.end(), snapping.begin(), snapping.end()));
 }

@@ -260,3 +260,54 @@ TEST(Renames, TypeRenamesKeepOrderAndFieldRenamesAreUnique)
     GetTypeRenames("Generic Mono", names);
     EXPECT_TRUE(names.empty());
 }
+
+namespace
+{
+struct Truths
+{
+    bool single = false;
+    dynamic_array<bool> many;
+    template <typename T>
+    void Transfer(T& t)
+    {
+        t.Transfer(single, "single");
+        t.Align();
+        t.Transfer(many, "many");
+    }
+    static const char* GetTypeString() { return "Truths"; }
+};
+} // namespace
+
+// Any non-zero stored byte is true, in a single field and in an array, in either byte order;
+// written back, true is 1. (Loading 160 into a bool as it stands is undefined behaviour.)
+TEST(BinaryTransfer, StoredTruthBytesOtherThanOneReadAsTrue)
+{
+    const ByteArray stored({160, 0, 0, 0, 4, 0, 0, 0, 0, 1, 2, 255}, kMemTempAlloc);
+    for (uint32_t options : {0u, uint32_t(TransferOption_SwapEndianness)})
+    {
+        ByteArray bytes = stored;
+        if (options)
+            std::swap(bytes[4], bytes[7]); // the count in the other byte order
+        Truths t;
+        MemoryCacheReader cacher(bytes);
+        BinaryReadTransfer transfer(options);
+        transfer.GetCachedReader().Attach(&cacher, 0, bytes.size());
+        transfer.Transfer(t, "Base");
+        EXPECT_EQ(transfer.GetCachedReader().Finish(), bytes.size());
+        EXPECT_TRUE(t.single);
+        ASSERT_EQ(t.many.size(), 4u);
+        EXPECT_FALSE(t.many[0]);
+        EXPECT_TRUE(t.many[1]);
+        EXPECT_TRUE(t.many[2]);
+        EXPECT_TRUE(t.many[3]);
+
+        ByteArray written;
+        MemoryCacheWriter writer(written);
+        BinaryWriteTransfer write;
+        write.Initialize(0).InitWrite(writer);
+        write.Transfer(t, "Base");
+        write.GetCachedWriter().CompleteWriting();
+        const std::vector<uint8_t> expected = {1, 0, 0, 0, 4, 0, 0, 0, 0, 1, 1, 1};
+        EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), expected);
+    }
+}

@@ -1,0 +1,342 @@
+#include "Runtime/Mono/MonoLiveness.h"
+
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
+
+#include <mono/metadata/row-indexes.h>
+
+#include <alloca.h>
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+namespace
+{
+constexpr uint32_t kFieldStatic = 0x10;
+constexpr uint32_t kFieldLiteral = 0x40;
+// Elements of a large array after which the work stack is drained, so it stays short.
+constexpr size_t kArrayDrainInterval = 64;
+constexpr size_t kMinimumCapacity = 1000;
+// Largest static value copied to the stack for its references (bigger ones are refused with
+// an error: a copy off the stack would not be seen by the collector).
+constexpr size_t kMaxStaticValueSize = 64 * 1024;
+
+LivenessWalkGate g_Gate;
+
+// Whether a field's value can hold a managed reference that the walk follows.
+bool TypeCanHoldReferences(MonoType* type)
+{
+    switch (mono_type_get_type(type))
+    {
+    case MONO_TYPE_TYPEDBYREF: return true;
+    case MONO_TYPE_VALUETYPE: return !mono_class_is_enum(mono_class_from_mono_type(type));
+    case MONO_TYPE_GENERICINST:
+    {
+        MonoClass* klass = mono_class_from_mono_type(type);
+        return klass && !(mono_class_is_valuetype(klass) && mono_class_is_enum(klass));
+    }
+    case MONO_TYPE_CLASS:
+    case MONO_TYPE_ARRAY:
+    case MONO_TYPE_OBJECT:
+    case MONO_TYPE_SZARRAY: return true;
+    default: return false; // primitives, strings, pointers, generic parameters
+    }
+}
+
+bool FieldCanHoldReferences(MonoClassField* field)
+{
+    if (mono_field_get_flags(field) & kFieldLiteral)
+        return false;
+    return TypeCanHoldReferences(mono_field_get_type(field));
+}
+
+// A field whose value is embedded in its holder (a value type that is not an enumeration).
+bool IsEmbeddedValueField(MonoType* type, MonoClass*& klass)
+{
+    const int code = mono_type_get_type(type);
+    if (code != MONO_TYPE_VALUETYPE && code != MONO_TYPE_GENERICINST && code != MONO_TYPE_TYPEDBYREF)
+        return false;
+    klass = mono_class_from_mono_type(type);
+    return klass && mono_class_is_valuetype(klass) && !mono_class_is_enum(klass);
+}
+
+ScriptingObjectPtr ReadReference(const char* address)
+{
+    ScriptingObjectPtr value = nullptr;
+    std::memcpy(&value, address, sizeof(value));
+    return value;
+}
+
+// The rows of the type-definition table that are generic definitions (they own generic
+// parameters): they have no static storage of their own.
+std::set<uint32_t> GenericTypeDefinitionRows(MonoImage* image)
+{
+    std::set<uint32_t> rows;
+    const MonoTableInfo* table = mono_image_get_table_info(image, MONO_TABLE_GENERICPARAM);
+    const int count = table ? mono_table_info_get_rows(table) : 0;
+    for (int i = 0; i < count; ++i)
+    {
+        uint32_t columns[MONO_GENERICPARAM_SIZE];
+        mono_metadata_decode_row(table, i, columns, MONO_GENERICPARAM_SIZE);
+        const uint32_t owner = columns[MONO_GENERICPARAM_OWNER];
+        if ((owner & 1) == MONO_TYPEORMETHOD_TYPE)
+            rows.insert(owner >> MONO_TYPEORMETHOD_BITS);
+    }
+    return rows;
+}
+} // namespace
+
+void SetLivenessWalkGate(const LivenessWalkGate& gate) { g_Gate = gate; }
+
+LivenessState::LivenessState(ScriptingClassPtr filterClass, size_t capacity, Callback callback, void* userData)
+    : m_FilterClass(filterClass), m_Callback(callback), m_UserData(userData)
+{
+    m_Visited.reserve(capacity * 4);
+    m_Pins.reserve(capacity * 4);
+    m_VisitedSet.reserve(capacity * 4);
+    m_WorkStack.reserve(capacity);
+}
+
+LivenessState* LivenessState::Create(ScriptingClassPtr filterClass, size_t initialCapacity, Callback callback, void* userData)
+{
+    if (g_Gate.hold)
+        g_Gate.hold();
+    return new LivenessState(filterClass, std::max(initialCapacity, kMinimumCapacity), callback, userData);
+}
+
+void LivenessState::Finalize(LivenessState* state)
+{
+    if (!state)
+        return;
+    for (uint32_t pin : state->m_Pins)
+        mono_gchandle_free(pin);
+    delete state;
+    if (g_Gate.release)
+        g_Gate.release();
+}
+
+bool LivenessState::IsInstanceOfFilterClass(ScriptingObjectPtr object) const
+{
+    return !m_FilterClass || mono_object_isinst(object, m_FilterClass) != nullptr;
+}
+
+bool LivenessState::ClassHasReferences(ScriptingClassPtr klass)
+{
+    auto it = m_HasReferences.find(klass);
+    if (it != m_HasReferences.end())
+        return it->second;
+    bool has = false;
+    if (mono_class_get_rank(klass) > 0)
+    {
+        MonoClass* element = mono_class_get_element_class(klass);
+        has = !mono_class_is_valuetype(element) ? mono_type_get_type(mono_class_get_type(element)) != MONO_TYPE_STRING
+                                                : ClassHasReferences(element);
+    }
+    else if (klass != mono_get_string_class())
+    {
+        for (MonoClass* k = klass; k && !has; k = mono_class_get_parent(k))
+        {
+            void* iterator = nullptr;
+            while (MonoClassField* field = mono_class_get_fields(k, &iterator))
+                if (!(mono_field_get_flags(field) & kFieldStatic) && FieldCanHoldReferences(field))
+                {
+                    has = true;
+                    break;
+                }
+        }
+    }
+    m_HasReferences[klass] = has;
+    return has;
+}
+
+void LivenessState::AddObject(ScriptingObjectPtr object)
+{
+    if (!object || m_VisitedSet.count(object))
+        return;
+    // The reference is on this frame's stack, which pins it until the handle does.
+    const bool traverse = ClassHasReferences(mono_object_get_class(object));
+    if (!traverse && !IsInstanceOfFilterClass(object))
+        return; // leaves: nothing to follow and nothing to report
+    m_Pins.push_back(mono_gchandle_new(object, true));
+    m_Visited.push_back(object);
+    m_VisitedSet.insert(object);
+    if (traverse)
+        m_WorkStack.push_back(object);
+}
+
+void LivenessState::ProcessWorkStack()
+{
+    while (!m_WorkStack.empty())
+    {
+        ScriptingObjectPtr object = m_WorkStack.back();
+        m_WorkStack.pop_back();
+        if (mono_class_get_rank(mono_object_get_class(object)) > 0)
+            TraverseArray(object);
+        else
+            TraverseObject(object);
+    }
+}
+
+void LivenessState::TraverseObject(ScriptingObjectPtr object)
+{
+    TraverseFields(reinterpret_cast<char*>(object), false, mono_object_get_class(object));
+}
+
+void LivenessState::TraverseArray(ScriptingObjectPtr arrayObject)
+{
+    MonoArray* array = reinterpret_cast<MonoArray*>(arrayObject);
+    MonoClass* arrayClass = mono_object_get_class(arrayObject);
+    MonoClass* element = mono_class_get_element_class(arrayClass);
+    if (!ClassHasReferences(arrayClass))
+        return;
+    const size_t length = mono_array_length(array);
+    const bool valueElements = mono_class_is_valuetype(element);
+    const int elementSize = mono_array_element_size(arrayClass);
+    for (size_t i = 0; i < length; ++i)
+    {
+        char* address = mono_array_addr_with_size(array, elementSize, i);
+        if (valueElements)
+            TraverseFields(address, true, element);
+        else
+            AddObject(ReadReference(address));
+        if ((i + 1) % kArrayDrainInterval == 0)
+            ProcessWorkStack();
+    }
+}
+
+void LivenessState::TraverseFields(char* address, bool embeddedValue, ScriptingClassPtr klass)
+{
+    // Field offsets of a value type count the object header that a boxed copy would have.
+    char* base = embeddedValue ? address - sizeof(MonoObject) : address;
+    for (MonoClass* k = klass; k; k = mono_class_get_parent(k))
+    {
+        void* iterator = nullptr;
+        while (MonoClassField* field = mono_class_get_fields(k, &iterator))
+        {
+            if ((mono_field_get_flags(field) & kFieldStatic) || !FieldCanHoldReferences(field))
+                continue;
+            const int offset = int(mono_field_get_offset(field));
+            if (offset < 0)
+                continue;
+            MonoClass* valueClass = nullptr;
+            if (IsEmbeddedValueField(mono_field_get_type(field), valueClass))
+                TraverseFields(base + offset, true, valueClass);
+            else
+                AddObject(ReadReference(base + offset));
+        }
+        if (embeddedValue)
+            break; // value types have no fields in their bases
+    }
+}
+
+void LivenessState::TraverseStatics(MonoImage* image)
+{
+    MonoDomain* domain = mono_domain_get();
+    const std::set<uint32_t> generic = GenericTypeDefinitionRows(image);
+    const int rows = mono_image_get_table_rows(image, MONO_TABLE_TYPEDEF);
+    for (int row = 2; row <= rows; ++row) // row 1 is the module's pseudo-class
+    {
+        if (generic.count(uint32_t(row)))
+            continue;
+        MonoClass* klass = mono_class_get(image, MONO_TOKEN_TYPE_DEF | uint32_t(row));
+        if (!klass || mono_type_is_generic_parameter(mono_class_get_type(klass)))
+            continue;
+        bool hasStaticReferences = false;
+        void* iterator = nullptr;
+        while (MonoClassField* field = mono_class_get_fields(klass, &iterator))
+            if ((mono_field_get_flags(field) & kFieldStatic) && FieldCanHoldReferences(field) && int(mono_field_get_offset(field)) >= 0)
+            {
+                hasStaticReferences = true;
+                break;
+            }
+        if (!hasStaticReferences)
+            continue;
+        // The vtable holds the static storage; making it runs no static constructor.
+        MonoVTable* vtable = mono_class_vtable(domain, klass);
+        if (!vtable)
+            continue;
+        iterator = nullptr;
+        while (MonoClassField* field = mono_class_get_fields(klass, &iterator))
+        {
+            if (!(mono_field_get_flags(field) & kFieldStatic) || !FieldCanHoldReferences(field))
+                continue;
+            if (int(mono_field_get_offset(field)) < 0)
+                continue; // thread and context statics
+            MonoClass* valueClass = nullptr;
+            if (IsEmbeddedValueField(mono_field_get_type(field), valueClass))
+            {
+                uint32_t alignment = 0;
+                const size_t size = size_t(mono_class_value_size(valueClass, &alignment));
+                if (size > kMaxStaticValueSize)
+                {
+                    LogMessage("A static value field is too large for the liveness walk; the objects it references may be unloaded", 0,
+                               "", 0, kLogModeError, 0, 0);
+                    continue;
+                }
+                // A copy on this frame's stack, which the collector scans conservatively.
+                char* copy = static_cast<char*>(alloca(size + 16));
+                std::memset(copy, 0, size + 16);
+                mono_field_static_get_value(vtable, field, copy);
+                TraverseFields(copy, true, valueClass);
+            }
+            else
+            {
+                ScriptingObjectPtr value = nullptr;
+                mono_field_static_get_value(vtable, field, &value);
+                AddObject(value);
+            }
+        }
+        ProcessWorkStack();
+    }
+}
+
+void LivenessState::ReportMatches()
+{
+    ScriptingObjectPtr batch[kBatchSize];
+    int count = 0;
+    for (size_t i = m_FirstUnreported; i < m_Visited.size(); ++i)
+    {
+        if (!IsInstanceOfFilterClass(m_Visited[i]))
+            continue;
+        batch[count++] = m_Visited[i];
+        if (count == kBatchSize)
+        {
+            m_Callback(batch, count, m_UserData);
+            count = 0;
+        }
+    }
+    if (count > 0)
+        m_Callback(batch, count, m_UserData);
+    m_FirstUnreported = m_Visited.size();
+}
+
+void LivenessState::WalkFromStatics()
+{
+    m_FirstUnreported = m_Visited.size();
+    m_WorkStack.clear();
+    if (MonoManager* manager = GetMonoManagerPtr())
+        for (size_t i = 0; i < manager->GetAssemblyNames().size(); ++i)
+            if (MonoImage* image = manager->GetAssemblyImage(i))
+                if (image != mono_get_corlib())
+                    TraverseStatics(image);
+    ProcessWorkStack();
+    ReportMatches();
+}
+
+void LivenessState::WalkFromRoot(ScriptingObjectPtr root)
+{
+    m_FirstUnreported = m_Visited.size();
+    m_WorkStack.clear();
+    if (!root)
+        return;
+    // The root is traversed without being marked, so it is reported only when reached again.
+    const uint32_t rootPin = mono_gchandle_new(root, true);
+    if (mono_class_get_rank(mono_object_get_class(root)) > 0)
+        TraverseArray(root);
+    else
+        TraverseObject(root);
+    ProcessWorkStack();
+    mono_gchandle_free(rootPin);
+    ReportMatches();
+}

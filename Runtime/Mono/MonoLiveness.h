@@ -1,0 +1,85 @@
+// The managed-heap liveness walk: which managed objects of a given class (the wrappers of
+// engine objects) are reachable from the static fields of the scripts' classes and from
+// chosen root objects, so that the unused-asset collector keeps the engine objects behind
+// them. It reads the heap through the runtime's public embedding interface only.
+//
+// When it may run: on the main thread, attached to the runtime, while no other thread changes
+// managed references (the loading thread idle; threads that run scripts held back). The walk
+// does not stop the other threads: the gate installed with SetLivenessWalkGate (the loading
+// thread's wait for idle, and whatever else must pause) holds them from Create to Finalize. Under that
+// contract the walk may keep more objects than strictly reachable (a reference dropped during
+// the walk still counts), never fewer: every visited object is pinned with a GC handle until
+// Finalize, so the moving collector cannot relocate it under the walk, and references are
+// read only from pinned objects or from the walk's own stack frames, which the collector
+// scans conservatively.
+//
+// Reported: each object of the filter class once per state, in batches of 1 to 64; the root of
+// WalkFromRoot only when it is reached again through a cycle. Not followed: strings, classes
+// of the core library, thread-static fields, and static fields of generic classes
+// instantiated at run time (the metadata of the loaded images names only their definitions).
+// Static fields are read from the class's runtime vtable without running a static
+// constructor.
+#pragma once
+
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class LivenessState
+{
+public:
+    using Callback = void (*)(ScriptingObjectPtr* objects, int count, void* userData);
+    static constexpr int kBatchSize = 64;
+
+    // The filter class (null reports every visited object), the expected number of objects
+    // (at least 1000 are reserved), the callback and its data. Holds the walk gate.
+    static LivenessState* Create(ScriptingClassPtr filterClass, size_t initialCapacity, Callback callback, void* userData);
+    // Frees every pin and the state, and releases the walk gate.
+    static void Finalize(LivenessState* state);
+
+    // Reports what the static fields of the Mono manager's script images reach, that no
+    // earlier walk of this state reported.
+    void WalkFromStatics();
+    // Reports what `root` reaches (not the root itself) that no earlier walk reported.
+    void WalkFromRoot(ScriptingObjectPtr root);
+
+    size_t GetVisitedCount() const { return m_Visited.size(); }
+
+private:
+    LivenessState(ScriptingClassPtr filterClass, size_t capacity, Callback callback, void* userData);
+
+    void AddObject(ScriptingObjectPtr object);
+    void ProcessWorkStack();
+    void TraverseObject(ScriptingObjectPtr object);
+    void TraverseArray(ScriptingObjectPtr array);
+    // The reference fields of an object or of a value embedded at `address`.
+    void TraverseFields(char* address, bool embeddedValue, ScriptingClassPtr klass);
+    void TraverseStatics(MonoImage* image);
+    void ReportMatches();
+    bool IsInstanceOfFilterClass(ScriptingObjectPtr object) const;
+    bool ClassHasReferences(ScriptingClassPtr klass);
+
+    ScriptingClassPtr m_FilterClass;
+    Callback m_Callback;
+    void* m_UserData;
+    size_t m_FirstUnreported = 0;
+    std::vector<ScriptingObjectPtr> m_Visited;   // in marking order, each pinned
+    std::vector<uint32_t> m_Pins;                // the GC handles of the visited objects
+    std::unordered_set<ScriptingObjectPtr> m_VisitedSet;
+    std::vector<ScriptingObjectPtr> m_WorkStack; // pinned objects still to traverse
+    std::unordered_map<ScriptingClassPtr, bool> m_HasReferences;
+};
+
+// What must hold while a walk runs: `hold` returns once no other thread changes managed
+// references and keeps them so (the loading thread waits until it is idle and starts nothing
+// new) until `release`. Create calls hold, Finalize release; unset members do nothing.
+struct LivenessWalkGate
+{
+    void (*hold)() = nullptr;
+    void (*release)() = nullptr;
+};
+void SetLivenessWalkGate(const LivenessWalkGate& gate);

@@ -1,0 +1,257 @@
+// The liveness walk over managed object graphs of the field fixtures (namespace
+// QuarnTests.Liveness); the runtime is started by the stored-field tests' environment.
+#include "Runtime/Mono/MonoLiveness.h"
+
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace
+{
+MonoClass* LiveClass(const char* name)
+{
+    MonoClass* klass = GetMonoManager().GetScriptingClass("QuarnTests.Liveness", name);
+    EXPECT_NE(klass, nullptr) << name;
+    return klass;
+}
+
+void CallStatic(const char* className, const char* method, int argument = -1)
+{
+    MonoMethod* m = mono_class_get_method_from_name(LiveClass(className), method, argument < 0 ? 0 : 1);
+    ASSERT_NE(m, nullptr) << method;
+    void* args[] = {&argument};
+    MonoObject* exception = nullptr;
+    mono_runtime_invoke(m, nullptr, argument < 0 ? nullptr : args, &exception);
+    ASSERT_EQ(exception, nullptr);
+}
+
+MonoClassField* StaticField(const char* className, const char* name)
+{
+    MonoClassField* f = mono_class_get_field_from_name(LiveClass(className), name);
+    EXPECT_NE(f, nullptr) << name;
+    return f;
+}
+
+void SetStatic(const char* className, const char* name, void* value)
+{
+    mono_field_static_set_value(mono_class_vtable(mono_domain_get(), LiveClass(className)), StaticField(className, name), value);
+}
+
+template <typename T>
+T GetStatic(const char* className, const char* name)
+{
+    T value{};
+    mono_field_static_get_value(mono_class_vtable(mono_domain_get(), LiveClass(className)), StaticField(className, name), &value);
+    return value;
+}
+
+MonoObject* New(const char* className)
+{
+    MonoObject* o = mono_object_new(mono_domain_get(), LiveClass(className));
+    mono_runtime_object_init(o);
+    return o;
+}
+
+void SetRef(MonoObject* o, const char* name, MonoObject* value)
+{
+    mono_field_set_value(o, mono_class_get_field_from_name(mono_object_get_class(o), name), value);
+}
+
+struct Reports
+{
+    std::vector<int> batches;
+    std::vector<MonoObject*> objects;
+};
+
+void Collect(ScriptingObjectPtr* objects, int count, void* userData)
+{
+    auto* r = static_cast<Reports*>(userData);
+    r->batches.push_back(count);
+    r->objects.insert(r->objects.end(), objects, objects + count);
+}
+
+class Liveness : public ::testing::Test
+{
+protected:
+    void SetUp() override { CallStatic("Statics", "Reset"); }
+    void TearDown() override { CallStatic("Statics", "Reset"); }
+};
+} // namespace
+
+TEST_F(Liveness, SixtyFiveReachableObjectsArriveAsBatchesOfSixtyFourAndOne)
+{
+    CallStatic("Statics", "Fill", 65);
+    Reports reports;
+    LivenessState* state = LivenessState::Create(LiveClass("Tracked"), 10, &Collect, &reports);
+    state->WalkFromStatics();
+    LivenessState::Finalize(state);
+    int total = 0;
+    for (int b : reports.batches)
+    {
+        EXPECT_GE(b, 1);
+        EXPECT_LE(b, 64);
+        total += b;
+    }
+    EXPECT_EQ(reports.batches.front(), 64);
+    EXPECT_EQ(total, 65);
+}
+
+TEST_F(Liveness, StaticsAreReadWithoutRunningAStaticConstructor)
+{
+    Reports reports;
+    LivenessState* state = LivenessState::Create(LiveClass("Tracked"), 0, &Collect, &reports);
+    state->WalkFromStatics();
+    LivenessState::Finalize(state);
+    EXPECT_FALSE(GetStatic<MonoBoolean>("Statics", "cctorRan"));
+    EXPECT_TRUE(reports.objects.empty());
+}
+
+TEST_F(Liveness, AValueTypeStaticKeepsItsReferenceAndThreadStaticsAndStringsAreNotFollowed)
+{
+    MonoObject* inPair = New("Tracked");
+    MonoObject* threadOnly = New("Tracked");
+    struct
+    {
+        MonoObject* a;
+        int32_t x;
+    } pair{inPair, 7};
+    SetStatic("Statics", "pair", &pair);
+    SetStatic("Statics", "threadOnly", threadOnly);
+    MonoString* text = mono_string_new(mono_domain_get(), "kept?");
+    SetStatic("Statics", "text", text);
+    MonoObject* node = New("Node");
+    mono_field_set_value(node, mono_class_get_field_from_name(LiveClass("Node"), "text"), text);
+    SetStatic("Statics", "node", node);
+
+    Reports reports;
+    // No filter: every visited object is reported.
+    LivenessState* state = LivenessState::Create(nullptr, 0, &Collect, &reports);
+    state->WalkFromStatics();
+    LivenessState::Finalize(state);
+    auto reported = [&](MonoObject* o) { return std::find(reports.objects.begin(), reports.objects.end(), o) != reports.objects.end(); };
+    EXPECT_TRUE(reported(inPair));
+    EXPECT_TRUE(reported(node));
+    EXPECT_FALSE(reported(threadOnly));
+    EXPECT_FALSE(reported(reinterpret_cast<MonoObject*>(text)));
+}
+
+TEST_F(Liveness, TheRootIsReportedOnlyThroughACycleAndEachObjectOncePerState)
+{
+    MonoObject* root = New("Tracked");
+    MonoObject* child = New("Tracked");
+    SetRef(root, "next", child);
+    Reports reports;
+    LivenessState* state = LivenessState::Create(LiveClass("Tracked"), 0, &Collect, &reports);
+    state->WalkFromRoot(root);
+    EXPECT_EQ(reports.objects, (std::vector<MonoObject*>{child}));
+
+    // A later walk that reaches the child again reports nothing: each object once per state.
+    SetRef(child, "next", root);
+    MonoObject* holder = New("Node");
+    SetRef(holder, "child", child);
+    reports.objects.clear();
+    state->WalkFromRoot(holder);
+    EXPECT_TRUE(reports.objects.empty());
+    LivenessState::Finalize(state);
+
+    Reports fresh;
+    state = LivenessState::Create(LiveClass("Tracked"), 0, &Collect, &fresh);
+    state->WalkFromRoot(root);
+    LivenessState::Finalize(state);
+    EXPECT_EQ(fresh.objects, (std::vector<MonoObject*>{child, root}));
+}
+
+// Visited objects are pinned while the state lives and released by Finalize: an object only
+// the walk still holds is collected after it.
+// Visited objects are pinned while the state lives and released by Finalize: an object only
+// the walk still holds is collected after it. The graph is made and walked on a thread of its
+// own, so that no stale slot of this thread's stack keeps it (the collector scans stacks
+// conservatively).
+TEST_F(Liveness, FinalizeLeavesNoHandle)
+{
+    Reports reports;
+    LivenessState* state = nullptr;
+    uint32_t weak = 0;
+    MonoDomain* domain = mono_domain_get();
+    std::thread walker([&] {
+        mono_thread_attach(domain);
+        CallStatic("Statics", "Fill", 3);
+        MonoArray* many = GetStatic<MonoArray*>("Statics", "many");
+        weak = mono_gchandle_new_weakref(mono_array_get(many, MonoObject*, 0), false);
+        state = LivenessState::Create(LiveClass("Tracked"), 0, &Collect, &reports);
+        state->WalkFromStatics();
+        reports.objects.clear();
+        CallStatic("Statics", "Reset");
+        mono_thread_detach(mono_thread_current());
+    });
+    walker.join();
+    // Asked on another thread too: the answer would put the object's address on this stack.
+    auto collectedAndAlive = [&] {
+        mono_gc_collect(mono_gc_max_generation());
+        bool alive = false;
+        std::thread asker([&] {
+            mono_thread_attach(domain);
+            alive = mono_gchandle_get_target(weak) != nullptr;
+            mono_thread_detach(mono_thread_current());
+        });
+        asker.join();
+        return alive;
+    };
+    EXPECT_TRUE(collectedAndAlive());
+    LivenessState::Finalize(state);
+    EXPECT_FALSE(collectedAndAlive());
+    mono_gchandle_free(weak);
+}
+
+// An unload asked for while the loading thread is busy walks only once the thread is idle;
+// the thread starts nothing new until the walk is finalized.
+TEST_F(Liveness, TheWalkWaitsUntilTheGateHoldsTheOtherThreads)
+{
+    static std::mutex mutex;
+    static std::condition_variable changed;
+    static bool busy = true;
+    static bool held = false;
+    static std::atomic<bool> walkedWhileBusy{false};
+    LivenessWalkGate gate;
+    gate.hold = [] {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [] { return !busy; });
+        held = true;
+    };
+    gate.release = [] {
+        std::lock_guard<std::mutex> lock(mutex);
+        held = false;
+        changed.notify_all();
+    };
+    SetLivenessWalkGate(gate);
+    std::thread loading([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30)); // a load in progress
+        std::lock_guard<std::mutex> lock(mutex);
+        busy = false;
+        changed.notify_all();
+    });
+    CallStatic("Statics", "Fill", 1);
+    Reports reports;
+    LivenessState* state = LivenessState::Create(LiveClass("Tracked"), 0,
+                                                 [](ScriptingObjectPtr*, int, void*) {
+                                                     std::lock_guard<std::mutex> lock(mutex);
+                                                     if (busy || !held)
+                                                         walkedWhileBusy = true;
+                                                 },
+                                                 &reports);
+    state->WalkFromStatics();
+    LivenessState::Finalize(state);
+    loading.join();
+    SetLivenessWalkGate(LivenessWalkGate());
+    EXPECT_FALSE(walkedWhileBusy);
+    EXPECT_FALSE(held);
+}
