@@ -2,6 +2,7 @@
 
 #include "Classes/Engine/EngineCleanup.h"
 #include "Classes/Engine/EngineScripting.h"
+#include "Classes/Quarn/ShellBridge.h"
 #include "Classes/QuarnAppController.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/CallbackArray.h"
@@ -26,6 +27,7 @@
 #include "Runtime/Registration/RegisterAllClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Export/Bindings/ApplicationBindings.h"
+#include "Runtime/Export/Bindings/DisplayBindings.h"
 #include "Classes/Quarn/DeviceInfo.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/ThreadHelpers.h"
@@ -291,7 +293,13 @@ bool EnginePlayer::InitializeScripting(const std::string& managedPath)
 
 bool EnginePlayer::PlayerInitEngineNoGraphics(const std::string& dataPath, const std::string& applicationPath)
 {
-    return m_Startup.PlayerInitEngineNoGraphics(dataPath, applicationPath);
+    if (!m_Startup.PlayerInitEngineNoGraphics(dataPath, applicationPath))
+        return false;
+    // Right after the engine starts, the scripts' display list is rebuilt from the shell's
+    // available screens.
+    if (m_ScriptingStarted)
+        QuarnUpdateDisplayList(RecreateScriptDisplayList);
+    return true;
 }
 
 void EnginePlayer::InitializeEngine()

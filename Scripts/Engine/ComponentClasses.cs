@@ -1,3 +1,5 @@
+using System.Runtime.CompilerServices;
+
 namespace QuarnEngine
 {
     // Component and asset classes that the shortcuts of Component and GameObject name and
@@ -16,8 +18,17 @@ namespace QuarnEngine
     public sealed class Animation : Behaviour {}
     public class ConstantForce : Behaviour {}
     public sealed class NetworkView : Behaviour {}
-    public class Collider : Component {}
-    public class Collider2D : Behaviour {}
+    public class Collider : Component
+    {
+        // The rigid body the collider is attached to, or null.
+        public extern Rigidbody attachedRigidbody { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+    }
+
+    public class Collider2D : Behaviour
+    {
+        // The 2D rigid body the collider is attached to, or null.
+        public extern Rigidbody2D attachedRigidbody { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+    }
     public class Joint : Component {}
     public sealed class HingeJoint : Joint {}
     public sealed class AnimationClip : Object {}

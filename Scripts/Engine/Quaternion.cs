@@ -97,6 +97,9 @@ namespace QuarnEngine
                 lhs.w * rhs.w - lhs.x * rhs.x - lhs.y * rhs.y - lhs.z * rhs.z);
         }
 
+        // Inlined into the caller (the runtime's aggressive-inlining flag, which this profile
+        // has no name for), so that no quaternion or vector is copied across a call.
+        [MethodImpl((MethodImplOptions)256)]
         public static Vector3 operator *(Quaternion rotation, Vector3 point)
         {
             float x2 = rotation.x * 2f;

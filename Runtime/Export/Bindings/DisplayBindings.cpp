@@ -1,8 +1,13 @@
 // Internal calls of QuarnEngine.Display. A display names the shell's screen by its index (0
 // the main screen), checked against the shell's list on every call: an index the shell does
 // not have answers sizes and buffers of 0 and changes nothing.
+#include "Runtime/Export/Bindings/DisplayBindings.h"
+
 #include "Registration/QuarnEngineRegistration.h"
 #include "Runtime/Export/ScriptPlatformServices.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
 
 #include <climits>
 #include <cstdint>
@@ -52,4 +57,20 @@ extern "C" void QuarnEngine_Display_SetRenderingResolutionImpl(void* nativeDispl
     const int display = AvailableDisplay(nativeDisplay);
     if (display >= 0 && w >= 0 && h >= 0 && GetScriptPlatformServices().setDisplayRenderingResolution)
         GetScriptPlatformServices().setDisplayRenderingResolution(display, static_cast<unsigned>(w), static_cast<unsigned>(h));
+}
+
+void RecreateScriptDisplayList(const std::vector<intptr_t>& screens)
+{
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    if (!manager)
+        return;
+    const CommonScriptingClasses& common = manager->GetCommonClasses();
+    if (!common.displayRecreateDisplayList || !common.systemIntPtr)
+        return;
+    ScriptingArrayPtr list = ScriptingArrayNew(common.systemIntPtr, screens.size());
+    for (size_t i = 0; i < screens.size(); ++i)
+        *static_cast<intptr_t*>(ScriptingArrayElementAddress(list, i, sizeof(intptr_t))) = screens[i];
+    ScriptingInvocation invocation(common.displayRecreateDisplayList);
+    invocation.arguments.AddArray(list);
+    invocation.Invoke(&invocation.exception);
 }

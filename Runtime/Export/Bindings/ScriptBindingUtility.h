@@ -9,20 +9,27 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 
+// The object of the class (or derived) behind the wrapper, by class id: for classes that this
+// build names but does not contain, so that no wrapper resolves to them.
+inline Object* ScriptingObjectToClassID(ScriptingObjectPtr wrapper, int classID)
+{
+    if (!wrapper)
+        return nullptr;
+    if (ScriptingWrapperGetCachedPtr(wrapper))
+        return static_cast<Object*>(ScriptingWrapperGetCheckedCachedPtr(wrapper, classID));
+    const int instanceID = ScriptingWrapperGetInstanceID(wrapper);
+    Object* object = LookupInstanceIDNoLock(instanceID);
+    if (!object && instanceID > 0)
+        object = LoadObjectForInstanceID(instanceID);
+    return object && IsDerivedFromClassID(object->GetCachedClassID(), classID) ? object : nullptr;
+}
+
 // The object of class T (or derived) behind the wrapper; null for a null or dead wrapper or
 // an object of another class.
 template <class T>
 T* ScriptingObjectTo(ScriptingObjectPtr wrapper)
 {
-    if (!wrapper)
-        return nullptr;
-    if (ScriptingWrapperGetCachedPtr(wrapper))
-        return static_cast<T*>(static_cast<Object*>(ScriptingWrapperGetCheckedCachedPtr(wrapper, T::kClassID)));
-    const int instanceID = ScriptingWrapperGetInstanceID(wrapper);
-    Object* object = LookupInstanceIDNoLock(instanceID);
-    if (!object && instanceID > 0)
-        object = LoadObjectForInstanceID(instanceID);
-    return DynamicCast<T>(object);
+    return static_cast<T*>(ScriptingObjectToClassID(wrapper, T::kClassID));
 }
 
 // As ScriptingObjectTo, raising NullReferenceException (empty message) instead of answering null.

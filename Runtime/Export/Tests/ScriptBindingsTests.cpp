@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Export/ScriptPlatformServices.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/ScreenManager.h"
 
 #include <gtest/gtest.h>
 
@@ -159,3 +160,48 @@ TEST(ScriptBindingsWithoutShell, EveryServiceAnswersNeutrally)
     EXPECT_EQ(h, 0);
 }
 } // namespace
+
+// Screen calls read the screen manager and leave requests to it: a full-screen request is
+// made only for a change, so setting the current value keeps a pending request; an
+// orientation is a request that leaves the current one alone; the auto-rotation setters
+// switch their own mask bits.
+TEST(ScreenBindings, ScriptsReadTheScreenManagerAndLeaveRequestsToIt)
+{
+    EXPECT_EQ(QuarnEngine_Screen_get_width(), 0) << "no screen manager yet";
+    CreateScreenManager();
+    auto& screen = static_cast<ScreenManagerIPhone&>(GetScreenManager());
+    screen.SetPixelSize(320.0f, 480.0f);
+    EXPECT_EQ(QuarnEngine_Screen_get_width(), 320);
+    EXPECT_EQ(QuarnEngine_Screen_get_height(), 480);
+    const ScreenManager::Resolution r = QuarnEngine_Screen_get_currentResolution();
+    EXPECT_EQ(r.width, 320);
+    EXPECT_EQ(r.height, 480);
+    EXPECT_EQ(r.refreshRate, 60);
+
+    ASSERT_FALSE(QuarnEngine_Screen_get_fullScreen());
+    QuarnEngine_Screen_set_fullScreen(1);
+    QuarnEngine_Screen_set_fullScreen(0);
+    EXPECT_FALSE(QuarnEngine_Screen_get_fullScreen()) << "applied at the end of the frame";
+    screen.Update();
+    EXPECT_TRUE(QuarnEngine_Screen_get_fullScreen()) << "the request survived a set to the current value";
+
+    QuarnEngine_Screen_set_orientation(ScreenManager::kLandscapeLeft);
+    EXPECT_EQ(screen.GetRequestedOrientation(), ScreenManager::kLandscapeLeft);
+    EXPECT_EQ(QuarnEngine_Screen_get_orientation(), ScreenManager::kPortrait);
+
+    const int before = screen.GetAllowedAutorotations();
+    QuarnEngine_Screen_set_autorotateToLandscapeLeft(1);
+    QuarnEngine_Screen_set_autorotateToPortraitUpsideDown(1);
+    QuarnEngine_Screen_set_autorotateToPortrait(0);
+    QuarnEngine_Screen_set_autorotateToLandscapeRight(0);
+    EXPECT_EQ(screen.GetAllowedAutorotations(), (before | 4 | 2) & ~(1 | 8));
+    QuarnEngine_Screen_set_autorotateToLandscapeLeft(0);
+    EXPECT_EQ(screen.GetAllowedAutorotations(), 2);
+
+    QuarnEngine_Screen_SetResolution(100, 200, 0, 0);
+    screen.Update();
+    EXPECT_EQ(QuarnEngine_Screen_get_width(), 100);
+    EXPECT_EQ(QuarnEngine_Screen_get_height(), 200);
+    EXPECT_FALSE(QuarnEngine_Screen_get_fullScreen());
+    DestroyScreenManager();
+}

@@ -147,6 +147,19 @@ TEST(RegistrationTables, ValueTypesHaveTheLayoutsOfTheirEngineRecords)
     EXPECT_EQ(ValueFieldOffset(buffer, "m_BufferPtr"), int(offsetof(ScriptingRenderBuffer, bufferPtr)));
     MonoClass* bounds = mono_class_from_name(engine, "QuarnEngine", "Bounds");
     EXPECT_EQ(ValueFieldOffset(bounds, "m_Extents"), int(offsetof(AABB, m_Extent)));
+
+    // Ray hits: the values a query writes (40 bytes in 3D, 20 in 2D), then the collider
+    // reference last, pointer-sized and aligned as a pointer.
+    uint32_t align = 0;
+    MonoClass* hit = mono_class_from_name(engine, "QuarnEngine", "RaycastHit");
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(ValueFieldOffset(hit, "m_Collider"), 40);
+    EXPECT_EQ(mono_class_value_size(hit, &align), 40 + int(sizeof(void*)));
+    MonoClass* hit2D = mono_class_from_name(engine, "QuarnEngine", "RaycastHit2D");
+    ASSERT_NE(hit2D, nullptr);
+    EXPECT_EQ(ValueFieldOffset(hit2D, "m_Fraction"), 16);
+    EXPECT_EQ(ValueFieldOffset(hit2D, "m_Collider"), 24);
+    EXPECT_EQ(mono_class_value_size(hit2D, &align), 24 + int(sizeof(void*)));
 }
 
 // Calls marked [RawInternalCall] (themselves or through their property) are registered raw;

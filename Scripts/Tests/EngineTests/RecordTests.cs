@@ -90,5 +90,32 @@ namespace QuarnTests
             Assert.IsTrue(raised, "a cleaned offset has no record");
             GC.SuppressFinalize(offset);
         }
+    
+
+        [Test]
+        public static void RayHitsAnswerNullRigidBodiesForCollidersThatAreGone()
+        {
+            RaycastHit hit = new RaycastHit();
+            Assert.IsTrue(object.ReferenceEquals(hit.collider, null) && hit.rigidbody == null, "an empty hit");
+            RaycastHit2D hit2D = new RaycastHit2D();
+            Assert.IsTrue(object.ReferenceEquals(hit2D.collider, null) && hit2D.rigidbody == null, "an empty 2D hit");
+
+            // Wrappers without an engine object, as a hit holds once its collider was destroyed.
+            Collider gone = new Collider();
+            object boxed = hit;
+            typeof(RaycastHit).GetField("m_Collider", BindingFlags.Instance | BindingFlags.NonPublic).SetValue(boxed, gone);
+            hit = (RaycastHit)boxed;
+            Assert.IsTrue(object.ReferenceEquals(gone, hit.collider), "the stored collider");
+            Assert.IsTrue(object.ReferenceEquals(hit.rigidbody, null), "no rigid body, nothing raised");
+            Assert.Throws<NullReferenceException>(() => { Rigidbody r = gone.attachedRigidbody; }, "attachedRigidbody of a dead collider");
+
+            Collider2D gone2D = new Collider2D();
+            boxed = hit2D;
+            typeof(RaycastHit2D).GetField("m_Collider", BindingFlags.Instance | BindingFlags.NonPublic).SetValue(boxed, gone2D);
+            hit2D = (RaycastHit2D)boxed;
+            Assert.IsTrue(object.ReferenceEquals(gone2D, hit2D.collider), "the stored 2D collider");
+            Assert.IsTrue(object.ReferenceEquals(hit2D.rigidbody, null), "no 2D rigid body, nothing raised");
+            Assert.Throws<NullReferenceException>(() => { Rigidbody2D r = gone2D.attachedRigidbody; }, "attachedRigidbody of a dead 2D collider");
+        }
     }
 }

@@ -44,6 +44,26 @@ namespace QuarnTests
         }
 
         [Test]
+        public static void LookRotationOfAZeroForwardLogsAndGivesTheIdentity()
+        {
+            string logged = null;
+            int calls = 0;
+            Application.RegisterLogCallback((text, stack, type) => { logged = text; ++calls; });
+            try
+            {
+                Assert.AreEqual(Quaternion.identity, Quaternion.LookRotation(new Vector3(0.000001f, 0, 0)), "a forward of 1e-6");
+                Assert.AreEqual(1, calls, "one log entry");
+                Assert.Contains("Look rotation viewing vector is zero", logged, "message");
+                Near(new Vector3(0.6f, 0, 0.8f), Quaternion.LookRotation(new Vector3(0.00003f, 0, 0.00004f)) * Vector3.forward, "a short forward is still a direction");
+                Assert.AreEqual(1, calls, "no entry for a short forward");
+            }
+            finally
+            {
+                Application.RegisterLogCallback(null);
+            }
+        }
+
+        [Test]
         public static void QuaternionEquality()
         {
             Quaternion nan = new Quaternion(float.NaN, float.NaN, float.NaN, float.NaN);
