@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class Texture;
+
 namespace Chromaton
 {
 // Interned property name. Built-in names carry bit 30 (vectors), bit 31 (matrices) or both
@@ -67,6 +69,19 @@ struct TexEnv
     float matrix[16];
     bool identityMatrix;
     int matrixName;
+    // The texture that lists this environment among its users, and the index there; the
+    // texture keeps both up to date (Texture::AddTexEnvUser, RemoveTexEnvUser).
+    Texture* texture = nullptr;
+    int textureUserIndex = 0;
+    // UV scale of the texture (render and video textures use less than their storage).
+    float textureScale[2] = {1.0f, 1.0f};
+
+    void SetMipBias(float bias) { mipBias = bias; }
+    void SetTextureScaleFactors(float x, float y)
+    {
+        textureScale[0] = x;
+        textureScale[1] = y;
+    }
 
     void SetTexture(TextureID id, int dim)
     {

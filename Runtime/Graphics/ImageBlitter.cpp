@@ -163,10 +163,24 @@ void FlipBitmapRows(BlitterSurface& s)
 ImageReference::ImageReference(int width, int height, int rowBytes, int format, void* pixels)
     : m_Width(width), m_Height(height), m_RowBytes(rowBytes), m_Format(format)
 {
-    BlitterPixelFormat f;
-    GetPixelFormatDescriptor(f, format);
-    const bool known = (format >= kTexFormatAlpha8 && format <= kTexFormatBGR24) || format == kTexFormatRGBA4444 || format == kTexFormatBGRA32;
-    m_Pixels = (known && width > 0 && height > 0) ? static_cast<uint8_t*>(pixels) : nullptr;
+    m_Pixels = (IsBlittableTextureFormat(format) && width > 0 && height > 0) ? static_cast<uint8_t*>(pixels) : nullptr;
+}
+
+ImageReference ImageReference::ClipImage(const ImageReference& source, int x, int y, int width, int height)
+{
+    x = std::min(std::max(x, 0), source.m_Width);
+    y = std::min(std::max(y, 0), source.m_Height);
+    const int64_t right = std::min<int64_t>(int64_t(x) + width, source.m_Width);
+    const int64_t top = std::min<int64_t>(int64_t(y) + height, source.m_Height);
+    const int w = int(std::max<int64_t>(right - x, 0));
+    const int h = int(std::max<int64_t>(top - y, 0));
+    uint8_t* data = nullptr;
+    if (source.m_Pixels && w > 0 && h > 0)
+        data = source.m_Pixels + size_t(y) * size_t(source.m_RowBytes) + size_t(x) * size_t(GetBytesPerPixel(source.m_Format));
+    ImageReference out(w, h, source.m_RowBytes, source.m_Format, data);
+    out.m_Width = w;
+    out.m_Height = h;
+    return out;
 }
 
 void ImageReference::FlipImageY()

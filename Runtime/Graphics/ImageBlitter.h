@@ -95,8 +95,11 @@ public:
 
     // Copies `src` into `dst` converting formats; scale mode as for BlitPixels.
     static void BlitImage(ImageReference& dst, const ImageReference& src, int scaleMode);
+    // The part of `source` at (x, y) of the given size, clamped to the source. A null source
+    // or an empty result has a null pointer (the size is still filled in).
+    static ImageReference ClipImage(const ImageReference& source, int x, int y, int width, int height);
 
-private:
+protected:
     int m_Width = 0;
     int m_Height = 0;
     int m_RowBytes = 0;

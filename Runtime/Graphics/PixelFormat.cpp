@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/PixelFormat.h"
 
+#include <algorithm>
+
 namespace
 {
 int LowBit(uint32_t m)
@@ -84,29 +86,122 @@ int GetBytesPerPixel(int format)
     }
 }
 
-bool IsCompressedTextureFormat(int format)
+bool IsValidTextureFormat(int format)
 {
-    return (format >= kTexFormatDXT1 && format <= kTexFormatDXT5) || (format >= kTexFormatPVRTC_RGB2 && format <= kTexFormatATC_RGBA8) ||
-           (format >= 38 && format < kTexFormatTotalCount);
+    return (format >= kTexFormatAlpha8 && format <= kTexFormatRGBA4444) || (format >= kTexFormatPVRTC_RGB2 && format < kTexFormatTotalCount);
 }
 
-int CalculateImageSize(int width, int height, int format)
+bool IsCompressedTextureFormat(int format)
 {
-    const int blocks = ((width + 3) / 4) * ((height + 3) / 4);
+    return (format >= kTexFormatDXT1 && format <= kTexFormatDXT5) ||
+           (format >= kTexFormatPVRTC_RGB2 && format < kTexFormatTotalCount && format != kTexFormatBGRA32);
+}
+
+bool IsBlittableTextureFormat(int format)
+{
+    return (format >= kTexFormatAlpha8 && format <= kTexFormatBGR24) || format == kTexFormatRGBA4444 || format == kTexFormatBGRA32;
+}
+
+namespace
+{
+bool IsFourByFourBlockFormat(int format)
+{
+    return (format >= kTexFormatDXT1 && format <= kTexFormatDXT5) || (format >= kTexFormatETC_RGB4 && format <= kTexFormatATC_RGBA8) ||
+           (format >= kTexFormatEAC_R11 && format <= kTexFormatETC2_RGBA8);
+}
+
+// ASTC blocks across one side: the quotient plus 0.99999994, truncated, in single precision
+// (the stored sizes were computed so).
+int64_t AstcBlocks(int side, int block)
+{
+    float q;
+    if (block == 4)
+        q = float(side) * 0.25f;
+    else if (block == 8)
+        q = float(side) * 0.125f;
+    else
+        q = float(side) / float(block);
+    return int64_t(q + 0.99999994f);
+}
+} // namespace
+
+int GetTextureFormatAlignment(int format) { return IsFourByFourBlockFormat(format) ? 4 : 1; }
+
+int GetTextureFormatBlockDimension(int format)
+{
+    if (format == kTexFormatPVRTC_RGB2 || format == kTexFormatPVRTC_RGBA2)
+        return 16;
+    if (format == kTexFormatPVRTC_RGB4 || format == kTexFormatPVRTC_RGBA4)
+        return 8;
+    return IsFourByFourBlockFormat(format) ? 4 : 1;
+}
+
+int64_t CalculateImageSize64(int width, int height, int format)
+{
+    const int64_t w = width, h = height;
+    const int64_t blocks = ((w + 3) / 4) * ((h + 3) / 4);
     switch (format)
     {
     case kTexFormatDXT1:
-    case kTexFormatATC_RGB4:
-    case kTexFormatETC_RGB4: return blocks * 8;
+    case kTexFormatATC_RGB4: return blocks * 8;
     case kTexFormatDXT3:
     case kTexFormatDXT5:
     case kTexFormatATC_RGBA8: return blocks * 16;
     case kTexFormatPVRTC_RGB2:
-    case kTexFormatPVRTC_RGBA2: return ((width > 16 ? width : 16) * 2 * (height > 8 ? height : 8) + 7) / 8;
+    case kTexFormatPVRTC_RGBA2: return (std::max<int64_t>(w, 16) * 2 * std::max<int64_t>(h, 8) + 7) / 8;
     case kTexFormatPVRTC_RGB4:
-    case kTexFormatPVRTC_RGBA4: return ((width > 8 ? width : 8) * 4 * (height > 8 ? height : 8) + 7) / 8;
-    default: return width * height * GetBytesPerPixel(format);
+    case kTexFormatPVRTC_RGBA4: return (std::max<int64_t>(w, 8) * 4 * std::max<int64_t>(h, 8) + 7) / 8;
+    case kTexFormatETC_RGB4:
+    case kTexFormatEAC_R11:
+    case kTexFormatEAC_R11_ALT:
+    case kTexFormatETC2_RGB8:
+    case kTexFormatETC2_RGB8_A1: return (std::max<int64_t>(w, 4) * 4 * std::max<int64_t>(h, 4) + 7) / 8;
+    case kTexFormatEAC_RG11:
+    case kTexFormatEAC_RG11_ALT:
+    case kTexFormatETC2_RGBA8: return std::max<int64_t>(w, 4) * 8 * std::max<int64_t>(h, 4) / 8;
+    default: break;
     }
+    if (format >= kTexFormatASTC_A_4x4 && format <= kTexFormatASTC_B_12x12)
+    {
+        static const int kSides[6] = {4, 5, 6, 8, 10, 12};
+        const int side = kSides[(format - kTexFormatASTC_A_4x4) % 6];
+        return AstcBlocks(width, side) * AstcBlocks(height, side) * 16;
+    }
+    return h * w * GetBytesPerPixel(format);
 }
 
+int CalculateImageSize(int width, int height, int format) { return int(CalculateImageSize64(width, height, format)); }
+
 int GetRowBytesFromWidthAndFormat(int width, int format) { return width * GetBytesPerPixel(format); }
+
+int CalculateMipMapCount(int width, int height, int depth)
+{
+    int side = std::max(width, std::max(height, depth));
+    int count = 1;
+    while (side > 1)
+    {
+        side >>= 1;
+        ++count;
+    }
+    return count;
+}
+
+int64_t CalculateMipChainSize64(int width, int height, int format, int levels)
+{
+    if (width == 0 || height == 0 || levels <= 0)
+        return 0;
+    int64_t total = 0;
+    for (int i = 0; i < levels; ++i)
+    {
+        const int shift = std::min(i, 31);
+        total += CalculateImageSize64(std::max(1, width >> shift), std::max(1, height >> shift), format);
+    }
+    return total;
+}
+
+int CalculateMipChainSize(int width, int height, int format, int levels) { return int(CalculateMipChainSize64(width, height, format, levels)); }
+
+int CalculateImageMipMapSize(int width, int height, int format)
+{
+    return CalculateMipChainSize(width, height, format, CalculateMipMapCount(width, height, 1));
+}

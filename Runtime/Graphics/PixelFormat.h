@@ -27,8 +27,26 @@ enum TextureFormat
     kTexFormatATC_RGB4 = 35,
     kTexFormatATC_RGBA8 = 36,
     kTexFormatBGRA32 = 37,
+    kTexFormatUnsized38 = 38,
+    kTexFormatUnsized39 = 39,
+    kTexFormatUnsized40 = 40,
+    kTexFormatEAC_R11 = 41,
+    kTexFormatEAC_R11_ALT = 42,
+    kTexFormatEAC_RG11 = 43,
+    kTexFormatEAC_RG11_ALT = 44,
+    kTexFormatETC2_RGB8 = 45,
+    kTexFormatETC2_RGB8_A1 = 46,
+    kTexFormatETC2_RGBA8 = 47,
+    kTexFormatASTC_A_4x4 = 48,
+    kTexFormatASTC_A_12x12 = 53,
+    kTexFormatASTC_B_4x4 = 54,
+    kTexFormatASTC_B_12x12 = 59,
     kTexFormatTotalCount = 60
 };
+
+// Names the format tables use for formats 8 and 9.
+constexpr int kTexFormatRGB24Alt = kTexFormatBGR24;
+constexpr int kTexFormatAlpha16 = kTexFormatAlphaLum16;
 
 // Seven words: flags and bits per pixel, the four channel masks, the channel widths and the
 // channel top-bit indices (blue, green, red, alpha byte order).
@@ -70,7 +88,29 @@ void InitSingleChannelPixelFormatDescriptor(BlitterPixelFormat& out, uint32_t bi
 void GetPixelFormatDescriptor(BlitterPixelFormat& out, int textureFormat);
 
 int GetBytesPerPixel(int textureFormat);
+// 1-13 and 30-59.
+bool IsValidTextureFormat(int textureFormat);
+// 10-12 and 30-59 except 37.
 bool IsCompressedTextureFormat(int textureFormat);
-// Bytes of one image of the format.
+// The formats the blitter reads and writes: 1-8, 13 and 37. Only these get pixel pointers in
+// an ImageReference.
+bool IsBlittableTextureFormat(int textureFormat);
+// What texture sides are rounded up to: 4 for the 4x4-block formats, else 1.
+int GetTextureFormatAlignment(int textureFormat);
+// Side of the smallest decodable unit: 16 (PVRTC 2 bpp), 8 (PVRTC 4 bpp), 4 (4x4 blocks), else 1.
+int GetTextureFormatBlockDimension(int textureFormat);
+
+// Bytes of one image (one mip level of one face) of the format. Formats 34, 41-47 with a side
+// that is not a multiple of 4 are sized below the whole blocks that cover them: readers of such
+// data treat the bytes past the size as zero.
 int CalculateImageSize(int width, int height, int textureFormat);
+// The same without overflow, for checking stored sizes.
+int64_t CalculateImageSize64(int width, int height, int textureFormat);
 int GetRowBytesFromWidthAndFormat(int width, int textureFormat);
+// floor(log2(max(width, height, depth))) + 1.
+int CalculateMipMapCount(int width, int height, int depth);
+// Sum of the image sizes of levels 0..levels-1; 0 for an empty image or no levels.
+int CalculateMipChainSize(int width, int height, int textureFormat, int levels);
+int64_t CalculateMipChainSize64(int width, int height, int textureFormat, int levels);
+// The chain of CalculateMipMapCount(width, height, 1) levels.
+int CalculateImageMipMapSize(int width, int height, int textureFormat);

@@ -18,6 +18,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Textures/Texture2D.h"
 
 // The root class and the global-manager base need no entry: registering a class registers
 // its bases first.
@@ -47,4 +48,6 @@ void RegisterAllClasses()
     RegisterClassCallbacks_Renderer();
     RegisterClassCallbacks_MeshFilter();
     RegisterClassCallbacks_MeshRenderer();
+    RegisterClassCallbacks_Texture();
+    RegisterClassCallbacks_Texture2D();
 }

@@ -110,25 +110,48 @@ struct LevelUploader
     int colorSpace;
     std::vector<uint8_t> scratch;
 
+    // Bytes of the whole 4x4 blocks covering a level of the upload format (0 for others).
+    int BlockRoundedSize(int w, int h) const
+    {
+        if (GetTextureFormatAlignment(uploadFormat) != 4)
+            return 0;
+        const int blockBytes = (uploadFormat == kTexFormatDXT1 || uploadFormat == kTexFormatETC_RGB4 || uploadFormat == kTexFormatATC_RGB4 ||
+                                uploadFormat == kTexFormatEAC_R11 || uploadFormat == kTexFormatEAC_R11_ALT ||
+                                uploadFormat == kTexFormatETC2_RGB8 || uploadFormat == kTexFormatETC2_RGB8_A1)
+                                   ? 8
+                                   : 16;
+        return ((w + 3) / 4) * ((h + 3) / 4) * blockBytes;
+    }
+
     // Prepares one level for upload; answers the data to hand to GL, or null when the
     // level cannot be produced (the upload stops).
     const uint8_t* Prepare(const uint8_t* src, int w, int h)
     {
+        const int srcSize = CalculateImageSize(w, h, srcFormat);
         if (decompress)
         {
-            const int pw = std::max(w, 4), ph = std::max(h, 4);
-            scratch.assign(size_t(pw) * size_t(ph) * 4, 0);
-            if (!gDecompressor || !gDecompressor(srcFormat, w, h, src, pw, ph, scratch.data()))
+            scratch.assign(size_t(w) * size_t(h) * 4, 0);
+            if (!gDecompressor || !gDecompressor(srcFormat, w, h, src, srcSize, w, h, scratch.data()))
             {
                 char buf[96];
                 std::snprintf(buf, sizeof(buf), "Format not supported: %u! (no decoder for this compressed format)", unsigned(srcFormat));
                 ErrorString(buf);
                 return nullptr;
             }
-            if (pw != w)
-                for (int y = 0; y < h; ++y)
-                    std::memmove(scratch.data() + size_t(y) * size_t(w) * 4, scratch.data() + size_t(y) * size_t(pw) * 4, size_t(w) * 4);
             return scratch.data();
+        }
+        if (compressed)
+        {
+            // ETC and EAC data of sides not a multiple of 4 are stored below their whole
+            // blocks; GL reads whole blocks, so the rest goes up as zero bytes.
+            const int blockBytes = BlockRoundedSize(w, h);
+            if (blockBytes > srcSize)
+            {
+                scratch.assign(size_t(blockBytes), 0);
+                std::memcpy(scratch.data(), src, size_t(srcSize));
+                return scratch.data();
+            }
+            return src;
         }
         if (srcFormat == kTexFormatARGBFloat)
         {
@@ -159,7 +182,8 @@ struct LevelUploader
                 ErrorString(buf);
                 return false;
             }
-            glCompressedTexImage2D(target, level, GLenum(internal), w, h, 0, CalculateImageSize(w, h, uploadFormat), data);
+            glCompressedTexImage2D(target, level, GLenum(internal), w, h, 0, std::max(CalculateImageSize(w, h, uploadFormat), BlockRoundedSize(w, h)),
+                                   data);
             return true;
         }
         const int format = GLFormatFor(uploadFormat, colorSpace);

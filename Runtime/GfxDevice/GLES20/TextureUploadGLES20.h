@@ -3,9 +3,11 @@
 
 #include <cstdint>
 
-// Decodes one compressed image into 32-bit RGBA pixels of the padded size; false when the
-// decoder does not know the format (then nothing was written).
-typedef bool (*TextureDecompressFunction)(int format, int width, int height, const uint8_t* src, int paddedWidth, int paddedHeight, uint8_t* dst);
+// Decodes one compressed image of `srcSize` bytes into 32-bit RGBA pixels of the destination
+// size (rows of destWidth x 4 bytes); false when the decoder does not know the format (then
+// nothing was written). The texture module installs its decoder at graphics start.
+typedef bool (*TextureDecompressFunction)(int format, int width, int height, const uint8_t* src, int srcSize, int destWidth, int destHeight,
+                                          uint8_t* dst);
 void SetTextureDecompressor(TextureDecompressFunction function);
 
 // The format actually uploaded for `format`: the format itself when the GPU takes it, else

@@ -162,7 +162,7 @@ TEST(TextureUpload, SolidCompressedBlocksUploadNatively)
     }
 }
 
-bool FillMagenta(int, int, int, const uint8_t*, int pw, int ph, uint8_t* dst)
+bool FillMagenta(int, int, int, const uint8_t*, int, int pw, int ph, uint8_t* dst)
 {
     for (int i = 0; i < pw * ph; ++i)
     {

@@ -1,0 +1,43 @@
+// The texture tests: the object model with the texture classes, and a headless GLES 2.0
+// device for the tests that upload, draw or read back.
+#include "Runtime/BaseClasses/CallbackArray.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
+#include "Runtime/Textures/Texture2D.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class ObjectModelEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        StartObjectModel([] {
+            RegisterClassCallbacks_Object();
+            RegisterClassCallbacks_EditorExtension();
+            RegisterClassCallbacks_NamedObject();
+            RegisterClassCallbacks_Texture();
+            RegisterClassCallbacks_Texture2D();
+        });
+    }
+};
+
+// What the player does once the device exists: the modules' graphics-start work.
+class GraphicsStartEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { GlobalCallbackArrays(kDidInitializeGraphicsCallbacks).Invoke(); }
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new ObjectModelEnvironment);
+    ::testing::AddGlobalTestEnvironment(new gfxtest::DeviceEnvironment);
+    ::testing::AddGlobalTestEnvironment(new GraphicsStartEnvironment);
+    return RUN_ALL_TESTS();
+}
