@@ -14,6 +14,7 @@ PACKAGES=(
   flex bison xvfb xauth fonts-dejavu-core uuid-dev
   clang libclang-rt-14-dev
   nlohmann-json3-dev
+  libvorbis-dev libogg-dev libmpg123-dev
 )
 
 missing=()

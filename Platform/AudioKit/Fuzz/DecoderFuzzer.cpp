@@ -1,0 +1,67 @@
+// Bytes in as a sound of each kind the kit reads: the whole decode as a sample, as a stream
+// and as a compressed sample played through the mixer, then locks at offsets the input picks.
+#include "Platform/AudioKit/AudioKit.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+using namespace AudioKit;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    static System* system = [] {
+        SetDefaultOutput(kOutputOnDemand);
+        System* s = nullptr;
+        System_Create(&s);
+        s->init(8, 0, nullptr);
+        return s;
+    }();
+    static const int kTypes[] = {0, kTypeWAV, kTypeAIFF, kTypeOggVorbis, kTypeMPEG, kTypeAudioQueue, kTypeRaw};
+    int type = kTypes[data[0] % 7];
+    unsigned modes[] = {0u, unsigned(kCreateStream), unsigned(kCreateCompressedSample)};
+    unsigned mode = modes[data[1] % 3] | kOpenMemory | kLoopOff;
+    const uint8_t* bytes = data + 2;
+    size_t length = size - 2;
+    if (length == 0)
+        return 0;
+    CreateSoundExInfo ex;
+    ex.length = unsigned(length);
+    ex.suggestedSoundType = type;
+    if (type == kTypeRaw)
+    {
+        mode |= kOpenRaw;
+        ex.format = 1 + data[1] % 5;
+        ex.numChannels = 1 + data[0] % 3;
+        ex.defaultFrequency = 22050;
+    }
+    Sound* sound = nullptr;
+    if (system->createSound(reinterpret_cast<const char*>(bytes), mode, &ex, &sound) != kOK)
+        return 0;
+    Channel* channel = nullptr;
+    std::vector<float> out(2048 * 2);
+    if (system->playSound(-1, sound, false, &channel) == kOK)
+        for (int i = 0; i < 4; ++i)
+            system->mixOnDemand(out.data(), 2048);
+    unsigned pcmBytes = 0;
+    sound->getLength(&pcmBytes, kUnitPCMBytes);
+    for (size_t i = 0; i + 4 <= length && i < 32; i += 4)
+    {
+        unsigned offset = (unsigned(bytes[i]) << 8 | bytes[i + 1]) % (pcmBytes ? pcmBytes : 1);
+        unsigned len = unsigned(bytes[i + 2]) << 8 | bytes[i + 3];
+        void *p1 = nullptr, *p2 = nullptr;
+        unsigned l1 = 0, l2 = 0;
+        if (sound->lock(offset, len, &p1, &p2, &l1, &l2) == kOK)
+        {
+            for (unsigned k = 0; k < l1; ++k)
+                static_cast<volatile uint8_t*>(p1)[k] ^= 1;
+            for (unsigned k = 0; k < l2; ++k)
+                static_cast<volatile uint8_t*>(p2)[k] ^= 1;
+            sound->unlock(p1, p2, l1, l2);
+        }
+    }
+    sound->release();
+    return 0;
+}

@@ -1,0 +1,442 @@
+// The software mixer: one block at a time, every live voice is resampled (pitch and Doppler,
+// linear interpolation), given its volume, distance gain and pan, and added into its group;
+// groups run their DSP chains, take their volume and add into their parents up to the master,
+// whose result goes to the output. The DSP clock counts the frames mixed.
+#include "Platform/AudioKit/Effects.h"
+#include "Platform/AudioKit/KitInternal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+namespace AudioKit
+{
+namespace
+{
+constexpr float kSpeedOfSound = 340.0f;
+
+void ToFloat(const uint8_t* src, int format, size_t samples, float* dst)
+{
+    switch (format)
+    {
+    case kFormatPCM8:
+        for (size_t i = 0; i < samples; ++i)
+            dst[i] = float(int8_t(src[i])) * (1.0f / 128.0f);
+        break;
+    case kFormatPCM16:
+        for (size_t i = 0; i < samples; ++i)
+        {
+            int16_t v;
+            std::memcpy(&v, src + 2 * i, 2);
+            dst[i] = float(v) * (1.0f / 32768.0f);
+        }
+        break;
+    case kFormatPCM24:
+        for (size_t i = 0; i < samples; ++i)
+        {
+            const uint8_t* p = src + 3 * i;
+            int32_t v = int32_t(uint32_t(p[0]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24) >> 8;
+            dst[i] = float(v) * (1.0f / 8388608.0f);
+        }
+        break;
+    case kFormatPCM32:
+        for (size_t i = 0; i < samples; ++i)
+        {
+            int32_t v;
+            std::memcpy(&v, src + 4 * i, 4);
+            dst[i] = float(double(v) * (1.0 / 2147483648.0));
+        }
+        break;
+    case kFormatPCMFloat:
+        std::memcpy(dst, src, samples * sizeof(float));
+        break;
+    default:
+        std::memset(dst, 0, samples * sizeof(float));
+        break;
+    }
+}
+
+float Dot(const Vector& a, const Vector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vector Sub(const Vector& a, const Vector& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vector Cross(const Vector& a, const Vector& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+
+bool Loops(const VoiceImpl& v) { return (v.mode & (kLoopNormal | kLoopBidi)) != 0; }
+
+// Reads `count` frames of a sample sound from `first` on, as floats; past the end it wraps
+// when looping and gives silence otherwise.
+void FetchSample(const SoundImpl& s, bool loop, int64_t first, size_t count, float* dst)
+{
+    size_t ch = size_t(s.channels);
+    size_t frameBytes = size_t(BytesPerSample(s.format)) * ch;
+    uint64_t frames = s.frames;
+    while (count)
+    {
+        uint64_t at = uint64_t(first);
+        if (at >= frames)
+        {
+            if (loop && frames)
+                at %= frames;
+            else
+            {
+                std::memset(dst, 0, count * ch * sizeof(float));
+                return;
+            }
+        }
+        size_t run = size_t(std::min<uint64_t>(count, frames - at));
+        ToFloat(s.pcm.data() + at * frameBytes, s.format, run * ch, dst);
+        dst += run * ch;
+        count -= run;
+        first = int64_t(at + run);
+    }
+}
+} // namespace
+
+// Stream frames from `first` (counted since the last seek) into dst; decodes ahead as needed.
+// Answers false once the stream has ended before `first`.
+static void FetchStream(SystemImpl& sys, VoiceImpl& v, uint64_t first, size_t count, float* dst)
+{
+    SoundImpl& s = *v.sound;
+    size_t ch = size_t(s.channels);
+    if (first > v.bufferStart)
+    {
+        uint64_t drop = std::min<uint64_t>(first - v.bufferStart, v.bufferFrames);
+        if (drop)
+        {
+            std::memmove(v.streamBuffer.data(), v.streamBuffer.data() + drop * ch, (v.bufferFrames - drop) * ch * sizeof(float));
+            v.bufferFrames -= size_t(drop);
+            v.bufferStart += drop;
+        }
+        if (v.bufferFrames == 0)
+            v.bufferStart = first;
+    }
+    size_t need = size_t(first - v.bufferStart) + count;
+    if (v.streamBuffer.size() < need * ch)
+        v.streamBuffer.resize(need * ch);
+    std::vector<uint8_t> raw;
+    int emptyReads = 0;
+    while (v.bufferFrames < need && !v.decoderAtEnd && v.active && v.decoder)
+    {
+        size_t want = need - v.bufferFrames;
+        size_t frameBytes = size_t(BytesPerSample(s.format)) * ch;
+        raw.resize(want * frameBytes);
+        v.inCallback = true;
+        size_t got = v.decoder->Read(raw.data(), want);
+        v.inCallback = false;
+        sys.idle.notify_all();
+        if (!v.active || !v.decoder)
+            break;
+        ToFloat(raw.data(), s.format, got * ch, v.streamBuffer.data() + v.bufferFrames * ch);
+        v.bufferFrames += got;
+        if (got == 0)
+        {
+            // A looping stream starts over; two empty reads in a row mean it has nothing at all.
+            if (Loops(v) && ++emptyReads < 2 && v.decoder->Seek(0))
+                continue;
+            v.decoderAtEnd = true;
+        }
+        else
+            emptyReads = 0;
+    }
+    size_t have = v.bufferFrames > size_t(first - v.bufferStart) ? v.bufferFrames - size_t(first - v.bufferStart) : 0;
+    size_t copy = std::min(have, count);
+    std::memcpy(dst, v.streamBuffer.data() + size_t(first - v.bufferStart) * ch, copy * ch * sizeof(float));
+    std::memset(dst + copy * ch, 0, (count - copy) * ch * sizeof(float));
+}
+
+static void MixVoice(SystemImpl& sys, VoiceImpl& v, float* dst, unsigned frames)
+{
+    if (!v.active || v.paused)
+        return;
+    unsigned offset = 0;
+    if (v.hasStart && v.startClock > sys.clock)
+    {
+        if (v.startClock >= sys.clock + frames)
+            return;
+        offset = unsigned(v.startClock - sys.clock);
+    }
+    unsigned stopAt = frames;
+    if (v.hasEnd)
+    {
+        if (v.endClock <= sys.clock + offset)
+        {
+            sys.EndVoice(v);
+            return;
+        }
+        if (v.endClock < sys.clock + frames)
+            stopAt = unsigned(v.endClock - sys.clock);
+    }
+    unsigned n = stopAt - offset;
+    if (n == 0)
+        return;
+
+    // Gains and pan.
+    float gain = v.mute ? 0.0f : v.volume;
+    float pan = v.pan;
+    double pitch = 1.0;
+    if (v.mode & kMode3D)
+    {
+        gain *= v.distanceGain;
+        Vector toSource = Sub(v.position, sys.listenerPosition);
+        float distance = std::sqrt(Dot(toSource, toSource));
+        float pan3D = 0.0f;
+        if (distance > 1e-5f)
+        {
+            Vector right = Cross(sys.listenerUp, sys.listenerForward);
+            float rightLength = std::sqrt(Dot(right, right));
+            if (rightLength > 1e-5f)
+                pan3D = Dot(toSource, right) / (distance * rightLength);
+            // Spread widens the voice: at 180 degrees and beyond it comes from everywhere.
+            pan3D *= std::max(0.0f, 1.0f - v.spread / 180.0f);
+            // Doppler: u points from the source to the listener.
+            float scale = sys.dopplerScale * v.dopplerLevel;
+            if (scale > 0)
+            {
+                Vector u{-toSource.x / distance, -toSource.y / distance, -toSource.z / distance};
+                float vs = std::min(Dot(v.velocity, u) * scale, kSpeedOfSound * 0.9f);
+                float vl = std::max(Dot(sys.listenerVelocity, u) * scale, -kSpeedOfSound * 8.0f);
+                pitch = std::clamp(double(kSpeedOfSound - vl) / double(kSpeedOfSound - vs), 0.05, 10.0);
+            }
+        }
+        pan = std::clamp(v.pan * (1.0f - v.panLevel) + pan3D * v.panLevel, -1.0f, 1.0f);
+    }
+    float gainLeft = gain * std::min(1.0f, 1.0f - pan);
+    float gainRight = gain * std::min(1.0f, 1.0f + pan);
+    float* out = dst + size_t(offset) * 2;
+
+    if (v.dsp)
+    {
+        // A played DSP makes its own signal: its read callback gets silence in.
+        DSPImpl& d = *v.dsp;
+        sys.dspIn.assign(size_t(n) * 2, 0.0f);
+        sys.dspOut.assign(size_t(n) * 2, 0.0f);
+        if (d.description.read && !d.bypass)
+        {
+            DSPState state{&d};
+            ++d.busy;
+            sys.UnlockForCallback();
+            d.description.read(&state, sys.dspIn.data(), sys.dspOut.data(), n, 2, 2);
+            sys.RelockAfterCallback();
+            --d.busy;
+            sys.idle.notify_all();
+        }
+        for (unsigned i = 0; i < n; ++i)
+        {
+            out[2 * i] += sys.dspOut[2 * i] * gainLeft;
+            out[2 * i + 1] += sys.dspOut[2 * i + 1] * gainRight;
+        }
+        return;
+    }
+
+    SoundImpl& s = *v.sound;
+    size_t ch = size_t(s.channels);
+    double step = double(v.frequency) / double(sys.sampleRate) * pitch;
+    double start = v.position_;
+    int64_t base = int64_t(std::floor(start));
+    size_t span = size_t(std::floor(start + step * double(n - 1)) - double(base)) + 2;
+    sys.sourceScratch.resize(span * ch);
+    float* src = sys.sourceScratch.data();
+    if (v.decoder)
+        FetchStream(sys, v, uint64_t(base), span, src);
+    else
+        FetchSample(s, Loops(v), base, span, src);
+    if (!v.active)
+        return;
+
+    double frac0 = start - double(base);
+    for (unsigned i = 0; i < n; ++i)
+    {
+        double p = frac0 + step * double(i);
+        size_t i0 = size_t(p);
+        float t = float(p - double(i0));
+        const float* a = src + i0 * ch;
+        const float* b = a + ch;
+        float left, right;
+        if (ch == 1)
+            left = right = a[0] + (b[0] - a[0]) * t;
+        else
+        {
+            left = a[0] + (b[0] - a[0]) * t;
+            right = a[1] + (b[1] - a[1]) * t;
+        }
+        out[2 * i] += left * gainLeft;
+        out[2 * i + 1] += right * gainRight;
+    }
+
+    // Reverb send.
+    if (v.reverbRoom > -10000 && !sys.reverbs.empty())
+    {
+        float send = std::pow(10.0f, float(v.reverbRoom) / 2000.0f);
+        for (unsigned i = 0; i < n; ++i)
+        {
+            sys.reverbBus[(offset + i) * 2] += out[2 * i] * send;
+            sys.reverbBus[(offset + i) * 2 + 1] += out[2 * i + 1] * send;
+        }
+    }
+
+    double end = start + step * double(n);
+    if (v.decoder)
+    {
+        v.position_ = end;
+        if (v.decoderAtEnd && uint64_t(end) >= v.bufferStart + v.bufferFrames)
+            sys.EndVoice(v);
+        else if (Loops(v) && s.frames && v.position_ >= double(s.frames))
+        {
+            // Positions of a looping stream keep counting; report them within the sound.
+        }
+    }
+    else if (end >= double(s.frames))
+    {
+        if (Loops(v) && s.frames)
+            v.position_ = std::fmod(end, double(s.frames));
+        else
+            sys.EndVoice(v);
+    }
+    else
+        v.position_ = end;
+}
+
+static void RunChain(SystemImpl& sys, GroupImpl& g, unsigned frames)
+{
+    // The chain may change while a custom DSP runs outside the lock: walk a copy.
+    std::vector<DSPImpl*> chain = g.chain;
+    for (DSPImpl* d : chain)
+    {
+        if (d->released || d->chain != &g || d->bypass)
+            continue;
+        if (d->effect)
+            d->effect->Process(g.buffer.data(), frames);
+        else if (d->description.read)
+        {
+            sys.dspIn.assign(g.buffer.begin(), g.buffer.begin() + ptrdiff_t(frames) * 2);
+            sys.dspOut.assign(size_t(frames) * 2, 0.0f);
+            DSPState state{d};
+            ++d->busy;
+            sys.UnlockForCallback();
+            Result r = d->description.read(&state, sys.dspIn.data(), sys.dspOut.data(), frames, 2, 2);
+            sys.RelockAfterCallback();
+            --d->busy;
+            sys.idle.notify_all();
+            if (r == kOK)
+                std::copy(sys.dspOut.begin(), sys.dspOut.end(), g.buffer.begin());
+        }
+    }
+}
+
+void SystemImpl::MixBlock(float* out, unsigned frames)
+{
+    int outChannels = OutputChannels();
+    std::unique_lock g(lock);
+    if (!initialised || frames == 0)
+    {
+        std::memset(out, 0, size_t(frames) * size_t(outChannels) * sizeof(float));
+        return;
+    }
+    idle.wait(g, [&] { return !mixing; });
+    mixing = true;
+    std::vector<std::function<void()>> deferred;
+    graveyard = &deferred;
+
+    // Groups in an order where every child comes before its parent.
+    std::vector<GroupImpl*> order;
+    std::function<void(GroupImpl*)> visit = [&](GroupImpl* grp) {
+        for (GroupImpl* c : grp->children)
+            visit(c);
+        order.push_back(grp);
+    };
+    visit(master);
+    for (GroupImpl* grp : order)
+        grp->buffer.assign(size_t(frames) * 2, 0.0f);
+    reverbBus.assign(size_t(frames) * 2, 0.0f);
+
+    std::vector<VoiceImpl*> live;
+    for (VoiceImpl* v : voices)
+        if (v->active)
+            live.push_back(v);
+    for (VoiceImpl* v : live)
+    {
+        GroupImpl* grp = v->group && !v->group->released ? v->group : master;
+        MixVoice(*this, *v, grp->buffer.data(), frames);
+    }
+
+    for (GroupImpl* grp : order)
+    {
+        if (grp->released)
+            continue;
+        RunChain(*this, *grp, frames);
+        if (grp == master)
+            break;
+        if (!grp->connected || !grp->parent || grp->parent->released)
+            continue;
+        float* dst = grp->parent->buffer.data();
+        const float* src = grp->buffer.data();
+        for (size_t i = 0; i < size_t(frames) * 2; ++i)
+            dst[i] += src[i] * grp->volume;
+    }
+
+    // Reverb zones: the strongest active zone around the listener shapes the send bus.
+    ReverbImpl* zone = nullptr;
+    float zoneWeight = 0.0f;
+    for (ReverbImpl* r : reverbs)
+    {
+        if (!r->active)
+            continue;
+        Vector d = Sub(listenerPosition, r->position);
+        float distance = std::sqrt(Dot(d, d));
+        float w = distance <= r->minDistance ? 1.0f
+                  : distance >= r->maxDistance ? 0.0f
+                                                : 1.0f - (distance - r->minDistance) / std::max(r->maxDistance - r->minDistance, 1e-6f);
+        if (w > zoneWeight)
+        {
+            zoneWeight = w;
+            zone = r;
+        }
+    }
+    float* mix = master->buffer.data();
+    if (zone)
+    {
+        if (!reverbUnit)
+            reverbUnit = CreateEnvironmentReverb(zone->properties, sampleRate);
+        else
+            SetEnvironmentReverbProperties(*reverbUnit, zone->properties);
+        for (float& x : reverbBus)
+            x *= zoneWeight;
+        reverbUnit->Process(reverbBus.data(), frames); // the bus becomes the reverb's wet signal
+        for (size_t i = 0; i < size_t(frames) * 2; ++i)
+            mix[i] += reverbBus[i];
+    }
+
+    float masterVolume = master->volume;
+    for (unsigned i = 0; i < frames; ++i)
+    {
+        float left = mix[2 * i] * masterVolume, right = mix[2 * i + 1] * masterVolume;
+        float* o = out + size_t(i) * size_t(outChannels);
+        if (outChannels == 1)
+            o[0] = 0.5f * (left + right);
+        else
+        {
+            o[0] = left;
+            o[1] = right;
+            for (int c = 2; c < outChannels; ++c)
+                o[c] = 0.0f;
+        }
+    }
+    if (capture)
+    {
+        std::vector<int16_t> pcm(size_t(frames) * size_t(outChannels));
+        for (size_t i = 0; i < pcm.size(); ++i)
+        {
+            float x = std::clamp(out[i], -1.0f, 1.0f);
+            pcm[i] = int16_t(std::lrint(x * 32767.0f));
+        }
+        std::fwrite(pcm.data(), sizeof(int16_t), pcm.size(), capture);
+        capturedFrames += frames;
+    }
+    clock += frames;
+    mixing = false;
+    graveyard = nullptr;
+    for (auto& f : deferred)
+        f();
+    idle.notify_all();
+}
+} // namespace AudioKit
