@@ -4,6 +4,7 @@
 #include "Classes/Quarn/ShellBridge.h"
 #include "Classes/Quarn/SplashScreen.h"
 #include "Classes/Quarn/SystemLog.h"
+#include "Classes/Quarn/iPhoneWWW.h"
 #include "Platform/UIKit/NotificationCenter.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -191,6 +192,12 @@ bool QuarnAppController::DidFinishLaunching(Application& application)
     m_Touches.SetEngineView(&m_Displays->MainDisplay().View());
     // Launch views: a loading indicator when the player settings ask for one.
     m_Indicator.Present(&m_Displays->MainDisplay().View(), m_Engine.PlayerSettings().iosShowActivityIndicatorOnLoading);
+    // Downloads are the platform's web connections, moved on once per turn of the loop.
+    InstallWWWFactory();
+    application.AddRunLoopSource([] {
+        PollWWWConnections();
+        return GetRunningWWWConnectionCount() > 0;
+    });
     application.PostNextTurn([this] { StartQuarn(); });
     return true;
 }

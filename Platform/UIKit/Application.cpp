@@ -56,6 +56,8 @@ Application* Application::Shared() { return g_Shared; }
 
 void Application::PostNextTurn(std::function<void()> task) { m_Posted.push_back(std::move(task)); }
 
+void Application::AddRunLoopSource(std::function<bool()> poll) { m_Sources.push_back(std::move(poll)); }
+
 void Application::AttachDisplayLink(DisplayLink* link, std::function<void()> tick)
 {
     m_Link = link;
@@ -172,8 +174,12 @@ int Application::Run(ApplicationDelegate& delegate, bool pollEvents)
             PumpEvents();
         if (m_ExitRequested)
             break;
-        const bool hadTasks = !m_Posted.empty();
+        bool hadTasks = !m_Posted.empty();
         RunPostedTasks();
+        if (m_ExitRequested)
+            break;
+        for (auto& source : m_Sources)
+            hadTasks = source() || hadTasks;
         if (m_ExitRequested)
             break;
         if (m_Link && m_Tick)
