@@ -5,6 +5,7 @@
 #include "Classes/Quarn/SplashScreen.h"
 #include "Classes/Quarn/SystemLog.h"
 #include "Classes/Quarn/iPhoneWWW.h"
+#include "Classes/UI/Keyboard.h"
 #include "Platform/UIKit/NotificationCenter.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -192,6 +193,9 @@ bool QuarnAppController::DidFinishLaunching(Application& application)
     m_Touches.SetEngineView(&m_Displays->MainDisplay().View());
     // Launch views: a loading indicator when the player settings ask for one.
     m_Indicator.Present(&m_Displays->MainDisplay().View(), m_Engine.PlayerSettings().iosShowActivityIndicatorOnLoading);
+    if (!KeyboardDelegate::Existing())
+        KeyboardDelegate::Initialize();
+    KeyboardDelegate::Instance().SetEngineView(&m_Displays->MainDisplay().View());
     // Downloads are the platform's web connections, moved on once per turn of the loop.
     InstallWWWFactory();
     application.AddRunLoopSource([] {
@@ -282,8 +286,10 @@ void QuarnAppController::OnForcedOrientation(int o)
         return;
     // The window keeps its shape: the engine view takes the orientation's rotation, and the
     // screen manager the orientation (which orders its width and height).
+    KeyboardDelegate::StartReorientation();
     m_Displays->MainDisplay().View().rotation = OrientationRotation(o);
     Screen().SetScreenOrientation(o);
+    KeyboardDelegate::FinishReorientation();
     if (m_RecreateView)
     {
         RecreateGLESSurface();
@@ -597,6 +603,9 @@ void QuarnAppController::HandleEvent(const SDL_Event& e)
         }
         return;
     }
+    // While the on-screen keyboard is up, typing is its.
+    if (KeyboardKit::Shared().HandleEvent(e))
+        return;
     if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP)
     {
         if (e.key.repeat)
