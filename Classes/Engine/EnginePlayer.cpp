@@ -1,4 +1,5 @@
 #include "Classes/Engine/EnginePlayer.h"
+#include "Classes/Quarn/GameCenter.h"
 
 #include "Classes/Engine/EngineCleanup.h"
 #include "Classes/Engine/EngineScripting.h"
@@ -454,6 +455,8 @@ void EnginePlayer::RenderCameras()
             input->SetShouldQuit(true);
     }
 }
+
+void EnginePlayer::ProcessGameCenterCallbacks() { GameCenterDeliverPendingCallback(); }
 
 void EnginePlayer::UpdatePreloading() { GetPreloadManager().UpdatePreloading(); }
 
