@@ -1,4 +1,5 @@
 #include "Classes/Engine/EnginePlayer.h"
+#include "Classes/Quarn/AdBanner.h"
 #include "Classes/Quarn/GameCenter.h"
 
 #include "Classes/Engine/EngineCleanup.h"
@@ -457,6 +458,8 @@ void EnginePlayer::RenderCameras()
 }
 
 void EnginePlayer::ProcessGameCenterCallbacks() { GameCenterDeliverPendingCallback(); }
+
+void EnginePlayer::FireDisplayAndAdEvents() { DeliverPendingShellEvents(); }
 
 void EnginePlayer::UpdatePreloading() { GetPreloadManager().UpdatePreloading(); }
 

@@ -111,6 +111,7 @@ private:
     void SendQueuedScriptMessages() override;
     void UpdatePreloading() override;
     void ProcessGameCenterCallbacks() override;
+    void FireDisplayAndAdEvents() override;
 
     // PlayerLoopDevice: always usable; presenting is the shell's.
     bool StateIsUsable() override { return true; }
