@@ -1,6 +1,7 @@
 #include "Platform/UIKit/Application.h"
 
 #include "Platform/QuartzCore/DisplayLink.h"
+#include "Platform/UIKit/NotificationCenter.h"
 
 #include <SDL.h>
 #include <utility>
@@ -43,6 +44,18 @@ LifecycleEvent LifecycleEventFor(const SDL_Event& event)
         return LifecycleEvent::kNone;
     }
 }
+
+namespace
+{
+// The system's lifecycle notifications, posted after the delegate has been told.
+void PostSystemNotification(const char* name, const Application* application)
+{
+    Notification notification;
+    notification.name = name;
+    notification.object = application;
+    NotificationCenter::Default().Post(notification);
+}
+} // namespace
 
 Application::Application() = default;
 
@@ -97,6 +110,7 @@ void Application::Dispatch(LifecycleEvent event)
         {
             m_Active = false;
             m_Delegate->WillResignActive();
+            PostSystemNotification("UIApplicationWillResignActiveNotification", this);
         }
         break;
     case LifecycleEvent::kBecomeActive:
@@ -104,6 +118,7 @@ void Application::Dispatch(LifecycleEvent event)
         {
             m_Active = true;
             m_Delegate->DidBecomeActive();
+            PostSystemNotification("UIApplicationDidBecomeActiveNotification", this);
         }
         break;
     case LifecycleEvent::kEnterBackground:
@@ -112,6 +127,7 @@ void Application::Dispatch(LifecycleEvent event)
             Dispatch(LifecycleEvent::kResignActive);
             m_Background = true;
             m_Delegate->DidEnterBackground();
+            PostSystemNotification("UIApplicationDidEnterBackgroundNotification", this);
         }
         break;
     case LifecycleEvent::kEnterForeground:
@@ -119,15 +135,18 @@ void Application::Dispatch(LifecycleEvent event)
         {
             m_Background = false;
             m_Delegate->WillEnterForeground();
+            PostSystemNotification("UIApplicationWillEnterForegroundNotification", this);
             Dispatch(LifecycleEvent::kBecomeActive);
         }
         break;
     case LifecycleEvent::kMemoryWarning:
         m_Delegate->DidReceiveMemoryWarning();
+        PostSystemNotification("UIApplicationDidReceiveMemoryWarningNotification", this);
         break;
     case LifecycleEvent::kTerminate:
         m_Terminated = true;
         m_Delegate->WillTerminate();
+        PostSystemNotification("UIApplicationWillTerminateNotification", this);
         Exit(0);
         break;
     }
@@ -168,6 +187,8 @@ int Application::Run(ApplicationDelegate& delegate, bool pollEvents)
     m_ExitCode = 0;
     if (!delegate.DidFinishLaunching(*this) && !m_ExitRequested)
         Exit(1);
+    else
+        PostSystemNotification("UIApplicationDidFinishLaunchingNotification", this);
     while (!m_ExitRequested)
     {
         if (pollEvents)
