@@ -4,6 +4,8 @@
 #include "Classes/Quarn/ShellBridge.h"
 #include "Classes/Quarn/SplashScreen.h"
 #include "Classes/Quarn/SystemLog.h"
+#include "Classes/Quarn/iPhoneWWW.h"
+#include "Classes/UI/Keyboard.h"
 #include "Platform/UIKit/NotificationCenter.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -191,6 +193,15 @@ bool QuarnAppController::DidFinishLaunching(Application& application)
     m_Touches.SetEngineView(&m_Displays->MainDisplay().View());
     // Launch views: a loading indicator when the player settings ask for one.
     m_Indicator.Present(&m_Displays->MainDisplay().View(), m_Engine.PlayerSettings().iosShowActivityIndicatorOnLoading);
+    if (!KeyboardDelegate::Existing())
+        KeyboardDelegate::Initialize();
+    KeyboardDelegate::Instance().SetEngineView(&m_Displays->MainDisplay().View());
+    // Downloads are the platform's web connections, moved on once per turn of the loop.
+    InstallWWWFactory();
+    application.AddRunLoopSource([] {
+        PollWWWConnections();
+        return GetRunningWWWConnectionCount() > 0;
+    });
     application.PostNextTurn([this] { StartQuarn(); });
     return true;
 }
@@ -275,8 +286,12 @@ void QuarnAppController::OnForcedOrientation(int o)
         return;
     // The window keeps its shape: the engine view takes the orientation's rotation, and the
     // screen manager the orientation (which orders its width and height).
+    if (m_RenderDelegate && m_RenderDelegate->respondsToSelector(ListenerSelector::onOrientationChange))
+        m_RenderDelegate->onOrientationChange(o);
+    KeyboardDelegate::StartReorientation();
     m_Displays->MainDisplay().View().rotation = OrientationRotation(o);
     Screen().SetScreenOrientation(o);
+    KeyboardDelegate::FinishReorientation();
     if (m_RecreateView)
     {
         RecreateGLESSurface();
@@ -360,6 +375,8 @@ void QuarnAppController::OnMainDisplayInited()
     RecreateGLESSurface();
     ShowSplash();
     RenderingSurface& s = m_Displays->MainDisplay().Surface();
+    if (m_RenderDelegate && m_RenderDelegate->respondsToSelector(ListenerSelector::mainDisplayInited))
+        m_RenderDelegate->mainDisplayInited(&s);
     s.allowScreenshot = true;
     m_Displays->MainDisplay().BindRenderFramebuffer(m_DisplayHost);
     glViewport(0, 0, static_cast<GLsizei>(s.targetW), static_cast<GLsizei>(s.targetH));
@@ -423,6 +440,8 @@ void QuarnAppController::QuarnPresentFrame()
 {
     if (m_PresentSuppressed || m_Paused || !m_Displays)
         return;
+    if (m_RenderDelegate && m_RenderDelegate->respondsToSelector(ListenerSelector::onFrameResolved))
+        m_RenderDelegate->onFrameResolved();
     m_Displays->MainDisplay().Present(m_DisplayHost);
     ++m_Presented;
 }
@@ -484,7 +503,11 @@ void QuarnAppController::RecreateGLESSurface()
         p.use24bitDepth = settings.use24BitDepthBuffer;
         p.useCVTextureCache = false;
         DisplayConnection& main = m_Displays->MainDisplay();
+        if (m_RenderDelegate && m_RenderDelegate->respondsToSelector(ListenerSelector::onBeforeMainDisplaySurfaceRecreate))
+            m_RenderDelegate->onBeforeMainDisplaySurfaceRecreate(&p);
         main.RecreateSurface(p, m_DisplayHost);
+        if (m_RenderDelegate && m_RenderDelegate->respondsToSelector(ListenerSelector::onAfterMainDisplaySurfaceRecreate))
+            m_RenderDelegate->onAfterMainDisplaySurfaceRecreate();
         if (m_EngineStarted)
         {
             m_PresentSuppressed = true;
@@ -555,6 +578,8 @@ void QuarnAppController::WillEnterForeground()
 void QuarnAppController::DidBecomeActive()
 {
     std::puts("-> applicationDidBecomeActive()");
+    if (m_RenderDelegate && m_RenderDelegate->respondsToSelector(ListenerSelector::onDidBecomeActive))
+        m_RenderDelegate->onDidBecomeActive();
     if (m_Paused)
         QuarnPause(0);
     m_Paused = false;
@@ -563,15 +588,24 @@ void QuarnAppController::DidBecomeActive()
 void QuarnAppController::WillResignActive()
 {
     std::puts("-> applicationWillResignActive()");
+    if (m_RenderDelegate && m_RenderDelegate->respondsToSelector(ListenerSelector::onWillResignActive))
+        m_RenderDelegate->onWillResignActive();
     QuarnPause(1);
     m_Paused = true;
 }
 
-void QuarnAppController::DidReceiveMemoryWarning() { std::puts("WARNING -> applicationDidReceiveMemoryWarning()"); }
+void QuarnAppController::DidReceiveMemoryWarning()
+{
+    std::puts("WARNING -> applicationDidReceiveMemoryWarning()");
+    if (m_RenderDelegate && m_RenderDelegate->respondsToSelector(ListenerSelector::onDidReceiveMemoryWarning))
+        m_RenderDelegate->onDidReceiveMemoryWarning();
+}
 
 void QuarnAppController::WillTerminate()
 {
     std::puts("-> applicationWillTerminate()");
+    if (m_RenderDelegate && m_RenderDelegate->respondsToSelector(ListenerSelector::onWillTerminate))
+        m_RenderDelegate->onWillTerminate();
     QuarnCleanup();
 }
 
@@ -590,6 +624,9 @@ void QuarnAppController::HandleEvent(const SDL_Event& e)
         }
         return;
     }
+    // While the on-screen keyboard is up, typing is its.
+    if (KeyboardKit::Shared().HandleEvent(e))
+        return;
     if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP)
     {
         if (e.key.repeat)

@@ -9,6 +9,7 @@
 //   -> orientation -> QuarnLoadApplication -> engine started -> first frame -> display link
 #pragma once
 
+#include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/Quarn/EngineHooks.h"
 #include "Classes/Quarn/InputTimeline.h"
@@ -120,6 +121,10 @@ public:
     void Exit(int code);
     bool Exited() const { return m_Exited; }
 
+    // The plugins' render delegate (none unless a plugin attaches one; not owned).
+    void SetRenderDelegate(RenderPluginDelegate* delegate) { m_RenderDelegate = delegate; }
+    RenderPluginDelegate* GetRenderDelegate() const { return m_RenderDelegate; }
+
     IEngineHooks& Engine() { return m_Engine; }
     DisplayManager* Displays() { return m_Displays.get(); }
     // The engine's screen manager, which the controller makes the shell's.
@@ -166,6 +171,7 @@ private:
     bool m_CleanedUp = false;
     int m_Presented = 0;
     std::vector<std::string> m_ReceivedLocalNotifications;
+    RenderPluginDelegate* m_RenderDelegate = nullptr;
 };
 
 // Called by the graphics device at the end of each rendered frame.

@@ -8,7 +8,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   mono-devel libmono-2.0-dev mono-mcs
   libegl-dev libgles-dev libegl1-mesa-dev libgles2-mesa-dev libgl1-mesa-dri libegl-mesa0
-  libsdl2-dev libcurl4-openssl-dev libsparsehash-dev
+  libsdl2-dev libcurl4-openssl-dev libsparsehash-dev libssl-dev ca-certificates
   libpng-dev libjpeg62-turbo-dev zlib1g-dev liblzma-dev libfreetype-dev
   libbox2d-dev libbullet-dev libprotobuf-c-dev
   flex bison xvfb xauth fonts-dejavu-core uuid-dev

@@ -1,4 +1,6 @@
 #include "Classes/Engine/EnginePlayer.h"
+#include "Classes/Quarn/AdBanner.h"
+#include "Classes/Quarn/GameCenter.h"
 
 #include "Classes/Engine/EngineCleanup.h"
 #include "Classes/Engine/EngineScripting.h"
@@ -494,6 +496,10 @@ void EnginePlayer::RenderCameras()
             input->SetShouldQuit(true);
     }
 }
+
+void EnginePlayer::ProcessGameCenterCallbacks() { GameCenterDeliverPendingCallback(); }
+
+void EnginePlayer::FireDisplayAndAdEvents() { DeliverPendingShellEvents(); }
 
 void EnginePlayer::UpdatePreloading() { GetPreloadManager().UpdatePreloading(); }
 

@@ -114,6 +114,8 @@ private:
     void RenderCameras() override;
     void SendQueuedScriptMessages() override;
     void UpdatePreloading() override;
+    void ProcessGameCenterCallbacks() override;
+    void FireDisplayAndAdEvents() override;
 
     // PlayerLoopDevice: always usable; presenting is the shell's.
     bool StateIsUsable() override { return true; }

@@ -1,4 +1,6 @@
 #include "Classes/Quarn/ShellBridge.h"
+#include "Classes/UI/Keyboard.h"
+#include "Runtime/Misc/LevelLoading.h"
 
 #include "Classes/Quarn/DeviceInfo.h"
 #include "Classes/QuarnAppController.h"
@@ -211,6 +213,16 @@ void InstallScriptPlatformServices()
             Shell()->Touches().GetGyroAttitude(out);
     };
     s.deviceGeneration = [] { return GetIOSDeviceGeneration(); };
+    s.keyboardShow = [](const ScriptingKeyboardOptions& o, const std::string& text, const std::string& placeholder) {
+        ShowNativeKeyboard(int(o.keyboardType), o.autocorrection, o.multiline, o.secure, o.alert, text, placeholder);
+    };
+    s.keyboardText = [] {
+        std::string text;
+        GetNativeKeyboardText(text);
+        return text;
+    };
+    s.keyboardDone = [] { return IsNativeKeyboardDone(); };
+    s.keyboardHide = [] { HideNativeKeyboard(); };
     s.startActivityIndicator = [] { StartActivityIndicator(); };
     s.stopActivityIndicator = [] { StopActivityIndicator(); };
     s.displayAvailable = [](int display) { return DisplayIsAvailable(display); };
@@ -220,6 +232,7 @@ void InstallScriptPlatformServices()
         SetDisplayRenderingResolution(display, width, height);
     };
     SetScriptPlatformServices(s);
+    SetReplaceLevelLoadStartFunction(HideKeyboard);
 }
 
 void QuarnUpdateDisplayList(const std::function<void(const std::vector<intptr_t>&)>& recreate)

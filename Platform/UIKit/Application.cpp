@@ -1,6 +1,7 @@
 #include "Platform/UIKit/Application.h"
 
 #include "Platform/QuartzCore/DisplayLink.h"
+#include "Platform/UIKit/NotificationCenter.h"
 
 #include <SDL.h>
 #include <utility>
@@ -44,6 +45,18 @@ LifecycleEvent LifecycleEventFor(const SDL_Event& event)
     }
 }
 
+namespace
+{
+// The system's lifecycle notifications, posted after the delegate has been told.
+void PostSystemNotification(const char* name, const Application* application)
+{
+    Notification notification;
+    notification.name = name;
+    notification.object = application;
+    NotificationCenter::Default().Post(notification);
+}
+} // namespace
+
 Application::Application() = default;
 
 Application::~Application()
@@ -55,6 +68,8 @@ Application::~Application()
 Application* Application::Shared() { return g_Shared; }
 
 void Application::PostNextTurn(std::function<void()> task) { m_Posted.push_back(std::move(task)); }
+
+void Application::AddRunLoopSource(std::function<bool()> poll) { m_Sources.push_back(std::move(poll)); }
 
 void Application::AttachDisplayLink(DisplayLink* link, std::function<void()> tick)
 {
@@ -95,6 +110,7 @@ void Application::Dispatch(LifecycleEvent event)
         {
             m_Active = false;
             m_Delegate->WillResignActive();
+            PostSystemNotification("UIApplicationWillResignActiveNotification", this);
         }
         break;
     case LifecycleEvent::kBecomeActive:
@@ -102,6 +118,7 @@ void Application::Dispatch(LifecycleEvent event)
         {
             m_Active = true;
             m_Delegate->DidBecomeActive();
+            PostSystemNotification("UIApplicationDidBecomeActiveNotification", this);
         }
         break;
     case LifecycleEvent::kEnterBackground:
@@ -110,6 +127,7 @@ void Application::Dispatch(LifecycleEvent event)
             Dispatch(LifecycleEvent::kResignActive);
             m_Background = true;
             m_Delegate->DidEnterBackground();
+            PostSystemNotification("UIApplicationDidEnterBackgroundNotification", this);
         }
         break;
     case LifecycleEvent::kEnterForeground:
@@ -117,15 +135,18 @@ void Application::Dispatch(LifecycleEvent event)
         {
             m_Background = false;
             m_Delegate->WillEnterForeground();
+            PostSystemNotification("UIApplicationWillEnterForegroundNotification", this);
             Dispatch(LifecycleEvent::kBecomeActive);
         }
         break;
     case LifecycleEvent::kMemoryWarning:
         m_Delegate->DidReceiveMemoryWarning();
+        PostSystemNotification("UIApplicationDidReceiveMemoryWarningNotification", this);
         break;
     case LifecycleEvent::kTerminate:
         m_Terminated = true;
         m_Delegate->WillTerminate();
+        PostSystemNotification("UIApplicationWillTerminateNotification", this);
         Exit(0);
         break;
     }
@@ -166,14 +187,20 @@ int Application::Run(ApplicationDelegate& delegate, bool pollEvents)
     m_ExitCode = 0;
     if (!delegate.DidFinishLaunching(*this) && !m_ExitRequested)
         Exit(1);
+    else
+        PostSystemNotification("UIApplicationDidFinishLaunchingNotification", this);
     while (!m_ExitRequested)
     {
         if (pollEvents)
             PumpEvents();
         if (m_ExitRequested)
             break;
-        const bool hadTasks = !m_Posted.empty();
+        bool hadTasks = !m_Posted.empty();
         RunPostedTasks();
+        if (m_ExitRequested)
+            break;
+        for (auto& source : m_Sources)
+            hadTasks = source() || hadTasks;
         if (m_ExitRequested)
             break;
         if (m_Link && m_Tick)

@@ -66,6 +66,10 @@ public:
     // Runs `task` on the next turn of the loop (main thread only).
     void PostNextTurn(std::function<void()> task);
 
+    // Adds work polled once on every turn of the loop (main thread); `poll` answers whether it
+    // still has work, which keeps a loop without a display link turning.
+    void AddRunLoopSource(std::function<bool()> poll);
+
     // Attaches the display link: every due tick calls `tick`. The link is never detached.
     void AttachDisplayLink(DisplayLink* link, std::function<void()> tick);
     DisplayLink* AttachedDisplayLink() const { return m_Link; }
@@ -91,6 +95,7 @@ private:
 
     ApplicationDelegate* m_Delegate = nullptr;
     std::vector<std::function<void()>> m_Posted;
+    std::vector<std::function<bool()>> m_Sources;
     DisplayLink* m_Link = nullptr;
     std::function<void()> m_Tick;
     bool m_ExitRequested = false;

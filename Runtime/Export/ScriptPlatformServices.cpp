@@ -12,6 +12,24 @@ const ScriptPlatformServices& GetScriptPlatformServices() { return s_Services; }
 
 const RecordedKeyboardRequest& GetRecordedKeyboardRequest() { return s_Keyboard; }
 
+void KeyboardCreate(const ScriptingKeyboardOptions& options, const std::string& text, const std::string& placeholder)
+{
+    if (s_Services.keyboardShow)
+        s_Services.keyboardShow(options, text, placeholder);
+    else
+        RecordKeyboardRequest(options, text, placeholder);
+}
+
+bool KeyboardIsDone() { return s_Services.keyboardDone && s_Services.keyboardDone(); }
+
+std::string KeyboardGetText() { return s_Services.keyboardText ? s_Services.keyboardText() : s_Keyboard.text; }
+
+void HideKeyboard()
+{
+    if (s_Services.keyboardHide)
+        s_Services.keyboardHide();
+}
+
 // Used by the keyboard bindings when the shell has no keyboard.
 void RecordKeyboardRequest(const ScriptingKeyboardOptions& options, const std::string& text, const std::string& placeholder)
 {

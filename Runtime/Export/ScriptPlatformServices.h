@@ -66,6 +66,7 @@ struct ScriptPlatformServices
     void (*keyboardShow)(const ScriptingKeyboardOptions& options, const std::string& text, const std::string& placeholder) = nullptr;
     std::string (*keyboardText)() = nullptr;
     bool (*keyboardDone)() = nullptr;
+    void (*keyboardHide)() = nullptr;
     // Displays by the shell's index (0 the main screen). An unknown index is not available.
     bool (*displayAvailable)(int display) = nullptr;
     void (*displaySurfaceSize)(int display, unsigned& width, unsigned& height) = nullptr;
@@ -86,4 +87,12 @@ struct RecordedKeyboardRequest
     std::string placeholder;
 };
 const RecordedKeyboardRequest& GetRecordedKeyboardRequest();
+
+// The engine's keyboard helpers over the shell's keyboard (or the stand-in above).
+// Shows the keyboard with the options and the two texts.
+void KeyboardCreate(const ScriptingKeyboardOptions& options, const std::string& text, const std::string& placeholder);
+bool KeyboardIsDone();
+std::string KeyboardGetText();
+// Hides the keyboard when one is shown; replacing level loads call it first.
+void HideKeyboard();
 void RecordKeyboardRequest(const ScriptingKeyboardOptions& options, const std::string& text, const std::string& placeholder);

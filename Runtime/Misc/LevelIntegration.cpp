@@ -139,8 +139,17 @@ void FinishFirstLevelLoad(AwakeAfterLoadQueue& queue)
         gPostLevelLoad(false);
 }
 
+namespace
+{
+ReplaceLevelLoadStartFunction g_ReplaceLevelLoadStart = nullptr;
+}
+
+void SetReplaceLevelLoadStartFunction(ReplaceLevelLoadStartFunction function) { g_ReplaceLevelLoadStart = function; }
+
 void FinishLevelLoadReplace(int index, const std::string& levelPath, AwakeAfterLoadQueue& queue)
 {
+    if (g_ReplaceLevelLoadStart)
+        g_ReplaceLevelLoadStart();
     const std::vector<int> marked = ProtectSurvivingObjects();
     if (IAudio* audio = GetIAudio())
         audio->PauseVideoTextures();

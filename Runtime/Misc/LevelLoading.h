@@ -74,4 +74,7 @@ bool LoadLevelObjects(const std::string& levelPath, int index, LevelLoadMode mod
 // unused assets, render and physics refresh, delayed calls, quality settings); `fullCleanup` is
 // false for the first scene, which runs only the tail of it.
 using PostLevelLoadFunction = void (*)(bool fullCleanup);
+// Called first by a replacing level load, on the main thread (the shell hides its keyboard).
+using ReplaceLevelLoadStartFunction = void (*)();
+void SetReplaceLevelLoadStartFunction(ReplaceLevelLoadStartFunction function);
 void SetPostLevelLoadFunction(PostLevelLoadFunction function);

@@ -58,11 +58,7 @@ extern "C" void QuarnEngine_TouchScreenKeyboard_TouchScreenKeyboard_InternalCons
         handle->options.secure = arguments->secure != 0;
         handle->options.alert = arguments->alert != 0;
         handle->placeholder = ScriptingStringToStdString(textPlaceholder);
-        const std::string initial = ScriptingStringToStdString(text);
-        if (const auto show = GetScriptPlatformServices().keyboardShow)
-            show(handle->options, initial, handle->placeholder);
-        else
-            RecordKeyboardRequest(handle->options, initial, handle->placeholder);
+        KeyboardCreate(handle->options, ScriptingStringToStdString(text), handle->placeholder);
     }
     ScriptingNativeRecordSet(self, handle);
 }
@@ -81,14 +77,12 @@ extern "C" ScriptingStringPtr QuarnEngine_TouchScreenKeyboard_get_text(Scripting
 {
     if (!ScriptingNativeRecordGet(self))
         return CStringToScriptingString("");
-    const auto text = GetScriptPlatformServices().keyboardText;
-    return StdStringToScriptingString(text ? text() : GetRecordedKeyboardRequest().text);
+    return StdStringToScriptingString(KeyboardGetText());
 }
 
 extern "C" ScriptingBool QuarnEngine_TouchScreenKeyboard_get_done(ScriptingObjectPtr self)
 {
     if (!ScriptingNativeRecordGet(self))
         return false;
-    const auto done = GetScriptPlatformServices().keyboardDone;
-    return done && done();
+    return KeyboardIsDone();
 }

@@ -1,0 +1,99 @@
+// Banner and interstitial ads over the iAd stand-in (Platform/iAd), and the shell's pending
+// events. A banner lies over the engine view by a layout code (bits 0-1 vertical: top, bottom,
+// centre, user y; bits 2-3 horizontal: left, right, centre, user x; -1 the user's centre) or
+// slides below the view while not showing; only medium rectangles (ad type 1) use the
+// horizontal bits and the vertical values 2 and 3. While an ad takes over the screen the
+// player is paused. Nothing in the program creates either class.
+//
+// Pending shell events are four flags, set at any time on the main thread and turned into
+// script calls once per frame by `DeliverPendingShellEvents`; a flag set twice before that
+// gives one call.
+#pragma once
+
+#include "Platform/UIKit/NotificationCenter.h"
+#include "Platform/iAd/iAd.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Quarn
+{
+class QuarnADBanner
+{
+public:
+    QuarnADBanner(const UIView* parent, int layout, int adType = 0);
+    ~QuarnADBanner();
+    QuarnADBanner(const QuarnADBanner&) = delete;
+    QuarnADBanner& operator=(const QuarnADBanner&) = delete;
+
+    void showBanner(bool show);
+    void layoutBanner(int layout);
+    void positionForUserLayout(float x, float y);
+    bool adVisible() const { return m_ShowingBanner; }
+    iAd::ADBannerView& view() { return *m_View; }
+
+    float layoutXImpl(const UIView& parent) const;
+    float layoutYImpl(const UIView& parent) const;
+    void layoutBannerImpl();
+    void orientBannerImpl(int interfaceOrientation);
+    void orientationWillChange();
+    void orientationDidChange(int interfaceOrientation);
+
+    // Delegate methods (the ad network's reports).
+    bool bannerViewActionShouldBegin(bool willLeaveApplication);
+    void bannerViewActionDidFinish();
+    void bannerViewDidLoadAd();
+    void bannerViewDidFailToReceiveAd(const std::string& error);
+
+private:
+    bool IsMediumRectangle() const { return m_View->adType() == 1; }
+    std::unique_ptr<iAd::ADBannerView> m_View;
+    float m_UserCenterX = 0, m_UserCenterY = 0;
+    int m_BannerLayout = 0;
+    bool m_ShowingBanner = false;
+    int m_WillRotate = 0, m_DidRotate = 0;
+};
+
+class QuarnInterstitialAd
+{
+public:
+    QuarnInterstitialAd(const void* presentController, bool autoReload);
+    ~QuarnInterstitialAd();
+    void show();
+    void reloadAD();
+    void unloadAD();
+    iAd::ADInterstitialAd* view() { return m_View.get(); }
+
+    void interstitialAdDidLoad();
+    void interstitialAdDidFail(const std::string& error);
+    void interstitialAdDidUnload();
+    void interstitialAdActionDidFinish();
+
+private:
+    std::unique_ptr<iAd::ADInterstitialAd> m_View;
+    const void* m_PresentController;
+    bool m_AutoReload;
+};
+
+// How ads pause and resume the player (by default the application controller's QuarnPause).
+void SetAdPauseFunction(std::function<void(int)> pause);
+
+void SetDisplaysUpdatedEvent();
+void SetBannerClickedEvent();
+void SetBannerLoadedEvent();
+void SetInterstitialLoadedEvent();
+
+// The scripts' static receivers, null while their classes are absent (then the event is
+// cleared without a call).
+struct ShellEventReceivers
+{
+    void (*fireDisplaysUpdated)() = nullptr;       // Display.FireDisplaysUpdated
+    void (*fireBannerWasClicked)() = nullptr;      // ADBannerView.FireBannerWasClicked
+    void (*fireBannerWasLoaded)() = nullptr;       // ADBannerView.FireBannerWasLoaded
+    void (*fireInterstitialWasLoaded)() = nullptr; // ADInterstitialAd.FireInterstitialWasLoaded
+};
+void SetShellEventReceivers(const ShellEventReceivers& receivers);
+// Once per frame, after the start-of-frame delayed calls.
+void DeliverPendingShellEvents();
+} // namespace Quarn

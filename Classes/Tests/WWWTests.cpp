@@ -1,0 +1,302 @@
+// Downloads over web connections against servers on 127.0.0.1 only.
+#include "Classes/Quarn/iPhoneWWW.h"
+#include "Classes/Tests/LoopbackServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+using namespace Quarn;
+using namespace Quarn::Testing;
+
+namespace
+{
+struct Download
+{
+    WWW* www;
+    explicit Download(const std::string& url, const std::string* body = nullptr, WWW::HeaderMap headers = {})
+        : www(new iPhoneWWW(url.c_str(), body ? body->data() : nullptr, body ? int(body->size()) : -1, headers, false, 0, 0))
+    {
+    }
+    ~Download() { www->Release(); }
+    // Bounded: a transfer that never ends fails the test instead of hanging it.
+    bool Wait()
+    {
+        for (int i = 0; i < 20000 && !www->IsDone(); ++i)
+        {
+            PollWWWConnections();
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        return www->IsDone();
+    }
+    std::string Body() const
+    {
+        const uint8_t* data = www->GetData();
+        return data ? std::string(reinterpret_cast<const char*>(data), www->GetSize()) : std::string();
+    }
+    std::string Error() const { return www->GetError() ? www->GetError() : ""; }
+};
+
+HttpResponse Text(int status, const std::string& body, std::vector<std::pair<std::string, std::string>> headers = {})
+{
+    HttpResponse r;
+    r.status = status;
+    r.reason = status == 200 ? "OK" : "Other";
+    r.headers = std::move(headers);
+    r.chunks = {body};
+    return r;
+}
+
+class WWWTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ClearProxyEnvironment();
+        SetAdditionalTrustedAnchors("");
+    }
+    void TearDown() override { SetAdditionalTrustedAnchors(""); }
+};
+} // namespace
+
+TEST(ResponseHeaderAccumulatorTest, KeepsTheLastResponsesFieldsJoiningRepeatedNames)
+{
+    struct Case
+    {
+        std::vector<std::string> lines;
+        std::string text;
+        int status;
+    } cases[] = {
+        {{"HTTP/1.1 200 OK\r\n", "A: 1\r\n", "B:  two \r\n", "\r\n"}, "A: 1\nB: two\n", 200},
+        {{"HTTP/1.1 100 Continue\r\n", "X-Interim: yes\r\n", "\r\n", "HTTP/1.1 404 Nope\r\n", "C: 3\r\n"}, "C: 3\n", 404},
+        {{"HTTP/1.1 200 OK\r\n", "Set-Cookie: a\r\n", "X: 1\r\n", "set-cookie: b\r\n"}, "Set-Cookie: a, b\nX: 1\n", 200},
+        {{"HTTP/2 302\r\n", "Location: /x\r\n", "\r\n", "HTTP/2 200\r\n"}, "", 200},
+        {{"HTTP/1.1 200 OK\r\n", "no colon here\r\n", ": empty name\r\n", "Empty:\r\n"}, "Empty: \n", 200},
+    };
+    for (const Case& c : cases)
+    {
+        ResponseHeaderAccumulator headers;
+        for (const std::string& line : c.lines)
+            headers.AddLine(line.data(), line.size());
+        EXPECT_EQ(headers.Text(), c.text);
+        EXPECT_EQ(headers.Status(), c.status);
+    }
+}
+
+TEST_F(WWWTest, AGetReceivesTheBodyAndTheFinalResponsesHeadersOnly)
+{
+    LoopbackServer target([](const HttpRequest&) {
+        return Text(200, "payload", {{"X-Twice", "a"}, {"X-Twice", "b"}, {"Content-Type", "text/plain"}});
+    });
+    LoopbackServer redirect([&](const HttpRequest&) { return Text(302, "moved", {{"Location", target.Url("/final")}, {"X-Hop", "1"}}); });
+    Download d(redirect.Url("/start"));
+    ASSERT_TRUE(d.Wait());
+    EXPECT_EQ(d.Error(), "");
+    EXPECT_EQ(d.Body(), "payload");
+    EXPECT_EQ(d.www->GetResponseHeaders(), "X-Twice: a, b\nContent-Type: text/plain\nContent-Length: 7\nConnection: close\n");
+    EXPECT_FLOAT_EQ(d.www->GetProgress(), 1.0f);
+    EXPECT_EQ(d.www->GetETA(), 0.0);
+    EXPECT_EQ(d.www->GetUrl(), redirect.Url("/start"));
+}
+
+TEST_F(WWWTest, APostSendsItsOwnContentLengthWhateverTheCallerSaysAndDropsInterimResponses)
+{
+    LoopbackServer server([](const HttpRequest& r) { return Text(200, std::to_string(r.body.size())); });
+    const std::string body(3000, 'b'); // large enough that the client waits for "100 Continue"
+    Download d(server.Url("/post"), &body, {{"content-length", "999"}, {"X-Tag", "t"}});
+    ASSERT_TRUE(d.Wait());
+    EXPECT_EQ(d.Error(), "");
+    ASSERT_EQ(server.Requests().size(), 1u);
+    const HttpRequest request = server.Requests()[0];
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.Count("content-length"), 1);
+    EXPECT_EQ(request.Get("content-length"), "3000");
+    EXPECT_EQ(request.body, body);
+    EXPECT_EQ(request.Get("x-tag"), "t");
+    EXPECT_EQ(d.www->GetResponseHeaders().find("X-Interim"), std::string::npos);
+    EXPECT_FLOAT_EQ(d.www->GetUploadProgress(), 1.0f);
+}
+
+TEST_F(WWWTest, AZeroLengthPostGoesOutAsAGet)
+{
+    LoopbackServer server([](const HttpRequest&) { return Text(200, "ok"); });
+    const std::string empty;
+    Download d(server.Url("/"), &empty);
+    ASSERT_TRUE(d.Wait());
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0].method, "GET");
+    EXPECT_EQ(server.Requests()[0].Count("content-length"), 0);
+}
+
+TEST_F(WWWTest, AStatusOf500EndsWithTheNumberedErrorAndKeepsTheHeaders)
+{
+    LoopbackServer server([](const HttpRequest&) { return Text(500, "broken", {{"X-Why", "because"}}); });
+    Download d(server.Url("/"));
+    ASSERT_TRUE(d.Wait());
+    EXPECT_EQ(d.Error(), "500: internal server error");
+    EXPECT_NE(d.www->GetResponseHeaders().find("X-Why: because\n"), std::string::npos);
+}
+
+TEST_F(WWWTest, HeaderFieldsWithLineBreaksAreNotSent)
+{
+    LoopbackServer server([](const HttpRequest&) { return Text(200, "ok"); });
+    Download d(server.Url("/"), nullptr, {{"X-Good", "1"}, {"X-Bad", "v\r\nX-Injected: 1"}});
+    ASSERT_TRUE(d.Wait());
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0].Get("x-good"), "1");
+    EXPECT_EQ(server.Requests()[0].Count("x-injected"), 0);
+    EXPECT_EQ(server.Requests()[0].Count("x-bad"), 0);
+}
+
+namespace
+{
+HttpResponse Challenge(const HttpRequest& r, const std::string& expected)
+{
+    if (r.Get("authorization") == expected)
+        return Text(200, "welcome");
+    return Text(401, "who?", {{"WWW-Authenticate", "Basic realm=\"test\""}});
+}
+} // namespace
+
+TEST_F(WWWTest, URLCredentialsAreSentOnlyInAnswerToAChallenge)
+{
+    LoopbackServer server([](const HttpRequest& r) { return Challenge(r, "Basic dXNlcjpwJkB3"); }); // user:p&@w
+    const std::string url = "http://user:p%26%40w@127.0.0.1:" + std::to_string(server.Port()) + "/a/b?q=1#frag";
+    Download d(url);
+    ASSERT_TRUE(d.Wait());
+    EXPECT_EQ(d.Error(), "");
+    EXPECT_EQ(d.Body(), "welcome");
+    EXPECT_EQ(d.www->GetUrl(), "http://127.0.0.1:" + std::to_string(server.Port()) + "/a/b?q=1#frag");
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].Count("authorization"), 0);
+    EXPECT_EQ(requests[0].target, "/a/b?q=1");
+    EXPECT_EQ(requests[1].Get("authorization"), "Basic dXNlcjpwJkB3");
+}
+
+TEST_F(WWWTest, ARefusedCredentialIsNotOfferedAgain)
+{
+    LoopbackServer server([](const HttpRequest& r) { return Challenge(r, "never"); });
+    Download d("http://user:wrong@127.0.0.1:" + std::to_string(server.Port()) + "/");
+    ASSERT_TRUE(d.Wait());
+    EXPECT_EQ(d.Error(), "401: unauthorized");
+    EXPECT_EQ(server.Requests().size(), 2u);
+}
+
+TEST_F(WWWTest, CredentialsDoNotFollowARedirectToAnotherOrigin)
+{
+    LoopbackServer other([](const HttpRequest& r) { return Challenge(r, "Basic dXNlcjpwdw=="); });
+    LoopbackServer first([&](const HttpRequest&) { return Text(302, "", {{"Location", other.Url("/elsewhere")}}); });
+    Download d("http://user:pw@127.0.0.1:" + std::to_string(first.Port()) + "/");
+    ASSERT_TRUE(d.Wait());
+    EXPECT_EQ(d.Error(), "401: unauthorized");
+    for (const HttpRequest& r : first.Requests())
+        EXPECT_EQ(r.Count("authorization"), 0);
+    ASSERT_FALSE(other.Requests().empty());
+    for (const HttpRequest& r : other.Requests())
+        EXPECT_EQ(r.Count("authorization"), 0);
+}
+
+TEST_F(WWWTest, RedirectsToOtherThanHttpOrHttpsAreRefused)
+{
+    LoopbackServer server([](const HttpRequest&) { return Text(302, "", {{"Location", "file:///etc/hostname"}}); });
+    Download d(server.Url("/"));
+    ASSERT_TRUE(d.Wait());
+    EXPECT_NE(d.Error(), "");
+    EXPECT_EQ(d.Body(), "");
+}
+
+TEST_F(WWWTest, CancelMidBodyEndsTheDownloadAtOnceWithAnError)
+{
+    LoopbackServer server([](const HttpRequest&) {
+        HttpResponse r = Text(200, "first");
+        r.chunks.push_back("second");
+        r.pauseAfterFirstChunk = true;
+        return r;
+    });
+    Download d(server.Url("/slow"));
+    for (int i = 0; i < 20000 && d.www->GetSize() == 0; ++i)
+    {
+        PollWWWConnections();
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    ASSERT_EQ(d.Body(), "first");
+    EXPECT_FALSE(d.www->IsDone());
+    d.www->Cancel();
+    EXPECT_TRUE(d.www->IsDone());
+    EXPECT_EQ(d.Error(), "Cancelled");
+    EXPECT_EQ(GetRunningWWWConnectionCount(), 0);
+    server.Resume();
+    PollWWWConnections();
+    EXPECT_EQ(d.Body(), "first");
+}
+
+TEST_F(WWWTest, TlsPeersAreVerifiedAgainstTheSystemAndTheConfiguredAnchors)
+{
+    const TestCertificate good = TestCertificate::Make("IP:127.0.0.1");
+    const TestCertificate wrongHost = TestCertificate::Make("DNS:example.invalid");
+    LoopbackServer server([](const HttpRequest&) { return Text(200, "secret"); }, &good);
+    LoopbackServer misnamed([](const HttpRequest&) { return Text(200, "secret"); }, &wrongHost);
+    struct Case
+    {
+        LoopbackServer* server;
+        std::string anchors;
+        bool accepted;
+    } cases[] = {
+        {&server, "", false},                           // self-signed, not configured
+        {&server, good.certificatePem, true},           // configured anchor
+        {&server, wrongHost.certificatePem, false},     // another anchor
+        {&misnamed, wrongHost.certificatePem, false},   // trusted, but not for this host
+        {&server, good.certificatePem, true},           // the refusals left nothing behind
+    };
+    for (const Case& c : cases)
+    {
+        SetAdditionalTrustedAnchors(c.anchors);
+        Download d(c.server->Url("/"));
+        ASSERT_TRUE(d.Wait());
+        EXPECT_EQ(d.Error().empty(), c.accepted) << d.Error();
+        EXPECT_EQ(d.Body(), c.accepted ? "secret" : "");
+    }
+}
+
+TEST_F(WWWTest, AFileURLHasNoHeadersAndNoProgressUntilDone)
+{
+    const std::string path = ::testing::TempDir() + "www-file.txt";
+    std::ofstream(path) << "file body";
+    Download d("file://" + path);
+    EXPECT_EQ(d.www->GetProgress(), 0.0f);
+    ASSERT_TRUE(d.Wait());
+    EXPECT_EQ(d.Error(), "");
+    EXPECT_EQ(d.Body(), "file body");
+    EXPECT_EQ(d.www->GetResponseHeaders(), "");
+    EXPECT_EQ(d.www->GetProgress(), 0.0f);
+}
+
+TEST_F(WWWTest, OtherSchemesAndBadURLsEndAtOnceWithAnError)
+{
+    for (const char* url : {"ftp://127.0.0.1/x", "gopher://127.0.0.1/", "not a url"})
+    {
+        Download d(url);
+        ASSERT_TRUE(d.Wait()) << url;
+        EXPECT_NE(d.Error(), "") << url;
+    }
+}
+
+TEST_F(WWWTest, CreateWWWMakesThePlatformsDownloadOnceInstalled)
+{
+    LoopbackServer server([](const HttpRequest&) { return Text(200, "made"); });
+    InstallWWWFactory();
+    WWW* www = CreateWWW(server.Url("/").c_str(), nullptr, -1, {}, false, 0, 0);
+    ASSERT_NE(www, nullptr);
+    EXPECT_EQ(www->GetType(), 1);
+    for (int i = 0; i < 20000 && !www->IsDone(); ++i)
+    {
+        PollWWWConnections();
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(www->GetData()), www->GetSize()), "made");
+    www->Release();
+}
