@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -45,10 +46,12 @@ int main(int argc, char** argv)
         return 0;
     }
     const std::string bundle = GetBundlePath();
+    // The engine changes the current folder while it starts, so a relative data folder is
+    // made absolute first.
     if (options.dataDir.empty())
         options.dataDir = bundle + "/Data";
     else
-        SetDataFolderOverride(options.dataDir);
+        SetDataFolderOverride(options.dataDir = std::filesystem::absolute(options.dataDir).lexically_normal().string());
     if (!IsFolder(options.dataDir))
     {
         std::fprintf(stderr, "QuarnPlayer: data folder not found: %s\n", options.dataDir.c_str());

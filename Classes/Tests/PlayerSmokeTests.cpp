@@ -273,6 +273,18 @@ TEST(PlayerSmoke, TerminationSignalEndsAHeadlessRunThroughTheTerminatePath)
     EXPECT_NE(r.output.find("Ran "), std::string::npos) << r.output;
 }
 
+// A data folder given relative to the current folder is found although the engine changes
+// the current folder while it starts.
+TEST(PlayerSmoke, ARelativeDataFolderIsFound)
+{
+    const fs::path data = fs::absolute(DataDir()).lexically_normal();
+    const fs::path folder = data.has_filename() ? data : data.parent_path();
+    const RunResult r = RunCommand("cd " + folder.parent_path().string() + " && " + Player() +
+                                   " --headless --frames 2 --screenshot /dev/null --data ./" + folder.filename().string());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("Ran 2 frames"), std::string::npos) << r.output;
+}
+
 // The engine start fails without "mainData" and without a settings manager it must preload
 // (here the build settings, slot 10): the line of the failing step, then code 1.
 TEST(PlayerSmoke, EngineStartFailuresPrintTheirLinesAndExitWithCode1)
