@@ -6,8 +6,9 @@ namespace
 {
 std::vector<UILocalNotification*>& Received()
 {
-    static std::vector<UILocalNotification*> received;
-    return received;
+    // Lives for the process, entries included, until scripts clear it.
+    static auto* received = new std::vector<UILocalNotification*>();
+    return *received;
 }
 
 std::optional<std::string> Text(const char* text) { return text ? std::optional<std::string>(text) : std::nullopt; }
