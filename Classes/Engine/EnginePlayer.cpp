@@ -1,6 +1,7 @@
 #include "Classes/Engine/EnginePlayer.h"
 #include "Classes/Quarn/AdBanner.h"
 #include "Classes/Quarn/GameCenter.h"
+#include "Classes/Quarn/URLServices.h"
 
 #include "Classes/Engine/EngineCleanup.h"
 #include "Classes/Engine/EngineScripting.h"
@@ -281,6 +282,7 @@ bool EnginePlayer::InitializeScripting(const std::string& managedPath)
     };
     application.getSystemLanguage = QuerySystemLanguage;
     application.getInternetReachability = GetInternetReachability;
+    application.openURL = [](const char* url) { OpenURL(url); };
     SetApplicationBindingHooks(application);
     if (!m_Options.testAssembly.empty())
     {
