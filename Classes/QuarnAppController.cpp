@@ -5,6 +5,7 @@
 #include "Classes/Quarn/SplashScreen.h"
 #include "Classes/Quarn/SystemLog.h"
 #include "Classes/Quarn/LocalNotifications.h"
+#include "Classes/Quarn/MoviePlayer.h"
 #include "Classes/Quarn/iPhoneWWW.h"
 #include "Classes/UI/Keyboard.h"
 #include "Platform/UIKit/NotificationCenter.h"
@@ -207,6 +208,7 @@ bool QuarnAppController::DidFinishLaunching(Application& application)
     application.AddRunLoopSource([this] {
         LocalNotificationSchedule::Shared().DeliverDue(LocalNotificationSchedule::Now(),
                                                         [this](const UILocalNotification& n) { DidReceiveLocalNotification(n); });
+        UpdateCurrentMovie();
         return false;
     });
     application.PostNextTurn([this] { StartQuarn(); });
@@ -613,6 +615,7 @@ void QuarnAppController::DidBecomeActive()
 void QuarnAppController::WillResignActive()
 {
     std::puts("-> applicationWillResignActive()");
+    StopCurrentMovie();
     if (m_RenderDelegate && m_RenderDelegate->respondsToSelector(ListenerSelector::onWillResignActive))
         m_RenderDelegate->onWillResignActive();
     QuarnPause(1);
