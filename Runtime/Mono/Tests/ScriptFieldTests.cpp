@@ -634,8 +634,11 @@ TEST_F(ScriptFields, AComponentWritesAndReadsItsScriptFieldsAfterItsOwnAndAclone
 TEST_F(ScriptFields, ArraysAndListsStoreTheirCountThenTheElements)
 {
     Script s = Make("Arrays");
-    // Capacity 8, count 3: three elements are stored.
+    // Capacity 8, count 3: three elements are stored. A list of 16-bit enums is left out.
+    LogCapture log;
     const Bytes bytes = WriteFields(s.instance, s.klass);
+    EXPECT_NE(log.Text().find("Unsupported enum type 'QuarnTests.Fields.ShortEnum' used for field 'shorts'"), std::string::npos)
+        << log.Text();
     Expect e;
     e.i32(3).i32(1).i32(2).i32(3);
     e.i32(5).u8(1).u8(2).u8(3).u8(4).u8(5).align();
