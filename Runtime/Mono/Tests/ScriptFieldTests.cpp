@@ -869,3 +869,16 @@ TEST_F(ScriptFields, ConcurrentWrapperRequestsForOneObjectGetOneWrapper)
         EXPECT_EQ(objects[i]->GetCachedScriptingObject(), first[i]) << i;
     }
 }
+
+// A script component whose script is missing has no instance: a reference to it reads as null.
+TEST_F(ScriptFields, AReferenceToAComponentWithoutAnInstanceReadsAsNull)
+{
+    Script t = Make("Refs");
+    auto* missing = static_cast<MonoBehaviour*>(Object::CreateByClassID(MonoBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_EQ(missing->GetInstance(), nullptr);
+    SetRef(t.instance, "other", t.instance);
+    const Bytes stored = Expect().i32(0).i32(0).i32(0).i32(0).i32(missing->GetInstanceID()).i32(0).i32(0).i32(0).b;
+    EXPECT_EQ(ReadFields(t.instance, t.klass, stored), stored.size());
+    EXPECT_EQ(Get<MonoObject*>(t.instance, "other"), nullptr);
+    DestroySingleObject(missing);
+}
