@@ -20,6 +20,7 @@
 #include "Runtime/Threads/Mutex.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -522,7 +523,28 @@ bool PlanArrayField(const PlanContext& ctx, PlannedField& planned)
     return planned.elementKind != ElementKind::None;
 }
 
+std::atomic<uint32_t> g_PlanGeneration{0};
+
+const ClassPlan* FindOrBuildClassPlan(ScriptingClassPtr klass, const CommonScriptingClasses& c);
+
+// The plan of the class; the last one a thread asked for is kept at hand, since a transfer
+// usually meets many objects of one class in a row.
 const ClassPlan* GetClassPlan(ScriptingClassPtr klass, const CommonScriptingClasses& c)
+{
+    thread_local ScriptingClassPtr lastClass = nullptr;
+    thread_local const ClassPlan* lastPlan = nullptr;
+    thread_local uint32_t lastGeneration = 0;
+    const uint32_t generation = g_PlanGeneration.load(std::memory_order_acquire);
+    if (klass != lastClass || generation != lastGeneration || !lastPlan)
+    {
+        lastPlan = FindOrBuildClassPlan(klass, c);
+        lastClass = klass;
+        lastGeneration = generation;
+    }
+    return lastPlan;
+}
+
+const ClassPlan* FindOrBuildClassPlan(ScriptingClassPtr klass, const CommonScriptingClasses& c)
 {
     Mutex::AutoLock lock(g_PlansMutex);
     auto it = g_Plans.find(klass);
@@ -533,7 +555,7 @@ const ClassPlan* GetClassPlan(ScriptingClassPtr klass, const CommonScriptingClas
     plan->isGUIStyle = c.gUIStyle && klass == c.gUIStyle;
     ScriptingClassPtr parent = mono_class_get_parent(klass);
     if (parent && parent != c.monoBehaviour && parent != c.scriptableObject)
-        plan->parent = GetClassPlan(parent, c);
+        plan->parent = FindOrBuildClassPlan(parent, c);
     PlanContext ctx;
     ctx.klass = klass;
     ctx.serializePrivate = HasSerializePrivateVariables(klass);
@@ -1210,6 +1232,7 @@ void TransferScriptArray(const ScriptTransferContext& ctx, const PlannedField& p
 void ClearScriptFieldPlans()
 {
     Mutex::AutoLock lock(g_PlansMutex);
+    g_PlanGeneration.fetch_add(1, std::memory_order_acq_rel);
     g_Plans.clear();
     Mutex::AutoLock listLock(g_ListMembersMutex);
     g_ListMembers.clear();
