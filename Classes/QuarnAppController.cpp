@@ -4,6 +4,8 @@
 #include "Classes/Quarn/ShellBridge.h"
 #include "Classes/Quarn/SplashScreen.h"
 #include "Classes/Quarn/SystemLog.h"
+#include "Classes/Quarn/LocalNotifications.h"
+#include "Classes/Quarn/MoviePlayer.h"
 #include "Classes/Quarn/iPhoneWWW.h"
 #include "Classes/UI/Keyboard.h"
 #include "Platform/UIKit/NotificationCenter.h"
@@ -201,6 +203,13 @@ bool QuarnAppController::DidFinishLaunching(Application& application)
     application.AddRunLoopSource([] {
         PollWWWConnections();
         return GetRunningWWWConnectionCount() > 0;
+    });
+    // Local notifications that come due while the application runs reach it as on a device.
+    application.AddRunLoopSource([this] {
+        LocalNotificationSchedule::Shared().DeliverDue(LocalNotificationSchedule::Now(),
+                                                        [this](const UILocalNotification& n) { DidReceiveLocalNotification(n); });
+        UpdateCurrentMovie();
+        return false;
     });
     application.PostNextTurn([this] { StartQuarn(); });
     return true;
@@ -534,8 +543,26 @@ void PostFromDelegate(const char* name, std::map<std::string, std::string> userI
 
 void QuarnAppController::DidReceiveLocalNotification(const std::string& notification)
 {
-    PostFromDelegate("kQuarnDidReceiveLocalNotification", {{"notification", notification}});
-    m_ReceivedLocalNotifications.push_back(notification);
+    UILocalNotification record;
+    record.alertBody = notification;
+    DidReceiveLocalNotification(record);
+}
+
+void QuarnAppController::DidReceiveLocalNotification(const UILocalNotification& notification)
+{
+    std::map<std::string, std::string> info{{"notification", notification.alertBody.value_or("")}};
+    if (notification.alertAction)
+        info["alertAction"] = *notification.alertAction;
+    PostFromDelegate("kQuarnDidReceiveLocalNotification", std::move(info));
+    AddReceivedLocalNotification(notification);
+}
+
+std::vector<std::string> QuarnAppController::ReceivedLocalNotifications() const
+{
+    std::vector<std::string> bodies;
+    for (const UILocalNotification* notification : GetReceivedLocalNotifications())
+        bodies.push_back(notification->alertBody.value_or(""));
+    return bodies;
 }
 
 void QuarnAppController::DidReceiveRemoteNotification(const std::map<std::string, std::string>& payload)
@@ -588,6 +615,7 @@ void QuarnAppController::DidBecomeActive()
 void QuarnAppController::WillResignActive()
 {
     std::puts("-> applicationWillResignActive()");
+    StopCurrentMovie();
     if (m_RenderDelegate && m_RenderDelegate->respondsToSelector(ListenerSelector::onWillResignActive))
         m_RenderDelegate->onWillResignActive();
     QuarnPause(1);

@@ -20,6 +20,7 @@
 #include "Classes/Quarn/TouchInput.h"
 #include "Platform/QuartzCore/DisplayLink.h"
 #include "Platform/UIKit/Application.h"
+#include "Platform/UIKit/LocalNotification.h"
 
 #include <cstdio>
 #include <map>
@@ -80,13 +81,18 @@ public:
 
     // Notification and URL events, republished through the notification centre with the
     // controller as the object.
+    // A notification with that alert body.
     void DidReceiveLocalNotification(const std::string& notification);
+    // Posted with its alert body under "notification" (and "alertAction" when set), and kept
+    // in the received list that scripts empty.
+    void DidReceiveLocalNotification(const UILocalNotification& notification);
     void DidReceiveRemoteNotification(const std::map<std::string, std::string>& payload);
     void DidRegisterForRemoteNotifications(const std::string& deviceToken);
     void DidFailToRegisterForRemoteNotifications(const std::string& error);
     // Keys are present only for the texts that are not null; answers true.
     bool OpenURL(const char* url, const char* sourceApplication, const char* annotation);
-    const std::vector<std::string>& ReceivedLocalNotifications() const { return m_ReceivedLocalNotifications; }
+    // The alert bodies of the received list, oldest first.
+    std::vector<std::string> ReceivedLocalNotifications() const;
     // All four interface orientations.
     static int SupportedInterfaceOrientationsForWindow() { return 30; }
 
@@ -170,7 +176,6 @@ private:
     bool m_Exited = false;
     bool m_CleanedUp = false;
     int m_Presented = 0;
-    std::vector<std::string> m_ReceivedLocalNotifications;
     RenderPluginDelegate* m_RenderDelegate = nullptr;
 };
 

@@ -1,6 +1,12 @@
 #include "Classes/Engine/EnginePlayer.h"
 #include "Classes/Quarn/AdBanner.h"
 #include "Classes/Quarn/GameCenter.h"
+#include "Classes/Quarn/HardwareStatistics.h"
+#include "Classes/Quarn/ShellBridge.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/WWW.h"
+#include "Classes/Quarn/URLServices.h"
 
 #include "Classes/Engine/EngineCleanup.h"
 #include "Classes/Engine/EngineScripting.h"
@@ -284,6 +290,7 @@ bool EnginePlayer::InitializeScripting(const std::string& managedPath)
     };
     application.getSystemLanguage = QuerySystemLanguage;
     application.getInternetReachability = GetInternetReachability;
+    application.openURL = [](const char* url) { OpenURL(url); };
     SetApplicationBindingHooks(application);
     if (!m_Options.testAssembly.empty())
         SetExtraAssemblyNames({m_Options.testAssembly});
@@ -314,6 +321,12 @@ void EnginePlayer::InitializeEngine()
     CallInitializeClassCallbacks();
 }
 
+namespace
+{
+// The hardware report's request, kept from the graphics start-up to the clean-up.
+WWW* g_HardwareStatisticsRequest = nullptr;
+} // namespace
+
 bool EnginePlayer::PlayerInitEngineGraphics()
 {
     bool ok = m_Startup.PlayerInitEngineGraphics();
@@ -324,6 +337,26 @@ bool EnginePlayer::PlayerInitEngineGraphics()
     {
         std::printf("QuarnPlayer: the Mono runtime could not start: %s\n", error.c_str());
         ok = false;
+    }
+    if (ok)
+    {
+        HardwareStatisticsInputs stats;
+        CollectGraphicsStatistics(stats);
+        if (::PlayerSettings* settings = GetPlayerSettingsPtr())
+        {
+            stats.enableHWStatistics = settings->enableHWStatistics;
+            stats.appId = settings->iPhoneBundleIdentifier;
+        }
+        if (BuildSettings* build = GetBuildSettingsPtr())
+        {
+            stats.hasBuildSettings = true;
+            stats.buildVersion = build->m_Version;
+        }
+        int width = 0, height = 0;
+        QuarnGetRenderingSize(width, height);
+        stats.screenWidth = unsigned(width);
+        stats.screenHeight = unsigned(height);
+        SendHardwareStatistics(g_HardwareStatisticsRequest, stats);
     }
     m_Timings.engine = SinceStart();
     return ok;
@@ -460,6 +493,7 @@ bool EnginePlayer::QuitRequested()
 void EnginePlayer::PlayerCleanup()
 {
     std::printf("Ran %d frames\n", m_Frame);
+    ReleaseHardwareStatisticsRequest(g_HardwareStatisticsRequest);
     m_Startup.PlayerCleanup(true, true);
 }
 

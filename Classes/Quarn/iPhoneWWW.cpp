@@ -1,6 +1,7 @@
 #include "Classes/Quarn/iPhoneWWW.h"
 
 #include "Classes/Quarn/DeviceInfo.h"
+#include "Classes/Quarn/URLServices.h"
 
 #include <algorithm>
 
@@ -11,7 +12,7 @@ iPhoneWWW::iPhoneWWW(const char* url, const void* postData, int postLength, cons
     : WWW(cached, cacheVersion, crc)
 {
     m_StartTime = GetTimeSinceStartup();
-    WWWHeaderList fields(headers.begin(), headers.end());
+    const WWWHeaderList fields = StringMapToDictionary(headers);
     if (postData && postLength > 0)
         m_Delegate = QuarnStartWWWConnectionPost(this, fields, url, postData, postLength);
     else

@@ -1,6 +1,7 @@
-// Requests for the user's permission to use the camera and the microphone (bits 1 and 2 of a
-// mode). Nothing is granted until the user answers a request (ReplyToRequest with true): the
-// player never assumes a permission it was not given.
+// Requests for the user's permission to use devices (bit 0 the camera, bit 1 the microphone).
+// Those two are granted from the start on this platform (the player has no real camera or
+// microphone behind them), so requests for them complete at once; any other mode is granted
+// only when the user answers a request with yes.
 #pragma once
 
 #include "Runtime/Misc/AsyncOperation.h"
@@ -22,7 +23,7 @@ public:
 
 private:
     class Request;
-    int m_Granted = 0;
+    int m_Granted = 3;
     int m_PendingMode = 0;
     Request* m_Pending = nullptr;
 };

@@ -1,4 +1,6 @@
 #include "Runtime/Mono/MonoManager.h"
+
+#include "Runtime/Mono/MonoScriptFields.h"
 #include "Runtime/Mono/MonoScript.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
@@ -225,6 +227,7 @@ int MonoManager::BeginReloadAssembly(AssemblyReloadRecord& record)
         LogManagerError("Reload Assembly may not be called multiple times in the player");
 
     ReleaseScriptComponentInstances(record);
+    ClearScriptFieldPlans();
     std::vector<Object*> objects;
     Object::FindObjectsOfType(0, &objects, false);
     for (Object* object : objects)

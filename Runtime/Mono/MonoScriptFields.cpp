@@ -19,8 +19,11 @@
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Threads/Mutex.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,11 +87,20 @@ enum class FieldKind
     Array
 };
 
+// The class whose declared fields are being classified.
+struct PlanContext
+{
+    ScriptingClassPtr klass = nullptr;
+    bool serializePrivate = false;
+    const CommonScriptingClasses* commonClasses = nullptr;
+};
+
+struct ClassPlan;
+
 struct ScriptTransferContext
 {
     ScriptingObjectPtr instance = nullptr; // null for the type tree of array elements
-    ScriptingClassPtr klass = nullptr;
-    bool serializePrivate = false;
+    const ClassPlan* plan = nullptr;
     const CommonScriptingClasses* commonClasses = nullptr;
     int depth = 0;
 };
@@ -266,7 +278,7 @@ FieldKind EnumKind(ScriptingClassPtr enumClass, MonoType* fieldType, ScriptingCl
     return FieldKind::None;
 }
 
-FieldClassification ClassifyField(const ScriptTransferContext& ctx, MonoClassField* field)
+FieldClassification ClassifyField(const PlanContext& ctx, MonoClassField* field)
 {
     const CommonScriptingClasses& c = *ctx.commonClasses;
     MonoType* type = mono_field_get_type(field);
@@ -316,7 +328,7 @@ FieldClassification ClassifyField(const ScriptTransferContext& ctx, MonoClassFie
     return out;
 }
 
-bool FieldQualifies(const ScriptTransferContext& ctx, MonoClassField* field)
+bool FieldQualifies(const PlanContext& ctx, MonoClassField* field)
 {
     const uint32_t flags = mono_field_get_flags(field);
     if (flags & (kFieldStatic | kFieldInitOnly | kFieldNotSerialized))
@@ -330,6 +342,244 @@ bool FieldQualifies(const ScriptTransferContext& ctx, MonoClassField* field)
         return ctx.serializePrivate || HasSerializeField(ctx.klass, field);
     default: return true;
     }
+}
+
+enum class ElementKind
+{
+    None,
+    Byte,
+    Bool,
+    Int,
+    Float,
+    String,
+    Vector2,
+    Vector3,
+    Vector4,
+    Quaternion,
+    Matrix4x4,
+    Color,
+    Color32,
+    Rect,
+    LayerMask,
+    RectOffset,
+    GUIStyle,
+    EngineReference,
+    Nested
+};
+
+// The two members of the core library's List<T> that hold its items: the item array and the
+// item count, found by name and type once per list class.
+struct ListMembers
+{
+    MonoClassField* items = nullptr;
+    MonoClassField* size = nullptr;
+};
+
+Mutex g_ListMembersMutex;
+std::map<ScriptingClassPtr, ListMembers> g_ListMembers;
+bool g_ListMembersErrorLogged = false;
+
+bool FindListMembers(ScriptingClassPtr listClass, ListMembers& out)
+{
+    Mutex::AutoLock lock(g_ListMembersMutex);
+    auto it = g_ListMembers.find(listClass);
+    if (it == g_ListMembers.end())
+    {
+        ListMembers members;
+        void* iterator = nullptr;
+        while (MonoClassField* f = mono_class_get_fields(listClass, &iterator))
+        {
+            if (mono_field_get_flags(f) & kFieldStatic)
+                continue;
+            const char* fieldName = mono_field_get_name(f);
+            const int code = mono_type_get_type(mono_field_get_type(f));
+            if (std::strcmp(fieldName, "_items") == 0 && code == MONO_TYPE_SZARRAY)
+                members.items = f;
+            else if (std::strcmp(fieldName, "_size") == 0 && code == MONO_TYPE_I4)
+                members.size = f;
+        }
+        if (!members.items || !members.size)
+        {
+            members = ListMembers();
+            if (!g_ListMembersErrorLogged)
+            {
+                g_ListMembersErrorLogged = true;
+                LogMessage("The core library's List<T> has no '_items' array or '_size' count: list fields are not stored", 0, "",
+                           0, kLogModeError, 0, 0);
+            }
+        }
+        it = g_ListMembers.emplace(listClass, members).first;
+    }
+    out = it->second;
+    return out.items != nullptr;
+}
+
+bool IsCoreLibraryList(ScriptingClassPtr klass)
+{
+    return klass && mono_class_get_image(klass) == mono_get_corlib() && std::strcmp(mono_class_get_name(klass), "List`1") == 0;
+}
+
+ElementKind ChooseElementKind(const PlanContext& ctx, const char* fieldName, ScriptingClassPtr elementClass)
+{
+    const CommonScriptingClasses& c = *ctx.commonClasses;
+    const int code = mono_type_get_type(mono_class_get_type(elementClass));
+    if (code == MONO_TYPE_U1)
+        return ElementKind::Byte;
+    if (code == MONO_TYPE_I4)
+        return ElementKind::Int;
+    if (code == MONO_TYPE_R4)
+        return ElementKind::Float;
+    if (code == MONO_TYPE_STRING)
+        return ElementKind::String;
+    if (elementClass == c.vector3)
+        return ElementKind::Vector3;
+    if (elementClass == c.vector2)
+        return ElementKind::Vector2;
+    if (elementClass == c.vector4)
+        return ElementKind::Vector4;
+    if (elementClass == c.quaternion)
+        return ElementKind::Quaternion;
+    if (elementClass == c.matrix4x4)
+        return ElementKind::Matrix4x4;
+    if (elementClass == c.color)
+        return ElementKind::Color;
+    if (elementClass == c.color32)
+        return ElementKind::Color32;
+    if (elementClass == c.rect)
+        return ElementKind::Rect;
+    if (elementClass == c.layerMask)
+        return ElementKind::LayerMask;
+    if (code == MONO_TYPE_BOOLEAN)
+        return ElementKind::Bool;
+    if (elementClass == c.rectOffset)
+        return ElementKind::RectOffset;
+    if (elementClass == c.gUIStyle)
+        return ElementKind::GUIStyle;
+    if (mono_class_is_enum(elementClass))
+    {
+        MonoType* base = mono_class_enum_basetype(elementClass);
+        const int baseCode = base ? mono_type_get_type(base) : 0;
+        if (baseCode == MONO_TYPE_U1)
+            return ElementKind::Byte;
+        if (baseCode == MONO_TYPE_I4)
+            return ElementKind::Int;
+        LogUnsupportedEnum(mono_class_get_type(elementClass), ctx.klass, fieldName, kUnsupportedEnumElementLine);
+        return ElementKind::None;
+    }
+    const bool engine = ScriptingClassIsEngineObject(elementClass) != -1;
+    if (!engine && code == MONO_TYPE_CLASS)
+        return IsSerializableScriptClass(elementClass) ? ElementKind::Nested : ElementKind::None;
+    if (engine)
+        return ElementKind::EngineReference;
+    return ElementKind::None;
+}
+
+
+// The stored fields of one class, found once: the runtime's answers (fields, flags, types,
+// attributes) do not change until the assemblies are loaded again, when the plans are dropped.
+struct PlannedField
+{
+    MonoClassField* field = nullptr;
+    const char* name = nullptr;
+    FieldKind kind = FieldKind::None;
+    ScriptingClassPtr klass = nullptr; // the field's class (references, holders, nested)
+    bool serializableNested = false;
+    ElementKind elementKind = ElementKind::None;
+    ScriptingClassPtr elementClass = nullptr;
+    bool isList = false;
+    ListMembers list;
+};
+
+struct ClassPlan
+{
+    ScriptingClassPtr klass = nullptr;
+    const ClassPlan* parent = nullptr; // walked first as a context of its own
+    bool isGUIStyle = false;
+    std::vector<PlannedField> fields;
+};
+
+Mutex g_PlansMutex;
+std::map<ScriptingClassPtr, std::unique_ptr<ClassPlan>> g_Plans;
+
+bool PlanArrayField(const PlanContext& ctx, PlannedField& planned)
+{
+    MonoType* type = mono_field_get_type(planned.field);
+    ScriptingClassPtr fieldClass = mono_class_from_mono_type(type);
+    if (!fieldClass)
+        return false;
+    if (mono_type_get_type(type) == MONO_TYPE_SZARRAY)
+        planned.elementClass = mono_class_get_element_class(fieldClass);
+    else
+    {
+        if (!IsCoreLibraryList(fieldClass) || !FindListMembers(fieldClass, planned.list))
+            return false;
+        planned.isList = true;
+        planned.klass = fieldClass;
+        planned.elementClass = mono_class_get_element_class(mono_class_from_mono_type(mono_field_get_type(planned.list.items)));
+    }
+    if (!planned.elementClass)
+        return false;
+    planned.elementKind = ChooseElementKind(ctx, planned.name, planned.elementClass);
+    return planned.elementKind != ElementKind::None;
+}
+
+std::atomic<uint32_t> g_PlanGeneration{0};
+
+const ClassPlan* FindOrBuildClassPlan(ScriptingClassPtr klass, const CommonScriptingClasses& c);
+
+// The plan of the class; the last one a thread asked for is kept at hand, since a transfer
+// usually meets many objects of one class in a row.
+const ClassPlan* GetClassPlan(ScriptingClassPtr klass, const CommonScriptingClasses& c)
+{
+    thread_local ScriptingClassPtr lastClass = nullptr;
+    thread_local const ClassPlan* lastPlan = nullptr;
+    thread_local uint32_t lastGeneration = 0;
+    const uint32_t generation = g_PlanGeneration.load(std::memory_order_acquire);
+    if (klass != lastClass || generation != lastGeneration || !lastPlan)
+    {
+        lastPlan = FindOrBuildClassPlan(klass, c);
+        lastClass = klass;
+        lastGeneration = generation;
+    }
+    return lastPlan;
+}
+
+const ClassPlan* FindOrBuildClassPlan(ScriptingClassPtr klass, const CommonScriptingClasses& c)
+{
+    Mutex::AutoLock lock(g_PlansMutex);
+    auto it = g_Plans.find(klass);
+    if (it != g_Plans.end())
+        return it->second.get();
+    auto plan = std::make_unique<ClassPlan>();
+    plan->klass = klass;
+    plan->isGUIStyle = c.gUIStyle && klass == c.gUIStyle;
+    ScriptingClassPtr parent = mono_class_get_parent(klass);
+    if (parent && parent != c.monoBehaviour && parent != c.scriptableObject)
+        plan->parent = FindOrBuildClassPlan(parent, c);
+    PlanContext ctx;
+    ctx.klass = klass;
+    ctx.serializePrivate = HasSerializePrivateVariables(klass);
+    ctx.commonClasses = &c;
+    void* iterator = nullptr;
+    while (MonoClassField* field = mono_class_get_fields(klass, &iterator))
+    {
+        if (!FieldQualifies(ctx, field))
+            continue;
+        const FieldClassification what = ClassifyField(ctx, field);
+        if (what.kind == FieldKind::None)
+            continue;
+        PlannedField planned;
+        planned.field = field;
+        planned.name = mono_field_get_name(field);
+        planned.kind = what.kind;
+        planned.klass = what.klass;
+        if (what.kind == FieldKind::Nested)
+            planned.serializableNested = IsSerializableScriptClass(what.klass);
+        if (what.kind == FieldKind::Array && !PlanArrayField(ctx, planned))
+            continue;
+        plan->fields.push_back(planned);
+    }
+    return g_Plans.emplace(klass, std::move(plan)).first->second.get();
 }
 
 // ---- Single values ----
@@ -451,21 +701,21 @@ template <typename TransferFunction>
 bool WalkScriptObject(const ScriptTransferContext& ctx, TransferFunction& transfer);
 
 template <typename TransferFunction>
-void TransferScriptArray(const ScriptTransferContext& ctx, MonoClassField* field, const char* name, TransferFunction& transfer);
+void TransferScriptArray(const ScriptTransferContext& ctx, const PlannedField& planned, TransferFunction& transfer);
 
 // A nested object: false when the walk of the context must end here (too deep).
 template <typename TransferFunction>
-bool TransferNestedField(const ScriptTransferContext& ctx, MonoClassField* field, const char* name, ScriptingClassPtr klass,
-                         TransferFunction& transfer)
+bool TransferNestedField(const ScriptTransferContext& ctx, const PlannedField& planned, TransferFunction& transfer)
 {
     if (ctx.depth > kMaxNestingDepth)
         return false;
-    if (!IsSerializableScriptClass(klass))
+    if (!planned.serializableNested)
         return true;
+    ScriptingClassPtr klass = planned.klass;
+    const char* name = planned.name;
     ScriptTransferContext nested;
-    nested.instance = GetOrCreateFieldObject(klass, field, ctx.instance);
-    nested.klass = klass;
-    nested.serializePrivate = HasSerializePrivateVariables(klass);
+    nested.instance = GetOrCreateFieldObject(klass, planned.field, ctx.instance);
+    nested.plan = GetClassPlan(klass, *ctx.commonClasses);
     nested.commonClasses = ctx.commonClasses;
     nested.depth = ctx.depth + 1;
     if constexpr (kIsTypeTree<TransferFunction>)
@@ -481,10 +731,10 @@ bool TransferNestedField(const ScriptTransferContext& ctx, MonoClassField* field
 
 // One field by its kind; false when the walk of the context must end.
 template <typename TransferFunction>
-bool TransferScriptField(const ScriptTransferContext& ctx, MonoClassField* field, TransferFunction& transfer)
+bool TransferScriptField(const ScriptTransferContext& ctx, const PlannedField& what, TransferFunction& transfer)
 {
-    const FieldClassification what = ClassifyField(ctx, field);
-    const char* name = mono_field_get_name(field);
+    MonoClassField* field = what.field;
+    const char* name = what.name;
     ScriptingObjectPtr instance = ctx.instance;
     switch (what.kind)
     {
@@ -512,8 +762,8 @@ bool TransferScriptField(const ScriptTransferContext& ctx, MonoClassField* field
     case FieldKind::Gradient: TransferRecordHolderField<GradientNEW>(transfer, instance, field, name, what.klass, false); break;
     case FieldKind::RectOffset: TransferRecordHolderField<RectOffset>(transfer, instance, field, name, what.klass, false); break;
     case FieldKind::GUIStyle: TransferRecordHolderField<GUIStyle>(transfer, instance, field, name, what.klass, true); break;
-    case FieldKind::Nested: return TransferNestedField(ctx, field, name, what.klass, transfer);
-    case FieldKind::Array: TransferScriptArray(ctx, field, name, transfer); break;
+    case FieldKind::Nested: return TransferNestedField(ctx, what, transfer);
+    case FieldKind::Array: TransferScriptArray(ctx, what, transfer); break;
     }
     return true;
 }
@@ -521,9 +771,9 @@ bool TransferScriptField(const ScriptTransferContext& ctx, MonoClassField* field
 // Runs the managed GUIStyle.Apply on a style whose fields were just stored.
 void ApplyGUIStyleAfterTransfer(const ScriptTransferContext& ctx)
 {
-    if (!ctx.instance || !ctx.commonClasses->gUIStyle || ctx.klass != ctx.commonClasses->gUIStyle)
+    if (!ctx.instance || !ctx.plan->isGUIStyle)
         return;
-    MonoMethod* apply = mono_class_get_method_from_name(ctx.klass, "Apply", 0);
+    MonoMethod* apply = mono_class_get_method_from_name(ctx.plan->klass, "Apply", 0);
     if (!apply)
         return;
     MonoObject* exception = nullptr;
@@ -537,23 +787,15 @@ void ApplyGUIStyleAfterTransfer(const ScriptTransferContext& ctx)
 template <typename TransferFunction>
 bool WalkScriptObject(const ScriptTransferContext& ctx, TransferFunction& transfer)
 {
-    const CommonScriptingClasses& c = *ctx.commonClasses;
-    ScriptingClassPtr parent = mono_class_get_parent(ctx.klass);
-    if (parent && parent != c.monoBehaviour && parent != c.scriptableObject)
+    if (ctx.plan->parent)
     {
         ScriptTransferContext base = ctx;
-        base.klass = parent;
-        base.serializePrivate = HasSerializePrivateVariables(parent);
+        base.plan = ctx.plan->parent;
         WalkScriptObject(base, transfer);
     }
-    void* iterator = nullptr;
-    while (MonoClassField* field = mono_class_get_fields(ctx.klass, &iterator))
-    {
-        if (!FieldQualifies(ctx, field))
-            continue;
+    for (const PlannedField& field : ctx.plan->fields)
         if (!TransferScriptField(ctx, field, transfer))
             return false;
-    }
     if constexpr (kIsRead<TransferFunction>)
         ApplyGUIStyleAfterTransfer(ctx);
     else if constexpr (kIsRemap<TransferFunction>)
@@ -570,144 +812,13 @@ void TransferScriptFields(TransferFunction& transfer, ScriptingObjectPtr instanc
         return;
     ScriptTransferContext ctx;
     ctx.instance = instance;
-    ctx.klass = klass;
-    ctx.serializePrivate = HasSerializePrivateVariables(klass);
+    ctx.plan = GetClassPlan(klass, *common);
     ctx.commonClasses = common;
     ctx.depth = 0;
     WalkScriptObject(ctx, transfer);
 }
 
 // ======== Arrays and lists ========
-
-enum class ElementKind
-{
-    None,
-    Byte,
-    Bool,
-    Int,
-    Float,
-    String,
-    Vector2,
-    Vector3,
-    Vector4,
-    Quaternion,
-    Matrix4x4,
-    Color,
-    Color32,
-    Rect,
-    LayerMask,
-    RectOffset,
-    GUIStyle,
-    EngineReference,
-    Nested
-};
-
-// The two members of the core library's List<T> that hold its items: the item array and the
-// item count, found by name and type once per list class.
-struct ListMembers
-{
-    MonoClassField* items = nullptr;
-    MonoClassField* size = nullptr;
-};
-
-Mutex g_ListMembersMutex;
-std::map<ScriptingClassPtr, ListMembers> g_ListMembers;
-bool g_ListMembersErrorLogged = false;
-
-bool FindListMembers(ScriptingClassPtr listClass, ListMembers& out)
-{
-    Mutex::AutoLock lock(g_ListMembersMutex);
-    auto it = g_ListMembers.find(listClass);
-    if (it == g_ListMembers.end())
-    {
-        ListMembers members;
-        void* iterator = nullptr;
-        while (MonoClassField* f = mono_class_get_fields(listClass, &iterator))
-        {
-            if (mono_field_get_flags(f) & kFieldStatic)
-                continue;
-            const char* fieldName = mono_field_get_name(f);
-            const int code = mono_type_get_type(mono_field_get_type(f));
-            if (std::strcmp(fieldName, "_items") == 0 && code == MONO_TYPE_SZARRAY)
-                members.items = f;
-            else if (std::strcmp(fieldName, "_size") == 0 && code == MONO_TYPE_I4)
-                members.size = f;
-        }
-        if (!members.items || !members.size)
-        {
-            members = ListMembers();
-            if (!g_ListMembersErrorLogged)
-            {
-                g_ListMembersErrorLogged = true;
-                LogMessage("The core library's List<T> has no '_items' array or '_size' count: list fields are not stored", 0, "",
-                           0, kLogModeError, 0, 0);
-            }
-        }
-        it = g_ListMembers.emplace(listClass, members).first;
-    }
-    out = it->second;
-    return out.items != nullptr;
-}
-
-bool IsCoreLibraryList(ScriptingClassPtr klass)
-{
-    return klass && mono_class_get_image(klass) == mono_get_corlib() && std::strcmp(mono_class_get_name(klass), "List`1") == 0;
-}
-
-ElementKind ChooseElementKind(const ScriptTransferContext& ctx, MonoType* fieldType, ScriptingClassPtr elementClass)
-{
-    const CommonScriptingClasses& c = *ctx.commonClasses;
-    const int code = mono_type_get_type(mono_class_get_type(elementClass));
-    if (code == MONO_TYPE_U1)
-        return ElementKind::Byte;
-    if (code == MONO_TYPE_I4)
-        return ElementKind::Int;
-    if (code == MONO_TYPE_R4)
-        return ElementKind::Float;
-    if (code == MONO_TYPE_STRING)
-        return ElementKind::String;
-    if (elementClass == c.vector3)
-        return ElementKind::Vector3;
-    if (elementClass == c.vector2)
-        return ElementKind::Vector2;
-    if (elementClass == c.vector4)
-        return ElementKind::Vector4;
-    if (elementClass == c.quaternion)
-        return ElementKind::Quaternion;
-    if (elementClass == c.matrix4x4)
-        return ElementKind::Matrix4x4;
-    if (elementClass == c.color)
-        return ElementKind::Color;
-    if (elementClass == c.color32)
-        return ElementKind::Color32;
-    if (elementClass == c.rect)
-        return ElementKind::Rect;
-    if (elementClass == c.layerMask)
-        return ElementKind::LayerMask;
-    if (code == MONO_TYPE_BOOLEAN)
-        return ElementKind::Bool;
-    if (elementClass == c.rectOffset)
-        return ElementKind::RectOffset;
-    if (elementClass == c.gUIStyle)
-        return ElementKind::GUIStyle;
-    if (mono_class_is_enum(elementClass))
-    {
-        MonoType* base = mono_class_enum_basetype(elementClass);
-        const int baseCode = base ? mono_type_get_type(base) : 0;
-        if (baseCode == MONO_TYPE_U1)
-            return ElementKind::Byte;
-        if (baseCode == MONO_TYPE_I4)
-            return ElementKind::Int;
-        LogUnsupportedEnum(fieldType, ctx.klass, "", kUnsupportedEnumElementLine);
-        return ElementKind::None;
-    }
-    const bool engine = ScriptingClassIsEngineObject(elementClass) != -1;
-    if (!engine && code == MONO_TYPE_CLASS)
-        return ctx.depth <= kMaxNestingDepth && IsSerializableScriptClass(elementClass) ? ElementKind::Nested : ElementKind::None;
-    if (engine)
-        return ElementKind::EngineReference;
-    return ElementKind::None;
-}
 
 // Where an array or list field keeps its items: the field holding the array (the script
 // object's field, or a list's item array) and, for a list, the list and its count field.
@@ -721,36 +832,27 @@ struct ResolvedArrayField
     ScriptingClassPtr elementClass = nullptr;
 };
 
-bool ResolveScriptArrayField(const ScriptTransferContext& ctx, MonoClassField* field, ResolvedArrayField& out)
+void ResolveScriptArrayField(const ScriptTransferContext& ctx, const PlannedField& planned, ResolvedArrayField& out)
 {
-    MonoType* type = mono_field_get_type(field);
-    ScriptingClassPtr fieldClass = mono_class_from_mono_type(type);
-    if (!fieldClass)
-        return false;
-    if (mono_type_get_type(type) == MONO_TYPE_SZARRAY)
+    out.elementClass = planned.elementClass;
+    if (!planned.isList)
     {
         out.holder = ctx.instance;
-        out.arrayField = field;
-        out.elementClass = mono_class_get_element_class(fieldClass);
-        return out.elementClass != nullptr;
+        out.arrayField = planned.field;
+        return;
     }
-    ListMembers members;
-    if (!IsCoreLibraryList(fieldClass) || !FindListMembers(fieldClass, members))
-        return false;
-    out.arrayField = members.items;
-    out.sizeField = members.size;
-    out.elementClass = mono_class_get_element_class(mono_class_from_mono_type(mono_field_get_type(members.items)));
+    out.arrayField = planned.list.items;
+    out.sizeField = planned.list.size;
     if (ctx.instance)
     {
-        out.list = GetFieldObject(ctx.instance, field);
+        out.list = GetFieldObject(ctx.instance, planned.field);
         if (!out.list)
         {
-            out.list = NewConstructedObject(fieldClass);
+            out.list = NewConstructedObject(planned.klass);
             out.listCreated = true;
         }
         out.holder = out.list;
     }
-    return out.elementClass != nullptr;
 }
 
 ScriptingArrayPtr GetArray(const ResolvedArrayField& r)
@@ -1047,8 +1149,7 @@ template <typename TransferFunction>
 void TransferNestedArray(const ScriptTransferContext& ctx, const ResolvedArrayField& r, const char* name, TransferFunction& transfer)
 {
     ScriptTransferContext element;
-    element.klass = r.elementClass;
-    element.serializePrivate = HasSerializePrivateVariables(r.elementClass);
+    element.plan = GetClassPlan(r.elementClass, *ctx.commonClasses);
     element.commonClasses = ctx.commonClasses;
     element.depth = ctx.depth + 1;
     if constexpr (kIsTypeTree<TransferFunction>)
@@ -1092,14 +1193,15 @@ void TransferNestedArray(const ScriptTransferContext& ctx, const ResolvedArrayFi
 }
 
 template <typename TransferFunction>
-void TransferScriptArray(const ScriptTransferContext& ctx, MonoClassField* field, const char* name, TransferFunction& transfer)
+void TransferScriptArray(const ScriptTransferContext& ctx, const PlannedField& planned, TransferFunction& transfer)
 {
-    ResolvedArrayField r;
-    if (!ResolveScriptArrayField(ctx, field, r))
+    const ElementKind kind = planned.elementKind;
+    // A container at depth 8 leaves out an array of nested objects.
+    if (kind == ElementKind::Nested && ctx.depth > kMaxNestingDepth)
         return;
-    const ElementKind kind = ChooseElementKind(ctx, mono_field_get_type(field), r.elementClass);
-    if (kind == ElementKind::None)
-        return; // a list made for a null field is dropped: the field stays null
+    const char* name = planned.name;
+    ResolvedArrayField r;
+    ResolveScriptArrayField(ctx, planned, r);
     switch (kind)
     {
     case ElementKind::None: break;
@@ -1123,9 +1225,18 @@ void TransferScriptArray(const ScriptTransferContext& ctx, MonoClassField* field
     case ElementKind::Nested: TransferNestedArray(ctx, r, name, transfer); break;
     }
     if (r.list && ctx.instance)
-        SetFieldObject(ctx.instance, field, r.list);
+        SetFieldObject(ctx.instance, planned.field, r.list);
 }
 } // namespace
+
+void ClearScriptFieldPlans()
+{
+    Mutex::AutoLock lock(g_PlansMutex);
+    g_PlanGeneration.fetch_add(1, std::memory_order_acq_rel);
+    g_Plans.clear();
+    Mutex::AutoLock listLock(g_ListMembersMutex);
+    g_ListMembers.clear();
+}
 
 bool HasSerializePrivateVariables(ScriptingClassPtr klass)
 {

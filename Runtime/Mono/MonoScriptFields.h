@@ -32,6 +32,10 @@ void TransferScriptFieldsRead(BinaryReadTransfer& transfer, ScriptingObjectPtr i
 void TransferScriptFieldsWrite(BinaryWriteTransfer& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass);
 void TransferScriptFieldsRemap(RemapPPtrTransfer& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass);
 
+// Which fields of a class are stored, and how, is found once per class. The assembly reload
+// drops what was found (the classes it was found for go with the old assemblies).
+void ClearScriptFieldPlans();
+
 // The walk's queries, for its tests.
 bool HasSerializePrivateVariables(ScriptingClassPtr klass);
 bool HasSerializeField(ScriptingClassPtr klass, MonoClassField* field);

@@ -51,27 +51,47 @@ TEST(AsyncOperationRelease, TheLastReleaseFromAnotherThreadIsCarriedOutOnTheMain
 
 TEST(UserAuthorization, NothingIsGrantedWithoutAYesAndOneRequestIsPendingAtATime)
 {
+    // Modes beyond the camera and the microphone (granted from the start) need a yes.
     UserAuthorizationManager manager;
     EXPECT_TRUE(manager.HasUserAuthorization(0));
-    EXPECT_FALSE(manager.HasUserAuthorization(1));
-    AsyncOperation* first = manager.RequestUserAuthorization(3);
+    EXPECT_FALSE(manager.HasUserAuthorization(4));
+    AsyncOperation* first = manager.RequestUserAuthorization(12);
     EXPECT_FALSE(first->IsDone());
-    EXPECT_EQ(manager.GetAuthorizationRequestMode(), 3);
+    EXPECT_EQ(manager.GetAuthorizationRequestMode(), 12);
     {
         LogCapture log;
-        AsyncOperation* second = manager.RequestUserAuthorization(1);
+        AsyncOperation* second = manager.RequestUserAuthorization(4);
         EXPECT_TRUE(second->IsDone());
         EXPECT_TRUE(log.Contains("A RequestUserAuthorization is already pending."));
         second->Release();
     }
     manager.ReplyToRequest(false);
     EXPECT_TRUE(first->IsDone());
-    EXPECT_FALSE(manager.HasUserAuthorization(1)) << "a no grants nothing";
+    EXPECT_FALSE(manager.HasUserAuthorization(4)) << "a no grants nothing";
     EXPECT_EQ(manager.GetAuthorizationRequestMode(), 0);
     first->Release();
-    AsyncOperation* third = manager.RequestUserAuthorization(2);
+    AsyncOperation* third = manager.RequestUserAuthorization(8);
     manager.ReplyToRequest(true);
-    EXPECT_TRUE(manager.HasUserAuthorization(2));
-    EXPECT_FALSE(manager.HasUserAuthorization(3));
+    EXPECT_TRUE(manager.HasUserAuthorization(8));
+    EXPECT_FALSE(manager.HasUserAuthorization(12));
     third->Release();
+}
+
+TEST(UserAuthorization, CameraAndMicrophoneAreGrantedAtOnceOtherModesWaitForTheReply)
+{
+    UserAuthorizationManager manager;
+    for (int mode : {1, 2, 3})
+    {
+        AsyncOperation* operation = manager.RequestUserAuthorization(mode);
+        EXPECT_TRUE(operation->IsDone()) << mode;
+        EXPECT_EQ(manager.GetAuthorizationRequestMode(), 0) << mode;
+        operation->Release();
+    }
+    AsyncOperation* pending = manager.RequestUserAuthorization(4);
+    EXPECT_FALSE(pending->IsDone());
+    EXPECT_EQ(manager.GetAuthorizationRequestMode(), 4);
+    manager.ReplyToRequest(true);
+    EXPECT_TRUE(pending->IsDone());
+    EXPECT_TRUE(manager.HasUserAuthorization(7));
+    pending->Release();
 }

@@ -634,8 +634,11 @@ TEST_F(ScriptFields, AComponentWritesAndReadsItsScriptFieldsAfterItsOwnAndAclone
 TEST_F(ScriptFields, ArraysAndListsStoreTheirCountThenTheElements)
 {
     Script s = Make("Arrays");
-    // Capacity 8, count 3: three elements are stored.
+    // Capacity 8, count 3: three elements are stored. A list of 16-bit enums is left out.
+    LogCapture log;
     const Bytes bytes = WriteFields(s.instance, s.klass);
+    EXPECT_NE(log.Text().find("Unsupported enum type 'QuarnTests.Fields.ShortEnum' used for field 'shorts'"), std::string::npos)
+        << log.Text();
     Expect e;
     e.i32(3).i32(1).i32(2).i32(3);
     e.i32(5).u8(1).u8(2).u8(3).u8(4).u8(5).align();
@@ -865,4 +868,17 @@ TEST_F(ScriptFields, ConcurrentWrapperRequestsForOneObjectGetOneWrapper)
         EXPECT_EQ(first[i], second[i]) << i;
         EXPECT_EQ(objects[i]->GetCachedScriptingObject(), first[i]) << i;
     }
+}
+
+// A script component whose script is missing has no instance: a reference to it reads as null.
+TEST_F(ScriptFields, AReferenceToAComponentWithoutAnInstanceReadsAsNull)
+{
+    Script t = Make("Refs");
+    auto* missing = static_cast<MonoBehaviour*>(Object::CreateByClassID(MonoBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_EQ(missing->GetInstance(), nullptr);
+    SetRef(t.instance, "other", t.instance);
+    const Bytes stored = Expect().i32(0).i32(0).i32(0).i32(0).i32(missing->GetInstanceID()).i32(0).i32(0).i32(0).b;
+    EXPECT_EQ(ReadFields(t.instance, t.klass, stored), stored.size());
+    EXPECT_EQ(Get<MonoObject*>(t.instance, "other"), nullptr);
+    DestroySingleObject(missing);
 }

@@ -149,14 +149,17 @@ namespace QuarnTests
         public static void AuthorizationIsGrantedOnlyByAReply()
         {
             Assert.IsTrue(Application.HasUserAuthorization((UserAuthorization)0), "mode 0");
-            Assert.IsFalse(Application.HasUserAuthorization(UserAuthorization.WebCam), "nothing granted at start");
-            AsyncOperation request = Application.RequestUserAuthorization(UserAuthorization.WebCam);
+            Assert.IsTrue(Application.HasUserAuthorization(UserAuthorization.WebCam | UserAuthorization.Microphone), "camera and microphone from the start");
+            Assert.IsTrue(Application.RequestUserAuthorization(UserAuthorization.WebCam).isDone, "camera: done at once");
+            UserAuthorization other = (UserAuthorization)4;
+            Assert.IsFalse(Application.HasUserAuthorization(other), "nothing else granted at start");
+            AsyncOperation request = Application.RequestUserAuthorization(other);
             Assert.IsFalse(request.isDone, "pending until answered");
-            Assert.AreEqual(1, typeof(Application).GetMethod("GetUserAuthorizationRequestMode", BindingFlags.Static | BindingFlags.NonPublic).Invoke(null, null), "pending mode");
+            Assert.AreEqual(4, typeof(Application).GetMethod("GetUserAuthorizationRequestMode", BindingFlags.Static | BindingFlags.NonPublic).Invoke(null, null), "pending mode");
             typeof(Application).GetMethod("ReplyToUserAuthorizationRequest", BindingFlags.Static | BindingFlags.NonPublic, null, new[] { typeof(bool) }, null)
                 .Invoke(null, new object[] { true });
-            Assert.IsTrue(request.isDone && Application.HasUserAuthorization(UserAuthorization.WebCam), "granted by the reply");
-            Assert.IsTrue(Application.RequestUserAuthorization(UserAuthorization.WebCam).isDone, "granted already: done at once");
+            Assert.IsTrue(request.isDone && Application.HasUserAuthorization(other), "granted by the reply");
+            Assert.IsTrue(Application.RequestUserAuthorization(other).isDone, "granted already: done at once");
         }
 
         [Test]

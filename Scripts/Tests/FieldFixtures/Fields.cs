@@ -161,6 +161,7 @@ namespace QuarnTests.Fields
         public Bounds[] boxes = new Bounds[1];
         public long[] longs = new long[] { 1 };
         public Dictionary<int, int> map = new Dictionary<int, int>();
+        public List<ShortEnum> shorts = new List<ShortEnum>();
         public string[] texts = new string[] { "x", null };
         public Matrix4x4[] matrices = new Matrix4x4[1];
         public int after = 77;
@@ -206,5 +207,22 @@ namespace QuarnTests.Fields
     public class DeepArray : MonoBehaviour
     {
         public Level level;
+    }
+}
+
+namespace QuarnTests.Fields
+{
+    // Twenty fields of mixed kinds, for the stored-field benchmark.
+    public class Mixed20 : MonoBehaviour
+    {
+        public int i0 = 1, i1 = 2, i2 = 3, i3 = 4, i4 = 5;
+        public float f0 = 1, f1 = 2, f2 = 3, f3 = 4, f4 = 5;
+        public bool b0 = true, b1 = false;
+        public byte y0 = 7;
+        public string s0 = "alpha", s1 = "beta";
+        public Vector3 v0 = new Vector3(1, 2, 3), v1 = new Vector3(4, 5, 6);
+        public Color c0 = new Color(1, 0, 0, 1);
+        public Quaternion q0 = new Quaternion(0, 0, 0, 1);
+        public double d0 = 2.5;
     }
 }

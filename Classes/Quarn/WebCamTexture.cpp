@@ -1,0 +1,290 @@
+#include "Classes/Quarn/WebCamTexture.h"
+
+#include "Classes/Quarn/ShellBridge.h"
+#include "Runtime/Logging/LogAssert.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace Quarn
+{
+using namespace AVFoundation;
+
+namespace
+{
+int (*g_Orientation)() = nullptr;
+
+struct Preset
+{
+    int width, height;
+    const char* name;
+};
+const Preset kPresets[] = {{192, 144, AVCaptureSessionPresetLow},
+                           {480, 360, AVCaptureSessionPresetMedium},
+                           {640, 480, AVCaptureSessionPreset640x480},
+                           {1280, 720, AVCaptureSessionPreset1280x720}};
+} // namespace
+
+void SetWebCamOrientationFunction(int (*orientation)()) { g_Orientation = orientation; }
+
+void BaseVideoTexture::InitVideoMemory(int width, int height)
+{
+    m_VideoWidth = width;
+    m_VideoHeight = height;
+    m_ImageBuffer.clear();
+    if (m_Readable)
+        m_ImageBuffer.assign(size_t(width) * size_t(height), 0);
+}
+
+void BaseVideoTexture::CopyFrameBottomUp(const uint8_t* bgra, uint32_t width, uint32_t height, uint32_t* buffer)
+{
+    const size_t row = size_t(width) * 4;
+    for (uint32_t y = 0; y < height; ++y)
+        std::memcpy(buffer + size_t(height - 1 - y) * width, bgra + y * row, row);
+}
+
+void GetWebCamDevices(std::vector<WebCamDevice>& devices)
+{
+    devices.clear();
+    if (!CaptureDeviceClassAvailable())
+    {
+        ErrorString("Video Capture is not available on this device. Make sure you are running iOS 4.0 or newer");
+        return;
+    }
+    for (const auto& device : devicesWithMediaType())
+    {
+        std::string name = device->localizedName;
+        auto taken = [&](const std::string& candidate) {
+            for (const WebCamDevice& d : devices)
+                if (d.name == candidate)
+                    return true;
+            return false;
+        };
+        for (int suffix = 1; taken(name); ++suffix)
+            name += " " + std::to_string(suffix);
+        devices.push_back({name, device->frontFacing});
+    }
+}
+
+int FindWebCamDeviceIndex(const std::string& name)
+{
+    std::vector<WebCamDevice> devices;
+    GetWebCamDevices(devices);
+    if (!name.empty())
+    {
+        for (size_t i = 0; i < devices.size(); ++i)
+            if (devices[i].name == name)
+                return int(i);
+        ErrorString(("Cannot find webcam device " + name + ".").c_str());
+        return -1;
+    }
+    if (devices.empty())
+    {
+        ErrorString("No available webcams are found. Either there is no webcam connected, or they are all in use by other "
+                    "applications (like Skype).");
+        return -1;
+    }
+    return 0;
+}
+
+std::string ChooseCapturePreset(int requestedWidth, const std::function<bool(const std::string&)>& canSet)
+{
+    const Preset* chosen = nullptr;
+    for (const Preset& preset : kPresets)
+    {
+        if (chosen && std::abs(preset.width - requestedWidth) >= std::abs(chosen->width - requestedWidth))
+            continue;
+        if (canSet(preset.name))
+            chosen = &preset;
+    }
+    return chosen ? chosen->name : std::string();
+}
+
+MyAVController::~MyAVController() { stop(); }
+
+bool MyAVController::initCapture(int deviceIndex, int width, int, int fps, bool readable)
+{
+    const auto devices = devicesWithMediaType();
+    if (deviceIndex < 0 || size_t(deviceIndex) >= devices.size() || !readable)
+        return false;
+    const auto& device = devices[size_t(deviceIndex)];
+    m_isFrontFacing = device->frontFacing;
+    // A frame rate of 0 (scripts left it unset) means 30 frames per second.
+    const double minFrameDuration = 1.0 / double(fps > 0 ? fps : 30);
+    m_CaptureSession = std::make_unique<AVCaptureSession>(device, [this](const Frame& frame) { captureOutput(frame); }, minFrameDuration);
+    const std::string preset = ChooseCapturePreset(width, [this](const std::string& p) { return m_CaptureSession->canSetSessionPreset(p); });
+    if (!preset.empty())
+        m_CaptureSession->setSessionPreset(preset);
+    return true;
+}
+
+bool MyAVController::needInitTexture()
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_ImageBuffer == nullptr;
+}
+
+void MyAVController::initTexture(uint32_t* buffer)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_ImageBuffer = buffer;
+}
+
+void MyAVController::captureOutput(const Frame& frame)
+{
+    if (frame.bgra.size() < size_t(frame.width) * frame.height * 4)
+        return; // a frame shorter than its size says is dropped
+    std::lock_guard<std::mutex> lock(m_Lock);
+    // A frame of another size than the buffer's is only counted: the main thread resizes.
+    const bool fits = m_ImageBuffer && frame.width == m_Width && frame.height == m_Height;
+    m_Width = frame.width;
+    m_Height = frame.height;
+    if (fits)
+        BaseVideoTexture::CopyFrameBottomUp(frame.bgra.data(), frame.width, frame.height, m_ImageBuffer);
+    m_IsUpdated = true;
+}
+
+bool MyAVController::TakeUpdate(uint32_t& width, uint32_t& height)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    width = m_Width;
+    height = m_Height;
+    const bool updated = m_IsUpdated;
+    m_IsUpdated = false;
+    return updated;
+}
+
+void MyAVController::start()
+{
+    if (m_CaptureSession)
+        m_CaptureSession->startRunning();
+}
+
+void MyAVController::pause()
+{
+    if (m_CaptureSession)
+        m_CaptureSession->stopRunning();
+}
+
+void MyAVController::stop()
+{
+    if (!m_CaptureSession)
+        return;
+    // Waits for a delivery in progress, so nothing writes the buffer after this.
+    m_CaptureSession->stopRunning();
+    m_CaptureSession.reset();
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_ImageBuffer = nullptr;
+}
+
+
+WebCamTexture::~WebCamTexture() { Stop(); }
+
+bool WebCamTexture::Play()
+{
+    if (!m_Controller)
+    {
+        const int index = FindWebCamDeviceIndex(m_DeviceName);
+        if (index != -1)
+        {
+            auto controller = std::make_unique<MyAVController>();
+            if (controller->initCapture(index, m_RequestedWidth, m_RequestedHeight, int(m_RequestedFPS), GetReadable()))
+            {
+                m_Controller = std::move(controller);
+                m_CaptureCreated = true;
+            }
+        }
+    }
+    if (m_Controller)
+        m_Controller->start();
+    m_Playing = true;
+    return true;
+}
+
+void WebCamTexture::Pause()
+{
+    if (m_Controller)
+        m_Controller->pause();
+    m_Playing = false;
+}
+
+void WebCamTexture::Stop()
+{
+    if (m_Controller)
+    {
+        m_Controller->stop();
+        m_Controller.reset();
+        m_CaptureCreated = false;
+        FreeImageBuffer();
+    }
+    m_Playing = false;
+}
+
+void WebCamTexture::UpdateFrame()
+{
+    if (!m_Controller)
+        return;
+    uint32_t width = 0, height = 0;
+    if (!m_Controller->TakeUpdate(width, height))
+        return;
+    if (m_Controller->needInitTexture() || int(width) != m_VideoWidth || int(height) != m_VideoHeight)
+    {
+        // Sized by the first frame (and again when the camera changes its size); the capture
+        // copies into the new buffer from the next frame on.
+        m_Controller->initTexture(nullptr);
+        InitVideoMemory(int(width), int(height));
+        m_Controller->initTexture(GetImageBuffer());
+    }
+    UploadTextureData();
+}
+
+bool WebCamTexture::CanSetReadable(bool readable)
+{
+    if (m_Playing)
+    {
+        ErrorString("Can't change readable state while already playing.");
+        return false;
+    }
+    if (readable)
+        return true;
+    WarningString("Can't change readable state because CVOpenGLESTextureCache is not supported.");
+    return false;
+}
+
+float WebCamTexture::GetVideoRotationAngle() const
+{
+    const bool front = m_Controller && m_Controller->isFrontFacing();
+    switch (g_Orientation ? g_Orientation() : QuarnRequestedOrientation())
+    {
+    case 1: return 90;
+    case 2: return 270;
+    case 3: return front ? 180 : 0;
+    case 4: return front ? 0 : 180;
+    default: return 0;
+    }
+}
+
+std::vector<uint8_t> WebCamTexture::GetPixels32()
+{
+    std::vector<uint8_t> rgba;
+    auto convert = [&](const uint32_t* buffer, size_t count) {
+        rgba.resize(count * 4);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(buffer);
+        for (size_t i = 0; i < count; ++i)
+        {
+            rgba[i * 4 + 0] = bytes[i * 4 + 2];
+            rgba[i * 4 + 1] = bytes[i * 4 + 1];
+            rgba[i * 4 + 2] = bytes[i * 4 + 0];
+            rgba[i * 4 + 3] = bytes[i * 4 + 3];
+        }
+    };
+    const size_t count = size_t(m_VideoWidth) * size_t(m_VideoHeight);
+    if (m_ImageBuffer.size() < count || count == 0)
+        return rgba;
+    if (m_Controller)
+        m_Controller->WithBuffer([&](const uint32_t*, uint32_t, uint32_t) { convert(m_ImageBuffer.data(), count); });
+    else
+        convert(m_ImageBuffer.data(), count);
+    return rgba;
+}
+} // namespace Quarn
