@@ -1,6 +1,7 @@
 #include "Classes/Engine/EnginePlayer.h"
 
 #include "Classes/Engine/EngineCleanup.h"
+#include "Runtime/Textures/TempRenderTexturePool.h"
 #include "Classes/Engine/EngineScripting.h"
 #include "Classes/QuarnAppController.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -456,6 +457,8 @@ void EnginePlayer::RenderCameras()
 }
 
 void EnginePlayer::UpdatePreloading() { GetPreloadManager().UpdatePreloading(); }
+
+void EnginePlayer::GarbageCollectTempRenderTextures(int maximumAge) { GetTempRenderTexturePool().GarbageCollect(maximumAge); }
 
 void EnginePlayer::SendQueuedScriptMessages() { Quarn::SendQueuedScriptMessages(GetScriptMessageQueue(), m_Receiver); }
 

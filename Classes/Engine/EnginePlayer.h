@@ -110,6 +110,7 @@ private:
     void RenderCameras() override;
     void SendQueuedScriptMessages() override;
     void UpdatePreloading() override;
+    void GarbageCollectTempRenderTextures(int maximumAge) override;
 
     // PlayerLoopDevice: always usable; presenting is the shell's.
     bool StateIsUsable() override { return true; }

@@ -18,6 +18,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 
 // The root class and the global-manager base need no entry: registering a class registers
@@ -50,4 +51,5 @@ void RegisterAllClasses()
     RegisterClassCallbacks_MeshRenderer();
     RegisterClassCallbacks_Texture();
     RegisterClassCallbacks_Texture2D();
+    RegisterClassCallbacks_RenderTexture();
 }

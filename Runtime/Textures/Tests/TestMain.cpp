@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@ public:
             RegisterClassCallbacks_NamedObject();
             RegisterClassCallbacks_Texture();
             RegisterClassCallbacks_Texture2D();
+            RegisterClassCallbacks_RenderTexture();
         });
     }
 };
