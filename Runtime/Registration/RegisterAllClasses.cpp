@@ -18,6 +18,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 
@@ -52,4 +53,5 @@ void RegisterAllClasses()
     RegisterClassCallbacks_Texture();
     RegisterClassCallbacks_Texture2D();
     RegisterClassCallbacks_RenderTexture();
+    RegisterClassCallbacks_Cubemap();
 }

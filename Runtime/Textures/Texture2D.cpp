@@ -739,3 +739,9 @@ void RegisterClassCallbacks_Texture2D()
 {
     RegisterClassCallbacks(Texture2D::kClassID, [] { RegisterObjectClass<Texture2D>(); }, nullptr, nullptr, nullptr);
 }
+
+// Cube maps read and write the two-dimensional part through these.
+template void Texture2D::Transfer(BinaryReadTransfer&);
+template void Texture2D::Transfer(BinaryWriteTransfer&);
+template void Texture2D::Transfer(RemapPPtrTransfer&);
+template void Texture2D::Transfer(::TypeTreeTransfer&);

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 
@@ -23,6 +24,7 @@ public:
             RegisterClassCallbacks_Texture();
             RegisterClassCallbacks_Texture2D();
             RegisterClassCallbacks_RenderTexture();
+            RegisterClassCallbacks_Cubemap();
         });
     }
 };
