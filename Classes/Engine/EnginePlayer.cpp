@@ -1,6 +1,7 @@
 #include "Classes/Engine/EnginePlayer.h"
 
 #include "Classes/Engine/EngineCleanup.h"
+#include "Runtime/Textures/LowerResBlit.h"
 #include "Runtime/Textures/TempRenderTexturePool.h"
 #include "Classes/Engine/EngineScripting.h"
 #include "Classes/QuarnAppController.h"
@@ -459,6 +460,11 @@ void EnginePlayer::RenderCameras()
 void EnginePlayer::UpdatePreloading() { GetPreloadManager().UpdatePreloading(); }
 
 void EnginePlayer::GarbageCollectTempRenderTextures(int maximumAge) { GetTempRenderTexturePool().GarbageCollect(maximumAge); }
+
+void EnginePlayer::BlitToBackbuffer(unsigned glTexture, int targetWidth, int targetHeight, int systemWidth, int systemHeight)
+{
+    BlitLowerResTargetToBackbuffer(glTexture, targetWidth, targetHeight, systemWidth, systemHeight);
+}
 
 void EnginePlayer::SendQueuedScriptMessages() { Quarn::SendQueuedScriptMessages(GetScriptMessageQueue(), m_Receiver); }
 

@@ -80,6 +80,7 @@ public:
     bool PlayerInitEngineGraphics() override;
     void LoadFirstLevel() override;
     void PlayerLoop() override;
+    void BlitToBackbuffer(unsigned glTexture, int targetWidth, int targetHeight, int systemWidth, int systemHeight) override;
     bool QuitRequested() override;
     void PlayerCleanup() override;
     int GetPlayerPause() override { return m_Startup.GetPlayerPause(); }
