@@ -21,6 +21,7 @@
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Texture3D.h"
 
 // The root class and the global-manager base need no entry: registering a class registers
 // its bases first.
@@ -54,4 +55,5 @@ void RegisterAllClasses()
     RegisterClassCallbacks_Texture2D();
     RegisterClassCallbacks_RenderTexture();
     RegisterClassCallbacks_Cubemap();
+    RegisterClassCallbacks_Texture3D();
 }

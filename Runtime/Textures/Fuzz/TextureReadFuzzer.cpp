@@ -2,7 +2,8 @@
 // the rest as an encoded image into a texture (JPEG, then PNG, then the placeholder; no device,
 // so nothing is uploaded); 1 hands the rest to the software decoder with a format and sizes
 // taken from its first bytes; 2 reads a two-dimensional texture object and, when it is
-// accepted, reads its pixels back, rebuilds its mip chain and copies it out scaled.
+// accepted, reads its pixels back, rebuilds its mip chain and copies it out scaled; 3 the same
+// for a volume texture.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Graphics/TextureDecompression.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Textures/ImageDecoding.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Texture3D.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -50,6 +52,22 @@ void ReadTexture(const uint8_t* data, size_t size)
     }
     DestroySingleObject(t);
 }
+
+void ReadVolume(const uint8_t* data, size_t size)
+{
+    ByteArray bytes(kMemTempAlloc);
+    bytes.resize_uninitialized(size);
+    std::copy(data, data + size, bytes.begin());
+    Texture3D* t = static_cast<Texture3D*>(Object::CreateByClassID(Texture3D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    DeserializeObjectFromBuffer(*t, bytes);
+    if (!t->GetLoadRefusal() && t->GetImageData() && t->GetDataSize() <= 1 << 20)
+    {
+        t->UpdateImageData(true);
+        Image out(3, 3, kTexFormatRGBA32);
+        t->CopyImageOut(out, 0);
+    }
+    DestroySingleObject(t);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -60,6 +78,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         RegisterClassCallbacks_NamedObject();
         RegisterClassCallbacks_Texture();
         RegisterClassCallbacks_Texture2D();
+        RegisterClassCallbacks_Texture3D();
     });
     SetLogPrintCallback(&Quiet);
     return 0;
@@ -69,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    switch (data[0] % 3)
+    switch (data[0] % 4)
     {
     case 0:
     {
@@ -79,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     case 1: Decode(data + 1, size - 1); break;
-    default: ReadTexture(data + 1, size - 1); break;
+    case 2: ReadTexture(data + 1, size - 1); break;
+    default: ReadVolume(data + 1, size - 1); break;
     }
     return 0;
 }

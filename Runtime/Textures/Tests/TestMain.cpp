@@ -7,6 +7,7 @@
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Texture3D.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@ public:
             RegisterClassCallbacks_Texture2D();
             RegisterClassCallbacks_RenderTexture();
             RegisterClassCallbacks_Cubemap();
+            RegisterClassCallbacks_Texture3D();
         });
     }
 };
