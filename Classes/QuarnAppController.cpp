@@ -108,6 +108,7 @@ QuarnAppController::QuarnAppController(IEngineHooks& engine, ShellOptions option
 {
     m_DisplayHost.screenshotPending = [this] { return m_Engine.IsScreenshotPending(); };
     m_DisplayHost.captureScreenshot = [this] { m_Engine.CaptureScreenshot(); };
+    m_DisplayHost.blitToBackbuffer = [this](unsigned texture, int tw, int th, int sw, int sh) { m_Engine.BlitToBackbuffer(texture, tw, th, sw, sh); };
     if (m_Options.timeline)
     {
         m_Timeline = *m_Options.timeline;

@@ -9,6 +9,8 @@
 #include "Classes/Quarn/URLServices.h"
 
 #include "Classes/Engine/EngineCleanup.h"
+#include "Runtime/Textures/LowerResBlit.h"
+#include "Runtime/Textures/TempRenderTexturePool.h"
 #include "Classes/Engine/EngineScripting.h"
 #include "Classes/Quarn/ShellBridge.h"
 #include "Classes/QuarnAppController.h"
@@ -536,6 +538,13 @@ void EnginePlayer::ProcessGameCenterCallbacks() { GameCenterDeliverPendingCallba
 void EnginePlayer::FireDisplayAndAdEvents() { DeliverPendingShellEvents(); }
 
 void EnginePlayer::UpdatePreloading() { GetPreloadManager().UpdatePreloading(); }
+
+void EnginePlayer::GarbageCollectTempRenderTextures(int maximumAge) { GetTempRenderTexturePool().GarbageCollect(maximumAge); }
+
+void EnginePlayer::BlitToBackbuffer(unsigned glTexture, int targetWidth, int targetHeight, int systemWidth, int systemHeight)
+{
+    BlitLowerResTargetToBackbuffer(glTexture, targetWidth, targetHeight, systemWidth, systemHeight);
+}
 
 void EnginePlayer::SendQueuedScriptMessages() { Quarn::SendQueuedScriptMessages(GetScriptMessageQueue(), m_Receiver); }
 

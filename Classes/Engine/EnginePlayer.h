@@ -84,6 +84,7 @@ public:
     bool PlayerInitEngineGraphics() override;
     void LoadFirstLevel() override;
     void PlayerLoop() override;
+    void BlitToBackbuffer(unsigned glTexture, int targetWidth, int targetHeight, int systemWidth, int systemHeight) override;
     bool QuitRequested() override;
     void PlayerCleanup() override;
     int GetPlayerPause() override { return m_Startup.GetPlayerPause(); }
@@ -116,6 +117,7 @@ private:
     void UpdatePreloading() override;
     void ProcessGameCenterCallbacks() override;
     void FireDisplayAndAdEvents() override;
+    void GarbageCollectTempRenderTextures(int maximumAge) override;
 
     // PlayerLoopDevice: always usable; presenting is the shell's.
     bool StateIsUsable() override { return true; }

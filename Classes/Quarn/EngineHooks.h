@@ -66,6 +66,9 @@ public:
     virtual void FinishRendering() {}
     virtual bool IsScreenshotPending() { return false; }
     virtual void CaptureScreenshot() {}
+    // Copies a display's target texture, rendered below the layer's size, over the layer's
+    // framebuffer (bound by the caller).
+    virtual void BlitToBackbuffer(unsigned /*glTexture*/, int /*targetWidth*/, int /*targetHeight*/, int /*systemWidth*/, int /*systemHeight*/) {}
     virtual IInputManager& Input() { return m_Input; }
 
 protected:

@@ -97,7 +97,8 @@ void Image::SetImage(int width, int height, int format, bool shrink)
 
 void CreateMipMaps(uint8_t* data, int width, int height, int depth, int format)
 {
-    if (!data || !IsBlittableTextureFormat(format))
+    // An empty image has no chain (its later levels would measure 1 pixel, outside its buffer).
+    if (!data || !IsBlittableTextureFormat(format) || width <= 0 || height <= 0 || depth <= 0)
         return;
     const int levels = CalculateMipMapCount(width, height, depth);
     const int bpp = GetBytesPerPixel(format);

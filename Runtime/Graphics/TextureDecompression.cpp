@@ -184,6 +184,33 @@ void InterpolatePvrtc(const PvrtcImage& img, const PvrtcColours* w, int u, int v
     outB[3] += outB[3] >> 4;
 }
 
+// The modulation of a pixel from its own block's word; the odd pixels of 2-bpp blocks in
+// mode 1 average their neighbours, which may lie in other blocks.
+inline int ModulationInBlock(const PvrtcImage& img, uint32_t mod, bool mode, int x, int y, bool& punch)
+{
+    const int lx = x % img.blockWidth, ly = y & 3;
+    punch = false;
+    if (!img.twoBpp)
+    {
+        const int index = int((mod >> (2 * (ly * 4 + lx))) & 3);
+        static const int kDirect[4] = {0, 3, 5, 8};
+        static const int kPunch[4] = {0, 4, 4, 8};
+        if (!mode)
+            return kDirect[index];
+        punch = index == 2;
+        return kPunch[index];
+    }
+    if (!mode)
+        return ((mod >> (ly * 8 + lx)) & 1) ? 8 : 0;
+    if (((x + y) & 1) != 0)
+        return img.Modulation(x, y, punch);
+    if (mod & 1)
+        mod = (mod & ~(1u << 20)) | ((mod >> 1) & (1u << 20));
+    mod = (mod & ~1u) | ((mod >> 1) & 1u);
+    static const int kValues[4] = {0, 3, 5, 8};
+    return kValues[(mod >> (2 * ((ly * 8 + lx) >> 1))) & 3];
+}
+
 void DecodePvrtc(const PvrtcImage& img, int width, int height, uint8_t* dest, bool windowCache)
 {
     const int bw = img.blockWidth;
@@ -191,6 +218,9 @@ void DecodePvrtc(const PvrtcImage& img, int width, int height, uint8_t* dest, bo
     PvrtcColours window[4];
     int windowX = 0, windowY = 0;
     bool windowValid = false;
+    int modX = 0, modY = 0;
+    uint32_t modWord = 0;
+    bool modMode = false, modValid = false;
     for (int y = 0; y < height; ++y)
     {
         const int py = (y - 2) >> 2; // may be -1: wraps
@@ -212,7 +242,24 @@ void DecodePvrtc(const PvrtcImage& img, int width, int height, uint8_t* dest, bo
             int a[4], b[4];
             InterpolatePvrtc(img, window, u, v, a, b);
             bool punch = false;
-            const int m = img.Modulation(x, y, punch);
+            int m;
+            if (windowCache)
+            {
+                // The pixel's own block: its modulation word and mode, unpacked once per block.
+                const int mbx = x / bw, mby = y >> 2;
+                if (!modValid || mbx != modX || mby != modY)
+                {
+                    const uint8_t* block = img.Block(mbx, mby);
+                    modWord = ReadLE32(block);
+                    modMode = (ReadLE32(block + 4) & 1) != 0;
+                    modX = mbx;
+                    modY = mby;
+                    modValid = true;
+                }
+                m = ModulationInBlock(img, modWord, modMode, x, y, punch);
+            }
+            else
+                m = img.Modulation(x, y, punch);
             uint8_t* out = dest + (size_t(y) * size_t(width) + size_t(x)) * 4;
             for (int c = 0; c < 4; ++c)
                 out[c] = uint8_t(((a[c] - b[c]) * m + 8 * b[c]) >> 3);

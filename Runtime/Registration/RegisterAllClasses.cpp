@@ -18,7 +18,10 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Texture3D.h"
 
 // The root class and the global-manager base need no entry: registering a class registers
 // its bases first.
@@ -50,4 +53,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks_MeshRenderer();
     RegisterClassCallbacks_Texture();
     RegisterClassCallbacks_Texture2D();
+    RegisterClassCallbacks_RenderTexture();
+    RegisterClassCallbacks_Cubemap();
+    RegisterClassCallbacks_Texture3D();
 }

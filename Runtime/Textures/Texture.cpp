@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/GfxDevice/GLES20/TextureUploadGLES20.h"
 #include "Runtime/Graphics/TextureDecompression.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 
 #include <algorithm>
 #include <cstring>
@@ -311,8 +312,13 @@ bool HasNPOTSupport(bool requireFull)
 
 namespace
 {
-// What the texture classes need from the graphics start: the device's software decoder.
-void OnGraphicsStarted() { SetTextureDecompressor(&DecompressTextureImage); }
+// What the texture classes need from the graphics start: the device's software decoder and the
+// built-in textures.
+void OnGraphicsStarted()
+{
+    SetTextureDecompressor(&DecompressTextureImage);
+    CreateBuiltinTextures();
+}
 
 void InitializeTextureClasses() { GlobalCallbackArrays(kDidInitializeGraphicsCallbacks).Register(&OnGraphicsStarted); }
 } // namespace

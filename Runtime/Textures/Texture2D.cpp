@@ -142,7 +142,7 @@ int Texture2D::GetRuntimeMemorySize() const { return int(sizeof(*this)) + (m_Dat
 
 int Texture2D::GetMipmapCount() const { return m_MipMap ? CalculateMipMapCount(m_DeviceWidth, m_DeviceHeight, 1) : 1; }
 
-int Texture2D::CountMipmaps() const { return m_MipMap ? CalculateMipMapCount(m_Width, m_Height, 1) : 1; }
+int Texture2D::CountMipmaps() const { return m_MipMap && m_Width > 0 && m_Height > 0 ? CalculateMipMapCount(m_Width, m_Height, 1) : 1; }
 
 void Texture2D::ComputeDeviceSize()
 {
@@ -217,7 +217,8 @@ bool Texture2D::Allocate(int width, int height, int format, int options, int ima
 
 bool Texture2D::GetImageReference(ImageReference& out, int image, int mip) const
 {
-    if (!m_Data || IsCompressedTextureFormat(m_TextureFormat) || image < 0 || image >= m_ImageCount || mip < 0 || mip >= CountMipmaps())
+    if (!m_Data || IsCompressedTextureFormat(m_TextureFormat) || image < 0 || image >= m_ImageCount || mip < 0 || mip >= CountMipmaps() ||
+        m_Width <= 0 || m_Height <= 0)
         return false;
     const int shift = std::min(mip, 31);
     const int w = std::max(1, m_Width >> shift), h = std::max(1, m_Height >> shift);
@@ -233,7 +234,7 @@ bool Texture2D::CopyImageOut(ImageReference& image, int imageIndex, bool scale)
         ErrorString("Texture is not accessible.");
         return false;
     }
-    if (imageIndex < 0 || imageIndex >= m_ImageCount)
+    if (imageIndex < 0 || imageIndex >= m_ImageCount || m_Width <= 0 || m_Height <= 0)
         return false;
     const int level = std::min(CountMipmaps() - 1, GetMipLevelForSize(m_Width, m_Height, image.GetWidth(), image.GetHeight()));
     const int shift = std::min(level, 31);
@@ -482,7 +483,7 @@ bool Texture2D::CheckReadable() const
 
 void Texture2D::SetPixels(int x, int y, int blockWidth, int blockHeight, int colourCount, const ColorRGBAf* colours, int mip, int image)
 {
-    if (!CheckReadable() || blockWidth == 0 || blockHeight == 0)
+    if (!CheckReadable() || blockWidth == 0 || blockHeight == 0 || m_Width <= 0 || m_Height <= 0)
         return;
     if (mip < 0 || mip >= CountMipmaps())
     {
@@ -503,7 +504,7 @@ bool Texture2D::GetPixels(int x, int y, int blockWidth, int blockHeight, ColorRG
 {
     if (!CheckReadable())
         return false;
-    if (blockWidth == 0 || blockHeight == 0)
+    if (blockWidth == 0 || blockHeight == 0 || m_Width <= 0 || m_Height <= 0)
         return true;
     if (mip < 0 || mip >= CountMipmaps())
     {
@@ -529,6 +530,8 @@ bool Texture2D::GetPixels32(int mip, ColorRGBA32* colours, int image)
         ErrorString("Invalid mip level");
         return false;
     }
+    if (m_Width <= 0 || m_Height <= 0)
+        return true;
     const int w = std::max(1, m_Width >> mip), h = std::max(1, m_Height >> mip);
     ImageReference dest(w, h, w * 4, kTexFormatRGBA32, colours);
     if (!IsCompressedTextureFormat(m_TextureFormat))
@@ -736,3 +739,9 @@ void RegisterClassCallbacks_Texture2D()
 {
     RegisterClassCallbacks(Texture2D::kClassID, [] { RegisterObjectClass<Texture2D>(); }, nullptr, nullptr, nullptr);
 }
+
+// Cube maps read and write the two-dimensional part through these.
+template void Texture2D::Transfer(BinaryReadTransfer&);
+template void Texture2D::Transfer(BinaryWriteTransfer&);
+template void Texture2D::Transfer(RemapPPtrTransfer&);
+template void Texture2D::Transfer(::TypeTreeTransfer&);

@@ -74,6 +74,8 @@ public:
     bool GetPixels32(int mip, ColorRGBA32* colours, int image = 0);
     void SetPixels32(int mip, const ColorRGBA32* colours, int count, int image = 0);
     void ReadPixels(int image, int x, int y, int width, int height, int destX, int destY, bool flip, bool recalculateMipmaps);
+    // PNG bytes of image 0, level 0 (ImageDecoding.cpp).
+    bool EncodeToPNG(std::vector<uint8_t>& out);
     bool Resize(int width, int height, int format, bool mipmaps);
     void Apply(bool updateMipmaps, bool makeNoLongerReadable);
 

@@ -142,6 +142,12 @@ TEST(ImageTest, MipChainsAverageBoxesAndSlices)
     CreateMipMaps(volume, 1, 1, 2, kTexFormatAlpha8);
     EXPECT_EQ(volume[2], 15);
 
+    // An image with an empty side has no chain: nothing is written past its (empty) level 0.
+    std::vector<uint8_t> empty(64, 0xAB);
+    CreateMipMaps(empty.data(), 0, 8, 1, kTexFormatAlpha8);
+    for (uint8_t b : empty)
+        ASSERT_EQ(b, 0xAB);
+
     // Formats the blitter cannot read are left alone.
     std::vector<uint8_t> dxt(CalculateImageMipMapSize(8, 8, kTexFormatDXT1), 0xAB);
     CreateMipMaps(dxt.data(), 8, 8, 1, kTexFormatDXT1);

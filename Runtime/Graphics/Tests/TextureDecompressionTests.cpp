@@ -326,3 +326,25 @@ TEST(TextureDecompression, OtherFormatsAreDeclined)
     }
 }
 } // namespace
+
+#include "Runtime/Graphics/TextureDecompressionInternal.h"
+#include <random>
+
+namespace
+{
+TEST(PVRTC, TheWindowCacheDecodesAsPerPixelUnpacking)
+{
+    std::mt19937 random(7);
+    for (int format : {int(kTexFormatPVRTC_RGBA4), int(kTexFormatPVRTC_RGBA2)})
+        for (int side : {8, 32, 64})
+        {
+            std::vector<uint8_t> data(size_t(CalculateImageSize(side, side / 2, format)));
+            for (uint8_t& b : data)
+                b = uint8_t(random());
+            std::vector<uint8_t> cached(size_t(side) * size_t(side / 2) * 4), plain(cached.size());
+            ASSERT_TRUE(DecompressTextureImage(format, side, side / 2, data.data(), int(data.size()), side, side / 2, cached.data()));
+            ASSERT_TRUE(DecompressPVRTCWithoutWindowCache(format, side, side / 2, data.data(), int(data.size()), plain.data()));
+            EXPECT_EQ(cached, plain) << format << " " << side;
+        }
+}
+} // namespace

@@ -4,7 +4,10 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
+#include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Texture3D.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +24,9 @@ public:
             RegisterClassCallbacks_NamedObject();
             RegisterClassCallbacks_Texture();
             RegisterClassCallbacks_Texture2D();
+            RegisterClassCallbacks_RenderTexture();
+            RegisterClassCallbacks_Cubemap();
+            RegisterClassCallbacks_Texture3D();
         });
     }
 };

@@ -1,0 +1,120 @@
+#include "Runtime/Textures/LowerResBlit.h"
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ShaderServices.h"
+#include "Runtime/Textures/RenderTexture.h"
+
+#include <cstring>
+
+namespace
+{
+LowerResBlitTexture* gInstance = nullptr;
+} // namespace
+
+void LowerResBlitTexture::Retarget(unsigned glTexture, int width, int height)
+{
+    if (IsGfxDeviceCreated())
+        GetGfxDevice().RegisterNativeTexture(m_TexID, glTexture);
+    m_Width = width;
+    m_Height = height;
+    m_TexelSizeX = width ? 1.0f / float(width) : 1.0f;
+    m_TexelSizeY = height ? 1.0f / float(height) : 1.0f;
+}
+
+LowerResBlitTexture* CreateLowerResBlitTexture(AwakeFromLoadMode mode, MemLabelId label)
+{
+    void* memory = QUARN_MALLOC_ALIGNED(label, sizeof(LowerResBlitTexture), 16);
+    LowerResBlitTexture* t = new (memory) LowerResBlitTexture(label, kCreateObjectDefault);
+    t->AssignNewInstanceID();
+    t->Reset();
+    t->AwakeAfterLoad(mode);
+    return t;
+}
+
+void DrawBlitQuad(GfxDevice& device, bool flipped, float u, float v)
+{
+    const float a = flipped ? v : 0.0f, b = flipped ? 0.0f : v;
+    device.ImmediateBegin(kPrimitiveQuads);
+    device.ImmediateColor(1, 1, 1, 1);
+    device.ImmediateTexCoordAll(0, a, 0);
+    device.ImmediateVertex(0, 0, 0.1f);
+    device.ImmediateTexCoordAll(0, b, 0);
+    device.ImmediateVertex(0, 1, 0.1f);
+    device.ImmediateTexCoordAll(u, b, 0);
+    device.ImmediateVertex(1, 1, 0.1f);
+    device.ImmediateTexCoordAll(u, a, 0);
+    device.ImmediateVertex(1, 0, 0.1f);
+    device.ImmediateEnd();
+}
+
+void GraphicsBlitCopy(Texture* source, RenderTexture* destination)
+{
+    if (!IsGfxDeviceCreated() || !source)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    RenderTexture::SetActive(destination);
+    const bool flipped = source->GetTexelSizeY() < 0;
+    const Matrix4x4f savedWorld = device.GetWorldMatrix(), savedView = device.GetViewMatrix(), savedProjection = device.GetProjectionMatrix();
+    // Orthographic over the unit square, near -1, far 100.
+    Matrix4x4f projection, identity;
+    float* m = projection.GetPtr();
+    std::memset(m, 0, sizeof(float) * 16);
+    m[0] = 2.0f;
+    m[5] = 2.0f;
+    m[10] = -2.0f / 101.0f;
+    m[12] = -1.0f;
+    m[13] = -1.0f;
+    m[14] = -99.0f / 101.0f;
+    m[15] = 1.0f;
+    device.SetProjectionMatrix(projection);
+    device.SetViewMatrix(identity);
+    device.SetWorldMatrix(identity);
+
+    GfxBlendState blend;
+    device.SetBlendState(device.CreateBlendState(blend), 0.0f);
+    GfxDepthState depth;
+    depth.depthFunc = kFuncAlways;
+    depth.depthWrite = 0;
+    device.SetDepthState(device.CreateDepthState(depth));
+    GfxRasterState raster;
+    raster.cullMode = kCullOff;
+    device.SetRasterState(device.CreateRasterState(raster));
+
+    Chromaton::PropertySheet sheet;
+    Chromaton::FastPropertyName name;
+    name.Init("_MainTex");
+    sheet.SetTexture(name.index, source->GetDeviceTextureID(), kTexDim2D);
+    FixedFunctionTextureStage stage;
+    stage.textureName = name.index;
+    TextureCombinersHandle* combiners = device.CreateTextureCombiners(1, &stage);
+    device.SetTextureCombiners(combiners, &sheet);
+    DrawBlitQuad(device, flipped, 1.0f, 1.0f);
+    device.DeleteTextureCombiners(combiners);
+
+    device.SetWorldMatrix(savedWorld);
+    device.SetViewMatrix(savedView);
+    device.SetProjectionMatrix(savedProjection);
+}
+
+void BlitLowerResTargetToBackbuffer(unsigned glTexture, int targetWidth, int targetHeight, int systemWidth, int systemHeight)
+{
+    if (!IsGfxDeviceCreated())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    int savedViewport[4];
+    device.GetViewport(savedViewport);
+    if (!gInstance)
+    {
+        gInstance = CreateLowerResBlitTexture(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
+        gInstance->SetHideFlags(13);
+    }
+    gInstance->Retarget(glTexture, targetWidth, targetHeight);
+    device.SetViewport(0, 0, systemWidth, systemHeight);
+    device.Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    device.InvalidateState();
+    // The device's texture parameters follow the texture's own: linear filtering, clamped edges.
+    device.SetTextureParams(gInstance->GetDeviceTextureID(), kTexDim2D, kTexFilterBilinear, kTexWrapClamp, 1, false);
+    GraphicsBlitCopy(gInstance, nullptr);
+    device.SetViewport(savedViewport[0], savedViewport[1], savedViewport[2], savedViewport[3]);
+}
