@@ -10,65 +10,10 @@ namespace Chromaton
 {
 namespace
 {
-struct NameTable
-{
-    std::unordered_map<std::string, int> byName;
-    std::vector<std::string> names;
-};
-
-NameTable& Names()
-{
-    static NameTable table;
-    return table;
-}
-
 const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 const float kZero4[4] = {0, 0, 0, 0};
 const int32_t kNoBuffer = 0;
 } // namespace
-
-void FastPropertyName::Init(const char* name)
-{
-    int builtin = 0;
-    if (IsBuiltinVectorParam(name, &builtin))
-    {
-        index = int(kBuiltinVectorBit | uint32_t(builtin));
-        return;
-    }
-    if (IsBuiltinMatrixParam(name, &builtin))
-    {
-        index = int(kBuiltinMatrixBit | uint32_t(builtin));
-        return;
-    }
-    if (IsBuiltinTexEnvParam(name, &builtin))
-    {
-        index = int(kBuiltinTexEnvBits | uint32_t(builtin));
-        return;
-    }
-    NameTable& t = Names();
-    auto it = t.byName.find(name);
-    if (it != t.byName.end())
-    {
-        index = it->second;
-        return;
-    }
-    index = int(t.names.size());
-    t.names.emplace_back(name);
-    t.byName.emplace(name, index);
-}
-
-const char* FastPropertyName::GetName() const
-{
-    if (index >= 0)
-        return size_t(index) < Names().names.size() ? Names().names[size_t(index)].c_str() : "";
-    if (index == -1)
-        return "";
-    if (IsBuiltinVector())
-        return GetBuiltinVectorParamName(BuiltinIndex());
-    if (IsBuiltinMatrix())
-        return GetBuiltinMatrixParamName(BuiltinIndex());
-    return GetBuiltinTexEnvParamName(BuiltinIndex());
-}
 
 TexEnv::TexEnv() : textureID(0), dimension(0), texGenMode(0), mipBias(0), identityMatrix(true), matrixName(-1)
 {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/ShaderLanguage/FastPropertyName.h"
+#include "Runtime/ShaderLanguage/ShaderErrors.h"
 
 #include <cstdint>
 #include <map>
@@ -14,28 +16,6 @@
 
 namespace Chromaton
 {
-// Interned property name. Built-in names carry bit 30 (vectors), bit 31 (matrices) or both
-// (textures) with the built-in index in bits 0-29; other names are numbered from 0.
-struct FastPropertyName
-{
-    enum : uint32_t
-    {
-        kBuiltinVectorBit = 1u << 30,
-        kBuiltinMatrixBit = 1u << 31,
-        kBuiltinTexEnvBits = (1u << 30) | (1u << 31),
-        kIndexMask = (1u << 30) - 1
-    };
-    int index = -1;
-
-    void Init(const char* name);
-    const char* GetName() const;
-    bool IsBuiltin() const { return index >= 0 ? false : index != -1; }
-    bool IsBuiltinVector() const { return (uint32_t(index) & kBuiltinTexEnvBits) == kBuiltinVectorBit; }
-    bool IsBuiltinMatrix() const { return (uint32_t(index) & kBuiltinTexEnvBits) == kBuiltinMatrixBit; }
-    bool IsBuiltinTexEnv() const { return (uint32_t(index) & kBuiltinTexEnvBits) == kBuiltinTexEnvBits; }
-    int BuiltinIndex() const { return int(uint32_t(index) & kIndexMask); }
-};
-
 // Record of one texture stage as the device reads it (80 bytes).
 struct TexEnvData
 {
@@ -117,25 +97,6 @@ const float* LookupMatrixProperty(const PropertySheet* sheet, int name, int want
 const TexEnv* LookupTextureProperty(const PropertySheet* sheet, int name, int dimension, int* outSource);
 const int32_t* LookupBufferProperty(const PropertySheet* sheet, int name, int* outSource);
 } // namespace Chromaton
-
-// Errors and warnings collected while creating a GPU program.
-struct ShaderError
-{
-    std::string message;
-    int line;
-    bool warning;
-    int api;
-};
-
-struct ShaderErrors
-{
-    std::vector<ShaderError> errors;
-    void AddShaderError(const std::string& message, int line, bool warning, int api)
-    {
-        errors.push_back({message, line, warning, api});
-    }
-    bool HasErrorsOrWarnings() const { return !errors.empty(); }
-};
 
 // Names of the non-built-in properties a shader's programs read, and their bytes in a values buffer.
 struct UsedPropertyNames
