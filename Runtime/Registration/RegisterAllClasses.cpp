@@ -18,6 +18,8 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Materials/ScriptMapper.h"
+#include "Runtime/Materials/Shader.h"
 
 // The root class and the global-manager base need no entry: registering a class registers
 // its bases first.
@@ -47,4 +49,6 @@ void RegisterAllClasses()
     RegisterClassCallbacks_Renderer();
     RegisterClassCallbacks_MeshFilter();
     RegisterClassCallbacks_MeshRenderer();
+    RegisterClassCallbacks_Shader();
+    RegisterClassCallbacks_ScriptMapper();
 }

@@ -302,4 +302,6 @@ ParserShader* ParseShaderText(const char* text, size_t length, int rendererKind,
 
 // The name given in the text of the shader being (or last) parsed.
 const std::string& GetCurrentShaderName();
+// Restores the name after a nested parse (shaders parsed on demand overwrite it).
+void SetCurrentShaderName(const std::string& name);
 } // namespace Chromaton

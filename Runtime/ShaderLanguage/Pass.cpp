@@ -319,6 +319,9 @@ bool Pass::ProgramsAndBlendSupported() const
 
 bool Pass::IsSupported(const PropertySheet* sheet)
 {
+    // Without a device (content tools) nothing is drawn: every pass counts as supported.
+    if (!IsGfxDeviceCreated())
+        return kind == kPassNormal || kind == kPassGrab;
     if (kind == kPassGrab)
         return gGraphicsCaps.hasRenderToTexture && gGraphicsCaps.npotRenderTextureSupport >= 1;
     if (kind != kPassNormal)
@@ -343,8 +346,6 @@ bool Pass::IsSupported(const PropertySheet* sheet)
         dst.constantColor[3] = c.a;
         dst.constantColorName = src.constantColor.prop;
     }
-    if (!IsGfxDeviceCreated())
-        return false;
     fixedFunction = GetGfxDevice().CreateTextureCombiners(int(stages.size()), stages.data());
     return fixedFunction != nullptr;
 }

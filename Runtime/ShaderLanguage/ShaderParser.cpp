@@ -42,6 +42,7 @@ void ClearProgramSlots()
 }
 
 const std::string& GetCurrentShaderName() { return GetParserGlobals().shaderName; }
+void SetCurrentShaderName(const std::string& name) { GetParserGlobals().shaderName = name; }
 
 ParserShader* ParseShaderText(const char* text, size_t length, int rendererKind, ShaderErrors& errors)
 {
