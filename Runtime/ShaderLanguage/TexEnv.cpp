@@ -84,17 +84,17 @@ TexEnv::TexEnv(const TexEnv& o)
     std::memcpy(matrix, o.matrix, sizeof(matrix));
     std::memcpy(placement, o.placement, sizeof(placement));
     if (texture && g_TextureHooks.addUser)
-        userIndex = g_TextureHooks.addUser(texture, this);
+        textureUserIndex = g_TextureHooks.addUser(texture, this);
     else
         texture = nullptr;
 }
 
 void TexEnv::DetachFromTexture()
 {
-    if (texture && g_TextureHooks.removeUser && userIndex >= 0)
-        g_TextureHooks.removeUser(texture, userIndex);
+    if (texture && g_TextureHooks.removeUser && textureUserIndex >= 0)
+        g_TextureHooks.removeUser(texture, textureUserIndex);
     texture = nullptr;
-    userIndex = -1;
+    textureUserIndex = -1;
 }
 
 int TexEnv::SetTexture(TextureID id, int dim, Texture* object, float* scaleOffsetVector)
@@ -119,7 +119,7 @@ int TexEnv::SetTexture(TextureID id, int dim, Texture* object, float* scaleOffse
         mipBias = h.getMipBias(object);
     DetachFromTexture();
     texture = object;
-    userIndex = h.addUser ? h.addUser(object, this) : -1;
+    textureUserIndex = h.addUser ? h.addUser(object, this) : -1;
     const int textureDim = h.getDimension ? h.getDimension(object) : dim;
     if (declaredDimension == kTexDimAny || declaredDimension == textureDim)
         return textureDim;

@@ -68,7 +68,7 @@ struct TexEnv
     TextureID textureID = 0;
     mutable TextureID effectiveTextureID = 0;
     Texture* texture = nullptr;
-    int userIndex = -1;
+    int textureUserIndex = -1;
     PropertySheet* ownerSheet = nullptr;
     float* scaleOffset = nullptr;
     float scaleFactors[2] = {1, 1};
@@ -93,7 +93,7 @@ struct TexEnvTextureHooks
     float (*getMipBias)(Texture* texture) = nullptr;
     // Joins the texture's user list; returns the index to leave it by.
     int (*addUser)(Texture* texture, TexEnv* env) = nullptr;
-    void (*removeUser)(Texture* texture, int userIndex) = nullptr;
+    void (*removeUser)(Texture* texture, int textureUserIndex) = nullptr;
 };
 void SetTexEnvTextureHooks(const TexEnvTextureHooks& hooks);
 const TexEnvTextureHooks& GetTexEnvTextureHooks();

@@ -1,5 +1,8 @@
 #include "Runtime/ShaderLanguage/PropertySheet.h"
 #include "Runtime/ShaderLanguage/RuntimeShader.h"
+#include "Runtime/GfxDevice/Tests/LogCapture.h"
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -186,4 +189,77 @@ TEST(PropertySheet, PropertiesHashFollowsTheValues)
     EXPECT_EQ(ComputePropertiesHash(names, &a), ComputePropertiesHash(names, &b));
     b.SetFloat(names[1], 2);
     EXPECT_NE(ComputePropertiesHash(names, &a), ComputePropertiesHash(names, &b));
+}
+
+namespace
+{
+// A stand-in texture object behind the hook table: its ID, dimension, sizes, UV scale, mip
+// bias and user list.
+struct FakeTexture
+{
+    TextureID id;
+    int dimension;
+    float uvScale[2];
+    float mipBias;
+    std::vector<TexEnv*> users;
+};
+FakeTexture* Fake(Texture* t) { return reinterpret_cast<FakeTexture*>(t); }
+Texture* AsTexture(FakeTexture& f) { return reinterpret_cast<Texture*>(&f); }
+
+struct FakeTextureHooks
+{
+    FakeTextureHooks()
+    {
+        TexEnvTextureHooks h;
+        h.getTextureID = [](Texture* t) { return Fake(t)->id; };
+        h.getDimension = [](Texture* t) { return Fake(t)->dimension; };
+        h.getTexelSize = [](Texture*, float out[4]) {
+            out[0] = 0.25f;
+            out[1] = 0.5f;
+            out[2] = 4;
+            out[3] = 2;
+        };
+        h.getUVScale = [](Texture* t, float out[2]) {
+            out[0] = Fake(t)->uvScale[0];
+            out[1] = Fake(t)->uvScale[1];
+        };
+        h.getMipBias = [](Texture* t) { return Fake(t)->mipBias; };
+        h.addUser = [](Texture* t, TexEnv* e) {
+            Fake(t)->users.push_back(e);
+            return int(Fake(t)->users.size()) - 1;
+        };
+        h.removeUser = [](Texture* t, int index) { Fake(t)->users[size_t(index)] = nullptr; };
+        SetTexEnvTextureHooks(h);
+    }
+    ~FakeTextureHooks() { SetTexEnvTextureHooks(TexEnvTextureHooks()); }
+};
+} // namespace
+
+TEST(TexEnv, TextureObjectsJoinTheUserListAndMismatchedDimensionsAreReported)
+{
+    FakeTextureHooks hooks;
+    FakeTexture cube{21, kTexDimCUBE, {1, 1}, 0, {}};
+    FakeTexture flat{22, kTexDim2D, {0.5f, 1}, 0.25f, {}};
+    PropertySheet sheet;
+    const int name = Name("_SheetObjTex");
+    sheet.AddTexEnv(name, TexEnv(kTexDim2D, 0, "", ""));
+    LogCapture log;
+    TexEnv* env = sheet.SetTexture(name, AsTexture(cube));
+    EXPECT_EQ(log.Count("Error assigning cubemap texture to 2D texture property: Dimensions must match"), 1u);
+    EXPECT_EQ(log.Count("Error assigning cubemap texture to 2D texture property '_SheetObjTex': Dimensions must match"), 1u);
+    EXPECT_EQ(env->textureID, TextureID(21)); // the binding stays
+    ASSERT_EQ(cube.users.size(), 1u);
+    EXPECT_EQ(cube.users[0], env);
+
+    sheet.SetTextureScale(name, 2, 3);
+    sheet.SetTextureOffset(name, 0.25f, 0);
+    sheet.SetTexture(name, AsTexture(flat));
+    EXPECT_EQ(cube.users[0], nullptr); // left the old texture's list
+    ASSERT_EQ(flat.users.size(), 1u);
+    EXPECT_EQ(env->mipBias, 0.25f);
+    const float* st = sheet.FindVector(Name("_SheetObjTex_ST"));
+    EXPECT_EQ(st[0], 1); // 0.5 × 2
+    EXPECT_EQ(st[1], 3);
+    EXPECT_EQ(st[2], 0.25f);
+    EXPECT_EQ(sheet.FindVector(Name("_SheetObjTex_TexelSize"))[2], 4);
 }
