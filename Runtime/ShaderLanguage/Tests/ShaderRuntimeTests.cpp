@@ -271,3 +271,30 @@ TEST(ShaderRuntime, LightModesAndShadowPasses)
     EXPECT_EQ(log.Count("Invalid lightMode: Bogus"), 1u);
     EXPECT_EQ(s.pathFlags, 1);
 }
+
+TEST(ShaderRuntime, APassAppliedBeforeAnyStateBlocksCreatesTheEntryForItsHash)
+{
+    Built b = Build("Shader \"NoBlocks\" { SubShader { Pass { Cull Off Blend One One } } }");
+    ASSERT_TRUE(b.shader) << Errors(b.errors);
+    Pass* pass = b.shader->GetActiveSubShader().GetPass(0);
+    ASSERT_TRUE(pass->state.cache.empty());
+    PropertySheet sheet;
+    ResetForDrawing();
+    ClearTo(0.25f, 0, 0, 1);
+    pass->ApplyPass(1234, &sheet);
+    ASSERT_EQ(pass->state.cache.size(), 1u);
+    EXPECT_EQ(pass->state.cache[0].hash, 1234u);
+    EXPECT_EQ(pass->state.cache[0].blend->sourceState.dstBlend, kBlendOne);
+}
+
+TEST(ShaderRuntime, DeviceMessagesJoinTheParseMessagesInsteadOfReplacingThem)
+{
+    Built b = Build("#warning kept\nShader \"Msg\" { SubShader { Pass { Program \"vp\" { SubProgram \"gles \" { \"!!GLES\nbroken\" } } } } "
+                    "SubShader { Pass { } } }");
+    ASSERT_TRUE(b.shader) << Errors(b.errors);
+    bool warning = false;
+    for (const ShaderError& e : b.errors.errors)
+        warning |= e.message == "kept" && e.warning;
+    EXPECT_TRUE(warning) << Errors(b.errors);
+    EXPECT_EQ(b.shader->GetSubShaderCount(), 1); // the broken program's subshader is dropped
+}
