@@ -3,7 +3,7 @@
 // vertex channels to shader vertex inputs.
 #pragma once
 
-#include "Runtime/GfxDevice/ShaderServices.h"
+#include "Runtime/ShaderLanguage/TexEnv.h"
 
 #include <cstdint>
 

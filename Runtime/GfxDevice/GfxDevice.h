@@ -158,6 +158,20 @@ public:
 
     virtual GpuProgram* CreateGpuProgram(const char* source, CreateGpuProgramOutput& output);
     virtual void SetShadersMainThread();
+    // The threadable path of pass application: binds the chosen programs with their
+    // parameter sets and packed values; builds a program's fog variant on first use.
+    virtual void SetShaders(GpuProgram* const programs[kShaderTypeCount], GpuProgramParameters* const params[kShaderTypeCount],
+                            const uint8_t* const paramsBuffer[kShaderTypeCount])
+    {
+        (void)programs, (void)params, (void)paramsBuffer;
+    }
+    virtual int PrepareProgramForFog(GpuProgram* program, int fogMode, GpuProgramParameters* paramsForMode, ShaderChannelBindings* bindings)
+    {
+        (void)program, (void)fogMode, (void)paramsForMode, (void)bindings;
+        return 0;
+    }
+    // The fog mode the device draws with now (0 off).
+    virtual int GetCurrentFogMode() const { return 0; }
     virtual bool IsShaderActive(int shaderType) const = 0;
     virtual void DestroySubProgram(GpuProgram* program) = 0;
 

@@ -3,7 +3,8 @@
 #pragma once
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
-#include "Runtime/GfxDevice/ShaderServices.h"
+#include "Runtime/ShaderLanguage/PropertySheet.h"
+#include "Runtime/ShaderLanguage/ShaderErrors.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -22,6 +23,8 @@ public:
     virtual ~GpuProgram() = default;
     virtual void ApplyGpuProgram(const uint8_t* buffer) = 0;
     virtual bool IsSupported() const = 0;
+    // Lets the shader language refuse a program the device made (too many textures).
+    virtual void MarkUnsupported() {}
     int GetGpuProgramType() const { return m_ProgramType; }
 
 protected:
@@ -34,6 +37,7 @@ public:
     GpuProgramGL();
     ~GpuProgramGL() override = default;
     bool IsSupported() const override { return !m_NotSupported; }
+    void MarkUnsupported() override { m_NotSupported = true; }
     const std::string& GetSourceCode() const { return m_SourceCode; }
     uint32_t GetGLProgram(int fogMode) const { return m_Programs[fogMode]; }
 

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/ShaderPropertyToID.h"
 
-#include "Runtime/GfxDevice/ShaderServices.h"
+#include "Runtime/ShaderLanguage/PropertySheet.h"
+#include "Runtime/ShaderLanguage/ShaderErrors.h"
 
 #include <string>
 

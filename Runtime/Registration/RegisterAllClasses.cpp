@@ -22,6 +22,8 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture3D.h"
+#include "Runtime/Materials/ScriptMapper.h"
+#include "Runtime/Materials/Shader.h"
 
 // The root class and the global-manager base need no entry: registering a class registers
 // its bases first.
@@ -56,4 +58,6 @@ void RegisterAllClasses()
     RegisterClassCallbacks_RenderTexture();
     RegisterClassCallbacks_Cubemap();
     RegisterClassCallbacks_Texture3D();
+    RegisterClassCallbacks_Shader();
+    RegisterClassCallbacks_ScriptMapper();
 }

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GLES20/FixedFunctionKey.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/ShaderServices.h"
+#include "Runtime/ShaderLanguage/PropertySheet.h"
+#include "Runtime/ShaderLanguage/ShaderErrors.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <cstdio>

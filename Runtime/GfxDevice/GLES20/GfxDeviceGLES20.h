@@ -127,9 +127,10 @@ public:
     // Binds the pass's programs: a GLSL vertex program with its parameters and packed values,
     // or fixed function when there is none.
     void SetShaders(GpuProgram* const programs[kShaderTypeCount], GpuProgramParameters* const params[kShaderTypeCount],
-                    const uint8_t* const paramsBuffer[kShaderTypeCount]);
+                    const uint8_t* const paramsBuffer[kShaderTypeCount]) override;
     // Builds the fog variant of a GLSL program; returns the fog mode it will draw with.
-    int PrepareProgramForFog(GpuProgram* program, int fogMode, GpuProgramParameters* paramsForMode, ShaderChannelBindings* bindings);
+    int PrepareProgramForFog(GpuProgram* program, int fogMode, GpuProgramParameters* paramsForMode, ShaderChannelBindings* bindings) override;
+    int GetCurrentFogMode() const override { return m_Fog.mode; }
 
     void DisableLights(int startLight) override;
     void SetLight(int light, const GfxVertexLight& data) override;

@@ -3,7 +3,8 @@
 
 #include "Runtime/GfxDevice/GLES20/FixedFunctionKey.h"
 #include "Runtime/GfxDevice/GLES20/GlslGpuProgramGLES20.h"
-#include "Runtime/GfxDevice/ShaderServices.h"
+#include "Runtime/ShaderLanguage/PropertySheet.h"
+#include "Runtime/ShaderLanguage/ShaderErrors.h"
 #include "Runtime/Graphics/PixelFormat.h"
 
 #include <GLES2/gl2.h>

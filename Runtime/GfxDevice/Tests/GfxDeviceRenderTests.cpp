@@ -2,7 +2,8 @@
 #include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
 #include "Runtime/GfxDevice/Tests/LogCapture.h"
 
-#include "Runtime/GfxDevice/ShaderServices.h"
+#include "Runtime/ShaderLanguage/PropertySheet.h"
+#include "Runtime/ShaderLanguage/ShaderErrors.h"
 #include "Runtime/Graphics/ImageBlitter.h"
 
 #include <vector>

@@ -98,7 +98,7 @@ TEST_F(SampleBundle, EverySettingsManagerIsFoundByClassAndLoads)
 {
     const ManagerList list = CollectGlobalManagersInFile(m_MainData);
     const char* managers[] = {"PlayerSettings", "InputManager", "BuildSettings", "GraphicsSettings", "QualitySettings",
-                              "TimeManager",    "TagManager",   "MonoManager",   "DelayedCallManager"};
+                              "TimeManager",    "TagManager",   "MonoManager",   "DelayedCallManager", "ScriptMapper"};
     ASSERT_EQ(list.size(), std::size(managers));
     for (const char* name : managers)
     {

@@ -1,0 +1,124 @@
+// The shaders the bundle ships, read from the bundle's descriptions: each parses without a
+// message and draws its pixels on Mesa with every subshader.
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
+#include "Runtime/GfxDevice/Tests/LogCapture.h"
+#include "Runtime/Materials/Shader.h"
+#include "Runtime/ShaderLanguage/PropertySheet.h"
+#include "Runtime/ShaderLanguage/RuntimeShader.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+using namespace gfxtest;
+
+namespace
+{
+std::map<std::string, std::string> BundledShaderTexts()
+{
+    std::map<std::string, std::string> texts;
+    const char* source = std::getenv("QUARN_SOURCE");
+    const std::string root = std::string(source ? source : ".") + "/Data/Bundle/";
+    for (const char* file : {"quarn default resources.json", "Resources/quarn_builtin_extra.json"})
+    {
+        std::ifstream in(root + file);
+        std::stringstream buffer;
+        buffer << in.rdbuf();
+        const nlohmann::json doc = nlohmann::json::parse(buffer.str());
+        for (const auto& o : doc["objects"])
+            if (o["class"] == "Shader")
+                texts[o["name"].get<std::string>()] = o["fields"]["m_Script"].get<std::string>();
+    }
+    return texts;
+}
+
+// A 1×1 texture of one colour, bound as _MainTex.
+TextureID OnePixelTexture(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+{
+    GfxDeviceGLES20& d = Device();
+    const TextureID id = d.CreateTextureID();
+    const uint8_t pixel[4] = {r, g, b, a};
+    d.UploadTexture2D(id, kTexDim2D, pixel, 4, 1, 1, 4 /* RGBA32 */, 1, 0, 0, 0, 0);
+    d.SetTextureParams(id, kTexDim2D, 0, 1, 1, false);
+    return id;
+}
+
+RGBA Draw(Chromaton::Shader& shader, int subShader, Chromaton::PropertySheet& sheet, const float color[4])
+{
+    ResetForDrawing();
+    ClearTo(0, 0, 0, 1);
+    Chromaton::Pass* pass = shader.GetSubShader(subShader).GetPass(0);
+    const uint32_t hash = Chromaton::ComputePropertiesHash(shader.stateProperties, &sheet);
+    shader.CreateStateBlocks(hash, &sheet);
+    pass->ApplyPass(hash, &sheet);
+    // Counter-clockwise, so shaders that cull back faces draw it.
+    GfxDeviceGLES20& d = Device();
+    d.ImmediateBegin(kPrimitiveQuads);
+    d.ImmediateColor(color[0], color[1], color[2], color[3]);
+    d.ImmediateNormal(0, 0, -1);
+    const float corners[4][2] = {{0, 0}, {16, 0}, {16, 16}, {0, 16}};
+    for (const auto& c : corners)
+    {
+        d.ImmediateTexCoordAll(c[0] / 16, c[1] / 16, 0);
+        d.ImmediateVertex(c[0], c[1], 0);
+    }
+    d.ImmediateEnd();
+    return ReadPixel(8, 8);
+}
+} // namespace
+
+TEST(BuiltinShaders, EveryBundledShaderParsesCleanlyAndDrawsWithEachSubShader)
+{
+    const auto texts = BundledShaderTexts();
+    ASSERT_EQ(texts.size(), 4u);
+    const TextureID texture = OnePixelTexture(255, 128, 0, 255);
+    for (const auto& [name, text] : texts)
+    {
+        LogCapture log;
+        Shader* shader = static_cast<Shader*>(Object::CreateByClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
+        ASSERT_TRUE(shader->SetScript(text)) << name << "\n" << log.Text();
+        EXPECT_EQ(shader->GetShaderName(), name);
+        EXPECT_EQ(log.Text(), "") << name;
+        Chromaton::Shader& runtime = *shader->GetShaderLabShader();
+        ASSERT_EQ(runtime.GetSubShaderCount(), 2) << name << ": a \"!!GLES\" subshader and a fixed-function one";
+        std::unique_ptr<Chromaton::PropertySheet> sheet(shader->CreatePropertySheet());
+        sheet->SetTexture(Chromaton::GetPropertyID("_MainTex"), texture, kTexDim2D);
+        for (int sub = 0; sub < 2; ++sub)
+        {
+            const float white[4] = {1, 1, 1, 1};
+            const float halfRed[4] = {1, 0, 0, 0.5f};
+            if (name == "Sprites/Default")
+            {
+                // texture × vertex colour, alpha-blended over black
+                EXPECT_EQ(Draw(runtime, sub, *sheet, white), (RGBA{255, 128, 0, 255})) << name << " " << sub;
+                const RGBA p = Draw(runtime, sub, *sheet, halfRed);
+                EXPECT_NEAR(p[0], 128, 1) << name << " " << sub;
+                EXPECT_EQ(p[1], 0) << name << " " << sub;
+            }
+            else if (name == "Diffuse")
+            {
+                // Lit by the ambient light only: texture × colour × 2 × ambient.
+                Device().SetAmbient(ColorRGBAf(0.5f, 0.5f, 0.5f, 1));
+                const RGBA p = Draw(runtime, sub, *sheet, white);
+                EXPECT_NEAR(p[0], 255, 2) << name << " " << sub;
+                EXPECT_NEAR(p[1], 128, 2) << name << " " << sub;
+                EXPECT_EQ(p[2], 0) << name << " " << sub;
+            }
+            else
+            {
+                // Opaque copies of the texture, whatever the vertex colour.
+                const RGBA p = Draw(runtime, sub, *sheet, halfRed);
+                EXPECT_EQ(p[0], 255) << name << " " << sub;
+                EXPECT_NEAR(p[1], 128, 1) << name << " " << sub;
+                EXPECT_EQ(p[2], 0) << name << " " << sub;
+            }
+        }
+        DestroySingleObject(shader);
+    }
+    Device().DeleteTexture(texture);
+}

@@ -1,0 +1,38 @@
+// The material tests: the object model with the shader classes, and a headless GLES 2.0
+// device for the tests that draw.
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
+#include "Runtime/Materials/ScriptMapper.h"
+#include "Runtime/Materials/Shader.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class ObjectModelEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        StartObjectModel([] {
+            RegisterClassCallbacks_Object();
+            RegisterClassCallbacks_EditorExtension();
+            RegisterClassCallbacks_NamedObject();
+            RegisterClassCallbacks_GameManager();
+            RegisterClassCallbacks_GlobalGameManager();
+            RegisterClassCallbacks_TextAsset();
+            RegisterClassCallbacks_Shader();
+            RegisterClassCallbacks_ScriptMapper();
+        });
+    }
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new gfxtest::DeviceEnvironment);
+    ::testing::AddGlobalTestEnvironment(new ObjectModelEnvironment);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,1 @@
+Shader "x" { SubShader { Pass { } } } /* open

@@ -1,0 +1,3 @@
+#line 99999999999999999999
+#warning w
+Shader "x" { SubShader { Pass { Program "xp" { } Program "vp" { } Program "vp" { } } } }

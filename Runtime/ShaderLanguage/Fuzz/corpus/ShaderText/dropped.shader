@@ -1,0 +1,1 @@
+Shader "x" { SubShader { Program "vp" { SubProgram "gles " { "t" } } Pass { } } }

@@ -1,0 +1,1 @@
+Shader "Test/Empty" { SubShader { Pass { } } }

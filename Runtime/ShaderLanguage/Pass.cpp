@@ -1,0 +1,441 @@
+// Pass application and render state: fog, program variants, fixed-function lighting and
+// colours, cached device state objects per properties hash, and texture stages.
+#include "Runtime/ShaderLanguage/RuntimeShader.h"
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/ShaderLanguage/ShaderKeywords.h"
+#include "Runtime/ShaderLanguage/ShaderProgram.h"
+#include "Runtime/Utilities/MurmurHash.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace Chromaton
+{
+namespace
+{
+const uint32_t kHashSeed = 0x9747b28c;
+
+float Resolve(const FloatVal& v, const PropertySheet* sheet)
+{
+    if (v.prop == -1)
+        return v.val;
+    int source = 0;
+    return *LookupFloatProperty(sheet, v.prop, &source);
+}
+
+ColorRGBAf Resolve(const VectorVal& v, const PropertySheet* sheet)
+{
+    if (v.prop != -1)
+    {
+        int source = 0;
+        const float* f = LookupVectorProperty(sheet, v.prop, &source);
+        return ColorRGBAf(f[0], f[1], f[2], f[3]);
+    }
+    return ColorRGBAf(Resolve(v.x, sheet), Resolve(v.y, sheet), Resolve(v.z, sheet), Resolve(v.w, sheet));
+}
+
+int Clamped(const FloatVal& v, const PropertySheet* sheet, int lo, int hi)
+{
+    const float f = Resolve(v, sheet);
+    int i = 0;
+    if (f != f)
+        i = 0;
+    else if (f <= -2147483648.0f)
+        i = INT32_MIN;
+    else if (f >= 2147483647.0f)
+        i = INT32_MAX;
+    else
+        i = int(f);
+    return std::clamp(i, lo, hi);
+}
+
+bool IsLiteral(const FloatVal& v, float value) { return v.prop == -1 && v.val == value; }
+
+// A pass identity unique among live passes: a counter, never reused.
+uint32_t NextPassIdentity()
+{
+    static uint32_t next = 1;
+    return next++;
+}
+} // namespace
+
+uint32_t ComputePropertiesHash(const std::vector<int>& names, const PropertySheet* sheet)
+{
+    if (names.empty())
+        return 0;
+    std::vector<float> values(names.size());
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        int source = 0;
+        values[i] = *LookupFloatProperty(sheet, names[i], &source);
+    }
+    return MurmurHash2(values.data(), values.size() * sizeof(float), kHashSeed);
+}
+
+void PassState::InitFromParser(const ParserState& s)
+{
+    alphaTestRef = s.alphaTestRef;
+    shininess = s.shininess;
+    color = s.color;
+    diffuse = s.diffuse;
+    ambient = s.ambient;
+    specular = s.specular;
+    emission = s.emission;
+    lighting = s.lighting;
+    separateSpecular = s.separateSpecular;
+    fogStart = s.fogStart;
+    fogEnd = s.fogEnd;
+    fogDensity = s.fogDensity;
+    fogColor = s.fogColor;
+    fogMode = s.fogMode;
+    colorMaterial = s.colorMaterial;
+    const FloatVal b[9] = {s.blendSrc, s.blendDst, s.blendSrcAlpha, s.blendDstAlpha, s.blendOpColor, s.blendOpAlpha,
+                           s.colorMask, s.alphaTestFunc, s.alphaToMask};
+    std::copy(b, b + 9, blend);
+    depth[0] = s.zWrite;
+    depth[1] = s.zTest;
+    raster[0] = s.cull;
+    raster[1] = s.offsetUnits;
+    raster[2] = s.offsetFactor;
+    const FloatVal st[14] = {s.stencilReadMask,  s.stencilWriteMask, s.stencilComp,      s.stencilPass,       s.stencilFail,
+                             s.stencilZFail,     s.stencilCompFront, s.stencilPassFront, s.stencilFailFront,  s.stencilZFailFront,
+                             s.stencilCompBack,  s.stencilPassBack,  s.stencilFailBack,  s.stencilZFailBack};
+    std::copy(st, st + 14, stencil);
+    stencilRef = s.stencilRef;
+}
+
+Pass::Pass() { m_Identity = NextPassIdentity(); }
+
+Pass::~Pass() { ReleaseDeviceResources(); }
+
+void Pass::Release()
+{
+    if (--m_RefCount == 0)
+        delete this;
+}
+
+void Pass::ReleaseDeviceResources()
+{
+    for (Program*& p : state.programs)
+        if (p)
+        {
+            p->Release();
+            p = nullptr;
+        }
+    if (fixedFunction && IsGfxDeviceCreated())
+        GetGfxDevice().DeleteTextureCombiners(fixedFunction);
+    fixedFunction = nullptr;
+}
+
+const PassStateCacheEntry& Pass::FindOrCreateDeviceStates(uint32_t hash, const PropertySheet* sheet)
+{
+    for (const PassStateCacheEntry& e : state.cache)
+        if (e.hash == hash)
+            return e;
+    GfxBlendState b;
+    b.srcBlend = Clamped(state.blend[0], sheet, 0, 10);
+    b.dstBlend = Clamped(state.blend[1], sheet, 0, 10);
+    b.srcBlendAlpha = Clamped(state.blend[2], sheet, 0, 10);
+    b.dstBlendAlpha = Clamped(state.blend[3], sheet, 0, 10);
+    b.blendOp = Clamped(state.blend[4], sheet, 0, 20);
+    b.blendOpAlpha = Clamped(state.blend[5], sheet, 0, 20);
+    b.renderTargetWriteMask = Clamped(state.blend[6], sheet, 0, 15);
+    b.alphaTest = Clamped(state.blend[7], sheet, 0, 8);
+    b.alphaToMask = Resolve(state.blend[8], sheet) != 0 ? 1 : 0;
+
+    GfxDepthState d;
+    d.depthWrite = Resolve(state.depth[0], sheet) != 0 ? 1 : 0;
+    d.depthFunc = Clamped(state.depth[1], sheet, 0, 8);
+
+    GfxRasterState r;
+    r.cullMode = Clamped(state.raster[0], sheet, 0, 2);
+    r.depthBias = float(Clamped(state.raster[1], sheet, INT32_MIN, INT32_MAX));
+    r.slopeScaledDepthBias = Resolve(state.raster[2], sheet);
+
+    GfxStencilState s;
+    s.stencilEnable = 0;
+    s.readMask = uint8_t(Clamped(state.stencil[0], sheet, INT32_MIN, INT32_MAX) & 0xFF);
+    s.writeMask = uint8_t(Clamped(state.stencil[1], sheet, INT32_MIN, INT32_MAX) & 0xFF);
+    s.stencilFuncFront = s.stencilFuncBack = kFuncAlways;
+    s.stencilPassOpFront = s.stencilFailOpFront = s.stencilZFailOpFront = kStencilOpKeep;
+    s.stencilPassOpBack = s.stencilFailOpBack = s.stencilZFailOpBack = kStencilOpKeep;
+    auto defined = [&](int face) {
+        const FloatVal* f = &state.stencil[2 + face * 4];
+        return !(IsLiteral(f[0], 8) && IsLiteral(f[1], 0) && IsLiteral(f[2], 0) && IsLiteral(f[3], 0));
+    };
+    // Faces: 0 general, 1 front, 2 back. A defined general face stands in for the front
+    // face, or for the back face when front faces are culled.
+    int frontFace = defined(1) ? 1 : -1;
+    int backFace = defined(2) ? 2 : -1;
+    if (defined(0))
+    {
+        if (r.cullMode == kCullFront)
+            backFace = 0;
+        else
+            frontFace = 0;
+    }
+    if (frontFace >= 0)
+    {
+        const FloatVal* f = &state.stencil[2 + frontFace * 4];
+        s.stencilFuncFront = Clamped(f[0], sheet, 0, 8);
+        s.stencilPassOpFront = Clamped(f[1], sheet, 0, 7);
+        s.stencilFailOpFront = Clamped(f[2], sheet, 0, 7);
+        s.stencilZFailOpFront = Clamped(f[3], sheet, 0, 7);
+        s.stencilEnable = 1;
+    }
+    if (backFace >= 0)
+    {
+        const FloatVal* f = &state.stencil[2 + backFace * 4];
+        s.stencilFuncBack = Clamped(f[0], sheet, 0, 8);
+        s.stencilPassOpBack = Clamped(f[1], sheet, 0, 7);
+        s.stencilFailOpBack = Clamped(f[2], sheet, 0, 7);
+        s.stencilZFailOpBack = Clamped(f[3], sheet, 0, 7);
+        s.stencilEnable = 1;
+    }
+
+    GfxDevice& device = GetGfxDevice();
+    PassStateCacheEntry e;
+    e.hash = hash;
+    e.blend = device.CreateBlendState(b);
+    e.depth = device.CreateDepthState(d);
+    e.raster = device.CreateRasterState(r);
+    e.stencil = device.CreateStencilState(s);
+    state.cache.push_back(e);
+    return state.cache.back();
+}
+
+const ShaderChannelBindings* Pass::ApplyPass(uint32_t propertiesHash, const PropertySheet* sheet)
+{
+    if (kind != kPassNormal)
+        return nullptr; // grab passes need the render loop's camera, which is not here yet
+    GfxDevice& device = GetGfxDevice();
+
+    const int fog = state.fogMode == -1 ? GetGlobalFogMode() : state.fogMode;
+    if (fog != 0)
+        GraphicsHelper::EnableFog(fog, Resolve(state.fogStart, sheet), Resolve(state.fogEnd, sheet), Resolve(state.fogDensity, sheet),
+                                  Resolve(state.fogColor, sheet), sheet);
+    else
+        device.DisableFog();
+
+    SubProgram* chosen[kShaderTypeCount] = {};
+    for (int i = 1; i < kParserProgramSlots && i < kShaderTypeCount; ++i)
+        chosen[i] = state.programs[i] ? state.programs[i]->ChooseVariant() : nullptr;
+
+    {
+        const int renderer = device.GetRenderer();
+        const int fogIndex = (renderer == 0 || renderer == 8 || renderer == 10 || renderer == 11) ? device.GetCurrentFogMode() : 0;
+        GpuProgram* programs[kShaderTypeCount] = {};
+        GpuProgramParameters* params[kShaderTypeCount] = {};
+        std::unique_ptr<uint8_t[]> buffers[kShaderTypeCount];
+        const uint8_t* bufferPtrs[kShaderTypeCount] = {};
+        for (int i = 0; i < kShaderTypeCount; ++i)
+        {
+            SubProgram* v = chosen[i];
+            if (!v)
+                continue;
+            GpuProgramParameters* p = v->params[fogIndex >= 0 && fogIndex < kFogModeCount ? fogIndex : 0];
+            if (p->GetStatus() != GpuProgramParameters::kStatusReady)
+                device.PrepareProgramForFog(v->program, fogIndex, p, &v->channels);
+            if (p->GetValuesSize() > 0)
+            {
+                buffers[i].reset(new uint8_t[size_t(p->GetValuesSize())]);
+                p->PrepareValues(sheet, buffers[i].get(), buffers[i].get(), nullptr, nullptr);
+                bufferPtrs[i] = buffers[i].get();
+            }
+            programs[i] = v->program;
+            params[i] = p;
+        }
+        device.SetShaders(programs, params, bufferPtrs);
+    }
+
+    device.SetFFLighting(state.lighting, state.separateSpecular, state.colorMaterial);
+    if (state.lighting || chosen[kShaderVertex])
+    {
+        GraphicsHelper::ColorProperty a, d, s, e;
+        a.value = Resolve(state.ambient, sheet);
+        d.value = Resolve(state.diffuse, sheet);
+        s.value = Resolve(state.specular, sheet);
+        e.value = Resolve(state.emission, sheet);
+        GraphicsHelper::SetMaterial(a, d, s, e, Resolve(state.shininess, sheet), -1, sheet);
+    }
+    const int noNames[4] = {-1, -1, -1, -1};
+    GraphicsHelper::SetColor(Resolve(state.color, sheet), noNames, sheet);
+
+    uint32_t hash = propertiesHash;
+    if (state.needsOwnHash)
+    {
+        hash = ComputePropertiesHash(state.stateProperties, sheet);
+        FindOrCreateDeviceStates(hash, sheet);
+    }
+    const PassStateCacheEntry* entry = nullptr;
+    for (const PassStateCacheEntry& e : state.cache)
+        if (e.hash == hash)
+        {
+            entry = &e;
+            break;
+        }
+    // An empty cache creates the entry for this hash (nothing to fall back on).
+    if (!entry)
+        entry = state.cache.empty() ? &FindOrCreateDeviceStates(hash, sheet) : &state.cache[0];
+
+    GraphicsHelper::SetBlendState(entry->blend, Resolve(state.alphaTestRef, sheet), -1, sheet);
+    device.SetDepthState(entry->depth);
+    device.SetRasterState(entry->raster);
+    if (IsPassStencilAllowed())
+        device.SetStencilState(entry->stencil, Clamped(state.stencilRef, sheet, INT32_MIN, INT32_MAX));
+
+    if (!device.IsShaderActive(kShaderFragment))
+    {
+        if (!fixedFunction)
+            IsSupported(sheet);
+        if (fixedFunction)
+            device.SetTextureCombiners(fixedFunction, sheet);
+    }
+    if (chosen[kShaderVertex])
+        return &chosen[kShaderVertex]->channels;
+    return &channels;
+}
+
+bool Pass::ProgramsAndBlendSupported() const
+{
+    if (state.programsFailed)
+        return false;
+    if (state.cache.empty())
+        return true;
+    const GfxBlendState& b = state.cache[0].blend->sourceState;
+    // OpenGL ES 2.0 has colour blend factors, separate alpha blending and subtraction in its
+    // core; min/max come from an extension; logic operations do not exist.
+    if ((b.blendOp >= 3 && b.blendOp <= 4) || (b.blendOpAlpha >= 3 && b.blendOpAlpha <= 4))
+        if (!gGraphicsCaps.hasBlendMinMax)
+            return false;
+    if (b.blendOp >= 5)
+        return false;
+    return true;
+}
+
+bool Pass::IsSupported(const PropertySheet* sheet)
+{
+    // Without a device (content tools) nothing is drawn: every pass counts as supported.
+    if (!IsGfxDeviceCreated())
+        return kind == kPassNormal || kind == kPassGrab;
+    if (kind == kPassGrab)
+        return gGraphicsCaps.hasRenderToTexture && gGraphicsCaps.npotRenderTextureSupport >= 1;
+    if (kind != kPassNormal)
+        return false;
+    if (!ProgramsAndBlendSupported())
+        return false;
+    if (fixedFunction)
+        return true;
+    std::vector<FixedFunctionTextureStage> stages(textureStages.size());
+    for (size_t i = 0; i < textureStages.size(); ++i)
+    {
+        const ParserTexStage& src = textureStages[i];
+        FixedFunctionTextureStage& dst = stages[i];
+        dst.textureName = src.textureProperty;
+        dst.matrixName = src.matrixProperty;
+        dst.colorCombiner = src.colorCombiner;
+        dst.alphaCombiner = src.alphaCombiner;
+        const ColorRGBAf c = Resolve(src.constantColor, sheet);
+        dst.constantColor[0] = c.r;
+        dst.constantColor[1] = c.g;
+        dst.constantColor[2] = c.b;
+        dst.constantColor[3] = c.a;
+        dst.constantColorName = src.constantColor.prop;
+    }
+    fixedFunction = GetGfxDevice().CreateTextureCombiners(int(stages.size()), stages.data());
+    return fixedFunction != nullptr;
+}
+
+uint32_t Pass::GetChannels(const PropertySheet* sheet)
+{
+    auto bindForStage = [&](ShaderChannelBindings& b, int texName, int index) {
+        int dim = -1, texGen = -1;
+        LookupTexEnvInfo(sheet, texName, &dim, &texGen);
+        if (texGen == 1 || texGen == 4 || texGen == 5)
+            b.Bind(kShaderChannelNormal, kVertexCompNormal);
+        else if (texGen != 2)
+            b.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0 + index);
+    };
+    if (kind != kPassNormal)
+        return programChannels;
+    if (channels.targetMask != 0)
+    {
+        if (state.programs[kShaderVertex])
+            channels.ClearTarget(kVertexCompTexCoord);
+        else
+        {
+            const int src = channels.sourceForTarget[kVertexCompTexCoord];
+            if (src >= 0)
+            {
+                for (size_t i = 0; i < textureStages.size(); ++i)
+                {
+                    const TexEnv* env = sheet ? sheet->FindTexEnv(textureStages[i].textureProperty) : nullptr;
+                    if (env && env->texGenMode == 0)
+                        channels.Bind(src, kVertexCompTexCoord0 + int(i));
+                }
+                channels.ClearTarget(kVertexCompTexCoord);
+            }
+            channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+        }
+    }
+    else
+    {
+        channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+        if (state.lighting)
+            channels.Bind(kShaderChannelNormal, kVertexCompNormal);
+        if (state.colorMaterial != 0)
+            channels.Bind(kShaderChannelColor, kVertexCompColor);
+        for (size_t i = 0; i < textureStages.size(); ++i)
+            bindForStage(channels, textureStages[i].textureProperty, int(i));
+        if (state.programs[kShaderFragment] && !state.programs[kShaderVertex])
+        {
+            Program* fp = state.programs[kShaderFragment];
+            for (int v = 0; v < fp->GetVariantCount(); ++v)
+            {
+                const GpuProgramParameters* p = fp->GetVariant(v)->params[0];
+                int i = 0;
+                for (const auto& t : p->GetTextureParams())
+                    bindForStage(channels, t.name, i++);
+            }
+        }
+    }
+    return channels.sourceMask | programChannels;
+}
+
+uint32_t Pass::ComputeFixedStateHash(const PropertySheet* sheet)
+{
+    std::vector<uint8_t> buffer(12);
+    const uint64_t keywords = GetGlobalKeywordSet().mask;
+    std::memcpy(buffer.data(), &m_Identity, 4);
+    const uint32_t lo = uint32_t(keywords), hi = uint32_t(keywords >> 32);
+    std::memcpy(buffer.data() + 4, &lo, 4);
+    std::memcpy(buffer.data() + 8, &hi, 4);
+    for (int i = 0; i < kParserProgramSlots; ++i)
+    {
+        SubProgram* v = state.programs[i] ? state.programs[i]->ChooseVariant() : nullptr;
+        if (!v)
+            continue;
+        GpuProgramParameters* p = v->params[0];
+        const size_t at = buffer.size();
+        buffer.resize(at + size_t(std::max(p->GetValuesSize(), 0)));
+        if (p->GetValuesSize() > 0)
+            p->PrepareValues(sheet, buffer.data() + at, buffer.data() + at, nullptr, nullptr);
+    }
+    return MurmurHash2(buffer.data(), buffer.size(), kHashSeed);
+}
+
+namespace
+{
+int g_GlobalFogMode = 0;
+bool g_PassStencilAllowed = true;
+} // namespace
+
+int GetGlobalFogMode() { return g_GlobalFogMode; }
+void SetGlobalFogMode(int mode) { g_GlobalFogMode = mode; }
+bool IsPassStencilAllowed() { return g_PassStencilAllowed; }
+void SetPassStencilAllowed(bool allowed) { g_PassStencilAllowed = allowed; }
+} // namespace Chromaton
