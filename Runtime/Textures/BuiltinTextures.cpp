@@ -3,7 +3,8 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/ShaderServices.h"
+#include "Runtime/ShaderLanguage/PropertySheet.h"
+#include "Runtime/ShaderLanguage/TexEnv.h"
 #include "Runtime/Textures/Cubemap.h"
 
 #include <cmath>
@@ -193,6 +194,8 @@ void CreateBuiltinTextures()
     gDefaultTextureIDs[kTexDimAny] = default2D->GetDeviceTextureID();
     gDefaultTextureIDs[kTexDim3D] = 0;
     gDefaultTextureIDs[kTexDimCUBE] = cube->GetDeviceTextureID();
+    for (int dimension = 0; dimension < 6; ++dimension)
+        Chromaton::SetDefaultTextureIDForDimension(dimension, gDefaultTextureIDs[dimension]);
     RegisterBuiltinTextureProperties();
 }
 
@@ -216,7 +219,7 @@ void RegisterBuiltinTextureProperties()
         int index = -1;
         Texture2D* t = Resolve<Texture2D>(*b.texture);
         if (t && IsBuiltinTexEnvParam(b.name, &index))
-            values.texEnvs[index].SetTexture(t->GetDeviceTextureID(), kTexDim2D);
+            values.texEnvs[index].SetTexture(t->GetDeviceTextureID(), kTexDim2D, nullptr, nullptr);
     }
 }
 

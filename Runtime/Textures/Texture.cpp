@@ -4,7 +4,8 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/ShaderServices.h"
+#include "Runtime/ShaderLanguage/PropertySheet.h"
+#include "Runtime/ShaderLanguage/TexEnv.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/CallbackArray.h"
@@ -174,7 +175,7 @@ void Texture::SetSRGBAndApply(int colorSpace)
 
 // --- Users ---
 
-void Texture::AddTexEnvUser(Chromaton::TexEnv* env)
+int Texture::AddTexEnvUser(Chromaton::TexEnv* env)
 {
     if (m_UserCount == m_UserCapacity)
     {
@@ -188,7 +189,8 @@ void Texture::AddTexEnvUser(Chromaton::TexEnv* env)
     }
     env->texture = this;
     env->textureUserIndex = m_UserCount;
-    m_Users[m_UserCount++] = env;
+    m_Users[m_UserCount] = env;
+    return m_UserCount++;
 }
 
 void Texture::RemoveTexEnvUser(Chromaton::TexEnv* env, int index)
@@ -199,7 +201,7 @@ void Texture::RemoveTexEnvUser(Chromaton::TexEnv* env, int index)
     m_Users[index]->textureUserIndex = index;
     --m_UserCount;
     env->texture = nullptr;
-    env->textureUserIndex = 0;
+    env->textureUserIndex = -1;
 }
 
 void Texture::NotifyMipBiasChanged()
@@ -320,7 +322,36 @@ void OnGraphicsStarted()
     CreateBuiltinTextures();
 }
 
-void InitializeTextureClasses() { GlobalCallbackArrays(kDidInitializeGraphicsCallbacks).Register(&OnGraphicsStarted); }
+// What texture environments ask of a texture object (the shader language sits below this area).
+void InstallTexEnvTextureHooks()
+{
+    Chromaton::TexEnvTextureHooks hooks;
+    hooks.getTextureID = [](Texture* t) { return t->GetDeviceTextureID(); };
+    hooks.getDimension = [](Texture* t) { return t->GetTextureDimension(); };
+    hooks.getTexelSize = [](Texture* t, float out[4]) {
+        out[0] = t->GetTexelSizeX();
+        out[1] = t->GetTexelSizeY();
+        out[2] = float(t->GetDeviceWidth());
+        out[3] = float(t->GetDeviceHeight());
+    };
+    hooks.getUVScale = [](Texture* t, float out[2]) {
+        out[0] = t->GetUVScaleX();
+        out[1] = t->GetUVScaleY();
+    };
+    hooks.getMipBias = [](Texture* t) { return t->GetMipBias(); };
+    hooks.addUser = [](Texture* t, Chromaton::TexEnv* env) { return t->AddTexEnvUser(env); };
+    hooks.removeUser = [](Texture* t, int index) {
+        if (index >= 0 && index < t->GetTexEnvUserCount())
+            t->RemoveTexEnvUser(t->GetTexEnvUser(index), index);
+    };
+    Chromaton::SetTexEnvTextureHooks(hooks);
+}
+
+void InitializeTextureClasses()
+{
+    InstallTexEnvTextureHooks();
+    GlobalCallbackArrays(kDidInitializeGraphicsCallbacks).Register(&OnGraphicsStarted);
+}
 } // namespace
 
 void RegisterClassCallbacks_Texture()

@@ -98,7 +98,9 @@ public:
     }
 
     // --- Users ---
-    void AddTexEnvUser(Chromaton::TexEnv* env);
+    // Joins a texture environment to the users told of mip-bias and UV-scale changes; answers
+    // the index it leaves by.
+    int AddTexEnvUser(Chromaton::TexEnv* env);
     void RemoveTexEnvUser(Chromaton::TexEnv* env, int index);
     int GetTexEnvUserCount() const { return m_UserCount; }
     Chromaton::TexEnv* GetTexEnvUser(int index) const { return m_Users[index]; }

@@ -3,7 +3,8 @@
 #pragma once
 
 #include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/GfxDevice/ShaderServices.h"
+#include "Runtime/ShaderLanguage/PropertySheet.h"
+#include "Runtime/ShaderLanguage/TexEnv.h"
 #include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
 #include "Runtime/GfxDevice/Tests/LogCapture.h"
 #include "Runtime/Textures/Texture2D.h"

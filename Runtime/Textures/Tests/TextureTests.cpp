@@ -90,7 +90,7 @@ TEST(TextureUsers, RemovingMovesTheLastUserIntoTheGapWithItsBackLink)
     EXPECT_EQ(t->GetTexEnvUser(0), &c);
     EXPECT_EQ(c.textureUserIndex, 0);
     EXPECT_EQ(a.texture, nullptr);
-    EXPECT_EQ(a.textureUserIndex, 0);
+    EXPECT_EQ(a.textureUserIndex, -1);
     // A stale index is not acted on.
     t->RemoveTexEnvUser(&b, 0);
     EXPECT_EQ(t->GetTexEnvUserCount(), 2);
@@ -109,8 +109,8 @@ TEST(TextureUsers, MipBiasAndUVScaleReachEveryUser)
     EXPECT_EQ(a.mipBias, -0.5f);
     EXPECT_EQ(b.mipBias, -0.5f);
     t->SetUVScale(0.5f, 0.25f);
-    EXPECT_EQ(b.textureScale[0], 0.5f);
-    EXPECT_EQ(b.textureScale[1], 0.25f);
+    EXPECT_EQ(b.scaleFactors[0], 0.5f);
+    EXPECT_EQ(b.scaleFactors[1], 0.25f);
     // Destruction clears the back-links.
     DestroySingleObject(t);
     EXPECT_EQ(a.texture, nullptr);
