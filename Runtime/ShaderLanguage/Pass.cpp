@@ -230,8 +230,11 @@ const ShaderChannelBindings* Pass::ApplyPass(uint32_t propertiesHash, const Prop
         const int fogIndex = (renderer == 0 || renderer == 8 || renderer == 10 || renderer == 11) ? device.GetCurrentFogMode() : 0;
         GpuProgram* programs[kShaderTypeCount] = {};
         GpuProgramParameters* params[kShaderTypeCount] = {};
-        std::unique_ptr<uint8_t[]> buffers[kShaderTypeCount];
         const uint8_t* bufferPtrs[kShaderTypeCount] = {};
+        // The packed values live on the stack while they fit (the usual case), else on the heap.
+        alignas(16) uint8_t stackValues[2048];
+        size_t stackUsed = 0;
+        std::unique_ptr<uint8_t[]> heapBuffers[kShaderTypeCount];
         for (int i = 0; i < kShaderTypeCount; ++i)
         {
             SubProgram* v = chosen[i];
@@ -240,11 +243,23 @@ const ShaderChannelBindings* Pass::ApplyPass(uint32_t propertiesHash, const Prop
             GpuProgramParameters* p = v->params[fogIndex >= 0 && fogIndex < kFogModeCount ? fogIndex : 0];
             if (p->GetStatus() != GpuProgramParameters::kStatusReady)
                 device.PrepareProgramForFog(v->program, fogIndex, p, &v->channels);
-            if (p->GetValuesSize() > 0)
+            const size_t size = size_t(std::max(p->GetValuesSize(), 0));
+            if (size > 0)
             {
-                buffers[i].reset(new uint8_t[size_t(p->GetValuesSize())]);
-                p->PrepareValues(sheet, buffers[i].get(), buffers[i].get(), nullptr, nullptr);
-                bufferPtrs[i] = buffers[i].get();
+                uint8_t* buffer = nullptr;
+                const size_t aligned = (size + 15) & ~size_t(15);
+                if (stackUsed + aligned <= sizeof(stackValues))
+                {
+                    buffer = stackValues + stackUsed;
+                    stackUsed += aligned;
+                }
+                else
+                {
+                    heapBuffers[i].reset(new uint8_t[size]);
+                    buffer = heapBuffers[i].get();
+                }
+                p->PrepareValues(sheet, buffer, buffer, nullptr, nullptr);
+                bufferPtrs[i] = buffer;
             }
             programs[i] = v->program;
             params[i] = p;
