@@ -330,8 +330,11 @@ void EnginePlayer::InitializeEngineGraphics()
 void EnginePlayer::LoadFirstLevel()
 {
     GetLoadedLevelState().Reset(0);
-    // Loaded on the main thread: read, registered with the managers and awakened in one go.
-    LoadLevelObjects(kMainData, 0, kLevelLoadFirstScene);
+    // Read on the loading thread; the player waits for it before the first frame.
+    PreloadManager& preload = GetPreloadManager();
+    AsyncOperation* operation = preload.LoadLevelAsync(kMainData, "sharedassets0.assets", 0, kLevelLoadFirstScene, true);
+    preload.WaitForAllAsyncOperationsToComplete();
+    operation->Release();
     PublishSettingsManagers();
     if (TimeManager* time = GlobalTimeManager())
     {
@@ -418,6 +421,7 @@ bool EnginePlayer::QuitRequested()
 void EnginePlayer::PlayerCleanup()
 {
     std::printf("Ran %d frames\n", m_Frame);
+    StopPreloadManager();
     m_Startup.PlayerCleanup(true, true);
 }
 
@@ -428,6 +432,7 @@ void EnginePlayer::CleanupEngine()
     if (controller && controller->Displays() && controller->Displays()->MainDisplay().HasContext())
         glFinish();
     WithdrawSettingsManagers();
+    DestroyPreloadManager();
     CleanupAllObjects();
     DestroyMessageHandler();
     CleanupAllClasses();
@@ -455,7 +460,7 @@ void EnginePlayer::RenderCameras()
     }
 }
 
-void EnginePlayer::UpdatePreloading() { GetPreloadManager().UpdatePreloading(); }
+void EnginePlayer::UpdatePreloading() { GetPreloadManager().UpdatePreloadingOrWait(); }
 
 void EnginePlayer::SendQueuedScriptMessages() { Quarn::SendQueuedScriptMessages(GetScriptMessageQueue(), m_Receiver); }
 

@@ -1,6 +1,8 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/LevelLoading.h"
+#include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Threads/ThreadHelpers.h"
 #include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Tests/LogCapture.h"
@@ -212,4 +214,50 @@ TEST_F(LevelIntegrationTest, LevelLoadsLeaveTheGlobalManagersOfTheirFileAlone)
         EXPECT_EQ(Object::FindInstanceIDsOfType(kTimeManager, nullptr, false), 0);
         DestroyAllGameObjects();
     }
+}
+
+// Scene loads through the loading thread: the old scene stays whole while activation is held
+// (progress 0.9), and the load mode decides what the integration does; loading the same level
+// again works as the first time.
+TEST_F(LevelIntegrationTest, SceneLoadsRunOnTheLoadingThreadAndWaitForActivation)
+{
+    InitializeMainThreadID();
+    PreloadManager preload;
+    MakeOldScene();
+    AsyncOperation* op = preload.LoadLevelAsync("level0", "sharedassets1.assets", 1, kLevelLoadReplace, false);
+    op->SetAllowSceneActivation(false);
+    for (int i = 0; i < 2000 && op->GetProgress() < 0.9f; ++i)
+    {
+        preload.UpdatePreloading();
+        Thread::Sleep(0.002);
+    }
+    EXPECT_FLOAT_EQ(op->GetProgress(), 0.9f);
+    for (int i = 0; i < 10; ++i)
+        preload.UpdatePreloading();
+    EXPECT_FALSE(op->IsDone());
+    EXPECT_TRUE(LiveGameObjects().count("OldRoot")) << "the running scene stays until the integration";
+    EXPECT_FALSE(LiveGameObjects().count("LevelRoot")) << "read but not yet awake";
+    op->SetAllowSceneActivation(true);
+    preload.WaitForAllAsyncOperationsToComplete();
+    EXPECT_TRUE(op->IsDone());
+    EXPECT_FLOAT_EQ(op->GetProgress(), 1.0f);
+    op->Release();
+    auto live = LiveGameObjects();
+    EXPECT_FALSE(live.count("OldRoot"));
+    ASSERT_TRUE(live.count("LevelChild"));
+    EXPECT_EQ(GetLoadedLevel(), 1);
+
+    for (LevelLoadMode mode : {kLevelLoadAdditive, kLevelLoadReplace})
+    {
+        SCOPED_TRACE(mode);
+        AsyncOperation* again = preload.LoadLevelAsync("level0", "sharedassets1.assets", 1, mode, true);
+        preload.UpdatePreloadingOrWait();
+        EXPECT_TRUE(again->IsDone()) << "a must-complete load finishes within the frame";
+        again->Release();
+        std::vector<Object*> all;
+        Object::FindObjectsOfType(Quarn::GameObject::kClassID, &all, true);
+        const auto roots = std::count_if(all.begin(), all.end(), [](Object* o) { return std::string(o->GetName()) == "LevelRoot"; });
+        EXPECT_EQ(roots, mode == kLevelLoadAdditive ? 2 : 1);
+    }
+    preload.Stop();
 }
