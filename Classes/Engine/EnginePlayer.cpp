@@ -20,6 +20,7 @@
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Misc/UnloadUnusedAssets.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Misc/TimeManager.h"
@@ -330,6 +331,11 @@ void EnginePlayer::InitializeEngineGraphics()
 void EnginePlayer::LoadFirstLevel()
 {
     GetLoadedLevelState().Reset(0);
+    // A replacing load ends by unloading what the old scene alone used.
+    SetPostLevelLoadFunction([](bool fullCleanup) {
+        if (fullCleanup)
+            UnloadUnusedAssetsImmediate();
+    });
     // Read on the loading thread; the player waits for it before the first frame.
     PreloadManager& preload = GetPreloadManager();
     AsyncOperation* operation = preload.LoadLevelAsync(kMainData, "sharedassets0.assets", 0, kLevelLoadFirstScene, true);
@@ -433,6 +439,7 @@ void EnginePlayer::CleanupEngine()
         glFinish();
     WithdrawSettingsManagers();
     DestroyPreloadManager();
+    SetPostLevelLoadFunction(nullptr);
     CleanupAllObjects();
     DestroyMessageHandler();
     CleanupAllClasses();
