@@ -31,6 +31,7 @@
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Misc/UnloadUnusedAssets.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Misc/TimeManager.h"
@@ -375,8 +376,16 @@ void EnginePlayer::InitializeEngineGraphics()
 void EnginePlayer::LoadFirstLevel()
 {
     GetLoadedLevelState().Reset(0);
-    // Loaded on the main thread: read, registered with the managers and awakened in one go.
-    LoadLevelObjects(kMainData, 0, kLevelLoadFirstScene);
+    // A replacing load ends by unloading what the old scene alone used.
+    SetPostLevelLoadFunction([](bool fullCleanup) {
+        if (fullCleanup)
+            UnloadUnusedAssetsImmediate();
+    });
+    // Read on the loading thread; the player waits for it before the first frame.
+    PreloadManager& preload = GetPreloadManager();
+    AsyncOperation* operation = preload.LoadLevelAsync(kMainData, "sharedassets0.assets", 0, kLevelLoadFirstScene, true);
+    preload.WaitForAllAsyncOperationsToComplete();
+    operation->Release();
     PublishSettingsManagers();
     if (TimeManager* time = GlobalTimeManager())
     {
@@ -496,6 +505,7 @@ void EnginePlayer::PlayerCleanup()
 {
     std::printf("Ran %d frames\n", m_Frame);
     ReleaseHardwareStatisticsRequest(g_HardwareStatisticsRequest);
+    StopPreloadManager();
     m_Startup.PlayerCleanup(true, true);
 }
 
@@ -506,6 +516,8 @@ void EnginePlayer::CleanupEngine()
     if (controller && controller->Displays() && controller->Displays()->MainDisplay().HasContext())
         glFinish();
     WithdrawSettingsManagers();
+    DestroyPreloadManager();
+    SetPostLevelLoadFunction(nullptr);
     CleanupAllObjects();
     DestroyMessageHandler();
     CleanupAllClasses();
@@ -537,7 +549,7 @@ void EnginePlayer::ProcessGameCenterCallbacks() { GameCenterDeliverPendingCallba
 
 void EnginePlayer::FireDisplayAndAdEvents() { DeliverPendingShellEvents(); }
 
-void EnginePlayer::UpdatePreloading() { GetPreloadManager().UpdatePreloading(); }
+void EnginePlayer::UpdatePreloading() { GetPreloadManager().UpdatePreloadingOrWait(); }
 
 void EnginePlayer::GarbageCollectTempRenderTextures(int maximumAge) { GetTempRenderTexturePool().GarbageCollect(maximumAge); }
 

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -22,14 +23,19 @@ namespace
 MonoManager* g_TestMonoManager = nullptr;
 bool g_TestObjectModel = false;
 
-// A reload drops every script component's managed instance first. There is no background
-// loading to finish yet.
+// A reload finishes the background loads and stops the loading thread, then drops every
+// script component's managed instance.
 void InstallReloadHooks()
 {
     MonoManagerReloadHooks reload;
     FillMonoBehaviourReloadHooks(reload);
+    reload.finishBackgroundLoading = [] {
+        GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+        StopPreloadManager();
+    };
     SetMonoManagerReloadHooks(reload);
 }
+
 } // namespace
 
 bool StartPlayerScripting(const std::string& dataDir, std::string& error)
@@ -48,6 +54,7 @@ bool StartPlayerScripting(const std::string& dataDir, std::string& error)
 
 void StopPlayerScripting()
 {
+    StopPreloadManager();
     SetMonoManagerReloadHooks(MonoManagerReloadHooks());
     RemoveScriptingObjectModelHooks();
     CleanupScripting();

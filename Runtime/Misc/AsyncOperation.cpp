@@ -10,7 +10,7 @@ AsyncOperation::~AsyncOperation() = default;
 
 void AsyncOperation::Release()
 {
-    if (m_ReferenceCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    if (m_ReferenceCount.fetch_sub(1, std::memory_order_seq_cst) == 1)
         delete this;
 }
 
@@ -37,6 +37,20 @@ void AsyncOperation::InvokeCoroutine()
     m_CoroutineOwner = 0;
     if (Object* target = LookupInstanceIDNoLock(owner))
         callback(target, userData);
+    if (cleanup && userData)
+        cleanup(userData);
+}
+
+void AsyncOperation::CancelCoroutine()
+{
+    if (!m_CoroutineCallback)
+        return;
+    CoroutineCleanup cleanup = m_CoroutineCleanup;
+    void* userData = m_CoroutineUserData;
+    m_CoroutineCallback = nullptr;
+    m_CoroutineCleanup = nullptr;
+    m_CoroutineUserData = nullptr;
+    m_CoroutineOwner = 0;
     if (cleanup && userData)
         cleanup(userData);
 }

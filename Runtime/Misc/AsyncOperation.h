@@ -26,10 +26,9 @@ public:
     virtual void SetPriority(int) {}
     virtual bool GetAllowSceneActivation() { return true; }
     virtual void SetAllowSceneActivation(bool) {}
-    virtual void Perform() {}
 
-    // Safe from any thread.
-    void Retain() { m_ReferenceCount.fetch_add(1, std::memory_order_relaxed); }
+    // Safe from any thread; both are full barriers.
+    void Retain() { m_ReferenceCount.fetch_add(1, std::memory_order_seq_cst); }
     void Release();
     int GetReferenceCount() const { return m_ReferenceCount.load(std::memory_order_relaxed); }
 
@@ -40,6 +39,9 @@ public:
     // Main thread, once the operation has completed: calls the continuation when its owner
     // still exists, then its clean-up, and clears it.
     void InvokeCoroutine();
+    // Drops the continuation without resuming it: its clean-up runs (an operation that never
+    // completes, released when the loader stops).
+    void CancelCoroutine();
 
 protected:
     virtual ~AsyncOperation();

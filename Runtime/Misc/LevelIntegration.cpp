@@ -6,6 +6,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
+#include "Runtime/Misc/PreloadLevelOperation.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Serialize/AwakeAfterLoadQueue.h"
 #include "Runtime/Serialize/IDCollectorFunctor.h"
@@ -24,9 +25,6 @@ namespace
 // The hide flag that shields an object from the level teardown.
 constexpr int kSurviveLevelLoadFlag = 4;
 constexpr int kTransformClassID = 4;
-constexpr int kLevelGameManagerClassID = 3;
-constexpr int kGlobalGameManagerClassID = 6;
-constexpr int kLightmapSettingsClassID = 157;
 
 PostLevelLoadFunction gPostLevelLoad = nullptr;
 
@@ -188,25 +186,7 @@ void FinishLevelLoadAdditive(const std::string& levelPath, AwakeAfterLoadQueue& 
 bool LoadLevelObjects(const std::string& levelPath, int index, LevelLoadMode mode)
 {
     PersistentManager& manager = GetPersistentManager();
-    // The scene's objects: never the global managers (the first data file holds them, and they
-    // are loaded already), and in an additive load no level manager but the lightmap settings.
-    std::vector<int> pathIDs;
-    manager.Lock();
-    if (SerializedFile* file = manager.GetSerializedFile(levelPath))
-    {
-        std::vector<int> all;
-        file->GetAllFileIDs(all);
-        for (int pathID : all)
-        {
-            const int classID = file->GetClassID(pathID);
-            if (IsDerivedFromClassID(classID, kGlobalGameManagerClassID))
-                continue;
-            if (mode == kLevelLoadAdditive && IsDerivedFromClassID(classID, kLevelGameManagerClassID) && classID != kLightmapSettingsClassID)
-                continue;
-            pathIDs.push_back(pathID);
-        }
-    }
-    manager.Unlock();
+    const std::vector<int> pathIDs = CollectSceneObjectPathIDs(levelPath, mode);
     std::vector<int> ids;
     if (manager.LoadFileObjectsOnLoadingThread(levelPath, pathIDs.data(), ids, int(pathIDs.size()), true, nullptr))
     {

@@ -1,59 +1,249 @@
 #include "Runtime/Misc/PreloadManager.h"
 
-class PreloadManager::LevelLoadOperation : public AsyncOperation
+#include "Runtime/Misc/PreloadLevelOperation.h"
+#include "Runtime/Serialize/PersistentManager.h"
+
+#include <memory>
+
+namespace
 {
-public:
-    LevelLoadOperation(std::string levelPath, int levelIndex, LevelLoadMode mode)
-        : AsyncOperation(2), m_LevelPath(std::move(levelPath)), m_LevelIndex(levelIndex), m_Mode(mode)
-    {
-    }
+PreloadManagerHooks g_Hooks;
+PreloadManager* g_PreloadManager = nullptr;
 
-    bool IsDone() override { return m_Done; }
-    float GetProgress() override { return m_Done ? 1.0f : 0.0f; }
-    void Perform() override
-    {
-        LoadLevelObjects(m_LevelPath, m_LevelIndex, m_Mode);
-        m_Done = true;
-    }
+constexpr size_t kLoadingThreadStackSize = 0x80000;
+} // namespace
 
-private:
-    std::string m_LevelPath;
-    int m_LevelIndex;
-    LevelLoadMode m_Mode;
-    bool m_Done = false;
-};
+void SetPreloadManagerHooks(const PreloadManagerHooks& hooks) { g_Hooks = hooks; }
+
+PreloadManager::PreloadManager() { m_Thread.SetName("QuarnPreload"); }
 
 PreloadManager::~PreloadManager()
 {
-    for (LevelLoadOperation* operation : m_Queue)
-        operation->Release();
+    Stop();
 }
 
-AsyncOperation* PreloadManager::LoadLevelAsync(const std::string& levelPath, const std::string&, int levelIndex, LevelLoadMode mode,
-                                               bool)
+void PreloadManager::AddToQueue(PreloadManagerOperation* operation)
 {
-    auto* operation = new LevelLoadOperation(levelPath, levelIndex, mode);
+    Mutex::AutoLock lock(m_QueueMutex);
+    operation->Retain();
     m_Queue.push_back(operation);
+}
+
+AsyncOperation* PreloadManager::LoadLevelAsync(const std::string& levelPath, const std::string& sharedAssetsPath, int levelIndex,
+                                               LevelLoadMode mode, bool mustCompleteNextFrame)
+{
+    auto* operation = new PreloadLevelOperation(levelPath, sharedAssetsPath, levelIndex, mode, mustCompleteNextFrame);
+    AddToQueue(operation);
     return operation;
 }
 
-void PreloadManager::UpdatePreloading()
+double PreloadManager::GetIntegrationTimeSlice(int priority)
+{
+    switch (priority)
+    {
+    case kLowestThreadPriority: return 0.002;
+    case kBelowNormalThreadPriority: return 0.004;
+    case kNormalThreadPriority: return 0.010;
+    case kHighestThreadPriority: return 0.050;
+    default: return 0.004;
+    }
+}
+
+void PreloadManager::SetThreadPriority(int priority)
+{
+    // Kept even while no thread runs (the thread takes it when it starts): a dropped value
+    // would leave the getter and the time slice answering the old one.
+    m_ThreadPriority.store(priority);
+    if (m_Thread.IsRunning())
+        m_Thread.SetPriority(priority);
+}
+
+void PreloadManager::UpdatePreloading(bool force)
 {
     ProcessPendingAsyncOperationReleases();
-    while (!m_Queue.empty())
+
+    bool start;
     {
-        LevelLoadOperation* operation = m_Queue.front();
-        operation->Perform();
-        m_Queue.pop_front();
+        Mutex::AutoLock lock(m_QueueMutex);
+        start = !m_Thread.IsRunning() && !m_Queue.empty();
+    }
+    if (start)
+    {
+        m_ScriptingDomain = g_Hooks.getScriptingDomain ? g_Hooks.getScriptingDomain() : nullptr;
+        m_Thread.Run(&PreloadManager::Run, this, kLoadingThreadStackSize);
+        m_Thread.SetPriority(m_ThreadPriority.load());
+    }
+
+    if (g_Hooks.uploadQueuedTextures)
+        g_Hooks.uploadQueuedTextures();
+
+    GetPersistentManager().IntegrateThreadLoadedObjects(GetIntegrationTimeSlice(m_ThreadPriority.load()));
+
+    PreloadManagerOperation* awaiting = m_AwaitingIntegration.load();
+    if (awaiting && (awaiting->GetAllowSceneActivation() || force))
+    {
+        m_AwaitingIntegration.store(nullptr);
+        awaiting->IntegrateMainThread();
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        m_Semaphore.Signal();
+    }
+
+    ProcessFinishedOperations();
+}
+
+void PreloadManager::ProcessFinishedOperations()
+{
+    std::vector<PreloadManagerOperation*> finished;
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        finished.swap(m_Finished);
+    }
+    for (PreloadManagerOperation* operation : finished)
+    {
         operation->InvokeCoroutine();
         operation->Release();
     }
 }
 
-PreloadManager& GetPreloadManager()
+void PreloadManager::UpdatePreloadingOrWait()
 {
-    static PreloadManager manager;
-    return manager;
+    bool mustComplete = false;
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        for (PreloadManagerOperation* operation : m_Queue)
+            mustComplete = mustComplete || operation->MustCompleteNextFrame();
+        if (m_CurrentOperation)
+            mustComplete = mustComplete || m_CurrentOperation->MustCompleteNextFrame();
+    }
+    if (mustComplete)
+        WaitForAllAsyncOperationsToComplete();
+    else
+        UpdatePreloading(false);
 }
 
-bool IsLoadingLevel() { return GetPreloadManager().IsLoadingOrQueued(); }
+void PreloadManager::WaitForAllAsyncOperationsToComplete()
+{
+    while (IsLoadingOrQueued())
+    {
+        UpdatePreloading(false);
+        if (!GetPersistentManager().HasThreadLoadedObjects())
+            Thread::Sleep(0.001);
+    }
+    // The last operation may have been filed after the final pass: its coroutine resumes now.
+    ProcessFinishedOperations();
+}
+
+bool PreloadManager::IsLoadingOrQueued()
+{
+    if (m_IntegrationMutex.IsLocked())
+        return true;
+    Mutex::AutoLock lock(m_QueueMutex);
+    return m_CurrentOperation != nullptr || !m_Queue.empty();
+}
+
+void PreloadManager::LockPreloading()
+{
+    while (!m_IntegrationMutex.TryLock())
+    {
+        UpdatePreloading(false);
+        Thread::Sleep(0.004);
+    }
+}
+
+void PreloadManager::UnlockPreloading() { m_IntegrationMutex.Unlock(); }
+
+uint32_t PreloadManager::Run(void* userData)
+{
+    auto* self = static_cast<PreloadManager*>(userData);
+    void* domain = self->m_ScriptingDomain;
+    if (g_Hooks.attachThread)
+        g_Hooks.attachThread(domain);
+
+    while (!self->m_Thread.IsQuitSignaled())
+    {
+        self->m_QueueMutex.Lock();
+        if (self->m_Queue.empty())
+        {
+            self->m_QueueMutex.Unlock();
+            Thread::Sleep(0.1);
+            continue;
+        }
+        // Strictly greater only: among equal priorities the earliest queued wins.
+        size_t best = 0;
+        for (size_t i = 1; i < self->m_Queue.size(); ++i)
+            if (self->m_Queue[i]->GetPriority() > self->m_Queue[best]->GetPriority())
+                best = i;
+        PreloadManagerOperation* operation = self->m_Queue[best];
+        self->m_Queue.erase(self->m_Queue.begin() + static_cast<std::ptrdiff_t>(best));
+        self->m_CurrentOperation = operation;
+        self->m_QueueMutex.Unlock();
+
+        self->m_IntegrationMutex.Lock();
+        operation->Perform();
+        if (operation->HasIntegrateMainThread())
+        {
+            self->m_AwaitingIntegration.store(operation);
+            std::atomic_thread_fence(std::memory_order_seq_cst);
+            self->m_IntegrationMutex.Unlock();
+            self->m_Semaphore.WaitForSignal();
+            self->m_IntegrationMutex.Lock();
+        }
+        self->m_QueueMutex.Lock();
+        self->m_Finished.push_back(operation);
+        self->m_CurrentOperation = nullptr;
+        self->m_QueueMutex.Unlock();
+        self->m_IntegrationMutex.Unlock();
+    }
+
+    if (g_Hooks.detachThread)
+        g_Hooks.detachThread();
+    return 0;
+}
+
+void PreloadManager::Stop()
+{
+    m_Thread.SignalQuit();
+    while (m_Thread.IsRunning())
+    {
+        UpdatePreloading(true);
+        Thread::Sleep(0.01);
+    }
+    m_Thread.WaitForExit(true);
+    ProcessFinishedOperations();
+
+    std::vector<PreloadManagerOperation*> queued;
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        queued.swap(m_Queue);
+        for (PreloadManagerOperation* operation : m_Finished)
+            queued.push_back(operation);
+        m_Finished.clear();
+    }
+    for (PreloadManagerOperation* operation : queued)
+    {
+        operation->CancelCoroutine();
+        operation->Release();
+    }
+    m_ScriptingDomain = nullptr;
+}
+
+PreloadManager& GetPreloadManager()
+{
+    if (!g_PreloadManager)
+        g_PreloadManager = new PreloadManager();
+    return *g_PreloadManager;
+}
+
+void StopPreloadManager()
+{
+    if (g_PreloadManager)
+        g_PreloadManager->Stop();
+}
+
+void DestroyPreloadManager()
+{
+    delete g_PreloadManager;
+    g_PreloadManager = nullptr;
+}
+
+bool IsLoadingLevel() { return g_PreloadManager && g_PreloadManager->IsLoadingOrQueued(); }

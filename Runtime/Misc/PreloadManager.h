@@ -1,40 +1,143 @@
-// The queue of level loads that scripts start (Application.LoadLevelAsync and friends). This
-// stand-in of the background loader carries out each queued load on the main thread at the
-// start of the next frame, then completes its operation; the loading thread and its time
-// slices replace it without changing the calls.
+// The background loader: one loading thread, "QuarnPreload", performs queued operations (scene
+// loads, unloading unused assets) one at a time in priority order, and the main thread
+// integrates what it produced in a per-frame time slice set by the background-loading priority.
+// Operations are reference-counted; the queue holds one reference of its own until the main
+// thread has finished the operation and resumed the coroutine that waits on it.
 #pragma once
 
 #include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Misc/LevelLoading.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Semaphore.h"
+#include "Runtime/Threads/Thread.h"
 
-#include <deque>
+#include <atomic>
 #include <string>
+#include <vector>
+
+// Everything the loading thread runs. A concrete operation writes progress 1.0 and then,
+// after a full barrier, the done flag, as its very last writes (`MarkDone`).
+class PreloadManagerOperation : public AsyncOperation
+{
+public:
+    PreloadManagerOperation() : AsyncOperation(1) {}
+
+    bool IsDone() override { return m_Done.load(); }
+    float GetProgress() override { return m_Progress.load(); }
+    int GetPriority() override { return m_Priority.load(); }
+    void SetPriority(int priority) override { m_Priority.store(priority); }
+
+    // Loading thread.
+    virtual void Perform() = 0;
+    // Main thread, when `HasIntegrateMainThread`: the loading thread waits meanwhile.
+    virtual bool IntegrateMainThread() { return true; }
+    virtual bool HasIntegrateMainThread() { return false; }
+    // The main thread waits for this operation within the current frame.
+    virtual bool MustCompleteNextFrame() { return false; }
+
+    float* GetProgressField() { return &m_ProgressValue; }
+
+protected:
+    void SetProgress(float progress) { m_Progress.store(progress); }
+    void MarkDone()
+    {
+        m_Progress.store(1.0f);
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        m_Done.store(true);
+    }
+    // A plain float the persistent manager's progress record writes into; published by
+    // `PublishProgressField`.
+    void PublishProgressField() { m_Progress.store(m_ProgressValue); }
+
+private:
+    std::atomic<int> m_Priority{0};
+    std::atomic<bool> m_Done{false};
+    std::atomic<float> m_Progress{0.0f};
+    float m_ProgressValue = 0.0f;
+};
+
+// Calls into higher areas, filled in at start-up (null entries do nothing): the scripting
+// runtime that the loading thread joins for its whole life, and the upload of textures that
+// the loading thread queued. The player leaves the scripting entries empty: the loading
+// thread reads native objects only, and a Mono-attached thread asleep in the idle poll kept
+// the runtime's collection from completing under the sanitizers.
+struct PreloadManagerHooks
+{
+    void* (*getScriptingDomain)() = nullptr;
+    void (*attachThread)(void* domain) = nullptr;
+    void (*detachThread)() = nullptr;
+    void (*uploadQueuedTextures)() = nullptr;
+};
+void SetPreloadManagerHooks(const PreloadManagerHooks& hooks);
 
 class PreloadManager
 {
 public:
-    PreloadManager() = default;
+    PreloadManager();
     ~PreloadManager();
+    PreloadManager(const PreloadManager&) = delete;
+    PreloadManager& operator=(const PreloadManager&) = delete;
 
-    // Queues the load and answers its operation with one reference for the caller (the queue
-    // keeps one of its own until the load ran).
+    // Retains the operation and queues it; the caller keeps its own reference.
+    void AddToQueue(PreloadManagerOperation* operation);
+
+    // Queues a scene load and answers its operation with one reference for the caller.
     AsyncOperation* LoadLevelAsync(const std::string& levelPath, const std::string& sharedAssetsPath, int levelIndex,
                                    LevelLoadMode mode, bool mustCompleteNextFrame);
-    // Start of a frame, main thread: runs every queued load in order and completes it; also
-    // carries out the operation releases queued by other threads.
-    void UpdatePreloading();
-    // While a load is queued.
-    bool IsLoadingOrQueued() const { return !m_Queue.empty(); }
 
-    int GetThreadPriority() const { return m_ThreadPriority; }
-    void SetThreadPriority(int priority) { m_ThreadPriority = priority; }
+    // Main thread, once per frame: starts the loading thread when work is queued, integrates
+    // loaded objects for the priority's time slice, runs an awaiting operation's main-thread
+    // step (when its scene activation is allowed or `force`), and finishes completed
+    // operations (their coroutines resume, the queue's reference is released).
+    void UpdatePreloading(bool force = false);
+    // The player loop's step: waits for everything when a queued or current operation must
+    // complete this frame, else one `UpdatePreloading`.
+    void UpdatePreloadingOrWait();
+    void WaitForAllAsyncOperationsToComplete();
+    bool IsLoadingOrQueued();
+
+    // Keeps the loading thread from beginning or continuing an operation until
+    // `UnlockPreloading`; integrates meanwhile so that a running operation can get there.
+    void LockPreloading();
+    void UnlockPreloading();
+
+    // The background-loading priority (0 low, 1 below normal, 2 normal, 4 high). A value set
+    // before the loading thread runs is kept and applied when it starts.
+    void SetThreadPriority(int priority);
+    int GetThreadPriority() const { return m_ThreadPriority.load(); }
+    // The per-frame integration slice in seconds for a priority.
+    static double GetIntegrationTimeSlice(int priority);
+
+    // Asks the loading thread to quit, forcing an awaiting operation through meanwhile, joins
+    // it, finishes completed operations and releases queued ones without resuming their
+    // coroutines (their clean-up runs). A later update with queued work starts a new thread.
+    void Stop();
+
+    bool IsThreadRunning() const { return m_Thread.IsRunning(); }
+    // The loading thread's own priority (as applied to the running thread).
+    int GetLoadingThreadPriority() const { return m_Thread.GetPriority(); }
 
 private:
-    class LevelLoadOperation;
-    std::deque<LevelLoadOperation*> m_Queue;
-    int m_ThreadPriority = 2; // normal
+    static uint32_t Run(void* userData);
+    void ProcessFinishedOperations();
+
+    Thread m_Thread;
+    Semaphore m_Semaphore;
+    Mutex m_QueueMutex;
+    Mutex m_IntegrationMutex;
+    std::vector<PreloadManagerOperation*> m_Queue;
+    std::vector<PreloadManagerOperation*> m_Finished;
+    PreloadManagerOperation* m_CurrentOperation = nullptr;
+    std::atomic<PreloadManagerOperation*> m_AwaitingIntegration{nullptr};
+    void* m_ScriptingDomain = nullptr;
+    std::atomic<int> m_ThreadPriority{kNormalThreadPriority};
 };
 
+// The manager, created on first use (the thread starts with the first queued work).
 PreloadManager& GetPreloadManager();
+// Stops the manager when it exists (player shut-down, reloading the script assemblies).
+void StopPreloadManager();
+// Stops and frees the manager when it exists.
+void DestroyPreloadManager();
 // True while the preload manager runs or holds an operation.
 bool IsLoadingLevel();

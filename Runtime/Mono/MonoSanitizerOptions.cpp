@@ -7,10 +7,13 @@
 // - fast_unwind_on_malloc=1 (the frame-pointer unwinder): the runtime's own allocations are
 //   made directly by its library, so the first frame names it. The slow unwinder deadlocks
 //   when the software rasterizer's compiler registers its code while allocating.
+// - intercept_tls_get_addr=0: with the loading thread started and joined while the GL
+//   driver's modules hold dynamic TLS, the leak check at exit read a stale dynamic-TLS range
+//   of the main thread and crashed its tracer ("Tracer caught signal 11").
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" const char* __asan_default_options()
 {
-    return "handle_segv=0:allow_user_segv_handler=1:fast_unwind_on_malloc=1:detect_odr_violation=0";
+    return "handle_segv=0:allow_user_segv_handler=1:fast_unwind_on_malloc=1:detect_odr_violation=0:intercept_tls_get_addr=0";
 }
 
 // Allocations of the runtime, the GL drivers and the window system that live until the

@@ -9,6 +9,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -60,4 +61,5 @@ void RegisterAllClasses()
     RegisterClassCallbacks_Texture3D();
     RegisterClassCallbacks_Shader();
     RegisterClassCallbacks_ScriptMapper();
+    RegisterClassCallbacks_PreloadData();
 }

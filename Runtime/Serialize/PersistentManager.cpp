@@ -763,7 +763,7 @@ void PersistentManager::PrepareAllThreadLoadedObjects()
 {
     m_AllowIntegration = true;
     while (HasThreadLoadedObjects())
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     m_AllowIntegration = false;
 }
 

@@ -1,6 +1,9 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/LevelLoading.h"
+#include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Misc/UnloadUnusedAssets.h"
+#include "Runtime/Threads/ThreadHelpers.h"
 #include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Tests/LogCapture.h"
@@ -212,4 +215,121 @@ TEST_F(LevelIntegrationTest, LevelLoadsLeaveTheGlobalManagersOfTheirFileAlone)
         EXPECT_EQ(Object::FindInstanceIDsOfType(kTimeManager, nullptr, false), 0);
         DestroyAllGameObjects();
     }
+}
+
+// Scene loads through the loading thread: the old scene stays whole while activation is held
+// (progress 0.9), and the load mode decides what the integration does; loading the same level
+// again works as the first time.
+TEST_F(LevelIntegrationTest, SceneLoadsRunOnTheLoadingThreadAndWaitForActivation)
+{
+    InitializeMainThreadID();
+    PreloadManager preload;
+    MakeOldScene();
+    AsyncOperation* op = preload.LoadLevelAsync("level0", "sharedassets1.assets", 1, kLevelLoadReplace, false);
+    op->SetAllowSceneActivation(false);
+    for (int i = 0; i < 2000 && op->GetProgress() < 0.9f; ++i)
+    {
+        preload.UpdatePreloading();
+        Thread::Sleep(0.002);
+    }
+    EXPECT_FLOAT_EQ(op->GetProgress(), 0.9f);
+    for (int i = 0; i < 10; ++i)
+        preload.UpdatePreloading();
+    EXPECT_FALSE(op->IsDone());
+    EXPECT_TRUE(LiveGameObjects().count("OldRoot")) << "the running scene stays until the integration";
+    EXPECT_FALSE(LiveGameObjects().count("LevelRoot")) << "read but not yet awake";
+    op->SetAllowSceneActivation(true);
+    preload.WaitForAllAsyncOperationsToComplete();
+    EXPECT_TRUE(op->IsDone());
+    EXPECT_FLOAT_EQ(op->GetProgress(), 1.0f);
+    op->Release();
+    auto live = LiveGameObjects();
+    EXPECT_FALSE(live.count("OldRoot"));
+    ASSERT_TRUE(live.count("LevelChild"));
+    EXPECT_EQ(GetLoadedLevel(), 1);
+
+    for (LevelLoadMode mode : {kLevelLoadAdditive, kLevelLoadReplace})
+    {
+        SCOPED_TRACE(mode);
+        AsyncOperation* again = preload.LoadLevelAsync("level0", "sharedassets1.assets", 1, mode, true);
+        preload.UpdatePreloadingOrWait();
+        EXPECT_TRUE(again->IsDone()) << "a must-complete load finishes within the frame";
+        again->Release();
+        std::vector<Object*> all;
+        Object::FindObjectsOfType(Quarn::GameObject::kClassID, &all, true);
+        const auto roots = std::count_if(all.begin(), all.end(), [](Object* o) { return std::string(o->GetName()) == "LevelRoot"; });
+        EXPECT_EQ(roots, mode == kLevelLoadAdditive ? 2 : 1);
+    }
+    preload.Stop();
+}
+
+namespace
+{
+using TestClasses::CurveHolder;
+
+CurveHolder* MakeHolder(const char* name)
+{
+    auto* holder = static_cast<CurveHolder*>(Object::CreateByClassID(CurveHolder::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    holder->SetName(name);
+    return holder;
+}
+
+bool Alive(int id) { return LookupInstanceID(id) != nullptr; }
+} // namespace
+
+// Assets are kept while a root reaches them (through any chain of references) and unloaded
+// otherwise; scene game objects and their components are never unloaded.
+TEST_F(LevelIntegrationTest, UnusedAssetsAreUnloadedAndReachedOnesKept)
+{
+    Quarn::GameObject* scene = TestClasses::MakeGameObject("SceneObject", {kTransform, kMeshRenderer});
+    CurveHolder* kept = MakeHolder("Kept");
+    CurveHolder* middle = MakeHolder("Middle");
+    CurveHolder* end = MakeHolder("End");
+    CurveHolder* loose = MakeHolder("Loose");
+    CurveHolder* heldByLoose = MakeHolder("HeldByLoose");
+    kept->SetHideFlags(4);
+    kept->strong = {PPtr<Object>(middle)};
+    middle->strong = {PPtr<Object>(end), PPtr<Object>(kept)}; // a cycle back to the root
+    loose->strong = {PPtr<Object>(heldByLoose)};
+    const int ids[] = {kept->GetInstanceID(), middle->GetInstanceID(), end->GetInstanceID(), loose->GetInstanceID(),
+                       heldByLoose->GetInstanceID()};
+    const int sceneID = scene->GetInstanceID(), rendererID = scene->GetComponentAtIndex(1).GetInstanceID();
+
+    UnloadUnusedAssetsImmediate();
+    EXPECT_TRUE(Alive(ids[0]) && Alive(ids[1]) && Alive(ids[2]));
+    EXPECT_FALSE(Alive(ids[3]));
+    EXPECT_FALSE(Alive(ids[4])) << "held only by an unused asset";
+    EXPECT_TRUE(Alive(sceneID) && Alive(rendererID));
+
+    kept->SetHideFlags(0);
+    AsyncOperation* op = CreateUnloadUnusedAssetsOperation();
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    EXPECT_TRUE(op->IsDone());
+    op->Release();
+    DestroyPreloadManager();
+    for (int id : {ids[0], ids[1], ids[2]})
+        EXPECT_FALSE(Alive(id)) << id;
+    EXPECT_TRUE(Alive(sceneID) && Alive(rendererID));
+}
+
+// A loaded asset that nothing uses goes, and loads again from its file when asked for.
+TEST_F(LevelIntegrationTest, AnUnusedAssetFromAFileIsUnloadedAndCanBeLoadedAgain)
+{
+    {
+        CurveHolder* onDisk = MakeHolder("OnDisk");
+        SerializedFileWriter writer("assets1");
+        writer.AddObject(*onDisk, 1);
+        ASSERT_TRUE(writer.WriteToDisk("assets1"));
+        DestroyObjectWithLock(onDisk);
+    }
+    const int id = GetPersistentManager().GetInstanceIDFromPathAndLocalID("assets1", 1);
+    Object* loaded = GetPersistentManager().LoadObjectFromDisk(id);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->IsPersistent());
+    UnloadUnusedAssetsImmediate();
+    EXPECT_FALSE(Alive(id));
+    Object* again = GetPersistentManager().LoadObjectFromDisk(id);
+    ASSERT_NE(again, nullptr);
+    EXPECT_STREQ(again->GetName(), "OnDisk");
+    DestroyObjectWithLock(again);
 }

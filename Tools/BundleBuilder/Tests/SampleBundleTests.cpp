@@ -2,6 +2,7 @@
 // manager, against the descriptions it was written from (Data/Bundle): every described field
 // reads back with its described value, the settings managers are found by class and load, and
 // the first level's game objects come back with their transforms.
+#include "Runtime/Misc/PreloadData.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -183,7 +184,7 @@ TEST_F(SampleBundle, EveryDescribedFileOpens)
 } // namespace
 
 // The sample quad: four vertices of position, colour and uv, two triangles, accepted by the
-// mesh reader's checks (path ID 1 of the file stays free).
+// mesh reader's checks; path ID 1 holds the file's preload list, which names the quad.
 TEST_F(SampleBundle, TheQuadLoadsAsAMesh)
 {
     auto* quad = dynamic_cast<Mesh*>(Load("sharedassets0.assets", 2));
@@ -198,5 +199,7 @@ TEST_F(SampleBundle, TheQuadLoadsAsAMesh)
     std::vector<uint32_t> triangles;
     quad->GetTriangles(triangles);
     EXPECT_EQ(triangles, (std::vector<uint32_t>{0, 1, 2, 0, 2, 3}));
-    EXPECT_EQ(Load("sharedassets0.assets", 1), nullptr);
+    auto* preload = dynamic_cast<PreloadData*>(Load("sharedassets0.assets", 1));
+    ASSERT_NE(preload, nullptr);
+    EXPECT_EQ(preload->GetAssetInstanceIDs(), (std::vector<int>{quad->GetInstanceID()}));
 }

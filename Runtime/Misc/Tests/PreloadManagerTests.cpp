@@ -1,0 +1,249 @@
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
+#include "Runtime/Threads/ThreadHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace
+{
+// What the recording operations did, in order, from either thread.
+struct Journal
+{
+    std::mutex mutex;
+    std::vector<std::string> entries;
+    void Add(const std::string& entry)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        entries.push_back(entry);
+    }
+    std::vector<std::string> Take()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return entries;
+    }
+};
+
+class RecordingOperation : public PreloadManagerOperation
+{
+public:
+    RecordingOperation(Journal& journal, std::string name, int priority = 0, bool integrate = false, bool mustComplete = false)
+        : m_Journal(journal), m_Name(std::move(name)), m_Integrate(integrate), m_MustComplete(mustComplete)
+    {
+        SetPriority(priority);
+    }
+    void Perform() override
+    {
+        m_Journal.Add(m_Name + (CurrentThreadIsMainThread() ? " perform on main" : " perform"));
+        if (m_Integrate)
+            SetProgress(0.9f);
+        else
+            MarkDone();
+    }
+    bool IntegrateMainThread() override
+    {
+        m_Journal.Add(m_Name + (CurrentThreadIsMainThread() ? " integrate" : " integrate off main"));
+        MarkDone();
+        return true;
+    }
+    bool HasIntegrateMainThread() override { return m_Integrate; }
+    bool MustCompleteNextFrame() override { return m_MustComplete; }
+    bool GetAllowSceneActivation() override { return m_Allow.load(); }
+    void SetAllowSceneActivation(bool allow) override { m_Allow.store(allow); }
+
+protected:
+    ~RecordingOperation() override { m_Journal.Add(m_Name + " deleted"); }
+
+private:
+    Journal& m_Journal;
+    std::string m_Name;
+    bool m_Integrate;
+    bool m_MustComplete;
+    std::atomic<bool> m_Allow{true};
+};
+
+Journal* g_CoroutineJournal = nullptr;
+void ResumeCoroutine(Object*, void* userData) { g_CoroutineJournal->Add(std::string(static_cast<const char*>(userData)) + " resumed"); }
+void CleanupCoroutine(void* userData) { g_CoroutineJournal->Add(std::string(static_cast<const char*>(userData)) + " cleanup"); }
+
+class PreloadManagerTest : public PersistentFixture
+{
+protected:
+    void SetUp() override
+    {
+        PersistentFixture::SetUp();
+        InitializeMainThreadID();
+        g_CoroutineJournal = &journal;
+        owner = Track(TestClasses::MakeGameObject("CoroutineOwner", {}));
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        g_CoroutineJournal = nullptr;
+        DestroyTracked();
+        PersistentFixture::TearDown();
+    }
+    // Frames until `done` holds, at most `frames` of them.
+    template <typename Predicate>
+    bool UpdateUntil(Predicate done, int frames = 2000)
+    {
+        for (int i = 0; i < frames && !done(); ++i)
+        {
+            manager->UpdatePreloading();
+            Thread::Sleep(0.002);
+        }
+        return done();
+    }
+    static bool Contains(const std::vector<std::string>& v, const std::string& entry)
+    {
+        return std::find(v.begin(), v.end(), entry) != v.end();
+    }
+
+    Journal journal;
+    std::unique_ptr<PreloadManager> manager = std::make_unique<PreloadManager>();
+    Object* owner = nullptr;
+};
+} // namespace
+
+TEST_F(PreloadManagerTest, TheHighestPriorityRunsFirstAndEqualPrioritiesInQueueOrder)
+{
+    std::vector<RecordingOperation*> ops = {new RecordingOperation(journal, "a"), new RecordingOperation(journal, "b"),
+                                            new RecordingOperation(journal, "high", 4), new RecordingOperation(journal, "c")};
+    for (RecordingOperation* op : ops)
+    {
+        manager->AddToQueue(op);
+        op->Release(); // the creator lets go at once: the queue keeps it alive until finished
+    }
+    EXPECT_TRUE(manager->IsLoadingOrQueued());
+    manager->WaitForAllAsyncOperationsToComplete();
+    EXPECT_FALSE(manager->IsLoadingOrQueued());
+    std::vector<std::string> performed, deleted;
+    for (const std::string& entry : journal.Take())
+        (entry.find(" perform") != std::string::npos ? performed : deleted).push_back(entry);
+    EXPECT_EQ(performed, (std::vector<std::string>{"high perform", "a perform", "b perform", "c perform"}));
+    EXPECT_EQ(deleted.size(), 4u) << "each released once the manager finished it";
+}
+
+TEST_F(PreloadManagerTest, HeldActivationStaysAtNineTenthsUntilAllowed)
+{
+    auto* op = new RecordingOperation(journal, "scene", 0, true);
+    op->SetAllowSceneActivation(false);
+    manager->AddToQueue(op);
+    ASSERT_TRUE(UpdateUntil([&] { return op->GetProgress() >= 0.9f; }));
+    for (int i = 0; i < 20; ++i)
+    {
+        manager->UpdatePreloading();
+        Thread::Sleep(0.002);
+    }
+    EXPECT_FALSE(op->IsDone());
+    EXPECT_FLOAT_EQ(op->GetProgress(), 0.9f);
+    EXPECT_TRUE(manager->IsLoadingOrQueued()) << "the loading thread waits for the integration";
+
+    op->SetAllowSceneActivation(true);
+    ASSERT_TRUE(UpdateUntil([&] { return !manager->IsLoadingOrQueued(); }));
+    EXPECT_TRUE(op->IsDone());
+    EXPECT_FLOAT_EQ(op->GetProgress(), 1.0f);
+    EXPECT_EQ(journal.Take(), (std::vector<std::string>{"scene perform", "scene integrate"}));
+    op->Release();
+}
+
+TEST_F(PreloadManagerTest, StopForcesAHeldActivationThrough)
+{
+    auto* op = new RecordingOperation(journal, "scene", 0, true);
+    op->SetAllowSceneActivation(false);
+    manager->AddToQueue(op);
+    ASSERT_TRUE(UpdateUntil([&] { return op->GetProgress() >= 0.9f; }));
+    manager->Stop();
+    EXPECT_FALSE(manager->IsThreadRunning());
+    EXPECT_TRUE(op->IsDone());
+    EXPECT_EQ(journal.Take(), (std::vector<std::string>{"scene perform", "scene integrate"}));
+    op->Release();
+}
+
+TEST_F(PreloadManagerTest, AFinishedOperationResumesItsCoroutineOnTheNextUpdate)
+{
+    auto* op = new RecordingOperation(journal, "load");
+    static char name[] = "waiter";
+    op->SetCoroutineCallback(ResumeCoroutine, owner, name, CleanupCoroutine);
+    manager->AddToQueue(op);
+    ASSERT_TRUE(UpdateUntil([&] { return op->IsDone(); }));
+    manager->WaitForAllAsyncOperationsToComplete();
+    EXPECT_EQ(journal.Take(), (std::vector<std::string>{"load perform", "waiter resumed", "waiter cleanup"}));
+    EXPECT_FALSE(op->HasCoroutineCallback());
+    op->Release();
+}
+
+TEST_F(PreloadManagerTest, StoppingWithQueuedWorkReleasesItWithoutResumingButCleansUp)
+{
+    auto* op = new RecordingOperation(journal, "queued");
+    static char name[] = "waiter";
+    op->SetCoroutineCallback(ResumeCoroutine, owner, name, CleanupCoroutine);
+    manager->AddToQueue(op);
+    op->Release();
+    manager->Stop(); // the thread never started
+    EXPECT_EQ(journal.Take(), (std::vector<std::string>{"waiter cleanup", "queued deleted"}));
+    EXPECT_FALSE(manager->IsLoadingOrQueued());
+
+    // A later update with queued work starts a new thread.
+    auto* next = new RecordingOperation(journal, "next");
+    manager->AddToQueue(next);
+    manager->WaitForAllAsyncOperationsToComplete();
+    EXPECT_TRUE(next->IsDone());
+    next->Release();
+}
+
+TEST_F(PreloadManagerTest, APrioritySetBeforeTheThreadStartsIsKeptAndApplied)
+{
+    manager->SetThreadPriority(kHighestThreadPriority);
+    EXPECT_EQ(manager->GetThreadPriority(), kHighestThreadPriority) << "not dropped while no thread runs";
+    auto* op = new RecordingOperation(journal, "load");
+    manager->AddToQueue(op);
+    manager->UpdatePreloading();
+    EXPECT_TRUE(manager->IsThreadRunning());
+    EXPECT_EQ(manager->GetLoadingThreadPriority(), kHighestThreadPriority);
+    manager->SetThreadPriority(kLowestThreadPriority);
+    EXPECT_EQ(manager->GetLoadingThreadPriority(), kLowestThreadPriority);
+    manager->WaitForAllAsyncOperationsToComplete();
+    op->Release();
+}
+
+TEST(PreloadManagerSlices, TheIntegrationSliceFollowsThePriority)
+{
+    const std::pair<int, double> cases[] = {{0, 0.002}, {1, 0.004}, {2, 0.010}, {3, 0.004}, {4, 0.050}, {-1, 0.004}, {9, 0.004}};
+    for (auto [priority, slice] : cases)
+        EXPECT_DOUBLE_EQ(PreloadManager::GetIntegrationTimeSlice(priority), slice) << priority;
+}
+
+TEST_F(PreloadManagerTest, LockPreloadingKeepsTheLoadingThreadOut)
+{
+    manager->LockPreloading();
+    auto* op = new RecordingOperation(journal, "load");
+    manager->AddToQueue(op);
+    for (int i = 0; i < 20; ++i)
+    {
+        manager->UpdatePreloading();
+        Thread::Sleep(0.005);
+    }
+    EXPECT_FALSE(op->IsDone());
+    EXPECT_TRUE(journal.Take().empty());
+    manager->UnlockPreloading();
+    manager->WaitForAllAsyncOperationsToComplete();
+    EXPECT_TRUE(op->IsDone());
+    op->Release();
+}
+
+TEST_F(PreloadManagerTest, AMustCompleteOperationIsFinishedWithinOneFrame)
+{
+    auto* op = new RecordingOperation(journal, "sync", 0, true, true);
+    manager->AddToQueue(op);
+    manager->UpdatePreloadingOrWait();
+    EXPECT_TRUE(op->IsDone());
+    EXPECT_FALSE(manager->IsLoadingOrQueued());
+    EXPECT_EQ(journal.Take(), (std::vector<std::string>{"sync perform", "sync integrate"}));
+    op->Release();
+}

@@ -1,0 +1,259 @@
+#include "Runtime/Misc/UnloadUnusedAssets.h"
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/RemapPPtrTransfer.h"
+
+#include <sparsehash/dense_hash_map>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+constexpr int kGameObjectClassID = 1;
+constexpr int kComponentClassID = 2;
+constexpr int kTransformClassID = 4;
+constexpr int kMonoBehaviourClassID = 114;
+constexpr int kAssetBundleClassID = 142;
+// The hide flag that keeps an object out of saving: such objects are never unloaded.
+constexpr int kDontSaveHideFlag = 4;
+// Below this bound positive ids are found through a flat table.
+constexpr int kFlatTableLimit = 64000;
+constexpr uint32_t kRemapOptions = 0x2002000;
+
+UnloadUnusedAssetsHooks g_Hooks;
+
+class GenericSlowGarbageCollector : public GenerateIDFunctor
+{
+public:
+    struct Entry
+    {
+        Object* object;
+        int classID;
+        bool marked;
+        bool persistent;
+    };
+
+    GenericSlowGarbageCollector()
+    {
+        m_IDMap.set_empty_key(-1);
+        m_IDMap.set_deleted_key(-2);
+    }
+
+    int GenerateInstanceID(int instanceID, uint32_t) override
+    {
+        MarkInstanceID(instanceID);
+        return instanceID;
+    }
+
+    void BuildEntries()
+    {
+        std::vector<Object*> all;
+        Object::FindObjectsOfType(0, &all, false);
+        m_ObjectCountAtStart = int(all.size());
+        m_Entries.reserve(all.size());
+        for (Object* object : all)
+            m_Entries.push_back({object, object->GetClassID(), false, object->IsPersistent()});
+    }
+
+    void ChooseRoots()
+    {
+        for (size_t i = 0; i < m_Entries.size();)
+        {
+            Entry& entry = m_Entries[i];
+            const bool dontSave = (entry.object->GetHideFlags() & kDontSaveHideFlag) != 0;
+            bool root;
+            if (!entry.persistent)
+            {
+                if (entry.classID == kGameObjectClassID || entry.classID == kTransformClassID)
+                {
+                    // Scene game objects and transforms are never unloaded and never traversed.
+                    entry = m_Entries.back();
+                    m_Entries.pop_back();
+                    continue;
+                }
+                if (entry.classID == kMonoBehaviourClassID)
+                    root = static_cast<Quarn::Component*>(entry.object)->GetGameObjectPtr() != nullptr;
+                else
+                    root = IsDerivedFromClassID(entry.classID, kComponentClassID);
+                root = root || entry.classID == kAssetBundleClassID || dontSave;
+            }
+            else
+                root = entry.classID == kAssetBundleClassID || dontSave;
+            if (root)
+                MarkEntry(int(i));
+            ++i;
+        }
+    }
+
+    void CreateObjectMapping()
+    {
+        int largest = 0;
+        for (const Entry& entry : m_Entries)
+            if (!entry.marked)
+                largest = std::max(largest, entry.object->GetInstanceID());
+        const bool flat = largest < kFlatTableLimit;
+        if (flat)
+            m_IDTable.assign(size_t(largest) + 1, -1);
+        for (size_t i = 0; i < m_Entries.size(); ++i)
+        {
+            if (m_Entries[i].marked)
+                continue;
+            const int id = m_Entries[i].object->GetInstanceID();
+            if (id > 0 && flat)
+                m_IDTable[size_t(id)] = int(i);
+            else
+                m_IDMap[id] = int(i);
+        }
+    }
+
+    void MarkInstanceID(int instanceID)
+    {
+        if (instanceID == 0)
+            return;
+        int index = -1;
+        if (instanceID > 0 && !m_IDTable.empty())
+        {
+            if (size_t(instanceID) < m_IDTable.size())
+                index = m_IDTable[size_t(instanceID)];
+        }
+        else
+        {
+            auto found = m_IDMap.find(instanceID);
+            if (found != m_IDMap.end())
+                index = found->second;
+        }
+        if (index >= 0 && !m_Entries[size_t(index)].marked)
+            MarkEntry(index);
+    }
+
+    void MarkObject(Object* object)
+    {
+        if (object)
+            MarkInstanceID(object->GetInstanceID());
+    }
+
+    void Mark()
+    {
+        for (int slot = 0; slot < kManagerCount; ++slot)
+            MarkObject(GetGlobalManagerPointer(slot));
+        // The scripts' heap: until the managed liveness walk exists, every object whose managed
+        // wrapper is alive counts as reached (this keeps more, never less).
+        for (const Entry& entry : m_Entries)
+            if (entry.object->GetCachedScriptingObject())
+                MarkObject(entry.object);
+        RemapPPtrTransfer transfer(kRemapOptions, false);
+        transfer.SetGenerateIDFunctor(this);
+        while (!m_MarkStack.empty())
+        {
+            const int index = m_MarkStack.back();
+            m_MarkStack.pop_back();
+            m_Entries[size_t(index)].object->RemapTransfer(transfer, 0);
+        }
+    }
+
+    int ObjectCountAtStart() const { return m_ObjectCountAtStart; }
+    const std::vector<Entry>& Entries() const { return m_Entries; }
+
+private:
+    void MarkEntry(int index)
+    {
+        Entry& entry = m_Entries[size_t(index)];
+        entry.marked = true;
+        if (!entry.object->IsIgnoredByUnusedAssetScan())
+            m_MarkStack.push_back(index);
+    }
+
+    google::dense_hash_map<int, int> m_IDMap;
+    std::vector<int> m_IDTable;
+    std::vector<Entry> m_Entries;
+    std::vector<int> m_MarkStack;
+    int m_ObjectCountAtStart = 0;
+};
+
+double Milliseconds(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+class UnloadUnusedAssetsOperation : public PreloadManagerOperation
+{
+public:
+    void Perform() override {}
+    bool IntegrateMainThread() override
+    {
+        UnloadUnusedAssetsImmediate();
+        MarkDone();
+        return true;
+    }
+    bool HasIntegrateMainThread() override { return true; }
+};
+} // namespace
+
+void SetUnloadUnusedAssetsHooks(const UnloadUnusedAssetsHooks& hooks) { g_Hooks = hooks; }
+
+void UnloadUnusedAssetsImmediate()
+{
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    // On the heap: the run's working memory is freed before returning either way.
+    auto owned = std::make_unique<GenericSlowGarbageCollector>();
+    GenericSlowGarbageCollector& collector = *owned;
+    collector.BuildEntries();
+    collector.ChooseRoots();
+    const auto found = Clock::now();
+    collector.CreateObjectMapping();
+    const auto mapped = Clock::now();
+    collector.Mark();
+    const auto marked = Clock::now();
+
+    if (Object::FindObjectsOfType(0, nullptr, false) != collector.ObjectCountAtStart())
+        ErrorString("UnloadUnusedAssets incorrect caused some assets to load. This can easily cause deadlocks or crashes.");
+
+    std::vector<int> unused, scripts;
+    for (const GenericSlowGarbageCollector::Entry& entry : collector.Entries())
+    {
+        if (entry.marked)
+            continue;
+        const int id = entry.object->GetInstanceID();
+        unused.push_back(id);
+        if (entry.classID == kMonoBehaviourClassID)
+            scripts.push_back(id);
+    }
+    if (g_Hooks.sendDisableBeforeUnload)
+        for (int id : scripts)
+            if (Object* script = LookupInstanceID(id))
+                g_Hooks.sendDisableBeforeUnload(*script);
+    std::vector<Object*> doomed;
+    doomed.reserve(unused.size());
+    for (int id : unused)
+        if (Object* object = LookupInstanceID(id))
+            doomed.push_back(object);
+    const int unloaded = int(doomed.size());
+    DestroyObjectList(doomed);
+    const auto deleted = Clock::now();
+    GetPersistentManager().UnloadNonDirtySerializedFiles();
+    const auto end = Clock::now();
+
+    PrintToConsole("\nUnloading %d unused Assets to reduce memory usage. Loaded Objects now: %d.\n", unloaded,
+                   Object::FindObjectsOfType(0, nullptr, false));
+    PrintToConsole("Total: %f ms (FindLiveObjects: %f ms CreateObjectMapping: %f ms MarkObjects: %f ms  DeleteObjects: %f ms)\n\n",
+                   Milliseconds(start, end), Milliseconds(start, found), Milliseconds(found, mapped), Milliseconds(mapped, marked),
+                   Milliseconds(marked, deleted));
+}
+
+AsyncOperation* CreateUnloadUnusedAssetsOperation()
+{
+    auto* operation = new UnloadUnusedAssetsOperation();
+    GetPreloadManager().AddToQueue(operation);
+    return operation;
+}
