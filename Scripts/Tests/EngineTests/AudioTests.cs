@@ -56,6 +56,12 @@ namespace QuarnTests
             Assert.AreEqual(2, made.channels, "channels");
             float[] odd = new float[5];
             made.GetData(odd, 0);
+            // A clip of no channels copies nothing either way (its frame count would divide by 0).
+            AudioClip none = AudioClip.Create("none", 100, 0, 22050, false, false);
+            float[] untouched = new float[] { 7f, 7f };
+            none.GetData(untouched, 0);
+            none.SetData(untouched, 0);
+            Assert.AreEqual(7f, untouched[0], "nothing copied");
             AudioSource ambience = GameObject.Find("Ambience").audio;
             ambience.clip = made;
             Assert.IsTrue(ambience.clip == made, "set");
