@@ -14,6 +14,7 @@ const char* PlayerUsage()
            "  --frames N         run N frames, then quit (headless default: 60)\n"
            "  --screenshot FILE  save the last frame as PNG (headless default: last-frame.png)\n"
            "  --input FILE       play a scripted input timeline (timed touches and keys)\n"
+           "  --audio-wav FILE   headless: also write the mixed sound to a 16-bit WAV file\n"
            "  --timings          print how long the start-up stages took, up to the first presented frame\n"
            "  --run-tests ASSEMBLY  run the tests of a managed test assembly in the Managed folder over\n"
            "                     headless frames of 1/60 s, print \"N passed, N failed\" and exit (1 when any failed)\n"
@@ -55,6 +56,11 @@ bool ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptions& out
         else if (a == "--screenshot")
         {
             if (!value("--screenshot", out.screenshot))
+                return false;
+        }
+        else if (a == "--audio-wav")
+        {
+            if (!value("--audio-wav", out.audioWav))
                 return false;
         }
         else if (a == "--input")

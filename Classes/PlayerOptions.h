@@ -17,6 +17,7 @@ struct PlayerOptions
     int frames = -1;          // frames to run; -1: until closed (window) or kDefaultHeadlessFrames (headless)
     std::string screenshot;   // where to save the last frame as PNG; empty: default when headless
     std::string input;        // a scripted input timeline to play; empty: none
+    std::string audioWav;     // headless: where the mixed sound is also written as WAV; empty: nowhere
     bool help = false;
     bool timings = false;     // print the start-up stages' times
     std::string runTests;     // a test assembly in the Managed folder: run its tests, print the counts, exit

@@ -1,4 +1,5 @@
 #include "Classes/QuarnAppController.h"
+#include "Runtime/Audio/AudioModule.h"
 
 #include "Classes/Quarn/DeviceInfo.h"
 #include "Classes/Quarn/ShellBridge.h"
@@ -403,6 +404,9 @@ void QuarnAppController::QuarnPlayerLoop()
     if (m_Exited || m_Engine.GetPlayerPause() != 0)
         return;
     m_Engine.PlayerLoop();
+    // A headless run's sound advances with its display link: one tick of audio per frame.
+    if (m_Link && m_Link->Mode() == FrameClockMode::kFixedStep)
+        MixHeadlessAudioFrame(m_Link->TickDuration());
     if (m_Engine.QuitRequested())
     {
         QuarnCleanup();

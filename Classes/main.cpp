@@ -5,6 +5,7 @@
 #include "Classes/Engine/EnginePlayer.h"
 #include "Classes/Engine/EngineScripting.h"
 #include "Classes/PlayerOptions.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "Classes/Quarn/InputTimeline.h"
 #include "Classes/QuarnAppController.h"
 #include "Platform/EAGL/GLContext.h"
@@ -75,6 +76,10 @@ int main(int argc, char** argv)
     std::string screenshot = options.screenshot;
     if (screenshot.empty() && headless && !testRun)
         screenshot = "last-frame.png";
+
+    // Headless runs mix their sound on demand, one frame step per frame.
+    if (headless)
+        ConfigureHeadlessAudio(options.audioWav);
 
     Quarn::EnginePlayerOptions engineOptions;
     engineOptions.frames = frames;

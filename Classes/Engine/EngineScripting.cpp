@@ -1,4 +1,5 @@
 #include "Classes/Engine/EngineScripting.h"
+#include "Runtime/BaseClasses/RuntimeModules.h"
 
 #include "Registration/QuarnEngineRegistration.h"
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -42,7 +43,12 @@ bool StartPlayerScripting(const std::string& dataDir, std::string& error)
 {
     SetScriptingCurrentDirectory(dataDir);
     const std::string managed = dataDir + "/Managed";
-    if (!InitializeScripting({managed}, managed, &RegisterAllInternalCalls_QuarnEngine))
+    // The script API's internal calls, then the optional modules (audio installs its IAudio).
+    auto registerCalls = [] {
+        RegisterAllInternalCalls_QuarnEngine();
+        InitializeRuntimeModules();
+    };
+    if (!InitializeScripting({managed}, managed, registerCalls))
     {
         error = "mono intialization failed";
         return false;

@@ -8,7 +8,13 @@
 #include "Tools/BundleBuilder/Tests/BundleTestSupport.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
+#include "Platform/AudioKit/Tests/KitTestSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <png.h>
 
 #include <cstdio>
@@ -217,6 +223,40 @@ TEST(PlayerSmoke, HeadlessFramesClearToTheClearColour)
     EXPECT_NE(r.output.find("QuarnEngine.dll into Quarn Child Domain"), std::string::npos) << r.output;
     ExpectClearColour(png);
     fs::remove(png);
+}
+
+TEST(PlayerSmoke, HeadlessAudioWavHoldsTheFirstLevelsTones)
+{
+    const fs::path png = TempFile("audio.png");
+    const fs::path wav = TempFile("audio.wav");
+    const RunResult r = RunCommand(Player() + " --headless --frames 30 --data " + DataDir() + " --screenshot " + png.string() + " --audio-wav " + wav.string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream f(wav, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 44u);
+    ASSERT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
+    // 30 headless frames of one display tick (1/30 s) each: up to one second of stereo sound
+    // (the frames before the audio manager starts mix nothing).
+    const size_t frames = (bytes.size() - 44) / 4;
+    EXPECT_LE(frames, 44100u);
+    EXPECT_GE(frames, 44100u * 8 / 10);
+    std::vector<float> left(frames), right(frames), difference(frames);
+    for (size_t i = 0; i < frames; ++i)
+    {
+        int16_t l, rr;
+        std::memcpy(&l, &bytes[44 + 4 * i], 2);
+        std::memcpy(&rr, &bytes[44 + 4 * i + 2], 2);
+        left[i] = l / 32768.0f;
+        right[i] = rr / 32768.0f;
+        difference[i] = right[i] - left[i];
+    }
+    // The looping 2D source (660 Hz) plays in both channels; the 3D source (440 Hz) sits to the
+    // listener's right, so it alone makes the difference between the channels.
+    EXPECT_NEAR(kittest::EstimateFrequency(left, 44100), 660.0, 5.0);
+    EXPECT_NEAR(kittest::EstimateFrequency(difference, 44100), 440.0, 5.0);
+    EXPECT_GT(kittest::Rms(difference), 0.05);
+    fs::remove(png);
+    fs::remove(wav);
 }
 
 TEST(PlayerSmoke, WindowUnderXvfbClearsToTheClearColour)

@@ -42,7 +42,7 @@ enum Result : int
     kErrOutputInit = 60,
     kErrUninitialized = 75,
 };
-const char* ErrorString(int result);
+const char* ErrorText(int result);
 
 // Mode bits of sounds and channels.
 enum ModeBits : uint32_t
@@ -430,4 +430,11 @@ protected:
 // default; the player's headless mode and the tests choose the on-demand output.
 void SetDefaultOutput(int output);
 int GetDefaultOutput();
+
+// Test hooks that act on systems not made yet: the next call of the named step of any system
+// answers `result` once; every system reports `count` output drivers (-1: the real count) and
+// a control-panel speaker mode of `mode`.
+void FailNextSystemCallForTests(const std::string& call, Result result);
+void SetDriverCountForTests(int count);
+void SetDriverSpeakerModeForTests(int mode);
 } // namespace AudioKit

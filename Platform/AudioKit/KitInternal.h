@@ -190,6 +190,7 @@ struct SystemImpl final : System
     void DetachDSP(DSPImpl* d);
     void CloseOutput();
     void FinishCapture();
+    void UpdateCaptureHeader();
     void Defer(std::function<void()> f);
 };
 } // namespace AudioKit

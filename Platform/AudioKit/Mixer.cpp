@@ -431,6 +431,7 @@ void SystemImpl::MixBlock(float* out, unsigned frames)
         }
         std::fwrite(pcm.data(), sizeof(int16_t), pcm.size(), capture);
         capturedFrames += frames;
+        UpdateCaptureHeader();
     }
     clock += frames;
     mixing = false;

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 namespace AudioKit
 {
@@ -20,6 +22,10 @@ AllocCallback gAlloc = nullptr;
 ReallocCallback gRealloc = nullptr;
 FreeCallback gFree = nullptr;
 unsigned gDebugLevel = 0;
+std::mutex gTestHookLock;
+std::map<std::string, Result> gGlobalFaults;
+int gDriverCountForTests = -1;
+int gDriverSpeakerModeForTests = kSpeakerStereo;
 
 SystemImpl& Impl(System* s) { return *static_cast<SystemImpl*>(s); }
 
@@ -42,7 +48,7 @@ void SDLCallback(void* user, Uint8* stream, int bytes)
 }
 } // namespace
 
-const char* ErrorString(int result)
+const char* ErrorText(int result)
 {
     switch (result)
     {
@@ -82,6 +88,24 @@ int SpeakerModeChannels(int mode)
 }
 
 void SetDefaultOutput(int output) { gDefaultOutput = output; }
+
+void FailNextSystemCallForTests(const std::string& call, Result result)
+{
+    std::lock_guard g(gTestHookLock);
+    gGlobalFaults[call] = result;
+}
+
+void SetDriverCountForTests(int count)
+{
+    std::lock_guard g(gTestHookLock);
+    gDriverCountForTests = count;
+}
+
+void SetDriverSpeakerModeForTests(int mode)
+{
+    std::lock_guard g(gTestHookLock);
+    gDriverSpeakerModeForTests = mode;
+}
 int GetDefaultOutput() { return gDefaultOutput; }
 
 bool KitBuffer::Allocate(size_t bytes)
@@ -134,12 +158,26 @@ Result System_Create(System** out)
         return kErrInvalidParam;
     auto* s = new SystemImpl;
     s->output = gDefaultOutput;
+    {
+        std::lock_guard g(gTestHookLock);
+        s->driverSpeakerMode = gDriverSpeakerModeForTests;
+    }
     *out = s;
     return kOK;
 }
 
 Result SystemImpl::Fault(const char* call)
 {
+    {
+        std::lock_guard g(gTestHookLock);
+        auto global = gGlobalFaults.find(call);
+        if (global != gGlobalFaults.end())
+        {
+            Result r = global->second;
+            gGlobalFaults.erase(global);
+            return r;
+        }
+    }
     auto it = faults.find(call);
     if (it == faults.end())
         return kOK;
@@ -197,6 +235,14 @@ Result System::getNumDrivers(int* count)
         return kErrInvalidParam;
     if (Result r = s.Fault("getNumDrivers"))
         return r;
+    {
+        std::lock_guard g(gTestHookLock);
+        if (gDriverCountForTests >= 0)
+        {
+            *count = gDriverCountForTests;
+            return kOK;
+        }
+    }
     switch (s.output)
     {
     case kOutputOnDemand: *count = 1; break;
@@ -460,15 +506,27 @@ void SystemImpl::CloseOutput()
     }
 }
 
-void SystemImpl::FinishCapture()
+// The header always tells the frames written so far, so a process that never closes the kit
+// still leaves a complete file.
+void SystemImpl::UpdateCaptureHeader()
 {
     if (!capture)
         return;
     uint32_t dataBytes = uint32_t(std::min<uint64_t>(capturedFrames * uint64_t(OutputChannels()) * 2, 0xFFFFFFF0u));
+    long end = std::ftell(capture);
     std::fseek(capture, 4, SEEK_SET);
     WriteLE32(capture, 36 + dataBytes);
     std::fseek(capture, 40, SEEK_SET);
     WriteLE32(capture, dataBytes);
+    std::fseek(capture, end, SEEK_SET);
+    std::fflush(capture);
+}
+
+void SystemImpl::FinishCapture()
+{
+    if (!capture)
+        return;
+    UpdateCaptureHeader();
     std::fclose(capture);
     capture = nullptr;
 }

@@ -41,7 +41,17 @@ public:
     virtual ~IAnimationStateNetworkProvider() = default;
 };
 
-// The audio operations the player core calls (frame loop, pausing, level changes).
+class WWW;
+class AudioClip;
+class AudioCustomFilter;
+class MonoBehaviour;
+namespace AudioKit
+{
+class DSP;
+}
+
+// The audio operations the core calls (frame loop, pausing, level changes, downloads, movies,
+// script filters), by position: the order of the members is the interface.
 class IAudio
 {
 public:
@@ -52,6 +62,14 @@ public:
     virtual void StopVideoTextures() = 0;
     virtual void UpdateVideoTextures() = 0;
     virtual void PauseVideoTextures() = 0;
+    virtual AudioClip* CreateAudioClipFromWWW(WWW&, bool /*threeD*/, bool /*stream*/, int /*soundType*/) { return nullptr; }
+    virtual AudioClip* CreateAudioClipFromMovie(WWW&) { return nullptr; }
+    virtual bool IsFormatSupported(const char* /*extension*/) { return false; }
+    virtual AudioKit::DSP* GetCustomFilterDSP(AudioCustomFilter&) { return nullptr; }
+    virtual AudioCustomFilter* CreateAudioCustomFilter(MonoBehaviour&) { return nullptr; }
+    virtual AudioKit::DSP* GetExistingCustomFilterDSP(AudioCustomFilter&) { return nullptr; }
+    virtual void SetDSPBypass(AudioKit::DSP*, bool /*bypass*/) {}
+    virtual void AwakeAudioManager(int /*awakeMode*/) {}
 };
 
 IAnimationStateNetworkProvider* GetIAnimationStateNetworkProvider();

@@ -1,5 +1,9 @@
 #include "Runtime/Registration/RegisterAllClasses.h"
 
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -38,10 +42,15 @@ void RegisterAllClasses()
     RegisterClassCallbacks_GameManager();
     RegisterClassCallbacks_EditorExtension();
     RegisterClassCallbacks_TextAsset();
+    RegisterClassCallbacks_AudioListener();
+    RegisterClassCallbacks_AudioSource();
+    RegisterClassCallbacks_AudioClip();
     RegisterClassCallbacks_MonoBehaviour();
     RegisterClassCallbacks_MonoScript();
     RegisterClassCallbacks_NamedObject();
+    RegisterClassCallbacks_AudioBehaviour();
     RegisterClassCallbacks_TimeManager();
+    RegisterClassCallbacks_AudioManager();
     RegisterClassCallbacks_InputManager();
     RegisterClassCallbacks_GraphicsSettings();
     RegisterClassCallbacks_QualitySettings();

@@ -50,6 +50,7 @@ public:
     void SetResourceImages(ResourceImage* const images[kResourceImageSlotCount]);
     void SetActiveResourceImage(ResourceImageSlot slot);
     ResourceImage* GetActiveResourceImage() const { return m_ActiveResourceImage; }
+    bool HasResourceImage(ResourceImageSlot slot) const { return slot >= 0 && slot < kResourceImageSlotCount && m_ResourceImages[slot]; }
     void ClearActiveResourceImage() { m_ActiveResourceImage = nullptr; }
     // The address of [offset, offset + size) of the active image; null (logged) without an
     // active image or when the range is not inside the image.

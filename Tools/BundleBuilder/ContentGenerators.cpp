@@ -18,6 +18,8 @@ constexpr GeneratorEntry kGenerators[] = {
     {"bands", GenerateBands},
     {"checker", GenerateChecker},
     {"tone", GenerateTone},
+    {"wavTone", GenerateWavTone},
+    {"oggTone", GenerateOggTone},
 };
 } // namespace
 

@@ -36,6 +36,8 @@ using ContentGenerator = Json (*)(const GeneratorParameters& parameters);
 Json GenerateBands(const GeneratorParameters& parameters);   // "bands": horizontal colour bands
 Json GenerateChecker(const GeneratorParameters& parameters); // "checker": a checkerboard
 Json GenerateTone(const GeneratorParameters& parameters);    // "tone": a sine tone
+Json GenerateWavTone(const GeneratorParameters& parameters); // "wavTone": a sine tone as a WAV file
+Json GenerateOggTone(const GeneratorParameters& parameters); // "oggTone": a sine tone as an Ogg Vorbis file
 
 // The value a request stands for; throws ContentError for an unknown generator or bad
 // parameters.

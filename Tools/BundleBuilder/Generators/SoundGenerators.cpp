@@ -1,12 +1,23 @@
 // Sounds made from parameters: 16-bit signed little-endian mono samples.
 #include "Tools/BundleBuilder/ContentGenerators.h"
 
+#include "Platform/AudioKit/OggEncoder.h"
+#include "Tools/BundleBuilder/ContentError.h"
+
 #include <cmath>
 #include <cstring>
 
 // "tone": {"sampleRate", "frequency", "seconds", "amplitude"}. A sine starting at phase 0,
 // round(sampleRate × seconds) samples, each round(amplitude × 32767 × sin(2π f n / rate)).
-Json GenerateTone(const GeneratorParameters& parameters)
+namespace
+{
+struct ToneRequest
+{
+    int64_t rate;
+    std::vector<uint8_t> samples; // 16-bit signed little-endian
+};
+
+ToneRequest MakeTone(const GeneratorParameters& parameters)
 {
     const int64_t rate = parameters.Integer("sampleRate", 1000, 192000);
     const double frequency = parameters.Real("frequency", 0.0, double(rate) / 2.0);
@@ -21,5 +32,52 @@ Json GenerateTone(const GeneratorParameters& parameters)
         bytes[n * 2] = uint8_t(uint16_t(sample) & 0xFF);
         bytes[n * 2 + 1] = uint8_t(uint16_t(sample) >> 8);
     }
-    return Json::binary(std::move(bytes));
+    return {rate, std::move(bytes)};
+}
+
+void Put32(std::vector<uint8_t>& b, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b.push_back(uint8_t(v >> (8 * i)));
+}
+void Put16(std::vector<uint8_t>& b, uint16_t v)
+{
+    b.push_back(uint8_t(v));
+    b.push_back(uint8_t(v >> 8));
+}
+} // namespace
+
+Json GenerateTone(const GeneratorParameters& parameters) { return Json::binary(MakeTone(parameters).samples); }
+
+// "wavTone": the tone's samples in a mono 16-bit PCM WAV file.
+Json GenerateWavTone(const GeneratorParameters& parameters)
+{
+    ToneRequest tone = MakeTone(parameters);
+    std::vector<uint8_t> b = {'R', 'I', 'F', 'F'};
+    Put32(b, uint32_t(36 + tone.samples.size()));
+    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    Put32(b, 16);
+    Put16(b, 1);
+    Put16(b, 1);
+    Put32(b, uint32_t(tone.rate));
+    Put32(b, uint32_t(tone.rate * 2));
+    Put16(b, 2);
+    Put16(b, 16);
+    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    Put32(b, uint32_t(tone.samples.size()));
+    b.insert(b.end(), tone.samples.begin(), tone.samples.end());
+    return Json::binary(std::move(b));
+}
+
+// "oggTone": the tone encoded as a mono Ogg Vorbis file (libvorbisenc, quality 0.4).
+Json GenerateOggTone(const GeneratorParameters& parameters)
+{
+    ToneRequest tone = MakeTone(parameters);
+    std::vector<float> samples(tone.samples.size() / 2);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = float(int16_t(uint16_t(tone.samples[2 * i] | tone.samples[2 * i + 1] << 8))) / 32768.0f;
+    std::vector<uint8_t> ogg = AudioKit::EncodeOggVorbis(samples, 1, int(tone.rate));
+    if (ogg.empty())
+        throw ContentError("the Ogg Vorbis encoder refused the tone");
+    return Json::binary(std::move(ogg));
 }

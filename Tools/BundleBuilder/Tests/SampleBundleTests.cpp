@@ -3,6 +3,7 @@
 // reads back with its described value, the settings managers are found by class and load, and
 // the first level's game objects come back with their transforms.
 #include "Runtime/Misc/PreloadData.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -21,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace
@@ -88,7 +91,21 @@ TEST_F(SampleBundle, EveryDescribedFieldReadsBackAsDescribed)
             EXPECT_EQ(object->GetClassID(), d.classID) << d.name;
             const Json loaded = LoadedObjectValues(*object, files);
             const Json described = DescribedObjectValues(d, file);
-            EXPECT_EQ(FirstDifferenceWithin(d.fields, described, loaded), "") << file.bundlePath << " " << d.name << "\n"
+            Json compared = d.fields;
+            if (auto* clip = dynamic_cast<AudioClip*>(object); clip && clip->GetLoadType() == AudioClip::kStreamFromDisc)
+            {
+                // A streamed clip's bytes stay in the streamed resource image: compare them there.
+                compared.erase("m_AudioData");
+                const StreamedResource& source = clip->GetStreamSource();
+                const std::vector<uint8_t> bytes = described["m_AudioData"].get<std::vector<uint8_t>>();
+                ASSERT_EQ(source.size, bytes.size()) << d.name;
+                std::ifstream image(source.path, std::ios::binary);
+                std::vector<uint8_t> stored(bytes.size());
+                image.seekg(source.offset);
+                image.read(reinterpret_cast<char*>(stored.data()), std::streamsize(stored.size()));
+                EXPECT_TRUE(std::equal(stored.begin(), stored.end(), bytes.begin())) << d.name;
+            }
+            EXPECT_EQ(FirstDifferenceWithin(compared, described, loaded), "") << file.bundlePath << " " << d.name << "\n"
                                                                               << loaded.dump(1);
             ++checked;
         }
@@ -99,7 +116,7 @@ TEST_F(SampleBundle, EverySettingsManagerIsFoundByClassAndLoads)
 {
     const ManagerList list = CollectGlobalManagersInFile(m_MainData);
     const char* managers[] = {"PlayerSettings", "InputManager", "BuildSettings", "GraphicsSettings", "QualitySettings",
-                              "TimeManager",    "TagManager",   "MonoManager",   "DelayedCallManager", "ScriptMapper"};
+                              "TimeManager",    "TagManager",   "MonoManager",   "DelayedCallManager", "ScriptMapper", "AudioManager"};
     ASSERT_EQ(list.size(), std::size(managers));
     for (const char* name : managers)
     {

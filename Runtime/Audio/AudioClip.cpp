@@ -1,0 +1,576 @@
+#include "Runtime/Audio/AudioClip.h"
+
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/ResourceImage.h"
+#include "Runtime/Utilities/Word.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+using namespace AudioKit;
+
+namespace
+{
+AudioClipScriptHooks gScriptHooks;
+
+// Script buffers hold at most this many floats per call; larger kit requests are served in
+// pieces of it, so a request never writes past the array.
+constexpr unsigned kPCMReadChunk = 4096;
+
+int32_t ClampToInt(double v, double lo, double hi)
+{
+    if (std::isnan(v))
+        return 0;
+    v = std::trunc(v);
+    return int32_t(v < lo ? lo : (v > hi ? hi : v));
+}
+} // namespace
+
+void SetAudioClipScriptHooks(const AudioClipScriptHooks& hooks) { gScriptHooks = hooks; }
+
+AudioClip::AudioClip(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+
+AudioClip::~AudioClip() { ReleaseSounds(); }
+
+void AudioClip::Reset()
+{
+    NamedObject::Reset();
+    m_Format = 0;
+    m_Type = 0;
+    m_3D = 1;
+    m_UseHardware = 0;
+    m_Stream = kDecompressOnLoad;
+}
+
+template <typename TransferFunction>
+void AudioClip::Transfer(TransferFunction& transfer)
+{
+    constexpr uint32_t kFlag = 16;
+    transfer.SetVersion(4);
+    Super::Transfer(transfer);
+    if constexpr (TransferFunction::kKind == TransferKind::RemapPPtr)
+        return;
+    else
+    {
+        transfer.Transfer(m_Format, "m_Format", kFlag);
+        transfer.Transfer(m_Type, "m_Type", kFlag);
+        transfer.TransferWithTypeString(m_3D, "m_3D", "bool", kFlag);
+        transfer.TransferWithTypeString(m_UseHardware, "m_UseHardware", "bool", kFlag);
+        transfer.Align();
+        transfer.Transfer(m_Stream, "m_Stream");
+        if constexpr (TransferFunction::kKind == TransferKind::BinaryRead)
+        {
+            CachedReader& reader = transfer.GetCachedReader();
+            if (m_Stream == kStreamFromDisc && reader.HasResourceImage(kResourceImageStreamed))
+            {
+                uint32_t size = 0, offset = 0;
+                transfer.TransferBasicData(size);
+                transfer.TransferBasicData(offset);
+                reader.SetActiveResourceImage(kResourceImageStreamed);
+                StreamedResource record;
+                if (reader.GetStreamedResourceRecord(offset, size, record))
+                    m_StreamSource = record;
+                reader.ClearActiveResourceImage();
+                return;
+            }
+            m_StreamSource = StreamedResource();
+        }
+        if constexpr (TransferFunction::kKind == TransferKind::BinaryWrite)
+        {
+            // The content tools put a streamed clip's bytes into the streamed resource image.
+            if (m_Stream == kStreamFromDisc && GetActiveResourceImageBuilder())
+            {
+                auto& image = GetActiveResourceImageBuilder()->images[kResourceImageStreamed];
+                uint32_t size = uint32_t(m_AudioData.size());
+                uint32_t offset = uint32_t(image.size());
+                image.resize_uninitialized(offset + size);
+                if (size)
+                    std::memcpy(image.data() + offset, m_AudioData.data(), size);
+                transfer.TransferBasicData(size);
+                transfer.TransferBasicData(offset);
+                return;
+            }
+        }
+        transfer.Transfer(m_AudioData, "m_AudioData");
+        transfer.Align();
+    }
+}
+
+QUARN_IMPLEMENT_OBJECT_SERIALIZE(AudioClip)
+
+unsigned AudioClip::GetMode() const
+{
+    unsigned mode = kLoopNormal | kSoftware | kMpegSearch | kCustomRolloff3D | unsigned(m_3D ? kMode3D : kMode2D);
+    if (m_UserPCM)
+        mode |= kOpenUser | (m_UserStream ? unsigned(kCreateStream) : 0u);
+    else if (!m_StreamSource.path.empty())
+        mode |= kCreateStream;
+    else if (m_Stream == kCompressedInMemory)
+    {
+        static const int kCompressed[] = {2, 9, 10, 12, 13, 17, 20, 21, 22};
+        bool compressed = std::find(std::begin(kCompressed), std::end(kCompressed), m_Type) != std::end(kCompressed);
+        mode |= kOpenMemory | (compressed ? kCreateCompressedSample : kCreateStream);
+    }
+    else
+        mode |= kOpenMemory;
+    if (m_Type == 10 || m_Type == 12 || m_Type == 13 || m_Type == 17 || m_Type == 21)
+        mode |= kAccurateTime;
+    return mode;
+}
+
+CreateSoundExInfo AudioClip::BuildCreateSoundExInfo() const
+{
+    CreateSoundExInfo ex;
+    ex.suggestedSoundType = m_Type;
+    ex.format = m_Format;
+    ex.length = unsigned(m_AudioData.size());
+    ex.defaultFrequency = m_Frequency;
+    ex.numChannels = m_Channels;
+    ex.userData = const_cast<AudioClip*>(this);
+    if (m_UserPCM)
+    {
+        ex.length = unsigned(m_Channels) * unsigned(m_UserLength) * 4;
+        ex.pcmReadCallback = &PCMReadCallback;
+        ex.pcmSetPosCallback = &PCMSetPositionCallback;
+    }
+    else if (!m_StreamSource.path.empty())
+    {
+        ex.length = m_StreamSource.size;
+        ex.fileOffset = m_StreamSource.offset;
+    }
+    return ex;
+}
+
+AudioKit::Sound* AudioClip::CreateFMODSound()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    if (!manager)
+        return nullptr;
+    unsigned mode = GetMode();
+    if (m_UserPCM)
+        return manager->CreateFMODSound(GetName(), BuildCreateSoundExInfo(), mode, m_UseHardware);
+    if (!m_StreamSource.path.empty())
+        return manager->CreateFMODSound(m_StreamSource.path.c_str(), BuildCreateSoundExInfo(), mode, m_UseHardware);
+    if (m_AudioData.empty())
+        return nullptr;
+    AudioKit::Sound* sound = manager->CreateFMODSound(m_AudioData.data(), BuildCreateSoundExInfo(), mode, m_UseHardware);
+    if (!(mode & kCreateStream))
+    {
+        // The kit holds its own copy of a sample.
+        std::vector<uint8_t>().swap(m_AudioData);
+    }
+    return sound;
+}
+
+void AudioClip::ReadSoundFormat()
+{
+    if (!m_Sound)
+        return;
+    int type = 0, format = 0, channels = 0, bits = 0;
+    m_Sound->getFormat(&type, &format, &channels, &bits);
+    if (m_Type == 0)
+        m_Type = type;
+    if (m_Format == 0)
+        m_Format = format;
+    m_Channels = channels;
+    m_BitsPerSample = bits;
+    float frequency = 0;
+    m_Sound->getDefaults(&frequency, nullptr, nullptr, nullptr);
+    m_Frequency = int(frequency);
+    unsigned mode = 0;
+    m_Sound->getMode(&mode);
+    m_3D = (mode & kMode3D) ? 1 : 0;
+}
+
+bool AudioClip::LoadSound()
+{
+    ReleaseSounds();
+    m_Sound = CreateFMODSound();
+    if (!m_Sound)
+        return false;
+    m_LoadState = 0;
+    unsigned mode = GetMode();
+    if ((mode & kCreateStream) && !m_UseHardware)
+        m_StreamInstances.push_back({m_Sound, nullptr});
+    ReadSoundFormat();
+    if (m_UseHardware && (mode & kCreateStream))
+    {
+        m_Sound->release();
+        m_Sound = nullptr;
+    }
+    return true;
+}
+
+void AudioClip::ReleaseSounds()
+{
+    if (!m_StreamInstances.empty())
+    {
+        for (auto& [sound, channel] : m_StreamInstances)
+        {
+            if (channel)
+                channel->stop();
+            if (sound)
+                sound->release();
+        }
+        m_StreamInstances.clear();
+    }
+    else if (m_Sound)
+        m_Sound->release();
+    m_Sound = nullptr;
+}
+
+void AudioClip::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    NamedObject::AwakeAfterLoad(mode);
+    if (mode & 0x2)
+        return;
+    LoadSound();
+}
+
+void AudioClip::AwakeAfterLoadOnLoadingThread() { LoadSound(); }
+
+void AudioClip::ReloadAfterRestart()
+{
+    if (!m_AudioData.empty() || m_UserPCM || !m_StreamSource.path.empty())
+        LoadSound();
+    else if (PersistentManager* pm = GetPersistentManagerPtr())
+        pm->ReloadFromDisk(this);
+}
+
+AudioKit::Channel* AudioClip::CreateChannel(AudioSource*)
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    if (!manager)
+        return nullptr;
+    unsigned mode = GetMode();
+    AudioKit::Channel* channel = nullptr;
+    if (!(mode & kCreateStream))
+        channel = manager->PlayFMODSound(m_Sound, true);
+    else if (m_UseHardware)
+    {
+        if (m_Sound)
+            m_Sound->release();
+        m_Sound = CreateFMODSound();
+        channel = manager->PlayFMODSound(m_Sound, true);
+    }
+    else
+    {
+        for (auto& instance : m_StreamInstances)
+        {
+            m_Sound = instance.first;
+            if (instance.second)
+            {
+                bool playing = false, paused = false;
+                if (instance.second->isPlaying(&playing) == kOK && playing)
+                    continue;
+                if (instance.second->getPaused(&paused) == kOK && paused)
+                    continue;
+                if (AudioSource* owner = AudioSource::GetSourceFromChannel(instance.second))
+                    owner->StopChannel(instance.second);
+            }
+            AudioKit::Channel* c = nullptr;
+            if (manager->GetFMODSystem()->playSound(-1, m_Sound, true, &c) == kOK)
+                instance.second = c;
+            else
+                instance.second = nullptr;
+            if (c)
+            {
+                channel = c;
+                break;
+            }
+        }
+        if (!channel)
+        {
+            m_Sound = CreateFMODSound();
+            channel = manager->PlayFMODSound(m_Sound, true);
+            if (m_Sound)
+                m_StreamInstances.push_back({m_Sound, channel});
+        }
+    }
+    if (channel)
+        channel->setMode(m_3D ? kMode3D : kMode2D);
+    return channel;
+}
+
+bool AudioClip::IsReadyToPlay() { return true; }
+
+unsigned AudioClip::GetSampleCount() const
+{
+    unsigned length = 0;
+    if (!m_Sound || m_Sound->getLength(&length, kUnitPCM) != kOK)
+        return 0;
+    return length;
+}
+
+float AudioClip::GetLengthSec() const
+{
+    unsigned length = 0;
+    if (!m_Sound || m_Sound->getLength(&length, kUnitMS) != kOK)
+        return 0;
+    return float(double(length) / 1000.0);
+}
+
+int AudioClip::GetRuntimeMemorySize() const
+{
+    int size = NamedObject::GetRuntimeMemorySize();
+    unsigned kit = 0;
+    switch (m_Stream)
+    {
+    case kDecompressOnLoad:
+        if (m_Sound)
+            m_Sound->getMemoryInfo(0xFFFFFFFFu, 0, &kit);
+        break;
+    case kStreamFromDisc:
+        if (AudioManager* m = GetAudioManagerPtr(); m && m->GetFMODSystem())
+            m->GetFMODSystem()->getMemoryUsage(&kit);
+        break;
+    case kCompressedInMemory:
+        if (m_Type == kTypeGCADPCM || m_Type == kTypeXMA)
+            kit = unsigned(m_AudioData.capacity());
+        else
+        {
+            if (m_Sound)
+                m_Sound->getMemoryInfo(0xFFFFFFFFu, 0, &kit);
+            if (m_Type == kTypeOggVorbis)
+                kit += unsigned(m_AudioData.capacity());
+        }
+        break;
+    default: break;
+    }
+    return size + int(std::min<unsigned>(kit, INT_MAX - 1024));
+}
+
+void AudioClip::GetData(float* data, unsigned count, unsigned offset) const
+{
+    if (!m_Sound || m_Channels <= 0)
+        return;
+    unsigned mode = 0;
+    m_Sound->getMode(&mode);
+    if (mode & kCreateStream)
+    {
+        ErrorStringInstanceID("Cannot get data from streamed sample", GetInstanceID());
+        return;
+    }
+    unsigned samples = GetSampleCount();
+    if (count > samples)
+    {
+        WarningString(FormatString("Data longer than the AudioClip: %s. %i sample(s) copied", GetName(), int(samples)));
+        count = samples;
+    }
+    unsigned w = unsigned(m_BitsPerSample / 8);
+    unsigned channels = unsigned(m_Channels);
+    void *p1 = nullptr, *p2 = nullptr;
+    unsigned l1 = 0, l2 = 0;
+    unsigned bytes = channels * w * count;
+    if (bytes == 0)
+        return;
+    Result r = m_Sound->lock(channels * w * offset, bytes, &p1, &p2, &l1, &l2);
+    if (r != kOK)
+    {
+        ErrorString(ErrorText(r));
+        return;
+    }
+    if (l1 + l2 > bytes)
+        WarningString(FormatString("Array can not hold the number of samples (%d)", int((l1 + l2 - bytes) / std::max(w, 1u))));
+    else if (m_Format < 1 || m_Format > 5)
+        ErrorString("Conversion from this format NOT supported");
+    else
+    {
+        float* out = data;
+        for (auto [ptr, len] : {std::pair<void*, unsigned>{p1, l1}, std::pair<void*, unsigned>{p2, l2}})
+        {
+            const uint8_t* b = static_cast<const uint8_t*>(ptr);
+            unsigned n = len / w;
+            for (unsigned i = 0; i < n; ++i)
+            {
+                const uint8_t* s = b + size_t(i) * w;
+                switch (m_Format)
+                {
+                case kFormatPCM8: *out++ = float(int8_t(s[0])) * (1.0f / 128.0f); break;
+                case kFormatPCM16:
+                {
+                    int16_t v;
+                    std::memcpy(&v, s, 2);
+                    *out++ = float(v) * (1.0f / 32768.0f);
+                    break;
+                }
+                case kFormatPCM24:
+                {
+                    int32_t v = int32_t(uint32_t(s[0]) << 8 | uint32_t(s[1]) << 16 | uint32_t(s[2]) << 24) >> 8;
+                    *out++ = float(double(v) * (1.0 / 8388608.0));
+                    break;
+                }
+                case kFormatPCM32:
+                {
+                    int32_t v;
+                    std::memcpy(&v, s, 4);
+                    *out++ = float(double(v) * (1.0 / 2147483648.0));
+                    break;
+                }
+                default: std::memcpy(out++, s, 4); break;
+                }
+            }
+        }
+    }
+    m_Sound->unlock(p1, p2, l1, l2);
+}
+
+void AudioClip::SetData(const float* data, unsigned count, unsigned offset)
+{
+    if (!m_Sound || m_Channels <= 0)
+        return;
+    unsigned mode = 0;
+    m_Sound->getMode(&mode);
+    if (mode & kCreateStream)
+    {
+        ErrorStringInstanceID("Cannot set data on streamed sample", GetInstanceID());
+        return;
+    }
+    unsigned samples = GetSampleCount();
+    if (count > samples)
+    {
+        WarningString(FormatString("Data too long to fit the audioclip: %s. %i sample(s) discarded", GetName(), int(count - samples)));
+        count = samples;
+    }
+    unsigned w = unsigned(m_BitsPerSample / 8);
+    unsigned channels = unsigned(m_Channels);
+    unsigned bytes = channels * w * count;
+    if (bytes == 0)
+        return;
+    void *p1 = nullptr, *p2 = nullptr;
+    unsigned l1 = 0, l2 = 0;
+    Result r = m_Sound->lock(channels * w * offset, bytes, &p1, &p2, &l1, &l2);
+    if (r != kOK)
+    {
+        ErrorString(ErrorText(r));
+        return;
+    }
+    const float* in = data;
+    for (auto [ptr, len] : {std::pair<void*, unsigned>{p1, l1}, std::pair<void*, unsigned>{p2, l2}})
+    {
+        uint8_t* b = static_cast<uint8_t*>(ptr);
+        unsigned n = std::min(len, bytes) / std::max(w, 1u);
+        for (unsigned i = 0; i < n; ++i, ++in)
+        {
+            uint8_t* d = b + size_t(i) * w;
+            // Values are clamped to the format's range (+1.0 gives the largest sample, not a
+            // wrap to the smallest) and a NaN stores silence.
+            switch (m_Format)
+            {
+            case kFormatPCM8: d[0] = uint8_t(int8_t(ClampToInt(double(*in) * 128.0, -128, 127))); break;
+            case kFormatPCM16:
+            {
+                int16_t v = int16_t(ClampToInt(double(*in) * 32768.0, -32768, 32767));
+                std::memcpy(d, &v, 2);
+                break;
+            }
+            case kFormatPCM32:
+            {
+                int32_t v = ClampToInt(double(*in) * 2147483648.0, -2147483648.0, 2147483647.0);
+                std::memcpy(d, &v, 4);
+                break;
+            }
+            case kFormatPCMFloat: std::memcpy(d, in, 4); break;
+            default: break;
+            }
+        }
+        bytes -= std::min(len, bytes);
+    }
+    m_Sound->unlock(p1, p2, l1, l2);
+}
+
+bool AudioClip::InitWithPCMCallbacks(const std::string& name, int lengthSamples, int channels, int frequency, bool threeD, bool stream)
+{
+    Reset();
+    ReleaseSounds();
+    m_UserPCM = true;
+    m_UserLength = lengthSamples;
+    m_UserStream = stream;
+    m_Channels = channels;
+    m_Frequency = frequency;
+    m_3D = threeD ? 1 : 0;
+    m_Format = kFormatPCMFloat;
+    m_BitsPerSample = 32;
+    SetName(name.c_str());
+    if (gScriptHooks.bind)
+        gScriptHooks.bind(*this);
+    m_Sound = CreateFMODSound();
+    if (!m_Sound)
+    {
+        m_LoadState = 3;
+        return false;
+    }
+    m_LoadState = 0;
+    if (stream)
+        m_StreamInstances.push_back({m_Sound, nullptr});
+    return true;
+}
+
+AudioKit::Result AudioClip::PCMReadCallback(AudioKit::Sound* sound, void* data, unsigned bytes)
+{
+    void* user = nullptr;
+    sound->getUserData(&user);
+    auto* clip = static_cast<AudioClip*>(user);
+    if (!clip || !gScriptHooks.read)
+        return kOK;
+    float* out = static_cast<float*>(data);
+    unsigned floats = bytes / 4;
+    for (unsigned at = 0; at < floats; at += kPCMReadChunk)
+        if (!gScriptHooks.read(*clip, out + at, std::min(kPCMReadChunk, floats - at)))
+            break;
+    return kOK;
+}
+
+AudioKit::Result AudioClip::PCMSetPositionCallback(AudioKit::Sound* sound, int, unsigned position, unsigned)
+{
+    void* user = nullptr;
+    sound->getUserData(&user);
+    auto* clip = static_cast<AudioClip*>(user);
+    if (clip && gScriptHooks.setPosition)
+        gScriptHooks.setPosition(*clip, int(position));
+    return kOK;
+}
+
+bool AudioClip::InitFromMemory(const uint8_t* data, size_t size, bool threeD, bool hardware, int loadType, bool, int type, int format)
+{
+    m_Stream = loadType;
+    m_3D = threeD ? 1 : 0;
+    m_UseHardware = hardware ? 1 : 0;
+    m_Type = type;
+    m_Format = format;
+    m_AudioData.assign(data, data + size);
+    return LoadSound();
+}
+
+int AudioClip::GetTypeFromExtension(std::string extension)
+{
+    for (char& c : extension)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == "ogg")
+        return kTypeOggVorbis;
+    if (extension == "mp2" || extension == "mp3")
+        return kTypeMPEG;
+    if (extension == "wav")
+        return kTypeWAV;
+    if (extension == "it")
+        return kTypeIT;
+    if (extension == "xm")
+        return kTypeXM;
+    if (extension == "s3m")
+        return kTypeS3M;
+    if (extension == "mod")
+        return kTypeMOD;
+    return 0;
+}
+
+void RegisterClassCallbacks_AudioClip()
+{
+    RegisterClassCallbacks(AudioClip::kClassID, &RegisterObjectClass<AudioClip>, [] {}, nullptr, [] {});
+}

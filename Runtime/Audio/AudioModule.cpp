@@ -1,0 +1,113 @@
+#include "Runtime/Audio/AudioModule.h"
+
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioComponentHooks.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/BaseClasses/RuntimeModules.h"
+
+#include <vector>
+
+AudioComponentHooks& GetAudioComponentHooks()
+{
+    static AudioComponentHooks hooks;
+    return hooks;
+}
+
+void AudioModule::SetPause(bool pause)
+{
+    if (AudioManager* m = GetAudioManagerPtr())
+        m->SetPause(pause);
+}
+
+void AudioModule::FixedUpdate()
+{
+    if (AudioManager* m = GetAudioManagerPtr())
+        m->FixedUpdate();
+}
+
+void AudioModule::Update()
+{
+    if (AudioManager* m = GetAudioManagerPtr())
+        m->Update();
+}
+
+// No video texture exists on this platform's build: there is nothing to stop, fetch or pause.
+void AudioModule::StopVideoTextures() {}
+void AudioModule::UpdateVideoTextures() {}
+void AudioModule::PauseVideoTextures() {}
+
+bool AudioModule::IsFormatSupported(const char* extension)
+{
+    int type = AudioClip::GetTypeFromExtension(extension ? extension : "");
+    return type != 0 && type != AudioKit::kTypeOggVorbis;
+}
+
+void AudioModule::SetDSPBypass(AudioKit::DSP* dsp, bool bypass)
+{
+    if (dsp)
+        dsp->setBypass(bypass);
+}
+
+void AudioModule::AwakeAudioManager(int awakeMode)
+{
+    if (AudioManager* m = GetAudioManagerPtr())
+        m->AwakeAfterLoad(AwakeFromLoadMode(awakeMode));
+}
+
+// Kept in this file so that every build that registers audio classes links the module's entry.
+void RegisterClassCallbacks_AudioBehaviour()
+{
+    RegisterClassCallbacks(AudioBehaviour::kClassID, &RegisterObjectClass<AudioBehaviour>, nullptr, nullptr, nullptr);
+}
+
+void RegisterAudioModuleClasses()
+{
+    RegisterClassCallbacks_AudioManager();
+    RegisterClassCallbacks_AudioListener();
+    RegisterClassCallbacks_AudioSource();
+    RegisterClassCallbacks_AudioClip();
+    RegisterClassCallbacks_AudioBehaviour();
+}
+
+namespace
+{
+void InitializeAudioModule() {}
+} // namespace
+
+void RegisterAudioModule()
+{
+    RegisterRuntimeModule({&RegisterAudioModuleClasses, &InitializeAudioModule});
+    static AudioModule module;
+    SetIAudio(&module);
+}
+
+namespace
+{
+std::string gCapturePath;
+double gPendingFrames = 0.0;
+} // namespace
+
+void ConfigureHeadlessAudio(const std::string& wavPath)
+{
+    AudioKit::SetDefaultOutput(AudioKit::kOutputOnDemand);
+    gCapturePath = wavPath;
+}
+
+const std::string& GetHeadlessAudioCapturePath() { return gCapturePath; }
+
+void MixHeadlessAudioFrame(double seconds)
+{
+    AudioManager* m = GetAudioManagerPtr();
+    if (!m || !m->GetFMODSystem() || !(seconds > 0))
+        return;
+    int output = 0;
+    if (m->GetFMODSystem()->getOutput(&output) != AudioKit::kOK || output != AudioKit::kOutputOnDemand)
+        return;
+    gPendingFrames += seconds * double(m->GetOutputSampleRate());
+    auto frames = unsigned(gPendingFrames);
+    gPendingFrames -= double(frames);
+    std::vector<float> out(size_t(frames) * 8);
+    m->GetFMODSystem()->mixOnDemand(out.data(), frames);
+}
