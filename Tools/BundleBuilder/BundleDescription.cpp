@@ -18,7 +18,9 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 // Refuses keys other than `allowed` and values of the wrong JSON kind.
 void CheckKeys(const Json& object, std::initializer_list<const char*> allowed, const std::string& where)
 {
-    for (const auto& [key, value] : object.items())
+    for (const auto& item : object.items())
+    {
+        const std::string& key = item.key();
         if (std::find_if(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; }) == allowed.end())
         {
             std::string list;
@@ -26,6 +28,7 @@ void CheckKeys(const Json& object, std::initializer_list<const char*> allowed, c
                 list += (list.empty() ? "" : ", ") + Quoted(a);
             throw ContentError(where + ": unknown key " + Quoted(key) + " (expected " + list + ")");
         }
+    }
 }
 
 ObjectDescription ReadObject(const Json& entry, size_t index, const std::string& source)
