@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the unit and integration tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then each fuzz target for a short bounded time.
+# UndefinedBehaviorSanitizer, then each fuzz target for a short bounded time. Prints each
+# stage's time and, at the end, where the build time went (Tools/build-cost.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake --preset test
-cmake --build --preset test
-ctest --preset test
-cmake --preset fuzz
-cmake --build --preset fuzz
-ctest --preset fuzz
+source Tools/stages.sh
+stage configure cmake --preset test
+stage "test build" cmake --build --preset test
+stage tests ctest --preset test
+stage "fuzz config" cmake --preset fuzz
+stage "fuzz build" cmake --build --preset fuzz
+stage "fuzz runs" ctest --preset fuzz
+Tools/build-cost.sh build/test build/fuzz
+stage_summary

@@ -233,7 +233,8 @@ TEST_F(Pipeline, GeneratorsMakeImagesAndSounds)
         for (int x = 0; x < 2; ++x)
             for (int c = 0; c < 4; ++c)
                 expected.push_back(uint8_t((y < 2 ? 1 : 5) + c));
-    EXPECT_EQ(bands.get_binary(), expected);
+    // Compared as the byte vector it is (C++20 finds two equally good == for the binary type).
+    EXPECT_EQ(static_cast<const std::vector<uint8_t>&>(bands.get_binary()), expected);
 
     const Json checker = RunContentGenerator(Json::parse(
         R"({"$generate": "checker", "width": 4, "height": 2, "cell": 2, "colours": [[0, 0, 0, 255], [255, 255, 255, 255]]})"));
