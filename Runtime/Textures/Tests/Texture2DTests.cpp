@@ -321,3 +321,30 @@ TEST(Texture2DStoredForm, LoadingThreadTexturesWaitInTheUploadQueue)
     EXPECT_TRUE(back->IsUploaded());
 }
 } // namespace
+
+namespace
+{
+// A 6x6 ETC1 texture is stored in (6*4*6+7)/8 = 18 bytes, below its four 8-byte blocks: its
+// padded 8x8 copy holds whole blocks, the missing bytes as zeros.
+TEST(Texture2DUpload, ShortETC1DataGoesUpWithZeroBlocks)
+{
+    Texture2D* t = Make<Texture2D>();
+    Destroyer d{t};
+    ASSERT_TRUE(t->Allocate(6, 6, kTexFormatETC_RGB4, 0, 1, 0));
+    ASSERT_EQ(t->GetImageSize(), 18);
+    const uint8_t red[8] = {0xF8, 0x00, 0x00, 0x02, 0, 0, 0, 0}; // differential (31, 0, 0), +2
+    std::memcpy(t->GetRawImageData(), red, 8);
+    std::memcpy(t->GetRawImageData() + 8, red, 8);
+    t->GetRawImageData()[16] = 0xF8; // block 2: individual mode, R 15 | 8, the rest zero
+    t->GetRawImageData()[17] = 0x00;
+    t->UploadPixels(true);
+    ASSERT_TRUE(t->IsPaddedCopyUploaded());
+    EXPECT_EQ(t->GetDeviceWidth(), 8);
+    const std::vector<RGBA> px = DrawDeviceTexture(t->GetDeviceTextureID(), 8, 8);
+    EXPECT_EQ(px[0], (RGBA{255, 2, 2, 255}));
+    EXPECT_EQ(px[5], (RGBA{255, 2, 2, 255}));
+    EXPECT_EQ(px[4 * 8 + 0], (RGBA{255, 2, 2, 255}));
+    EXPECT_EQ(px[4 * 8 + 2], (RGBA{138, 2, 2, 255}));
+    EXPECT_EQ(px[5 * 8 + 5], (RGBA{2, 2, 2, 255})); // block 3: all zero bytes
+}
+} // namespace
