@@ -50,19 +50,13 @@ void AudioListener::RemoveFromManager()
 
 void AudioListener::Update()
 {
-    if (m_VelocityUpdateMode == 0)
-        if (AudioManager* m = GetAudioManagerPtr())
-            m_VelocityUpdateMode = m->GetAutomaticUpdateMode(GetGameObjectPtr());
-    if (m_VelocityUpdateMode == 2)
+    if (IsVelocityUpdateDue(m_VelocityUpdateMode, GetGameObjectPtr(), 2))
         DoUpdate3D();
 }
 
 void AudioListener::FixedUpdate()
 {
-    if (m_VelocityUpdateMode == 0)
-        if (AudioManager* m = GetAudioManagerPtr())
-            m_VelocityUpdateMode = m->GetAutomaticUpdateMode(GetGameObjectPtr());
-    if (m_VelocityUpdateMode == 1)
+    if (IsVelocityUpdateDue(m_VelocityUpdateMode, GetGameObjectPtr(), 1))
         DoUpdate3D();
 }
 

@@ -470,6 +470,14 @@ void AudioManager::ScheduleSourcePlay(AudioSource& source, double time)
     m_ScheduledSources.PushBack(node);
 }
 
+bool IsVelocityUpdateDue(int& mode, Quarn::GameObject* go, int phase)
+{
+    if (mode == 0)
+        if (AudioManager* m = GetAudioManagerPtr())
+            mode = m->GetAutomaticUpdateMode(go);
+    return mode == phase;
+}
+
 int AudioManager::GetAutomaticUpdateMode(Quarn::GameObject* go) const
 {
     constexpr int kRigidbodyClassID = 54;

@@ -165,6 +165,11 @@ private:
 AudioManager& GetAudioManager();
 AudioManager* GetAudioManagerPtr();
 
+// Resolves an automatic velocity-update mode (0) from the object, once the audio manager
+// exists, then answers whether a component updating its 3D state in `phase` (1 the fixed
+// step, 2 the frame) does so now.
+bool IsVelocityUpdateDue(int& mode, Quarn::GameObject* go, int phase);
+
 // The rolloff gain of a channel playing for a source (installed into the kit at start-up).
 float AudioSourceRolloffCallback(AudioKit::Channel* channel, float distance);
 

@@ -590,19 +590,13 @@ void AudioSource::ReleaseGroups()
 
 void AudioSource::Update()
 {
-    if (m_VelocityUpdateMode == 0)
-        if (AudioManager* m = GetAudioManagerPtr())
-            m_VelocityUpdateMode = m->GetAutomaticUpdateMode(GetGameObjectPtr());
-    if (m_VelocityUpdateMode == 2)
+    if (IsVelocityUpdateDue(m_VelocityUpdateMode, GetGameObjectPtr(), 2))
         Update3D();
 }
 
 void AudioSource::FixedUpdate()
 {
-    if (m_VelocityUpdateMode == 0)
-        if (AudioManager* m = GetAudioManagerPtr())
-            m_VelocityUpdateMode = m->GetAutomaticUpdateMode(GetGameObjectPtr());
-    if (m_VelocityUpdateMode == 1)
+    if (IsVelocityUpdateDue(m_VelocityUpdateMode, GetGameObjectPtr(), 1))
         Update3D();
 }
 
