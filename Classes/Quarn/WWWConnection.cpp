@@ -9,6 +9,7 @@
 #include <openssl/x509.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <list>
 
@@ -339,6 +340,10 @@ ConnectionLoop& Loop()
     static ConnectionLoop loop;
     if (!loop.multi)
     {
+        // Transfers run without curl's own signal handling (CURLOPT_NOSIGNAL), so a write
+        // to a peer that closed its end would raise SIGPIPE and end the process; the
+        // failed write is reported as the transfer's error instead.
+        std::signal(SIGPIPE, SIG_IGN);
         curl_global_init(CURL_GLOBAL_DEFAULT);
         loop.multi = curl_multi_init();
     }

@@ -16,8 +16,10 @@ constexpr int kLightmapSettingsClassID = 157;
 PreloadLevelOperation::PreloadLevelOperation(std::string levelPath, std::string sharedAssetsPath, int levelIndex, LevelLoadMode mode,
                                              bool mustCompleteNextFrame)
     : m_LevelIndex(levelIndex), m_LevelPath(std::move(levelPath)), m_SharedAssetsPath(std::move(sharedAssetsPath)), m_Mode(mode),
-      m_MustCompleteNextFrame(mustCompleteNextFrame), m_AwakeQueue(kMemTempAlloc)
+      m_MustCompleteNextFrame(mustCompleteNextFrame), m_AwakeQueue(kMemSerialization)
 {
+    // The queue is filled on the loading thread and emptied on the main thread, so it cannot
+    // live in either thread's temporary allocator.
 }
 
 PreloadLevelOperation::~PreloadLevelOperation() { m_AwakeQueue.Clear(); }
