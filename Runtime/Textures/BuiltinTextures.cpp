@@ -15,7 +15,6 @@ namespace
 bool gCreated = false;
 int gWhite = 0, gBlack = 0, gRed = 0, gGrey = 0, gBump = 0, gRamp = 0, gSoftCircle = 0, gAttenuation = 0, gRandomRotation = 0, gDefault2D = 0,
     gDefaultCube = 0;
-TextureID gDefaultTextureIDs[6] = {0, 0, 0, 0, 0, 0};
 
 template <typename T>
 T* Resolve(int id)
@@ -190,12 +189,11 @@ void CreateBuiltinTextures()
     // This device has no volume textures: no default volume and no dither volume.
     Cubemap* cube = CreateFilledCubemap(1, kTexFormatRGBA32, [](uint8_t* p, float, float, float) { FillRGBA(p, 128, 128, 128, 128); });
     gDefaultCube = cube->GetInstanceID();
-    gDefaultTextureIDs[kTexDim2D] = default2D->GetDeviceTextureID();
-    gDefaultTextureIDs[kTexDimAny] = default2D->GetDeviceTextureID();
-    gDefaultTextureIDs[kTexDim3D] = 0;
-    gDefaultTextureIDs[kTexDimCUBE] = cube->GetDeviceTextureID();
-    for (int dimension = 0; dimension < 6; ++dimension)
-        Chromaton::SetDefaultTextureIDForDimension(dimension, gDefaultTextureIDs[dimension]);
+    // Texture environments sample these where nothing is bound.
+    Chromaton::SetDefaultTextureIDForDimension(kTexDim2D, default2D->GetDeviceTextureID());
+    Chromaton::SetDefaultTextureIDForDimension(kTexDimAny, default2D->GetDeviceTextureID());
+    Chromaton::SetDefaultTextureIDForDimension(kTexDim3D, 0);
+    Chromaton::SetDefaultTextureIDForDimension(kTexDimCUBE, cube->GetDeviceTextureID());
     RegisterBuiltinTextureProperties();
 }
 
@@ -235,4 +233,3 @@ TextureID GetBuiltinBlackTextureID()
     return t ? t->GetDeviceTextureID() : 0;
 }
 
-TextureID GetDefaultTextureIDForDimension(int dimension) { return dimension >= 0 && dimension < 6 ? gDefaultTextureIDs[dimension] : 0; }

@@ -31,5 +31,3 @@ Texture2D* GetBuiltinAttenuationTexture();
 Texture2D* GetBuiltinSoftCircleTexture();
 Texture2D* GetBuiltinRandomRotationTexture();
 TextureID GetBuiltinBlackTextureID();
-// The device texture bound where a texture environment has none (0 for dimensions without one).
-TextureID GetDefaultTextureIDForDimension(int dimension);

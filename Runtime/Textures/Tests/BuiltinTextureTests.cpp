@@ -1,6 +1,7 @@
 // The built-in textures made at graphics start (the test environment runs the graphics-start
 // callbacks, as the player does).
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/ShaderLanguage/TexEnv.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Tests/TextureTestSupport.h"
 
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace texturetest;
+using Chromaton::GetDefaultTextureIDForDimension;
 
 namespace
 {
