@@ -141,6 +141,14 @@ Result System::playSound(int channelIndex, Sound* sound, bool paused, Channel** 
     {
         Result r = kOK;
         v->ownDecoder = OpenDecoder(MakeMemorySource(snd->encoded.data(), snd->encoded.size(), false), snd->type, false, nullptr, &r);
+        // The voice decodes the kept bytes again; if they now decode to another layout than
+        // the sound's (a raw layout given for bytes that read as something else), the mixer's
+        // buffers, sized by the sound, would be overrun.
+        if (v->ownDecoder && (v->ownDecoder->info.format != snd->format || v->ownDecoder->info.channels != snd->channels))
+        {
+            v->ownDecoder.reset();
+            r = kErrFormat;
+        }
         if (!v->ownDecoder)
         {
             s.EndVoice(*v);

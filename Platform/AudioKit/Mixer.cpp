@@ -115,12 +115,6 @@ static void FetchStream(SystemImpl& sys, VoiceImpl& v, uint64_t first, size_t co
         v.streamBuffer.resize(need * ch);
     std::vector<uint8_t> raw;
     int emptyReads = 0;
-    // A decoder that names its layout hands out frames of that layout; a sound opened with
-    // another (a raw format given for bytes that decode as something else) would be read past
-    // its buffer, so it plays as ended. The caller's PCM callback takes the sound's layout.
-    if (v.decoder && v.decoder->info.format != kFormatNone &&
-        (v.decoder->info.format != s.format || size_t(v.decoder->info.channels) != ch))
-        v.decoderAtEnd = true;
     while (v.bufferFrames < need && !v.decoderAtEnd && v.active && v.decoder)
     {
         size_t want = need - v.bufferFrames;
