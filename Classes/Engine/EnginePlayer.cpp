@@ -11,6 +11,8 @@
 #include "Classes/Engine/EngineCleanup.h"
 #include "Runtime/Textures/LowerResBlit.h"
 #include "Runtime/Textures/TempRenderTexturePool.h"
+#include "Runtime/Materials/Shader.h"
+#include "Runtime/ShaderLanguage/PropertySheet.h"
 #include "Classes/Engine/EngineScripting.h"
 #include "Classes/Quarn/ShellBridge.h"
 #include "Classes/QuarnAppController.h"
@@ -368,8 +370,10 @@ bool EnginePlayer::PlayerInitEngineGraphics()
 void EnginePlayer::InitializeEngineGraphics()
 {
     CreateJobScheduler();
+    Chromaton::InitializeGlobalProperties();
     CallPostInitializeClassCallbacks();
     GetMessageHandler().Initialize();
+    Shader::GetDefaultAtStartup();
     GlobalCallbackArrays(kDidInitializeGraphicsCallbacks).Invoke();
 }
 
@@ -521,6 +525,8 @@ void EnginePlayer::CleanupEngine()
     CleanupAllObjects();
     DestroyMessageHandler();
     CleanupAllClasses();
+    CleanupShaders();
+    TempRenderTexturePool::Destroy();
     DestroyJobScheduler();
     DestroyScreenManager();
 }

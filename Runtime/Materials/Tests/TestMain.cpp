@@ -3,8 +3,11 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
+#include "Runtime/Materials/Material.h"
 #include "Runtime/Materials/ScriptMapper.h"
 #include "Runtime/Materials/Shader.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Texture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +25,11 @@ public:
             RegisterClassCallbacks_GameManager();
             RegisterClassCallbacks_GlobalGameManager();
             RegisterClassCallbacks_TextAsset();
+            RegisterClassCallbacks_Texture();
+            RegisterClassCallbacks_RenderTexture();
             RegisterClassCallbacks_Shader();
             RegisterClassCallbacks_ScriptMapper();
+            RegisterClassCallbacks_Material();
         });
     }
 };
