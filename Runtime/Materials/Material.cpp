@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Materials/ColorSpaceConversion.h"
+#include "Runtime/Materials/GraphicsBlit.h"
 #include "Runtime/Materials/ScriptMapper.h"
 #include "Runtime/Materials/Shader.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
@@ -709,6 +710,7 @@ void RegisterClassCallbacks_Material()
             RegisterObjectClass<Material>();
             Chromaton::SetMaterialPropertiesChangedHook(&MaterialPropertiesChanged);
             SetReleaseMaterialPassesHook(&ReleaseAllMaterialPasses);
+            InstallGraphicsBlitCopy();
         },
         nullptr, nullptr, nullptr);
 }
