@@ -21,7 +21,9 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/LODGroup.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
@@ -65,6 +67,8 @@ void RegisterAllClasses()
     RegisterClassCallbacks_Renderer();
     RegisterClassCallbacks_SceneSettings();
     RegisterClassCallbacks_LODGroup();
+    RegisterClassCallbacks_Camera();
+    RegisterClassCallbacks_RenderSettings();
     RegisterClassCallbacks_MeshFilter();
     RegisterClassCallbacks_MeshRenderer();
     RegisterClassCallbacks_Texture();
