@@ -37,8 +37,10 @@ RectInt RoundRectToPixels(const Rectf& rect)
     RectInt r;
     r.x = FloorToInt(rect.x + 0.5f);
     r.y = FloorToInt(rect.y + 0.5f);
-    const int64_t right = TruncateToInt(rect.x + rect.width + 0.5f);
-    const int64_t top = TruncateToInt(rect.y + rect.height + 0.5f);
+    // The far edges round like the near ones, through floor: for edges left of or below 0
+    // truncation would round towards zero instead.
+    const int64_t right = FloorToInt(rect.x + rect.width + 0.5f);
+    const int64_t top = FloorToInt(rect.y + rect.height + 0.5f);
     r.width = int(std::clamp<int64_t>(right - r.x, 0, INT32_MAX));
     r.height = int(std::clamp<int64_t>(top - r.y, 0, INT32_MAX));
     return r;
@@ -55,8 +57,8 @@ void SetGLViewportRounded(GfxDevice& device, const Rectf& rect)
     RectInt r;
     r.x = FloorToInt(rect.x + 0.5f);
     r.y = FloorToInt(rect.y + 0.5f);
-    r.width = std::max(0, TruncateToInt(rect.width + 0.5f));
-    r.height = std::max(0, TruncateToInt(rect.height + 0.5f));
+    r.width = std::max(0, FloorToInt(rect.width + 0.5f));
+    r.height = std::max(0, FloorToInt(rect.height + 0.5f));
     FlipRectForBackBuffer(device, r);
     device.SetViewport(r.x, r.y, r.width, r.height);
 }

@@ -43,6 +43,8 @@ public:
 
     bool wantsWillRender = true;
     std::function<void(Watcher&)> onWillRender;
+    std::function<void(Watcher&)> onPreCull;
+    std::function<void(Watcher&)> onPostRender;
     static std::vector<std::string>& Journal()
     {
         static std::vector<std::string> journal;

@@ -3,9 +3,14 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/LODGroup.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/Textures/RenderTexture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +33,24 @@ void RegisterTestClasses()
         [] {
             RegisterMessageCallback(Watcher::kClassID, kBecameVisible, [](Object* r, int, MessageData&) { Record(r, "visible"); }, 0);
             RegisterMessageCallback(Watcher::kClassID, kBecameInvisible, [](Object* r, int, MessageData&) { Record(r, "invisible"); }, 0);
+            RegisterMessageCallback(
+                Watcher::kClassID, kPreCull,
+                [](Object* r, int, MessageData&) {
+                    Record(r, "cull");
+                    auto* w = static_cast<Watcher*>(r);
+                    if (w->onPreCull)
+                        w->onPreCull(*w);
+                },
+                0);
+            RegisterMessageCallback(Watcher::kClassID, kPreRender, [](Object* r, int, MessageData&) { Record(r, "render"); }, 0);
+            RegisterMessageCallback(
+                Watcher::kClassID, kPostRender,
+                [](Object* r, int, MessageData&) {
+                    auto* w = static_cast<Watcher*>(r);
+                    if (w->onPostRender)
+                        w->onPostRender(*w);
+                },
+                0);
             RegisterMessageCallback(
                 Watcher::kClassID, kWillRenderObject,
                 [](Object* r, int, MessageData&) {
@@ -84,9 +107,16 @@ public:
             RegisterClassCallbacks_Renderer();
             RegisterClassCallbacks_SceneSettings();
             RegisterClassCallbacks_LODGroup();
+            RegisterClassCallbacks_Behaviour();
+            RegisterClassCallbacks_Camera();
+            RegisterClassCallbacks_RenderSettings();
+            RegisterClassCallbacks_Texture();
+            RegisterClassCallbacks_RenderTexture();
             cameratest::RegisterTestClasses();
         });
+        CreateRenderManager();
     }
+    void TearDown() override { DestroyRenderManager(); }
 };
 } // namespace
 
