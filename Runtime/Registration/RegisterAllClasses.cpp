@@ -21,7 +21,11 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/LODGroup.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -62,6 +66,10 @@ void RegisterAllClasses()
     RegisterClassCallbacks_BuildSettings();
     RegisterClassCallbacks_Mesh();
     RegisterClassCallbacks_Renderer();
+    RegisterClassCallbacks_SceneSettings();
+    RegisterClassCallbacks_LODGroup();
+    RegisterClassCallbacks_Camera();
+    RegisterClassCallbacks_RenderSettings();
     RegisterClassCallbacks_MeshFilter();
     RegisterClassCallbacks_MeshRenderer();
     RegisterClassCallbacks_Texture();

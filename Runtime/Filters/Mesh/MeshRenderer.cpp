@@ -179,7 +179,7 @@ void MeshRenderer::FreeScaledMesh()
     m_ScaledMeshDirty = false;
 }
 
-void MeshRenderer::UpdateLocalBounds()
+void MeshRenderer::ComputeLocalBounds()
 {
     AABB& bounds = m_TransformInfo.localAABB;
     if (!m_CachedMesh)
@@ -224,7 +224,7 @@ void MeshRenderer::Render(int subsetIndex, const ShaderChannelBindings& channels
     DrawMeshSubMesh(channels, *mesh, subsetIndex);
 }
 
-int MeshRenderer::GetStaticBatchMeshID() const { return m_CachedMesh && IsPartOfStaticBatch() ? m_CachedMesh->GetInstanceID() : 0; }
+int MeshRenderer::GetStaticBatchIndex() const { return m_CachedMesh && IsPartOfStaticBatch() ? m_CachedMesh->GetInstanceID() : 0; }
 
 uint32_t MeshRenderer::GetMeshSmallID() const { return m_CachedMesh ? m_CachedMesh->GetSmallMeshID() : 0; }
 
@@ -297,7 +297,7 @@ ItemInfo Describe(const BatchInstanceData& item, uint32_t requested)
     if (!info.renderer)
         return info;
     info.mesh = info.renderer->GetRenderMesh();
-    info.staticKey = info.renderer->GetStaticBatchMeshID();
+    info.staticKey = info.renderer->GetStaticBatchIndex();
     if (!info.mesh || info.mesh->GetSubMeshCount() == 0)
         return info;
     info.vbo = info.mesh->GetSharedVBO(requested);

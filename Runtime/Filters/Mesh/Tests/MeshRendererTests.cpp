@@ -108,7 +108,7 @@ TEST(MeshRenderer, StaticallyBatchedRenderersNeverGetAScaledCopy)
     EXPECT_FALSE(s.renderer->HasScaledMesh());
     s.transform->SetLocalScale(Vector3f(4, 1, 1));
     EXPECT_EQ(s.renderer->GetRenderMesh(), quad.get());
-    EXPECT_EQ(s.renderer->GetStaticBatchMeshID(), quad->GetInstanceID());
+    EXPECT_EQ(s.renderer->GetStaticBatchIndex(), quad->GetInstanceID());
 }
 
 TEST(MeshRenderer, ADestroyedMeshIsForgotten)
@@ -130,19 +130,19 @@ TEST(MeshRenderer, LocalBoundsFollowTheSubsetsClamped)
     Shown s;
     Show(s, mesh.get());
     s.renderer->SetMaterialCount(2);
-    s.renderer->UpdateLocalBounds();
+    s.renderer->ComputeLocalBounds();
     EXPECT_EQ(s.renderer->GetLocalAABB(), mesh->GetBounds());
     s.renderer->SetSubsetIndex(0, 0);
     s.renderer->SetSubsetIndex(1, 7); // stored beyond the submeshes: clamped to the last
-    s.renderer->UpdateLocalBounds();
+    s.renderer->ComputeLocalBounds();
     MinMaxAABB both(mesh->GetSubMesh(0).localAABB);
     both.Encapsulate(mesh->GetSubMesh(1).localAABB.GetMax());
     EXPECT_EQ(s.renderer->GetLocalAABB(), AABB(both));
     s.renderer->SetMaterialCount(1);
-    s.renderer->UpdateLocalBounds();
+    s.renderer->ComputeLocalBounds();
     EXPECT_EQ(s.renderer->GetLocalAABB(), mesh->GetSubMesh(0).localAABB);
     mesh->SetSubMeshCount(0);
-    s.renderer->UpdateLocalBounds();
+    s.renderer->ComputeLocalBounds();
     EXPECT_EQ(s.renderer->GetLocalAABB(), AABB());
 }
 
