@@ -33,6 +33,7 @@
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/UnloadUnusedAssets.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Registration/RegisterAllClasses.h"
@@ -370,6 +371,7 @@ void EnginePlayer::InitializeEngineGraphics()
     CreateJobScheduler();
     CallPostInitializeClassCallbacks();
     GetMessageHandler().Initialize();
+    GetBuiltinResourceManager().InitializeResources();
     GlobalCallbackArrays(kDidInitializeGraphicsCallbacks).Invoke();
 }
 
