@@ -38,6 +38,7 @@
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/UnloadUnusedAssets.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Registration/RegisterAllClasses.h"
@@ -377,6 +378,7 @@ void EnginePlayer::InitializeEngineGraphics()
     Chromaton::InitializeGlobalProperties();
     CallPostInitializeClassCallbacks();
     GetMessageHandler().Initialize();
+    GetBuiltinResourceManager().InitializeResources();
     Shader::GetDefaultAtStartup();
     GlobalCallbackArrays(kDidInitializeGraphicsCallbacks).Invoke();
 }

@@ -15,6 +15,7 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -64,6 +65,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks_MonoManager();
     RegisterClassCallbacks_PlayerSettings();
     RegisterClassCallbacks_BuildSettings();
+    RegisterClassCallbacks_ResourceManager();
     RegisterClassCallbacks_Mesh();
     RegisterClassCallbacks_Renderer();
     RegisterClassCallbacks_SceneSettings();

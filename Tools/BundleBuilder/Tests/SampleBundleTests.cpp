@@ -12,6 +12,8 @@
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
@@ -25,6 +27,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace
@@ -116,7 +119,8 @@ TEST_F(SampleBundle, EverySettingsManagerIsFoundByClassAndLoads)
 {
     const ManagerList list = CollectGlobalManagersInFile(m_MainData);
     const char* managers[] = {"PlayerSettings", "InputManager", "BuildSettings", "GraphicsSettings", "QualitySettings",
-                              "TimeManager",    "TagManager",   "MonoManager",   "DelayedCallManager", "ScriptMapper", "AudioManager"};
+                              "TimeManager",    "TagManager",   "MonoManager",   "DelayedCallManager", "ScriptMapper", "AudioManager",
+                              "ResourceManager"};
     ASSERT_EQ(list.size(), std::size(managers));
     for (const char* name : managers)
     {
@@ -219,4 +223,25 @@ TEST_F(SampleBundle, TheQuadLoadsAsAMesh)
     auto* preload = dynamic_cast<PreloadData*>(Load("sharedassets0.assets", 1));
     ASSERT_NE(preload, nullptr);
     EXPECT_EQ(preload->GetAssetInstanceIDs(), (std::vector<int>{quad->GetInstanceID()}));
+}
+
+// The resource index names each built-in level; the text asset it leads to holds the bytes the
+// level builder wrote.
+TEST_F(SampleBundle, TheResourceIndexLeadsToEachBuiltInLevelsBytes)
+{
+    auto* index = LoadNamed<ResourceManager>("ResourceManager");
+    ASSERT_NE(index, nullptr);
+    for (const char* level : {"goalpieces", "obstacles", "plain6", "specials", "timed"})
+    {
+        const ResourceManager::range entries = index->GetPathRange(level);
+        ASSERT_EQ(std::distance(entries.first, entries.second), 1) << level;
+        auto* text = dynamic_cast<TextAsset*>(entries.first->second.Resolve());
+        ASSERT_NE(text, nullptr) << level;
+        m_Loaded.push_back(text->GetInstanceID());
+        EXPECT_STREQ(text->GetName(), level);
+        std::ifstream file(m_Folder + "/Levels/" + level + ".bytes", std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(bytes.empty()) << level;
+        EXPECT_EQ(text->GetScript(), bytes) << level;
+    }
 }
