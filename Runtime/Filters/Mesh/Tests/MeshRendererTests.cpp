@@ -6,11 +6,14 @@
 #include "Runtime/Filters/Mesh/Tests/MeshTestSupport.h"
 #include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
 #include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Tests/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 using namespace meshtest;
@@ -209,6 +212,42 @@ TEST(MeshRenderer, DrawsAQuadHeadless)
     Show(s, mesh.get());
     s.renderer->Render(0, channels);
     EXPECT_EQ(gfxtest::ReadPixel(12, 16), (gfxtest::RGBA{255, 0, 0, 255}));
+}
+
+// The bundle's quad (read from the built bundle) drawn by a mesh renderer, scaled to 32 pixels
+// around (16, 16): white where the quad is, the clear colour elsewhere.
+TEST(MeshRenderer, DrawsTheBundlesQuadHeadless)
+{
+    const char* data = std::getenv("QUARN_DATA");
+    ASSERT_NE(data, nullptr);
+    SetCurrentDirectoryString(data);
+    new PathNamePersistentManager();
+    Mesh* quad = dynamic_cast<Mesh*>(
+        LoadObjectForInstanceID(GetPersistentManager().GetInstanceIDFromPathAndLocalID("sharedassets0.assets", 2)));
+    ASSERT_NE(quad, nullptr);
+    EXPECT_STREQ(quad->GetName(), "Quad");
+    {
+        Shown s;
+        Show(s, quad);
+        gfxtest::ResetForDrawing();
+        gfxtest::ClearTo(0, 0, 0, 1);
+        Matrix4x4f place;
+        place.SetTranslate(Vector3f(16, 16, 0));
+        place *= Matrix4x4f().SetScale(Vector3f(32, 32, 1));
+        GetGfxDevice().SetWorldMatrixAndType(place, 1);
+        ShaderChannelBindings channels;
+        channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+        channels.Bind(kShaderChannelColor, kVertexCompColor);
+        s.renderer->Render(0, channels);
+        EXPECT_EQ(gfxtest::ReadPixel(1, 1), (gfxtest::RGBA{255, 255, 255, 255}));
+        EXPECT_EQ(gfxtest::ReadPixel(30, 30), (gfxtest::RGBA{255, 255, 255, 255}));
+        EXPECT_EQ(gfxtest::ReadPixel(33, 16), (gfxtest::RGBA{0, 0, 0, 255}));
+        EXPECT_EQ(gfxtest::ReadPixel(16, 33), (gfxtest::RGBA{0, 0, 0, 255}));
+        GetGfxDevice().SetWorldMatrix(Matrix4x4f());
+    }
+    DestroyObjectWithLock(quad);
+    DestroyPersistentManager();
+    SetCurrentDirectoryString("");
 }
 
 namespace
@@ -541,4 +580,27 @@ TEST(MeshRenderBatching, RunsSplitAtEachLimitOnTheDevice)
     }
     EXPECT_EQ(d.Lines({"DrawIndexed"}),
               (std::vector<std::string>{"DrawIndexed vbo=2 indices=49005 topology=0 first=0 count=3", "DrawIndexed vbo=2 indices=1485 topology=0 first=0 count=3"}));
+}
+
+// A renderer whose mesh was destroyed (or whose scale calls for a copy) is drawn from what it
+// holds now: nothing, or the scaled copy.
+TEST(MeshRenderBatching, ADestroyedMeshDrawsNothingAndAScaledCopyIsWhatIsBatched)
+{
+    ScopedRecordingDevice scope;
+    gfxtest::RecordingGfxDevice& d = scope.device;
+    MeshPtr quad = NewColouredQuad();
+    Shown a, b;
+    Show(a, quad.get());
+    Show(b, quad.get());
+    b.transform->SetLocalScale(Vector3f(3, 1, 1));
+    const std::vector<BatchInstanceData> items = Items({a.renderer, b.renderer});
+    MeshRenderer::RenderMultiple(items.data(), 2, PositionColor());
+    Vector3f corner;
+    std::memcpy(&corner, &d.dynamicVBO.drawnVertices[6 * 16], 12); // vertex 2 of b's scaled copy
+    EXPECT_EQ(corner, Vector3f(13, 1, 0));
+
+    DestroySingleObject(quad.release());
+    d.log.clear();
+    MeshRenderer::RenderMultiple(items.data(), 2, PositionColor());
+    EXPECT_TRUE(d.Lines({"BeginDynamic", "BeginStatic", "DrawVBO", "DrawChunk"}).empty());
 }
