@@ -1,4 +1,5 @@
 #include "Classes/Engine/EngineScripting.h"
+#include "Runtime/Misc/WWW.h"
 #include "Runtime/BaseClasses/RuntimeModules.h"
 
 #include "Registration/QuarnEngineRegistration.h"
@@ -64,6 +65,8 @@ void StopPlayerScripting()
     SetMonoManagerReloadHooks(MonoManagerReloadHooks());
     RemoveScriptingObjectModelHooks();
     CleanupScripting();
+    // Requests the runtime finalised on its way out queued their releases for the main thread.
+    ProcessPendingWWWReleases();
 }
 
 int GetManagedExitCode() { return mono_environment_exitcode_get(); }

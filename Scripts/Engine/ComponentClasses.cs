@@ -31,4 +31,6 @@ namespace QuarnEngine
     public class Joint : Component {}
     public sealed class HingeJoint : Joint {}
     public sealed class AnimationClip : Object {}
+    public class Texture2D : Texture {}
+    public sealed class AssetBundle : Object {}
 }
