@@ -1,6 +1,7 @@
 #include "Classes/Engine/EngineScripting.h"
-#include "Runtime/Misc/WWW.h"
+#include "Classes/Engine/EngineGameCenter.h"
 #include "Runtime/BaseClasses/RuntimeModules.h"
+#include "Runtime/Misc/WWW.h"
 
 #include "Registration/QuarnEngineRegistration.h"
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -56,11 +57,13 @@ bool StartPlayerScripting(const std::string& dataDir, std::string& error)
     }
     InstallScriptingObjectModelHooks();
     InstallReloadHooks();
+    InstallScriptGameCenterBridge();
     return true;
 }
 
 void StopPlayerScripting()
 {
+    RemoveScriptGameCenterBridge();
     StopPreloadManager();
     SetMonoManagerReloadHooks(MonoManagerReloadHooks());
     RemoveScriptingObjectModelHooks();
