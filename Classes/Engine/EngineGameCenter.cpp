@@ -13,6 +13,7 @@
 #include "Runtime/Textures/Texture2D.h"
 
 #include <memory>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -315,7 +316,10 @@ public:
                           const std::vector<std::string>* userIDs) override
     {
         auto* record = new LeaderboardRecord(board);
-        m_Records.insert(record);
+        {
+            std::lock_guard<std::mutex> lock(m_RecordsMutex);
+            m_Records.insert(record);
+        }
         record->m_Native = userIDs ? GcLeaderboardNative::CreateWithPlayers(*userIDs) : GcLeaderboardNative::Create();
         record->m_Native->SetScriptObject(record);
         record->m_Native->LoadScores(category, first, count, playerScope, timeScope);
@@ -326,9 +330,13 @@ public:
         auto* r = static_cast<LeaderboardRecord*>(record);
         return r->m_Native && r->m_Native->IsLoading();
     }
+    // Also reached from the runtime's finaliser thread (a collected GcLeaderboard).
     void LeaderboardDispose(void* record) override
     {
-        m_Records.erase(static_cast<LeaderboardRecord*>(record));
+        {
+            std::lock_guard<std::mutex> lock(m_RecordsMutex);
+            m_Records.erase(static_cast<LeaderboardRecord*>(record));
+        }
         delete static_cast<LeaderboardRecord*>(record);
     }
     // Score boards stay listed by the scripts' platform for the whole run: their records go
@@ -340,6 +348,7 @@ public:
     }
 
 private:
+    std::mutex m_RecordsMutex;
     std::set<LeaderboardRecord*> m_Records;
 };
 

@@ -1,8 +1,10 @@
 using System;
 using System.Collections;
+using System.Reflection;
 using QuarnEngine;
 using QuarnEngine.SocialPlatforms;
 using QuarnEngine.SocialPlatforms.GameCenter;
+using QuarnEngine.SocialPlatforms.Records;
 
 namespace QuarnTests
 {
@@ -121,6 +123,44 @@ namespace QuarnTests
             Assert.AreEqual("p1", users[0].id, "id");
             Assert.IsTrue(users[0].isFriend, "friend");
             Assert.IsTrue(users[0].image != null, "a placeholder picture");
+        }
+    }
+
+    // The glue's entry points, called as the glue calls them (by name).
+    public class GameCenterEntryPointTests
+    {
+        const BindingFlags Static = BindingFlags.Static | BindingFlags.NonPublic;
+
+        static void Call(string name, params object[] args)
+        {
+            typeof(GameCenterPlatform).GetMethod(name, Static).Invoke(null, args);
+        }
+
+        static AchievementDescription[] Cache()
+        {
+            return (AchievementDescription[])typeof(GameCenterPlatform).GetField("s_adCache", Static).GetValue(null);
+        }
+
+        [Test]
+        public static void TheDescriptionCacheIsReplacedOnlyForANewSize()
+        {
+            GcAchievementDescriptionData d = new GcAchievementDescriptionData();
+            d.m_Identifier = "a";
+            d.m_Title = "A";
+            d.m_Hidden = 2;
+            d.m_Points = 10;
+            Call("ClearAchievementDescriptions", 1);
+            Call("SetAchievementDescription", d, 0);
+            Call("SetAchievementDescription", d, 5); // outside the cache: logged, nothing stored
+            Call("SetAchievementDescriptionImage", null, 3);
+            Call("ClearAchievementDescriptions", 1);
+            Assert.AreEqual(1, Cache().Length, "same size");
+            Assert.AreEqual("a", Cache()[0].id, "the entry is kept");
+            Assert.IsTrue(Cache()[0].hidden, "any non-zero hidden flag");
+            Assert.AreEqual(10, Cache()[0].points, "points");
+            Call("ClearAchievementDescriptions", 2);
+            Assert.AreEqual(2, Cache().Length, "a new size");
+            Assert.IsTrue(Cache()[0] == null, "replaced");
         }
     }
 
