@@ -113,9 +113,20 @@ extern "C" void QuarnEngine_WWW_DestroyWWW(ScriptingObjectPtr self, ScriptingBoo
 
 extern "C" ScriptingBool QuarnEngine_WWW_get_isDone(ScriptingObjectPtr self) { return Download(self).IsDone(); }
 
+// A download kept by the asset-bundle cache hands out its bundle only.
+static bool RefuseCachedData(WWW& download)
+{
+    if (download.GetType() != 2)
+        return false;
+    ErrorString("WWWCached data can only be accessed using the assetBundle property!");
+    return true;
+}
+
 extern "C" ScriptingArrayPtr QuarnEngine_WWW_get_bytes(ScriptingObjectPtr self)
 {
     WWW& download = Download(self);
+    if (RefuseCachedData(download))
+        return nullptr;
     if (!download.IsDone())
         return NewByteArray(nullptr, 0);
     const uint8_t* data = download.GetData();
@@ -140,7 +151,8 @@ extern "C" ScriptingStringPtr QuarnEngine_WWW_get_responseHeadersString(Scriptin
 
 extern "C" ScriptingObjectPtr QuarnEngine_WWW_GetTexture(ScriptingObjectPtr self, ScriptingBool markNonReadable)
 {
-    Download(self);
+    if (RefuseCachedData(Download(self)))
+        return nullptr;
     auto* texture = static_cast<Texture2D*>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     if (!texture)
         return nullptr;
