@@ -1,5 +1,7 @@
 #include "Classes/Engine/EngineScripting.h"
+#include "Classes/Engine/EngineGameCenter.h"
 #include "Runtime/BaseClasses/RuntimeModules.h"
+#include "Runtime/Misc/WWW.h"
 
 #include "Registration/QuarnEngineRegistration.h"
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -55,15 +57,19 @@ bool StartPlayerScripting(const std::string& dataDir, std::string& error)
     }
     InstallScriptingObjectModelHooks();
     InstallReloadHooks();
+    InstallScriptGameCenterBridge();
     return true;
 }
 
 void StopPlayerScripting()
 {
+    RemoveScriptGameCenterBridge();
     StopPreloadManager();
     SetMonoManagerReloadHooks(MonoManagerReloadHooks());
     RemoveScriptingObjectModelHooks();
     CleanupScripting();
+    // Requests the runtime finalised on its way out queued their releases for the main thread.
+    ProcessPendingWWWReleases();
 }
 
 int GetManagedExitCode() { return mono_environment_exitcode_get(); }
