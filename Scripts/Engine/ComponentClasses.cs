@@ -14,7 +14,6 @@ namespace QuarnEngine
     public sealed class Rigidbody : Component {}
     public sealed class Rigidbody2D : Component {}
     public sealed class Light : Behaviour {}
-    public sealed class Animation : Behaviour {}
     public class ConstantForce : Behaviour {}
     public sealed class NetworkView : Behaviour {}
     public class Collider : Component
@@ -30,5 +29,4 @@ namespace QuarnEngine
     }
     public class Joint : Component {}
     public sealed class HingeJoint : Joint {}
-    public sealed class AnimationClip : Object {}
 }
