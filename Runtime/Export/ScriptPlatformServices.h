@@ -72,6 +72,9 @@ struct ScriptPlatformServices
     void (*displaySurfaceSize)(int display, unsigned& width, unsigned& height) = nullptr;
     void (*displayRenderingBuffers)(int display, void** color, void** depth) = nullptr;
     void (*setDisplayRenderingResolution)(int display, unsigned width, unsigned height) = nullptr;
+    // The device's hardware model and its lasting identifier (a random id kept by the shell).
+    const char* (*deviceModel)() = nullptr;
+    const char* (*deviceUniqueIdentifier)() = nullptr;
 };
 
 void SetScriptPlatformServices(const ScriptPlatformServices& services);

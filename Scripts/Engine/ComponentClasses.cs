@@ -6,8 +6,6 @@ namespace QuarnEngine
     // whose members are not built yet: each moves to its own file when its class is built.
     // The engine answers null for every shortcut to a class it does not contain.
     public class Renderer : Component {}
-    public class GUIElement : Behaviour {}
-    public sealed class GUIText : GUIElement {}
     public sealed class GUITexture : GUIElement {}
     public class ParticleSystem : Component {}
     public class ParticleEmitter : Component {}

@@ -69,11 +69,6 @@ namespace QuarnEngine
 
     public sealed class GUISkin {}
 
-    public sealed class Font : Object
-    {
-        void InvokeFontTextureRebuildCallback_Internal() {}
-    }
-
     public sealed class Event
     {
         static void Internal_MakeMasterEventCurrent() {}

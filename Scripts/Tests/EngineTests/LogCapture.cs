@@ -27,3 +27,28 @@ namespace QuarnTests
         public string All { get { return string.Join(" | ", Messages.ToArray()); } }
     }
 }
+
+namespace QuarnTests
+{
+    public class DeviceFactTests
+    {
+        [Test]
+        public static void DeviceModelAndIdentifierAreKnownAndLasting()
+        {
+            Assert.IsTrue(!string.IsNullOrEmpty(SystemInfo.deviceModel), "a model");
+            string id = SystemInfo.deviceUniqueIdentifier;
+            Assert.AreEqual(36, id.Length, "a UUID: " + id);
+            Assert.AreEqual(id, SystemInfo.deviceUniqueIdentifier, "the same every time");
+        }
+
+        [Test]
+        public static void ObjectsOfAbsentModulesAreMadeDead()
+        {
+            Font font = new Font("Made");
+            Assert.IsTrue(font == null, "no font module: the new font has no engine side");
+            Assert.Throws<NullReferenceException>(() => font.HasCharacter('a'), "its calls raise");
+            AnimationClip clip = new AnimationClip();
+            Assert.IsTrue(clip == null, "no animation module");
+        }
+    }
+}
