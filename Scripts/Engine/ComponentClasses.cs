@@ -7,7 +7,6 @@ namespace QuarnEngine
     // The engine answers null for every shortcut to a class it does not contain.
     public class Renderer : Component {}
     public sealed class GUITexture : GUIElement {}
-    public class ParticleSystem : Component {}
     public class ParticleEmitter : Component {}
     public sealed class Rigidbody : Component {}
     public sealed class Rigidbody2D : Component {}

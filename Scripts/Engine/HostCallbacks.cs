@@ -21,7 +21,16 @@ namespace QuarnEngine
                 BindingFlags.InvokeMethod | BindingFlags.Instance | BindingFlags.Public | BindingFlags.NonPublic,
                 null, behaviour, args, null, null, null);
         }
-        public static object InvokeStatic(Type klass, string name, object variable) { return null; }
+        // The same for a static method of the class.
+        public static object InvokeStatic(Type klass, string name, object variable)
+        {
+            object[] args = null;
+            if (variable != null)
+                args = new object[] { variable };
+            return klass.InvokeMember(name,
+                BindingFlags.InvokeMethod | BindingFlags.Static | BindingFlags.Public | BindingFlags.NonPublic,
+                null, null, args, null, null, null);
+        }
     }
 
     sealed class AttributeHelperEngine

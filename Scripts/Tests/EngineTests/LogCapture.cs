@@ -1,5 +1,7 @@
 using System;
 using System.Collections.Generic;
+using System.Reflection;
+using System.Runtime.InteropServices;
 using QuarnEngine;
 
 namespace QuarnTests
@@ -49,6 +51,37 @@ namespace QuarnTests
             Assert.Throws<NullReferenceException>(() => font.HasCharacter('a'), "its calls raise");
             AnimationClip clip = new AnimationClip();
             Assert.IsTrue(clip == null, "no animation module");
+        }
+    }
+}
+
+namespace QuarnTests
+{
+    public class SmallClassTests
+    {
+        static int s_Seen;
+
+        static int Twice(object value) { s_Seen = (int)value; return 2 * (int)value; }
+
+        static string Plain() { return "plain"; }
+
+        [Test]
+        public static void TheHostCallsStaticMethodsByName()
+        {
+            MethodInfo invoke = typeof(SetupCoroutine).GetMethod("InvokeStatic");
+            Assert.AreEqual(14, invoke.Invoke(null, new object[] { typeof(SmallClassTests), "Twice", 7 }), "with an argument");
+            Assert.AreEqual(7, s_Seen, "passed");
+            Assert.AreEqual("plain", invoke.Invoke(null, new object[] { typeof(SmallClassTests), "Plain", null }), "without");
+        }
+
+        [Test]
+        public static void QueriesOfAnAbsentPhysicsWorldHitNothing()
+        {
+            RaycastHit hit;
+            Assert.IsFalse(Physics.Raycast(new Ray(Vector3.zero, Vector3.forward), out hit, 100f, -1), "3D");
+            Assert.AreEqual(0, Physics2D.GetRayIntersectionNonAlloc(new Ray(Vector3.zero, Vector3.forward), new RaycastHit2D[4], 100f, -1), "2D");
+            Assert.IsFalse(Security.PrefetchSocketPolicy("127.0.0.1"), "no policy");
+            Assert.AreEqual(unchecked((int)0x80131500), Marshal.GetHRForException(new ExitGUIException()), "the GUI exit's result code");
         }
     }
 }
