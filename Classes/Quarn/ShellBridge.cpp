@@ -214,6 +214,8 @@ void InstallScriptPlatformServices()
             Shell()->Touches().GetGyroAttitude(out);
     };
     s.deviceGeneration = [] { return GetIOSDeviceGeneration(); };
+    s.deviceModel = [] { return GetHardwareModel().c_str(); };
+    s.deviceUniqueIdentifier = [] { return GetDeviceUniqueIdentifier(); };
     s.keyboardShow = [](const ScriptingKeyboardOptions& o, const std::string& text, const std::string& placeholder) {
         ShowNativeKeyboard(int(o.keyboardType), o.autocorrection, o.multiline, o.secure, o.alert, text, placeholder);
     };

@@ -84,6 +84,9 @@ struct ScriptPlatformServices
     void (*scheduleLocalNotification)(void* notification) = nullptr;
     void (*cancelAllLocalNotifications)() = nullptr;
     void (*clearLocalNotifications)() = nullptr;
+    // The device's hardware model and its lasting identifier (a random id kept by the shell).
+    const char* (*deviceModel)() = nullptr;
+    const char* (*deviceUniqueIdentifier)() = nullptr;
 };
 
 void SetScriptPlatformServices(const ScriptPlatformServices& services);

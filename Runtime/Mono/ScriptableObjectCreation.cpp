@@ -9,6 +9,8 @@
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Utilities/Word.h"
 
+#include <algorithm>
+
 MonoScript* FindScriptForScriptableObject(ScriptingClassPtr klass)
 {
     if (!klass)
@@ -117,7 +119,9 @@ void GetRequiredComponentClasses(ScriptingClassPtr klass, std::vector<ScriptingC
     for (size_t i = 0, n = ScriptingArrayLength(types); i < n && manager; ++i)
     {
         auto* type = reinterpret_cast<ScriptingSystemTypeObjectPtr>(ScriptingArrayGetObjectElement(types, i));
-        if (ScriptingClassPtr required = manager->ClassFromType(type))
+        // The managed list keeps a type once per attribute that names it; each is added once.
+        ScriptingClassPtr required = manager->ClassFromType(type);
+        if (required && std::find(out.begin(), out.end(), required) == out.end())
             out.push_back(required);
     }
 }

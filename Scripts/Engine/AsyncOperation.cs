@@ -28,6 +28,30 @@ namespace QuarnEngine
         public extern bool isDone { [MethodImpl(MethodImplOptions.InternalCall)] get; }
     }
 
-    public class AssetBundleCreateRequest : AsyncOperation {}
-    public class AssetBundleRequest : AsyncOperation {}
+    // The creation of an asset bundle from bytes, completing over later frames.
+    public class AssetBundleCreateRequest : AsyncOperation
+    {
+        public AssetBundleCreateRequest() {}
+
+        // The bundle made, null until it exists.
+        public extern AssetBundle assetBundle { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void DisableCompatibilityChecks();
+    }
+
+    public class AssetBundleRequest : AsyncOperation
+    {
+        public AssetBundleRequest() {}
+    }
+
+    // A bundle of assets loaded at run time.
+    public sealed class AssetBundle : Object
+    {
+        public extern Object mainAsset { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        // Destroys the bundle; with true also every object loaded from it.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void Unload(bool unloadAllLoadedObjects);
+    }
 }

@@ -6,15 +6,11 @@ namespace QuarnEngine
     // whose members are not built yet: each moves to its own file when its class is built.
     // The engine answers null for every shortcut to a class it does not contain.
     public class Renderer : Component {}
-    public class GUIElement : Behaviour {}
-    public sealed class GUIText : GUIElement {}
     public sealed class GUITexture : GUIElement {}
-    public class ParticleSystem : Component {}
     public class ParticleEmitter : Component {}
     public sealed class Rigidbody : Component {}
     public sealed class Rigidbody2D : Component {}
     public sealed class Light : Behaviour {}
-    public sealed class Animation : Behaviour {}
     public class ConstantForce : Behaviour {}
     public sealed class NetworkView : Behaviour {}
     public class Collider : Component
@@ -30,11 +26,4 @@ namespace QuarnEngine
     }
     public class Joint : Component {}
     public sealed class HingeJoint : Joint {}
-    public sealed class AnimationClip : Object {}
-    public class Texture2D : Texture
-    {
-        // Stands in until textures have their script members: a wrapper without an engine texture.
-        public Texture2D(int width, int height) {}
-    }
-    public sealed class AssetBundle : Object {}
 }

@@ -107,7 +107,4 @@ namespace QuarnEngine
     }
 
     public class Camera : Behaviour {}
-    public class Texture : Object {}
-    public class RenderTexture : Texture {}
-    public class AnimationEvent {}
 }

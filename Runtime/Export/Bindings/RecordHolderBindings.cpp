@@ -1,5 +1,5 @@
 // Internal calls of the script classes that own one engine record through their first field
-// (AnimationCurve, Gradient, GUIStyle): the constructor makes the record, the finaliser frees
+// (Gradient, GUIStyle): the constructor makes the record, the finaliser frees
 // it and clears the field, so a second call frees nothing.
 #include "Registration/QuarnEngineRegistration.h"
 #include "Runtime/IMGUI/GUIStyle.h"
@@ -27,8 +27,6 @@ void CleanupRecord(ScriptingObjectPtr self)
 }
 } // namespace
 
-extern "C" void QuarnEngine_AnimationCurve_Init(ScriptingObjectPtr self) { InitRecord<AnimationCurve>(self); }
-extern "C" void QuarnEngine_AnimationCurve_Cleanup(ScriptingObjectPtr self) { CleanupRecord<AnimationCurve>(self); }
 extern "C" void QuarnEngine_Gradient_Init(ScriptingObjectPtr self) { InitRecord<GradientNEW>(self); }
 extern "C" void QuarnEngine_Gradient_Cleanup(ScriptingObjectPtr self) { CleanupRecord<GradientNEW>(self); }
 extern "C" void QuarnEngine_GUIStyle_Init(ScriptingObjectPtr self) { InitRecord<GUIStyle>(self); }

@@ -153,7 +153,11 @@ TEST(RequiredComponents, TheClassAndItsBasesNameThemOnce)
     EXPECT_EQ(names(FixtureClass("NeedsCameraAndSteps")), "Camera Steps");
     EXPECT_EQ(names(FixtureClass("NeedsNothing")), "");
     EXPECT_EQ(GetRequiredComponentTypes(FixtureClass("NeedsNothing")), nullptr);
-    EXPECT_EQ(ScriptingArrayLength(GetRequiredComponentTypes(*ScriptFor(FixtureClass("NeedsCameraAndSteps")))), 2u);
+    // The managed list names Steps twice (the class's attribute and its base's); the classes
+    // above take it once.
+    EXPECT_EQ(ScriptingArrayLength(GetRequiredComponentTypes(*ScriptFor(FixtureClass("NeedsCameraAndSteps")))), 3u);
+    // One attribute directly below MonoBehaviour: its three slots, null ones included.
+    EXPECT_EQ(ScriptingArrayLength(GetRequiredComponentTypes(FixtureClass("NeedsSteps"))), 3u);
 }
 
 TEST(RequiredComponents, AddingAScriptAddsTheScriptsItRequires)

@@ -1,0 +1,87 @@
+using System;
+using System.Collections.Generic;
+using System.Reflection;
+using System.Runtime.InteropServices;
+using QuarnEngine;
+
+namespace QuarnTests
+{
+    // Collects what the engine logs while it is open; closing it restores no callback.
+    sealed class LogCapture : IDisposable
+    {
+        public readonly List<string> Messages = new List<string>();
+
+        public LogCapture()
+        {
+            Application.RegisterLogCallback((text, stack, type) => Messages.Add(text));
+        }
+
+        public void Dispose() { Application.RegisterLogCallback(null); }
+
+        public bool Has(string text)
+        {
+            foreach (string m in Messages)
+                if (m != null && m.IndexOf(text) >= 0)
+                    return true;
+            return false;
+        }
+
+        public string All { get { return string.Join(" | ", Messages.ToArray()); } }
+    }
+}
+
+namespace QuarnTests
+{
+    public class DeviceFactTests
+    {
+        [Test]
+        public static void DeviceModelAndIdentifierAreKnownAndLasting()
+        {
+            Assert.IsTrue(!string.IsNullOrEmpty(SystemInfo.deviceModel), "a model");
+            string id = SystemInfo.deviceUniqueIdentifier;
+            Assert.AreEqual(36, id.Length, "a UUID: " + id);
+            Assert.AreEqual(id, SystemInfo.deviceUniqueIdentifier, "the same every time");
+        }
+
+        [Test]
+        public static void ObjectsOfAbsentModulesAreMadeDead()
+        {
+            Font font = new Font("Made");
+            Assert.IsTrue(font == null, "no font module: the new font has no engine side");
+            Assert.Throws<NullReferenceException>(() => font.HasCharacter('a'), "its calls raise");
+            AnimationClip clip = new AnimationClip();
+            Assert.IsTrue(clip == null, "no animation module");
+        }
+    }
+}
+
+namespace QuarnTests
+{
+    public class SmallClassTests
+    {
+        static int s_Seen;
+
+        static int Twice(object value) { s_Seen = (int)value; return 2 * (int)value; }
+
+        static string Plain() { return "plain"; }
+
+        [Test]
+        public static void TheHostCallsStaticMethodsByName()
+        {
+            MethodInfo invoke = typeof(SetupCoroutine).GetMethod("InvokeStatic");
+            Assert.AreEqual(14, invoke.Invoke(null, new object[] { typeof(SmallClassTests), "Twice", 7 }), "with an argument");
+            Assert.AreEqual(7, s_Seen, "passed");
+            Assert.AreEqual("plain", invoke.Invoke(null, new object[] { typeof(SmallClassTests), "Plain", null }), "without");
+        }
+
+        [Test]
+        public static void QueriesOfAnAbsentPhysicsWorldHitNothing()
+        {
+            RaycastHit hit;
+            Assert.IsFalse(Physics.Raycast(new Ray(Vector3.zero, Vector3.forward), out hit, 100f, -1), "3D");
+            Assert.AreEqual(0, Physics2D.GetRayIntersectionNonAlloc(new Ray(Vector3.zero, Vector3.forward), new RaycastHit2D[4], 100f, -1), "2D");
+            Assert.IsFalse(Security.PrefetchSocketPolicy("127.0.0.1"), "no policy");
+            Assert.AreEqual(unchecked((int)0x80131500), Marshal.GetHRForException(new ExitGUIException()), "the GUI exit's result code");
+        }
+    }
+}

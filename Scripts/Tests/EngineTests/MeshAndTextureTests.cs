@@ -1,0 +1,222 @@
+using System;
+using QuarnEngine;
+
+namespace QuarnTests
+{
+    // Meshes and textures made by scripts: channels, indices, guards and refusals.
+    public class MeshAndTextureTests
+    {
+        static Mesh Quad()
+        {
+            Mesh m = new Mesh();
+            m.vertices = new Vector3[] { new Vector3(0, 0, 0), new Vector3(1, 0, 0), new Vector3(0, 1, 0), new Vector3(1, 1, 0) };
+            m.triangles = new int[] { 0, 1, 2, 2, 1, 3 };
+            return m;
+        }
+
+        [Test]
+        public static void ChannelsRoundTripAndAbsentOnesAreEmpty()
+        {
+            Mesh m = Quad();
+            Assert.AreEqual(4, m.vertexCount, "vertices");
+            Assert.AreEqual(new Vector3(1, 1, 0), m.vertices[3], "last vertex");
+            Assert.IsTrue(m.normals != null && m.normals.Length == 0, "no normals: an empty array");
+            m.uv = new Vector2[] { new Vector2(0, 0), new Vector2(1, 0), new Vector2(0, 1), new Vector2(1, 1) };
+            Assert.AreEqual(new Vector2(0, 1), m.uv[2], "uv");
+            m.uv1 = m.uv;
+            Assert.AreEqual(new Vector2(1, 1), m.uv2[3], "uv1 writes uv2");
+            Assert.AreEqual(new Vector2(1, 0), m.uv1[1], "and reads it");
+            m.colors32 = new Color32[] { new Color32(1, 2, 3, 4), new Color32(5, 6, 7, 8), new Color32(9, 10, 11, 12), new Color32(13, 14, 15, 16) };
+            Assert.AreEqual(new Color32(9, 10, 11, 12), m.colors32[2], "colors32");
+            Assert.AreNear(13f / 255f, m.colors[3].r, 1e-6f, "colors from the same channel");
+            Assert.AreEqual(6, m.triangles.Length, "triangles");
+            Assert.AreEqual(MeshTopology.Triangles, m.GetTopology(0), "topology");
+            Assert.AreEqual(0, m.blendShapeCount, "no blend shapes");
+            Assert.AreEqual(-1, m.GetBlendShapeIndex("none"), "no such shape");
+            Assert.IsTrue(m.boneWeights.Length == 0 && m.bindposes.Length == 0, "no skin");
+        }
+
+        [Test]
+        public static void SettersRefuseWrongSizesAndIndices()
+        {
+            Mesh m = Quad();
+            using (LogCapture log = new LogCapture())
+            {
+                m.normals = new Vector3[3];
+                Assert.IsTrue(log.Has("Mesh.normals is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array."), log.All);
+                Assert.AreEqual(0, m.normals.Length, "normals unchanged");
+                m.normals = new Vector3[4];
+                Assert.AreEqual(4, m.normals.Length, "normals set");
+                m.normals = null;
+                Assert.AreEqual(0, m.normals.Length, "null removes the channel");
+
+                m.subMeshCount = -1;
+                Assert.IsTrue(log.Has("subMeshCount can't be set to negative value"), "negative count");
+                Assert.AreEqual(1, m.subMeshCount, "count stays");
+                Assert.AreEqual(MeshTopology.Triangles, m.GetTopology(-1), "out of range topology answers 0");
+                Assert.IsTrue(log.Has("Failed getting topology. Submesh index is out of bounds."), "topology message");
+                m.SetTriangles(new int[] { 0, 1, 4 }, 0);
+                Assert.IsTrue(log.Has("Failed setting triangles. Some indices are referencing out of bounds vertices."), "index past the vertices");
+                m.SetIndices(new int[] { 0, -1, 2 }, MeshTopology.Triangles, 0);
+                Assert.AreEqual(6, m.triangles.Length, "negative indices are refused too");
+                Assert.IsTrue(m.GetBlendShapeName(0) == null, "a blend shape that does not exist has no name");
+                Assert.IsTrue(m.GetBlendShapeName(-1) == null, "nor one below 0");
+                Assert.IsTrue(log.Has("Blend shape index"), "reported");
+
+                m.subMeshCount = 3;
+                m.triangles = new int[] { 0, 1, 2 };
+                Assert.AreEqual(1, m.subMeshCount, "set_triangles leaves one submesh");
+            }
+
+            Mesh big = new Mesh();
+            big.vertices = new Vector3[65535];
+            Assert.AreEqual(65535, big.vertexCount, "65535 vertices are accepted");
+            using (LogCapture log = new LogCapture())
+            {
+                big.vertices = new Vector3[65536];
+                Assert.IsTrue(log.Has("Mesh.vertices is too large. A mesh may not have more than 65000 vertices."), log.All);
+            }
+            Assert.AreEqual(65535, big.vertexCount, "65536 are refused");
+        }
+
+        [Test]
+        public static void StripsBecomeTrianglesAndBack()
+        {
+            Mesh m = Quad();
+            m.SetTriangleStrip(new int[] { 0, 1, 2, 3 }, 0);
+            Assert.AreEqual(6, m.GetTriangles(0).Length, "two triangles");
+            Assert.AreEqual(4, m.GetTriangleStrip(0).Length, "one strip of four");
+        }
+
+        // Every vertex and index member of an unreadable mesh logs its own message; getters
+        // answer empty arrays and setters change nothing.
+        [Test]
+        public static void UnreadableMeshesRefuseScriptAccess()
+        {
+            Mesh m = Quad();
+            m.UploadMeshData(true);
+            Assert.IsFalse(m.isReadable, "no longer readable");
+            object[][] cases =
+            {
+                new object[] { "vertices", (Func<Array>)(() => m.vertices), (Action)(() => m.vertices = new Vector3[4]) },
+                new object[] { "normals", (Func<Array>)(() => m.normals), (Action)(() => m.normals = new Vector3[4]) },
+                new object[] { "tangents", (Func<Array>)(() => m.tangents), (Action)(() => m.tangents = new Vector4[4]) },
+                new object[] { "uv", (Func<Array>)(() => m.uv), (Action)(() => m.uv = new Vector2[4]) },
+                new object[] { "uv2", (Func<Array>)(() => m.uv2), (Action)(() => m.uv2 = new Vector2[4]) },
+                new object[] { "colors", (Func<Array>)(() => m.colors), (Action)(() => m.colors = new Color[4]) },
+                new object[] { "colors", (Func<Array>)(() => m.colors32), (Action)(() => m.colors32 = new Color32[4]) },
+                new object[] { "triangles", (Func<Array>)(() => m.triangles), (Action)(() => m.triangles = new int[] { 0, 1, 2 }) },
+            };
+            foreach (object[] c in cases)
+            {
+                string word = (string)c[0];
+                string message = "Not allowed to access " + word + " on mesh";
+                using (LogCapture log = new LogCapture())
+                {
+                    Array got = ((Func<Array>)c[1])();
+                    Assert.IsTrue(got != null && got.Length == 0, word + ": an empty array");
+                    Assert.IsTrue(log.Has(message), word + " getter: " + log.All);
+                }
+                using (LogCapture log = new LogCapture())
+                {
+                    ((Action)c[2])();
+                    Assert.IsTrue(log.Has(message), word + " setter: " + log.All);
+                }
+            }
+            object[][] methods =
+            {
+                new object[] { "GetTriangles()", (Action)(() => Assert.AreEqual(0, m.GetTriangles(0).Length, "GetTriangles")) },
+                new object[] { "SetTriangles()", (Action)(() => m.SetTriangles(new int[] { 0, 1, 2 }, 0)) },
+                new object[] { "GetIndices()", (Action)(() => Assert.AreEqual(0, m.GetIndices(0).Length, "GetIndices")) },
+                new object[] { "SetIndices()", (Action)(() => m.SetIndices(new int[] { 0, 1, 2 }, MeshTopology.Triangles, 0)) },
+                new object[] { "RecalculateBounds()", (Action)(() => m.RecalculateBounds()) },
+                new object[] { "RecalculateNormals()", (Action)(() => m.RecalculateNormals()) },
+            };
+            foreach (object[] c in methods)
+            {
+                using (LogCapture log = new LogCapture())
+                {
+                    ((Action)c[1])();
+                    Assert.IsTrue(log.Has("Not allowed to call " + c[0] + " on mesh"), c[0] + ": " + log.All);
+                }
+            }
+            Assert.AreEqual(4, m.vertexCount, "nothing changed the vertices");
+            using (LogCapture log = new LogCapture())
+            {
+                m.MarkDynamic();
+                m.UploadMeshData(false);
+                m.SetTriangleStrip(new int[] { 0, 1, 2 }, 0);
+                Assert.AreEqual(0, log.Messages.Count, "silent members: " + log.All);
+            }
+            Assert.AreEqual(3, m.GetTriangleStrip(0).Length, "strips pass no guard: the strip was set");
+        }
+
+        [Test]
+        public static void TexturesCreatedByScriptsAreReadableWithTheirSizes()
+        {
+            Texture2D t = new Texture2D(16, 8);
+            Assert.AreEqual(TextureFormat.ARGB32, t.format, "format 5");
+            Assert.AreEqual(16 * 8, t.GetPixels().Length, "all pixels");
+            Assert.AreEqual(4 * 2, t.GetPixels(2).Length, "mip 2");
+            Texture2D small = new Texture2D(2, 2);
+            Assert.AreEqual(1, small.GetPixels(2).Length, "never 0 wide");
+            Texture2D odd = new Texture2D(5, 3);
+            Assert.AreEqual(2, odd.GetPixels32(1).Length, "5x3 at mip 1");
+            Assert.AreEqual(1, odd.GetPixels32(4).Length, "5x3 at mip 4");
+
+            Color32[] colours = new Color32[16 * 8];
+            colours[3] = new Color32(10, 20, 30, 40);
+            t.SetPixels32(colours);
+            t.Apply();
+            Assert.AreEqual(new Color32(10, 20, 30, 40), t.GetPixels32()[3], "kept after Apply");
+            t.SetPixels(0, 0, 1, 1, new Color[] { new Color(1, 0, 0, 1) });
+            Assert.AreEqual(new Color32(255, 0, 0, 255), t.GetPixels32()[0], "still readable for a second edit");
+            byte[] png = t.EncodeToPNG();
+            Assert.IsTrue(png != null && png.Length > 8 && png[1] == (byte)'P', "a PNG file");
+
+            Texture2D loaded = new Texture2D(2, 2);
+            Assert.IsTrue(loaded.LoadImage(png), "the PNG loads");
+            Assert.AreEqual(16, loaded.width, "its width");
+            Assert.AreEqual(new Color32(10, 20, 30, 40), loaded.GetPixels32()[3], "its pixels");
+
+            var e = Assert.Throws<QuarnException>(() => new Texture2D(20000, 4), "too wide");
+            Assert.AreEqual("Failed to create texture because of invalid parameters.", e.Message, "message");
+        }
+
+        [Test]
+        public static void BytesThatAreNoImageLoadThePlaceholder()
+        {
+            foreach (byte[] bytes in new byte[][] { new byte[0], new byte[] { 1, 2, 3 }, new byte[] { 0x89, (byte)'P', (byte)'N', (byte)'G', 13, 10, 26, 10 } })
+            {
+                Texture2D t = new Texture2D(4, 4);
+                Assert.IsTrue(t.LoadImage(bytes), "answers true for " + bytes.Length + " bytes");
+                Assert.AreEqual(8, t.width, "8 wide");
+                Assert.AreEqual(8, t.height, "8 high");
+                Assert.AreEqual(TextureFormat.RGB24, t.format, "RGB24");
+            }
+        }
+
+        [Test]
+        public static void UnreadableTexturesRaiseBeforeAnyAccess()
+        {
+            Texture2D t = new Texture2D(4, 4);
+            t.name = "Locked";
+            t.Apply(false, true);
+            Action[] calls =
+            {
+                () => t.SetPixels(0, 0, 1, 1, new Color[1]),
+                () => t.SetPixels32(new Color32[16]),
+                () => t.GetPixels(),
+                () => t.GetPixels32(),
+                () => t.Apply(),
+                () => t.ReadPixels(new Rect(0, 0, 1, 1), 0, 0),
+                () => t.EncodeToPNG(),
+            };
+            foreach (Action call in calls)
+            {
+                var e = Assert.Throws<QuarnException>(call, "unreadable");
+                Assert.AreEqual("Texture 'Locked' is not readable, the texture memory can not be accessed from scripts. You can make the texture readable in the Texture Import Settings.", e.Message, "message");
+            }
+        }
+    }
+}
