@@ -2,6 +2,7 @@
 #include "Runtime/BaseClasses/RuntimeModules.h"
 
 #include "Registration/QuarnEngineRegistration.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -55,12 +56,14 @@ bool StartPlayerScripting(const std::string& dataDir, std::string& error)
     }
     InstallScriptingObjectModelHooks();
     InstallReloadHooks();
+    InstallAudioScriptingHooks();
     return true;
 }
 
 void StopPlayerScripting()
 {
     StopPreloadManager();
+    RemoveAudioScriptingHooks();
     SetMonoManagerReloadHooks(MonoManagerReloadHooks());
     RemoveScriptingObjectModelHooks();
     CleanupScripting();

@@ -308,8 +308,10 @@ static void RunChain(SystemImpl& sys, GroupImpl& g, unsigned frames)
             d->effect->Process(g.buffer.data(), frames);
         else if (d->description.read)
         {
+            // The output block starts as a copy of the input: a callback that writes nothing
+            // passes the signal through.
             sys.dspIn.assign(g.buffer.begin(), g.buffer.begin() + ptrdiff_t(frames) * 2);
-            sys.dspOut.assign(size_t(frames) * 2, 0.0f);
+            sys.dspOut = sys.dspIn;
             DSPState state{d};
             ++d->busy;
             sys.UnlockForCallback();
