@@ -524,3 +524,17 @@ TEST(AudioReverbZone, AZoneAroundTheListenerAddsATailAndARestartRebuildsIt)
     EXPECT_EQ(z.Sent().room, -1000);
     DestroyObjectChecked(clip, true);
 }
+
+TEST(AudioFilters, AClipLessSourceWithABuiltInFilterFirstWarnsAndStaysSilent)
+{
+    ManagerScope m;
+    StartLogRecording();
+    {
+        FilteredSource s(nullptr, "AudioEchoFilter");
+        s.source->Play();
+        EXPECT_FALSE(s.source->IsPlaying());
+        EXPECT_EQ(s.source->GetPlayedDSP(), nullptr);
+        EXPECT_TRUE(Logged("Only custom filters can be played. Please add a custom filter or an audioclip to the audiosource (Filtered).", kLogTypeWarning));
+    }
+    StopLogRecording();
+}
