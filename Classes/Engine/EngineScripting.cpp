@@ -4,6 +4,7 @@
 #include "Runtime/Misc/WWW.h"
 
 #include "Registration/QuarnEngineRegistration.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -58,6 +59,7 @@ bool StartPlayerScripting(const std::string& dataDir, std::string& error)
     InstallScriptingObjectModelHooks();
     InstallReloadHooks();
     InstallScriptGameCenterBridge();
+    InstallAudioScriptingHooks();
     return true;
 }
 
@@ -65,6 +67,7 @@ void StopPlayerScripting()
 {
     RemoveScriptGameCenterBridge();
     StopPreloadManager();
+    RemoveAudioScriptingHooks();
     SetMonoManagerReloadHooks(MonoManagerReloadHooks());
     RemoveScriptingObjectModelHooks();
     CleanupScripting();
