@@ -87,6 +87,17 @@ struct PassState
     FloatVal stencil[14];
     FloatVal stencilRef{0, -1};
 
+    // Values that name no property, resolved once: applying the pass then hands them to the
+    // device as they are.
+    struct Literals
+    {
+        bool material = false; // ambient, diffuse, specular, emission and shininess
+        bool color = false;
+        bool alphaTestRef = false;
+        ColorRGBAf ambient, diffuse, specular, emission, colorValue;
+        float shininess = 0, alphaTestRefValue = 0;
+    } literals;
+
     void InitFromParser(const ParserState& s);
     // Every render-state float value, for the property collection and the hash.
     template <class F> void ForEachStateValue(F f) const

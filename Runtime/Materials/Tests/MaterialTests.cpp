@@ -357,3 +357,20 @@ TEST(Material, ReloadingShadersReleasesEveryMaterialsPasses)
     DestroySingleObject(m);
     DestroySingleObject(shader);
 }
+
+TEST(Material, ATextureEnvironmentOfItsSheetMarksTheValuesChanged)
+{
+    Shader* shader = NewShader(kColorShader);
+    Material* m = Material::CreateMaterial(*shader, 0);
+    m->ReleasePerPassCache();
+    ASSERT_FALSE(m->ArePropertiesChanged());
+    Chromaton::TexEnv* env = m->GetPropertySheet()->FindTexEnv(Chromaton::GetPropertyID("_MainTex"));
+    ASSERT_NE(env, nullptr);
+    env->SetMipBias(0.5f); // as a texture's mip bias change reaches its users
+    EXPECT_TRUE(m->ArePropertiesChanged());
+    m->ReleasePerPassCache();
+    env->SetTextureScaleFactors(0.5f, 1);
+    EXPECT_TRUE(m->ArePropertiesChanged());
+    DestroySingleObject(m);
+    DestroySingleObject(shader);
+}
