@@ -114,6 +114,7 @@ private:
     // at the frame limit); queued native messages go to their game objects.
     void RenderCameras() override;
     void SendQueuedScriptMessages() override;
+    void UpdateAllWebStreams() override;
     void UpdatePreloading() override;
     void ProcessGameCenterCallbacks() override;
     void FireDisplayAndAdEvents() override;
