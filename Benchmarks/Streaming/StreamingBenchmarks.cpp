@@ -78,8 +78,13 @@ void BM_RawLiblzma(benchmark::State& state)
         lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, nullptr}, {LZMA_VLI_UNKNOWN, nullptr}};
         lzma_properties_decode(&filters[0], nullptr, sample.compressed.data(), 5);
         lzma_stream stream = LZMA_STREAM_INIT;
-        lzma_raw_decoder(&stream, filters);
+        const lzma_ret started = lzma_raw_decoder(&stream, filters);
         free(filters[0].options);
+        if (started != LZMA_OK)
+        {
+            state.SkipWithError("the decoder cannot start");
+            break;
+        }
         stream.next_in = sample.compressed.data() + 13;
         stream.avail_in = sample.compressed.size() - 13;
         stream.next_out = out.data();
