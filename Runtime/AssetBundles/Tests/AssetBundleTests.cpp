@@ -237,3 +237,30 @@ TEST_F(AssetBundleTest, IncompatibleBundlesAreRefusedAndUnloaded)
             AssetBundle::Unload(*bundle, true);
     }
 }
+
+// Unloading without the loaded objects keeps them, but nothing loads from the bundle again; a
+// bundle without files of its own logs that and stays.
+TEST_F(AssetBundleTest, UnloadingKeepsOrDestroysTheLoadedObjectsAsAsked)
+{
+    const std::vector<uint8_t> bytes = Container({{"CAB-keep", BundleFile("CAB-keep")}});
+    RestartManager();
+    StreamRef ref;
+    Download(ref, bytes);
+    AssetBundle* bundle = ExtractAssetBundle(ref.stream, "keep", true);
+    ASSERT_NE(bundle, nullptr);
+    Object* main = Track(bundle->GetMainAsset());
+    ASSERT_NE(main, nullptr);
+    const int mainID = main->GetInstanceID(), bundleID = bundle->GetInstanceID();
+    AssetBundle::Unload(*bundle, false);
+    EXPECT_EQ(LookupInstanceID(mainID), main);
+    EXPECT_EQ(LookupInstanceID(bundleID), nullptr);
+    EXPECT_FALSE(GetPersistentManager().IsStreamLoaded("CAB-keep"));
+    EXPECT_EQ(ref.stream->GetReferenceCount(), 1);
+
+    auto* loose = static_cast<AssetBundle*>(Track(Make(AssetBundle::kClassID, "loose")));
+    LogCapture log;
+    AssetBundle::Unload(*loose, true);
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("Resource file has already been unloaded."), std::string::npos) << text;
+    EXPECT_EQ(LookupInstanceID(loose->GetInstanceID()), loose);
+}
