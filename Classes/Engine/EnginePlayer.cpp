@@ -39,6 +39,7 @@
 #include "Runtime/Misc/UnloadUnusedAssets.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Streaming/WebStream.h"
 #include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Registration/RegisterAllClasses.h"
@@ -609,6 +610,8 @@ void EnginePlayer::RenderCameras()
 void EnginePlayer::ProcessGameCenterCallbacks() { GameCenterDeliverPendingCallback(); }
 
 void EnginePlayer::FireDisplayAndAdEvents() { DeliverPendingShellEvents(); }
+
+void EnginePlayer::UpdateAllWebStreams() { ::UpdateAllWebStreams(); }
 
 void EnginePlayer::UpdatePreloading() { GetPreloadManager().UpdatePreloadingOrWait(); }
 

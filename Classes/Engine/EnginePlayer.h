@@ -121,6 +121,7 @@ private:
     void RenderCameras() override;
     void ClearFrameIntermediateRenderers() override;
     void SendQueuedScriptMessages() override;
+    void UpdateAllWebStreams() override;
     void UpdatePreloading() override;
     void ProcessGameCenterCallbacks() override;
     void FireDisplayAndAdEvents() override;

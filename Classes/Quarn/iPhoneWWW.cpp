@@ -67,10 +67,7 @@ void iPhoneWWW::ReceivedResponse(int, uint32_t expectedLength, const std::string
 
 void iPhoneWWW::ReceivedData(size_t received, uint32_t expectedLength)
 {
-    const double elapsed = std::max(GetTimeSinceStartup() - m_StartTime, 0.1);
-    const double remaining = std::max(double(expectedLength) - double(received), 0.0);
-    const double rate = double(received) / elapsed;
-    m_TimeRemaining = rate > 0 ? remaining / rate : 0.0;
+    m_TimeRemaining = EstimateDownloadRate(received, expectedLength, m_StartTime, GetTimeSinceStartup());
     FeedWebStream(false);
 }
 

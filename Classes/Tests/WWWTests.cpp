@@ -1,12 +1,15 @@
 // Downloads over web connections against servers on 127.0.0.1 only.
 #include "Classes/Quarn/iPhoneWWW.h"
 #include "Classes/Tests/LoopbackServer.h"
+#include "Runtime/Streaming/WebStream.h"
+#include "Tools/ContainerWriter/ContainerWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 using namespace Quarn;
@@ -299,4 +302,86 @@ TEST_F(WWWTest, CreateWWWMakesThePlatformsDownloadOnceInstalled)
     }
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(www->GetData()), www->GetSize()), "made");
     www->Release();
+}
+
+namespace
+{
+std::vector<uint8_t> NoisyBytes(size_t size, uint32_t seed)
+{
+    std::vector<uint8_t> bytes(size);
+    for (uint8_t& b : bytes)
+        b = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+    return bytes;
+}
+
+std::string AsText(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// Polls the connections and updates the web streams once per round, as the player's frames do.
+// Bounded: a request that never gets done fails the test instead of hanging it.
+bool PollUntil(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 20000 && !done(); ++i)
+    {
+        PollWWWConnections();
+        UpdateAllWebStreams();
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return done();
+}
+} // namespace
+
+// A streamed container over HTTP: decoded while it downloads, done as soon as its first level
+// is there (the server still holds the rest back), the second level counted once it arrived.
+TEST_F(WWWTest, AStreamedContainerIsDoneWhenItsFirstLevelIsDecodedAndCountsLevelsAsTheyArrive)
+{
+    const std::vector<uint8_t> first = NoisyBytes(300000, 1), second = NoisyBytes(200000, 2);
+    ContainerOptions options;
+    options.compressed = false;
+    options.levelFileCounts = {1, 2};
+    const std::string container = AsText(WriteContainer({{"BuildPlayer-Level0", first}, {"level1", second}}, options));
+    const size_t held = 3 * WebStream::kChunkSize; // the header and the first level, in whole chunks
+    LoopbackServer server([&](const HttpRequest&) {
+        HttpResponse r;
+        r.chunks = {container.substr(0, held), container.substr(held)};
+        r.pauseAfterFirstChunk = true;
+        return r;
+    });
+    Download download(server.Url("/level.quarn3d"));
+    ASSERT_TRUE(PollUntil([&] { return download.www->IsDone(); }));
+    WebStream* stream = download.www->GetWebStream();
+    ASSERT_NE(stream, nullptr);
+    EXPECT_FALSE(download.www->IsDownloadFinished());
+    EXPECT_EQ(stream->GetLevelsAvailable(), 1);
+    EXPECT_EQ(download.www->GetStreamedSize(), container.size());
+    server.Resume();
+    ASSERT_TRUE(PollUntil([&] { return download.www->IsDownloadFinished(); }));
+    stream->WaitAndUpdate();
+    EXPECT_EQ(stream->GetError(), "");
+    EXPECT_EQ(stream->GetLevelsAvailable(), 2);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(stream->GetDecoder()->ReadFile("level1", bytes));
+    EXPECT_EQ(bytes, second);
+}
+
+TEST_F(WWWTest, ACorruptStreamedContainerIsDoneWithTheStreamsError)
+{
+    std::string container = AsText(WriteContainer({{"BuildPlayer-Level0", NoisyBytes(50000, 3)}}));
+    for (size_t i = 120; i < container.size(); i += 3)
+        container[i] = char(container[i] ^ 0x5A);
+    LoopbackServer server([&](const HttpRequest&) { return Text(200, container); });
+    Download download(server.Url("/broken.quarn3d"));
+    ASSERT_TRUE(PollUntil([&] { return download.www->IsDone(); }));
+    ASSERT_NE(download.www->GetWebStream(), nullptr);
+    EXPECT_EQ(download.www->GetWebStream()->GetError(), "Invalid Quarn Web File (Decompression Failure).");
+}
+
+// A plain file is not a container: no stream, done when the transfer ends, bytes untouched.
+TEST_F(WWWTest, APlainDownloadGetsNoWebStream)
+{
+    const std::string body(200000, 'p');
+    LoopbackServer server([&](const HttpRequest&) { return Text(200, body); });
+    Download download(server.Url("/plain.txt"));
+    ASSERT_TRUE(download.Wait());
+    EXPECT_EQ(download.www->GetWebStream(), nullptr);
+    EXPECT_EQ(download.Body(), body);
 }

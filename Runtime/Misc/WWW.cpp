@@ -1,7 +1,9 @@
 #include "Runtime/Misc/WWW.h"
 
+#include "Runtime/Streaming/WebStream.h"
 #include "Runtime/Threads/ThreadHelpers.h"
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -14,7 +16,11 @@ std::vector<WWW*> g_PendingReleases;
 
 WWW::WWW(bool cached, int cacheVersion, uint32_t crc) : m_Cached(cached), m_CacheVersion(cacheVersion), m_CRC(crc) {}
 
-WWW::~WWW() = default;
+WWW::~WWW()
+{
+    if (m_WebStream)
+        m_WebStream->Release();
+}
 
 void WWW::Release()
 {
@@ -22,14 +28,67 @@ void WWW::Release()
         delete this;
 }
 
-void WWW::FeedWebStream(bool)
+void WWW::FeedWebStream(bool finished)
 {
-    // Without a stream decoder the bytes are only counted, so a later decoder sees where the
-    // stream stands.
-    m_BytesFed = GetPartialSize();
+    if (!m_StreamRecognised)
+    {
+        LockPartialData();
+        StreamHeader header;
+        const uint8_t* bytes = GetPartialData();
+        const size_t size = GetPartialSize();
+        const int result = bytes ? ParseStreamHeader(header, bytes, bytes + size) : kStreamHeaderNeedsMoreBytes;
+        UnlockPartialData();
+        if (result == kStreamHeaderInvalid)
+            m_StreamRecognised = true;
+        else if (result == kStreamHeaderComplete)
+        {
+            const std::string url = m_Cached ? GetUrl() : std::string();
+            m_WebStream = new WebStream(m_Cached ? url.c_str() : nullptr, m_Cached ? m_CacheVersion : 0, m_CRC);
+            m_WebStream->SetThreadPriority(m_ThreadPriority);
+            m_WebStream->Retain();
+            m_StreamRecognised = true;
+        }
+    }
+    if (m_WebStream)
+    {
+        LockPartialData();
+        const uint8_t* bytes = GetPartialData();
+        const size_t size = GetPartialSize();
+        if (size > m_BytesFed || finished)
+            m_WebStream->FeedData(bytes + m_BytesFed, size - std::min(size, m_BytesFed), finished);
+        m_BytesFed = std::max(size, m_BytesFed);
+        UnlockPartialData();
+    }
 }
 
-bool WWW::IsDone() { return IsDownloadFinished(); }
+bool WWW::IsDone()
+{
+    if (!m_WebStream)
+        return IsDownloadFinished();
+    if (m_WebStream->HasError())
+        return true;
+    return m_WebStream->AreFirstLevelsLoaded() && (m_WebStream->GetExpectedCRC() == 0 || m_WebStream->IsFinished());
+}
+
+size_t WWW::GetStreamedSize() const { return m_WebStream ? m_WebStream->GetCompleteFileSize() : 0; }
+
+bool WWW::IsCached() const { return m_WebStream ? !m_WebStream->GetCachePath().empty() : m_Cached; }
+
+void WWW::SetThreadPriority(int priority)
+{
+    m_ThreadPriority = priority;
+    if (m_WebStream)
+        m_WebStream->SetThreadPriority(priority);
+}
+
+double EstimateDownloadRate(size_t bytesDone, size_t bytesTotal, double startTime, double now)
+{
+    if (bytesDone == 0)
+        return 0.0;
+    const double elapsed = std::max(now - startTime, 0.1);
+    const double remaining = bytesTotal > bytesDone ? double(bytesTotal - bytesDone) : 0.0;
+    return remaining / (double(bytesDone) / elapsed);
+}
 
 void SetWWWFactory(WWWFactory factory) { g_Factory = factory; }
 

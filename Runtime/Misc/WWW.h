@@ -3,8 +3,11 @@
 // player loop and scripts poll. The last `Release` deletes it; `Retain`/`Release` are safe
 // from any thread, everything else runs on the main thread.
 //
-// No streamed container is decoded here yet: `FeedWebStream` counts what it was fed and never
-// makes a web stream, so `IsDone` is always the platform's done flag.
+// A download whose bytes begin with a streamed-container header is decoded while it arrives
+// by a `WebStream`: `FeedWebStream` recognises the header and hands the stream every new
+// byte, and `IsDone` then follows the stream (done at once on its error, else when its first
+// levels are decoded and, with an expected CRC, when it finished). Any other download is done
+// when the platform's transfer ends.
 #pragma once
 
 #include <atomic>
@@ -13,7 +16,13 @@
 #include <map>
 #include <string>
 
+class AssetBundle;
 class Object;
+class WebStream;
+
+// The estimated seconds left: remaining bytes (not below 0) over the rate so far, the elapsed
+// time taken as at least 0.1 s; 0 while nothing was received (no rate to divide by).
+double EstimateDownloadRate(size_t bytesDone, size_t bytesTotal, double startTime, double now);
 
 class WWW
 {
@@ -44,19 +53,29 @@ public:
     // 1 a plain download, 2 a cached one.
     virtual int GetType() = 0;
     virtual bool IsDownloadFinished() = 0;
+    // Called by the platform whenever bytes arrived, and once more with `finished` at the end.
     virtual void FeedWebStream(bool finished);
     virtual size_t GetExpectedSize() { return GetStreamedSize(); }
+    virtual WebStream* GetWebStream() { return m_WebStream; }
+    // Whether the decoded container goes to the disk cache.
+    virtual bool IsCached() const;
+    // Stored; with a web stream also applied to its worker thread.
+    virtual void SetThreadPriority(int priority);
 
+    // Answers a cached bundle request (kind 2); no request of this engine is one.
+    virtual AssetBundle* GetAssetBundleFromStream() { return nullptr; }
+
+    // Null until the transfer ended; then the bundle made from the download's container
+    // (once per stream), or null with the reason logged. Defined with the asset bundles.
+    AssetBundle* GetAssetBundle();
     // From the web stream when there is one, else the platform's done flag.
     bool IsDone();
-    // The total size a parsed stream header announced: 0, as no stream is parsed here.
-    size_t GetStreamedSize() const { return 0; }
+    // The complete file size of the container header once parsed, else 0.
+    size_t GetStreamedSize() const;
     size_t GetBytesFedToStream() const { return m_BytesFed; }
-    bool IsCached() const { return m_Cached; }
     int GetCacheVersion() const { return m_CacheVersion; }
     uint32_t GetCRC() const { return m_CRC; }
     int GetThreadPriority() const { return m_ThreadPriority; }
-    void SetThreadPriority(int priority) { m_ThreadPriority = priority; }
 
     void Retain() { m_ReferenceCount.fetch_add(1, std::memory_order_relaxed); }
     void Release();
@@ -78,6 +97,8 @@ protected:
 
 private:
     std::atomic<int> m_ReferenceCount{1};
+    WebStream* m_WebStream = nullptr;
+    bool m_StreamRecognised = false;
     size_t m_BytesFed = 0;
     bool m_Cached;
     int m_CacheVersion;

@@ -1,5 +1,6 @@
 #include "Runtime/Registration/RegisterAllClasses.h"
 
+#include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -66,6 +67,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks_PlayerSettings();
     RegisterClassCallbacks_BuildSettings();
     RegisterClassCallbacks_ResourceManager();
+    RegisterClassCallbacks_AssetBundle();
     RegisterClassCallbacks_Mesh();
     RegisterClassCallbacks_Renderer();
     RegisterClassCallbacks_SceneSettings();
