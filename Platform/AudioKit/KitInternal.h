@@ -121,6 +121,7 @@ struct VoiceImpl final : Channel
     std::unique_ptr<Decoder> ownDecoder;
     Decoder* decoder = nullptr;
     std::vector<float> streamBuffer;
+    std::vector<uint8_t> rawScratch; // decoded bytes before conversion, kept between blocks
     uint64_t bufferStart = 0;
     size_t bufferFrames = 0;
     bool decoderAtEnd = false;
@@ -138,6 +139,11 @@ struct ReverbImpl final : Reverb3D
     bool active = true;
     bool released = false;
 };
+
+// The mixer's 16-bit mono resampling kernel (SSE2 where the compiler targets it) and its
+// portable form; both give the same values.
+void MixMono16(const int16_t* pcm, uint64_t at, uint64_t increment, unsigned n, float gainLeft, float gainRight, float* out);
+void MixMono16Scalar(const int16_t* pcm, uint64_t at, uint64_t increment, unsigned n, float gainLeft, float gainRight, float* out);
 
 struct SystemImpl final : System
 {

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <functional>
 
@@ -113,7 +116,7 @@ static void FetchStream(SystemImpl& sys, VoiceImpl& v, uint64_t first, size_t co
     size_t need = size_t(first - v.bufferStart) + count;
     if (v.streamBuffer.size() < need * ch)
         v.streamBuffer.resize(need * ch);
-    std::vector<uint8_t> raw;
+    std::vector<uint8_t>& raw = v.rawScratch;
     int emptyReads = 0;
     while (v.bufferFrames < need && !v.decoderAtEnd && v.active && v.decoder)
     {
@@ -142,6 +145,48 @@ static void FetchStream(SystemImpl& sys, VoiceImpl& v, uint64_t first, size_t co
     size_t copy = std::min(have, count);
     std::memcpy(dst, v.streamBuffer.data() + size_t(first - v.bufferStart) * ch, copy * ch * sizeof(float));
     std::memset(dst + copy * ch, 0, (count - copy) * ch * sizeof(float));
+}
+
+// 16-bit mono resampling: frame i reads position at + i * increment (32.32 fixed point), with
+// the fraction taken to 24 bits so that the scalar and SSE2 forms compute the same values.
+void MixMono16Scalar(const int16_t* pcm, uint64_t at, uint64_t increment, unsigned n, float gainLeft, float gainRight, float* out)
+{
+    for (unsigned i = 0; i < n; ++i, at += increment)
+    {
+        const int16_t* a = pcm + (at >> 32);
+        float t = float(int32_t(uint32_t(at) >> 8)) * (1.0f / 16777216.0f);
+        float a0 = float(a[0]);
+        float x = a0 + (float(a[1]) - a0) * t;
+        out[2 * i] += x * gainLeft;
+        out[2 * i + 1] += x * gainRight;
+    }
+}
+
+void MixMono16(const int16_t* pcm, uint64_t at, uint64_t increment, unsigned n, float gainLeft, float gainRight, float* out)
+{
+#if defined(__SSE2__)
+    const __m128 scale = _mm_set1_ps(1.0f / 16777216.0f);
+    const __m128 gl = _mm_set1_ps(gainLeft), gr = _mm_set1_ps(gainRight);
+    unsigned i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        uint64_t p0 = at, p1 = at + increment, p2 = at + 2 * increment, p3 = at + 3 * increment;
+        at += 4 * increment;
+        const int16_t *a0 = pcm + (p0 >> 32), *a1 = pcm + (p1 >> 32), *a2 = pcm + (p2 >> 32), *a3 = pcm + (p3 >> 32);
+        __m128 first = _mm_cvtepi32_ps(_mm_setr_epi32(a0[0], a1[0], a2[0], a3[0]));
+        __m128 second = _mm_cvtepi32_ps(_mm_setr_epi32(a0[1], a1[1], a2[1], a3[1]));
+        __m128i fraction = _mm_setr_epi32(int32_t(uint32_t(p0) >> 8), int32_t(uint32_t(p1) >> 8), int32_t(uint32_t(p2) >> 8), int32_t(uint32_t(p3) >> 8));
+        __m128 t = _mm_mul_ps(_mm_cvtepi32_ps(fraction), scale);
+        __m128 x = _mm_add_ps(first, _mm_mul_ps(_mm_sub_ps(second, first), t));
+        __m128 left = _mm_mul_ps(x, gl), right = _mm_mul_ps(x, gr);
+        float* o = out + 2 * size_t(i);
+        _mm_storeu_ps(o, _mm_add_ps(_mm_loadu_ps(o), _mm_unpacklo_ps(left, right)));
+        _mm_storeu_ps(o + 4, _mm_add_ps(_mm_loadu_ps(o + 4), _mm_unpackhi_ps(left, right)));
+    }
+    MixMono16Scalar(pcm, at, increment, n - i, gainLeft, gainRight, out + 2 * size_t(i));
+#else
+    MixMono16Scalar(pcm, at, increment, n, gainLeft, gainRight, out);
+#endif
 }
 
 // A sample voice's position after a block: wrapped when looping, the end of the voice otherwise.
@@ -278,15 +323,7 @@ static void MixVoice(SystemImpl& sys, VoiceImpl& v, float* dst, unsigned frames)
         const auto* pcm = reinterpret_cast<const int16_t*>(s.pcm.data()) + size_t(base) * ch;
         const float gl = gainLeft * (1.0f / 32768.0f), gr = gainRight * (1.0f / 32768.0f);
         if (ch == 1)
-            for (unsigned i = 0; i < n; ++i, at += increment)
-            {
-                const int16_t* a = pcm + (at >> 32);
-                float t = float(uint32_t(at)) * kFixedToFloat;
-                float a0 = float(a[0]);
-                float x = a0 + (float(a[1]) - a0) * t;
-                mixed[2 * i] += x * gl;
-                mixed[2 * i + 1] += x * gr;
-            }
+            MixMono16(pcm, at, increment, n, gl, gr, mixed);
         else
             for (unsigned i = 0; i < n; ++i, at += increment)
             {

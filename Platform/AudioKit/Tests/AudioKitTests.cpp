@@ -1,4 +1,5 @@
 #include "Platform/AudioKit/AudioKit.h"
+#include "Platform/AudioKit/KitInternal.h"
 #include "Platform/AudioKit/OggEncoder.h"
 #include "Platform/AudioKit/Tests/KitTestSupport.h"
 
@@ -615,4 +616,32 @@ TEST(AudioKit, CaptureFileHoldsWhatWasMixed)
     back->getFormat(nullptr, nullptr, &channels, nullptr);
     EXPECT_EQ(channels, 2);
     std::remove(path.c_str());
+}
+
+TEST(AudioKit, MonoResamplingKernelMatchesItsPortableForm)
+{
+    std::vector<int16_t> pcm(5000);
+    uint32_t seed = 12345;
+    for (int16_t& s : pcm)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        s = int16_t(seed >> 16);
+    }
+    struct Case
+    {
+        double step, start;
+        unsigned frames;
+    };
+    for (Case c : {Case{1.0, 0.0, 1024}, Case{0.7371, 0.25, 1023}, Case{1.9, 3.5, 1001}, Case{0.0, 7.75, 6}, Case{2.5, 0.0, 3}})
+    {
+        const uint64_t at = uint64_t(c.start * 4294967296.0), increment = uint64_t(c.step * 4294967296.0);
+        std::vector<float> fast(size_t(c.frames) * 2, 0.125f), portable = fast;
+        AudioKit::MixMono16(pcm.data(), at, increment, c.frames, 0.5f, 0.25f, fast.data());
+        AudioKit::MixMono16Scalar(pcm.data(), at, increment, c.frames, 0.5f, 0.25f, portable.data());
+        EXPECT_EQ(fast, portable) << c.step;
+        if (c.step == 1.0)
+        {
+            EXPECT_EQ(portable[2 * 10], 0.125f + float(pcm[10]) * 0.5f);
+        }
+    }
 }

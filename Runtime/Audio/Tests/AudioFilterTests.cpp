@@ -538,3 +538,33 @@ TEST(AudioFilters, AClipLessSourceWithABuiltInFilterFirstWarnsAndStaysSilent)
     }
     StopLogRecording();
 }
+
+TEST(AudioFilters, AFilterTheKitRefusesHasNoDSPAndIsSkippedSilently)
+{
+    ManagerScope m;
+    AudioClip* clip = ToneClip(440, 44100);
+    StartLogRecording();
+    {
+        FilteredSource s(clip, "AudioEchoFilter");
+        auto& f = s.Filter<AudioEchoFilter>();
+        f.ReleaseDSP();
+        f.SetEnabled(false);
+        // The source's play asks for the DSP, the kit refuses it, and the source plays without.
+        AudioKit::FailNextSystemCallForTests("createDSPByType", kErrMemory);
+        s.source->Play();
+        EXPECT_TRUE(s.source->IsPlaying());
+        EXPECT_EQ(f.GetExistingDSP(), nullptr);
+        int count = -1;
+        s.source->GetWetGroup()->getNumDSPs(&count);
+        EXPECT_EQ(count, 0);
+        f.Update(); // a push without a DSP does nothing
+        f.SetEnabled(true);
+        f.SetEnabled(false);
+        EXPECT_TRUE(Logs().empty());
+        // ...and the next request makes the DSP, bypassed as the filter is disabled.
+        ASSERT_NE(f.GetDSP(), nullptr);
+        EXPECT_TRUE(Bypassed(f.GetDSP()));
+    }
+    StopLogRecording();
+    DestroyObjectChecked(clip, true);
+}

@@ -358,3 +358,20 @@ TEST_F(ScriptAudio, AScriptMadeClipPlaysWhatItsReaderDelegateGives)
         EXPECT_TRUE(s.source->IsPlaying());
     }
 }
+
+TEST_F(ScriptAudio, AFilterTheKitRefusesIsLoggedAndSkipped)
+{
+    AudioClip* clip = ConstantClip(0.5f);
+    {
+        AudioKit::FailNextSystemCallForTests("createDSP", AudioKit::kErrMemory);
+        ScriptedSource s(clip, "Halver");
+        EXPECT_TRUE(Logged(AudioKit::ErrorText(AudioKit::kErrMemory), kLogTypeError));
+        s.source->Play();
+        m_Audio->Update();
+        // The play asked again and got a DSP; the first refusal left no broken filter behind.
+        std::vector<float> out = MixOnMixerThread(m_Audio, 256);
+        EXPECT_TRUE(s.source->IsPlaying());
+        EXPECT_EQ(StaticInt("Halver", "LastLength"), s.script->GetAudioCustomFilterDSPIfCreated() ? 512 : 0);
+    }
+    DestroyObjectChecked(clip, true);
+}
