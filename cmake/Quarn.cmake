@@ -60,6 +60,10 @@ function(quarn_library target)
   add_library(${target} STATIC ${A_SOURCES})
   target_include_directories(${target} PUBLIC ${QUARN_ROOT} ${CMAKE_BINARY_DIR}/generated)
   target_link_libraries(${target} PUBLIC ${A_PUBLIC_LIBS} ${A_LIBS} Threads::Threads)
+  # Areas that need each other (base classes and serialization) form a cycle of static
+  # libraries; the linker sees the cycle's libraries this many times, so that an object pulled
+  # in late still finds what it needs whatever the compiler's inlining leaves referenced.
+  set_property(TARGET ${target} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
 endfunction()
 
 # quarn_test(<name> SOURCES ... [LIBS ...] [ENV ...] [NO_MAIN])

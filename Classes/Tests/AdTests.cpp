@@ -121,10 +121,10 @@ TEST_F(AdTest, RotationHidesTheBannerAndLaysItOutForTheNewOrientation)
 {
     QuarnADBanner banner(&parent, 1, 0);
     banner.showBanner(true);
-    Notification will{"kQuarnViewWillRotate"};
+    Notification will{"kQuarnViewWillRotate", nullptr, {}};
     NotificationCenter::Default().Post(will);
     EXPECT_TRUE(banner.view().hidden);
-    Notification did{"kQuarnViewDidRotate"};
+    Notification did{"kQuarnViewDidRotate", nullptr, {}};
     did.userInfo["interfaceOrientation"] = "3";
     NotificationCenter::Default().Post(did);
     EXPECT_FALSE(banner.view().hidden);

@@ -1,4 +1,5 @@
 #include "Platform/EAGL/GLContext.h"
+#include "Runtime/Allocator/AddressSanitizer.h"
 #include "Runtime/Utilities/Word.h"
 
 #include <EGL/egl.h>
@@ -6,7 +7,7 @@
 #include <SDL.h>
 #include <cstdlib>
 #include <cstring>
-#if defined(__SANITIZE_ADDRESS__)
+#if QUARN_ADDRESS_SANITIZER
 #include <dlfcn.h>
 #include <link.h>
 
@@ -201,7 +202,7 @@ void GLContext::Destroy()
         m_Display = m_Surface = m_Context = nullptr;
     }
 }
-#if defined(__SANITIZE_ADDRESS__)
+#if QUARN_ADDRESS_SANITIZER
 // Under the leak checker the GL driver's modules stay loaded until exit. The driver keeps
 // some allocations until the process ends, and a leak report can be matched to the module
 // that made it (and suppressed) only while that module is still mapped.

@@ -7,6 +7,7 @@
 // sanitizer sees every block of every library; they keep the same contract (a size of 0
 // becomes 4, exhaustion is reported and aborts). The label allocators are exercised by the
 // engine's own labelled calls in both builds.
+#include "Runtime/Allocator/AddressSanitizer.h"
 #include "Runtime/Allocator/MemoryManager.h"
 
 #include <cstdlib>
@@ -21,7 +22,7 @@ const int QuarnGlobalOperatorNewAnchor = 1;
 
 namespace
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if QUARN_ADDRESS_SANITIZER
 void* NewBlock(size_t size, size_t alignment, bool mayFail, const char* file)
 {
     if (size == 0)

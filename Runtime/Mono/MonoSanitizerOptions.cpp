@@ -10,7 +10,9 @@
 // - intercept_tls_get_addr=0: with the loading thread started and joined while the GL
 //   driver's modules hold dynamic TLS, the leak check at exit read a stale dynamic-TLS range
 //   of the main thread and crashed its tracer ("Tracer caught signal 11").
-#if defined(__SANITIZE_ADDRESS__)
+#include "Runtime/Allocator/AddressSanitizer.h"
+
+#if QUARN_ADDRESS_SANITIZER
 extern "C" const char* __asan_default_options()
 {
     return "handle_segv=0:allow_user_segv_handler=1:fast_unwind_on_malloc=1:detect_odr_violation=0:intercept_tls_get_addr=0";

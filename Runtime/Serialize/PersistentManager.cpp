@@ -519,6 +519,12 @@ Object* PersistentManager::LoadObjectFromDisk(int instanceID)
     }
     m_IntegrationLock.Unlock();
 
+    // An object that is already live is answered as it is: reading its entry again would make a
+    // second object under the same instance ID, and references would reach one or the other
+    // depending on which was made last.
+    if (Object* live = LookupInstanceIDNoLock(instanceID))
+        return live;
+
     int fileIndex = -1, pathID = 0;
     if (!m_Remapper.InstanceIDToSerializedIdentifier(instanceID, fileIndex, pathID))
         return nullptr;

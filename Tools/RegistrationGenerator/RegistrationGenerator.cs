@@ -302,6 +302,9 @@ static class RegistrationGenerator
         foreach (string h in valueTypeHeaders)
             sb.Append("#include \"" + h + "\"\n");
         sb.Append("\n#include <cstddef>\n#include <cstdint>\n\n");
+        // The bodies return the engine's plain value types (vectors, quaternions, touches) by value
+        // across the C boundary, which the runtime's calling convention expects.
+        sb.Append("#if defined(__clang__)\n#pragma clang diagnostic push\n#pragma clang diagnostic ignored \"-Wreturn-type-c-linkage\"\n#endif\n");
         sb.Append("// Bodies of the internal calls. Define them extern \"C\" in a unit that includes this header:\n");
         sb.Append("// a body whose signature differs from the managed one is then a compile error.\nextern \"C\" {\n");
         foreach (Call c in icalls)
@@ -309,7 +312,7 @@ static class RegistrationGenerator
         sb.Append("}\n\n// Native entry points that scripts import from \"__Internal\".\nextern \"C\" {\n");
         foreach (Call c in entries)
             sb.Append("// " + c.Comment + "\n" + c.Return + " " + c.Symbol + "(" + string.Join(", ", c.Params.ToArray()) + ");\n");
-        sb.Append("}\n\n");
+        sb.Append("}\n#if defined(__clang__)\n#pragma clang diagnostic pop\n#endif\n\n");
         sb.Append("// Binds every internal call of " + fileName + " with mono_add_internal_call.\n");
         sb.Append("void RegisterAllInternalCalls_" + name + "();\n\n");
         sb.Append("extern const ScriptingInternalCallEntry k" + name + "InternalCalls[];\n");

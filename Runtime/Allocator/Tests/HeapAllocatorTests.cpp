@@ -359,7 +359,7 @@ TEST(ConcurrentBlockMap, ThreadsRecordAndForgetNeighbouringBlocksAtOnce)
     std::vector<std::thread> threads;
     // Thread t owns every fourth 16-byte unit, so threads share words and nodes.
     for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&map, t, base] {
+        threads.emplace_back([&map, t] {
             for (int round = 0; round < 3; ++round)
             {
                 for (int i = 0; i < kBlocks; ++i)

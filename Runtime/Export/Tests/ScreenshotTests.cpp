@@ -131,7 +131,7 @@ public:
         anisoDuringRender.push_back(mn * 100 + mx);
     }
     void RenderCameras() override { ++renders; }
-    void RepaintGUI()
+    void RepaintGUI() override
     {
         // The frame this pass rendered is the next tile the device reads.
         device.tile = repaints++;

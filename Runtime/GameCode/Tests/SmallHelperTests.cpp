@@ -31,7 +31,8 @@ TEST(InputEventRecord, NewCopiedAndAssignedEventsOwnTheirCommandText)
         EXPECT_EQ(e->mousePosition.y, 4.0f);
     }
     EXPECT_NE(copy.commandName, assigned.commandName);
-    assigned = assigned; // self-assignment keeps the text
+    const InputEvent& self = assigned;
+    assigned = self; // self-assignment keeps the text
     EXPECT_STREQ(assigned.commandName, "Copy");
     copy.Use();
     EXPECT_EQ(copy.type, InputEvent::kUsed);

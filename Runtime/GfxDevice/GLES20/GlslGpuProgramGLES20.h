@@ -70,8 +70,8 @@ public:
 private:
     UniformValueCache m_UniformCache;
     uint32_t m_Program = 0;
-    uint32_t m_VertexShader = 0;
-    uint32_t m_FragmentShader = 0;
+    [[maybe_unused]] uint32_t m_VertexShader = 0;
+    [[maybe_unused]] uint32_t m_FragmentShader = 0;
     GpuProgramParameters m_Params;
 };
 

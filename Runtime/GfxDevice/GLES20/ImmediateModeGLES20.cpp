@@ -6,6 +6,7 @@
 
 #include <GLES2/gl2.h>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 void GfxDeviceGLES20::ImmediateBegin(int primitive)
@@ -78,7 +79,11 @@ void GfxDeviceGLES20::ImmediateEnd()
     void* dst = dyn.AcquireSharedMemory(GL_ARRAY_BUFFER, bytes);
     std::memcpy(dst, m_ImmVertices.data(), size_t(bytes));
     const uint32_t vertexBuffer = dyn.ReleaseSharedMemory(bytes);
-    const uint8_t* base = vertexBuffer ? nullptr : static_cast<const uint8_t*>(dst);
+    // With a buffer object bound GL takes each attribute's byte offset in the buffer where a
+    // pointer stands; the offset is made a pointer from an integer (offsetting a null pointer
+    // is undefined behaviour).
+    const uintptr_t base = vertexBuffer ? 0 : reinterpret_cast<uintptr_t>(dst);
+    const auto at = [base](uintptr_t offset) { return reinterpret_cast<const void*>(base + offset); };
     if (m_ImmMode == kPrimitiveQuads && !m_ImmQuadIndexBuffer)
     {
         glGenBuffers(1, &m_ImmQuadIndexBuffer);
@@ -91,17 +96,17 @@ void GfxDeviceGLES20::ImmediateEnd()
     const GLsizei stride = sizeof(ImmediateVertexData);
     uint32_t enabled = 0;
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, base + 0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(0));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, base + 12);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, at(12));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + 24);
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(24));
     enabled = 7;
     for (int unit = 0; unit < gGraphicsCaps.maxTexImageUnits && unit < 8; ++unit)
         if (3 + unit < gGraphicsCaps.maxVertexAttribs)
         {
             glEnableVertexAttribArray(GLuint(3 + unit));
-            glVertexAttribPointer(GLuint(3 + unit), 3, GL_FLOAT, GL_FALSE, stride, base + 28 + 12 * unit);
+            glVertexAttribPointer(GLuint(3 + unit), 3, GL_FLOAT, GL_FALSE, stride, at(28 + 12 * uintptr_t(unit)));
             enabled |= 1u << (3 + unit);
         }
     m_EnabledAttribs = enabled;

@@ -87,7 +87,7 @@ private:
     uint32_t m_Target;
     std::vector<uint32_t> m_Buffers;
     std::vector<int> m_Sizes;
-    bool m_Mapping = false;
+    [[maybe_unused]] bool m_Mapping = false;
     int m_Next = 0;
     int m_LastFilled = -1;
     uint8_t* m_Staging = nullptr;

@@ -321,6 +321,25 @@ TEST_F(PersistentFixture, MakingObjectsUnpersistent)
     EXPECT_FALSE(manager.IsObjectAvailable(manager.GetInstanceIDFromPathAndLocalID(path, 1)));
 }
 
+// Loading an ID whose object is live answers that object: no second object is read under the
+// same ID, and the live object keeps its state.
+TEST_F(PersistentFixture, LoadingALiveObjectAnswersItWithoutReadingItAgain)
+{
+    std::vector<int> made;
+    const std::string path = WriteTextures(*this, Scratch("assets"), {1}, made);
+    DestroyIDs(made);
+    RestartManager();
+    const int id = GetPersistentManager().GetInstanceIDFromPathAndLocalID(path, 1);
+    Object* loaded = Track(LoadObjectForInstanceID(id));
+    ASSERT_NE(loaded, nullptr);
+    loaded->SetName("Changed");
+    const int textures = Object::FindObjectsOfType(28, nullptr, 0);
+    EXPECT_EQ(LoadObjectForInstanceID(id), loaded);
+    EXPECT_EQ(LookupInstanceID(id), loaded);
+    EXPECT_EQ(Object::FindObjectsOfType(28, nullptr, 0), textures);
+    EXPECT_STREQ(loaded->GetName(), "Changed");
+}
+
 TEST_F(PersistentFixture, ReloadingReadsTheFileIntoTheSameObject)
 {
     std::vector<int> made;

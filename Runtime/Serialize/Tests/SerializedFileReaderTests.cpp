@@ -15,8 +15,8 @@ using TestClasses::Texture2D;
 namespace
 {
 // Offsets in the default layout of a version-9 file with one object: the metadata starts
-// after the 20-byte header with "4.3.4r1\0".
-constexpr size_t kPlatformAt = 28, kTypeTreeCountAt = 32, kObjectCountAt = 40, kEntryAt = 44;
+// after the 20-byte header with "4.3.4r1\0" (the platform at 28).
+constexpr size_t kTypeTreeCountAt = 32, kObjectCountAt = 40, kEntryAt = 44;
 constexpr size_t kByteStartAt = kEntryAt + 4, kByteSizeAt = kEntryAt + 8, kExternalCountAt = kEntryAt + 20;
 
 void PatchBig32(ByteArray& bytes, size_t at, uint32_t value)

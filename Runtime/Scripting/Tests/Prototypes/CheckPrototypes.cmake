@@ -11,6 +11,12 @@ execute_process(COMMAND ${compile} ${DIR}/WrongSignature.cpp RESULT_VARIABLE wro
 if(wrong EQUAL 0)
   message(FATAL_ERROR "a body with the wrong signature compiled")
 endif()
-if(NOT wrong_err MATCHES "conflicting declaration of C function")
+# Each compiler words the conflict its own way.
+if(CXX_ID STREQUAL "Clang")
+  set(conflict "conflicting types for 'QuarnTests_Host_NativeCalls_Echo'")
+else()
+  set(conflict "conflicting declaration of C function")
+endif()
+if(NOT wrong_err MATCHES "${conflict}")
   message(FATAL_ERROR "the wrong body failed for another reason:\n${wrong_err}")
 endif()
