@@ -162,6 +162,24 @@ namespace QuarnTests
             yield return null;
         }
 
+        // The finaliser runs on the runtime's own thread: the request's release waits for the
+        // main thread, which drives the transfer.
+        [Test]
+        public static IEnumerator ARequestLeftToTheFinaliserIsReleasedOnTheMainThread()
+        {
+            StartAndForget(Url("/paused"));
+            StartAndForget(Url("/utf8"));
+            GC.Collect();
+            GC.WaitForPendingFinalizers();
+            for (int i = 0; i < 3; ++i)
+                yield return null;
+        }
+
+        static void StartAndForget(string url)
+        {
+            new WWW(url);
+        }
+
         [Test]
         public static IEnumerator ADownloadedImageBecomesATexture()
         {
