@@ -35,7 +35,8 @@ namespace QuarnTests
             platform.LoadScores("board", delegate(IScore[] s) { Assert.AreEqual(0, s.Length, "scores"); ++answers; });
             IScoreBoard board = platform.CreateLeaderboard();
             platform.LoadScores(board, delegate(bool ok) { Assert.IsFalse(ok, "board"); ++answers; });
-            Assert.AreEqual(7, answers, "every callback ran before its request returned");
+            platform.LoadFriends(platform.localUser, delegate(bool ok) { Assert.IsFalse(ok, "friends"); ++answers; });
+            Assert.AreEqual(8, answers, "every callback ran before its request returned");
             Assert.IsFalse(platform.GetLoading(board), "loading");
         }
 
