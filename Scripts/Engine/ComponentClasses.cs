@@ -31,10 +31,4 @@ namespace QuarnEngine
     public class Joint : Component {}
     public sealed class HingeJoint : Joint {}
     public sealed class AnimationClip : Object {}
-    public class Texture2D : Texture
-    {
-        // Stands in until textures have their script members: a wrapper without an engine texture.
-        public Texture2D(int width, int height) {}
-    }
-    public sealed class AssetBundle : Object {}
 }
