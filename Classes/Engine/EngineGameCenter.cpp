@@ -296,7 +296,24 @@ public:
     std::string UserName() override { return GameCenterGetUserName(); }
     std::string UserID() override { return GameCenterGetUserID(); }
     bool IsUnderage() override { return GameCenterIsUnderage(); }
-    ScriptingObjectPtr UserImage() override { return TextureFor(GameCenterGetUserImage()); }
+    // The authenticated player's cached picture keeps one texture; before authentication every
+    // call makes a new placeholder.
+    ScriptingObjectPtr UserImage() override
+    {
+        const bool authenticated = GameCenterIsAuthenticated();
+        const GcImage image = GameCenterGetUserImage();
+        if (authenticated && m_UserTextureID != 0 && image.width == m_UserImage.width && image.height == m_UserImage.height &&
+            image.rgba == m_UserImage.rgba)
+            if (Object* texture = LookupInstanceID(m_UserTextureID))
+                return GetOrCreateScriptingWrapper(texture);
+        MonoObject* wrapper = TextureFor(image);
+        if (authenticated && wrapper)
+        {
+            m_UserImage = image;
+            m_UserTextureID = ScriptingWrapperGetInstanceID(wrapper);
+        }
+        return wrapper;
+    }
     void LoadFriends() override { GameCenterLoadFriends(); }
     void LoadAchievementDescriptions() override { GameCenterLoadAchievementDescriptions(); }
     void LoadAchievements() override { GameCenterLoadAchievements(); }
@@ -348,6 +365,8 @@ public:
     }
 
 private:
+    GcImage m_UserImage;
+    int m_UserTextureID = 0;
     std::mutex m_RecordsMutex;
     std::set<LeaderboardRecord*> m_Records;
 };

@@ -118,6 +118,7 @@ TEST(ScriptServices, GameCenterAndNotificationsAnswerScriptsAsTheyShould)
     // Nothing reached the kit before authentication: the unauthenticated requests answered at once.
     ASSERT_FALSE(kit->requests.empty()) << out;
     EXPECT_EQ(kit->requests.front(), "Authenticate");
+    EXPECT_NE(out.find("Must authenticate first\n"), std::string::npos) << out;
     EXPECT_EQ(kit->reportedScores, (std::vector<int64_t>{kBigScore, -kBigScore}));
     // A score board with user ids asks for 10 from rank 1 for those users.
     EXPECT_NE(std::find(kit->requests.begin(), kit->requests.end(), "LoadScores board 1 10 1"), kit->requests.end());

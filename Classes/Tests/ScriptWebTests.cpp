@@ -89,6 +89,8 @@ TEST(ScriptWebRequests, ManagedRequestsCarryWhatTheScriptsGave)
     EXPECT_EQ(engine.TestExitCode(), 0) << out;
     EXPECT_NE(out.find(" passed, 0 failed"), std::string::npos) << out;
     EXPECT_NE(out.find("Unsupported encoding: ''"), std::string::npos) << out;
+    // A stopped coroutine's wait on a request was cancelled with it, not run into its stop.
+    EXPECT_EQ(out.find("Coroutine continue failure"), std::string::npos) << out;
     const size_t note = out.find("windows-1252 decodes: ");
     if (note != std::string::npos)
         std::printf("%s\n", out.substr(note, out.find('\n', note) - note).c_str());

@@ -15,11 +15,17 @@ namespace QuarnTests
         static readonly DateTime After2038 = new DateTime(2106, 2, 7, 6, 28, 16);
         const long BigScore = (1L << 33) + 5;
 
+        static Texture2D UserImage()
+        {
+            return (Texture2D)typeof(GameCenterPlatform).GetMethod("Internal_UserImage", BindingFlags.Static | BindingFlags.NonPublic).Invoke(null, null);
+        }
+
         [Test]
         public static void WithoutAuthenticationRequestsAnswerAtOnce()
         {
             GameCenterPlatform platform = new GameCenterPlatform();
             Assert.IsFalse(platform.localUser.authenticated, "not authenticated");
+            Assert.IsTrue(UserImage() != UserImage(), "a new placeholder per call");
             int answers = 0;
             platform.LoadAchievements(delegate(IAchievement[] a) { Assert.AreEqual(0, a.Length, "achievements"); ++answers; });
             platform.LoadAchievementDescriptions(delegate(IAchievementDescription[] d) { Assert.AreEqual(0, d.Length, "descriptions"); ++answers; });
@@ -29,7 +35,8 @@ namespace QuarnTests
             platform.LoadScores("board", delegate(IScore[] s) { Assert.AreEqual(0, s.Length, "scores"); ++answers; });
             IScoreBoard board = platform.CreateLeaderboard();
             platform.LoadScores(board, delegate(bool ok) { Assert.IsFalse(ok, "board"); ++answers; });
-            Assert.AreEqual(7, answers, "every callback ran before its request returned");
+            platform.LoadFriends(platform.localUser, delegate(bool ok) { Assert.IsFalse(ok, "friends"); ++answers; });
+            Assert.AreEqual(8, answers, "every callback ran before its request returned");
             Assert.IsFalse(platform.GetLoading(board), "loading");
         }
 
@@ -45,6 +52,7 @@ namespace QuarnTests
             Assert.IsTrue(platform.localUser.authenticated, "local player");
             Assert.AreEqual("me", platform.localUser.userName, "name");
             Assert.AreEqual("G:1", platform.localUser.id, "id");
+            Assert.IsTrue(UserImage() == UserImage(), "the cached picture's one texture");
             // Already authenticated: the answer comes before the call returns.
             result = -1;
             platform.Authenticate(platform.localUser, delegate(bool ok) { result = ok ? 1 : 0; });

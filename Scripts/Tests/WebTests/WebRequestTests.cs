@@ -162,6 +162,44 @@ namespace QuarnTests
             yield return null;
         }
 
+        // Stopping cancels the wait on the request: the coroutine never resumes, and the wait's
+        // references on the request and the coroutine are given back (a leak fails the run).
+        [Test]
+        public static IEnumerator StoppingACoroutineThatWaitsForARequestLetsGoOfIt()
+        {
+            GameObject go = new GameObject("stopper");
+            RequestWaiter waiter = go.AddComponent<RequestWaiter>();
+            WWW www = new WWW(Url("/paused"));
+            waiter.StartCoroutine(waiter.Wait(www));
+            yield return null;
+            waiter.StopAllCoroutines();
+            www.Dispose();
+            for (int i = 0; i < 3; ++i)
+                yield return null;
+            Assert.AreEqual(0, waiter.resumed, "never resumed");
+            GC.Collect();
+            GC.WaitForPendingFinalizers();
+            yield return null;
+        }
+
+        // The finaliser runs on the runtime's own thread: the request's release waits for the
+        // main thread, which drives the transfer.
+        [Test]
+        public static IEnumerator ARequestLeftToTheFinaliserIsReleasedOnTheMainThread()
+        {
+            StartAndForget(Url("/paused"));
+            StartAndForget(Url("/utf8"));
+            GC.Collect();
+            GC.WaitForPendingFinalizers();
+            for (int i = 0; i < 3; ++i)
+                yield return null;
+        }
+
+        static void StartAndForget(string url)
+        {
+            new WWW(url);
+        }
+
         [Test]
         public static IEnumerator ADownloadedImageBecomesATexture()
         {
