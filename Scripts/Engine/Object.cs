@@ -106,7 +106,6 @@ namespace QuarnEngine
         public override extern string ToString();
     }
 
-    public class Camera : Behaviour {}
     public class Texture : Object {}
     public class RenderTexture : Texture {}
     public class AnimationEvent {}
