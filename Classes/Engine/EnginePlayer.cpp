@@ -14,6 +14,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Textures/LowerResBlit.h"
 #include "Runtime/Textures/TempRenderTexturePool.h"
+#include "Runtime/Materials/Shader.h"
+#include "Runtime/ShaderLanguage/PropertySheet.h"
 #include "Classes/Engine/EngineScripting.h"
 #include "Classes/Quarn/ShellBridge.h"
 #include "Classes/QuarnAppController.h"
@@ -372,8 +374,10 @@ bool EnginePlayer::PlayerInitEngineGraphics()
 void EnginePlayer::InitializeEngineGraphics()
 {
     CreateJobScheduler();
+    Chromaton::InitializeGlobalProperties();
     CallPostInitializeClassCallbacks();
     GetMessageHandler().Initialize();
+    Shader::GetDefaultAtStartup();
     GlobalCallbackArrays(kDidInitializeGraphicsCallbacks).Invoke();
 }
 
@@ -525,6 +529,8 @@ void EnginePlayer::CleanupEngine()
     CleanupAllObjects();
     DestroyMessageHandler();
     CleanupAllClasses();
+    CleanupShaders();
+    TempRenderTexturePool::Destroy();
     DestroyJobScheduler();
     DestroyScreenManager();
 }

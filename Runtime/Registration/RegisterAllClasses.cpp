@@ -31,6 +31,7 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture3D.h"
+#include "Runtime/Materials/Material.h"
 #include "Runtime/Materials/ScriptMapper.h"
 #include "Runtime/Materials/Shader.h"
 
@@ -77,6 +78,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks_Cubemap();
     RegisterClassCallbacks_Texture3D();
     RegisterClassCallbacks_Shader();
+    RegisterClassCallbacks_Material();
     RegisterClassCallbacks_ScriptMapper();
     RegisterClassCallbacks_PreloadData();
 }

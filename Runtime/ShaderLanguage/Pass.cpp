@@ -18,6 +18,7 @@ namespace Chromaton
 namespace
 {
 const uint32_t kHashSeed = 0x9747b28c;
+ApplyGrabPassHook g_ApplyGrabPass = nullptr;
 
 float Resolve(const FloatVal& v, const PropertySheet* sheet)
 {
@@ -106,6 +107,19 @@ void PassState::InitFromParser(const ParserState& s)
                              s.stencilCompBack,  s.stencilPassBack,  s.stencilFailBack,  s.stencilZFailBack};
     std::copy(st, st + 14, stencil);
     stencilRef = s.stencilRef;
+
+    auto literal = [](const VectorVal& v) { return v.prop == -1 && v.x.prop == -1 && v.y.prop == -1 && v.z.prop == -1 && v.w.prop == -1; };
+    auto value = [](const VectorVal& v) { return ColorRGBAf(v.x.val, v.y.val, v.z.val, v.w.val); };
+    literals.material = literal(ambient) && literal(diffuse) && literal(specular) && literal(emission) && shininess.prop == -1;
+    literals.ambient = value(ambient);
+    literals.diffuse = value(diffuse);
+    literals.specular = value(specular);
+    literals.emission = value(emission);
+    literals.shininess = shininess.val;
+    literals.color = literal(color);
+    literals.colorValue = value(color);
+    literals.alphaTestRef = alphaTestRef.prop == -1;
+    literals.alphaTestRefValue = alphaTestRef.val;
 }
 
 Pass::Pass() { m_Identity = NextPassIdentity(); }
@@ -130,6 +144,8 @@ void Pass::ReleaseDeviceResources()
         GetGfxDevice().DeleteTextureCombiners(fixedFunction);
     fixedFunction = nullptr;
 }
+
+void SetApplyGrabPassHook(ApplyGrabPassHook hook) { g_ApplyGrabPass = hook; }
 
 const PassStateCacheEntry& Pass::FindOrCreateDeviceStates(uint32_t hash, const PropertySheet* sheet)
 {
@@ -211,7 +227,12 @@ const PassStateCacheEntry& Pass::FindOrCreateDeviceStates(uint32_t hash, const P
 const ShaderChannelBindings* Pass::ApplyPass(uint32_t propertiesHash, const PropertySheet* sheet)
 {
     if (kind != kPassNormal)
-        return nullptr; // grab passes need the render loop's camera, which is not here yet
+    {
+        // A grab pass draws nothing itself: it only publishes the screen as a texture.
+        if (kind == kPassGrab && g_ApplyGrabPass)
+            g_ApplyGrabPass(*this);
+        return nullptr;
+    }
     GfxDevice& device = GetGfxDevice();
 
     const int fog = state.fogMode == -1 ? GetGlobalFogMode() : state.fogMode;
@@ -268,7 +289,10 @@ const ShaderChannelBindings* Pass::ApplyPass(uint32_t propertiesHash, const Prop
     }
 
     device.SetFFLighting(state.lighting, state.separateSpecular, state.colorMaterial);
-    if (state.lighting || chosen[kShaderVertex])
+    const PassState::Literals& literals = state.literals;
+    if ((state.lighting || chosen[kShaderVertex]) && literals.material)
+        device.SetMaterial(literals.ambient, literals.diffuse, literals.specular, literals.emission, literals.shininess);
+    else if (state.lighting || chosen[kShaderVertex])
     {
         GraphicsHelper::ColorProperty a, d, s, e;
         a.value = Resolve(state.ambient, sheet);
@@ -277,8 +301,10 @@ const ShaderChannelBindings* Pass::ApplyPass(uint32_t propertiesHash, const Prop
         e.value = Resolve(state.emission, sheet);
         GraphicsHelper::SetMaterial(a, d, s, e, Resolve(state.shininess, sheet), -1, sheet);
     }
-    const int noNames[4] = {-1, -1, -1, -1};
-    GraphicsHelper::SetColor(Resolve(state.color, sheet), noNames, sheet);
+    if (literals.color)
+        device.SetColor(literals.colorValue);
+    else
+        device.SetColor(Resolve(state.color, sheet));
 
     uint32_t hash = propertiesHash;
     if (state.needsOwnHash)
@@ -297,7 +323,10 @@ const ShaderChannelBindings* Pass::ApplyPass(uint32_t propertiesHash, const Prop
     if (!entry)
         entry = state.cache.empty() ? &FindOrCreateDeviceStates(hash, sheet) : &state.cache[0];
 
-    GraphicsHelper::SetBlendState(entry->blend, Resolve(state.alphaTestRef, sheet), -1, sheet);
+    if (literals.alphaTestRef && !device.IsRecording())
+        device.SetBlendState(entry->blend, literals.alphaTestRefValue);
+    else
+        GraphicsHelper::SetBlendState(entry->blend, Resolve(state.alphaTestRef, sheet), -1, sheet);
     device.SetDepthState(entry->depth);
     device.SetRasterState(entry->raster);
     if (IsPassStencilAllowed())

@@ -87,6 +87,17 @@ struct PassState
     FloatVal stencil[14];
     FloatVal stencilRef{0, -1};
 
+    // Values that name no property, resolved once: applying the pass then hands them to the
+    // device as they are.
+    struct Literals
+    {
+        bool material = false; // ambient, diffuse, specular, emission and shininess
+        bool color = false;
+        bool alphaTestRef = false;
+        ColorRGBAf ambient, diffuse, specular, emission, colorValue;
+        float shininess = 0, alphaTestRefValue = 0;
+    } literals;
+
     void InitFromParser(const ParserState& s);
     // Every render-state float value, for the property collection and the hash.
     template <class F> void ForEachStateValue(F f) const
@@ -208,6 +219,12 @@ public:
 // UsePass). The asset layer fills it in; `dependencyList` and `baked` are passed through.
 typedef Shader* (*FindShaderByNameHook)(const char* name, void* dependencyList, bool baked);
 void SetFindShaderByNameHook(FindShaderByNameHook hook);
+
+// Applies a grab pass (the screen into a texture for the passes after it). The material area,
+// which sees textures and the render loop's camera, fills it in; without it a grab pass does
+// nothing.
+typedef void (*ApplyGrabPassHook)(const Pass& pass);
+void SetApplyGrabPassHook(ApplyGrabPassHook hook);
 
 // Parses and builds: null when the text does not parse, holds errors, or leaves no
 // subshader. The parse tree is handed out for the caller to destroy.
