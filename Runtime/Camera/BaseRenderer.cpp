@@ -1,8 +1,13 @@
 #include "Runtime/Camera/BaseRenderer.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Materials/Material.h"
+#include "Runtime/Materials/Shader.h"
+#include "Runtime/ShaderLanguage/RuntimeShader.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/MurmurHash.h"
+
+#include <algorithm>
 
 BaseRenderer::BaseRenderer(uint8_t rendererType) : m_RendererType(rendererType) {}
 
@@ -28,4 +33,30 @@ void BaseRenderer::UpdateCustomPropertiesHash()
     }
     const dynamic_array<float>& values = m_CustomProperties->values;
     m_CustomPropertiesHash = MurmurHash2(values.data(), values.size() * sizeof(float), 0x9747b28c);
+}
+
+void BaseRenderer::ApplyCustomProperties(Material& material, Shader* shader, int subShaderIndex) const
+{
+    if (!m_CustomProperties || !shader)
+        return;
+    const Chromaton::Shader* runtime = shader->GetShaderLabShader();
+    if (!runtime || subShaderIndex < 0 || subShaderIndex >= runtime->GetSubShaderCount())
+        return;
+    const std::vector<int>& used = runtime->GetSubShader(subShaderIndex).usedProperties;
+    if (used.empty() || m_CustomProperties->properties.empty())
+        return;
+    const dynamic_array<float>& values = m_CustomProperties->values;
+    for (const MaterialPropertyRecord& entry : m_CustomProperties->properties)
+    {
+        if (std::find(used.begin(), used.end(), entry.nameIndex) == used.end())
+            continue;
+        const size_t offset = size_t(entry.valueOffset);
+        const Chromaton::FastPropertyName name(entry.nameIndex);
+        if (entry.kind == kMaterialPropertyVector && entry.columns == 4 && offset + 4 <= values.size())
+            material.SetColor(name, ColorRGBAf(values[offset], values[offset + 1], values[offset + 2], values[offset + 3]));
+        else if (entry.kind == kMaterialPropertyVector && entry.columns == 1 && offset < values.size())
+            material.SetFloat(name, values[offset]);
+        else if (entry.kind == kMaterialPropertyMatrix && entry.columns == 4 && offset + 16 <= values.size())
+            material.SetMatrix(name, &values[offset]);
+    }
 }

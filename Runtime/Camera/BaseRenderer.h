@@ -15,6 +15,8 @@
 #include <cstdint>
 
 struct MaterialPropertyBlock;
+class Material;
+class Shader;
 
 // A renderer's node index in the renderer scene; -1 when not registered.
 using SceneHandle = int32_t;
@@ -43,7 +45,7 @@ struct TransformInfo
 class BaseRenderer
 {
 public:
-    using MaterialReference = PPtr<Quarn::ReferencedClass::Material>;
+    using MaterialReference = PPtr<Material>;
 
     explicit BaseRenderer(uint8_t rendererType);
     virtual ~BaseRenderer() = default;
@@ -108,6 +110,9 @@ public:
     uint32_t GetCustomPropertiesHash() const { return m_CustomPropertiesHash; }
     // MurmurHash2 over the block's float values (seed 0x9747b28c); 0 without a block.
     void UpdateCustomPropertiesHash();
+    // Pushes the block's vector, float and matrix overrides that the sub-shader uses into the
+    // material before a pass is drawn.
+    void ApplyCustomProperties(Material& material, Shader* shader, int subShaderIndex) const;
 
 protected:
     Vector4f m_LightmapTilingOffset{1, 1, 0, 0};

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Materials/Material.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
@@ -906,7 +907,11 @@ void ClearRect(uint32_t bits, const Rectf& rect, const ColorRGBAf& color)
     device.DisableScissor();
 }
 
-Quarn::ReferencedClass::Material* Camera::GetSkyboxMaterialReference() const { return nullptr; }
+Material* Camera::GetSkyboxMaterial() const
+{
+    RenderSettings* settings = GetRenderSettings();
+    return settings ? settings->GetSkyboxMaterial().Resolve() : nullptr;
+}
 
 void Camera::RenderSkybox()
 {

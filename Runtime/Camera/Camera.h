@@ -21,6 +21,7 @@ class RenderTexture;
 class RenderLoop;
 class CullResults;
 class Shader;
+class Material;
 
 enum CameraClearFlags
 {
@@ -55,7 +56,6 @@ class Camera : public Behaviour
     QUARN_DECLARE_OBJECT_SERIALIZE()
 public:
     using ShaderReference = PPtr<Quarn::ReferencedClass::Shader>;
-    using MaterialReference = PPtr<Quarn::ReferencedClass::Material>;
     using RenderTextureReference = PPtr<RenderTexture>;
 
     Camera(MemLabelId label, ObjectCreationMode mode);
@@ -180,7 +180,8 @@ public:
 
     // --- Background ---
     void Clear(bool colorOnly = false);
-    Quarn::ReferencedClass::Material* GetSkyboxMaterialReference() const;
+    // The sky material: the render settings' (no Skybox component exists here).
+    Material* GetSkyboxMaterial() const;
     void RenderSkybox();
 
 private:

@@ -1,5 +1,7 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
 
+#include "Runtime/Materials/Material.h"
+
 IntermediateRenderer::~IntermediateRenderer() = default;
 
 void IntermediateRenderer::Initialize(const Matrix4x4f& matrix, const AABB& localBounds, MaterialReference material, int layer,

@@ -2,12 +2,19 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling.h"
+#include "Runtime/Camera/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Materials/Material.h"
+#include "Runtime/Materials/Shader.h"
+#include "Runtime/Misc/ModuleInterfaces.h"
+#include "Runtime/ShaderLanguage/RuntimeShader.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/TempRenderTexturePool.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 RenderLoop::RenderLoop(Camera& camera) : m_Camera(camera) { m_WorldToCamera.SetIdentity(); }
@@ -32,7 +39,77 @@ void RenderLoop::PrepareCameraData(bool skipQueueCallbacks, bool hasReplacementS
     m_TempTextureCount = 0;
 }
 
-void RenderLoop::BuildItems(CullResults&) {}
+namespace
+{
+// All exponent bits set: an infinite or undefined float (a zero-scaled object).
+bool IsFiniteScale(float v)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof(bits));
+    return (bits & 0x7f800000u) != 0x7f800000u;
+}
+} // namespace
+
+void RenderLoop::BuildItems(CullResults& results)
+{
+    Shader* replacement = results.shaderReplace;
+    const Chromaton::Shader* replacementRuntime = replacement ? replacement->GetShaderLabShader() : nullptr;
+    for (VisibleNode& node : results.nodes)
+    {
+        if (!IsFiniteScale(node.invScale))
+            continue;
+        const Vector3f& c = node.worldAABB.GetCenter();
+        const float z = m_WorldToCamera.Get(2, 0) * c.x + m_WorldToCamera.Get(2, 1) * c.y + m_WorldToCamera.Get(2, 2) * c.z +
+                        m_WorldToCamera.Get(2, 3);
+        const Vector3f d = c - m_CameraPosition;
+        const float baseDistance = m_SortByViewDepth ? z : -Dot(d, d);
+        BaseRenderer* renderer = node.renderer;
+        const float fudge = renderer->GetSortingFudge();
+        const int materialCount = renderer->GetMaterialCount();
+        const int staticBatch = renderer->GetStaticBatchIndex();
+        for (int i = 0; i < materialCount; ++i)
+        {
+            Material* material = renderer->GetMaterial(i).Resolve();
+            if (!material)
+                material = Material::GetDefaultMaterial();
+            Shader* shader = material->GetShader();
+            int subShader = -1;
+            int queue;
+            if (replacementRuntime)
+            {
+                subShader = 0;
+                if (results.replacementTagSet)
+                {
+                    const Chromaton::Shader* own = shader ? shader->GetShaderLabShader() : nullptr;
+                    const int value = own ? own->GetTag(results.replacementTagID, true) : -1;
+                    subShader = value >= 0 ? replacement->FindSubShaderWithTagValue(results.replacementTagID, value) : -1;
+                    if (subShader < 0)
+                        continue;
+                }
+                const int subQueue = replacementRuntime->GetSubShaderQueue(subShader);
+                queue = material->GetCustomRenderQueue() >= 0 ? material->GetCustomRenderQueue()
+                        : subQueue >= 0                     ? subQueue
+                                                            : replacementRuntime->queue;
+            }
+            else
+                queue = material->GetRenderQueue();
+            RenderLoopItem item;
+            item.material = material;
+            item.queue = int16_t(std::clamp(queue, -32768, 32767));
+            item.subsetIndex = int16_t(renderer->GetSubsetIndex(i));
+            item.subShaderIndex = int16_t(subShader);
+            item.materialIndex = int16_t(i);
+            item.lightmapIndex = renderer->GetLightmapIndexByte();
+            item.staticBatchIndex = staticBatch;
+            item.distance = baseDistance - fudge;
+            item.distanceAlongView = -z;
+            item.node = &node;
+            item.shader = replacement ? replacement : shader;
+            item.sortingKey = uint32_t(renderer->GetSortingLayerAndOrder());
+            (queue > kGeometryQueueIndexMax ? m_Transparent : m_Opaque).push_back(item);
+        }
+    }
+}
 
 void RenderLoop::RunImageFilters(RenderTexture*, bool)
 {
@@ -61,16 +138,31 @@ void RenderLoop::ReleaseTempTextures()
     m_TempTextureCount = 0;
 }
 
-void RunRenderLoop(RenderLoop& loop, int, CullResults& results, bool skipQueueCallbacks)
+void RunRenderLoop(RenderLoop& loop, int path, CullResults& results, bool skipQueueCallbacks)
 {
     loop.m_CullResults = &results;
+    GfxDevice* device = IsGfxDeviceCreated() ? &GetGfxDevice() : nullptr;
+    const bool savedModeFlag = device ? device->GetDeviceModeFlag() : false;
     loop.PrepareCameraData(skipQueueCallbacks, results.shaderReplace != nullptr);
     loop.BuildItems(results);
     Camera& camera = loop.GetCamera();
+    if (!device)
+    {
+        loop.m_CullResults = nullptr;
+        return;
+    }
+    const bool linear = GetActiveColorSpace() == 1;
+    // The light pre-pass has nothing to light here (no lights exist), so path 2 draws with the
+    // forward loop, and the vertex-lit loop is the forward loop's vertex-lit fallback.
+    (void)path;
     loop.SetQueueRange(kQueueIndexMin, kGeometryQueueIndexMax + 1);
-    camera.Clear(false);
+    RenderForwardShaderLoop(loop, loop.m_Opaque, true, false, linear, true);
+    device->SetSRGBWrite(linear);
     camera.RenderSkybox();
+    device->SetSRGBWrite(false);
     loop.RunImageFilters(camera.GetTargetTexture(), true);
     loop.SetQueueRange(kGeometryQueueIndexMax + 1, kQueueIndexMax);
+    RenderForwardShaderLoop(loop, loop.m_Transparent, false, false, linear, false);
     loop.m_CullResults = nullptr;
+    device->SetDeviceModeFlag(savedModeFlag);
 }

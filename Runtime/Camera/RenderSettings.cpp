@@ -3,12 +3,17 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/Materials/Material.h"
+#include "Runtime/Materials/Shader.h"
+#include "Runtime/ShaderLanguage/RuntimeShader.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Serialize/MathSerialize.h"
 #include "Runtime/Serialize/TypeTree.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -134,9 +139,89 @@ ColorRGBAf GetAmbientInActiveColorSpace()
 
 int GetCurrentFogMode() { return gCurrentFogMode; }
 
-void RenderSkyboxWithSettings(Camera&)
+namespace
 {
-    // Drawn once materials exist.
+// Faces +z, -z, +x, -x, +y, -y; each vertex x, y, z, u, v.
+const float kSkyCube[6][4][5] = {
+    {{-1, 1, 1, 0, 1}, {1, 1, 1, 1, 1}, {1, -1, 1, 1, 0}, {-1, -1, 1, 0, 0}},
+    {{1, 1, -1, 0, 1}, {-1, 1, -1, 1, 1}, {-1, -1, -1, 1, 0}, {1, -1, -1, 0, 0}},
+    {{1, 1, 1, 0, 1}, {1, 1, -1, 1, 1}, {1, -1, -1, 1, 0}, {1, -1, 1, 0, 0}},
+    {{-1, 1, -1, 0, 1}, {-1, 1, 1, 1, 1}, {-1, -1, 1, 1, 0}, {-1, -1, -1, 0, 0}},
+    {{-1, 1, -1, 0, 1}, {1, 1, -1, 1, 1}, {1, 1, 1, 1, 0}, {-1, 1, 1, 0, 0}},
+    {{-1, -1, 1, 0, 1}, {1, -1, 1, 1, 1}, {1, -1, -1, 1, 0}, {-1, -1, -1, 0, 0}},
+};
+} // namespace
+
+void RenderSkybox(Material& material, Camera& camera)
+{
+    GfxDevice& device = GetGfxDevice();
+    Shader* shader = material.GetShader();
+    const Chromaton::Shader* runtime = shader ? shader->GetShaderLabShader() : nullptr;
+    if (!runtime || runtime->subShaders.empty())
+        return;
+    DeviceMVPMatricesState saved(device);
+    const float nearPlane = 0.01f * camera.GetNear();
+    const Vector3f position = camera.GetPosition();
+    const float scale = 10.0f * camera.GetFar();
+    Matrix4x4f world;
+    world.SetIdentity();
+    world[0] = world[5] = world[10] = scale;
+    world[12] = position.x;
+    world[13] = position.y;
+    world[14] = position.z;
+    Matrix4x4f projection;
+    if (camera.GetOrthographic())
+        projection.SetIdentity();
+    else
+        camera.CalculateProjectionMatrix(nearPlane, projection);
+    // No far plane: the sky is never clipped, whatever the camera's far distance.
+    projection[10] = -0.999999f;
+    projection[11] = -1.0f;
+    projection[14] = -1.999999f * nearPlane;
+    device.SetProjectionMatrix(projection);
+    device.SetWorldMatrix(world);
+    const int subShader = runtime->activeSubShader;
+    const int passCount = runtime->GetActiveSubShader().GetPassCount();
+    if (passCount == 6)
+    {
+        DynamicVBO& vbo = device.GetDynamicVBO();
+        const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
+        for (int face = 0; face < 6; ++face)
+        {
+            void* vertices = nullptr;
+            if (!vbo.GetChunk(mask, 4, 0, DynamicVBO::kDrawQuads, &vertices, nullptr))
+                continue;
+            std::memcpy(vertices, kSkyCube[face], sizeof(kSkyCube[face]));
+            vbo.ReleaseChunk(4, 0);
+            if (const ShaderChannelBindings* channels = material.SetPassWithShader(face, shader, subShader))
+                vbo.DrawChunk(*channels);
+        }
+    }
+    else
+    {
+        for (int pass = 0; pass < passCount; ++pass)
+        {
+            if (!material.SetPassWithShader(pass, shader, subShader))
+                continue;
+            device.ImmediateBegin(kPrimitiveQuads);
+            for (const auto& face : kSkyCube)
+                for (const float* v : face)
+                {
+                    device.ImmediateTexCoordAll(v[0], v[1], v[2]);
+                    device.ImmediateVertex(v[0], v[1], v[2]);
+                }
+            device.ImmediateEnd();
+        }
+    }
+}
+
+void RenderSkyboxWithSettings(Camera& camera)
+{
+    // No Skybox component exists here, so the sky is the render settings'.
+    RenderSettings* settings = GetRenderSettings();
+    Material* material = settings ? settings->GetSkyboxMaterial().Resolve() : nullptr;
+    if (material && IsGfxDeviceCreated())
+        RenderSkybox(*material, camera);
 }
 
 void RegisterClassCallbacks_RenderSettings()

@@ -10,13 +10,14 @@
 #include "Runtime/Misc/GameManagerBase.h"
 
 class Camera;
+class Material;
 
 class RenderSettings : public LevelGameManager
 {
     QUARN_DECLARE_OBJECT_CLASS(RenderSettings, LevelGameManager, 104, false)
     QUARN_DECLARE_OBJECT_SERIALIZE()
 public:
-    using MaterialReference = PPtr<Quarn::ReferencedClass::Material>;
+    using MaterialReference = PPtr<Material>;
     using TextureReference = PPtr<Quarn::ReferencedClass::Texture2D>;
 
     explicit RenderSettings(MemLabelId label = kMemDefault, ObjectCreationMode mode = kCreateObjectDefault);
@@ -61,6 +62,9 @@ ColorRGBAf GetAmbientInActiveColorSpace();
 // The fog mode the last applied settings chose (0: no fog).
 int GetCurrentFogMode();
 
+// Draws the sky cube around the camera with the material: six textured faces for a shader of
+// six passes, else the whole cube (positions as texture coordinates) once per pass.
+void RenderSkybox(Material& material, Camera& camera);
 // Draws the camera's sky (its Skybox component's material, else the render settings').
 void RenderSkyboxWithSettings(Camera& camera);
 

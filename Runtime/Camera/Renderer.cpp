@@ -6,6 +6,7 @@
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Materials/Material.h"
 #include "Runtime/Serialize/MathSerialize.h"
 #include "Runtime/Transform/Transform.h"
 

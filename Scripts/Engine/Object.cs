@@ -106,5 +106,4 @@ namespace QuarnEngine
         public override extern string ToString();
     }
 
-    public class Camera : Behaviour {}
 }

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 #include <gtest/gtest.h>
@@ -124,5 +125,6 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new ObjectModelEnvironment);
+    ::testing::AddGlobalTestEnvironment(new gfxtest::DeviceEnvironment);
     return RUN_ALL_TESTS();
 }

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/Camera/RenderBatchQueue.h"
 #include "Runtime/Filters/Mesh/Primitives.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -530,6 +531,7 @@ void RegisterClassCallbacks_MeshRenderer()
             RegisterMessageCallback(MeshRenderer::kClassID, kDidModifyMeshBounds, OnDidModifyMeshBounds, 0);
             RegisterMessageCallback(MeshRenderer::kClassID, kDidModifyMesh, OnDidModifyMesh, 0);
             RegisterMessageCallback(MeshRenderer::kClassID, kDidModifyMeshDelete, OnDidModifyMeshDelete, Mesh::kClassID);
+            SetBatchRenderer(kRendererMesh, &MeshRenderer::RenderMultiple);
         },
         nullptr, nullptr);
 }

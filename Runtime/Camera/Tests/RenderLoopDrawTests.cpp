@@ -1,0 +1,311 @@
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Culling.h"
+#include "Runtime/Camera/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
+#include "Runtime/Graphics/PixelFormat.h"
+#include "Runtime/Materials/Material.h"
+#include "Runtime/Materials/Shader.h"
+#include "Runtime/ShaderLanguage/FastPropertyName.h"
+#include "Runtime/ShaderLanguage/ShaderKeywords.h"
+#include "Runtime/Textures/TempRenderTexturePool.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+using gfxtest::ReadPixel;
+using gfxtest::RGBA;
+
+namespace
+{
+const char kSolid[] = "Shader \"Tests/Solid\" { Properties { _Color (\"C\", Color) = (1,1,1,1) } "
+                      "SubShader { Pass { Cull Off ZWrite Off Color [_Color] } } }";
+const char kTextured[] = "Shader \"Tests/Textured\" { Properties { _MainTex (\"T\", 2D) = \"white\" {} } "
+                         "SubShader { Pass { Cull Off ZWrite Off SetTexture [_MainTex] { combine texture } } } }";
+const char kBlended[] = "Shader \"Tests/Blended\" { Properties { _Color (\"C\", Color) = (1,1,1,1) } "
+                        "SubShader { Tags { \"Queue\" = \"Transparent\" } Pass { Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha "
+                        "Color [_Color] } } }";
+
+Chromaton::FastPropertyName Name(const char* text) { return Chromaton::FastPropertyName(Chromaton::GetPropertyID(text)); }
+
+// Everything a test makes, destroyed in reverse order.
+struct Scene
+{
+    std::vector<Object*> objects;
+    std::vector<Quarn::GameObject*> gameObjects;
+    Mesh* quad = nullptr;
+
+    Scene()
+    {
+        DestroyRendererScene();
+        CreateRendererScene();
+        GetRenderManager().SetWindowRect(Rectf(0, 0, gfxtest::kWidth, gfxtest::kHeight));
+        quad = static_cast<Mesh*>(Object::CreateByClassID(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        const Vector3f p[4] = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}};
+        const Vector2f uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        quad->SetVertices(p, 4);
+        quad->SetUv(0, uv, 4);
+        const uint32_t triangles[6] = {0, 1, 2, 0, 2, 3};
+        quad->SetIndices(triangles, 6, 0, kTopologyTriangles);
+        objects.push_back(quad);
+    }
+    ~Scene()
+    {
+        for (auto it = gameObjects.rbegin(); it != gameObjects.rend(); ++it)
+            DestroyGameObjectHierarchy(**it);
+        for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+            DestroySingleObject(*it);
+    }
+
+    Material* NewMaterial(const char* text, ColorRGBAf color = ColorRGBAf(1, 1, 1, 1))
+    {
+        Shader* shader = static_cast<Shader*>(Object::CreateByClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
+        shader->SetScript(text);
+        objects.push_back(shader);
+        Material* m = Material::CreateMaterial(*shader, 0);
+        objects.push_back(m);
+        if (m->HasProperty(Name("_Color")))
+            m->SetColor(Name("_Color"), color);
+        return m;
+    }
+
+    // An orthographic camera whose world units are pixels: (0, 0) is the bottom-left pixel.
+    Camera* NewCamera(float depth, ColorRGBAf clear, Rectf viewport = Rectf(0, 0, 1, 1))
+    {
+        Quarn::GameObject* go = CreateGameObjectWithComponents("Camera", {"Transform", "Camera"});
+        gameObjects.push_back(go);
+        Camera* c = go->QueryComponent<Camera>();
+        c->SetNormalizedViewportRect(viewport);
+        const Rectf pixels = c->GetScreenViewportRect();
+        go->QueryComponent<Transform>()->SetPosition(Vector3f(pixels.x + pixels.width / 2, pixels.height / 2, -10));
+        c->SetOrthographic(true);
+        c->SetOrthographicSize(pixels.height / 2);
+        c->SetClearFlags(kClearSolidColor);
+        c->SetBackgroundColor(clear);
+        c->SetDepth(depth);
+        return c;
+    }
+
+    MeshRenderer* NewQuad(Material* material, float x, float y, float w, float h, float z = 0)
+    {
+        Quarn::GameObject* go = CreateGameObjectWithComponents("Quad", {"Transform", "MeshFilter", "MeshRenderer"});
+        gameObjects.push_back(go);
+        go->QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(quad));
+        Transform* t = go->QueryComponent<Transform>();
+        t->SetPosition(Vector3f(x, y, z));
+        t->SetLocalScale(Vector3f(w, h, 1));
+        MeshRenderer* r = go->QueryComponent<MeshRenderer>();
+        r->SetMaterialCount(1);
+        r->SetMaterial(PPtr<Material>(material), 0);
+        return r;
+    }
+};
+
+void Frame()
+{
+    RenderManager& manager = GetRenderManager();
+    manager.UpdateAllRenderers();
+    manager.RenderOffscreenCameras();
+    manager.RenderCameras();
+    glFinish();
+}
+
+bool Near(const RGBA& a, const RGBA& b, int tolerance)
+{
+    for (int i = 0; i < 4; ++i)
+        if (std::abs(a[i] - b[i]) > tolerance)
+            return false;
+    return true;
+}
+} // namespace
+
+TEST(RenderLoopDraw, APixelAlignedTexturedQuadShowsItsTexelsExactly)
+{
+    Scene s;
+    s.NewCamera(0, ColorRGBAf(0, 0, 0, 1));
+    Texture2D* texture = static_cast<Texture2D*>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    s.objects.push_back(texture);
+    ASSERT_TRUE(texture->Allocate(2, 2, kTexFormatRGBA32, 0, 1, 0));
+    const ColorRGBA32 texels[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
+    texture->SetPixels32(0, texels, 4);
+    texture->SetFilterMode(kTexFilterNearest);
+    texture->Apply(false, false);
+    Material* m = s.NewMaterial(kTextured);
+    m->SetTexture(Name("_MainTex"), texture);
+    s.NewQuad(m, 16, 16, 32, 32);
+    Frame();
+    EXPECT_EQ(ReadPixel(20, 20), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(ReadPixel(40, 20), (RGBA{0, 255, 0, 255}));
+    EXPECT_EQ(ReadPixel(20, 40), (RGBA{0, 0, 255, 255}));
+    EXPECT_EQ(ReadPixel(47, 47), (RGBA{255, 255, 0, 255}));
+    EXPECT_EQ(ReadPixel(15, 15), (RGBA{0, 0, 0, 255})); // just outside: the clear colour
+    EXPECT_EQ(ReadPixel(48, 48), (RGBA{0, 0, 0, 255}));
+}
+
+TEST(RenderLoopDraw, AHalfViewportCameraClearsAndDrawsOnlyItsHalf)
+{
+    Scene s;
+    s.NewCamera(0, ColorRGBAf(0, 0, 1, 1));
+    Camera* left = s.NewCamera(1, ColorRGBAf(1, 0, 0, 1), Rectf(0, 0, 0.5f, 1));
+    (void)left;
+    // A quad across the whole window: the left camera sees its left half only.
+    Material* white = s.NewMaterial(kSolid, ColorRGBAf(1, 1, 1, 1));
+    s.NewQuad(white, 0, 24, 64, 16);
+    Frame();
+    EXPECT_EQ(ReadPixel(10, 5), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(ReadPixel(50, 5), (RGBA{0, 0, 255, 255}));
+    EXPECT_EQ(ReadPixel(10, 30), (RGBA{255, 255, 255, 255}));
+    EXPECT_EQ(ReadPixel(50, 30), (RGBA{255, 255, 255, 255})); // drawn by the full camera first
+}
+
+TEST(RenderLoopDraw, CamerasDrawInDepthOrder)
+{
+    for (bool greenOnTop : {true, false})
+    {
+        Scene s;
+        s.NewCamera(greenOnTop ? 0.0f : 2.0f, ColorRGBAf(1, 0, 0, 1));
+        s.NewCamera(1, ColorRGBAf(0, 1, 0, 1));
+        Frame();
+        EXPECT_EQ(ReadPixel(32, 32), greenOnTop ? (RGBA{0, 255, 0, 255}) : (RGBA{255, 0, 0, 255}));
+    }
+}
+
+TEST(RenderLoopDraw, TransparentObjectsBlendOverOpaqueOnesWhateverTheirOrder)
+{
+    Scene s;
+    s.NewCamera(0, ColorRGBAf(0, 0, 0, 1));
+    Material* glass = s.NewMaterial(kBlended, ColorRGBAf(1, 1, 1, 0.5f));
+    Material* red = s.NewMaterial(kSolid, ColorRGBAf(1, 0, 0, 1));
+    // The transparent quad is nearer and made first; the opaque one still draws first. Alpha
+    // blends with the same factors (0.5 x 0.5 + 1 x 0.5).
+    s.NewQuad(glass, 8, 8, 32, 32, -1);
+    s.NewQuad(red, 16, 16, 32, 32, 1);
+    Frame();
+    const RGBA over = ReadPixel(24, 24), alone = ReadPixel(10, 10);
+    EXPECT_TRUE(Near(over, RGBA{255, 128, 128, 191}, 1)) << over[0] << " " << over[1] << " " << over[2] << " " << over[3];
+    EXPECT_TRUE(Near(alone, RGBA{128, 128, 128, 191}, 1)) << alone[0] << " " << alone[1] << " " << alone[2] << " " << alone[3];
+    EXPECT_EQ(ReadPixel(44, 44), (RGBA{255, 0, 0, 255}));
+}
+
+TEST(RenderLoopDraw, AZeroScaledObjectAndAnOutOfMaskObjectDrawNothing)
+{
+    Scene s;
+    Camera* camera = s.NewCamera(0, ColorRGBAf(0, 0, 0, 1));
+    Material* white = s.NewMaterial(kSolid);
+    s.NewQuad(white, 0, 0, 0, 0);
+    MeshRenderer* masked = s.NewQuad(white, 16, 16, 32, 32);
+    masked->GetGameObject().SetLayer(4);
+    camera->SetCullingMask(~(1u << 4));
+    Frame();
+    EXPECT_EQ(ReadPixel(32, 32), (RGBA{0, 0, 0, 255}));
+    camera->SetCullingMask(0xffffffffu);
+    Frame();
+    EXPECT_EQ(ReadPixel(32, 32), (RGBA{255, 255, 255, 255}));
+}
+
+// Items split at queue 2500 (opaque) / 2501 (transparent); a custom queue overrides the
+// shader's; a zero-scaled object makes no item.
+TEST(RenderLoopItems, QueuesSplitTheListsAndZeroScaleMakesNoItem)
+{
+    Scene s;
+    Camera* camera = s.NewCamera(0, ColorRGBAf(0, 0, 0, 1));
+    struct Case
+    {
+        int customQueue;
+        bool transparent;
+    };
+    Material* solid = s.NewMaterial(kSolid);
+    Material* at2500 = s.NewMaterial(kSolid);
+    at2500->SetCustomRenderQueue(2500);
+    Material* at2501 = s.NewMaterial(kSolid);
+    at2501->SetCustomRenderQueue(2501);
+    Material* glassAsOpaque = s.NewMaterial(kBlended);
+    glassAsOpaque->SetCustomRenderQueue(1000);
+    s.NewQuad(solid, 0, 0, 8, 8);
+    s.NewQuad(at2500, 10, 0, 8, 8);
+    s.NewQuad(at2501, 20, 0, 8, 8);
+    s.NewQuad(glassAsOpaque, 30, 0, 8, 8);
+    // A uniform scale of zero: its inverse scale is infinite.
+    s.NewQuad(solid, 40, 0, 8, 8)->GetGameObject().QueryComponent<Transform>()->SetLocalScale(Vector3f(0, 0, 0));
+    GetRenderManager().UpdateAllRenderers();
+    CullResults results;
+    camera->Cull(results);
+    ASSERT_EQ(results.nodes.size(), 5u);
+    RenderLoop& loop = *camera->GetRenderLoop();
+    loop.PrepareCameraData(false, false);
+    loop.BuildItems(results);
+    std::vector<int> opaque, transparent;
+    for (const RenderLoopItem& i : loop.GetOpaqueItems())
+        opaque.push_back(i.queue);
+    for (const RenderLoopItem& i : loop.GetTransparentItems())
+        transparent.push_back(i.queue);
+    std::sort(opaque.begin(), opaque.end());
+    EXPECT_EQ(opaque, (std::vector<int>{1000, 2000, 2500}));
+    EXPECT_EQ(transparent, (std::vector<int>{2501}));
+    // An orthographic camera sorts by view depth; sort mode 1 by squared distance.
+    EXPECT_TRUE(loop.SortsByViewDepth());
+    camera->SetTransparencySortMode(1);
+    loop.PrepareCameraData(false, false);
+    EXPECT_FALSE(loop.SortsByViewDepth());
+}
+
+TEST(RenderLoopItems, TheLODFadeKeywordIsOffForWholeObjects)
+{
+    const int keyword = ShaderKeywords::GetKeywordIndex("ENABLE_LOD_FADE");
+    struct Case
+    {
+        float fade;
+        bool on;
+    };
+    for (const Case& c : {Case{1.0f, false}, Case{0.999f, false}, Case{0.5f, true}, Case{0.0f, true}})
+    {
+        SetLODFadeAndInverseScale(GetGfxDevice(), c.fade, 0.25f);
+        EXPECT_EQ(GetGlobalKeywordSet().IsEnabled(keyword), c.on) << c.fade;
+        EXPECT_EQ(GetGfxDevice().GetBuiltinParamValues().instanceScale[2], c.fade);
+        EXPECT_EQ(GetGfxDevice().GetBuiltinParamValues().instanceScale[3], 0.25f);
+    }
+    SetLODFadeAndInverseScale(GetGfxDevice(), 1.0f, 1.0f);
+}
+
+TEST(RenderLoopItems, TheTemporaryTextureListNeverGrowsPastItsEightEntries)
+{
+    Scene s;
+    Camera* camera = s.NewCamera(0, ColorRGBAf(0, 0, 0, 1));
+    RenderLoop& loop = *camera->GetRenderLoop();
+    for (int i = 0; i < 10; ++i)
+    {
+        RenderTexture* t = GetTempRenderTexturePool().GetTempBuffer(4, 4, 0, 0, 0, 0, 1);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(loop.AddTempTexture(t), i < kMaxTempTextures) << i;
+    }
+    EXPECT_EQ(loop.GetTempTextureCount(), kMaxTempTextures);
+    loop.ReleaseTempTextures();
+    EXPECT_EQ(loop.GetTempTextureCount(), 0);
+}
+
+TEST(RenderLoopItems, PropertyBlockOverridesReachTheMaterialOnlyForUsedNames)
+{
+    Scene s;
+    Material* m = s.NewMaterial(kSolid, ColorRGBAf(1, 0, 0, 1));
+    MeshRenderer* r = s.NewQuad(m, 0, 0, 8, 8);
+    auto* block = new MaterialPropertyBlock;
+    const float green[4] = {0, 1, 0, 1};
+    block->AddVector(Name("_Color").index, green, 4);
+    block->AddVector(Name("_Unused").index, green, 4);
+    r->SetCustomProperties(block);
+    r->ApplyCustomProperties(*m, m->GetShader(), 0);
+    const ColorRGBAf c = m->GetColor(Name("_Color"));
+    EXPECT_EQ(c.g, 1.0f);
+    EXPECT_EQ(c.r, 0.0f);
+    EXPECT_FALSE(m->HasProperty(Name("_Unused")));
+}

@@ -1,0 +1,81 @@
+using System;
+using System.Collections;
+using QuarnEngine;
+
+namespace QuarnTests
+{
+    // Counts the visibility messages its object receives.
+    public class VisibilityProbe : MonoBehaviour
+    {
+        public int willRender;
+        public int becameVisible;
+        void OnWillRenderObject() { ++willRender; }
+        void OnBecameVisible() { ++becameVisible; }
+    }
+
+    public class CameraTests
+    {
+        static float Distance(Vector3 a, Vector3 b) { return (a - b).magnitude; }
+
+        static Camera MakeCamera(string name, Vector3 position)
+        {
+            GameObject go = new GameObject(name);
+            go.transform.position = position;
+            return (Camera)go.AddComponent(typeof(Camera));
+        }
+
+        [Test]
+        public static IEnumerator AScriptWithOnWillRenderObjectIsCalledWhileItsObjectIsInView()
+        {
+            Camera camera = MakeCamera("Probe camera", new Vector3(0, 0, -10));
+            GameObject seen = GameObject.CreatePrimitive(PrimitiveType.Quad);
+            VisibilityProbe probe = (VisibilityProbe)seen.AddComponent(typeof(VisibilityProbe));
+            GameObject away = GameObject.CreatePrimitive(PrimitiveType.Quad);
+            away.transform.position = new Vector3(0, 0, -50);
+            VisibilityProbe unseen = (VisibilityProbe)away.AddComponent(typeof(VisibilityProbe));
+            yield return null;
+            yield return null;
+            Assert.IsTrue(probe.willRender >= 1, "will-render calls of the object in view");
+            Assert.AreEqual(1, probe.becameVisible, "one became-visible call");
+            Assert.AreEqual(0, unseen.willRender, "nothing for the object behind the camera");
+            QuarnEngine.Object.Destroy(camera.gameObject);
+            QuarnEngine.Object.Destroy(seen);
+            QuarnEngine.Object.Destroy(away);
+            yield return null;
+        }
+
+        [Test]
+        public static void CameraSettingsAndConversions()
+        {
+            Camera camera = MakeCamera("Settings camera", new Vector3(0, 0, -10));
+            try
+            {
+                camera.farClipPlane = 50.0f;
+                Assert.AreEqual(50.0f, camera.farClipPlane, "far plane");
+                camera.orthographicSize = 3.0f;
+                Assert.AreEqual(3.0f, camera.orthographicSize, "orthographic size");
+                Assert.IsFalse(camera.orthographic, "perspective by default");
+                Assert.AreEqual(-1, camera.cullingMask, "every layer");
+                Assert.AreEqual(CameraClearFlags.Skybox, camera.clearFlags, "skybox clear");
+                Rect r = camera.pixelRect;
+                Vector3 centre = new Vector3(r.width * 0.5f, r.height * 0.5f, 10.0f);
+                Vector3 world = camera.ScreenToWorldPoint(centre);
+                Assert.IsTrue(Distance(world, Vector3.zero) < 1e-3f, "the screen centre 10 in front is the origin");
+                Vector3 back = camera.WorldToScreenPoint(world);
+                Assert.IsTrue(Distance(back, centre) < 1e-2f, "and back");
+                Ray a = camera.ScreenPointToRay(new Vector3(5, 7, 1));
+                Ray b = camera.ScreenPointToRay(new Vector3(5, 7, 99));
+                Assert.IsTrue(Distance(a.origin, b.origin) < 1e-5f && Distance(a.direction, b.direction) < 1e-5f, "z is ignored");
+                Assert.IsTrue(camera.targetTexture == null, "draws to the screen");
+                bool listed = false;
+                foreach (Camera c in Camera.allCameras)
+                    listed |= c == camera;
+                Assert.IsTrue(listed, "listed among all cameras");
+            }
+            finally
+            {
+                QuarnEngine.Object.Destroy(camera.gameObject);
+            }
+        }
+    }
+}
