@@ -1,6 +1,13 @@
-// Applying a cached "!!GLES" pass against the device calls it ends in, made directly; and
-// parsing the built-in shader texts against scanning them alone. Headless Mesa context.
+// Applying a cached "!!GLES" pass (itself and through a material) against the device calls it
+// ends in, made directly; and parsing the built-in shader texts against scanning them alone.
+// Headless Mesa context.
 #include "Platform/EAGL/GLContext.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Materials/Material.h"
+#include "Runtime/Materials/Shader.h"
+#include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Textures/Texture.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/ShaderLanguage/PropertySheet.h"
 #include "Runtime/ShaderLanguage/RuntimeShader.h"
@@ -73,6 +80,21 @@ void BM_ApplyCachedGlesPass(benchmark::State& state)
         benchmark::DoNotOptimize(f.pass->ApplyPass(f.hash, f.sheet.get()));
 }
 BENCHMARK(BM_ApplyCachedGlesPass);
+
+// The same pass set through a material, as renderers do.
+void BM_MaterialSetPass(benchmark::State& state)
+{
+    static Shader* shader = [] {
+        Shader* s = static_cast<Shader*>(Object::CreateByClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
+        s->SetScript(kSpriteText);
+        return s;
+    }();
+    static Material* material = Material::CreateMaterial(*shader, 0);
+    const int subShader = shader->GetActiveSubShaderIndex();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(material->SetPass(0, subShader));
+}
+BENCHMARK(BM_MaterialSetPass);
 
 // What applying that pass comes down to, called on the device directly: fog off, the
 // program with its values packed from the sheet, lighting, material and colour, and the
@@ -167,6 +189,15 @@ int main(int argc, char** argv)
     }
     if (!InitializeGfxDevice())
         return 1;
+    StartObjectModel([] {
+        RegisterClassCallbacks_Object();
+        RegisterClassCallbacks_EditorExtension();
+        RegisterClassCallbacks_NamedObject();
+        RegisterClassCallbacks_TextAsset();
+        RegisterClassCallbacks_Texture();
+        RegisterClassCallbacks_Shader();
+        RegisterClassCallbacks_Material();
+    });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

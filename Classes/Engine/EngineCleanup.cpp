@@ -2,6 +2,8 @@
 
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Materials/GrabPass.h"
+#include "Runtime/Materials/Material.h"
 #include "Runtime/Serialize/PersistentManager.h"
 
 #include <vector>
@@ -41,6 +43,8 @@ void CleanupAllObjects()
     DestroyEach(Quarn::GameObject::kClassID, [](const Object& o) { return o.IsPersistent(); }, destroyChecked);
 
     LockObjectTable();
+    // Grab textures belong to the pool's buffers, which are destroyed with every other object.
+    Chromaton::ClearGrabTextures();
     DestroyEach(Object::kClassID, [](const Object& o) { return IsGameManager(o) || HasKeepFlag(o); }, DestroyObjectNoLock);
     DestroyEach(Object::kClassID, IsGameManager, DestroyObjectNoLock);
 
@@ -55,5 +59,9 @@ void CleanupAllObjects()
         SetGlobalManager(slot, nullptr);
     }
     DestroyEach(Object::kClassID, [](const Object&) { return false; }, DestroyObjectNoLock);
+    std::vector<Object*> materials;
+    Object::FindObjectsOfType(Material::kClassID, &materials, false);
+    for (Object* m : materials)
+        static_cast<Material*>(m)->ClearProperties();
     UnlockObjectTable();
 }

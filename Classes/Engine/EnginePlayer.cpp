@@ -9,8 +9,13 @@
 #include "Classes/Quarn/URLServices.h"
 
 #include "Classes/Engine/EngineCleanup.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Textures/LowerResBlit.h"
 #include "Runtime/Textures/TempRenderTexturePool.h"
+#include "Runtime/Materials/Shader.h"
+#include "Runtime/ShaderLanguage/PropertySheet.h"
 #include "Classes/Engine/EngineScripting.h"
 #include "Classes/Quarn/ShellBridge.h"
 #include "Classes/QuarnAppController.h"
@@ -33,6 +38,7 @@
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/UnloadUnusedAssets.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Registration/RegisterAllClasses.h"
@@ -316,6 +322,7 @@ bool EnginePlayer::PlayerInitEngineNoGraphics(const std::string& dataPath, const
 
 void EnginePlayer::InitializeEngine()
 {
+    InstallRenderManagerHooks();
     RegisterAllClasses();
     InitializeAllClasses();
     CreateMessageHandler();
@@ -368,8 +375,11 @@ bool EnginePlayer::PlayerInitEngineGraphics()
 void EnginePlayer::InitializeEngineGraphics()
 {
     CreateJobScheduler();
+    Chromaton::InitializeGlobalProperties();
     CallPostInitializeClassCallbacks();
     GetMessageHandler().Initialize();
+    GetBuiltinResourceManager().InitializeResources();
+    Shader::GetDefaultAtStartup();
     GlobalCallbackArrays(kDidInitializeGraphicsCallbacks).Invoke();
 }
 
@@ -521,8 +531,36 @@ void EnginePlayer::CleanupEngine()
     CleanupAllObjects();
     DestroyMessageHandler();
     CleanupAllClasses();
+    CleanupShaders();
+    TempRenderTexturePool::Destroy();
     DestroyJobScheduler();
     DestroyScreenManager();
+}
+
+bool EnginePlayer::CreateGfxDevice(int apiLevel) { return apiLevel == 2 && (IsGfxDeviceCreated() || InitializeGfxDevice()); }
+
+void EnginePlayer::NotifyBecameInvisible()
+{
+    if (RendererScene* scene = GetRendererScenePtr())
+        scene->NotifyBecameInvisible();
+}
+
+void EnginePlayer::UpdateAllRenderers()
+{
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->UpdateAllRenderers();
+}
+
+void EnginePlayer::RenderOffscreenCameras()
+{
+    if (RenderManager* manager = GetRenderManagerPtr(); manager && IsGfxDeviceCreated())
+        manager->RenderOffscreenCameras();
+}
+
+void EnginePlayer::ClearFrameIntermediateRenderers()
+{
+    if (RendererScene* scene = GetRendererScenePtr())
+        ::ClearFrameIntermediateRenderers(scene->GetIntermediateRenderers());
 }
 
 void EnginePlayer::RenderCameras()
@@ -532,9 +570,32 @@ void EnginePlayer::RenderCameras()
         return;
     const RenderingSurface& s = controller->Displays()->MainDisplay().Surface();
     const int w = static_cast<int>(s.targetW), h = static_cast<int>(s.targetH);
-    glViewport(0, 0, w, h);
-    glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], kClearColor[3]);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    RenderManager* manager = GetRenderManagerPtr();
+    if (manager && IsGfxDeviceCreated())
+    {
+        // The shell's surface size is the window the cameras render into.
+        const Rectf window(0, 0, float(w), float(h));
+        if (manager->GetWindowRect() != window)
+            manager->SetWindowRect(window);
+        // A frame without any on-screen camera shows the shell's clear colour rather than
+        // what the buffer held.
+        if (manager->GetOnscreenCameras().empty())
+        {
+            GfxDevice& device = GetGfxDevice();
+            RenderSurfaceHandle color = device.GetBackBufferColorSurface();
+            device.SetRenderTargets(1, &color, device.GetBackBufferDepthSurface(), 0, -1);
+            device.SetViewport(0, 0, w, h);
+            device.DisableScissor();
+            GraphicsHelper::Clear(kGfxClearAll, ColorRGBAf(kClearColor[0], kClearColor[1], kClearColor[2], kClearColor[3]), 1.0f, 0);
+        }
+        manager->RenderCameras();
+    }
+    else
+    {
+        glViewport(0, 0, w, h);
+        glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], kClearColor[3]);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     ++m_Frame;
     if (m_Options.frames >= 0 && m_Frame >= m_Options.frames)
     {

@@ -81,6 +81,8 @@ public:
     void CleanupRuntimeOnce() override;
     bool InitializeScripting(const std::string& managedPath) override;
     bool PlayerInitEngineNoGraphics(const std::string& dataPath, const std::string& applicationPath) override;
+    // The engine's graphics device on the main display's context.
+    bool CreateGfxDevice(int apiLevel) override;
     bool PlayerInitEngineGraphics() override;
     void LoadFirstLevel() override;
     void PlayerLoop() override;
@@ -110,9 +112,14 @@ private:
     void CleanupEngine();
     double SinceStart() const;
 
-    // PlayerLoopPhases: the render phase clears the frame (and counts, saves and ends the run
-    // at the frame limit); queued native messages go to their game objects.
+    // PlayerLoopPhases: the render phases render the cameras through the render manager (and
+    // count, save and end the run at the frame limit); the renderer scene's per-frame steps;
+    // queued native messages go to their game objects.
+    void NotifyBecameInvisible() override;
+    void UpdateAllRenderers() override;
+    void RenderOffscreenCameras() override;
     void RenderCameras() override;
+    void ClearFrameIntermediateRenderers() override;
     void SendQueuedScriptMessages() override;
     void UpdatePreloading() override;
     void ProcessGameCenterCallbacks() override;

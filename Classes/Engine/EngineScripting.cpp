@@ -1,7 +1,10 @@
 #include "Classes/Engine/EngineScripting.h"
+#include "Classes/Engine/EngineGameCenter.h"
 #include "Runtime/BaseClasses/RuntimeModules.h"
+#include "Runtime/Misc/WWW.h"
 
 #include "Registration/QuarnEngineRegistration.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -55,15 +58,21 @@ bool StartPlayerScripting(const std::string& dataDir, std::string& error)
     }
     InstallScriptingObjectModelHooks();
     InstallReloadHooks();
+    InstallScriptGameCenterBridge();
+    InstallAudioScriptingHooks();
     return true;
 }
 
 void StopPlayerScripting()
 {
+    RemoveScriptGameCenterBridge();
     StopPreloadManager();
+    RemoveAudioScriptingHooks();
     SetMonoManagerReloadHooks(MonoManagerReloadHooks());
     RemoveScriptingObjectModelHooks();
     CleanupScripting();
+    // Requests the runtime finalised on its way out queued their releases for the main thread.
+    ProcessPendingWWWReleases();
 }
 
 int GetManagedExitCode() { return mono_environment_exitcode_get(); }

@@ -63,12 +63,12 @@ GcImage ImageFromPhoto(const PngData& photo, const Error& error)
 
 GcAchievementData ToData(const GKAchievement& a)
 {
-    return GcAchievementData{a.identifier, a.percentComplete, a.completed ? 1 : 0, a.hidden ? 1 : 0, int32_t(a.lastReportedDate)};
+    return GcAchievementData{a.identifier, a.percentComplete, a.completed ? 1 : 0, a.hidden ? 1 : 0, a.lastReportedDate};
 }
 
 GcScoreData ToData(const GKScore& s)
 {
-    return GcScoreData{s.category, s.value, int32_t(s.date), s.formattedValue, s.playerID, s.rank};
+    return GcScoreData{s.category, s.value, s.date, s.formattedValue, s.playerID, s.rank};
 }
 
 // Players -------------------------------------------------------------------------------

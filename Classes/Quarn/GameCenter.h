@@ -47,13 +47,13 @@ struct GcAchievementData
     std::string identifier;
     double percentComplete = 0;
     int completed = 0, hidden = 0;
-    int32_t lastReportedDate = 0;
+    int64_t lastReportedDate = 0; // seconds since 1970, past 2038 too
 };
 struct GcScoreData
 {
     std::string category;
     int64_t value = 0;
-    int32_t date = 0;
+    int64_t date = 0; // seconds since 1970, past 2038 too
     std::string formattedValue, playerID;
     int rank = 0;
 };

@@ -3,6 +3,7 @@
 #include "Runtime/Misc/LevelLoading.h"
 
 #include "Classes/Quarn/DeviceInfo.h"
+#include "Classes/Quarn/LocalNotifications.h"
 #include "Classes/QuarnAppController.h"
 #include "Runtime/Export/ScriptPlatformServices.h"
 
@@ -233,6 +234,22 @@ void InstallScriptPlatformServices()
     s.setDisplayRenderingResolution = [](int display, unsigned width, unsigned height) {
         SetDisplayRenderingResolution(display, width, height);
     };
+    s.localNotificationCreate = []() -> void* {
+        LocalNotificationHandle handle = nullptr;
+        LocalNotificationCreate(handle);
+        return handle;
+    };
+    s.localNotificationDestroy = [](void* n) {
+        auto handle = static_cast<LocalNotificationHandle>(n);
+        LocalNotificationDestroy(handle);
+    };
+    s.localNotificationSetFireDate = [](void* n, double seconds) { LocalNotificationSetFireDate(static_cast<LocalNotificationHandle>(n), seconds); };
+    s.localNotificationSetAlertBody = [](void* n, const char* text) { LocalNotificationSetAlertBody(static_cast<LocalNotificationHandle>(n), text); };
+    s.localNotificationSetAlertAction = [](void* n, const char* text) { LocalNotificationSetAlertAction(static_cast<LocalNotificationHandle>(n), text); };
+    s.localNotificationSetHasAction = [](void* n, bool hasAction) { LocalNotificationSetHasAction(static_cast<LocalNotificationHandle>(n), hasAction); };
+    s.scheduleLocalNotification = [](void* n) { ScheduleLocalNotification(static_cast<LocalNotificationHandle>(n)); };
+    s.cancelAllLocalNotifications = [] { CancelAllLocalNotifications(); };
+    s.clearLocalNotifications = [] { ClearLocalNotifications(); };
     SetScriptPlatformServices(s);
     SetReplaceLevelLoadStartFunction(HideKeyboard);
 }

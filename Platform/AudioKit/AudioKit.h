@@ -145,6 +145,14 @@ enum SystemCallbackType : int
     kCallbackDeviceListChanged = 0,
 };
 
+// Built-in effect units and their parameters by index:
+//   low-pass, high-pass: 0 cutoff (Hz), 1 resonance Q;
+//   echo: 0 delay (ms), 1 decay per delay, 2 maximum channels, 3 dry mix, 4 wet mix;
+//   distortion: 0 level;
+//   chorus: 0 dry mix, 1-3 wet mix of taps 1-3, 4 delay (ms), 5 rate (Hz), 6 depth, 7 feedback;
+//   SFX reverb: 0 dry level, 1 room, 2 room HF (mB), 3 decay time (s), 4 decay HF ratio,
+//   5 reflections (mB), 6 reflections delay (s), 7 reverb (mB), 8 reverb delay (s),
+//   9 diffusion (%), 10 density (%), 11 HF reference (Hz), 12 room LF (mB), 13 LF reference (Hz).
 enum DSPType : int
 {
     kDSPLowPass = 3,
@@ -419,7 +427,9 @@ public:
     Result setProperties(const ReverbProperties* properties);
     Result getProperties(ReverbProperties* properties);
     Result set3DAttributes(const Vector* position, float minDistance, float maxDistance);
+    Result get3DAttributes(Vector* position, float* minDistance, float* maxDistance);
     Result setActive(bool active);
+    Result getActive(bool* active);
 
 protected:
     Reverb3D() = default;

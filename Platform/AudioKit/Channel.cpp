@@ -880,4 +880,27 @@ Result Reverb3D::setActive(bool active)
     r.active = active;
     return kOK;
 }
+
+Result Reverb3D::get3DAttributes(Vector* position, float* minDistance, float* maxDistance)
+{
+    ReverbImpl& r = Impl(this);
+    std::lock_guard guard(r.system->lock);
+    if (position)
+        *position = r.position;
+    if (minDistance)
+        *minDistance = r.minDistance;
+    if (maxDistance)
+        *maxDistance = r.maxDistance;
+    return kOK;
+}
+
+Result Reverb3D::getActive(bool* active)
+{
+    ReverbImpl& r = Impl(this);
+    std::lock_guard guard(r.system->lock);
+    if (!active)
+        return kErrInvalidParam;
+    *active = r.active;
+    return kOK;
+}
 } // namespace AudioKit

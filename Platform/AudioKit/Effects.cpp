@@ -249,7 +249,7 @@ struct SfxReverbEffect final : Effect
 {
     void ParametersChanged() override
     {
-        m_Core.Configure(sampleRate, values[4], values[5], values[0], values[1], values[6], values[7], values[8], values[10]);
+        m_Core.Configure(sampleRate, values[3], values[4], values[0], values[1], values[5], values[6], values[7], values[9]);
     }
     void Process(float* stereo, unsigned frames) override { m_Core.Run(stereo, stereo, frames, true); }
     ReverbCore m_Core;
@@ -327,8 +327,8 @@ std::unique_ptr<Effect> CreateEffect(int type, int rate)
     case kDSPSfxReverb:
         e = std::make_unique<SfxReverbEffect>();
         Init(*e, rate,
-             {{-10000, 0, 0}, {-10000, 0, -10000}, {-10000, 0, 0}, {0, 10, 0}, {0.1f, 20, 1}, {0.1f, 2, 0.5f}, {-10000, 1000, -10000}, {0, 0.3f, 0.02f},
-              {-10000, 2000, 0}, {0, 0.1f, 0.04f}, {0, 100, 100}, {0, 100, 100}, {20, 20000, 5000}, {-10000, 0, 0}, {20, 1000, 250}});
+             {{-10000, 0, 0}, {-10000, 0, -10000}, {-10000, 0, 0}, {0.1f, 20, 1}, {0.1f, 2, 0.5f}, {-10000, 1000, -10000}, {0, 0.3f, 0.02f},
+              {-10000, 2000, 0}, {0, 0.1f, 0.04f}, {0, 100, 100}, {0, 100, 100}, {20, 20000, 5000}, {-10000, 0, 0}, {20, 10000, 250}});
         break;
     default: break;
     }

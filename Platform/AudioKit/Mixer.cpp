@@ -16,7 +16,7 @@ namespace
 {
 constexpr float kSpeedOfSound = 340.0f;
 
-void ToFloat(const uint8_t* src, int format, size_t samples, float* dst)
+void ToFloat(const uint8_t* __restrict src, int format, size_t samples, float* __restrict dst)
 {
     switch (format)
     {
@@ -144,6 +144,35 @@ static void FetchStream(SystemImpl& sys, VoiceImpl& v, uint64_t first, size_t co
     std::memset(dst + copy * ch, 0, (count - copy) * ch * sizeof(float));
 }
 
+// A sample voice's position after a block: wrapped when looping, the end of the voice otherwise.
+static void AdvanceSampleVoice(SystemImpl& sys, VoiceImpl& v, double end)
+{
+    const SoundImpl& s = *v.sound;
+    if (end >= double(s.frames))
+    {
+        if (Loops(v) && s.frames)
+            v.position_ = std::fmod(end, double(s.frames));
+        else
+            sys.EndVoice(v);
+    }
+    else
+        v.position_ = end;
+}
+
+// Adds a voice's mixed block (already in `out`, its place in the group's buffer) to the reverb
+// zones' send bus.
+static void SendToReverb(SystemImpl& sys, const VoiceImpl& v, const float* out, unsigned offset, unsigned n)
+{
+    if (v.reverbRoom <= -10000 || sys.reverbs.empty())
+        return;
+    float send = std::pow(10.0f, float(v.reverbRoom) / 2000.0f);
+    for (unsigned i = 0; i < n; ++i)
+    {
+        sys.reverbBus[(offset + i) * 2] += out[2 * i] * send;
+        sys.reverbBus[(offset + i) * 2 + 1] += out[2 * i + 1] * send;
+    }
+}
+
 static void MixVoice(SystemImpl& sys, VoiceImpl& v, float* dst, unsigned frames)
 {
     if (!v.active || v.paused)
@@ -234,6 +263,44 @@ static void MixVoice(SystemImpl& sys, VoiceImpl& v, float* dst, unsigned frames)
     double start = v.position_;
     int64_t base = int64_t(std::floor(start));
     size_t span = size_t(std::floor(start + step * double(n - 1)) - double(base)) + 2;
+    // The read position in 32.32 fixed point from the block's first fetched frame (the step is
+    // never negative: frequencies are kept at 0 or above).
+    double frac0 = start - double(base);
+    constexpr double kFixedOne = 4294967296.0;
+    uint64_t at = uint64_t(frac0 * kFixedOne);
+    const uint64_t increment = uint64_t(step * kFixedOne);
+    constexpr float kFixedToFloat = 1.0f / 4294967296.0f;
+    float* __restrict mixed = out;
+
+    // 16-bit sample data whose fetched frames lie inside the sound is read where it is.
+    if (!v.decoder && s.format == kFormatPCM16 && ch <= 2 && base >= 0 && uint64_t(base) + span <= s.frames)
+    {
+        const auto* pcm = reinterpret_cast<const int16_t*>(s.pcm.data()) + size_t(base) * ch;
+        const float gl = gainLeft * (1.0f / 32768.0f), gr = gainRight * (1.0f / 32768.0f);
+        if (ch == 1)
+            for (unsigned i = 0; i < n; ++i, at += increment)
+            {
+                const int16_t* a = pcm + (at >> 32);
+                float t = float(uint32_t(at)) * kFixedToFloat;
+                float a0 = float(a[0]);
+                float x = a0 + (float(a[1]) - a0) * t;
+                mixed[2 * i] += x * gl;
+                mixed[2 * i + 1] += x * gr;
+            }
+        else
+            for (unsigned i = 0; i < n; ++i, at += increment)
+            {
+                const int16_t* a = pcm + (at >> 32) * 2;
+                float t = float(uint32_t(at)) * kFixedToFloat;
+                float l0 = float(a[0]), r0 = float(a[1]);
+                mixed[2 * i] += (l0 + (float(a[2]) - l0) * t) * gl;
+                mixed[2 * i + 1] += (r0 + (float(a[3]) - r0) * t) * gr;
+            }
+        SendToReverb(sys, v, out, offset, n);
+        AdvanceSampleVoice(sys, v, start + step * double(n));
+        return;
+    }
+
     sys.sourceScratch.resize(span * ch);
     float* src = sys.sourceScratch.data();
     if (v.decoder)
@@ -243,36 +310,32 @@ static void MixVoice(SystemImpl& sys, VoiceImpl& v, float* dst, unsigned frames)
     if (!v.active)
         return;
 
-    double frac0 = start - double(base);
-    for (unsigned i = 0; i < n; ++i)
+    const float gl = gainLeft, gr = gainRight;
+    const float* __restrict in = src;
+    if (ch == 1)
     {
-        double p = frac0 + step * double(i);
-        size_t i0 = size_t(p);
-        float t = float(p - double(i0));
-        const float* a = src + i0 * ch;
-        const float* b = a + ch;
-        float left, right;
-        if (ch == 1)
-            left = right = a[0] + (b[0] - a[0]) * t;
-        else
+        for (unsigned i = 0; i < n; ++i, at += increment)
         {
-            left = a[0] + (b[0] - a[0]) * t;
-            right = a[1] + (b[1] - a[1]) * t;
+            const float* a = in + (at >> 32);
+            float t = float(uint32_t(at)) * kFixedToFloat;
+            float x = a[0] + (a[1] - a[0]) * t;
+            mixed[2 * i] += x * gl;
+            mixed[2 * i + 1] += x * gr;
         }
-        out[2 * i] += left * gainLeft;
-        out[2 * i + 1] += right * gainRight;
+    }
+    else
+    {
+        for (unsigned i = 0; i < n; ++i, at += increment)
+        {
+            const float* a = in + (at >> 32) * ch;
+            const float* b = a + ch;
+            float t = float(uint32_t(at)) * kFixedToFloat;
+            mixed[2 * i] += (a[0] + (b[0] - a[0]) * t) * gl;
+            mixed[2 * i + 1] += (a[1] + (b[1] - a[1]) * t) * gr;
+        }
     }
 
-    // Reverb send.
-    if (v.reverbRoom > -10000 && !sys.reverbs.empty())
-    {
-        float send = std::pow(10.0f, float(v.reverbRoom) / 2000.0f);
-        for (unsigned i = 0; i < n; ++i)
-        {
-            sys.reverbBus[(offset + i) * 2] += out[2 * i] * send;
-            sys.reverbBus[(offset + i) * 2 + 1] += out[2 * i + 1] * send;
-        }
-    }
+    SendToReverb(sys, v, out, offset, n);
 
     double end = start + step * double(n);
     if (v.decoder)
@@ -285,15 +348,8 @@ static void MixVoice(SystemImpl& sys, VoiceImpl& v, float* dst, unsigned frames)
             // Positions of a looping stream keep counting; report them within the sound.
         }
     }
-    else if (end >= double(s.frames))
-    {
-        if (Loops(v) && s.frames)
-            v.position_ = std::fmod(end, double(s.frames));
-        else
-            sys.EndVoice(v);
-    }
     else
-        v.position_ = end;
+        AdvanceSampleVoice(sys, v, end);
 }
 
 static void RunChain(SystemImpl& sys, GroupImpl& g, unsigned frames)
@@ -308,8 +364,10 @@ static void RunChain(SystemImpl& sys, GroupImpl& g, unsigned frames)
             d->effect->Process(g.buffer.data(), frames);
         else if (d->description.read)
         {
+            // The output block starts as a copy of the input: a callback that writes nothing
+            // passes the signal through.
             sys.dspIn.assign(g.buffer.begin(), g.buffer.begin() + ptrdiff_t(frames) * 2);
-            sys.dspOut.assign(size_t(frames) * 2, 0.0f);
+            sys.dspOut = sys.dspIn;
             DSPState state{d};
             ++d->busy;
             sys.UnlockForCallback();

@@ -13,6 +13,8 @@ namespace Quarn
 {
 class Component;
 }
+class AudioCustomFilter;
+class MonoBehaviour;
 
 struct AudioComponentHooks
 {
@@ -33,6 +35,11 @@ struct AudioComponentHooks
     void (*rebypassScriptFilters)() = nullptr;
     // The script filter a DSP carries as user data: its player is set or cleared.
     void (*setScriptFilterPlayer)(void* filter, AudioSource* source) = nullptr;
+    // Releases the DSP of every live script filter (before the kit closes).
+    void (*releaseAllScriptFilters)() = nullptr;
+    // The script filters themselves (the module's interface forwards to these).
+    AudioCustomFilter* (*createCustomFilter)(MonoBehaviour& behaviour) = nullptr;
+    AudioKit::DSP* (*customFilterDSP)(AudioCustomFilter& filter, bool create) = nullptr;
 };
 
 AudioComponentHooks& GetAudioComponentHooks();

@@ -296,6 +296,10 @@ void AudioManager::CloseFMOD()
             s->ReleaseAudioResources();
         for (AudioListener* l : LiveObjects<AudioListener>())
             l->ReleaseFilters();
+        // Closing the kit frees every DSP: a script filter on a listener (which releases only
+        // built-in filters) would otherwise keep a freed DSP.
+        if (GetAudioComponentHooks().releaseAllScriptFilters)
+            GetAudioComponentHooks().releaseAllScriptFilters();
         if (GetAudioComponentHooks().releaseAllReverbs)
             GetAudioComponentHooks().releaseAllReverbs();
         for (AudioKit::ChannelGroup** g : {&m_FXIgnoreVolGroup, &m_NoFXIgnoreVolGroup, &m_FXUseVolGroup, &m_NoFXUseVolGroup})
@@ -309,6 +313,12 @@ void AudioManager::CloseFMOD()
             c->ReleaseSounds();
         m_FMODSystem->close();
     }
+    DestroyScriptBuffers();
+}
+
+void AudioManager::DestroyScriptBuffers()
+{
+    std::lock_guard guard(m_ScriptBuffersLock);
     if (m_ScriptBuffers && gScriptBufferHooks.destroy)
         gScriptBufferHooks.destroy(m_ScriptBuffers);
     m_ScriptBuffers = nullptr;
@@ -545,6 +555,7 @@ AudioKit::Channel* AudioManager::PlayFMODSound(AudioKit::Sound* sound, bool star
 
 AudioScriptBufferPair* AudioManager::CreateScriptBuffers()
 {
+    std::lock_guard guard(m_ScriptBuffersLock);
     if (m_ScriptBuffers || !gScriptBufferHooks.create || !m_FMODSystem)
         return m_ScriptBuffers;
     unsigned length = 0;

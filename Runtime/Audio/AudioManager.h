@@ -88,7 +88,9 @@ public:
     AudioKit::Sound* CreateFMODSoundFromWWW(WWW* download, bool threeD, int soundType, int format, int frequency, int channels, bool stream);
     AudioKit::Channel* PlayFMODSound(AudioKit::Sound* sound, bool startPaused);
 
+    // Made on the main thread, or by the first script callback on the mixer thread.
     AudioScriptBufferPair* CreateScriptBuffers();
+    void DestroyScriptBuffers();
     AudioScriptBufferPair* GetScriptBuffers() { return CreateScriptBuffers(); }
 
     AudioKit::System* GetFMODSystem() const { return m_FMODSystem; }
@@ -157,6 +159,7 @@ private:
     mutable std::mutex m_ErrorLock;
     std::string m_LastErrorString;
     int32_t m_LastFMODErrorResult = 0;
+    std::mutex m_ScriptBuffersLock;
     AudioScriptBufferPair* m_ScriptBuffers = nullptr;
     uint64_t m_AccumulatedPauseTicks = 0;
     uint64_t m_PauseStartTicks = 0;

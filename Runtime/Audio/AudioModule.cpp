@@ -2,6 +2,8 @@
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioComponentHooks.h"
+#include "Runtime/Audio/AudioFilter.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -44,6 +46,24 @@ bool AudioModule::IsFormatSupported(const char* extension)
     return type != 0 && type != AudioKit::kTypeOggVorbis;
 }
 
+AudioKit::DSP* AudioModule::GetCustomFilterDSP(AudioCustomFilter& filter)
+{
+    auto hook = GetAudioComponentHooks().customFilterDSP;
+    return hook ? hook(filter, true) : nullptr;
+}
+
+AudioCustomFilter* AudioModule::CreateAudioCustomFilter(MonoBehaviour& behaviour)
+{
+    auto hook = GetAudioComponentHooks().createCustomFilter;
+    return hook ? hook(behaviour) : nullptr;
+}
+
+AudioKit::DSP* AudioModule::GetExistingCustomFilterDSP(AudioCustomFilter& filter)
+{
+    auto hook = GetAudioComponentHooks().customFilterDSP;
+    return hook ? hook(filter, false) : nullptr;
+}
+
 void AudioModule::SetDSPBypass(AudioKit::DSP* dsp, bool bypass)
 {
     if (dsp)
@@ -69,6 +89,14 @@ void RegisterAudioModuleClasses()
     RegisterClassCallbacks_AudioSource();
     RegisterClassCallbacks_AudioClip();
     RegisterClassCallbacks_AudioBehaviour();
+    RegisterClassCallbacks_AudioReverbFilter();
+    RegisterClassCallbacks_AudioHighPassFilter();
+    RegisterClassCallbacks_AudioChorusFilter();
+    RegisterClassCallbacks_AudioReverbZone();
+    RegisterClassCallbacks_AudioEchoFilter();
+    RegisterClassCallbacks_AudioLowPassFilter();
+    RegisterClassCallbacks_AudioDistortionFilter();
+    RegisterClassCallbacks_AudioFilter();
 }
 
 namespace

@@ -18,6 +18,9 @@ public:
     void UpdateVideoTextures() override;
     void PauseVideoTextures() override;
     bool IsFormatSupported(const char* extension) override;
+    AudioKit::DSP* GetCustomFilterDSP(AudioCustomFilter& filter) override;
+    AudioCustomFilter* CreateAudioCustomFilter(MonoBehaviour& behaviour) override;
+    AudioKit::DSP* GetExistingCustomFilterDSP(AudioCustomFilter& filter) override;
     void SetDSPBypass(AudioKit::DSP* dsp, bool bypass) override;
     void AwakeAudioManager(int awakeMode) override;
 };

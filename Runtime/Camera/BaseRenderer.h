@@ -1,21 +1,33 @@
-// The drawing interface every renderable thing shares, as culling and the render loops see
-// it: the world matrix and bounds, the renderer type byte that picks a batcher, the optional
-// per-renderer property block. Only what the mesh renderer needs is here so far; the render
-// loops add the rest (lightmaps, shadows, visibility, sorting).
+// The drawing interface every renderable thing shares, whatever owns it (renderer components,
+// the per-frame intermediate renderers): the world matrix and bounds, lightmap index and
+// tiling, shadow flags, the renderer type byte that picks a batcher, the sorting word and an
+// optional per-renderer property block with its hash. Culling and the render loops see
+// renderers only through it. The property block is owned and freed by the derived class.
 #pragma once
 
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/Misc/GameManagerBase.h"
 
 #include <cstdint>
 
 struct MaterialPropertyBlock;
 
+// A renderer's node index in the renderer scene; -1 when not registered.
+using SceneHandle = int32_t;
+
 enum RendererType : uint8_t
 {
     kRendererMesh = 1,
     kRendererSkinnedMesh = 2,
+    kRendererCloth = 3,
+    kRendererLegacyParticle = 4,
+    kRendererTrail = 6,
+    kRendererParticleSystem = 8,
+    kRendererIntermediate = 9,
 };
 
 // What culling copies per visible renderer.
@@ -31,18 +43,31 @@ struct TransformInfo
 class BaseRenderer
 {
 public:
-    explicit BaseRenderer(uint8_t rendererType) : m_RendererType(rendererType) {}
+    using MaterialReference = PPtr<Quarn::ReferencedClass::Material>;
+
+    explicit BaseRenderer(uint8_t rendererType);
     virtual ~BaseRenderer() = default;
 
+    // Interface operations, in slot order.
     virtual void Render(int subsetIndex, const ShaderChannelBindings& channels) = 0;
     virtual void UpdateTransformInfo() = 0;
+    virtual void RendererBecameVisible() { m_IsVisibleInScene = true; }
+    virtual void RendererBecameInvisible() { m_IsVisibleInScene = false; }
+    virtual int GetLayer() const = 0;
+    // Subtracted from the squared-distance sort key of transparent draws.
+    virtual float GetSortingFudge() const { return 0.0f; }
     virtual int GetMaterialCount() const = 0;
+    virtual MaterialReference GetMaterial(int index) const = 0;
     virtual int GetSubsetIndex(int materialIndex) const { return materialIndex; }
-    // Non-zero while the renderer draws from a static batch (the combined mesh's instance ID).
-    virtual int GetStaticBatchMeshID() const { return 0; }
+    // Non-zero while the renderer draws from a static batch; the render loops then use the
+    // lightmap tiling (1, 1, 0, 0) for it.
+    virtual int GetStaticBatchIndex() const { return 0; }
+    // A value kept by the renderer's mesh (0 without one); shadow-collector keys read it.
     virtual uint32_t GetMeshSmallID() const { return 0; }
 
     uint8_t GetRendererType() const { return m_RendererType; }
+
+    // Refreshes the transform information when a dirty flag is set, then clears both.
     const TransformInfo& GetTransformInfo()
     {
         if (m_TransformDirty || m_BoundsDirty)
@@ -52,15 +77,51 @@ public:
         }
         return m_TransformInfo;
     }
+    void GetWorldAABB(AABB& out) { out = GetTransformInfo().worldAABB; }
+    bool IsTransformInfoDirty() const { return m_TransformDirty || m_BoundsDirty; }
+
+    // 255 is returned as -1.
+    int GetLightmapIndex() const { return m_LightmapIndex == 255 ? -1 : int(m_LightmapIndex); }
+    // -1 and values below 256 are stored (-1 as 255); others store 255 with an error.
+    void SetLightmapIndex(int index);
+    uint8_t GetLightmapIndexByte() const { return m_LightmapIndex; }
+    bool IsLightmapped() const { return m_LightmapIndex < 254; }
+    bool HasLightmapIndex() const { return m_LightmapIndex != 255; }
+    const Vector4f& GetLightmapTilingOffset() const { return m_LightmapTilingOffset; }
+    void SetLightmapTilingOffset(const Vector4f& v) { m_LightmapTilingOffset = v; }
+
+    bool GetCastShadows() const { return m_CastShadows; }
+    void SetCastShadows(bool on) { m_CastShadows = on; }
+    bool GetReceiveShadows() const { return m_ReceiveShadows; }
+    void SetReceiveShadows(bool on) { m_ReceiveShadows = on; }
+    bool IsVisibleInScene() const { return m_IsVisibleInScene; }
+
+    // Low half the sorting layer, high half the sorting order.
+    int32_t GetSortingLayerAndOrder() const { return m_SortingLayerAndOrder; }
+
     MaterialPropertyBlock* GetCustomProperties() const { return m_CustomProperties; }
-    void SetCustomProperties(MaterialPropertyBlock* block) { m_CustomProperties = block; }
+    void SetCustomProperties(MaterialPropertyBlock* block)
+    {
+        m_CustomProperties = block;
+        UpdateCustomPropertiesHash();
+    }
+    uint32_t GetCustomPropertiesHash() const { return m_CustomPropertiesHash; }
+    // MurmurHash2 over the block's float values (seed 0x9747b28c); 0 without a block.
+    void UpdateCustomPropertiesHash();
 
 protected:
+    Vector4f m_LightmapTilingOffset{1, 1, 0, 0};
     uint8_t m_RendererType;
+    uint8_t m_LightmapIndex = 255;
+    bool m_CastShadows = true;
+    bool m_ReceiveShadows = true;
+    bool m_IsVisibleInScene = false;
     bool m_TransformDirty = true;
     bool m_BoundsDirty = true;
     TransformInfo m_TransformInfo;
     MaterialPropertyBlock* m_CustomProperties = nullptr;
+    uint32_t m_CustomPropertiesHash = 0;
+    int32_t m_SortingLayerAndOrder = 0;
 };
 
 // One queued draw of the render loops' batch queue.

@@ -72,6 +72,18 @@ struct ScriptPlatformServices
     void (*displaySurfaceSize)(int display, unsigned& width, unsigned& height) = nullptr;
     void (*displayRenderingBuffers)(int display, void** color, void** depth) = nullptr;
     void (*setDisplayRenderingResolution)(int display, unsigned width, unsigned height) = nullptr;
+    // Local notifications: a new notification (null when the system has none), its fields (a
+    // null text clears one), scheduling, and the schedule and received list emptied. Every
+    // call takes a null notification and does nothing with it.
+    void* (*localNotificationCreate)() = nullptr;
+    void (*localNotificationDestroy)(void* notification) = nullptr;
+    void (*localNotificationSetFireDate)(void* notification, double secondsSinceReferenceDate) = nullptr;
+    void (*localNotificationSetAlertBody)(void* notification, const char* text) = nullptr;
+    void (*localNotificationSetAlertAction)(void* notification, const char* text) = nullptr;
+    void (*localNotificationSetHasAction)(void* notification, bool hasAction) = nullptr;
+    void (*scheduleLocalNotification)(void* notification) = nullptr;
+    void (*cancelAllLocalNotifications)() = nullptr;
+    void (*clearLocalNotifications)() = nullptr;
     // The device's hardware model and its lasting identifier (a random id kept by the shell).
     const char* (*deviceModel)() = nullptr;
     const char* (*deviceUniqueIdentifier)() = nullptr;

@@ -43,3 +43,5 @@ void WWW::CallWhenDone(DoneCallback callback, Object* owner, void* userData, Don
     // always due again).
     ScheduleDelayedCall(CheckWhenDone, owner, 0.0f, entry, -1.0f, CleanupWhenDone, kRunDynamicFrameRate | kWaitForNextFrame);
 }
+
+WWW::DoneCallback WWW::GetCallWhenDoneCheck() { return CheckWhenDone; }

@@ -27,6 +27,8 @@ struct GpuSkinningHandle;
 struct ChannelAssigns;
 class RenderTexture;
 struct MaterialPropertyBlock;
+struct VertexBufferData;
+struct IndexBufferData;
 
 namespace Chromaton
 {
@@ -187,14 +189,33 @@ public:
     virtual void DeleteVBO(VBO* vbo) = 0;
     virtual DynamicVBO& GetDynamicVBO() = 0;
 
-    // Skinning and batching: filled in by the batching code; the device itself does nothing.
-    virtual void BeginSkinning(int) {}
-    virtual bool SkinMesh(const SkinMeshInfo&, VBO*) { return false; }
-    virtual void EndSkinning() {}
-    virtual void BeginStaticBatching() {}
-    virtual void EndStaticBatching() {}
-    virtual void BeginDynamicBatching() {}
-    virtual void EndDynamicBatching() {}
+    // CPU skinning as jobs of the job scheduler (at once without one). BeginSkinning opens a
+    // pass for `count` records. SkinMesh maps stream 0 of `destination` (or, without one, keeps
+    // the record's own destination) and queues the record; false, with the record's work
+    // buffer released, when the buffer cannot be mapped or is smaller than the record writes:
+    // the caller then draws that mesh unskinned. EndSkinning waits for every job, unmaps the
+    // buffers and releases the records. The mapped memory belongs to the jobs until then.
+    virtual void BeginSkinning(int count);
+    virtual bool SkinMesh(const SkinMeshInfo& info, VBO* destination);
+    virtual void EndSkinning();
+
+    // Static batching: the indices of several submeshes that share one vertex buffer are
+    // gathered (at most GetStaticBatchIndexLimit) and drawn in one call. StaticBatchMesh returns
+    // the meshes gathered so far; a part that would pass the limit, or whose index range lies
+    // outside `indices`, is refused with an error and not gathered. Main thread; no nesting.
+    virtual void BeginStaticBatching(const ShaderChannelBindings& channels, int topology);
+    virtual int StaticBatchMesh(int firstVertex, int vertexCount, const IndexBufferData& indices, int firstIndexByte, int indexCount);
+    virtual void EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, int transformType);
+    // Dynamic batching: vertices transformed on the CPU into one chunk of the dynamic buffer
+    // (channels of `channelMask` in channel order), indices rebased to the chunk; drawn with an
+    // identity world matrix. A chunk the dynamic buffer refuses leaves the batch empty. A mesh
+    // that would pass the chunk's vertices or indices, whose index range or indices lie outside
+    // its data, or that lacks a batched channel, is refused with an error and not written.
+    virtual void BeginDynamicBatching(const ShaderChannelBindings& channels, uint32_t channelMask, int maxVertices, int maxIndices,
+                                      int topology);
+    virtual int DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertices, int firstVertex, int vertexCount,
+                                 const IndexBufferData& indices, int firstIndexByte, int indexCount);
+    virtual void EndDynamicBatching(int transformType);
     virtual void AddBatchingStats(int batchedTris, int batchedVerts, int batchedCalls);
 
     virtual GpuSkinningHandle* CreateGpuSkinning() { return nullptr; }
@@ -326,6 +347,9 @@ protected:
 class GfxThreadableDevice : public GfxDevice
 {
 };
+
+// The most indices one static batch gathers (49152).
+int GetStaticBatchIndexLimit();
 
 GfxDevice& GetGfxDevice();
 GfxDevice& GetRealGfxDevice();

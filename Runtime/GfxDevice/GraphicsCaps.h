@@ -96,6 +96,8 @@ struct GraphicsCaps
     bool noSoftShadows = false;
     bool noShadowMapFiltering = false;
     bool noSpotNativeShadowMaps = false;
+    // Dynamic batching is not used for shaders that read tangents (no device here sets it).
+    bool noDynamicBatchingWithTangents = false;
     // Float (32-bit) RGBA textures can be sampled ("GL_OES_texture_float").
     bool hasFloatTextures = false;
     // Physical memory in MB as the system reports it (0 when unknown).

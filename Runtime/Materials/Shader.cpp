@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Materials/GrabPass.h"
 #include "Runtime/Materials/ScriptMapper.h"
 #include "Runtime/ShaderLanguage/PropertySheet.h"
 #include "Runtime/ShaderLanguage/RuntimeShader.h"
@@ -35,6 +36,7 @@ void CreateDefaultRuntime()
 {
     Chromaton::InitializeGlobalProperties();
     Chromaton::SetFindShaderByNameHook(&FindForShaderLanguage);
+    Chromaton::InstallGrabPasses();
     ShaderErrors errors;
     Chromaton::ParserShader* tree = nullptr;
     g_DefaultRuntime = Chromaton::ParseAndCreateShader(kDefaultShaderText, sizeof(kDefaultShaderText) - 1, nullptr, false, &tree, errors,

@@ -1,4 +1,5 @@
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Misc/WWW.h"
 
 #include "Runtime/Misc/PreloadLevelOperation.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -61,6 +62,7 @@ void PreloadManager::SetThreadPriority(int priority)
 void PreloadManager::UpdatePreloading(bool force)
 {
     ProcessPendingAsyncOperationReleases();
+    ProcessPendingWWWReleases();
 
     bool start;
     {

@@ -1,9 +1,16 @@
 #include "Runtime/Misc/WWW.h"
 
+#include "Runtime/Threads/ThreadHelpers.h"
+
+#include <mutex>
+#include <vector>
+
 namespace
 {
 WWWFactory g_Factory = nullptr;
-}
+std::mutex g_PendingReleasesMutex;
+std::vector<WWW*> g_PendingReleases;
+} // namespace
 
 WWW::WWW(bool cached, int cacheVersion, uint32_t crc) : m_Cached(cached), m_CacheVersion(cacheVersion), m_CRC(crc) {}
 
@@ -30,4 +37,28 @@ WWW* CreateWWW(const char* url, const void* postData, int postLength, const WWW:
                int cacheVersion, uint32_t crc)
 {
     return g_Factory ? g_Factory(url, postData, postLength, headers, cached, cacheVersion, crc) : nullptr;
+}
+
+void ReleaseWWWOnMainThread(WWW* download)
+{
+    if (!download)
+        return;
+    if (CurrentThreadIsMainThread())
+    {
+        download->Release();
+        return;
+    }
+    std::lock_guard<std::mutex> lock(g_PendingReleasesMutex);
+    g_PendingReleases.push_back(download);
+}
+
+void ProcessPendingWWWReleases()
+{
+    std::vector<WWW*> pending;
+    {
+        std::lock_guard<std::mutex> lock(g_PendingReleasesMutex);
+        pending.swap(g_PendingReleases);
+    }
+    for (WWW* download : pending)
+        download->Release();
 }

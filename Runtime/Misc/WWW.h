@@ -69,6 +69,9 @@ public:
     // clean-up releases the download and calls `cleanup` (user data). Defined with the delayed
     // calls (game code).
     void CallWhenDone(DoneCallback callback, Object* owner, void* userData, DoneCleanup cleanup);
+    // The delayed call CallWhenDone schedules, so that the owner's waits can be cancelled by
+    // callback (each cancelled entry runs its clean-up).
+    static DoneCallback GetCallWhenDoneCheck();
 
 protected:
     virtual ~WWW();
@@ -89,3 +92,10 @@ using WWWFactory = WWW* (*)(const char* url, const void* postData, int postLengt
 void SetWWWFactory(WWWFactory factory);
 WWW* CreateWWW(const char* url, const void* postData, int postLength, const WWW::HeaderMap& headers, bool cached,
                int cacheVersion, uint32_t crc);
+
+// Gives a reference back from any thread: at once on the main thread; from another thread (the
+// runtime's finaliser of a script's request) it is queued for the main thread, so the last
+// reference never tears a transfer down beside the main thread that drives it.
+void ReleaseWWWOnMainThread(WWW* download);
+// Main thread: carries out the queued releases (once per frame, with the loading queue's).
+void ProcessPendingWWWReleases();

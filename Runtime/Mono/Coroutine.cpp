@@ -4,6 +4,7 @@
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/AsyncOperation.h"
+#include "Runtime/Misc/WWW.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -215,6 +216,17 @@ void Coroutine::HandleYieldInstruction(Coroutine* coroutine, ScriptingObjectPtr 
         ++coroutine->refCount;
         awaited->continueWhenFinished = coroutine;
         coroutine->waitingFor = awaited;
+        return;
+    }
+    if (common.wWW && ScriptingClassIsSubclassOf(klass, common.wWW))
+    {
+        // A disposed request has no download: nothing will resume the coroutine, which stays
+        // suspended until it is stopped.
+        if (WWW* download = ReadFirstField<WWW*>(value, common.wWW))
+        {
+            ++coroutine->refCount;
+            download->CallWhenDone(Continue, coroutine->behaviour, coroutine, Release);
+        }
         return;
     }
     if (common.asyncOperation && ScriptingClassIsSubclassOf(klass, common.asyncOperation))

@@ -9,6 +9,8 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/ModuleInterfaces.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -157,6 +159,10 @@ MonoBehaviour::MonoBehaviour(MemLabelId label, ObjectCreationMode mode) : Behavi
 
 MonoBehaviour::~MonoBehaviour()
 {
+    // The audio filter goes first: releasing its DSP waits for a block the mixer thread may be
+    // running through the script, which must still find its instance.
+    delete static_cast<AudioCustomFilterBase*>(m_AudioCustomFilter);
+    m_AudioCustomFilter = nullptr;
     // The instance-id map and the wrapper links are shared with the loading thread.
     LockObjectTable();
     ReleaseScriptInstance();
@@ -541,7 +547,38 @@ void MonoBehaviour::AddToManager()
         if (!StillAlive(instanceID) || !GetEnabled())
             return;
     }
-    // Image filters and the audio filter join here once cameras and audio exist.
+    SetAudioFilterBypass(false);
+}
+
+AudioKit::DSP* MonoBehaviour::GetAudioCustomFilterDSP()
+{
+    IAudio* audio = GetIAudio();
+    if (!audio)
+        return nullptr;
+    if (!m_AudioCustomFilter)
+    {
+        if (!GetMethod(kAudioFilterReadMessage) || !IsGameObjectActive())
+            return nullptr;
+        m_AudioCustomFilter = audio->CreateAudioCustomFilter(*this);
+        if (!m_AudioCustomFilter)
+            return nullptr;
+    }
+    return audio->GetCustomFilterDSP(*m_AudioCustomFilter);
+}
+
+AudioKit::DSP* MonoBehaviour::GetAudioCustomFilterDSPIfCreated()
+{
+    IAudio* audio = GetIAudio();
+    return audio && m_AudioCustomFilter ? audio->GetExistingCustomFilterDSP(*m_AudioCustomFilter) : nullptr;
+}
+
+void MonoBehaviour::SetAudioFilterBypass(bool bypass)
+{
+    IAudio* audio = GetIAudio();
+    if (!audio)
+        return;
+    if (AudioKit::DSP* dsp = GetAudioCustomFilterDSP())
+        audio->SetDSPBypass(dsp, bypass);
 }
 
 void MonoBehaviour::RemoveFromManager()
@@ -565,6 +602,8 @@ void MonoBehaviour::RemoveFromManager()
     if (HasStartOrMain())
         if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
             manager->CancelDelayedCalls(instanceID, &MonoBehaviour::DelayedStartCall, nullptr, nullptr);
+    if (StillAlive(instanceID))
+        SetAudioFilterBypass(true);
 }
 
 void MonoBehaviour::Deactivate(int mode)

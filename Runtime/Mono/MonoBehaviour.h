@@ -21,6 +21,11 @@
 class MonoScript;
 struct MonoScriptCache;
 struct Coroutine;
+class AudioCustomFilter;
+namespace AudioKit
+{
+class DSP;
+}
 
 class MonoBehaviour : public Behaviour
 {
@@ -89,6 +94,14 @@ public:
     // Before unreferenced assets are unloaded; answers whether the instance is still alive.
     bool WillUnloadScriptableObject();
 
+    // The script's audio filter (OnAudioFilterRead). GetAudioCustomFilterDSP makes the filter
+    // for a script that implements the method on an active game object; null without the
+    // audio module. The IfCreated form makes nothing. The bypass follows enabling.
+    AudioKit::DSP* GetAudioCustomFilterDSP();
+    AudioKit::DSP* GetAudioCustomFilterDSPIfCreated();
+    void SetAudioFilterBypass(bool bypass);
+    AudioCustomFilter* GetAudioCustomFilter() const { return m_AudioCustomFilter; }
+
     // The engine's messages, registered for class 114 as its all-messages handler.
     static void HandleEngineMessage(Object* receiver, int messageID, MessageData& data);
     static bool CanHandleEngineMessage(Object* receiver, int messageID, MessageData& data);
@@ -126,6 +139,7 @@ private:
     PPtr<MonoScript> m_Script;
     std::string m_Name;
     ListHead m_ActiveCoroutines; // the coroutine records this behaviour runs
+    AudioCustomFilter* m_AudioCustomFilter = nullptr;
     BehaviourListNode m_UpdateNode{this};
     BehaviourListNode m_FixedUpdateNode{this};
     BehaviourListNode m_LateUpdateNode{this};

@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/WWW.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -80,10 +81,9 @@ void MonoBehaviour::StopAllCoroutines()
 {
     if (m_ActiveCoroutines.Empty())
         return;
-    // Each cancelled wait releases its record through its clean-up. Download waits are
-    // cancelled here too once downloads exist.
+    // Each cancelled wait releases its record through its clean-up, download waits included.
     if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
-        calls->CancelDelayedCallsByCallback(GetInstanceID(), Coroutine::Continue, nullptr);
+        calls->CancelDelayedCallsByCallback(GetInstanceID(), Coroutine::Continue, WWW::GetCallWhenDoneCheck());
     while (!m_ActiveCoroutines.Empty())
         Coroutine::Stop(static_cast<Coroutine*>(m_ActiveCoroutines.First()));
 }

@@ -15,18 +15,24 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/LODGroup.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture3D.h"
+#include "Runtime/Materials/Material.h"
 #include "Runtime/Materials/ScriptMapper.h"
 #include "Runtime/Materials/Shader.h"
 
@@ -59,8 +65,13 @@ void RegisterAllClasses()
     RegisterClassCallbacks_MonoManager();
     RegisterClassCallbacks_PlayerSettings();
     RegisterClassCallbacks_BuildSettings();
+    RegisterClassCallbacks_ResourceManager();
     RegisterClassCallbacks_Mesh();
     RegisterClassCallbacks_Renderer();
+    RegisterClassCallbacks_SceneSettings();
+    RegisterClassCallbacks_LODGroup();
+    RegisterClassCallbacks_Camera();
+    RegisterClassCallbacks_RenderSettings();
     RegisterClassCallbacks_MeshFilter();
     RegisterClassCallbacks_MeshRenderer();
     RegisterClassCallbacks_Texture();
@@ -69,6 +80,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks_Cubemap();
     RegisterClassCallbacks_Texture3D();
     RegisterClassCallbacks_Shader();
+    RegisterClassCallbacks_Material();
     RegisterClassCallbacks_ScriptMapper();
     RegisterClassCallbacks_PreloadData();
 }

@@ -18,6 +18,7 @@ namespace Chromaton
 namespace
 {
 const uint32_t kHashSeed = 0x9747b28c;
+ApplyGrabPassHook g_ApplyGrabPass = nullptr;
 
 float Resolve(const FloatVal& v, const PropertySheet* sheet)
 {
@@ -131,6 +132,8 @@ void Pass::ReleaseDeviceResources()
     fixedFunction = nullptr;
 }
 
+void SetApplyGrabPassHook(ApplyGrabPassHook hook) { g_ApplyGrabPass = hook; }
+
 const PassStateCacheEntry& Pass::FindOrCreateDeviceStates(uint32_t hash, const PropertySheet* sheet)
 {
     for (const PassStateCacheEntry& e : state.cache)
@@ -211,7 +214,12 @@ const PassStateCacheEntry& Pass::FindOrCreateDeviceStates(uint32_t hash, const P
 const ShaderChannelBindings* Pass::ApplyPass(uint32_t propertiesHash, const PropertySheet* sheet)
 {
     if (kind != kPassNormal)
-        return nullptr; // grab passes need the render loop's camera, which is not here yet
+    {
+        // A grab pass draws nothing itself: it only publishes the screen as a texture.
+        if (kind == kPassGrab && g_ApplyGrabPass)
+            g_ApplyGrabPass(*this);
+        return nullptr;
+    }
     GfxDevice& device = GetGfxDevice();
 
     const int fog = state.fogMode == -1 ? GetGlobalFogMode() : state.fogMode;

@@ -414,6 +414,10 @@ PropertySheet* Shader::CreatePropertySheet() const
 
 void Shader::CreateStateBlocks(uint32_t propertiesHash, const PropertySheet* sheet)
 {
+    // Without a device (content tools loading materials) there is nothing to create; a pass
+    // applied later creates the entry for its hash.
+    if (!IsGfxDeviceCreated())
+        return;
     for (SubShader* s : subShaders)
         for (Pass* p : s->passes)
             if (p->kind == kPassNormal)

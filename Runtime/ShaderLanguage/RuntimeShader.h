@@ -209,6 +209,12 @@ public:
 typedef Shader* (*FindShaderByNameHook)(const char* name, void* dependencyList, bool baked);
 void SetFindShaderByNameHook(FindShaderByNameHook hook);
 
+// Applies a grab pass (the screen into a texture for the passes after it). The material area,
+// which sees textures and the render loop's camera, fills it in; without it a grab pass does
+// nothing.
+typedef void (*ApplyGrabPassHook)(const Pass& pass);
+void SetApplyGrabPassHook(ApplyGrabPassHook hook);
+
 // Parses and builds: null when the text does not parse, holds errors, or leaves no
 // subshader. The parse tree is handed out for the caller to destroy.
 Shader* ParseAndCreateShader(const char* text, size_t length, void* dependencyList, bool baked, ParserShader** outTree,

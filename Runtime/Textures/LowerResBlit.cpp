@@ -11,7 +11,10 @@
 namespace
 {
 LowerResBlitTexture* gInstance = nullptr;
+GraphicsBlitCopyOverride gCopyOverride = nullptr;
 } // namespace
+
+void SetGraphicsBlitCopyOverride(GraphicsBlitCopyOverride copy) { gCopyOverride = copy; }
 
 void LowerResBlitTexture::Retarget(unsigned glTexture, int width, int height)
 {
@@ -52,6 +55,8 @@ void DrawBlitQuad(GfxDevice& device, bool flipped, float u, float v)
 void GraphicsBlitCopy(Texture* source, RenderTexture* destination)
 {
     if (!IsGfxDeviceCreated() || !source)
+        return;
+    if (gCopyOverride && gCopyOverride(source, destination))
         return;
     GfxDevice& device = GetGfxDevice();
     RenderTexture::SetActive(destination);

@@ -41,9 +41,13 @@ LowerResBlitTexture* CreateLowerResBlitTexture(AwakeFromLoadMode mode, MemLabelI
 // The quad over the unit square (z 0.1), texture coordinates (0..u, 0..v), rows swapped when
 // flipped; the caller sets the projection.
 void DrawBlitQuad(GfxDevice& device, bool flipped, float u, float v);
-// Copies `source` over the whole of `destination` (null: the back buffer) with a one-stage
-// fixed-function replace.
+// Copies `source` over the whole of `destination` (null: the back buffer): through the copy
+// material of the material area when it is installed and finds its shader, else with a
+// one-stage fixed-function replace.
 void GraphicsBlitCopy(Texture* source, RenderTexture* destination);
+// The material area's copy; false when it cannot copy (no "Hidden/BlitCopy" shader loaded).
+typedef bool (*GraphicsBlitCopyOverride)(Texture* source, RenderTexture* destination);
+void SetGraphicsBlitCopyOverride(GraphicsBlitCopyOverride copy);
 
 // The shell's blit: the display's target texture (targetWidth x targetHeight) stretched over
 // the current framebuffer of systemWidth x systemHeight pixels, cleared first.

@@ -8,6 +8,7 @@
 #include "Tools/BundleBuilder/BundleClasses.h"
 #include "Tools/BundleBuilder/BundleContent.h"
 #include "Tools/BundleBuilder/ContentError.h"
+#include "Tools/BundleBuilder/ContentGenerators.h"
 
 #include <cstdio>
 #include <string>
@@ -48,7 +49,10 @@ int main(int argc, char** argv)
         if (first == "--print-defaults")
             result = PrintDefaults(second);
         else
+        {
+            SetBuiltFilesFolder(second);
             BuildDescribedFiles(LoadDescriptionFolder(first), second, stdout);
+        }
     }
     catch (const ContentError& error)
     {

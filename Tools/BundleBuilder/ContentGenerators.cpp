@@ -16,6 +16,7 @@ struct GeneratorEntry
 // One line per generator.
 constexpr GeneratorEntry kGenerators[] = {
     {"bands", GenerateBands},
+    {"builtFile", GenerateBuiltFile},
     {"checker", GenerateChecker},
     {"tone", GenerateTone},
     {"wavTone", GenerateWavTone},

@@ -38,6 +38,9 @@ Json GenerateChecker(const GeneratorParameters& parameters); // "checker": a che
 Json GenerateTone(const GeneratorParameters& parameters);    // "tone": a sine tone
 Json GenerateWavTone(const GeneratorParameters& parameters); // "wavTone": a sine tone as a WAV file
 Json GenerateOggTone(const GeneratorParameters& parameters); // "oggTone": a sine tone as an Ogg Vorbis file
+Json GenerateBuiltFile(const GeneratorParameters& parameters); // "builtFile": a file an earlier build step wrote
+// The folder "builtFile" paths are relative to: the builder's output folder ("." until set).
+void SetBuiltFilesFolder(const std::string& folder);
 
 // The value a request stands for; throws ContentError for an unknown generator or bad
 // parameters.

@@ -86,3 +86,13 @@ extern "C" ScriptingBool QuarnEngine_TouchScreenKeyboard_get_done(ScriptingObjec
         return false;
     return KeyboardIsDone();
 }
+
+// QuarnEngine.iPhoneKeyboard: the older handle of a keyboard record, released the same way.
+extern "C" void QuarnEngine_iPhoneKeyboard_Destroy(ScriptingObjectPtr self)
+{
+    auto* handle = self ? static_cast<KeyboardHandle*>(ScriptingNativeRecordGet(self)) : nullptr;
+    if (!handle)
+        return;
+    delete handle;
+    ScriptingNativeRecordSet(self, nullptr);
+}

@@ -1,36 +1,15 @@
-// The vertex side of dynamic batching: which meshes may be batched, and the transform of one
-// mesh's vertices into the batch buffer (a fixed kernel per channel set where the source is
-// one interleaved stream, else the generic per-channel routine).
+// The mesh side of dynamic batching: which meshes may be batched. The vertex transform into
+// the batch buffer is the device's (BatchTransform.h).
 #pragma once
 
-#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/GfxDevice/BatchTransform.h"
 
 #include <cstdint>
 
 class Mesh;
-
-// One channel's source: its first element and its stride; a null pointer for an absent channel.
-struct BatchVertexSource
-{
-    const void* pointer = nullptr;
-    int stride = 0;
-};
 
 enum
 {
     kDynamicBatchingMaxVertices = 300,
     kDynamicBatchingMaxVertexChannels = 900,
 };
-
-// Writes, per vertex, the present channels in this order: position (3 floats), normal (3),
-// colour (4 bytes), uv0 (2 floats), uv1 (2), tangent (4). `severalStreams`: a requested channel
-// lives outside stream 0 (the fixed kernels read one interleaved stream).
-void TransformBatchVertices(const BatchVertexSource& position, const BatchVertexSource& normal, const BatchVertexSource& colour,
-                            const BatchVertexSource& uv0, const BatchVertexSource& uv1, const BatchVertexSource& tangent, void* destination,
-                            const Matrix4x4f& matrix, int vertexCount, bool severalStreams);
-// The generic routine alone (also what the fixed kernels are measured against).
-void TransformBatchVerticesGeneric(const BatchVertexSource& position, const BatchVertexSource& normal, const BatchVertexSource& colour,
-                                   const BatchVertexSource& uv0, const BatchVertexSource& uv1, const BatchVertexSource& tangent,
-                                   void* destination, const Matrix4x4f& matrix, int vertexCount);
-// Bytes per batched vertex for the present channels.
-int GetBatchVertexSize(uint32_t channelMask);

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Filters/Mesh/Primitives.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -179,7 +180,7 @@ void MeshRenderer::FreeScaledMesh()
     m_ScaledMeshDirty = false;
 }
 
-void MeshRenderer::UpdateLocalBounds()
+void MeshRenderer::ComputeLocalBounds()
 {
     AABB& bounds = m_TransformInfo.localAABB;
     if (!m_CachedMesh)
@@ -224,7 +225,7 @@ void MeshRenderer::Render(int subsetIndex, const ShaderChannelBindings& channels
     DrawMeshSubMesh(channels, *mesh, subsetIndex);
 }
 
-int MeshRenderer::GetStaticBatchMeshID() const { return m_CachedMesh && IsPartOfStaticBatch() ? m_CachedMesh->GetInstanceID() : 0; }
+int MeshRenderer::GetStaticBatchIndex() const { return m_CachedMesh && IsPartOfStaticBatch() ? m_CachedMesh->GetInstanceID() : 0; }
 
 uint32_t MeshRenderer::GetMeshSmallID() const { return m_CachedMesh ? m_CachedMesh->GetSmallMeshID() : 0; }
 
@@ -297,7 +298,7 @@ ItemInfo Describe(const BatchInstanceData& item, uint32_t requested)
     if (!info.renderer)
         return info;
     info.mesh = info.renderer->GetRenderMesh();
-    info.staticKey = info.renderer->GetStaticBatchMeshID();
+    info.staticKey = info.renderer->GetStaticBatchIndex();
     if (!info.mesh || info.mesh->GetSubMeshCount() == 0)
         return info;
     info.vbo = info.mesh->GetSharedVBO(requested);
@@ -391,31 +392,101 @@ std::vector<MeshRenderRun> SplitMeshRenderRuns(const BatchInstanceData* items, i
     return runs;
 }
 
+namespace
+{
+// The world matrix, normal scaling and winding of one item.
+void SetupObjectMatrix(GfxDevice& device, const Matrix4x4f& matrix, int transformType) { device.SetWorldMatrixAndType(matrix, transformType); }
+
+void DrawItemsSingly(GfxDevice& device, const BatchInstanceData* items, int first, int count, const ShaderChannelBindings& channels,
+                     const MaterialPropertyBlock* properties, float scaleW)
+{
+    for (int i = first; i < first + count; ++i)
+    {
+        auto* renderer = static_cast<MeshRenderer*>(items[i].renderer);
+        Mesh* mesh = renderer ? renderer->GetRenderMesh() : nullptr;
+        VBO* vbo = mesh ? mesh->GetSharedVBO(channels.sourceMask) : nullptr;
+        if (!vbo)
+            continue;
+        if (properties)
+            device.SetMaterialProperties(*properties);
+        device.SetInverseScale(scaleW);
+        SetupObjectMatrix(device, items[i].xform, items[i].xformType);
+        DrawVBOSubMesh(*vbo, *mesh, channels, items[i].subsetIndex);
+    }
+}
+
+// One static batch: the run's submeshes, taken from the first item's combined mesh, drawn from
+// its vertex buffer with the first item's matrix.
+void DrawStaticRun(GfxDevice& device, const BatchInstanceData* items, const MeshRenderRun& run, const ShaderChannelBindings& channels)
+{
+    const BatchInstanceData& head = items[run.first];
+    Mesh* mesh = static_cast<MeshRenderer*>(head.renderer)->GetRenderMesh();
+    VBO* vbo = mesh->GetSharedVBO(channels.sourceMask);
+    IndexBufferData indices;
+    mesh->FillIndexBufferData(indices);
+    device.BeginStaticBatching(channels, run.topology);
+    for (int i = run.first; i < run.first + run.count; ++i)
+    {
+        const SubMesh& s = mesh->GetSubMeshClamped(items[i].subsetIndex);
+        device.StaticBatchMesh(int(s.firstVertex), int(s.vertexCount), indices, int(s.firstByte), int(s.indexCount));
+    }
+    device.EndStaticBatching(*vbo, head.xform, head.xformType);
+    const uint32_t fence = device.GetNextCpuFence();
+    device.InsertCpuFence();
+    mesh->SetGpuFence(fence);
+}
+
+// One dynamic batch: every item's submesh transformed by its own matrix into the device's
+// dynamic buffer, drawn with an identity world matrix.
+void DrawDynamicRun(GfxDevice& device, const BatchInstanceData* items, const MeshRenderRun& run, const ShaderChannelBindings& channels)
+{
+    const uint32_t fence = device.GetNextCpuFence();
+    device.BeginDynamicBatching(channels, run.channels, int(run.vertices), int(run.indices), run.topology);
+    for (int i = run.first; i < run.first + run.count; ++i)
+    {
+        Mesh* mesh = static_cast<MeshRenderer*>(items[i].renderer)->GetRenderMesh();
+        if (!mesh)
+            continue;
+        VertexBufferData vertices;
+        mesh->FillVertexBufferData(vertices, run.channels);
+        IndexBufferData indices;
+        mesh->FillIndexBufferData(indices);
+        mesh->SetGpuFence(fence);
+        const SubMesh& s = mesh->GetSubMeshClamped(items[i].subsetIndex);
+        device.DynamicBatchMesh(items[i].xform, vertices, int(s.firstVertex), int(s.vertexCount), indices, int(s.firstByte),
+                                int(s.indexCount));
+    }
+    device.SetInverseScale(1.0f);
+    // The vertices are already in world space: a uniform scale is drawn as a non-uniform one,
+    // whose normals the shader renormalises.
+    int transformType = items[run.first + run.count - 1].xformType;
+    if ((transformType & 3) == 1)
+        transformType = (transformType & ~3) | 2;
+    device.EndDynamicBatching(transformType);
+    device.InsertCpuFence();
+}
+} // namespace
+
 void MeshRenderer::RenderMultiple(const BatchInstanceData* items, int count, const ShaderChannelBindings& channels)
 {
     if (!IsGfxDeviceCreated() || count <= 0)
         return;
     GfxDevice& device = GetGfxDevice();
+    const float scaleW = device.GetBuiltinParamValues().instanceScale[3];
+    const MaterialPropertyBlock* properties = items[0].renderer ? items[0].renderer->GetCustomProperties() : nullptr;
+    if (properties)
+        device.SetMaterialProperties(*properties);
     const BuildSettings* settings = GetBuildSettingsPtr();
-    const std::vector<MeshRenderRun> runs =
-        SplitMeshRenderRuns(items, count, channels.sourceMask, settings ? settings->enableDynamicBatching : true, false);
-    MaterialPropertyBlock* properties = items[0].renderer ? items[0].renderer->GetCustomProperties() : nullptr;
-    // The device cannot batch yet: every run, static or dynamic, is drawn item by item.
+    const std::vector<MeshRenderRun> runs = SplitMeshRenderRuns(items, count, channels.sourceMask, settings ? settings->enableDynamicBatching : true,
+                                                                gGraphicsCaps.noDynamicBatchingWithTangents);
     for (const MeshRenderRun& run : runs)
     {
-        if (run.kind == MeshRenderRun::kSkipped)
-            continue;
-        for (int i = run.first; i < run.first + run.count; ++i)
+        switch (run.kind)
         {
-            auto* renderer = static_cast<MeshRenderer*>(items[i].renderer);
-            Mesh* mesh = renderer ? renderer->GetRenderMesh() : nullptr;
-            VBO* vbo = mesh ? mesh->GetSharedVBO(channels.sourceMask) : nullptr;
-            if (!vbo)
-                continue;
-            if (properties)
-                device.SetMaterialProperties(*properties);
-            device.SetWorldMatrixAndType(items[i].xform, items[i].xformType);
-            DrawVBOSubMesh(*vbo, *mesh, channels, items[i].subsetIndex);
+        case MeshRenderRun::kStatic: DrawStaticRun(device, items, run, channels); break;
+        case MeshRenderRun::kDynamic: DrawDynamicRun(device, items, run, channels); break;
+        case MeshRenderRun::kSingle: DrawItemsSingly(device, items, run.first, run.count, channels, properties, scaleW); break;
+        case MeshRenderRun::kSkipped: break;
         }
     }
 }

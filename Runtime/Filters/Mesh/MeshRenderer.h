@@ -44,10 +44,10 @@ public:
 
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void Deactivate(int mode) override;
-    void UpdateLocalBounds() override;
+    void ComputeLocalBounds() override;
     void SetSubsetIndex(int materialIndex, int subsetIndex) override;
     void Render(int subsetIndex, const ShaderChannelBindings& channels) override;
-    int GetStaticBatchMeshID() const override;
+    int GetStaticBatchIndex() const override;
     uint32_t GetMeshSmallID() const override;
 
     void SetSharedMesh(PPtr<Mesh> mesh);

@@ -1,11 +1,66 @@
 using System;
+using System.Collections;
 using QuarnEngine;
 
 namespace QuarnTests
 {
+    // Halves what passes through it and notes the last block.
+    public class HalvingFilter : MonoBehaviour
+    {
+        public int Calls;
+        public int LastLength;
+        public int LastChannels;
+
+        void OnAudioFilterRead(float[] data, int channels)
+        {
+            ++Calls;
+            LastLength = data.Length;
+            LastChannels = channels;
+            for (int i = 0; i < data.Length; ++i)
+                data[i] *= 0.5f;
+        }
+    }
+
     // The first level's sources and clips through the script API.
     public class AudioTests
     {
+        static int s_Reads;
+        static int s_ReadLength;
+
+        static void ReadConstant(float[] data)
+        {
+            ++s_Reads;
+            s_ReadLength = data.Length;
+            for (int i = 0; i < data.Length; ++i)
+                data[i] = 0.5f;
+        }
+
+        // The player's mix reaches a clip's reader delegate and a script filter on its source.
+        [Test]
+        public static IEnumerator ScriptMadeClipAndScriptFilterRunInThePlayersMix()
+        {
+            s_Reads = 0;
+            GameObject go = new GameObject("Filtered");
+            AudioSource source = go.AddComponent<AudioSource>();
+            HalvingFilter filter = go.AddComponent<HalvingFilter>();
+            source.clip = AudioClip.Create("generated", 44100, 1, 44100, false, true, ReadConstant);
+            source.Play();
+            for (int i = 0; i < 4; ++i)
+                yield return null;
+            Assert.IsTrue(source.isPlaying, "playing");
+            Assert.IsTrue(s_Reads > 0, "the reader delegate was called");
+            Assert.IsTrue(s_ReadLength > 0 && s_ReadLength <= 4096, "reader blocks of at most 4096 floats");
+            Assert.IsTrue(filter.Calls > 0, "the filter was called");
+            Assert.AreEqual(2, filter.LastChannels, "channels");
+            Assert.IsTrue(filter.LastLength > 0 && filter.LastLength % 2 == 0, "interleaved stereo block");
+            filter.enabled = false;
+            int calls = filter.Calls;
+            yield return null;
+            yield return null;
+            Assert.AreEqual(calls, filter.Calls, "a disabled filter gets no block");
+            QuarnEngine.Object.Destroy(go);
+        }
+
         [Test]
         public static void LevelSourcesPauseResumeAndStop()
         {

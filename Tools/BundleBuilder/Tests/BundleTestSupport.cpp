@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Tools/BundleBuilder/ContentError.h"
+#include "Tools/BundleBuilder/ContentGenerators.h"
 
 #include <cstdlib>
 #include <map>
@@ -11,6 +12,9 @@ const std::vector<FileDescription>& SampleBundleDescriptions()
 {
     static const std::vector<FileDescription> files = [] {
         const char* source = std::getenv("QUARN_SOURCE");
+        // Files the build wrote before the bundle (the level files) are taken from the data folder.
+        if (const char* data = std::getenv("QUARN_DATA"))
+            SetBuiltFilesFolder(data);
         return LoadDescriptionFolder(std::string(source ? source : ".") + "/Data/Bundle");
     }();
     return files;

@@ -12,9 +12,12 @@
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Tools/BundleBuilder/BundleClasses.h"
@@ -23,8 +26,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace
@@ -116,7 +121,8 @@ TEST_F(SampleBundle, EverySettingsManagerIsFoundByClassAndLoads)
 {
     const ManagerList list = CollectGlobalManagersInFile(m_MainData);
     const char* managers[] = {"PlayerSettings", "InputManager", "BuildSettings", "GraphicsSettings", "QualitySettings",
-                              "TimeManager",    "TagManager",   "MonoManager",   "DelayedCallManager", "ScriptMapper", "AudioManager"};
+                              "TimeManager",    "TagManager",   "MonoManager",   "DelayedCallManager", "ScriptMapper", "AudioManager",
+                              "ResourceManager"};
     ASSERT_EQ(list.size(), std::size(managers));
     for (const char* name : managers)
     {
@@ -219,4 +225,61 @@ TEST_F(SampleBundle, TheQuadLoadsAsAMesh)
     auto* preload = dynamic_cast<PreloadData*>(Load("sharedassets0.assets", 1));
     ASSERT_NE(preload, nullptr);
     EXPECT_EQ(preload->GetAssetInstanceIDs(), (std::vector<int>{quad->GetInstanceID()}));
+}
+
+// The resource index names each built-in level; the text asset it leads to holds the bytes the
+// level builder wrote.
+TEST_F(SampleBundle, TheResourceIndexLeadsToEachBuiltInLevelsBytes)
+{
+    auto* index = LoadNamed<ResourceManager>("ResourceManager");
+    ASSERT_NE(index, nullptr);
+    for (const char* level : {"goalpieces", "obstacles", "plain6", "specials", "timed"})
+    {
+        const ResourceManager::range entries = index->GetPathRange(level);
+        ASSERT_EQ(std::distance(entries.first, entries.second), 1) << level;
+        auto* text = dynamic_cast<TextAsset*>(entries.first->second.Resolve());
+        ASSERT_NE(text, nullptr) << level;
+        m_Loaded.push_back(text->GetInstanceID());
+        EXPECT_STREQ(text->GetName(), level);
+        std::ifstream file(m_Folder + "/Levels/" + level + ".bytes", std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(bytes.empty()) << level;
+        EXPECT_EQ(text->GetScript(), bytes) << level;
+    }
+}
+
+// The first scene's textures, made at build time: a point-filtered tile atlas of 16-pixel
+// cells, a banded background, and a sheet whose top and bottom rows are transparent.
+TEST_F(SampleBundle, TheSceneTexturesLoadWithTheirGeneratedPixels)
+{
+    struct Case
+    {
+        int pathID;
+        const char* name;
+        int width, height, filter;
+        // (x, y) → RGBA of two pixels
+        int x0, y0;
+        uint8_t first[4];
+        int x1, y1;
+        uint8_t second[4];
+    } const cases[] = {
+        {6, "TileAtlas", 64, 64, kTexFilterNearest, 15, 15, {230, 70, 60, 255}, 16, 15, {70, 140, 230, 255}},
+        {7, "Background", 32, 64, kTexFilterBilinear, 0, 0, {20, 30, 60, 255}, 31, 63, {60, 100, 150, 255}},
+        {8, "TextSheet", 32, 32, kTexFilterNearest, 5, 3, {255, 255, 255, 0}, 5, 4, {255, 255, 255, 255}},
+    };
+    for (const Case& c : cases)
+    {
+        auto* texture = dynamic_cast<Texture2D*>(Load("sharedassets0.assets", c.pathID));
+        ASSERT_NE(texture, nullptr) << c.name;
+        EXPECT_STREQ(texture->GetName(), c.name);
+        EXPECT_EQ(texture->GetPixelWidth(), c.width) << c.name;
+        EXPECT_EQ(texture->GetPixelHeight(), c.height) << c.name;
+        EXPECT_EQ(texture->GetTextureFormat(), kTexFormatRGBA32) << c.name;
+        EXPECT_EQ(texture->GetFilterMode(), c.filter) << c.name;
+        EXPECT_EQ(texture->GetWrapMode(), int(kTexWrapClamp)) << c.name;
+        const uint8_t* pixels = texture->GetRawImageData();
+        ASSERT_NE(pixels, nullptr) << c.name;
+        EXPECT_EQ(0, std::memcmp(pixels + (c.y0 * c.width + c.x0) * 4, c.first, 4)) << c.name;
+        EXPECT_EQ(0, std::memcmp(pixels + (c.y1 * c.width + c.x1) * 4, c.second, 4)) << c.name;
+    }
 }

@@ -5,9 +5,16 @@
 #include "Runtime/Filters/Mesh/Primitives.h"
 #include "Runtime/Filters/Mesh/Tests/MeshTestSupport.h"
 #include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
+#include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/Tests/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
 
 using namespace meshtest;
 
@@ -108,7 +115,7 @@ TEST(MeshRenderer, StaticallyBatchedRenderersNeverGetAScaledCopy)
     EXPECT_FALSE(s.renderer->HasScaledMesh());
     s.transform->SetLocalScale(Vector3f(4, 1, 1));
     EXPECT_EQ(s.renderer->GetRenderMesh(), quad.get());
-    EXPECT_EQ(s.renderer->GetStaticBatchMeshID(), quad->GetInstanceID());
+    EXPECT_EQ(s.renderer->GetStaticBatchIndex(), quad->GetInstanceID());
 }
 
 TEST(MeshRenderer, ADestroyedMeshIsForgotten)
@@ -130,19 +137,19 @@ TEST(MeshRenderer, LocalBoundsFollowTheSubsetsClamped)
     Shown s;
     Show(s, mesh.get());
     s.renderer->SetMaterialCount(2);
-    s.renderer->UpdateLocalBounds();
+    s.renderer->ComputeLocalBounds();
     EXPECT_EQ(s.renderer->GetLocalAABB(), mesh->GetBounds());
     s.renderer->SetSubsetIndex(0, 0);
     s.renderer->SetSubsetIndex(1, 7); // stored beyond the submeshes: clamped to the last
-    s.renderer->UpdateLocalBounds();
+    s.renderer->ComputeLocalBounds();
     MinMaxAABB both(mesh->GetSubMesh(0).localAABB);
     both.Encapsulate(mesh->GetSubMesh(1).localAABB.GetMax());
     EXPECT_EQ(s.renderer->GetLocalAABB(), AABB(both));
     s.renderer->SetMaterialCount(1);
-    s.renderer->UpdateLocalBounds();
+    s.renderer->ComputeLocalBounds();
     EXPECT_EQ(s.renderer->GetLocalAABB(), mesh->GetSubMesh(0).localAABB);
     mesh->SetSubMeshCount(0);
-    s.renderer->UpdateLocalBounds();
+    s.renderer->ComputeLocalBounds();
     EXPECT_EQ(s.renderer->GetLocalAABB(), AABB());
 }
 
@@ -205,6 +212,42 @@ TEST(MeshRenderer, DrawsAQuadHeadless)
     Show(s, mesh.get());
     s.renderer->Render(0, channels);
     EXPECT_EQ(gfxtest::ReadPixel(12, 16), (gfxtest::RGBA{255, 0, 0, 255}));
+}
+
+// The bundle's quad (read from the built bundle) drawn by a mesh renderer, scaled to 32 pixels
+// around (16, 16): white where the quad is, the clear colour elsewhere.
+TEST(MeshRenderer, DrawsTheBundlesQuadHeadless)
+{
+    const char* data = std::getenv("QUARN_DATA");
+    ASSERT_NE(data, nullptr);
+    SetCurrentDirectoryString(data);
+    new PathNamePersistentManager();
+    Mesh* quad = dynamic_cast<Mesh*>(
+        LoadObjectForInstanceID(GetPersistentManager().GetInstanceIDFromPathAndLocalID("sharedassets0.assets", 2)));
+    ASSERT_NE(quad, nullptr);
+    EXPECT_STREQ(quad->GetName(), "Quad");
+    {
+        Shown s;
+        Show(s, quad);
+        gfxtest::ResetForDrawing();
+        gfxtest::ClearTo(0, 0, 0, 1);
+        Matrix4x4f place;
+        place.SetTranslate(Vector3f(16, 16, 0));
+        place *= Matrix4x4f().SetScale(Vector3f(32, 32, 1));
+        GetGfxDevice().SetWorldMatrixAndType(place, 1);
+        ShaderChannelBindings channels;
+        channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+        channels.Bind(kShaderChannelColor, kVertexCompColor);
+        s.renderer->Render(0, channels);
+        EXPECT_EQ(gfxtest::ReadPixel(1, 1), (gfxtest::RGBA{255, 255, 255, 255}));
+        EXPECT_EQ(gfxtest::ReadPixel(30, 30), (gfxtest::RGBA{255, 255, 255, 255}));
+        EXPECT_EQ(gfxtest::ReadPixel(33, 16), (gfxtest::RGBA{0, 0, 0, 255}));
+        EXPECT_EQ(gfxtest::ReadPixel(16, 33), (gfxtest::RGBA{0, 0, 0, 255}));
+        GetGfxDevice().SetWorldMatrix(Matrix4x4f());
+    }
+    DestroyObjectWithLock(quad);
+    DestroyPersistentManager();
+    SetCurrentDirectoryString("");
 }
 
 namespace
@@ -321,10 +364,11 @@ TEST(MeshRenderBatching, RunsSplitAtEachLimit)
     }
 }
 
-TEST(MeshRenderBatching, RenderMultipleDrawsEveryItemSingly)
+// Three quads drawn as one dynamic batch, then (with transform types that keep them apart)
+// as three single draws: the same pixels either way.
+TEST(MeshRenderBatching, RenderMultipleDrawsABatchAsTheSingleDrawsWould)
 {
     gfxtest::ResetForDrawing();
-    gfxtest::ClearTo(0, 0, 0, 1);
     MeshPtr mesh = NewMesh("Quad");
     const Vector3f p[4] = {{0, 0, 0}, {0, 8, 0}, {8, 8, 0}, {8, 0, 0}};
     mesh->SetVertices(p, 4);
@@ -343,10 +387,220 @@ TEST(MeshRenderBatching, RenderMultipleDrawsEveryItemSingly)
     ShaderChannelBindings channels;
     channels.Bind(kShaderChannelVertex, kVertexCompVertex);
     channels.Bind(kShaderChannelColor, kVertexCompColor);
-    GetGfxDevice().ResetFrameStats();
-    MeshRenderer::RenderMultiple(items.data(), 3, channels);
-    EXPECT_EQ(GetGfxDevice().GetFrameStats().counters.drawCalls, 3);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(gfxtest::ReadPixel(i * 16 + 4, 4), (gfxtest::RGBA{0, 255, 0, 255})) << i;
-    EXPECT_EQ(gfxtest::ReadPixel(12, 4), (gfxtest::RGBA{0, 0, 0, 255}));
+    for (bool batched : {true, false})
+    {
+        SCOPED_TRACE(batched ? "one batch" : "single draws");
+        gfxtest::ClearTo(0, 0, 0, 1);
+        for (int i = 0; i < 3; ++i)
+            items[size_t(i)].xformType = batched ? 0 : i;
+        GetGfxDevice().ResetFrameStats();
+        MeshRenderer::RenderMultiple(items.data(), 3, channels);
+        EXPECT_EQ(GetGfxDevice().GetFrameStats().counters.drawCalls, batched ? 1 : 3);
+        EXPECT_EQ(GetGfxDevice().GetFrameStats().counters.batches, batched ? 1 : 0);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(gfxtest::ReadPixel(i * 16 + 4, 4), (gfxtest::RGBA{0, 255, 0, 255})) << i;
+        EXPECT_EQ(gfxtest::ReadPixel(12, 4), (gfxtest::RGBA{0, 0, 0, 255}));
+    }
+    GetGfxDevice().SetWorldMatrix(Matrix4x4f());
+}
+
+// --- RenderMultiple through the recording device ---
+
+namespace
+{
+using gfxtest::ScopedRecordingDevice;
+
+ShaderChannelBindings PositionColor()
+{
+    ShaderChannelBindings channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    channels.Bind(kShaderChannelColor, kVertexCompColor);
+    return channels;
+}
+
+MeshPtr NewColouredQuad()
+{
+    MeshPtr mesh = NewMesh("Quad");
+    const Vector3f p[4] = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}};
+    mesh->SetVertices(p, 4);
+    const std::vector<ColorRGBA32> white(4, ColorRGBA32(255, 255, 255, 255));
+    mesh->SetColors32(white.data(), 4);
+    const uint32_t t[6] = {0, 1, 2, 0, 2, 3};
+    mesh->SetIndices(t, 6, 0, kTopologyTriangles);
+    return mesh;
+}
+
+std::vector<BatchInstanceData> Items(std::initializer_list<MeshRenderer*> renderers, int subset = 0, int type = 0)
+{
+    std::vector<BatchInstanceData> items;
+    float x = 0;
+    for (MeshRenderer* r : renderers)
+    {
+        BatchInstanceData item;
+        item.renderer = r;
+        item.subsetIndex = subset;
+        item.xformType = type;
+        item.xform.SetTranslate(Vector3f(x, 0, 0));
+        x += 10;
+        items.push_back(item);
+    }
+    return items;
+}
+} // namespace
+
+TEST(MeshRenderBatching, ADynamicRunIsOneDeviceBatchBetweenFences)
+{
+    ScopedRecordingDevice scope;
+    gfxtest::RecordingGfxDevice& d = scope.device;
+    MeshPtr quad = NewColouredQuad();
+    Shown a, b;
+    Show(a, quad.get());
+    Show(b, quad.get());
+    const std::vector<BatchInstanceData> items = Items({a.renderer, b.renderer}, 0, 5); // uniform scale, mirrored
+    MeshRenderer::RenderMultiple(items.data(), 2, PositionColor());
+    EXPECT_EQ(d.Lines({"UpcomingFence", "BeginDynamic", "DynamicMesh", "InverseScale", "EndDynamic", "ReleaseChunk", "World", "DrawChunk",
+                       "PlaceFence", "DrawVBO"}),
+              (std::vector<std::string>{"UpcomingFence 1", "BeginDynamic channels=0x5 vertices=8 indices=12 topology=0",
+                                        "DynamicMesh (0,0,0) first=0 count=4 byte=0 indices=6",
+                                        "DynamicMesh (10,0,0) first=0 count=4 byte=0 indices=6", "InverseScale 1",
+                                        "EndDynamic type=6", "ReleaseChunk vertices=8 indices=12", "World (0,0,0) type=6", "DrawChunk",
+                                        "PlaceFence 1"}));
+    EXPECT_EQ(d.dynamicVBO.drawnIndices, (std::vector<uint16_t>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}));
+    Vector3f corner;
+    std::memcpy(&corner, &d.dynamicVBO.drawnVertices[6 * 16], 12); // vertex 2 of the second quad
+    EXPECT_EQ(corner, Vector3f(11, 1, 0));
+    EXPECT_TRUE(quad->HasFencePending());
+}
+
+TEST(MeshRenderBatching, AStaticRunIsOneDeviceBatchFromTheCombinedMesh)
+{
+    ScopedRecordingDevice scope;
+    gfxtest::RecordingGfxDevice& d = scope.device;
+    // A combined mesh of two submeshes; two renderers show one submesh each.
+    MeshPtr combined = NewMeshWithSubmeshes(8, {{kTopologyTriangles, {0, 1, 2, 0, 2, 3}}, {kTopologyTriangles, {4, 5, 6}}});
+    Shown a, b, c;
+    for (Shown* s : {&a, &b, &c})
+    {
+        Show(*s, combined.get());
+        s->renderer->SetMaterialCount(1);
+    }
+    a.renderer->SetSubsetIndex(0, 0);
+    b.renderer->SetSubsetIndex(0, 1);
+    c.renderer->SetSubsetIndex(0, 1);
+    std::vector<BatchInstanceData> items = Items({a.renderer, b.renderer, c.renderer});
+    items[1].subsetIndex = 1;
+    items[2].subsetIndex = 9; // stored beyond the submeshes: clamped to the last
+    items[2].xformType = 1;   // another transform type: drawn alone
+    d.SetInverseScale(0.25f);
+    d.log.clear();
+    ShaderChannelBindings positions;
+    positions.Bind(kShaderChannelVertex, kVertexCompVertex);
+    MeshRenderer::RenderMultiple(items.data(), 3, positions);
+    EXPECT_EQ(d.Lines({"BeginStatic", "StaticMesh", "EndStatic", "DrawIndexed", "UpcomingFence", "PlaceFence", "InverseScale", "World",
+                       "DrawVBO"}),
+              (std::vector<std::string>{"BeginStatic topology=0", "StaticMesh first=0 count=4 byte=0 indices=6",
+                                        "StaticMesh first=4 count=3 byte=12 indices=3", "EndStatic (0,0,0) type=0", "World (0,0,0) type=0",
+                                        "DrawIndexed vbo=1 indices=9 topology=0 first=0 count=7", "UpcomingFence 1", "PlaceFence 1",
+                                        "InverseScale 0.25", "World (20,0,0) type=1", "DrawVBO vbo=1 byte=12 indices=3 topology=0 first=4 count=3"}));
+}
+
+TEST(MeshRenderBatching, SingleDrawsGetThePropertyBlockAndTheScaleBeforeEachDraw)
+{
+    ScopedRecordingDevice scope;
+    gfxtest::RecordingGfxDevice& d = scope.device;
+    MeshPtr quad = NewColouredQuad();
+    MeshPtr big = NewMeshWithSubmeshes(301, {{kTopologyTriangles, {0, 150, 300}}});
+    Shown a, b, c;
+    Show(a, quad.get());
+    Show(b, quad.get());
+    Show(c, big.get());
+    MaterialPropertyBlock block;
+    const float tint[4] = {1, 0, 0, 1};
+    block.AddVector(7, tint, 4);
+    a.renderer->SetCustomProperties(&block);
+    const std::vector<BatchInstanceData> items = Items({a.renderer, b.renderer, c.renderer});
+    d.SetInverseScale(0.5f);
+    d.log.clear();
+    MeshRenderer::RenderMultiple(items.data(), 3, PositionColor());
+    EXPECT_EQ(d.Lines({"Properties", "InverseScale", "BeginDynamic", "EndDynamic", "DrawVBO"}),
+              (std::vector<std::string>{"Properties 1", "BeginDynamic channels=0x5 vertices=8 indices=12 topology=0", "InverseScale 1",
+                                        "EndDynamic type=0", "Properties 1", "InverseScale 0.5",
+                                        "DrawVBO vbo=2 byte=0 indices=3 topology=0 first=0 count=301"}));
+    a.renderer->SetCustomProperties(nullptr);
+}
+
+TEST(MeshRenderBatching, RunsSplitAtEachLimitOnTheDevice)
+{
+    ScopedRecordingDevice scope;
+    gfxtest::RecordingGfxDevice& d = scope.device;
+    std::vector<uint32_t> many;
+    for (int i = 0; i < 99; ++i)
+        many.insert(many.end(), {0, 1, 2});
+    MeshPtr wide = NewMeshWithSubmeshes(300, {{kTopologyTriangles, {0, 150, 299}}, {kTopologyTriangles, many}});
+    Shown a, s;
+    Show(a, wide.get());
+    MeshPtr combined = NewMeshWithSubmeshes(300, {{kTopologyTriangles, many}});
+    Show(s, combined.get());
+    s.renderer->SetMaterialCount(1);
+    s.renderer->SetSubsetIndex(0, 0);
+    ShaderChannelBindings positions;
+    positions.Bind(kShaderChannelVertex, kVertexCompVertex);
+    struct Case
+    {
+        const char* name;
+        MeshRenderer* renderer;
+        int subset, count;
+        std::vector<std::string> batches;
+        size_t singles;
+    } const cases[] = {
+        {"65536 vertices: 218 items of 300, then one alone", a.renderer, 0, 219,
+         {"BeginDynamic channels=0x1 vertices=65400 indices=654 topology=0"}, 1},
+        {"32000 indices: 107 items of 297, then 3", a.renderer, 1, 110,
+         {"BeginDynamic channels=0x1 vertices=321 indices=31779 topology=0",
+          "BeginDynamic channels=0x1 vertices=9 indices=891 topology=0"},
+         0},
+        {"49152 static indices: 165 items of 297, then 5", s.renderer, 0, 170, {"BeginStatic topology=0", "BeginStatic topology=0"}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<BatchInstanceData> items(size_t(c.count));
+        for (BatchInstanceData& item : items)
+        {
+            item.renderer = c.renderer;
+            item.subsetIndex = c.subset;
+        }
+        d.log.clear();
+        LogCapture log;
+        MeshRenderer::RenderMultiple(items.data(), c.count, positions);
+        EXPECT_EQ(d.Lines({"BeginDynamic", "BeginStatic"}), c.batches);
+        EXPECT_EQ(d.Lines({"DrawVBO"}).size(), c.singles);
+        EXPECT_EQ(d.Lines({"StaticMesh"}).size() + d.Lines({"DynamicMesh"}).size(), size_t(c.count) - c.singles);
+        EXPECT_EQ(log.Text(), "") << "the device refused nothing";
+    }
+    EXPECT_EQ(d.Lines({"DrawIndexed"}),
+              (std::vector<std::string>{"DrawIndexed vbo=2 indices=49005 topology=0 first=0 count=3", "DrawIndexed vbo=2 indices=1485 topology=0 first=0 count=3"}));
+}
+
+// A renderer whose mesh was destroyed (or whose scale calls for a copy) is drawn from what it
+// holds now: nothing, or the scaled copy.
+TEST(MeshRenderBatching, ADestroyedMeshDrawsNothingAndAScaledCopyIsWhatIsBatched)
+{
+    ScopedRecordingDevice scope;
+    gfxtest::RecordingGfxDevice& d = scope.device;
+    MeshPtr quad = NewColouredQuad();
+    Shown a, b;
+    Show(a, quad.get());
+    Show(b, quad.get());
+    b.transform->SetLocalScale(Vector3f(3, 1, 1));
+    const std::vector<BatchInstanceData> items = Items({a.renderer, b.renderer});
+    MeshRenderer::RenderMultiple(items.data(), 2, PositionColor());
+    Vector3f corner;
+    std::memcpy(&corner, &d.dynamicVBO.drawnVertices[6 * 16], 12); // vertex 2 of b's scaled copy
+    EXPECT_EQ(corner, Vector3f(13, 1, 0));
+
+    DestroySingleObject(quad.release());
+    d.log.clear();
+    MeshRenderer::RenderMultiple(items.data(), 2, PositionColor());
+    EXPECT_TRUE(d.Lines({"BeginDynamic", "BeginStatic", "DrawVBO", "DrawChunk"}).empty());
 }

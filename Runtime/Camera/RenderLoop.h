@@ -1,0 +1,111 @@
+// Each camera owns a render loop: it turns the camera's culling results into draw items (one
+// per visible renderer and material), splits them at render queue 2500 into an opaque and a
+// transparent list, runs the loop of the camera's rendering path on each (the forward loop
+// draws paths 1 and 2, and path 0 through its vertex-lit fallback), draws the skybox between
+// the two phases, and invokes the render objects registered at the queues it passes.
+#pragma once
+
+#include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+
+class Camera;
+class CullResults;
+class Material;
+class RenderTexture;
+class Shader;
+struct VisibleNode;
+
+// One visible renderer drawn with one of its materials.
+struct RenderLoopItem
+{
+    Material* material = nullptr;
+    int16_t queue = 0;
+    int16_t subsetIndex = 0;
+    int16_t subShaderIndex = -1; // -1: the material shader's own choice
+    int16_t materialIndex = 0;
+    uint16_t lightmapIndex = 255;
+    int32_t staticBatchIndex = 0;
+    float distance = 0.0f;       // the sort key: view depth, or minus the squared distance
+    float distanceAlongView = 0.0f;
+    VisibleNode* node = nullptr;
+    Shader* shader = nullptr;
+    uint32_t sortingKey = 0;     // sorting layer low 16 bits, order high 16 bits
+};
+
+enum
+{
+    kQueueIndexMin = 0,
+    kGeometryQueueIndexMax = 2500, // the last opaque queue
+    kQueueIndexMax = 5000,
+    kMaxTempTextures = 8,
+};
+
+class RenderLoop
+{
+public:
+    explicit RenderLoop(Camera& camera);
+    ~RenderLoop();
+    RenderLoop(const RenderLoop&) = delete;
+    RenderLoop& operator=(const RenderLoop&) = delete;
+
+    Camera& GetCamera() const { return m_Camera; }
+    CullResults* GetCullResults() const { return m_CullResults; }
+    const Matrix4x4f& GetWorldToCamera() const { return m_WorldToCamera; }
+    const RectInt& GetRenderRect() const { return m_RenderRect; }
+    const Vector3f& GetCameraPosition() const { return m_CameraPosition; }
+    bool SortsByViewDepth() const { return m_SortByViewDepth; }
+    bool SkipsQueueCallbacks() const { return m_SkipQueueCallbacks; }
+    bool HasReplacementShader() const { return m_HasReplacementShader; }
+    int GetQueueRangeStart() const { return m_QueueRangeStart; }
+    int GetQueueRangeEnd() const { return m_QueueRangeEnd; }
+    void SetQueueRange(int start, int end)
+    {
+        m_QueueRangeStart = start;
+        m_QueueRangeEnd = end;
+    }
+    dynamic_array<RenderLoopItem>& GetOpaqueItems() { return m_Opaque; }
+    dynamic_array<RenderLoopItem>& GetTransparentItems() { return m_Transparent; }
+
+    void PrepareCameraData(bool skipQueueCallbacks, bool hasReplacementShader);
+    // Builds both item lists from the culling results.
+    void BuildItems(CullResults& results);
+
+    // The image-filter chain (scripts' OnRenderImage). None exists here: a camera renders
+    // straight into its target.
+    bool HasImageFilters() const { return false; }
+    void PrepareImageFilters(bool, bool, int) {}
+    RenderTexture* GetImageFilterTarget(bool) const { return nullptr; }
+    void RunImageFilters(RenderTexture* finalTarget, bool opaquePhase);
+
+    // At most kMaxTempTextures per camera render; a texture beyond that is released at once
+    // instead of being kept (the list never grows past its storage).
+    bool AddTempTexture(RenderTexture* texture);
+    int GetTempTextureCount() const { return m_TempTextureCount; }
+    void ReleaseTempTextures();
+
+private:
+    friend void RunRenderLoop(RenderLoop& loop, int path, CullResults& results, bool skipQueueCallbacks);
+
+    Camera& m_Camera;
+    CullResults* m_CullResults = nullptr;
+    Matrix4x4f m_WorldToCamera;
+    RectInt m_RenderRect;
+    Vector3f m_CameraPosition{0, 0, 0};
+    bool m_SortByViewDepth = false;
+    bool m_SkipQueueCallbacks = false;
+    bool m_HasReplacementShader = false;
+    int m_QueueRangeStart = 0;
+    int m_QueueRangeEnd = kGeometryQueueIndexMax + 1;
+    dynamic_array<RenderLoopItem> m_Opaque{kMemRenderer};
+    dynamic_array<RenderLoopItem> m_Transparent{kMemRenderer};
+    RenderTexture* m_TempTextures[kMaxTempTextures] = {};
+    int m_TempTextureCount = 0;
+};
+
+RenderLoop* CreateRenderLoop(Camera& camera);
+void DeleteRenderLoop(RenderLoop* loop);
+// path: 0 vertex-lit, 1 forward, 2 light pre-pass.
+void RunRenderLoop(RenderLoop& loop, int path, CullResults& results, bool skipQueueCallbacks);

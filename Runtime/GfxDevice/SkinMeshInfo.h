@@ -1,0 +1,49 @@
+// One CPU skinning job: where a mesh's skinned stream is read and written, its bone matrices
+// and blend-shape weights (held in one work allocation the record owns), and the counts. The
+// device copies the record into its job list, points the output at the mapped vertex memory
+// of the destination buffer and runs RunSkinning on it as a job. A record is plain data: a
+// copy shares the work buffer, and exactly one copy calls Release.
+#pragma once
+
+#include <cstdint>
+
+class Matrix4x4f;
+
+struct SkinMeshInfo
+{
+    int bonesPerVertex;      // 1, 2 or 4
+    const void* influences;  // one influence record per vertex
+    int boneCount;           // 0: no bones
+    const void* source;      // stream 0 of the mesh's vertex data
+    void* destination;       // the mapped buffer (set by the device) or a CPU buffer
+    int sourceStride;        // bytes per source vertex
+    int destinationStride;   // bytes per destination vertex
+    int normalOffset;        // byte offset of the normal within a vertex
+    int tangentOffset;       // byte offset of the tangent within a vertex
+    bool hasNormals;
+    bool hasTangents;
+    int vertexCount;
+    void* workBuffer;        // the single work allocation (owner)
+    Matrix4x4f* boneMatrices; // boneCount matrices at the start of the work buffer
+    float* shapeWeights;     // shapeCount floats after the matrices
+    int shapeCount;          // 0: no blend shapes
+    const void* shapeData;
+    bool onGPU;              // never set on this device
+    void* gpuObject;
+
+    // Every field zero.
+    void Clear();
+    // One allocation of 64 × boneCount + 4 × shapeCount bytes (aligned to 64, skinning label)
+    // for the bone matrices and shape weights; none when both counts are 0.
+    void Allocate(int bones, int shapes);
+    // Frees the work buffer (safe to call twice).
+    void Release();
+};
+
+// Runs one record at once: with neither bones nor blend shapes the source is copied to the
+// destination (sourceStride × vertexCount bytes). Bone and blend-shape deformation belong to
+// the skinning code, which is not part of the engine yet: such records copy the source pose
+// too, so the mesh is drawn undeformed rather than from unwritten memory.
+void RunSkinning(const SkinMeshInfo& info);
+// The job scheduler's entry for one record (a SkinMeshInfo*); returns 0.
+uint32_t SkinJobFunction(void* info);

@@ -1,0 +1,104 @@
+#include "Runtime/Materials/GraphicsBlit.h"
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Materials/Material.h"
+#include "Runtime/Materials/ScriptMapper.h"
+#include "Runtime/Materials/Shader.h"
+#include "Runtime/Textures/LowerResBlit.h"
+#include "Runtime/Textures/RenderTexture.h"
+
+#include <cstring>
+
+namespace
+{
+int g_CopyMaterialID = 0;
+
+bool CopyThroughMaterial(Texture* source, RenderTexture* destination)
+{
+    Material* copy = GetBlitCopyMaterial();
+    if (!copy)
+        return false;
+    BlitWithMaterial(source, destination, *copy, -1, true);
+    return true;
+}
+} // namespace
+
+Material* GetBlitCopyMaterial()
+{
+    if (g_CopyMaterialID)
+        if (Material* m = PPtr<Material>::FromInstanceID(g_CopyMaterialID).Resolve())
+            return m;
+    ScriptMapper* mapper = GetScriptMapperPointer();
+    Shader* shader = mapper ? mapper->FindShader("Hidden/BlitCopy") : nullptr;
+    if (!shader)
+        return nullptr;
+    Material* m = Material::CreateMaterial(*shader, 13);
+    g_CopyMaterialID = m->GetInstanceID();
+    return m;
+}
+
+void BlitWithMaterial(Texture* source, RenderTexture* destination, Material& material, int pass, bool setTarget)
+{
+    if (!IsGfxDeviceCreated())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const RenderTexture* active = RenderTexture::GetActive();
+    const bool multisampled = active && active->GetAntiAliasing() > 1;
+    if (multisampled || setTarget)
+        RenderTexture::SetActive(destination, 0, -1, multisampled ? 2 : 0);
+
+    const Chromaton::FastPropertyName mainTex(Chromaton::GetPropertyID("_MainTex"));
+    bool clearMainTex = false;
+    bool flipped = false;
+    if (source)
+    {
+        if (material.HasProperty(mainTex))
+        {
+            material.SetTexture(mainTex, source);
+            clearMainTex = true;
+        }
+        flipped = source->GetTexelSizeY() < 0;
+    }
+
+    const Matrix4x4f savedWorld = device.GetWorldMatrix(), savedView = device.GetViewMatrix(), savedProjection = device.GetProjectionMatrix();
+    // Orthographic over the unit square, near -1, far 100.
+    Matrix4x4f projection, identity;
+    float* m = projection.GetPtr();
+    std::memset(m, 0, sizeof(float) * 16);
+    m[0] = 2.0f;
+    m[5] = 2.0f;
+    m[10] = -2.0f / 101.0f;
+    m[12] = -1.0f;
+    m[13] = -1.0f;
+    m[14] = -99.0f / 101.0f;
+    m[15] = 1.0f;
+    device.SetProjectionMatrix(projection);
+    device.SetViewMatrix(identity);
+    device.SetWorldMatrix(identity);
+
+    const int passCount = material.GetPassCount();
+    if (pass == -1)
+    {
+        for (int i = 0; i < passCount; ++i)
+        {
+            material.SetPass(i, 0);
+            DrawBlitQuad(device, flipped, 1.0f, 1.0f);
+        }
+    }
+    else if (pass >= 0 && pass < passCount)
+    {
+        material.SetPass(pass, 0);
+        DrawBlitQuad(device, flipped, 1.0f, 1.0f);
+    }
+    else
+        ErrorString("Invalid pass number for Graphics.Blit");
+
+    if (clearMainTex)
+        material.SetTexture(mainTex, nullptr);
+    device.SetWorldMatrix(savedWorld);
+    device.SetViewMatrix(savedView);
+    device.SetProjectionMatrix(savedProjection);
+}
+
+void InstallGraphicsBlitCopy() { SetGraphicsBlitCopyOverride(&CopyThroughMaterial); }

@@ -1,0 +1,37 @@
+// Content that an earlier build step wrote (the level files of the level builder), taken into
+// the bundle as it stands.
+#include "Tools/BundleBuilder/ContentGenerators.h"
+
+#include "Tools/BundleBuilder/ContentError.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace
+{
+std::string& BuiltFilesFolder()
+{
+    static std::string folder = ".";
+    return folder;
+}
+} // namespace
+
+void SetBuiltFilesFolder(const std::string& folder) { BuiltFilesFolder() = folder; }
+
+// "builtFile": {"path"}. The bytes of the file at `path`, relative to the builder's output
+// folder; the path stays inside it (no absolute path, no "..").
+Json GenerateBuiltFile(const GeneratorParameters& parameters)
+{
+    const Json& value = parameters.Value("path");
+    if (!value.is_string() || value.get<std::string>().empty())
+        throw ContentError("parameter \"path\" expects a relative file path, got " + value.dump());
+    const std::string path = value.get<std::string>();
+    if (path[0] == '/' || path == ".." || path.rfind("../", 0) == 0 || path.find("/../") != std::string::npos ||
+        (path.size() >= 3 && path.compare(path.size() - 3, 3, "/..") == 0))
+        throw ContentError("parameter \"path\" must stay inside the output folder, got " + value.dump());
+    std::ifstream in(BuiltFilesFolder() + "/" + path, std::ios::binary);
+    if (!in)
+        throw ContentError("no built file \"" + path + "\" in " + BuiltFilesFolder());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return Json::binary(std::move(bytes));
+}
