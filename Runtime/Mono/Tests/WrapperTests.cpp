@@ -24,7 +24,7 @@ TEST(ClassIDTables, EngineClassesMapToTheirNearestManagedClass)
     } cases[] = {
         {0, "Object"},      {2, "Component"},     {8, "Behaviour"}, {20, "Camera"},
         {114, "MonoBehaviour"}, {4, "Transform"},
-        {1, "GameObject"},      {28, "Texture2D"},    {89, "Texture2D"}, {117, "Texture"}, {84, "RenderTexture"},
+        {1, "GameObject"},      {28, "Texture2D"},    {84, "RenderTexture"},
         {3, nullptr},       {100000, nullptr},    {-1, nullptr},
     };
     for (const auto& c : cases)

@@ -140,6 +140,7 @@ TEST(RegistrationTables, ValueTypesHaveTheLayoutsOfTheirEngineRecords)
         {"BoneWeight", sizeof(BoneWeights4)},
         {"CombineInstance", 2 * sizeof(int32_t) + sizeof(Matrix4x4f)},
         {"CharacterInfo", sizeof(ScriptingCharacterInfo)},
+        {"InternalDrawTextureArguments", sizeof(ScriptingDrawTextureArguments)},
     };
     MonoImage* engine = GetMonoManager().GetEngineImage();
     for (const Row& row : rows)
