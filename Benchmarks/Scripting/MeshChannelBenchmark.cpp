@@ -89,6 +89,20 @@ void BM_CSharp_MeshChannelsSetAndRead(benchmark::State& state)
 }
 BENCHMARK(BM_CSharp_MeshChannelsSetAndRead);
 
+// The floor of the C# figure: the same four fresh arrays per round made in C# with no call.
+void BM_CSharp_AllocateTheSameArrays(benchmark::State& state)
+{
+    using Thunk = int (*)(int, MonoException**);
+    Thunk thunk = reinterpret_cast<Thunk>(mono_method_get_unmanaged_thunk(mono_class_get_method_from_name(s_Loops, "AllocateOnly", 1)));
+    for (auto _ : state)
+    {
+        MonoException* exception = nullptr;
+        benchmark::DoNotOptimize(thunk(kBatch, &exception));
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+BENCHMARK(BM_CSharp_AllocateTheSameArrays);
+
 // The same operations the bindings call, reading back into fresh buffers as the bindings
 // read into fresh managed arrays.
 void BM_Native_MeshChannelsSetAndRead(benchmark::State& state)

@@ -5,7 +5,6 @@ namespace QuarnEngine
     // Component and asset classes that the shortcuts of Component and GameObject name and
     // whose members are not built yet: each moves to its own file when its class is built.
     // The engine answers null for every shortcut to a class it does not contain.
-    public class Renderer : Component {}
     public sealed class GUITexture : GUIElement {}
     public class ParticleEmitter : Component {}
     public sealed class Rigidbody : Component {}

@@ -56,6 +56,12 @@ namespace QuarnEngine
             remove { m_FontTextureRebuildCallback -= value; }
         }
 
+        public extern Material material
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
         public extern string[] fontNames
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;

@@ -6,6 +6,7 @@
 // those calls resolve their objects and then answer as the absent module.
 #include "Registration/QuarnEngineRegistration.h"
 #include "Runtime/Export/Bindings/ScriptBindingUtility.h"
+#include "Runtime/Export/Bindings/MeshBindingRules.h"
 #include "Runtime/Export/Bindings/ScriptObjectCreation.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
@@ -48,32 +49,17 @@ bool CheckReadable(const Mesh& mesh, const char* format)
 }
 
 // The first element of a channel and its stride, when every element of `elementSize` bytes
-// lies inside the vertex data; false (with an error for a damaged layout) otherwise.
+// lies inside the vertex data; false otherwise, with an error for a damaged layout.
 bool ChannelSpan(const Mesh& mesh, int channel, size_t elementSize, const uint8_t*& first, size_t& stride)
 {
-    const VertexData& vd = mesh.GetVertexData();
-    const uint32_t count = vd.GetVertexCount();
-    if (!vd.HasChannel(channel) || !vd.GetDataPtr() || count == 0)
-        return false;
-    const ChannelInfo& info = vd.GetChannel(channel);
-    if (info.stream >= kMaxVertexStreams)
+    switch (FindMeshChannelSpan(mesh.GetVertexData(), channel, elementSize, first, stride))
     {
-        ErrorStringInstanceID(FormatString("Mesh '%s' has a vertex channel in a stream that does not exist.", mesh.GetName()),
-                              mesh.GetInstanceID());
-        return false;
+    case MeshChannelSpan::kInside: return true;
+    case MeshChannelSpan::kAbsent: return false;
+    case MeshChannelSpan::kDamaged: break;
     }
-    const StreamInfo& streamInfo = vd.GetStream(info.stream);
-    const uint64_t start = uint64_t(streamInfo.offset) + info.offset;
-    const uint64_t end = start + uint64_t(count - 1) * streamInfo.stride + elementSize;
-    if (end > vd.GetDataSize())
-    {
-        ErrorStringInstanceID(FormatString("Mesh '%s' has a vertex channel that lies outside its vertex data.", mesh.GetName()),
-                              mesh.GetInstanceID());
-        return false;
-    }
-    first = vd.GetDataPtr() + start;
-    stride = streamInfo.stride;
-    return true;
+    ErrorStringInstanceID(FormatString("Mesh '%s' has a vertex channel that lies outside its vertex data.", mesh.GetName()), mesh.GetInstanceID());
+    return false;
 }
 
 template <typename T>

@@ -5,6 +5,7 @@
 
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 
 #include <cmath>
 #include <cstdint>
@@ -81,3 +82,20 @@ inline ScriptingCharacterInfo GlyphRecordToScript(const FontGlyphRecord& record)
     info.flipped = record.flipped ? 1 : 0;
     return info;
 }
+
+// The managed InternalDrawTextureArguments of Graphics.DrawTexture. Its texture and material
+// are object references (8 bytes here), so the record follows the managed layout rather than
+// a packed 32-bit one.
+struct ScriptingDrawTextureArguments
+{
+    Rectf screenRect;
+    ScriptingObjectPtr texture;
+    Rectf sourceRect;
+    int32_t leftBorder;
+    int32_t rightBorder;
+    int32_t topBorder;
+    int32_t bottomBorder;
+    ColorRGBA32 color;
+    ScriptingObjectPtr material;
+};
+static_assert(sizeof(ScriptingDrawTextureArguments) == 72, "the managed InternalDrawTextureArguments layout on a 64-bit runtime");

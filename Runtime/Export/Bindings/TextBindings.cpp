@@ -7,7 +7,11 @@
 #include "Runtime/Export/Bindings/ScriptBindingUtility.h"
 #include "Runtime/Export/Bindings/ScriptObjectCreation.h"
 #include "Runtime/Export/Bindings/TextBindingRules.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Materials/Material.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Textures/Texture.h"
 
 namespace
 {
@@ -57,6 +61,12 @@ extern "C" void QuarnEngine_Font_Internal_CreateFont(ScriptingObjectPtr self, Sc
     if (Object* font = CreateObjectForScriptingWrapper(self, kFontClassID))
         font->SetName(ScriptingStringToCpp(name).c_str());
 }
+extern "C" ScriptingObjectPtr QuarnEngine_Font_get_material(ScriptingObjectPtr self)
+{
+    FontOf(self);
+    return nullptr;
+}
+extern "C" void QuarnEngine_Font_set_material(ScriptingObjectPtr self, ScriptingObjectPtr) { FontOf(self); }
 extern "C" ScriptingArrayPtr QuarnEngine_Font_get_fontNames(ScriptingObjectPtr self)
 {
     FontOf(self);
@@ -88,4 +98,16 @@ extern "C" ScriptingObjectPtr QuarnEngine_GUILayer_INTERNAL_CALL_HitTest(Scripti
 {
     Resolve(self, kGUILayerClassID);
     return nullptr;
+}
+
+// --- Graphics ---
+// The texture and the material may each be missing. This build has no GUI texture drawing:
+// a present texture draws nothing either.
+extern "C" void QuarnEngine_Graphics_DrawTexture(void* arguments)
+{
+    const auto& args = *static_cast<const ScriptingDrawTextureArguments*>(arguments);
+    Texture* texture = ScriptingObjectTo<Texture>(args.texture);
+    ScriptingObjectTo<Material>(args.material);
+    if (!texture)
+        ErrorString("DrawGUITexture: texture is null");
 }

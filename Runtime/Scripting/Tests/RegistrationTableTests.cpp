@@ -2,6 +2,10 @@
 // and every "__Internal" import of the assembly is in the tables, once, under its name.
 #include "Registration/QuarnEngineRegistration.h"
 #include "Registration/ScriptingHostFixturesRegistration.h"
+#include "Runtime/Export/Bindings/TextBindingRules.h"
+#include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Math/VectorKernels.h"
+#include "Runtime/Math/Gradient.h"
 #include "Runtime/Scripting/Tests/ScriptingTestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +134,13 @@ TEST(RegistrationTables, ValueTypesHaveTheLayoutsOfTheirEngineRecords)
         {"Resolution", sizeof(ScreenManager::Resolution)},
         {"RenderBuffer", sizeof(ScriptingRenderBuffer)},
         {"TouchScreenKeyboard_InternalConstructorHelperArguments", sizeof(TouchScreenKeyboardArguments)},
+        {"Keyframe", sizeof(Keyframe)},
+        {"GradientColorKey", sizeof(GradientColorKey)},
+        {"GradientAlphaKey", sizeof(GradientAlphaKey)},
+        {"BoneWeight", sizeof(BoneWeights4)},
+        {"CombineInstance", 2 * sizeof(int32_t) + sizeof(Matrix4x4f)},
+        {"CharacterInfo", sizeof(ScriptingCharacterInfo)},
+        {"InternalDrawTextureArguments", sizeof(ScriptingDrawTextureArguments)},
     };
     MonoImage* engine = GetMonoManager().GetEngineImage();
     for (const Row& row : rows)

@@ -85,3 +85,24 @@ namespace QuarnTests
         }
     }
 }
+
+namespace QuarnTests
+{
+    public class ResourcesTests
+    {
+        [Test]
+        public static void ResourcePathsIgnoreCaseAndTypesFilter()
+        {
+            TextAsset level = Resources.Load("PLAIN6", typeof(TextAsset)) as TextAsset;
+            Assert.IsTrue(level != null, "the stored lower-case path answers a mixed-case one");
+            Assert.IsTrue(level.bytes.Length > 0, "its bytes");
+            Assert.IsTrue(Resources.Load("plain6") != null, "any object");
+            Assert.IsTrue(Resources.Load("plain6", typeof(Mesh)) == null, "an entry of another type");
+            Assert.IsTrue(Resources.Load("plain6", typeof(AudioSource)) == null, "a component of a path without a game object");
+            Assert.IsTrue(Resources.Load("no/such/path", typeof(TextAsset)) == null, "no entry");
+            Assert.Throws<NullReferenceException>(() => Resources.Load("plain6", null), "a null type");
+            Resources.UnloadAsset(null);
+            Assert.IsTrue(Resources.UnloadUnusedAssets() != null, "an operation");
+        }
+    }
+}

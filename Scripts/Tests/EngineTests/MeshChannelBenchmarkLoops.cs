@@ -59,5 +59,19 @@ namespace QuarnTests
             }
             return sum;
         }
+    
+
+        // The managed arrays alone that one round of SetAndRead receives, made by the script
+        // itself: the runtime's own cost of handing out fresh arrays of these sizes.
+        public static int AllocateOnly(int count)
+        {
+            int sum = 0;
+            for (int i = 0; i < count; i++)
+            {
+                sum += new Vector3[s_Vertices.Length].Length + new Vector2[s_Uv.Length].Length + new Color32[s_Colors.Length].Length
+                       + new int[s_Triangles.Length].Length;
+            }
+            return sum;
+        }
     }
 }
