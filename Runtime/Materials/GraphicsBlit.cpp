@@ -8,8 +8,6 @@
 #include "Runtime/Textures/LowerResBlit.h"
 #include "Runtime/Textures/RenderTexture.h"
 
-#include <cstring>
-
 namespace
 {
 int g_CopyMaterialID = 0;
@@ -61,21 +59,7 @@ void BlitWithMaterial(Texture* source, RenderTexture* destination, Material& mat
         flipped = source->GetTexelSizeY() < 0;
     }
 
-    const Matrix4x4f savedWorld = device.GetWorldMatrix(), savedView = device.GetViewMatrix(), savedProjection = device.GetProjectionMatrix();
-    // Orthographic over the unit square, near -1, far 100.
-    Matrix4x4f projection, identity;
-    float* m = projection.GetPtr();
-    std::memset(m, 0, sizeof(float) * 16);
-    m[0] = 2.0f;
-    m[5] = 2.0f;
-    m[10] = -2.0f / 101.0f;
-    m[12] = -1.0f;
-    m[13] = -1.0f;
-    m[14] = -99.0f / 101.0f;
-    m[15] = 1.0f;
-    device.SetProjectionMatrix(projection);
-    device.SetViewMatrix(identity);
-    device.SetWorldMatrix(identity);
+    BlitMatrixScope matrices(device);
 
     const int passCount = material.GetPassCount();
     if (pass == -1)
@@ -96,9 +80,6 @@ void BlitWithMaterial(Texture* source, RenderTexture* destination, Material& mat
 
     if (clearMainTex)
         material.SetTexture(mainTex, nullptr);
-    device.SetWorldMatrix(savedWorld);
-    device.SetViewMatrix(savedView);
-    device.SetProjectionMatrix(savedProjection);
 }
 
 void InstallGraphicsBlitCopy() { SetGraphicsBlitCopyOverride(&CopyThroughMaterial); }

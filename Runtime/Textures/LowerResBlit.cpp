@@ -52,17 +52,9 @@ void DrawBlitQuad(GfxDevice& device, bool flipped, float u, float v)
     device.ImmediateEnd();
 }
 
-void GraphicsBlitCopy(Texture* source, RenderTexture* destination)
+BlitMatrixScope::BlitMatrixScope(GfxDevice& device)
+    : m_Device(device), m_World(device.GetWorldMatrix()), m_View(device.GetViewMatrix()), m_Projection(device.GetProjectionMatrix())
 {
-    if (!IsGfxDeviceCreated() || !source)
-        return;
-    if (gCopyOverride && gCopyOverride(source, destination))
-        return;
-    GfxDevice& device = GetGfxDevice();
-    RenderTexture::SetActive(destination);
-    const bool flipped = source->GetTexelSizeY() < 0;
-    const Matrix4x4f savedWorld = device.GetWorldMatrix(), savedView = device.GetViewMatrix(), savedProjection = device.GetProjectionMatrix();
-    // Orthographic over the unit square, near -1, far 100.
     Matrix4x4f projection, identity;
     float* m = projection.GetPtr();
     std::memset(m, 0, sizeof(float) * 16);
@@ -76,6 +68,25 @@ void GraphicsBlitCopy(Texture* source, RenderTexture* destination)
     device.SetProjectionMatrix(projection);
     device.SetViewMatrix(identity);
     device.SetWorldMatrix(identity);
+}
+
+BlitMatrixScope::~BlitMatrixScope()
+{
+    m_Device.SetWorldMatrix(m_World);
+    m_Device.SetViewMatrix(m_View);
+    m_Device.SetProjectionMatrix(m_Projection);
+}
+
+void GraphicsBlitCopy(Texture* source, RenderTexture* destination)
+{
+    if (!IsGfxDeviceCreated() || !source)
+        return;
+    if (gCopyOverride && gCopyOverride(source, destination))
+        return;
+    GfxDevice& device = GetGfxDevice();
+    RenderTexture::SetActive(destination);
+    const bool flipped = source->GetTexelSizeY() < 0;
+    BlitMatrixScope matrices(device);
 
     GfxBlendState blend;
     device.SetBlendState(device.CreateBlendState(blend), 0.0f);
@@ -97,10 +108,6 @@ void GraphicsBlitCopy(Texture* source, RenderTexture* destination)
     device.SetTextureCombiners(combiners, &sheet);
     DrawBlitQuad(device, flipped, 1.0f, 1.0f);
     device.DeleteTextureCombiners(combiners);
-
-    device.SetWorldMatrix(savedWorld);
-    device.SetViewMatrix(savedView);
-    device.SetProjectionMatrix(savedProjection);
 }
 
 void BlitLowerResTargetToBackbuffer(unsigned glTexture, int targetWidth, int targetHeight, int systemWidth, int systemHeight)

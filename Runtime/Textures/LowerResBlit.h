@@ -5,6 +5,7 @@
 // device ID is mapped onto that GL texture frame by frame.
 #pragma once
 
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Textures/Texture.h"
 
 class GfxDevice;
@@ -37,6 +38,21 @@ private:
 };
 
 LowerResBlitTexture* CreateLowerResBlitTexture(AwakeFromLoadMode mode, MemLabelId label);
+
+// Sets the device's matrices for a blit (an orthographic projection over the unit square,
+// near -1, far 100, identity view and world) and puts the previous ones back when it ends.
+class BlitMatrixScope
+{
+public:
+    explicit BlitMatrixScope(GfxDevice& device);
+    ~BlitMatrixScope();
+    BlitMatrixScope(const BlitMatrixScope&) = delete;
+    BlitMatrixScope& operator=(const BlitMatrixScope&) = delete;
+
+private:
+    GfxDevice& m_Device;
+    Matrix4x4f m_World, m_View, m_Projection;
+};
 
 // The quad over the unit square (z 0.1), texture coordinates (0..u, 0..v), rows swapped when
 // flipped; the caller sets the projection.
