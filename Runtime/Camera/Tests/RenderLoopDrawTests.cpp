@@ -152,6 +152,36 @@ TEST(RenderLoopDraw, APixelAlignedTexturedQuadShowsItsTexelsExactly)
     EXPECT_EQ(ReadPixel(48, 48), (RGBA{0, 0, 0, 255}));
 }
 
+// A mesh drawn at once while a camera renders is seen from that camera; the device's view and
+// world matrices are the earlier ones afterwards.
+TEST(RenderLoopDraw, AMeshDrawnAtOnceIsSeenFromTheCurrentCamera)
+{
+    Scene s;
+    Camera* camera = s.NewCamera(0, ColorRGBAf(0, 0, 0, 1));
+    Material* red = s.NewMaterial(kSolid, ColorRGBAf(1, 0, 0, 1));
+    GfxDevice& device = GetGfxDevice();
+    gfxtest::ClearTo(0, 0, 0, 1);
+    device.SetProjectionMatrix(camera->GetProjectionMatrix());
+    device.SetViewMatrix(Matrix4x4f());
+    const Matrix4x4f viewBefore = device.GetViewMatrix();
+    red->SetPass(0, 0);
+    ShaderChannelBindings channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    Matrix4x4f place;
+    place.SetTranslate(Vector3f(16, 16, 0));
+    place *= Matrix4x4f().SetScale(Vector3f(32, 32, 1));
+    GetRenderManager().SetCurrentCamera(camera);
+    DrawMeshImmediate(channels, *s.quad, place, -1);
+    GetRenderManager().SetCurrentCamera(nullptr);
+    glFinish();
+    EXPECT_EQ(ReadPixel(20, 20), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(ReadPixel(47, 47), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(ReadPixel(10, 10), (RGBA{0, 0, 0, 255}));
+    EXPECT_EQ(ReadPixel(50, 50), (RGBA{0, 0, 0, 255}));
+    EXPECT_EQ(device.GetViewMatrix(), viewBefore);
+    EXPECT_EQ(device.GetWorldMatrix(), Matrix4x4f());
+}
+
 TEST(RenderLoopDraw, AHalfViewportCameraClearsAndDrawsOnlyItsHalf)
 {
     Scene s;

@@ -2,7 +2,9 @@
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderBatchQueue.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Mesh/Primitives.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -252,10 +254,14 @@ static void DrawMeshImmediateInternal(const ShaderChannelBindings& channels, Mes
     if (!IsGfxDeviceCreated())
         return;
     GfxDevice& device = GetGfxDevice();
-    // No render loop sets a current camera yet: the view matrix stays the device's.
+    RenderManager* manager = GetRenderManagerPtr();
+    const Camera* camera = manager ? manager->GetCurrentCamera() : nullptr;
     const Matrix4x4f view = device.GetViewMatrix();
     const Matrix4x4f world = device.GetWorldMatrix();
-    device.SetWorldMatrixAndType(matrix, transformType);
+    // Drawn from the render loop's current camera when there is one.
+    if (camera)
+        device.SetViewMatrix(camera->GetWorldToCameraMatrix());
+    SetupObjectMatrix(matrix, transformType);
     if (submeshIndex == -1)
         for (int s = 0; s < mesh.GetSubMeshCount(); ++s)
             DrawMeshSubMesh(channels, mesh, s);
