@@ -5,6 +5,5 @@
 #include <cstddef>
 #include <cstdint>
 
-// The CRC-32 of the bytes as a signed int; 0 for no bytes. The lookup table is built once,
-// before the first use.
+// The CRC-32 of the bytes as a signed int; 0 for no bytes.
 int32_t AnimatorStringToHash(const char* bytes, size_t count);

@@ -401,9 +401,6 @@ std::vector<MeshRenderRun> SplitMeshRenderRuns(const BatchInstanceData* items, i
 
 namespace
 {
-// The world matrix, normal scaling and winding of one item.
-void SetupObjectMatrix(GfxDevice& device, const Matrix4x4f& matrix, int transformType) { device.SetWorldMatrixAndType(matrix, transformType); }
-
 void DrawItemsSingly(GfxDevice& device, const BatchInstanceData* items, int first, int count, const ShaderChannelBindings& channels,
                      const MaterialPropertyBlock* properties, float scaleW)
 {
@@ -417,7 +414,7 @@ void DrawItemsSingly(GfxDevice& device, const BatchInstanceData* items, int firs
         if (properties)
             device.SetMaterialProperties(*properties);
         device.SetInverseScale(scaleW);
-        SetupObjectMatrix(device, items[i].xform, items[i].xformType);
+        SetupObjectMatrix(items[i].xform, items[i].xformType);
         DrawVBOSubMesh(*vbo, *mesh, channels, items[i].subsetIndex);
     }
 }
