@@ -104,5 +104,25 @@ namespace QuarnTests
             Resources.UnloadAsset(null);
             Assert.IsTrue(Resources.UnloadUnusedAssets() != null, "an operation");
         }
+
+        // The "prefabs/chime" entry is a game object holding a Transform and an AudioSource.
+        [Test]
+        public static void AComponentTypeAnswersTheFirstComponentOfThePrefab()
+        {
+            GameObject prefab = Resources.Load("Prefabs/Chime", typeof(GameObject)) as GameObject;
+            Assert.IsTrue(prefab != null, "the game object itself");
+            Assert.AreEqual("Chime", prefab.name, "its name");
+            Type[] types = { typeof(AudioSource), typeof(Behaviour), typeof(Transform), typeof(Component) };
+            Type[] answers = { typeof(AudioSource), typeof(AudioSource), typeof(Transform), typeof(Transform) };
+            for (int i = 0; i < types.Length; ++i)
+            {
+                Component component = Resources.Load("prefabs/CHIME", types[i]) as Component;
+                Assert.IsTrue(component != null, types[i].Name);
+                Assert.AreEqual(answers[i], component.GetType(), types[i].Name + ": the first component of the type");
+                Assert.IsTrue(component.gameObject == prefab, types[i].Name + ": a component of the prefab");
+            }
+            Assert.IsTrue(Resources.Load("prefabs/chime", typeof(Camera)) == null, "no component of the type");
+            Assert.IsTrue(Resources.Load("prefabs/chime", typeof(TextAsset)) == null, "neither the object nor a component");
+        }
     }
 }
