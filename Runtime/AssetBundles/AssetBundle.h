@@ -8,6 +8,7 @@
 
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Misc/AsyncOperation.h"
 
 #include <string>
 #include <utility>
@@ -78,6 +79,16 @@ public:
 
 private:
     WebStream* m_WebStream = nullptr;
+};
+
+// The creation of a bundle over later frames, held by the scripts' AssetBundleCreateRequest in
+// its first field. The bundle reference stays unset until the bundle exists; the bundle is
+// checked for compatibility while the flag is set.
+class AssetBundleCreateRequest : public AsyncOperation
+{
+public:
+    PPtr<AssetBundle> m_AssetBundle;
+    bool m_EnableCompatibilityChecks = true;
 };
 
 // The bundle of a finished stream, made (and checked, with `check`) on the first call and

@@ -1,10 +1,11 @@
 // Internal calls of text assets, device facts, asset bundles and their creation requests.
-// This build loads no asset bundles at run time (AssetBundle, class 142): the bundle calls
-// resolve `this` by class id, which nothing resolves to, and no creation request ever holds a
-// native record, so both raise NullReferenceException as calls on dead objects do.
+// A bundle comes from a finished download (`WWW.assetBundle`); after its unload the wrapper
+// refers to a destroyed object, so every further call raises NullReferenceException.
 #include "Registration/QuarnEngineRegistration.h"
+#include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/Export/Bindings/ScriptBindingUtility.h"
 #include "Runtime/Export/ScriptPlatformServices.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/TextAsset.h"
 
@@ -12,20 +13,13 @@
 
 namespace
 {
-constexpr int kAssetBundleClassID = 142;
-
-Object& BundleOf(ScriptingObjectPtr self)
+AssetBundleCreateRequest& RequestOf(ScriptingObjectPtr self)
 {
-    Object* object = ScriptingObjectToClassID(self, kAssetBundleClassID);
-    if (!object)
-        RaiseNullException(self);
-    return *object;
-}
-
-void RequireRequestRecord(ScriptingObjectPtr self)
-{
-    if (!self || !ScriptingNativeRecordGet(self))
+    // The first field holds the operation as its base class.
+    auto* operation = self ? static_cast<AsyncOperation*>(ScriptingNativeRecordGet(self)) : nullptr;
+    if (!operation)
         RaiseNullExceptionFormat("%s", "");
+    return static_cast<AssetBundleCreateRequest&>(*operation);
 }
 } // namespace
 
@@ -59,16 +53,22 @@ extern "C" ScriptingStringPtr QuarnEngine_SystemInfo_get_deviceModel()
 
 extern "C" ScriptingObjectPtr QuarnEngine_AssetBundle_get_mainAsset(ScriptingObjectPtr self)
 {
-    BundleOf(self);
-    return nullptr;
+    Object* asset = ScriptingObjectToOrThrow<AssetBundle>(self).GetMainAsset();
+    return asset ? GetOrCreateScriptingWrapper(asset) : nullptr;
 }
 
-extern "C" void QuarnEngine_AssetBundle_Unload(ScriptingObjectPtr self, ScriptingBool) { BundleOf(self); }
+extern "C" void QuarnEngine_AssetBundle_Unload(ScriptingObjectPtr self, ScriptingBool unloadAllLoadedObjects)
+{
+    AssetBundle::Unload(ScriptingObjectToOrThrow<AssetBundle>(self), unloadAllLoadedObjects != 0);
+}
 
 extern "C" ScriptingObjectPtr QuarnEngine_AssetBundleCreateRequest_get_assetBundle(ScriptingObjectPtr self)
 {
-    RequireRequestRecord(self);
-    return nullptr;
+    AssetBundle* bundle = RequestOf(self).m_AssetBundle.Resolve();
+    return bundle ? GetOrCreateScriptingWrapper(bundle) : nullptr;
 }
 
-extern "C" void QuarnEngine_AssetBundleCreateRequest_DisableCompatibilityChecks(ScriptingObjectPtr self) { RequireRequestRecord(self); }
+extern "C" void QuarnEngine_AssetBundleCreateRequest_DisableCompatibilityChecks(ScriptingObjectPtr self)
+{
+    RequestOf(self).m_EnableCompatibilityChecks = false;
+}

@@ -2,6 +2,7 @@
 // behind the scripts' web requests. The managed object holds one reference in its first field
 // until DestroyWWW gives it back.
 #include "Registration/QuarnEngineRegistration.h"
+#include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/Export/Bindings/ScriptBindingUtility.h"
 #include "Runtime/Export/Bindings/WebBindings.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -169,10 +170,15 @@ extern "C" ScriptingObjectPtr QuarnEngine_WWW_GetTexture(ScriptingObjectPtr self
     return GetOrCreateScriptingWrapper(texture);
 }
 
-// No downloaded container is decoded into an asset bundle yet (the download's web stream is
-// only counted), so no download has one.
+// The bundle is made once per download; asking again answers the same one.
 extern "C" ScriptingObjectPtr QuarnEngine_WWW_get_assetBundle(ScriptingObjectPtr self)
 {
-    Download(self);
-    return nullptr;
+    WWW& download = Download(self);
+    if (!download.IsDone() || download.GetError())
+        return nullptr;
+    // Making the bundle awakens its objects, which may run scripts that dispose this request.
+    download.Retain();
+    AssetBundle* bundle = download.GetAssetBundle();
+    ReleaseWWWOnMainThread(&download);
+    return bundle ? GetOrCreateScriptingWrapper(bundle) : nullptr;
 }
