@@ -1,6 +1,7 @@
 #include "Runtime/Mono/Tests/CoroutineTestEnvironment.h"
 
 #include "Registration/QuarnEngineRegistration.h"
+#include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -114,6 +115,7 @@ public:
                 RegisterClassCallbacks_DelayedCallManager();
                 RegisterClassCallbacks_MonoManager();
                 RegisterClassCallbacks_MonoBehaviour();
+                RegisterClassCallbacks_AssetBundle();
             });
             InitializeGlobalManagerTable();
         }
