@@ -46,6 +46,8 @@ TEST(ScriptBundles, DownloadedBundlesAnswerTheirAssetsUntilUnloaded)
             r.chunks = {plain};
         else if (file == "/loose")
             r.chunks = {loose};
+        else if (file == "/truncated")
+            r.chunks = {stored.substr(0, stored.size() / 2)};
         else if (file == "/paused")
         {
             r.chunks = {bells.substr(0, 16), bells.substr(16)};

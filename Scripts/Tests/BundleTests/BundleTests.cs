@@ -65,6 +65,15 @@ namespace QuarnTests
             Assert.IsTrue(bell.GetComponent(typeof(AudioSource)) != null, "its preloaded component");
             Assert.IsTrue(object.ReferenceEquals(bell, bundle.mainAsset), "the same object again");
 
+            // Destroy acts at the end of the frame.
+            List<string> refusal = new List<string>();
+            Application.RegisterLogCallback((text, stack, type) => refusal.Add(text));
+            QuarnEngine.Object.Destroy(bundle);
+            yield return null;
+            Application.RegisterLogCallback(null);
+            Assert.IsTrue(AnyContains(refusal, "Destroying AssetBundle directly is not permitted."), "logged: " + string.Join(" | ", refusal.ToArray()));
+            Assert.IsTrue(bundle != null, "a bundle is not destroyed directly");
+
             bundle.Unload(false);
             Assert.IsTrue(bundle == null, "the bundle is destroyed");
             Assert.IsTrue(bell != null && bell.name == "Bell", "what was loaded stays");
@@ -124,7 +133,8 @@ namespace QuarnTests
             WWW plain = new WWW(Url("/plain"));
             WWW text = new WWW(Url("/text"));
             WWW missing = new WWW(Url("/missing"));
-            while (!AllDone(loose, plain, text, missing))
+            WWW truncated = new WWW(Url("/truncated"));
+            while (!AllDone(loose, plain, text, missing, truncated))
                 yield return null;
             AssetBundle fromLoose = null, fromPlain = null;
             List<string> looseLog = Logged(delegate { fromLoose = loose.assetBundle; });
@@ -136,7 +146,8 @@ namespace QuarnTests
             Assert.IsTrue(text.assetBundle == null, "a download that is no container");
             Assert.IsTrue(missing.error != null, "the failed download's error");
             Assert.IsTrue(missing.assetBundle == null, "a failed download, whatever its body");
-            foreach (WWW www in new WWW[] { loose, plain, text, missing })
+            Assert.IsTrue(truncated.assetBundle == null, "a container cut short");
+            foreach (WWW www in new WWW[] { loose, plain, text, missing, truncated })
                 www.Dispose();
             NullReferenceException e = Assert.Throws<NullReferenceException>(delegate { object b = loose.assetBundle; }, "after Dispose");
             Assert.AreEqual("WWW class has already been disposed.", e.Message, "message");
