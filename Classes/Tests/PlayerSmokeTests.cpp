@@ -76,20 +76,35 @@ fs::path TempFile(const char* name)
     return fs::temp_directory_path() / (std::string("quarn-smoke-") + std::to_string(::getpid()) + "-" + name);
 }
 
-void ExpectClearColour(const fs::path& png)
+// The sample's first level: the camera's solid clear colour at the sides, the banded background
+// behind the 9 x 9 board of two-colour tiles, and the rows of white text-like quads blended
+// over the background (their transparent top rows let the background through).
+void ExpectFirstScene(const fs::path& png)
 {
     Image img;
     ASSERT_TRUE(ReadPng(png.string(), img)) << png;
     ASSERT_EQ(img.width, 480);
     ASSERT_EQ(img.height, 320);
-    // The player clears to (0.125, 0.25, 0.5, 1): 8-bit values round to these.
-    for (auto [x, y] : {std::pair{0, 0}, std::pair{239, 159}, std::pair{479, 319}})
+    struct Expected
     {
-        const uint8_t* p = &img.rgba[(static_cast<size_t>(y) * img.width + x) * 4];
-        EXPECT_NEAR(p[0], 32, 1) << x << "," << y;
-        EXPECT_NEAR(p[1], 64, 1) << x << "," << y;
-        EXPECT_NEAR(p[2], 128, 1) << x << "," << y;
-        EXPECT_EQ(p[3], 255) << x << "," << y;
+        int x, y; // from the top left
+        uint8_t r, g, b;
+        const char* what;
+    } const cases[] = {
+        {0, 0, 51, 31, 71, "clear colour"},        {479, 319, 51, 31, 71, "clear colour"},
+        {111, 160, 51, 31, 71, "left of the background"}, {200, 45, 60, 100, 150, "background, top band"},
+        {200, 300, 20, 30, 60, "background, bottom band"}, {240, 160, 70, 140, 230, "middle tile, blue cell"},
+        {161, 62, 230, 70, 60, "top-left tile, red cell"},  {141, 62, 60, 100, 150, "gap left of the board"},
+        {150, 30, 255, 255, 255, "text quad"},       {150, 25, 60, 100, 150, "text quad's transparent top"},
+        {150, 290, 255, 255, 255, "lower text quad"},
+    };
+    for (const Expected& e : cases)
+    {
+        const uint8_t* p = &img.rgba[(static_cast<size_t>(e.y) * img.width + e.x) * 4];
+        EXPECT_NEAR(p[0], e.r, 2) << e.what << " at " << e.x << "," << e.y;
+        EXPECT_NEAR(p[1], e.g, 2) << e.what << " at " << e.x << "," << e.y;
+        EXPECT_NEAR(p[2], e.b, 2) << e.what << " at " << e.x << "," << e.y;
+        EXPECT_EQ(p[3], 255) << e.what << " at " << e.x << "," << e.y;
     }
 }
 // A data folder with the sample bundle's managed assemblies and, when `managerClassIDs` is not
@@ -212,7 +227,7 @@ TEST(PlayerSmoke, MissingManagedModuleExitsWithCode1)
     EXPECT_EQ(r.output.find("Ran "), std::string::npos) << "no frame runs: " << r.output;
 }
 
-TEST(PlayerSmoke, HeadlessFramesClearToTheClearColour)
+TEST(PlayerSmoke, HeadlessFramesShowTheFirstLevel)
 {
     const fs::path png = TempFile("headless.png");
     const RunResult r = RunCommand(Player() + " --headless --frames 3 --data " + DataDir() + " --screenshot " + png.string());
@@ -221,7 +236,7 @@ TEST(PlayerSmoke, HeadlessFramesClearToTheClearColour)
     // The sample bundle carries every global manager and the engine module.
     EXPECT_EQ(r.output.find("Loading manager failed"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("QuarnEngine.dll into Quarn Child Domain"), std::string::npos) << r.output;
-    ExpectClearColour(png);
+    ExpectFirstScene(png);
     fs::remove(png);
 }
 
@@ -259,7 +274,7 @@ TEST(PlayerSmoke, HeadlessAudioWavHoldsTheFirstLevelsTones)
     fs::remove(wav);
 }
 
-TEST(PlayerSmoke, WindowUnderXvfbClearsToTheClearColour)
+TEST(PlayerSmoke, WindowUnderXvfbShowsTheFirstLevel)
 {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run is not installed";
@@ -268,7 +283,7 @@ TEST(PlayerSmoke, WindowUnderXvfbClearsToTheClearColour)
                             Player() + " --frames 3 --data " + DataDir() + " --screenshot " + png.string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("in a window"), std::string::npos) << r.output;
-    ExpectClearColour(png);
+    ExpectFirstScene(png);
     fs::remove(png);
 }
 
