@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -69,6 +70,16 @@ bool ReadPng(const std::string& path, Image& out)
     out.height = static_cast<int>(image.height);
     out.rgba.resize(PNG_IMAGE_SIZE(image));
     return png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0;
+}
+
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA;
+    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
 }
 
 fs::path TempFile(const char* name)
@@ -238,6 +249,56 @@ TEST(PlayerSmoke, HeadlessFramesShowTheFirstLevel)
     EXPECT_NE(r.output.find("QuarnEngine.dll into Quarn Child Domain"), std::string::npos) << r.output;
     ExpectFirstScene(png);
     fs::remove(png);
+}
+
+// The player's headless frame of the first level against the checked-in golden image, made by
+// Debian 12's Mesa (llvmpipe). Each channel may differ by 2; at most kMaxPixelsOutside pixels
+// may differ more. On failure the frame and a diff image (differing pixels red, the others a
+// dim grey of the frame) are written beside the test and named in the message.
+//
+// After a change that moves pixels on purpose, write the golden image again from this build:
+//   cmake --build --preset test --target update_golden_images
+TEST(PlayerSmoke, HeadlessFirstLevelMatchesItsGoldenImage)
+{
+    constexpr int kTolerance = 2;
+    constexpr size_t kMaxPixelsOutside = 48; // of 153,600
+    const fs::path png = TempFile("golden.png");
+    const RunResult r = RunCommand(Player() + " --headless --frames 3 --data " + DataDir() + " --screenshot " + png.string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    Image frame, golden;
+    ASSERT_TRUE(ReadPng(png.string(), frame)) << png;
+    fs::remove(png);
+    const std::string goldenPath = std::string(QUARN_GOLDEN_DIR) + "/first-level.png";
+    ASSERT_TRUE(ReadPng(goldenPath, golden)) << goldenPath;
+    ASSERT_EQ(frame.width, golden.width);
+    ASSERT_EQ(frame.height, golden.height);
+
+    size_t outside = 0;
+    int worst = 0;
+    std::vector<uint8_t> diff(frame.rgba.size());
+    for (size_t i = 0; i < frame.rgba.size(); i += 4)
+    {
+        int largest = 0;
+        for (size_t c = 0; c < 4; ++c)
+            largest = std::max(largest, std::abs(int(frame.rgba[i + c]) - int(golden.rgba[i + c])));
+        worst = std::max(worst, largest);
+        const bool differs = largest > kTolerance;
+        outside += differs;
+        const uint8_t grey = uint8_t((frame.rgba[i] + frame.rgba[i + 1] + frame.rgba[i + 2]) / 12);
+        diff[i] = differs ? 255 : grey;
+        diff[i + 1] = differs ? 0 : grey;
+        diff[i + 2] = differs ? 0 : grey;
+        diff[i + 3] = 255;
+    }
+    if (outside > kMaxPixelsOutside)
+    {
+        const fs::path actualPath = fs::absolute("first-level.actual.png"), diffPath = fs::absolute("first-level.diff.png");
+        EXPECT_TRUE(WritePng(actualPath.string(), frame.width, frame.height, frame.rgba));
+        EXPECT_TRUE(WritePng(diffPath.string(), frame.width, frame.height, diff));
+        ADD_FAILURE() << outside << " pixels differ from " << goldenPath << " by more than " << kTolerance << " (at most " << kMaxPixelsOutside
+                      << " may; the largest difference is " << worst << "); the frame is " << actualPath << ", the differences "
+                      << diffPath;
+    }
 }
 
 TEST(PlayerSmoke, HeadlessAudioWavHoldsTheFirstLevelsTones)
