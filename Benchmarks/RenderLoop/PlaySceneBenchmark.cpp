@@ -37,20 +37,32 @@ public:
         const std::string data = QUARN_DATA_PATH;
         m_Engine.InitializeRuntimeOnce();
         if (!m_Engine.InitializeScripting(data + "/Managed") || !m_Engine.PlayerInitEngineNoGraphics(data, data + "/.."))
-            return Fail("the engine did not start on " + data);
+        {
+            Fail("the engine did not start on " + data);
+            return;
+        }
         Quarn::GLContextOptions options;
         options.width = kWidth;
         options.height = kHeight;
         options.headless = true;
         if (!m_Context.Create(options))
-            return Fail("no headless context: " + m_Context.Error());
+        {
+            Fail("no headless context: " + m_Context.Error());
+            return;
+        }
         if (!m_Engine.CreateGfxDevice(2) || !m_Engine.PlayerInitEngineGraphics())
-            return Fail("the graphics device did not start");
+        {
+            Fail("the graphics device did not start");
+            return;
+        }
         m_Engine.LoadFirstLevel();
         GetRenderManager().SetWindowRect(Rectf(0, 0, kWidth, kHeight));
         const RenderManager::CameraList& cameras = GetRenderManager().GetOnscreenCameras();
         if (cameras.empty())
-            return Fail("the first level has no camera");
+        {
+            Fail("the first level has no camera");
+            return;
+        }
         m_Camera = *cameras.begin();
         m_Ready = true;
     }
