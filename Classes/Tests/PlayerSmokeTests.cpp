@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -71,25 +72,50 @@ bool ReadPng(const std::string& path, Image& out)
     return png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0;
 }
 
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA;
+    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
+}
+
 fs::path TempFile(const char* name)
 {
     return fs::temp_directory_path() / (std::string("quarn-smoke-") + std::to_string(::getpid()) + "-" + name);
 }
 
-void ExpectClearColour(const fs::path& png)
+// The sample's first level: the camera's solid clear colour at the sides, the banded background
+// behind the 9 x 9 board of two-colour tiles, and the rows of white text-like quads blended
+// over the background (their transparent top rows let the background through).
+void ExpectFirstScene(const fs::path& png)
 {
     Image img;
     ASSERT_TRUE(ReadPng(png.string(), img)) << png;
     ASSERT_EQ(img.width, 480);
     ASSERT_EQ(img.height, 320);
-    // The player clears to (0.125, 0.25, 0.5, 1): 8-bit values round to these.
-    for (auto [x, y] : {std::pair{0, 0}, std::pair{239, 159}, std::pair{479, 319}})
+    struct Expected
     {
-        const uint8_t* p = &img.rgba[(static_cast<size_t>(y) * img.width + x) * 4];
-        EXPECT_NEAR(p[0], 32, 1) << x << "," << y;
-        EXPECT_NEAR(p[1], 64, 1) << x << "," << y;
-        EXPECT_NEAR(p[2], 128, 1) << x << "," << y;
-        EXPECT_EQ(p[3], 255) << x << "," << y;
+        int x, y; // from the top left
+        uint8_t r, g, b;
+        const char* what;
+    } const cases[] = {
+        {0, 0, 51, 31, 71, "clear colour"},        {479, 319, 51, 31, 71, "clear colour"},
+        {111, 160, 51, 31, 71, "left of the background"}, {200, 45, 60, 100, 150, "background, top band"},
+        {200, 300, 20, 30, 60, "background, bottom band"}, {240, 160, 70, 140, 230, "middle tile, blue cell"},
+        {161, 62, 230, 70, 60, "top-left tile, red cell"},  {141, 62, 60, 100, 150, "gap left of the board"},
+        {150, 30, 255, 255, 255, "text quad"},       {150, 25, 60, 100, 150, "text quad's transparent top"},
+        {150, 290, 255, 255, 255, "lower text quad"},
+    };
+    for (const Expected& e : cases)
+    {
+        const uint8_t* p = &img.rgba[(static_cast<size_t>(e.y) * img.width + e.x) * 4];
+        EXPECT_NEAR(p[0], e.r, 2) << e.what << " at " << e.x << "," << e.y;
+        EXPECT_NEAR(p[1], e.g, 2) << e.what << " at " << e.x << "," << e.y;
+        EXPECT_NEAR(p[2], e.b, 2) << e.what << " at " << e.x << "," << e.y;
+        EXPECT_EQ(p[3], 255) << e.what << " at " << e.x << "," << e.y;
     }
 }
 // A data folder with the sample bundle's managed assemblies and, when `managerClassIDs` is not
@@ -212,7 +238,7 @@ TEST(PlayerSmoke, MissingManagedModuleExitsWithCode1)
     EXPECT_EQ(r.output.find("Ran "), std::string::npos) << "no frame runs: " << r.output;
 }
 
-TEST(PlayerSmoke, HeadlessFramesClearToTheClearColour)
+TEST(PlayerSmoke, HeadlessFramesShowTheFirstLevel)
 {
     const fs::path png = TempFile("headless.png");
     const RunResult r = RunCommand(Player() + " --headless --frames 3 --data " + DataDir() + " --screenshot " + png.string());
@@ -221,8 +247,58 @@ TEST(PlayerSmoke, HeadlessFramesClearToTheClearColour)
     // The sample bundle carries every global manager and the engine module.
     EXPECT_EQ(r.output.find("Loading manager failed"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("QuarnEngine.dll into Quarn Child Domain"), std::string::npos) << r.output;
-    ExpectClearColour(png);
+    ExpectFirstScene(png);
     fs::remove(png);
+}
+
+// The player's headless frame of the first level against the checked-in golden image, made by
+// Debian 12's Mesa (llvmpipe). Each channel may differ by 2; at most kMaxPixelsOutside pixels
+// may differ more. On failure the frame and a diff image (differing pixels red, the others a
+// dim grey of the frame) are written beside the test and named in the message.
+//
+// After a change that moves pixels on purpose, write the golden image again from this build:
+//   cmake --build --preset test --target update_golden_images
+TEST(PlayerSmoke, HeadlessFirstLevelMatchesItsGoldenImage)
+{
+    constexpr int kTolerance = 2;
+    constexpr size_t kMaxPixelsOutside = 48; // of 153,600
+    const fs::path png = TempFile("golden.png");
+    const RunResult r = RunCommand(Player() + " --headless --frames 3 --data " + DataDir() + " --screenshot " + png.string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    Image frame, golden;
+    ASSERT_TRUE(ReadPng(png.string(), frame)) << png;
+    fs::remove(png);
+    const std::string goldenPath = std::string(QUARN_GOLDEN_DIR) + "/first-level.png";
+    ASSERT_TRUE(ReadPng(goldenPath, golden)) << goldenPath;
+    ASSERT_EQ(frame.width, golden.width);
+    ASSERT_EQ(frame.height, golden.height);
+
+    size_t outside = 0;
+    int worst = 0;
+    std::vector<uint8_t> diff(frame.rgba.size());
+    for (size_t i = 0; i < frame.rgba.size(); i += 4)
+    {
+        int largest = 0;
+        for (size_t c = 0; c < 4; ++c)
+            largest = std::max(largest, std::abs(int(frame.rgba[i + c]) - int(golden.rgba[i + c])));
+        worst = std::max(worst, largest);
+        const bool differs = largest > kTolerance;
+        outside += differs;
+        const uint8_t grey = uint8_t((frame.rgba[i] + frame.rgba[i + 1] + frame.rgba[i + 2]) / 12);
+        diff[i] = differs ? 255 : grey;
+        diff[i + 1] = differs ? 0 : grey;
+        diff[i + 2] = differs ? 0 : grey;
+        diff[i + 3] = 255;
+    }
+    if (outside > kMaxPixelsOutside)
+    {
+        const fs::path actualPath = fs::absolute("first-level.actual.png"), diffPath = fs::absolute("first-level.diff.png");
+        EXPECT_TRUE(WritePng(actualPath.string(), frame.width, frame.height, frame.rgba));
+        EXPECT_TRUE(WritePng(diffPath.string(), frame.width, frame.height, diff));
+        ADD_FAILURE() << outside << " pixels differ from " << goldenPath << " by more than " << kTolerance << " (at most " << kMaxPixelsOutside
+                      << " may; the largest difference is " << worst << "); the frame is " << actualPath << ", the differences "
+                      << diffPath;
+    }
 }
 
 TEST(PlayerSmoke, HeadlessAudioWavHoldsTheFirstLevelsTones)
@@ -259,7 +335,7 @@ TEST(PlayerSmoke, HeadlessAudioWavHoldsTheFirstLevelsTones)
     fs::remove(wav);
 }
 
-TEST(PlayerSmoke, WindowUnderXvfbClearsToTheClearColour)
+TEST(PlayerSmoke, WindowUnderXvfbShowsTheFirstLevel)
 {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run is not installed";
@@ -268,7 +344,7 @@ TEST(PlayerSmoke, WindowUnderXvfbClearsToTheClearColour)
                             Player() + " --frames 3 --data " + DataDir() + " --screenshot " + png.string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("in a window"), std::string::npos) << r.output;
-    ExpectClearColour(png);
+    ExpectFirstScene(png);
     fs::remove(png);
 }
 

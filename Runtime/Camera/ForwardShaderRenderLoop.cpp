@@ -27,24 +27,8 @@ using Chromaton::kLightModeVertexLMRGBM;
 namespace
 {
 constexpr int kNoLightMode = 10;
-constexpr uint32_t kFirstPassBit = 1u << 24;
-constexpr uint32_t kMultiPassBit = 1u << 25;
-
-struct ForwardObjectData
-{
-    float invScale = 1.0f;
-    float lodFade = 1.0f;
-    int lightBlockOffset = -1;
-    int subShaderIndex = -1;
-};
-
-struct ForwardRenderPass
-{
-    int objectIndex;
-    uint32_t data; // bits 0-7 pass, 8-15 light mode, 24 first pass, 25 multi-pass object
-    int PassIndex() const { return int(data & 0xff); }
-    int LightMode() const { return int((data >> 8) & 0xff); }
-};
+constexpr uint32_t kFirstPassBit = ForwardRenderPass::kFirstPassBit;
+constexpr uint32_t kMultiPassBit = ForwardRenderPass::kMultiPassBit;
 
 struct ForwardPassState
 {
@@ -209,8 +193,7 @@ void SetLODFadeAndInverseScale(GfxDevice& device, float fade, float inverseScale
         GetGlobalKeywordSet().Enable(keyword);
 }
 
-void RenderForwardShaderLoop(RenderLoop& loop, dynamic_array<RenderLoopItem>& items, bool opaque, bool disableDynamicBatching,
-                             bool linear, bool clear)
+void PrepareForwardPasses(const dynamic_array<RenderLoopItem>& items, bool opaque, ForwardPasses& out)
 {
     const QualitySettings* quality = GetQualitySettingsPtr();
     const uint32_t enabledOptions = quality && quality->GetCurrent().softVegetation ? 1u : 0u;
@@ -218,11 +201,14 @@ void RenderForwardShaderLoop(RenderLoop& loop, dynamic_array<RenderLoopItem>& it
     const ColorRGBAf ambient = GetAmbientInActiveColorSpace();
 
     const size_t count = items.size();
-    dynamic_array<ForwardObjectData> objects(kMemTempAlloc);
+    dynamic_array<ForwardObjectData>& objects = out.objects;
+    dynamic_array<ForwardLightsBlock>& blocks = out.blocks;
+    dynamic_array<ForwardRenderPass>& passes = out.passes;
+    objects.clear();
     objects.resize_initialized(count);
-    dynamic_array<ForwardLightsBlock> blocks(kMemTempAlloc);
+    blocks.clear();
     blocks.reserve(count);
-    dynamic_array<ForwardRenderPass> passes(kMemTempAlloc);
+    passes.clear();
     passes.reserve(count);
 
     for (size_t i = 0; i < count; ++i)
@@ -313,6 +299,16 @@ void RenderForwardShaderLoop(RenderLoop& loop, dynamic_array<RenderLoopItem>& it
         return a.objectIndex < b.objectIndex;
     };
     std::sort(passes.begin(), passes.end(), compare);
+}
+
+void RenderForwardShaderLoop(RenderLoop& loop, dynamic_array<RenderLoopItem>& items, bool opaque, bool disableDynamicBatching,
+                             bool linear, bool clear)
+{
+    ForwardPasses prepared;
+    PrepareForwardPasses(items, opaque, prepared);
+    const dynamic_array<ForwardObjectData>& objects = prepared.objects;
+    const dynamic_array<ForwardLightsBlock>& blocks = prepared.blocks;
+    const dynamic_array<ForwardRenderPass>& passes = prepared.passes;
 
     // --- Drawing ---
     Camera& camera = loop.GetCamera();

@@ -29,6 +29,38 @@ void FindForwardLightsForObject(ForwardLightsBlock& block, const ColorRGBAf& amb
 bool IsPassSuitableForward(uint32_t enabledOptions, uint32_t passOptions, int lightMode, bool lightmapped, bool rgbm,
                            bool vertexLitFallback, bool hasAdditiveLights);
 
+struct ForwardObjectData
+{
+    float invScale = 1.0f;
+    float lodFade = 1.0f;
+    int lightBlockOffset = -1;
+    int subShaderIndex = -1;
+};
+
+struct ForwardRenderPass
+{
+    enum : uint32_t
+    {
+        kFirstPassBit = 1u << 24,
+        kMultiPassBit = 1u << 25,
+    };
+    int objectIndex;
+    uint32_t data; // bits 0-7 pass, 8-15 light mode, 24 first pass, 25 multi-pass object
+    int PassIndex() const { return int(data & 0xff); }
+    int LightMode() const { return int((data >> 8) & 0xff); }
+};
+
+// The drawing order of one item list: each drawable item's subshader, light block and data, and
+// its suitable passes, sorted for opaque or transparent drawing.
+struct ForwardPasses
+{
+    dynamic_array<ForwardObjectData> objects{kMemTempAlloc};
+    dynamic_array<ForwardLightsBlock> blocks{kMemTempAlloc};
+    dynamic_array<ForwardRenderPass> passes{kMemTempAlloc};
+};
+void PrepareForwardPasses(const dynamic_array<RenderLoopItem>& items, bool opaque, ForwardPasses& out);
+
+// Prepares the passes of `items`, then draws them in order.
 void RenderForwardShaderLoop(RenderLoop& loop, dynamic_array<RenderLoopItem>& items, bool opaque, bool disableDynamicBatching,
                              bool linear, bool clear);
 

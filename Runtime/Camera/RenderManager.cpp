@@ -5,6 +5,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Mono/RenderObjectHooks.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 #include <algorithm>
@@ -40,6 +41,18 @@ void InstallRenderManagerHooks()
     hooks.createRenderManager = CreateRenderManager;
     hooks.destroyRenderManager = DestroyRenderManager;
     SetRenderManagerHooks(hooks);
+    RenderObjectListHooks scripts;
+    scripts.add = [](RenderObjectCallback callback, void* userData) {
+        RenderManager* manager = GetRenderManagerPtr();
+        if (manager)
+            manager->AddOnRenderObject(callback, userData);
+        return manager != nullptr;
+    };
+    scripts.remove = [](RenderObjectCallback callback, void* userData) {
+        if (RenderManager* manager = GetRenderManagerPtr())
+            manager->RemoveOnRenderObject(callback, userData);
+    };
+    SetRenderObjectListHooks(scripts);
 }
 
 RenderManager::RenderManager() = default;

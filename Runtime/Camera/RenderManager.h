@@ -90,5 +90,6 @@ RenderManager& GetRenderManager();
 RenderManager* GetRenderManagerPtr();
 void CreateRenderManager();
 void DestroyRenderManager();
-// Gives the graphics settings class the render manager's life (start-up and clean-up).
+// Gives the graphics settings class the render manager's life (start-up and clean-up), and
+// script components their place in the OnRenderObject list.
 void InstallRenderManagerHooks();

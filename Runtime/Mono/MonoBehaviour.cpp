@@ -16,6 +16,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/MonoScriptingRuntime.h"
+#include "Runtime/Mono/RenderObjectHooks.h"
 #include "Runtime/Mono/ScriptableObjectCreation.h"
 #include "Runtime/Mono/ScriptingObjectQueries.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
@@ -171,6 +172,7 @@ MonoBehaviour::~MonoBehaviour()
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
+    LeaveRenderObjectList();
     m_ActiveCoroutines.Clear();
 }
 
@@ -480,6 +482,14 @@ Coroutine* MonoBehaviour::CallMethodAndStartCoroutine(ScriptingMethodPtr method,
     return TryCreateCoroutine(method, result);
 }
 
+namespace
+{
+RenderObjectListHooks g_RenderObjectListHooks;
+} // namespace
+
+void SetRenderObjectListHooks(const RenderObjectListHooks& hooks) { g_RenderObjectListHooks = hooks; }
+const RenderObjectListHooks& GetRenderObjectListHooks() { return g_RenderObjectListHooks; }
+
 void MonoBehaviour::CallOnRenderObject()
 {
     if (!GetInstance())
@@ -506,6 +516,20 @@ void MonoBehaviour::AddToDispatchLists()
         GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, order);
     if (GetMethod(kLateUpdateMessage))
         GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
+    if (GetMethod(kRenderObjectMessage) && !m_InRenderObjectList)
+        if (const RenderObjectListHooks& hooks = GetRenderObjectListHooks(); hooks.add)
+            m_InRenderObjectList = hooks.add(&MonoBehaviour::RenderObjectCallback, this);
+}
+
+void MonoBehaviour::RenderObjectCallback(void* behaviour) { static_cast<MonoBehaviour*>(behaviour)->CallOnRenderObject(); }
+
+void MonoBehaviour::LeaveRenderObjectList()
+{
+    if (!m_InRenderObjectList)
+        return;
+    m_InRenderObjectList = false;
+    if (const RenderObjectListHooks& hooks = GetRenderObjectListHooks(); hooks.remove)
+        hooks.remove(&MonoBehaviour::RenderObjectCallback, this);
 }
 
 void MonoBehaviour::CallAwake()
@@ -586,6 +610,7 @@ void MonoBehaviour::RemoveFromManager()
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
+    LeaveRenderObjectList();
     if (!GetInstance())
         return;
     const int instanceID = GetInstanceID();

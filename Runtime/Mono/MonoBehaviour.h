@@ -125,6 +125,9 @@ private:
     bool EnsureStarted();
     void CallAwake();
     void AddToDispatchLists();
+    // The render manager's OnRenderObject list (through RenderObjectHooks.h).
+    static void RenderObjectCallback(void* behaviour);
+    void LeaveRenderObjectList();
     bool HasStartOrMain() const;
     bool IsGameObjectActive() const;
     int GetExecutionOrder() const;
@@ -134,6 +137,7 @@ private:
     bool m_DidStart = false;
     bool m_UseGUILayout = true;
     bool m_IsDestroying = false;
+    bool m_InRenderObjectList = false;
     const std::vector<ScriptingMethodPtr>* m_Methods = nullptr; // the cache's table while there is an instance
     MonoScriptCache* m_ScriptCache = nullptr;
     PPtr<MonoScript> m_Script;

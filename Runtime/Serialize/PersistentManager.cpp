@@ -199,9 +199,11 @@ void PersistentManager::AddStreamSlot()
 std::string PersistentManager::ResolvePath(const std::string& path)
 {
     const std::string lower = ToLowerString(path);
+    // A relative replacement ("Resources/quarn_builtin_extra") is read from the data folder, as
+    // unmapped paths are, not from wherever the process was started.
     for (const auto& entry : m_PathRemap)
         if (entry.first == lower)
-            return entry.second;
+            return PathToAbsolutePath(entry.second);
     return PathToAbsolutePath(path);
 }
 

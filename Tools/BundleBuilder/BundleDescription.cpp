@@ -97,6 +97,105 @@ void AssignPathIDs(std::vector<ObjectDescription>& objects, const std::string& s
         previous = object.pathID;
     }
 }
+
+// --- Repeats: one description of many alike objects (a board of tiles) ---
+
+using Indices = std::vector<std::pair<std::string, int64_t>>;
+constexpr int64_t kMaxRepeatCount = 100000;
+
+const int64_t* FindIndex(const Indices& indices, const std::string& name)
+{
+    for (auto it = indices.rbegin(); it != indices.rend(); ++it)
+        if (it->first == name)
+            return &it->second;
+    return nullptr;
+}
+
+// "{name}" of every bound index becomes its value; other braces (shader texts) stay as they are.
+std::string SubstituteIndices(std::string text, const Indices& indices)
+{
+    for (const auto& [name, value] : indices)
+    {
+        const std::string pattern = "{" + name + "}", replacement = std::to_string(value);
+        for (size_t at = text.find(pattern); at != std::string::npos; at = text.find(pattern, at + replacement.size()))
+            text.replace(at, pattern.size(), replacement);
+    }
+    return text;
+}
+
+Json ExpandRepeats(const Json& value, Indices& indices, const std::string& where);
+
+// {"$index": "column", "times": 0.6875, "plus": -2.75} → plus + times × column.
+Json IndexValue(const Json& value, const Indices& indices, const std::string& where)
+{
+    CheckKeys(value, {"$index", "times", "plus"}, where);
+    const Json& name = value["$index"];
+    const int64_t* index = name.is_string() ? FindIndex(indices, name.get<std::string>()) : nullptr;
+    if (!index)
+        throw ContentError(where + ": \"$index\" " + name.dump() + " names no index of an enclosing \"$for\"");
+    const Json times = value.value("times", Json(1)), plus = value.value("plus", Json(0));
+    for (const Json* factor : {&times, &plus})
+        if (!factor->is_number())
+            throw ContentError(where + ": \"times\" and \"plus\" of \"$index\" must be numbers, got " + factor->dump());
+    if (times.is_number_integer() && plus.is_number_integer())
+        return Json(plus.get<int64_t>() + times.get<int64_t>() * *index);
+    return Json(plus.get<double>() + times.get<double>() * double(*index));
+}
+
+// Appends the elements one list item stands for: itself, or, for {"$for": name, "count": n,
+// "each": item or [items]}, the expanded items once per index 0 … n − 1.
+void ExpandListItem(const Json& item, Indices& indices, Json& out, const std::string& where)
+{
+    if (!item.is_object() || !item.contains("$for"))
+    {
+        out.push_back(ExpandRepeats(item, indices, where));
+        return;
+    }
+    CheckKeys(item, {"$for", "count", "each"}, where);
+    const Json& name = item["$for"];
+    if (!name.is_string() || name.get<std::string>().empty())
+        throw ContentError(where + ": \"$for\" must name its index, got " + name.dump());
+    auto count = item.find("count");
+    if (count == item.end() || !count->is_number_integer() || count->get<int64_t>() < 0 || count->get<int64_t>() > kMaxRepeatCount)
+        throw ContentError(where + ": \"$for\" " + name.dump() + ": \"count\" must be an integer from 0 to " +
+                           std::to_string(kMaxRepeatCount) + ", got " + (count == item.end() ? "nothing" : count->dump()));
+    auto each = item.find("each");
+    if (each == item.end())
+        throw ContentError(where + ": \"$for\" " + name.dump() + ": \"each\" is missing");
+    for (int64_t i = 0; i < count->get<int64_t>(); ++i)
+    {
+        indices.emplace_back(name.get<std::string>(), i);
+        if (each->is_array())
+            for (const Json& element : *each)
+                ExpandListItem(element, indices, out, where);
+        else
+            ExpandListItem(*each, indices, out, where);
+        indices.pop_back();
+    }
+}
+
+Json ExpandRepeats(const Json& value, Indices& indices, const std::string& where)
+{
+    if (value.is_string())
+        return indices.empty() ? value : Json(SubstituteIndices(value.get<std::string>(), indices));
+    if (value.is_array())
+    {
+        Json out = Json::array();
+        for (const Json& item : value)
+            ExpandListItem(item, indices, out, where);
+        return out;
+    }
+    if (!value.is_object())
+        return value;
+    if (value.contains("$index"))
+        return IndexValue(value, indices, where);
+    if (value.contains("$for"))
+        throw ContentError(where + ": \"$for\" repeats items of a list and stands only in a list");
+    Json out = Json::object();
+    for (const auto& item : value.items())
+        out[indices.empty() ? item.key() : SubstituteIndices(item.key(), indices)] = ExpandRepeats(item.value(), indices, where);
+    return out;
+}
 } // namespace
 
 const ObjectDescription* FileDescription::FindObject(const std::string& name) const
@@ -162,9 +261,12 @@ FileDescription ParseFileDescription(const std::string& text, const std::string&
         return file;
     }
     CheckKeys(root, {"objects"}, source);
-    auto objects = root.find("objects");
-    if (objects == root.end() || !objects->is_array())
+    auto listed = root.find("objects");
+    if (listed == root.end() || !listed->is_array())
         throw ContentError(source + ": \"objects\" must be a list of objects");
+    Indices indices;
+    const Json expanded = ExpandRepeats(*listed, indices, source);
+    const Json* objects = &expanded;
     std::map<std::string, size_t> names;
     for (size_t i = 0; i < objects->size(); ++i)
     {

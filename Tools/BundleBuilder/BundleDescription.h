@@ -9,6 +9,14 @@
 //
 // An object without "pathID" takes the lowest ID above the previous object's that no object
 // of the file fixes; "fields" may be left out (the class's defaults).
+//
+// Any list (the objects, or a list field) may hold a repeat, which stands for its "each" item
+// (or items) once per index, nested repeats outermost first. Inside it "{row}" in a name, key or
+// text becomes the index, and {"$index": "row", "times": t, "plus": p} the number p + t × row:
+//
+//   {"$for": "row", "count": 9, "each": [{"class": "GameObject", "name": "Tile {row}"},
+//       {"class": "Transform", "name": "Tile {row}/Transform",
+//        "fields": {"m_LocalPosition": {"x": {"$index": "row", "times": 0.5, "plus": -2}, "y": 0, "z": 0}}}]}
 #pragma once
 
 #include "Tools/BundleBuilder/TypeTreeValues.h"

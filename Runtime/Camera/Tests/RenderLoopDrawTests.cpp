@@ -182,6 +182,42 @@ TEST(RenderLoopDraw, AMeshDrawnAtOnceIsSeenFromTheCurrentCamera)
     EXPECT_EQ(device.GetWorldMatrix(), Matrix4x4f());
 }
 
+// Front faces are clockwise on screen from the first frame on: a shader that culls back faces
+// draws a clockwise quad (the quad's corners run bottom-left, top-left, top-right) and a
+// mirrored one (the mirroring turns the front face round), and culls a quad seen from behind.
+TEST(RenderLoopDraw, BackFaceCullingKeepsClockwiseAndMirroredQuads)
+{
+    const char kCullBack[] = "Shader \"Tests/CullBack\" { Properties { _Color (\"C\", Color) = (1,1,1,1) } "
+                             "SubShader { Pass { Cull Back ZWrite Off Color [_Color] } } }";
+    struct Case
+    {
+        const char* what;
+        Vector3f scale;
+        float x;
+        bool drawn;
+    } const cases[] = {
+        {"clockwise", Vector3f(32, 32, 1), 16, true},
+        {"mirrored in x", Vector3f(-32, 32, 1), 48, true},
+        {"seen from behind", Vector3f(32, 32, 1), 16, false},
+    };
+    for (const Case& c : cases)
+    {
+        Scene s;
+        s.NewCamera(0, ColorRGBAf(0, 0, 0, 1));
+        Material* red = s.NewMaterial(kCullBack, ColorRGBAf(1, 0, 0, 1));
+        MeshRenderer* quad = s.NewQuad(red, c.x, 16, 1, 1);
+        Transform& t = *quad->GetGameObject().QueryComponent<Transform>();
+        t.SetLocalScale(c.scale);
+        if (!c.drawn) // half a turn about y: the back faces the camera, x runs from 48 down to 16
+        {
+            t.SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 3.14159265f));
+            t.SetPosition(Vector3f(48, 16, 0));
+        }
+        Frame();
+        EXPECT_EQ(ReadPixel(32, 32), c.drawn ? (RGBA{255, 0, 0, 255}) : (RGBA{0, 0, 0, 255})) << c.what;
+    }
+}
+
 TEST(RenderLoopDraw, AHalfViewportCameraClearsAndDrawsOnlyItsHalf)
 {
     Scene s;

@@ -157,6 +157,9 @@ void GfxDeviceGLES20::InvalidateState()
     m_BuiltinParamValues.SetMatrixParam(kShaderMatViewProj, m_World.GetPtr());
     m_MatrixDirty = 7;
     m_State.Invalidate();
+    // The record now says neither front-face inversion is on, which means clockwise front faces;
+    // GL starts (and may be left) counter-clockwise, and the setters only call GL on a change.
+    glFrontFace(GL_CW);
     if (m_ImmQuadIndexBuffer)
     {
         glDeleteBuffers(1, &m_ImmQuadIndexBuffer);

@@ -56,12 +56,12 @@ RGBA Draw(Chromaton::Shader& shader, int subShader, Chromaton::PropertySheet& sh
     const uint32_t hash = Chromaton::ComputePropertiesHash(shader.stateProperties, &sheet);
     shader.CreateStateBlocks(hash, &sheet);
     pass->ApplyPass(hash, &sheet);
-    // Counter-clockwise, so shaders that cull back faces draw it.
+    // Clockwise on screen (the device's front faces), so shaders that cull back faces draw it.
     GfxDeviceGLES20& d = Device();
     d.ImmediateBegin(kPrimitiveQuads);
     d.ImmediateColor(color[0], color[1], color[2], color[3]);
     d.ImmediateNormal(0, 0, -1);
-    const float corners[4][2] = {{0, 0}, {16, 0}, {16, 16}, {0, 16}};
+    const float corners[4][2] = {{0, 0}, {0, 16}, {16, 16}, {16, 0}};
     for (const auto& c : corners)
     {
         d.ImmediateTexCoordAll(c[0] / 16, c[1] / 16, 0);

@@ -1,6 +1,8 @@
 #include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Tests/LogCapture.h"
 
 #include <algorithm>
@@ -225,6 +227,27 @@ TEST_F(PersistentFixture, GlobalManagersAreFoundInTheirDataFile)
     EXPECT_EQ(loaded->GetInstanceID(), list[0].second);
     EXPECT_EQ(FindLoadedManagerOfClass(list, 28), nullptr);
     EXPECT_TRUE(CollectGlobalManagersInFile(Scratch("no-such-file")).empty());
+}
+
+// A path remapped to a relative path is read from the current (data) folder, not from the
+// process's working folder.
+TEST_F(PersistentFixture, ARelativeRemapTargetIsReadFromTheCurrentFolder)
+{
+    Object* texture = Make(28, "Extra");
+    std::vector<int> made = {texture->GetInstanceID()};
+    ASSERT_TRUE(CreateDirectoryRecursive(Scratch("Resources")));
+    const std::string path = Scratch("Resources/extra");
+    SerializedFileWriter writer(path);
+    writer.AddObject(*texture, 3);
+    ASSERT_TRUE(writer.WriteToDisk(path));
+    DestroyIDs(made);
+    RestartManager();
+    SetCurrentDirectoryString(Scratch(""));
+    GetPersistentManager().SetPathRemap("resources/extra", "Resources/extra");
+    Object* loaded = Track(LoadObjectForInstanceID(GetPersistentManager().GetInstanceIDFromPathAndLocalID("Resources/Extra", 3)));
+    SetCurrentDirectoryString("");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_STREQ(loaded->GetName(), "Extra");
 }
 
 // The loading thread waits while the main thread integrates in small time slices.

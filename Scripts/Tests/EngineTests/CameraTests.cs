@@ -13,6 +13,21 @@ namespace QuarnTests
         void OnBecameVisible() { ++becameVisible; }
     }
 
+    // Counts its OnRenderObject calls, and whether Start ran before the first.
+    public class RenderObjectProbe : MonoBehaviour
+    {
+        public int calls;
+        public bool started;
+        public bool startedFirst = true;
+        void Start() { started = true; }
+        void OnRenderObject()
+        {
+            if (!started)
+                startedFirst = false;
+            ++calls;
+        }
+    }
+
     public class CameraTests
     {
         static float Distance(Vector3 a, Vector3 b) { return (a - b).magnitude; }
@@ -41,6 +56,37 @@ namespace QuarnTests
             QuarnEngine.Object.Destroy(camera.gameObject);
             QuarnEngine.Object.Destroy(seen);
             QuarnEngine.Object.Destroy(away);
+            yield return null;
+        }
+
+        // Each camera's render ends with the OnRenderObject calls of the enabled scripts that
+        // have it, whatever their object draws; a disabled or destroyed script gets none.
+        [Test]
+        public static IEnumerator OnRenderObjectReachesEnabledScriptsAfterEachCamera()
+        {
+            Camera camera = MakeCamera("Render-object camera", new Vector3(0, 0, -10));
+            GameObject holder = new GameObject("Render-object probe");
+            RenderObjectProbe probe = (RenderObjectProbe)holder.AddComponent(typeof(RenderObjectProbe));
+            RenderObjectProbe other = (RenderObjectProbe)new GameObject("Second probe").AddComponent(typeof(RenderObjectProbe));
+            yield return null;
+            Assert.IsTrue(probe.calls >= 1, "called in the first frame");
+            Assert.IsTrue(probe.startedFirst, "Start runs before the first call");
+            int before = probe.calls;
+            yield return null;
+            Assert.AreEqual(Camera.allCameras.Length, probe.calls - before, "one call per camera and frame");
+            probe.enabled = false;
+            int disabledAt = probe.calls, otherAt = other.calls;
+            yield return null;
+            Assert.AreEqual(disabledAt, probe.calls, "no calls while disabled");
+            Assert.IsTrue(other.calls > otherAt, "the other script is still called");
+            probe.enabled = true;
+            yield return null;
+            Assert.IsTrue(probe.calls > disabledAt, "called again once enabled");
+            QuarnEngine.Object.Destroy(other.gameObject);
+            yield return null;
+            yield return null;
+            QuarnEngine.Object.Destroy(camera.gameObject);
+            QuarnEngine.Object.Destroy(holder);
             yield return null;
         }
 

@@ -223,6 +223,38 @@ TEST_F(Pipeline, PathIDsAreFixedOrFollowThePreviousObject)
         EXPECT_NE(Load<TextAsset>("level1", name), nullptr) << name;
 }
 
+// A repeat describes alike objects once: nested repeats expand outermost first, names and
+// references take the indices, "$index" computes numbers, and a list field repeats as well.
+TEST_F(Pipeline, RepeatsExpandIntoObjectsAndListItems)
+{
+    ASSERT_NO_THROW(Build({{"level1.json", R"({"objects": [
+        {"class": "GameObject", "name": "Row", "fields": {"m_Component": [{"first": 4, "second": "@Row/Transform"}]}},
+        {"class": "Transform", "name": "Row/Transform", "fields": {"m_GameObject": "@Row",
+            "m_Children": [{"$for": "y", "count": 2, "each": {"$for": "x", "count": 3, "each": "@Cell {y} {x}/Transform"}}]}},
+        {"$for": "y", "count": 2, "each": {"$for": "x", "count": 3, "each": [
+            {"class": "GameObject", "name": "Cell {y} {x}", "fields": {"m_Name": "Cell {y} {x}", "m_Component": [{"first": 4, "second": "@Cell {y} {x}/Transform"}]}},
+            {"class": "Transform", "name": "Cell {y} {x}/Transform", "fields": {"m_GameObject": "@Cell {y} {x}", "m_Father": "@Row/Transform",
+                "m_LocalPosition": {"x": {"$index": "x", "times": 0.5, "plus": -1}, "y": {"$index": "y", "times": 2}, "z": 7}}}]}},
+        {"class": "TextAsset", "name": "Text", "fields": {"m_Script": "Shader { {y} }"}}]})"}}));
+    std::vector<std::string> names;
+    for (const ObjectDescription& d : m_Files[0].objects)
+        names.push_back(d.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Row", "Row/Transform", "Cell 0 0", "Cell 0 0/Transform", "Cell 0 1", "Cell 0 1/Transform",
+                                               "Cell 0 2", "Cell 0 2/Transform", "Cell 1 0", "Cell 1 0/Transform", "Cell 1 1",
+                                               "Cell 1 1/Transform", "Cell 1 2", "Cell 1 2/Transform", "Text"}));
+    EXPECT_EQ(m_Files[0].FindObject("Cell 1 2/Transform")->pathID, 14) << "expanded objects take the following path IDs";
+    auto* row = Load<Transform>("level1", "Row/Transform");
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->GetChildrenCount(), 6);
+    auto* cell = Load<Transform>("level1", "Cell 1 2/Transform");
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(&row->GetChild(5), cell);
+    EXPECT_EQ(cell->GetLocalPosition(), Vector3f(0, 2, 7));
+    EXPECT_EQ(Load<Transform>("level1", "Cell 0 1/Transform")->GetLocalPosition(), Vector3f(-0.5f, 0, 7));
+    EXPECT_STREQ(Load<Quarn::GameObject>("level1", "Cell 1 2")->GetName(), "Cell 1 2");
+    EXPECT_EQ(Load<TextAsset>("level1", "Text")->GetScript(), "Shader { {y} }") << "braces outside a repeat stay";
+}
+
 TEST_F(Pipeline, GeneratorsMakeImagesAndSounds)
 {
     const Json bands = RunContentGenerator(Json::parse(R"({"$generate": "bands", "width": 2, "height": 5,
@@ -360,6 +392,16 @@ const BadCase kBadCases[] = {
      {{"Flag.png.json", R"({"width": 4, "height": 4, "pixels": {"$generate": "bands", "width": 2, "height": 2,
         "bands": [{"weight": 1, "colour": [0, 0, 0, 255]}]}})"}},
      "Flag.png.json: \"pixels\" must be generated 4 x 4 RGBA pixels"},
+    {"repeat outside a list", {{"mainData.json", Main(R"({"class": "Transform", "name": "T", "fields": {"m_LocalPosition": {"$for": "i", "count": 2, "each": 1}}})")}},
+     "mainData.json: \"$for\" repeats items of a list and stands only in a list"},
+    {"repeat count out of range", {{"mainData.json", Main(R"({"$for": "i", "count": -1, "each": []})")}},
+     "\"$for\" \"i\": \"count\" must be an integer from 0 to 100000, got -1"},
+    {"repeat without items", {{"mainData.json", Main(R"({"$for": "i", "count": 2})")}}, "\"$for\" \"i\": \"each\" is missing"},
+    {"index of no repeat",
+     {{"mainData.json", Main(R"({"$for": "i", "count": 1, "each": {"class": "Transform", "name": "T{i}", "fields": {"m_LocalPosition": {"x": {"$index": "j"}, "y": 0, "z": 0}}}})")}},
+     "\"$index\" \"j\" names no index of an enclosing \"$for\""},
+    {"repeated names from a repeat", {{"mainData.json", Main(R"({"$for": "i", "count": 2, "each": {"class": "TimeManager", "name": "T"}})")}},
+     "mainData.json: two objects are named \"T\""},
     {"value the class does not keep", {{"mainData.json", Main(R"({"class": "TagManager", "name": "T", "fields": {"Builtin Layer 0": "Floor"}})")}},
      "object \"T\" (TagManager): field \"Builtin Layer 0\": the class keeps another value than the description gives"},
 };

@@ -7,7 +7,12 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Materials/Material.h"
+#include "Runtime/Materials/Shader.h"
+#include "Runtime/ShaderLanguage/FastPropertyName.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -175,6 +180,12 @@ TEST_F(SampleBundle, FirstLevelObjectsLoadWithTheirTransforms)
         {"Main Camera", kMainCameraTag, Vector3f(0.0f, 1.0f, -10.0f), nullptr},
         {"Board", 0, Vector3f(0.0f, 0.0f, 0.0f), nullptr},
         {"Tile", 0, Vector3f(1.0f, 2.0f, 0.0f), "Board/Transform"},
+        // The board's 9 x 9 tiles, 0.6875 apart, around (0, 1); the background behind them.
+        {"Tile 0 0", 0, Vector3f(-2.75f, -1.75f, 0.0f), "Board/Transform"},
+        {"Tile 8 4", 0, Vector3f(0.0f, 3.75f, 0.0f), "Board/Transform"},
+        {"Tile 4 8", 0, Vector3f(2.75f, 1.0f, 0.0f), "Board/Transform"},
+        {"Background", 0, Vector3f(0.0f, 1.0f, 1.0f), nullptr},
+        {"Glyph 1 9", 0, Vector3f(2.8125f, -3.0f, -1.0f), nullptr},
     };
     for (const Case& c : cases)
     {
@@ -189,7 +200,61 @@ TEST_F(SampleBundle, FirstLevelObjectsLoadWithTheirTransforms)
         EXPECT_EQ(transform->GetLocalPosition(), c.position) << c.name;
         EXPECT_EQ(transform->GetParent(), c.parent ? LoadNamed<Transform>(c.parent) : nullptr) << c.name;
     }
-    EXPECT_EQ(LoadNamed<Transform>("Board/Transform")->GetChildrenCount(), 1);
+    EXPECT_EQ(LoadNamed<Transform>("Board/Transform")->GetChildrenCount(), 1 + 81);
+}
+
+// The first level is drawn: the main camera is orthographic with a solid clear colour, the
+// tiles share one material on the built-in unlit shader, the text-like quads another on the
+// alpha-blended sprite shader, all on the bundle's quad; dynamic batching is on.
+TEST_F(SampleBundle, FirstLevelRenderersShareTheirMaterials)
+{
+    auto* camera = LoadNamed<Camera>("Main Camera/Camera");
+    ASSERT_NE(camera, nullptr);
+    EXPECT_TRUE(camera->GetOrthographic());
+    EXPECT_EQ(camera->GetClearFlags(), kClearSolidColor);
+    EXPECT_EQ(camera->GetOrthographicSize(), 5.0f);
+    auto* build = LoadNamed<BuildSettings>("BuildSettings");
+    ASSERT_NE(build, nullptr);
+    EXPECT_TRUE(build->enableDynamicBatching);
+
+    struct Case
+    {
+        const char* renderer;
+        const char* material;
+        const char* shader;
+        const char* texture;
+    } const cases[] = {
+        {"Tile 0 0/MeshRenderer", "TileMaterial", "Unlit/Texture", "TileAtlas"},
+        {"Tile 8 8/MeshRenderer", "TileMaterial", "Unlit/Texture", "TileAtlas"},
+        {"Background/MeshRenderer", "BackgroundMaterial", "Unlit/Texture", "Background"},
+        {"Glyph 0 0/MeshRenderer", "TextMaterial", "Sprites/Default", "TextSheet"},
+        {"Glyph 1 9/MeshRenderer", "TextMaterial", "Sprites/Default", "TextSheet"},
+    };
+    for (const Case& c : cases)
+    {
+        auto* renderer = LoadNamed<MeshRenderer>(c.renderer);
+        ASSERT_NE(renderer, nullptr) << c.renderer;
+        ASSERT_EQ(renderer->GetMaterialCount(), 1) << c.renderer;
+        Material* material = renderer->GetMaterial(0);
+        ASSERT_NE(material, nullptr) << c.renderer;
+        m_Loaded.push_back(material->GetInstanceID());
+        EXPECT_STREQ(material->GetName(), c.material) << c.renderer;
+        Shader* shader = material->GetShader();
+        ASSERT_NE(shader, nullptr) << c.renderer;
+        m_Loaded.push_back(shader->GetInstanceID());
+        EXPECT_EQ(shader->GetShaderName(), c.shader) << c.renderer;
+        Texture* texture = material->GetTexture(Chromaton::FastPropertyName(Chromaton::GetPropertyID("_MainTex")));
+        ASSERT_NE(texture, nullptr) << c.renderer;
+        m_Loaded.push_back(texture->GetInstanceID());
+        EXPECT_STREQ(texture->GetName(), c.texture) << c.renderer;
+        const std::string gameObject = std::string(c.renderer).substr(0, std::string(c.renderer).find('/'));
+        auto* filter = LoadNamed<MeshFilter>(gameObject + "/MeshFilter");
+        ASSERT_NE(filter, nullptr) << c.renderer;
+        Mesh* mesh = filter->GetSharedMesh();
+        ASSERT_NE(mesh, nullptr) << c.renderer;
+        EXPECT_EQ(mesh->GetInstanceID(), GetPersistentManager().GetInstanceIDFromPathAndLocalID("sharedassets0.assets", 2));
+        m_Loaded.push_back(mesh->GetInstanceID());
+    }
 }
 
 // The reader opens every described file; the global managers are in "mainData" alone.
