@@ -88,6 +88,8 @@ private:
 class CallbackSource final : public ByteSource
 {
 public:
+    static constexpr size_t kHeadBytes = 65536;
+
     CallbackSource(const CreateSoundExInfo& info, void* handle, unsigned size) : m_Info(info), m_Handle(handle), m_Size(size) {}
     ~CallbackSource() override
     {
@@ -96,15 +98,33 @@ public:
     }
     size_t Read(void* destination, size_t bytes) override
     {
+        auto* out = static_cast<uint8_t*>(destination);
         size_t total = 0;
+        m_Starved = false;
+        // Behind the callback's own position only after a refused seek: served from the head.
+        if (m_Position < m_Real)
+        {
+            size_t n = size_t(std::min<uint64_t>(bytes, m_Real - m_Position));
+            std::memcpy(out, m_Head.data() + m_Position, n);
+            total = n;
+            m_Position += n;
+        }
         while (total < bytes)
         {
             unsigned ask = unsigned(std::min<size_t>(bytes - total, 1u << 30));
             unsigned got = 0;
-            Result r = m_Info.userRead(m_Handle, static_cast<uint8_t*>(destination) + total, ask, &got, m_Info.userData);
+            Result r = m_Info.userRead(m_Handle, out + total, ask, &got, m_Info.userData);
             got = std::min(got, ask);
+            if (m_Head.size() == m_Real && m_Real < kHeadBytes)
+            {
+                size_t keep = std::min<size_t>(got, kHeadBytes - m_Head.size());
+                m_Head.insert(m_Head.end(), out + total, out + total + keep);
+            }
             total += got;
             m_Position += got;
+            m_Real += got;
+            if (r == kErrNotReady)
+                m_Starved = true;
             if (r != kOK || got == 0)
                 break;
         }
@@ -112,21 +132,34 @@ public:
     }
     bool Seek(uint64_t position) override
     {
-        if (position > std::numeric_limits<unsigned>::max() || !m_Info.userSeek)
-            return false;
-        if (m_Info.userSeek(m_Handle, unsigned(position), m_Info.userData) != kOK)
-            return false;
-        m_Position = position;
-        return true;
+        if (position == m_Position)
+            return true;
+        if (position <= std::numeric_limits<unsigned>::max() && m_Info.userSeek &&
+            m_Info.userSeek(m_Handle, unsigned(position), m_Info.userData) == kOK)
+        {
+            m_Position = m_Real = position;
+            return true;
+        }
+        // The callback cannot seek: positions inside the kept head are still reachable.
+        if (position < m_Real && m_Real <= m_Head.size())
+        {
+            m_Position = position;
+            return true;
+        }
+        return false;
     }
     uint64_t Tell() const override { return m_Position; }
     uint64_t Size() const override { return m_Size == std::numeric_limits<unsigned>::max() ? kUnknownSize : m_Size; }
+    bool Starved() const override { return m_Starved; }
 
 private:
     CreateSoundExInfo m_Info;
     void* m_Handle;
     uint64_t m_Size;
-    uint64_t m_Position = 0;
+    uint64_t m_Position = 0; // where the next Read starts
+    uint64_t m_Real = 0;     // where the callback's own position is
+    std::vector<uint8_t> m_Head;
+    bool m_Starved = false;
 };
 
 uint32_t ReadLE32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
@@ -174,11 +207,19 @@ public:
         size_t n = size_t(std::min<uint64_t>(frames, left));
         if (n == 0)
             return 0;
-        if (!m_Source->Seek(m_DataStart + m_Frame * m_FrameBytes))
+        // A source that ran dry mid-frame left the frame's first bytes in the carry; the next
+        // read goes on from there, so a source that cannot seek is never asked to.
+        uint64_t at = m_DataStart + m_Frame * m_FrameBytes + m_Carry.size();
+        if (m_Source->Tell() != at && !m_Source->Seek(at))
             return 0;
-        size_t got = m_Source->Read(destination, n * m_FrameBytes) / m_FrameBytes;
+        auto* out = static_cast<uint8_t*>(destination);
+        if (!m_Carry.empty())
+            std::memcpy(out, m_Carry.data(), m_Carry.size());
+        size_t have = m_Carry.size() + m_Source->Read(out + m_Carry.size(), n * m_FrameBytes - m_Carry.size());
+        size_t got = have / m_FrameBytes;
+        m_Carry.assign(out + got * m_FrameBytes, out + have);
         m_Frame += got;
-        Convert(static_cast<uint8_t*>(destination), got * m_FrameBytes);
+        Convert(out, got * m_FrameBytes);
         return got;
     }
     bool Seek(uint64_t frame) override
@@ -186,8 +227,10 @@ public:
         if (frame > info.frames)
             return false;
         m_Frame = frame;
+        m_Carry.clear();
         return true;
     }
+    bool Starved() const override { return m_Source->Starved(); }
 
 private:
     void Convert(uint8_t* p, size_t bytes)
@@ -206,6 +249,7 @@ private:
     uint64_t m_DataBytes;
     size_t m_FrameBytes = 1;
     uint64_t m_Frame = 0;
+    std::vector<uint8_t> m_Carry;
     bool m_BigEndian;
     bool m_Unsigned8;
 };
