@@ -24,6 +24,8 @@ public:
     // Whether the last read stopped because the bytes have not arrived yet (the caller's read
     // callback answered kErrNotReady): more may come, unlike at the end of the source.
     virtual bool Starved() const { return false; }
+    // Whether the source can go back to any position it has passed.
+    virtual bool Seekable() { return true; }
 };
 
 // `data` must outlive the source unless `copy` is set.

@@ -5,6 +5,9 @@
 #include "Runtime/Misc/WWW.h"
 #include "Runtime/Threads/ThreadHelpers.h"
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 
 using namespace audiotest;
@@ -365,6 +368,41 @@ TEST(AudioDownloadClip, AMoviesSoundTrackIsTheWholeDownloadKeptCompressed)
     EXPECT_EQ(clip->GetLoadType(), AudioClip::kCompressedInMemory);
     EXPECT_EQ(clip->GetSampleCount(), 2000u);
     EXPECT_EQ(download->GetReferenceCount(), 1) << "the bytes were copied; the download is not kept";
+    DestroyObjectChecked(clip, true);
+    download->Release();
+}
+
+TEST(AudioDownloadClip, AStreamedMp3IsDecodedAsItsBytesArriveAndKeepsItsTone)
+{
+    const char* root = std::getenv("QUARN_SOURCE");
+    ASSERT_NE(root, nullptr);
+    std::ifstream f(std::string(root) + "/Platform/AudioKit/Tests/Fixtures/tone440.mp3", std::ios::binary);
+    const std::vector<uint8_t> mp3((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_GT(mp3.size(), 4000u);
+    World w;
+    auto* download = new FakeDownload("http://127.0.0.1/tone440.mp3", mp3.size());
+    AudioClip* clip = w.Clip(*download, true);
+    ASSERT_NE(clip, nullptr);
+    download->Receive(mp3, 0, 2000);
+    ASSERT_TRUE(clip->IsReadyToPlay());
+    EXPECT_EQ(clip->GetType(), kTypeMPEG);
+    SourceObject s(clip);
+    s.source->Play();
+    w.manager->Update();
+    std::vector<float> early = Left(w.manager.Mix(44100));
+    EXPECT_TRUE(s.source->IsPlaying()) << "waiting for more bytes, not ended";
+    size_t firstSilence = early.size();
+    while (firstSilence > 0 && early[firstSilence - 1] == 0.0f)
+        --firstSilence;
+    EXPECT_LT(firstSilence, early.size()) << "the first bytes ran out within the second";
+
+    download->Receive(mp3, 2000, mp3.size());
+    download->End();
+    std::vector<float> rest = Left(w.manager.Mix(88200));
+    std::vector<float> steady(rest.begin() + 2000, rest.begin() + 12000);
+    EXPECT_NEAR(kittest::EstimateFrequency(steady, clip->GetFrequency()), 440.0, 3.0);
+    w.manager->Update();
+    EXPECT_FALSE(s.source->IsPlaying()) << "ended with the download";
     DestroyObjectChecked(clip, true);
     download->Release();
 }
