@@ -7,6 +7,7 @@
 #include "Runtime/Audio/Tests/AudioTestSupport.h"
 #include "Runtime/Threads/ThreadHelpers.h"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -130,6 +131,59 @@ TEST(AudioDownload, AnOggDownloadIsRefusedAsAClipButServesAsAMoviesSoundTrack)
     EXPECT_EQ(clip->GetType(), AudioKit::kTypeOggVorbis);
     EXPECT_EQ(clip->GetFrequency(), 22050);
     EXPECT_EQ(clip->GetSampleCount(), 22050u);
+    DestroyObjectChecked(clip, true);
+    download->Release();
+}
+
+TEST(AudioDownload, AStreamMixedOnAnotherThreadWhileItsDownloadGrowsHearsEveryFrameInOrder)
+{
+    World w;
+    const int frames = 20000;
+    const std::vector<uint8_t> wav = RampWav(frames);
+    LoopbackServer server([&](const HttpRequest&) {
+        HttpResponse r;
+        // No announced length: the received bytes are moved each time their buffer grows.
+        r.contentLength = false;
+        const std::string all(wav.begin(), wav.end());
+        for (size_t at = 0; at < all.size(); at += 997)
+            r.chunks.push_back(all.substr(at, 997));
+        return r;
+    });
+    WWW* download = Get(server.Url("/ramp.wav"));
+    AudioClip* clip = w.module.CreateAudioClipFromWWW(*download, false, true, 0);
+    ASSERT_NE(clip, nullptr);
+    ASSERT_TRUE(PollUntil([&] { return clip->IsReadyToPlay(); }));
+    SourceObject s(clip);
+    s.source->Play();
+    w.manager->Update();
+
+    // The mixer thread reads the download while the main thread's connection appends to it.
+    std::atomic<bool> stop{false};
+    std::vector<float> heard;
+    std::thread mixer([&] {
+        while (!stop.load())
+        {
+            std::vector<float> out = w.manager.Mix(256);
+            for (size_t i = 0; i < out.size(); i += 2)
+                heard.push_back(out[i]);
+        }
+    });
+    const bool done = PollUntil([&] { return download->IsDone(); });
+    stop = true;
+    mixer.join();
+    ASSERT_TRUE(done);
+    std::vector<float> out = w.manager.Mix(frames + 1000);
+    for (size_t i = 0; i < out.size(); i += 2)
+        heard.push_back(out[i]);
+
+    // Silence where the bytes were late, and every frame once, in order, between.
+    std::vector<float> sound;
+    for (float v : heard)
+        if (v != 0.0f)
+            sound.push_back(v);
+    ASSERT_EQ(sound.size(), size_t(frames - 1));
+    for (int i = 1; i < frames; ++i)
+        ASSERT_FLOAT_EQ(sound[size_t(i - 1)], RampValue(i)) << i;
     DestroyObjectChecked(clip, true);
     download->Release();
 }
