@@ -406,3 +406,33 @@ TEST(AudioDownloadClip, AStreamedMp3IsDecodedAsItsBytesArriveAndKeepsItsTone)
     DestroyObjectChecked(clip, true);
     download->Release();
 }
+
+TEST(AudioDownloadClip, TheThreeDFlagReachesTheSoundAndEveryChannel)
+{
+    World w;
+    const std::vector<uint8_t> wav = RampWav(1000);
+    for (bool threeD : {false, true})
+        for (bool stream : {false, true})
+        {
+            auto* download = new FakeDownload("http://127.0.0.1/ramp.wav", wav.size());
+            download->Receive(wav, 0, wav.size());
+            download->End();
+            AudioClip* clip = w.module.CreateAudioClipFromWWW(*download, threeD, stream, 0);
+            ASSERT_NE(clip, nullptr);
+            ASSERT_TRUE(clip->IsReadyToPlay()) << threeD << stream;
+            EXPECT_EQ(clip->Is3D(), threeD);
+            unsigned mode = 0;
+            ASSERT_NE(clip->GetSound(), nullptr);
+            clip->GetSound()->getMode(&mode);
+            EXPECT_EQ((mode & kMode3D) != 0, threeD) << stream;
+            EXPECT_EQ((mode & kCreateStream) != 0, stream) << "played while it arrives only when asked";
+            SourceObject s(clip);
+            s.source->Play();
+            ASSERT_NE(s.source->GetMainChannel(), nullptr);
+            s.source->GetMainChannel()->getMode(&mode);
+            EXPECT_EQ((mode & kMode3D) != 0, threeD) << stream;
+            s.source->Stop();
+            DestroyObjectChecked(clip, true);
+            download->Release();
+        }
+}
