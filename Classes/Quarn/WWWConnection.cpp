@@ -250,14 +250,19 @@ void QuarnWWWConnectionDelegate::didReceiveResponse(URLConnection&, const Respon
 
 void QuarnWWWConnectionDelegate::didReceiveData(URLConnection&, const uint8_t* bytes, size_t length)
 {
-    if (!m_HaveData)
+    size_t received;
     {
-        // The announced length is the server's word: the room made ahead for it is bounded.
-        m_Data.reserve(m_EstimatedLength ? std::min<uint32_t>(m_EstimatedLength, 64u << 20) : 1024);
-        m_HaveData = true;
+        std::lock_guard<std::mutex> lock(m_DataMutex);
+        if (!m_HaveData)
+        {
+            // The announced length is the server's word: the room made ahead for it is bounded.
+            m_Data.reserve(m_EstimatedLength ? std::min<uint32_t>(m_EstimatedLength, 64u << 20) : 1024);
+            m_HaveData = true;
+        }
+        m_Data.insert(m_Data.end(), bytes, bytes + length);
+        received = m_Data.size();
     }
-    m_Data.insert(m_Data.end(), bytes, bytes + length);
-    QuarnWWWReceivedData(m_Udata, m_Data.size(), m_EstimatedLength);
+    QuarnWWWReceivedData(m_Udata, received, m_EstimatedLength);
     if (m_ShouldAbort)
         cancelConnection();
 }

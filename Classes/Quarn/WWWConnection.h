@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -129,6 +130,8 @@ public:
     uint32_t estimatedLength() const { return m_EstimatedLength; }
     // Null before the first data.
     const std::vector<uint8_t>* data() const { return m_HaveData ? &m_Data : nullptr; }
+    // Held while the data grows; other threads read the data only while they hold it.
+    std::mutex& dataMutex() { return m_DataMutex; }
     bool shouldAbort() const { return m_ShouldAbort; }
     void setShouldAbort(bool abort) { m_ShouldAbort = abort; }
     // Cancels the running connection; no callback comes after it.
@@ -145,6 +148,7 @@ private:
     uint32_t m_EstimatedLength = 0;
     std::vector<uint8_t> m_Data;
     bool m_HaveData = false;
+    std::mutex m_DataMutex;
     bool m_ShouldAbort = false;
 };
 

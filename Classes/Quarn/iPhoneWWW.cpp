@@ -32,6 +32,20 @@ const uint8_t* iPhoneWWW::GetData() { return static_cast<const uint8_t*>(QuarnGe
 
 size_t iPhoneWWW::GetSize() { return size_t(QuarnGetWWWDataLength(m_Delegate)); }
 
+// The connection appends under the same lock, so a reader on another thread never sees the
+// bytes move.
+void iPhoneWWW::LockPartialData()
+{
+    if (m_Delegate)
+        m_Delegate->dataMutex().lock();
+}
+
+void iPhoneWWW::UnlockPartialData()
+{
+    if (m_Delegate)
+        m_Delegate->dataMutex().unlock();
+}
+
 void iPhoneWWW::Cancel()
 {
     if (m_Done)

@@ -6,6 +6,8 @@
 #include "Classes/Quarn/WWWConnection.h"
 #include "Runtime/Misc/WWW.h"
 
+#include <atomic>
+
 namespace Quarn
 {
 class iPhoneWWW : public WWW
@@ -19,8 +21,8 @@ public:
     size_t GetSize() override;
     size_t GetPartialSize() override { return GetSize(); }
     double GetETA() override { return m_Done ? 0.0 : m_TimeRemaining; }
-    void LockPartialData() override {}
-    void UnlockPartialData() override {}
+    void LockPartialData() override;
+    void UnlockPartialData() override;
     void Cancel() override;
     float GetProgress() override;
     float GetUploadProgress() override { return m_ResponseReceived ? 1.0f : float(m_UploadProgress); }
@@ -53,7 +55,7 @@ private:
     double m_TimeRemaining = 0;
     double m_UploadProgress = 0;
     uint32_t m_ExpectedLength = 0;
-    bool m_Done = false;
+    std::atomic<bool> m_Done{false};
     bool m_ResponseReceived = false;
 };
 

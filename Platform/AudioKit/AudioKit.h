@@ -187,6 +187,9 @@ using SystemCallback = Result (*)(System* system, int type, void* data1, void* d
 using RolloffCallback = float (*)(Channel* channel, float distance);
 using PCMReadCallback = Result (*)(Sound* sound, void* data, unsigned bytes);
 using PCMSetPositionCallback = Result (*)(Sound* sound, int subSound, unsigned position, unsigned unit);
+// File callbacks: a read that answers kErrNotReady has no more bytes yet (a stream then plays
+// silence and goes on from the same place once they come), kErrFileEOF ends the file. A file
+// whose seek callback refuses is read in order; the kit keeps its first 64 KiB to re-read.
 using FileOpenCallback = Result (*)(const char* name, int unicode, unsigned* fileSize, void** handle, void** userData);
 using FileCloseCallback = Result (*)(void* handle, void* userData);
 using FileReadCallback = Result (*)(void* handle, void* buffer, unsigned bytes, unsigned* bytesRead, void* userData);

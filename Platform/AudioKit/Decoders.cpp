@@ -88,6 +88,8 @@ private:
 class CallbackSource final : public ByteSource
 {
 public:
+    static constexpr size_t kHeadBytes = 65536;
+
     CallbackSource(const CreateSoundExInfo& info, void* handle, unsigned size) : m_Info(info), m_Handle(handle), m_Size(size) {}
     ~CallbackSource() override
     {
@@ -96,15 +98,33 @@ public:
     }
     size_t Read(void* destination, size_t bytes) override
     {
+        auto* out = static_cast<uint8_t*>(destination);
         size_t total = 0;
+        m_Starved = false;
+        // Behind the callback's own position only after a refused seek: served from the head.
+        if (m_Position < m_Real)
+        {
+            size_t n = size_t(std::min<uint64_t>(bytes, m_Real - m_Position));
+            std::memcpy(out, m_Head.data() + m_Position, n);
+            total = n;
+            m_Position += n;
+        }
         while (total < bytes)
         {
             unsigned ask = unsigned(std::min<size_t>(bytes - total, 1u << 30));
             unsigned got = 0;
-            Result r = m_Info.userRead(m_Handle, static_cast<uint8_t*>(destination) + total, ask, &got, m_Info.userData);
+            Result r = m_Info.userRead(m_Handle, out + total, ask, &got, m_Info.userData);
             got = std::min(got, ask);
+            if (m_Head.size() == m_Real && m_Real < kHeadBytes)
+            {
+                size_t keep = std::min<size_t>(got, kHeadBytes - m_Head.size());
+                m_Head.insert(m_Head.end(), out + total, out + total + keep);
+            }
             total += got;
             m_Position += got;
+            m_Real += got;
+            if (r == kErrNotReady)
+                m_Starved = true;
             if (r != kOK || got == 0)
                 break;
         }
@@ -112,21 +132,45 @@ public:
     }
     bool Seek(uint64_t position) override
     {
-        if (position > std::numeric_limits<unsigned>::max() || !m_Info.userSeek)
-            return false;
-        if (m_Info.userSeek(m_Handle, unsigned(position), m_Info.userData) != kOK)
-            return false;
-        m_Position = position;
-        return true;
+        if (position == m_Position)
+            return true;
+        if (position <= std::numeric_limits<unsigned>::max() && m_Info.userSeek &&
+            m_Info.userSeek(m_Handle, unsigned(position), m_Info.userData) == kOK)
+        {
+            m_Position = m_Real = position;
+            return true;
+        }
+        // The callback cannot seek: positions inside the kept head are still reachable.
+        if (position < m_Real && m_Real <= m_Head.size())
+        {
+            m_Position = position;
+            return true;
+        }
+        return false;
     }
     uint64_t Tell() const override { return m_Position; }
     uint64_t Size() const override { return m_Size == std::numeric_limits<unsigned>::max() ? kUnknownSize : m_Size; }
+    bool Starved() const override { return m_Starved; }
+    // Asked once, by seeking the callback to where it already is.
+    bool Seekable() override
+    {
+        if (m_Seekable < 0)
+            m_Seekable = m_Info.userSeek && m_Real <= std::numeric_limits<unsigned>::max() &&
+                                 m_Info.userSeek(m_Handle, unsigned(m_Real), m_Info.userData) == kOK
+                             ? 1
+                             : 0;
+        return m_Seekable == 1;
+    }
 
 private:
     CreateSoundExInfo m_Info;
     void* m_Handle;
     uint64_t m_Size;
-    uint64_t m_Position = 0;
+    uint64_t m_Position = 0; // where the next Read starts
+    uint64_t m_Real = 0;     // where the callback's own position is
+    std::vector<uint8_t> m_Head;
+    bool m_Starved = false;
+    int m_Seekable = -1;
 };
 
 uint32_t ReadLE32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
@@ -174,11 +218,19 @@ public:
         size_t n = size_t(std::min<uint64_t>(frames, left));
         if (n == 0)
             return 0;
-        if (!m_Source->Seek(m_DataStart + m_Frame * m_FrameBytes))
+        // A source that ran dry mid-frame left the frame's first bytes in the carry; the next
+        // read goes on from there, so a source that cannot seek is never asked to.
+        uint64_t at = m_DataStart + m_Frame * m_FrameBytes + m_Carry.size();
+        if (m_Source->Tell() != at && !m_Source->Seek(at))
             return 0;
-        size_t got = m_Source->Read(destination, n * m_FrameBytes) / m_FrameBytes;
+        auto* out = static_cast<uint8_t*>(destination);
+        if (!m_Carry.empty())
+            std::memcpy(out, m_Carry.data(), m_Carry.size());
+        size_t have = m_Carry.size() + m_Source->Read(out + m_Carry.size(), n * m_FrameBytes - m_Carry.size());
+        size_t got = have / m_FrameBytes;
+        m_Carry.assign(out + got * m_FrameBytes, out + have);
         m_Frame += got;
-        Convert(static_cast<uint8_t*>(destination), got * m_FrameBytes);
+        Convert(out, got * m_FrameBytes);
         return got;
     }
     bool Seek(uint64_t frame) override
@@ -186,8 +238,10 @@ public:
         if (frame > info.frames)
             return false;
         m_Frame = frame;
+        m_Carry.clear();
         return true;
     }
+    bool Starved() const override { return m_Source->Starved(); }
 
 private:
     void Convert(uint8_t* p, size_t bytes)
@@ -206,6 +260,7 @@ private:
     uint64_t m_DataBytes;
     size_t m_FrameBytes = 1;
     uint64_t m_Frame = 0;
+    std::vector<uint8_t> m_Carry;
     bool m_BigEndian;
     bool m_Unsigned8;
 };
@@ -472,6 +527,8 @@ public:
                 return -1;
             return off_t(s->Tell());
         };
+        if (!m_Source->Seekable())
+            return OpenFeed();
         if (mpg123_replace_reader_handle(m_Handle, readFn, seekFn, nullptr) != MPG123_OK)
             return kErrInternal;
         m_Source->Seek(0);
@@ -491,8 +548,14 @@ public:
     }
     size_t Read(void* destination, size_t frames) override
     {
+        if (frames == 0)
+            return 0;
         size_t frameBytes = size_t(info.channels) * 2;
-        size_t want = frames * frameBytes, got = 0;
+        size_t want = frames * frameBytes, got = m_Carry.size();
+        if (!m_Carry.empty())
+            std::memcpy(destination, m_Carry.data(), m_Carry.size());
+        m_Carry.clear();
+        m_Starved = false;
         while (got < want)
         {
             size_t done = 0;
@@ -500,16 +563,76 @@ public:
             got += done;
             if (r == MPG123_NEW_FORMAT)
                 continue;
+            if (m_Feed && r == MPG123_NEED_MORE)
+            {
+                if (FeedMore())
+                    continue;
+                m_Starved = m_Source->Starved();
+                break;
+            }
             if (r != MPG123_OK || done == 0)
                 break;
         }
-        return got / frameBytes;
+        // A fed decoder may stop mid-frame when its bytes run out; the part waits for the rest.
+        size_t whole = got / frameBytes * frameBytes;
+        const auto* bytes = static_cast<const uint8_t*>(destination);
+        m_Carry.assign(bytes + whole, bytes + got);
+        m_FramesOut += whole / frameBytes;
+        return whole / frameBytes;
     }
-    bool Seek(uint64_t frame) override { return mpg123_seek(m_Handle, off_t(frame), SEEK_SET) >= 0; }
+    bool Seek(uint64_t frame) override
+    {
+        // Fed from a source that cannot seek: only where it already is.
+        if (m_Feed)
+            return frame == m_FramesOut;
+        m_Carry.clear();
+        if (mpg123_seek(m_Handle, off_t(frame), SEEK_SET) < 0)
+            return false;
+        m_FramesOut = frame;
+        return true;
+    }
+    bool Starved() const override { return m_Starved; }
 
 private:
+    // A source that cannot seek (a download played while it arrives) is fed to libmpg123 as
+    // its bytes come, so a pause in them is "more needed" rather than the end of the stream.
+    Result OpenFeed()
+    {
+        m_Feed = true;
+        if (mpg123_open_feed(m_Handle) != MPG123_OK)
+            return kErrInternal;
+        long rate = 0;
+        int channels = 0, encoding = 0;
+        for (;;)
+        {
+            int r = mpg123_getformat(m_Handle, &rate, &channels, &encoding);
+            if (r == MPG123_OK)
+                break;
+            if (r != MPG123_NEED_MORE)
+                return kErrFormat;
+            if (!FeedMore())
+                return kErrFileBad;
+        }
+        if (!ValidLayout(channels, int(rate)))
+            return kErrFormat;
+        mpg123_format_none(m_Handle);
+        mpg123_format(m_Handle, rate, channels, MPG123_ENC_SIGNED_16);
+        info = {kTypeMPEG, kFormatPCM16, channels, int(rate), 0};
+        return kOK;
+    }
+    bool FeedMore()
+    {
+        uint8_t buffer[16384];
+        size_t n = m_Source->Read(buffer, sizeof buffer);
+        return n > 0 && mpg123_feed(m_Handle, buffer, n) == MPG123_OK;
+    }
+
     std::unique_ptr<ByteSource> m_Source;
     mpg123_handle* m_Handle = nullptr;
+    bool m_Feed = false;
+    bool m_Starved = false;
+    uint64_t m_FramesOut = 0;
+    std::vector<uint8_t> m_Carry;
 };
 
 bool LooksLikeMpeg(const uint8_t* p, size_t n)

@@ -21,13 +21,20 @@ public:
     virtual bool Seek(uint64_t position) = 0;
     virtual uint64_t Tell() const = 0;
     virtual uint64_t Size() const = 0; // kUnknownSize when the source cannot tell
+    // Whether the last read stopped because the bytes have not arrived yet (the caller's read
+    // callback answered kErrNotReady): more may come, unlike at the end of the source.
+    virtual bool Starved() const { return false; }
+    // Whether the source can go back to any position it has passed.
+    virtual bool Seekable() { return true; }
 };
 
 // `data` must outlive the source unless `copy` is set.
 std::unique_ptr<ByteSource> MakeMemorySource(const uint8_t* data, size_t size, bool copy);
 // The bytes [offset, offset + length) of a file; length 0 means to the end of the file.
 std::unique_ptr<ByteSource> OpenFileSource(const std::string& path, uint64_t offset, uint64_t length, Result* result);
-// Reads through the caller's open, close, read and seek callbacks.
+// Reads through the caller's open, close, read and seek callbacks. A source whose seek callback
+// refuses (a download played while it arrives) keeps its first 64 KiB, so decoders can go back
+// over the header they sniffed.
 std::unique_ptr<ByteSource> OpenCallbackSource(const char* name, const CreateSoundExInfo& info, Result* result);
 
 struct PCMInfo
@@ -46,6 +53,8 @@ public:
     // Up to `frames` frames in `info.format`, interleaved; answers the frames written (0 at the end).
     virtual size_t Read(void* destination, size_t frames) = 0;
     virtual bool Seek(uint64_t frame) = 0;
+    // Whether the last Read came up short only because its source is starved.
+    virtual bool Starved() const { return false; }
     PCMInfo info;
 };
 

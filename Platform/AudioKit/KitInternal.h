@@ -125,6 +125,7 @@ struct VoiceImpl final : Channel
     uint64_t bufferStart = 0;
     size_t bufferFrames = 0;
     bool decoderAtEnd = false;
+    bool starved = false;    // the last block found its source without the bytes yet
     uint64_t streamBase = 0; // the stream position that position_ 0 stands for
     bool inCallback = false;
     uint32_t endedAt = 0;

@@ -118,6 +118,7 @@ static void FetchStream(SystemImpl& sys, VoiceImpl& v, uint64_t first, size_t co
         v.streamBuffer.resize(need * ch);
     std::vector<uint8_t>& raw = v.rawScratch;
     int emptyReads = 0;
+    v.starved = false;
     while (v.bufferFrames < need && !v.decoderAtEnd && v.active && v.decoder)
     {
         size_t want = need - v.bufferFrames;
@@ -133,6 +134,13 @@ static void FetchStream(SystemImpl& sys, VoiceImpl& v, uint64_t first, size_t co
         v.bufferFrames += got;
         if (got == 0)
         {
+            // A source still waiting for its bytes is not at its end: the rest of this block
+            // is silent and the stream goes on from here once they arrive.
+            if (v.decoder->Starved())
+            {
+                v.starved = true;
+                break;
+            }
             // A looping stream starts over; two empty reads in a row mean it has nothing at all.
             if (Loops(v) && ++emptyReads < 2 && v.decoder->Seek(0))
                 continue;
@@ -377,7 +385,8 @@ static void MixVoice(SystemImpl& sys, VoiceImpl& v, float* dst, unsigned frames)
     double end = start + step * double(n);
     if (v.decoder)
     {
-        v.position_ = end;
+        // A starved stream waits where its data stops instead of skipping what is late.
+        v.position_ = v.starved ? std::max(start, std::min(end, double(v.bufferStart + v.bufferFrames))) : end;
         if (v.decoderAtEnd && uint64_t(end) >= v.bufferStart + v.bufferFrames)
             sys.EndVoice(v);
         else if (Loops(v) && s.frames && v.position_ >= double(s.frames))

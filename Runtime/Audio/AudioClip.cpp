@@ -4,8 +4,10 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/WWW.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/ResourceImage.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
 
 #include <algorithm>
@@ -37,7 +39,22 @@ void SetAudioClipScriptHooks(const AudioClipScriptHooks& hooks) { gScriptHooks =
 
 AudioClip::AudioClip(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
 
-AudioClip::~AudioClip() { ReleaseSounds(); }
+AudioClip::~AudioClip()
+{
+    // The sounds go first: once they are released the mixer reads the download no more.
+    ReleaseSounds();
+    UnlinkDownload();
+}
+
+void AudioClip::UnlinkDownload()
+{
+    if (!m_Download)
+        return;
+    if (m_Download->GetAudioClip() == this)
+        m_Download->SetAudioClip(nullptr);
+    ReleaseWWWOnMainThread(m_Download);
+    m_Download = nullptr;
+}
 
 void AudioClip::Reset()
 {
@@ -108,7 +125,9 @@ QUARN_IMPLEMENT_OBJECT_SERIALIZE(AudioClip)
 unsigned AudioClip::GetMode() const
 {
     unsigned mode = kLoopNormal | kSoftware | kMpegSearch | kCustomRolloff3D | unsigned(m_3D ? kMode3D : kMode2D);
-    if (m_UserPCM)
+    if (m_DownloadFed)
+        mode |= kCreateStream;
+    else if (m_UserPCM)
         mode |= kOpenUser | (m_UserStream ? unsigned(kCreateStream) : 0u);
     else if (!m_StreamSource.path.empty())
         mode |= kCreateStream;
@@ -153,6 +172,12 @@ AudioKit::Sound* AudioClip::CreateFMODSound()
     AudioManager* manager = GetAudioManagerPtr();
     if (!manager)
         return nullptr;
+    if (m_DownloadFed)
+    {
+        if (!m_Download || (!m_RealtimeDownload && !IsDownloadComplete()))
+            return nullptr;
+        return manager->CreateFMODSoundFromWWW(m_Download, m_3D, m_Type, m_Format, m_Frequency, m_Channels, m_RealtimeDownload);
+    }
     unsigned mode = GetMode();
     if (m_UserPCM)
         return manager->CreateFMODSound(GetName(), BuildCreateSoundExInfo(), mode, m_UseHardware);
@@ -197,7 +222,7 @@ bool AudioClip::LoadSound()
         return false;
     m_LoadState = 0;
     unsigned mode = GetMode();
-    if ((mode & kCreateStream) && !m_UseHardware)
+    if ((mode & kCreateStream) && !m_UseHardware && !m_RealtimeDownload)
         m_StreamInstances.push_back({m_Sound, nullptr});
     ReadSoundFormat();
     if (m_UseHardware && (mode & kCreateStream))
@@ -238,7 +263,7 @@ void AudioClip::AwakeAfterLoadOnLoadingThread() { LoadSound(); }
 
 void AudioClip::ReloadAfterRestart()
 {
-    if (!m_AudioData.empty() || m_UserPCM || !m_StreamSource.path.empty())
+    if (!m_AudioData.empty() || m_UserPCM || m_DownloadFed || !m_StreamSource.path.empty())
         LoadSound();
     else if (PersistentManager* pm = GetPersistentManagerPtr())
         pm->ReloadFromDisk(this);
@@ -253,6 +278,14 @@ AudioKit::Channel* AudioClip::CreateChannel(AudioSource*)
     AudioKit::Channel* channel = nullptr;
     if (!(mode & kCreateStream))
         channel = manager->PlayFMODSound(m_Sound, true);
+    else if (m_RealtimeDownload)
+    {
+        // A download played while it arrives cannot seek: every play reads it anew.
+        if (m_Sound)
+            m_Sound->release();
+        m_Sound = CreateFMODSound();
+        channel = manager->PlayFMODSound(m_Sound, true);
+    }
     else if (m_UseHardware)
     {
         if (m_Sound)
@@ -299,7 +332,27 @@ AudioKit::Channel* AudioClip::CreateChannel(AudioSource*)
     return channel;
 }
 
-bool AudioClip::IsReadyToPlay() { return true; }
+bool AudioClip::IsReadyToPlay()
+{
+    if (!m_DownloadFed || m_LoadState == 0)
+        return true;
+    if (!LoadSound())
+    {
+        m_LoadState = 3;
+        return false;
+    }
+    m_LoadState = 0;
+    return true;
+}
+
+// Complete when every announced byte is there, or, for a download whose length was never
+// announced (its progress stays 0), when it ended without an error.
+bool AudioClip::IsDownloadComplete() const
+{
+    if (m_Download->GetProgress() == 1.0f)
+        return true;
+    return m_Download->IsDownloadFinished() && !m_Download->GetError();
+}
 
 unsigned AudioClip::GetSampleCount() const
 {
@@ -538,8 +591,9 @@ AudioKit::Result AudioClip::PCMSetPositionCallback(AudioKit::Sound* sound, int, 
     return kOK;
 }
 
-bool AudioClip::InitFromMemory(const uint8_t* data, size_t size, bool threeD, bool hardware, int loadType, bool, int type, int format)
+bool AudioClip::InitFromMemory(const uint8_t* data, size_t size, bool threeD, bool hardware, int loadType, bool downloadFed, int type, int format)
 {
+    m_DownloadFed = downloadFed;
     m_Stream = loadType;
     m_3D = threeD ? 1 : 0;
     m_UseHardware = hardware ? 1 : 0;
@@ -547,6 +601,148 @@ bool AudioClip::InitFromMemory(const uint8_t* data, size_t size, bool threeD, bo
     m_Format = format;
     m_AudioData.assign(data, data + size);
     return LoadSound();
+}
+
+namespace
+{
+// The lower-cased text after the last dot of the URL's last path component, query included.
+std::string UrlExtension(const std::string& url)
+{
+    std::string extension = GetPathNameExtension(GetLastPathNameComponent(url));
+    for (char& c : extension)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return extension;
+}
+
+bool IsTracker(int type) { return type == kTypeIT || type == kTypeMOD || type == kTypeS3M || type == kTypeXM; }
+
+struct WWWFileHandle
+{
+    WWW* download;
+    uint64_t position;
+    uint64_t size;
+    bool realtime;
+};
+} // namespace
+
+bool AudioClip::InitWithWWW(WWW* download, bool, bool stream, int type)
+{
+    if (!download)
+        return false;
+    const std::string url = download->GetUrl();
+    const std::string extension = UrlExtension(url);
+    if (type == 0)
+        type = GetTypeFromExtension(extension);
+    if (type == 0)
+    {
+        ErrorStringInstanceID(FormatString("Unable to determine the audio type from the URL (%s) . Please specify the type.", url.c_str()),
+                              GetInstanceID());
+        return false;
+    }
+    if (stream && IsTracker(type))
+    {
+        ErrorString("Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime but must be fully downloaded before they can play.");
+        return false;
+    }
+    if (type == kTypeOggVorbis)
+    {
+        ErrorString(FormatString("Streaming of '%s' on this platform is not supported", extension.c_str()));
+        return false;
+    }
+    ReleaseSounds();
+    download->Retain();
+    UnlinkDownload();
+    m_Download = download;
+    download->SetAudioClip(this);
+    m_DownloadFed = true;
+    m_RealtimeDownload = stream;
+    m_Type = type;
+    {
+        std::lock_guard<std::mutex> lock(m_ClipMutex);
+        m_DownloadBuffer.reserve(65536);
+    }
+    m_LoadState = LoadSound() ? 0 : 3;
+    return true;
+}
+
+AudioKit::Result AudioClip::WWWFileOpen(const char* name, int, unsigned* fileSize, void** handle, void** userData)
+{
+    WWW* download = reinterpret_cast<WWW*>(const_cast<char*>(name));
+    if (!download || !fileSize || !handle)
+        return kErrInvalidParam;
+    download->LockPartialData();
+    const size_t received = download->GetPartialData() ? download->GetPartialSize() : 0;
+    if (received == 0)
+    {
+        download->UnlockPartialData();
+        return kErrNotReady;
+    }
+    // The whole size is estimated from what came and the progress; a download of unannounced
+    // length (progress 0) has the largest size. Rounded, not truncated: the quotient of a
+    // known length can fall just below it, and a file one byte short is refused by decoders.
+    const float progress = download->GetProgress();
+    uint64_t size = 0xFFFFFFFFu;
+    if (progress > 0.0f)
+    {
+        double estimate = std::round(double(received) / double(progress));
+        size = estimate >= 4294967295.0 ? 0xFFFFFFFFu : std::max<uint64_t>(uint64_t(estimate), received);
+    }
+    AudioClip* clip = download->GetAudioClip();
+    *handle = new WWWFileHandle{download, 0, size, clip && clip->m_RealtimeDownload};
+    *fileSize = unsigned(size);
+    if (userData)
+        *userData = download;
+    download->UnlockPartialData();
+    return kOK;
+}
+
+AudioKit::Result AudioClip::WWWFileClose(void* handle, void*)
+{
+    if (!handle)
+        return kErrInvalidParam;
+    delete static_cast<WWWFileHandle*>(handle);
+    return kOK;
+}
+
+AudioKit::Result AudioClip::WWWFileRead(void* handle, void* buffer, unsigned bytes, unsigned* bytesRead, void*)
+{
+    auto* h = static_cast<WWWFileHandle*>(handle);
+    if (bytesRead)
+        *bytesRead = 0;
+    if (!h || (!buffer && bytes))
+        return kErrInvalidParam;
+    WWW& download = *h->download;
+    download.LockPartialData();
+    // Asked before the size: a download seen finished has every byte it will ever have.
+    const bool finished = download.IsDownloadFinished();
+    const uint8_t* data = download.GetPartialData();
+    const size_t received = data ? download.GetPartialSize() : 0;
+    if (received < h->position)
+    {
+        download.UnlockPartialData();
+        return kErrNotReady;
+    }
+    const size_t n = size_t(std::min<uint64_t>(received - h->position, bytes));
+    if (n)
+        std::memcpy(buffer, data + h->position, n);
+    h->position += n;
+    download.UnlockPartialData();
+    if (bytesRead)
+        *bytesRead = unsigned(n);
+    if (n < bytes)
+        return finished ? kErrFileEOF : kErrNotReady;
+    return kOK;
+}
+
+AudioKit::Result AudioClip::WWWFileSeek(void* handle, unsigned position, void*)
+{
+    auto* h = static_cast<WWWFileHandle*>(handle);
+    if (!h)
+        return kErrInvalidParam;
+    if (h->realtime || position > h->size)
+        return kErrFileCouldNotSeek;
+    h->position = position;
+    return kOK;
 }
 
 int AudioClip::GetTypeFromExtension(std::string extension)

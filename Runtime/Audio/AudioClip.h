@@ -1,7 +1,9 @@
 // An audio clip: sound data loaded from a serialized file, a part of a streamed resource file,
-// or samples a script generates through callbacks. It turns that source into kit sounds through
-// the audio manager, hands paused channels to the sources that play it, and lets scripts read
-// and write its samples as floats. Sound creation may run on the loading thread.
+// a download (played once it is complete, or while it arrives), or samples a script generates
+// through callbacks. It turns that source into kit sounds through the audio manager, hands
+// paused channels to the sources that play it, and lets scripts read and write its samples as
+// floats. Sound creation may run on the loading thread. A clip fed by a download holds a
+// reference to it until the clip is destroyed, so the mixer never reads a freed download.
 #pragma once
 
 #include "Platform/AudioKit/AudioKit.h"
@@ -15,6 +17,7 @@
 #include <vector>
 
 class AudioSource;
+class WWW;
 
 class AudioClip : public NamedObject
 {
@@ -49,6 +52,10 @@ public:
     void SetData(const float* data, unsigned count, unsigned offset);
     bool InitWithPCMCallbacks(const std::string& name, int lengthSamples, int channels, int frequency, bool threeD, bool stream);
     bool InitFromMemory(const uint8_t* data, size_t size, bool threeD, bool hardware, int loadType, bool downloadFed, int type, int format);
+    // Feeds the clip from `download` (retained): played while it arrives with `stream`, else
+    // once it is complete. `type` 0 takes the type from the URL's extension. False, with the
+    // reason logged, for an unknown type, a tracker asked to stream, or Ogg Vorbis.
+    bool InitWithWWW(WWW* download, bool queue, bool stream, int type);
     void ReloadAfterRestart();
     static int GetTypeFromExtension(std::string extension);
 
@@ -73,6 +80,18 @@ public:
     size_t GetStreamInstanceCount() const { return m_StreamInstances.size(); }
     int GetLoadState() const { return m_LoadState; }
     bool IsUserPCM() const { return m_UserPCM; }
+    bool IsDownloadFed() const { return m_DownloadFed; }
+    bool IsRealtimeDownload() const { return m_RealtimeDownload; }
+    WWW* GetDownload() const { return m_Download; }
+
+    // The kit's file callbacks over a download's bytes; the download is the file name. They run
+    // on the thread creating the sound and, for a stream, on the mixer thread; each reads the
+    // download under its partial-data lock. A read past the bytes received so far answers
+    // "not ready" while the download goes on, so a stream waits for them instead of ending.
+    static AudioKit::Result WWWFileOpen(const char* name, int unicode, unsigned* fileSize, void** handle, void** userData);
+    static AudioKit::Result WWWFileClose(void* handle, void* userData);
+    static AudioKit::Result WWWFileRead(void* handle, void* buffer, unsigned bytes, unsigned* bytesRead, void* userData);
+    static AudioKit::Result WWWFileSeek(void* handle, unsigned position, void* userData);
 
     // The kit's PCM callbacks of a script-generated clip.
     static AudioKit::Result PCMReadCallback(AudioKit::Sound* sound, void* data, unsigned bytes);
@@ -82,6 +101,8 @@ private:
     AudioKit::CreateSoundExInfo BuildCreateSoundExInfo() const;
     AudioKit::Sound* CreateFMODSound();
     void ReadSoundFormat();
+    bool IsDownloadComplete() const;
+    void UnlinkDownload();
 
     int32_t m_Format = 0;
     int32_t m_Type = 0;
@@ -102,6 +123,10 @@ private:
     int m_LoadState = 3;
     bool m_MovieAudio = false;
     std::vector<std::pair<AudioKit::Sound*, AudioKit::Channel*>> m_StreamInstances;
+    std::vector<uint8_t> m_DownloadBuffer; // guarded by m_ClipMutex
+    WWW* m_Download = nullptr;
+    bool m_DownloadFed = false;
+    bool m_RealtimeDownload = false;
 };
 
 // How a script-generated clip reaches its managed callbacks (filled by the script bindings):

@@ -539,6 +539,39 @@ AudioKit::Sound* AudioManager::CreateFMODSound(const void* nameOrData, AudioKit:
     return sound;
 }
 
+AudioKit::Sound* AudioManager::CreateFMODSoundFromWWW(WWW* download, bool threeD, int soundType, int format, int frequency, int channels,
+                                                      bool stream)
+{
+    if (!m_FMODSystem || !download)
+        return nullptr;
+    CreateSoundExInfo info;
+    info.decodeBufferSize = 16384;
+    info.suggestedSoundType = soundType;
+    info.format = format;
+    info.defaultFrequency = frequency;
+    info.numChannels = channels;
+    info.userOpen = &AudioClip::WWWFileOpen;
+    info.userClose = &AudioClip::WWWFileClose;
+    info.userRead = &AudioClip::WWWFileRead;
+    info.userSeek = &AudioClip::WWWFileSeek;
+    info.userData = download;
+    unsigned mode = kLoopNormal | kSoftware | kCustomRolloff3D | unsigned(threeD ? kMode3D : kMode2D);
+    mode |= soundType == kTypeMPEG ? unsigned(kMpegSearch) : unsigned(kIgnoreTags);
+    if (soundType == kTypeRaw)
+        mode |= kOpenRaw;
+    mode |= stream ? kCreateStream : kCreateSample;
+    AudioKit::Sound* sound = nullptr;
+    // The download itself stands for the file name; the file callbacks know it.
+    Result r = m_FMODSystem->createSound(reinterpret_cast<const char*>(download), mode, &info, &sound);
+    if (r != kOK)
+    {
+        RecordError(r);
+        return nullptr;
+    }
+    sound->setMode(kLoopOff);
+    return sound;
+}
+
 AudioKit::Channel* AudioManager::PlayFMODSound(AudioKit::Sound* sound, bool startPaused)
 {
     if (!m_FMODSystem || !sound)

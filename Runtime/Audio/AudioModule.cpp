@@ -8,6 +8,8 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/RuntimeModules.h"
+#include "Runtime/Misc/WWW.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 
 #include <vector>
 
@@ -39,6 +41,43 @@ void AudioModule::Update()
 void AudioModule::StopVideoTextures() {}
 void AudioModule::UpdateVideoTextures() {}
 void AudioModule::PauseVideoTextures() {}
+
+AudioClip* AudioModule::CreateAudioClipFromWWW(WWW& download, bool threeD, bool stream, int soundType)
+{
+    auto* clip = static_cast<AudioClip*>(Object::CreateByClassID(AudioClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    if (!clip)
+        return nullptr;
+    clip->Reset();
+    clip->Set3D(threeD);
+    if (!clip->InitWithWWW(&download, false, stream, soundType))
+    {
+        DestroySingleObject(clip);
+        return nullptr;
+    }
+    return clip;
+}
+
+AudioClip* AudioModule::CreateAudioClipFromMovie(WWW& download)
+{
+    auto* clip = static_cast<AudioClip*>(Object::CreateByClassID(AudioClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    if (!clip)
+        return nullptr;
+    clip->Reset();
+    clip->SetName(GetLastPathNameComponent(download.GetUrl()).c_str());
+    // The whole of the data: a movie's sound track is read once the download is done.
+    download.LockPartialData();
+    const uint8_t* data = download.GetData();
+    const size_t size = data ? download.GetSize() : 0;
+    std::vector<uint8_t> bytes(data, data + size);
+    download.UnlockPartialData();
+    if (!clip->InitFromMemory(bytes.data(), bytes.size(), false, false, AudioClip::kCompressedInMemory, false, AudioKit::kTypeOggVorbis,
+                              AudioKit::kFormatPCM16))
+    {
+        DestroySingleObject(clip);
+        return nullptr;
+    }
+    return clip;
+}
 
 bool AudioModule::IsFormatSupported(const char* extension)
 {

@@ -17,6 +17,8 @@ public:
     void StopVideoTextures() override;
     void UpdateVideoTextures() override;
     void PauseVideoTextures() override;
+    AudioClip* CreateAudioClipFromWWW(WWW& download, bool threeD, bool stream, int soundType) override;
+    AudioClip* CreateAudioClipFromMovie(WWW& download) override;
     bool IsFormatSupported(const char* extension) override;
     AudioKit::DSP* GetCustomFilterDSP(AudioCustomFilter& filter) override;
     AudioCustomFilter* CreateAudioCustomFilter(MonoBehaviour& behaviour) override;

@@ -17,6 +17,7 @@
 #include <string>
 
 class AssetBundle;
+class AudioClip;
 class Object;
 class WebStream;
 
@@ -34,6 +35,9 @@ public:
     WWW& operator=(const WWW&) = delete;
 
     virtual const uint8_t* GetData() = 0;
+    // The bytes received so far may be read from another thread (the sound mixer playing a clip
+    // fed by the download) between LockPartialData and UnlockPartialData: while they are locked
+    // the platform neither grows nor moves them. IsDownloadFinished is safe from any thread.
     virtual const uint8_t* GetPartialData() = 0;
     virtual size_t GetSize() = 0;
     virtual size_t GetPartialSize() = 0;
@@ -77,6 +81,10 @@ public:
     uint32_t GetCRC() const { return m_CRC; }
     int GetThreadPriority() const { return m_ThreadPriority; }
 
+    // The audio clip this download feeds, which holds a reference to it; null when none.
+    AudioClip* GetAudioClip() const { return m_AudioClip; }
+    void SetAudioClip(AudioClip* clip) { m_AudioClip = clip; }
+
     void Retain() { m_ReferenceCount.fetch_add(1, std::memory_order_relaxed); }
     void Release();
     int GetReferenceCount() const { return m_ReferenceCount.load(std::memory_order_relaxed); }
@@ -98,6 +106,7 @@ protected:
 private:
     std::atomic<int> m_ReferenceCount{1};
     WebStream* m_WebStream = nullptr;
+    AudioClip* m_AudioClip = nullptr;
     bool m_StreamRecognised = false;
     size_t m_BytesFed = 0;
     bool m_Cached;
