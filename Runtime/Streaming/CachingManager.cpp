@@ -454,19 +454,35 @@ Cache& CachingManager::CreateCache(const std::string& name, uint64_t maximumSize
     return *m_Cache;
 }
 
+namespace
+{
+void CleanTempFolderAt(const std::string& root)
+{
+    if (root.empty())
+        return;
+    std::set<std::string> folders;
+    GetDirectoryEntries(AppendPathName(root, "Temp"), folders);
+    for (const std::string& folder : folders)
+    {
+        if (IsRealDirectory(folder) && FileExists(AppendPathName(folder, kLockFileName)) && IsCacheFolderLocked(folder))
+            continue;
+        DeleteFileOrDirectory(folder);
+    }
+}
+} // namespace
+
 CachingManager& GetCachingManager()
 {
-    std::unique_lock<std::mutex> lock(g_ManagerMutex);
+    // Held until the temporary folders are cleaned, so that no writer starting meanwhile
+    // makes a folder that the cleaning takes for one left by a crash.
+    std::lock_guard<std::mutex> lock(g_ManagerMutex);
     if (!g_Manager)
     {
         const std::string library = g_LibraryFolderOverride.empty() ? GetLibraryFolderPath() : g_LibraryFolderOverride;
         g_Manager.reset(new CachingManager(library.empty() ? std::string() : AppendPathName(library, "QuarnCache")));
         g_Manager->CreateCache("Shared", uint64_t(INT64_MAX), false);
-        CachingManager& manager = *g_Manager;
-        lock.unlock();
-        CleanTempFolder();
-        manager.m_Ready = true;
-        return manager;
+        CleanTempFolderAt(g_Manager->GetRoot());
+        g_Manager->m_Ready = true;
     }
     return *g_Manager;
 }
@@ -505,17 +521,4 @@ std::string GetTempFolderPath()
     return path;
 }
 
-void CleanTempFolder()
-{
-    const std::string& root = GetCachingManager().GetRoot();
-    if (root.empty())
-        return;
-    std::set<std::string> folders;
-    GetDirectoryEntries(AppendPathName(root, "Temp"), folders);
-    for (const std::string& folder : folders)
-    {
-        if (IsRealDirectory(folder) && FileExists(AppendPathName(folder, kLockFileName)) && IsCacheFolderLocked(folder))
-            continue;
-        DeleteFileOrDirectory(folder);
-    }
-}
+void CleanTempFolder() { CleanTempFolderAt(GetCachingManager().GetRoot()); }
