@@ -565,3 +565,15 @@ TEST(DiskCacheFolders, TheLibraryFolderLiesInTheXdgCacheFolder)
         unsetenv("XDG_CACHE_HOME");
     fs::remove_all("/tmp/quarn-xdg-test");
 }
+
+TEST_F(DiskCache, AnEntryInUseIsNotReplaced)
+{
+    ASSERT_EQ(Store(Files(1), false, kUrl, 0), "");
+    const fs::path entry = EntryPath(kUrl, 0);
+    const int held = open((entry / "CAB-main").c_str(), O_RDONLY);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    EXPECT_EQ(Store(Files(2), false, kUrl, 0), "Couldn't remove existing cached file.");
+    ExpectEntry(entry, Files(1));
+    EXPECT_EQ(TempFolderCount(), 0u);
+    close(held);
+}
