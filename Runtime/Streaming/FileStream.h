@@ -114,6 +114,9 @@ public:
     // Told before `Finish` when the data stopped before its end (the stream was destroyed
     // early): a disk-cache decoder then makes no cache entry of what it has.
     void MarkAborted() { m_Aborted.store(true); }
+    // The cache folder that holds the files of a stream decoded into the disk cache, once it
+    // is in place (the files are read from there); empty for every other stream.
+    virtual std::string GetCacheEntryFolder() const { return std::string(); }
     bool IsAborted() const { return m_Aborted.load(); }
 
 protected:

@@ -63,6 +63,7 @@ public:
     void AddFile(const std::string& name, uint32_t startOffset, uint32_t endOffset) override;
     void Finish() override;
     int GetKind() const override { return kCompressedDiskCache; }
+    std::string GetCacheEntryFolder() const override { return m_Writer.GetEntryPath(); }
     const CacheEntryWriter& GetWriter() const { return m_Writer; }
 
 protected:
@@ -81,6 +82,7 @@ public:
     void AddFile(const std::string& name, uint32_t startOffset, uint32_t endOffset) override;
     void Finish() override;
     int GetKind() const override { return kUncompressedDiskCache; }
+    std::string GetCacheEntryFolder() const override { return m_Writer.GetEntryPath(); }
     const CacheEntryWriter& GetWriter() const { return m_Writer; }
 
 private:
