@@ -2,6 +2,7 @@
 #include "Runtime/Streaming/CachingManager.h"
 #include "Runtime/Streaming/FileStreamDiskCache.h"
 #include "Runtime/Streaming/WebStream.h"
+#include "Runtime/Threads/Thread.h"
 #include "Tools/ContainerWriter/ContainerWriter.h"
 
 #include <gtest/gtest.h>
@@ -576,4 +577,30 @@ TEST_F(DiskCache, AnEntryInUseIsNotReplaced)
     ExpectEntry(entry, Files(1));
     EXPECT_EQ(TempFolderCount(), 0u);
     close(held);
+}
+
+// Levels of a cached download count only once the entry is in place.
+// (Fails by hanging if the first level's data is never decoded.)
+TEST_F(DiskCache, ACachedStreamCountsItsLevelsOnlyWhenFinished)
+{
+    ContainerOptions options;
+    options.compressed = false;
+    options.levelFileCounts = {1, 2};
+    const std::vector<uint8_t> bytes = WriteContainer({{"CAB-level0", Pattern(300000, 1)}, {"level1", Pattern(200000, 2)}}, options);
+    WebStream* stream = new WebStream(kUrl, 0, 0);
+    stream->Retain();
+    const size_t part = 3 * WebStream::kChunkSize; // the header and the first level, in whole chunks
+    stream->FeedData(bytes.data(), part, false);
+    while (!stream->GetDecoder() || stream->GetDecoder()->GetProcessedSize() < stream->GetHeader().levels[0].second)
+        Thread::Sleep(0.001);
+    UpdateAllWebStreams();
+    EXPECT_EQ(stream->GetLevelsAvailable(), 0);
+    EXPECT_FALSE(stream->AreFirstLevelsLoaded());
+    testing::internal::CaptureStdout();
+    stream->FeedData(bytes.data() + part, bytes.size() - part, true);
+    stream->WaitAndUpdate();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(stream->GetLevelsAvailable(), 2);
+    EXPECT_TRUE(stream->AreFirstLevelsLoaded());
+    stream->Release();
 }
