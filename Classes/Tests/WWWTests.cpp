@@ -1,6 +1,7 @@
 // Downloads over web connections against servers on 127.0.0.1 only.
 #include "Classes/Quarn/iPhoneWWW.h"
 #include "Classes/Tests/LoopbackServer.h"
+#include "Runtime/Streaming/CachingManager.h"
 #include "Runtime/Streaming/WebStream.h"
 #include "Tools/ContainerWriter/ContainerWriter.h"
 
@@ -8,6 +9,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -384,4 +386,36 @@ TEST_F(WWWTest, APlainDownloadGetsNoWebStream)
     ASSERT_TRUE(download.Wait());
     EXPECT_EQ(download.www->GetWebStream(), nullptr);
     EXPECT_EQ(download.Body(), body);
+}
+
+// A request marked cached decodes its container into the disk cache: the entry appears once
+// the download is complete, and the request is done only then.
+TEST_F(WWWTest, ACachedRequestLeavesItsContainerInTheDiskCache)
+{
+    char dir[] = "/tmp/quarn-wwwcache-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    SetCacheLibraryFolderForTests(dir);
+    ResetCachingManagerForTests();
+    const std::vector<uint8_t> file = NoisyBytes(300000, 4);
+    const std::string container = AsText(WriteContainer({{"CAB-cached", file}}));
+    LoopbackServer server([&](const HttpRequest&) { return Text(200, container); });
+    const std::string url = server.Url("/bundles/cached.quarn3d?v=1");
+    WWW* www = new iPhoneWWW(url.c_str(), nullptr, -1, {}, true, 5, 0);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(PollUntil([&] { return www->IsDone(); }));
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_NE(www->GetWebStream(), nullptr);
+    EXPECT_EQ(www->GetWebStream()->GetError(), "");
+    EXPECT_TRUE(www->GetWebStream()->IsFinished());
+    EXPECT_TRUE(www->IsCached());
+    Cache& cache = *GetCachingManager().GetCurrentCache();
+    const std::string entry = cache.GetFolder() + "/" + GetCacheEntryName(cache, "cached.quarn3d", 5);
+    EXPECT_NE(out.find(url + " cached to " + entry), std::string::npos) << out;
+    std::ifstream in(entry + "/CAB-cached", std::ios::binary);
+    const std::string cached((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(cached, AsText(file));
+    www->Release();
+    ResetCachingManagerForTests();
+    SetCacheLibraryFolderForTests("");
+    std::filesystem::remove_all(dir);
 }

@@ -63,3 +63,9 @@ const std::string& GetDataFolderOverride() { return DataFolderOverride(); }
 
 std::string GetDocumentsFolderPath() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
 std::string GetCachesFolderPath() { return XdgFolder("XDG_CACHE_HOME", ".cache"); }
+
+std::string GetLibraryFolderPath()
+{
+    const std::string caches = GetCachesFolderPath();
+    return caches.empty() ? caches : caches + "/Library";
+}

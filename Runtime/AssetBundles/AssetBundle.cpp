@@ -9,6 +9,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Streaming/WebStream.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -183,7 +184,8 @@ void AssetBundle::Unload(AssetBundle& bundle, bool unloadAllLoadedObjects)
     preload.LockPreloading();
     std::vector<std::string> files;
     FileStream* decoder = bundle.m_WebStream ? bundle.m_WebStream->GetDecoder() : nullptr;
-    if (decoder && (decoder->GetKind() == FileStream::kCompressedMemory || decoder->GetKind() == FileStream::kUncompressedMemory))
+    const bool fromCache = decoder && !decoder->GetCacheEntryFolder().empty();
+    if (decoder && (decoder->GetKind() == FileStream::kCompressedMemory || decoder->GetKind() == FileStream::kUncompressedMemory || fromCache))
         for (const FileStream::Entry& entry : decoder->GetFiles())
             files.push_back(entry.name);
     if (files.empty())
@@ -208,7 +210,11 @@ void AssetBundle::Unload(AssetBundle& bundle, bool unloadAllLoadedObjects)
     }
     DestroyObjectFromInstanceID(bundle.GetInstanceID());
     for (const std::string& file : files)
+    {
         persistent.UnloadStream(file);
+        if (fromCache)
+            persistent.SetPathRemap(file, std::string());
+    }
     preload.UnlockPreloading();
 }
 
@@ -272,16 +278,30 @@ AssetBundle* ExtractAssetBundle(WebStream* stream, const std::string& url, bool 
                                    url.c_str()));
                 return nullptr;
             }
+        // A stream decoded into the disk cache has its files read from the cache folder.
+        const std::string cacheFolder = decoder->GetCacheEntryFolder();
         for (size_t i = 0; i < files.size(); ++i)
         {
             const FileStream::Entry& entry = files[i];
-            if (!entry.blocks || !persistent.LoadSerializedFile(entry.name, entry.blocks->GetTable(), entry.startOffset, entry.endOffset))
+            bool registered;
+            if (entry.blocks)
+                registered = persistent.LoadSerializedFile(entry.name, entry.blocks->GetTable(), entry.startOffset, entry.endOffset);
+            else
+            {
+                if (!cacheFolder.empty())
+                    persistent.SetPathRemap(entry.name, AppendPathName(cacheFolder, entry.name));
+                registered = !cacheFolder.empty() && persistent.GetSerializedFile(entry.name) != nullptr;
+            }
+            if (!registered)
             {
                 // The files registered before this one go again, so the next attempt finds none
                 // of them loaded.
-                for (size_t j = 0; j < i; ++j)
+                for (size_t j = 0; j <= i; ++j)
+                {
                     persistent.UnloadStream(files[j].name);
-                persistent.UnloadStream(entry.name);
+                    if (!cacheFolder.empty())
+                        persistent.SetPathRemap(files[j].name, std::string());
+                }
                 persistent.Unlock();
                 ErrorString(Format("The asset bundle '%s' can't be loaded because it was not built with the right version or build target.",
                                    url.c_str()));

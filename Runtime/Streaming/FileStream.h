@@ -111,7 +111,17 @@ public:
     static void SetDecodedSizeLimit(uint64_t limit);
     static uint64_t GetDecodedSizeLimit();
 
+    // Told before `Finish` when the data stopped before its end (the stream was destroyed
+    // early): a disk-cache decoder then makes no cache entry of what it has.
+    void MarkAborted() { m_Aborted.store(true); }
+    // The cache folder that holds the files of a stream decoded into the disk cache, once it
+    // is in place (the files are read from there); empty for every other stream.
+    virtual std::string GetCacheEntryFolder() const { return std::string(); }
+    bool IsAborted() const { return m_Aborted.load(); }
+
 protected:
+    friend class CacheEntryWriter;
+
     void SetError(const std::string& error);
     // Refuses a decoded size above the limit (with the error set).
     bool CheckDecodedSize(uint64_t size);
@@ -122,6 +132,7 @@ protected:
 private:
     std::string m_Error;
     std::atomic<bool> m_HasError{false};
+    std::atomic<bool> m_Aborted{false};
     uint32_t m_ExpectedCRC = 0;
 };
 
@@ -196,9 +207,11 @@ public:
     DirectoryResult ParseDirectoryFromBlocks(bool tryOnly);
     DecodedBlocks& GetBlocks() { return m_Blocks; }
 
-private:
+protected:
     uint32_t m_ExpectedSize = 0;
     std::atomic<uint32_t> m_ProcessedCount{0};
+
+private:
     bool m_BlocksReady = false;
     DecodedBlocks m_Blocks;
 };

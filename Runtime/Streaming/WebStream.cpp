@@ -1,5 +1,7 @@
 #include "Runtime/Streaming/WebStream.h"
 
+#include "Runtime/Streaming/FileStreamDiskCache.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -96,6 +98,12 @@ std::string WebStream::GetError() const
 {
     Mutex::AutoLock lock(m_ErrorMutex);
     return m_Error;
+}
+
+std::string WebStream::GetCachePath() const
+{
+    Mutex::AutoLock lock(m_ErrorMutex);
+    return m_CachePath;
 }
 
 FileStream* WebStream::GetDecoder() const
@@ -224,7 +232,10 @@ void WebStream::WorkerLoop()
     // Stopped before the end of the data: the decoder still finishes (a disk-cache decoder
     // makes no entry of partial data).
     if (FileStream* decoder = GetDecoder(); decoder && !m_Finished.load())
+    {
+        decoder->MarkAborted();
         decoder->Finish();
+    }
 }
 
 bool WebStream::ProcessChunk(const Chunk& chunk)
@@ -243,32 +254,42 @@ bool WebStream::ProcessChunk(const Chunk& chunk)
         length -= m_Header.headerSize;
         m_HeaderParsed.store(true, std::memory_order_release);
     }
+    bool createdNow = false;
     if (!GetDecoder())
     {
-        std::unique_ptr<FileStream> decoder;
-        if (m_Header.compressed)
-            decoder = std::make_unique<CompressedFileStreamMemory>();
-        else
-        {
-            // A stored region is complete size − header size bytes; a complete size below the
-            // header size (every version 1 header has 0) leaves no size to trust.
-            if (m_Header.completeFileSize < m_Header.headerSize)
-            {
-                Fail("Invalid Quarn Web File (stored data without a complete file size).");
-                m_Quit.store(true);
-                return false;
-            }
-            auto stored = std::make_unique<UncompressedFileStream>();
-            stored->SetSize(m_Header.completeFileSize - m_Header.headerSize);
-            decoder = std::move(stored);
-        }
-        decoder->SetExpectedCRC(m_ExpectedCRC);
+        std::unique_ptr<FileStream> decoder = MakeDecoder(!GetCachePath().empty());
+        if (!decoder)
+            return false;
         Mutex::AutoLock lock(g_StreamsMutex);
         m_Decoder = std::move(decoder);
+        createdNow = true;
     }
     FileStream* decoder = GetDecoder();
     if (!decoder->HasError() && length > 0)
         decoder->Process(bytes, length);
+    const int kind = decoder->GetKind();
+    if (decoder->HasError() && createdNow && (kind == FileStream::kCompressedDiskCache || kind == FileStream::kUncompressedDiskCache))
+    {
+        // The cache could not take the download: it is decoded into memory instead.
+        std::unique_ptr<FileStream> memory = MakeDecoder(false);
+        if (!memory)
+            return false;
+        std::unique_ptr<FileStream> failed;
+        {
+            Mutex::AutoLock lock(g_StreamsMutex);
+            failed = std::move(m_Decoder);
+            m_Decoder = std::move(memory);
+        }
+        failed->Finish();
+        failed.reset();
+        {
+            Mutex::AutoLock lock(m_ErrorMutex);
+            m_CachePath.clear();
+        }
+        decoder = GetDecoder();
+        if (!decoder->HasError() && length > 0)
+            decoder->Process(bytes, length);
+    }
     if (decoder->HasError())
     {
         Fail(decoder->GetError());
@@ -278,6 +299,38 @@ bool WebStream::ProcessChunk(const Chunk& chunk)
     }
     m_BytesProcessed += length;
     return true;
+}
+
+std::unique_ptr<FileStream> WebStream::MakeDecoder(bool cached)
+{
+    std::unique_ptr<FileStream> decoder;
+    if (m_Header.compressed)
+    {
+        if (cached)
+            decoder = std::make_unique<CompressedFileStreamDiskCache>(GetCachePath(), m_CacheVersion);
+        else
+            decoder = std::make_unique<CompressedFileStreamMemory>();
+    }
+    else
+    {
+        // A stored region is complete size − header size bytes; a complete size below the
+        // header size (every version 1 header has 0) leaves no size to trust.
+        if (m_Header.completeFileSize < m_Header.headerSize)
+        {
+            Fail("Invalid Quarn Web File (stored data without a complete file size).");
+            m_Quit.store(true);
+            return nullptr;
+        }
+        std::unique_ptr<UncompressedFileStream> stored;
+        if (cached)
+            stored = std::make_unique<UncompressedFileStreamDiskCache>(GetCachePath(), m_CacheVersion);
+        else
+            stored = std::make_unique<UncompressedFileStream>();
+        stored->SetSize(m_Header.completeFileSize - m_Header.headerSize);
+        decoder = std::move(stored);
+    }
+    decoder->SetExpectedCRC(m_ExpectedCRC);
+    return decoder;
 }
 
 void WebStream::EndStep()

@@ -3,6 +3,8 @@
 // header from the first chunk, picks the decoder and feeds it every chunk, then finishes it.
 // Once per frame `UpdateAllWebStreams` counts the levels whose data is decoded. Memory is
 // bounded: at most 9 chunks are in flight per stream, the producer waits beyond that.
+// A request with a cache path decodes into the disk cache (FileStreamDiskCache.h); when that
+// fails on the first chunk, the stream falls back to decoding into memory.
 // A stream is destroyed by its last `Release`, outside the global stream mutex, because its
 // worker takes that mutex.
 #pragma once
@@ -58,7 +60,8 @@ public:
     const StreamHeader& GetHeader() const { return m_Header; }
     int GetLevelsAvailable() const { return m_LevelsAvailable; }
     uint32_t GetExpectedCRC() const { return m_ExpectedCRC; }
-    const std::string& GetCachePath() const { return m_CachePath; }
+    // Empty when not cached, or once a failing cache write fell back to memory.
+    std::string GetCachePath() const;
     int GetCacheVersion() const { return m_CacheVersion; }
     // The decoder; null until the header is parsed. Its file list is read under its mutex.
     FileStream* GetDecoder() const;
@@ -79,6 +82,7 @@ private:
     static uint32_t WorkerEntry(void* self);
     void WorkerLoop();
     bool ProcessChunk(const Chunk& chunk);
+    std::unique_ptr<FileStream> MakeDecoder(bool cached);
     void EndStep();
     void Fail(const std::string& error);
     uint8_t* AcquireChunkBuffer();

@@ -1,10 +1,13 @@
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
+#include "Runtime/Streaming/CachingManager.h"
 #include "Runtime/Streaming/WebStream.h"
 #include "Runtime/Utilities/Tests/LogCapture.h"
 #include "Tools/ContainerWriter/ContainerWriter.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -263,4 +266,41 @@ TEST_F(AssetBundleTest, UnloadingKeepsOrDestroysTheLoadedObjectsAsAsked)
     const std::string text = log.Text();
     EXPECT_NE(text.find("Resource file has already been unloaded."), std::string::npos) << text;
     EXPECT_EQ(LookupInstanceID(loose->GetInstanceID()), loose);
+}
+
+// A download decoded into the disk cache makes a bundle whose files are read from the entry
+// folder.
+TEST_F(AssetBundleTest, ABundleDecodedIntoTheDiskCacheIsReadFromTheCacheFolder)
+{
+    char dir[] = "/tmp/quarn-bundlecache-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    SetCacheLibraryFolderForTests(dir);
+    ResetCachingManagerForTests();
+    for (bool compressed : {false, true})
+    {
+        const std::vector<uint8_t> bytes = Container({{"CAB-one", BundleFile("CAB-one")}}, compressed);
+        RestartManager();
+        const std::string url = "http://127.0.0.1/one.unity3d";
+        WebStream* stream = new WebStream(url.c_str(), compressed ? 2 : 1, 0);
+        stream->Retain();
+        testing::internal::CaptureStdout();
+        stream->FeedData(bytes.data(), bytes.size(), true);
+        stream->WaitAndUpdate();
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(stream->GetError(), "");
+        ASSERT_NE(stream->GetDecoder()->GetCacheEntryFolder(), "");
+        AssetBundle* bundle = ExtractAssetBundle(stream, url, true);
+        ASSERT_NE(bundle, nullptr);
+        Object* main = bundle->GetMainAsset();
+        ASSERT_NE(main, nullptr);
+        EXPECT_STREQ(main->GetName(), "Main");
+        const int mainID = main->GetInstanceID();
+        AssetBundle::Unload(*bundle, true);
+        EXPECT_EQ(LookupInstanceID(mainID), nullptr);
+        EXPECT_FALSE(GetPersistentManager().IsStreamLoaded("CAB-one"));
+        stream->Release();
+    }
+    ResetCachingManagerForTests();
+    SetCacheLibraryFolderForTests("");
+    std::filesystem::remove_all(dir);
 }
