@@ -12,7 +12,7 @@ PACKAGES=(
   libpng-dev libjpeg62-turbo-dev zlib1g-dev liblzma-dev libfreetype-dev
   libbox2d-dev libbullet-dev libprotobuf-c-dev
   flex bison xvfb xauth fonts-dejavu-core uuid-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev mold
   nlohmann-json3-dev
   libvorbis-dev libogg-dev libmpg123-dev
 )

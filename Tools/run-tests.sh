@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the unit and integration tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then each fuzz target for a short bounded time. Prints each
+# Builds and runs every test: one sanitized build (AddressSanitizer and
+# UndefinedBehaviorSanitizer) holds the unit and integration tests and the fuzz targets; the
+# tests run first, then each fuzz target for a short bounded time. Prints each
 # stage's time and, at the end, where the build time went (Tools/build-cost.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,8 +9,6 @@ source Tools/stages.sh
 stage configure cmake --preset test
 stage "test build" cmake --build --preset test
 stage tests ctest --preset test
-stage "fuzz config" cmake --preset fuzz
-stage "fuzz build" cmake --build --preset fuzz
 stage "fuzz runs" ctest --preset fuzz
-Tools/build-cost.sh build/test build/fuzz
+Tools/build-cost.sh build/test
 stage_summary

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-class Matrix4x4f;
+struct Matrix4x4f;
 
 struct SkinMeshInfo
 {
