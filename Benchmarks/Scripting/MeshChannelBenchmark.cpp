@@ -18,6 +18,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -54,6 +57,20 @@ void MakeGrid()
         }
 }
 
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Rounds per second, and the page faults per round that show where fresh memory was touched.
+void Report(benchmark::State& state, long faultsBefore)
+{
+    state.SetItemsProcessed(state.iterations() * kBatch);
+    state.counters["faults/round"] = double(MinorFaults() - faultsBefore) / double(std::max<int64_t>(1, state.iterations() * kBatch));
+}
+
 bool Start()
 {
     const char* env = std::getenv("QUARN_DATA");
@@ -86,12 +103,13 @@ void BM_CSharp_MeshChannelsSetAndRead(benchmark::State& state)
 {
     using Thunk = int (*)(int, MonoException**);
     Thunk thunk = reinterpret_cast<Thunk>(mono_method_get_unmanaged_thunk(mono_class_get_method_from_name(s_Loops, "SetAndRead", 1)));
+    const long faults = MinorFaults();
     for (auto _ : state)
     {
         MonoException* exception = nullptr;
         benchmark::DoNotOptimize(thunk(kBatch, &exception));
     }
-    state.SetItemsProcessed(state.iterations() * kBatch);
+    Report(state, faults);
 }
 BENCHMARK(BM_CSharp_MeshChannelsSetAndRead);
 
@@ -100,12 +118,13 @@ void BM_CSharp_AllocateTheSameArrays(benchmark::State& state)
 {
     using Thunk = int (*)(int, MonoException**);
     Thunk thunk = reinterpret_cast<Thunk>(mono_method_get_unmanaged_thunk(mono_class_get_method_from_name(s_Loops, "AllocateOnly", 1)));
+    const long faults = MinorFaults();
     for (auto _ : state)
     {
         MonoException* exception = nullptr;
         benchmark::DoNotOptimize(thunk(kBatch, &exception));
     }
-    state.SetItemsProcessed(state.iterations() * kBatch);
+    Report(state, faults);
 }
 BENCHMARK(BM_CSharp_AllocateTheSameArrays);
 
@@ -115,6 +134,7 @@ void BM_Native_MeshChannelsSetAndRead(benchmark::State& state)
 {
     Mesh& mesh = *s_NativeMesh;
     const uint32_t n = uint32_t(s_Vertices.size());
+    const long faults = MinorFaults();
     for (auto _ : state)
     {
         int sum = 0;
@@ -137,7 +157,7 @@ void BM_Native_MeshChannelsSetAndRead(benchmark::State& state)
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * kBatch);
+    Report(state, faults);
 }
 BENCHMARK(BM_Native_MeshChannelsSetAndRead);
 
@@ -157,9 +177,10 @@ void BM_CSharp_Operation(benchmark::State& state)
     using Fill = int (*)(int, MonoException**);
     MonoException* exception = nullptr;
     reinterpret_cast<Fill>(mono_method_get_unmanaged_thunk(mono_class_get_method_from_name(s_Loops, "SetAndRead", 1)))(1, &exception);
+    const long faults = MinorFaults();
     for (auto _ : state)
         benchmark::DoNotOptimize(thunk(op, kBatch, &exception));
-    state.SetItemsProcessed(state.iterations() * kBatch);
+    Report(state, faults);
     state.SetLabel(kOperationNames[op]);
 }
 BENCHMARK(BM_CSharp_Operation)->DenseRange(0, 11);
@@ -182,6 +203,7 @@ void BM_Native_Operation(benchmark::State& state)
     mesh.SetColors32(s_Colors.data(), n);
     mesh.SetSubMeshCount(1);
     mesh.SetIndices(s_Triangles.data(), uint32_t(s_Triangles.size()), 0, kTopologyTriangles);
+    const long faults = MinorFaults();
     for (auto _ : state)
     {
         size_t sum = 0;
@@ -221,7 +243,7 @@ void BM_Native_Operation(benchmark::State& state)
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * kBatch);
+    Report(state, faults);
     state.SetLabel(kOperationNames[op]);
 }
 BENCHMARK(BM_Native_Operation)->DenseRange(0, 11);
