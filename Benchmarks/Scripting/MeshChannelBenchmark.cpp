@@ -3,7 +3,13 @@
 // triangles set on a mesh, then every channel and the triangles read back. Each C# figure is
 // one managed loop of kBatch rounds, entered once per batch through its unmanaged thunk; the
 // items/s counters give rounds per second. Goal: C# at most 1.5 times the native time.
-// Run from build/release/Benchmarks/.
+// BM_*_Operation/N split a round into its calls, C# and native side by side, with the fresh
+// arrays alone (N = 8-11) as the floor of each read. Every read from C# returns a new array of
+// more than 8,000 bytes, which the runtime places in its large-object space: fresh pages every
+// time (about 50 page faults a round) and a major collection every 16 MB or so.
+// Run from build/release/Benchmarks/, interleaved so that both sides see the same machine load:
+//   ./MeshChannelBenchmark --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+//                          --benchmark_report_aggregates_only=true
 #include "Classes/Engine/EngineScripting.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -12,6 +18,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -48,6 +57,20 @@ void MakeGrid()
         }
 }
 
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Rounds per second, and the page faults per round that show where fresh memory was touched.
+void Report(benchmark::State& state, long faultsBefore)
+{
+    state.SetItemsProcessed(state.iterations() * kBatch);
+    state.counters["faults/round"] = double(MinorFaults() - faultsBefore) / double(std::max<int64_t>(1, state.iterations() * kBatch));
+}
+
 bool Start()
 {
     const char* env = std::getenv("QUARN_DATA");
@@ -80,12 +103,13 @@ void BM_CSharp_MeshChannelsSetAndRead(benchmark::State& state)
 {
     using Thunk = int (*)(int, MonoException**);
     Thunk thunk = reinterpret_cast<Thunk>(mono_method_get_unmanaged_thunk(mono_class_get_method_from_name(s_Loops, "SetAndRead", 1)));
+    const long faults = MinorFaults();
     for (auto _ : state)
     {
         MonoException* exception = nullptr;
         benchmark::DoNotOptimize(thunk(kBatch, &exception));
     }
-    state.SetItemsProcessed(state.iterations() * kBatch);
+    Report(state, faults);
 }
 BENCHMARK(BM_CSharp_MeshChannelsSetAndRead);
 
@@ -94,12 +118,13 @@ void BM_CSharp_AllocateTheSameArrays(benchmark::State& state)
 {
     using Thunk = int (*)(int, MonoException**);
     Thunk thunk = reinterpret_cast<Thunk>(mono_method_get_unmanaged_thunk(mono_class_get_method_from_name(s_Loops, "AllocateOnly", 1)));
+    const long faults = MinorFaults();
     for (auto _ : state)
     {
         MonoException* exception = nullptr;
         benchmark::DoNotOptimize(thunk(kBatch, &exception));
     }
-    state.SetItemsProcessed(state.iterations() * kBatch);
+    Report(state, faults);
 }
 BENCHMARK(BM_CSharp_AllocateTheSameArrays);
 
@@ -109,6 +134,7 @@ void BM_Native_MeshChannelsSetAndRead(benchmark::State& state)
 {
     Mesh& mesh = *s_NativeMesh;
     const uint32_t n = uint32_t(s_Vertices.size());
+    const long faults = MinorFaults();
     for (auto _ : state)
     {
         int sum = 0;
@@ -131,9 +157,96 @@ void BM_Native_MeshChannelsSetAndRead(benchmark::State& state)
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * kBatch);
+    Report(state, faults);
 }
 BENCHMARK(BM_Native_MeshChannelsSetAndRead);
+
+// Per operation, so the cost of each binding can be set against the mesh operation it calls
+// (argument: 0-3 set vertices, uv, colors32, triangles; 4-7 read them back; 8-11 the fresh
+// array of each read alone). Both meshes hold the full grid first, so every set replaces data
+// of the same size and every read copies 4,096 vertices or 23,814 indices.
+const char* const kOperationNames[] = {"set vertices", "set uv", "set colors32", "set triangles", "get vertices",
+                                       "get uv", "get colors32", "get triangles", "new Vector3[]", "new Vector2[]",
+                                       "new Color32[]", "new int[]"};
+
+void BM_CSharp_Operation(benchmark::State& state)
+{
+    const int op = int(state.range(0));
+    using Thunk = int (*)(int, int, MonoException**);
+    Thunk thunk = reinterpret_cast<Thunk>(mono_method_get_unmanaged_thunk(mono_class_get_method_from_name(s_Loops, "Operation", 2)));
+    using Fill = int (*)(int, MonoException**);
+    MonoException* exception = nullptr;
+    reinterpret_cast<Fill>(mono_method_get_unmanaged_thunk(mono_class_get_method_from_name(s_Loops, "SetAndRead", 1)))(1, &exception);
+    const long faults = MinorFaults();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(thunk(op, kBatch, &exception));
+    Report(state, faults);
+    state.SetLabel(kOperationNames[op]);
+}
+BENCHMARK(BM_CSharp_Operation)->DenseRange(0, 11);
+
+template <typename T>
+size_t ReadInto(const Mesh& mesh, void (Mesh::*read)(T*) const)
+{
+    std::vector<T> out(mesh.GetVertexCount());
+    (mesh.*read)(out.data());
+    return out.size();
+}
+
+void BM_Native_Operation(benchmark::State& state)
+{
+    const int op = int(state.range(0));
+    Mesh& mesh = *s_NativeMesh;
+    const uint32_t n = uint32_t(s_Vertices.size());
+    mesh.SetVertices(s_Vertices.data(), n);
+    mesh.SetUv(0, s_Uv.data(), n);
+    mesh.SetColors32(s_Colors.data(), n);
+    mesh.SetSubMeshCount(1);
+    mesh.SetIndices(s_Triangles.data(), uint32_t(s_Triangles.size()), 0, kTopologyTriangles);
+    const long faults = MinorFaults();
+    for (auto _ : state)
+    {
+        size_t sum = 0;
+        for (int i = 0; i < kBatch; ++i)
+        {
+            switch (op)
+            {
+            case 0: mesh.SetVertices(s_Vertices.data(), n); break;
+            case 1: mesh.SetUv(0, s_Uv.data(), n); break;
+            case 2: mesh.SetColors32(s_Colors.data(), n); break;
+            case 3:
+                mesh.SetSubMeshCount(1);
+                mesh.SetIndices(s_Triangles.data(), uint32_t(s_Triangles.size()), 0, kTopologyTriangles);
+                break;
+            case 4: sum += ReadInto(mesh, &Mesh::CopyVertices); break;
+            case 5:
+            {
+                std::vector<Vector2f> uv(mesh.GetVertexCount());
+                mesh.ExtractUv(0, uv.data());
+                sum += uv.size();
+                break;
+            }
+            case 6: sum += ReadInto(mesh, &Mesh::GetColors32); break;
+            case 7:
+            {
+                std::vector<uint32_t> triangles;
+                mesh.GetTriangles(triangles);
+                sum += triangles.size();
+                break;
+            }
+            case 8: sum += std::vector<Vector3f>(n).size(); break;
+            case 9: sum += std::vector<Vector2f>(n).size(); break;
+            case 10: sum += std::vector<ColorRGBA32>(n).size(); break;
+            case 11: sum += std::vector<uint32_t>(s_Triangles.size()).size(); break;
+            }
+            benchmark::ClobberMemory();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    Report(state, faults);
+    state.SetLabel(kOperationNames[op]);
+}
+BENCHMARK(BM_Native_Operation)->DenseRange(0, 11);
 } // namespace
 
 int main(int argc, char** argv)

@@ -18,6 +18,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Word.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -62,12 +63,14 @@ bool ChannelSpan(const Mesh& mesh, int channel, size_t elementSize, const uint8_
     return false;
 }
 
+// `guard` is the property's readability message (one constant per property, so a read builds
+// no message unless the mesh refuses it).
 template <typename T>
-ScriptingArrayPtr GetChannel(ScriptingObjectPtr self, int channel, ScriptingClassPtr CommonScriptingClasses::*elementClass, const char* word)
+ScriptingArrayPtr GetChannel(ScriptingObjectPtr self, int channel, ScriptingClassPtr CommonScriptingClasses::*elementClass, const char* guard)
 {
     Mesh& mesh = MeshOf(self);
     ScriptingClassPtr klass = CommonClass(elementClass);
-    if (!CheckReadable(mesh, FormatString("Not allowed to access %s on mesh '%%s'", word).c_str()))
+    if (!CheckReadable(mesh, guard))
         return ScriptingArrayNew(klass, 0);
     const uint8_t* first = nullptr;
     size_t stride = 0;
@@ -98,6 +101,34 @@ ScriptingArrayPtr IntArray(const std::vector<uint32_t>& values)
     if (!values.empty())
         std::memcpy(ScriptingArrayElementAddress(array, 0, 4), values.data(), values.size() * 4);
     return array;
+}
+
+// The index lists of submeshes first..last-1 as they are stored, widened into one new int array
+// with no temporary list: the whole-mesh triangles and a submesh's triangles when every list
+// is a triangle list (the common case; other topologies take the mesh's own conversion), and
+// GetIndices. Loaded meshes are checked to keep each list inside the index buffer.
+ScriptingArrayPtr StoredIndicesArray(const Mesh& mesh, int first, int last)
+{
+    size_t total = 0;
+    for (int s = first; s < last; ++s)
+        if (mesh.GetSubMeshIndexPointer(s))
+            total += mesh.GetSubMesh(s).indexCount;
+    ScriptingArrayPtr array = ScriptingArrayNew(CommonClass(&CommonScriptingClasses::systemInt32), total);
+    if (total == 0)
+        return array;
+    uint32_t* out = static_cast<uint32_t*>(ScriptingArrayElementAddress(array, 0, 4));
+    for (int s = first; s < last; ++s)
+        if (const uint16_t* indices = mesh.GetSubMeshIndexPointer(s))
+            out = std::copy(indices, indices + mesh.GetSubMesh(s).indexCount, out);
+    return array;
+}
+
+bool AllTriangleLists(const Mesh& mesh, int first, int last)
+{
+    for (int s = first; s < last; ++s)
+        if (mesh.GetSubMesh(s).topology != kTopologyTriangles)
+            return false;
+    return true;
 }
 
 ScriptingArrayPtr EmptyIntArray() { return ScriptingArrayNew(CommonClass(&CommonScriptingClasses::systemInt32), 0); }
@@ -170,27 +201,27 @@ extern "C" void QuarnEngine_Mesh_UploadMeshData(ScriptingObjectPtr self, Scripti
 // --- Mesh: vertex channels ---
 extern "C" ScriptingArrayPtr QuarnEngine_Mesh_get_vertices(ScriptingObjectPtr self)
 {
-    return GetChannel<Vector3f>(self, kShaderChannelVertex, &CommonScriptingClasses::vector3, "vertices");
+    return GetChannel<Vector3f>(self, kShaderChannelVertex, &CommonScriptingClasses::vector3, "Not allowed to access vertices on mesh '%s'");
 }
 extern "C" ScriptingArrayPtr QuarnEngine_Mesh_get_normals(ScriptingObjectPtr self)
 {
-    return GetChannel<Vector3f>(self, kShaderChannelNormal, &CommonScriptingClasses::vector3, "normals");
+    return GetChannel<Vector3f>(self, kShaderChannelNormal, &CommonScriptingClasses::vector3, "Not allowed to access normals on mesh '%s'");
 }
 extern "C" ScriptingArrayPtr QuarnEngine_Mesh_get_tangents(ScriptingObjectPtr self)
 {
-    return GetChannel<Vector4f>(self, kShaderChannelTangent, &CommonScriptingClasses::vector4, "tangents");
+    return GetChannel<Vector4f>(self, kShaderChannelTangent, &CommonScriptingClasses::vector4, "Not allowed to access tangents on mesh '%s'");
 }
 extern "C" ScriptingArrayPtr QuarnEngine_Mesh_get_uv(ScriptingObjectPtr self)
 {
-    return GetChannel<Vector2f>(self, kShaderChannelTexCoord0, &CommonScriptingClasses::vector2, "uv");
+    return GetChannel<Vector2f>(self, kShaderChannelTexCoord0, &CommonScriptingClasses::vector2, "Not allowed to access uv on mesh '%s'");
 }
 extern "C" ScriptingArrayPtr QuarnEngine_Mesh_get_uv2(ScriptingObjectPtr self)
 {
-    return GetChannel<Vector2f>(self, kShaderChannelTexCoord1, &CommonScriptingClasses::vector2, "uv2");
+    return GetChannel<Vector2f>(self, kShaderChannelTexCoord1, &CommonScriptingClasses::vector2, "Not allowed to access uv2 on mesh '%s'");
 }
 extern "C" ScriptingArrayPtr QuarnEngine_Mesh_get_colors32(ScriptingObjectPtr self)
 {
-    return GetChannel<ColorRGBA32>(self, kShaderChannelColor, &CommonScriptingClasses::color32, "colors");
+    return GetChannel<ColorRGBA32>(self, kShaderChannelColor, &CommonScriptingClasses::color32, "Not allowed to access colors on mesh '%s'");
 }
 
 extern "C" ScriptingArrayPtr QuarnEngine_Mesh_get_colors(ScriptingObjectPtr self)
@@ -258,6 +289,8 @@ extern "C" ScriptingArrayPtr QuarnEngine_Mesh_get_triangles(ScriptingObjectPtr s
     Mesh& mesh = MeshOf(self);
     if (!CheckReadable(mesh, "Not allowed to access triangles on mesh '%s'"))
         return EmptyIntArray();
+    if (AllTriangleLists(mesh, 0, mesh.GetSubMeshCount()))
+        return StoredIndicesArray(mesh, 0, mesh.GetSubMeshCount());
     std::vector<uint32_t> triangles;
     mesh.GetTriangles(triangles);
     return IntArray(triangles);
@@ -277,6 +310,8 @@ extern "C" ScriptingArrayPtr QuarnEngine_Mesh_GetTriangles(ScriptingObjectPtr se
     Mesh& mesh = MeshOf(self);
     if (!CheckReadable(mesh, "Not allowed to call GetTriangles() on mesh '%s'"))
         return EmptyIntArray();
+    if (submesh >= 0 && submesh < mesh.GetSubMeshCount() && AllTriangleLists(mesh, submesh, submesh + 1))
+        return StoredIndicesArray(mesh, submesh, submesh + 1);
     std::vector<uint32_t> triangles;
     mesh.GetSubMeshTriangles(uint32_t(submesh), triangles);
     return IntArray(triangles);
@@ -294,6 +329,8 @@ extern "C" ScriptingArrayPtr QuarnEngine_Mesh_GetIndices(ScriptingObjectPtr self
     Mesh& mesh = MeshOf(self);
     if (!CheckReadable(mesh, "Not allowed to call GetIndices() on mesh '%s'"))
         return EmptyIntArray();
+    if (submesh >= 0 && submesh < mesh.GetSubMeshCount())
+        return StoredIndicesArray(mesh, submesh, submesh + 1);
     std::vector<uint32_t> indices;
     mesh.GetIndices(uint32_t(submesh), indices);
     return IntArray(indices);

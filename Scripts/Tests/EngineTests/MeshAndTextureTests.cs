@@ -88,6 +88,34 @@ namespace QuarnTests
             Assert.AreEqual(4, m.GetTriangleStrip(0).Length, "one strip of four");
         }
 
+        static string Joined(int[] values) { return values.Length == 0 ? "" : string.Join(",", Array.ConvertAll(values, v => v.ToString())); }
+
+        // Index lists read back with their values, submesh by submesh: triangle lists are copied
+        // as stored, a quad list is turned into triangles for the triangle getters and kept
+        // as stored for GetIndices, and an index outside the submeshes answers empty.
+        [Test]
+        public static void IndexGettersGiveEachSubmeshsValuesInOrder()
+        {
+            Mesh m = Quad();
+            m.subMeshCount = 3;
+            m.SetTriangles(new int[] { 3, 2, 1 }, 1);
+            Assert.AreEqual("0,1,2,2,1,3,3,2,1", Joined(m.triangles), "triangle lists one after another, the empty one adds none");
+            Assert.AreEqual("3,2,1", Joined(m.GetTriangles(1)), "one triangle list");
+            Assert.AreEqual("", Joined(m.GetTriangles(2)), "an empty submesh");
+            Assert.AreEqual("3,2,1", Joined(m.GetIndices(1)), "its indices as stored");
+            m.SetIndices(new int[] { 0, 1, 3, 2 }, MeshTopology.Quads, 2);
+            Assert.AreEqual("0,1,2,2,1,3,3,2,1,0,1,3,0,3,2", Joined(m.triangles), "a quad becomes two triangles");
+            Assert.AreEqual("0,1,3,0,3,2", Joined(m.GetTriangles(2)), "in GetTriangles too");
+            Assert.AreEqual("0,1,3,2", Joined(m.GetIndices(2)), "GetIndices keeps the quad");
+            using (LogCapture log = new LogCapture())
+            {
+                Assert.AreEqual("", Joined(m.GetTriangles(3)), "past the submeshes");
+                Assert.IsTrue(log.Has("Failed getting triangles. Submesh index is out of bounds."), log.All);
+                Assert.AreEqual("", Joined(m.GetIndices(-1)), "below them");
+                Assert.IsTrue(log.Has("Failed getting indices. Submesh index is out of bounds."), log.All);
+            }
+        }
+
         // Every vertex and index member of an unreadable mesh logs its own message; getters
         // answer empty arrays and setters change nothing.
         [Test]

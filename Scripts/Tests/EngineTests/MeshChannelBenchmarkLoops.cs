@@ -59,7 +59,35 @@ namespace QuarnTests
             }
             return sum;
         }
-    
+
+        // The operations of SetAndRead one at a time, `count` times per call, so each can be set
+        // against its native counterpart: 0 to 3 set vertices, uv, colors32 and triangles (the
+        // mesh keeps the full grid, so every set replaces data of the same size), 4 to 7 read
+        // them back, 8 to 11 make the fresh array each read returns, with no call.
+        public static int Operation(int op, int count)
+        {
+            int sum = 0;
+            int n = s_Vertices.Length;
+            for (int i = 0; i < count; i++)
+            {
+                switch (op)
+                {
+                    case 0: s_Mesh.vertices = s_Vertices; break;
+                    case 1: s_Mesh.uv = s_Uv; break;
+                    case 2: s_Mesh.colors32 = s_Colors; break;
+                    case 3: s_Mesh.triangles = s_Triangles; break;
+                    case 4: sum += s_Mesh.vertices.Length; break;
+                    case 5: sum += s_Mesh.uv.Length; break;
+                    case 6: sum += s_Mesh.colors32.Length; break;
+                    case 7: sum += s_Mesh.triangles.Length; break;
+                    case 8: sum += new Vector3[n].Length; break;
+                    case 9: sum += new Vector2[n].Length; break;
+                    case 10: sum += new Color32[n].Length; break;
+                    case 11: sum += new int[s_Triangles.Length].Length; break;
+                }
+            }
+            return sum;
+        }
 
         // The managed arrays alone that one round of SetAndRead receives, made by the script
         // itself: the runtime's own cost of handing out fresh arrays of these sizes.
