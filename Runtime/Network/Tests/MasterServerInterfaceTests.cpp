@@ -652,3 +652,20 @@ TEST_F(MasterServerTest, ThePlayerLoopPollsTheClientInItsGlobalManagerSlot)
     EXPECT_FALSE(client.IsPendingQuery());
     SetGlobalManager(kMasterServerInterface, nullptr);
 }
+
+TEST_F(MasterServerTest, AReplyTableWithoutAllHostColumnsListsNoHost)
+{
+    Table table = HostListTable();
+    table.columns.resize(12); // no server text column
+    for (Table::Row& row : table.rows)
+        row.cells.resize(12);
+    BitStream reply;
+    reply.Write(static_cast<uint8_t>(ID_DATABASE_QUERY_REPLY));
+    TableSerializer::SerializeTable(table, reply);
+    Bytes bytes = reply.Bytes();
+    MasterServerInterface client;
+    client.ProcessPacket(From(SystemAddress{}, bytes));
+    EXPECT_TRUE(client.GetHostList().empty());
+    EXPECT_TRUE(Logged("Received malformed data in the host list from the master server\n"));
+    EXPECT_TRUE(Sent(kHostListReceived));
+}
