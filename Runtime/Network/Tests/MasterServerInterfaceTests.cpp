@@ -614,7 +614,9 @@ TEST_F(MasterServerTest, ServerMessagesShorterThanTheirPayloadOrCountAreRefused)
         Bytes bytes = c.bytes;
         client.ProcessPacket(From(master, bytes));
         if (*c.log)
+        {
             EXPECT_TRUE(Logged(c.log)) << c.log;
+        }
         EXPECT_FALSE(Logged(c.notLogged)) << c.log;
         EXPECT_EQ(client.GetRowIdentifier(), c.rowIdentifier) << c.log;
         EXPECT_EQ(client.GetMasterServerAddress(), master) << c.log;
