@@ -58,6 +58,7 @@ bool StartPlayerScripting(const std::string& dataDir, std::string& error)
     }
     InstallScriptingObjectModelHooks();
     InstallReloadHooks();
+    InstallLoadingThreadScriptingHooks();
     InstallScriptGameCenterBridge();
     InstallAudioScriptingHooks();
     return true;
@@ -67,6 +68,7 @@ void StopPlayerScripting()
 {
     RemoveScriptGameCenterBridge();
     StopPreloadManager();
+    RemoveLoadingThreadScriptingHooks();
     RemoveAudioScriptingHooks();
     SetMonoManagerReloadHooks(MonoManagerReloadHooks());
     RemoveScriptingObjectModelHooks();

@@ -1,6 +1,7 @@
 #include "Runtime/GameCode/GameCodePlayerLoop.h"
 
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
 
 void RunFixedUpdateBehaviours() { GetFixedBehaviourManager().Update(); }
@@ -12,4 +13,11 @@ void RunDelayedCalls(int mask)
 {
     if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
         manager->Update(mask);
+}
+
+void RunNetworkFrameHooks()
+{
+    for (int slot : {kNetworkManager, kMasterServerInterface})
+        if (Object* manager = GetGlobalManagerPointer(slot))
+            static_cast<GameManager*>(manager)->OnFrameHook();
 }

@@ -12,6 +12,8 @@ void RunLateUpdateBehaviours();
 void RunUpdateManager();
 // Nothing when there is no delayed-call manager.
 void RunDelayedCalls(int mask);
+// The frame hooks of the network manager and the master-server client, each when present.
+void RunNetworkFrameHooks();
 
 class GameCodePlayerLoopPhases : public PlayerLoopPhases
 {
@@ -21,4 +23,5 @@ public:
     void UpdateBehaviours() override { RunUpdateBehaviours(); }
     void LateUpdateBehaviours() override { RunLateUpdateBehaviours(); }
     void UpdateUpdateManager() override { RunUpdateManager(); }
+    void NetworkFrameHooks() override { RunNetworkFrameHooks(); }
 };

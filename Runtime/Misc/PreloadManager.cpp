@@ -15,6 +15,7 @@ constexpr size_t kLoadingThreadStackSize = 0x80000;
 } // namespace
 
 void SetPreloadManagerHooks(const PreloadManagerHooks& hooks) { g_Hooks = hooks; }
+const PreloadManagerHooks& GetPreloadManagerHooks() { return g_Hooks; }
 
 PreloadManager::PreloadManager() { m_Thread.SetName("QuarnPreload"); }
 

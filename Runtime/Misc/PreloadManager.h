@@ -57,10 +57,9 @@ private:
 };
 
 // Calls into higher areas, filled in at start-up (null entries do nothing): the scripting
-// runtime that the loading thread joins for its whole life, and the upload of textures that
-// the loading thread queued. The player leaves the scripting entries empty: the loading
-// thread reads native objects only, and a Mono-attached thread asleep in the idle poll kept
-// the runtime's collection from completing under the sanitizers.
+// runtime that the loading thread joins for its whole life (the domain is captured on the
+// main thread when the thread starts; the scripting host fills these three while it runs),
+// and the upload of textures that the loading thread queued.
 struct PreloadManagerHooks
 {
     void* (*getScriptingDomain)() = nullptr;
@@ -69,6 +68,7 @@ struct PreloadManagerHooks
     void (*uploadQueuedTextures)() = nullptr;
 };
 void SetPreloadManagerHooks(const PreloadManagerHooks& hooks);
+const PreloadManagerHooks& GetPreloadManagerHooks();
 
 class PreloadManager
 {

@@ -36,3 +36,9 @@ bool IsScriptingMainThread();
 constexpr int kMaxAttachedScriptingThreads = 4;
 unsigned long ScriptingThreadAttach(MonoDomain* domain);
 bool ScriptingThreadDetach();
+
+// The loading thread joins the runtime's current domain when it starts and leaves it when it
+// ends, so loads may create and call managed objects there. Install after the runtime started;
+// remove after the loading thread stopped and before the runtime ends.
+void InstallLoadingThreadScriptingHooks();
+void RemoveLoadingThreadScriptingHooks();

@@ -21,6 +21,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
@@ -67,6 +68,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks_PlayerSettings();
     RegisterClassCallbacks_BuildSettings();
     RegisterClassCallbacks_ResourceManager();
+    RegisterClassCallbacks_MasterServerInterface();
     RegisterClassCallbacks_AssetBundle();
     RegisterClassCallbacks_Mesh();
     RegisterClassCallbacks_Renderer();

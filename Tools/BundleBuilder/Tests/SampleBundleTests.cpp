@@ -127,7 +127,7 @@ TEST_F(SampleBundle, EverySettingsManagerIsFoundByClassAndLoads)
     const ManagerList list = CollectGlobalManagersInFile(m_MainData);
     const char* managers[] = {"PlayerSettings", "InputManager", "BuildSettings", "GraphicsSettings", "QualitySettings",
                               "TimeManager",    "TagManager",   "MonoManager",   "DelayedCallManager", "ScriptMapper", "AudioManager",
-                              "ResourceManager"};
+                              "ResourceManager", "MasterServerInterface"};
     ASSERT_EQ(list.size(), std::size(managers));
     for (const char* name : managers)
     {
