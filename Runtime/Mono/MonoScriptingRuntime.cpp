@@ -1,5 +1,7 @@
 #include "Runtime/Mono/MonoScriptingRuntime.h"
 
+#include <cstdlib>
+
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -68,6 +70,14 @@ bool InitializeScripting(const std::vector<std::string>& monoPaths, const std::s
     char* jitOptions[] = {optimizeOption};
     mono_jit_parse_options(1, jitOptions);
 
+    // Threads are stopped for a collection by a signal, wherever they are. The runtime's
+    // default here ("hybrid") instead waits for each attached thread to reach a safe point and
+    // expects native code to mark every blocking wait; the engine calls the runtime from
+    // threads that wait natively (the loading thread, the mixer's script filters), which would
+    // hold a collection forever, and its thread-state checks aborted start-up now and then
+    // under load. Signals were the runtime's only way before that mode, and the engine's
+    // contract with it. An explicit setting in the environment is kept.
+    setenv("MONO_THREADS_SUSPEND", "preemptive", 0);
     s_RootDomain = mono_jit_init_version("Quarn Root Domain", "v4.0.30319");
     if (!s_RootDomain)
         return false;
