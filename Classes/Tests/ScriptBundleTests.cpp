@@ -1,10 +1,7 @@
 // Asset bundles that scripts download: the managed tests of BundleTests.dll run in the whole
 // player against a server on 127.0.0.1 that serves the containers built from BundleContent.
-#include "Classes/Engine/EnginePlayer.h"
-#include "Classes/PlayerOptions.h"
-#include "Classes/QuarnAppController.h"
 #include "Classes/Tests/LoopbackServer.h"
-#include "Platform/UIKit/Application.h"
+#include "Classes/Tests/ManagedTestRun.h"
 
 #include <gtest/gtest.h>
 
@@ -65,23 +62,9 @@ TEST(ScriptBundles, DownloadedBundlesAnswerTheirAssetsUntilUnloaded)
     });
     setenv("QUARN_WEB_TEST_SERVER", server.Url("").c_str(), 1);
 
-    EnginePlayerOptions options;
-    options.testAssembly = "BundleTests.dll";
-    options.frames = kTestRunFrameLimit;
-    EnginePlayer engine(options);
-    ShellOptions shell;
-    shell.headless = true;
-    shell.bundlePath = std::string(data) + "/..";
-    shell.dataPath = data;
-    ::testing::internal::CaptureStdout();
-    {
-        QuarnAppController controller(engine, shell);
-        controller.QuarnInitRuntime(0, nullptr);
-        Application app;
-        app.Run(controller, false);
-    }
-    const std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(engine.TestExitCode(), 0) << out;
+    const ManagedTestRun run = RunManagedTestAssembly(data, "BundleTests.dll");
+    const std::string& out = run.output;
+    EXPECT_EQ(run.exitCode, 0) << out;
     EXPECT_NE(out.find(" passed, 0 failed"), std::string::npos) << out;
 }
 } // namespace

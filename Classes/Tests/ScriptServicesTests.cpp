@@ -2,12 +2,9 @@
 // managed tests of ServiceTests.dll run in-process over a fake GameKit that answers at once
 // (its answers still reach scripts through the glue's per-frame queue), and the test then reads
 // what reached the kit and the notification schedule.
-#include "Classes/Engine/EnginePlayer.h"
-#include "Classes/PlayerOptions.h"
 #include "Classes/Quarn/GameCenter.h"
-#include "Classes/QuarnAppController.h"
+#include "Classes/Tests/ManagedTestRun.h"
 #include "Platform/GameKit/GameKit.h"
-#include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/LocalNotification.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +17,7 @@
 namespace
 {
 using namespace Quarn;
+using namespace Quarn::Testing;
 using namespace Quarn::GameKit;
 
 constexpr int64_t kBigScore = (int64_t(1) << 33) + 5;
@@ -96,23 +94,9 @@ TEST(ScriptServices, GameCenterAndNotificationsAnswerScriptsAsTheyShould)
     InstallKit(kit);
     ResetGameCenterForTests();
 
-    EnginePlayerOptions options;
-    options.testAssembly = "ServiceTests.dll";
-    options.frames = kTestRunFrameLimit;
-    EnginePlayer engine(options);
-    ShellOptions shell;
-    shell.headless = true;
-    shell.bundlePath = std::string(data) + "/..";
-    shell.dataPath = data;
-    ::testing::internal::CaptureStdout();
-    {
-        QuarnAppController controller(engine, shell);
-        controller.QuarnInitRuntime(0, nullptr);
-        Application app;
-        app.Run(controller, false);
-    }
-    const std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(engine.TestExitCode(), 0) << out;
+    const ManagedTestRun run = RunManagedTestAssembly(data, "ServiceTests.dll");
+    const std::string& out = run.output;
+    EXPECT_EQ(run.exitCode, 0) << out;
     EXPECT_NE(out.find(" passed, 0 failed"), std::string::npos) << out;
 
     // Nothing reached the kit before authentication: the unauthenticated requests answered at once.

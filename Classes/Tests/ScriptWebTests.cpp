@@ -1,10 +1,7 @@
 // The scripts' web requests through the whole player: the managed tests of WebTests.dll run
 // in-process against a server on 127.0.0.1, which then tells what each request carried.
-#include "Classes/Engine/EnginePlayer.h"
-#include "Classes/PlayerOptions.h"
-#include "Classes/QuarnAppController.h"
 #include "Classes/Tests/LoopbackServer.h"
-#include "Platform/UIKit/Application.h"
+#include "Classes/Tests/ManagedTestRun.h"
 
 #include <gtest/gtest.h>
 
@@ -70,23 +67,9 @@ TEST(ScriptWebRequests, ManagedRequestsCarryWhatTheScriptsGave)
     LoopbackServer server(Respond);
     setenv("QUARN_WEB_TEST_SERVER", server.Url("").c_str(), 1);
 
-    EnginePlayerOptions options;
-    options.testAssembly = "WebTests.dll";
-    options.frames = kTestRunFrameLimit;
-    EnginePlayer engine(options);
-    ShellOptions shell;
-    shell.headless = true;
-    shell.bundlePath = std::string(data) + "/..";
-    shell.dataPath = data;
-    ::testing::internal::CaptureStdout();
-    {
-        QuarnAppController controller(engine, shell);
-        controller.QuarnInitRuntime(0, nullptr);
-        Application app;
-        app.Run(controller, false);
-    }
-    const std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(engine.TestExitCode(), 0) << out;
+    const ManagedTestRun run = RunManagedTestAssembly(data, "WebTests.dll");
+    const std::string& out = run.output;
+    EXPECT_EQ(run.exitCode, 0) << out;
     EXPECT_NE(out.find(" passed, 0 failed"), std::string::npos) << out;
     EXPECT_NE(out.find("Unsupported encoding: ''"), std::string::npos) << out;
     // A stopped coroutine's wait on a request was cancelled with it, not run into its stop.

@@ -143,34 +143,6 @@ bool IsCacheFolderLocked(const std::string& path)
     return locked;
 }
 
-namespace
-{
-bool WriteAll(int descriptor, const char* data, size_t size)
-{
-    while (size > 0)
-    {
-        const ssize_t n = write(descriptor, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
-void SyncFolder(const std::string& folder)
-{
-    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor >= 0)
-    {
-        fsync(descriptor);
-        close(descriptor);
-    }
-}
-} // namespace
-
 // --- Records ------------------------------------------------------------------------------
 
 std::string FormatCacheEntryInfo(const CacheEntryInfo& info)
@@ -237,7 +209,7 @@ bool WriteCacheFileAtomically(const std::string& path, const std::string& text)
     const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (descriptor < 0)
         return false;
-    const bool written = WriteAll(descriptor, text.data(), text.size()) && fsync(descriptor) == 0;
+    const bool written = WriteAllAt(descriptor, text.data(), text.size(), 0) && fsync(descriptor) == 0;
     if (close(descriptor) != 0 || !written)
     {
         unlink(temporary.c_str());
@@ -249,7 +221,7 @@ bool WriteCacheFileAtomically(const std::string& path, const std::string& text)
         unlink(temporary.c_str());
         return false;
     }
-    SyncFolder(DeleteLastPathNameComponent(path));
+    SyncDirectory(DeleteLastPathNameComponent(path));
     CallCacheWriteStepHook(kCacheStepInfoRenamed);
     return true;
 }

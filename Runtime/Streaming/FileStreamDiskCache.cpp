@@ -19,22 +19,6 @@ namespace
 {
 const char kWriteError[] = "Couldn't write to cache file!";
 
-bool WriteAllAt(int descriptor, const uint8_t* data, size_t size, off_t at)
-{
-    while (size > 0)
-    {
-        const ssize_t n = pwrite(descriptor, data, size, at);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= size_t(n);
-        at += n;
-    }
-    return true;
-}
-
 bool SyncFile(const std::string& path)
 {
     const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -43,16 +27,6 @@ bool SyncFile(const std::string& path)
     const bool synced = fsync(descriptor) == 0;
     close(descriptor);
     return synced;
-}
-
-void SyncFolder(const std::string& folder)
-{
-    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor >= 0)
-    {
-        fsync(descriptor);
-        close(descriptor);
-    }
 }
 
 bool PathExists(const std::string& path)
@@ -185,7 +159,7 @@ void CacheEntryWriter::WriteToFiles(uint64_t offset, const uint8_t* bytes, size_
             }
             m_FileName = entry.name;
         }
-        if (!WriteAllAt(m_File, bytes + (from - offset), size_t(to - from), off_t(from - entry.startOffset)))
+        if (!WriteAllAt(m_File, bytes + (from - offset), size_t(to - from), int64_t(from - entry.startOffset)))
         {
             Fail(kWriteError);
             return;
@@ -308,7 +282,7 @@ void CacheEntryWriter::Finish(bool complete)
         Fail("Couldn't move cache data into place.");
         return;
     }
-    SyncFolder(cache->GetFolder());
+    SyncDirectory(cache->GetFolder());
     CallCacheWriteStepHook(kCacheStepEntryMoved);
     if (PathExists(m_TempFolder))
     {

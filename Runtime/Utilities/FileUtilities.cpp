@@ -246,6 +246,33 @@ bool DeleteAbsolute(const std::string& path)
 
 bool DeleteFileOrDirectory(const std::string& path) { return DeleteAbsolute(PathToAbsolutePath(path)); }
 
+bool WriteAllAt(int descriptor, const void* data, size_t size, int64_t offset)
+{
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    while (size > 0)
+    {
+        const ssize_t n = pwrite(descriptor, bytes, size, off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes += n;
+        size -= size_t(n);
+        offset += n;
+    }
+    return true;
+}
+
+void SyncDirectory(const std::string& folder)
+{
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0)
+    {
+        fsync(descriptor);
+        close(descriptor);
+    }
+}
+
 std::string GetDataFolderPath()
 {
     const std::string& overridden = GetDataFolderOverride();

@@ -38,6 +38,12 @@ bool CreateDirectoryRecursive(const std::string& path);
 // Deletes a file, or a directory with everything in it (links are removed, not followed).
 bool DeleteFileOrDirectory(const std::string& path);
 
+// Writes every byte to an open descriptor at `offset` (retrying interrupted and partial
+// writes); false on the first failing write.
+bool WriteAllAt(int descriptor, const void* data, size_t size, int64_t offset);
+// Flushes a directory's entries (a rename or creation in it) to the disk; failures are ignored.
+void SyncDirectory(const std::string& folder);
+
 // "<bundle>/Data", or the `--data` folder when one was given.
 std::string GetDataFolderPath();
 // "<data folder>/Raw".
