@@ -18,6 +18,7 @@ constexpr GeneratorEntry kGenerators[] = {
     {"bands", GenerateBands},
     {"builtFile", GenerateBuiltFile},
     {"checker", GenerateChecker},
+    {"mesh", GenerateMesh},
     {"tone", GenerateTone},
     {"wavTone", GenerateWavTone},
     {"oggTone", GenerateOggTone},
