@@ -19,6 +19,8 @@ constexpr GeneratorEntry kGenerators[] = {
     {"builtFile", GenerateBuiltFile},
     {"checker", GenerateChecker},
     {"mesh", GenerateMesh},
+    {"shaderVariants", GenerateShaderVariants},
+    {"softDot", GenerateSoftDot},
     {"tone", GenerateTone},
     {"wavTone", GenerateWavTone},
     {"oggTone", GenerateOggTone},

@@ -351,6 +351,39 @@ TEST_F(Pipeline, MeshPrimitivesReadBackFacingOut)
     }
 }
 
+// Every combination of the axes becomes one sub-program naming and defining its keywords,
+// in order (first axis slowest); an empty alternative adds none.
+TEST_F(Pipeline, ShaderVariantsExpandEveryKeywordCombination)
+{
+    const Json text = RunContentGenerator(Json::parse(R"({"$generate": "shaderVariants",
+        "text": ["Shader \"S\" {", "Program \"vp\" {", "{{p}}", "}", "}"],
+        "programs": {"p": {"keywords": [["A", "B C"], ["", "D"]], "source": ["void main() {}"]}}})"));
+    ASSERT_TRUE(text.is_string());
+    const std::string expected = "Shader \"S\" {\nProgram \"vp\" {\n"
+                                 "SubProgram \"gles \" {\nKeywords { \"A\" }\n\"!!GLES\n#define A 1\nvoid main() {}\n\"\n}\n"
+                                 "SubProgram \"gles \" {\nKeywords { \"A\" \"D\" }\n\"!!GLES\n#define A 1\n#define D 1\nvoid main() {}\n\"\n}\n"
+                                 "SubProgram \"gles \" {\nKeywords { \"B\" \"C\" }\n\"!!GLES\n#define B 1\n#define C 1\nvoid main() {}\n\"\n}\n"
+                                 "SubProgram \"gles \" {\nKeywords { \"B\" \"C\" \"D\" }\n\"!!GLES\n#define B 1\n#define C 1\n#define D 1\n"
+                                 "void main() {}\n\"\n}\n\n}\n}\n";
+    EXPECT_EQ(text.get<std::string>(), expected);
+}
+
+// The soft dot is white, opaque at its centre and clear outside the inscribed circle.
+TEST_F(Pipeline, SoftDotFallsFromTheCentreToTheCircle)
+{
+    const Json dot = RunContentGenerator(Json::parse(R"({"$generate": "softDot", "size": 8, "falloff": 1})"));
+    const auto& p = dot.get_binary();
+    ASSERT_EQ(p.size(), 8u * 8u * 4u);
+    auto alpha = [&](int x, int y) { return int(p[size_t((y * 8 + x) * 4 + 3)]); };
+    EXPECT_EQ(p[0], 255);
+    EXPECT_EQ(alpha(0, 0), 0) << "a corner is outside the circle";
+    EXPECT_EQ(alpha(3, 3), 210) << "(1 - sqrt(2) / 8) x 255";
+    EXPECT_EQ(alpha(3, 3), alpha(4, 4));
+    EXPECT_LT(alpha(0, 3), alpha(2, 3));
+    const Json steep = RunContentGenerator(Json::parse(R"({"$generate": "softDot", "size": 8, "falloff": 2})"));
+    EXPECT_EQ(int(steep.get_binary()[size_t((3 * 8 + 3) * 4 + 3)]), 173) << "(1 - sqrt(2) / 8)^2 x 255";
+}
+
 TEST_F(Pipeline, ImagesAreWrittenAsPng)
 {
     ASSERT_NO_THROW(Build({{"Images/Flag.png.json", R"({"width": 3, "height": 2, "pixels":
@@ -428,7 +461,7 @@ const BadCase kBadCases[] = {
     {"number for a reference", {{"mainData.json", Main(R"({"class": "Transform", "name": "T", "fields": {"m_Father": 12}})")}},
      "field \"m_Father\": expects a reference (\"@name\", \"file:@name\" or null), got number 12"},
     {"unknown generator", {{"mainData.json", Main(R"({"class": "TextAsset", "name": "A", "fields": {"m_Script": {"$generate": "noise"}}})")}},
-     "field \"m_Script\": no generator named \"noise\" (there are bands, builtFile, checker, mesh, oggTone, tone, wavTone)"},
+     "field \"m_Script\": no generator named \"noise\" (there are bands, builtFile, checker, mesh, oggTone, shaderVariants, softDot, tone, wavTone)"},
     {"unknown generator parameter",
      {{"mainData.json", Main(R"({"class": "TextAsset", "name": "A", "fields": {"m_Script": {"$generate": "tone", "sampleRate": 8000,
         "frequency": 100, "seconds": 1, "amplitude": 1, "phase": 0}}})")}},
@@ -451,6 +484,14 @@ const BadCase kBadCases[] = {
      "generator \"mesh\": parameter \"shape\" names no shape (there are box, plane, sphere), got \"torus\""},
     {"mesh with a flat box", {{"mainData.json", Main(R"({"class": "Mesh", "name": "M", "fields": {"$generate": "mesh", "name": "M", "shape": "box", "size": [1, 0, 1]}})")}},
      "generator \"mesh\": parameter \"size\" expects a number above 0 and at most 1000000, got 0"},
+    {"shader program without its place",
+     {{"mainData.json", Main(R"({"class": "TextAsset", "name": "A", "fields": {"m_Script": {"$generate": "shaderVariants", "text": "x",
+        "programs": {"p": {"keywords": [], "source": ""}}}}})")}},
+     "generator \"shaderVariants\": the text has no place \"{{p}}\" for program \"p\""},
+    {"shader keyword that is no name",
+     {{"mainData.json", Main(R"({"class": "TextAsset", "name": "A", "fields": {"m_Script": {"$generate": "shaderVariants", "text": "{{p}}",
+        "programs": {"p": {"keywords": [["LIGHT-ON"]], "source": ""}}}}})")}},
+     "program \"p\": \"LIGHT-ON\" is not a keyword name"},
     {"image of the wrong size",
      {{"Flag.png.json", R"({"width": 4, "height": 4, "pixels": {"$generate": "bands", "width": 2, "height": 2,
         "bands": [{"weight": 1, "colour": [0, 0, 0, 255]}]}})"}},
