@@ -191,8 +191,8 @@ void BM_SortPasses(benchmark::State& state)
     ForwardPasses opaque, transparent;
     for (auto _ : state)
     {
-        PrepareForwardPasses(loop.GetOpaqueItems(), true, opaque);
-        PrepareForwardPasses(loop.GetTransparentItems(), false, transparent);
+        PrepareForwardPasses(&results, loop.GetWorldToCamera(), loop.GetOpaqueItems(), true, opaque);
+        PrepareForwardPasses(&results, loop.GetWorldToCamera(), loop.GetTransparentItems(), false, transparent);
         benchmark::DoNotOptimize(opaque.passes.size() + transparent.passes.size());
     }
     state.counters["passes"] = double(opaque.passes.size() + transparent.passes.size());
