@@ -1,0 +1,272 @@
+// The query object's working memory: node pools with hash lookup and the open list, the
+// query filter rules, and the query object's creation.
+#include "Runtime/NavMesh/NavMeshPathQuery.h"
+
+#include <cfloat>
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace
+{
+uint32_t HashRef(NavPolyRef a)
+{
+    a += ~(a << 15);
+    a ^= (a >> 10);
+    a += (a << 3);
+    a ^= (a >> 6);
+    a += ~(a << 11);
+    a ^= (a >> 16);
+    return a;
+}
+
+int NextPow2AtLeastOne(int v)
+{
+    int p = 1;
+    while (p < v)
+        p <<= 1;
+    return p;
+}
+
+template <typename T, typename... Args>
+T* NavNew(Args&&... args)
+{
+    void* memory = NavAlloc(sizeof(T));
+    return memory ? new (memory) T(std::forward<Args>(args)...) : nullptr;
+}
+
+template <typename T>
+void NavDelete(T* object)
+{
+    if (!object)
+        return;
+    object->~T();
+    NavFree(object);
+}
+} // namespace
+
+NavNodePool::NavNodePool(int maxNodes, int hashSize)
+    : m_Nodes(nullptr), m_First(nullptr), m_Next(nullptr), m_MaxNodes(maxNodes), m_HashSize(hashSize), m_NodeCount(0)
+{
+    m_Nodes = static_cast<NavNode*>(NavAlloc(sizeof(NavNode) * size_t(m_MaxNodes)));
+    m_Next = static_cast<uint16_t*>(NavAlloc(sizeof(uint16_t) * size_t(m_MaxNodes)));
+    m_First = static_cast<uint16_t*>(NavAlloc(sizeof(uint16_t) * size_t(m_HashSize)));
+    if (m_Nodes)
+        std::memset(static_cast<void*>(m_Nodes), 0, sizeof(NavNode) * size_t(m_MaxNodes));
+    if (m_Next)
+        std::memset(m_Next, 0xFF, sizeof(uint16_t) * size_t(m_MaxNodes));
+    if (m_First)
+        std::memset(m_First, 0xFF, sizeof(uint16_t) * size_t(m_HashSize));
+}
+
+NavNodePool::~NavNodePool()
+{
+    NavFree(m_Nodes);
+    NavFree(m_Next);
+    NavFree(m_First);
+}
+
+void NavNodePool::Clear()
+{
+    std::memset(m_First, 0xFF, sizeof(uint16_t) * size_t(m_HashSize));
+    m_NodeCount = 0;
+}
+
+NavNode* NavNodePool::FindNode(NavPolyRef ref) const
+{
+    const uint32_t bucket = HashRef(ref) & uint32_t(m_HashSize - 1);
+    for (uint16_t i = m_First[bucket]; i != 0xFFFF; i = m_Next[i])
+        if (m_Nodes[i].ref == ref)
+            return &m_Nodes[i];
+    return nullptr;
+}
+
+NavNode* NavNodePool::GetNode(NavPolyRef ref)
+{
+    const uint32_t bucket = HashRef(ref) & uint32_t(m_HashSize - 1);
+    for (uint16_t i = m_First[bucket]; i != 0xFFFF; i = m_Next[i])
+        if (m_Nodes[i].ref == ref)
+            return &m_Nodes[i];
+    if (m_NodeCount >= m_MaxNodes)
+        return nullptr;
+
+    const uint16_t i = static_cast<uint16_t>(m_NodeCount);
+    m_NodeCount++;
+    NavNode* node = &m_Nodes[i];
+    node->parentIndex = 0;
+    node->cost = 0;
+    node->total = 0;
+    node->ref = ref;
+    node->state = NAV_NODE_NEW;
+    m_Next[i] = m_First[bucket];
+    m_First[bucket] = i;
+    return node;
+}
+
+NavNodeQueue::NavNodeQueue(int capacity) : m_Heap(nullptr), m_Capacity(capacity), m_Size(0)
+{
+    m_Heap = static_cast<NavNode**>(NavAlloc(sizeof(NavNode*) * size_t(m_Capacity + 1)));
+}
+
+NavNodeQueue::~NavNodeQueue()
+{
+    NavFree(m_Heap);
+}
+
+void NavNodeQueue::BubbleUp(int i, NavNode* node)
+{
+    int parent = (i - 1) / 2;
+    while (i > 0 && m_Heap[parent]->total > node->total)
+    {
+        m_Heap[i] = m_Heap[parent];
+        i = parent;
+        parent = (i - 1) / 2;
+    }
+    m_Heap[i] = node;
+}
+
+void NavNodeQueue::TrickleDown(int i, NavNode* node)
+{
+    int child = i * 2 + 1;
+    while (child < m_Size)
+    {
+        if (child + 1 < m_Size && m_Heap[child]->total > m_Heap[child + 1]->total)
+            child++;
+        m_Heap[i] = m_Heap[child];
+        i = child;
+        child = i * 2 + 1;
+    }
+    BubbleUp(i, node);
+}
+
+void NavNodeQueue::Push(NavNode* node)
+{
+    m_Size++;
+    BubbleUp(m_Size - 1, node);
+}
+
+NavNode* NavNodeQueue::Pop()
+{
+    NavNode* result = m_Heap[0];
+    m_Size--;
+    TrickleDown(0, m_Heap[m_Size]);
+    return result;
+}
+
+void NavNodeQueue::Modify(NavNode* node)
+{
+    for (int i = 0; i < m_Size; ++i)
+    {
+        if (m_Heap[i] == node)
+        {
+            BubbleUp(i, node);
+            return;
+        }
+    }
+}
+
+NavMeshPathQuery::NavMeshPathQuery()
+{
+    ClearSearchState();
+}
+
+NavMeshPathQuery::~NavMeshPathQuery()
+{
+    NavDelete(m_SmallNodePool);
+    NavDelete(m_NodePool);
+    NavDelete(m_OpenList);
+}
+
+void NavMeshPathQuery::ClearSearchState()
+{
+    m_Search.status = 0;
+    m_Search.lastBestNode = nullptr;
+    m_Search.lastBestNodeCost = 0;
+    m_Search.startRef = m_Search.endRef = 0;
+    for (int i = 0; i < 3; ++i)
+        m_Search.startPos[i] = m_Search.endPos[i] = 0;
+    m_Search.filter = NavQueryFilter();
+}
+
+NavStatus NavMeshPathQuery::Init(const NavTileMesh* mesh, int maxNodes)
+{
+    m_Mesh = mesh;
+    NavDelete(m_SmallNodePool);
+    NavDelete(m_NodePool);
+    NavDelete(m_OpenList);
+    m_SmallNodePool = nullptr;
+    m_NodePool = nullptr;
+    m_OpenList = nullptr;
+    if (maxNodes < 0 || maxNodes >= 0xFFFF)
+        return NAV_FAILURE | NAV_INVALID_PARAM;
+
+    m_SmallNodePool = NavNew<NavNodePool>(64, 32);
+    if (!m_SmallNodePool || !m_SmallNodePool->IsValid())
+    {
+        NavDelete(m_SmallNodePool);
+        m_SmallNodePool = nullptr;
+        return NAV_FAILURE | NAV_OUT_OF_MEMORY;
+    }
+    if (maxNodes == 0)
+        return NAV_SUCCESS;
+
+    m_NodePool = NavNew<NavNodePool>(maxNodes, NextPow2AtLeastOne(maxNodes / 4));
+    if (!m_NodePool || !m_NodePool->IsValid())
+        return NAV_FAILURE | NAV_OUT_OF_MEMORY;
+    m_OpenList = NavNew<NavNodeQueue>(maxNodes);
+    if (!m_OpenList || !m_OpenList->IsValid())
+        return NAV_FAILURE | NAV_OUT_OF_MEMORY;
+    return NAV_SUCCESS;
+}
+
+NavMeshPathQuery* NavAllocPathQuery(const NavTileMesh* mesh, int maxNodes)
+{
+    NavMeshPathQuery* query = NavNew<NavMeshPathQuery>();
+    if (!query)
+        return nullptr;
+    if (NavStatusFailed(query->Init(mesh, maxNodes)))
+    {
+        NavDelete(query);
+        return nullptr;
+    }
+    return query;
+}
+
+void NavFreePathQuery(NavMeshPathQuery* query)
+{
+    NavDelete(query);
+}
+
+bool NavMeshPathQuery::PassFilter(NavPolyRef ref, const NavQueryFilter* filter) const
+{
+    if (const NavRuntimeOffMeshLink* link = m_Mesh->GetOffMeshLinkByRef(ref))
+        return link->area < NAV_AREA_COUNT && (filter->includeMask & (1u << link->area)) != 0 && link->linkHead != -1;
+    const NavTile* tile;
+    const NavPoly* poly;
+    if (NavStatusFailed(m_Mesh->GetTileAndPolyByRef(ref, &tile, &poly)))
+        return false;
+    return (filter->includeMask & poly->areaMask) != 0;
+}
+
+float NavMeshPathQuery::GetCost(const NavQueryFilter* filter, NavPolyRef ref) const
+{
+    const NavTile* tile;
+    const NavPoly* poly;
+    if (!NavStatusFailed(m_Mesh->GetTileAndPolyByRef(ref, &tile, &poly)))
+    {
+        if (poly->GetKind() == NAV_POLYKIND_OFFMESH_CONNECTION)
+        {
+            const NavOffMeshConnection* con;
+            if (m_Mesh->GetOffMeshConnectionByRef(ref, &con, nullptr) && con->costOverride != -1.0f)
+                return con->costOverride;
+        }
+        return filter->areaCost[poly->GetArea()];
+    }
+    if (const NavRuntimeOffMeshLink* link = m_Mesh->GetOffMeshLinkByRef(ref))
+    {
+        if (link->costOverride != -1.0f)
+            return link->costOverride;
+        return link->area < NAV_AREA_COUNT ? filter->areaCost[link->area] : FLT_MAX;
+    }
+    return FLT_MAX;
+}

@@ -1,0 +1,415 @@
+// The sliced A* search over the link graph (baked links and runtime links) and the portal
+// between two adjacent polygons.
+#include "Runtime/NavMesh/NavMeshPathQuery.h"
+
+#include "Runtime/NavMesh/NavVector.h"
+
+#include <cfloat>
+#include <cmath>
+
+using namespace navvec;
+
+namespace
+{
+// Slightly below 1, so that the search prefers expanding nodes nearer the start on ties.
+const float kHeuristicScale = 0.999f;
+} // namespace
+
+NavStatus NavMeshPathQuery::InitSlicedFindPath(NavPolyRef startRef, NavPolyRef endRef, const float* startPos, const float* endPos,
+                                               const NavQueryFilter* filter)
+{
+    ClearSearchState();
+    m_Search.status = NAV_FAILURE;
+    m_Search.startRef = startRef;
+    m_Search.endRef = endRef;
+    Copy(m_Search.startPos, startPos);
+    Copy(m_Search.endPos, endPos);
+    m_Search.filter = *filter;
+
+    if (!startRef || !endRef || !m_Mesh->IsValidPolyRef(startRef) || !m_Mesh->IsValidPolyRef(endRef))
+        return NAV_FAILURE | NAV_INVALID_PARAM;
+    const NavTile* tile;
+    const NavPoly* poly;
+    m_Mesh->GetTileAndPolyByRefUnsafe(startRef, &tile, &poly);
+    if ((m_Search.filter.includeMask & poly->areaMask) == 0)
+        return NAV_FAILURE;
+
+    if (startRef == endRef)
+    {
+        m_Search.status = NAV_SUCCESS;
+        return m_Search.status;
+    }
+    // A query made without search nodes serves only the local walks.
+    if (!m_NodePool || !m_OpenList)
+        return NAV_FAILURE | NAV_INVALID_PARAM;
+
+    m_NodePool->Clear();
+    m_OpenList->Clear();
+
+    float p[3];
+    ClosestPointOnPoly(startRef, endPos, p);
+    const float h = Dist(endPos, p) * kHeuristicScale;
+
+    NavNode* startNode = m_NodePool->GetNode(startRef);
+    Copy(startNode->pos, startPos);
+    startNode->parentIndex = 0;
+    startNode->cost = 0;
+    startNode->total = h;
+    startNode->ref = startRef;
+    startNode->state = NAV_NODE_OPEN;
+    m_OpenList->Push(startNode);
+
+    m_Search.lastBestNode = startNode;
+    m_Search.lastBestNodeCost = h;
+    m_Search.status = NAV_IN_PROGRESS;
+    return m_Search.status;
+}
+
+void NavMeshPathQuery::ExpandNeighbour(const NavLink& link, NavPolyRef parentRef, NavNode* bestNode)
+{
+    const NavPolyRef neighbourRef = link.ref;
+    if (!neighbourRef || neighbourRef == parentRef)
+        return;
+    if (!PassFilter(neighbourRef, &m_Search.filter))
+        return;
+    NavNode* neighbourNode = m_NodePool->GetNode(neighbourRef);
+    if (!neighbourNode)
+    {
+        m_Search.status |= NAV_OUT_OF_NODES;
+        return;
+    }
+
+    // A node keeps the position of its first visit: a point on the portal, kept off its ends.
+    if (neighbourNode->state == NAV_NODE_NEW)
+    {
+        float left[3], right[3];
+        unsigned char fromKind, toKind;
+        if (NavStatusFailed(GetPortalPoints(bestNode->ref, neighbourRef, left, right, &fromKind, &toKind)))
+            return;
+        float e[3];
+        Sub(e, right, left);
+        const float lenSq = LenSq(e);
+        if (lenSq > 0.0001f)
+        {
+            float d[3];
+            Sub(d, bestNode->pos, left);
+            float t = Dot(d, e) / lenSq;
+            if (t < 0.05f)
+                t = 0.05f;
+            else if (t > 0.95f)
+                t = 0.95f;
+            Mad(neighbourNode->pos, left, e, t);
+        }
+        else
+        {
+            Copy(neighbourNode->pos, left);
+        }
+    }
+
+    // A step is priced with the area of the polygon it leaves.
+    float cost = bestNode->cost + Dist(bestNode->pos, neighbourNode->pos) * GetCost(&m_Search.filter, bestNode->ref);
+    float heuristic = 0;
+    if (neighbourRef == m_Search.endRef)
+    {
+        cost += Dist(neighbourNode->pos, m_Search.endPos) * GetCost(&m_Search.filter, neighbourRef);
+    }
+    else
+    {
+        float p[3];
+        if (!NavStatusFailed(ClosestPointOnPoly(neighbourRef, m_Search.endPos, p)))
+            heuristic = Dist(m_Search.endPos, p) * kHeuristicScale;
+        else if (const NavRuntimeOffMeshLink* runtimeLink = m_Mesh->GetOffMeshLinkByRef(neighbourRef))
+            heuristic = std::fmin(Dist(m_Search.endPos, &runtimeLink->endpoints[0]), Dist(m_Search.endPos, &runtimeLink->endpoints[3]));
+    }
+    if (heuristic < m_Search.lastBestNodeCost)
+    {
+        m_Search.lastBestNodeCost = heuristic;
+        m_Search.lastBestNode = neighbourNode;
+    }
+
+    const float total = cost + heuristic;
+    if (neighbourNode->state == NAV_NODE_OPEN && total >= neighbourNode->total)
+        return;
+    if (neighbourNode->state == NAV_NODE_CLOSED && total >= neighbourNode->total)
+        return;
+
+    const bool wasOpen = neighbourNode->state == NAV_NODE_OPEN;
+    neighbourNode->parentIndex = m_NodePool->GetNodeIdx(bestNode);
+    neighbourNode->ref = neighbourRef;
+    neighbourNode->cost = cost;
+    neighbourNode->total = total;
+    if (wasOpen)
+    {
+        m_OpenList->Modify(neighbourNode);
+    }
+    else
+    {
+        neighbourNode->state = NAV_NODE_OPEN;
+        m_OpenList->Push(neighbourNode);
+    }
+}
+
+NavStatus NavMeshPathQuery::UpdateSlicedFindPath(int maxIter, int* doneIters)
+{
+    if (!NavStatusInProgress(m_Search.status))
+        return m_Search.status;
+    if (!m_Mesh->IsValidPolyRef(m_Search.startRef) || !m_Mesh->IsValidPolyRef(m_Search.endRef))
+    {
+        m_Search.status = NAV_FAILURE;
+        return m_Search.status;
+    }
+
+    int iter = 0;
+    while (iter < maxIter && !m_OpenList->Empty())
+    {
+        NavNode* bestNode = m_OpenList->Pop();
+        iter++;
+        bestNode->state = NAV_NODE_CLOSED;
+
+        if (bestNode->ref == m_Search.endRef)
+        {
+            m_Search.lastBestNode = bestNode;
+            m_Search.status = NAV_SUCCESS | (m_Search.status & NAV_STATUS_DETAIL_MASK);
+            if (doneIters)
+                *doneIters = iter;
+            return m_Search.status;
+        }
+
+        const NavTile* bestTile = nullptr;
+        const NavPoly* bestPoly = nullptr;
+        if (NavStatusFailed(m_Mesh->GetTileAndPolyByRef(bestNode->ref, &bestTile, &bestPoly)))
+        {
+            // A runtime link: it has a tile but no polygon.
+            bestPoly = nullptr;
+            bestTile = m_Mesh->GetTileByRef(bestNode->ref);
+        }
+        if (!bestTile || !bestTile->header)
+        {
+            m_Search.status = NAV_FAILURE;
+            if (doneIters)
+                *doneIters = iter;
+            return m_Search.status;
+        }
+
+        NavPolyRef parentRef = 0;
+        if (bestNode->parentIndex)
+            parentRef = m_NodePool->GetNodeAtIdx(bestNode->parentIndex)->ref;
+        if (parentRef)
+        {
+            unsigned int tileIndex, recordIndex;
+            if (!m_Mesh->IsValidPolyRef(parentRef) && !m_Mesh->DecodeRuntimeLinkRef(parentRef, &tileIndex, &recordIndex))
+            {
+                m_Search.status = NAV_FAILURE;
+                if (doneIters)
+                    *doneIters = iter;
+                return m_Search.status;
+            }
+        }
+
+        for (const NavLink* link = m_Mesh->FirstRuntimeLink(bestTile, bestNode->ref); link; link = m_Mesh->NextRuntimeLink(bestTile, link))
+            ExpandNeighbour(*link, parentRef, bestNode);
+        if (bestPoly)
+            for (uint32_t i = bestPoly->linkHead; i != NAV_NULL_LINK; i = bestTile->links[i].next)
+                ExpandNeighbour(bestTile->links[i], parentRef, bestNode);
+    }
+
+    if (m_OpenList->Empty())
+        m_Search.status = NAV_SUCCESS | (m_Search.status & NAV_STATUS_DETAIL_MASK);
+    if (doneIters)
+        *doneIters = iter;
+    return m_Search.status;
+}
+
+NavStatus NavMeshPathQuery::WriteSearchPath(NavNode* endNode, NavStatus status, NavPolyRef* path, int* pathCount, int maxPath)
+{
+    // Reverse the parent chain in place so that it leads from the start to endNode. A chain
+    // never holds more nodes than the pool; the bound keeps a malformed one from cycling.
+    NavNode* prev = nullptr;
+    NavNode* node = endNode;
+    for (int steps = 0; node && steps < m_NodePool->GetNodeCount(); ++steps)
+    {
+        NavNode* next = m_NodePool->GetNodeAtIdx(node->parentIndex);
+        node->parentIndex = m_NodePool->GetNodeIdx(prev);
+        prev = node;
+        node = next;
+    }
+
+    int n = 0;
+    if (maxPath <= 0)
+    {
+        status |= NAV_OUTPUT_FULL;
+    }
+    else
+    {
+        node = prev;
+        for (int steps = 0; node && steps < m_NodePool->GetNodeCount(); ++steps)
+        {
+            path[n++] = node->ref;
+            if (n >= maxPath)
+            {
+                status |= NAV_OUTPUT_FULL;
+                break;
+            }
+            node = m_NodePool->GetNodeAtIdx(node->parentIndex);
+        }
+    }
+    *pathCount = n;
+    return status;
+}
+
+NavStatus NavMeshPathQuery::FinalizeSlicedFindPath(NavPolyRef* path, int* pathCount, int maxPath)
+{
+    *pathCount = 0;
+    if (NavStatusFailed(m_Search.status))
+    {
+        ClearSearchState();
+        return NAV_FAILURE;
+    }
+
+    NavStatus status = m_Search.status;
+    int n = 0;
+    if (m_Search.startRef == m_Search.endRef)
+    {
+        if (maxPath >= 1)
+            path[n++] = m_Search.startRef;
+    }
+    else
+    {
+        if (m_Search.lastBestNode->ref != m_Search.endRef)
+            status |= NAV_PARTIAL_RESULT;
+        status = WriteSearchPath(m_Search.lastBestNode, status, path, &n, maxPath);
+    }
+
+    ClearSearchState();
+    *pathCount = n;
+    return NAV_SUCCESS | (status & NAV_STATUS_DETAIL_MASK);
+}
+
+NavStatus NavMeshPathQuery::FinalizeSlicedFindPathPartial(const NavPolyRef* existing, int existingSize, NavPolyRef* path, int* pathCount,
+                                                          int maxPath)
+{
+    *pathCount = 0;
+    if (existingSize <= 0)
+        return NAV_FAILURE;
+    if (NavStatusFailed(m_Search.status))
+    {
+        ClearSearchState();
+        return NAV_FAILURE;
+    }
+
+    NavStatus status = m_Search.status;
+    int n = 0;
+    if (m_Search.startRef == m_Search.endRef)
+    {
+        if (maxPath >= 1)
+            path[n++] = m_Search.startRef;
+    }
+    else
+    {
+        // The furthest polygon of the existing path that the search reached.
+        NavNode* node = nullptr;
+        for (int i = existingSize - 1; i >= 0 && !node; --i)
+            node = m_NodePool->FindNode(existing[i]);
+        if (!node)
+            return NAV_FAILURE;
+        status = WriteSearchPath(node, status, path, &n, maxPath);
+    }
+
+    ClearSearchState();
+    *pathCount = n;
+    return NAV_SUCCESS | (status & NAV_STATUS_DETAIL_MASK);
+}
+
+NavStatus NavMeshPathQuery::GetPortalPoints(NavPolyRef from, NavPolyRef to, float* left, float* right, unsigned char* fromKind,
+                                            unsigned char* toKind) const
+{
+    const NavTile* fromTile = nullptr;
+    const NavPoly* fromPoly = nullptr;
+    if (NavStatusFailed(m_Mesh->GetTileAndPolyByRef(from, &fromTile, &fromPoly)))
+    {
+        fromPoly = nullptr;
+        fromTile = m_Mesh->GetTileByRef(from);
+        if (!fromTile || !fromTile->header)
+            return NAV_FAILURE | NAV_INVALID_PARAM;
+    }
+    const NavTile* toTile = nullptr;
+    const NavPoly* toPoly = nullptr;
+    if (NavStatusFailed(m_Mesh->GetTileAndPolyByRef(to, &toTile, &toPoly)))
+    {
+        toPoly = nullptr;
+        toTile = m_Mesh->GetTileByRef(to);
+        if (!toTile || !toTile->header)
+            return NAV_FAILURE | NAV_INVALID_PARAM;
+    }
+    *fromKind = fromPoly ? fromPoly->GetKind() : NAV_POLYKIND_OFFMESH_CONNECTION;
+    *toKind = toPoly ? toPoly->GetKind() : NAV_POLYKIND_OFFMESH_CONNECTION;
+    return GetPortalPointsOf(from, fromPoly, fromTile, to, toPoly, toTile, left, right);
+}
+
+NavStatus NavMeshPathQuery::GetPortalPointsOf(NavPolyRef from, const NavPoly* fromPoly, const NavTile* fromTile, NavPolyRef to,
+                                              const NavPoly* toPoly, const NavTile* toTile, float* left, float* right) const
+{
+    if (!fromPoly || !toPoly)
+    {
+        // A runtime link is involved: the portal is its requested end point on that side.
+        const NavLink* found = nullptr;
+        for (const NavLink* link = m_Mesh->FirstRuntimeLink(fromTile, from); link && !found; link = m_Mesh->NextRuntimeLink(fromTile, link))
+            if (link->ref == to)
+                found = link;
+        if (!found || found->edge > 1)
+            return NAV_FAILURE;
+        const NavRuntimeOffMeshLink* record = !fromPoly ? m_Mesh->GetOffMeshLinkByRef(from) : m_Mesh->GetOffMeshLinkByRef(to);
+        if (!record)
+            return NAV_FAILURE;
+        Copy(left, &record->endpoints[found->edge * 3]);
+        Copy(right, left);
+        return NAV_SUCCESS;
+    }
+
+    const NavLink* link = nullptr;
+    for (uint32_t i = fromPoly->linkHead; i != NAV_NULL_LINK; i = fromTile->links[i].next)
+    {
+        if (fromTile->links[i].ref == to)
+        {
+            link = &fromTile->links[i];
+            break;
+        }
+    }
+    if (!link)
+        return NAV_FAILURE | NAV_INVALID_PARAM;
+
+    if (fromPoly->GetKind() == NAV_POLYKIND_OFFMESH_CONNECTION)
+    {
+        Copy(left, &fromTile->verts[fromPoly->vertIndices[link->edge & 1] * 3]);
+        Copy(right, left);
+        return NAV_SUCCESS;
+    }
+    if (toPoly->GetKind() == NAV_POLYKIND_OFFMESH_CONNECTION)
+    {
+        for (uint32_t i = toPoly->linkHead; i != NAV_NULL_LINK; i = toTile->links[i].next)
+        {
+            if (toTile->links[i].ref == from)
+            {
+                Copy(left, &toTile->verts[toPoly->vertIndices[toTile->links[i].edge & 1] * 3]);
+                Copy(right, left);
+                return NAV_SUCCESS;
+            }
+        }
+        return NAV_FAILURE | NAV_INVALID_PARAM;
+    }
+
+    const float* v0 = &fromTile->verts[fromPoly->vertIndices[link->edge] * 3];
+    const float* v1 = &fromTile->verts[fromPoly->vertIndices[(link->edge + 1) % fromPoly->vertCount] * 3];
+    Copy(left, v0);
+    Copy(right, v1);
+    // Only part of a tile-border edge may lead to the neighbour.
+    if (link->side != NAV_SIDE_SAME_TILE && !(link->portalMin == 0 && link->portalMax == 255))
+    {
+        const float s = 1.0f / 255.0f;
+        const float tmin = std::fmax(0.0f, link->portalMin * s);
+        const float tmax = std::fmin(1.0f, link->portalMax * s);
+        Lerp(left, v0, v1, tmin);
+        Lerp(right, v0, v1, tmax);
+    }
+    return NAV_SUCCESS;
+}
