@@ -225,3 +225,47 @@ TEST(NavPathSearch, RuntimeLinkNodesSitOnTheRequestedEnds)
     nav.Mesh().DisconnectOffMeshLink(link);
     EXPECT_EQ(nav.FindPath(a, b, path, filter), NAV_SUCCESS | NAV_PARTIAL_RESULT);
 }
+
+TEST(NavPathSearch, TheBundleLayoutJoinsFloorRampAndFirstIslandButNotTheSecond)
+{
+    LoadedNavMesh nav(BundleLayoutSet());
+    ASSERT_EQ(nav.InitStatus(), NAV_SUCCESS);
+    EXPECT_EQ(nav.Mesh().GetTileCount(), 4);
+    NavQueryFilter filter;
+    std::vector<NavPolyRef> path;
+
+    // Across the hole: round one of its ends, over the ramp's plateau or through the west gap.
+    const float south[3] = {10.5f, 0, 9.5f}, north[3] = {10.5f, 0, 14.5f};
+    ASSERT_EQ(nav.FindPath(south, north, path), NAV_SUCCESS);
+    float points[32 * 3];
+    unsigned char flags[32];
+    int count = 0;
+    ASSERT_EQ(nav.Query().FindStraightPath(south, north, path.data(), static_cast<int>(path.size()), points, flags, nullptr, &count, 32),
+              NAV_SUCCESS);
+    // The hole's west end is nearer: the way turns at its two corners there.
+    std::vector<std::array<float, 3>> corners;
+    for (int i = 0; i < count; ++i)
+        corners.push_back({points[i * 3], points[i * 3 + 1], points[i * 3 + 2]});
+    EXPECT_NE(std::find(corners.begin(), corners.end(), std::array<float, 3>{4, 0, 11}), corners.end());
+    EXPECT_NE(std::find(corners.begin(), corners.end(), std::array<float, 3>{4, 0, 13}), corners.end());
+
+    // Up the ramp: the corners stay on the surface.
+    const float foot[3] = {14.5f, 0, 5.5f}, top[3] = {22.5f, 2, 5.5f};
+    ASSERT_EQ(nav.FindPath(foot, top, path), NAV_SUCCESS);
+    float h = 0;
+    ASSERT_EQ(nav.Query().GetPolyHeight(path.back(), top, &h), NAV_SUCCESS);
+    EXPECT_FLOAT_EQ(h, 2.0f);
+    ASSERT_EQ(nav.Query().GetPolyHeight(nav.PolyAt(18, 1, 5.5f), foot, &h), NAV_FAILURE | NAV_INVALID_PARAM);
+    const float midRamp[3] = {18.25f, 0, 5.5f};
+    ASSERT_EQ(nav.Query().GetPolyHeight(nav.PolyAt(18.25f, 1, 5.5f), midRamp, &h), NAV_SUCCESS);
+    EXPECT_FLOAT_EQ(h, 1.125f);
+
+    // The first island through its baked connection; the second not at all.
+    const float floor[3] = {8.5f, 0, 3.5f}, island[3] = {3.5f, 2.5f, 3.5f}, lonely[3] = {9.5f, 2.5f, 19.5f};
+    ASSERT_EQ(nav.FindPath(floor, island, path), NAV_SUCCESS);
+    ASSERT_EQ(nav.Query().FindStraightPath(floor, island, path.data(), static_cast<int>(path.size()), points, flags, nullptr, &count, 32),
+              NAV_SUCCESS);
+    EXPECT_NE(std::find(flags, flags + count, NAV_STRAIGHTPATH_OFFMESH), flags + count);
+    ASSERT_EQ(nav.FindPath(island, floor, path), NAV_SUCCESS) << "the connection runs both ways";
+    EXPECT_EQ(nav.FindPath(floor, lonely, path), NAV_SUCCESS | NAV_PARTIAL_RESULT);
+}
