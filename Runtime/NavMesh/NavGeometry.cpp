@@ -118,52 +118,6 @@ bool NavIntersectSegmentPoly(const float* p0, const float* p1, const float* vert
     return true;
 }
 
-float NavDistancePointSegmentSq2D(const float* pt, const float* p, const float* q, float& t)
-{
-    const float pqx = q[0] - p[0];
-    const float pqz = q[2] - p[2];
-    float dx = pt[0] - p[0];
-    float dz = pt[2] - p[2];
-    const float d = pqx * pqx + pqz * pqz;
-    t = 0.0f;
-    if (d > 0.0f)
-    {
-        t = (pqx * dx + pqz * dz) / d;
-        if (t < 0.0f)
-            t = 0.0f;
-        else if (t > 1.0f)
-            t = 1.0f;
-    }
-    dx = p[0] + t * pqx - pt[0];
-    dz = p[2] + t * pqz - pt[2];
-    return dx * dx + dz * dz;
-}
-
-bool NavTriangleHeightAt(const float* p, const float* a, const float* b, const float* c, float& height)
-{
-    const float acx = c[0] - a[0], acz = c[2] - a[2];
-    const float abx = b[0] - a[0], abz = b[2] - a[2];
-    const float apx = p[0] - a[0], apz = p[2] - a[2];
-    const float dcc = acx * acx + acz * acz;
-    const float dcb = acx * abx + acz * abz;
-    const float dcp = acx * apx + acz * apz;
-    const float dbb = abx * abx + abz * abz;
-    const float dbp = abx * apx + abz * apz;
-    const float denom = dcc * dbb - dcb * dcb;
-    if (denom == 0.0f)
-        return false;
-    const float inv = 1.0f / denom;
-    const float u = (dbb * dcp - dcb * dbp) * inv;
-    const float w = (dcc * dbp - dcb * dcp) * inv;
-    const float eps = 1e-4f;
-    if (u >= -eps && w >= -eps && (u + w) <= 1.0f + eps)
-    {
-        height = a[1] + (c[1] - a[1]) * u + (b[1] - a[1]) * w;
-        return true;
-    }
-    return false;
-}
-
 bool NavPointInConvexPolygon(const float* p, const float* verts, int nverts)
 {
     for (int i = 0, j = nverts - 1; i < nverts; j = i++)
@@ -174,20 +128,6 @@ bool NavPointInConvexPolygon(const float* p, const float* verts, int nverts)
             return false;
     }
     return true;
-}
-
-bool NavDistancePointPolyEdgesSq(const float* pt, const float* verts, int nverts, float* ed, float* et)
-{
-    bool inside = false;
-    for (int i = 0, j = nverts - 1; i < nverts; j = i++)
-    {
-        const float* vi = &verts[i * 3];
-        const float* vj = &verts[j * 3];
-        if (((vi[2] > pt[2]) != (vj[2] > pt[2])) && (pt[0] < (vj[0] - vi[0]) * (pt[2] - vi[2]) / (vj[2] - vi[2]) + vi[0]))
-            inside = !inside;
-        ed[j] = NavDistancePointSegmentSq2D(pt, vj, vi, et[j]);
-    }
-    return inside;
 }
 
 void NavProjectPoly(const float* axis, const float* poly, int npoly, float& rmin, float& rmax)
@@ -257,3 +197,43 @@ uint8_t NavClassifyOffMeshPoint(const float* p, const float* boxMin, const float
     default: return 0xFF;
     }
 }
+
+namespace
+{
+void LerpEdge(const float* verts, const uint16_t* indices, int n, int edge, float t, float* out)
+{
+    const float* a = &verts[indices[edge] * 3];
+    const float* b = &verts[indices[edge + 1 < n ? edge + 1 : 0] * 3];
+    Lerp(out, a, b, t);
+}
+} // namespace
+
+bool NavClosestPointOnPolyOutline2D(const float* verts, const uint16_t* indices, int n, const float* pos, float* closest)
+{
+    bool inside = false;
+    float dmin = 0.0f, tmin = 0.0f;
+    int imin = 0;
+    for (int j = 0; j < n; ++j)
+    {
+        const float* vj = &verts[indices[j] * 3];
+        const float* vi = &verts[indices[j + 1 < n ? j + 1 : 0] * 3];
+        if (((vi[2] > pos[2]) != (vj[2] > pos[2])) && (pos[0] < (vj[0] - vi[0]) * (pos[2] - vi[2]) / (vj[2] - vi[2]) + vi[0]))
+            inside = !inside;
+        float t;
+        const float d = NavDistancePointSegmentSq2D(pos, vj, vi, t);
+        if (j == 0 || d < dmin)
+        {
+            dmin = d;
+            tmin = t;
+            imin = j;
+        }
+    }
+    if (inside)
+    {
+        Copy(closest, pos);
+        return true;
+    }
+    LerpEdge(verts, indices, n, imin, tmin, closest);
+    return false;
+}
+

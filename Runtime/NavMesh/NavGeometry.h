@@ -16,18 +16,80 @@ bool NavIntersectSegmentPoly(const float* p0, const float* p1, const float* vert
                              int& segMin, int& segMax);
 
 // Squared 2D distance from pt to segment p->q; t receives the parameter of the closest point.
-float NavDistancePointSegmentSq2D(const float* pt, const float* p, const float* q, float& t);
+inline float NavDistancePointSegmentSq2D(const float* pt, const float* p, const float* q, float& t)
+{
+    const float pqx = q[0] - p[0];
+    const float pqz = q[2] - p[2];
+    float dx = pt[0] - p[0];
+    float dz = pt[2] - p[2];
+    const float d = pqx * pqx + pqz * pqz;
+    t = 0.0f;
+    if (d > 0.0f)
+    {
+        // t = dot / d clamped to [0, 1]; the division is needed only inside (for d > 0 the
+        // quotient is <= 0 exactly when dot is, and >= 1 exactly when dot >= d).
+        const float dot = pqx * dx + pqz * dz;
+        if (dot >= d)
+            t = 1.0f;
+        else if (dot > 0.0f)
+            t = dot / d;
+    }
+    dx = p[0] + t * pqx - pt[0];
+    dz = p[2] + t * pqz - pt[2];
+    return dx * dx + dz * dz;
+}
 
 // Height of triangle (a, b, c) under p in 2D, accepting points up to 0.0001 (barycentric)
 // outside it; false for a degenerate triangle or a point outside.
-bool NavTriangleHeightAt(const float* p, const float* a, const float* b, const float* c, float& height);
+inline bool NavTriangleHeightAt(const float* p, const float* a, const float* b, const float* c, float& height)
+{
+    const float acx = c[0] - a[0], acz = c[2] - a[2];
+    const float abx = b[0] - a[0], abz = b[2] - a[2];
+    const float apx = p[0] - a[0], apz = p[2] - a[2];
+    const float dcc = acx * acx + acz * acz;
+    const float dcb = acx * abx + acz * abz;
+    const float dcp = acx * apx + acz * apz;
+    const float dbb = abx * abx + abz * abz;
+    const float dbp = abx * apx + abz * apz;
+    const float denom = dcc * dbb - dcb * dcb;
+    if (denom == 0.0f)
+        return false;
+    const float inv = 1.0f / denom;
+    const float u = (dbb * dcp - dcb * dbp) * inv;
+    const float w = (dcc * dbp - dcb * dcp) * inv;
+    const float eps = 1e-4f;
+    if (u >= -eps && w >= -eps && (u + w) <= 1.0f + eps)
+    {
+        height = a[1] + (c[1] - a[1]) * u + (b[1] - a[1]) * w;
+        return true;
+    }
+    return false;
+}
 
 // Half-plane test: true when p lies inside the polygon or on its border.
 bool NavPointInConvexPolygon(const float* p, const float* verts, int nverts);
 
 // Even-odd crossing test of pt against the polygon (the result), plus per edge j (vertex j to
 // j+1) the squared 2D distance ed[j] and its parameter et[j].
-bool NavDistancePointPolyEdgesSq(const float* pt, const float* verts, int nverts, float* ed, float* et);
+inline bool NavDistancePointPolyEdgesSq(const float* pt, const float* verts, int nverts, float* ed, float* et)
+{
+    bool inside = false;
+    for (int i = 0, j = nverts - 1; i < nverts; j = i++)
+    {
+        const float* vi = &verts[i * 3];
+        const float* vj = &verts[j * 3];
+        if (((vi[2] > pt[2]) != (vj[2] > pt[2])) && (pt[0] < (vj[0] - vi[0]) * (pt[2] - vi[2]) / (vj[2] - vi[2]) + vi[0]))
+            inside = !inside;
+        ed[j] = NavDistancePointSegmentSq2D(pt, vj, vi, et[j]);
+    }
+    return inside;
+}
+
+// The closest point of a polygon's outline to pos in 2D (the point on the nearest edge by
+// NavDistancePointSegmentSq2D; of equally near edges the lowest index wins), or pos itself when
+// the even-odd test of NavDistancePointPolyEdgesSq puts pos inside (the result is then true).
+// Corners are verts[indices[i] * 3]; n is 1 to 6.
+bool NavClosestPointOnPolyOutline2D(const float* verts, const uint16_t* indices, int n, const float* pos, float* closest);
 
 // Separating-axis test with tolerance 0.0001: polygons that only touch do not overlap.
 bool NavOverlapPolyPoly2D(const float* polyA, int nA, const float* polyB, int nB);

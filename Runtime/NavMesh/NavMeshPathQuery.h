@@ -44,6 +44,8 @@ struct NavNode
     uint32_t parentIndex : 30;  // 1-based index of the parent in the same pool, 0 none
     uint32_t state : 2;
     NavPolyRef ref;
+    uint32_t heapIndex;       // place in the open list while open
+    float heuristic;          // estimate to the end, computed on the first visit
 };
 
 // Search nodes with a hash from reference to node. Node indices are 16 bits, so maxNodes
@@ -90,8 +92,9 @@ public:
     NavNode* Top() { return m_Heap[0]; }
     NavNode* Pop();
     void Push(NavNode* node);
-    // Moves a node whose total decreased to its place.
-    void Modify(NavNode* node);
+    // Moves a node of the list whose total decreased to its place (the node knows where it is,
+    // so no scan is needed).
+    void Modify(NavNode* node) { BubbleUp(static_cast<int>(node->heapIndex), node); }
     bool Empty() const { return m_Size == 0; }
     int Size() const { return m_Size; }
 
@@ -121,6 +124,8 @@ public:
     // Filter and costs (runtime off-mesh links included).
     bool PassFilter(NavPolyRef ref, const NavQueryFilter* filter) const;
     float GetCost(const NavQueryFilter* filter, NavPolyRef ref) const;
+    // The same for a reference already resolved (poly null for a runtime link).
+    float GetCostOf(const NavQueryFilter* filter, NavPolyRef ref, const NavTile* tile, const NavPoly* poly) const;
 
     // Points and heights.
     void FindNearestPoly(const float* center, const float* extents, const NavQueryFilter* filter, NavPolyRef* nearestRef,
@@ -168,7 +173,9 @@ public:
     const NavNodePool* GetSmallNodePool() const { return m_SmallNodePool; }
 
 private:
-    void ExpandNeighbour(const NavLink& link, NavPolyRef parentRef, NavNode* bestNode);
+    // bestCost: the cost per unit of leaving the best node's polygon.
+    void ExpandNeighbour(const NavLink& link, NavPolyRef parentRef, NavNode* bestNode, const NavTile* bestTile, const NavPoly* bestPoly,
+                         float bestCost);
     void ClearSearchState();
     NavStatus WriteSearchPath(NavNode* endNode, NavStatus status, NavPolyRef* path, int* pathCount, int maxPath);
 
@@ -189,6 +196,88 @@ private:
     NavNodePool* m_NodePool = nullptr;
     NavNodeQueue* m_OpenList = nullptr;
 };
+
+// The pools and the open list are used in the searches' innermost loops.
+// The bucket hash of a reference.
+inline uint32_t NavHashRef(NavPolyRef a)
+{
+    a += ~(a << 15);
+    a ^= (a >> 10);
+    a += (a << 3);
+    a ^= (a >> 6);
+    a += ~(a << 11);
+    a ^= (a >> 16);
+    return a;
+}
+
+inline NavNode* NavNodePool::FindNode(NavPolyRef ref) const
+{
+    const uint32_t bucket = NavHashRef(ref) & uint32_t(m_HashSize - 1);
+    for (uint16_t i = m_First[bucket]; i != 0xFFFF; i = m_Next[i])
+        if (m_Nodes[i].ref == ref)
+            return &m_Nodes[i];
+    return nullptr;
+}
+inline NavNode* NavNodePool::GetNode(NavPolyRef ref)
+{
+    const uint32_t bucket = NavHashRef(ref) & uint32_t(m_HashSize - 1);
+    for (uint16_t i = m_First[bucket]; i != 0xFFFF; i = m_Next[i])
+        if (m_Nodes[i].ref == ref)
+            return &m_Nodes[i];
+    if (m_NodeCount >= m_MaxNodes)
+        return nullptr;
+
+    const uint16_t i = static_cast<uint16_t>(m_NodeCount);
+    m_NodeCount++;
+    NavNode* node = &m_Nodes[i];
+    node->parentIndex = 0;
+    node->cost = 0;
+    node->total = 0;
+    node->ref = ref;
+    node->state = NAV_NODE_NEW;
+    m_Next[i] = m_First[bucket];
+    m_First[bucket] = i;
+    return node;
+}
+inline void NavNodeQueue::BubbleUp(int i, NavNode* node)
+{
+    int parent = (i - 1) / 2;
+    while (i > 0 && m_Heap[parent]->total > node->total)
+    {
+        m_Heap[i] = m_Heap[parent];
+        m_Heap[i]->heapIndex = static_cast<uint32_t>(i);
+        i = parent;
+        parent = (i - 1) / 2;
+    }
+    m_Heap[i] = node;
+    node->heapIndex = static_cast<uint32_t>(i);
+}
+inline void NavNodeQueue::TrickleDown(int i, NavNode* node)
+{
+    int child = i * 2 + 1;
+    while (child < m_Size)
+    {
+        if (child + 1 < m_Size && m_Heap[child]->total > m_Heap[child + 1]->total)
+            child++;
+        m_Heap[i] = m_Heap[child];
+        m_Heap[i]->heapIndex = static_cast<uint32_t>(i);
+        i = child;
+        child = i * 2 + 1;
+    }
+    BubbleUp(i, node);
+}
+inline void NavNodeQueue::Push(NavNode* node)
+{
+    m_Size++;
+    BubbleUp(m_Size - 1, node);
+}
+inline NavNode* NavNodeQueue::Pop()
+{
+    NavNode* result = m_Heap[0];
+    m_Size--;
+    TrickleDown(0, m_Heap[m_Size]);
+    return result;
+}
 
 // A query of maxNodes search nodes (0: local walks only), or null when it cannot be made.
 NavMeshPathQuery* NavAllocPathQuery(const NavTileMesh* mesh, int maxNodes);

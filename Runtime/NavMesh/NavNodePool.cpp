@@ -9,17 +9,6 @@
 
 namespace
 {
-uint32_t HashRef(NavPolyRef a)
-{
-    a += ~(a << 15);
-    a ^= (a >> 10);
-    a += (a << 3);
-    a ^= (a >> 6);
-    a += ~(a << 11);
-    a ^= (a >> 16);
-    return a;
-}
-
 int NextPow2AtLeastOne(int v)
 {
     int p = 1;
@@ -72,37 +61,6 @@ void NavNodePool::Clear()
     m_NodeCount = 0;
 }
 
-NavNode* NavNodePool::FindNode(NavPolyRef ref) const
-{
-    const uint32_t bucket = HashRef(ref) & uint32_t(m_HashSize - 1);
-    for (uint16_t i = m_First[bucket]; i != 0xFFFF; i = m_Next[i])
-        if (m_Nodes[i].ref == ref)
-            return &m_Nodes[i];
-    return nullptr;
-}
-
-NavNode* NavNodePool::GetNode(NavPolyRef ref)
-{
-    const uint32_t bucket = HashRef(ref) & uint32_t(m_HashSize - 1);
-    for (uint16_t i = m_First[bucket]; i != 0xFFFF; i = m_Next[i])
-        if (m_Nodes[i].ref == ref)
-            return &m_Nodes[i];
-    if (m_NodeCount >= m_MaxNodes)
-        return nullptr;
-
-    const uint16_t i = static_cast<uint16_t>(m_NodeCount);
-    m_NodeCount++;
-    NavNode* node = &m_Nodes[i];
-    node->parentIndex = 0;
-    node->cost = 0;
-    node->total = 0;
-    node->ref = ref;
-    node->state = NAV_NODE_NEW;
-    m_Next[i] = m_First[bucket];
-    m_First[bucket] = i;
-    return node;
-}
-
 NavNodeQueue::NavNodeQueue(int capacity) : m_Heap(nullptr), m_Capacity(capacity), m_Size(0)
 {
     m_Heap = static_cast<NavNode**>(NavAlloc(sizeof(NavNode*) * size_t(m_Capacity + 1)));
@@ -111,58 +69,6 @@ NavNodeQueue::NavNodeQueue(int capacity) : m_Heap(nullptr), m_Capacity(capacity)
 NavNodeQueue::~NavNodeQueue()
 {
     NavFree(m_Heap);
-}
-
-void NavNodeQueue::BubbleUp(int i, NavNode* node)
-{
-    int parent = (i - 1) / 2;
-    while (i > 0 && m_Heap[parent]->total > node->total)
-    {
-        m_Heap[i] = m_Heap[parent];
-        i = parent;
-        parent = (i - 1) / 2;
-    }
-    m_Heap[i] = node;
-}
-
-void NavNodeQueue::TrickleDown(int i, NavNode* node)
-{
-    int child = i * 2 + 1;
-    while (child < m_Size)
-    {
-        if (child + 1 < m_Size && m_Heap[child]->total > m_Heap[child + 1]->total)
-            child++;
-        m_Heap[i] = m_Heap[child];
-        i = child;
-        child = i * 2 + 1;
-    }
-    BubbleUp(i, node);
-}
-
-void NavNodeQueue::Push(NavNode* node)
-{
-    m_Size++;
-    BubbleUp(m_Size - 1, node);
-}
-
-NavNode* NavNodeQueue::Pop()
-{
-    NavNode* result = m_Heap[0];
-    m_Size--;
-    TrickleDown(0, m_Heap[m_Size]);
-    return result;
-}
-
-void NavNodeQueue::Modify(NavNode* node)
-{
-    for (int i = 0; i < m_Size; ++i)
-    {
-        if (m_Heap[i] == node)
-        {
-            BubbleUp(i, node);
-            return;
-        }
-    }
 }
 
 NavMeshPathQuery::NavMeshPathQuery()
@@ -253,12 +159,19 @@ float NavMeshPathQuery::GetCost(const NavQueryFilter* filter, NavPolyRef ref) co
     const NavTile* tile;
     const NavPoly* poly;
     if (!NavStatusFailed(m_Mesh->GetTileAndPolyByRef(ref, &tile, &poly)))
+        return GetCostOf(filter, ref, tile, poly);
+    return GetCostOf(filter, ref, nullptr, nullptr);
+}
+
+float NavMeshPathQuery::GetCostOf(const NavQueryFilter* filter, NavPolyRef ref, const NavTile* tile, const NavPoly* poly) const
+{
+    if (poly)
     {
         if (poly->GetKind() == NAV_POLYKIND_OFFMESH_CONNECTION)
         {
-            const NavOffMeshConnection* con;
-            if (m_Mesh->GetOffMeshConnectionByRef(ref, &con, nullptr) && con->costOverride != -1.0f)
-                return con->costOverride;
+            const int64_t i = int64_t(m_Mesh->DecodePolyIdPoly(ref)) - tile->header->firstOffMeshPoly;
+            if (i >= 0 && i < tile->header->offMeshCount && tile->offMeshCons[i].costOverride != -1.0f)
+                return tile->offMeshCons[i].costOverride;
         }
         return filter->areaCost[poly->GetArea()];
     }

@@ -55,6 +55,7 @@ NavStatus NavMeshPathQuery::InitSlicedFindPath(NavPolyRef startRef, NavPolyRef e
     startNode->parentIndex = 0;
     startNode->cost = 0;
     startNode->total = h;
+    startNode->heuristic = h;
     startNode->ref = startRef;
     startNode->state = NAV_NODE_OPEN;
     m_OpenList->Push(startNode);
@@ -65,13 +66,54 @@ NavStatus NavMeshPathQuery::InitSlicedFindPath(NavPolyRef startRef, NavPolyRef e
     return m_Search.status;
 }
 
-void NavMeshPathQuery::ExpandNeighbour(const NavLink& link, NavPolyRef parentRef, NavNode* bestNode)
+namespace
+{
+// The search's estimate from a polygon to the end: the distance to its closest point, scaled;
+// from a runtime link the distance to its nearer requested end.
+float EstimateToEnd(const NavMeshPathQuery& query, NavPolyRef ref, const NavTile* tile, const NavPoly* poly,
+                    const NavRuntimeOffMeshLink* runtimeLink, const float* endPos)
+{
+    if (!poly)
+        return std::fmin(Dist(endPos, &runtimeLink->endpoints[0]), Dist(endPos, &runtimeLink->endpoints[3]));
+    float p[3];
+    if (poly->GetKind() == NAV_POLYKIND_OFFMESH_CONNECTION)
+    {
+        const float* v0 = &tile->verts[poly->vertIndices[0] * 3];
+        const float* v1 = &tile->verts[poly->vertIndices[1] * 3];
+        Copy(p, DistSq(endPos, v0) < DistSq(endPos, v1) ? v0 : v1);
+    }
+    else
+    {
+        query.ClosestPointOnGroundPoly(tile, poly, ref, endPos, p);
+    }
+    return Dist(endPos, p) * kHeuristicScale;
+}
+} // namespace
+
+void NavMeshPathQuery::ExpandNeighbour(const NavLink& link, NavPolyRef parentRef, NavNode* bestNode, const NavTile* bestTile,
+                                       const NavPoly* bestPoly, float bestCost)
 {
     const NavPolyRef neighbourRef = link.ref;
     if (!neighbourRef || neighbourRef == parentRef)
         return;
-    if (!PassFilter(neighbourRef, &m_Search.filter))
+
+    // The neighbour resolved once: a baked polygon, or a runtime link (no polygon).
+    const NavTile* tile = nullptr;
+    const NavPoly* poly = nullptr;
+    const NavRuntimeOffMeshLink* runtimeLink = nullptr;
+    if (NavStatusFailed(m_Mesh->GetTileAndPolyByRef(neighbourRef, &tile, &poly)))
+    {
+        poly = nullptr;
+        runtimeLink = m_Mesh->GetOffMeshLinkByRef(neighbourRef);
+        if (!runtimeLink)
+            return; // names nothing: it passes no filter
+        tile = m_Mesh->GetTileByRef(neighbourRef);
+    }
+    // The filter (PassFilter on the resolved reference).
+    if (poly ? (m_Search.filter.includeMask & poly->areaMask) == 0
+             : !(runtimeLink->area < NAV_AREA_COUNT && (m_Search.filter.includeMask & (1u << runtimeLink->area)) && runtimeLink->linkHead != -1))
         return;
+
     NavNode* neighbourNode = m_NodePool->GetNode(neighbourRef);
     if (!neighbourNode)
     {
@@ -80,11 +122,11 @@ void NavMeshPathQuery::ExpandNeighbour(const NavLink& link, NavPolyRef parentRef
     }
 
     // A node keeps the position of its first visit: a point on the portal, kept off its ends.
+    // Its estimate to the end depends on nothing else, so it is computed then too.
     if (neighbourNode->state == NAV_NODE_NEW)
     {
         float left[3], right[3];
-        unsigned char fromKind, toKind;
-        if (NavStatusFailed(GetPortalPoints(bestNode->ref, neighbourRef, left, right, &fromKind, &toKind)))
+        if (NavStatusFailed(GetPortalPointsOf(bestNode->ref, bestPoly, bestTile, neighbourRef, poly, tile, left, right)))
             return;
         float e[3];
         Sub(e, right, left);
@@ -104,23 +146,15 @@ void NavMeshPathQuery::ExpandNeighbour(const NavLink& link, NavPolyRef parentRef
         {
             Copy(neighbourNode->pos, left);
         }
+        neighbourNode->heuristic =
+            neighbourRef == m_Search.endRef ? 0.0f : EstimateToEnd(*this, neighbourRef, tile, poly, runtimeLink, m_Search.endPos);
     }
 
     // A step is priced with the area of the polygon it leaves.
-    float cost = bestNode->cost + Dist(bestNode->pos, neighbourNode->pos) * GetCost(&m_Search.filter, bestNode->ref);
-    float heuristic = 0;
+    float cost = bestNode->cost + Dist(bestNode->pos, neighbourNode->pos) * bestCost;
+    const float heuristic = neighbourNode->heuristic;
     if (neighbourRef == m_Search.endRef)
-    {
-        cost += Dist(neighbourNode->pos, m_Search.endPos) * GetCost(&m_Search.filter, neighbourRef);
-    }
-    else
-    {
-        float p[3];
-        if (!NavStatusFailed(ClosestPointOnPoly(neighbourRef, m_Search.endPos, p)))
-            heuristic = Dist(m_Search.endPos, p) * kHeuristicScale;
-        else if (const NavRuntimeOffMeshLink* runtimeLink = m_Mesh->GetOffMeshLinkByRef(neighbourRef))
-            heuristic = std::fmin(Dist(m_Search.endPos, &runtimeLink->endpoints[0]), Dist(m_Search.endPos, &runtimeLink->endpoints[3]));
-    }
+        cost += Dist(neighbourNode->pos, m_Search.endPos) * GetCostOf(&m_Search.filter, neighbourRef, tile, poly);
     if (heuristic < m_Search.lastBestNodeCost)
     {
         m_Search.lastBestNodeCost = heuristic;
@@ -206,11 +240,12 @@ NavStatus NavMeshPathQuery::UpdateSlicedFindPath(int maxIter, int* doneIters)
             }
         }
 
+        const float bestCost = GetCostOf(&m_Search.filter, bestNode->ref, bestTile, bestPoly);
         for (const NavLink* link = m_Mesh->FirstRuntimeLink(bestTile, bestNode->ref); link; link = m_Mesh->NextRuntimeLink(bestTile, link))
-            ExpandNeighbour(*link, parentRef, bestNode);
+            ExpandNeighbour(*link, parentRef, bestNode, bestTile, bestPoly, bestCost);
         if (bestPoly)
             for (uint32_t i = bestPoly->linkHead; i != NAV_NULL_LINK; i = bestTile->links[i].next)
-                ExpandNeighbour(bestTile->links[i], parentRef, bestNode);
+                ExpandNeighbour(bestTile->links[i], parentRef, bestNode, bestTile, bestPoly, bestCost);
     }
 
     if (m_OpenList->Empty())

@@ -13,38 +13,10 @@ using namespace navvec;
 
 namespace
 {
-void CopyPolyVerts(const NavTile* tile, const NavPoly* poly, float* verts)
-{
-    for (int i = 0; i < poly->vertCount; ++i)
-        Copy(&verts[i * 3], &tile->verts[poly->vertIndices[i] * 3]);
-}
-
 // The closest point of a polygon's outline in 2D, or pos itself when inside it (y unchanged).
 void ClosestPointInOrOnPolygon2D(const NavTile* tile, const NavPoly* poly, const float* pos, float* closest)
 {
-    float verts[NAV_VERTS_PER_POLYGON * 3];
-    float edged[NAV_VERTS_PER_POLYGON];
-    float edget[NAV_VERTS_PER_POLYGON];
-    const int nv = poly->vertCount;
-    CopyPolyVerts(tile, poly, verts);
-    if (NavDistancePointPolyEdgesSq(pos, verts, nv, edged, edget))
-    {
-        Copy(closest, pos);
-        return;
-    }
-    float dmin = edged[0];
-    int imin = 0;
-    for (int i = 1; i < nv; ++i)
-    {
-        if (edged[i] < dmin)
-        {
-            dmin = edged[i];
-            imin = i;
-        }
-    }
-    const float* va = &verts[imin * 3];
-    const float* vb = &verts[((imin + 1) % nv) * 3];
-    Lerp(closest, va, vb, edget[imin]);
+    NavClosestPointOnPolyOutline2D(tile->verts, poly->vertIndices, poly->vertCount, pos, closest);
 }
 
 // The shrinking-box search of FindNearestPoly.

@@ -52,7 +52,6 @@ uint32_t Log2(uint32_t v)
 }
 
 uint32_t ShiftLeft(uint32_t v, uint32_t s) { return s >= 32 ? 0 : v << s; }
-uint32_t ShiftRight(uint32_t v, uint32_t s) { return s >= 32 ? 0 : v >> s; }
 
 int ComputeTileHash(int x, int y, int mask)
 {
@@ -312,6 +311,10 @@ NavStatus NavTileMesh::Init(const NavMeshParams& params, int tileCount)
     // mesh could never resolve a reference, so it is refused like one with too few salt bits.
     const uint32_t indexBits = m_TileBits + m_PolyBits;
     m_SaltBits = indexBits >= 32 ? 0 : (32 - indexBits < 31 ? 32 - indexBits : 31);
+    m_SaltShift = indexBits;
+    m_SaltMask = BitMask(m_SaltBits);
+    m_TileMask = BitMask(m_TileBits);
+    m_PolyMask = BitMask(m_PolyBits);
     if (m_SaltBits < 10)
         return NAV_FAILURE | NAV_INVALID_PARAM;
     return NAV_SUCCESS;
@@ -593,21 +596,6 @@ NavPolyRef NavTileMesh::EncodePolyId(uint32_t salt, uint32_t tileIndex, uint32_t
     return ShiftLeft(salt, m_PolyBits + m_TileBits) | ShiftLeft(tileIndex, m_PolyBits) | polyIndex;
 }
 
-uint32_t NavTileMesh::DecodePolyIdSalt(NavPolyRef ref) const
-{
-    return ShiftRight(ref, m_PolyBits + m_TileBits) & BitMask(m_SaltBits);
-}
-
-uint32_t NavTileMesh::DecodePolyIdTile(NavPolyRef ref) const
-{
-    return ShiftRight(ref, m_PolyBits) & BitMask(m_TileBits);
-}
-
-uint32_t NavTileMesh::DecodePolyIdPoly(NavPolyRef ref) const
-{
-    return ref & BitMask(m_PolyBits);
-}
-
 NavTileRef NavTileMesh::GetTileRef(const NavTile* tile) const
 {
     if (!tile)
@@ -682,38 +670,6 @@ NavTile* NavTileMesh::GetTileByRef(NavTileRef ref) const
     if (tile->salt != DecodePolyIdSalt(ref))
         return nullptr;
     return tile;
-}
-
-NavStatus NavTileMesh::GetTileAndPolyByRef(NavPolyRef ref, const NavTile** tile, const NavPoly** poly) const
-{
-    if (!ref)
-        return NAV_FAILURE;
-    const uint32_t tileIndex = DecodePolyIdTile(ref);
-    const uint32_t polyIndex = DecodePolyIdPoly(ref);
-    if (tileIndex >= static_cast<uint32_t>(m_MaxTiles))
-        return NAV_FAILURE | NAV_INVALID_PARAM;
-    const NavTile* t = &m_Tiles[tileIndex];
-    if (t->salt != DecodePolyIdSalt(ref) || !t->header)
-        return NAV_FAILURE | NAV_INVALID_PARAM;
-    if (polyIndex >= static_cast<uint32_t>(t->header->polyCount))
-        return NAV_FAILURE | NAV_INVALID_PARAM;
-    *tile = t;
-    *poly = &t->polys[polyIndex];
-    return NAV_SUCCESS;
-}
-
-void NavTileMesh::GetTileAndPolyByRefUnsafe(NavPolyRef ref, const NavTile** tile, const NavPoly** poly) const
-{
-    const NavTile* t = &m_Tiles[DecodePolyIdTile(ref)];
-    *tile = t;
-    *poly = &t->polys[DecodePolyIdPoly(ref)];
-}
-
-bool NavTileMesh::IsValidPolyRef(NavPolyRef ref) const
-{
-    const NavTile* tile;
-    const NavPoly* poly;
-    return !NavStatusFailed(GetTileAndPolyByRef(ref, &tile, &poly));
 }
 
 int NavTileMesh::QueryPolygonsInTile(const NavTile* tile, const float* qmin, const float* qmax, NavPolyRef* polys, int maxPolys) const

@@ -106,9 +106,32 @@ public:
     void CalcTileLoc(const float* pos, int* tx, int* ty) const;
 
     NavTile* GetTileByRef(NavTileRef ref) const;
-    NavStatus GetTileAndPolyByRef(NavPolyRef ref, const NavTile** tile, const NavPoly** poly) const;
-    void GetTileAndPolyByRefUnsafe(NavPolyRef ref, const NavTile** tile, const NavPoly** poly) const;
-    bool IsValidPolyRef(NavPolyRef ref) const;
+    NavStatus GetTileAndPolyByRef(NavPolyRef ref, const NavTile** tile, const NavPoly** poly) const
+    {
+        if (!ref)
+            return NAV_FAILURE;
+        const uint32_t tileIndex = DecodePolyIdTile(ref);
+        if (tileIndex >= static_cast<uint32_t>(m_MaxTiles))
+            return NAV_FAILURE | NAV_INVALID_PARAM;
+        const NavTile* t = &m_Tiles[tileIndex];
+        if (t->salt != DecodePolyIdSalt(ref) || !t->header || DecodePolyIdPoly(ref) >= static_cast<uint32_t>(t->header->polyCount))
+            return NAV_FAILURE | NAV_INVALID_PARAM;
+        *tile = t;
+        *poly = &t->polys[DecodePolyIdPoly(ref)];
+        return NAV_SUCCESS;
+    }
+    void GetTileAndPolyByRefUnsafe(NavPolyRef ref, const NavTile** tile, const NavPoly** poly) const
+    {
+        const NavTile* t = &m_Tiles[DecodePolyIdTile(ref)];
+        *tile = t;
+        *poly = &t->polys[DecodePolyIdPoly(ref)];
+    }
+    bool IsValidPolyRef(NavPolyRef ref) const
+    {
+        const NavTile* tile;
+        const NavPoly* poly;
+        return !NavStatusFailed(GetTileAndPolyByRef(ref, &tile, &poly));
+    }
 
     int QueryPolygonsInTile(const NavTile* tile, const float* qmin, const float* qmax, NavPolyRef* polys, int maxPolys) const;
     NavPolyRef FindNearestPolyInTile(const NavTile* tile, const float* center, const float* extents, float* nearestPt) const;
@@ -116,10 +139,11 @@ public:
 
     // Reference encoding.
     NavPolyRef EncodePolyId(uint32_t salt, uint32_t tileIndex, uint32_t polyIndex) const;
-    uint32_t DecodePolyIdSalt(NavPolyRef ref) const;
-    uint32_t DecodePolyIdTile(NavPolyRef ref) const;
-    uint32_t DecodePolyIdPoly(NavPolyRef ref) const;
-    uint32_t GetPolyMask() const { return BitMask(m_PolyBits); }
+    // A shift of 32 or more gives 0.
+    uint32_t DecodePolyIdSalt(NavPolyRef ref) const { return (m_SaltShift >= 32 ? 0u : ref >> m_SaltShift) & m_SaltMask; }
+    uint32_t DecodePolyIdTile(NavPolyRef ref) const { return (m_PolyBits >= 32 ? 0u : ref >> m_PolyBits) & m_TileMask; }
+    uint32_t DecodePolyIdPoly(NavPolyRef ref) const { return ref & m_PolyMask; }
+    uint32_t GetPolyMask() const { return m_PolyMask; }
     uint32_t GetSaltBits() const { return m_SaltBits; }
     uint32_t GetTileBits() const { return m_TileBits; }
     uint32_t GetPolyBits() const { return m_PolyBits; }
@@ -186,6 +210,11 @@ private:
     uint32_t m_SaltBits = 0;
     uint32_t m_TileBits = 0;
     uint32_t m_PolyBits = 0;
+    // Decoding, from the bits above.
+    uint32_t m_SaltShift = 0;
+    uint32_t m_SaltMask = 0;
+    uint32_t m_TileMask = 0;
+    uint32_t m_PolyMask = 0;
     uint32_t m_ChangeCounter = 1;
     int64_t m_LoadedPolyCount = 0;
 };

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
+
 namespace
 {
 // A unit square in the winding the tile data uses.
@@ -117,4 +121,47 @@ TEST(NavGeometry, ClassifyPutsTheMaxBorderOutsideAndTheMinBorderInside)
         const float p[3] = {c.x, 0, c.z};
         EXPECT_EQ(NavClassifyOffMeshPoint(p, bmin, bmax), c.side) << c.x << "," << c.z;
     }
+}
+
+TEST(NavGeometry, TheOutlineClosestPointIsTheNearestEdgesPointOfTheEdgeDistances)
+{
+    // Against NavDistancePointPolyEdgesSq over random polygons of 3 to 6 corners, with
+    // zero-length edges and points on corners among them.
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    float verts[6 * 3];
+    const uint16_t indices[6] = {0, 1, 2, 3, 4, 5};
+    int insides = 0;
+    for (int round = 0; round < 5000; ++round)
+    {
+        const int n = 3 + round % 4;
+        for (int i = 0; i < n; ++i)
+        {
+            const float a = -6.2831853f * i / n + 0.3f * u(rng);
+            verts[i * 3 + 0] = std::cos(a) * (1 + 0.2f * u(rng));
+            verts[i * 3 + 1] = u(rng);
+            verts[i * 3 + 2] = std::sin(a) * (1 + 0.2f * u(rng));
+        }
+        if (round % 7 == 0)
+            std::copy(verts, verts + 3, verts + 3);
+        float pos[3] = {2 * u(rng), u(rng), 2 * u(rng)};
+        if (round % 11 == 0)
+            std::copy(verts + 3, verts + 6, pos);
+
+        float ed[6], et[6], expected[3];
+        const bool inside = NavDistancePointPolyEdgesSq(pos, verts, n, ed, et);
+        const int best = static_cast<int>(std::min_element(ed, ed + n) - ed);
+        if (inside)
+            std::copy(pos, pos + 3, expected);
+        else
+            for (int k = 0; k < 3; ++k)
+                expected[k] = verts[best * 3 + k] + (verts[((best + 1) % n) * 3 + k] - verts[best * 3 + k]) * et[best];
+
+        float out[3];
+        ASSERT_EQ(NavClosestPointOnPolyOutline2D(verts, indices, n, pos, out), inside) << round;
+        insides += inside;
+        for (int k = 0; k < 3; ++k)
+            ASSERT_EQ(out[k], expected[k]) << round;
+    }
+    EXPECT_GT(insides, 500);
 }
