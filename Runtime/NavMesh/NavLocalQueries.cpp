@@ -41,39 +41,6 @@ int CopyPolyVerts(const NavTile* tile, const NavPoly* poly, float* verts)
     return poly->vertCount;
 }
 
-// Writes the parent chain that ends at `node`, from its start, into refs.
-NavStatus WriteChain(NavNodePool* pool, NavNode* node, NavPolyRef* refs, int* count, int maxRefs)
-{
-    NavNode* prev = nullptr;
-    for (int steps = 0; node && steps < pool->GetNodeCount(); ++steps)
-    {
-        NavNode* next = pool->GetNodeAtIdx(node->parentIndex);
-        node->parentIndex = pool->GetNodeIdx(prev);
-        prev = node;
-        node = next;
-    }
-    NavStatus status = NAV_SUCCESS;
-    int n = 0;
-    node = prev;
-    for (int steps = 0; node && steps < pool->GetNodeCount(); ++steps)
-    {
-        if (n >= maxRefs)
-        {
-            status |= NAV_OUTPUT_FULL;
-            break;
-        }
-        refs[n++] = node->ref;
-        if (n >= maxRefs)
-        {
-            status |= NAV_OUTPUT_FULL;
-            break;
-        }
-        node = pool->GetNodeAtIdx(node->parentIndex);
-    }
-    *count = n;
-    return status;
-}
-
 bool BakedPolyPasses(const NavTileMesh* mesh, NavPolyRef ref, const NavQueryFilter* filter)
 {
     const NavTile* tile;
@@ -210,7 +177,7 @@ NavStatus NavMeshPathQuery::MoveAlongSurface(NavPolyRef startRef, const float* s
     Copy(resultPos, bestPos);
     NavStatus status = NAV_SUCCESS;
     if (bestNode)
-        status = WriteChain(pool, bestNode, visited, visitedCount, maxVisitedSize);
+        status |= pool->WritePathTo(bestNode, visited, visitedCount, maxVisitedSize);
     return status;
 }
 

@@ -65,6 +65,11 @@ public:
     NavNode* FindNode(NavPolyRef ref) const;
     uint32_t GetNodeIdx(const NavNode* node) const { return node ? static_cast<uint32_t>(node - m_Nodes) + 1 : 0; }
     NavNode* GetNodeAtIdx(uint32_t idx) { return idx ? &m_Nodes[idx - 1] : nullptr; }
+    // Turns the parent chain ending at `end` round to run from its start and writes its
+    // references from there, at most maxRefs; NAV_OUTPUT_FULL once maxRefs is reached (also when
+    // the chain fits exactly), else 0. A chain never holds more nodes than the pool, which
+    // bounds the walk over a malformed one.
+    NavStatus WritePathTo(NavNode* end, NavPolyRef* refs, int* count, int maxRefs);
     int GetMaxNodes() const { return m_MaxNodes; }
     int GetNodeCount() const { return m_NodeCount; }
     int GetHashSize() const { return m_HashSize; }
@@ -177,7 +182,6 @@ private:
     void ExpandNeighbour(const NavLink& link, NavPolyRef parentRef, NavNode* bestNode, const NavTile* bestTile, const NavPoly* bestPoly,
                          float bestCost);
     void ClearSearchState();
-    NavStatus WriteSearchPath(NavNode* endNode, NavStatus status, NavPolyRef* path, int* pathCount, int maxPath);
 
     struct SearchState
     {

@@ -61,6 +61,36 @@ void NavNodePool::Clear()
     m_NodeCount = 0;
 }
 
+NavStatus NavNodePool::WritePathTo(NavNode* end, NavPolyRef* refs, int* count, int maxRefs)
+{
+    NavNode* prev = nullptr;
+    NavNode* node = end;
+    for (int steps = 0; node && steps < m_NodeCount; ++steps)
+    {
+        NavNode* next = GetNodeAtIdx(node->parentIndex);
+        node->parentIndex = GetNodeIdx(prev);
+        prev = node;
+        node = next;
+    }
+    *count = 0;
+    if (maxRefs <= 0)
+        return NAV_OUTPUT_FULL;
+    int n = 0;
+    node = prev;
+    for (int steps = 0; node && steps < m_NodeCount; ++steps)
+    {
+        refs[n++] = node->ref;
+        if (n >= maxRefs)
+        {
+            *count = n;
+            return NAV_OUTPUT_FULL;
+        }
+        node = GetNodeAtIdx(node->parentIndex);
+    }
+    *count = n;
+    return 0;
+}
+
 NavNodeQueue::NavNodeQueue(int capacity) : m_Heap(nullptr), m_Capacity(capacity), m_Size(0)
 {
     m_Heap = static_cast<NavNode**>(NavAlloc(sizeof(NavNode*) * size_t(m_Capacity + 1)));

@@ -68,6 +68,16 @@ NavStatus NavMeshPathQuery::InitSlicedFindPath(NavPolyRef startRef, NavPolyRef e
 
 namespace
 {
+// A baked polygon with its tile, or a runtime link's tile with no polygon; false for neither.
+bool ResolveRefOrLink(const NavTileMesh& mesh, NavPolyRef ref, const NavTile*& tile, const NavPoly*& poly)
+{
+    if (!NavStatusFailed(mesh.GetTileAndPolyByRef(ref, &tile, &poly)))
+        return true;
+    poly = nullptr;
+    tile = mesh.GetTileByRef(ref);
+    return tile && tile->header;
+}
+
 // The search's estimate from a polygon to the end: the distance to its closest point, scaled;
 // from a runtime link the distance to its nearer requested end.
 float EstimateToEnd(const NavMeshPathQuery& query, NavPolyRef ref, const NavTile* tile, const NavPoly* poly,
@@ -209,15 +219,10 @@ NavStatus NavMeshPathQuery::UpdateSlicedFindPath(int maxIter, int* doneIters)
             return m_Search.status;
         }
 
+        // A runtime link has a tile but no polygon.
         const NavTile* bestTile = nullptr;
         const NavPoly* bestPoly = nullptr;
-        if (NavStatusFailed(m_Mesh->GetTileAndPolyByRef(bestNode->ref, &bestTile, &bestPoly)))
-        {
-            // A runtime link: it has a tile but no polygon.
-            bestPoly = nullptr;
-            bestTile = m_Mesh->GetTileByRef(bestNode->ref);
-        }
-        if (!bestTile || !bestTile->header)
+        if (!ResolveRefOrLink(*m_Mesh, bestNode->ref, bestTile, bestPoly))
         {
             m_Search.status = NAV_FAILURE;
             if (doneIters)
@@ -255,43 +260,6 @@ NavStatus NavMeshPathQuery::UpdateSlicedFindPath(int maxIter, int* doneIters)
     return m_Search.status;
 }
 
-NavStatus NavMeshPathQuery::WriteSearchPath(NavNode* endNode, NavStatus status, NavPolyRef* path, int* pathCount, int maxPath)
-{
-    // Reverse the parent chain in place so that it leads from the start to endNode. A chain
-    // never holds more nodes than the pool; the bound keeps a malformed one from cycling.
-    NavNode* prev = nullptr;
-    NavNode* node = endNode;
-    for (int steps = 0; node && steps < m_NodePool->GetNodeCount(); ++steps)
-    {
-        NavNode* next = m_NodePool->GetNodeAtIdx(node->parentIndex);
-        node->parentIndex = m_NodePool->GetNodeIdx(prev);
-        prev = node;
-        node = next;
-    }
-
-    int n = 0;
-    if (maxPath <= 0)
-    {
-        status |= NAV_OUTPUT_FULL;
-    }
-    else
-    {
-        node = prev;
-        for (int steps = 0; node && steps < m_NodePool->GetNodeCount(); ++steps)
-        {
-            path[n++] = node->ref;
-            if (n >= maxPath)
-            {
-                status |= NAV_OUTPUT_FULL;
-                break;
-            }
-            node = m_NodePool->GetNodeAtIdx(node->parentIndex);
-        }
-    }
-    *pathCount = n;
-    return status;
-}
-
 NavStatus NavMeshPathQuery::FinalizeSlicedFindPath(NavPolyRef* path, int* pathCount, int maxPath)
 {
     *pathCount = 0;
@@ -312,7 +280,7 @@ NavStatus NavMeshPathQuery::FinalizeSlicedFindPath(NavPolyRef* path, int* pathCo
     {
         if (m_Search.lastBestNode->ref != m_Search.endRef)
             status |= NAV_PARTIAL_RESULT;
-        status = WriteSearchPath(m_Search.lastBestNode, status, path, &n, maxPath);
+        status |= m_NodePool->WritePathTo(m_Search.lastBestNode, path, &n, maxPath);
     }
 
     ClearSearchState();
@@ -347,7 +315,7 @@ NavStatus NavMeshPathQuery::FinalizeSlicedFindPathPartial(const NavPolyRef* exis
             node = m_NodePool->FindNode(existing[i]);
         if (!node)
             return NAV_FAILURE;
-        status = WriteSearchPath(node, status, path, &n, maxPath);
+        status |= m_NodePool->WritePathTo(node, path, &n, maxPath);
     }
 
     ClearSearchState();
@@ -358,24 +326,10 @@ NavStatus NavMeshPathQuery::FinalizeSlicedFindPathPartial(const NavPolyRef* exis
 NavStatus NavMeshPathQuery::GetPortalPoints(NavPolyRef from, NavPolyRef to, float* left, float* right, unsigned char* fromKind,
                                             unsigned char* toKind) const
 {
-    const NavTile* fromTile = nullptr;
-    const NavPoly* fromPoly = nullptr;
-    if (NavStatusFailed(m_Mesh->GetTileAndPolyByRef(from, &fromTile, &fromPoly)))
-    {
-        fromPoly = nullptr;
-        fromTile = m_Mesh->GetTileByRef(from);
-        if (!fromTile || !fromTile->header)
-            return NAV_FAILURE | NAV_INVALID_PARAM;
-    }
-    const NavTile* toTile = nullptr;
-    const NavPoly* toPoly = nullptr;
-    if (NavStatusFailed(m_Mesh->GetTileAndPolyByRef(to, &toTile, &toPoly)))
-    {
-        toPoly = nullptr;
-        toTile = m_Mesh->GetTileByRef(to);
-        if (!toTile || !toTile->header)
-            return NAV_FAILURE | NAV_INVALID_PARAM;
-    }
+    const NavTile *fromTile, *toTile;
+    const NavPoly *fromPoly, *toPoly;
+    if (!ResolveRefOrLink(*m_Mesh, from, fromTile, fromPoly) || !ResolveRefOrLink(*m_Mesh, to, toTile, toPoly))
+        return NAV_FAILURE | NAV_INVALID_PARAM;
     *fromKind = fromPoly ? fromPoly->GetKind() : NAV_POLYKIND_OFFMESH_CONNECTION;
     *toKind = toPoly ? toPoly->GetKind() : NAV_POLYKIND_OFFMESH_CONNECTION;
     return GetPortalPointsOf(from, fromPoly, fromTile, to, toPoly, toTile, left, right);

@@ -99,21 +99,51 @@ NavStatus NavMeshPathQuery::FindStraightPath(const float* startPos, const float*
 
     if (pathSize >= 2)
     {
-        float apex[3], portalLeft[3], portalRight[3];
-        Copy(apex, startPos);
-        Copy(portalLeft, apex);
-        Copy(portalRight, apex);
-        int apexIndex = 0, leftIndex = 0, rightIndex = 0;
-        NavPolyRef leftRef = path[0], rightRef = path[0];
-        unsigned char leftKind = 0, rightKind = 0;
-
-        for (int i = 0; i < pathSize; ++i)
+        // The funnel: its apex and its two sides, each with the portal end that bounds it,
+        // the polygon entered there, its kind and the portal's index.
+        struct Side
         {
-            float left[3], right[3];
-            unsigned char fromKind = 0, toKind = 0;
+            float point[3];
+            NavPolyRef ref;
+            unsigned char kind;
+            int index;
+        };
+        float apex[3];
+        Copy(apex, startPos);
+        int apexIndex = 0;
+        Side left = {{startPos[0], startPos[1], startPos[2]}, path[0], 0, 0};
+        Side right = left;
+        int i = 0;
+        unsigned char toKind = 0;
+        // The side follows the portal's end at i.
+        auto narrow = [&](Side& side, const float* p) {
+            Copy(side.point, p);
+            side.ref = i + 1 < pathSize ? path[i + 1] : 0;
+            side.kind = toKind;
+            side.index = i;
+        };
+        // The other side crossed this one: its point is a corner and the funnel restarts behind
+        // it. True when the path is complete.
+        auto turnAt = [&](const Side& corner) {
+            Copy(apex, corner.point);
+            apexIndex = corner.index;
+            if (out.Append(apex, CornerFlags(corner.ref, corner.kind), corner.ref))
+                return true;
+            Copy(left.point, apex);
+            Copy(right.point, apex);
+            left.index = right.index = apexIndex;
+            i = apexIndex;
+            return false;
+        };
+
+        for (i = 0; i < pathSize; ++i)
+        {
+            float portalLeft[3], portalRight[3];
+            unsigned char fromKind = 0;
+            toKind = 0;
             if (i + 1 < pathSize)
             {
-                if (NavStatusFailed(GetPortalPoints(path[i], path[i + 1], left, right, &fromKind, &toKind)))
+                if (NavStatusFailed(GetPortalPoints(path[i], path[i + 1], portalLeft, portalRight, &fromKind, &toKind)))
                 {
                     // The path is broken here: end at the closest point of the last good polygon.
                     if (NavStatusFailed(ClosestPointOnPolyBoundary(path[i], endPos, endPoint)))
@@ -124,70 +154,46 @@ NavStatus NavMeshPathQuery::FindStraightPath(const float* startPos, const float*
                 }
                 // The start already lies on the first portal.
                 float t;
-                if (i == 0 && NavDistancePointSegmentSq2D(apex, left, right, t) < 0.001f * 0.001f)
+                if (i == 0 && NavDistancePointSegmentSq2D(apex, portalLeft, portalRight, t) < 0.001f * 0.001f)
                     continue;
             }
             else
             {
-                Copy(left, endPoint);
-                Copy(right, endPoint);
-                toKind = 0;
+                Copy(portalLeft, endPoint);
+                Copy(portalRight, endPoint);
             }
 
-            if (TriArea2D(apex, portalRight, right) <= 0.0f)
+            if (TriArea2D(apex, right.point, portalRight) <= 0.0f)
             {
-                if (PointsEqual(apex, portalRight) || TriArea2D(apex, portalLeft, right) > 0.0f)
+                if (PointsEqual(apex, right.point) || TriArea2D(apex, left.point, portalRight) > 0.0f)
                 {
-                    Copy(portalRight, right);
-                    rightRef = i + 1 < pathSize ? path[i + 1] : 0;
-                    rightKind = toKind;
-                    rightIndex = i;
+                    narrow(right, portalRight);
                 }
                 else
                 {
-                    // The right side crossed the left: the left point is a corner.
-                    Copy(apex, portalLeft);
-                    apexIndex = leftIndex;
-                    if (out.Append(apex, CornerFlags(leftRef, leftKind), leftRef))
-                    {
-                        *straightPathCount = out.Count();
-                        return NAV_SUCCESS | out.FullBit();
-                    }
-                    Copy(portalLeft, apex);
-                    Copy(portalRight, apex);
-                    leftIndex = apexIndex;
-                    rightIndex = apexIndex;
-                    i = apexIndex;
+                    if (turnAt(left))
+                        break;
                     continue;
                 }
             }
-
-            if (TriArea2D(apex, portalLeft, left) >= 0.0f)
+            if (TriArea2D(apex, left.point, portalLeft) >= 0.0f)
             {
-                if (PointsEqual(apex, portalLeft) || TriArea2D(apex, portalRight, left) < 0.0f)
+                if (PointsEqual(apex, left.point) || TriArea2D(apex, right.point, portalLeft) < 0.0f)
                 {
-                    Copy(portalLeft, left);
-                    leftRef = i + 1 < pathSize ? path[i + 1] : 0;
-                    leftKind = toKind;
-                    leftIndex = i;
+                    narrow(left, portalLeft);
                 }
                 else
                 {
-                    Copy(apex, portalRight);
-                    apexIndex = rightIndex;
-                    if (out.Append(apex, CornerFlags(rightRef, rightKind), rightRef))
-                    {
-                        *straightPathCount = out.Count();
-                        return NAV_SUCCESS | out.FullBit();
-                    }
-                    Copy(portalLeft, apex);
-                    Copy(portalRight, apex);
-                    leftIndex = apexIndex;
-                    rightIndex = apexIndex;
-                    i = apexIndex;
+                    if (turnAt(right))
+                        break;
                     continue;
                 }
             }
+        }
+        if (i < pathSize)
+        {
+            *straightPathCount = out.Count();
+            return NAV_SUCCESS | out.FullBit();
         }
     }
 

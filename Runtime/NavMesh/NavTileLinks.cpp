@@ -40,15 +40,6 @@ bool OverlapSlabs(const float* amin, const float* amax, const float* bmin, const
     return dmin * dmin <= thr || dmax * dmax <= thr;
 }
 
-void FillLink(NavLink& link, NavPolyRef ref, uint8_t edge, uint8_t side, uint8_t portalMin, uint8_t portalMax)
-{
-    link.ref = ref;
-    link.edge = edge;
-    link.side = side;
-    link.portalMin = portalMin;
-    link.portalMax = portalMax;
-}
-
 uint8_t PortalByte(float t)
 {
     t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
@@ -71,12 +62,27 @@ void NavTileMesh::FreeLink(NavTile* tile, uint32_t link)
     tile->linkFreeHead = link;
 }
 
+NavLink* NavTileMesh::PushLink(NavTile* tile, NavPoly& poly, NavPolyRef ref, uint8_t edge, uint8_t side)
+{
+    const uint32_t idx = AllocLink(tile);
+    if (idx == NAV_NULL_LINK)
+        return nullptr;
+    NavLink& link = tile->links[idx];
+    link.ref = ref;
+    link.edge = edge;
+    link.side = side;
+    link.portalMin = 0;
+    link.portalMax = 0;
+    link.next = poly.linkHead;
+    poly.linkHead = idx;
+    return &link;
+}
+
 void NavTileMesh::RaiseChangeCounter()
 {
     if (++m_ChangeCounter == 0)
         m_ChangeCounter = 1;
 }
-
 
 void NavTileMesh::ConnectIntLinks(NavTile* tile)
 {
@@ -95,13 +101,7 @@ void NavTileMesh::ConnectIntLinks(NavTile* tile)
             const int16_t nei = static_cast<int16_t>(poly.neighbours[j]);
             if (nei < 1)
                 continue;
-            const uint32_t idx = AllocLink(tile);
-            if (idx == NAV_NULL_LINK)
-                continue;
-            NavLink& link = tile->links[idx];
-            FillLink(link, base | static_cast<NavPolyRef>(nei - 1), static_cast<uint8_t>(j), NAV_SIDE_SAME_TILE, 0, 0);
-            link.next = poly.linkHead;
-            poly.linkHead = idx;
+            PushLink(tile, poly, base | static_cast<NavPolyRef>(nei - 1), static_cast<uint8_t>(j), NAV_SIDE_SAME_TILE);
         }
     }
 }
@@ -128,13 +128,9 @@ void NavTileMesh::ConnectExtLinks(NavTile* tile, NavTile* target, int side)
             const int nnei = FindConnectingPolys(va, vb, target, (dir + 4) % 8, nei, neia, 4);
             for (int k = 0; k < nnei; ++k)
             {
-                const uint32_t idx = AllocLink(tile);
-                if (idx == NAV_NULL_LINK)
+                NavLink* link = PushLink(tile, poly, nei[k], static_cast<uint8_t>(j), static_cast<uint8_t>(dir));
+                if (!link)
                     continue;
-                NavLink& link = tile->links[idx];
-                FillLink(link, nei[k], static_cast<uint8_t>(j), static_cast<uint8_t>(dir), 0, 0);
-                link.next = poly.linkHead;
-                poly.linkHead = idx;
 
                 // The part of the edge that leads to the target, in 1/255 units along the edge.
                 int axis = -1;
@@ -152,8 +148,8 @@ void NavTileMesh::ConnectExtLinks(NavTile* tile, NavTile* target, int side)
                         tmin = tmax;
                         tmax = t;
                     }
-                    link.portalMin = PortalByte(tmin);
-                    link.portalMax = PortalByte(tmax);
+                    link->portalMin = PortalByte(tmin);
+                    link->portalMax = PortalByte(tmax);
                 }
             }
         }
@@ -277,26 +273,9 @@ void NavTileMesh::BaseOffMeshLinks(NavTile* tile)
             // The connection starts exactly on the ground mesh.
             Copy(&tile->verts[poly.vertIndices[k] * 3], nearest);
 
-            uint32_t idx = AllocLink(tile);
-            if (idx != NAV_NULL_LINK)
-            {
-                NavLink& link = tile->links[idx];
-                FillLink(link, ref, static_cast<uint8_t>(k), NAV_SIDE_SAME_TILE, 0, 0);
-                link.next = poly.linkHead;
-                poly.linkHead = idx;
-            }
+            PushLink(tile, poly, ref, static_cast<uint8_t>(k), NAV_SIDE_SAME_TILE);
             if (k == 0 || (con.flags & NAV_OFFMESH_BIDIRECTIONAL))
-            {
-                idx = AllocLink(tile);
-                if (idx != NAV_NULL_LINK)
-                {
-                    NavPoly& landPoly = tile->polys[DecodePolyIdPoly(ref)];
-                    NavLink& link = tile->links[idx];
-                    FillLink(link, base | con.polyIndex, 0xFF, NAV_SIDE_SAME_TILE, 0, 0);
-                    link.next = landPoly.linkHead;
-                    landPoly.linkHead = idx;
-                }
-            }
+                PushLink(tile, tile->polys[DecodePolyIdPoly(ref)], base | con.polyIndex, 0xFF, NAV_SIDE_SAME_TILE);
         }
     }
 }
@@ -324,26 +303,10 @@ void NavTileMesh::ConnectExtOffMeshLinks(NavTile* tile, NavTile* target, int sid
             continue;
         Copy(&target->verts[targetPoly.vertIndices[1] * 3], nearest);
 
-        uint32_t idx = AllocLink(target);
-        if (idx != NAV_NULL_LINK)
-        {
-            NavLink& link = target->links[idx];
-            FillLink(link, ref, 1, oppositeSide, 0, 0);
-            link.next = targetPoly.linkHead;
-            targetPoly.linkHead = idx;
-        }
+        PushLink(target, targetPoly, ref, 1, oppositeSide);
         if (con.flags & NAV_OFFMESH_BIDIRECTIONAL)
-        {
-            idx = AllocLink(tile);
-            if (idx != NAV_NULL_LINK)
-            {
-                NavPoly& landPoly = tile->polys[static_cast<uint16_t>(DecodePolyIdPoly(ref))];
-                NavLink& link = tile->links[idx];
-                FillLink(link, GetPolyRefBase(target) | con.polyIndex, 0xFF, static_cast<uint8_t>(side), 0, 0);
-                link.next = landPoly.linkHead;
-                landPoly.linkHead = idx;
-            }
-        }
+            PushLink(tile, tile->polys[static_cast<uint16_t>(DecodePolyIdPoly(ref))], GetPolyRefBase(target) | con.polyIndex, 0xFF,
+                     static_cast<uint8_t>(side));
     }
 }
 

@@ -193,6 +193,9 @@ public:
 private:
     static uint32_t BitMask(uint32_t bits) { return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1u; }
     uint32_t AllocLink(NavTile* tile);
+    // A new link (portal 0, 0) on the front of the polygon's list; null when the tile has no
+    // room left (the link is then silently not made).
+    NavLink* PushLink(NavTile* tile, NavPoly& poly, NavPolyRef ref, uint8_t edge, uint8_t side);
     void FreeLink(NavTile* tile, uint32_t link);
     void RaiseChangeCounter();
     NavTile* GetTileByIndexChecked(unsigned int tileIndex) const;

@@ -12,28 +12,6 @@
 
 namespace
 {
-uint32_t NextPow2(uint32_t v)
-{
-    v--;
-    v |= v >> 1;
-    v |= v >> 2;
-    v |= v >> 4;
-    v |= v >> 8;
-    v |= v >> 16;
-    return v + 1;
-}
-
-uint32_t Log2(uint32_t v)
-{
-    uint32_t r = 0;
-    while (v > 1)
-    {
-        v >>= 1;
-        ++r;
-    }
-    return r;
-}
-
 class ByteWriter
 {
 public:
@@ -369,8 +347,9 @@ NavMeshParams NavWriterParams(const NavWriterSet& set)
 std::vector<uint8_t> WriteNavTileSet(const NavWriterSet& set)
 {
     const NavMeshParams params = NavWriterParams(set);
-    const uint32_t tileBits = Log2(NextPow2(static_cast<uint32_t>(params.maxTiles)));
-    const uint32_t polyBits = Log2(NextPow2(static_cast<uint32_t>(params.maxPolys)));
+    // The references are the mesh's own encoding (its bits are set even for parameters it refuses).
+    NavTileMesh encoding;
+    encoding.Init(params, 0);
 
     std::vector<uint8_t> out;
     ByteWriter w(out);
@@ -389,9 +368,7 @@ std::vector<uint8_t> WriteNavTileSet(const NavWriterSet& set)
             continue;
         }
         const std::vector<uint8_t> blob = WriteNavTile(tile, params, set.options);
-        const uint32_t saltShift = tileBits + polyBits;
-        const uint32_t tileRef = (saltShift < 32 ? 1u << saltShift : 0u) | static_cast<uint32_t>(i) << polyBits;
-        w.Put(NavTileSetEntryHeader{tileRef, static_cast<int32_t>(blob.size())});
+        w.Put(NavTileSetEntryHeader{encoding.EncodePolyId(1, static_cast<uint32_t>(i), 0), static_cast<int32_t>(blob.size())});
         out.insert(out.end(), blob.begin(), blob.end());
     }
     return out;

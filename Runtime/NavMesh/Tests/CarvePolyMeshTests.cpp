@@ -1,4 +1,5 @@
 #include "Runtime/NavMesh/CarvePolyMesh.h"
+#include "Runtime/NavMesh/Tests/NavTestFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -21,19 +22,6 @@ float Area(const CarvePolygon& p)
         s += a.z * b.x - a.x * b.z;
     }
     return s / 2;
-}
-
-// The box min..max as a hull: a point is inside when n.x + d <= 0 for every plane.
-CarveHull BoxHull(const Vector3f& min, const Vector3f& max)
-{
-    CarveHull hull;
-    const Vector3f axes[3] = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
-    for (int k = 0; k < 3; ++k)
-    {
-        hull.planes[hull.planeCount++] = {-axes[k], Dot(axes[k], min)};
-        hull.planes[hull.planeCount++] = {axes[k], -Dot(axes[k], max)};
-    }
-    return hull;
 }
 
 // A unit-cell square at (x, z) in the carving winding.
@@ -102,7 +90,7 @@ TEST(CarvePolyMesh, CarvingAHoleKeepsTheRestOfThePolygon)
     CarvePolyMesh mesh;
     const CarvePolygon square = Square(0, 0, 4);
     mesh.AddPolygon(square.begin(), 4, 7, 0);
-    const CarveHull hull = BoxHull(Vector3f(1, -1, 1), Vector3f(2, 1, 2));
+    const CarveHull hull = CarveBoxHull(Vector3f(1, -1, 1), Vector3f(2, 1, 2));
     ASSERT_TRUE(mesh.CarveHulls(&hull, 1));
     mesh.Finalize();
     float total = 0;
@@ -134,7 +122,7 @@ TEST(CarvePolyMesh, APolygonInsideTheHullDisappears)
     const CarvePolygon outer = Square(5, 5);
     mesh.AddPolygon(inner.begin(), 4, 0, 0);
     mesh.AddPolygon(outer.begin(), 4, 1, 0);
-    const CarveHull hull = BoxHull(Vector3f(0, -1, 0), Vector3f(3, 1, 3));
+    const CarveHull hull = CarveBoxHull(Vector3f(0, -1, 0), Vector3f(3, 1, 3));
     EXPECT_TRUE(mesh.CarveHulls(&hull, 1));
     ASSERT_EQ(mesh.GetPolyCount(), 1u);
     EXPECT_EQ(mesh.GetSourceIndex(0), 1u);

@@ -5,18 +5,6 @@
 
 namespace
 {
-CarveHull BoxHull(const Vector3f& min, const Vector3f& max)
-{
-    CarveHull hull;
-    const Vector3f axes[3] = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
-    for (int k = 0; k < 3; ++k)
-    {
-        hull.planes[hull.planeCount++] = {-axes[k], Dot(axes[k], min)};
-        hull.planes[hull.planeCount++] = {axes[k], -Dot(axes[k], max)};
-    }
-    return hull;
-}
-
 Vector3f TileCenter(const NavTile* tile)
 {
     return (Vector3f(tile->header->boundsMin) + Vector3f(tile->header->boundsMax)) * 0.5f;
@@ -102,7 +90,7 @@ TEST(CarvedTile, ConnectionsSurviveAndACompletelyCarvedTileKeepsOnlyThem)
     CarvePolyMesh mesh;
     ASSERT_TRUE(mesh.ImportTile(tile, center));
     EXPECT_EQ(mesh.GetPolyCount(), 4u); // the connection polygons are not imported
-    const CarveHull all = BoxHull(Vector3f(-5, -5, -5), Vector3f(5, 5, 5));
+    const CarveHull all = CarveBoxHull(Vector3f(-5, -5, -5), Vector3f(5, 5, 5));
     ASSERT_TRUE(mesh.CarveHulls(&all, 1));
     mesh.Finalize();
     EXPECT_EQ(mesh.GetPolyCount(), 0u);
@@ -175,7 +163,7 @@ TEST(CarvedTile, PathsGoRoundACarvedBoxUntilTheTileIsRestored)
     const Vector3f center = TileCenter(tile);
     CarvePolyMesh mesh;
     ASSERT_TRUE(mesh.ImportTile(tile, center));
-    const CarveHull hull = BoxHull(Vector3f(2.2f, -1, -1) - center, Vector3f(2.8f, 1, 4) - center);
+    const CarveHull hull = CarveBoxHull(Vector3f(2.2f, -1, -1) - center, Vector3f(2.8f, 1, 4) - center);
     ASSERT_TRUE(mesh.CarveHulls(&hull, 1));
     mesh.Finalize();
     CarvedBlob blob;

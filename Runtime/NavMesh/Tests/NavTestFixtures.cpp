@@ -115,6 +115,18 @@ NavWriterSet CorridorTileSet(int length, const NavWriterOptions& options)
     return builder.Build(options);
 }
 
+CarveHull CarveBoxHull(const Vector3f& min, const Vector3f& max)
+{
+    CarveHull hull;
+    const Vector3f axes[3] = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
+    for (int k = 0; k < 3; ++k)
+    {
+        hull.planes[hull.planeCount++] = {-axes[k], Dot(axes[k], min)};
+        hull.planes[hull.planeCount++] = {axes[k], -Dot(axes[k], max)};
+    }
+    return hull;
+}
+
 NavWriterSet BundleLayoutSet()
 {
     const char* source = std::getenv("QUARN_SOURCE");

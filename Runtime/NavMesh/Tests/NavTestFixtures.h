@@ -2,6 +2,7 @@
 // its query object.
 #pragma once
 
+#include "Runtime/NavMesh/CarvePolyMesh.h"
 #include "Runtime/NavMesh/NavMeshPathQuery.h"
 #include "Tools/NavTileSetWriter/NavTileSetWriter.h"
 
@@ -49,6 +50,9 @@ NavWriterSet ConnectionTileSet(const NavWriterOptions& options = NavWriterOption
 NavWriterSet LayeredTileSet(const NavWriterOptions& options = NavWriterOptions());
 // A corridor of `length` unit cells along x in one tile.
 NavWriterSet CorridorTileSet(int length, const NavWriterOptions& options = NavWriterOptions());
+
+// The box min..max as a carving hull of its six planes.
+CarveHull CarveBoxHull(const Vector3f& min, const Vector3f& max);
 
 // Reads the test bundle's navigation layout (Data/Navigation/TestLayout.json).
 NavWriterSet BundleLayoutSet();
