@@ -89,7 +89,43 @@ inline bool NavDistancePointPolyEdgesSq(const float* pt, const float* verts, int
 // NavDistancePointSegmentSq2D; of equally near edges the lowest index wins), or pos itself when
 // the even-odd test of NavDistancePointPolyEdgesSq puts pos inside (the result is then true).
 // Corners are verts[indices[i] * 3]; n is 1 to 6.
-bool NavClosestPointOnPolyOutline2D(const float* verts, const uint16_t* indices, int n, const float* pos, float* closest);
+inline void NavLerpEdge(const float* verts, const uint16_t* indices, int n, int edge, float t, float* out)
+{
+    const float* a = &verts[indices[edge] * 3];
+    const float* b = &verts[indices[edge + 1 < n ? edge + 1 : 0] * 3];
+    for (int k = 0; k < 3; ++k)
+        out[k] = a[k] + (b[k] - a[k]) * t;
+}
+inline bool NavClosestPointOnPolyOutline2D(const float* verts, const uint16_t* indices, int n, const float* pos, float* closest)
+{
+    bool inside = false;
+    float dmin = 0.0f, tmin = 0.0f;
+    int imin = 0;
+    for (int j = 0; j < n; ++j)
+    {
+        const float* vj = &verts[indices[j] * 3];
+        const float* vi = &verts[indices[j + 1 < n ? j + 1 : 0] * 3];
+        if (((vi[2] > pos[2]) != (vj[2] > pos[2])) && (pos[0] < (vj[0] - vi[0]) * (pos[2] - vi[2]) / (vj[2] - vi[2]) + vi[0]))
+            inside = !inside;
+        float t;
+        const float d = NavDistancePointSegmentSq2D(pos, vj, vi, t);
+        if (j == 0 || d < dmin)
+        {
+            dmin = d;
+            tmin = t;
+            imin = j;
+        }
+    }
+    if (inside)
+    {
+        closest[0] = pos[0];
+        closest[1] = pos[1];
+        closest[2] = pos[2];
+        return true;
+    }
+    NavLerpEdge(verts, indices, n, imin, tmin, closest);
+    return false;
+}
 
 // Separating-axis test with tolerance 0.0001: polygons that only touch do not overlap.
 bool NavOverlapPolyPoly2D(const float* polyA, int nA, const float* polyB, int nB);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <thread>
+
 namespace
 {
 std::vector<NavPolyRef> Refs(LoadedNavMesh& nav, std::initializer_list<int> polys, int tx = 0, int ty = 0)
@@ -268,4 +271,46 @@ TEST(NavPathSearch, TheBundleLayoutJoinsFloorRampAndFirstIslandButNotTheSecond)
     EXPECT_NE(std::find(flags, flags + count, NAV_STRAIGHTPATH_OFFMESH), flags + count);
     ASSERT_EQ(nav.FindPath(island, floor, path), NAV_SUCCESS) << "the connection runs both ways";
     EXPECT_EQ(nav.FindPath(floor, lonely, path), NAV_SUCCESS | NAV_PARTIAL_RESULT);
+}
+
+TEST(NavPathSearch, QueryObjectsOfTheirOwnSearchOneMeshAtOnce)
+{
+    LoadedNavMesh nav(BundleLayoutSet());
+    ASSERT_EQ(nav.InitStatus(), NAV_SUCCESS);
+    // Pairs of floor points, and the paths one query finds for them.
+    std::vector<std::array<float, 6>> pairs;
+    for (int i = 0; i < 40; ++i)
+        pairs.push_back({0.5f + (i * 7) % 24, 0, 0.5f + (i * 5) % 11, 0.5f + (i * 3) % 24, 0, 13.5f + (i * 11) % 10});
+    auto search = [&](NavMeshPathQuery& query, const std::array<float, 6>& pair) {
+        const float extents[3] = {0.5f, 3, 0.5f};
+        NavQueryFilter filter;
+        NavPolyRef a = 0, b = 0, path[256];
+        float pa[3], pb[3];
+        query.FindNearestPoly(&pair[0], extents, &filter, &a, pa);
+        query.FindNearestPoly(&pair[3], extents, &filter, &b, pb);
+        if (NavStatusInProgress(query.InitSlicedFindPath(a, b, pa, pb, &filter)))
+            query.UpdateSlicedFindPath(100000, nullptr);
+        int count = 0;
+        query.FinalizeSlicedFindPath(path, &count, 256);
+        return std::vector<NavPolyRef>(path, path + count);
+    };
+    std::vector<std::vector<NavPolyRef>> expected;
+    for (const auto& pair : pairs)
+        expected.push_back(search(nav.Query(), pair));
+
+    std::vector<int> mismatches(4, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+    {
+        threads.emplace_back([&, t] {
+            NavMeshPathQuery* query = NavAllocPathQuery(&nav.Mesh(), 2048);
+            for (int round = 0; round < 5; ++round)
+                for (size_t i = 0; i < pairs.size(); ++i)
+                    mismatches[t] += search(*query, pairs[(i + t) % pairs.size()]) != expected[(i + t) % pairs.size()];
+            NavFreePathQuery(query);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
