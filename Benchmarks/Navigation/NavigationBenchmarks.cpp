@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -341,8 +342,84 @@ void RaycastLibrary(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
+// CPU time of this thread, in nanoseconds.
+double ThreadNanoseconds()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e9 + ts.tv_nsec;
+}
+
+// Both sides in alternating batches of the same pairs, so that whatever else the machine does
+// falls on both alike; the counters give each side's time per query and their ratio.
+template <typename Ours, typename Library>
+void Alternating(benchmark::State& state, int batch, Ours ours, Library library)
+{
+    double oursNs = 0, libraryNs = 0;
+    size_t i = 0, queries = 0;
+    for (auto _ : state)
+    {
+        double t0 = ThreadNanoseconds();
+        for (int k = 0; k < batch; ++k)
+            ours((i + k) % kPairs);
+        double t1 = ThreadNanoseconds();
+        for (int k = 0; k < batch; ++k)
+            library((i + k) % kPairs);
+        double t2 = ThreadNanoseconds();
+        oursNs += t1 - t0;
+        libraryNs += t2 - t1;
+        i += batch;
+        queries += batch;
+    }
+    state.counters["ours_ns"] = oursNs / queries;
+    state.counters["library_ns"] = libraryNs / queries;
+    state.counters["ratio"] = oursNs / libraryNs;
+}
+
+void PathQueryRatio(benchmark::State& state)
+{
+    Fixture& f = TheFixture();
+    int polys, corners;
+    Alternating(
+        state, 16, [&](size_t i) { benchmark::DoNotOptimize(f.OurQuery(f.pairs[i], &polys, &corners)); },
+        [&](size_t i) { benchmark::DoNotOptimize(f.LibraryQuery(f.pairs[i], &polys, &corners)); });
+}
+
+void RaycastRatio(benchmark::State& state)
+{
+    Fixture& f = TheFixture();
+    std::vector<NavPolyRef> ourStarts;
+    std::vector<dtPolyRef> libraryStarts;
+    for (const Pair& pair : f.pairs)
+    {
+        NavPolyRef ref = 0;
+        dtPolyRef libraryRef = 0;
+        float p[3];
+        f.ours.query->FindNearestPoly(pair.start, kExtents, &f.filter, &ref, p);
+        f.library.query->findNearestPoly(pair.start, kExtents, &f.libraryFilter, &libraryRef, p);
+        ourStarts.push_back(ref);
+        libraryStarts.push_back(libraryRef);
+    }
+    float t, hit[3], normal[3];
+    NavPolyRef path[kMaxPath];
+    dtPolyRef libraryPath[kMaxPath];
+    int count = 0;
+    Alternating(
+        state, 256,
+        [&](size_t i) {
+            const Pair& pair = f.pairs[i];
+            benchmark::DoNotOptimize(f.ours.query->Raycast(ourStarts[i], pair.start, pair.end, &f.filter, &t, hit, normal, path, &count, kMaxPath));
+        },
+        [&](size_t i) {
+            const Pair& pair = f.pairs[i];
+            benchmark::DoNotOptimize(
+                f.library.query->raycast(libraryStarts[i], pair.start, pair.end, &f.libraryFilter, &t, normal, libraryPath, &count, kMaxPath));
+        });
+}
 } // namespace
 
+BENCHMARK(PathQueryRatio);
+BENCHMARK(RaycastRatio);
 BENCHMARK(PathQueryOurs);
 BENCHMARK(PathQueryLibrary);
 BENCHMARK(RaycastOurs);
