@@ -16,7 +16,9 @@ namespace
 {
 std::vector<std::string>* s_PlatformAssemblyPaths = nullptr;
 MonoDomain* s_RootDomain = nullptr;
-pthread_t s_MainThread{};
+// Whether the calling thread started the runtime, kept per thread so that every managed
+// call can ask without a library call.
+thread_local bool t_IsMainThread = false;
 bool s_Cleaned = false;
 
 struct AttachedThread
@@ -81,7 +83,7 @@ bool InitializeScripting(const std::vector<std::string>& monoPaths, const std::s
     s_RootDomain = mono_jit_init_version("Quarn Root Domain", "v4.0.30319");
     if (!s_RootDomain)
         return false;
-    s_MainThread = pthread_self();
+    t_IsMainThread = true;
     mono_thread_set_main(mono_thread_current());
     mono_install_unhandled_exception_hook(OnUnhandledException, nullptr);
     if (registerInternalCalls)
@@ -96,6 +98,7 @@ void CleanupScripting()
     mono_runtime_set_shutting_down();
     mono_jit_cleanup(mono_get_root_domain());
     s_RootDomain = nullptr;
+    t_IsMainThread = false;
     s_Cleaned = true;
     QUARN_DELETE(s_PlatformAssemblyPaths, kMemMono);
     s_PlatformAssemblyPaths = nullptr;
@@ -103,7 +106,7 @@ void CleanupScripting()
 
 bool IsScriptingInitialized() { return s_RootDomain != nullptr; }
 
-bool IsScriptingMainThread() { return s_RootDomain && pthread_equal(pthread_self(), s_MainThread); }
+bool IsScriptingMainThread() { return t_IsMainThread; }
 
 bool IsPlatformAssemblyPath(const char* path)
 {
