@@ -114,7 +114,7 @@ ScriptingObjectPtr ScriptingMethodInvoke(ScriptingMethodPtr method, ScriptingObj
 // The per-frame form: an instance method without arguments whose result is not wanted. A
 // method whose fast code is known to return nothing is called straight through it; every
 // other goes through ScriptingMethodInvoke (which decides its fast code on the first call).
-inline void ScriptingMethodInvokeWithoutArguments(ScriptingMethodPtr method, ScriptingObjectPtr object, ScriptingObjectPtr* exception)
+__attribute__((always_inline)) inline void ScriptingMethodInvokeWithoutArguments(ScriptingMethodPtr method, ScriptingObjectPtr object, ScriptingObjectPtr* exception)
 {
     if (method->fastKind.load(std::memory_order_acquire) == kFastCallVoid)
     {
