@@ -14,11 +14,13 @@
 
 #include <SDL.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -29,6 +31,16 @@ bool IsFolder(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Whether an output file can be written at `path`: an existing file that may be written, or a
+// new one in a folder that may be written.
+bool CanWriteFile(const std::string& path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0)
+        return !S_ISDIR(st.st_mode) && ::access(path.c_str(), W_OK) == 0;
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    return IsFolder(folder.empty() ? "." : folder) && ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -57,6 +69,18 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "QuarnPlayer: data folder not found: %s\n", options.dataDir.c_str());
         return 2;
+    }
+
+    // The run's output files are written at its end: a path that cannot take them is refused
+    // before the run rather than lost after it.
+    for (const auto& [option, path] : {std::pair<const char*, const std::string*>{"--screenshot", &options.screenshot},
+                                       std::pair<const char*, const std::string*>{"--audio-wav", &options.audioWav}})
+    {
+        if (!path->empty() && !CanWriteFile(*path))
+        {
+            std::fprintf(stderr, "QuarnPlayer: the %s file cannot be written: %s\n", option, path->c_str());
+            return 2;
+        }
     }
 
     Quarn::InputTimeline timeline;

@@ -23,7 +23,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -455,4 +459,69 @@ TEST(PlayerSmoke, TimingsOptionPrintsTheStartUpStages)
     EXPECT_LE(runtime, engine);
     EXPECT_LE(engine, level);
     EXPECT_LE(level, frame);
+}
+
+namespace
+{
+// Peak resident memory, in kilobytes, of a headless run of the first level; -1 when the run
+// fails. The sanitizer's quarantine of released memory is kept small, so that what the peak
+// shows is memory still held.
+long HeadlessRunPeakKilobytes(int frames)
+{
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
+            environment.emplace_back(*e);
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    environment.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":quarantine_size_mb=4");
+    std::vector<char*> envp;
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const std::string player = Player(), data = DataDir(), count = std::to_string(frames);
+    std::vector<std::string> args = {player, "--headless", "--frames", count, "--data", data, "--screenshot", "/dev/null"};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, player.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss;
+}
+} // namespace
+
+// A headless frame is finished like a presented one: a run ten times as long holds no more
+// memory than a short one (the driver freed nothing of a frame until exit once).
+TEST(PlayerSmoke, HeadlessRunsHoldTheirMemoryFlat)
+{
+    const long shortRun = HeadlessRunPeakKilobytes(300);
+    const long longRun = HeadlessRunPeakKilobytes(3000);
+    ASSERT_GT(shortRun, 0);
+    ASSERT_GT(longRun, 0);
+    EXPECT_LT(longRun - shortRun, 24 * 1024) << shortRun << " KB after 300 frames, " << longRun << " KB after 3000";
+}
+
+// An output file that cannot be written is a command-line error, found before the run.
+TEST(PlayerSmoke, UnwritableOutputPathsExitWithCode2)
+{
+    for (const char* option : {"--audio-wav", "--screenshot"})
+    {
+        SCOPED_TRACE(option);
+        const RunResult r = RunCommand(Player() + " --headless --frames 2 --data " + DataDir() + " " + option +
+                                       " /nonexistent-folder/out.file");
+        EXPECT_EQ(r.exitCode, 2) << r.output;
+        EXPECT_NE(r.output.find("/nonexistent-folder/out.file"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("Ran "), std::string::npos) << "no frame runs: " << r.output;
+    }
 }

@@ -19,6 +19,7 @@ constexpr GeneratorEntry kGenerators[] = {
     {"builtFile", GenerateBuiltFile},
     {"checker", GenerateChecker},
     {"mesh", GenerateMesh},
+    {"navTileSet", GenerateNavTileSet},
     {"shaderVariants", GenerateShaderVariants},
     {"softDot", GenerateSoftDot},
     {"tone", GenerateTone},
@@ -34,6 +35,19 @@ const Json& GeneratorParameters::Value(const char* name) const
         throw ContentError(std::string("parameter \"") + name + "\" is missing");
     m_Read.emplace_back(name);
     return *it;
+}
+
+Json GeneratorParameters::TakeAll() const
+{
+    Json all = Json::object();
+    for (const auto& [key, value] : m_Request.items())
+    {
+        if (key == "$generate")
+            continue;
+        all[key] = value;
+        m_Read.push_back(key);
+    }
+    return all;
 }
 
 int64_t GeneratorParameters::Integer(const char* name, int64_t min, int64_t max) const

@@ -21,6 +21,9 @@ public:
     // [r, g, b, a], each 0 to 255.
     std::vector<uint8_t> Colour(const Json& value, const std::string& what) const;
     const Json& Value(const char* name) const;
+    // Every parameter but "$generate", all counted as read: for generators whose input a
+    // strict reader of its own checks.
+    Json TakeAll() const;
     // Refuses the parameters not read.
     void CheckAllRead() const;
 
@@ -42,6 +45,7 @@ Json GenerateBuiltFile(const GeneratorParameters& parameters); // "builtFile": a
 Json GenerateMesh(const GeneratorParameters& parameters);      // "mesh": a named primitive's stored Mesh fields
 Json GenerateShaderVariants(const GeneratorParameters& parameters); // "shaderVariants": a shader text with keyword variants
 Json GenerateSoftDot(const GeneratorParameters& parameters);   // "softDot": a soft round falloff
+Json GenerateNavTileSet(const GeneratorParameters& parameters); // "navTileSet": a navigation tile set
 // The folder "builtFile" paths are relative to: the builder's output folder ("." until set).
 void SetBuiltFilesFolder(const std::string& folder);
 
