@@ -132,6 +132,17 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // The runtime resolves relative paths against the data folder it starts on: the folders are
+    // taken from where the builder was started.
+    auto absolute = [](std::string& folder) {
+        if (!folder.empty())
+            folder = std::filesystem::absolute(folder).lexically_normal().string();
+    };
+    absolute(base);
+    absolute(builtFiles);
+    for (std::string& folder : folders)
+        absolute(folder);
+
     StartBundleObjectModel();
     int result = 0;
     try

@@ -16,6 +16,7 @@
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -384,6 +385,9 @@ void FillObjectFromDescription(Object& object, const ObjectDescription& descript
     // The class must keep what it was given (the fields not given are the class's own).
     ByteArray kept(kMemTempAlloc);
     SerializeObjectToBuffer(object, kept, 0);
+    // Mostly it keeps every byte: only a difference is looked for field by field.
+    if (kept.size() == bytes.size() && (bytes.size() == 0 || std::memcmp(kept.data(), bytes.data(), bytes.size()) == 0))
+        return;
     auto raw = [](int id) { return Json(id); };
     const Json given = TreeBytesToJson(tree, bytes, raw);
     const Json stored = TreeBytesToJson(tree, kept, raw);
@@ -403,9 +407,11 @@ Json DescribeObjectValues(Object& object, const std::function<Json(int instanceI
 
 void BuildDescribedFiles(const std::vector<FileDescription>& files, const std::string& outputFolder, std::FILE* log)
 {
-    BuildSession session(files, outputFolder);
+    // The runtime, once started, resolves relative paths against its own data folder.
+    const std::string folder = std::filesystem::absolute(outputFolder).lexically_normal().string();
+    BuildSession session(files, folder);
     session.MakeObjects();
     session.BindScripts();
     session.FillObjects();
-    session.Write(outputFolder, log);
+    session.Write(folder, log);
 }
