@@ -108,6 +108,7 @@ int main(int argc, char** argv)
     Quarn::EnginePlayerOptions engineOptions;
     engineOptions.frames = frames;
     engineOptions.screenshot = screenshot;
+    engineOptions.scene = options.scene;
     engineOptions.processStart = processStart;
     engineOptions.testAssembly = options.runTests;
     engineOptions.boardSimulation = options.boardSim;
@@ -116,6 +117,11 @@ int main(int argc, char** argv)
     shell.bundlePath = bundle;
     shell.dataPath = options.dataDir;
     shell.headless = headless;
+    if (options.screenWidth > 0)
+    {
+        shell.width = options.screenWidth;
+        shell.height = options.screenHeight;
+    }
     shell.timeline = options.input.empty() ? nullptr : &timeline;
     // SDL's event queue also turns SIGINT and SIGTERM into a quit, so headless runs end
     // through the same terminate path as a closed window.
