@@ -2,27 +2,21 @@
 // camera loop, on a headless context of the player's size, with every light's shadows on and
 // then off: shadows only take light away, and they take the directional light away where the
 // sphere hides the ground from it.
-#include "Classes/Engine/EnginePlayer.h"
-#include "Platform/EAGL/GLContext.h"
-#include "Platform/Foundation/Folders.h"
+#include "Classes/Engine/HeadlessScene.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
-#include "Runtime/Camera/RenderManager.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
 
-#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
-using Quarn::EnginePlayer;
-using Quarn::EnginePlayerOptions;
 constexpr int kWidth = 480, kHeight = 320;
 
 class LightingScene : public testing::Test
@@ -32,48 +26,18 @@ protected:
     {
         const char* data = std::getenv("QUARN_TEST_DATA");
         ASSERT_NE(data, nullptr);
-        const std::string folder = data;
-        // The scene's level file is found in the data folder, as the player's --data sets it.
-        SetDataFolderOverride(folder);
-        engine.InitializeRuntimeOnce();
-        ASSERT_TRUE(engine.InitializeScripting(folder + "/Managed"));
-        ASSERT_TRUE(engine.PlayerInitEngineNoGraphics(folder, folder + "/.."));
-        Quarn::GLContextOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.headless = true;
-        ASSERT_TRUE(context.Create(options)) << context.Error();
-        ASSERT_TRUE(engine.CreateGfxDevice(2));
-        ASSERT_TRUE(engine.PlayerInitEngineGraphics());
-        engine.LoadFirstLevel();
-        GetRenderManager().SetWindowRect(Rectf(0, 0, kWidth, kHeight));
+        scene = std::make_unique<Quarn::HeadlessScene>(data, kWidth, kHeight, "Lighting");
+        ASSERT_TRUE(scene->Ready()) << scene->Error();
         for (int type : {kLightSpot, kLightDirectional, kLightPoint})
-        {
-            std::vector<Light*> found;
-            GetLightManager().FindLights(found, type, 0);
-            lights.insert(lights.end(), found.begin(), found.end());
-        }
-    }
-    void TearDown() override
-    {
-        engine.PlayerCleanup();
-        engine.CleanupRuntimeOnce();
-        SetDataFolderOverride("");
+            GetLightManager().FindLights(lights, type, 0);
     }
 
     // One frame of the camera loop, as the player's render phases run it; RGBA rows from the
     // bottom.
     std::vector<uint8_t> Render()
     {
-        RenderManager& manager = GetRenderManager();
-        manager.UpdateAllRenderers();
-        manager.RenderOffscreenCameras();
-        manager.RenderCameras();
-        std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
-        glFinish();
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
+        scene->Frame();
+        return scene->ReadPixels();
     }
     void SetShadows(int type)
     {
@@ -89,13 +53,7 @@ protected:
     }
     static const uint8_t* At(const std::vector<uint8_t>& frame, int x, int y) { return &frame[(size_t(y) * kWidth + size_t(x)) * 4]; }
 
-    EnginePlayer engine{[] {
-        EnginePlayerOptions o;
-        o.scripting = false;
-        o.scene = "Lighting";
-        return o;
-    }()};
-    Quarn::GLContext context;
+    std::unique_ptr<Quarn::HeadlessScene> scene;
     std::vector<Light*> lights;
 };
 
@@ -104,9 +62,7 @@ TEST_F(LightingScene, ShadowsDarkenTheGroundTheSphereHidesFromTheLightAndNothing
     ASSERT_EQ(lights.size(), 3u) << "a directional, a point and a spot light";
     Light* sun = FindLight(kLightDirectional);
     ASSERT_NE(sun, nullptr);
-    const RenderManager::CameraList& cameras = GetRenderManager().GetOnscreenCameras();
-    ASSERT_FALSE(cameras.empty());
-    Camera& camera = **cameras.begin();
+    Camera& camera = scene->MainCamera();
 
     Render(); // the first frame uploads textures and compiles programs
     const std::vector<uint8_t> shadowed = Render();
