@@ -13,6 +13,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/Tests/DrawTestScene.h"
 #include "Runtime/Camera/Tests/LightTestSupport.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
@@ -61,29 +62,13 @@ std::string Show(const RGBA& p) { return std::to_string(p[0]) + "," + std::to_st
 
 // Everything a test makes, destroyed in reverse order. World units are pixels: an orthographic
 // camera at (32, 32, -10) looks along +z at the 64 × 64 window.
-struct LitScene
+struct LitScene : DrawTestScene
 {
-    std::vector<Object*> objects;
-    std::vector<Quarn::GameObject*> gameObjects;
-    Mesh* quad = nullptr;
     ScriptMapper* mapper = nullptr;
     RenderSettings* settings = nullptr;
 
     LitScene()
     {
-        DestroyRendererScene();
-        CreateRendererScene();
-        GetRenderManager().SetWindowRect(Rectf(0, 0, gfxtest::kWidth, gfxtest::kHeight));
-        quad = static_cast<Mesh*>(Object::CreateByClassID(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        const Vector3f p[4] = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}};
-        const Vector3f n[4] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
-        const Vector2f uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-        quad->SetVertices(p, 4);
-        quad->SetNormals(n, 4);
-        quad->SetUv(0, uv, 4);
-        const uint32_t triangles[6] = {0, 1, 2, 0, 2, 3};
-        quad->SetIndices(triangles, 6, 0, kTopologyTriangles);
-        objects.push_back(quad);
         mapper = static_cast<ScriptMapper*>(Object::CreateByClassID(ScriptMapper::kClassID, 0, kMemDefault, kCreateObjectDefault));
         objects.push_back(mapper);
         SetGlobalManager(kScriptMapper, mapper);
@@ -98,13 +83,11 @@ struct LitScene
     }
     ~LitScene()
     {
-        for (auto it = gameObjects.rbegin(); it != gameObjects.rend(); ++it)
-            DestroyGameObjectHierarchy(**it);
+        DestroyGameObjects();
         SetGlobalManager(kScriptMapper, nullptr);
         SetGlobalManager(kHaloManager, nullptr);
         SetGlobalManager(kRenderSettings, nullptr);
-        for (auto it = objects.rbegin(); it != objects.rend(); ++it)
-            DestroySingleObject(*it);
+        DestroyObjects();
         CleanupFlareManager();
     }
 
@@ -142,19 +125,6 @@ struct LitScene
         return c;
     }
 
-    MeshRenderer* NewQuad(Material* material, float x, float y, float w, float h, float z = 0)
-    {
-        Quarn::GameObject* go = CreateGameObjectWithComponents("Quad", {"Transform", "MeshFilter", "MeshRenderer"});
-        gameObjects.push_back(go);
-        go->QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(quad));
-        Transform* t = go->QueryComponent<Transform>();
-        t->SetPosition(Vector3f(x, y, z));
-        t->SetLocalScale(Vector3f(w, h, 1));
-        MeshRenderer* r = go->QueryComponent<MeshRenderer>();
-        r->SetMaterialCount(1);
-        r->SetMaterial(PPtr<Material>(material), 0);
-        return r;
-    }
 
     Light* NewLight(int type, Vector3f position, Vector3f forward = Vector3f(0, 0, 1))
     {
