@@ -6,6 +6,7 @@
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/Camera/Tests/LightTestSupport.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
@@ -16,6 +17,8 @@
 #include <vector>
 
 using namespace cameratest;
+
+using lighttest::Viewer;
 
 namespace
 {
@@ -33,18 +36,6 @@ struct Halos
     ~Halos() { DestroySingleObject(manager); }
 };
 
-// A camera at the origin looking along +z (the view looks down -z).
-struct Viewer
-{
-    Quarn::GameObject* go = CreateGameObjectWithComponents("Viewer", {"Transform", "Camera"});
-    Camera* camera = go->QueryComponent<Camera>();
-    Viewer()
-    {
-        GetRenderManager().SetWindowRect(Rectf(0, 0, 100, 100));
-        camera->ResetAspect();
-    }
-    ~Viewer() { DestroyGameObjectHierarchy(*go); }
-};
 } // namespace
 
 TEST(Halos, HandlesFollowTheLastHaloAndSurviveDeletionsInOrder)
@@ -150,7 +141,7 @@ struct Flares
 
 TEST(Flares, VisibilityRisesAtTheFadeSpeedAndFallsAtHalfOfIt)
 {
-    Viewer v;
+    Viewer v(Vector3f(0, 0, 0));
     Flares f;
     f.manager.RegisterCamera(*v.camera);
     const int slot = f.Add(Vector3f(0, 0, 10), false);
@@ -166,7 +157,7 @@ TEST(Flares, VisibilityRisesAtTheFadeSpeedAndFallsAtHalfOfIt)
 
 TEST(Flares, OnlyFlaresInsideTheViewportAndUnoccludedBecomeVisible)
 {
-    Viewer v;
+    Viewer v(Vector3f(0, 0, 0));
     v.camera->SetOrthographic(true); // size 5: the viewport's right border is exactly at x = 5
     FakeRaycast raycast;
     SetIRaycast(&raycast);
@@ -196,7 +187,7 @@ TEST(Flares, OnlyFlaresInsideTheViewportAndUnoccludedBecomeVisible)
 
 TEST(Flares, FreedSlotsAreReusedWithTheirVisibilityReset)
 {
-    Viewer v;
+    Viewer v(Vector3f(0, 0, 0));
     Flares f;
     f.manager.RegisterCamera(*v.camera);
     const int a = f.Add(Vector3f(0, 0, 10), false);

@@ -3,8 +3,14 @@
 #pragma once
 
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Transform/Transform.h"
 
 namespace lighttest
 {
@@ -44,5 +50,39 @@ struct ScopedCaps
 {
     GraphicsCaps saved = gGraphicsCaps;
     ~ScopedCaps() { gGraphicsCaps = saved; }
+};
+
+// A camera at `position` (by default (0, 0, -10)) looking along +z (60 degrees, square), and
+// what light culling reads of it.
+struct Viewer
+{
+    Quarn::GameObject* go = nullptr;
+    Camera* camera = nullptr;
+    Plane planes[6];
+    explicit Viewer(const Vector3f& position = Vector3f(0, 0, -10))
+    {
+        go = CreateGameObjectWithComponents("Viewer", {"Transform", "Camera"});
+        camera = go->QueryComponent<Camera>();
+        go->QueryComponent<Transform>()->SetPosition(position);
+        GetRenderManager().SetWindowRect(Rectf(0, 0, 100, 100));
+        camera->ResetAspect();
+    }
+    ~Viewer() { DestroyGameObjectHierarchy(*go); }
+    Viewer(const Viewer&) = delete;
+    Viewer& operator=(const Viewer&) = delete;
+    LightCullCameraData Data(float shadowDistance = 0.0f)
+    {
+        LightCullCameraData d;
+        d.eyePosition = camera->GetPosition();
+        d.viewDirection = Vector3f(0, 0, 1);
+        d.nearDistance = camera->GetNear();
+        d.farDistance = camera->GetFar();
+        d.shadowDistance = shadowDistance;
+        d.worldToClip = camera->GetWorldToClipMatrix();
+        ExtractProjectionPlanes(d.worldToClip, planes);
+        d.cullingPlanes = planes;
+        d.cullingPlaneCount = 6;
+        return d;
+    }
 };
 } // namespace lighttest

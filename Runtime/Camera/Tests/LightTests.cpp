@@ -12,6 +12,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/Camera/Tests/LightTestSupport.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
@@ -33,6 +34,8 @@
 #include <limits>
 
 using namespace cameratest;
+
+using lighttest::Viewer;
 
 namespace
 {
@@ -58,37 +61,6 @@ struct Lamp
     }
     Lamp(const Lamp&) = delete;
     Lamp& operator=(const Lamp&) = delete;
-};
-
-// A camera at (0, 0, -10) looking along +z (60 degrees, square).
-struct Viewer
-{
-    Quarn::GameObject* go = nullptr;
-    Camera* camera = nullptr;
-    Plane planes[6];
-    Viewer()
-    {
-        go = CreateGameObjectWithComponents("Viewer", {"Transform", "Camera"});
-        camera = go->QueryComponent<Camera>();
-        go->QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, -10));
-        GetRenderManager().SetWindowRect(Rectf(0, 0, 100, 100));
-        camera->ResetAspect();
-    }
-    ~Viewer() { DestroyGameObjectHierarchy(*go); }
-    LightCullCameraData Data(float shadowDistance = 0.0f)
-    {
-        LightCullCameraData d;
-        d.eyePosition = camera->GetPosition();
-        d.viewDirection = Vector3f(0, 0, 1);
-        d.nearDistance = camera->GetNear();
-        d.farDistance = camera->GetFar();
-        d.shadowDistance = shadowDistance;
-        d.worldToClip = camera->GetWorldToClipMatrix();
-        ExtractProjectionPlanes(d.worldToClip, planes);
-        d.cullingPlanes = planes;
-        d.cullingPlaneCount = 6;
-        return d;
-    }
 };
 
 class Lights : public testing::Test

@@ -23,26 +23,12 @@
 
 using namespace cameratest;
 
+using lighttest::Viewer;
+
 namespace
 {
 const float kTan30 = std::tan(30.0f * 3.14159265f / 180.0f);
 const float kCos30 = std::cos(30.0f * 3.14159265f / 180.0f);
-
-// A camera at (0, 0, -10) looking along +z (60 degrees, square).
-struct Viewer
-{
-    Quarn::GameObject* go = nullptr;
-    Camera* camera = nullptr;
-    Viewer()
-    {
-        go = CreateGameObjectWithComponents("Viewer", {"Transform", "Camera"});
-        camera = go->QueryComponent<Camera>();
-        go->QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, -10));
-        GetRenderManager().SetWindowRect(Rectf(0, 0, 100, 100));
-        camera->ResetAspect();
-    }
-    ~Viewer() { DestroyGameObjectHierarchy(*go); }
-};
 
 using lighttest::Level;
 using lighttest::ScopedCaps;
