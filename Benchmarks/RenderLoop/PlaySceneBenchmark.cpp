@@ -7,17 +7,13 @@
 // the device spent building and drawing batches. BM_Cull, BM_BuildItems, BM_SortPasses: the
 // CPU time of each stage of the camera loop before drawing, on the same scene.
 // Goals with batching: at most 20 draw calls and 16.7 ms per frame.
-#include "Classes/Engine/EnginePlayer.h"
-#include "Platform/EAGL/GLContext.h"
+#include "Classes/Engine/HeadlessScene.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling.h"
 #include "Runtime/Camera/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoop.h"
-#include "Runtime/Camera/RenderManager.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/BuildSettings.h"
 
-#include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -29,83 +25,7 @@ namespace
 constexpr int kWidth = 640, kHeight = 960;
 
 // The engine started as the player starts it, without scripts, on the sample bundle.
-class PlayScene
-{
-public:
-    PlayScene()
-    {
-        const std::string data = QUARN_DATA_PATH;
-        m_Engine.InitializeRuntimeOnce();
-        if (!m_Engine.InitializeScripting(data + "/Managed") || !m_Engine.PlayerInitEngineNoGraphics(data, data + "/.."))
-        {
-            Fail("the engine did not start on " + data);
-            return;
-        }
-        Quarn::GLContextOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.headless = true;
-        if (!m_Context.Create(options))
-        {
-            Fail("no headless context: " + m_Context.Error());
-            return;
-        }
-        if (!m_Engine.CreateGfxDevice(2) || !m_Engine.PlayerInitEngineGraphics())
-        {
-            Fail("the graphics device did not start");
-            return;
-        }
-        m_Engine.LoadFirstLevel();
-        GetRenderManager().SetWindowRect(Rectf(0, 0, kWidth, kHeight));
-        const RenderManager::CameraList& cameras = GetRenderManager().GetOnscreenCameras();
-        if (cameras.empty())
-        {
-            Fail("the first level has no camera");
-            return;
-        }
-        m_Camera = *cameras.begin();
-        m_Ready = true;
-    }
-    ~PlayScene()
-    {
-        if (m_Ready)
-            m_Engine.PlayerCleanup();
-        m_Engine.CleanupRuntimeOnce();
-    }
-    bool Ready() const { return m_Ready; }
-    const std::string& Error() const { return m_Error; }
-    Camera& MainCamera() { return *m_Camera; }
-
-    // One frame of the render phases of the player loop, finished on the GPU.
-    const GfxDeviceStats::Counters& Frame()
-    {
-        GfxDevice& device = GetGfxDevice();
-        device.ResetFrameStats();
-        device.BeginFrameStats();
-        RenderManager& manager = GetRenderManager();
-        manager.UpdateAllRenderers();
-        manager.RenderOffscreenCameras();
-        manager.RenderCameras();
-        device.EndFrameStats();
-        glFinish();
-        return device.GetFrameStats().counters;
-    }
-
-private:
-    void Fail(const std::string& error) { m_Error = error; }
-
-    Quarn::EnginePlayer m_Engine{[] {
-        Quarn::EnginePlayerOptions o;
-        o.scripting = false;
-        return o;
-    }()};
-    Quarn::GLContext m_Context;
-    Camera* m_Camera = nullptr;
-    bool m_Ready = false;
-    std::string m_Error;
-};
-
-PlayScene* g_Scene = nullptr;
+Quarn::HeadlessScene* g_Scene = nullptr;
 
 bool SceneReady(benchmark::State& state)
 {
@@ -191,8 +111,8 @@ void BM_SortPasses(benchmark::State& state)
     ForwardPasses opaque, transparent;
     for (auto _ : state)
     {
-        PrepareForwardPasses(loop.GetOpaqueItems(), true, opaque);
-        PrepareForwardPasses(loop.GetTransparentItems(), false, transparent);
+        PrepareForwardPasses(&results, loop.GetWorldToCamera(), loop.GetOpaqueItems(), true, opaque);
+        PrepareForwardPasses(&results, loop.GetWorldToCamera(), loop.GetTransparentItems(), false, transparent);
         benchmark::DoNotOptimize(opaque.passes.size() + transparent.passes.size());
     }
     state.counters["passes"] = double(opaque.passes.size() + transparent.passes.size());
@@ -207,7 +127,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    g_Scene = new PlayScene();
+    g_Scene = new Quarn::HeadlessScene(QUARN_DATA_PATH, kWidth, kHeight);
     std::printf("LP_NUM_THREADS=%s, %d x %d\n", std::getenv("LP_NUM_THREADS"), kWidth, kHeight);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

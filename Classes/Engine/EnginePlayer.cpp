@@ -17,6 +17,7 @@
 #include "Runtime/Materials/Shader.h"
 #include "Runtime/ShaderLanguage/PropertySheet.h"
 #include "Classes/Engine/EngineScripting.h"
+#include "Classes/Engine/ScreenshotServices.h"
 #include "Classes/Quarn/ShellBridge.h"
 #include "Classes/QuarnAppController.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -368,6 +369,7 @@ bool EnginePlayer::PlayerInitEngineGraphics()
         stats.screenWidth = unsigned(width);
         stats.screenHeight = unsigned(height);
         SendHardwareStatistics(g_HardwareStatisticsRequest, stats);
+        StartScreenshotServices();
     }
     m_Timings.engine = SinceStart();
     return ok;
@@ -556,6 +558,7 @@ bool EnginePlayer::QuitRequested()
 void EnginePlayer::PlayerCleanup()
 {
     std::printf("Ran %d frames\n", m_Frame);
+    StopScreenshotServices();
     ReleaseHardwareStatisticsRequest(g_HardwareStatisticsRequest);
     StopPreloadManager();
     m_Startup.PlayerCleanup(true, true);
@@ -650,6 +653,10 @@ void EnginePlayer::RenderCameras()
             input->SetShouldQuit(true);
     }
 }
+
+bool EnginePlayer::IsScreenshotPending() { return ::IsScreenshotPending(); }
+
+void EnginePlayer::CaptureScreenshot() { CaptureScreenshotNow(); }
 
 void EnginePlayer::ProcessGameCenterCallbacks() { GameCenterDeliverPendingCallback(); }
 

@@ -96,6 +96,9 @@ public:
     int QuitExitCode() override { return m_QuitExitCode; }
     std::string LoadedLevelName() override;
     void SaveFrameAs(const std::string& path) override { m_FrameShots.push_back(path); }
+    // A script's screenshot request, captured when the shell presents the frame.
+    bool IsScreenshotPending() override;
+    void CaptureScreenshot() override;
     // From the player settings and quality settings loaded from "mainData" (the shell's
     // defaults before they exist).
     ShellPlayerSettings PlayerSettings() override;

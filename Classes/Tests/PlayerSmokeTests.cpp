@@ -298,20 +298,12 @@ class GoldenImages : public testing::TestWithParam<GoldenImage>
 {
 };
 
-TEST_P(GoldenImages, MatchesItsGoldenImage)
+// The frame against the golden image of the folder named `image`, by the rule above.
+void ExpectMatchesGoldenImage(const Image& frame, const std::string& image)
 {
-    const GoldenImage& g = GetParam();
-    ASSERT_TRUE(g.bundle == "game" || g.bundle == "test") << g.image << ": the bundle is \"game\" or \"test\", not \"" << g.bundle << "\"";
     constexpr int kTolerance = 2;
-    const fs::path png = TempFile(("golden-" + g.image).c_str());
-    const std::string data = g.bundle == "game" ? DataDir() : std::string(QUARN_TEST_DATA_PATH);
-    const RunResult r = RunCommand("cd " + std::string(QUARN_GOLDEN_DIR) + " && " + Player() + " --headless --data " + data + " " + g.options +
-                                   " --screenshot " + png.string());
-    ASSERT_EQ(r.exitCode, 0) << r.output;
-    Image frame, golden;
-    ASSERT_TRUE(ReadPng(png.string(), frame)) << png;
-    fs::remove(png);
-    const std::string goldenPath = std::string(QUARN_GOLDEN_DIR) + "/" + g.image;
+    Image golden;
+    const std::string goldenPath = std::string(QUARN_GOLDEN_DIR) + "/" + image;
     ASSERT_TRUE(ReadPng(goldenPath, golden)) << goldenPath;
     ASSERT_EQ(frame.width, golden.width);
     ASSERT_EQ(frame.height, golden.height);
@@ -336,7 +328,7 @@ TEST_P(GoldenImages, MatchesItsGoldenImage)
     }
     if (outside > maxPixelsOutside)
     {
-        const std::string stem = fs::path(g.image).stem().string();
+        const std::string stem = fs::path(image).stem().string();
         const fs::path actualPath = fs::absolute(stem + ".actual.png"), diffPath = fs::absolute(stem + ".diff.png");
         EXPECT_TRUE(WritePng(actualPath.string(), frame.width, frame.height, frame.rgba));
         EXPECT_TRUE(WritePng(diffPath.string(), frame.width, frame.height, diff));
@@ -346,12 +338,46 @@ TEST_P(GoldenImages, MatchesItsGoldenImage)
     }
 }
 
+TEST_P(GoldenImages, MatchesItsGoldenImage)
+{
+    const GoldenImage& g = GetParam();
+    ASSERT_TRUE(g.bundle == "game" || g.bundle == "test") << g.image << ": the bundle is \"game\" or \"test\", not \"" << g.bundle << "\"";
+    const fs::path png = TempFile(("golden-" + g.image).c_str());
+    const std::string data = g.bundle == "game" ? DataDir() : std::string(QUARN_TEST_DATA_PATH);
+    const RunResult r = RunCommand("cd " + std::string(QUARN_GOLDEN_DIR) + " && " + Player() + " --headless --data " + data + " " + g.options +
+                                   " --screenshot " + png.string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    Image frame;
+    ASSERT_TRUE(ReadPng(png.string(), frame)) << png;
+    fs::remove(png);
+    ExpectMatchesGoldenImage(frame, g.image);
+}
+
 INSTANTIATE_TEST_SUITE_P(GoldenImage, GoldenImages, testing::ValuesIn(ReadGoldenImages()), [](const testing::TestParamInfo<GoldenImage>& info) {
     std::string name;
     for (char c : fs::path(info.param.image).stem().string())
         name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     return name;
 });
+
+// A managed test over real frames loads the test bundle's Lighting scene from its first scene,
+// waits, and saves a frame with Application.CaptureScreenshot into the Documents folder; that
+// frame is the one of the golden image.
+TEST(ManagedFrames, TheLightingFrameAScriptSavesMatchesItsGoldenImage)
+{
+    const fs::path home = TempFile("lighting-documents");
+    fs::remove_all(home);
+    fs::create_directories(home);
+    const RunResult r = RunCommand("env XDG_DATA_HOME=" + home.string() + " " + Player() + " --run-tests LightingTests.dll --data " +
+                                   std::string(QUARN_TEST_DATA_PATH));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("1 passed, 0 failed"), std::string::npos) << r.output;
+    Image frame;
+    const fs::path png = home / "Quarn" / "lighting-frame.png";
+    ASSERT_TRUE(ReadPng(png.string(), frame)) << png << "\n" << r.output;
+    fs::remove_all(home);
+    ExpectMatchesGoldenImage(frame, "lighting.png");
+}
 
 // The test bundle's scenes by name, at a size of the command line's; an unknown scene is a
 // command-line error that names the bundle's scenes.
@@ -371,7 +397,7 @@ TEST(PlayerSmoke, SceneAndScreenChooseTheStartSceneAndTheSurface)
 
     const RunResult unknown = RunCommand(Player() + " --headless --frames 5 --data " + std::string(QUARN_TEST_DATA_PATH) + " --scene Nowhere");
     EXPECT_EQ(unknown.exitCode, 2) << unknown.output;
-    EXPECT_NE(unknown.output.find("the bundle has no scene \"Nowhere\" (its scenes: Start, ScriptFields, Placement, SceneSwitch)"),
+    EXPECT_NE(unknown.output.find("the bundle has no scene \"Nowhere\" (its scenes: Start, ScriptFields, Placement, SceneSwitch, Lighting)"),
               std::string::npos)
         << unknown.output;
 }

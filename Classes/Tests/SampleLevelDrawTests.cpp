@@ -1,23 +1,18 @@
 // The sample's first level drawn in-process through the engine's own start-up steps and camera
 // loop, on a headless context of the player's size: dynamic batching changes the number of
 // draw calls and nothing on screen.
-#include "Classes/Engine/EnginePlayer.h"
-#include "Platform/EAGL/GLContext.h"
-#include "Runtime/Camera/RenderManager.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Classes/Engine/HeadlessScene.h"
 #include "Runtime/Misc/BuildSettings.h"
 
-#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
-using Quarn::EnginePlayer;
-using Quarn::EnginePlayerOptions;
 constexpr int kWidth = 480, kHeight = 320;
 
 class SampleLevel : public testing::Test
@@ -27,24 +22,8 @@ protected:
     {
         const char* data = std::getenv("QUARN_DATA");
         ASSERT_NE(data, nullptr);
-        const std::string folder = data;
-        engine.InitializeRuntimeOnce();
-        ASSERT_TRUE(engine.InitializeScripting(folder + "/Managed"));
-        ASSERT_TRUE(engine.PlayerInitEngineNoGraphics(folder, folder + "/.."));
-        Quarn::GLContextOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.headless = true;
-        ASSERT_TRUE(context.Create(options)) << context.Error();
-        ASSERT_TRUE(engine.CreateGfxDevice(2));
-        ASSERT_TRUE(engine.PlayerInitEngineGraphics());
-        engine.LoadFirstLevel();
-        GetRenderManager().SetWindowRect(Rectf(0, 0, kWidth, kHeight));
-    }
-    void TearDown() override
-    {
-        engine.PlayerCleanup();
-        engine.CleanupRuntimeOnce();
+        scene = std::make_unique<Quarn::HeadlessScene>(data, kWidth, kHeight);
+        ASSERT_TRUE(scene->Ready()) << scene->Error();
     }
 
     struct Frame
@@ -56,30 +35,15 @@ protected:
     // One frame of the camera loop, as the player's render phases run it.
     Frame Render()
     {
-        GfxDevice& device = GetGfxDevice();
-        device.ResetFrameStats();
-        device.BeginFrameStats();
-        RenderManager& manager = GetRenderManager();
-        manager.UpdateAllRenderers();
-        manager.RenderOffscreenCameras();
-        manager.RenderCameras();
-        device.EndFrameStats();
+        const GfxDeviceStats::Counters& counters = scene->Frame();
         Frame frame;
-        frame.drawCalls = device.GetFrameStats().counters.drawCalls;
-        frame.batchedDrawCalls = device.GetFrameStats().counters.batchedDrawCalls;
-        frame.pixels.resize(size_t(kWidth) * kHeight * 4);
-        glFinish();
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, frame.pixels.data());
+        frame.drawCalls = counters.drawCalls;
+        frame.batchedDrawCalls = counters.batchedDrawCalls;
+        frame.pixels = scene->ReadPixels();
         return frame;
     }
 
-    EnginePlayer engine{[] {
-        EnginePlayerOptions o;
-        o.scripting = false;
-        return o;
-    }()};
-    Quarn::GLContext context;
+    std::unique_ptr<Quarn::HeadlessScene> scene;
 };
 
 TEST_F(SampleLevel, DynamicBatchingDrawsTheSamePixelsInFewerDrawCalls)

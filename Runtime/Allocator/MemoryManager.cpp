@@ -484,6 +484,16 @@ void UnregisterExternalAllocation(void* block)
         map->erase(block);
 }
 
+size_t ExternalAllocationBytes()
+{
+    Mutex::AutoLock lock(ExternalAllocationMutex());
+    size_t total = 0;
+    if (auto* map = ExternalAllocations())
+        for (const auto& entry : *map)
+            total += entry.second.size;
+    return total;
+}
+
 size_t ExternalAllocationCount()
 {
     Mutex::AutoLock lock(ExternalAllocationMutex());

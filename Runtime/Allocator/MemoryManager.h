@@ -137,5 +137,6 @@ void OutOfMemoryError(size_t size, size_t alignment, MemLabelId label, int line,
 // Memory the graphics device obtains outside the label allocators.
 void RegisterExternalAllocation(void* block, size_t size, void* owner, const char* file, int line);
 void UnregisterExternalAllocation(void* block);
-// The number of registered external blocks.
+// The number of registered external blocks, and their bytes.
 size_t ExternalAllocationCount();
+size_t ExternalAllocationBytes();

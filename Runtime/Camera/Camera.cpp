@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Camera/Culling.h"
+#include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -602,11 +603,14 @@ void Camera::Render(CullResults& results, uint32_t flags)
     RenderScene(results, nullptr, flags);
     if ((flags & kRenderFlagStandalone) || GetEnabled())
     {
-        // No flare layer or GUI layer exists here; scripts' OnRenderObject run unless a
-        // replacement shader draws the scene.
+        // Lens flares and scripts' OnRenderObject, unless a replacement shader draws the scene.
         if (!results.shaderReplace)
+        {
+            if (FlareLayer* flares = QueryComponent<FlareLayer>(); flares && flares->GetEnabled())
+                GetFlareManager().Render();
             if (RenderManager* manager = GetRenderManagerPtr())
                 manager->InvokeOnRenderObject();
+        }
         if (m_RenderLoop)
             m_RenderLoop->RunImageFilters(GetTargetTexture(), false);
     }

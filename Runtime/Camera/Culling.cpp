@@ -3,10 +3,15 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/LODGroup.h"
+#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Geometry/Intersection.h"
+#include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Materials/Shader.h"
+#include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/ShaderLanguage/FastPropertyName.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -137,7 +142,8 @@ void PrepareCullingParameters(Camera& camera, uint32_t requestFlags, CullResults
     params.cullResults = &results;
     params.cullLights = (requestFlags & kCullFlagNeedsLighting) != 0;
     const int path = camera.GetRenderingPath();
-    params.excludeLightmappedShadowCasters = path == kRenderPathForward;
+    LightmapSettings* lightmaps = GetLightmapSettings();
+    params.excludeLightmappedShadowCasters = path == kRenderPathForward && !(lightmaps && lightmaps->UseDualLightmapsInForward());
     params.needsPerObjectLights = true;
     params.renderPath = path;
 
@@ -224,10 +230,75 @@ void CullRenderers(CullResults& results)
         VisibleNode entry;
         static_cast<TransformInfo&>(entry) = renderer->GetTransformInfo();
         entry.renderer = renderer;
+        entry.layer = node.layer;
         entry.lodFade = 1.0f;
         if (node.lodMask != 0 && node.lodGroupIndex > 0 && node.lodGroupIndex < int(results.lodFades.size()))
             entry.lodFade = results.lodFades[size_t(node.lodGroupIndex)];
         results.nodes.push_back(entry);
+    }
+}
+
+// The lights of the view, of each visible entry, and those whose shadows are rendered. Runs
+// on the entries left after the will-render scripts, so every index names a live renderer.
+void CullAllLights(Camera& camera, CullResults& results)
+{
+    const SceneCullingParameters& params = results.sceneCullParameters;
+    if (!results.activeLights)
+        results.activeLights.reset(new ActiveLights());
+    ActiveLights& lights = *results.activeLights;
+    LightCullCameraData data;
+    data.eyePosition = params.eyePos;
+    data.viewDirection = results.shadowCullData ? results.shadowCullData->viewDirection : Vector3f(0, 0, 1);
+    data.nearDistance = camera.GetNear();
+    data.farDistance = camera.GetFar();
+    data.shadowDistance = results.shadowCullData ? results.shadowCullData->shadowDistance : 0.0f;
+    data.cullingMask = params.cullingMask;
+    data.worldToClip = params.worldToClipMatrix;
+    data.cullingPlanes = params.cullingPlanes;
+    data.cullingPlaneCount = params.cullingPlaneCount;
+    data.shadowCullData = results.shadowCullData.get();
+    CullLights(data, lights);
+
+    results.objectLightIndices.clear();
+    results.objectLightOffsets.clear();
+    if (params.needsPerObjectLights)
+    {
+        LightmapSettings* lightmaps = GetLightmapSettings();
+        const bool dual = lightmaps && lightmaps->GetLightmapsMode() == 1;
+        LightProbes* probes = GetLightProbes();
+        const bool probesExist = probes && probes->GetTetrahedraSize() > 0;
+        results.objectLightOffsets.resize_uninitialized(results.nodes.size() + 1);
+        for (size_t i = 0; i < results.nodes.size(); ++i)
+        {
+            const VisibleNode& node = results.nodes[i];
+            BaseRenderer* renderer = node.renderer;
+            results.objectLightOffsets[i] = int(results.objectLightIndices.size());
+            const bool usesProbes = renderer->GetRendererType() != kRendererIntermediate &&
+                                    static_cast<Renderer*>(renderer)->GetUseLightProbes();
+            const bool baked = renderer->IsLightmapped() || (!dual && probesExist && usesProbes && params.renderPath != kRenderPathVertex);
+            CullObjectLights(lights, node.worldAABB, node.localAABB, node.worldMatrix, node.invScale, 1u << (node.layer & 31),
+                             baked, dual, results.objectLightIndices);
+        }
+        results.objectLightOffsets[results.nodes.size()] = int(results.objectLightIndices.size());
+    }
+
+    results.shadowCastingLights.clear();
+    QualitySettings* quality = GetQualitySettingsPtr();
+    const int onScreen = lights.numDirLights + lights.numSpotLights + lights.numPointLights;
+    for (ActiveLight& light : lights.lights)
+        light.shadowCasterIndex = -1;
+    if (quality && quality->GetCurrent().shadows != 0)
+    {
+        results.shadowCastingLights.reserve(size_t(onScreen));
+        for (int i = 0; i < onScreen; ++i)
+        {
+            ActiveLight& light = lights.lights[size_t(i)];
+            if (light.hasScissorRect && light.shadowsVisible && light.light->GetShadows() != kShadowNone)
+            {
+                light.shadowCasterIndex = int(results.shadowCastingLights.size());
+                results.shadowCastingLights.push_back(i);
+            }
+        }
     }
 }
 } // namespace
@@ -259,5 +330,13 @@ void CullScene(Camera& camera, uint32_t requestFlags, Shader* replacement, const
                 results.replacementTagID = Chromaton::GetShaderTagID(camera.GetReplacementTag().c_str());
                 results.replacementTagSet = !camera.GetReplacementTag().empty();
             }
+    if (requestFlags & kCullFlagNeedsLighting)
+    {
+        results.shadowCullData.reset(new ShadowCullData());
+        SetupShadowCullData(camera, camera.GetPosition(), results.shaderReplace, results.replacementTagID, results.replacementTagSet,
+                            &results.sceneCullParameters, *results.shadowCullData);
+    }
     CullRenderers(results);
+    if (results.sceneCullParameters.cullLights)
+        CullAllLights(camera, results);
 }

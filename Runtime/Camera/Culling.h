@@ -14,9 +14,12 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <memory>
 #include <string>
 
 class Camera;
+struct ActiveLights;
+struct ShadowCullData;
 class Shader;
 class CullResults;
 
@@ -50,6 +53,7 @@ struct VisibleNode : TransformInfo
 {
     BaseRenderer* renderer = nullptr;
     float lodFade = 1.0f;
+    uint32_t layer = 0; // the renderer's layer when culled
 };
 
 struct CullingList
@@ -100,6 +104,13 @@ public:
     SceneCullingParameters sceneCullParameters;
     dynamic_array<uint8_t> lodMasks{kMemCulling};
     dynamic_array<float> lodFades{kMemCulling};
+    // Lights: those that touch the view; per visible entry (offsets, count + 1) the indices of
+    // the lights that reach it; the indices of the lights whose shadows are rendered.
+    std::unique_ptr<ActiveLights> activeLights;
+    dynamic_array<int> objectLightIndices{kMemCulling};
+    dynamic_array<int> objectLightOffsets{kMemCulling};
+    dynamic_array<int> shadowCastingLights{kMemCulling};
+    std::unique_ptr<ShadowCullData> shadowCullData;
     Shader* shaderReplace = nullptr;
     int replacementTagID = 0;
     bool replacementTagSet = false;

@@ -152,17 +152,17 @@ void RunRenderLoop(RenderLoop& loop, int path, CullResults& results, bool skipQu
         return;
     }
     const bool linear = GetActiveColorSpace() == 1;
-    // The light pre-pass has nothing to light here (no lights exist), so path 2 draws with the
-    // forward loop, and the vertex-lit loop is the forward loop's vertex-lit fallback.
+    // No light pre-pass or vertex-lit loop exists here: path 2 draws with the forward loop, and
+    // path 0 through the forward loop's vertex-lit fallback.
     (void)path;
     loop.SetQueueRange(kQueueIndexMin, kGeometryQueueIndexMax + 1);
-    RenderForwardShaderLoop(loop, loop.m_Opaque, true, false, linear, true);
+    RenderForwardShaderLoop(loop, loop.m_Opaque, true, false, nullptr, linear, true);
     device->SetSRGBWrite(linear);
     camera.RenderSkybox();
     device->SetSRGBWrite(false);
     loop.RunImageFilters(camera.GetTargetTexture(), true);
     loop.SetQueueRange(kGeometryQueueIndexMax + 1, kQueueIndexMax);
-    RenderForwardShaderLoop(loop, loop.m_Transparent, false, false, linear, false);
+    RenderForwardShaderLoop(loop, loop.m_Transparent, false, false, nullptr, linear, false);
     loop.m_CullResults = nullptr;
     device->SetDeviceModeFlag(savedModeFlag);
 }

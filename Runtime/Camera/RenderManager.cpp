@@ -7,6 +7,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Mono/RenderObjectHooks.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/TempRenderTexturePool.h"
 
 #include <algorithm>
 
@@ -23,14 +24,31 @@ void RemoveAll(RenderManager::CameraList& list, int id)
 RenderManager& GetRenderManager() { return *gRenderManager; }
 RenderManager* GetRenderManagerPtr() { return gRenderManager; }
 
+namespace
+{
+// Temporary buffers asked for without a size take the current camera's pixel size.
+bool CurrentCameraPixelSize(int& width, int& height)
+{
+    Camera* camera = gRenderManager ? gRenderManager->GetCurrentCamera() : nullptr;
+    if (!camera)
+        return false;
+    const RectInt r = RoundRectToPixels(camera->GetScreenViewportRect());
+    width = r.width;
+    height = r.height;
+    return true;
+}
+} // namespace
+
 void CreateRenderManager()
 {
     if (!gRenderManager)
         gRenderManager = new RenderManager();
+    TempRenderTexturePool::SetCameraSizeSource(CurrentCameraPixelSize);
 }
 
 void DestroyRenderManager()
 {
+    TempRenderTexturePool::SetCameraSizeSource(nullptr);
     delete gRenderManager;
     gRenderManager = nullptr;
 }

@@ -2,12 +2,19 @@
 
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/Materials/ColorSpaceConversion.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Materials/Shader.h"
 #include "Runtime/ShaderLanguage/RuntimeShader.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/ShaderLanguage/FastPropertyName.h"
+#include "Runtime/ShaderLanguage/PropertySheet.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Serialize/MathSerialize.h"
 #include "Runtime/Serialize/TypeTree.h"
 
@@ -18,23 +25,18 @@
 namespace
 {
 int gCurrentFogMode = 0;
+// The built-in spot cookie, remembered by instance ID.
+int gBuiltinSpotCookie = 0;
 
-float GammaToLinear(float c)
-{
-    if (c <= 0.04045f)
-        return c / 12.92f;
-    if (c < 1.0f)
-        return float(std::pow((double(c) + 0.055) / 1.055, 2.4));
-    return float(std::pow(double(c), 2.4));
-}
+int PropertyName(const char* name) { return Chromaton::GetPropertyID(name); }
+} // namespace
 
-ColorRGBAf InActiveColorSpace(const ColorRGBAf& c)
+ColorRGBAf ColorInActiveColorSpace(const ColorRGBAf& c)
 {
     if (GetActiveColorSpace() != 1)
         return c;
-    return ColorRGBAf(GammaToLinear(c.r), GammaToLinear(c.g), GammaToLinear(c.b), c.a);
+    return ColorRGBAf(GammaToLinearSpace(c.r), GammaToLinearSpace(c.g), GammaToLinearSpace(c.b), c.a);
 }
-} // namespace
 
 RenderSettings::RenderSettings(MemLabelId label, ObjectCreationMode mode) : LevelGameManager(label, mode) {}
 
@@ -59,6 +61,25 @@ void RenderSettings::Reset()
 void RenderSettings::CheckConsistency()
 {
     LevelGameManager::CheckConsistency();
+    // A NaN passes every clamp (and reaches the halos' bytes and the fog): such values start over.
+    auto finite = [](float& value, float reset) {
+        if (!std::isfinite(value))
+            value = reset;
+    };
+    auto finiteColor = [&](ColorRGBAf& c, const ColorRGBAf& reset) {
+        finite(c.r, reset.r);
+        finite(c.g, reset.g);
+        finite(c.b, reset.b);
+        finite(c.a, reset.a);
+    };
+    finiteColor(m_AmbientLight, ColorRGBAf(0.2f, 0.2f, 0.2f, 1.0f));
+    finiteColor(m_FogColor, ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
+    finite(m_HaloStrength, 0.5f);
+    finite(m_FlareStrength, 1.0f);
+    finite(m_FlareFadeSpeed, 3.0f);
+    finite(m_LinearFogStart, 0.0f);
+    finite(m_LinearFogEnd, 300.0f);
+    finite(m_FogDensity, 0.01f);
     m_FogDensity = std::clamp(m_FogDensity, 0.0f, 1.0f);
     m_HaloStrength = std::clamp(m_HaloStrength, 0.0f, 1.0f);
 }
@@ -83,16 +104,52 @@ void RenderSettings::ApplyFog()
     params.SetVectorParam(kShaderVecFogStart, start, start, start, start);
     params.SetVectorParam(kShaderVecFogEnd, end, end, end, end);
     params.SetVectorParam(kShaderVecFogDensity, density, density, density, density);
-    const ColorRGBAf c = InActiveColorSpace(m_FogColor);
+    const ColorRGBAf c = ColorInActiveColorSpace(m_FogColor);
     params.SetVectorParam(kShaderVecFogColor, c.r, c.g, c.b, c.a);
+}
+
+void RenderSettings::ApplyHaloTexture()
+{
+    Texture2D* texture = m_HaloTexture.Resolve();
+    if (!texture)
+        texture = GetBuiltinSoftCircleTexture();
+    if (texture)
+        Chromaton::GetGlobalProperties().SetTexture(PropertyName("_HaloFalloff"), texture);
+}
+
+Texture2D* RenderSettings::GetSpotCookie()
+{
+    if (Texture2D* cookie = m_SpotCookie.Resolve())
+        return cookie;
+    Texture2D* builtin = gBuiltinSpotCookie ? PPtr<Texture2D>::FromInstanceID(gBuiltinSpotCookie).Resolve() : nullptr;
+    if (!builtin)
+    {
+        builtin = static_cast<Texture2D*>(GetBuiltinResourceManager().GetResource(Texture2D::kClassID, "Soft.psd"));
+        gBuiltinSpotCookie = builtin ? builtin->GetInstanceID() : 0;
+    }
+    return builtin;
 }
 
 void RenderSettings::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     LevelGameManager::AwakeAfterLoad(mode);
+    if (Texture2D* attenuation = GetBuiltinAttenuationTexture())
+        Chromaton::GetGlobalProperties().SetTexture(PropertyName("_LightTextureB0"), attenuation);
     ApplyFog();
+    ApplyHaloTexture();
     if (IsGfxDeviceCreated())
         GetGfxDevice().DisableLights(0);
+    if ((mode & kDidLoadFromDisk) == 0)
+    {
+        std::vector<Object*> lights;
+        Object::FindObjectsOfType(Light::kClassID, &lights, false);
+        for (Object* object : lights)
+        {
+            Light* light = static_cast<Light*>(object);
+            light->UpdateHalo();
+            light->UpdateFlare();
+        }
+    }
 }
 
 template <typename TransferFunction>
@@ -134,7 +191,7 @@ RenderSettings* GetRenderSettings() { return DynamicCast<RenderSettings>(GetGlob
 ColorRGBAf GetAmbientInActiveColorSpace()
 {
     RenderSettings* settings = GetRenderSettings();
-    return settings ? InActiveColorSpace(settings->GetAmbientLight()) : ColorRGBAf(0, 0, 0, 0);
+    return settings ? ColorInActiveColorSpace(settings->GetAmbientLight()) : ColorRGBAf(0, 0, 0, 0);
 }
 
 int GetCurrentFogMode() { return gCurrentFogMode; }
@@ -228,5 +285,10 @@ void RegisterClassCallbacks_RenderSettings()
 {
     RegisterClassCallbacks(
         RenderSettings::kClassID, [] { RegisterObjectClass<RenderSettings>(); },
-        [] { RegisterFieldRename("RenderSettings", "m_Ambient", "m_AmbientLight"); }, nullptr, nullptr);
+        [] {
+            RegisterFieldRename("RenderSettings", "m_Ambient", "m_AmbientLight");
+            CreateLightManager();
+        },
+        // The built-in textures are made at graphics start, before any settings load.
+        nullptr, [] { DestroyLightManager(); });
 }

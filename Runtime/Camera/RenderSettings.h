@@ -1,13 +1,15 @@
 // The per-scene lighting and atmosphere settings (class 104, manager slot 18): fog, ambient
-// light and the skybox material, plus the halo and flare values that lights read. Loading it
-// pushes the fog into the global shader state and switches the fixed-function lights off.
-// Lights, halos and flares do not exist here, so their fields are only kept and written back.
+// light, the skybox material, the halo and flare values that lights read, the halo falloff
+// texture and the default spot-light cookie. Loading it pushes the fog, the light falloff
+// textures and the halo texture into the global shader state, switches the fixed-function
+// lights off and refreshes every light's halo and flare. Its class owns the light manager's life.
 #pragma once
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Misc/GameManagerBase.h"
+#include "Runtime/Textures/Texture2D.h"
 
 class Camera;
 class Material;
@@ -18,7 +20,7 @@ class RenderSettings : public LevelGameManager
     QUARN_DECLARE_OBJECT_SERIALIZE()
 public:
     using MaterialReference = PPtr<Material>;
-    using TextureReference = PPtr<Quarn::ReferencedClass::Texture2D>;
+    using TextureReference = PPtr<Texture2D>;
 
     explicit RenderSettings(MemLabelId label = kMemDefault, ObjectCreationMode mode = kCreateObjectDefault);
 
@@ -32,12 +34,29 @@ public:
     void SetSkyboxMaterial(MaterialReference m) { m_SkyboxMaterial = m; }
     bool GetFog() const { return m_Fog; }
     void SetFog(bool fog) { m_Fog = fog; }
+    void SetFogColor(const ColorRGBAf& color) { m_FogColor = color; }
+    void SetLinearFog(float start, float end)
+    {
+        m_LinearFogStart = start;
+        m_LinearFogEnd = end;
+    }
     float GetHaloStrength() const { return m_HaloStrength; }
     float GetFlareStrength() const { return m_FlareStrength; }
     float GetFlareFadeSpeed() const { return m_FlareFadeSpeed; }
+    void SetHaloStrength(float strength) { m_HaloStrength = strength; }
+    void SetFlareStrength(float strength) { m_FlareStrength = strength; }
+    void SetFlareFadeSpeed(float speed) { m_FlareFadeSpeed = speed; }
+    void SetFogDensity(float density) { m_FogDensity = density; }
+    float GetFogDensity() const { return m_FogDensity; }
+    void SetSpotCookie(TextureReference cookie) { m_SpotCookie = cookie; }
+    void SetHaloTexture(TextureReference texture) { m_HaloTexture = texture; }
     float CalcFogFactor(float distance) const;
     // Writes the fog mode and the fog vectors into the global shader state.
     void ApplyFog();
+    // "_HaloFalloff": the halo texture, else the built-in soft circle.
+    void ApplyHaloTexture();
+    // The spot cookie, else the built-in "Soft.psd" (looked up once and remembered); may be null.
+    Texture2D* GetSpotCookie();
 
 private:
     ColorRGBAf m_AmbientLight{0.2f, 0.2f, 0.2f, 1.0f};
@@ -59,6 +78,8 @@ private:
 RenderSettings* GetRenderSettings();
 // The ambient colour, converted to linear in the linear colour space; black without settings.
 ColorRGBAf GetAmbientInActiveColorSpace();
+// r, g, b from gamma to linear when the active colour space is linear; alpha as it is.
+ColorRGBAf ColorInActiveColorSpace(const ColorRGBAf& color);
 // The fog mode the last applied settings chose (0: no fog).
 int GetCurrentFogMode();
 

@@ -31,6 +31,7 @@ struct GfxDeviceStats
         int32_t dynamicPrimitives;
         int32_t dynamicVertices;
         int64_t dynamicDrawTime;
+        int32_t shadowCasters; // caster draws queued for shadow maps
     };
     Counters counters;
 

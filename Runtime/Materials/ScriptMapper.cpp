@@ -1,6 +1,7 @@
 #include "Runtime/Materials/ScriptMapper.h"
 
 #include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/Materials/Material.h"
 
 #include <algorithm>
 #include <cstring>
@@ -173,6 +174,21 @@ Shader* ScriptMapper::FindShader(const std::string& name)
 }
 
 ScriptMapper* GetScriptMapperPointer() { return static_cast<ScriptMapper*>(GetGlobalManagerPointer(kScriptMapper)); }
+
+Material* GetBuiltinShaderMaterial(const char* shaderName, PPtr<Material>& kept)
+{
+    ScriptMapper* mapper = GetScriptMapperPointer();
+    Shader* shader = mapper ? mapper->FindShader(shaderName) : nullptr;
+    if (!shader)
+        return nullptr;
+    Material* material = kept.Resolve();
+    if (!material || material->GetShaderPPtr() != PPtr<Shader>(shader))
+    {
+        material = Material::CreateMaterial(*shader, 13);
+        kept = material;
+    }
+    return material;
+}
 
 void RegisterClassCallbacks_ScriptMapper()
 {

@@ -7,6 +7,8 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Materials/Shader.h"
 
+class Material;
+
 #include <map>
 #include <string>
 #include <utility>
@@ -35,6 +37,9 @@ private:
 };
 
 ScriptMapper* GetScriptMapperPointer();
+// A hidden material (hide flags 13) of the shader the mapper finds under the name, made on
+// first use and kept in `kept` while that shader stays the mapped one; null without the shader.
+Material* GetBuiltinShaderMaterial(const char* shaderName, PPtr<Material>& kept);
 // The current name of an old built-in shader name, or null.
 const char* FindCurrentBuiltinShaderName(const std::string& oldName);
 

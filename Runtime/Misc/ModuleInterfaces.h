@@ -11,10 +11,22 @@ public:
     virtual ~IPhysics() = default;
 };
 
+struct Ray;
+
+// What a ray hit: the point, the surface normal there and the distance along the ray.
+struct RaycastHitInfo
+{
+    float point[3] = {0, 0, 0};
+    float normal[3] = {0, 0, 0};
+    float distance = 0;
+};
+
 class IRaycast
 {
 public:
     virtual ~IRaycast() = default;
+    // True when a collider on a layer in `layerMask` is hit within `maxDistance`.
+    virtual bool Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastHitInfo& hit) = 0;
 };
 
 class IPhysics2D

@@ -25,6 +25,9 @@
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Flare.h"
+#include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Renderer.h"
@@ -87,4 +90,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks_Material();
     RegisterClassCallbacks_ScriptMapper();
     RegisterClassCallbacks_PreloadData();
+    RegisterClassCallbacks_Light();
+    RegisterClassCallbacks_HaloManager();
+    RegisterClassCallbacks_FlareLayer();
 }

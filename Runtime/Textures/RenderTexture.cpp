@@ -244,8 +244,9 @@ bool RenderTexture::Create()
         colorFlags |= kSurfaceCreateAutoGenMips;
     if (colorTex == 0 && samples <= 1)
         colorFlags |= 1u << 6;
-    if (!nativeDepth)
-        m_ColorHandle = device.CreateRenderColorSurface(colorTex, m_Width, m_Height, samples, m_Dimension, m_ColorFormat, colorFlags);
+    // A native depth texture still gets its colour surface (without a texture): the target is
+    // then a framebuffer of its own with the depth texture attached, not the back buffer.
+    m_ColorHandle = device.CreateRenderColorSurface(colorTex, m_Width, m_Height, samples, m_Dimension, m_ColorFormat, colorFlags);
     if (samples > 1 && !gGraphicsCaps.hasMultiSampleAutoResolve)
         m_ResolveHandle = device.CreateRenderColorSurface(resolveTex, m_Width, m_Height, 1, m_Dimension, m_ColorFormat, colorFlags);
     uint32_t depthFlags = 0;

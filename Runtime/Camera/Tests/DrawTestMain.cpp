@@ -5,6 +5,10 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Flare.h"
+#include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -22,6 +26,11 @@
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
+
+namespace lighttest
+{
+void RegisterLightDrawTestClasses();
+}
 
 namespace
 {
@@ -58,6 +67,12 @@ public:
             RegisterClassCallbacks_LODGroup();
             RegisterClassCallbacks_Camera();
             RegisterClassCallbacks_RenderSettings();
+            RegisterClassCallbacks_QualitySettings();
+            RegisterClassCallbacks_Light();
+            RegisterClassCallbacks_HaloManager();
+            RegisterClassCallbacks_FlareLayer();
+            RegisterClassCallbacks_Flare();
+            lighttest::RegisterLightDrawTestClasses();
         });
         CreateRenderManager();
     }

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/Tests/DrawTestScene.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
 #include "Runtime/Graphics/PixelFormat.h"
@@ -39,34 +40,8 @@ const char kBlended[] = "Shader \"Tests/Blended\" { Properties { _Color (\"C\", 
 Chromaton::FastPropertyName Name(const char* text) { return Chromaton::FastPropertyName(Chromaton::GetPropertyID(text)); }
 
 // Everything a test makes, destroyed in reverse order.
-struct Scene
+struct Scene : DrawTestScene
 {
-    std::vector<Object*> objects;
-    std::vector<Quarn::GameObject*> gameObjects;
-    Mesh* quad = nullptr;
-
-    Scene()
-    {
-        DestroyRendererScene();
-        CreateRendererScene();
-        GetRenderManager().SetWindowRect(Rectf(0, 0, gfxtest::kWidth, gfxtest::kHeight));
-        quad = static_cast<Mesh*>(Object::CreateByClassID(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        const Vector3f p[4] = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}};
-        const Vector2f uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-        quad->SetVertices(p, 4);
-        quad->SetUv(0, uv, 4);
-        const uint32_t triangles[6] = {0, 1, 2, 0, 2, 3};
-        quad->SetIndices(triangles, 6, 0, kTopologyTriangles);
-        objects.push_back(quad);
-    }
-    ~Scene()
-    {
-        for (auto it = gameObjects.rbegin(); it != gameObjects.rend(); ++it)
-            DestroyGameObjectHierarchy(**it);
-        for (auto it = objects.rbegin(); it != objects.rend(); ++it)
-            DestroySingleObject(*it);
-    }
-
     Material* NewMaterial(const char* text, ColorRGBAf color = ColorRGBAf(1, 1, 1, 1))
     {
         Shader* shader = static_cast<Shader*>(Object::CreateByClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
@@ -96,19 +71,6 @@ struct Scene
         return c;
     }
 
-    MeshRenderer* NewQuad(Material* material, float x, float y, float w, float h, float z = 0)
-    {
-        Quarn::GameObject* go = CreateGameObjectWithComponents("Quad", {"Transform", "MeshFilter", "MeshRenderer"});
-        gameObjects.push_back(go);
-        go->QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(quad));
-        Transform* t = go->QueryComponent<Transform>();
-        t->SetPosition(Vector3f(x, y, z));
-        t->SetLocalScale(Vector3f(w, h, 1));
-        MeshRenderer* r = go->QueryComponent<MeshRenderer>();
-        r->SetMaterialCount(1);
-        r->SetMaterial(PPtr<Material>(material), 0);
-        return r;
-    }
 };
 
 void Frame()

@@ -5,6 +5,12 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Flare.h"
+#include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -112,7 +118,14 @@ public:
             RegisterClassCallbacks_Camera();
             RegisterClassCallbacks_RenderSettings();
             RegisterClassCallbacks_Texture();
+            RegisterClassCallbacks_Texture2D();
+            RegisterClassCallbacks_Cubemap();
             RegisterClassCallbacks_RenderTexture();
+            RegisterClassCallbacks_QualitySettings();
+            RegisterClassCallbacks_Light();
+            RegisterClassCallbacks_HaloManager();
+            RegisterClassCallbacks_FlareLayer();
+            RegisterClassCallbacks_Flare();
             cameratest::RegisterTestClasses();
         });
         CreateRenderManager();

@@ -1,42 +1,22 @@
-// The shaders the bundle ships, read from the bundle's descriptions: each parses without a
-// message and draws its pixels on Mesa with every subshader.
+// The shaders the bundle ships, read from the bundle's descriptions (texts written out, or
+// made by the content pipeline's generators): each parses without a message and draws its
+// pixels on Mesa with every subshader.
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
 #include "Runtime/GfxDevice/Tests/LogCapture.h"
 #include "Runtime/Materials/Shader.h"
 #include "Runtime/ShaderLanguage/PropertySheet.h"
 #include "Runtime/ShaderLanguage/RuntimeShader.h"
+#include "Tools/BundleBuilder/Tests/BundleTestSupport.h"
 
-#include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
 using namespace gfxtest;
 
 namespace
 {
-std::map<std::string, std::string> BundledShaderTexts()
-{
-    std::map<std::string, std::string> texts;
-    const char* source = std::getenv("QUARN_SOURCE");
-    const std::string root = std::string(source ? source : ".") + "/Data/Bundle/";
-    for (const char* file : {"quarn default resources.json", "Resources/quarn_builtin_extra.json"})
-    {
-        std::ifstream in(root + file);
-        std::stringstream buffer;
-        buffer << in.rdbuf();
-        const nlohmann::json doc = nlohmann::json::parse(buffer.str());
-        for (const auto& o : doc["objects"])
-            if (o["class"] == "Shader")
-                texts[o["name"].get<std::string>()] = o["fields"]["m_Script"].get<std::string>();
-    }
-    return texts;
-}
-
 // A 1×1 texture of one colour, bound as _MainTex.
 TextureID OnePixelTexture(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
 {
@@ -74,8 +54,15 @@ RGBA Draw(Chromaton::Shader& shader, int subShader, Chromaton::PropertySheet& sh
 
 TEST(BuiltinShaders, EveryBundledShaderParsesCleanlyAndDrawsWithEachSubShader)
 {
+    // Subshaders: "!!GLES" ones first, then fixed-function ones; the forward "Diffuse" has
+    // its lit subshader before its two vertex-lit ones.
+    const std::map<std::string, int> subShaders = {
+        {"Hidden/BlitCopy", 2},         {"Sprites/Default", 2},        {"Unlit/Texture", 2},
+        {"Diffuse", 3},                 {"Hidden/Internal-Halo", 2},   {"Hidden/Internal-Flare", 2},
+        {"Hidden/Shadow-ScreenBlur", 1}, {"Hidden/Shadow-ScreenBlurRotated", 1},
+    };
     const auto texts = BundledShaderTexts();
-    ASSERT_EQ(texts.size(), 4u);
+    ASSERT_EQ(texts.size(), subShaders.size());
     const TextureID texture = OnePixelTexture(255, 128, 0, 255);
     for (const auto& [name, text] : texts)
     {
@@ -85,10 +72,12 @@ TEST(BuiltinShaders, EveryBundledShaderParsesCleanlyAndDrawsWithEachSubShader)
         EXPECT_EQ(shader->GetShaderName(), name);
         EXPECT_EQ(log.Text(), "") << name;
         Chromaton::Shader& runtime = *shader->GetShaderLabShader();
-        ASSERT_EQ(runtime.GetSubShaderCount(), 2) << name << ": a \"!!GLES\" subshader and a fixed-function one";
+        ASSERT_EQ(subShaders.count(name), 1u) << name;
+        const int count = subShaders.at(name);
+        ASSERT_EQ(runtime.GetSubShaderCount(), count) << name;
         std::unique_ptr<Chromaton::PropertySheet> sheet(shader->CreatePropertySheet());
         sheet->SetTexture(Chromaton::GetPropertyID("_MainTex"), texture, kTexDim2D);
-        for (int sub = 0; sub < 2; ++sub)
+        for (int sub = 0; sub < count; ++sub)
         {
             const float white[4] = {1, 1, 1, 1};
             const float halfRed[4] = {1, 0, 0, 0.5f};
@@ -102,12 +91,34 @@ TEST(BuiltinShaders, EveryBundledShaderParsesCleanlyAndDrawsWithEachSubShader)
             }
             else if (name == "Diffuse")
             {
-                // Lit by the ambient light only: texture × colour × 2 × ambient.
+                // Lit by the ambient light only: texture × colour × 2 × ambient (the device's
+                // for the vertex-lit passes, the spherical harmonics' constant for the forward one).
                 Device().SetAmbient(ColorRGBAf(0.5f, 0.5f, 0.5f, 1));
+                BuiltinShaderParamValues& params = Device().GetBuiltinParamValues();
+                for (int c = 0; c < 7; ++c)
+                    params.SetVectorParam(kShaderVecSHAr + c, 0, 0, 0, c < 3 ? 1.0f : 0.0f);
+                params.SetVectorParam(kShaderVecLightColor0, 0, 0, 0, 0);
+                params.instanceScale[2] = params.instanceScale[3] = 1.0f; // an unscaled, unfaded object
                 const RGBA p = Draw(runtime, sub, *sheet, white);
                 EXPECT_NEAR(p[0], 255, 2) << name << " " << sub;
                 EXPECT_NEAR(p[1], 128, 2) << name << " " << sub;
                 EXPECT_EQ(p[2], 0) << name << " " << sub;
+            }
+            else if (name == "Hidden/Internal-Halo" || name == "Hidden/Internal-Flare")
+            {
+                // The vertex colour times the global falloff or flare texture, added to black.
+                for (const char* global : {"_HaloFalloff", "_FlareTexture"})
+                    Chromaton::GetGlobalProperties().SetTexture(Chromaton::GetPropertyID(global), texture, kTexDim2D);
+                const RGBA p = Draw(runtime, sub, *sheet, halfRed);
+                EXPECT_EQ(p[0], 255) << name << " " << sub;
+                EXPECT_EQ(p[1], 0) << name << " " << sub;
+                EXPECT_EQ(p[2], 0) << name << " " << sub;
+            }
+            else if (name == "Hidden/Shadow-ScreenBlur" || name == "Hidden/Shadow-ScreenBlurRotated")
+            {
+                // Every tap reads the same texel: its shadow value (red) in all colour channels.
+                const RGBA p = Draw(runtime, sub, *sheet, white);
+                EXPECT_EQ(p, (RGBA{255, 255, 255, 255})) << name << " " << sub;
             }
             else
             {

@@ -1,7 +1,13 @@
 // Feeds outside bytes to the serialized-file reader as a file held in memory: the header and
 // metadata are checked, then every object the table lists is produced and read (on the
-// loading-thread path, so nothing enters the instance-ID map) and discarded.
+// loading-thread path, so nothing enters the instance-ID map) and discarded. Besides its own
+// record class it reads lights and the scene's lighting managers.
+#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Flare.h"
+#include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Serialize/CurveSerialize.h"
@@ -54,6 +60,16 @@ bool Initialize()
     RegisterClassCallbacks_EditorExtension();
     RegisterClassCallbacks_NamedObject();
     RegisterClassCallbacks(49, [] { RegisterObjectClass<FuzzRecord>(); }, nullptr, nullptr, nullptr);
+    // Lights and the scene's lighting managers.
+    RegisterClassCallbacks_GameObject();
+    RegisterClassCallbacks_Component();
+    RegisterClassCallbacks_Behaviour();
+    RegisterClassCallbacks_GameManager();
+    RegisterClassCallbacks_LevelGameManager();
+    RegisterClassCallbacks_Light();
+    RegisterClassCallbacks_RenderSettings();
+    RegisterClassCallbacks_HaloManager();
+    RegisterClassCallbacks_FlareLayer();
     InitializeAllClasses();
     new PathNamePersistentManager();
     return true;

@@ -2,6 +2,9 @@
 #include "Tools/BundleBuilder/ContentError.h"
 #include "Tools/BundleBuilder/ContentGenerators.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 constexpr int64_t kMaximumSide = 4096;
@@ -67,6 +70,27 @@ Json GenerateChecker(const GeneratorParameters& parameters)
             const std::vector<uint8_t>& colour = ((x / cell + y / cell) % 2) ? second : first;
             for (int c = 0; c < 4; ++c)
                 image[size_t((y * width + x) * 4 + c)] = colour[size_t(c)];
+        }
+    return Json::binary(std::move(image));
+}
+
+// "softDot": {"size", "falloff"}. A white square image whose alpha falls from 255 at the
+// centre to 0 at the inscribed circle: (1 - r)^falloff of the distance r from the centre in
+// half sides, taken at pixel centres.
+Json GenerateSoftDot(const GeneratorParameters& parameters)
+{
+    const int64_t size = parameters.Integer("size", 1, kMaximumSide);
+    const double falloff = parameters.Real("falloff", 0.01, 100.0);
+    Json::binary_t image = NewImage(size, size);
+    const double half = double(size) / 2.0;
+    for (int64_t y = 0; y < size; ++y)
+        for (int64_t x = 0; x < size; ++x)
+        {
+            const double dx = (double(x) + 0.5 - half) / half, dy = (double(y) + 0.5 - half) / half;
+            const double a = std::pow(std::clamp(1.0 - std::sqrt(dx * dx + dy * dy), 0.0, 1.0), falloff);
+            uint8_t* p = image.data() + size_t((y * size + x) * 4);
+            p[0] = p[1] = p[2] = 255;
+            p[3] = uint8_t(std::lround(a * 255.0));
         }
     return Json::binary(std::move(image));
 }

@@ -10,7 +10,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <sys/wait.h>
 
 CommandResult RunCommandLine(const std::string& commandLine)
@@ -155,4 +157,25 @@ std::vector<DescribedGameObject> DescribedSceneGameObjects(const FileDescription
         out.push_back(go);
     }
     return out;
+}
+
+std::map<std::string, std::string> BundledShaderTexts()
+{
+    std::map<std::string, std::string> texts;
+    const char* source = std::getenv("QUARN_SOURCE");
+    const std::string root = std::string(source ? source : ".") + "/Data/Bundle/";
+    for (const char* file : {"quarn default resources.json", "Resources/quarn_builtin_extra.json"})
+    {
+        std::ifstream in(root + file);
+        std::stringstream buffer;
+        buffer << in.rdbuf();
+        const Json doc = Json::parse(buffer.str());
+        for (const auto& o : doc["objects"])
+            if (o["class"] == "Shader")
+            {
+                const Json& script = o["fields"]["m_Script"];
+                texts[o["name"].get<std::string>()] = script.is_object() ? RunContentGenerator(script).get<std::string>() : script.get<std::string>();
+            }
+    }
+    return texts;
 }

@@ -5,6 +5,7 @@
 
 #include "Tools/BundleBuilder/BundleContent.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -45,3 +46,7 @@ struct DescribedGameObject
     std::string parent;
 };
 std::vector<DescribedGameObject> DescribedSceneGameObjects(const FileDescription& file);
+
+// The shader texts of the bundle's descriptions by shader name, generated ones made by their
+// generators; read straight from the JSON, so no class needs to be registered.
+std::map<std::string, std::string> BundledShaderTexts();

@@ -4,6 +4,7 @@
 // kind of bad description is refused with its message and writes nothing.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -297,6 +298,97 @@ TEST_F(Pipeline, GeneratorsMakeImagesAndSounds)
     EXPECT_EQ(text->GetScript(), "ABCD");
 }
 
+struct MeshCase
+{
+    const char* request;
+    uint32_t vertices;
+    uint32_t indices;
+    Vector3f extent;
+    bool flat; // every face looks along +y
+};
+
+// Each primitive reads back as a mesh of its size whose every triangle faces out of the
+// shape (clockwise front faces) and whose normals agree with the triangles.
+TEST_F(Pipeline, MeshPrimitivesReadBackFacingOut)
+{
+    const MeshCase cases[] = {
+        {R"("shape": "box", "size": [1, 2, 3])", 24, 36, Vector3f(0.5f, 1, 1.5f), false},
+        {R"("shape": "sphere", "radius": 0.5, "segments": 8, "rings": 4)", 45, 144, Vector3f(0.5f, 0.5f, 0.5f), false},
+        {R"("shape": "plane", "size": [10, 4], "cells": [2, 3])", 12, 36, Vector3f(5, 0, 2), true},
+    };
+    std::string objects;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        objects += std::string(i ? "," : "") + R"({"class": "Mesh", "name": "M)" + std::to_string(i) +
+                   R"(", "fields": {"$generate": "mesh", "name": "Shape", )" + cases[i].request + "}}";
+    ASSERT_NO_THROW(Build({{"sharedassets0.assets.json", "{\"objects\": [" + objects + "]}"}}));
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        SCOPED_TRACE(cases[i].request);
+        Mesh* mesh = Load<Mesh>("sharedassets0.assets", "M" + std::to_string(i));
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_EQ(mesh->GetName(), std::string("Shape"));
+        ASSERT_EQ(mesh->GetVertexCount(), cases[i].vertices);
+        EXPECT_EQ(mesh->GetTotalIndexCount(), cases[i].indices);
+        EXPECT_LT(Magnitude(mesh->GetBounds().GetExtent() - cases[i].extent), 1e-5f);
+        EXPECT_LT(Magnitude(mesh->GetBounds().GetCenter()), 1e-5f);
+        std::vector<Vector3f> p(mesh->GetVertexCount());
+        mesh->CopyVertices(p.data());
+        const VertexData& data = mesh->GetVertexData();
+        const uint8_t* bytes = data.GetDataPtr();
+        const int stride = data.GetStreams()[0].stride;
+        std::vector<uint32_t> triangles;
+        mesh->GetTriangles(triangles);
+        ASSERT_EQ(triangles.size(), cases[i].indices);
+        for (size_t t = 0; t < triangles.size(); t += 3)
+        {
+            const Vector3f a = p[triangles[t]], b = p[triangles[t + 1]], c = p[triangles[t + 2]];
+            const Vector3f face = Cross(b - a, c - a);
+            const Vector3f out = cases[i].flat ? Vector3f(0, 1, 0) : (a + b + c) / 3.0f;
+            ASSERT_GT(Dot(face, out), 0.0f) << "triangle " << t / 3;
+            for (int k = 0; k < 3; ++k)
+            {
+                Vector3f n;
+                std::memcpy(&n, bytes + size_t(triangles[t + k]) * size_t(stride) + 12, sizeof(n));
+                EXPECT_NEAR(Magnitude(n), 1.0f, 1e-5f);
+                EXPECT_GT(Dot(n, face), 0.0f) << "triangle " << t / 3;
+            }
+        }
+    }
+}
+
+// Every combination of the axes becomes one sub-program naming and defining its keywords,
+// in order (first axis slowest); an empty alternative adds none.
+TEST_F(Pipeline, ShaderVariantsExpandEveryKeywordCombination)
+{
+    const Json text = RunContentGenerator(Json::parse(R"({"$generate": "shaderVariants",
+        "text": ["Shader \"S\" {", "Program \"vp\" {", "{{p}}", "}", "}"],
+        "programs": {"p": {"keywords": [["A", "B C"], ["", "D"]], "source": ["void main() {}"]}}})"));
+    ASSERT_TRUE(text.is_string());
+    const std::string expected = "Shader \"S\" {\nProgram \"vp\" {\n"
+                                 "SubProgram \"gles \" {\nKeywords { \"A\" }\n\"!!GLES\n#define A 1\nvoid main() {}\n\"\n}\n"
+                                 "SubProgram \"gles \" {\nKeywords { \"A\" \"D\" }\n\"!!GLES\n#define A 1\n#define D 1\nvoid main() {}\n\"\n}\n"
+                                 "SubProgram \"gles \" {\nKeywords { \"B\" \"C\" }\n\"!!GLES\n#define B 1\n#define C 1\nvoid main() {}\n\"\n}\n"
+                                 "SubProgram \"gles \" {\nKeywords { \"B\" \"C\" \"D\" }\n\"!!GLES\n#define B 1\n#define C 1\n#define D 1\n"
+                                 "void main() {}\n\"\n}\n\n}\n}\n";
+    EXPECT_EQ(text.get<std::string>(), expected);
+}
+
+// The soft dot is white, opaque at its centre and clear outside the inscribed circle.
+TEST_F(Pipeline, SoftDotFallsFromTheCentreToTheCircle)
+{
+    const Json dot = RunContentGenerator(Json::parse(R"({"$generate": "softDot", "size": 8, "falloff": 1})"));
+    const auto& p = dot.get_binary();
+    ASSERT_EQ(p.size(), 8u * 8u * 4u);
+    auto alpha = [&](int x, int y) { return int(p[size_t((y * 8 + x) * 4 + 3)]); };
+    EXPECT_EQ(p[0], 255);
+    EXPECT_EQ(alpha(0, 0), 0) << "a corner is outside the circle";
+    EXPECT_EQ(alpha(3, 3), 210) << "(1 - sqrt(2) / 8) x 255";
+    EXPECT_EQ(alpha(3, 3), alpha(4, 4));
+    EXPECT_LT(alpha(0, 3), alpha(2, 3));
+    const Json steep = RunContentGenerator(Json::parse(R"({"$generate": "softDot", "size": 8, "falloff": 2})"));
+    EXPECT_EQ(int(steep.get_binary()[size_t((3 * 8 + 3) * 4 + 3)]), 173) << "(1 - sqrt(2) / 8)^2 x 255";
+}
+
 TEST_F(Pipeline, NavTileSetsAreTheWritersBytesOfTheLayout)
 {
     std::ifstream in(std::string(std::getenv("QUARN_SOURCE")) + "/Data/Navigation/TestLayout.json");
@@ -458,7 +550,7 @@ const BadCase kBadCases[] = {
     {"number for a reference", {{"mainData.json", Main(R"({"class": "Transform", "name": "T", "fields": {"m_Father": 12}})")}},
      "field \"m_Father\": expects a reference (\"@name\", \"file:@name\" or null), got number 12"},
     {"unknown generator", {{"mainData.json", Main(R"({"class": "TextAsset", "name": "A", "fields": {"m_Script": {"$generate": "noise"}}})")}},
-     "field \"m_Script\": no generator named \"noise\" (there are bands, builtFile, checker, navTileSet, oggTone, tone, wavTone)"},
+     "field \"m_Script\": no generator named \"noise\" (there are bands, builtFile, checker, mesh, navTileSet, oggTone, shaderVariants, softDot, tone, wavTone)"},
     {"unknown generator parameter",
      {{"mainData.json", Main(R"({"class": "TextAsset", "name": "A", "fields": {"m_Script": {"$generate": "tone", "sampleRate": 8000,
         "frequency": 100, "seconds": 1, "amplitude": 1, "phase": 0}}})")}},
@@ -481,6 +573,18 @@ const BadCase kBadCases[] = {
     {"missing built file",
      {{"mainData.json", Main(R"({"class": "TextAsset", "name": "A", "fields": {"m_Script": {"$generate": "builtFile", "path": "Levels/none.bytes"}}})")}},
      "generator \"builtFile\": no built file \"Levels/none.bytes\""},
+    {"mesh of an unknown shape", {{"mainData.json", Main(R"({"class": "Mesh", "name": "M", "fields": {"$generate": "mesh", "name": "M", "shape": "torus"}})")}},
+     "generator \"mesh\": parameter \"shape\" names no shape (there are box, plane, sphere), got \"torus\""},
+    {"mesh with a flat box", {{"mainData.json", Main(R"({"class": "Mesh", "name": "M", "fields": {"$generate": "mesh", "name": "M", "shape": "box", "size": [1, 0, 1]}})")}},
+     "generator \"mesh\": parameter \"size\" expects a number above 0 and at most 1000000, got 0"},
+    {"shader program without its place",
+     {{"mainData.json", Main(R"({"class": "TextAsset", "name": "A", "fields": {"m_Script": {"$generate": "shaderVariants", "text": "x",
+        "programs": {"p": {"keywords": [], "source": ""}}}}})")}},
+     "generator \"shaderVariants\": the text has no place \"{{p}}\" for program \"p\""},
+    {"shader keyword that is no name",
+     {{"mainData.json", Main(R"({"class": "TextAsset", "name": "A", "fields": {"m_Script": {"$generate": "shaderVariants", "text": "{{p}}",
+        "programs": {"p": {"keywords": [["LIGHT-ON"]], "source": ""}}}}})")}},
+     "program \"p\": \"LIGHT-ON\" is not a keyword name"},
     {"image of the wrong size",
      {{"Flag.png.json", R"({"width": 4, "height": 4, "pixels": {"$generate": "bands", "width": 2, "height": 2,
         "bands": [{"weight": 1, "colour": [0, 0, 0, 255]}]}})"}},

@@ -1,0 +1,550 @@
+// Lights, shadows, halos and flares drawn on Mesa with the bundle's own shaders, the pixels
+// computed from the lighting rules (±2 per channel); and how the forward loop calls a renderer
+// for its base and additive passes, read through a renderer that records its calls.
+#include "Runtime/BaseClasses/ComponentRequirement.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Flare.h"
+#include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderBatchQueue.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/Tests/DrawTestScene.h"
+#include "Runtime/Camera/Tests/LightTestSupport.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
+#include "Runtime/Materials/Material.h"
+#include "Runtime/Materials/ScriptMapper.h"
+#include "Runtime/Materials/Shader.h"
+#include "Runtime/ShaderLanguage/FastPropertyName.h"
+#include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tools/BundleBuilder/Tests/BundleTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using gfxtest::ReadPixel;
+using gfxtest::RGBA;
+using lighttest::Level;
+using lighttest::ScopedQuality;
+
+namespace
+{
+Chromaton::FastPropertyName Name(const char* text) { return Chromaton::FastPropertyName(Chromaton::GetPropertyID(text)); }
+
+const std::string& BundledShader(const std::string& name)
+{
+    static const std::map<std::string, std::string> texts = BundledShaderTexts();
+    return texts.at(name);
+}
+
+int Byte(float v) { return int(std::lround(std::min(std::max(v, 0.0f), 1.0f) * 255.0f)); }
+
+bool Near(const RGBA& a, const RGBA& b, int tolerance = 2)
+{
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(a[i] - b[i]) > tolerance)
+            return false;
+    return true;
+}
+
+std::string Show(const RGBA& p) { return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]); }
+
+// Everything a test makes, destroyed in reverse order. World units are pixels: an orthographic
+// camera at (32, 32, -10) looks along +z at the 64 × 64 window.
+struct LitScene : DrawTestScene
+{
+    ScriptMapper* mapper = nullptr;
+    RenderSettings* settings = nullptr;
+
+    LitScene()
+    {
+        mapper = static_cast<ScriptMapper*>(Object::CreateByClassID(ScriptMapper::kClassID, 0, kMemDefault, kCreateObjectDefault));
+        objects.push_back(mapper);
+        SetGlobalManager(kScriptMapper, mapper);
+        CreateBuiltinTextures();
+        // Black ambient; loading binds the light falloff and halo textures.
+        settings = static_cast<RenderSettings*>(Object::CreateByClassID(RenderSettings::kClassID, 0, kMemDefault, kCreateObjectDefault));
+        objects.push_back(settings);
+        settings->Reset();
+        settings->SetAmbientLight(ColorRGBAf(0, 0, 0, 0));
+        SetGlobalManager(kRenderSettings, settings);
+        settings->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    }
+    ~LitScene()
+    {
+        DestroyGameObjects();
+        SetGlobalManager(kScriptMapper, nullptr);
+        SetGlobalManager(kHaloManager, nullptr);
+        SetGlobalManager(kRenderSettings, nullptr);
+        DestroyObjects();
+        CleanupFlareManager();
+    }
+
+    Shader* NewShader(const std::string& text)
+    {
+        Shader* shader = static_cast<Shader*>(Object::CreateByClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
+        EXPECT_TRUE(shader->SetScript(text));
+        objects.push_back(shader);
+        mapper->AddShader(*shader);
+        return shader;
+    }
+    Material* NewMaterial(Shader* shader, ColorRGBAf color = ColorRGBAf(1, 1, 1, 1))
+    {
+        Material* m = Material::CreateMaterial(*shader, 0);
+        objects.push_back(m);
+        if (m->HasProperty(Name("_Color")))
+            m->SetColor(Name("_Color"), color);
+        return m;
+    }
+    Material* Diffuse(ColorRGBAf color) { return NewMaterial(NewShader(BundledShader("Diffuse")), color); }
+
+    Camera* NewCamera()
+    {
+        Quarn::GameObject* go = CreateGameObjectWithComponents("Camera", {"Transform", "Camera"});
+        gameObjects.push_back(go);
+        Camera* c = go->QueryComponent<Camera>();
+        c->ResetAspect();
+        go->QueryComponent<Transform>()->SetPosition(Vector3f(32, 32, -10));
+        c->SetOrthographic(true);
+        c->SetOrthographicSize(32);
+        c->SetNear(0.3f);
+        c->SetFar(100.0f);
+        c->SetClearFlags(kClearSolidColor);
+        c->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+        return c;
+    }
+
+
+    Light* NewLight(int type, Vector3f position, Vector3f forward = Vector3f(0, 0, 1))
+    {
+        Quarn::GameObject* go = CreateGameObjectWithComponents("Light", {"Transform", "Light"});
+        gameObjects.push_back(go);
+        Quaternionf q;
+        const Vector3f up = std::fabs(forward.y) > 0.9f ? Vector3f(0, 0, 1) : Vector3f(0, 1, 0);
+        LookRotationToQuaternion(Normalize(forward), up, q);
+        go->QueryComponent<Transform>()->SetPositionAndRotation(position, q);
+        Light* light = go->QueryComponent<Light>();
+        light->SetType(type);
+        return light;
+    }
+};
+
+void Frame()
+{
+    RenderManager& manager = GetRenderManager();
+    manager.UpdateAllRenderers();
+    manager.RenderOffscreenCameras();
+    manager.RenderCameras();
+    glFinish();
+}
+} // namespace
+
+TEST(LightDraw, ADirectionalLightLightsByTheCosineOfItsAngle)
+{
+    ScopedQuality quality(Level(50, 0, 0));
+    LitScene s;
+    s.NewCamera();
+    s.NewQuad(s.Diffuse(ColorRGBAf(0.8f, 0.6f, 0.4f, 1)), 0, 0, 64, 64);
+    const float angle = 60.0f * 3.14159265f / 180.0f;
+    Light* sun = s.NewLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(std::sin(angle), 0, std::cos(angle)));
+    sun->SetIntensity(0.5f);
+    Frame();
+    // albedo × light colour × 2 × N·L
+    const float lit = 0.5f * 2.0f * 0.5f;
+    EXPECT_PRED3(Near, ReadPixel(32, 32), (RGBA{Byte(0.8f * lit), Byte(0.6f * lit), Byte(0.4f * lit), 255}), 2)
+        << Show(ReadPixel(32, 32));
+}
+
+TEST(LightDraw, AShadowedReceiverKeepsOneMinusTheStrengthOfTheLight)
+{
+    ScopedQuality quality(Level(50, 0, 1));
+    LitScene s;
+    s.NewCamera();
+    Material* white = s.Diffuse(ColorRGBAf(1, 1, 1, 1));
+    s.NewQuad(white, 0, 0, 64, 64, 0);
+    // Out of view, 20 in front of the receiver: with the light at 45 degrees its shadow covers
+    // x from -20 to 12 on the receiver.
+    s.NewQuad(white, -40, -10, 32, 84, -20);
+    const float angle = 45.0f * 3.14159265f / 180.0f;
+    Light* sun = s.NewLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(std::sin(angle), 0, std::cos(angle)));
+    sun->SetIntensity(0.5f);
+    sun->SetShadows(kShadowHard);
+    sun->GetShadowSettingsForEdit().m_Strength = 0.75f;
+    sun->GetShadowSettingsForEdit().m_Resolution = 3;
+    sun->GetShadowSettingsForEdit().m_Bias = 0.5f; // a texel covers a third of a unit of the slanted receiver
+    Frame();
+    const float lit = 0.5f * 2.0f * std::cos(angle);
+    for (int x : {16, 40, 60})
+        EXPECT_PRED3(Near, ReadPixel(x, 32), (RGBA{Byte(lit), Byte(lit), Byte(lit), 255}), 2) << x << ": " << Show(ReadPixel(x, 32));
+    for (int x : {0, 4, 8})
+        EXPECT_PRED3(Near, ReadPixel(x, 32), (RGBA{Byte(lit * 0.25f), Byte(lit * 0.25f), Byte(lit * 0.25f), 255}), 2)
+            << x << ": " << Show(ReadPixel(x, 32));
+}
+
+TEST(LightDraw, ASpotLightIsCutByItsCookieAndFadesWithDistance)
+{
+    ScopedQuality quality(Level(50, 0, 0));
+    LitScene s;
+    s.NewCamera();
+    s.NewQuad(s.Diffuse(ColorRGBAf(1, 1, 1, 1)), 0, 0, 64, 64);
+    // A cookie whose inner four texels are lit, sampled point by point.
+    Texture2D* cookie = static_cast<Texture2D*>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    s.objects.push_back(cookie);
+    ASSERT_TRUE(cookie->Allocate(4, 4, kTexFormatRGBA32, 0, 1, 0));
+    ColorRGBA32 texels[16];
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            texels[y * 4 + x] = ColorRGBA32(255, 255, 255, (x == 1 || x == 2) && (y == 1 || y == 2) ? 255 : 0);
+    cookie->SetPixels32(0, texels, 16);
+    cookie->SetFilterMode(kTexFilterNearest);
+    cookie->SetWrapMode(kTexWrapClamp);
+    cookie->Apply(false, false);
+    Light* spot = s.NewLight(kLightSpot, Vector3f(32.5f, 32.5f, -10), Vector3f(0, 0, 1));
+    spot->SetSpotAngle(90.0f);
+    spot->SetRange(20.0f);
+    spot->SetIntensity(2.0f);
+    spot->SetCookie(cookie);
+    Frame();
+    // Centre: the cookie's lit texels, attenuation of 10² / 20², facing the light.
+    const float centre = 2.0f * 2.0f * CalculateLightAttenuation(0.25f);
+    EXPECT_PRED3(Near, ReadPixel(32, 32), (RGBA{Byte(centre), Byte(centre), Byte(centre), 255}), 2) << Show(ReadPixel(32, 32));
+    // 9 off the axis at 10 ahead: the cookie's outer texels.
+    EXPECT_EQ(ReadPixel(41, 32), (RGBA{0, 0, 0, 255}));
+}
+
+TEST(LightDraw, APointLightFadesByItsAttenuationRamp)
+{
+    ScopedQuality quality(Level(50, 0, 0));
+    LitScene s;
+    s.NewCamera();
+    s.NewQuad(s.Diffuse(ColorRGBAf(1, 1, 1, 1)), 0, 0, 64, 64);
+    Light* point = s.NewLight(kLightPoint, Vector3f(32.5f, 32.5f, -5));
+    point->SetRange(10.0f);
+    point->SetIntensity(2.0f);
+    Frame();
+    struct Case
+    {
+        int x;
+        float dx;
+    };
+    for (const Case& c : {Case{32, 0.0f}, Case{38, 6.0f}})
+    {
+        const float d2 = c.dx * c.dx + 25.0f;
+        const float v = 2.0f * 2.0f * (5.0f / std::sqrt(d2)) * CalculateLightAttenuation(d2 / 100.0f);
+        EXPECT_PRED3(Near, ReadPixel(c.x, 32), (RGBA{Byte(v), Byte(v), Byte(v), 255}), 2) << c.x << ": " << Show(ReadPixel(c.x, 32));
+    }
+}
+
+TEST(LightDraw, AHaloGlowsWithItsFalloffAroundTheLight)
+{
+    ScopedQuality quality(Level(50, 0, 0));
+    LitScene s;
+    s.NewShader(BundledShader("Hidden/Internal-Halo"));
+    HaloManager* halos = static_cast<HaloManager*>(Object::CreateByClassID(HaloManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    s.objects.push_back(halos);
+    SetGlobalManager(kHaloManager, halos);
+    halos->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    s.NewCamera();
+    // Beyond twice its size from the eye: drawn at full colour.
+    Light* lamp = s.NewLight(kLightPoint, Vector3f(32.5f, 32.5f, 40));
+    lamp->SetColor(ColorRGBAf(1.0f, 0.5f, 0.25f, 1));
+    lamp->SetRange(32.0f); // halo size: 0.5 (the default strength) × range = 16
+    lamp->SetDrawHalo(true);
+    Frame();
+    // The halo colour (× strength) times the soft circle: 1 at the centre, 0.75 half-way out.
+    EXPECT_PRED3(Near, ReadPixel(32, 32), (RGBA{128, 64, 32, 255}), 2) << Show(ReadPixel(32, 32));
+    EXPECT_PRED3(Near, ReadPixel(40, 32), (RGBA{96, 48, 24, 255}), 3) << Show(ReadPixel(40, 32));
+    EXPECT_EQ(ReadPixel(60, 60), (RGBA{0, 0, 0, 255})) << "outside the halo";
+}
+
+TEST(LightDraw, AFlareDrawsItsElementOverTheLight)
+{
+    ScopedQuality quality(Level(50, 0, 0));
+    LitScene s;
+    s.NewShader(BundledShader("Hidden/Internal-Flare"));
+    Camera* camera = s.NewCamera();
+    AddComponentByName(camera->GetGameObject(), "FlareLayer", nullptr);
+    Texture2D* white = GetBuiltinWhiteTexture();
+    Flare* flare = static_cast<Flare*>(Object::CreateByClassID(Flare::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    s.objects.push_back(flare);
+    flare->m_FlareTexture = white;
+    flare->m_TextureLayout = 2; // one image
+    FlareElement element;
+    element.position = 0.0f;
+    element.size = 20.0f; // half size 20 × depth 20 × 0.01 = 4 pixels
+    element.useLightColor = false;
+    element.zoom = false;
+    element.color = ColorRGBAf(1.0f, 0.5f, 0.25f, 1);
+    flare->m_Elements = {element};
+    Light* lamp = s.NewLight(kLightPoint, Vector3f(16.5f, 40.5f, 10));
+    lamp->SetFlare(flare);
+    Frame();
+    EXPECT_PRED3(Near, ReadPixel(16, 40), (RGBA{255, 128, 64, 255}), 2) << Show(ReadPixel(16, 40));
+    EXPECT_PRED3(Near, ReadPixel(19, 43), (RGBA{255, 128, 64, 255}), 2) << Show(ReadPixel(19, 43));
+    EXPECT_EQ(ReadPixel(22, 40), (RGBA{0, 0, 0, 255})) << "beyond the quad";
+}
+
+TEST(LightDraw, SpotAndPointLightsShadowWithTheirDepthAndCubeMaps)
+{
+    ScopedQuality quality(Level(50, 0, 1));
+    for (int type : {int(kLightSpot), int(kLightPoint)})
+    {
+        LitScene s;
+        s.NewCamera();
+        Material* white = s.Diffuse(ColorRGBAf(1, 1, 1, 1));
+        s.NewQuad(white, 0, 0, 64, 64, 0);
+        // Behind the camera, 8 in front of a light 20 from the receiver: a shadow 2.5 times its size.
+        s.NewQuad(white, 30.5f, 30.5f, 4, 4, -12);
+        Texture2D* cookie = static_cast<Texture2D*>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        s.objects.push_back(cookie);
+        ASSERT_TRUE(cookie->Allocate(4, 4, kTexFormatRGBA32, 0, 1, 0));
+        ColorRGBA32 texels[16];
+        for (ColorRGBA32& t : texels)
+            t = ColorRGBA32(255, 255, 255, 255);
+        cookie->SetPixels32(0, texels, 16);
+        cookie->Apply(false, false);
+        Light* light = s.NewLight(type, Vector3f(32.5f, 32.5f, -20), Vector3f(0, 0, 1));
+        light->SetRange(30.0f);
+        light->SetSpotAngle(120.0f);
+        light->SetIntensity(4.0f);
+        if (type == kLightSpot)
+            light->SetCookie(cookie);
+        light->SetShadows(kShadowHard);
+        light->GetShadowSettingsForEdit().m_Strength = 1.0f;
+        light->GetShadowSettingsForEdit().m_Resolution = 3;
+        Frame();
+        const float d2 = 400.0f;
+        const float lit = 4.0f * 2.0f * CalculateLightAttenuation(d2 / 900.0f);
+        EXPECT_PRED3(Near, ReadPixel(32, 32), (RGBA{0, 0, 0, 255}), 2) << type << ": " << Show(ReadPixel(32, 32));
+        EXPECT_PRED3(Near, ReadPixel(29, 32), (RGBA{0, 0, 0, 255}), 2) << type << ": inside the shadow's edge " << Show(ReadPixel(29, 32));
+        // Outside the shadow: the light at its angle and distance.
+        const float dx = 41.5f - 32.5f;
+        const float v = lit / CalculateLightAttenuation(d2 / 900.0f) * CalculateLightAttenuation((d2 + dx * dx) / 900.0f) * 20.0f /
+                        std::sqrt(d2 + dx * dx);
+        EXPECT_PRED3(Near, ReadPixel(41, 32), (RGBA{Byte(v), Byte(v), Byte(v), 255}), 3) << type << ": " << Show(ReadPixel(41, 32));
+    }
+}
+
+namespace lighttest
+{
+// A renderer that draws nothing and writes down how the loops called it: per call the
+// scissor rectangle (empty when off) and "_LightColor0"; per batch its size.
+class ProbeRenderer : public Renderer
+{
+    QUARN_DECLARE_OBJECT_CLASS(ProbeRenderer, Renderer, 234, false)
+public:
+    static constexpr uint8_t kType = 7;
+    ProbeRenderer(MemLabelId label, ObjectCreationMode mode) : Renderer(kType, label, mode) {}
+    void ComputeLocalBounds() override { m_TransformInfo.localAABB = AABB(Vector3f(0.5f, 0.5f, 0), Vector3f(0.5f, 0.5f, 0.01f)); }
+    void Render(int, const ShaderChannelBindings&) override { Journal().push_back(Describe()); }
+
+    static std::string Describe()
+    {
+        GfxDevice& device = GetGfxDevice();
+        std::string line = "draw";
+        if (device.IsScissorEnabled())
+        {
+            int r[4];
+            device.GetScissorRect(r);
+            line += " scissor " + std::to_string(r[0]) + "," + std::to_string(r[1]) + "," + std::to_string(r[2]) + "," + std::to_string(r[3]);
+        }
+        const float* color = device.GetBuiltinParamValues().GetVectorParam(kShaderVecLightColor0);
+        return line + " light " + std::to_string(int(std::lround(color[0] * 100)));
+    }
+    static std::vector<std::string>& Journal()
+    {
+        static std::vector<std::string> journal;
+        return journal;
+    }
+    static void Batch(const BatchInstanceData*, int count, const ShaderChannelBindings&)
+    {
+        Journal().push_back("batch " + std::to_string(count));
+    }
+};
+
+void RegisterLightDrawTestClasses()
+{
+    RegisterClassCallbacks(ProbeRenderer::kClassID, [] { RegisterObjectClass<ProbeRenderer>(); }, nullptr, nullptr, nullptr);
+}
+} // namespace lighttest
+
+using lighttest::ProbeRenderer;
+
+namespace
+{
+// Base: red without shadows, green with the main light's; additive: a quarter of blue per light.
+std::string ProbeShader()
+{
+    auto program = [](const char* keywords, const char* color) {
+        return std::string("SubProgram \"gles \" { Keywords { ") + keywords +
+               " } \"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform mat4 glstate_matrix_mvp;\n"
+               "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n"
+               "#ifdef FRAGMENT\nvoid main() { gl_FragColor = " + color + "; }\n#endif\n\" }\n";
+    };
+    return "Shader \"Tests/Probe\" { SubShader {\n"
+           "Pass { Tags { \"LightMode\" = \"ForwardBase\" } Cull Off Program \"vp\" {\n" +
+           program("\"SHADOWS_OFF\"", "vec4(1.0, 0.0, 0.0, 1.0)") + program("\"SHADOWS_SCREEN\"", "vec4(0.0, 1.0, 0.0, 1.0)") +
+           "} }\n"
+           "Pass { Tags { \"LightMode\" = \"ForwardAdd\" } Cull Off ZWrite Off Blend One One Program \"vp\" {\n" +
+           program("\"POINT\"", "vec4(0.0, 0.0, 0.25, 0.0)") + program("\"POINT\" \"SHADOWS_CUBE\"", "vec4(0.0, 0.0, 0.25, 0.0)") +
+           "} }\n"
+           "Pass { Tags { \"LightMode\" = \"ShadowCaster\" } Program \"vp\" {\n" + program("\"SHADOWS_DEPTH\"", "vec4(0.0)") +
+           program("\"SHADOWS_CUBE\"", "vec4(0.0)") + "} }\n} }";
+}
+} // namespace
+
+TEST(LightDraw, ShadowKeywordsHoldForTheShadowedBasePassOnly)
+{
+    ScopedQuality quality(Level(50, 0, 1));
+    LitScene s;
+    s.NewCamera();
+    Material* probe = s.NewMaterial(s.NewShader(ProbeShader()));
+    // In drawing order (nearest first): unshadowed, shadowed, unshadowed.
+    MeshRenderer* before = s.NewQuad(probe, 0, 0, 20, 64, 0);
+    s.NewQuad(probe, 22, 0, 20, 64, 1);
+    MeshRenderer* after = s.NewQuad(probe, 44, 0, 20, 64, 2);
+    before->SetReceiveShadows(false);
+    after->SetReceiveShadows(false);
+    Light* sun = s.NewLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0.3f, 0, 1));
+    sun->SetShadows(kShadowHard);
+    Frame();
+    EXPECT_EQ(ReadPixel(10, 32), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(ReadPixel(32, 32), (RGBA{0, 255, 0, 255}));
+    EXPECT_EQ(ReadPixel(54, 32), (RGBA{255, 0, 0, 255}));
+    EXPECT_TRUE(GetGlobalKeywordSet().IsEnabled(kKeywordShadowsOff)) << "no shadow keyword outlives the loop";
+}
+
+TEST(LightDraw, EachPixelLightDrawsAnAdditivePassInsideItsScissorRectangle)
+{
+    ScopedQuality quality(Level(50, 0, 0, 1, 4));
+    LitScene s;
+    s.NewCamera();
+    Material* probe = s.NewMaterial(s.NewShader(ProbeShader()));
+    s.NewQuad(probe, 0, 0, 64, 64, 0);
+    // Two small point lights: one lights the left of the quad, one the middle.
+    Light* left = s.NewLight(kLightPoint, Vector3f(12.5f, 32.5f, 0));
+    left->SetRange(6.0f);
+    Light* middle = s.NewLight(kLightPoint, Vector3f(20.5f, 32.5f, 0));
+    middle->SetRange(6.0f);
+    Frame();
+    EXPECT_PRED3(Near, ReadPixel(8, 32), (RGBA{255, 0, 64, 255}), 1) << "one light: " << Show(ReadPixel(8, 32));
+    EXPECT_PRED3(Near, ReadPixel(16, 32), (RGBA{255, 0, 128, 255}), 1) << "both lights: " << Show(ReadPixel(16, 32));
+    EXPECT_EQ(ReadPixel(50, 32), (RGBA{255, 0, 0, 255})) << "outside both rectangles";
+    EXPECT_EQ(ReadPixel(16, 50), (RGBA{255, 0, 0, 255})) << "outside both rectangles";
+    EXPECT_FALSE(GetGfxDevice().IsScissorEnabled()) << "the scissor is off again, as before the loop";
+}
+
+TEST(LightDraw, AdditiveLightsDrawAtOnceAndEqualBasePassesBatch)
+{
+    ScopedQuality quality(Level(50, 0, 0, 1, 4));
+    SetBatchRenderer(ProbeRenderer::kType, ProbeRenderer::Batch);
+    LitScene s;
+    s.NewCamera();
+    Material* probe = s.NewMaterial(s.NewShader(ProbeShader()));
+    auto add = [&](float x, float z) {
+        Quarn::GameObject* go = CreateGameObjectWithComponents("Probe", {"Transform", "ProbeRenderer"});
+        s.gameObjects.push_back(go);
+        go->QueryComponent<Transform>()->SetPosition(Vector3f(x, 30, z));
+        go->QueryComponent<Transform>()->SetLocalScale(Vector3f(4, 4, 1));
+        ProbeRenderer* r = go->QueryComponent<ProbeRenderer>();
+        r->SetMaterialCount(1);
+        r->SetMaterial(PPtr<Material>(probe), 0);
+    };
+    // Three equal objects far from the light; a fourth lit by two point lights.
+    add(50, 0);
+    add(56, 1);
+    add(44, 2);
+    add(10, 3);
+    Light* a = s.NewLight(kLightPoint, Vector3f(12, 32, 0));
+    a->SetRange(8.0f);
+    a->SetIntensity(0.5f);
+    Light* b = s.NewLight(kLightPoint, Vector3f(8, 32, 0));
+    b->SetRange(8.0f);
+    ProbeRenderer::Journal().clear();
+    Frame();
+    const std::vector<std::string>& j = ProbeRenderer::Journal();
+    ASSERT_EQ(j.size(), 4u) << testing::PrintToString(j);
+    EXPECT_EQ(j[0], "batch 3") << "the unlit objects share one state";
+    EXPECT_EQ(j[1].rfind("draw light 0", 0), 0u) << "the lit object's base pass: " << j[1];
+    EXPECT_NE(j[2].find(" scissor "), std::string::npos) << j[2];
+    EXPECT_NE(j[3].find(" scissor "), std::string::npos) << j[3];
+    EXPECT_NE(j[2], j[3]) << "one additive draw per light, each with its own rectangle and colour";
+    SetBatchRenderer(ProbeRenderer::kType, nullptr);
+}
+
+namespace
+{
+// Base: the collected screen-space shadows at the pixel (red without shadows); the collector
+// writes 0 left of the middle and 1 right of it, all at one depth.
+std::string CollectingShader()
+{
+    auto program = [](const char* keywords, const char* color) {
+        return std::string("SubProgram \"gles \" { Keywords { ") + keywords +
+               " } \"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform mat4 glstate_matrix_mvp;\n"
+               "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n"
+               "#ifdef FRAGMENT\nuniform sampler2D _ShadowMapTexture;\nvoid main() { gl_FragColor = " + color + "; }\n#endif\n\" }\n";
+    };
+    return "Shader \"Tests/Collecting\" { SubShader {\n"
+           "Pass { Tags { \"LightMode\" = \"ForwardBase\" } Cull Off Program \"vp\" {\n" +
+           program("\"SHADOWS_OFF\"", "vec4(1.0, 0.0, 0.0, 1.0)") +
+           program("\"SHADOWS_SCREEN\"", "vec4(texture2D(_ShadowMapTexture, gl_FragCoord.xy / 64.0).rrr, 1.0)") +
+           "} }\n"
+           "Pass { Tags { \"LightMode\" = \"ShadowCaster\" } Program \"vp\" {\n" + program("", "vec4(0.0)") + "} }\n"
+           "Pass { Tags { \"LightMode\" = \"ShadowCollector\" } Cull Off Program \"vp\" {\n" +
+           program("", "vec4(gl_FragCoord.x < 32.0 ? 0.0 : 1.0, 0.0, 0.0, 0.5)") + "} }\n} }";
+}
+} // namespace
+
+// Where the device collects directional shadows in screen space (not this GLES 2.0 device:
+// the caps are overridden), soft shadows are blurred; without a blur shader, or with hard
+// shadows, the collected texture is used as it is.
+TEST(LightDraw, CollectedScreenSpaceShadowsAreBlurredWhenSoft)
+{
+    lighttest::ScopedCaps caps;
+    gGraphicsCaps.supportsScreenSpaceShadows = true;
+    gGraphicsCaps.noSoftShadows = false;
+    ScopedQuality quality(Level(50, 0, 2));
+    struct Case
+    {
+        const char* what;
+        int shadows;
+        bool blurShader;
+        bool blurred;
+    };
+    for (const Case& c : {Case{"soft", kShadowSoft, true, true}, Case{"soft without a blur shader", kShadowSoft, false, false},
+                          Case{"hard", kShadowHard, true, false}})
+    {
+        LitScene s;
+        if (c.blurShader)
+            s.NewShader(BundledShader("Hidden/Shadow-ScreenBlur"));
+        s.NewCamera();
+        s.NewQuad(s.NewMaterial(s.NewShader(CollectingShader())), 0, 0, 64, 64, 0);
+        Light* sun = s.NewLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0.3f, 0, 1));
+        sun->SetShadows(c.shadows);
+        Frame();
+        EXPECT_EQ(ReadPixel(10, 32), (RGBA{0, 0, 0, 255})) << c.what;
+        EXPECT_EQ(ReadPixel(54, 32), (RGBA{255, 255, 255, 255})) << c.what;
+        const RGBA left = ReadPixel(31, 32), right = ReadPixel(32, 32);
+        if (c.blurred)
+        {
+            EXPECT_GT(left[0], 0) << c.what << ": the edge spreads";
+            EXPECT_LT(right[0], 255) << c.what;
+        }
+        else
+        {
+            EXPECT_EQ(left[0], 0) << c.what;
+            EXPECT_EQ(right[0], 255) << c.what;
+        }
+    }
+}

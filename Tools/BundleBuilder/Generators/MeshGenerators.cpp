@@ -1,0 +1,250 @@
+// Meshes made from parameters: a named primitive and its sizes give the stored fields of a
+// `Mesh` (one submesh of triangles, 16-bit indices; positions, normals and one set of texture
+// coordinates in one vertex stream). Front faces wind clockwise as the engine draws them: for
+// every triangle (p0, p1, p2), (p1 - p0) × (p2 - p0) points out of the surface.
+#include "Tools/BundleBuilder/ContentError.h"
+#include "Tools/BundleBuilder/ContentGenerators.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+struct Vertex
+{
+    float position[3];
+    float normal[3];
+    float uv[2];
+};
+
+struct MeshBuilder
+{
+    std::vector<Vertex> vertices;
+    std::vector<uint16_t> indices;
+
+    int Add(double x, double y, double z, double nx, double ny, double nz, double u, double v)
+    {
+        vertices.push_back({{float(x), float(y), float(z)}, {float(nx), float(ny), float(nz)}, {float(u), float(v)}});
+        return int(vertices.size()) - 1;
+    }
+    void Triangle(int a, int b, int c)
+    {
+        for (int i : {a, b, c})
+            indices.push_back(uint16_t(i));
+    }
+    // A flat face of `cells` × `cells` quads: centre c, outward normal n, half axes r (right)
+    // and u (up) as seen from outside; texture coordinates 0-1 from the bottom-left corner.
+    void Face(const double c[3], const double n[3], const double r[3], const double u[3], int cellsAcross, int cellsUp)
+    {
+        const int first = int(vertices.size());
+        for (int j = 0; j <= cellsUp; ++j)
+            for (int i = 0; i <= cellsAcross; ++i)
+            {
+                const double s = 2.0 * i / cellsAcross - 1.0, t = 2.0 * j / cellsUp - 1.0;
+                Add(c[0] + s * r[0] + t * u[0], c[1] + s * r[1] + t * u[1], c[2] + s * r[2] + t * u[2], n[0], n[1], n[2],
+                    double(i) / cellsAcross, double(j) / cellsUp);
+            }
+        const int row = cellsAcross + 1;
+        for (int j = 0; j < cellsUp; ++j)
+            for (int i = 0; i < cellsAcross; ++i)
+            {
+                const int bl = first + j * row + i, br = bl + 1, tl = bl + row, tr = tl + 1;
+                Triangle(bl, tl, tr);
+                Triangle(bl, tr, br);
+            }
+    }
+};
+
+double Positive(const Json& value, const std::string& what)
+{
+    if (!value.is_number() || !(value.get<double>() > 0.0 && value.get<double>() <= 1e6))
+        throw ContentError(what + " expects a number above 0 and at most 1000000, got " + value.dump());
+    return value.get<double>();
+}
+
+// [x, y, z] or [x, z] of positive sizes.
+std::vector<double> Sizes(const GeneratorParameters& parameters, const char* name, size_t count)
+{
+    const Json& value = parameters.Value(name);
+    if (!value.is_array() || value.size() != count)
+        throw ContentError(std::string("parameter \"") + name + "\" expects a list of " + std::to_string(count) + " sizes, got " +
+                           value.dump());
+    std::vector<double> sizes;
+    for (size_t i = 0; i < count; ++i)
+        sizes.push_back(Positive(value[i], std::string("parameter \"") + name + "\""));
+    return sizes;
+}
+
+// "box": "size" [x, y, z], centred on the origin; four vertices a face.
+void BuildBox(const GeneratorParameters& parameters, MeshBuilder& mesh)
+{
+    const std::vector<double> size = Sizes(parameters, "size", 3);
+    const double h[3] = {size[0] / 2, size[1] / 2, size[2] / 2};
+    // Per face: outward axis and sign, and the axis seen as "up" from outside.
+    struct FaceAxes
+    {
+        int axis;
+        double sign;
+        int up;
+    };
+    const FaceAxes faces[6] = {{0, 1, 1}, {0, -1, 1}, {1, 1, 2}, {1, -1, 2}, {2, 1, 1}, {2, -1, 1}};
+    for (const FaceAxes& f : faces)
+    {
+        double n[3] = {0, 0, 0}, c[3] = {0, 0, 0}, u[3] = {0, 0, 0}, r[3];
+        n[f.axis] = f.sign;
+        c[f.axis] = f.sign * h[f.axis];
+        u[f.up] = h[f.up];
+        // right = n × up, scaled to the half size along its axis.
+        const double x[3] = {n[1] * u[2] - n[2] * u[1], n[2] * u[0] - n[0] * u[2], n[0] * u[1] - n[1] * u[0]};
+        for (int a = 0; a < 3; ++a)
+            r[a] = x[a] == 0.0 ? 0.0 : (x[a] > 0 ? h[a] : -h[a]);
+        mesh.Face(c, n, r, u, 1, 1);
+    }
+}
+
+// "plane": "size" [x, z] and "cells" [across x, across z]; in the x-z plane facing +y.
+void BuildPlane(const GeneratorParameters& parameters, MeshBuilder& mesh)
+{
+    const std::vector<double> size = Sizes(parameters, "size", 2);
+    const Json& cells = parameters.Value("cells");
+    if (!cells.is_array() || cells.size() != 2 || !cells[0].is_number_unsigned() || !cells[1].is_number_unsigned() ||
+        cells[0].get<uint64_t>() < 1 || cells[1].get<uint64_t>() < 1 || cells[0].get<uint64_t>() > 200 || cells[1].get<uint64_t>() > 200)
+        throw ContentError("parameter \"cells\" expects two integers from 1 to 200, got " + cells.dump());
+    const double c[3] = {0, 0, 0}, n[3] = {0, 1, 0}, r[3] = {size[0] / 2, 0, 0}, u[3] = {0, 0, size[1] / 2};
+    mesh.Face(c, n, r, u, cells[0].get<int>(), cells[1].get<int>());
+}
+
+// "sphere": "radius", "segments" around the y axis, "rings" from pole to pole. Texture u
+// runs once around, v from the bottom pole (0) to the top (1).
+void BuildSphere(const GeneratorParameters& parameters, MeshBuilder& mesh)
+{
+    const double radius = Positive(parameters.Value("radius"), "parameter \"radius\"");
+    const int segments = int(parameters.Integer("segments", 3, 256));
+    const int rings = int(parameters.Integer("rings", 2, 256));
+    const double pi = 3.14159265358979323846;
+    for (int i = 0; i <= rings; ++i)
+    {
+        const double theta = pi * i / rings;
+        for (int j = 0; j <= segments; ++j)
+        {
+            const double phi = 2.0 * pi * j / segments;
+            const double nx = std::sin(theta) * std::cos(phi), ny = std::cos(theta), nz = std::sin(theta) * std::sin(phi);
+            mesh.Add(radius * nx, radius * ny, radius * nz, nx, ny, nz, double(j) / segments, 1.0 - double(i) / rings);
+        }
+    }
+    const int row = segments + 1;
+    for (int i = 0; i < rings; ++i)
+        for (int j = 0; j < segments; ++j)
+        {
+            const int a = i * row + j, b = a + 1, c = b + row, d = a + row;
+            if (i != 0)
+                mesh.Triangle(a, b, c); // at the top pole a and b coincide
+            if (i != rings - 1)
+                mesh.Triangle(a, c, d); // at the bottom pole c and d coincide
+        }
+}
+
+struct Shape
+{
+    const char* name;
+    void (*build)(const GeneratorParameters&, MeshBuilder&);
+};
+
+// One line per primitive.
+constexpr Shape kShapes[] = {
+    {"box", BuildBox},
+    {"plane", BuildPlane},
+    {"sphere", BuildSphere},
+};
+
+template <typename T>
+void Append(Json::binary_t& bytes, const T& value)
+{
+    uint8_t raw[sizeof(T)];
+    std::memcpy(raw, &value, sizeof(T));
+    bytes.insert(bytes.end(), raw, raw + sizeof(T));
+}
+
+Json Vector(const float v[3]) { return Json{{"x", v[0]}, {"y", v[1]}, {"z", v[2]}}; }
+} // namespace
+
+// "mesh": {"name", "shape", and the shape's parameters}: the stored fields of a Mesh.
+Json GenerateMesh(const GeneratorParameters& parameters)
+{
+    const Json& name = parameters.Value("name");
+    if (!name.is_string())
+        throw ContentError("parameter \"name\" expects a text, got " + name.dump());
+    const Json& shape = parameters.Value("shape");
+    const Shape* found = nullptr;
+    std::string known;
+    for (const Shape& s : kShapes)
+    {
+        known += (known.empty() ? "" : ", ") + std::string(s.name);
+        if (shape.is_string() && shape.get<std::string>() == s.name)
+            found = &s;
+    }
+    if (!found)
+        throw ContentError("parameter \"shape\" names no shape (there are " + known + "), got " + shape.dump());
+    MeshBuilder mesh;
+    found->build(parameters, mesh);
+    if (mesh.vertices.size() > 65535)
+        throw ContentError("the shape has " + std::to_string(mesh.vertices.size()) + " vertices, more than 16-bit indices reach");
+
+    float lo[3], hi[3];
+    for (int a = 0; a < 3; ++a)
+    {
+        lo[a] = std::numeric_limits<float>::infinity();
+        hi[a] = -std::numeric_limits<float>::infinity();
+    }
+    Json::binary_t vertexBytes, indexBytes;
+    for (const Vertex& v : mesh.vertices)
+    {
+        for (int a = 0; a < 3; ++a)
+        {
+            lo[a] = std::min(lo[a], v.position[a]);
+            hi[a] = std::max(hi[a], v.position[a]);
+        }
+        for (float f : v.position)
+            Append(vertexBytes, f);
+        for (float f : v.normal)
+            Append(vertexBytes, f);
+        for (float f : v.uv)
+            Append(vertexBytes, f);
+    }
+    for (uint16_t i : mesh.indices)
+        Append(indexBytes, i);
+    const float center[3] = {(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2};
+    const float extent[3] = {(hi[0] - lo[0]) / 2, (hi[1] - lo[1]) / 2, (hi[2] - lo[2]) / 2};
+    const Json bounds = {{"m_Center", Vector(center)}, {"m_Extent", Vector(extent)}};
+
+    // Channels in the engine's order: vertex, normal, colour, uv0, uv1, tangent.
+    const uint32_t mask = 1u | 2u | 8u;
+    const int dimensions[6] = {3, 3, 0, 2, 0, 0};
+    const int offsets[6] = {0, 12, 0, 24, 0, 0};
+    Json channels = Json::array();
+    for (int c = 0; c < 6; ++c)
+        channels.push_back({{"stream", 0}, {"offset", offsets[c]}, {"format", 0}, {"dimension", dimensions[c]}});
+    Json streams = Json::array();
+    streams.push_back({{"channelMask", mask}, {"offset", 0}, {"stride", int(sizeof(Vertex))}, {"dividerOp", 0}, {"frequency", 0}});
+    for (int s = 1; s < 4; ++s)
+        streams.push_back({{"channelMask", 0}, {"offset", 0}, {"stride", 0}, {"dividerOp", 0}, {"frequency", 0}});
+
+    Json fields;
+    fields["m_Name"] = name;
+    fields["m_SubMeshes"] = Json::array({{{"firstByte", 0},
+                                          {"indexCount", mesh.indices.size()},
+                                          {"topology", 0},
+                                          {"firstVertex", 0},
+                                          {"vertexCount", mesh.vertices.size()},
+                                          {"localAABB", bounds}}});
+    fields["m_IndexBuffer"] = Json::binary(std::move(indexBytes));
+    fields["m_VertexData"] = {{"m_CurrentChannels", mask},
+                              {"m_VertexCount", mesh.vertices.size()},
+                              {"m_Channels", channels},
+                              {"m_Streams", streams},
+                              {"m_DataSize", Json::binary(std::move(vertexBytes))}};
+    fields["m_LocalAABB"] = bounds;
+    return fields;
+}
