@@ -14,9 +14,9 @@ public partial class Match3
         for (int y = c.y - r; y <= c.y + r; y++)
             for (int x = c.x - r; x <= c.x + r; x++)
             {
-                Int2 p = new Int2(x, y);
-                if (!IsInside(p))
+                if (!IsInside(x, y))
                     continue;
+                Int2 p = CellPosition(x, y);
                 if (GetPiece(p).kind == PieceKind.Blocker)
                     blockerCleared = true;
                 DamageFloor(c, p);
@@ -90,7 +90,7 @@ public partial class Match3
                 comboOrigin = p.Copy();
                 piece.kind = PieceKind.Plain;
                 HitPiece(p);
-                AnyCell(ColourBombClearAt);
+                AnyPosition(RuleSteps.colourBombClearAt);
                 return true;
             case PieceKind.K21:
                 RefreshPosition(p);
@@ -136,7 +136,7 @@ public partial class Match3
         // boards) would outweigh the board in front of the bomb.
         for (int i = 0; i < 6; i++)
             colourTally[i] = 0;
-        ForEachCell(CountColourAt);
+        EachPosition(RuleSteps.countColourAt);
         int best = 0, index = 0;
         for (int i = 0; i < 6; i++)
             if (colourTally[i] > best)

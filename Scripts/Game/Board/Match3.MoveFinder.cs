@@ -9,46 +9,27 @@ using QuarnEngine;
 // fields name the last probed pair afterwards (automatic play overwrites them).
 public partial class Match3
 {
-    // One shared, never changed position object per cell: the searches hand these to the
-    // predicates instead of making a position per visit, and copy what they keep.
-    Int2[,] finderPositions;
-
-    Int2 FinderPosition(int x, int y)
-    {
-        if (x < 0 || y < 0 || x >= width || y >= height)
-            return new Int2(x, y);
-        if (finderPositions == null || finderPositions.GetLength(0) != width || finderPositions.GetLength(1) != height)
-        {
-            finderPositions = new Int2[width, height];
-            for (int i = 0; i < width; i++)
-                for (int j = 0; j < height; j++)
-                    finderPositions[i, j] = new Int2(i, j);
-        }
-        return finderPositions[x, y];
-    }
-
     public void FindAllMoves()
     {
         moveCandidates.Clear();
+        Int2[,] at = CellPositions();
         for (int y = 0; y < height; y++)
             for (int x = 0; x < width; x++)
-                FindRowMoves(FinderPosition(x, y));
+                FindLineMoves(at[x, y], true);
         for (int y = 0; y < height; y++)
             for (int x = 0; x < width; x++)
-                FindColumnMoves(FinderPosition(x, y));
+                FindLineMoves(at[x, y], false);
         for (int y = 0; y < height; y++)
             for (int x = 0; x < width; x++)
-                FindSpecialMoves(FinderPosition(x, y));
+                FindSpecialMoves(at[x, y]);
     }
-
-    Int2 FinderPos(bool row, int along, int across) { return row ? FinderPosition(along, across) : FinderPosition(across, along); }
 
     public void FindRowMoves(Int2 a) { FindLineMoves(a, true); }
 
     public void FindColumnMoves(Int2 a) { FindLineMoves(a, false); }
 
     // The row search, or with row false the column search (axes exchanged). Coordinates are
-    // (along, across), mapped to (x, y) by Pos.
+    // (along, across): (x, y) for a row, (y, x) for a column.
     void FindLineMoves(Int2 a, bool row)
     {
         if (!CanMatch(a))
@@ -58,11 +39,13 @@ public partial class Match3
         int n = 1, g = 0, gap = -1;
         for (int c = along + 1; c < limit; c++)
         {
-            Int2 q = FinderPos(row, c, across);
+            int x = row ? c : across, y = row ? across : c;
+            Piece piece = pieces[x, y];
+            Cell cell = cells[x, y];
             bool isGap;
-            if (CanMatch(q))
+            if (CanMatch(piece, cell))
             {
-                if (GetPiece(q).colour == colour)
+                if (piece.colour == colour)
                 {
                     n++;
                     isGap = false;
@@ -73,7 +56,7 @@ public partial class Match3
             else
             {
                 // A row scan also stops at an empty position; a column scan passes over it.
-                if (IsFixedObstacle(q) || (row && GetPiece(q).kind == PieceKind.Empty))
+                if (IsFixedObstacle(piece, cell) || (row && piece.kind == PieceKind.Empty))
                     break;
                 isGap = true;
             }
@@ -92,37 +75,45 @@ public partial class Match3
             return;
         if (g == 1)
         {
-            AddMoveCandidate(FinderPos(row, gap, across + 1), FinderPos(row, gap, across), colour, false);
-            AddMoveCandidate(FinderPos(row, gap, across - 1), FinderPos(row, gap, across), colour, false);
+            AddMoveCandidate(row, gap, across + 1, gap, across, colour, false);
+            AddMoveCandidate(row, gap, across - 1, gap, across, colour, false);
             return;
         }
         for (int k = along - 1; k <= along + 2; k++)
-            if (AddMoveCandidate(FinderPos(row, k, across + 1), FinderPos(row, k, across), colour, true))
+            if (AddMoveCandidate(row, k, across + 1, k, across, colour, true))
                 break;
         for (int k = along - 1; k <= along + 2; k++)
-            if (AddMoveCandidate(FinderPos(row, k, across - 1), FinderPos(row, k, across), colour, true))
+            if (AddMoveCandidate(row, k, across - 1, k, across, colour, true))
                 break;
-        AddMoveCandidate(FinderPos(row, along - 2, across), FinderPos(row, along - 1, across), colour, true);
+        AddMoveCandidate(row, along - 2, across, along - 1, across, colour, true);
         // The row form takes the piece beyond the far end without a colour test on `to`: a
         // piece of the anchor's colour that cannot match there still makes a real move.
-        AddMoveCandidate(FinderPos(row, along + 3, across), FinderPos(row, along + 2, across), colour, !row);
+        AddMoveCandidate(row, along + 3, across, along + 2, across, colour, !row);
     }
 
-    // Appends (from, to) when every test passes, in the order the finder gives them; `to` is
-    // read only once `from` is known to be inside and of the colour.
-    bool AddMoveCandidate(Int2 from, Int2 to, PieceColor colour, bool testTo)
+    // Appends (from, to), given as (along, across) of the row or column search, when every
+    // test passes, in the order the finder gives them; `to` is read only once `from` is known
+    // to be inside and of the colour.
+    bool AddMoveCandidate(bool row, int fromAlong, int fromAcross, int toAlong, int toAcross, PieceColor colour, bool testTo)
     {
-        if (!IsInside(from) || GetPiece(from).colour != colour)
+        int fx = row ? fromAlong : fromAcross, fy = row ? fromAcross : fromAlong;
+        int tx = row ? toAlong : toAcross, ty = row ? toAcross : toAlong;
+        if (!IsInside(fx, fy) || pieces[fx, fy].colour != colour)
             return false;
-        if (!IsInside(to))
+        if (!IsInside(tx, ty))
             return false;
-        if (testTo && GetPiece(to).colour == colour)
+        Piece from = pieces[fx, fy], to = pieces[tx, ty];
+        if (testTo && to.colour == colour)
             return false;
-        if (!CanMatch(from) || !CanMove(to) || !CanMove(from))
+        if (!CanMatch(from, cells[fx, fy]) || !CanMove(to, cells[tx, ty]) || !CanMove(from, cells[fx, fy]))
             return false;
-        moveCandidates.Add(new MoveCandidate(from, to));
+        moveCandidates.Add(new MoveCandidate(CellPosition(fx, fy), CellPosition(tx, ty)));
         return true;
     }
+
+    // The neighbours a special swap is probed with, in order: above, below, left, right.
+    static readonly int[] probeX = { 0, 0, -1, 1 };
+    static readonly int[] probeY = { 1, -1, 0, 0 };
 
     public void FindSpecialMoves(Int2 a)
     {
@@ -133,9 +124,11 @@ public partial class Match3
             return;
         for (int i = 0; i < 4; i++)
         {
-            Int2 n = i == 0 ? FinderPosition(a.x, a.y + 1) : i == 1 ? FinderPosition(a.x, a.y - 1)
-                : i == 2 ? FinderPosition(a.x - 1, a.y) : FinderPosition(a.x + 1, a.y);
-            if (!IsInside(n) || !CanMove(a) || !CanMove(n))
+            int x = a.x + probeX[i], y = a.y + probeY[i];
+            if (!IsInside(x, y) || !CanMove(a))
+                continue;
+            Int2 n = CellPosition(x, y);
+            if (!CanMove(n))
                 continue;
             selected = a.Copy();
             swapTarget = n.Copy();

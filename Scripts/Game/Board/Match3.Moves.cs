@@ -10,7 +10,7 @@ public partial class Match3
 
     public void ResolveMove()
     {
-        ForEachCell(ClearHitMarks);
+        EachPosition(RuleSteps.clearHitMarks);
         bool combination = ActivateSwapCombo(true);
         bool runs = FindRuns();
         if (runs || combination)
@@ -62,7 +62,7 @@ public partial class Match3
         float now = Time.time;
         if (swapTarget.x > -1 && motionStartTime < now + 0.05f)
             motionStartTime = now + 0.05f;
-        ForEachCell(DelayPieceMotionToStart);
+        EachPosition(RuleSteps.delayPieceMotionToStart);
     }
 
     public void DelayPieceMotionToStart(Int2 p) { DelayPieceMotion(p, motionStartTime); }
@@ -78,8 +78,9 @@ public partial class Match3
     public void SettleMove()
     {
         endOfMoveFlag = false;
-        ForEachCell(ClearSwapMarks);
-        if (AnyCellReversed(TriggerDelayedSpecial))
+        Steps rules = RuleSteps;
+        EachPosition(rules.clearSwapMarks);
+        if (AnyPositionReversed(rules.triggerDelayedSpecial))
         {
             ActivateSpecials();
             ClearPass();
@@ -89,7 +90,7 @@ public partial class Match3
         if (moveMade && !comboSequenceRunning)
         {
             moveMade = false;
-            if (AnyCell(CycleColourAt))
+            if (AnyPosition(rules.cycleColourAt))
                 ScheduleStep(Time.time + 1.0f);
             else
                 SettleMove();

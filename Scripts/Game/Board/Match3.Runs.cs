@@ -10,10 +10,11 @@ public partial class Match3
     // places their specials. True when any run was found.
     public bool FindRuns()
     {
-        ForEachCell(ClearRunMarks);
-        AnyCell(MarkRunsAt);
-        ForEachCell(ClearPassMarks);
-        return AnyCell(DetectRunsAt);
+        Steps rules = RuleSteps;
+        EachPosition(rules.clearRunMarks);
+        AnyPosition(rules.markRunsAt);
+        EachPosition(rules.clearPassMarks);
+        return AnyPosition(rules.detectRunsAt);
     }
 
     int RunLength(Int2 p, int dx, int dy)
@@ -22,11 +23,12 @@ public partial class Match3
             return 0;
         PieceColor colour = GetPiece(p).colour;
         int n = 1;
-        Int2 q = new Int2(p.x + dx, p.y + dy);
-        while (IsInside(q) && CanMatch(q) && GetPiece(q).colour == colour)
+        for (int x = p.x + dx, y = p.y + dy; IsInside(x, y); x += dx, y += dy)
         {
+            Piece piece = pieces[x, y];
+            if (!CanMatch(piece, cells[x, y]) || piece.colour != colour)
+                break;
             n++;
-            q = new Int2(q.x + dx, q.y + dy);
         }
         return n;
     }
@@ -153,10 +155,10 @@ public partial class Match3
     {
         for (int i = 0; i < length; i++)
         {
-            Int2 q = new Int2(p.x + i, p.y);
-            GetPiece(q).inRowRun = value;
-            GetPiece(q).toClear = value;
-            MarkNeighbours(q);
+            Piece piece = pieces[p.x + i, p.y];
+            piece.inRowRun = value;
+            piece.toClear = value;
+            MarkNeighbours(p.x + i, p.y);
         }
     }
 
@@ -164,24 +166,32 @@ public partial class Match3
     {
         for (int i = 0; i < length; i++)
         {
-            Int2 q = new Int2(p.x, p.y + i);
-            GetPiece(q).inColumnRun = value;
-            GetPiece(q).toClear = value;
-            MarkNeighbours(q);
+            Piece piece = pieces[p.x, p.y + i];
+            piece.inColumnRun = value;
+            piece.toClear = value;
+            MarkNeighbours(p.x, p.y + i);
         }
     }
 
-    public void MarkNeighbours(Int2 p)
+    public void MarkNeighbours(Int2 p) { MarkNeighbours(p.x, p.y); }
+
+    // The four neighbours of a position in the order the rules visit them: left, above,
+    // right, below.
+    static readonly int[] aroundX = { -1, 0, 1, 0 };
+    static readonly int[] aroundY = { 0, 1, 0, -1 };
+
+    void MarkNeighbours(int px, int py)
     {
-        Int2[] around = { new Int2(p.x - 1, p.y), new Int2(p.x, p.y + 1), new Int2(p.x + 1, p.y), new Int2(p.x, p.y - 1) };
-        bool overlay = HasCellOverlay(p);
-        foreach (Int2 n in around)
+        bool overlay = HasOverlay(cells[px, py]);
+        for (int i = 0; i < 4; i++)
         {
-            if (!IsInside(n))
+            int x = px + aroundX[i], y = py + aroundY[i];
+            if (!IsInside(x, y))
                 continue;
-            if (overlay && GetPiece(n).kind == PieceKind.K29)
+            Piece n = pieces[x, y];
+            if (overlay && n.kind == PieceKind.K29)
                 continue;
-            GetPiece(n).nextToMatch = true;
+            n.nextToMatch = true;
         }
     }
 
@@ -221,7 +231,7 @@ public partial class Match3
         }
         if (placed)
         {
-            Int2 q = new Int2(first.x + index * dx, first.y + index * dy);
+            Int2 q = CellPosition(first.x + index * dx, first.y + index * dy);
             HitNeighbours(q);
             SetSpecialKind(q, kind);
         }

@@ -40,7 +40,7 @@ public partial class Match3
             return;
         if (wobbleActive)
         {
-            ForEachCell(StopPieceWobble);
+            EachPosition(RuleSteps.stopPieceWobble);
             wobbleActive = false;
         }
         cascadeSteps = 0;
@@ -107,8 +107,9 @@ public partial class Match3
             if (frames > deepestStepFrames)
                 deepestStepFrames = frames;
         }
-        ScanColumnsWithToggle(PlanShadowAt);
-        bool moved = AnyCellByColumn(FallStep);
+        Steps rules = RuleSteps;
+        ScanColumns(rules.planShadowAt);
+        bool moved = AnyPositionByColumn(rules.fallStep);
         bool spawned = RefillSpawners();
         if (touchPending && pendingTouch != null && IsInside(pendingTouch) && GetPiece(pendingTouch).movedBySwap
             && GetPiece(pendingTouch).kind != PieceKind.K27)
@@ -152,12 +153,29 @@ public partial class Match3
         return flag;
     }
 
-    public bool IsFixedObstacle(Int2 p)
+    // ScanColumnsWithToggle for the rules' own steps: each visit gets the board's position.
+    void ScanColumns(CellFlagPredicate predicate)
     {
-        return !CanMove(p) && GetPiece(p).kind != PieceKind.Empty && GetCell(p).kind != CellKind.Blocked4;
+        Int2[,] at = CellPositions();
+        for (int x = 0; x < width; x++)
+        {
+            bool flag = false;
+            for (int y = height - 1; y >= 0; y--)
+                if (predicate(at[x, y], flag))
+                    flag = !flag;
+        }
+    }
+
+    public bool IsFixedObstacle(Int2 p) { return IsFixedObstacle(pieces[p.x, p.y], cells[p.x, p.y]); }
+
+    static bool IsFixedObstacle(Piece piece, Cell cell)
+    {
+        return !CanMove(piece, cell) && piece.kind != PieceKind.Empty && cell.kind != CellKind.Blocked4;
     }
 
     bool IsGapCell(Int2 p) { return GetCell(p).kind == CellKind.Blocked4; }
+
+    bool IsGapCell(int x, int y) { return cells[x, y].kind == CellKind.Blocked4; }
 
     public bool PlanShadowAt(Int2 p, bool inShadow)
     {
@@ -180,7 +198,7 @@ public partial class Match3
         }
         if (IsGapCell(p))
         {
-            Int2 q = GetFallSource(p);
+            Int2 q = FallSource(p);
             if ((!IsInside(q) || IsFixedObstacle(q)) && !s)
                 toggle = true;
         }
@@ -194,15 +212,40 @@ public partial class Match3
         return toggle;
     }
 
-    public Int2 GetFallSource(Int2 p)
+    public Int2 GetFallSource(Int2 p) { return FallSource(p).Copy(); }
+
+    // GetFallSource for the rules' own steps: the board's position of the source when it lies
+    // on the board, else a position above the board (never changed either).
+    Int2 FallSource(Int2 p)
     {
         Cell cell = GetCell(p);
         if (cell.linkIn && cell.linkSource != null)
-            return cell.linkSource.Copy();
-        Int2 q = new Int2(p.x, p.y + 1);
-        while (q.y < height && IsInside(q) && IsGapCell(q))
-            q.y++;
-        return q;
+            return PositionOrOutside(cell.linkSource.x, cell.linkSource.y);
+        int y = p.y + 1;
+        while (y < height && IsInside(p.x, y) && IsGapCell(p.x, y))
+            y++;
+        return PositionOrOutside(p.x, y);
+    }
+
+    // The board's position of (x, y) when inside; otherwise the position above the column
+    // (x, height) when that is what is asked for, else a fresh one.
+    Int2[] abovePositions;
+
+    Int2 PositionOrOutside(int x, int y)
+    {
+        if (IsInside(x, y))
+            return CellPosition(x, y);
+        if (y == height && x >= 0 && x < width)
+        {
+            if (abovePositions == null || abovePositions.Length != width || (width > 0 && abovePositions[0].y != height))
+            {
+                abovePositions = new Int2[width];
+                for (int i = 0; i < width; i++)
+                    abovePositions[i] = new Int2(i, height);
+            }
+            return abovePositions[x];
+        }
+        return new Int2(x, y);
     }
 
     public bool FallStep(Int2 p)
@@ -217,7 +260,7 @@ public partial class Match3
     {
         if (GetPiece(p).kind != PieceKind.Empty)
             return false;
-        Int2 src = GetFallSource(p);
+        Int2 src = FallSource(p);
         if (!IsInside(src) || IsFixedObstacle(src))
             return false;
         FallFrom(p, src);
@@ -234,8 +277,8 @@ public partial class Match3
         Cell cell = GetCell(p);
         if (cell.linkIn)
         {
-            SendPieceToCell(src, new Int2(cell.linkSource.x, cell.linkSource.y - 1), false);
-            SendPieceToCell(src, new Int2(p.x, p.y + 1), true);
+            SendPieceToCell(src, PositionOrOutside(cell.linkSource.x, cell.linkSource.y - 1), false);
+            SendPieceToCell(src, PositionOrOutside(p.x, p.y + 1), true);
         }
         if (piece.kind == PieceKind.K11)
             moveHadEffect = true;
@@ -248,7 +291,7 @@ public partial class Match3
     {
         if (GetPiece(p).kind != PieceKind.Empty)
             return false;
-        Int2 src = GetFallSource(p);
+        Int2 src = FallSource(p);
         if (IsInside(src) && CanMove(src))
         {
             FallFrom(p, src);
@@ -257,10 +300,9 @@ public partial class Match3
         int dir = p.x < width / 2 ? -1 : 1;
         if (slideToggles[p.x])
             dir = -dir;
-        Int2 above = new Int2(p.x, p.y + 1);
-        Int2 b = IsInside(above) && IsGapCell(above) ? above : src;
-        Int2 c = new Int2(b.x + dir, b.y);
-        Int2 other = new Int2(b.x - dir, b.y);
+        Int2 b = IsInside(p.x, p.y + 1) && IsGapCell(p.x, p.y + 1) ? CellPosition(p.x, p.y + 1) : src;
+        Int2 c = PositionOrOutside(b.x + dir, b.y);
+        Int2 other = PositionOrOutside(b.x - dir, b.y);
         Int2 take = null;
         if (IsInside(c) && CanMove(c))
         {
@@ -290,17 +332,17 @@ public partial class Match3
         bool result = false;
         foreach (Int2 spawner in spawnerCells)
         {
-            Int2 p = spawner.Copy();
-            Piece piece = GetPiece(p);
+            Piece piece = GetPiece(spawner);
             if (piece.kind != PieceKind.Empty)
                 continue;
+            Int2 p = CellPosition(spawner.x, spawner.y);
             Cell cell = GetCell(p);
             int startY = (tutorialActive ? System.Math.Min(p.y + 1, height) : height) + cell.layers;
             cell.layers++;
             result = true;
-            SnapPieceToCell(p, new Int2(p.x, startY));
+            SnapPieceToCell(p, PositionOrOutside(p.x, startY));
             for (int y = startY - 1; y >= p.y; y--)
-                SendPieceToCell(p, new Int2(p.x, y), false);
+                SendPieceToCell(p, PositionOrOutside(p.x, y), false);
             piece.Reset();
             RandomizeColour(p);
             DropSpecialInto(p, piece, cell, settings);
@@ -403,7 +445,7 @@ public partial class Match3
         bool result = false;
         foreach (Int2 exit in exitCells)
         {
-            Int2 p = exit.Copy();
+            Int2 p = CellPosition(exit.x, exit.y);
             Piece piece = GetPiece(p);
             if (piece.kind == PieceKind.K11)
             {
@@ -431,7 +473,7 @@ public partial class Match3
         }
         foreach (Int2 exit in exitCells)
         {
-            Int2 p = exit.Copy();
+            Int2 p = CellPosition(exit.x, exit.y);
             Piece piece = GetPiece(p);
             if (piece.kind != PieceKind.K22 || levelEndStarted || (playSession != null && playSession.CheckGoalsComplete(false)))
                 continue;

@@ -8,8 +8,11 @@ using QuarnEngine;
 // qualifying position in that order wins wherever a rule records one.
 public partial class Match3 : MonoBehaviour
 {
-    // A board position. A reference type: every position handed around is its own object,
-    // compared by coordinates, never by identity.
+    // A board position. A reference type compared by coordinates, never by identity. The
+    // public whole-board iterators hand every visit a fresh position, which the caller may keep
+    // or change. The rules' own steps are handed the board's position of the cell instead
+    // (made once, never changed): a step, and the presentation it calls, keeps a copy of any
+    // position it wants to hold on to and never changes one it was given.
     public class Int2
     {
         public int x;
@@ -306,17 +309,21 @@ public partial class Match3 : MonoBehaviour
 
     public bool IsInside(Int2 p) { return p != null && p.x >= 0 && p.x < width && p.y >= 0 && p.y < height; }
 
+    bool IsInside(int x, int y) { return x >= 0 && x < width && y >= 0 && y < height; }
+
     public bool IsBlocked(Int2 p)
     {
         if (!IsInside(p))
             return true;
-        CellKind k = GetCell(p).kind;
-        return k == CellKind.Blocked3 || k == CellKind.Blocked4;
+        return IsBlockedCell(GetCell(p));
     }
 
-    public bool CanMatch(Int2 p)
+    static bool IsBlockedCell(Cell cell) { return cell.kind == CellKind.Blocked3 || cell.kind == CellKind.Blocked4; }
+
+    public bool CanMatch(Int2 p) { return CanMatch(pieces[p.x, p.y], cells[p.x, p.y]); }
+
+    static bool CanMatch(Piece piece, Cell cell)
     {
-        Piece piece = GetPiece(p);
         if (piece.colour == PieceColor.None)
             return false;
         switch (piece.kind)
@@ -327,22 +334,20 @@ public partial class Match3 : MonoBehaviour
             default:
                 return false;
         }
-        CellKind k = GetCell(p).kind;
-        return k != CellKind.Blocked3 && k != CellKind.Blocked4;
+        return !IsBlockedCell(cell);
     }
 
-    public bool CanMove(Int2 p)
+    public bool CanMove(Int2 p) { return CanMove(pieces[p.x, p.y], cells[p.x, p.y]); }
+
+    static bool CanMove(Piece piece, Cell cell)
     {
-        switch (GetPiece(p).kind)
+        switch (piece.kind)
         {
             case PieceKind.Blocker: case PieceKind.K12: case PieceKind.K13: case PieceKind.Empty: case PieceKind.K20:
             case PieceKind.K21: case PieceKind.K23: case PieceKind.K24: case PieceKind.K28: case PieceKind.K31:
                 return false;
         }
-        if (HasCellOverlay(p))
-            return false;
-        CellKind k = GetCell(p).kind;
-        return k != CellKind.Blocked3 && k != CellKind.Blocked4;
+        return !HasOverlay(cell) && !IsBlockedCell(cell);
     }
 
     public bool IsShielded(Int2 p)
@@ -374,9 +379,11 @@ public partial class Match3 : MonoBehaviour
 
     public bool IsRegenerable(Int2 p) { return TakesRandomColour(p) && !GetPiece(p).altLook; }
 
-    public bool HasCellOverlay(Int2 p)
+    public bool HasCellOverlay(Int2 p) { return HasOverlay(cells[p.x, p.y]); }
+
+    static bool HasOverlay(Cell cell)
     {
-        CellKind k = GetCell(p).kind;
+        CellKind k = cell.kind;
         return k == CellKind.Overlay || k == CellKind.OverlayFloor1 || k == CellKind.OverlayFloor2;
     }
 
@@ -406,6 +413,124 @@ public partial class Match3 : MonoBehaviour
                     any = true;
         return any;
     }
+
+    // The board's own position of every cell (see Int2), remade when the board's size changes.
+    Int2[,] cellPositions;
+    int cellPositionsWidth, cellPositionsHeight;
+
+    Int2[,] CellPositions()
+    {
+        if (cellPositions == null || cellPositionsWidth != width || cellPositionsHeight != height)
+        {
+            cellPositions = new Int2[width, height];
+            for (int x = 0; x < width; x++)
+                for (int y = 0; y < height; y++)
+                    cellPositions[x, y] = new Int2(x, y);
+            cellPositionsWidth = width;
+            cellPositionsHeight = height;
+        }
+        return cellPositions;
+    }
+
+    // The board's position of a cell inside the board.
+    Int2 CellPosition(int x, int y) { return CellPositions()[x, y]; }
+
+    // The whole-board iterators for the rules' own steps: the orders and results of
+    // ForEachCell, AnyCell, AnyCellReversed and AnyCellByColumn, each visit handed the board's
+    // position of the cell.
+    void EachPosition(CellAction action)
+    {
+        Int2[,] at = CellPositions();
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
+                action(at[x, y]);
+    }
+
+    bool AnyPosition(CellPredicate predicate)
+    {
+        Int2[,] at = CellPositions();
+        bool any = false;
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
+                if (predicate(at[x, y]))
+                    any = true;
+        return any;
+    }
+
+    bool AnyPositionReversed(CellPredicate predicate)
+    {
+        Int2[,] at = CellPositions();
+        bool any = false;
+        for (int y = height - 1; y >= 0; y--)
+            for (int x = 0; x < width; x++)
+                if (predicate(at[x, y]))
+                    any = true;
+        return any;
+    }
+
+    bool AnyPositionByColumn(CellPredicate predicate)
+    {
+        Int2[,] at = CellPositions();
+        bool any = false;
+        for (int x = 0; x < width; x++)
+            for (int y = height - 1; y >= 0; y--)
+                if (predicate(at[x, y]))
+                    any = true;
+        return any;
+    }
+
+    // The rules' steps as delegates, made once per board: turning a method into a delegate
+    // makes a new object every time.
+    sealed class Steps
+    {
+        public readonly CellAction clearHitMarks, clearRunMarks, clearPassMarks, clearSwapMarks, clearMarks, resetPosition,
+            randomizeColour, delayPieceMotionToStart, countColourAt, weighSpreadTarget, recountAt, updateCellVisual,
+            updatePieceVisual, detonateFirstSpecialAt, stopPieceWobble, copyLevelColour;
+        public readonly CellPredicate tryTriggerAt, clearMarkedAt, fallStep, markRunsAt, detectRunsAt, breakMatchAt,
+            triggerDelayedSpecial, cycleColourAt, colourBombClearAt, doubleBombClearAt, makeStripedOfComboColour,
+            collectStripeTarget, hasRowMoveAt, hasColumnMoveAt, hasSpecialMoveAt;
+        public readonly CellFlagPredicate planShadowAt;
+
+        public Steps(Match3 b)
+        {
+            clearHitMarks = b.ClearHitMarks;
+            clearRunMarks = b.ClearRunMarks;
+            clearPassMarks = b.ClearPassMarks;
+            clearSwapMarks = b.ClearSwapMarks;
+            clearMarks = b.ClearMarksAt;
+            resetPosition = b.ResetPosition;
+            randomizeColour = b.RandomizeColour;
+            delayPieceMotionToStart = b.DelayPieceMotionToStart;
+            countColourAt = b.CountColourAt;
+            weighSpreadTarget = b.WeighSpreadTarget;
+            recountAt = b.RecountAt;
+            updateCellVisual = b.UpdateCellVisual;
+            updatePieceVisual = b.UpdatePieceVisualNow;
+            detonateFirstSpecialAt = b.DetonateFirstSpecialAt;
+            stopPieceWobble = b.StopPieceWobble;
+            copyLevelColour = b.CopyLevelColour;
+            tryTriggerAt = b.TryTriggerAt;
+            clearMarkedAt = b.ClearMarkedAt;
+            fallStep = b.FallStep;
+            markRunsAt = b.MarkRunsAt;
+            detectRunsAt = b.DetectRunsAt;
+            breakMatchAt = b.BreakMatchAt;
+            triggerDelayedSpecial = b.TriggerDelayedSpecial;
+            cycleColourAt = b.CycleColourAt;
+            colourBombClearAt = b.ColourBombClearAt;
+            doubleBombClearAt = b.DoubleBombClearAt;
+            makeStripedOfComboColour = b.MakeStripedOfComboColour;
+            collectStripeTarget = b.CollectStripeTarget;
+            hasRowMoveAt = b.HasRowMoveAt;
+            hasColumnMoveAt = b.HasColumnMoveAt;
+            hasSpecialMoveAt = b.HasSpecialMoveAt;
+            planShadowAt = b.PlanShadowAt;
+        }
+    }
+
+    Steps ruleSteps;
+
+    Steps RuleSteps { get { return ruleSteps ?? (ruleSteps = new Steps(this)); } }
 
     public static int GetColourIndex(PieceColor colour)
     {
