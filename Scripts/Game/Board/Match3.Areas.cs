@@ -65,6 +65,18 @@ public partial class Match3
         return false;
     }
 
+    // The kinds TriggerDelayedSpecial acts on.
+    static bool IsDelayedSpecial(PieceKind k)
+    {
+        switch (k)
+        {
+            case PieceKind.SpentAreaBomb: case PieceKind.DoubleAreaBomb: case PieceKind.ChargedBomb: case PieceKind.K21:
+            case PieceKind.K26: case PieceKind.K30:
+                return true;
+        }
+        return false;
+    }
+
     public bool TriggerDelayedSpecial(Int2 p)
     {
         Piece piece = GetPiece(p);

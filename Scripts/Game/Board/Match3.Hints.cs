@@ -20,14 +20,17 @@ public partial class Match3
         bool columnsFirst = !hintToggleB;
         bool found;
         Steps rules = RuleSteps;
+        // The tests change nothing they read: the row and column tests read the board from
+        // notes.
+        NoteBoard();
         if (columnsFirst)
         {
-            found = RunHintTest(rules.hasColumnMoveAt, fromTop, 3) || RunHintTest(rules.hasRowMoveAt, fromTop, 3)
+            found = RunHintTest(rules.hasColumnMoveNoted, fromTop, 3) || RunHintTest(rules.hasRowMoveNoted, fromTop, 3)
                 || RunHintTest(rules.hasSpecialMoveAt, fromTop, 2);
             hintToggleA = !hintToggleA;
         }
         else
-            found = RunHintTest(rules.hasRowMoveAt, fromTop, 3) || RunHintTest(rules.hasColumnMoveAt, fromTop, 3)
+            found = RunHintTest(rules.hasRowMoveNoted, fromTop, 3) || RunHintTest(rules.hasColumnMoveNoted, fromTop, 3)
                 || RunHintTest(rules.hasSpecialMoveAt, fromTop, 2);
         hintToggleB = !hintToggleB;
         selected = new Int2(-1, -1);
@@ -73,25 +76,39 @@ public partial class Match3
 
     public bool HasColumnMoveAt(Int2 a) { return HasLineMoveAt(a, false); }
 
-    // The row test, or with row false the column test (axes exchanged). Coordinates are written
-    // as (along, across): (x, y) for a row, (y, x) for a column.
     bool HasLineMoveAt(Int2 a, bool row)
     {
         if (!CanMatch(a))
             return false;
-        PieceColor colour = GetPiece(a).colour;
-        int along = row ? a.x : a.y, across = row ? a.y : a.x, limit = row ? width : height;
+        NoteBoard();
+        return HasLineMoveNoted(a, row);
+    }
+
+    bool HasRowMoveNoted(Int2 a) { return HasLineMoveNoted(a, true); }
+
+    bool HasColumnMoveNoted(Int2 a) { return HasLineMoveNoted(a, false); }
+
+    // The row test, or with row false the column test (axes exchanged), on the noted board.
+    // Coordinates are written as (along, across): (x, y) for a row, (y, x) for a column.
+    bool HasLineMoveNoted(Int2 a, bool row)
+    {
+        int w = width;
+        int[] colours = noteColours;
+        byte[] traits = noteTraits;
+        if ((traits[a.x + a.y * w] & traitMatches) == 0)
+            return false;
+        int colour = colours[a.x + a.y * w];
+        int along = row ? a.x : a.y, across = row ? a.y : a.x, limit = row ? w : height;
         hintScratch[0] = ScratchPosition(0, a.x, a.y);
         int n = 1, g = 0, gap = -1;
         for (int c = along + 1; c < limit; c++)
         {
             int x = row ? c : across, y = row ? across : c;
-            Piece piece = pieces[x, y];
-            Cell cell = cells[x, y];
+            int t = traits[x + y * w];
             bool isGap;
-            if (CanMatch(piece, cell))
+            if ((t & traitMatches) != 0)
             {
-                if (piece.colour == colour)
+                if (colours[x + y * w] == colour)
                 {
                     hintScratch[n] = ScratchPosition(n, x, y);
                     n++;
@@ -102,7 +119,7 @@ public partial class Match3
             }
             else
             {
-                if (IsFixedObstacle(piece, cell))
+                if ((t & traitFixedObstacle) != 0)
                     break;
                 isGap = true;
             }
@@ -185,17 +202,21 @@ public partial class Match3
         return p;
     }
 
-    // The piece at q moving into r completes the line, both given as (along, across).
-    bool Candidate(bool row, int qAlong, int qAcross, int rAlong, int rAcross, PieceColor colour, bool testR)
+    // The piece at q moving into r completes the line, both given as (along, across), on the
+    // noted board.
+    bool Candidate(bool row, int qAlong, int qAcross, int rAlong, int rAcross, int colour, bool testR)
     {
         int qx = row ? qAlong : qAcross, qy = row ? qAcross : qAlong;
         int rx = row ? rAlong : rAcross, ry = row ? rAcross : rAlong;
-        if (!IsInside(qx, qy) || pieces[qx, qy].colour != colour)
+        int w = width, h = height;
+        bool qInside = (uint)qx < (uint)w && (uint)qy < (uint)h, rInside = (uint)rx < (uint)w && (uint)ry < (uint)h;
+        if (!qInside || noteColours[qx + qy * w] != colour)
             return false;
-        if (testR && (!IsInside(rx, ry) || pieces[rx, ry].colour == colour))
+        if (testR && (!rInside || noteColours[rx + ry * w] == colour))
             return false;
-        if (!CanMatch(pieces[qx, qy], cells[qx, qy]) || !IsInside(rx, ry) || !CanMove(pieces[rx, ry], cells[rx, ry])
-            || !CanMove(pieces[qx, qy], cells[qx, qy]))
+        byte[] traits = noteTraits;
+        if ((traits[qx + qy * w] & traitMatches) == 0 || !rInside || (traits[rx + ry * w] & traitMoves) == 0
+            || (traits[qx + qy * w] & traitMoves) == 0)
             return false;
         return true;
     }

@@ -21,10 +21,24 @@ public partial class Match3
     {
         // Each sweep sees the pieces the previous one marked; every triggered special becomes
         // passive or keeps its specialCreated mark, so the sweeps end.
-        CellPredicate tryTriggerAt = RuleSteps.tryTriggerAt;
         activationSweeps++;
-        while (AnyPosition(tryTriggerAt))
+        while (TriggerSweep())
             activationSweeps++;
+    }
+
+    // TryTriggerAt at every position in row order, skipping the pieces not marked toClear
+    // (it answers false there and changes nothing).
+    bool TriggerSweep()
+    {
+        Int2[,] at = CellPositions();
+        Piece[] flat = FlatPieces();
+        int w = width;
+        bool any = false;
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < w; x++)
+                if (flat[x + y * w].toClear && TryTriggerAt(at[x, y]))
+                    any = true;
+        return any;
     }
 
     public bool TryTriggerAt(Int2 p)
@@ -157,7 +171,21 @@ public partial class Match3
     }
 
     // The clear pass: by columns from the left, each from the top.
-    public void ClearPass() { AnyPositionByColumn(RuleSteps.clearMarkedAt); }
+    public void ClearPass()
+    {
+        Int2[,] at = CellPositions();
+        Piece[] flat = FlatPieces();
+        int w = width;
+        for (int x = 0; x < w; x++)
+            for (int y = height - 1; y >= 0; y--)
+            {
+                // ClearMarkedAt hits only a piece that is marked and not a new special, next to
+                // a match, or already hit.
+                Piece piece = flat[x + y * w];
+                if ((piece.toClear && !piece.specialCreated) || piece.nextToMatch || piece.hit)
+                    ClearMarkedAt(at[x, y]);
+            }
+    }
 
     public bool AnyCellByColumn(CellPredicate predicate)
     {

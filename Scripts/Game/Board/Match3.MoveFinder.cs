@@ -12,40 +12,57 @@ public partial class Match3
     public void FindAllMoves()
     {
         moveCandidates.Clear();
+        // The row and column searches read the board from notes (they change nothing) and
+        // pass over the anchors that cannot match.
+        NoteBoard();
+        int w = width, h = height;
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++)
+                if ((noteTraits[x + y * w] & traitMatches) != 0)
+                    FindLineMovesNoted(x, y, true);
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++)
+                if ((noteTraits[x + y * w] & traitMatches) != 0)
+                    FindLineMovesNoted(x, y, false);
         Int2[,] at = CellPositions();
-        for (int y = 0; y < height; y++)
-            for (int x = 0; x < width; x++)
-                FindLineMoves(at[x, y], true);
-        for (int y = 0; y < height; y++)
-            for (int x = 0; x < width; x++)
-                FindLineMoves(at[x, y], false);
-        for (int y = 0; y < height; y++)
-            for (int x = 0; x < width; x++)
-                FindSpecialMoves(at[x, y]);
+        Piece[] flat = FlatPieces();
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++)
+                if (IsSwapSpecial(flat[x + y * w].kind))
+                    FindSpecialMoves(at[x, y]);
     }
 
     public void FindRowMoves(Int2 a) { FindLineMoves(a, true); }
 
     public void FindColumnMoves(Int2 a) { FindLineMoves(a, false); }
 
-    // The row search, or with row false the column search (axes exchanged). Coordinates are
-    // (along, across): (x, y) for a row, (y, x) for a column.
     void FindLineMoves(Int2 a, bool row)
     {
         if (!CanMatch(a))
             return;
-        PieceColor colour = GetPiece(a).colour;
-        int along = row ? a.x : a.y, across = row ? a.y : a.x, limit = row ? width : height;
+        NoteBoard();
+        FindLineMovesNoted(a.x, a.y, row);
+    }
+
+    // The row search, or with row false the column search (axes exchanged), of an anchor that
+    // can match, on the noted board. Coordinates are (along, across): (x, y) for a row, (y, x)
+    // for a column.
+    void FindLineMovesNoted(int ax, int ay, bool row)
+    {
+        int w = width;
+        int[] colours = noteColours;
+        byte[] traits = noteTraits;
+        int colour = colours[ax + ay * w];
+        int along = row ? ax : ay, across = row ? ay : ax, limit = row ? w : height;
         int n = 1, g = 0, gap = -1;
         for (int c = along + 1; c < limit; c++)
         {
-            int x = row ? c : across, y = row ? across : c;
-            Piece piece = pieces[x, y];
-            Cell cell = cells[x, y];
+            int i = row ? c + across * w : across + c * w;
+            int t = traits[i];
             bool isGap;
-            if (CanMatch(piece, cell))
+            if ((t & traitMatches) != 0)
             {
-                if (piece.colour == colour)
+                if (colours[i] == colour)
                 {
                     n++;
                     isGap = false;
@@ -56,7 +73,7 @@ public partial class Match3
             else
             {
                 // A row scan also stops at an empty position; a column scan passes over it.
-                if (IsFixedObstacle(piece, cell) || (row && piece.kind == PieceKind.Empty))
+                if ((t & traitFixedObstacle) != 0 || (row && (t & traitEmpty) != 0))
                     break;
                 isGap = true;
             }
@@ -94,18 +111,21 @@ public partial class Match3
     // Appends (from, to), given as (along, across) of the row or column search, when every
     // test passes, in the order the finder gives them; `to` is read only once `from` is known
     // to be inside and of the colour.
-    bool AddMoveCandidate(bool row, int fromAlong, int fromAcross, int toAlong, int toAcross, PieceColor colour, bool testTo)
+    bool AddMoveCandidate(bool row, int fromAlong, int fromAcross, int toAlong, int toAcross, int colour, bool testTo)
     {
         int fx = row ? fromAlong : fromAcross, fy = row ? fromAcross : fromAlong;
         int tx = row ? toAlong : toAcross, ty = row ? toAcross : toAlong;
-        if (!IsInside(fx, fy) || pieces[fx, fy].colour != colour)
+        int w = width, h = height;
+        if ((uint)fx >= (uint)w || (uint)fy >= (uint)h)
             return false;
-        if (!IsInside(tx, ty))
+        int from = fx + fy * w;
+        if (noteColours[from] != colour || (uint)tx >= (uint)w || (uint)ty >= (uint)h)
             return false;
-        Piece from = pieces[fx, fy], to = pieces[tx, ty];
-        if (testTo && to.colour == colour)
+        int to = tx + ty * w;
+        if (testTo && noteColours[to] == colour)
             return false;
-        if (!CanMatch(from, cells[fx, fy]) || !CanMove(to, cells[tx, ty]) || !CanMove(from, cells[fx, fy]))
+        byte[] traits = noteTraits;
+        if ((traits[from] & traitMatches) == 0 || (traits[to] & traitMoves) == 0 || (traits[from] & traitMoves) == 0)
             return false;
         moveCandidates.Add(new MoveCandidate(CellPosition(fx, fy), CellPosition(tx, ty)));
         return true;
@@ -115,12 +135,17 @@ public partial class Match3
     static readonly int[] probeX = { 0, 0, -1, 1 };
     static readonly int[] probeY = { 1, -1, 0, 0 };
 
+    // The kinds a special-swap search starts from: colour bomb, line clearers, area bomb.
+    static bool IsSwapSpecial(PieceKind k)
+    {
+        return k == PieceKind.ColourBomb || k == PieceKind.RowClearer || k == PieceKind.ColumnClearer || k == PieceKind.AreaBomb;
+    }
+
     public void FindSpecialMoves(Int2 a)
     {
         if (!IsInside(a))
             return;
-        PieceKind k = GetPiece(a).kind;
-        if (k != PieceKind.ColourBomb && k != PieceKind.RowClearer && k != PieceKind.ColumnClearer && k != PieceKind.AreaBomb)
+        if (!IsSwapSpecial(GetPiece(a).kind))
             return;
         for (int i = 0; i < 4; i++)
         {

@@ -10,7 +10,7 @@ public partial class Match3
 
     public void ResolveMove()
     {
-        EachPosition(RuleSteps.clearHitMarks);
+        ForEachPiece(RuleSteps.clearHitMarks);
         bool combination = ActivateSwapCombo(true);
         bool runs = FindRuns();
         if (runs || combination)
@@ -78,9 +78,8 @@ public partial class Match3
     public void SettleMove()
     {
         endOfMoveFlag = false;
-        Steps rules = RuleSteps;
-        EachPosition(rules.clearSwapMarks);
-        if (AnyPositionReversed(rules.triggerDelayedSpecial))
+        ForEachPiece(RuleSteps.clearSwapMarks);
+        if (TriggerDelayedSpecials())
         {
             ActivateSpecials();
             ClearPass();
@@ -90,7 +89,7 @@ public partial class Match3
         if (moveMade && !comboSequenceRunning)
         {
             moveMade = false;
-            if (AnyPosition(rules.cycleColourAt))
+            if (CycleColours())
                 ScheduleStep(Time.time + 1.0f);
             else
                 SettleMove();
@@ -130,6 +129,35 @@ public partial class Match3
         }
         if (levelEndStarted)
             LevelEndStep();
+    }
+
+    // TriggerDelayedSpecial at every position, rows from the top, skipping the kinds that do
+    // not act when a move settles.
+    bool TriggerDelayedSpecials()
+    {
+        Int2[,] at = CellPositions();
+        Piece[] flat = FlatPieces();
+        int w = width;
+        bool any = false;
+        for (int y = height - 1; y >= 0; y--)
+            for (int x = 0; x < w; x++)
+                if (IsDelayedSpecial(flat[x + y * w].kind) && TriggerDelayedSpecial(at[x, y]))
+                    any = true;
+        return any;
+    }
+
+    // CycleColourAt at every position in row order; only kind 9 changes.
+    bool CycleColours()
+    {
+        Int2[,] at = CellPositions();
+        Piece[] flat = FlatPieces();
+        int w = width;
+        bool any = false;
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < w; x++)
+                if (flat[x + y * w].kind == PieceKind.Cycling && CycleColourAt(at[x, y]))
+                    any = true;
+        return any;
     }
 
     public bool CycleColourAt(Int2 p)

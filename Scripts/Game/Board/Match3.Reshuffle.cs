@@ -47,8 +47,9 @@ public partial class Match3
                 StopPieceMotion(entries[k]);
                 SwapPieces(p, entries[k]);
             }
-            EachPosition(RuleSteps.clearRunMarks);
-            bool runs = AnyPosition(RuleSteps.markRunsAt);
+            ForEachPiece(RuleSteps.clearRunMarks);
+            NoteBoard();
+            bool runs = MarkRunSegments();
             success = !runs && FindMoveEx(false);
         }
         reshuffleAttempts = attempt - 1;

@@ -107,9 +107,8 @@ public partial class Match3
             if (frames > deepestStepFrames)
                 deepestStepFrames = frames;
         }
-        Steps rules = RuleSteps;
-        ScanColumns(rules.planShadowAt);
-        bool moved = AnyPositionByColumn(rules.fallStep);
+        PlanShadows();
+        bool moved = FallPass();
         bool spawned = RefillSpawners();
         if (touchPending && pendingTouch != null && IsInside(pendingTouch) && GetPiece(pendingTouch).movedBySwap
             && GetPiece(pendingTouch).kind != PieceKind.K27)
@@ -153,24 +152,97 @@ public partial class Match3
         return flag;
     }
 
-    // ScanColumnsWithToggle for the rules' own steps: each visit gets the board's position.
-    void ScanColumns(CellFlagPredicate predicate)
+    // The pass's shadow planning: ScanColumnsWithToggle with PlanShadowAt.
+    void PlanShadows()
     {
         Int2[,] at = CellPositions();
-        for (int x = 0; x < width; x++)
+        Piece[] flatPieces = FlatPieces();
+        Cell[] flatCells = FlatCells();
+        byte[] kinds = kindTraits, cellKinds = cellTraits;
+        int w = width;
+        for (int x = 0; x < w; x++)
         {
             bool flag = false;
             for (int y = height - 1; y >= 0; y--)
-                if (predicate(at[x, y], flag))
-                    flag = !flag;
+            {
+                Cell cell = flatCells[x + y * w];
+                if (cell.linkIn || cell.linkOut || cell.spawner || cell.kind == CellKind.Blocked4)
+                {
+                    if (PlanShadowAt(at[x, y], flag))
+                        flag = !flag;
+                    continue;
+                }
+                // PlanShadowAt where no link, spawner or gap rule applies: a fixed obstacle
+                // starts a shadow, every other position takes the flag as its mark. The test is
+                // IsFixedObstacleOffGap written out: this loop runs for every position of every
+                // cascade pass, and the runtime does not inline the call.
+                Piece piece = flatPieces[x + y * w];
+                if (!flag)
+                {
+                    uint k = (uint)piece.kind, c = (uint)cell.kind;
+                    if (k >= 32 || (kinds[k] & traitMoves) != 0 ? c < 9 && (cellKinds[c] & cellStopsMoves) != 0 : k != (uint)PieceKind.Empty)
+                    {
+                        flag = true;
+                        continue;
+                    }
+                }
+                piece.fallMark = flag;
+            }
         }
+    }
+
+    // The pass's falls: AnyCellByColumn with FallStep, skipping the positions that hold a
+    // piece (nothing falls into them).
+    bool FallPass()
+    {
+        Int2[,] at = CellPositions();
+        Piece[] flat = FlatPieces();
+        Cell[] flatCells = FlatCells();
+        int w = width, h = height;
+        bool moved = false;
+        for (int x = 0; x < w; x++)
+            for (int y = h - 1; y >= 0; y--)
+            {
+                int i = x + y * w;
+                Piece piece = flat[i];
+                if (piece.kind != PieceKind.Empty)
+                    continue;
+                Cell cell = flatCells[i];
+                if (piece.fallMark || cell.linkIn || (y + 1 < h && flatCells[i + w].kind == CellKind.Blocked4))
+                {
+                    if (FallStep(at[x, y]))
+                        moved = true;
+                    continue;
+                }
+                // FallStep without a shadow mark, a link or a gap above: FallStraight from the
+                // position right above, when that is on the board and not a fixed obstacle.
+                if (IsBlockedCell(cell) || y + 1 >= h || IsFixedObstacleOffGap(flat[i + w], flatCells[i + w]))
+                    continue;
+                FallFrom(at[x, y], at[x, y + 1]);
+                if (CanMove(flat[i], cell))
+                    moved = true;
+            }
+        return moved;
     }
 
     public bool IsFixedObstacle(Int2 p) { return IsFixedObstacle(pieces[p.x, p.y], cells[p.x, p.y]); }
 
     static bool IsFixedObstacle(Piece piece, Cell cell)
     {
-        return !CanMove(piece, cell) && piece.kind != PieceKind.Empty && cell.kind != CellKind.Blocked4;
+        return cell.kind != CellKind.Blocked4 && IsFixedObstacleOffGap(piece, cell);
+    }
+
+    // IsFixedObstacle on a cell that is not a gap (kind 4).
+    static bool IsFixedObstacleOffGap(Piece piece, Cell cell)
+    {
+        uint k = (uint)piece.kind;
+        if (k >= 32 || (kindTraits[k] & traitMoves) != 0)
+        {
+            // A piece that moves is held only by its cell.
+            uint c = (uint)cell.kind;
+            return c < 9 && (cellTraits[c] & cellStopsMoves) != 0;
+        }
+        return k != (uint)PieceKind.Empty;
     }
 
     bool IsGapCell(Int2 p) { return GetCell(p).kind == CellKind.Blocked4; }
@@ -181,8 +253,9 @@ public partial class Match3
     {
         bool s = inShadow;
         bool toggle = false;
+        Piece piece = GetPiece(p);
         Cell cell = GetCell(p);
-        bool fixedHere = IsFixedObstacle(p);
+        bool fixedHere = IsFixedObstacle(piece, cell);
         if ((fixedHere || cell.linkOut) && !s)
             return true;
         if (cell.linkIn && s && !fixedHere && IsInside(cell.linkSource) && !IsFixedObstacle(cell.linkSource)
@@ -196,7 +269,7 @@ public partial class Match3
             s = false;
             toggle = true;
         }
-        if (IsGapCell(p))
+        if (cell.kind == CellKind.Blocked4)
         {
             Int2 q = FallSource(p);
             if ((!IsInside(q) || IsFixedObstacle(q)) && !s)
@@ -208,7 +281,7 @@ public partial class Match3
             s = true;
             toggle = true;
         }
-        GetPiece(p).fallMark = s;
+        piece.fallMark = s;
         return toggle;
     }
 
@@ -227,33 +300,35 @@ public partial class Match3
         return PositionOrOutside(p.x, y);
     }
 
-    // The board's position of (x, y) when inside; otherwise the position above the column
-    // (x, height) when that is what is asked for, else a fresh one.
+    // The board's position of (x, y) when inside; otherwise the position right above the
+    // column, (x, height), made once like the board's own when that is what is asked for (the
+    // fall source of a top position), else a fresh one.
     Int2[] abovePositions;
 
     Int2 PositionOrOutside(int x, int y)
     {
         if (IsInside(x, y))
             return CellPosition(x, y);
-        if (y == height && x >= 0 && x < width)
+        if (y != height || x < 0 || x >= width)
+            return new Int2(x, y);
+        if (abovePositions == null || abovePositions.Length != width || abovePositions[x].y != height)
         {
-            if (abovePositions == null || abovePositions.Length != width || (width > 0 && abovePositions[0].y != height))
-            {
-                abovePositions = new Int2[width];
-                for (int i = 0; i < width; i++)
-                    abovePositions[i] = new Int2(i, height);
-            }
-            return abovePositions[x];
+            abovePositions = new Int2[width];
+            for (int i = 0; i < width; i++)
+                abovePositions[i] = new Int2(i, height);
         }
-        return new Int2(x, y);
+        return abovePositions[x];
     }
 
     public bool FallStep(Int2 p)
     {
-        CellKind k = GetCell(p).kind;
-        if (k == CellKind.Blocked3 || k == CellKind.Blocked4)
+        if (IsBlockedCell(GetCell(p)))
             return false;
-        return GetPiece(p).fallMark ? FallOrSlide(p) : FallStraight(p);
+        Piece piece = GetPiece(p);
+        // Both fall rules move a piece only into an empty position.
+        if (piece.kind != PieceKind.Empty)
+            return false;
+        return piece.fallMark ? FallOrSlide(p) : FallStraight(p);
     }
 
     public bool FallStraight(Int2 p)
@@ -330,8 +405,9 @@ public partial class Match3
         if (!PlaySession.moveMade && settings != null && settings.goalBandHigh[2] == 999)
             return false;
         bool result = false;
-        foreach (Int2 spawner in spawnerCells)
+        for (int i = 0; i < spawnerCells.Count; i++)
         {
+            Int2 spawner = spawnerCells[i];
             Piece piece = GetPiece(spawner);
             if (piece.kind != PieceKind.Empty)
                 continue;
@@ -443,10 +519,13 @@ public partial class Match3
     public bool CollectAtExits()
     {
         bool result = false;
-        foreach (Int2 exit in exitCells)
+        for (int i = 0; i < exitCells.Count; i++)
         {
+            Int2 exit = exitCells[i];
+            Piece piece = GetPiece(exit);
+            if (piece.kind != PieceKind.K11 && piece.kind != PieceKind.K15 && piece.kind != PieceKind.K16)
+                continue;
             Int2 p = CellPosition(exit.x, exit.y);
-            Piece piece = GetPiece(p);
             if (piece.kind == PieceKind.K11)
             {
                 if (playSession != null)
@@ -459,7 +538,7 @@ public partial class Match3
                 result = true;
                 ExitSound(piece);
             }
-            else if (piece.kind == PieceKind.K15 || piece.kind == PieceKind.K16)
+            else
             {
                 CountChargePiece(p);
                 piece.clearDelay = 0.5f;
@@ -471,12 +550,13 @@ public partial class Match3
                 ExitSound(piece);
             }
         }
-        foreach (Int2 exit in exitCells)
+        for (int i = 0; i < exitCells.Count; i++)
         {
-            Int2 p = CellPosition(exit.x, exit.y);
-            Piece piece = GetPiece(p);
+            Int2 exit = exitCells[i];
+            Piece piece = GetPiece(exit);
             if (piece.kind != PieceKind.K22 || levelEndStarted || (playSession != null && playSession.CheckGoalsComplete(false)))
                 continue;
+            Int2 p = CellPosition(exit.x, exit.y);
             piece.clearDelay = 0.3f;
             LaunchFlyingPieces(p);
             piece.kind = PieceKind.Plain;
@@ -514,6 +594,11 @@ public partial class Match3
         Piece t = pieces[a.x, a.y];
         pieces[a.x, a.y] = pieces[b.x, b.y];
         pieces[b.x, b.y] = t;
+        if (flatPiecesFrom == pieces && flatWidth == width && flatHeight == height)
+        {
+            flatPieces[a.x + a.y * width] = pieces[a.x, a.y];
+            flatPieces[b.x + b.y * width] = t;
+        }
     }
 
     public void ShuffleGoalSlots()

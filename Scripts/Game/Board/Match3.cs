@@ -318,36 +318,63 @@ public partial class Match3 : MonoBehaviour
         return IsBlockedCell(GetCell(p));
     }
 
-    static bool IsBlockedCell(Cell cell) { return cell.kind == CellKind.Blocked3 || cell.kind == CellKind.Blocked4; }
+    static bool IsBlockedCell(Cell cell) { return IsBlockedKind(cell.kind); }
+
+    static bool IsBlockedKind(CellKind k) { return k == CellKind.Blocked3 || k == CellKind.Blocked4; }
 
     public bool CanMatch(Int2 p) { return CanMatch(pieces[p.x, p.y], cells[p.x, p.y]); }
 
+    // The piece forms of the position tests: the hot searches read a position's piece and cell
+    // once and test them here.
     static bool CanMatch(Piece piece, Cell cell)
     {
-        if (piece.colour == PieceColor.None)
-            return false;
-        switch (piece.kind)
+        uint k = (uint)piece.kind, c = (uint)cell.kind;
+        return piece.colour != PieceColor.None && k < 32 && (kindTraits[k] & traitMatches) != 0
+            && (c >= 9 || (cellTraits[c] & cellBlocked) == 0);
+    }
+
+    // The kinds that match given a colour.
+    static bool IsMatchingKind(PieceKind k)
+    {
+        switch (k)
         {
             case PieceKind.Plain: case PieceKind.RowClearer: case PieceKind.ColumnClearer:
             case PieceKind.AreaBomb: case PieceKind.Cycling: case PieceKind.K13:
-                break;
-            default:
-                return false;
+                return true;
         }
-        return !IsBlockedCell(cell);
+        return false;
     }
 
     public bool CanMove(Int2 p) { return CanMove(pieces[p.x, p.y], cells[p.x, p.y]); }
 
     static bool CanMove(Piece piece, Cell cell)
     {
-        switch (piece.kind)
+        uint k = (uint)piece.kind, c = (uint)cell.kind;
+        return (k >= 32 || (kindTraits[k] & traitMoves) != 0) && (c >= 9 || (cellTraits[c] & cellStopsMoves) == 0);
+    }
+
+    // The kinds that can be moved where their cell lets them.
+    static bool IsMovingKind(PieceKind k)
+    {
+        switch (k)
         {
             case PieceKind.Blocker: case PieceKind.K12: case PieceKind.K13: case PieceKind.Empty: case PieceKind.K20:
             case PieceKind.K21: case PieceKind.K23: case PieceKind.K24: case PieceKind.K28: case PieceKind.K31:
                 return false;
         }
-        return !HasOverlay(cell) && !IsBlockedCell(cell);
+        return true;
+    }
+
+    // A cell lets its piece move unless it is blocked (3, 4) or has an overlay (5-7).
+    static bool LetsPieceMove(CellKind k)
+    {
+        switch (k)
+        {
+            case CellKind.Blocked3: case CellKind.Blocked4: case CellKind.Overlay: case CellKind.OverlayFloor1:
+            case CellKind.OverlayFloor2:
+                return false;
+        }
+        return true;
     }
 
     public bool IsShielded(Int2 p)
@@ -436,8 +463,8 @@ public partial class Match3 : MonoBehaviour
     Int2 CellPosition(int x, int y) { return CellPositions()[x, y]; }
 
     // The whole-board iterators for the rules' own steps: the orders and results of
-    // ForEachCell, AnyCell, AnyCellReversed and AnyCellByColumn, each visit handed the board's
-    // position of the cell.
+    // ForEachCell, AnyCell and AnyCellReversed, each visit handed the board's position of the
+    // cell.
     void EachPosition(CellAction action)
     {
         Int2[,] at = CellPositions();
@@ -468,35 +495,20 @@ public partial class Match3 : MonoBehaviour
         return any;
     }
 
-    bool AnyPositionByColumn(CellPredicate predicate)
-    {
-        Int2[,] at = CellPositions();
-        bool any = false;
-        for (int x = 0; x < width; x++)
-            for (int y = height - 1; y >= 0; y--)
-                if (predicate(at[x, y]))
-                    any = true;
-        return any;
-    }
-
     // The rules' steps as delegates, made once per board: turning a method into a delegate
     // makes a new object every time.
     sealed class Steps
     {
-        public readonly CellAction clearHitMarks, clearRunMarks, clearPassMarks, clearSwapMarks, clearMarks, resetPosition,
+        public readonly PieceAction clearHitMarks = ClearHitMarks, clearRunMarks = ClearRunMarks,
+            clearPassMarks = ClearPassMarks, clearSwapMarks = ClearSwapMarks;
+        public readonly CellAction clearMarks, resetPosition,
             randomizeColour, delayPieceMotionToStart, countColourAt, weighSpreadTarget, recountAt, updateCellVisual,
             updatePieceVisual, detonateFirstSpecialAt, stopPieceWobble, copyLevelColour;
-        public readonly CellPredicate tryTriggerAt, clearMarkedAt, fallStep, markRunsAt, detectRunsAt, breakMatchAt,
-            triggerDelayedSpecial, cycleColourAt, colourBombClearAt, doubleBombClearAt, makeStripedOfComboColour,
-            collectStripeTarget, hasRowMoveAt, hasColumnMoveAt, hasSpecialMoveAt;
-        public readonly CellFlagPredicate planShadowAt;
+        public readonly CellPredicate breakMatchAt, colourBombClearAt, doubleBombClearAt,
+            makeStripedOfComboColour, collectStripeTarget, hasRowMoveNoted, hasColumnMoveNoted, hasSpecialMoveAt;
 
         public Steps(Match3 b)
         {
-            clearHitMarks = b.ClearHitMarks;
-            clearRunMarks = b.ClearRunMarks;
-            clearPassMarks = b.ClearPassMarks;
-            clearSwapMarks = b.ClearSwapMarks;
             clearMarks = b.ClearMarksAt;
             resetPosition = b.ResetPosition;
             randomizeColour = b.RandomizeColour;
@@ -509,22 +521,14 @@ public partial class Match3 : MonoBehaviour
             detonateFirstSpecialAt = b.DetonateFirstSpecialAt;
             stopPieceWobble = b.StopPieceWobble;
             copyLevelColour = b.CopyLevelColour;
-            tryTriggerAt = b.TryTriggerAt;
-            clearMarkedAt = b.ClearMarkedAt;
-            fallStep = b.FallStep;
-            markRunsAt = b.MarkRunsAt;
-            detectRunsAt = b.DetectRunsAt;
             breakMatchAt = b.BreakMatchAt;
-            triggerDelayedSpecial = b.TriggerDelayedSpecial;
-            cycleColourAt = b.CycleColourAt;
             colourBombClearAt = b.ColourBombClearAt;
             doubleBombClearAt = b.DoubleBombClearAt;
             makeStripedOfComboColour = b.MakeStripedOfComboColour;
             collectStripeTarget = b.CollectStripeTarget;
-            hasRowMoveAt = b.HasRowMoveAt;
-            hasColumnMoveAt = b.HasColumnMoveAt;
+            hasRowMoveNoted = b.HasRowMoveNoted;
+            hasColumnMoveNoted = b.HasColumnMoveNoted;
             hasSpecialMoveAt = b.HasSpecialMoveAt;
-            planShadowAt = b.PlanShadowAt;
         }
     }
 
@@ -544,9 +548,10 @@ public partial class Match3 : MonoBehaviour
     }
 
     // Per-position clean-up actions.
-    public void ClearHitMarks(Int2 p)
+    public void ClearHitMarks(Int2 p) { ClearHitMarks(GetPiece(p)); }
+
+    static void ClearHitMarks(Piece piece)
     {
-        Piece piece = GetPiece(p);
         piece.hit = false;
         if (piece.specialCreated)
         {
@@ -555,9 +560,10 @@ public partial class Match3 : MonoBehaviour
         }
     }
 
-    public void ClearRunMarks(Int2 p)
+    public void ClearRunMarks(Int2 p) { ClearRunMarks(GetPiece(p)); }
+
+    static void ClearRunMarks(Piece piece)
     {
-        Piece piece = GetPiece(p);
         piece.inRowRun = false;
         piece.inColumnRun = false;
         piece.atCrossing = false;
@@ -565,15 +571,29 @@ public partial class Match3 : MonoBehaviour
         piece.nextToMatch = false;
     }
 
-    public void ClearPassMarks(Int2 p)
+    public void ClearPassMarks(Int2 p) { ClearPassMarks(GetPiece(p)); }
+
+    static void ClearPassMarks(Piece piece)
     {
-        Piece piece = GetPiece(p);
         piece.inColumnRun = false;
         piece.inRowRun = false;
         piece.specialPlaced = false;
     }
 
     public void ClearSwapMarks(Int2 p) { GetPiece(p).movedBySwap = false; }
+
+    static void ClearSwapMarks(Piece piece) { piece.movedBySwap = false; }
+
+    // A clean-up action that touches only the piece, applied to every piece in row order.
+    delegate void PieceAction(Piece piece);
+
+    void ForEachPiece(PieceAction action)
+    {
+        Piece[] flat = FlatPieces();
+        for (int i = 0; i < flat.Length; i++)
+            action(flat[i]);
+    }
+
 
     public void ClearDelays(Int2 p) { GetPiece(p).clearDelay = 0.0f; }
 
