@@ -10,6 +10,12 @@ public partial class Match3
 
     public void ResolveMove()
     {
+        if (chainCut)
+        {
+            // The move's chain was cut: the board settles as it is.
+            SettleMove();
+            return;
+        }
         ForEachPiece(RuleSteps.clearHitMarks);
         bool combination = ActivateSwapCombo(true);
         bool runs = FindRuns();
@@ -79,7 +85,7 @@ public partial class Match3
     {
         endOfMoveFlag = false;
         ForEachPiece(RuleSteps.clearSwapMarks);
-        if (TriggerDelayedSpecials())
+        if (!chainCut && TriggerDelayedSpecials())
         {
             ActivateSpecials();
             ClearPass();
@@ -116,6 +122,8 @@ public partial class Match3
             hud.ResetBoosterButtons(0.0f);
         selected = new Int2(-1, -1);
         boardReady = true;
+        chainPasses = 0;
+        chainCut = false;
         columnCleared = false;
         refillsAfterColumnClear = 0;
         castDelay = 0.0f;

@@ -124,6 +124,8 @@ public partial class Match3
         restartValue = 0.0f;
         // The running score is the level's: a restart in place or the next level starts it again.
         runningScore = 0.0f;
+        chainPasses = 0;
+        chainCut = false;
         goalCountByColour = new int[6];
         rowCharges = new int[3];
         dropCharges = new int[3];

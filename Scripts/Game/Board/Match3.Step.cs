@@ -9,6 +9,18 @@ using QuarnEngine;
 public partial class Match3
 {
     public int cascadeSteps;
+
+    // A move's chain: every cascade, resolution and settle round from a clear until the board
+    // is ready again. A cascade ends after its 201st pass, but each clear found by the
+    // resolution after it starts a new cascade and each settle round with a delayed special
+    // clears again, so nothing bounds the chain itself: on a level of few colours, spent area
+    // bombs and runs can keep re-arming each other for thousands of passes. The chain is
+    // therefore cut after chainPassLimit passes, far more than an ordinary move takes: the
+    // cascade then running ends after its pass, runs left on the board wait for the next
+    // move's resolution and delayed specials for its settle.
+    public const int chainPassLimit = 600;
+    public int chainPasses;
+    public bool chainCut;
     public bool wobbleActive;
     public bool coinDropped;
     public bool rewardDropped;
@@ -101,6 +113,7 @@ public partial class Match3
             return;
         cascadeSteps++;
         cascadePasses++;
+        chainPasses++;
         if (measureStepDepth)
         {
             int frames = new System.Diagnostics.StackTrace().FrameCount;
@@ -113,10 +126,16 @@ public partial class Match3
         if (touchPending && pendingTouch != null && IsInside(pendingTouch) && GetPiece(pendingTouch).movedBySwap
             && GetPiece(pendingTouch).kind != PieceKind.K27)
             touchPending = false;
-        if (cascadeSteps > 200 || (!moved && !spawned))
+        bool cutNow = !chainCut && chainPasses >= chainPassLimit;
+        if (cascadeSteps > 200 || chainCut || cutNow || (!moved && !spawned))
         {
             if (cascadeSteps > 200)
                 Debug.LogWarning("The cascade still changed the board after 200 passes; resolving it as it is");
+            if (cutNow)
+            {
+                chainCut = true;
+                Debug.LogWarning("The move still changed the board after " + chainPassLimit + " cascade passes; ending it as it is");
+            }
             state = 0;
             swapTarget = new Int2(-1, -1);
             lastDragHorizontal = false;

@@ -20,7 +20,7 @@ namespace QuarnTests
             { "plain6", "9f75d708ff2364a9", "377b6a8dc89357dc", "52771ba1ed66e32e" },
             { "specials", "a294bb1d03fcc2dd", "1113bbafc4b502e9", "cae228f15ea743ae" },
             { "obstacles", "50e67c541912eb71", "7b1bdb8ee02dd1ab", "adadbabd10da1426" },
-            { "goalpieces", "674e8a99e0d29d28", "34fde45f49370baa", "2070fc7064f1b5a9" },
+            { "goalpieces", "dd50364e4f087f99", "e1be792418126122", "2a8c0295077b7e42" },
             { "timed", "529408686a62992d", "e14f5802369d2b5d", "60fa37a880347a08" },
         };
 
