@@ -13,7 +13,7 @@ const char* PlayerUsage()
            "  --headless         draw off-screen even when a display exists\n"
            "  --frames N         run N frames, then quit (headless default: 60)\n"
            "  --screenshot FILE  save the last frame as PNG (headless default: last-frame.png)\n"
-           "  --input FILE       play a scripted input timeline (timed touches and keys)\n"
+           "  --input FILE       play a scripted input timeline (timed touches, keys, screenshots and waits)\n"
            "  --audio-wav FILE   headless: also write the mixed sound to a 16-bit WAV file\n"
            "  --timings          print how long the start-up stages took, up to the first presented frame\n"
            "  --run-tests ASSEMBLY  run the tests of a managed test assembly in the Managed folder over\n"
@@ -22,6 +22,8 @@ const char* PlayerUsage()
            "                     play a level (a built-in level's name or a level file) by automatic moves,\n"
            "                     headless within one frame or, with --visible, one move every 0.75 s; print\n"
            "                     each move, each run's result and board, and exit (1 when a run failed)\n"
+           "  --scene NAME       start in that scene of the bundle's scene list instead of the first\n"
+           "  --screen WxH       the headless surface and window size in pixels (default 480x320)\n"
            "  --help             show this text\n"
            "Without a display the player runs headless. Exit codes: 0 done, 1 start-up failed,\n"
            "2 bad command line.\n";
@@ -67,6 +69,29 @@ bool ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptions& out
         {
             if (!value("--input", out.input))
                 return false;
+        }
+        else if (a == "--scene")
+        {
+            if (!value("--scene", out.scene))
+                return false;
+        }
+        else if (a == "--screen")
+        {
+            std::string size;
+            if (!value("--screen", size))
+                return false;
+            const size_t x = size.find('x');
+            int w = 0, h = 0;
+            const char* text = size.data();
+            const bool read = x != std::string::npos && std::from_chars(text, text + x, w).ptr == text + x &&
+                              std::from_chars(text + x + 1, text + size.size(), h).ptr == text + size.size();
+            if (!read || w < 1 || h < 1 || w > kMaxScreenSide || h > kMaxScreenSide)
+            {
+                error = "option --screen needs a size WxH of 1 to " + std::to_string(kMaxScreenSide) + " pixels a side, not \"" + size + "\"";
+                return false;
+            }
+            out.screenWidth = w;
+            out.screenHeight = h;
         }
         else if (a == "--run-tests")
         {

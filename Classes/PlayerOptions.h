@@ -9,6 +9,8 @@ namespace Quarn
 constexpr int kDefaultHeadlessFrames = 60;
 // The frames a managed test run may take before it is stopped as hung (10 minutes of game time).
 constexpr int kTestRunFrameLimit = 36000;
+// The largest side, in pixels, that --screen takes.
+constexpr int kMaxScreenSide = 8192;
 
 struct PlayerOptions
 {
@@ -21,6 +23,9 @@ struct PlayerOptions
     bool help = false;
     bool timings = false;     // print the start-up stages' times
     std::string runTests;     // a test assembly in the Managed folder: run its tests, print the counts, exit
+    std::string scene;        // a scene of the bundle's scene list to start in; empty: the first
+    int screenWidth = 0;      // the headless surface and window size; 0: the player's default
+    int screenHeight = 0;
     // --board-sim LEVEL and its own options, in the order given, handed to the game assembly's
     // BoardSimulation.Main after start-up; empty: no board simulation.
     std::vector<std::string> boardSim;

@@ -409,8 +409,9 @@ void QuarnAppController::QuarnPlayerLoop()
         MixHeadlessAudioFrame(m_Link->TickDuration());
     if (m_Engine.QuitRequested())
     {
+        const int code = m_Engine.QuitExitCode();
         QuarnCleanup();
-        Exit(0);
+        Exit(code);
     }
 }
 
@@ -420,8 +421,13 @@ void QuarnAppController::QuarnUpdateInputState()
         return;
     ++m_InputFrame;
     if (m_HaveTimeline && m_TouchSource)
+    {
+        TimelineHost host;
+        host.loadedLevelName = [this] { return m_Engine.LoadedLevelName(); };
+        host.saveFrame = [this](const std::string& path) { m_Engine.SaveFrameAs(path); };
         m_Timeline.Deliver(m_InputFrame, m_Link ? m_Link->TickDuration() * static_cast<double>(m_InputFrame) : 0.0, *m_TouchSource,
-                           m_Engine.Input());
+                           m_Engine.Input(), &host);
+    }
     m_Motion.UpdateMotion(MonotonicSeconds());
     m_Touches.Update();
 }

@@ -14,11 +14,13 @@
 
 #include <SDL.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -29,6 +31,16 @@ bool IsFolder(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Whether an output file can be written at `path`: an existing file that may be written, or a
+// new one in a folder that may be written.
+bool CanWriteFile(const std::string& path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0)
+        return !S_ISDIR(st.st_mode) && ::access(path.c_str(), W_OK) == 0;
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    return IsFolder(folder.empty() ? "." : folder) && ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -59,6 +71,18 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // The run's output files are written at its end: a path that cannot take them is refused
+    // before the run rather than lost after it.
+    for (const auto& [option, path] : {std::pair<const char*, const std::string*>{"--screenshot", &options.screenshot},
+                                       std::pair<const char*, const std::string*>{"--audio-wav", &options.audioWav}})
+    {
+        if (!path->empty() && !CanWriteFile(*path))
+        {
+            std::fprintf(stderr, "QuarnPlayer: the %s file cannot be written: %s\n", option, path->c_str());
+            return 2;
+        }
+    }
+
     Quarn::InputTimeline timeline;
     if (!options.input.empty() && !timeline.Load(options.input, error))
     {
@@ -84,6 +108,7 @@ int main(int argc, char** argv)
     Quarn::EnginePlayerOptions engineOptions;
     engineOptions.frames = frames;
     engineOptions.screenshot = screenshot;
+    engineOptions.scene = options.scene;
     engineOptions.processStart = processStart;
     engineOptions.testAssembly = options.runTests;
     engineOptions.boardSimulation = options.boardSim;
@@ -92,6 +117,11 @@ int main(int argc, char** argv)
     shell.bundlePath = bundle;
     shell.dataPath = options.dataDir;
     shell.headless = headless;
+    if (options.screenWidth > 0)
+    {
+        shell.width = options.screenWidth;
+        shell.height = options.screenHeight;
+    }
     shell.timeline = options.input.empty() ? nullptr : &timeline;
     // SDL's event queue also turns SIGINT and SIGTERM into a quit, so headless runs end
     // through the same terminate path as a closed window.

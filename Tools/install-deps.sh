@@ -15,6 +15,7 @@ PACKAGES=(
   clang libclang-rt-14-dev mold
   nlohmann-json3-dev
   libvorbis-dev libogg-dev libmpg123-dev
+  librecast-dev
 )
 
 missing=()

@@ -4,6 +4,7 @@ include_guard(GLOBAL)
 set(QUARN_ROOT ${CMAKE_SOURCE_DIR})
 set(QUARN_DATA_DIR ${CMAKE_BINARY_DIR}/Data)        # the bundle the player runs on
 set(QUARN_MANAGED_DIR ${QUARN_DATA_DIR}/Managed)    # compiled managed assemblies
+set(QUARN_TEST_DATA_DIR ${CMAKE_BINARY_DIR}/TestData) # the test bundle (Data/TestBundle), beside it
 file(MAKE_DIRECTORY ${QUARN_MANAGED_DIR})
 
 add_compile_options(-Wall -Wextra)
@@ -41,6 +42,7 @@ set(QUARN_TEST_ENV
   "LSAN_OPTIONS=${QUARN_LSAN_OPTIONS}"
   "UBSAN_OPTIONS=${QUARN_UBSAN_OPTIONS}"
   "QUARN_DATA=${QUARN_DATA_DIR}"
+  "QUARN_TEST_DATA=${QUARN_TEST_DATA_DIR}"
   "QUARN_SOURCE=${QUARN_ROOT}")
 
 # Test sources are most of the test build's compile time. They compile without optimisation

@@ -103,7 +103,7 @@ std::string BareLoaderError(std::string text)
     return text;
 }
 
-bool SaveFrame(int width, int height, const std::string& path)
+bool SaveFrame(int width, int height, const std::string& path, const char* what = "the last frame")
 {
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -116,7 +116,7 @@ bool SaveFrame(int width, int height, const std::string& path)
     }
     std::error_code ec;
     const std::filesystem::path shown = std::filesystem::absolute(path, ec);
-    std::printf("Saved the last frame to %s\n", ec ? path.c_str() : shown.c_str());
+    std::printf("Saved %s to %s\n", what, ec ? path.c_str() : shown.c_str());
     return true;
 }
 } // namespace
@@ -392,11 +392,15 @@ void EnginePlayer::LoadFirstLevel()
         if (fullCleanup)
             UnloadUnusedAssetsImmediate();
     });
+    PublishSettingsManagers();
     // Read on the loading thread; the player waits for it before the first frame.
-    PreloadManager& preload = GetPreloadManager();
-    AsyncOperation* operation = preload.LoadLevelAsync(kMainData, "sharedassets0.assets", 0, kLevelLoadFirstScene, true);
-    preload.WaitForAllAsyncOperationsToComplete();
-    operation->Release();
+    if (m_Options.scene.empty() || !LoadStartScene(m_Options.scene))
+    {
+        PreloadManager& preload = GetPreloadManager();
+        AsyncOperation* operation = preload.LoadLevelAsync(kMainData, "sharedassets0.assets", 0, kLevelLoadFirstScene, true);
+        preload.WaitForAllAsyncOperationsToComplete();
+        operation->Release();
+    }
     PublishSettingsManagers();
     if (TimeManager* time = GlobalTimeManager())
     {
@@ -410,6 +414,43 @@ void EnginePlayer::LoadFirstLevel()
     if (!m_Options.boardSimulation.empty())
         StartBoardSimulation();
 }
+
+bool EnginePlayer::LoadStartScene(const std::string& name)
+{
+    const BuildSettings* build = GetBuildSettingsPtr();
+    const int index = build ? build->GetLevelIndexByName(name) : -1;
+    if (index < 0)
+    {
+        std::string scenes;
+        for (int i = 0; build && i < build->GetLevelCount(); ++i)
+            scenes += (i ? ", " : "") + build->GetLevelName(i);
+        std::printf("QuarnPlayer: the bundle has no scene \"%s\" (its scenes: %s)\n", name.c_str(), scenes.empty() ? "none" : scenes.c_str());
+        m_QuitExitCode = 2;
+        if (InputManager* input = GlobalInputManager())
+            input->SetShouldQuit(true);
+        return true;
+    }
+    if (index == 0)
+        return false;
+    // As if the game had loaded it over an empty first scene: the scene's own managers, its
+    // index and name, and OnLevelWasLoaded.
+    std::string levelPath, sharedAssetsPath;
+    int levelIndex = -1;
+    if (!ResolveLevelPaths(name, index, levelPath, sharedAssetsPath, levelIndex))
+    {
+        m_QuitExitCode = 2;
+        if (InputManager* input = GlobalInputManager())
+            input->SetShouldQuit(true);
+        return true;
+    }
+    PreloadManager& preload = GetPreloadManager();
+    AsyncOperation* operation = preload.LoadLevelAsync(levelPath, sharedAssetsPath, levelIndex, kLevelLoadReplace, true);
+    preload.WaitForAllAsyncOperationsToComplete();
+    operation->Release();
+    return true;
+}
+
+std::string EnginePlayer::LoadedLevelName() { return GetLoadedLevelName(); }
 
 void EnginePlayer::StartBoardSimulation()
 {
@@ -598,6 +639,9 @@ void EnginePlayer::RenderCameras()
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     ++m_Frame;
+    for (const std::string& path : m_FrameShots)
+        SaveFrame(w, h, path, ("frame " + std::to_string(m_Frame)).c_str());
+    m_FrameShots.clear();
     if (m_Options.frames >= 0 && m_Frame >= m_Options.frames)
     {
         if (!m_Options.screenshot.empty())

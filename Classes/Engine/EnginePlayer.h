@@ -21,6 +21,7 @@ struct EnginePlayerOptions
 {
     int frames = -1;          // rendered frames after which the player quits; -1: no limit
     std::string screenshot;   // where the last of those frames is saved; empty: nowhere
+    std::string scene;        // the scene of the scene list to start in; empty: the first
     bool scripting = true;    // start the managed runtime (in-process tests run without it)
     // A managed test run: this test assembly (in the Managed folder) is loaded after the game's,
     // its QuarnTests.TestRunner component runs its tests over frames of a fixed 1/60 s, and the
@@ -92,6 +93,9 @@ public:
     int GetPlayerPause() override { return m_Startup.GetPlayerPause(); }
     void SetPlayerPause(int state) override { m_Startup.SetPlayerPause(state); }
     IInputManager& Input() override { return m_GlobalInput; }
+    int QuitExitCode() override { return m_QuitExitCode; }
+    std::string LoadedLevelName() override;
+    void SaveFrameAs(const std::string& path) override { m_FrameShots.push_back(path); }
     // From the player settings and quality settings loaded from "mainData" (the shell's
     // defaults before they exist).
     ShellPlayerSettings PlayerSettings() override;
@@ -145,6 +149,8 @@ private:
     bool m_ScriptingStarted = false;
     bool m_InsideFrame = false;
     int m_Frame = 0;
+    int m_QuitExitCode = 0;
+    std::vector<std::string> m_FrameShots; // where the frame being run is saved once rendered
 
     // The game clock of a managed test run: 1/60 s per frame.
     class FixedFrameClock : public TimeSource
@@ -157,6 +163,9 @@ private:
         uint64_t m_Frames = 0;
     };
     void StartTestRunner();
+    // Loads the named scene of the scene list in place of the first; false (and a message)
+    // when the list has no scene of that name.
+    bool LoadStartScene(const std::string& name);
     void StartBoardSimulation();
     bool ManagedRun() const { return !m_Options.testAssembly.empty() || !m_Options.boardSimulation.empty(); }
     FixedFrameClock m_TestClock;

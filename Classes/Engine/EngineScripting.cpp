@@ -1,6 +1,7 @@
 #include "Classes/Engine/EngineScripting.h"
 #include "Classes/Engine/EngineGameCenter.h"
 #include "Runtime/BaseClasses/RuntimeModules.h"
+#include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Misc/WWW.h"
 
 #include "Registration/QuarnEngineRegistration.h"
@@ -73,8 +74,10 @@ void StopPlayerScripting()
     SetMonoManagerReloadHooks(MonoManagerReloadHooks());
     RemoveScriptingObjectModelHooks();
     CleanupScripting();
-    // Requests the runtime finalised on its way out queued their releases for the main thread.
+    // Requests and operations (a level a script loaded) that the runtime finalised on its way
+    // out queued their releases for the main thread.
     ProcessPendingWWWReleases();
+    ProcessPendingAsyncOperationReleases();
 }
 
 int GetManagedExitCode() { return mono_environment_exitcode_get(); }

@@ -70,6 +70,13 @@ public:
     // framebuffer (bound by the caller).
     virtual void BlitToBackbuffer(unsigned /*glTexture*/, int /*targetWidth*/, int /*targetHeight*/, int /*systemWidth*/, int /*systemHeight*/) {}
     virtual IInputManager& Input() { return m_Input; }
+    // The exit code of a run that ends because the engine asked to quit.
+    virtual int QuitExitCode() { return 0; }
+    // For the input timeline: the loaded scene's name (its "wait-level" lines), and the frame
+    // now being run saved as PNG once it is rendered, as the last frame of a run is saved (its
+    // "screenshot" lines).
+    virtual std::string LoadedLevelName() { return {}; }
+    virtual void SaveFrameAs(const std::string& /*path*/) {}
 
 protected:
     int m_Pause = 0;

@@ -1,7 +1,10 @@
 #include "Classes/Quarn/InputTimeline.h"
 
+#include "Runtime/Utilities/Word.h"
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -56,6 +59,18 @@ bool InputTimeline::Parse(const std::string& text, std::string& error)
                 return fail("expected <key code> down|up after \"key\"");
             e.keyDown = state == "down";
         }
+        else if (action == "screenshot" || action == "wait-level")
+        {
+            e.kind = action == "screenshot" ? TimelineEvent::kScreenshot : TimelineEvent::kWaitLevel;
+            std::getline(in, e.text);
+            const size_t first = e.text.find_first_not_of(" \t"), last = e.text.find_last_not_of(" \t\r");
+            if (first == std::string::npos)
+                return fail(std::string("expected ") + (action == "screenshot" ? "a file" : "a scene name") + " after \"" + action + "\"");
+            e.text = e.text.substr(first, last - first + 1);
+            // As --screenshot does: relative to the folder the player started in.
+            if (e.kind == TimelineEvent::kScreenshot)
+                e.text = std::filesystem::absolute(e.text).lexically_normal().string();
+        }
         else
             return fail("unknown action \"" + action + "\"");
         std::string extra;
@@ -66,6 +81,7 @@ bool InputTimeline::Parse(const std::string& text, std::string& error)
     std::stable_sort(events.begin(), events.end(), [](const TimelineEvent& a, const TimelineEvent& b) { return a.frame < b.frame; });
     m_Events = std::move(events);
     m_Next = 0;
+    m_HeldFrames = 0;
     return true;
 }
 
@@ -82,11 +98,19 @@ bool InputTimeline::Load(const std::string& path, std::string& error)
     return Parse(text.str(), error);
 }
 
-void InputTimeline::Deliver(int frame, double timestamp, TouchEventSource& touches, IInputManager& input)
+void InputTimeline::Deliver(int frame, double timestamp, TouchEventSource& touches, IInputManager& input, const TimelineHost* host)
 {
-    while (m_Next < m_Events.size() && m_Events[m_Next].frame <= frame)
+    const int timelineFrame = frame - m_HeldFrames;
+    while (m_Next < m_Events.size() && m_Events[m_Next].frame <= timelineFrame)
     {
-        const TimelineEvent& e = m_Events[m_Next++];
+        const TimelineEvent& e = m_Events[m_Next];
+        if (e.kind == TimelineEvent::kWaitLevel && host && host->loadedLevelName &&
+            ToLowerString(host->loadedLevelName()) != ToLowerString(e.text))
+        {
+            ++m_HeldFrames;
+            return;
+        }
+        ++m_Next;
         switch (e.kind)
         {
         case TimelineEvent::kDown: touches.Began(e.finger, e.x, e.y, timestamp); break;
@@ -94,6 +118,11 @@ void InputTimeline::Deliver(int frame, double timestamp, TouchEventSource& touch
         case TimelineEvent::kUp: touches.Ended(e.finger, e.x, e.y, timestamp); break;
         case TimelineEvent::kCancel: touches.Cancelled(e.finger, timestamp); break;
         case TimelineEvent::kKey: input.SetKeyState(e.key, e.keyDown); break;
+        case TimelineEvent::kScreenshot:
+            if (host && host->saveFrame)
+                host->saveFrame(e.text);
+            break;
+        case TimelineEvent::kWaitLevel: break;
         }
     }
 }

@@ -7,19 +7,32 @@
 //   <frame> up <finger> <x> <y>
 //   <frame> cancel <finger>
 //   <frame> key <key code> down|up
+//   <frame> screenshot <file>         that frame, as presented, saved as PNG (the rest of the
+//                                     line names the file; relative to the current folder)
+//   <frame> wait-level <name>         the timeline holds here until the scene of that name
+//                                     (compared without case) has loaded
 // Frames count the frames that read input, from 1 (the start-up frame reads none, so frame 1 is
 // the player's second frame); the events of frame N reach the input just before the N-th input
-// update, in file order.
+// update, in file order. Frames held by a wait do not count: an event two frames after a wait
+// comes two frames after the scene loaded.
 #pragma once
 
 #include "Classes/Quarn/InputState.h"
 #include "Classes/Quarn/TouchEventSource.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace Quarn
 {
+// What the timeline's screenshot and wait lines ask of the player.
+struct TimelineHost
+{
+    std::function<std::string()> loadedLevelName;
+    std::function<void(const std::string& path)> saveFrame;
+};
+
 struct TimelineEvent
 {
     enum Kind
@@ -29,6 +42,8 @@ struct TimelineEvent
         kUp,
         kCancel,
         kKey,
+        kScreenshot,
+        kWaitLevel,
     };
     int frame = 1;
     Kind kind = kDown;
@@ -36,6 +51,7 @@ struct TimelineEvent
     float x = 0, y = 0;
     int key = 0;
     bool keyDown = false;
+    std::string text; // the screenshot's file, the scene waited for
 };
 
 class InputTimeline
@@ -45,13 +61,15 @@ public:
     bool Parse(const std::string& text, std::string& error);
     bool Load(const std::string& path, std::string& error);
 
-    // Delivers the events of `frame` (and any earlier ones not yet delivered).
-    void Deliver(int frame, double timestamp, TouchEventSource& touches, IInputManager& input);
+    // Delivers the events of `frame` (and any earlier ones not yet delivered), up to a wait for
+    // a scene that has not loaded. Screenshots and waits need the host; without one they pass.
+    void Deliver(int frame, double timestamp, TouchEventSource& touches, IInputManager& input, const TimelineHost* host = nullptr);
     bool Finished() const { return m_Next >= m_Events.size(); }
     const std::vector<TimelineEvent>& Events() const { return m_Events; }
 
 private:
     std::vector<TimelineEvent> m_Events; // by frame, file order within a frame
     size_t m_Next = 0;
+    int m_HeldFrames = 0; // frames spent waiting, which the events' frames do not count
 };
 } // namespace Quarn

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <iterator>
 #include <png.h>
 
@@ -23,32 +24,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
 {
 namespace fs = std::filesystem;
 
-struct RunResult
-{
-    int exitCode = -1;
-    std::string output;
-};
-
-RunResult RunCommand(const std::string& commandLine)
-{
-    RunResult r;
-    FILE* p = ::popen((commandLine + " 2>&1").c_str(), "r");
-    if (!p)
-        return r;
-    char buf[512];
-    while (size_t n = std::fread(buf, 1, sizeof(buf), p))
-        r.output.append(buf, n);
-    const int status = ::pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using RunResult = CommandResult;
+RunResult RunCommand(const std::string& commandLine) { return RunCommandLine(commandLine); }
 
 std::string Player() { return QUARN_PLAYER_PATH; }
 std::string DataDir() { return QUARN_DATA_PATH; }
@@ -185,6 +173,17 @@ TEST(PlayerOptions, ParsesAndRefuses)
         {{"--board-sim", "plain6", "--moves", "-1"}, false, 0},
         {{"--board-sim", "plain6", "--level-seed", "x"}, false, 0},
         {{"--board-sim", "plain6", "--level-seed", "-5", "--run-tests", "BoardTests.dll"}, false, 0},
+        {{"--scene", "Placement"}, true, -1},
+        {{"--scene"}, false, 0},
+        {{"--screen", "320x200"}, true, -1},
+        {{"--screen", "8192x1"}, true, -1},
+        {{"--screen", "320"}, false, 0},
+        {{"--screen", "0x200"}, false, 0},
+        {{"--screen", "x200"}, false, 0},
+        {{"--screen", "320x"}, false, 0},
+        {{"--screen", "320x200x2"}, false, 0},
+        {{"--screen", "8193x10"}, false, 0},
+        {{"--screen", "-320x200"}, false, 0},
     };
     for (const Case& c : cases)
     {
@@ -196,6 +195,19 @@ TEST(PlayerOptions, ParsesAndRefuses)
         else
             EXPECT_FALSE(error.empty());
     }
+}
+
+TEST(PlayerOptions, SceneAndScreenTakeTheirValues)
+{
+    Quarn::PlayerOptions o;
+    std::string error;
+    ASSERT_TRUE(Quarn::ParsePlayerOptions({"--scene", "Placement", "--screen", "320x200"}, o, error)) << error;
+    EXPECT_EQ(o.scene, "Placement");
+    EXPECT_EQ(o.screenWidth, 320);
+    EXPECT_EQ(o.screenHeight, 200);
+    Quarn::PlayerOptions defaults;
+    ASSERT_TRUE(Quarn::ParsePlayerOptions({}, defaults, error));
+    EXPECT_EQ(defaults.screenWidth, 0) << "no --screen keeps the player's size";
 }
 
 TEST(PlayerSmoke, BoardSimulationOptionsReachTheGameInTheirOrder)
@@ -251,27 +263,59 @@ TEST(PlayerSmoke, HeadlessFramesShowTheFirstLevel)
     fs::remove(png);
 }
 
-// The player's headless frame of the first level against the checked-in golden image, made by
-// Debian 12's Mesa (llvmpipe). Each channel may differ by 2; at most kMaxPixelsOutside pixels
-// may differ more. On failure the frame and a diff image (differing pixels red, the others a
-// dim grey of the frame) are written beside the test and named in the message.
+// The golden images of GoldenImages.txt: each line's headless frame against its checked-in
+// image, made by Debian 12's Mesa (llvmpipe). Each channel may differ by 2; at most 48 pixels in
+// 153,600 may differ more. On failure the frame and a diff image (differing pixels red, the
+// others a dim grey of the frame) are written beside the test and named in the message.
 //
-// After a change that moves pixels on purpose, write the golden image again from this build:
+// After a change that moves pixels on purpose, write the golden images again from this build:
 //   cmake --build --preset test --target update_golden_images
-TEST(PlayerSmoke, HeadlessFirstLevelMatchesItsGoldenImage)
+struct GoldenImage
 {
+    std::string image;
+    std::string bundle;  // "game" or "test"
+    std::string options; // the player's options, as written in the list
+};
+void PrintTo(const GoldenImage& g, std::ostream* out) { *out << g.image; }
+
+std::vector<GoldenImage> ReadGoldenImages()
+{
+    std::vector<GoldenImage> images;
+    std::ifstream list(std::string(QUARN_GOLDEN_DIR) + "/GoldenImages.txt");
+    for (std::string line; std::getline(list, line);)
+    {
+        std::istringstream in(line);
+        GoldenImage g;
+        if (!(in >> g.image) || g.image[0] == '#' || !(in >> g.bundle))
+            continue;
+        std::getline(in, g.options);
+        images.push_back(g);
+    }
+    return images;
+}
+
+class GoldenImages : public testing::TestWithParam<GoldenImage>
+{
+};
+
+TEST_P(GoldenImages, MatchesItsGoldenImage)
+{
+    const GoldenImage& g = GetParam();
+    ASSERT_TRUE(g.bundle == "game" || g.bundle == "test") << g.image << ": the bundle is \"game\" or \"test\", not \"" << g.bundle << "\"";
     constexpr int kTolerance = 2;
-    constexpr size_t kMaxPixelsOutside = 48; // of 153,600
-    const fs::path png = TempFile("golden.png");
-    const RunResult r = RunCommand(Player() + " --headless --frames 3 --data " + DataDir() + " --screenshot " + png.string());
+    const fs::path png = TempFile(("golden-" + g.image).c_str());
+    const std::string data = g.bundle == "game" ? DataDir() : std::string(QUARN_TEST_DATA_PATH);
+    const RunResult r = RunCommand("cd " + std::string(QUARN_GOLDEN_DIR) + " && " + Player() + " --headless --data " + data + " " + g.options +
+                                   " --screenshot " + png.string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     Image frame, golden;
     ASSERT_TRUE(ReadPng(png.string(), frame)) << png;
     fs::remove(png);
-    const std::string goldenPath = std::string(QUARN_GOLDEN_DIR) + "/first-level.png";
+    const std::string goldenPath = std::string(QUARN_GOLDEN_DIR) + "/" + g.image;
     ASSERT_TRUE(ReadPng(goldenPath, golden)) << goldenPath;
     ASSERT_EQ(frame.width, golden.width);
     ASSERT_EQ(frame.height, golden.height);
+    const size_t maxPixelsOutside = (size_t(frame.width) * size_t(frame.height) * 48 + 153599) / 153600;
 
     size_t outside = 0;
     int worst = 0;
@@ -290,15 +334,76 @@ TEST(PlayerSmoke, HeadlessFirstLevelMatchesItsGoldenImage)
         diff[i + 2] = differs ? 0 : grey;
         diff[i + 3] = 255;
     }
-    if (outside > kMaxPixelsOutside)
+    if (outside > maxPixelsOutside)
     {
-        const fs::path actualPath = fs::absolute("first-level.actual.png"), diffPath = fs::absolute("first-level.diff.png");
+        const std::string stem = fs::path(g.image).stem().string();
+        const fs::path actualPath = fs::absolute(stem + ".actual.png"), diffPath = fs::absolute(stem + ".diff.png");
         EXPECT_TRUE(WritePng(actualPath.string(), frame.width, frame.height, frame.rgba));
         EXPECT_TRUE(WritePng(diffPath.string(), frame.width, frame.height, diff));
-        ADD_FAILURE() << outside << " pixels differ from " << goldenPath << " by more than " << kTolerance << " (at most " << kMaxPixelsOutside
+        ADD_FAILURE() << outside << " pixels differ from " << goldenPath << " by more than " << kTolerance << " (at most " << maxPixelsOutside
                       << " may; the largest difference is " << worst << "); the frame is " << actualPath << ", the differences "
                       << diffPath;
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(GoldenImage, GoldenImages, testing::ValuesIn(ReadGoldenImages()), [](const testing::TestParamInfo<GoldenImage>& info) {
+    std::string name;
+    for (char c : fs::path(info.param.image).stem().string())
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+});
+
+// The test bundle's scenes by name, at a size of the command line's; an unknown scene is a
+// command-line error that names the bundle's scenes.
+TEST(PlayerSmoke, SceneAndScreenChooseTheStartSceneAndTheSurface)
+{
+    const fs::path png = TempFile("scene.png");
+    const RunResult r = RunCommand(Player() + " --headless --frames 2 --data " + std::string(QUARN_TEST_DATA_PATH) +
+                                   " --scene sceneswitch --screen 200x120 --screenshot " + png.string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    Image img;
+    ASSERT_TRUE(ReadPng(png.string(), img)) << png;
+    fs::remove(png);
+    EXPECT_EQ(img.width, 200);
+    EXPECT_EQ(img.height, 120);
+    EXPECT_NEAR(img.rgba[0], 153, 2) << "SceneSwitch's clear colour (0.6, 0.1, 0.1)";
+    EXPECT_NEAR(img.rgba[1], 26, 2);
+
+    const RunResult unknown = RunCommand(Player() + " --headless --frames 5 --data " + std::string(QUARN_TEST_DATA_PATH) + " --scene Nowhere");
+    EXPECT_EQ(unknown.exitCode, 2) << unknown.output;
+    EXPECT_NE(unknown.output.find("the bundle has no scene \"Nowhere\" (its scenes: Start, ScriptFields, Placement, SceneSwitch)"),
+              std::string::npos)
+        << unknown.output;
+}
+
+// A timeline's screenshot lines save their frames; a wait holds the lines after it until the
+// scene loads (SceneSwitch loads Placement at its 20th frame), and frames count on from there.
+TEST(PlayerSmoke, TimelineScreenshotsAndWaitsFollowTheScenes)
+{
+    const fs::path timeline = TempFile("waits.txt"), before = TempFile("before.png"), after = TempFile("after.png"),
+                   later = TempFile("later.png");
+    std::ofstream(timeline) << "1 screenshot " << before.string() << "\n2 wait-level placement\n2 screenshot " << after.string()
+                            << "\n4 screenshot " << later.string() << "\n";
+    const RunResult r = RunCommand(Player() + " --headless --frames 40 --data " + std::string(QUARN_TEST_DATA_PATH) +
+                                   " --scene SceneSwitch --screenshot /dev/null --input " + timeline.string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    auto frameOf = [&](const fs::path& file) {
+        const size_t at = r.output.find(" to " + file.string() + "\n");
+        const size_t start = r.output.rfind("Saved frame ", at);
+        return at == std::string::npos || start == std::string::npos ? -1 : std::atoi(r.output.c_str() + start + 12);
+    };
+    const int first = frameOf(before), loaded = frameOf(after);
+    EXPECT_GT(first, 0) << r.output;
+    EXPECT_LE(first, 3) << "timeline frame 1 is one of the player's first frames: " << r.output;
+    EXPECT_GE(loaded, 20) << "held until SceneSwitch loaded Placement: " << r.output;
+    EXPECT_EQ(frameOf(later), loaded + 2) << r.output;
+    Image a, b;
+    ASSERT_TRUE(ReadPng(before.string(), a) && ReadPng(after.string(), b));
+    EXPECT_NEAR(a.rgba[0], 153, 2) << "SceneSwitch's clear colour";
+    EXPECT_NEAR(b.rgba[0], 26, 2) << "Placement's clear colour (0.1, 0.1, 0.15)";
+    EXPECT_NEAR(b.rgba[2], 38, 2);
+    for (const fs::path& p : {timeline, before, after, later})
+        fs::remove(p);
 }
 
 TEST(PlayerSmoke, HeadlessAudioWavHoldsTheFirstLevelsTones)
@@ -455,4 +560,69 @@ TEST(PlayerSmoke, TimingsOptionPrintsTheStartUpStages)
     EXPECT_LE(runtime, engine);
     EXPECT_LE(engine, level);
     EXPECT_LE(level, frame);
+}
+
+namespace
+{
+// Peak resident memory, in kilobytes, of a headless run of the first level; -1 when the run
+// fails. The sanitizer's quarantine of released memory is kept small, so that what the peak
+// shows is memory still held.
+long HeadlessRunPeakKilobytes(int frames)
+{
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
+            environment.emplace_back(*e);
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    environment.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":quarantine_size_mb=4");
+    std::vector<char*> envp;
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const std::string player = Player(), data = DataDir(), count = std::to_string(frames);
+    std::vector<std::string> args = {player, "--headless", "--frames", count, "--data", data, "--screenshot", "/dev/null"};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, player.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss;
+}
+} // namespace
+
+// A headless frame is finished like a presented one: a run ten times as long holds no more
+// memory than a short one (the driver freed nothing of a frame until exit once).
+TEST(PlayerSmoke, HeadlessRunsHoldTheirMemoryFlat)
+{
+    const long shortRun = HeadlessRunPeakKilobytes(300);
+    const long longRun = HeadlessRunPeakKilobytes(3000);
+    ASSERT_GT(shortRun, 0);
+    ASSERT_GT(longRun, 0);
+    EXPECT_LT(longRun - shortRun, 24 * 1024) << shortRun << " KB after 300 frames, " << longRun << " KB after 3000";
+}
+
+// An output file that cannot be written is a command-line error, found before the run.
+TEST(PlayerSmoke, UnwritableOutputPathsExitWithCode2)
+{
+    for (const char* option : {"--audio-wav", "--screenshot"})
+    {
+        SCOPED_TRACE(option);
+        const RunResult r = RunCommand(Player() + " --headless --frames 2 --data " + DataDir() + " " + option +
+                                       " /nonexistent-folder/out.file");
+        EXPECT_EQ(r.exitCode, 2) << r.output;
+        EXPECT_NE(r.output.find("/nonexistent-folder/out.file"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("Ran "), std::string::npos) << "no frame runs: " << r.output;
+    }
 }

@@ -1,4 +1,6 @@
 #include "Classes/Quarn/InputTimeline.h"
+
+#include <filesystem>
 #include "Classes/Quarn/TouchEventSource.h"
 #include "Classes/Quarn/TouchInput.h"
 
@@ -261,6 +263,8 @@ TEST(InputTimeline, RefusesBadLinesWithTheirNumber)
         {"1 key 27 sideways", "line 1"},
         {"1 key 9999 down", "line 1"},
         {"1 cancel 0 extra", "unexpected"},
+        {"1 screenshot", "line 1: expected a file after \"screenshot\""},
+        {"1 wait-level   ", "line 1: expected a scene name after \"wait-level\""},
     };
     for (auto [text, message] : cases)
     {
@@ -274,5 +278,33 @@ TEST(InputTimeline, RefusesBadLinesWithTheirNumber)
     ASSERT_TRUE(t.Parse("\n  # indented comment\n3 up 0 1 1\n1 down 0 1 1\r\n", error)) << error;
     ASSERT_EQ(t.Events().size(), 2u);
     EXPECT_EQ(t.Events()[0].frame, 1); // ordered by frame
+}
+
+// A screenshot line asks for its frame (its file made absolute, spaces kept); a wait holds
+// the lines after it until the scene loads, and their frames count from then.
+TEST_F(TouchFixture, TimelineWaitsHoldTheLinesAfterThemUntilTheSceneLoads)
+{
+    std::string error;
+    std::string level = "Menu";
+    std::vector<std::pair<int, std::string>> shots;
+    TimelineHost host;
+    host.loadedLevelName = [&] { return level; };
+    host.saveFrame = [&](const std::string& path) { shots.emplace_back(0, path); };
+    InputTimeline held;
+    ASSERT_TRUE(held.Parse("1 screenshot shots/first frame.png\n2 wait-level Board\n2 key 27 down\n3 screenshot /tmp/later.png\n", error));
+    for (int frame = 1; frame <= 8; ++frame)
+    {
+        if (frame == 5)
+            level = "board"; // loaded before the input of frame 5; names compare without case
+        const size_t before = shots.size();
+        held.Deliver(frame, frame / 30.0, source, input, &host);
+        for (size_t i = before; i < shots.size(); ++i)
+            shots[i].first = frame;
+        EXPECT_EQ(input.GetKey(27), frame >= 5) << "frame " << frame;
+    }
+    ASSERT_EQ(shots.size(), 2u);
+    EXPECT_EQ(shots[0], std::make_pair(1, (std::filesystem::current_path() / "shots/first frame.png").string()));
+    EXPECT_EQ(shots[1], std::make_pair(6, std::string("/tmp/later.png"))) << "one frame after the wait ended";
+    EXPECT_TRUE(held.Finished());
 }
 } // namespace

@@ -167,6 +167,13 @@ void GLContext::Present()
 {
     if (m_Headless)
     {
+        // Swapping a pbuffer does nothing, so it never ends the frame: without the flush the
+        // driver keeps every frame's queued commands and their data until the process ends.
+        // A headless frame is finished as a presented one is.
+        using FlushFunc = void (*)();
+        static const auto flush = reinterpret_cast<FlushFunc>(eglGetProcAddress("glFlush"));
+        if (flush)
+            flush();
         if (m_Display && m_Surface)
             eglSwapBuffers(static_cast<EGLDisplay>(m_Display), static_cast<EGLSurface>(m_Surface));
     }

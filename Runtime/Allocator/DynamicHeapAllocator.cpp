@@ -15,7 +15,7 @@ namespace
 class OptionalLock
 {
 public:
-    OptionalLock(Mutex& m, bool lock) : m_Mutex(lock ? &m : nullptr)
+    OptionalLock(HeapLock& m, bool lock) : m_Mutex(lock ? &m : nullptr)
     {
         if (m_Mutex)
             m_Mutex->Lock();
@@ -29,7 +29,7 @@ public:
     OptionalLock& operator=(const OptionalLock&) = delete;
 
 private:
-    Mutex* m_Mutex;
+    HeapLock* m_Mutex;
 };
 
 int FloorLog2(size_t v) { return 63 - __builtin_clzll(v); }

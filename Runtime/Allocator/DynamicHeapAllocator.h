@@ -11,7 +11,7 @@
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/TLSF.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Allocator/HeapLock.h"
 
 template <class LLAlloc>
 class DynamicHeapAllocator : public BaseAllocator
@@ -81,7 +81,7 @@ private:
     size_t m_SmallPoolLimit;
     PoolElement m_SmallPools;
     PoolElement m_LargePools;
-    mutable Mutex m_Mutex;
+    mutable HeapLock m_Mutex;
     bool m_UseLocking;
     size_t m_PoolSize;
     LargeAllocation* m_LargeAllocations = nullptr;

@@ -202,8 +202,8 @@ bool AudioManager::InitFMOD()
         !CheckFMODResult(m_NoFXIgnoreVolGroup->addGroup(m_NoFXUseVolGroup), groupsFailed))
         return false;
     m_ActiveSpeakerMode = m_DefaultSpeakerMode;
-    if (!GetHeadlessAudioCapturePath().empty())
-        m_FMODSystem->setCaptureFile(GetHeadlessAudioCapturePath());
+    if (!GetHeadlessAudioCapturePath().empty() && m_FMODSystem->setCaptureFile(GetHeadlessAudioCapturePath()) != kOK)
+        ErrorString(("The mixed sound cannot be written to " + GetHeadlessAudioCapturePath()).c_str());
     return true;
 }
 

@@ -54,52 +54,123 @@ QUARN_IMPLEMENT_OBJECT_SERIALIZE(Behaviour)
 
 // ---- Dispatchers ----
 
+void BehaviourListNode::RemoveFromList()
+{
+    if (!m_Slots)
+        return;
+    m_Slots->slots[m_Index] = BehaviourSlots::Slot{nullptr, nullptr};
+    ++m_Slots->empty;
+    m_Slots = nullptr;
+}
+
 BaseBehaviourManager::~BaseBehaviourManager()
 {
     for (auto& entry : m_Lists)
+    {
+        Detach(entry.second->active);
+        Detach(entry.second->pending);
         QUARN_DELETE(entry.second, kMemBaseObject);
+    }
+}
+
+void BaseBehaviourManager::Detach(BehaviourSlots& slots)
+{
+    for (BehaviourSlots::Slot& slot : slots.slots)
+        if (slot.node)
+            slot.node->m_Slots = nullptr;
+    slots.slots.clear();
+    slots.empty = 0;
+}
+
+void BaseBehaviourManager::Append(BehaviourSlots& to, BehaviourSlots& from)
+{
+    for (BehaviourSlots::Slot& slot : from.slots)
+    {
+        if (!slot.node)
+            continue;
+        slot.node->m_Slots = &to;
+        slot.node->m_Index = uint32_t(to.slots.size());
+        to.slots.push_back(slot);
+    }
+    from.slots.clear();
+    from.empty = 0;
+}
+
+void BaseBehaviourManager::Squeeze(BehaviourSlots& slots)
+{
+    size_t kept = 0;
+    for (BehaviourSlots::Slot& slot : slots.slots)
+    {
+        if (!slot.node)
+            continue;
+        slot.node->m_Index = uint32_t(kept);
+        slots.slots[kept++] = slot;
+    }
+    slots.slots.resize(kept);
+    slots.empty = 0;
 }
 
 void BaseBehaviourManager::AddBehaviour(BehaviourListNode& node, int executionOrder)
 {
+    node.RemoveFromList();
     auto it = m_Lists.find(executionOrder);
     if (it == m_Lists.end())
         it = m_Lists.emplace(executionOrder, QUARN_NEW(Lists, kMemBaseObject)()).first;
-    it->second->pending.PushBack(node);
+    BehaviourSlots& pending = it->second->pending;
+    node.m_Slots = &pending;
+    node.m_Index = uint32_t(pending.slots.size());
+    pending.slots.push_back(BehaviourSlots::Slot{node.behaviour, &node});
 }
 
 void BaseBehaviourManager::IntegrateLists()
 {
     for (auto& entry : m_Lists)
-        entry.second->active.SpliceBack(entry.second->pending);
+    {
+        BehaviourSlots& active = entry.second->active;
+        // Squeezing moves slots, so never under a walk; a few empty slots cost the walk less
+        // than squeezing after every removal.
+        if (m_Walking == 0 && active.empty != 0 && active.empty * 8 >= active.slots.size())
+            Squeeze(active);
+        Append(active, entry.second->pending);
+    }
 }
 
 template <typename Call>
 void BaseBehaviourManager::CommonUpdate(Call call)
 {
+    // How far ahead the walk loads behaviours (about one memory latency of calls), and then,
+    // half as far ahead, the managed object of a behaviour already loaded, which the call
+    // reads next.
+    constexpr size_t kAhead = 24;
+    constexpr size_t kObjectAhead = 12;
     IntegrateLists();
+    ++m_Walking;
     for (auto& entry : m_Lists)
     {
-        BehaviourList running;
-        running.SpliceBack(entry.second->active);
-        while (!running.Empty())
+        BehaviourSlots& active = entry.second->active;
+        // Slots appended during the walk (a pass started from inside this one) wait.
+        const size_t end = active.slots.size();
+        for (size_t i = 0; i < end; ++i)
         {
-            BehaviourListNode* node = running.First();
-            // The behaviours lie scattered in memory: start loading the head of the next one (its
-            // first 64 bytes may straddle two cache lines) and the list node after it while this
-            // one runs. The sentinel has no behaviour.
-            BehaviourListNode* next = node->next;
-            if (next->behaviour)
-            {
-                const char* head = reinterpret_cast<const char*>(next->behaviour);
-                __builtin_prefetch(head);
-                __builtin_prefetch(head + 63);
-                __builtin_prefetch(next->next);
-            }
-            entry.second->active.PushBack(*node);
-            call(*node->behaviour);
+            // The slots are read afresh at every step: a call may empty any of them or grow
+            // the array.
+            // A behaviour's first 64 bytes hold what the call reads; they may straddle two
+            // cache lines.
+            if (i + kAhead < end)
+                if (const Behaviour* ahead = active.slots[i + kAhead].behaviour)
+                {
+                    const char* head = reinterpret_cast<const char*>(ahead);
+                    __builtin_prefetch(head);
+                    __builtin_prefetch(head + 63);
+                }
+            if (i + kObjectAhead < end)
+                if (const Behaviour* ahead = active.slots[i + kObjectAhead].behaviour)
+                    __builtin_prefetch(ahead->GetCachedScriptingObject());
+            if (Behaviour* behaviour = active.slots[i].behaviour)
+                call(*behaviour);
         }
     }
+    --m_Walking;
 }
 
 void BehaviourManager::Update() { CommonUpdate([](Behaviour& b) { b.Update(); }); }

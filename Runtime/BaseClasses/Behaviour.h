@@ -5,12 +5,17 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Utilities/LinkedList.h"
 
+#include <cstdint>
 #include <map>
+#include <vector>
 
 class Behaviour;
 
-// A behaviour's place in one dispatcher list; unlinked when prev and next are null.
-struct BehaviourListNode : ListNode<BehaviourListNode>
+struct BehaviourSlots;
+
+// A behaviour's place in one dispatcher: the slot it holds in the dispatcher's array of its
+// execution order. Not listed while it holds none.
+struct BehaviourListNode
 {
     Behaviour* behaviour = nullptr;
 
@@ -18,8 +23,16 @@ struct BehaviourListNode : ListNode<BehaviourListNode>
     BehaviourListNode(const BehaviourListNode&) = delete;
     BehaviourListNode& operator=(const BehaviourListNode&) = delete;
     ~BehaviourListNode() { RemoveFromList(); }
+
+    bool IsInList() const { return m_Slots != nullptr; }
+    // Empties the slot at once (a dispatcher in the middle of its walk skips it).
+    void RemoveFromList();
+
+private:
+    friend class BaseBehaviourManager;
+    BehaviourSlots* m_Slots = nullptr;
+    uint32_t m_Index = 0;
 };
-using BehaviourList = List<BehaviourListNode>;
 
 class Behaviour : public Quarn::Component
 {
@@ -58,8 +71,24 @@ void Behaviour::Transfer(TransferFunction& transfer)
     }
 }
 
-// The shared dispatcher: behaviours by ascending execution order; additions during a pass
-// wait for the next pass, removals take effect at once.
+// The shared dispatcher: behaviours by ascending execution order, then in the order they were
+// added; additions during a pass wait for the next pass, removals take effect at once.
+//
+// Each execution order keeps its behaviours in an array that the pass walks front to back:
+// the behaviours themselves lie scattered in memory, and an array lets the walk load the
+// ones a few steps ahead while it calls the current one. A removal empties its slot; the
+// empty slots are squeezed out at the start of a later pass.
+struct BehaviourSlots
+{
+    struct Slot
+    {
+        Behaviour* behaviour;
+        BehaviourListNode* node;
+    };
+    std::vector<Slot> slots;
+    size_t empty = 0;
+};
+
 class BaseBehaviourManager
 {
 public:
@@ -80,10 +109,15 @@ protected:
 private:
     struct Lists
     {
-        BehaviourList active;
-        BehaviourList pending;
+        BehaviourSlots active;
+        BehaviourSlots pending;
     };
+    static void Append(BehaviourSlots& to, BehaviourSlots& from);
+    static void Squeeze(BehaviourSlots& slots);
+    static void Detach(BehaviourSlots& slots);
+
     std::map<int, Lists*> m_Lists;
+    int m_Walking = 0; // passes under way (a behaviour may start a pass from inside one)
 };
 
 class BehaviourManager final : public BaseBehaviourManager

@@ -181,6 +181,14 @@ bool ResourceLess(const BuiltinResourceManager::Resource& a, const BuiltinResour
 }
 } // namespace
 
+int BuiltinResourceFileID(const std::string& className, const std::string& name)
+{
+    for (const BuiltinEntry& entry : kBuiltinEntries)
+        if (className == entry.className && name == entry.name)
+            return entry.fileID;
+    return 0;
+}
+
 void BuiltinResourceManager::InitializeResources()
 {
     m_Resources.clear();

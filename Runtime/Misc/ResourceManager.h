@@ -94,3 +94,7 @@ private:
 };
 
 BuiltinResourceManager& GetBuiltinResourceManager();
+
+// The local id of the built-in resource of this class name and name in the default-resources
+// file (the bundle builder places the built-in scripts there); 0 when the table has none.
+int BuiltinResourceFileID(const std::string& className, const std::string& name);

@@ -30,7 +30,10 @@ void WWW::Release()
 
 void WWW::FeedWebStream(bool finished)
 {
-    if (!m_StreamRecognised)
+    // The header is parsed from the start of the bytes each time it is tried: a header still
+    // incomplete is tried again only once the bytes have doubled (or at the end), so a long
+    // download costs no more than twice its size in parsing however small its pieces are.
+    if (!m_StreamRecognised && (finished || GetPartialSize() >= 2 * m_HeaderTriedSize))
     {
         LockPartialData();
         StreamHeader header;
@@ -38,6 +41,7 @@ void WWW::FeedWebStream(bool finished)
         const size_t size = GetPartialSize();
         const int result = bytes ? ParseStreamHeader(header, bytes, bytes + size) : kStreamHeaderNeedsMoreBytes;
         UnlockPartialData();
+        m_HeaderTriedSize = std::max<size_t>(size, 1);
         if (result == kStreamHeaderInvalid)
             m_StreamRecognised = true;
         else if (result == kStreamHeaderComplete)

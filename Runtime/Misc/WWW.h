@@ -108,6 +108,7 @@ private:
     WebStream* m_WebStream = nullptr;
     AudioClip* m_AudioClip = nullptr;
     bool m_StreamRecognised = false;
+    size_t m_HeaderTriedSize = 0; // the bytes present at the last try of an incomplete header
     size_t m_BytesFed = 0;
     bool m_Cached;
     int m_CacheVersion;

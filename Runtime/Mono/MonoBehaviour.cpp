@@ -303,11 +303,6 @@ std::string MonoBehaviour::GetScriptFullClassName() const
     return script ? script->GetScriptFullClassName() : std::string();
 }
 
-ScriptingMethodPtr MonoBehaviour::GetMethod(int index) const
-{
-    return m_Methods && size_t(index) < m_Methods->size() ? (*m_Methods)[size_t(index)] : nullptr;
-}
-
 ScriptingMethodPtr MonoBehaviour::FindMethod(const char* name) const
 {
     if (!GetInstance() || !m_ScriptCache)
@@ -408,11 +403,10 @@ void MonoBehaviour::CallMethodByIndex(int index)
     }
     // The per-frame path calls the method record's fast code directly: no argument block is
     // built and nothing is looked up. The result is ignored; an exception is logged and the
-    // frame goes on.
-    static ScriptingArguments s_NoArguments; // never filled
+    // frame goes on. The id is read first: the call may destroy the behaviour.
     const int instanceID = GetInstanceID();
     ScriptingObjectPtr exception = nullptr;
-    ScriptingMethodInvoke(method, instance, s_NoArguments, &exception);
+    ScriptingMethodInvokeWithoutArguments(method, instance, &exception);
     if (exception)
         LogScriptingException(exception, instanceID, "");
 }

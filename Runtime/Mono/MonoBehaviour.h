@@ -71,7 +71,10 @@ public:
     std::string GetScriptClassName() const;
     std::string GetScriptFullClassName() const;
     ScriptingMethodPtr FindMethod(const char* name) const;
-    ScriptingMethodPtr GetMethod(int index) const;
+    ScriptingMethodPtr GetMethod(int index) const
+    {
+        return m_Methods && size_t(index) < m_Methods->size() ? (*m_Methods)[size_t(index)] : nullptr;
+    }
 
     bool DidAwake() const { return m_DidAwake; }
     bool DidStart() const { return m_DidStart; }

@@ -120,11 +120,6 @@ const CommonScriptingClasses* GetCommonClassesOrNull()
     return manager ? &manager->GetCommonClasses() : nullptr;
 }
 
-char* FieldAddress(ScriptingObjectPtr instance, MonoClassField* field)
-{
-    return reinterpret_cast<char*>(instance) + mono_field_get_offset(field);
-}
-
 ScriptingObjectPtr GetFieldObject(ScriptingObjectPtr holder, MonoClassField* field)
 {
     ScriptingObjectPtr value = nullptr;
@@ -480,6 +475,7 @@ ElementKind ChooseElementKind(const PlanContext& ctx, const char* fieldName, Scr
 struct PlannedField
 {
     MonoClassField* field = nullptr;
+    size_t offset = 0; // the field's offset in its object, asked of the runtime once
     const char* name = nullptr;
     FieldKind kind = FieldKind::None;
     ScriptingClassPtr klass = nullptr; // the field's class (references, holders, nested)
@@ -570,6 +566,7 @@ const ClassPlan* FindOrBuildClassPlan(ScriptingClassPtr klass, const CommonScrip
             continue;
         PlannedField planned;
         planned.field = field;
+        planned.offset = mono_field_get_offset(field);
         planned.name = mono_field_get_name(field);
         planned.kind = what.kind;
         planned.klass = what.klass;
@@ -587,15 +584,14 @@ const ClassPlan* FindOrBuildClassPlan(ScriptingClassPtr klass, const CommonScrip
 // A value stored in place in the managed object: copied byte for byte between the field and a
 // native record of the same layout, so that a field at any offset is addressed safely.
 template <typename Record, typename TransferFunction>
-void TransferInPlace(TransferFunction& transfer, ScriptingObjectPtr instance, MonoClassField* field, const char* name,
-                     uint32_t metaFlags)
+void TransferInPlace(TransferFunction& transfer, ScriptingObjectPtr instance, size_t offset, const char* name, uint32_t metaFlags)
 {
     if constexpr (kIsRemap<TransferFunction>)
         return;
     else
     {
         Record value{};
-        char* address = instance ? FieldAddress(instance, field) : nullptr;
+        char* address = instance ? reinterpret_cast<char*>(instance) + offset : nullptr;
         if constexpr (kIsWrite<TransferFunction>)
             if (address)
                 std::memcpy(&value, address, sizeof(Record));
@@ -607,13 +603,13 @@ void TransferInPlace(TransferFunction& transfer, ScriptingObjectPtr instance, Mo
 }
 
 template <typename TransferFunction>
-void TransferByteField(TransferFunction& transfer, ScriptingObjectPtr instance, MonoClassField* field, const char* name,
-                       uint32_t metaFlags, bool truthValue)
+void TransferByteField(TransferFunction& transfer, ScriptingObjectPtr instance, size_t offset, const char* name, uint32_t metaFlags,
+                       bool truthValue)
 {
     if constexpr (!kIsRemap<TransferFunction>)
     {
         uint8_t value = 0;
-        char* address = instance ? FieldAddress(instance, field) : nullptr;
+        char* address = instance ? reinterpret_cast<char*>(instance) + offset : nullptr;
         if (address)
             std::memcpy(&value, address, 1);
         transfer.Transfer(value, name, metaFlags);
@@ -739,22 +735,22 @@ bool TransferScriptField(const ScriptTransferContext& ctx, const PlannedField& w
     switch (what.kind)
     {
     case FieldKind::None: break;
-    case FieldKind::Bool: TransferByteField(transfer, instance, field, name, kBoolFieldMetaFlags, true); break;
-    case FieldKind::Byte: TransferByteField(transfer, instance, field, name, kFieldMetaFlags, false); break;
-    case FieldKind::Int: TransferInPlace<int32_t>(transfer, instance, field, name, kFieldMetaFlags); break;
-    case FieldKind::Float: TransferInPlace<float>(transfer, instance, field, name, kFieldMetaFlags); break;
-    case FieldKind::Double: TransferInPlace<double>(transfer, instance, field, name, kFieldMetaFlags); break;
+    case FieldKind::Bool: TransferByteField(transfer, instance, what.offset, name, kBoolFieldMetaFlags, true); break;
+    case FieldKind::Byte: TransferByteField(transfer, instance, what.offset, name, kFieldMetaFlags, false); break;
+    case FieldKind::Int: TransferInPlace<int32_t>(transfer, instance, what.offset, name, kFieldMetaFlags); break;
+    case FieldKind::Float: TransferInPlace<float>(transfer, instance, what.offset, name, kFieldMetaFlags); break;
+    case FieldKind::Double: TransferInPlace<double>(transfer, instance, what.offset, name, kFieldMetaFlags); break;
     case FieldKind::String: TransferStringField(transfer, instance, field, name); break;
-    case FieldKind::Vector2: TransferInPlace<Vector2f>(transfer, instance, field, name, kFieldMetaFlags); break;
-    case FieldKind::Vector3: TransferInPlace<Vector3f>(transfer, instance, field, name, kFieldMetaFlags); break;
-    case FieldKind::Vector4: TransferInPlace<Vector4f>(transfer, instance, field, name, kFieldMetaFlags); break;
-    case FieldKind::Rect: TransferInPlace<Rectf>(transfer, instance, field, name, kFieldMetaFlags); break;
-    case FieldKind::Quaternion: TransferInPlace<Quaternionf>(transfer, instance, field, name, kFieldMetaFlags); break;
-    case FieldKind::Matrix4x4: TransferInPlace<Matrix4x4f>(transfer, instance, field, name, kFieldMetaFlags); break;
-    case FieldKind::Bounds: TransferInPlace<AABB>(transfer, instance, field, name, kFieldMetaFlags); break;
-    case FieldKind::Color: TransferInPlace<ColorRGBAf>(transfer, instance, field, name, kFieldMetaFlags); break;
-    case FieldKind::Color32: TransferInPlace<ColorRGBA32>(transfer, instance, field, name, kFieldMetaFlags); break;
-    case FieldKind::LayerMask: TransferInPlace<BitField>(transfer, instance, field, name, kFieldMetaFlags); break;
+    case FieldKind::Vector2: TransferInPlace<Vector2f>(transfer, instance, what.offset, name, kFieldMetaFlags); break;
+    case FieldKind::Vector3: TransferInPlace<Vector3f>(transfer, instance, what.offset, name, kFieldMetaFlags); break;
+    case FieldKind::Vector4: TransferInPlace<Vector4f>(transfer, instance, what.offset, name, kFieldMetaFlags); break;
+    case FieldKind::Rect: TransferInPlace<Rectf>(transfer, instance, what.offset, name, kFieldMetaFlags); break;
+    case FieldKind::Quaternion: TransferInPlace<Quaternionf>(transfer, instance, what.offset, name, kFieldMetaFlags); break;
+    case FieldKind::Matrix4x4: TransferInPlace<Matrix4x4f>(transfer, instance, what.offset, name, kFieldMetaFlags); break;
+    case FieldKind::Bounds: TransferInPlace<AABB>(transfer, instance, what.offset, name, kFieldMetaFlags); break;
+    case FieldKind::Color: TransferInPlace<ColorRGBAf>(transfer, instance, what.offset, name, kFieldMetaFlags); break;
+    case FieldKind::Color32: TransferInPlace<ColorRGBA32>(transfer, instance, what.offset, name, kFieldMetaFlags); break;
+    case FieldKind::LayerMask: TransferInPlace<BitField>(transfer, instance, what.offset, name, kFieldMetaFlags); break;
     case FieldKind::EngineReference: TransferReferenceField(transfer, instance, field, name, what.klass); break;
     case FieldKind::AnimationCurve:
         TransferRecordHolderField<AnimationCurve>(transfer, instance, field, name, what.klass, false);

@@ -16,7 +16,6 @@ namespace
 {
 std::vector<std::string>* s_PlatformAssemblyPaths = nullptr;
 MonoDomain* s_RootDomain = nullptr;
-pthread_t s_MainThread{};
 bool s_Cleaned = false;
 
 struct AttachedThread
@@ -81,7 +80,7 @@ bool InitializeScripting(const std::vector<std::string>& monoPaths, const std::s
     s_RootDomain = mono_jit_init_version("Quarn Root Domain", "v4.0.30319");
     if (!s_RootDomain)
         return false;
-    s_MainThread = pthread_self();
+    g_IsScriptingMainThread = true;
     mono_thread_set_main(mono_thread_current());
     mono_install_unhandled_exception_hook(OnUnhandledException, nullptr);
     if (registerInternalCalls)
@@ -96,6 +95,7 @@ void CleanupScripting()
     mono_runtime_set_shutting_down();
     mono_jit_cleanup(mono_get_root_domain());
     s_RootDomain = nullptr;
+    g_IsScriptingMainThread = false;
     s_Cleaned = true;
     QUARN_DELETE(s_PlatformAssemblyPaths, kMemMono);
     s_PlatformAssemblyPaths = nullptr;
@@ -103,7 +103,7 @@ void CleanupScripting()
 
 bool IsScriptingInitialized() { return s_RootDomain != nullptr; }
 
-bool IsScriptingMainThread() { return s_RootDomain && pthread_equal(pthread_self(), s_MainThread); }
+__thread bool g_IsScriptingMainThread = false;
 
 bool IsPlatformAssemblyPath(const char* path)
 {

@@ -27,8 +27,10 @@ bool IsScriptingInitialized();
 // Mono paths ("\" separators are compared as "/").
 bool IsPlatformAssemblyPath(const char* path);
 
-// Whether the calling thread is the one that started the runtime.
-bool IsScriptingMainThread();
+// Whether the calling thread is the one that started the runtime: a per-thread flag, read in
+// line by every per-frame call.
+extern __thread bool g_IsScriptingMainThread;
+inline bool IsScriptingMainThread() { return g_IsScriptingMainThread; }
 
 // Attach and detach threads other than the main thread (at most 4 at a time). Attach
 // answers the calling thread's id, 0 when the table is full; attaching twice needs two

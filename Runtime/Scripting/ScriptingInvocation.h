@@ -5,6 +5,7 @@
 // native frames.
 #pragma once
 
+#include "Runtime/Scripting/ScriptingMethod.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 // The argument block: inline storage for bool, int and float arguments, references as
@@ -109,6 +110,22 @@ public:
 // Calls the method through its fast code when it has one, else through mono_runtime_invoke.
 ScriptingObjectPtr ScriptingMethodInvoke(ScriptingMethodPtr method, ScriptingObjectPtr object, ScriptingArguments& arguments,
                                          ScriptingObjectPtr* exception);
+
+// The per-frame form: an instance method without arguments whose result is not wanted. A
+// method whose fast code is known to return nothing is called straight through it; every
+// other goes through ScriptingMethodInvoke (which decides its fast code on the first call).
+__attribute__((always_inline)) inline void ScriptingMethodInvokeWithoutArguments(ScriptingMethodPtr method, ScriptingObjectPtr object, ScriptingObjectPtr* exception)
+{
+    if (method->fastKind.load(std::memory_order_acquire) == kFastCallVoid)
+    {
+        MonoException* raised = nullptr;
+        reinterpret_cast<void (*)(MonoObject*, MonoException**)>(method->fastCode.load(std::memory_order_relaxed))(object, &raised);
+        *exception = reinterpret_cast<ScriptingObjectPtr>(raised);
+        return;
+    }
+    ScriptingArguments none;
+    ScriptingMethodInvoke(method, object, none, exception);
+}
 
 // Static calls by class and method name (any parameter count); a missing class or method is
 // logged and answers null. Exceptions are logged.

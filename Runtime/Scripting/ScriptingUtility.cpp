@@ -18,11 +18,10 @@
 
 namespace
 {
-// Offsets of the wrapper's instance id and cached pointer; a 64-bit object header is two
-// pointers (vtable, synchronisation).
-std::atomic<size_t> s_InstanceIDOffset{16};
-std::atomic<size_t> s_CachedPtrOffset{24};
 std::atomic<ScriptingNativeClassTest> s_NativeClassTest{nullptr};
+
+using ScriptingWrapperLayout::cachedPtrOffset;
+using ScriptingWrapperLayout::instanceIDOffset;
 
 char* FieldAddress(ScriptingObjectPtr object, size_t offset) { return reinterpret_cast<char*>(object) + offset; }
 
@@ -48,6 +47,11 @@ void LogError(const std::string& message, int mode = kLogModeError, int instance
 
 // --- Wrappers ------------------------------------------------------------------------------
 
+// Offsets of the wrapper's instance id and cached pointer; a 64-bit object header is two
+// pointers (vtable, synchronisation).
+std::atomic<size_t> ScriptingWrapperLayout::instanceIDOffset{16};
+std::atomic<size_t> ScriptingWrapperLayout::cachedPtrOffset{24};
+
 void SetScriptingWrapperLayout(ScriptingClassPtr objectClass)
 {
     if (!objectClass)
@@ -68,36 +72,18 @@ void SetScriptingWrapperLayout(ScriptingClassPtr objectClass)
         LogError("QuarnEngine.Object does not declare the instance id and the cached pointer as its first fields");
         return;
     }
-    s_InstanceIDOffset = mono_field_get_offset(instanceFields[0]);
-    s_CachedPtrOffset = mono_field_get_offset(instanceFields[1]);
-}
-
-int ScriptingWrapperGetInstanceID(ScriptingObjectPtr wrapper)
-{
-    if (!wrapper)
-        return 0;
-    int id;
-    std::memcpy(&id, FieldAddress(wrapper, s_InstanceIDOffset.load(std::memory_order_relaxed)), sizeof(id));
-    return id;
+    instanceIDOffset = mono_field_get_offset(instanceFields[0]);
+    cachedPtrOffset = mono_field_get_offset(instanceFields[1]);
 }
 
 void ScriptingWrapperSetInstanceID(ScriptingObjectPtr wrapper, int instanceID)
 {
-    std::memcpy(FieldAddress(wrapper, s_InstanceIDOffset.load(std::memory_order_relaxed)), &instanceID, sizeof(instanceID));
-}
-
-void* ScriptingWrapperGetCachedPtr(ScriptingObjectPtr wrapper)
-{
-    if (!wrapper)
-        return nullptr;
-    void* p;
-    std::memcpy(&p, FieldAddress(wrapper, s_CachedPtrOffset.load(std::memory_order_relaxed)), sizeof(p));
-    return p;
+    std::memcpy(FieldAddress(wrapper, instanceIDOffset.load(std::memory_order_relaxed)), &instanceID, sizeof(instanceID));
 }
 
 void ScriptingWrapperSetCachedPtr(ScriptingObjectPtr wrapper, void* nativeObject)
 {
-    std::memcpy(FieldAddress(wrapper, s_CachedPtrOffset.load(std::memory_order_relaxed)), &nativeObject, sizeof(nativeObject));
+    std::memcpy(FieldAddress(wrapper, cachedPtrOffset.load(std::memory_order_relaxed)), &nativeObject, sizeof(nativeObject));
 }
 
 void SetScriptingNativeClassTest(ScriptingNativeClassTest test) { s_NativeClassTest = test; }

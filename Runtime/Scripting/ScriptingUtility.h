@@ -13,8 +13,10 @@
 
 #include "Runtime/Scripting/ScriptingTypes.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,10 +28,36 @@ class ScriptingTypeRegistry;
 // cached native pointer (IntPtr). Their offsets are read from the class when the engine
 // module is loaded; until then they are those of a 64-bit object header (16 bytes).
 void SetScriptingWrapperLayout(ScriptingClassPtr objectClass);
-int ScriptingWrapperGetInstanceID(ScriptingObjectPtr wrapper);
 void ScriptingWrapperSetInstanceID(ScriptingObjectPtr wrapper, int instanceID);
-void* ScriptingWrapperGetCachedPtr(ScriptingObjectPtr wrapper);
 void ScriptingWrapperSetCachedPtr(ScriptingObjectPtr wrapper, void* nativeObject);
+
+// The two reads are inline: every per-frame call and every internal call on an engine object
+// makes one.
+namespace ScriptingWrapperLayout
+{
+extern std::atomic<size_t> instanceIDOffset;
+extern std::atomic<size_t> cachedPtrOffset;
+} // namespace ScriptingWrapperLayout
+
+inline int ScriptingWrapperGetInstanceID(ScriptingObjectPtr wrapper)
+{
+    if (!wrapper)
+        return 0;
+    int id;
+    std::memcpy(&id, reinterpret_cast<const char*>(wrapper) + ScriptingWrapperLayout::instanceIDOffset.load(std::memory_order_relaxed),
+                sizeof(id));
+    return id;
+}
+
+inline void* ScriptingWrapperGetCachedPtr(ScriptingObjectPtr wrapper)
+{
+    if (!wrapper)
+        return nullptr;
+    void* p;
+    std::memcpy(&p, reinterpret_cast<const char*>(wrapper) + ScriptingWrapperLayout::cachedPtrOffset.load(std::memory_order_relaxed),
+                sizeof(p));
+    return p;
+}
 
 // Class test of a cached native pointer. A wrapper's cached pointer may name an object of
 // another class than the one a binding expects; the object model installs this hook, which

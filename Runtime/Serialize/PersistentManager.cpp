@@ -574,8 +574,14 @@ Object* PersistentManager::ReadObjectThreaded(SerializedFile& file, int pathID, 
         m_ThreadLoadedMap[instanceID] = entry;
         m_InBatch.insert(instanceID);
     }
+    // Listed as soon as it exists: an object that it refers to while it is read, and that refers
+    // back to it (two scripts of a scene), finds it rather than nothing. Only the loading
+    // thread reads an entry that has not completed.
     Object* object = nullptr;
-    file.ReadObject(pathID, instanceID, true, persistent, object);
+    file.ReadObject(pathID, instanceID, true, persistent, object, [&](Object& produced) {
+        Mutex::AutoLock integration(m_IntegrationLock);
+        entry->object = &produced;
+    });
     if (object)
         object->AwakeAfterLoadOnLoadingThread();
     Mutex::AutoLock integration(m_IntegrationLock);

@@ -382,7 +382,8 @@ int SerializedFile::AddExternalReference(const FileIdentifier& identifier)
     return int(m_Externals.size());
 }
 
-bool SerializedFile::ReadObject(int pathID, int instanceID, bool onLoadingThread, bool persistent, Object*& object)
+bool SerializedFile::ReadObject(int pathID, int instanceID, bool onLoadingThread, bool persistent, Object*& object,
+                                const std::function<void(Object& produced)>& onProduced)
 {
     const SerializedObjectEntry* entry = Find(pathID);
     if (!entry || entry->isDestroyed || !m_Cacher)
@@ -407,6 +408,8 @@ bool SerializedFile::ReadObject(int pathID, int instanceID, bool onLoadingThread
             return false;
         }
         produced = true;
+        if (onProduced)
+            onProduced(*object);
     }
     object->SetIsPersistent(persistent);
 

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,8 +70,9 @@ public:
     // Produces (when `object` is null) and reads the object stored under `pathID`. False, with
     // `object` left null when it was produced here, when the entry is missing or destroyed,
     // the class cannot be produced, or the read failed or consumed a different number of
-    // bytes than the entry holds.
-    bool ReadObject(int pathID, int instanceID, bool onLoadingThread, bool persistent, Object*& object);
+    // bytes than the entry holds. `onProduced` sees an object produced here before it is read.
+    bool ReadObject(int pathID, int instanceID, bool onLoadingThread, bool persistent, Object*& object,
+                    const std::function<void(Object& produced)>& onProduced = {});
 
     int AddExternalReference(const FileIdentifier& identifier);
     size_t GetExternalReferenceCount() const { return m_Externals.size(); }

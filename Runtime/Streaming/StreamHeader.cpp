@@ -1,5 +1,6 @@
 #include "Runtime/Streaming/StreamHeader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -45,6 +46,13 @@ private:
 int ParseStreamHeader(StreamHeader& header, const uint8_t* bytes, const uint8_t* end)
 {
     header = StreamHeader();
+    // The signature is one of two known texts: bytes that cannot begin either are no stream,
+    // decided from the first bytes rather than after a search for the end of a text that may
+    // never come (a download of any other kind is fed here as it grows).
+    static const char kWeb[] = "QuarnWeb", kRaw[] = "QuarnRaw";
+    const size_t known = std::min(size_t(end - bytes), sizeof(kWeb));
+    if (known != 0 && std::memcmp(bytes, kWeb, known) != 0 && std::memcmp(bytes, kRaw, known) != 0)
+        return kStreamHeaderInvalid;
     HeaderReader in(bytes, end);
     if (!in.String(header.signature))
         return kStreamHeaderNeedsMoreBytes;

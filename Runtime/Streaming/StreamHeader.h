@@ -34,6 +34,7 @@ enum StreamHeaderResult
 };
 
 // 1 while a field runs past `end` or fewer than the header size bytes are present; 2 for an
-// unknown signature or more levels to load first than levels; 0 with `header` filled (and
-// its complete and compressed flags set) otherwise.
+// unknown signature (as soon as the bytes present cannot begin a known one) or more levels to
+// load first than levels; 0 with `header` filled (and its complete and compressed flags set)
+// otherwise.
 int ParseStreamHeader(StreamHeader& header, const uint8_t* bytes, const uint8_t* end);

@@ -1,7 +1,7 @@
-# Runs `PLAYER --run-tests ASSEMBLY --data DATA` and checks its exit code and output: the
-# count line EXPECT_LINE when given, and the text EXPECT_ONCE exactly once when given.
+# Runs `PLAYER --run-tests ASSEMBLY --data DATA [ARGS...]` and checks its exit code and output:
+# the count line EXPECT_LINE when given, and the text EXPECT_ONCE exactly once when given.
 execute_process(
-  COMMAND env ${ENV} ${PLAYER} --run-tests ${ASSEMBLY} --data ${DATA}
+  COMMAND env ${ENV} ${PLAYER} --run-tests ${ASSEMBLY} --data ${DATA} ${ARGS}
   RESULT_VARIABLE exit_code
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err)

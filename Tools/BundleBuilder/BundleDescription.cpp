@@ -6,6 +6,7 @@
 #include "Tools/BundleBuilder/ContentError.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -13,6 +14,12 @@
 
 namespace
 {
+constexpr int kScriptComponentClassID = 114;
+constexpr int kBuildSettingsClassID = 141;
+constexpr int kGlobalGameManagerClassID = 6;
+const char* const kFirstDataFile = "mainData";
+const char* const kScenesFolder = "Scenes/";
+
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // Refuses keys other than `allowed` and values of the wrong JSON kind.
@@ -36,7 +43,7 @@ ObjectDescription ReadObject(const Json& entry, size_t index, const std::string&
     const std::string at = source + ": object " + std::to_string(index);
     if (!entry.is_object())
         throw ContentError(at + ": expects an object with \"class\", \"name\", \"pathID\" and \"fields\"");
-    CheckKeys(entry, {"class", "name", "pathID", "fields"}, at);
+    CheckKeys(entry, {"class", "name", "pathID", "script", "fields"}, at);
     ObjectDescription object;
     auto name = entry.find("name");
     if (name == entry.end() || !name->is_string() || name->get<std::string>().empty())
@@ -60,6 +67,16 @@ ObjectDescription ReadObject(const Json& entry, size_t index, const std::string&
         if (!pathID->is_number_integer() || pathID->get<int64_t>() < 1 || pathID->get<int64_t>() > std::numeric_limits<int32_t>::max())
             throw ContentError(where + ": \"pathID\" must be an integer from 1 to 2147483647, got " + pathID->dump());
         object.pathID = int(pathID->get<int64_t>());
+        object.pathIDGiven = true;
+    }
+    if (auto script = entry.find("script"); script != entry.end())
+    {
+        if (object.classID != kScriptComponentClassID)
+            throw ContentError(where + " (" + object.className + "): \"script\" names the script of a MonoBehaviour; a " +
+                               object.className + " has none");
+        if (!script->is_string() || script->get<std::string>().empty() || script->get<std::string>().back() == '.')
+            throw ContentError(where + " (MonoBehaviour): \"script\" must name a script class (\"Namespace.Class\"), got " + script->dump());
+        object.script = script->get<std::string>();
     }
     if (auto fields = entry.find("fields"); fields != entry.end())
     {
@@ -73,6 +90,9 @@ ObjectDescription ReadObject(const Json& entry, size_t index, const std::string&
 // Fixed IDs first; the others, in order, the lowest free ID above the previous object's.
 void AssignPathIDs(std::vector<ObjectDescription>& objects, const std::string& source)
 {
+    for (ObjectDescription& object : objects)
+        if (!object.pathIDGiven)
+            object.pathID = 0;
     std::map<int, std::string> fixed;
     for (const ObjectDescription& object : objects)
         if (object.pathID != 0)
@@ -279,7 +299,10 @@ FileDescription ParseFileDescription(const std::string& text, const std::string&
     return file;
 }
 
-std::vector<FileDescription> LoadDescriptionFolder(const std::string& folder)
+namespace
+{
+// Every "*.json" below `folder` as it is described, scenes still under "Scenes/<Name>".
+std::vector<FileDescription> ReadDescriptionFolder(const std::string& folder)
 {
     namespace fs = std::filesystem;
     std::error_code error;
@@ -294,16 +317,141 @@ std::vector<FileDescription> LoadDescriptionFolder(const std::string& folder)
     std::sort(sources.begin(), sources.end());
 
     std::vector<FileDescription> files;
-    std::map<std::string, std::string> folded;
     for (const std::string& source : sources)
     {
         std::string text;
         if (!ReadStringFromFile(&text, folder + "/" + source))
             throw ContentError(source + ": cannot be read");
         files.push_back(ParseFileDescription(text, source));
-        auto [it, inserted] = folded.emplace(ToLowerString(files.back().bundlePath), source);
-        if (!inserted)
-            throw ContentError(source + " and " + it->second + " describe the same file (names are compared without case)");
+        FileDescription& file = files.back();
+        if (file.bundlePath.compare(0, std::strlen(kScenesFolder), kScenesFolder) == 0)
+        {
+            file.sceneName = file.bundlePath.substr(std::strlen(kScenesFolder));
+            if (file.isImage || file.sceneName.empty() || file.sceneName.find('/') != std::string::npos)
+                throw ContentError(source + ": a scene is described as \"Scenes/<Name>.json\", directly in the Scenes folder");
+        }
     }
+    return files;
+}
+
+// A scene list entry's scene name: its last path component without the extension (as the
+// engine matches names to entries).
+std::string SceneNameOfEntry(const std::string& entry)
+{
+    std::string name = entry.substr(entry.find_last_of('/') == std::string::npos ? 0 : entry.find_last_of('/') + 1);
+    const size_t dot = name.find_last_of('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+// Places each scene described by name at the level file of its entry in mainData's scene list.
+// A scene the list does not name is refused, or left out when its source begins with
+// `droppable` (a base's scenes that the bundle built over it does not list).
+void PlaceScenes(std::vector<FileDescription>& files, const std::string& droppable = std::string())
+{
+    std::vector<std::string> entries;
+    std::string listSource = std::string(kFirstDataFile) + ".json";
+    for (const FileDescription& file : files)
+        if (file.bundlePath == kFirstDataFile)
+        {
+            listSource = file.source;
+            for (const ObjectDescription& object : file.objects)
+                if (object.classID == kBuildSettingsClassID && object.fields.contains("levels") && object.fields["levels"].is_array())
+                    for (const Json& level : object.fields["levels"])
+                        entries.push_back(level.is_string() ? level.get<std::string>() : std::string());
+        }
+    std::vector<FileDescription> placed;
+    for (FileDescription& file : files)
+    {
+        if (!file.sceneName.empty())
+        {
+            size_t index = 0;
+            for (size_t i = 0; i < entries.size() && index == 0; ++i)
+                if (ToLowerString(SceneNameOfEntry(entries[i])) == ToLowerString(file.sceneName))
+                    index = i == 0 ? entries.size() + 1 : i;
+            if (index == entries.size() + 1)
+                throw ContentError(file.source + ": scene \"" + file.sceneName + "\" is the first entry of the scene list, which " +
+                                   kFirstDataFile + " holds");
+            if (index == 0)
+            {
+                if (!droppable.empty() && file.source.compare(0, droppable.size(), droppable) == 0)
+                    continue;
+                std::string list;
+                for (const std::string& entry : entries)
+                    list += (list.empty() ? "" : ", ") + Quoted(entry);
+                throw ContentError(file.source + ": scene \"" + file.sceneName + "\" is not in the scene list of " + listSource +
+                                   " (BuildSettings \"levels\": " + (list.empty() ? "none" : list) + ")");
+            }
+            file.bundlePath = "level" + std::to_string(index - 1);
+        }
+        placed.push_back(std::move(file));
+    }
+    files = std::move(placed);
+    std::map<std::string, std::string> folded;
+    for (const FileDescription& file : files)
+    {
+        auto [it, inserted] = folded.emplace(ToLowerString(file.bundlePath), file.source);
+        if (!inserted)
+            throw ContentError(file.source + " and " + it->second + " describe the same file " + Quoted(file.bundlePath) +
+                               " (names are compared without case)");
+    }
+}
+} // namespace
+
+std::vector<FileDescription> LoadDescriptionFolder(const std::string& folder)
+{
+    std::vector<FileDescription> files = ReadDescriptionFolder(folder);
+    PlaceScenes(files);
+    return files;
+}
+
+std::vector<FileDescription> LoadLayeredDescriptions(const std::string& baseFolder, const std::string& folder)
+{
+    std::vector<FileDescription> base = ReadDescriptionFolder(baseFolder);
+    std::vector<FileDescription> files = ReadDescriptionFolder(folder);
+    std::string baseName = std::filesystem::path(baseFolder).lexically_normal().filename().string();
+    if (baseName.empty())
+        baseName = std::filesystem::path(baseFolder).lexically_normal().parent_path().filename().string();
+
+    std::map<std::string, FileDescription*> described;
+    for (FileDescription& file : files)
+        described[ToLowerString(file.bundlePath)] = &file;
+    std::vector<FileDescription> taken;
+    for (FileDescription& file : base)
+    {
+        auto over = described.find(ToLowerString(file.bundlePath));
+        if (over == described.end())
+        {
+            file.source = baseName + "/" + file.source;
+            taken.push_back(std::move(file));
+            continue;
+        }
+        if (file.bundlePath != kFirstDataFile || over->second->bundlePath != kFirstDataFile)
+            continue;
+        // The base's global managers that the overlay does not replace come first, in their order.
+        FileDescription& mainData = *over->second;
+        std::vector<ObjectDescription> merged;
+        for (ObjectDescription& object : file.objects)
+        {
+            if (!IsDerivedFromClassID(object.classID, kGlobalGameManagerClassID))
+                continue;
+            bool replaced = false;
+            for (const ObjectDescription& own : mainData.objects)
+                replaced = replaced || own.classID == object.classID;
+            if (replaced)
+                continue;
+            if (mainData.FindObject(object.name))
+                throw ContentError(mainData.source + ": object " + Quoted(object.name) + " has the name of a global manager of " + baseName +
+                                   "/" + file.source + ", which this file takes over");
+            merged.push_back(std::move(object));
+        }
+        for (ObjectDescription& object : mainData.objects)
+            merged.push_back(std::move(object));
+        mainData.objects = std::move(merged);
+        AssignPathIDs(mainData.objects, mainData.source);
+    }
+    for (FileDescription& file : taken)
+        files.push_back(std::move(file));
+    std::sort(files.begin(), files.end(), [](const FileDescription& a, const FileDescription& b) { return a.bundlePath < b.bundlePath; });
+    PlaceScenes(files, baseName + "/");
     return files;
 }

@@ -18,6 +18,7 @@ constexpr GeneratorEntry kGenerators[] = {
     {"bands", GenerateBands},
     {"builtFile", GenerateBuiltFile},
     {"checker", GenerateChecker},
+    {"navTileSet", GenerateNavTileSet},
     {"tone", GenerateTone},
     {"wavTone", GenerateWavTone},
     {"oggTone", GenerateOggTone},
@@ -31,6 +32,19 @@ const Json& GeneratorParameters::Value(const char* name) const
         throw ContentError(std::string("parameter \"") + name + "\" is missing");
     m_Read.emplace_back(name);
     return *it;
+}
+
+Json GeneratorParameters::TakeAll() const
+{
+    Json all = Json::object();
+    for (const auto& [key, value] : m_Request.items())
+    {
+        if (key == "$generate")
+            continue;
+        all[key] = value;
+        m_Read.push_back(key);
+    }
+    return all;
 }
 
 int64_t GeneratorParameters::Integer(const char* name, int64_t min, int64_t max) const

@@ -21,6 +21,9 @@ public:
     // [r, g, b, a], each 0 to 255.
     std::vector<uint8_t> Colour(const Json& value, const std::string& what) const;
     const Json& Value(const char* name) const;
+    // Every parameter but "$generate", all counted as read: for generators whose input a
+    // strict reader of its own checks.
+    Json TakeAll() const;
     // Refuses the parameters not read.
     void CheckAllRead() const;
 
@@ -39,6 +42,7 @@ Json GenerateTone(const GeneratorParameters& parameters);    // "tone": a sine t
 Json GenerateWavTone(const GeneratorParameters& parameters); // "wavTone": a sine tone as a WAV file
 Json GenerateOggTone(const GeneratorParameters& parameters); // "oggTone": a sine tone as an Ogg Vorbis file
 Json GenerateBuiltFile(const GeneratorParameters& parameters); // "builtFile": a file an earlier build step wrote
+Json GenerateNavTileSet(const GeneratorParameters& parameters); // "navTileSet": a navigation tile set
 // The folder "builtFile" paths are relative to: the builder's output folder ("." until set).
 void SetBuiltFilesFolder(const std::string& folder);
 

@@ -202,6 +202,19 @@ private:
         if (!given.is_string())
             Refuse(path, "expects a reference (\"@name\", \"file:@name\" or null), got " + Describe(given));
         const std::string className = ReferencedClassName(node);
+        if (!className.empty() && className[0] == '$')
+        {
+            if (!m_Context.resolveScriptReference)
+                Refuse(path, "no references of script fields here");
+            try
+            {
+                return m_Context.resolveScriptReference(given.get<std::string>(), className.substr(1));
+            }
+            catch (const ContentError& error)
+            {
+                Refuse(path, error.what());
+            }
+        }
         const int classID = Object::ClassIDForName(className);
         if (classID < 0)
             Refuse(path, "refers to class " + className + ", which is not registered");
@@ -247,7 +260,7 @@ private:
             bytes[0] = given.get<bool>() ? 1 : 0;
             return;
         }
-        if (type.number == Number::Bool)
+        if (truthValue)
             Refuse(path, "expects true or false, got " + Describe(given));
         if (!given.is_number())
             Refuse(path, "expects a number (" + node.m_Type + "), got " + Describe(given));

@@ -24,6 +24,9 @@ struct FillContext
     // The instance ID of a reference ("@name", "file:@name") to an object of class
     // `requiredClassID` or a class derived from it; throws ContentError with the reason.
     std::function<int(const std::string& reference, int requiredClassID)> resolveReference;
+    // The same for a reference that a script field stores ("PPtr<$Name>"): to an object whose
+    // managed class is or derives from the class `className` (no namespace).
+    std::function<int(const std::string& reference, const std::string& className)> resolveScriptReference;
     // The value a `{"$generate": name, ...}` request stands for; throws ContentError.
     std::function<Json(const Json& request)> generate;
 };

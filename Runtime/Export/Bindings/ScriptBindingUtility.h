@@ -15,8 +15,13 @@ inline Object* ScriptingObjectToClassID(ScriptingObjectPtr wrapper, int classID)
 {
     if (!wrapper)
         return nullptr;
-    if (ScriptingWrapperGetCachedPtr(wrapper))
-        return static_cast<Object*>(ScriptingWrapperGetCheckedCachedPtr(wrapper, classID));
+    // The class test of the object model's hook, made here in line: every internal call on an
+    // engine object passes through it. Only the class word is read, never a virtual call.
+    if (void* cached = ScriptingWrapperGetCachedPtr(wrapper))
+    {
+        Object* object = static_cast<Object*>(cached);
+        return IsDerivedFromClassID(object->GetCachedClassID(), classID) ? object : nullptr;
+    }
     const int instanceID = ScriptingWrapperGetInstanceID(wrapper);
     Object* object = LookupInstanceIDNoLock(instanceID);
     if (!object && instanceID > 0)

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/Filters/Mesh/MeshDataKernels.h"
 #include "Runtime/Filters/Mesh/TriStripper.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -420,18 +421,36 @@ void Mesh::ComputeSubMeshBounds(SubMesh& submesh) const
     const uint16_t* indices = nullptr;
     if (submesh.firstByte < m_IndexBuffer.size() && submesh.indexCount != 0)
         indices = reinterpret_cast<const uint16_t*>(m_IndexBuffer.data() + submesh.firstByte);
-    const auto positions = m_VertexData.GetPositionCursor();
-    if (!indices || !positions.pointer)
+    if (!indices)
     {
         submesh.localAABB = AABB();
         return;
     }
     const uint64_t available = (m_IndexBuffer.size() - submesh.firstByte) / 2;
     const uint32_t count = uint32_t(std::min<uint64_t>(submesh.indexCount, available));
+    uint32_t lo, hi;
+    GetIndexRange(indices, count, lo, hi);
+    ComputeSubMeshBounds(submesh, indices, count, hi);
+}
+
+void Mesh::ComputeSubMeshBounds(SubMesh& submesh, const uint16_t* indices, uint32_t count, uint32_t highestIndex) const
+{
+    const auto positions = m_VertexData.GetPositionCursor();
+    if (!indices || count == 0 || !positions.pointer)
+    {
+        submesh.localAABB = AABB();
+        return;
+    }
     MinMaxAABB box;
-    for (uint32_t i = 0; i < count; ++i)
-        if (indices[i] < m_VertexData.GetVertexCount())
-            box.Encapsulate(positions[indices[i]]);
+    if (highestIndex < m_VertexData.GetVertexCount())
+        EncapsulateIndexedPositions(box, reinterpret_cast<const uint8_t*>(positions.pointer), positions.stride, indices, count);
+    else
+    {
+        // Stored indices may point past the vertices: those are left out.
+        for (uint32_t i = 0; i < count; ++i)
+            if (indices[i] < m_VertexData.GetVertexCount())
+                box.Encapsulate(positions[indices[i]]);
+    }
     submesh.localAABB = box.IsEmpty() ? AABB() : AABB(box);
 }
 
@@ -489,9 +508,10 @@ void Mesh::UpdateSubMeshVertexRange(int index)
         s.firstVertex = s.vertexCount = 0;
         return;
     }
-    const auto range = std::minmax_element(indices, indices + s.indexCount);
-    s.firstVertex = *range.first;
-    s.vertexCount = uint32_t(*range.second) - *range.first + 1;
+    uint32_t lo, hi;
+    GetIndexRange(indices, s.indexCount, lo, hi);
+    s.firstVertex = lo;
+    s.vertexCount = hi - lo + 1;
 }
 
 // --- Upload ---
@@ -776,9 +796,8 @@ void Mesh::SetVertices(const Vector3f* positions, uint32_t count)
         if (count > oldCount && others != 0)
             InitChannelsToDefault(oldCount, count - oldCount, others);
     }
-    auto it = m_VertexData.GetPositionCursor();
-    for (uint32_t v = 0; v < count; ++v, ++it)
-        *it = positions[v];
+    const auto it = m_VertexData.GetPositionCursor();
+    CopyToStrided(it.pointer, it.stride, positions, sizeof(Vector3f), count);
     SetChannelsDirty(vertexBit, false);
     if (count != oldCount)
         RecalculateBounds();
@@ -829,18 +848,16 @@ static void SetChannelValues(Mesh& mesh, int channel, const Source* values, uint
 void Mesh::SetNormals(const Vector3f* normals, uint32_t count)
 {
     SetChannelValues(*this, kShaderChannelNormal, normals, count, [](VertexData& vd, const Vector3f* src, uint32_t n) {
-        auto it = vd.GetNormalCursor();
-        for (uint32_t v = 0; v < n; ++v, ++it)
-            *it = src[v];
+        const auto it = vd.GetNormalCursor();
+        CopyToStrided(it.pointer, it.stride, src, sizeof(Vector3f), n);
     });
 }
 
 void Mesh::SetTangents(const Vector4f* tangents, uint32_t count)
 {
     SetChannelValues(*this, kShaderChannelTangent, tangents, count, [](VertexData& vd, const Vector4f* src, uint32_t n) {
-        auto it = vd.GetTangentCursor();
-        for (uint32_t v = 0; v < n; ++v, ++it)
-            *it = src[v];
+        const auto it = vd.GetTangentCursor();
+        CopyToStrided(it.pointer, it.stride, src, sizeof(Vector4f), n);
     });
 }
 
@@ -849,9 +866,8 @@ void Mesh::SetUv(int set, const Vector2f* uv, uint32_t count)
     if (set != 0 && set != 1)
         return;
     SetChannelValues(*this, kShaderChannelTexCoord0 + set, uv, count, [set](VertexData& vd, const Vector2f* src, uint32_t n) {
-        auto it = vd.GetUvCursor(set);
-        for (uint32_t v = 0; v < n; ++v, ++it)
-            *it = src[v];
+        const auto it = vd.GetUvCursor(set);
+        CopyToStrided(it.pointer, it.stride, src, sizeof(Vector2f), n);
     });
 }
 
@@ -859,9 +875,8 @@ void Mesh::SetColors32(const ColorRGBA32* colors, uint32_t count)
 {
     SetChannelValues(*this, kShaderChannelColor, colors, count, [this](VertexData& vd, const ColorRGBA32* src, uint32_t n) {
         m_ColorsInDeviceOrder = VertexColorsNeedSwizzle() ? 1 : 0;
-        auto it = vd.GetColorCursor();
-        for (uint32_t v = 0; v < n; ++v, ++it)
-            *it = src[v];
+        const auto it = vd.GetColorCursor();
+        CopyToStrided(it.pointer, it.stride, src, sizeof(ColorRGBA32), n);
     });
 }
 
@@ -968,8 +983,7 @@ void Mesh::SetIndexData(uint32_t submesh, uint32_t count, const void* indices, i
     if (flags & kMeshIndicesSource16Bit)
         std::memcpy(dst, indices, newBytes);
     else
-        for (uint32_t i = 0; i < count; ++i)
-            dst[i] = uint16_t(static_cast<const uint32_t*>(indices)[i]);
+        NarrowIndices(static_cast<const uint32_t*>(indices), dst, count);
 }
 
 bool Mesh::SetIndicesWithFlags(const void* indices, uint32_t count, uint32_t submesh, int topology, int flags)
@@ -990,16 +1004,15 @@ bool Mesh::SetIndicesWithFlags(const void* indices, uint32_t count, uint32_t sub
         ErrorString("Failed setting triangles. The number of supplied triangle indices must be a multiple of 3.");
         return false;
     }
+    // The range of the given indices serves both the check and the submesh's vertex range.
+    uint32_t lo = 0xFFFFFFFFu, hi = 0;
     if (!(flags & kMeshIndicesReserveOnly))
     {
-        const uint32_t n = m_VertexData.GetVertexCount();
-        bool inRange = true;
         if (flags & kMeshIndicesSource16Bit)
-            for (uint32_t i = 0; i < count && inRange; ++i)
-                inRange = static_cast<const uint16_t*>(indices)[i] < n;
+            GetIndexRange(static_cast<const uint16_t*>(indices), count, lo, hi);
         else
-            inRange = AllIndicesBelow(n, static_cast<const uint32_t*>(indices), count);
-        if (!inRange)
+            GetIndexRange(static_cast<const uint32_t*>(indices), count, lo, hi);
+        if (count != 0 && hi >= m_VertexData.GetVertexCount())
         {
             ErrorString("Failed setting triangles. Some indices are referencing out of bounds vertices.");
             return false;
@@ -1014,8 +1027,18 @@ bool Mesh::SetIndicesWithFlags(const void* indices, uint32_t count, uint32_t sub
     }
     else
     {
-        UpdateSubMeshVertexRange(int(submesh));
-        ComputeSubMeshBounds(m_SubMeshes[submesh]);
+        SubMesh& s = m_SubMeshes[submesh];
+        if (flags & kMeshIndicesReserveOnly)
+        {
+            UpdateSubMeshVertexRange(int(submesh));
+            ComputeSubMeshBounds(s);
+        }
+        else
+        {
+            s.firstVertex = count != 0 ? lo : 0;
+            s.vertexCount = count != 0 ? hi - lo + 1 : 0;
+            ComputeSubMeshBounds(s, GetSubMeshIndexPointer(int(submesh)), count, hi);
+        }
         SendMessageToUsers(kDidModifyMeshBounds);
         NotifyMeshUsers(m_MeshUsers, *this, 1);
     }
@@ -1102,10 +1125,12 @@ uint32_t Mesh::GetPrimitiveCount() const
 
 bool Mesh::AllIndicesBelow(uint32_t limit, const uint32_t* values, uint32_t count) const
 {
+    uint32_t lo, hi;
     if (values)
-        return std::all_of(values, values + count, [limit](uint32_t i) { return i < limit; });
-    const uint16_t* indices = reinterpret_cast<const uint16_t*>(m_IndexBuffer.data());
-    return std::all_of(indices, indices + m_IndexBuffer.size() / 2, [limit](uint16_t i) { return i < limit; });
+        GetIndexRange(values, count, lo, hi);
+    else
+        GetIndexRange(reinterpret_cast<const uint16_t*>(m_IndexBuffer.data()), m_IndexBuffer.size() / 2, lo, hi);
+    return lo > hi || hi < limit;
 }
 
 // --- Editing: skinning, normals, whole mesh ---

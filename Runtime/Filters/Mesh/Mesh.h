@@ -226,6 +226,8 @@ private:
     void TransferStoredForm(TransferFunction& transfer, bool meshFormStored);
     void SetIndexData(uint32_t submesh, uint32_t count, const void* indices, int topology, int flags);
     void ComputeSubMeshBounds(SubMesh& submesh) const;
+    // The same for `count` indices of the submesh whose highest value is known.
+    void ComputeSubMeshBounds(SubMesh& submesh, const uint16_t* indices, uint32_t count, uint32_t highestIndex) const;
     void DestroyMeshData();
 
     VertexData m_VertexData;

@@ -1,10 +1,12 @@
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Platform/Foundation/SystemInfo.h"
 #include "Runtime/Jobs/JobScheduler.h"
 #include "Runtime/Utilities/Tests/LogCapture.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sched.h>
 #include <vector>
 
 TEST(JobScheduler, WorkerCountIsOneBelowTheProcessorsAndAtMost128)
@@ -20,6 +22,27 @@ TEST(JobScheduler, WorkerCountIsOneBelowTheProcessorsAndAtMost128)
     JobScheduler tooMany(500, 99);
     EXPECT_EQ(tooMany.GetWorkerCount(), kMaxJobWorkers);
     EXPECT_EQ(tooMany.GetGroupCount(), kJobGroupCount);
+}
+
+// A process pinned to fewer processors than the machine has (a container, taskset) starts
+// workers for those only.
+TEST(JobScheduler, ProcessSchedulerFollowsTheAffinityMask)
+{
+    cpu_set_t saved;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(saved), &saved), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &saved))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+    EXPECT_EQ(GetProcessorCount(), 1);
+    CreateJobScheduler();
+    EXPECT_EQ(GetJobScheduler()->GetWorkerCount(), 0);
+    DestroyJobScheduler();
+    ASSERT_EQ(sched_setaffinity(0, sizeof(saved), &saved), 0);
+    EXPECT_EQ(GetProcessorCount(), CPU_COUNT(&saved));
 }
 
 TEST(JobScheduler, ProcessSchedulerIsCreatedAndDestroyedOnce)

@@ -113,6 +113,26 @@ TEST(WWW, AContainerIsDoneOnceItsFirstLevelsAreDecodedBeforeTheTransferEnds)
 }
 
 // With an expected CRC the request waits for the whole stream, which is then checked.
+// The header is tried again only as the bytes double: one arriving a byte at a time is still
+// recognised, and the stream gets every byte from the first.
+TEST(WWW, AContainerArrivingAByteAtATimeIsRecognisedAndFedWhole)
+{
+    const std::vector<uint8_t> bytes = TwoLevelContainer();
+    auto* request = new TestRequest;
+    size_t at = 0;
+    for (; at < 4096 && !request->GetWebStream(); ++at)
+        request->Receive(bytes.data() + at, 1);
+    ASSERT_NE(request->GetWebStream(), nullptr);
+    EXPECT_EQ(request->GetBytesFedToStream(), at);
+    request->Receive(bytes.data() + at, bytes.size() - at);
+    request->End();
+    UpdateUntilDone(*request);
+    request->GetWebStream()->WaitAndUpdate();
+    EXPECT_EQ(request->GetWebStream()->GetError(), "");
+    EXPECT_EQ(request->GetWebStream()->GetLevelsAvailable(), 2);
+    request->Release();
+}
+
 TEST(WWW, WithAnExpectedCrcARequestIsDoneOnlyWhenTheStreamFinished)
 {
     const std::vector<uint8_t> bytes = TwoLevelContainer();

@@ -80,6 +80,10 @@ TEST(StreamHeader, UnknownSignaturesAndMoreFirstLevelsThanLevelsAreInvalid)
     const Case cases[] = {
         {"other signature", MakeHeader("QuarnZip", 2), kStreamHeaderInvalid},
         {"empty signature", MakeHeader("", 2), kStreamHeaderInvalid},
+        // Decided from the first bytes: a long download of another kind is never searched
+        // for the end of a signature.
+        {"the start of no signature", {'Q', 'u', 'a', 'r', 'n', 'X'}, kStreamHeaderInvalid},
+        {"one byte of no signature", {'<'}, kStreamHeaderInvalid},
         {"levels first above levels", MakeHeader("QuarnWeb", 2, 3, 2), kStreamHeaderInvalid},
         {"all levels first", MakeHeader("QuarnWeb", 2, 2, 2), kStreamHeaderComplete},
         {"no levels", MakeHeader("QuarnRaw", 1, 0, 0), kStreamHeaderComplete},

@@ -1,12 +1,31 @@
 #include "Tools/BundleBuilder/Tests/BundleTestSupport.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Tools/BundleBuilder/BundleScripts.h"
 #include "Tools/BundleBuilder/ContentError.h"
 #include "Tools/BundleBuilder/ContentGenerators.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <sys/wait.h>
+
+CommandResult RunCommandLine(const std::string& commandLine)
+{
+    CommandResult r;
+    FILE* p = ::popen((commandLine + " 2>&1").c_str(), "r");
+    if (!p)
+        return r;
+    char buf[512];
+    while (size_t n = std::fread(buf, 1, sizeof(buf), p))
+        r.output.append(buf, n);
+    const int status = ::pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
 
 const std::vector<FileDescription>& SampleBundleDescriptions()
 {
@@ -28,21 +47,28 @@ const FileDescription& SampleBundleFile(const std::string& bundlePath)
     throw ContentError("no description of " + bundlePath);
 }
 
+namespace
+{
+// A loaded object's instance ID as "file:@name" of its description, or the ID itself.
+Json LoadedObjectName(int id, const std::vector<FileDescription>& files)
+{
+    int fileIndex = 0, pathID = 0;
+    PersistentManager& manager = GetPersistentManager();
+    if (!manager.GetRemapper().InstanceIDToSerializedIdentifier(id, fileIndex, pathID))
+        return id;
+    const std::string path = manager.FileIndexToPathName(fileIndex);
+    for (const FileDescription& file : files)
+        for (const ObjectDescription& described : file.objects)
+            if (described.pathID == pathID && path.size() >= file.bundlePath.size() &&
+                path.compare(path.size() - file.bundlePath.size(), file.bundlePath.size(), file.bundlePath) == 0)
+                return file.bundlePath + ":@" + described.name;
+    return id;
+}
+} // namespace
+
 Json LoadedObjectValues(Object& object, const std::vector<FileDescription>& files)
 {
-    return DescribeObjectValues(object, [&](int id) -> Json {
-        int fileIndex = 0, pathID = 0;
-        PersistentManager& manager = GetPersistentManager();
-        if (!manager.GetRemapper().InstanceIDToSerializedIdentifier(id, fileIndex, pathID))
-            return id;
-        const std::string path = manager.FileIndexToPathName(fileIndex);
-        for (const FileDescription& file : files)
-            for (const ObjectDescription& described : file.objects)
-                if (described.pathID == pathID && path.size() >= file.bundlePath.size() &&
-                    path.compare(path.size() - file.bundlePath.size(), file.bundlePath.size(), file.bundlePath) == 0)
-                    return file.bundlePath + ":@" + described.name;
-        return id;
-    });
+    return DescribeObjectValues(object, [&](int id) { return LoadedObjectName(id, files); });
 }
 
 Json DescribedObjectValues(const ObjectDescription& description, const FileDescription& file)
@@ -60,6 +86,49 @@ Json DescribedObjectValues(const ObjectDescription& description, const FileDescr
     FillObjectFromDescription(*object, description, file.source, resolve);
     Json values = DescribeObjectValues(*object, [&](int id) -> Json { return names.count(id) ? Json(names[id]) : Json(id); });
     DestroySingleObject(object);
+    return values;
+}
+
+Json DescribedObjectValuesInBundle(const ObjectDescription& description, const FileDescription& file,
+                                   const std::vector<FileDescription>& files)
+{
+    auto instanceID = [&](const std::string& reference) {
+        const ReferenceTarget target = ParseReference(reference, file.bundlePath);
+        for (const FileDescription& f : files)
+            if (f.bundlePath == target.file)
+                if (const ObjectDescription* d = f.FindObject(target.name))
+                    return GetPersistentManager().GetInstanceIDFromPathAndLocalID(f.bundlePath, d->pathID);
+        throw ContentError("\"" + reference + "\" names no described object");
+    };
+    Object* object = Object::CreateByClassID(description.classID, 0, kMemBaseObject, kCreateObjectDefault);
+    object->Reset();
+    MonoScript* script = nullptr;
+    if (!description.script.empty())
+    {
+        std::string assemblyName;
+        ScriptingClassPtr klass = FindBundleScriptClass(description.script, assemblyName);
+        if (!klass)
+            throw ContentError("no script class " + description.script);
+        script = static_cast<MonoScript*>(Object::CreateByClassID(MonoScript::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        script->Init(klass);
+        script->SetScriptClass(klass);
+        static_cast<MonoBehaviour*>(object)->SetScript(PPtr<MonoScript>(script));
+    }
+    // Engine references keep stand-in IDs that name their targets (as DescribedObjectValues);
+    // a script field holds a managed object, so its references are the loaded objects.
+    std::map<int, std::string> names;
+    auto standIn = [&](const std::string& reference, int) {
+        const ReferenceTarget target = ParseReference(reference, file.bundlePath);
+        const int id = 0x40000000 + 2 * int(names.size() + 1);
+        names[id] = target.file + ":@" + target.name;
+        return id;
+    };
+    FillObjectFromDescription(*object, description, file.source, standIn,
+                              [&](const std::string& reference, const std::string&) { return instanceID(reference); });
+    Json values = DescribeObjectValues(*object, [&](int id) { return names.count(id) ? Json(names[id]) : LoadedObjectName(id, files); });
+    DestroySingleObject(object);
+    if (script)
+        DestroySingleObject(script);
     return values;
 }
 

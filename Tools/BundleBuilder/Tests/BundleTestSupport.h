@@ -8,6 +8,15 @@
 #include <string>
 #include <vector>
 
+// A command line run by the shell: its exit code (-1 when it did not exit) and what it wrote to
+// standard output and error.
+struct CommandResult
+{
+    int exitCode = -1;
+    std::string output;
+};
+CommandResult RunCommandLine(const std::string& commandLine);
+
 // The descriptions the build wrote the bundle from (QUARN_SOURCE/Data/Bundle).
 const std::vector<FileDescription>& SampleBundleDescriptions();
 const FileDescription& SampleBundleFile(const std::string& bundlePath);
@@ -19,6 +28,13 @@ Json LoadedObjectValues(Object& object, const std::vector<FileDescription>& file
 // What the description of an object makes of a fresh object of its class, with references
 // written as "file:@name".
 Json DescribedObjectValues(const ObjectDescription& description, const FileDescription& file);
+
+// What the description of an object of a built bundle makes of a fresh object of its class (a
+// script component with its script, which needs the runtime), with references written as
+// "file:@name" (as LoadedObjectValues writes them). The references of script fields are
+// resolved to the bundle's objects as the persistent manager loads them (which loads them).
+Json DescribedObjectValuesInBundle(const ObjectDescription& description, const FileDescription& file,
+                                   const std::vector<FileDescription>& files);
 
 // The game objects of a described scene, in description order, each with the name of its
 // parent's game object (empty for a root), following "m_Component", "m_Father" and

@@ -7,10 +7,12 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/NavMesh/NavTileMesh.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Transform/Transform.h"
@@ -19,10 +21,13 @@
 #include "Tools/BundleBuilder/ContentError.h"
 #include "Tools/BundleBuilder/ContentGenerators.h"
 #include "Tools/BundleBuilder/Tests/BundleTestSupport.h"
+#include "Tools/NavTileSetWriter/NavTileSetWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -292,6 +297,22 @@ TEST_F(Pipeline, GeneratorsMakeImagesAndSounds)
     EXPECT_EQ(text->GetScript(), "ABCD");
 }
 
+TEST_F(Pipeline, NavTileSetsAreTheWritersBytesOfTheLayout)
+{
+    std::ifstream in(std::string(std::getenv("QUARN_SOURCE")) + "/Data/Navigation/TestLayout.json");
+    ASSERT_TRUE(in);
+    const Json layout = Json::parse(in);
+    const Json bytes = RunContentGenerator(layout);
+    ASSERT_TRUE(bytes.is_binary());
+    EXPECT_EQ(static_cast<const std::vector<uint8_t>&>(bytes.get_binary()), WriteNavTileSet(NavWriterSetFromJson(layout)));
+    std::vector<uint32_t> aligned((bytes.get_binary().size() + 3) / 4);
+    std::memcpy(aligned.data(), bytes.get_binary().data(), bytes.get_binary().size());
+    NavTileMesh mesh;
+    ASSERT_EQ(mesh.InitFromTileSet(reinterpret_cast<const unsigned char*>(aligned.data()), static_cast<int>(bytes.get_binary().size())),
+              NAV_SUCCESS);
+    EXPECT_EQ(mesh.GetTileCount(), 4);
+}
+
 TEST_F(Pipeline, ImagesAreWrittenAsPng)
 {
     ASSERT_NO_THROW(Build({{"Images/Flag.png.json", R"({"width": 3, "height": 2, "pixels":
@@ -303,6 +324,76 @@ TEST_F(Pipeline, ImagesAreWrittenAsPng)
     EXPECT_EQ(bytes.substr(1, 3), "PNG");
 }
 
+std::string Main(const std::string& objects) { return "{\"objects\": [" + objects + "]}"; }
+
+// A removed description takes its file with it at the next build into the same folder; files
+// the builder did not write stay.
+TEST_F(Pipeline, FilesNoLongerDescribedAreRemoved)
+{
+    ASSERT_NO_THROW(Build({{"level0.json", Main(R"({"class": "TextAsset", "name": "A"})")}, {"level1.json", Main(R"({"class": "TextAsset", "name": "B"})")}}));
+    ASSERT_TRUE(WriteBytesToFile("kept", 4, (m_Root / "out" / "notes.txt").string()));
+    DestroyPersistentManager();
+    fs::remove(m_Root / "in" / "level1.json");
+    ASSERT_NO_THROW(Build({}));
+    EXPECT_TRUE(fs::exists(m_Root / "out" / "level0"));
+    EXPECT_FALSE(fs::exists(m_Root / "out" / "level1")) << "a stale level never reaches the player";
+    EXPECT_TRUE(fs::exists(m_Root / "out" / "notes.txt"));
+}
+
+// "Scenes/<Name>.json" is the scene of that name in mainData's scene list: entry i >= 1 is the
+// file "level<i - 1>".
+TEST_F(Pipeline, ScenesDescribedByNameTakeTheirPlaceInTheSceneList)
+{
+    ASSERT_NO_THROW(Build({{"mainData.json", Main(R"({"class": "BuildSettings", "name": "B", "fields": {"levels": ["Start", "Menu", "Levels/Board.unity"]}})")},
+                           {"Scenes/Board.json", Main(R"({"class": "TextAsset", "name": "Board", "fields": {"m_Script": "board"}})")},
+                           {"Scenes/menu.json", Main(R"({"class": "TextAsset", "name": "Menu", "fields": {"m_Script": "menu"}})")}}));
+    EXPECT_EQ(Load<TextAsset>("level0", "Menu")->GetScript(), "menu") << "names are compared without case";
+    EXPECT_EQ(Load<TextAsset>("level1", "Board")->GetScript(), "board") << "an entry's name is its last path component";
+    EXPECT_FALSE(fs::exists(m_Root / "out" / "Scenes"));
+}
+
+// A bundle built over another takes the base's files it does not describe and, in its own
+// mainData, the base's global managers of the classes it does not describe; the base's first
+// scene and its unlisted scenes stay behind. References reach the base's files.
+TEST_F(Pipeline, ALayeredBundleSharesTheBasesFilesAndManagers)
+{
+    Write({{"base/mainData.json", Main(R"({"class": "TimeManager", "name": "Time", "fields": {"Fixed Timestep": 0.05}},
+                                        {"class": "PlayerSettings", "name": "Player", "fields": {"companyName": "Base"}},
+                                        {"class": "BuildSettings", "name": "Build", "fields": {"levels": ["Game", "Map"]}},
+                                        {"class": "TextAsset", "name": "Game scene"})")},
+           {"base/sharedassets0.assets.json", Main(R"({"class": "TextAsset", "name": "Shared", "fields": {"m_Script": "shared"}})")},
+           {"base/Scenes/Map.json", Main(R"({"class": "TextAsset", "name": "Map"})")},
+           {"mainData.json", Main(R"({"class": "PlayerSettings", "name": "OwnPlayer", "fields": {"companyName": "Test"}},
+                                      {"class": "BuildSettings", "name": "Build", "fields": {"levels": ["Start", "Fixture"]}},
+                                      {"class": "PreloadData", "name": "Uses", "fields": {"m_Assets": ["sharedassets0.assets:@Shared"]}})")},
+           {"Scenes/Fixture.json", Main(R"({"class": "TextAsset", "name": "Fixture", "fields": {"m_Script": "fixture"}})")}});
+    fs::rename(m_Root / "in" / "base", m_Root / "base");
+    m_Files = LoadLayeredDescriptions((m_Root / "base").string(), (m_Root / "in").string());
+    std::vector<std::string> paths, mainObjects;
+    for (const FileDescription& file : m_Files)
+    {
+        paths.push_back(file.bundlePath);
+        if (file.bundlePath == "mainData")
+            for (const ObjectDescription& d : file.objects)
+                mainObjects.push_back(d.name + " " + std::to_string(d.pathID));
+    }
+    EXPECT_EQ(paths, (std::vector<std::string>{"level0", "mainData", "sharedassets0.assets"}));
+    EXPECT_EQ(mainObjects, (std::vector<std::string>{"Time 1", "OwnPlayer 2", "Build 3", "Uses 4"}));
+    ASSERT_NO_THROW(BuildDescribedFiles(m_Files, (m_Root / "out").string(), nullptr));
+    new PathNamePersistentManager();
+    SetCurrentDirectoryString((m_Root / "out").string());
+    EXPECT_EQ(Load<TimeManager>("mainData", "Time")->GetFixedDeltaTime(), 0.05f);
+    EXPECT_EQ(Load<PlayerSettings>("mainData", "OwnPlayer")->companyName, "Test");
+    EXPECT_EQ(Load<TextAsset>("level0", "Fixture")->GetScript(), "fixture");
+    auto* uses = Load<PreloadData>("mainData", "Uses");
+    ASSERT_NE(uses, nullptr);
+    ASSERT_EQ(uses->GetAssetInstanceIDs().size(), 1u);
+    EXPECT_EQ(uses->GetAssetInstanceIDs()[0], Load<TextAsset>("sharedassets0.assets", "Shared")->GetInstanceID());
+    for (const FileDescription& file : m_Files)
+        if (file.bundlePath == "sharedassets0.assets")
+            EXPECT_EQ(file.source, "base/sharedassets0.assets.json") << "messages name the base's descriptions";
+}
+
 struct BadCase
 {
     const char* what;
@@ -310,8 +401,6 @@ struct BadCase
     const char* message;
 };
 void PrintTo(const BadCase& c, std::ostream* out) { *out << c.what; }
-
-std::string Main(const std::string& objects) { return "{\"objects\": [" + objects + "]}"; }
 
 const BadCase kBadCases[] = {
     {"syntax", {{"mainData.json", "{\n  \"objects\": [\n    {\"class\": \"TimeManager\" \"name\": \"T\"}\n  ]\n}"}},
@@ -369,7 +458,7 @@ const BadCase kBadCases[] = {
     {"number for a reference", {{"mainData.json", Main(R"({"class": "Transform", "name": "T", "fields": {"m_Father": 12}})")}},
      "field \"m_Father\": expects a reference (\"@name\", \"file:@name\" or null), got number 12"},
     {"unknown generator", {{"mainData.json", Main(R"({"class": "TextAsset", "name": "A", "fields": {"m_Script": {"$generate": "noise"}}})")}},
-     "field \"m_Script\": no generator named \"noise\" (there are bands, builtFile, checker, oggTone, tone, wavTone)"},
+     "field \"m_Script\": no generator named \"noise\" (there are bands, builtFile, checker, navTileSet, oggTone, tone, wavTone)"},
     {"unknown generator parameter",
      {{"mainData.json", Main(R"({"class": "TextAsset", "name": "A", "fields": {"m_Script": {"$generate": "tone", "sampleRate": 8000,
         "frequency": 100, "seconds": 1, "amplitude": 1, "phase": 0}}})")}},
@@ -382,6 +471,10 @@ const BadCase kBadCases[] = {
      {{"mainData.json", Main(R"({"class": "BuildSettings", "name": "B", "fields": {"levels": {"$generate": "tone", "sampleRate": 8000,
         "frequency": 100, "seconds": 0.001, "amplitude": 1}}})")}},
      "field \"levels\": expects an array of records, got generated bytes"},
+    {"navigation description with an unknown key",
+     {{"mainData.json", Main(R"({"class": "TextAsset", "name": "A", "fields": {"m_Script": {"$generate": "navTileSet", "tileSize": [2, 2],
+        "cells": [{"count": [1, 1], "height": 3}]}}})")}},
+     "generator \"navTileSet\": cells 0: unknown key \"height\""},
     {"built file outside the output folder",
      {{"mainData.json", Main(R"({"class": "TextAsset", "name": "A", "fields": {"m_Script": {"$generate": "builtFile", "path": "Levels/../../x"}}})")}},
      "generator \"builtFile\": parameter \"path\" must stay inside the output folder, got \"Levels/../../x\""},
@@ -402,6 +495,28 @@ const BadCase kBadCases[] = {
      "\"$index\" \"j\" names no index of an enclosing \"$for\""},
     {"repeated names from a repeat", {{"mainData.json", Main(R"({"$for": "i", "count": 2, "each": {"class": "TimeManager", "name": "T"}})")}},
      "mainData.json: two objects are named \"T\""},
+    {"component listed as another class",
+     {{"mainData.json", Main(R"({"class": "GameObject", "name": "G", "fields": {"m_Component": [{"first": 4, "second": "@G/T"}, {"first": 82, "second": "@G/T2"}]}},
+                                {"class": "Transform", "name": "G/T"}, {"class": "Transform", "name": "G/T2"})")}},
+     "object \"G\" (GameObject): field \"m_Component[1]\": \"@G/T2\" is a Transform (class 4), but the list names class 82 (AudioSource)"},
+    {"script of a class that is not a script component", {{"mainData.json", Main(R"({"class": "Transform", "name": "T", "script": "Game.Board"})")}},
+     "mainData.json: object \"T\" (Transform): \"script\" names the script of a MonoBehaviour; a Transform has none"},
+    {"script that names no class", {{"mainData.json", Main(R"({"class": "MonoBehaviour", "name": "M", "script": "Game."})")}},
+     "object \"M\" (MonoBehaviour): \"script\" must name a script class (\"Namespace.Class\"), got \"Game.\""},
+    {"script component without a Mono manager", {{"level0.json", Main(R"({"class": "MonoBehaviour", "name": "M", "script": "Game.Board"})")}},
+     "level0.json: object \"M\" (MonoBehaviour Game.Board): a script component needs a MonoManager described in mainData"},
+    {"scene the scene list does not name",
+     {{"mainData.json", Main(R"({"class": "BuildSettings", "name": "B", "fields": {"levels": ["Start", "Menu"]}})")},
+      {"Scenes/Map.json", Main("")}},
+     "Scenes/Map.json: scene \"Map\" is not in the scene list of mainData.json (BuildSettings \"levels\": \"Start\", \"Menu\")"},
+    {"scene that is mainData's",
+     {{"mainData.json", Main(R"({"class": "BuildSettings", "name": "B", "fields": {"levels": ["Start", "Menu"]}})")},
+      {"Scenes/Start.json", Main("")}},
+     "Scenes/Start.json: scene \"Start\" is the first entry of the scene list, which mainData holds"},
+    {"scene and level file of one level",
+     {{"mainData.json", Main(R"({"class": "BuildSettings", "name": "B", "fields": {"levels": ["Start", "Menu"]}})")},
+      {"Scenes/Menu.json", Main("")}, {"level0.json", Main("")}},
+     "describe the same file \"level0\""},
     {"value the class does not keep", {{"mainData.json", Main(R"({"class": "TagManager", "name": "T", "fields": {"Builtin Layer 0": "Floor"}})")}},
      "object \"T\" (TagManager): field \"Builtin Layer 0\": the class keeps another value than the description gives"},
 };
