@@ -171,16 +171,24 @@ public partial class Match3
         return flag;
     }
 
-    // The pass's shadow planning: ScanColumnsWithToggle with PlanShadowAt.
+    // The pass's shadow planning: ScanColumnsWithToggle with PlanShadowAt. The marks are read
+    // only at empty positions, by the falls right after (an empty piece that slides away
+    // carries its own mark), and only a pass's own falls move pieces before the next pass
+    // plans again: so a column without an empty position is passed over.
     void PlanShadows()
     {
         Int2[,] at = CellPositions();
         Piece[] flatPieces = FlatPieces();
         Cell[] flatCells = FlatCells();
         byte[] kinds = kindTraits, cellKinds = cellTraits;
-        int w = width;
+        int w = width, h = height;
         for (int x = 0; x < w; x++)
         {
+            int e = x;
+            while (e < w * h && flatPieces[e].kind != PieceKind.Empty)
+                e += w;
+            if (e >= w * h)
+                continue;
             bool flag = false;
             for (int y = height - 1; y >= 0; y--)
             {

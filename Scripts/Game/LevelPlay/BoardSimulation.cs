@@ -48,13 +48,20 @@ public static class BoardSimulation
         }
     }
 
-    // The built-in levels the bundle carries, beside its Managed folder.
+    // The built-in levels the bundle carries, beside its Managed folder (found once: asking
+    // the assembly for its location costs more than a short run's moves).
+    static string builtInFolder;
+
     public static string BuiltInFolder
     {
         get
         {
-            string managed = Path.GetDirectoryName(typeof(BoardSimulation).Assembly.Location);
-            return Path.Combine(Path.GetDirectoryName(managed), "Levels") + Path.DirectorySeparatorChar;
+            if (builtInFolder == null)
+            {
+                string managed = Path.GetDirectoryName(typeof(BoardSimulation).Assembly.Location);
+                builtInFolder = Path.Combine(Path.GetDirectoryName(managed), "Levels") + Path.DirectorySeparatorChar;
+            }
+            return builtInFolder;
         }
     }
 
