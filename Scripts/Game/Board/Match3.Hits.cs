@@ -22,23 +22,10 @@ public partial class Match3
         // Each sweep sees the pieces the previous one marked; every triggered special becomes
         // passive or keeps its specialCreated mark, so the sweeps end.
         activationSweeps++;
-        while (TriggerSweep())
+        // TryTriggerAt answers false and changes nothing where the piece is not marked.
+        CellPredicate tryTriggerAt = RuleSteps.tryTriggerAt;
+        while (AnyPositionOf(PieceFilter.ToClear, tryTriggerAt, false))
             activationSweeps++;
-    }
-
-    // TryTriggerAt at every position in row order, skipping the pieces not marked toClear
-    // (it answers false there and changes nothing).
-    bool TriggerSweep()
-    {
-        Int2[,] at = CellPositions();
-        Piece[] flat = FlatPieces();
-        int w = width;
-        bool any = false;
-        for (int y = 0; y < height; y++)
-            for (int x = 0; x < w; x++)
-                if (flat[x + y * w].toClear && TryTriggerAt(at[x, y]))
-                    any = true;
-        return any;
     }
 
     public bool TryTriggerAt(Int2 p)

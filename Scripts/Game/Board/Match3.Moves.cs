@@ -85,7 +85,7 @@ public partial class Match3
     {
         endOfMoveFlag = false;
         ForEachPiece(RuleSteps.clearSwapMarks);
-        if (!chainCut && TriggerDelayedSpecials())
+        if (!chainCut && AnyPositionOf(PieceFilter.DelayedSpecial, RuleSteps.triggerDelayedSpecial, true))
         {
             ActivateSpecials();
             ClearPass();
@@ -95,7 +95,7 @@ public partial class Match3
         if (moveMade && !comboSequenceRunning)
         {
             moveMade = false;
-            if (CycleColours())
+            if (AnyPositionOf(PieceFilter.Cycling, RuleSteps.cycleColourAt, false))
                 ScheduleStep(Time.time + 1.0f);
             else
                 SettleMove();
@@ -137,35 +137,6 @@ public partial class Match3
         }
         if (levelEndStarted)
             LevelEndStep();
-    }
-
-    // TriggerDelayedSpecial at every position, rows from the top, skipping the kinds that do
-    // not act when a move settles.
-    bool TriggerDelayedSpecials()
-    {
-        Int2[,] at = CellPositions();
-        Piece[] flat = FlatPieces();
-        int w = width;
-        bool any = false;
-        for (int y = height - 1; y >= 0; y--)
-            for (int x = 0; x < w; x++)
-                if (IsDelayedSpecial(flat[x + y * w].kind) && TriggerDelayedSpecial(at[x, y]))
-                    any = true;
-        return any;
-    }
-
-    // CycleColourAt at every position in row order; only kind 9 changes.
-    bool CycleColours()
-    {
-        Int2[,] at = CellPositions();
-        Piece[] flat = FlatPieces();
-        int w = width;
-        bool any = false;
-        for (int y = 0; y < height; y++)
-            for (int x = 0; x < w; x++)
-                if (flat[x + y * w].kind == PieceKind.Cycling && CycleColourAt(at[x, y]))
-                    any = true;
-        return any;
     }
 
     public bool CycleColourAt(Int2 p)

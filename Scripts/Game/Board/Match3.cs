@@ -495,6 +495,39 @@ public partial class Match3 : MonoBehaviour
         return any;
     }
 
+    // The pieces a whole-board step acts on; everywhere else it answers false and changes
+    // nothing: pieces marked toClear (the activation), the delayed specials (their settle
+    // action) and kind 9 (the colour cycle).
+    enum PieceFilter { ToClear, DelayedSpecial, Cycling }
+
+    static bool Passes(Piece piece, PieceFilter filter)
+    {
+        switch (filter)
+        {
+            case PieceFilter.ToClear: return piece.toClear;
+            case PieceFilter.DelayedSpecial: return IsDelayedSpecial(piece.kind);
+            default: return piece.kind == PieceKind.Cycling;
+        }
+    }
+
+    // AnyPosition (or with fromTop AnyPositionReversed) with the predicate, visiting only the
+    // pieces the filter passes.
+    bool AnyPositionOf(PieceFilter filter, CellPredicate predicate, bool fromTop)
+    {
+        Int2[,] at = CellPositions();
+        Piece[] flat = FlatPieces();
+        int w = width, h = height;
+        bool any = false;
+        for (int r = 0; r < h; r++)
+        {
+            int y = fromTop ? h - 1 - r : r;
+            for (int x = 0; x < w; x++)
+                if (Passes(flat[x + y * w], filter) && predicate(at[x, y]))
+                    any = true;
+        }
+        return any;
+    }
+
     // The rules' steps as delegates, made once per board: turning a method into a delegate
     // makes a new object every time.
     sealed class Steps
@@ -504,7 +537,7 @@ public partial class Match3 : MonoBehaviour
         public readonly CellAction clearMarks, resetPosition,
             randomizeColour, delayPieceMotionToStart, countColourAt, weighSpreadTarget, recountAt, updateCellVisual,
             updatePieceVisual, detonateFirstSpecialAt, stopPieceWobble, copyLevelColour;
-        public readonly CellPredicate breakMatchAt, colourBombClearAt, doubleBombClearAt,
+        public readonly CellPredicate tryTriggerAt, triggerDelayedSpecial, cycleColourAt, breakMatchAt, colourBombClearAt, doubleBombClearAt,
             makeStripedOfComboColour, collectStripeTarget, hasRowMoveNoted, hasColumnMoveNoted, hasSpecialMoveAt;
 
         public Steps(Match3 b)
@@ -521,6 +554,9 @@ public partial class Match3 : MonoBehaviour
             detonateFirstSpecialAt = b.DetonateFirstSpecialAt;
             stopPieceWobble = b.StopPieceWobble;
             copyLevelColour = b.CopyLevelColour;
+            tryTriggerAt = b.TryTriggerAt;
+            triggerDelayedSpecial = b.TriggerDelayedSpecial;
+            cycleColourAt = b.CycleColourAt;
             breakMatchAt = b.BreakMatchAt;
             colourBombClearAt = b.ColourBombClearAt;
             doubleBombClearAt = b.DoubleBombClearAt;
