@@ -1,10 +1,13 @@
-// The board's headless automatic play on the real runtime and game assembly, one core:
-// seeded 50-move runs per second (load, reset, sequence, restart, Simulate(50)) on the plain
-// level against the cost of one automatic move of the same runs (PlayAutoMove alone, the
-// run's set-up outside the timer). After the timings it prints µs per move, the ratio
-// run / (50 x move), and per built-in level the per-move cascade passes, activation sweeps,
-// allocated bytes and deepest stack below the move, and the per-load initial-run passes and
-// reshuffle attempts. Run from build/release/Benchmarks/ (QUARN_DATA overrides the bundle).
+// The board's headless automatic play on the real runtime and game assembly, one core: seeded
+// 50-move runs (load, reset, sequence, restart, Simulate(50)) of every built-in level, and the
+// cost of one automatic move of the plain level's runs (PlayAutoMove alone, the run's set-up
+// outside the timer). After the timings it prints, one "level" line per level, the runs per
+// second by the thread's processor time and by the clock, then µs per move and the ratio
+// run / (50 x move), and per level the per-move cascade passes, activation sweeps, allocated
+// bytes and deepest stack below the move and the per-load initial-run passes and reshuffle
+// attempts. The managed loops live in BoardBenchmarkLoops.dll, built against the game
+// assembly beside it, so before-after.sh can time another build of the game the same way.
+// Run from build/release/Benchmarks/ (QUARN_DATA overrides the bundle folder).
 #include "Classes/Engine/EngineScripting.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -14,7 +17,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -22,11 +27,20 @@ using Clock = std::chrono::steady_clock;
 using IntThunk = int (*)(int, MonoException**);
 
 MonoClass* s_Loops = nullptr;
+IntThunk s_SetLevel = nullptr;
 IntThunk s_Run = nullptr;
 IntThunk s_Prepare = nullptr;
 IntThunk s_Play = nullptr;
-double s_RunSeconds = 0;
-long s_Runs = 0;
+std::vector<std::string> s_Levels;
+
+// Per level: runs timed, their clock and thread-processor seconds.
+struct RunTimes
+{
+    long runs = 0;
+    double wall = 0;
+    double cpu = 0;
+};
+std::vector<RunTimes> s_RunTimes;
 double s_MoveSeconds = 0;
 long s_Moves = 0;
 
@@ -36,38 +50,84 @@ IntThunk Thunk(const char* name)
     return method ? reinterpret_cast<IntThunk>(mono_method_get_unmanaged_thunk(method)) : nullptr;
 }
 
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+std::string ManagedString(MonoObject* text)
+{
+    if (!text)
+        return std::string();
+    char* utf8 = mono_string_to_utf8(reinterpret_cast<MonoString*>(text));
+    std::string s = utf8;
+    mono_free(utf8);
+    return s;
+}
+
+// Calls a static method of the loops taking one int and answering a string.
+std::string CallText(const char* name, int argument)
+{
+    MonoMethod* method = mono_class_get_method_from_name(s_Loops, name, 1);
+    void* args[] = {&argument};
+    MonoObject* exception = nullptr;
+    MonoObject* text = method ? mono_runtime_invoke(method, nullptr, args, &exception) : nullptr;
+    return exception ? std::string() : ManagedString(text);
+}
+
 bool Start()
 {
     const char* env = std::getenv("QUARN_DATA");
     const std::string data = env ? env : QUARN_DATA_PATH;
     std::string error;
-    if (!Quarn::StartTestScripting(data, {"QuarnEngine.dll", "Assembly-CSharp.dll", "BoardTests.dll"}, error))
+    if (!Quarn::StartTestScripting(data, {"QuarnEngine.dll", "Assembly-CSharp.dll", "BoardBenchmarkLoops.dll"}, error))
     {
         std::fprintf(stderr, "%s\n", error.c_str());
         return false;
     }
     MonoImage* image = GetMonoManager().GetAssemblyImage(2);
-    s_Loops = image ? mono_class_from_name(image, "QuarnTests", "BoardBenchmarkLoops") : nullptr;
+    s_Loops = image ? mono_class_from_name(image, "QuarnBenchmarks", "BoardBenchmarkLoops") : nullptr;
     if (!s_Loops)
         return false;
+    s_SetLevel = Thunk("SetLevel");
     s_Run = Thunk("HeadlessRun");
     s_Prepare = Thunk("PrepareMoves");
     s_Play = Thunk("PlayMoves");
-    return s_Run && s_Prepare && s_Play;
+    IntThunk count = Thunk("LevelCount");
+    if (!s_SetLevel || !s_Run || !s_Prepare || !s_Play || !count)
+        return false;
+    MonoException* exception = nullptr;
+    const int levels = count(0, &exception);
+    for (int i = 0; i < levels && !exception; ++i)
+        s_Levels.push_back(CallText("LevelName", i));
+    s_RunTimes.resize(s_Levels.size());
+    return !exception && !s_Levels.empty();
 }
 
 double Since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
 void BM_HeadlessRun50(benchmark::State& state)
 {
+    const int level = int(state.range(0));
+    MonoException* exception = nullptr;
+    if (level >= int(s_Levels.size()) || !s_SetLevel(level, &exception) || exception)
+    {
+        state.SkipWithError("no such level");
+        return;
+    }
+    state.SetLabel(s_Levels[level]);
+    RunTimes& times = s_RunTimes[level];
     int seed = 0;
     for (auto _ : state)
     {
-        MonoException* exception = nullptr;
         const Clock::time_point t0 = Clock::now();
+        const double c0 = ThreadSeconds();
         benchmark::DoNotOptimize(s_Run(seed++, &exception));
-        s_RunSeconds += Since(t0);
-        ++s_Runs;
+        times.cpu += ThreadSeconds() - c0;
+        times.wall += Since(t0);
+        ++times.runs;
         if (exception)
         {
             state.SkipWithError("the run threw");
@@ -76,15 +136,16 @@ void BM_HeadlessRun50(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_HeadlessRun50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessRun50)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 void BM_AutoMove(benchmark::State& state)
 {
+    MonoException* exception = nullptr;
+    s_SetLevel(0, &exception);
     int seed = 0;
     int left = 0;
     for (auto _ : state)
     {
-        MonoException* exception = nullptr;
         if (left == 0)
         {
             state.PauseTiming();
@@ -108,24 +169,22 @@ BENCHMARK(BM_AutoMove)->Unit(benchmark::kMicrosecond);
 
 void PrintSummary()
 {
-    if (s_Runs > 0 && s_Moves > 0)
+    for (size_t i = 0; i < s_Levels.size(); ++i)
     {
-        const double run = s_RunSeconds / double(s_Runs);
+        const RunTimes& t = s_RunTimes[i];
+        if (t.runs > 0)
+            std::printf("level %s: %.1f runs/s by processor time, %.1f runs/s by the clock (goal >= 1000)\n",
+                        s_Levels[i].c_str(), double(t.runs) / t.cpu, double(t.runs) / t.wall);
+    }
+    const RunTimes& plain = s_RunTimes[0];
+    if (plain.runs > 0 && s_Moves > 0)
+    {
+        const double run = plain.wall / double(plain.runs);
         const double move = s_MoveSeconds / double(s_Moves);
-        std::printf("50-move runs per second: %.0f (goal >= 1000)\n", 1.0 / run);
-        std::printf("us per move: %.1f; run / (50 x move): %.3f (goal <= 1.25)\n", move * 1e6, run / (50.0 * move));
+        std::printf("%s: us per move: %.1f; run / (50 x move): %.3f (goal <= 1.25)\n", s_Levels[0].c_str(), move * 1e6,
+                    run / (50.0 * move));
     }
-    MonoMethod* statistics = mono_class_get_method_from_name(s_Loops, "Statistics", 1);
-    int runs = 10;
-    void* args[] = {&runs};
-    MonoObject* exception = nullptr;
-    MonoObject* text = statistics ? mono_runtime_invoke(statistics, nullptr, args, &exception) : nullptr;
-    if (text && !exception)
-    {
-        char* utf8 = mono_string_to_utf8(reinterpret_cast<MonoString*>(text));
-        std::printf("%s", utf8);
-        mono_free(utf8);
-    }
+    std::printf("%s", CallText("Statistics", 10).c_str());
 }
 } // namespace
 

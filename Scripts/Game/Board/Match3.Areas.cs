@@ -14,9 +14,9 @@ public partial class Match3
         for (int y = c.y - r; y <= c.y + r; y++)
             for (int x = c.x - r; x <= c.x + r; x++)
             {
-                Int2 p = new Int2(x, y);
-                if (!IsInside(p))
+                if (!IsInside(x, y))
                     continue;
+                Int2 p = CellPosition(x, y);
                 if (GetPiece(p).kind == PieceKind.Blocker)
                     blockerCleared = true;
                 DamageFloor(c, p);
@@ -65,6 +65,18 @@ public partial class Match3
         return false;
     }
 
+    // The kinds TriggerDelayedSpecial acts on.
+    static bool IsDelayedSpecial(PieceKind k)
+    {
+        switch (k)
+        {
+            case PieceKind.SpentAreaBomb: case PieceKind.DoubleAreaBomb: case PieceKind.ChargedBomb: case PieceKind.K21:
+            case PieceKind.K26: case PieceKind.K30:
+                return true;
+        }
+        return false;
+    }
+
     public bool TriggerDelayedSpecial(Int2 p)
     {
         Piece piece = GetPiece(p);
@@ -90,7 +102,7 @@ public partial class Match3
                 comboOrigin = p.Copy();
                 piece.kind = PieceKind.Plain;
                 HitPiece(p);
-                AnyCell(ColourBombClearAt);
+                AnyPosition(RuleSteps.colourBombClearAt);
                 return true;
             case PieceKind.K21:
                 RefreshPosition(p);
@@ -136,7 +148,7 @@ public partial class Match3
         // boards) would outweigh the board in front of the bomb.
         for (int i = 0; i < 6; i++)
             colourTally[i] = 0;
-        ForEachCell(CountColourAt);
+        EachPosition(RuleSteps.countColourAt);
         int best = 0, index = 0;
         for (int i = 0; i < 6; i++)
             if (colourTally[i] > best)

@@ -122,7 +122,7 @@ public partial class Match3
             case 15:
                 comboOrigin = selected.Copy();
                 CastColourBomb(1, true);
-                AnyCell(DoubleBombClearAt);
+                AnyPosition(RuleSteps.doubleBombClearAt);
                 ComboSound();
                 DelayAllPieceMotion(Time.time + 2.1f);
                 ReportUse(2, 2);
@@ -151,7 +151,7 @@ public partial class Match3
         comboColour = (int)GetPiece(other).colour;
         comboOrigin = b.Copy();
         CastColourBomb(comboColour, true);
-        AnyCell(ColourBombClearAt);
+        AnyPosition(RuleSteps.colourBombClearAt);
         Piece bomb = GetPiece(b);
         bomb.kind = PieceKind.Plain;
         bomb.colour = PieceColor.None;
@@ -167,7 +167,7 @@ public partial class Match3
         comboColour = (int)GetPiece(a).colour;
         comboOrigin = b.Copy();
         CastColourBombPlain(comboColour);
-        AnyCell(ColourBombClearAt);
+        AnyPosition(RuleSteps.colourBombClearAt);
         GetPiece(b).kind = PieceKind.ChargedBomb;
         Piece area = GetPiece(a);
         area.kind = PieceKind.Plain;
@@ -185,11 +185,11 @@ public partial class Match3
             line.toClear = true;
             comboColour = (int)line.colour;
             comboOrigin = b.Copy();
-            AnyCell(MakeStripedOfComboColour);
+            AnyPosition(RuleSteps.makeStripedOfComboColour);
             bomb.kind = PieceKind.Plain;
             bomb.colour = PieceColor.None;
             bomb.toClear = true;
-            AnyCell(ColourBombClearAt);
+            AnyPosition(RuleSteps.colourBombClearAt);
             if (row == 5 || row == 7)
                 ReportUse(2, 0);
             else
@@ -268,7 +268,7 @@ public partial class Match3
         CastColourBomb(colour, true);
         LaunchFlyingPieces(comboOrigin);
         colourBombTargets.Clear();
-        if (AnyCell(CollectStripeTarget))
+        if (AnyPosition(RuleSteps.collectStripeTarget))
             Invoke("StripeConvertStep", 0.75f);
         else
             // Nothing to turn: the sequence ends at once, as after its last firing, so that

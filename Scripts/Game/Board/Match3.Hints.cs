@@ -19,15 +19,19 @@ public partial class Match3
         bool fromTop = !hintToggleA;
         bool columnsFirst = !hintToggleB;
         bool found;
+        Steps rules = RuleSteps;
+        // The tests change nothing they read: the row and column tests read the board from
+        // notes.
+        NoteBoard();
         if (columnsFirst)
         {
-            found = RunHintTest(HasColumnMoveAt, fromTop, 3) || RunHintTest(HasRowMoveAt, fromTop, 3)
-                || RunHintTest(HasSpecialMoveAt, fromTop, 2);
+            found = RunHintTest(rules.hasColumnMoveNoted, fromTop, 3) || RunHintTest(rules.hasRowMoveNoted, fromTop, 3)
+                || RunHintTest(rules.hasSpecialMoveAt, fromTop, 2);
             hintToggleA = !hintToggleA;
         }
         else
-            found = RunHintTest(HasRowMoveAt, fromTop, 3) || RunHintTest(HasColumnMoveAt, fromTop, 3)
-                || RunHintTest(HasSpecialMoveAt, fromTop, 2);
+            found = RunHintTest(rules.hasRowMoveNoted, fromTop, 3) || RunHintTest(rules.hasColumnMoveNoted, fromTop, 3)
+                || RunHintTest(rules.hasSpecialMoveAt, fromTop, 2);
         hintToggleB = !hintToggleB;
         selected = new Int2(-1, -1);
         if (show)
@@ -56,7 +60,7 @@ public partial class Match3
 
     bool RunHintTest(CellPredicate test, bool fromTop, int length)
     {
-        bool found = fromTop ? AnyCellReversed(test) : AnyCell(test);
+        bool found = fromTop ? AnyPositionReversed(test) : AnyPosition(test);
         if (found)
             hintLength = length;
         return found;
@@ -72,25 +76,41 @@ public partial class Match3
 
     public bool HasColumnMoveAt(Int2 a) { return HasLineMoveAt(a, false); }
 
-    // The row test, or with row false the column test (axes exchanged). Coordinates are written
-    // as (along, across) and mapped to (x, y) by Pos.
     bool HasLineMoveAt(Int2 a, bool row)
     {
         if (!CanMatch(a))
             return false;
-        PieceColor colour = GetPiece(a).colour;
-        int along = row ? a.x : a.y, across = row ? a.y : a.x, limit = row ? width : height;
-        hintScratch[0] = a.Copy();
+        NoteBoard();
+        return HasLineMoveNoted(a, row);
+    }
+
+    bool HasRowMoveNoted(Int2 a) { return HasLineMoveNoted(a, true); }
+
+    bool HasColumnMoveNoted(Int2 a) { return HasLineMoveNoted(a, false); }
+
+    // The row test, or with row false the column test (axes exchanged), on the noted board.
+    // Coordinates are written as (along, across): (x, y) for a row, (y, x) for a column.
+    bool HasLineMoveNoted(Int2 a, bool row)
+    {
+        int w = width;
+        int[] colours = noteColours;
+        byte[] traits = noteTraits;
+        if ((traits[a.x + a.y * w] & traitMatches) == 0)
+            return false;
+        int colour = colours[a.x + a.y * w];
+        int along = row ? a.x : a.y, across = row ? a.y : a.x, limit = row ? w : height;
+        hintScratch[0] = ScratchPosition(0, a.x, a.y);
         int n = 1, g = 0, gap = -1;
         for (int c = along + 1; c < limit; c++)
         {
-            Int2 q = Pos(row, c, across);
+            int x = row ? c : across, y = row ? across : c;
+            int t = traits[x + y * w];
             bool isGap;
-            if (CanMatch(q))
+            if ((t & traitMatches) != 0)
             {
-                if (GetPiece(q).colour == colour)
+                if (colours[x + y * w] == colour)
                 {
-                    hintScratch[n] = q.Copy();
+                    hintScratch[n] = ScratchPosition(n, x, y);
                     n++;
                     isGap = false;
                 }
@@ -99,7 +119,7 @@ public partial class Match3
             }
             else
             {
-                if (IsFixedObstacle(q))
+                if ((t & traitFixedObstacle) != 0)
                     break;
                 isGap = true;
             }
@@ -115,43 +135,90 @@ public partial class Match3
         }
         if (n < 2)
             return false;
-        Int2 mover = null;
+        // The piece to move, as (along, across), once a candidate passes.
+        int moverAlong = 0, moverAcross = 0;
+        bool passed = false;
         if (g == 1)
         {
-            mover = Candidate(Pos(row, gap, across + 1), Pos(row, gap, across), colour, false)
-                ?? Candidate(Pos(row, gap, across - 1), Pos(row, gap, across), colour, false);
+            if (Candidate(row, gap, across + 1, gap, across, colour, false))
+            {
+                moverAlong = gap;
+                moverAcross = across + 1;
+                passed = true;
+            }
+            else if (Candidate(row, gap, across - 1, gap, across, colour, false))
+            {
+                moverAlong = gap;
+                moverAcross = across - 1;
+                passed = true;
+            }
         }
         else
         {
-            for (int k = along - 1; k <= along + 2 && mover == null; k++)
-                mover = Candidate(Pos(row, k, across + 1), Pos(row, k, across), colour, true);
-            for (int k = along - 1; k <= along + 2 && mover == null; k++)
-                mover = Candidate(Pos(row, k, across - 1), Pos(row, k, across), colour, true);
-            if (mover == null)
-                mover = Candidate(Pos(row, along - 2, across), Pos(row, along - 1, across), colour, true);
-            if (mover == null)
-                mover = Candidate(Pos(row, along + 3, across), Pos(row, along + 2, across), colour, !row);
+            for (int k = along - 1; k <= along + 2 && !passed; k++)
+                if (Candidate(row, k, across + 1, k, across, colour, true))
+                {
+                    moverAlong = k;
+                    moverAcross = across + 1;
+                    passed = true;
+                }
+            for (int k = along - 1; k <= along + 2 && !passed; k++)
+                if (Candidate(row, k, across - 1, k, across, colour, true))
+                {
+                    moverAlong = k;
+                    moverAcross = across - 1;
+                    passed = true;
+                }
+            if (!passed && Candidate(row, along - 2, across, along - 1, across, colour, true))
+            {
+                moverAlong = along - 2;
+                moverAcross = across;
+                passed = true;
+            }
+            if (!passed && Candidate(row, along + 3, across, along + 2, across, colour, !row))
+            {
+                moverAlong = along + 3;
+                moverAcross = across;
+                passed = true;
+            }
         }
-        if (mover == null)
+        if (!passed)
             return false;
-        hintScratch[2] = mover.Copy();
+        hintScratch[2] = ScratchPosition(2, row ? moverAlong : moverAcross, row ? moverAcross : moverAlong);
         for (int i = 0; i < 3; i++)
             hintPositions[i] = hintScratch[i].Copy();
         return true;
     }
 
-    static Int2 Pos(bool row, int along, int across) { return row ? new Int2(along, across) : new Int2(across, along); }
+    // The three positions the line tests assemble hints in, set in place: the scratch is
+    // rewritten at every anchor, and only the hint found is copied out.
+    readonly Int2[] scratchPositions = { new Int2(0, 0), new Int2(0, 0), new Int2(0, 0) };
 
-    // The piece at q moving into r completes the line: q returned when it passes.
-    Int2 Candidate(Int2 q, Int2 r, PieceColor colour, bool testR)
+    Int2 ScratchPosition(int i, int x, int y)
     {
-        if (!IsInside(q) || GetPiece(q).colour != colour)
-            return null;
-        if (testR && (!IsInside(r) || GetPiece(r).colour == colour))
-            return null;
-        if (!CanMatch(q) || !IsInside(r) || !CanMove(r) || !CanMove(q))
-            return null;
-        return q;
+        Int2 p = scratchPositions[i];
+        p.x = x;
+        p.y = y;
+        return p;
+    }
+
+    // The piece at q moving into r completes the line, both given as (along, across), on the
+    // noted board.
+    bool Candidate(bool row, int qAlong, int qAcross, int rAlong, int rAcross, int colour, bool testR)
+    {
+        int qx = row ? qAlong : qAcross, qy = row ? qAcross : qAlong;
+        int rx = row ? rAlong : rAcross, ry = row ? rAcross : rAlong;
+        int w = width, h = height;
+        bool qInside = (uint)qx < (uint)w && (uint)qy < (uint)h, rInside = (uint)rx < (uint)w && (uint)ry < (uint)h;
+        if (!qInside || noteColours[qx + qy * w] != colour)
+            return false;
+        if (testR && (!rInside || noteColours[rx + ry * w] == colour))
+            return false;
+        byte[] traits = noteTraits;
+        if ((traits[qx + qy * w] & traitMatches) == 0 || !rInside || (traits[rx + ry * w] & traitMoves) == 0
+            || (traits[qx + qy * w] & traitMoves) == 0)
+            return false;
+        return true;
     }
 
     public bool HasSpecialMoveAt(Int2 a)
@@ -161,12 +228,15 @@ public partial class Match3
         PieceKind k = GetPiece(a).kind;
         if (k != PieceKind.ColourBomb && k != PieceKind.RowClearer && k != PieceKind.ColumnClearer && k != PieceKind.AreaBomb)
             return false;
-        Int2[] around = { new Int2(a.x, a.y + 1), new Int2(a.x, a.y - 1), new Int2(a.x - 1, a.y), new Int2(a.x + 1, a.y) };
         bool result = false;
         Int2 keepSelected = selected, keepTarget = swapTarget;
-        foreach (Int2 n in around)
+        for (int i = 0; i < 4; i++)
         {
-            if (!IsInside(n) || GetPiece(n).kind == PieceKind.K27 || !CanMove(a) || !CanMove(n))
+            int x = a.x + probeX[i], y = a.y + probeY[i];
+            if (!IsInside(x, y))
+                continue;
+            Int2 n = CellPosition(x, y);
+            if (GetPiece(n).kind == PieceKind.K27 || !CanMove(a) || !CanMove(n))
                 continue;
             selected = a;
             swapTarget = n;

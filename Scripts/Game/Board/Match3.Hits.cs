@@ -22,7 +22,9 @@ public partial class Match3
         // Each sweep sees the pieces the previous one marked; every triggered special becomes
         // passive or keeps its specialCreated mark, so the sweeps end.
         activationSweeps++;
-        while (AnyCell(TryTriggerAt))
+        // TryTriggerAt answers false and changes nothing where the piece is not marked.
+        CellPredicate tryTriggerAt = RuleSteps.tryTriggerAt;
+        while (AnyPositionOf(PieceFilter.ToClear, tryTriggerAt, false))
             activationSweeps++;
     }
 
@@ -77,7 +79,7 @@ public partial class Match3
                 ChooseMostCommonColour();
                 comboOrigin = p.Copy();
                 CastColourBomb(comboColour, true);
-                result = AnyCell(ColourBombClearAt);
+                result = AnyPosition(RuleSteps.colourBombClearAt);
                 playSessionCountSpecialUse(2, -1);
                 SpecialSounds(piece, false);
                 break;
@@ -156,7 +158,21 @@ public partial class Match3
     }
 
     // The clear pass: by columns from the left, each from the top.
-    public void ClearPass() { AnyCellByColumn(ClearMarkedAt); }
+    public void ClearPass()
+    {
+        Int2[,] at = CellPositions();
+        Piece[] flat = FlatPieces();
+        int w = width;
+        for (int x = 0; x < w; x++)
+            for (int y = height - 1; y >= 0; y--)
+            {
+                // ClearMarkedAt hits only a piece that is marked and not a new special, next to
+                // a match, or already hit.
+                Piece piece = flat[x + y * w];
+                if ((piece.toClear && !piece.specialCreated) || piece.nextToMatch || piece.hit)
+                    ClearMarkedAt(at[x, y]);
+            }
+    }
 
     public bool AnyCellByColumn(CellPredicate predicate)
     {
@@ -354,15 +370,16 @@ public partial class Match3
         if (KeepsHitsToItself(piece.kind) || HasCellOverlay(p))
             return;
         float d = piece.clearDelay + 0.05f;
-        Int2[] around = { new Int2(p.x - 1, p.y), new Int2(p.x, p.y + 1), new Int2(p.x + 1, p.y), new Int2(p.x, p.y - 1) };
-        foreach (Int2 n in around)
+        for (int i = 0; i < 4; i++)
         {
-            if (!IsInside(n))
+            int x = p.x + aroundX[i], y = p.y + aroundY[i];
+            if (!IsInside(x, y))
                 continue;
-            Piece neighbour = GetPiece(n);
+            Piece neighbour = pieces[x, y];
             neighbour.nextToMatch = true;
             if (neighbour.kind != PieceKind.Blocker || !(neighbour.clearDelay < d))
                 continue;
+            Int2 n = CellPosition(x, y);
             if (HasCellOverlay(n))
             {
                 RefreshPosition(n);

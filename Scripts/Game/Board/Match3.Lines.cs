@@ -40,10 +40,10 @@ public partial class Match3
         float c = LineDelay(perCell, origin.y);
         bool result = false;
         for (int y = origin.y; y < height; y++)
-            if (ClearLineAt(new Int2(origin.x, y), c * System.Math.Abs(y - origin.y), pierce, ref result, 0.0f, 0.75f, 0.2f, nudgeDelay))
+            if (IsInside(origin.x, y) && ClearLineAt(CellPosition(origin.x, y), c * System.Math.Abs(y - origin.y), pierce, ref result, 0.0f, 0.75f, 0.2f, nudgeDelay))
                 break;
         for (int y = origin.y - 1; y >= 0; y--)
-            if (ClearLineAt(new Int2(origin.x, y), c * System.Math.Abs(y - origin.y), pierce, ref result, 0.0f, -0.75f, 0.2f, nudgeDelay))
+            if (IsInside(origin.x, y) && ClearLineAt(CellPosition(origin.x, y), c * System.Math.Abs(y - origin.y), pierce, ref result, 0.0f, -0.75f, 0.2f, nudgeDelay))
                 break;
         DelayAllPieceMotion(Time.time + 1.0f);
         return result;
@@ -54,10 +54,10 @@ public partial class Match3
         float c = LineDelay(perCell, origin.x);
         bool result = false;
         for (int x = origin.x; x < width; x++)
-            if (ClearLineAt(new Int2(x, origin.y), c * System.Math.Abs(x - origin.x) + startDelay, pierce, ref result, 0.75f, 0.0f, 0.0f, nudgeDelay))
+            if (IsInside(x, origin.y) && ClearLineAt(CellPosition(x, origin.y), c * System.Math.Abs(x - origin.x) + startDelay, pierce, ref result, 0.75f, 0.0f, 0.0f, nudgeDelay))
                 break;
         for (int x = origin.x - 1; x >= 0; x--)
-            if (ClearLineAt(new Int2(x, origin.y), c * System.Math.Abs(x - origin.x) + startDelay, pierce, ref result, -0.75f, 0.0f, 0.0f, nudgeDelay))
+            if (IsInside(x, origin.y) && ClearLineAt(CellPosition(x, origin.y), c * System.Math.Abs(x - origin.x) + startDelay, pierce, ref result, -0.75f, 0.0f, 0.0f, nudgeDelay))
                 break;
         DelayAllPieceMotion(Time.time + 1.0f);
         return result;

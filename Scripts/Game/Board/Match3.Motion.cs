@@ -14,15 +14,13 @@ public partial class Match3
         if (!(until > motionStartTime + 2.0f * Time.deltaTime))
             return;
         motionStartTime = until;
+        Int2[,] at = CellPositions();
         for (int y = 0; y < height; y++)
             for (int x = 0; x < width; x++)
-                DelayPieceMotion(new Int2(x, y), until);
+                DelayPieceMotion(at[x, y], until);
         for (int y = 0; y < height; y++)
             for (int x = 0; x < width; x++)
-            {
-                Int2 p = new Int2(x, y);
-                ReturnPieceToCell(p, p);
-            }
+                ReturnPieceToCell(at[x, y], at[x, y]);
     }
 
     public void DelayPieceMotion(Int2 p, float time) {}
@@ -39,16 +37,14 @@ public partial class Match3
         if (simulating)
             return;
         float now = Time.time;
+        Int2[,] at = CellPositions();
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
+                ReturnPieceToCell(at[x, y], at[x, y]);
         for (int y = 0; y < height; y++)
             for (int x = 0; x < width; x++)
             {
-                Int2 p = new Int2(x, y);
-                ReturnPieceToCell(p, p);
-            }
-        for (int y = 0; y < height; y++)
-            for (int x = 0; x < width; x++)
-            {
-                Int2 p = new Int2(x, y);
+                Int2 p = at[x, y];
                 bool atCentre = centre.SameAs(p) && GetPiece(p).kind != PieceKind.Plain;
                 DelayPieceMotion(p, now + (atCentre ? 0.4f : 0.75f));
             }

@@ -9,60 +9,60 @@ using QuarnEngine;
 // fields name the last probed pair afterwards (automatic play overwrites them).
 public partial class Match3
 {
-    // One shared, never changed position object per cell: the searches hand these to the
-    // predicates instead of making a position per visit, and copy what they keep.
-    Int2[,] finderPositions;
-
-    Int2 FinderPosition(int x, int y)
-    {
-        if (x < 0 || y < 0 || x >= width || y >= height)
-            return new Int2(x, y);
-        if (finderPositions == null || finderPositions.GetLength(0) != width || finderPositions.GetLength(1) != height)
-        {
-            finderPositions = new Int2[width, height];
-            for (int i = 0; i < width; i++)
-                for (int j = 0; j < height; j++)
-                    finderPositions[i, j] = new Int2(i, j);
-        }
-        return finderPositions[x, y];
-    }
-
     public void FindAllMoves()
     {
         moveCandidates.Clear();
-        for (int y = 0; y < height; y++)
-            for (int x = 0; x < width; x++)
-                FindRowMoves(FinderPosition(x, y));
-        for (int y = 0; y < height; y++)
-            for (int x = 0; x < width; x++)
-                FindColumnMoves(FinderPosition(x, y));
-        for (int y = 0; y < height; y++)
-            for (int x = 0; x < width; x++)
-                FindSpecialMoves(FinderPosition(x, y));
+        // The row and column searches read the board from notes (they change nothing) and
+        // pass over the anchors that cannot match.
+        NoteBoard();
+        int w = width, h = height;
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++)
+                if ((noteTraits[x + y * w] & traitMatches) != 0)
+                    FindLineMovesNoted(x, y, true);
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++)
+                if ((noteTraits[x + y * w] & traitMatches) != 0)
+                    FindLineMovesNoted(x, y, false);
+        Int2[,] at = CellPositions();
+        Piece[] flat = FlatPieces();
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++)
+                if (IsSwapSpecial(flat[x + y * w].kind))
+                    FindSpecialMoves(at[x, y]);
     }
-
-    Int2 FinderPos(bool row, int along, int across) { return row ? FinderPosition(along, across) : FinderPosition(across, along); }
 
     public void FindRowMoves(Int2 a) { FindLineMoves(a, true); }
 
     public void FindColumnMoves(Int2 a) { FindLineMoves(a, false); }
 
-    // The row search, or with row false the column search (axes exchanged). Coordinates are
-    // (along, across), mapped to (x, y) by Pos.
     void FindLineMoves(Int2 a, bool row)
     {
         if (!CanMatch(a))
             return;
-        PieceColor colour = GetPiece(a).colour;
-        int along = row ? a.x : a.y, across = row ? a.y : a.x, limit = row ? width : height;
+        NoteBoard();
+        FindLineMovesNoted(a.x, a.y, row);
+    }
+
+    // The row search, or with row false the column search (axes exchanged), of an anchor that
+    // can match, on the noted board. Coordinates are (along, across): (x, y) for a row, (y, x)
+    // for a column.
+    void FindLineMovesNoted(int ax, int ay, bool row)
+    {
+        int w = width;
+        int[] colours = noteColours;
+        byte[] traits = noteTraits;
+        int colour = colours[ax + ay * w];
+        int along = row ? ax : ay, across = row ? ay : ax, limit = row ? w : height;
         int n = 1, g = 0, gap = -1;
         for (int c = along + 1; c < limit; c++)
         {
-            Int2 q = FinderPos(row, c, across);
+            int i = row ? c + across * w : across + c * w;
+            int t = traits[i];
             bool isGap;
-            if (CanMatch(q))
+            if ((t & traitMatches) != 0)
             {
-                if (GetPiece(q).colour == colour)
+                if (colours[i] == colour)
                 {
                     n++;
                     isGap = false;
@@ -73,7 +73,7 @@ public partial class Match3
             else
             {
                 // A row scan also stops at an empty position; a column scan passes over it.
-                if (IsFixedObstacle(q) || (row && GetPiece(q).kind == PieceKind.Empty))
+                if ((t & traitFixedObstacle) != 0 || (row && (t & traitEmpty) != 0))
                     break;
                 isGap = true;
             }
@@ -92,50 +92,68 @@ public partial class Match3
             return;
         if (g == 1)
         {
-            AddMoveCandidate(FinderPos(row, gap, across + 1), FinderPos(row, gap, across), colour, false);
-            AddMoveCandidate(FinderPos(row, gap, across - 1), FinderPos(row, gap, across), colour, false);
+            AddMoveCandidate(row, gap, across + 1, gap, across, colour, false);
+            AddMoveCandidate(row, gap, across - 1, gap, across, colour, false);
             return;
         }
         for (int k = along - 1; k <= along + 2; k++)
-            if (AddMoveCandidate(FinderPos(row, k, across + 1), FinderPos(row, k, across), colour, true))
+            if (AddMoveCandidate(row, k, across + 1, k, across, colour, true))
                 break;
         for (int k = along - 1; k <= along + 2; k++)
-            if (AddMoveCandidate(FinderPos(row, k, across - 1), FinderPos(row, k, across), colour, true))
+            if (AddMoveCandidate(row, k, across - 1, k, across, colour, true))
                 break;
-        AddMoveCandidate(FinderPos(row, along - 2, across), FinderPos(row, along - 1, across), colour, true);
+        AddMoveCandidate(row, along - 2, across, along - 1, across, colour, true);
         // The row form takes the piece beyond the far end without a colour test on `to`: a
         // piece of the anchor's colour that cannot match there still makes a real move.
-        AddMoveCandidate(FinderPos(row, along + 3, across), FinderPos(row, along + 2, across), colour, !row);
+        AddMoveCandidate(row, along + 3, across, along + 2, across, colour, !row);
     }
 
-    // Appends (from, to) when every test passes, in the order the finder gives them; `to` is
-    // read only once `from` is known to be inside and of the colour.
-    bool AddMoveCandidate(Int2 from, Int2 to, PieceColor colour, bool testTo)
+    // Appends (from, to), given as (along, across) of the row or column search, when every
+    // test passes, in the order the finder gives them; `to` is read only once `from` is known
+    // to be inside and of the colour.
+    bool AddMoveCandidate(bool row, int fromAlong, int fromAcross, int toAlong, int toAcross, int colour, bool testTo)
     {
-        if (!IsInside(from) || GetPiece(from).colour != colour)
+        int fx = row ? fromAlong : fromAcross, fy = row ? fromAcross : fromAlong;
+        int tx = row ? toAlong : toAcross, ty = row ? toAcross : toAlong;
+        int w = width, h = height;
+        if ((uint)fx >= (uint)w || (uint)fy >= (uint)h)
             return false;
-        if (!IsInside(to))
+        int from = fx + fy * w;
+        if (noteColours[from] != colour || (uint)tx >= (uint)w || (uint)ty >= (uint)h)
             return false;
-        if (testTo && GetPiece(to).colour == colour)
+        int to = tx + ty * w;
+        if (testTo && noteColours[to] == colour)
             return false;
-        if (!CanMatch(from) || !CanMove(to) || !CanMove(from))
+        byte[] traits = noteTraits;
+        if ((traits[from] & traitMatches) == 0 || (traits[to] & traitMoves) == 0 || (traits[from] & traitMoves) == 0)
             return false;
-        moveCandidates.Add(new MoveCandidate(from, to));
+        moveCandidates.Add(new MoveCandidate(CellPosition(fx, fy), CellPosition(tx, ty)));
         return true;
+    }
+
+    // The neighbours a special swap is probed with, in order: above, below, left, right.
+    static readonly int[] probeX = { 0, 0, -1, 1 };
+    static readonly int[] probeY = { 1, -1, 0, 0 };
+
+    // The kinds a special-swap search starts from: colour bomb, line clearers, area bomb.
+    static bool IsSwapSpecial(PieceKind k)
+    {
+        return k == PieceKind.ColourBomb || k == PieceKind.RowClearer || k == PieceKind.ColumnClearer || k == PieceKind.AreaBomb;
     }
 
     public void FindSpecialMoves(Int2 a)
     {
         if (!IsInside(a))
             return;
-        PieceKind k = GetPiece(a).kind;
-        if (k != PieceKind.ColourBomb && k != PieceKind.RowClearer && k != PieceKind.ColumnClearer && k != PieceKind.AreaBomb)
+        if (!IsSwapSpecial(GetPiece(a).kind))
             return;
         for (int i = 0; i < 4; i++)
         {
-            Int2 n = i == 0 ? FinderPosition(a.x, a.y + 1) : i == 1 ? FinderPosition(a.x, a.y - 1)
-                : i == 2 ? FinderPosition(a.x - 1, a.y) : FinderPosition(a.x + 1, a.y);
-            if (!IsInside(n) || !CanMove(a) || !CanMove(n))
+            int x = a.x + probeX[i], y = a.y + probeY[i];
+            if (!IsInside(x, y) || !CanMove(a))
+                continue;
+            Int2 n = CellPosition(x, y);
+            if (!CanMove(n))
                 continue;
             selected = a.Copy();
             swapTarget = n.Copy();

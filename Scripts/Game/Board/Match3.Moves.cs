@@ -10,7 +10,13 @@ public partial class Match3
 
     public void ResolveMove()
     {
-        ForEachCell(ClearHitMarks);
+        if (chainCut)
+        {
+            // The move's chain was cut: the board settles as it is.
+            SettleMove();
+            return;
+        }
+        ForEachPiece(RuleSteps.clearHitMarks);
         bool combination = ActivateSwapCombo(true);
         bool runs = FindRuns();
         if (runs || combination)
@@ -62,7 +68,7 @@ public partial class Match3
         float now = Time.time;
         if (swapTarget.x > -1 && motionStartTime < now + 0.05f)
             motionStartTime = now + 0.05f;
-        ForEachCell(DelayPieceMotionToStart);
+        EachPosition(RuleSteps.delayPieceMotionToStart);
     }
 
     public void DelayPieceMotionToStart(Int2 p) { DelayPieceMotion(p, motionStartTime); }
@@ -78,8 +84,8 @@ public partial class Match3
     public void SettleMove()
     {
         endOfMoveFlag = false;
-        ForEachCell(ClearSwapMarks);
-        if (AnyCellReversed(TriggerDelayedSpecial))
+        ForEachPiece(RuleSteps.clearSwapMarks);
+        if (!chainCut && AnyPositionOf(PieceFilter.DelayedSpecial, RuleSteps.triggerDelayedSpecial, true))
         {
             ActivateSpecials();
             ClearPass();
@@ -89,7 +95,7 @@ public partial class Match3
         if (moveMade && !comboSequenceRunning)
         {
             moveMade = false;
-            if (AnyCell(CycleColourAt))
+            if (AnyPositionOf(PieceFilter.Cycling, RuleSteps.cycleColourAt, false))
                 ScheduleStep(Time.time + 1.0f);
             else
                 SettleMove();
@@ -116,6 +122,8 @@ public partial class Match3
             hud.ResetBoosterButtons(0.0f);
         selected = new Int2(-1, -1);
         boardReady = true;
+        chainPasses = 0;
+        chainCut = false;
         columnCleared = false;
         refillsAfterColumnClear = 0;
         castDelay = 0.0f;

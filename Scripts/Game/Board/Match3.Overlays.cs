@@ -66,6 +66,6 @@ public partial class Match3
         if (!(lastFullRefreshTime + 0.5f < Time.time))
             return;
         lastFullRefreshTime = Time.time;
-        ForEachCell(UpdateCellVisual);
+        EachPosition(RuleSteps.updateCellVisual);
     }
 }

@@ -35,17 +35,20 @@ public partial class Match3
 
     public void ResetVisualsEx(bool recount)
     {
-        ForEachCell(delegate(Int2 p) { UpdatePieceVisual(p, 0.0f); });
-        ForEachCell(UpdateCellVisual);
+        Steps rules = RuleSteps;
+        EachPosition(rules.updatePieceVisual);
+        EachPosition(rules.updateCellVisual);
         if (recount)
         {
             spawnerCells.Clear();
             exitCells.Clear();
             goalPieceCount = 0;
             kind10Count = 0;
-            ForEachCell(RecountAt);
+            EachPosition(rules.recountAt);
         }
     }
+
+    void UpdatePieceVisualNow(Int2 p) { UpdatePieceVisual(p, 0.0f); }
 
     public void RecountAt(Int2 p)
     {

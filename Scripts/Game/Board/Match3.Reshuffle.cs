@@ -47,8 +47,9 @@ public partial class Match3
                 StopPieceMotion(entries[k]);
                 SwapPieces(p, entries[k]);
             }
-            ForEachCell(ClearRunMarks);
-            bool runs = AnyCell(MarkRunsAt);
+            ForEachPiece(RuleSteps.clearRunMarks);
+            NoteBoard();
+            bool runs = MarkRunSegments();
             success = !runs && FindMoveEx(false);
         }
         reshuffleAttempts = attempt - 1;
@@ -66,7 +67,7 @@ public partial class Match3
                 playSession.ShowNoMovesNotice();
             Debug.LogWarning("No arrangement with a possible move was found; the level ends");
         }
-        ForEachCell(ClearMarksAt);
+        EachPosition(RuleSteps.clearMarks);
     }
 
     public bool IsDropTarget(Int2 p)
@@ -136,7 +137,7 @@ public partial class Match3
         if (levelEndStep == 0)
             levelEndStep = 1;
         levelEndSpecialFound = false;
-        ForEachCell(DetonateFirstSpecialAt);
+        EachPosition(RuleSteps.detonateFirstSpecialAt);
         if (!levelEndSpecialFound)
         {
             if (simulating)

@@ -10,23 +10,106 @@ public partial class Match3
     // places their specials. True when any run was found.
     public bool FindRuns()
     {
-        ForEachCell(ClearRunMarks);
-        AnyCell(MarkRunsAt);
-        ForEachCell(ClearPassMarks);
-        return AnyCell(DetectRunsAt);
+        NoteBoard(true);
+        // Without a run the second pass finds none either, and the marks it would clear are
+        // clear.
+        if (!MarkRunSegments())
+            return false;
+        ForEachPiece(RuleSteps.clearPassMarks);
+        return DetectRunsEverywhere();
     }
 
-    int RunLength(Int2 p, int dx, int dy)
+    // The first pass, MarkRunsAt at every position in row order, from the noted board (the pass
+    // changes no piece and no cell): it marks each longest line of three or more matching
+    // pieces of one colour from its first piece, and a piece is at a crossing when it lies in
+    // both a row run and a column run, all of which is found before the pass reaches the
+    // piece. So the runs are marked line by line, then the crossings. True when any run was
+    // marked.
+    bool MarkRunSegments()
     {
-        if (!CanMatch(p))
-            return 0;
-        PieceColor colour = GetPiece(p).colour;
-        int n = 1;
-        Int2 q = new Int2(p.x + dx, p.y + dy);
-        while (IsInside(q) && CanMatch(q) && GetPiece(q).colour == colour)
+        bool any = false;
+        int[] colours = noteMatchColours;
+        int w = width, h = height;
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w;)
+            {
+                int c = colours[x + y * w], end = x + 1;
+                while (c != 0 && end < w && colours[end + y * w] == c)
+                    end++;
+                if (end - x >= 3)
+                {
+                    MarkRowRun(CellPosition(x, y), end - x, true);
+                    any = true;
+                }
+                x = end;
+            }
+        for (int x = 0; x < w; x++)
+            for (int y = 0; y < h;)
+            {
+                int c = colours[x + y * w], end = y + 1;
+                while (c != 0 && end < h && colours[x + end * w] == c)
+                    end++;
+                if (end - y >= 3)
+                {
+                    MarkColumnRun(CellPosition(x, y), end - y, true);
+                    any = true;
+                }
+                y = end;
+            }
+        if (any)
         {
+            Piece[] flat = FlatPieces();
+            for (int i = 0; i < colours.Length; i++)
+            {
+                Piece piece = flat[i];
+                if (colours[i] != 0 && piece.inRowRun && piece.inColumnRun)
+                    piece.atCrossing = true;
+            }
+        }
+        return any;
+    }
+
+    // The second pass, DetectRunsAt at every position in row order, passing over the
+    // positions where it can find nothing: those that cannot match and those whose right and
+    // upper neighbours are not of their colour (no run starts there). The pass only turns
+    // pieces into specials, which keep their colour, and breaks blockers, which never match,
+    // so a position noted as unmatched or of another colour stays so.
+    bool DetectRunsEverywhere()
+    {
+        Int2[,] at = CellPositions();
+        Piece[] flatPieces = FlatPieces();
+        Cell[] flatCells = FlatCells();
+        int[] colours = noteMatchColours;
+        int w = width, h = height;
+        bool any = false;
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++)
+            {
+                int i = x + y * w, c = colours[i];
+                if (c == 0 || !((x + 1 < w && colours[i + 1] == c) || (y + 1 < h && colours[i + w] == c)))
+                    continue;
+                Piece piece = flatPieces[i];
+                if (CanMatch(piece, flatCells[i]) && DetectRunsFrom(at[x, y], piece))
+                    any = true;
+            }
+        return any;
+    }
+
+    // The length of the run of the colour that starts at a position that can match and goes
+    // right (dx 1) or up (dy 1).
+    int RunLength(Int2 p, PieceColor colour, int dx, int dy)
+    {
+        int x = p.x + dx, y = p.y + dy;
+        // Most positions start no run: one look at the neighbour settles them.
+        if (x >= width || y >= height || pieces[x, y].colour != colour)
+            return 1;
+        int n = 1;
+        for (; x < width && y < height; x += dx, y += dy)
+        {
+            Piece piece = pieces[x, y];
+            if (piece.colour != colour || !CanMatch(piece, cells[x, y]))
+                break;
             n++;
-            q = new Int2(q.x + dx, q.y + dy);
         }
         return n;
     }
@@ -39,7 +122,7 @@ public partial class Match3
         bool result = false;
         if (!piece.inRowRun)
         {
-            int h = RunLength(p, 1, 0);
+            int h = RunLength(p, piece.colour, 1, 0);
             if (h >= 3)
             {
                 MarkRowRun(p, h, true);
@@ -48,7 +131,7 @@ public partial class Match3
         }
         if (!piece.inColumnRun)
         {
-            int v = RunLength(p, 0, 1);
+            int v = RunLength(p, piece.colour, 0, 1);
             if (v >= 3)
             {
                 MarkColumnRun(p, v, true);
@@ -59,21 +142,21 @@ public partial class Match3
         return result;
     }
 
-    public bool DetectRunsAt(Int2 p)
+    public bool DetectRunsAt(Int2 p) { return CanMatch(p) && DetectRunsFrom(p, GetPiece(p)); }
+
+    // DetectRunsAt at a position known to match; piece is the piece there.
+    bool DetectRunsFrom(Int2 p, Piece piece)
     {
-        if (!CanMatch(p))
-            return false;
-        Piece piece = GetPiece(p);
         int h = 0, v = 0;
         if (!piece.inRowRun)
         {
-            h = RunLength(p, 1, 0);
+            h = RunLength(p, piece.colour, 1, 0);
             if (h >= 3)
                 MarkRowRun(p, h, true);
         }
         if (!piece.inColumnRun)
         {
-            v = RunLength(p, 0, 1);
+            v = RunLength(p, piece.colour, 0, 1);
             if (v >= 3)
                 MarkColumnRun(p, v, true);
         }
@@ -153,10 +236,10 @@ public partial class Match3
     {
         for (int i = 0; i < length; i++)
         {
-            Int2 q = new Int2(p.x + i, p.y);
-            GetPiece(q).inRowRun = value;
-            GetPiece(q).toClear = value;
-            MarkNeighbours(q);
+            Piece piece = pieces[p.x + i, p.y];
+            piece.inRowRun = value;
+            piece.toClear = value;
+            MarkNeighbours(p.x + i, p.y);
         }
     }
 
@@ -164,24 +247,32 @@ public partial class Match3
     {
         for (int i = 0; i < length; i++)
         {
-            Int2 q = new Int2(p.x, p.y + i);
-            GetPiece(q).inColumnRun = value;
-            GetPiece(q).toClear = value;
-            MarkNeighbours(q);
+            Piece piece = pieces[p.x, p.y + i];
+            piece.inColumnRun = value;
+            piece.toClear = value;
+            MarkNeighbours(p.x, p.y + i);
         }
     }
 
-    public void MarkNeighbours(Int2 p)
+    public void MarkNeighbours(Int2 p) { MarkNeighbours(p.x, p.y); }
+
+    // The four neighbours of a position in the order the rules visit them: left, above,
+    // right, below.
+    static readonly int[] aroundX = { -1, 0, 1, 0 };
+    static readonly int[] aroundY = { 0, 1, 0, -1 };
+
+    void MarkNeighbours(int px, int py)
     {
-        Int2[] around = { new Int2(p.x - 1, p.y), new Int2(p.x, p.y + 1), new Int2(p.x + 1, p.y), new Int2(p.x, p.y - 1) };
-        bool overlay = HasCellOverlay(p);
-        foreach (Int2 n in around)
+        bool overlay = HasOverlay(cells[px, py]);
+        for (int i = 0; i < 4; i++)
         {
-            if (!IsInside(n))
+            int x = px + aroundX[i], y = py + aroundY[i];
+            if (!IsInside(x, y))
                 continue;
-            if (overlay && GetPiece(n).kind == PieceKind.K29)
+            Piece n = pieces[x, y];
+            if (overlay && n.kind == PieceKind.K29)
                 continue;
-            GetPiece(n).nextToMatch = true;
+            n.nextToMatch = true;
         }
     }
 
@@ -221,7 +312,7 @@ public partial class Match3
         }
         if (placed)
         {
-            Int2 q = new Int2(first.x + index * dx, first.y + index * dy);
+            Int2 q = CellPosition(first.x + index * dx, first.y + index * dy);
             HitNeighbours(q);
             SetSpecialKind(q, kind);
         }

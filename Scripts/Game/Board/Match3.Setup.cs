@@ -13,7 +13,7 @@ public partial class Match3
     {
         RemoveHintMarkers();
         alternateStripe = false;
-        ForEachCell(ResetPosition);
+        EachPosition(RuleSteps.resetPosition);
     }
 
     public void StartLevel(int seed, int count)
@@ -24,7 +24,7 @@ public partial class Match3
             QuarnEngine.Random.seed = SecondsSince1970();
         levelSeed = seed;
         colourCount = count;
-        ForEachCell(RandomizeColour);
+        EachPosition(RuleSteps.randomizeColour);
     }
 
     public void StartLevelDefault() { StartLevel(defaultSeed, 6); }
@@ -75,17 +75,20 @@ public partial class Match3
     public void RemoveInitialMatches()
     {
         initialRunPasses = 0;
+        Steps rules = RuleSteps;
         for (int pass = 0; pass < 1000; pass++)
         {
             initialRunPasses++;
-            if (!AnyCell(BreakMatchAt))
+            if (!AnyPosition(rules.breakMatchAt))
                 break;
         }
-        ForEachCell(delegate(Int2 p)
-        {
-            if (IsRegenerable(p))
-                GetPiece(p).levelColour = GetPiece(p).colour;
-        });
+        EachPosition(rules.copyLevelColour);
+    }
+
+    void CopyLevelColour(Int2 p)
+    {
+        if (IsRegenerable(p))
+            GetPiece(p).levelColour = GetPiece(p).colour;
     }
 
     public bool BreakMatchAt(Int2 p)
@@ -109,8 +112,8 @@ public partial class Match3
         int n = 0;
         for (int i = 0; i < 3; i++)
         {
-            Int2 q = new Int2(x + i * dx, y + i * dy);
-            if (IsInside(q) && CanMatch(q) && GetPiece(q).colour == colour)
+            int qx = x + i * dx, qy = y + i * dy;
+            if (IsInside(qx, qy) && CanMatch(pieces[qx, qy], cells[qx, qy]) && pieces[qx, qy].colour == colour)
                 n++;
         }
         return n;
@@ -121,6 +124,8 @@ public partial class Match3
         restartValue = 0.0f;
         // The running score is the level's: a restart in place or the next level starts it again.
         runningScore = 0.0f;
+        chainPasses = 0;
+        chainCut = false;
         goalCountByColour = new int[6];
         rowCharges = new int[3];
         dropCharges = new int[3];
@@ -140,7 +145,7 @@ public partial class Match3
         castExtraDelay = 0.0f;
 
         bool waitSet = false;
-        ForEachCell(delegate(Int2 p)
+        EachPosition(delegate(Int2 p)
         {
             Piece piece = GetPiece(p);
             if (piece.kind == PieceKind.K11 || piece.kind == PieceKind.K15 || piece.kind == PieceKind.K16)

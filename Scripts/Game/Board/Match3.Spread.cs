@@ -19,7 +19,7 @@ public partial class Match3
         PickSpreadSource();
         spreadTarget = new Int2(-1, -1);
         spreadWeight = 0.0f;
-        ForEachCell(WeighSpreadTarget);
+        EachPosition(RuleSteps.weighSpreadTarget);
         if (spreadWeight > 0.0f)
         {
             SpreadToTarget();
@@ -41,6 +41,16 @@ public partial class Match3
     {
         return IsInside(p) && GetPiece(p).kind == PieceKind.Blocker && !HasCellOverlay(p);
     }
+
+    bool IsLiveBlocker(int x, int y)
+    {
+        return IsInside(x, y) && pieces[x, y].kind == PieceKind.Blocker && !HasOverlay(cells[x, y]);
+    }
+
+    // The neighbours a blocker grows from, in the order they are weighed: above, below,
+    // right, left.
+    static readonly int[] growX = { 0, 0, 1, -1 };
+    static readonly int[] growY = { 1, -1, 0, 0 };
 
     public void PickSpreadSource()
     {
@@ -92,12 +102,11 @@ public partial class Match3
     {
         if (!CanBeOvergrown(p))
             return;
-        Int2[] around = { new Int2(p.x, p.y + 1), new Int2(p.x, p.y - 1), new Int2(p.x + 1, p.y), new Int2(p.x - 1, p.y) };
-        Int2 b = null;
-        foreach (Int2 n in around)
-            if (IsLiveBlocker(n))
-                b = n;
-        if (b == null)
+        int b = -1;
+        for (int i = 0; i < 4; i++)
+            if (IsLiveBlocker(p.x + growX[i], p.y + growY[i]))
+                b = i;
+        if (b < 0)
             return;
         float w = SpreadWeightOf(GetPiece(p).kind);
         if (spreadSource.x >= 0 && System.Math.Abs(spreadSource.x - p.x) + System.Math.Abs(spreadSource.y - p.y) == 1)
@@ -105,7 +114,7 @@ public partial class Match3
         w = (float)((double)w + (double)QuarnEngine.Random.value * 0.15);
         if (w > spreadWeight)
         {
-            spreadFrom = b;
+            spreadFrom = new Int2(p.x + growX[b], p.y + growY[b]);
             spreadWeight = w;
             spreadTarget = p.Copy();
         }

@@ -9,6 +9,18 @@ using QuarnEngine;
 public partial class Match3
 {
     public int cascadeSteps;
+
+    // A move's chain: every cascade, resolution and settle round from a clear until the board
+    // is ready again. A cascade ends after its 201st pass, but each clear found by the
+    // resolution after it starts a new cascade and each settle round with a delayed special
+    // clears again, so nothing bounds the chain itself: on a level of few colours, spent area
+    // bombs and runs can keep re-arming each other for thousands of passes. The chain is
+    // therefore cut after chainPassLimit passes, far more than an ordinary move takes: the
+    // cascade then running ends after its pass, runs left on the board wait for the next
+    // move's resolution and delayed specials for its settle.
+    public const int chainPassLimit = 600;
+    public int chainPasses;
+    public bool chainCut;
     public bool wobbleActive;
     public bool coinDropped;
     public bool rewardDropped;
@@ -40,7 +52,7 @@ public partial class Match3
             return;
         if (wobbleActive)
         {
-            ForEachCell(StopPieceWobble);
+            EachPosition(RuleSteps.stopPieceWobble);
             wobbleActive = false;
         }
         cascadeSteps = 0;
@@ -101,22 +113,29 @@ public partial class Match3
             return;
         cascadeSteps++;
         cascadePasses++;
+        chainPasses++;
         if (measureStepDepth)
         {
             int frames = new System.Diagnostics.StackTrace().FrameCount;
             if (frames > deepestStepFrames)
                 deepestStepFrames = frames;
         }
-        ScanColumnsWithToggle(PlanShadowAt);
-        bool moved = AnyCellByColumn(FallStep);
+        PlanShadows();
+        bool moved = FallPass();
         bool spawned = RefillSpawners();
         if (touchPending && pendingTouch != null && IsInside(pendingTouch) && GetPiece(pendingTouch).movedBySwap
             && GetPiece(pendingTouch).kind != PieceKind.K27)
             touchPending = false;
-        if (cascadeSteps > 200 || (!moved && !spawned))
+        bool cutNow = !chainCut && chainPasses >= chainPassLimit;
+        if (cascadeSteps > 200 || chainCut || cutNow || (!moved && !spawned))
         {
             if (cascadeSteps > 200)
                 Debug.LogWarning("The cascade still changed the board after 200 passes; resolving it as it is");
+            if (cutNow)
+            {
+                chainCut = true;
+                Debug.LogWarning("The move still changed the board after " + chainPassLimit + " cascade passes; ending it as it is");
+            }
             state = 0;
             swapTarget = new Int2(-1, -1);
             lastDragHorizontal = false;
@@ -152,19 +171,118 @@ public partial class Match3
         return flag;
     }
 
-    public bool IsFixedObstacle(Int2 p)
+    // The pass's shadow planning: ScanColumnsWithToggle with PlanShadowAt. The marks are read
+    // only at empty positions, by the falls right after (an empty piece that slides away
+    // carries its own mark), and only a pass's own falls move pieces before the next pass
+    // plans again: so a column without an empty position is passed over.
+    void PlanShadows()
     {
-        return !CanMove(p) && GetPiece(p).kind != PieceKind.Empty && GetCell(p).kind != CellKind.Blocked4;
+        Int2[,] at = CellPositions();
+        Piece[] flatPieces = FlatPieces();
+        Cell[] flatCells = FlatCells();
+        byte[] kinds = kindTraits, cellKinds = cellTraits;
+        int w = width, h = height;
+        for (int x = 0; x < w; x++)
+        {
+            int e = x;
+            while (e < w * h && flatPieces[e].kind != PieceKind.Empty)
+                e += w;
+            if (e >= w * h)
+                continue;
+            bool flag = false;
+            for (int y = height - 1; y >= 0; y--)
+            {
+                Cell cell = flatCells[x + y * w];
+                if (cell.linkIn || cell.linkOut || cell.spawner || cell.kind == CellKind.Blocked4)
+                {
+                    if (PlanShadowAt(at[x, y], flag))
+                        flag = !flag;
+                    continue;
+                }
+                // PlanShadowAt where no link, spawner or gap rule applies: a fixed obstacle
+                // starts a shadow, every other position takes the flag as its mark. The test is
+                // IsFixedObstacleOffGap written out: this loop runs for every position of every
+                // cascade pass, and the runtime does not inline the call.
+                Piece piece = flatPieces[x + y * w];
+                if (!flag)
+                {
+                    uint k = (uint)piece.kind, c = (uint)cell.kind;
+                    if (k >= 32 || (kinds[k] & traitMoves) != 0 ? c < 9 && (cellKinds[c] & cellStopsMoves) != 0 : k != (uint)PieceKind.Empty)
+                    {
+                        flag = true;
+                        continue;
+                    }
+                }
+                piece.fallMark = flag;
+            }
+        }
+    }
+
+    // The pass's falls: AnyCellByColumn with FallStep, skipping the positions that hold a
+    // piece (nothing falls into them).
+    bool FallPass()
+    {
+        Int2[,] at = CellPositions();
+        Piece[] flat = FlatPieces();
+        Cell[] flatCells = FlatCells();
+        int w = width, h = height;
+        bool moved = false;
+        for (int x = 0; x < w; x++)
+            for (int y = h - 1; y >= 0; y--)
+            {
+                int i = x + y * w;
+                Piece piece = flat[i];
+                if (piece.kind != PieceKind.Empty)
+                    continue;
+                Cell cell = flatCells[i];
+                if (piece.fallMark || cell.linkIn || (y + 1 < h && flatCells[i + w].kind == CellKind.Blocked4))
+                {
+                    if (FallStep(at[x, y]))
+                        moved = true;
+                    continue;
+                }
+                // FallStep without a shadow mark, a link or a gap above: FallStraight from the
+                // position right above, when that is on the board and not a fixed obstacle.
+                if (IsBlockedCell(cell) || y + 1 >= h || IsFixedObstacleOffGap(flat[i + w], flatCells[i + w]))
+                    continue;
+                FallFrom(at[x, y], at[x, y + 1]);
+                if (CanMove(flat[i], cell))
+                    moved = true;
+            }
+        return moved;
+    }
+
+    public bool IsFixedObstacle(Int2 p) { return IsFixedObstacle(pieces[p.x, p.y], cells[p.x, p.y]); }
+
+    static bool IsFixedObstacle(Piece piece, Cell cell)
+    {
+        return cell.kind != CellKind.Blocked4 && IsFixedObstacleOffGap(piece, cell);
+    }
+
+    // IsFixedObstacle on a cell that is not a gap (kind 4).
+    static bool IsFixedObstacleOffGap(Piece piece, Cell cell)
+    {
+        uint k = (uint)piece.kind;
+        if (k >= 32 || (kindTraits[k] & traitMoves) != 0)
+        {
+            // A piece that moves is held only by its cell.
+            uint c = (uint)cell.kind;
+            return c < 9 && (cellTraits[c] & cellStopsMoves) != 0;
+        }
+        return k != (uint)PieceKind.Empty;
     }
 
     bool IsGapCell(Int2 p) { return GetCell(p).kind == CellKind.Blocked4; }
+
+    bool IsGapCell(int x, int y) { return cells[x, y].kind == CellKind.Blocked4; }
 
     public bool PlanShadowAt(Int2 p, bool inShadow)
     {
         bool s = inShadow;
         bool toggle = false;
+        Piece piece = GetPiece(p);
         Cell cell = GetCell(p);
-        bool fixedHere = IsFixedObstacle(p);
+        bool fixedHere = IsFixedObstacle(piece, cell);
         if ((fixedHere || cell.linkOut) && !s)
             return true;
         if (cell.linkIn && s && !fixedHere && IsInside(cell.linkSource) && !IsFixedObstacle(cell.linkSource)
@@ -178,9 +296,9 @@ public partial class Match3
             s = false;
             toggle = true;
         }
-        if (IsGapCell(p))
+        if (cell.kind == CellKind.Blocked4)
         {
-            Int2 q = GetFallSource(p);
+            Int2 q = FallSource(p);
             if ((!IsInside(q) || IsFixedObstacle(q)) && !s)
                 toggle = true;
         }
@@ -190,34 +308,61 @@ public partial class Match3
             s = true;
             toggle = true;
         }
-        GetPiece(p).fallMark = s;
+        piece.fallMark = s;
         return toggle;
     }
 
-    public Int2 GetFallSource(Int2 p)
+    public Int2 GetFallSource(Int2 p) { return FallSource(p).Copy(); }
+
+    // GetFallSource for the rules' own steps: the board's position of the source when it lies
+    // on the board, else a position above the board (never changed either).
+    Int2 FallSource(Int2 p)
     {
         Cell cell = GetCell(p);
         if (cell.linkIn && cell.linkSource != null)
-            return cell.linkSource.Copy();
-        Int2 q = new Int2(p.x, p.y + 1);
-        while (q.y < height && IsInside(q) && IsGapCell(q))
-            q.y++;
-        return q;
+            return PositionOrOutside(cell.linkSource.x, cell.linkSource.y);
+        int y = p.y + 1;
+        while (y < height && IsInside(p.x, y) && IsGapCell(p.x, y))
+            y++;
+        return PositionOrOutside(p.x, y);
+    }
+
+    // The board's position of (x, y) when inside; otherwise the position right above the
+    // column, (x, height), made once like the board's own when that is what is asked for (the
+    // fall source of a top position), else a fresh one.
+    Int2[] abovePositions;
+
+    Int2 PositionOrOutside(int x, int y)
+    {
+        if (IsInside(x, y))
+            return CellPosition(x, y);
+        if (y != height || x < 0 || x >= width)
+            return new Int2(x, y);
+        if (abovePositions == null || abovePositions.Length != width || abovePositions[x].y != height)
+        {
+            abovePositions = new Int2[width];
+            for (int i = 0; i < width; i++)
+                abovePositions[i] = new Int2(i, height);
+        }
+        return abovePositions[x];
     }
 
     public bool FallStep(Int2 p)
     {
-        CellKind k = GetCell(p).kind;
-        if (k == CellKind.Blocked3 || k == CellKind.Blocked4)
+        if (IsBlockedCell(GetCell(p)))
             return false;
-        return GetPiece(p).fallMark ? FallOrSlide(p) : FallStraight(p);
+        Piece piece = GetPiece(p);
+        // Both fall rules move a piece only into an empty position.
+        if (piece.kind != PieceKind.Empty)
+            return false;
+        return piece.fallMark ? FallOrSlide(p) : FallStraight(p);
     }
 
     public bool FallStraight(Int2 p)
     {
         if (GetPiece(p).kind != PieceKind.Empty)
             return false;
-        Int2 src = GetFallSource(p);
+        Int2 src = FallSource(p);
         if (!IsInside(src) || IsFixedObstacle(src))
             return false;
         FallFrom(p, src);
@@ -234,8 +379,8 @@ public partial class Match3
         Cell cell = GetCell(p);
         if (cell.linkIn)
         {
-            SendPieceToCell(src, new Int2(cell.linkSource.x, cell.linkSource.y - 1), false);
-            SendPieceToCell(src, new Int2(p.x, p.y + 1), true);
+            SendPieceToCell(src, PositionOrOutside(cell.linkSource.x, cell.linkSource.y - 1), false);
+            SendPieceToCell(src, PositionOrOutside(p.x, p.y + 1), true);
         }
         if (piece.kind == PieceKind.K11)
             moveHadEffect = true;
@@ -248,7 +393,7 @@ public partial class Match3
     {
         if (GetPiece(p).kind != PieceKind.Empty)
             return false;
-        Int2 src = GetFallSource(p);
+        Int2 src = FallSource(p);
         if (IsInside(src) && CanMove(src))
         {
             FallFrom(p, src);
@@ -257,10 +402,9 @@ public partial class Match3
         int dir = p.x < width / 2 ? -1 : 1;
         if (slideToggles[p.x])
             dir = -dir;
-        Int2 above = new Int2(p.x, p.y + 1);
-        Int2 b = IsInside(above) && IsGapCell(above) ? above : src;
-        Int2 c = new Int2(b.x + dir, b.y);
-        Int2 other = new Int2(b.x - dir, b.y);
+        Int2 b = IsInside(p.x, p.y + 1) && IsGapCell(p.x, p.y + 1) ? CellPosition(p.x, p.y + 1) : src;
+        Int2 c = PositionOrOutside(b.x + dir, b.y);
+        Int2 other = PositionOrOutside(b.x - dir, b.y);
         Int2 take = null;
         if (IsInside(c) && CanMove(c))
         {
@@ -288,19 +432,20 @@ public partial class Match3
         if (!PlaySession.moveMade && settings != null && settings.goalBandHigh[2] == 999)
             return false;
         bool result = false;
-        foreach (Int2 spawner in spawnerCells)
+        for (int i = 0; i < spawnerCells.Count; i++)
         {
-            Int2 p = spawner.Copy();
-            Piece piece = GetPiece(p);
+            Int2 spawner = spawnerCells[i];
+            Piece piece = GetPiece(spawner);
             if (piece.kind != PieceKind.Empty)
                 continue;
+            Int2 p = CellPosition(spawner.x, spawner.y);
             Cell cell = GetCell(p);
             int startY = (tutorialActive ? System.Math.Min(p.y + 1, height) : height) + cell.layers;
             cell.layers++;
             result = true;
-            SnapPieceToCell(p, new Int2(p.x, startY));
+            SnapPieceToCell(p, PositionOrOutside(p.x, startY));
             for (int y = startY - 1; y >= p.y; y--)
-                SendPieceToCell(p, new Int2(p.x, y), false);
+                SendPieceToCell(p, PositionOrOutside(p.x, y), false);
             piece.Reset();
             RandomizeColour(p);
             DropSpecialInto(p, piece, cell, settings);
@@ -401,10 +546,13 @@ public partial class Match3
     public bool CollectAtExits()
     {
         bool result = false;
-        foreach (Int2 exit in exitCells)
+        for (int i = 0; i < exitCells.Count; i++)
         {
-            Int2 p = exit.Copy();
-            Piece piece = GetPiece(p);
+            Int2 exit = exitCells[i];
+            Piece piece = GetPiece(exit);
+            if (piece.kind != PieceKind.K11 && piece.kind != PieceKind.K15 && piece.kind != PieceKind.K16)
+                continue;
+            Int2 p = CellPosition(exit.x, exit.y);
             if (piece.kind == PieceKind.K11)
             {
                 if (playSession != null)
@@ -417,7 +565,7 @@ public partial class Match3
                 result = true;
                 ExitSound(piece);
             }
-            else if (piece.kind == PieceKind.K15 || piece.kind == PieceKind.K16)
+            else
             {
                 CountChargePiece(p);
                 piece.clearDelay = 0.5f;
@@ -429,12 +577,13 @@ public partial class Match3
                 ExitSound(piece);
             }
         }
-        foreach (Int2 exit in exitCells)
+        for (int i = 0; i < exitCells.Count; i++)
         {
-            Int2 p = exit.Copy();
-            Piece piece = GetPiece(p);
+            Int2 exit = exitCells[i];
+            Piece piece = GetPiece(exit);
             if (piece.kind != PieceKind.K22 || levelEndStarted || (playSession != null && playSession.CheckGoalsComplete(false)))
                 continue;
+            Int2 p = CellPosition(exit.x, exit.y);
             piece.clearDelay = 0.3f;
             LaunchFlyingPieces(p);
             piece.kind = PieceKind.Plain;
@@ -472,6 +621,11 @@ public partial class Match3
         Piece t = pieces[a.x, a.y];
         pieces[a.x, a.y] = pieces[b.x, b.y];
         pieces[b.x, b.y] = t;
+        if (flatPiecesFrom == pieces && flatWidth == width && flatHeight == height)
+        {
+            flatPieces[a.x + a.y * width] = pieces[a.x, a.y];
+            flatPieces[b.x + b.y * width] = t;
+        }
     }
 
     public void ShuffleGoalSlots()

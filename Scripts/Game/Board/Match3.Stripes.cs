@@ -41,7 +41,7 @@ public partial class Match3
     public void StripeFiringStart()
     {
         colourBombTargets.Clear();
-        if (AnyCell(CollectStripeTarget))
+        if (AnyPosition(RuleSteps.collectStripeTarget))
         {
             Invoke("StripeFireStep", 0.1f);
             return;
@@ -90,10 +90,10 @@ public partial class Match3
     {
         float c = o.y < 0.25f * width || o.y > 0.75f * width ? 0.08f : 0.15f;
         for (int y = o.y; y < height; y++)
-            if (StripeClearAt(new Int2(o.x, y), c * System.Math.Abs(y - o.y) + s, 0.0f, 0.75f, 0.2f))
+            if (IsInside(o.x, y) && StripeClearAt(CellPosition(o.x, y), c * System.Math.Abs(y - o.y) + s, 0.0f, 0.75f, 0.2f))
                 break;
         for (int y = o.y - 1; y >= 0; y--)
-            if (StripeClearAt(new Int2(o.x, y), c * System.Math.Abs(y - o.y) + s, 0.0f, -0.75f, 0.2f))
+            if (IsInside(o.x, y) && StripeClearAt(CellPosition(o.x, y), c * System.Math.Abs(y - o.y) + s, 0.0f, -0.75f, 0.2f))
                 break;
         return false;
     }
@@ -102,10 +102,10 @@ public partial class Match3
     {
         float c = o.x < 0.25f * width || o.x > 0.75f * width ? 0.08f : 0.15f;
         for (int x = o.x; x < width; x++)
-            if (StripeClearAt(new Int2(x, o.y), c * System.Math.Abs(x - o.x) + s, 0.75f, 0.0f, 0.0f))
+            if (IsInside(x, o.y) && StripeClearAt(CellPosition(x, o.y), c * System.Math.Abs(x - o.x) + s, 0.75f, 0.0f, 0.0f))
                 break;
         for (int x = o.x - 1; x >= 0; x--)
-            if (StripeClearAt(new Int2(x, o.y), c * System.Math.Abs(x - o.x) + s, -0.75f, 0.0f, 0.0f))
+            if (IsInside(x, o.y) && StripeClearAt(CellPosition(x, o.y), c * System.Math.Abs(x - o.x) + s, -0.75f, 0.0f, 0.0f))
                 break;
         return false;
     }

@@ -8,8 +8,11 @@ using QuarnEngine;
 // qualifying position in that order wins wherever a rule records one.
 public partial class Match3 : MonoBehaviour
 {
-    // A board position. A reference type: every position handed around is its own object,
-    // compared by coordinates, never by identity.
+    // A board position. A reference type compared by coordinates, never by identity. The
+    // public whole-board iterators hand every visit a fresh position, which the caller may keep
+    // or change. The rules' own steps are handed the board's position of the cell instead
+    // (made once, never changed): a step, and the presentation it calls, keeps a copy of any
+    // position it wants to hold on to and never changes one it was given.
     public class Int2
     {
         public int x;
@@ -306,43 +309,72 @@ public partial class Match3 : MonoBehaviour
 
     public bool IsInside(Int2 p) { return p != null && p.x >= 0 && p.x < width && p.y >= 0 && p.y < height; }
 
+    bool IsInside(int x, int y) { return x >= 0 && x < width && y >= 0 && y < height; }
+
     public bool IsBlocked(Int2 p)
     {
         if (!IsInside(p))
             return true;
-        CellKind k = GetCell(p).kind;
-        return k == CellKind.Blocked3 || k == CellKind.Blocked4;
+        return IsBlockedCell(GetCell(p));
     }
 
-    public bool CanMatch(Int2 p)
+    static bool IsBlockedCell(Cell cell) { return IsBlockedKind(cell.kind); }
+
+    static bool IsBlockedKind(CellKind k) { return k == CellKind.Blocked3 || k == CellKind.Blocked4; }
+
+    public bool CanMatch(Int2 p) { return CanMatch(pieces[p.x, p.y], cells[p.x, p.y]); }
+
+    // The piece forms of the position tests: the hot searches read a position's piece and cell
+    // once and test them here.
+    static bool CanMatch(Piece piece, Cell cell)
     {
-        Piece piece = GetPiece(p);
-        if (piece.colour == PieceColor.None)
-            return false;
-        switch (piece.kind)
+        uint k = (uint)piece.kind, c = (uint)cell.kind;
+        return piece.colour != PieceColor.None && k < 32 && (kindTraits[k] & traitMatches) != 0
+            && (c >= 9 || (cellTraits[c] & cellBlocked) == 0);
+    }
+
+    // The kinds that match given a colour.
+    static bool IsMatchingKind(PieceKind k)
+    {
+        switch (k)
         {
             case PieceKind.Plain: case PieceKind.RowClearer: case PieceKind.ColumnClearer:
             case PieceKind.AreaBomb: case PieceKind.Cycling: case PieceKind.K13:
-                break;
-            default:
-                return false;
+                return true;
         }
-        CellKind k = GetCell(p).kind;
-        return k != CellKind.Blocked3 && k != CellKind.Blocked4;
+        return false;
     }
 
-    public bool CanMove(Int2 p)
+    public bool CanMove(Int2 p) { return CanMove(pieces[p.x, p.y], cells[p.x, p.y]); }
+
+    static bool CanMove(Piece piece, Cell cell)
     {
-        switch (GetPiece(p).kind)
+        uint k = (uint)piece.kind, c = (uint)cell.kind;
+        return (k >= 32 || (kindTraits[k] & traitMoves) != 0) && (c >= 9 || (cellTraits[c] & cellStopsMoves) == 0);
+    }
+
+    // The kinds that can be moved where their cell lets them.
+    static bool IsMovingKind(PieceKind k)
+    {
+        switch (k)
         {
             case PieceKind.Blocker: case PieceKind.K12: case PieceKind.K13: case PieceKind.Empty: case PieceKind.K20:
             case PieceKind.K21: case PieceKind.K23: case PieceKind.K24: case PieceKind.K28: case PieceKind.K31:
                 return false;
         }
-        if (HasCellOverlay(p))
-            return false;
-        CellKind k = GetCell(p).kind;
-        return k != CellKind.Blocked3 && k != CellKind.Blocked4;
+        return true;
+    }
+
+    // A cell lets its piece move unless it is blocked (3, 4) or has an overlay (5-7).
+    static bool LetsPieceMove(CellKind k)
+    {
+        switch (k)
+        {
+            case CellKind.Blocked3: case CellKind.Blocked4: case CellKind.Overlay: case CellKind.OverlayFloor1:
+            case CellKind.OverlayFloor2:
+                return false;
+        }
+        return true;
     }
 
     public bool IsShielded(Int2 p)
@@ -374,9 +406,11 @@ public partial class Match3 : MonoBehaviour
 
     public bool IsRegenerable(Int2 p) { return TakesRandomColour(p) && !GetPiece(p).altLook; }
 
-    public bool HasCellOverlay(Int2 p)
+    public bool HasCellOverlay(Int2 p) { return HasOverlay(cells[p.x, p.y]); }
+
+    static bool HasOverlay(Cell cell)
     {
-        CellKind k = GetCell(p).kind;
+        CellKind k = cell.kind;
         return k == CellKind.Overlay || k == CellKind.OverlayFloor1 || k == CellKind.OverlayFloor2;
     }
 
@@ -407,6 +441,137 @@ public partial class Match3 : MonoBehaviour
         return any;
     }
 
+    // The board's own position of every cell (see Int2), remade when the board's size changes.
+    Int2[,] cellPositions;
+    int cellPositionsWidth, cellPositionsHeight;
+
+    Int2[,] CellPositions()
+    {
+        if (cellPositions == null || cellPositionsWidth != width || cellPositionsHeight != height)
+        {
+            cellPositions = new Int2[width, height];
+            for (int x = 0; x < width; x++)
+                for (int y = 0; y < height; y++)
+                    cellPositions[x, y] = new Int2(x, y);
+            cellPositionsWidth = width;
+            cellPositionsHeight = height;
+        }
+        return cellPositions;
+    }
+
+    // The board's position of a cell inside the board.
+    Int2 CellPosition(int x, int y) { return CellPositions()[x, y]; }
+
+    // The whole-board iterators for the rules' own steps: the orders and results of
+    // ForEachCell, AnyCell and AnyCellReversed, each visit handed the board's position of the
+    // cell.
+    void EachPosition(CellAction action)
+    {
+        Int2[,] at = CellPositions();
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
+                action(at[x, y]);
+    }
+
+    bool AnyPosition(CellPredicate predicate)
+    {
+        Int2[,] at = CellPositions();
+        bool any = false;
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
+                if (predicate(at[x, y]))
+                    any = true;
+        return any;
+    }
+
+    bool AnyPositionReversed(CellPredicate predicate)
+    {
+        Int2[,] at = CellPositions();
+        bool any = false;
+        for (int y = height - 1; y >= 0; y--)
+            for (int x = 0; x < width; x++)
+                if (predicate(at[x, y]))
+                    any = true;
+        return any;
+    }
+
+    // The pieces a whole-board step acts on; everywhere else it answers false and changes
+    // nothing: pieces marked toClear (the activation), the delayed specials (their settle
+    // action) and kind 9 (the colour cycle).
+    enum PieceFilter { ToClear, DelayedSpecial, Cycling }
+
+    static bool Passes(Piece piece, PieceFilter filter)
+    {
+        switch (filter)
+        {
+            case PieceFilter.ToClear: return piece.toClear;
+            case PieceFilter.DelayedSpecial: return IsDelayedSpecial(piece.kind);
+            default: return piece.kind == PieceKind.Cycling;
+        }
+    }
+
+    // AnyPosition (or with fromTop AnyPositionReversed) with the predicate, visiting only the
+    // pieces the filter passes.
+    bool AnyPositionOf(PieceFilter filter, CellPredicate predicate, bool fromTop)
+    {
+        Int2[,] at = CellPositions();
+        Piece[] flat = FlatPieces();
+        int w = width, h = height;
+        bool any = false;
+        for (int r = 0; r < h; r++)
+        {
+            int y = fromTop ? h - 1 - r : r;
+            for (int x = 0; x < w; x++)
+                if (Passes(flat[x + y * w], filter) && predicate(at[x, y]))
+                    any = true;
+        }
+        return any;
+    }
+
+    // The rules' steps as delegates, made once per board: turning a method into a delegate
+    // makes a new object every time.
+    sealed class Steps
+    {
+        public readonly PieceAction clearHitMarks = ClearHitMarks, clearRunMarks = ClearRunMarks,
+            clearPassMarks = ClearPassMarks, clearSwapMarks = ClearSwapMarks;
+        public readonly CellAction clearMarks, resetPosition,
+            randomizeColour, delayPieceMotionToStart, countColourAt, weighSpreadTarget, recountAt, updateCellVisual,
+            updatePieceVisual, detonateFirstSpecialAt, stopPieceWobble, copyLevelColour;
+        public readonly CellPredicate tryTriggerAt, triggerDelayedSpecial, cycleColourAt, breakMatchAt, colourBombClearAt, doubleBombClearAt,
+            makeStripedOfComboColour, collectStripeTarget, hasRowMoveNoted, hasColumnMoveNoted, hasSpecialMoveAt;
+
+        public Steps(Match3 b)
+        {
+            clearMarks = b.ClearMarksAt;
+            resetPosition = b.ResetPosition;
+            randomizeColour = b.RandomizeColour;
+            delayPieceMotionToStart = b.DelayPieceMotionToStart;
+            countColourAt = b.CountColourAt;
+            weighSpreadTarget = b.WeighSpreadTarget;
+            recountAt = b.RecountAt;
+            updateCellVisual = b.UpdateCellVisual;
+            updatePieceVisual = b.UpdatePieceVisualNow;
+            detonateFirstSpecialAt = b.DetonateFirstSpecialAt;
+            stopPieceWobble = b.StopPieceWobble;
+            copyLevelColour = b.CopyLevelColour;
+            tryTriggerAt = b.TryTriggerAt;
+            triggerDelayedSpecial = b.TriggerDelayedSpecial;
+            cycleColourAt = b.CycleColourAt;
+            breakMatchAt = b.BreakMatchAt;
+            colourBombClearAt = b.ColourBombClearAt;
+            doubleBombClearAt = b.DoubleBombClearAt;
+            makeStripedOfComboColour = b.MakeStripedOfComboColour;
+            collectStripeTarget = b.CollectStripeTarget;
+            hasRowMoveNoted = b.HasRowMoveNoted;
+            hasColumnMoveNoted = b.HasColumnMoveNoted;
+            hasSpecialMoveAt = b.HasSpecialMoveAt;
+        }
+    }
+
+    Steps ruleSteps;
+
+    Steps RuleSteps { get { return ruleSteps ?? (ruleSteps = new Steps(this)); } }
+
     public static int GetColourIndex(PieceColor colour)
     {
         int c = (int)colour;
@@ -419,9 +584,10 @@ public partial class Match3 : MonoBehaviour
     }
 
     // Per-position clean-up actions.
-    public void ClearHitMarks(Int2 p)
+    public void ClearHitMarks(Int2 p) { ClearHitMarks(GetPiece(p)); }
+
+    static void ClearHitMarks(Piece piece)
     {
-        Piece piece = GetPiece(p);
         piece.hit = false;
         if (piece.specialCreated)
         {
@@ -430,9 +596,10 @@ public partial class Match3 : MonoBehaviour
         }
     }
 
-    public void ClearRunMarks(Int2 p)
+    public void ClearRunMarks(Int2 p) { ClearRunMarks(GetPiece(p)); }
+
+    static void ClearRunMarks(Piece piece)
     {
-        Piece piece = GetPiece(p);
         piece.inRowRun = false;
         piece.inColumnRun = false;
         piece.atCrossing = false;
@@ -440,15 +607,29 @@ public partial class Match3 : MonoBehaviour
         piece.nextToMatch = false;
     }
 
-    public void ClearPassMarks(Int2 p)
+    public void ClearPassMarks(Int2 p) { ClearPassMarks(GetPiece(p)); }
+
+    static void ClearPassMarks(Piece piece)
     {
-        Piece piece = GetPiece(p);
         piece.inColumnRun = false;
         piece.inRowRun = false;
         piece.specialPlaced = false;
     }
 
     public void ClearSwapMarks(Int2 p) { GetPiece(p).movedBySwap = false; }
+
+    static void ClearSwapMarks(Piece piece) { piece.movedBySwap = false; }
+
+    // A clean-up action that touches only the piece, applied to every piece in row order.
+    delegate void PieceAction(Piece piece);
+
+    void ForEachPiece(PieceAction action)
+    {
+        Piece[] flat = FlatPieces();
+        for (int i = 0; i < flat.Length; i++)
+            action(flat[i]);
+    }
+
 
     public void ClearDelays(Int2 p) { GetPiece(p).clearDelay = 0.0f; }
 

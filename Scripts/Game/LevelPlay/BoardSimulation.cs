@@ -48,13 +48,20 @@ public static class BoardSimulation
         }
     }
 
-    // The built-in levels the bundle carries, beside its Managed folder.
+    // The built-in levels the bundle carries, beside its Managed folder (found once: asking
+    // the assembly for its location costs more than a short run's moves).
+    static string builtInFolder;
+
     public static string BuiltInFolder
     {
         get
         {
-            string managed = Path.GetDirectoryName(typeof(BoardSimulation).Assembly.Location);
-            return Path.Combine(Path.GetDirectoryName(managed), "Levels") + Path.DirectorySeparatorChar;
+            if (builtInFolder == null)
+            {
+                string managed = Path.GetDirectoryName(typeof(BoardSimulation).Assembly.Location);
+                builtInFolder = Path.Combine(Path.GetDirectoryName(managed), "Levels") + Path.DirectorySeparatorChar;
+            }
+            return builtInFolder;
         }
     }
 
@@ -67,7 +74,8 @@ public static class BoardSimulation
     }
 
     // Loads the level for a run: with a level seed, from a copy whose first seed is replaced
-    // (a file without seeds takes it as the board's default seed).
+    // (a file without seeds takes it as the board's default seed). The copy lives in a scratch
+    // folder only while it is read.
     static void Load(Match3 board, string path, bool hasLevelSeed, int levelSeed)
     {
         if (!File.Exists(path))
@@ -76,31 +84,43 @@ public static class BoardSimulation
         string name = Path.GetFileName(path);
         if (name.EndsWith(LevelLoader.levelExtension))
             name = name.Substring(0, name.Length - LevelLoader.levelExtension.Length);
-        if (hasLevelSeed)
+        if (!hasLevelSeed)
         {
-            byte[] bytes = File.ReadAllBytes(path);
-            if (bytes.Length >= 12 && bytes[7] > 0)
-            {
-                byte[] seed = BitConverter.GetBytes(levelSeed);
-                if (!BitConverter.IsLittleEndian)
-                    Array.Reverse(seed);
-                Array.Copy(seed, 0, bytes, 8, 4);
-            }
-            else
-                board.defaultSeed = levelSeed;
-            folder = ScratchFolder();
-            File.WriteAllBytes(folder + name + LevelLoader.levelExtension, bytes);
+            board.playSession.settings = new LevelSettings();
+            LevelLoader.ReadLevel(name, folder, board, board.playSession.settings);
+            return;
         }
+        byte[] bytes = File.ReadAllBytes(path);
+        if (bytes.Length >= 12 && bytes[7] > 0)
+        {
+            byte[] seed = BitConverter.GetBytes(levelSeed);
+            if (!BitConverter.IsLittleEndian)
+                Array.Reverse(seed);
+            Array.Copy(seed, 0, bytes, 8, 4);
+        }
+        else
+            board.defaultSeed = levelSeed;
         LevelSettings settings = new LevelSettings();
         board.playSession.settings = settings;
-        LevelLoader.ReadLevel(name, folder, board, settings);
+        string scratch = ScratchFolder;
+        try
+        {
+            Directory.CreateDirectory(scratch);
+            File.WriteAllBytes(Path.Combine(scratch, name + LevelLoader.levelExtension), bytes);
+            LevelLoader.ReadLevel(name, scratch + Path.DirectorySeparatorChar, board, settings);
+        }
+        finally
+        {
+            if (Directory.Exists(scratch))
+                Directory.Delete(scratch, true);
+        }
     }
 
-    static string ScratchFolder()
+    // The folder a run with a level seed reads its copy of the level from; it exists only
+    // while the copy is read.
+    public static string ScratchFolder
     {
-        string dir = Path.Combine(Path.GetTempPath(), "quarn-board-sim-" + System.Diagnostics.Process.GetCurrentProcess().Id);
-        Directory.CreateDirectory(dir);
-        return dir + Path.DirectorySeparatorChar;
+        get { return Path.Combine(Path.GetTempPath(), "quarn-board-sim-" + System.Diagnostics.Process.GetCurrentProcess().Id); }
     }
 
     // Loads, resets, prepares the sequence and restarts: the board is ready for Simulate.

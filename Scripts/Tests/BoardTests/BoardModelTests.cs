@@ -40,6 +40,8 @@ namespace QuarnTests
                 new PredicateCase(10, 3, 0, false, false, false, true),
                 new PredicateCase(30, 3, 0, false, true, true, true),
                 new PredicateCase(31, 0, 0, false, false, false, false),
+                new PredicateCase(40, 2, 0, false, true, false, true),   // codes outside the tables
+                new PredicateCase(0, 2, 12, true, true, false, true),
             };
             Match3 board = BoardDrawing.Make("1 1", "1 1");
             Match3.Int2 p = BoardDrawing.At(0, 0);
@@ -69,6 +71,61 @@ namespace QuarnTests
             Assert.IsTrue(board.IsBlocked(BoardDrawing.At(2, 4)), "cell kind 4");
             Assert.IsTrue(!board.IsBlocked(BoardDrawing.At(3, 4)), "cell kind 5");
             Assert.IsTrue(!board.IsInside(null), "null is not inside");
+        }
+
+        // Positions the board hands out (visits of the whole-board iterators, fall sources, the
+        // move finder's candidates, the automatic play's report) are the receiver's to keep:
+        // no visit gets a position another visit got, and changing them all changes nothing
+        // in the game that follows.
+        [Test]
+        public static void PositionsHandedOutAreTheReceiversToKeep()
+        {
+            List<Match3.Int2> handed = new List<Match3.Int2>();
+            string first = PlayKeepingPositions(handed);
+            Dictionary<object, bool> distinct = new Dictionary<object, bool>();
+            foreach (Match3.Int2 p in handed)
+                distinct[p] = true;
+            Assert.AreEqual(handed.Count, distinct.Count, "positions handed out twice");
+            foreach (Match3.Int2 p in handed)
+            {
+                p.x = -5;
+                p.y = -5;
+            }
+            Assert.AreEqual(first, PlayKeepingPositions(new List<Match3.Int2>()), "the game after the positions were changed");
+        }
+
+        // A seeded game on the harness board that keeps every position handed out on the way;
+        // answers its move log and final board.
+        static string PlayKeepingPositions(List<Match3.Int2> handed)
+        {
+            System.Text.StringBuilder log = new System.Text.StringBuilder();
+            Match3 board = BoardSimulation.Board;
+            int n = BoardSimulation.Prepare("obstacles", false, 0, 5, 12, log);
+            board.ForEachCell(delegate(Match3.Int2 p) { handed.Add(p); });
+            board.AnyCell(delegate(Match3.Int2 p) { handed.Add(p); return false; });
+            board.AnyCellReversed(delegate(Match3.Int2 p) { handed.Add(p); return false; });
+            board.AnyCellByColumn(delegate(Match3.Int2 p) { handed.Add(p); return false; });
+            board.ScanColumnsWithToggle(delegate(Match3.Int2 p, bool flag) { handed.Add(p); return false; });
+            board.ForEachCell(delegate(Match3.Int2 p) { handed.Add(board.GetFallSource(p)); });
+            board.FindAllMoves();
+            foreach (Match3.MoveCandidate c in board.moveCandidates)
+            {
+                handed.Add(c.from);
+                handed.Add(c.to);
+            }
+            Match3.AutoMoveReport report = board.autoMoveObserver;
+            board.autoMoveObserver = delegate(int index, float value, int candidates, Match3.Int2 from, Match3.Int2 to, bool committed)
+            {
+                report(index, value, candidates, from, to, committed);
+                if (from != null)
+                {
+                    handed.Add(from);
+                    handed.Add(to);
+                }
+            };
+            board.Simulate(n, false);
+            board.autoMoveObserver = null;
+            return log.ToString() + board.BoardToText();
         }
 
         [Test]

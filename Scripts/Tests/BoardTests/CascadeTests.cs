@@ -111,6 +111,24 @@ namespace QuarnTests
             Assert.AreEqual(0, board.state, "the board was resolved after it");
         }
 
+        // A one-colour column refills into a new run after every clear, so by the cascade's
+        // own bound the move would never end: the move's chain is cut after its bound of
+        // passes and the board comes to rest, ready for the next move (without the cut this
+        // test hangs).
+        [Test]
+        public static void AColumnThatRefillsIntoRunsForeverEndsAtTheMovesPassBound()
+        {
+            Match3 board = Board("1", "1", "1");
+            board.noRefill = false;
+            board.colourCount = 1;
+            board.simulating = true;
+            board.ResolveMove();
+            Assert.AreEqual(Match3.chainPassLimit, board.cascadePasses, "passes of the move");
+            Assert.AreEqual(0, board.state, "the board is at rest");
+            Assert.IsTrue(board.boardReady, "ready for the next move");
+            Assert.IsTrue(!board.chainCut && board.chainPasses == 0, "the next move's chain starts afresh");
+        }
+
         [Test]
         public static void TheRefillDropsSeededPiecesAndItsSpecialDrops()
         {

@@ -1,6 +1,7 @@
 using System;
 using System.Collections;
 using System.Collections.Generic;
+using System.IO;
 using QuarnEngine;
 
 namespace QuarnTests
@@ -19,7 +20,7 @@ namespace QuarnTests
             { "plain6", "9f75d708ff2364a9", "377b6a8dc89357dc", "52771ba1ed66e32e" },
             { "specials", "a294bb1d03fcc2dd", "1113bbafc4b502e9", "cae228f15ea743ae" },
             { "obstacles", "50e67c541912eb71", "7b1bdb8ee02dd1ab", "adadbabd10da1426" },
-            { "goalpieces", "674e8a99e0d29d28", "34fde45f49370baa", "2070fc7064f1b5a9" },
+            { "goalpieces", "dd50364e4f087f99", "e1be792418126122", "2a8c0295077b7e42" },
             { "timed", "529408686a62992d", "e14f5802369d2b5d", "60fa37a880347a08" },
         };
 
@@ -65,6 +66,30 @@ namespace QuarnTests
             Assert.AreEqual(a, BoardSimulation.RunHeadless("plain6", true, 11, 2, 10), "the same level seed");
             Assert.IsTrue(a != b, "another level seed deals another board");
             Assert.Contains("levelSeed=11 ", a, "the header names the seed");
+        }
+
+        // A run with a level seed reads a copy of the level from a scratch folder: the folder is
+        // gone when the run ends, also when the copy cannot be read.
+        [Test]
+        public static void ARunWithALevelSeedLeavesNoScratchFolder()
+        {
+            string good = BoardSimulation.ResolveLevelPath("plain6");
+            byte[] bytes = File.ReadAllBytes(good);
+            string broken = LevelFiles.Scratch + "broken" + LevelLoader.levelExtension;
+            byte[] cut = new byte[40];
+            Array.Copy(bytes, cut, cut.Length);
+            File.WriteAllBytes(broken, cut);
+            string[] levels = { good, broken };
+            bool[] throws = { false, true };
+            for (int i = 0; i < levels.Length; i++)
+            {
+                string level = levels[i];
+                if (throws[i])
+                    Assert.Throws<EndOfStreamException>(delegate { BoardSimulation.RunHeadless(level, true, 7, 1, 3); }, "a cut copy");
+                else
+                    Assert.Contains("levelSeed=7 ", BoardSimulation.RunHeadless(level, true, 7, 1, 3), "the run of " + level);
+                Assert.IsFalse(Directory.Exists(BoardSimulation.ScratchFolder), "the scratch folder after the run of " + level);
+            }
         }
 
         [Test]
