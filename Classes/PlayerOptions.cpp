@@ -10,7 +10,8 @@ const char* PlayerUsage()
 {
     return "Usage: QuarnPlayer [options]\n"
            "  --data DIR         the bundle folder (default: the Data folder beside the executable)\n"
-           "  --headless         draw off-screen even when a display exists\n"
+           "  --headless         draw off-screen even when a display exists; headless frames\n"
+           "                     last 1/60 s of game time however long they take\n"
            "  --frames N         run N frames, then quit (headless default: 60)\n"
            "  --screenshot FILE  save the last frame as PNG (headless default: last-frame.png)\n"
            "  --input FILE       play a scripted input timeline (timed touches, keys, screenshots and waits)\n"

@@ -112,6 +112,7 @@ int main(int argc, char** argv)
     engineOptions.processStart = processStart;
     engineOptions.testAssembly = options.runTests;
     engineOptions.boardSimulation = options.boardSim;
+    engineOptions.fixedFrameTime = headless;
     Quarn::EnginePlayer engine(engineOptions);
     Quarn::ShellOptions shell;
     shell.bundlePath = bundle;

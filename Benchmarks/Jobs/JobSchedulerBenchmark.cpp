@@ -1,7 +1,10 @@
 // Job scheduler costs:
-//   EmptyJobs/N       one group of N empty jobs (begin, submit, wait) with a worker per
+//   EmptyJobs/N/S     one group of N empty jobs (begin, submit, wait) with a worker per
 //                     processor but one; the per-job cost is the time divided by N
-//                     (reported as items per second).
+//                     (reported as items per second). S = 0: workers sleep as soon as they
+//                     find no job; S = 1: they spin for the process scheduler's default
+//                     budget first. EmptyJobs/1/1 over EmptyJobs/1/0 is the round trip of one
+//                     job to a spinning worker against one to a sleeping worker.
 //   Compute/Scheduler/T a divisible computation split into 256 slices over T threads (the
 //                     waiting thread and T - 1 workers; T = 0 means every processor);
 //   Compute/OneThread the same computation on the calling thread alone. The speed-up is
@@ -16,17 +19,18 @@
 
 namespace
 {
-JobScheduler& Scheduler()
+JobScheduler& Scheduler(bool spin)
 {
-    static JobScheduler scheduler(JobWorkerCountForProcessors(GetProcessorCount()), kJobGroupCount);
-    return scheduler;
+    static JobScheduler sleeping(JobWorkerCountForProcessors(GetProcessorCount()), kJobGroupCount);
+    static JobScheduler spinning(JobWorkerCountForProcessors(GetProcessorCount()), kJobGroupCount, -1, kDefaultJobSpinMicroseconds);
+    return spin ? spinning : sleeping;
 }
 
 uint32_t EmptyJob(void*) { return 0; }
 
 void EmptyJobs(benchmark::State& state)
 {
-    JobScheduler& scheduler = Scheduler();
+    JobScheduler& scheduler = Scheduler(state.range(1) != 0);
     const int count = static_cast<int>(state.range(0));
     for (auto _ : state)
     {
@@ -37,8 +41,9 @@ void EmptyJobs(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * count);
     state.counters["workers"] = scheduler.GetWorkerCount();
+    state.counters["spinUs"] = scheduler.GetSpinMicroseconds();
 }
-BENCHMARK(EmptyJobs)->Arg(1)->Arg(16)->Arg(256)->Arg(4096)->UseRealTime();
+BENCHMARK(EmptyJobs)->ArgsProduct({{1, 16, 256, 4096}, {0, 1}})->UseRealTime();
 
 constexpr int kElements = 1 << 22;
 constexpr int kSlices = 256;

@@ -43,6 +43,8 @@
 #include "Runtime/Streaming/WebStream.h"
 #include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Misc/TimeManager.h"
+#include "Runtime/ParticleSystem/LegacyParticleUpdate.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Registration/RegisterAllClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Export/Bindings/ApplicationBindings.h"
@@ -393,6 +395,13 @@ void EnginePlayer::LoadFirstLevel()
     SetPostLevelLoadFunction([](bool fullCleanup) {
         if (fullCleanup)
             UnloadUnusedAssetsImmediate();
+        // One particle pass, so that the new scene's systems have particles and bounds before
+        // its first frame is drawn.
+        ParticleSystem::BeginUpdateAll();
+        ParticleSystem::EndUpdateAll();
+        ::UpdateLegacyParticleEmitters();
+        if (RenderManager* manager = GetRenderManagerPtr())
+            manager->UpdateAllRenderers();
     });
     PublishSettingsManagers();
     // Read on the loading thread; the player waits for it before the first frame.
@@ -406,7 +415,7 @@ void EnginePlayer::LoadFirstLevel()
     PublishSettingsManagers();
     if (TimeManager* time = GlobalTimeManager())
     {
-        if (ManagedRun())
+        if (ManagedRun() || m_Options.fixedFrameTime)
             time->SetRealClock(&m_TestClock);
         time->ResetTime();
     }
@@ -589,6 +598,12 @@ void EnginePlayer::NotifyBecameInvisible()
     if (RendererScene* scene = GetRendererScenePtr())
         scene->NotifyBecameInvisible();
 }
+
+void EnginePlayer::BeginParticleUpdate() { ParticleSystem::BeginUpdateAll(); }
+
+void EnginePlayer::UpdateLegacyParticleEmitters() { ::UpdateLegacyParticleEmitters(); }
+
+void EnginePlayer::EndParticleUpdate() { ParticleSystem::EndUpdateAll(); }
 
 void EnginePlayer::UpdateAllRenderers()
 {

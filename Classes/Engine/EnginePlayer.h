@@ -31,6 +31,9 @@ struct EnginePlayerOptions
     // BoardSimulation.Main(string[]) once the first level is loaded; frames then last a fixed
     // 1/60 s and the process ends with the exit code the managed code sets. Empty: none.
     std::vector<std::string> boardSimulation;
+    // Frames last a fixed 1/60 s of game time whatever they take (a headless run, whose frames
+    // follow no display), so the same run draws the same frames.
+    bool fixedFrameTime = false;
     // The moment the process started, for the start-up timings.
     std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
 };
@@ -123,6 +126,9 @@ private:
     // count, save and end the run at the frame limit); the renderer scene's per-frame steps;
     // queued native messages go to their game objects.
     void NotifyBecameInvisible() override;
+    void BeginParticleUpdate() override;
+    void UpdateLegacyParticleEmitters() override;
+    void EndParticleUpdate() override;
     void UpdateAllRenderers() override;
     void RenderOffscreenCameras() override;
     void RenderCameras() override;
@@ -155,7 +161,7 @@ private:
     int m_QuitExitCode = 0;
     std::vector<std::string> m_FrameShots; // where the frame being run is saved once rendered
 
-    // The game clock of a managed test run: 1/60 s per frame.
+    // The game clock of a managed test run or a fixed-time run: 1/60 s per frame.
     class FixedFrameClock : public TimeSource
     {
     public:

@@ -39,18 +39,6 @@ int QualityAntiAliasing()
     return q ? q->antiAliasing : 0;
 }
 
-// The camera's culling mask as stored: one "m_Bits" word.
-struct BitField
-{
-    uint32_t m_Bits = 0;
-    static const char* GetTypeString() { return "BitField"; }
-    template <typename TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(m_Bits, "m_Bits");
-    }
-};
-
 bool IsBackBufferSurface(RenderSurfaceHandle surface) { return surface && surface->backBuffer; }
 
 float SRGBToLinear(float c)

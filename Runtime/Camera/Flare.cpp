@@ -216,8 +216,8 @@ void FlareManager::UpdateOcclusion(Camera& camera)
                     length = Magnitude(direction);
                     direction = length > 0.0f ? direction / length : Vector3f(0, 0, 1);
                 }
-                RaycastHitInfo hit;
-                if (raycast->Raycast(Ray(eye, direction), length, int(~slot.ignoredLayers), hit))
+                RaycastHitResult hit;
+                if (raycast->Raycast(eye, direction, length, ~slot.ignoredLayers, hit))
                     target = 0.0f;
             }
         }

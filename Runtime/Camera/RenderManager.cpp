@@ -184,9 +184,17 @@ void RenderManager::RenderOffscreenCameras()
     m_CurrentViewportRect = saved;
 }
 
+namespace
+{
+RenderManager::SyncHook s_UpdateAllRenderersSyncHook = nullptr;
+}
+
+void RenderManager::SetUpdateAllRenderersSyncHook(SyncHook hook) { s_UpdateAllRenderersSyncHook = hook; }
+
 void RenderManager::UpdateAllRenderers()
 {
-    // No particle systems exist here, so there are no update jobs to wait for.
+    if (s_UpdateAllRenderersSyncHook)
+        s_UpdateAllRenderersSyncHook();
     Renderer::ProcessUpdateList();
 }
 

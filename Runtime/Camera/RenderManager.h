@@ -39,8 +39,11 @@ public:
     void RemoveCamera(Camera* camera);
     void RenderOffscreenCameras();
     void RenderCameras();
-    // Before any culling each frame: every queued renderer's scene registration.
+    // Before any culling each frame: every queued renderer's scene registration, after the
+    // sync hook (the particle systems finish their update jobs there).
     void UpdateAllRenderers();
+    using SyncHook = void (*)();
+    static void SetUpdateAllRenderersSyncHook(SyncHook hook);
 
     void SetWindowRect(const Rectf& rect);
     const Rectf& GetWindowRect() const { return m_WindowRect; }

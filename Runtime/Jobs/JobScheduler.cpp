@@ -4,8 +4,32 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 
+#include <ctime>
 #include <new>
 #include <sched.h>
+
+namespace
+{
+int64_t MonotonicNanoseconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+inline void CpuPause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__) || defined(__arm__)
+    __asm__ __volatile__("yield");
+#endif
+}
+
+// Rounds of CPU pauses before a spinner starts yielding its core.
+constexpr int kPauseRounds = 64;
+constexpr int kPausesPerRound = 16;
+} // namespace
 
 int JobWorkerCountForProcessors(int processorCount)
 {
@@ -15,9 +39,10 @@ int JobWorkerCountForProcessors(int processorCount)
     return workers < kMaxJobWorkers ? workers : kMaxJobWorkers;
 }
 
-JobScheduler::JobScheduler(int workerCount, int groupCount, int firstProcessor)
+JobScheduler::JobScheduler(int workerCount, int groupCount, int firstProcessor, int spinMicroseconds)
     : m_GroupCount(groupCount < 1 ? 1 : (groupCount > kJobGroupCount ? kJobGroupCount : groupCount))
     , m_WorkerCount(workerCount > 0 ? (workerCount < kMaxJobWorkers ? workerCount : kMaxJobWorkers) : 0)
+    , m_SpinNanoseconds(spinMicroseconds > 0 ? int64_t(spinMicroseconds) * 1000 : 0)
 {
     if (m_WorkerCount == 0)
         return;
@@ -174,6 +199,43 @@ void JobScheduler::AwakeIdleWorkers(int count)
     }
 }
 
+void JobScheduler::LeaveSleepingCount()
+{
+    if (m_SleepingWorkers.fetch_sub(1) - 1 < 0)
+    {
+        m_SleepingWorkers.fetch_add(1);
+        m_WakeSemaphore.WaitForSignal();
+    }
+}
+
+bool JobScheduler::HasUnclaimedJob() const
+{
+    for (int g = 0; g < m_GroupCount; ++g)
+        if (m_Groups[g].claimIndex.load(std::memory_order_relaxed) < m_Groups[g].jobCount.load(std::memory_order_acquire))
+            return true;
+    return false;
+}
+
+template <typename Done>
+bool JobScheduler::Spin(Done done) const
+{
+    if (m_SpinNanoseconds == 0)
+        return done();
+    const int64_t end = MonotonicNanoseconds() + m_SpinNanoseconds;
+    for (int round = 0;; ++round)
+    {
+        if (done())
+            return true;
+        if (m_Quit.load(std::memory_order_relaxed) || MonotonicNanoseconds() >= end)
+            return false;
+        if (round < kPauseRounds)
+            for (int i = 0; i < kPausesPerRound; ++i)
+                CpuPause();
+        else
+            sched_yield();
+    }
+}
+
 void JobScheduler::WorkLoop()
 {
     int currentGroup = -1;
@@ -181,12 +243,21 @@ void JobScheduler::WorkLoop()
     {
         JobInfo job;
         if (FetchNextJob(currentGroup, job))
-            ProcessJob(job, currentGroup);
-        else
         {
-            m_SleepingWorkers.fetch_add(1);
-            m_WakeSemaphore.WaitForSignal();
+            ProcessJob(job, currentGroup);
+            continue;
         }
+        if (Spin([this] { return HasUnclaimedJob(); }))
+            continue;
+        m_SleepingWorkers.fetch_add(1);
+        // A job submitted after the last look saw no sleeper to wake: look once more.
+        if (FetchNextJob(currentGroup, job))
+        {
+            LeaveSleepingCount();
+            ProcessJob(job, currentGroup);
+            continue;
+        }
+        m_WakeSemaphore.WaitForSignal();
     }
 }
 
@@ -212,6 +283,9 @@ void JobScheduler::WaitForGroup(int group)
         JobInfo job;
         while (FetchJobInGroup(group, job))
             ProcessJob(job, group);
+        // The last job's decrement to 0 precedes its signal, so the wait below then returns
+        // without sleeping.
+        Spin([&g] { return g.pending.load() == 0; });
         g.done.WaitForSignal();
     }
     g.pending.fetch_sub(1); // 0 -> -1: the group is free
@@ -228,7 +302,15 @@ void CreateJobScheduler()
 {
     if (s_JobScheduler)
         return;
-    s_JobScheduler = QUARN_NEW(JobScheduler, kMemThread)(JobWorkerCountForProcessors(GetProcessorCount()), kJobGroupCount, -1);
+    s_JobScheduler = QUARN_NEW(JobScheduler, kMemThread)(JobWorkerCountForProcessors(GetProcessorCount()), kJobGroupCount, -1,
+                                                                      kDefaultJobSpinMicroseconds);
+}
+
+void CreateJobScheduler(int workerCount, int spinMicroseconds)
+{
+    if (s_JobScheduler)
+        return;
+    s_JobScheduler = QUARN_NEW(JobScheduler, kMemThread)(workerCount, kJobGroupCount, -1, spinMicroseconds);
 }
 
 void DestroyJobScheduler()

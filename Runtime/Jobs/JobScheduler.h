@@ -10,6 +10,11 @@
 //
 // Any thread may open, fill and wait for a group, but one group is filled and waited for
 // by one thread.
+//
+// A worker that finds no job spins for a bounded time (CPU pauses, then yields) watching
+// the groups before it counts itself asleep; once counted it looks once more, so a job
+// submitted meanwhile is never left to the waiting thread alone. WaitForGroup spins likewise
+// before it blocks on the group's done signal. A spin budget of 0 sleeps at once.
 #pragma once
 
 #include "Runtime/Threads/CountingLock.h"
@@ -24,6 +29,9 @@ using JobFunction = uint32_t (*)(void* userData);
 
 constexpr int kJobGroupCount = 16;
 constexpr int kMaxJobWorkers = 128;
+// The process scheduler's spin budget: long enough to cover the gaps between the groups of
+// one frame, short against a frame, so idle workers are asleep soon after the last group.
+constexpr int kDefaultJobSpinMicroseconds = 100;
 
 // min(processors - 1, 128); 0 or less means no workers.
 int JobWorkerCountForProcessors(int processorCount);
@@ -32,8 +40,10 @@ class JobScheduler
 {
 public:
     // Worker i is given the processor number firstProcessor + i when firstProcessor is not
-    // negative (kept, not applied). The group count is clamped to 1..kJobGroupCount.
-    JobScheduler(int workerCount, int groupCount, int firstProcessor = -1);
+    // negative (kept, not applied). The group count is clamped to 1..kJobGroupCount. Idle
+    // workers and waiting threads spin for up to spinMicroseconds (negative counts as 0)
+    // before they block.
+    JobScheduler(int workerCount, int groupCount, int firstProcessor = -1, int spinMicroseconds = 0);
     ~JobScheduler();
     JobScheduler(const JobScheduler&) = delete;
     JobScheduler& operator=(const JobScheduler&) = delete;
@@ -49,6 +59,9 @@ public:
 
     int GetWorkerCount() const { return m_WorkerCount; }
     int GetGroupCount() const { return m_GroupCount; }
+    int GetSpinMicroseconds() const { return int(m_SpinNanoseconds / 1000); }
+    // Workers counted asleep (blocked on, or about to block on, the wake signal).
+    int GetSleepingWorkerCount() const { return m_SleepingWorkers.load(); }
 
 private:
     struct JobInfo
@@ -73,12 +86,20 @@ private:
     bool FetchNextJob(int& currentGroup, JobInfo& job);
     void ProcessJob(const JobInfo& job, int group);
     void AwakeIdleWorkers(int count);
+    // Takes this worker out of the sleeping count after it found work once counted; when a
+    // waker has already taken the count, its signal is consumed instead.
+    void LeaveSleepingCount();
+    bool HasUnclaimedJob() const;
+    // Spins until `done` answers true or the budget is spent; answers the last `done`.
+    template <typename Done>
+    bool Spin(Done done) const;
     void WorkLoop();
     static uint32_t WorkLoopEntry(void* scheduler);
 
     JobGroup m_Groups[kJobGroupCount];
     int m_GroupCount;
     int m_WorkerCount;
+    int64_t m_SpinNanoseconds;
     Thread* m_Threads = nullptr;
     std::atomic<bool> m_Quit{false};
     CountingLock m_Lock; // guards group selection
@@ -87,9 +108,12 @@ private:
     std::atomic<int> m_PreferredGroup{0};
 };
 
-// The process's scheduler, with JobWorkerCountForProcessors(GetProcessorCount()) workers
-// and kJobGroupCount groups. GetJobScheduler answers null before creation and after
+// The process's scheduler, with JobWorkerCountForProcessors(GetProcessorCount()) workers,
+// kJobGroupCount groups and the default spin budget. GetJobScheduler answers null before creation and after
 // destruction.
 void CreateJobScheduler();
+// The process's scheduler with a given number of workers and spin budget (tests and
+// benchmarks that compare worker counts).
+void CreateJobScheduler(int workerCount, int spinMicroseconds);
 void DestroyJobScheduler();
 JobScheduler* GetJobScheduler();

@@ -3,31 +3,6 @@
 #include <bit>
 #include <ctime>
 
-void Rand::SetSeed(uint32_t seed)
-{
-    x = seed;
-    y = x * 1812433253u + 1u;
-    z = y * 1812433253u + 1u;
-    w = z * 1812433253u + 1u;
-}
-
-uint32_t Rand::Get()
-{
-    const uint32_t t = x ^ (x << 11);
-    x = y;
-    y = z;
-    z = w;
-    w = w ^ (w >> 19) ^ t ^ (t >> 8);
-    return w;
-}
-
-float Rand::GetFloat()
-{
-    // 1 / 8388607 rounded to float, so that the largest 23-bit value gives exactly 1.
-    constexpr float kInverseMax = std::bit_cast<float>(0x34000001u);
-    return static_cast<float>(Get() & 0x7FFFFFu) * kInverseMax;
-}
-
 // This file is compiled without contraction: two products and a sum, each rounded to float,
 // never one fused multiply-add.
 float Rand::Range(float min, float max)

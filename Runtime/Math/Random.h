@@ -4,6 +4,7 @@
 // results are computed in float. Main thread only; the global stream has no lock.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 class Rand
@@ -11,12 +12,32 @@ class Rand
 public:
     explicit Rand(uint32_t seed = 0) { SetSeed(seed); }
 
-    // x = seed, then each following word is 1812433253 * previous + 1.
-    void SetSeed(uint32_t seed);
+    // x = seed, then each following word is 1812433253 * previous + 1. (Inline with the two
+    // below: particle updates draw several values per particle.)
+    void SetSeed(uint32_t seed)
+    {
+        x = seed;
+        y = x * 1812433253u + 1u;
+        z = y * 1812433253u + 1u;
+        w = z * 1812433253u + 1u;
+    }
     // One xorshift step; the new last word.
-    uint32_t Get();
+    uint32_t Get()
+    {
+        const uint32_t t = x ^ (x << 11);
+        x = y;
+        y = z;
+        z = w;
+        w = w ^ (w >> 19) ^ t ^ (t >> 8);
+        return w;
+    }
     // The low 23 bits of the next word times 1/8388607 rounded to float: 0 and 1 both possible.
-    float GetFloat();
+    float GetFloat()
+    {
+        // 1 / 8388607 rounded to float, so that the largest 23-bit value gives exactly 1.
+        constexpr float kInverseMax = std::bit_cast<float>(0x34000001u);
+        return static_cast<float>(Get() & 0x7FFFFFu) * kInverseMax;
+    }
     // min * t + max * (1 - t) for the next GetFloat t, in float.
     float Range(float min, float max);
     // min + word mod (max - min) when min < max; min - word mod (min - max) when min > max;

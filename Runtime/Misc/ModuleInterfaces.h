@@ -3,30 +3,68 @@
 // Slots are plain pointers written on the main thread during start-up and only read afterwards.
 #pragma once
 
-#include <cstddef>
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
+#include <cstddef>
+#include <cstdint>
+
+// What the core asks of the 3D physics module (the rest of its operations are the module's).
 class IPhysics
 {
 public:
     virtual ~IPhysics() = default;
+    // The physics manager's gravity.
+    virtual Vector3f GetGravity() { return Vector3f::zero; }
 };
 
-struct Ray;
-
-// What a ray hit: the point, the surface normal there and the distance along the ray.
-struct RaycastHitInfo
+// One short segment of a batched cast, in world space; `index` is the caller's (a particle).
+struct RaycastSegment
 {
-    float point[3] = {0, 0, 0};
-    float normal[3] = {0, 0, 0};
-    float distance = 0;
+    int32_t index = 0;
+    Vector3f start;
+    Vector3f end;
 };
 
+// A segment's hit: `segment` is its position in the segment list.
+struct RaycastSegmentHit
+{
+    int32_t segment = 0;
+    Vector3f point;
+    Vector3f normal;
+    int32_t colliderInstanceID = 0;
+    int32_t rigidBodyOrColliderInstanceID = 0; // the collider's own id when it has no body
+};
+
+struct RaycastHitResult
+{
+    Vector3f point;
+    Vector3f normal;
+    float distance = 0.0f;
+    int32_t colliderInstanceID = 0;
+    int32_t rigidBodyOrColliderInstanceID = 0;
+};
+
+// The scene's ray queries for engine subsystems.
 class IRaycast
 {
 public:
     virtual ~IRaycast() = default;
-    // True when a collider on a layer in `layerMask` is hit within `maxDistance`.
-    virtual bool Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastHitInfo& hit) = 0;
+    // Casts each segment longer than 1e-6 against at most 256 colliders around all of them
+    // (static ones only when asked), in the layers of the mask; at most one hit per segment,
+    // written in segment order into `hits`, which has room for one per segment. May be
+    // called from jobs. Answers the number of hits.
+    virtual int BatchSegmentCast(const dynamic_array<RaycastSegment>& /*segments*/, RaycastSegmentHit* /*hits*/, uint32_t /*layerMask*/,
+                                 bool /*staticOnly*/)
+    {
+        return 0;
+    }
+    // The closest hit along origin + direction x [0, distance]; main thread.
+    virtual bool Raycast(const Vector3f& /*origin*/, const Vector3f& /*direction*/, float /*distance*/, uint32_t /*layerMask*/,
+                         RaycastHitResult& /*hit*/)
+    {
+        return false;
+    }
 };
 
 class IPhysics2D

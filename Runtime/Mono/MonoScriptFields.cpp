@@ -41,18 +41,6 @@ constexpr uint32_t kFieldStatic = 0x10, kFieldInitOnly = 0x20, kFieldNotSerializ
 constexpr uint32_t kFieldAccessMask = 0x7;
 constexpr uint32_t kTypeSerializable = 0x2000, kTypeAbstract = 0x80, kTypeInterface = 0x20;
 
-// "LayerMask": one "m_Bits" word.
-struct BitField
-{
-    uint32_t m_Bits = 0;
-    static const char* GetTypeString() { return "BitField"; }
-    template <typename TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(m_Bits, "m_Bits");
-    }
-};
-
 // The managed value types are laid out as these records (checked by the tests against the
 // runtime's layouts).
 static_assert(sizeof(Vector2f) == 8 && sizeof(Vector3f) == 12 && sizeof(Vector4f) == 16 && sizeof(Quaternionf) == 16);

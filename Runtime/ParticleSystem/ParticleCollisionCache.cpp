@@ -26,11 +26,31 @@ int ParticleCollisionCache::DirectionIndex(const Vector3f& m)
     return m.z > 0.0f ? 4 : 5;
 }
 
-uint64_t ParticleCollisionCache::Key(const Vector3f& p, const Vector3f& movement, float s)
+namespace
 {
-    const int32_t x = int32_t(std::floor(p.x / s));
-    const int32_t y = int32_t(std::floor(p.y / (4.0f * s)));
-    const int32_t z = int32_t(std::floor(p.z / s));
+// Positions and cell sizes come from the simulation of stored settings: a cell index beyond
+// the 32-bit range is held at its end (NaN at 0) rather than converted out of range.
+int32_t SaturatedCell(float v)
+{
+    const float f = std::floor(v);
+    if (!(f == f))
+        return 0;
+    if (f >= 2147483647.0f)
+        return INT_MAX;
+    if (f <= -2147483648.0f)
+        return INT_MIN;
+    return int32_t(f);
+}
+} // namespace
+
+float ParticleCollisionCache::UsableCellSize(float cellSize) { return cellSize > 0.0f ? cellSize : 0.5f; }
+
+uint64_t ParticleCollisionCache::Key(const Vector3f& p, const Vector3f& movement, float cellSize)
+{
+    const float s = UsableCellSize(cellSize);
+    const int32_t x = SaturatedCell(p.x / s);
+    const int32_t y = SaturatedCell(p.y / (4.0f * s));
+    const int32_t z = SaturatedCell(p.z / s);
     return CellKey(x, y, z, DirectionIndex(movement));
 }
 
@@ -47,6 +67,10 @@ bool ParticleCollisionCache::Store(const Vector3f& position, const Vector3f& mov
     const uint64_t key = Key(position, movement, cellSize);
     if (key == m_EmptyKey || key == m_DeletedKey)
         return false;
+    // Nothing else removes entries: a long-lived system moving through ever new cells would
+    // grow the map without end.
+    if (m_Map.size() >= kMaxEntries && m_Map.find(key) == m_Map.end())
+        m_Map.clear();
     m_Map.resize(m_Map.size() + 1);
     Value& value = m_Map[key];
     std::memcpy(value.words, words, sizeof(value.words));

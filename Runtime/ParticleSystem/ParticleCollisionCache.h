@@ -12,6 +12,9 @@
 class ParticleCollisionCache
 {
 public:
+    // Past this many entries the cache starts over empty.
+    static constexpr size_t kMaxEntries = 65536;
+
     // The cached result as the collision module stores it.
     struct Value
     {
@@ -29,8 +32,10 @@ public:
     size_t Size() const { return m_Map.size(); }
 
     // The key of a position and movement: the hash of the cell with the direction index
-    // in its low bits.
+    // in its low bits. Cell indices saturate to the 32-bit range (NaN gives 0).
     static uint64_t Key(const Vector3f& position, const Vector3f& movement, float cellSize);
+    // A cell size that is not above 0 (or not a number) counts as 0.5.
+    static float UsableCellSize(float cellSize);
     static int DirectionIndex(const Vector3f& movement);
     static uint64_t CellKey(int32_t x, int32_t y, int32_t z, int direction);
 

@@ -40,6 +40,9 @@
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Materials/ScriptMapper.h"
 #include "Runtime/Materials/Shader.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/ParticleSystem/TrailRenderer.h"
 
 // The root class and the global-manager base need no entry: registering a class registers
 // its bases first.
@@ -93,4 +96,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks_Light();
     RegisterClassCallbacks_HaloManager();
     RegisterClassCallbacks_FlareLayer();
+    RegisterClassCallbacks_ParticleSystem();
+    RegisterClassCallbacks_ParticleSystemRenderer();
+    RegisterClassCallbacks_TrailRenderer();
 }

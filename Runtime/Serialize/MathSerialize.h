@@ -1,6 +1,7 @@
 // How the math records are described to the transfers: "Vector2f", "Vector3f", "Vector4f"
 // "Quaternionf" and "ColorRGBA" (r, g, b, a), floats each, whose own node (not its fields) is
-// marked 0x200000; "Matrix4x4f", "AABB" and "Rectf" (x, y, width, height).
+// marked 0x200000; "Matrix4x4f", "AABB" and "Rectf" (x, y, width, height); "BitField" (a
+// layer mask as one "m_Bits" word).
 #pragma once
 
 #include "Runtime/Geometry/AABB.h"
@@ -146,5 +147,17 @@ struct SerializeTraits<ColorRGBAf>
         transfer.Transfer(c.b, "b");
         transfer.Transfer(c.a, "a");
         Quarn::detail::MarkMathRecord(transfer);
+    }
+};
+
+// A layer mask as stored: one "m_Bits" word.
+struct BitField
+{
+    uint32_t m_Bits = 0;
+    static const char* GetTypeString() { return "BitField"; }
+    template <typename TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Bits, "m_Bits");
     }
 };

@@ -111,8 +111,8 @@ struct FakeRaycast : IRaycast
 {
     bool hits = false;
     std::vector<float> lengths;
-    std::vector<int> masks;
-    bool Raycast(const Ray&, float maxDistance, int layerMask, RaycastHitInfo&) override
+    std::vector<uint32_t> masks;
+    bool Raycast(const Vector3f&, const Vector3f&, float maxDistance, uint32_t layerMask, RaycastHitResult&) override
     {
         lengths.push_back(maxDistance);
         masks.push_back(layerMask);
@@ -176,7 +176,7 @@ TEST(Flares, OnlyFlaresInsideTheViewportAndUnoccludedBecomeVisible)
     ASSERT_EQ(raycast.lengths.size(), 2u);
     EXPECT_NEAR(raycast.lengths[0], 10.0f, 1e-4f) << "as far as the flare";
     EXPECT_EQ(raycast.lengths[1], 10000.0f) << "a directional flare's ray";
-    EXPECT_EQ(raycast.masks[0], int(~6u));
+    EXPECT_EQ(raycast.masks[0], ~6u);
     raycast.hits = true;
     f.manager.UpdateOcclusion(*v.camera);
     EXPECT_NEAR(seen[size_t(inside)], 0.05f, 1e-5f) << "occluded: fading out";

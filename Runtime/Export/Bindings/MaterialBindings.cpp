@@ -3,6 +3,7 @@
 #include "Registration/QuarnEngineRegistration.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Export/Bindings/ScriptBindingUtility.h"
+#include "Runtime/Filters/Mesh/GameObjectBounds.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/ShaderLanguage/FastPropertyName.h"
@@ -80,9 +81,15 @@ extern "C" ScriptingObjectPtr QuarnEngine_Renderer_get_sharedMaterial(ScriptingO
     return GetOrCreateScriptingWrapper(MaterialAt(renderer, 0));
 }
 
+// The bounds of the renderer's game object: its renderer's while that is shown, else its
+// mesh filter's mesh.
 extern "C" AABB QuarnEngine_Renderer_get_bounds(ScriptingObjectPtr self)
 {
     AABB bounds;
-    RendererOf(self).GetWorldAABB(bounds);
+    Renderer& renderer = RendererOf(self);
+    if (Quarn::GameObject* go = renderer.GetGameObjectPtr())
+        GetGameObjectBounds(bounds, *go);
+    else
+        renderer.GetWorldAABB(bounds);
     return bounds;
 }

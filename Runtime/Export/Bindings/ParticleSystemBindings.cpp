@@ -1,25 +1,24 @@
-// Internal calls of ParticleSystem. This build has no particle module (ParticleSystem, class
-// 198): each call resolves its system by class id, which nothing resolves to, and so raises
-// NullReferenceException before any effect.
+// Internal calls of ParticleSystem. Each resolves its system (NullReferenceException for a
+// dead or wrong wrapper) and waits for the frame's particle jobs before it reads or changes
+// the system.
 #include "Registration/QuarnEngineRegistration.h"
 #include "Runtime/Export/Bindings/ScriptBindingUtility.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
 
 namespace
 {
-constexpr int kParticleSystemClassID = 198;
-
-void ResolveSystem(ScriptingObjectPtr self)
+ParticleSystem& SyncedSystem(ScriptingObjectPtr self)
 {
-    if (!ScriptingObjectToClassID(self, kParticleSystemClassID))
-        RaiseNullException(self);
+    ParticleSystem& system = ScriptingObjectToOrThrow<ParticleSystem>(self);
+    ParticleSystem::SyncJobs();
+    return system;
 }
 } // namespace
 
-extern "C" float QuarnEngine_ParticleSystem_get_duration(ScriptingObjectPtr self)
+extern "C" float QuarnEngine_ParticleSystem_get_duration(ScriptingObjectPtr self) { return SyncedSystem(self).GetDuration(); }
+extern "C" void QuarnEngine_ParticleSystem_set_startDelay(ScriptingObjectPtr self, float value) { SyncedSystem(self).SetStartDelay(value); }
+extern "C" void QuarnEngine_ParticleSystem_INTERNAL_set_startColor(ScriptingObjectPtr self, ColorRGBAf* value)
 {
-    ResolveSystem(self);
-    return 0.0f;
+    SyncedSystem(self).SetStartColor(value->r, value->g, value->b, value->a);
 }
-extern "C" void QuarnEngine_ParticleSystem_set_startDelay(ScriptingObjectPtr self, float) { ResolveSystem(self); }
-extern "C" void QuarnEngine_ParticleSystem_INTERNAL_set_startColor(ScriptingObjectPtr self, ColorRGBAf*) { ResolveSystem(self); }
-extern "C" void QuarnEngine_ParticleSystem_Internal_Play(ScriptingObjectPtr self) { ResolveSystem(self); }
+extern "C" void QuarnEngine_ParticleSystem_Internal_Play(ScriptingObjectPtr self) { SyncedSystem(self).Play(true); }

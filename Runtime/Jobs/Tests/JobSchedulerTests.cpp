@@ -87,11 +87,20 @@ TEST(JobScheduler, WithoutWorkersJobsRunAtOnce)
     }
 }
 
+struct SchedulerSetup
+{
+    int workers;
+    int spinMicroseconds;
+};
+
 // The scheduler lives on the heap so that the sanitizer sees any access outside it.
-class JobSchedulerTest : public testing::TestWithParam<int>
+class JobSchedulerTest : public testing::TestWithParam<SchedulerSetup>
 {
 protected:
-    void SetUp() override { m_Scheduler = QUARN_NEW(JobScheduler, kMemThread)(GetParam(), kJobGroupCount); }
+    void SetUp() override
+    {
+        m_Scheduler = QUARN_NEW(JobScheduler, kMemThread)(GetParam().workers, kJobGroupCount, -1, GetParam().spinMicroseconds);
+    }
     void TearDown() override { QUARN_DELETE(m_Scheduler, kMemThread); }
     JobScheduler* m_Scheduler = nullptr;
 };
@@ -111,7 +120,7 @@ TEST_P(JobSchedulerTest, SeventeenthGroupIsRefusedAndBadGroupsAreRejected)
         EXPECT_EQ(refused, -1);
         EXPECT_TRUE(log.Contains("JobScheduler: too many job groups"));
     }
-    if (GetParam() > 0)
+    if (GetParam().workers > 0)
     {
         for (int bad : {-1, kJobGroupCount, 1000})
         {
@@ -243,8 +252,40 @@ TEST_P(JobSchedulerTest, EveryJobRunsOnceFromConcurrentSubmitters)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Workers, JobSchedulerTest, testing::Values(0, 1, 3, 7),
-                         [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "Workers"; });
+INSTANTIATE_TEST_SUITE_P(Workers, JobSchedulerTest, testing::Values(SchedulerSetup{0, 0}, SchedulerSetup{1, 0}, SchedulerSetup{3, 0}, SchedulerSetup{7, 0}),
+                         [](const testing::TestParamInfo<SchedulerSetup>& info) { return std::to_string(info.param.workers) + "Workers"; });
+// Workers that spin before they sleep: every job still runs once, with one or many submitters.
+INSTANTIATE_TEST_SUITE_P(Spinning, JobSchedulerTest, testing::Values(SchedulerSetup{1, 200}, SchedulerSetup{3, 200}, SchedulerSetup{7, 50}),
+                         [](const testing::TestParamInfo<SchedulerSetup>& info) {
+                             return std::to_string(info.param.workers) + "WorkersSpinning" + std::to_string(info.param.spinMicroseconds) + "us";
+                         });
+
+// Whatever the spin budget, idle workers end up counted asleep once the last group is done.
+// Can only fail by hanging.
+TEST(JobScheduler, IdleWorkersFallAsleepAfterTheLastGroup)
+{
+    for (int spin : {0, 500, 20000})
+    {
+        JobScheduler* scheduler = QUARN_NEW(JobScheduler, kMemThread)(3, kJobGroupCount, -1, spin);
+        EXPECT_EQ(scheduler->GetSpinMicroseconds(), spin);
+        std::atomic<int> calls{0};
+        for (int round = 0; round < 20; ++round)
+        {
+            const int group = scheduler->BeginGroup(8);
+            ASSERT_GE(group, 0);
+            for (int i = 0; i < 8; ++i)
+                ASSERT_TRUE(scheduler->SubmitJob(group, &CountCall, &calls, nullptr));
+            scheduler->WaitForGroup(group);
+        }
+        EXPECT_EQ(calls.load(), 160);
+        while (scheduler->GetSleepingWorkerCount() < 3)
+            Thread::Sleep(0.001);
+        EXPECT_EQ(scheduler->GetSleepingWorkerCount(), 3) << spin;
+        QUARN_DELETE(scheduler, kMemThread);
+    }
+    JobScheduler negative(1, kJobGroupCount, -1, -5);
+    EXPECT_EQ(negative.GetSpinMicroseconds(), 0);
+}
 
 namespace
 {

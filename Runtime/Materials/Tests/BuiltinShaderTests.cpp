@@ -60,6 +60,7 @@ TEST(BuiltinShaders, EveryBundledShaderParsesCleanlyAndDrawsWithEachSubShader)
         {"Hidden/BlitCopy", 2},         {"Sprites/Default", 2},        {"Unlit/Texture", 2},
         {"Diffuse", 3},                 {"Hidden/Internal-Halo", 2},   {"Hidden/Internal-Flare", 2},
         {"Hidden/Shadow-ScreenBlur", 1}, {"Hidden/Shadow-ScreenBlurRotated", 1},
+        {"Particles/Additive", 2},      {"Particles/Alpha Blended", 2},
     };
     const auto texts = BundledShaderTexts();
     ASSERT_EQ(texts.size(), subShaders.size());
@@ -119,6 +120,18 @@ TEST(BuiltinShaders, EveryBundledShaderParsesCleanlyAndDrawsWithEachSubShader)
                 // Every tap reads the same texel: its shadow value (red) in all colour channels.
                 const RGBA p = Draw(runtime, sub, *sheet, white);
                 EXPECT_EQ(p, (RGBA{255, 255, 255, 255})) << name << " " << sub;
+            }
+            else if (name == "Particles/Additive" || name == "Particles/Alpha Blended")
+            {
+                // 2 x texture x vertex colour x tint (0.5 grey by default), blended over black:
+                // a white vertex gives the texture, half-transparent red half its red.
+                const RGBA full = Draw(runtime, sub, *sheet, white);
+                EXPECT_NEAR(full[0], 255, 1) << name << " " << sub;
+                EXPECT_NEAR(full[1], 128, 1) << name << " " << sub;
+                EXPECT_EQ(full[2], 0) << name << " " << sub;
+                const RGBA p = Draw(runtime, sub, *sheet, halfRed);
+                EXPECT_NEAR(p[0], 128, 2) << name << " " << sub;
+                EXPECT_EQ(p[1], 0) << name << " " << sub;
             }
             else
             {

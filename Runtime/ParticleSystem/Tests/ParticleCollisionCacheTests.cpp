@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+
 namespace
 {
 const uint32_t kFirst[4] = {1, 2, 3, 4};
@@ -65,5 +68,29 @@ TEST(ParticleCollisionCache, TheReservedKeysAreNeverCached)
     EXPECT_FALSE(cache.Store(Vector3f(0.5f, 0.5f, 0.5f), Vector3f(1, 0, 0), kFirst, 1, 2, 1));
     EXPECT_FALSE(cache.Lookup(Vector3f(0.5f, 0.5f, 0.5f), Vector3f(1, 0, 0), words, a, b, 1));
     EXPECT_TRUE(cache.Store(Vector3f(0.5f, 0.5f, 0.5f), Vector3f(-1, 0, 0), kFirst, 1, 2, 1));
+    EXPECT_EQ(cache.Size(), 1u);
+}
+
+// Cell sizes and positions come from stored settings and simulations: a size not above 0 (or
+// NaN) divides as 0.5, far or broken positions saturate, and the cache starts over past its
+// bound instead of growing without end.
+TEST(ParticleCollisionCache, StoredCellSizesAndFarPositionsStayInRange)
+{
+    const Vector3f p(3.3f, -7.1f, 0.2f), m(0, 0, 1);
+    for (float size : {0.0f, -2.0f, std::nanf("")})
+        EXPECT_EQ(ParticleCollisionCache::Key(p, m, size), ParticleCollisionCache::Key(p, m, 0.5f)) << size;
+    const float huge = 3e38f;
+    EXPECT_EQ(ParticleCollisionCache::Key(Vector3f(huge, 0, 0), m, 1e-30f), ParticleCollisionCache::CellKey(INT_MAX, 0, 0, 4));
+    EXPECT_EQ(ParticleCollisionCache::Key(Vector3f(-huge, 0, 0), m, 1e-30f), ParticleCollisionCache::CellKey(INT_MIN, 0, 0, 4));
+    EXPECT_EQ(ParticleCollisionCache::Key(Vector3f(std::nanf(""), 0, 0), m, 1), ParticleCollisionCache::CellKey(0, 0, 0, 4));
+
+    ParticleCollisionCache cache;
+    for (size_t i = 0; i < ParticleCollisionCache::kMaxEntries; ++i)
+        cache.Store(Vector3f(float(i) + 1.5f, 0, 0), m, kFirst, 1, 2, 1);
+    EXPECT_EQ(cache.Size(), ParticleCollisionCache::kMaxEntries);
+    // An existing cell is overwritten in place; a new one empties the cache first.
+    EXPECT_TRUE(cache.Store(Vector3f(1.5f, 0, 0), m, kSecond, 3, 4, 1));
+    EXPECT_EQ(cache.Size(), ParticleCollisionCache::kMaxEntries);
+    EXPECT_TRUE(cache.Store(Vector3f(-9.5f, 0, 0), m, kSecond, 3, 4, 1));
     EXPECT_EQ(cache.Size(), 1u);
 }

@@ -1,7 +1,9 @@
 // Feeds outside bytes to the serialized-file reader as a file held in memory: the header and
 // metadata are checked, then every object the table lists is produced and read (on the
 // loading-thread path, so nothing enters the instance-ID map) and discarded. Besides its own
-// record class it reads lights and the scene's lighting managers.
+// record class it reads lights and the scene's lighting managers; particle systems that read
+// are simulated for a few updates and their drawn values filled; trails write a strip with
+// what they read.
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Flare.h"
@@ -11,11 +13,16 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Serialize/CurveSerialize.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/ParticleSystem/TrailRenderer.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Threads/ThreadHelpers.h"
 #include "Runtime/Utilities/StaticInitCallbacks.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -60,7 +67,7 @@ bool Initialize()
     RegisterClassCallbacks_EditorExtension();
     RegisterClassCallbacks_NamedObject();
     RegisterClassCallbacks(49, [] { RegisterObjectClass<FuzzRecord>(); }, nullptr, nullptr, nullptr);
-    // Lights and the scene's lighting managers.
+    // Lights, the scene's lighting managers, particle systems and trails.
     RegisterClassCallbacks_GameObject();
     RegisterClassCallbacks_Component();
     RegisterClassCallbacks_Behaviour();
@@ -70,9 +77,46 @@ bool Initialize()
     RegisterClassCallbacks_RenderSettings();
     RegisterClassCallbacks_HaloManager();
     RegisterClassCallbacks_FlareLayer();
+    RegisterClassCallbacks_Renderer();
+    RegisterClassCallbacks_ParticleSystem();
+    RegisterClassCallbacks_ParticleSystemRenderer();
+    RegisterClassCallbacks_TrailRenderer();
     InitializeAllClasses();
     new PathNamePersistentManager();
     return true;
+}
+// A few updates of a system that read, then its drawn values. Stored settings may ask for
+// anything the file format allows; the harness keeps the work to a fuzzing budget (at most
+// 2,000 particles, speed at most 100) so that a run stays short.
+void SimulateAndFill(ParticleSystem& system)
+{
+    static ParticleTime time;
+    time.deltaTime = 0.05f;
+    time.fixedDeltaTime = 0.02f;
+    SetParticleTimeForTests(&time);
+    InitialModule& initial = system.GetInitialModule();
+    initial.maxNumParticles = std::min(initial.maxNumParticles, 2000);
+    system.GetInitialState().speed = std::min(system.GetInitialState().speed, 100.0f);
+    system.GetState().playing = true;
+    system.GetState().invalidateProcedural = false;
+    for (int update = 0; update < 3; ++update)
+        system.UpdateImmediate(0.05f, update == 2, update == 1 && system.GetState().supportsProcedural, 50);
+    const ParticleSystemParticles& particles = system.GetParticles();
+    const size_t count = particles.array_size();
+    std::vector<ColorRGBA32> colors(count);
+    std::vector<float> sizes(count), sheet(count);
+    system.UpdateModulesNonIncremental(particles, colors.data(), sizes.data(), sheet.data(), 0, count);
+    SetParticleTimeForTests(nullptr);
+}
+
+void FillStrip(TrailRenderer& trail)
+{
+    const Vector3f points[3] = {{0, 0, 0}, {1, 2, 3}, {-4, 5, 1}};
+    std::vector<uint8_t> vertices(3 * 2 * 24);
+    StripParameters params = trail.m_StripParams;
+    params.vertices = vertices.data();
+    params.colorTable = trail.m_Colors;
+    BuildStrip(params, points, 3);
 }
 } // namespace
 
@@ -108,7 +152,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         Object* object = nullptr;
         if (file.ReadObject(entry.pathID, 2 * read, true, true, object) && object)
+        {
+            // Objects read here never entered the map: their class is asked directly.
+            if (object->GetClassID() == ParticleSystem::kClassID)
+                SimulateAndFill(*static_cast<ParticleSystem*>(object));
+            else if (object->GetClassID() == TrailRenderer::kClassID)
+                FillStrip(*static_cast<TrailRenderer*>(object));
             DeleteObjectWithoutUnregister(object);
+        }
     }
     manager.PopActiveFile();
     std::vector<int> ids;

@@ -154,6 +154,22 @@ namespace QuarnTests.Content
         }
     }
 
+    // Moves its object round a circle about `centre` by `step` radians a frame, counting
+    // frames rather than time so a headless run draws the same path at any frame rate.
+    public class Orbit : MonoBehaviour
+    {
+        public Vector3 centre;
+        public float radius = 1;
+        public float step = 0.1f;
+        int m_Frame;
+
+        void Update()
+        {
+            float angle = step * m_Frame++;
+            transform.localPosition = centre + new Vector3(radius * (float)Math.Cos(angle), radius * (float)Math.Sin(angle), 0);
+        }
+    }
+
     // Stores as many bytes as a transform without children (the load benchmark's pair).
     public class Sized : MonoBehaviour
     {

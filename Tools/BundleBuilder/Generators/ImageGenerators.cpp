@@ -2,7 +2,6 @@
 #include "Tools/BundleBuilder/ContentError.h"
 #include "Tools/BundleBuilder/ContentGenerators.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace
@@ -74,23 +73,36 @@ Json GenerateChecker(const GeneratorParameters& parameters)
     return Json::binary(std::move(image));
 }
 
-// "softDot": {"size", "falloff"}. A white square image whose alpha falls from 255 at the
-// centre to 0 at the inscribed circle: (1 - r)^falloff of the distance r from the centre in
-// half sides, taken at pixel centres.
+// "softDot": {"size", "falloff", "tiles", "colour"}. A round dot that fades from the colour at
+// its centre to nothing at its rim: at distance d from the centre, as a fraction of the
+// radius, every channel is the colour's times (1 - d)^falloff (0 from the rim outwards), so
+// colour and coverage fade together and the dot suits additive and alpha blending alike. With
+// `tiles` above 1 the square image is a sheet of tiles x tiles frames, read from the top-left
+// row by row; frame k of n holds a dot of radius (n - k) / n of its tile, so the sheet plays a
+// shrinking spark. Each pixel is sampled at its centre; channels are rounded to nearest.
 Json GenerateSoftDot(const GeneratorParameters& parameters)
 {
     const int64_t size = parameters.Integer("size", 1, kMaximumSide);
-    const double falloff = parameters.Real("falloff", 0.01, 100.0);
+    const double falloff = parameters.Real("falloff", 0.0, 64.0);
+    const int64_t tiles = parameters.Integer("tiles", 1, 64);
+    const std::vector<uint8_t> colour = parameters.Colour(parameters.Value("colour"), "parameter \"colour\"");
+    if (size % tiles != 0)
+        throw ContentError("parameter \"size\" must be a multiple of \"tiles\" (" + std::to_string(tiles) + "), got " + std::to_string(size));
+    const int64_t tile = size / tiles;
+    const int64_t frames = tiles * tiles;
     Json::binary_t image = NewImage(size, size);
-    const double half = double(size) / 2.0;
     for (int64_t y = 0; y < size; ++y)
         for (int64_t x = 0; x < size; ++x)
         {
-            const double dx = (double(x) + 0.5 - half) / half, dy = (double(y) + 0.5 - half) / half;
-            const double a = std::pow(std::clamp(1.0 - std::sqrt(dx * dx + dy * dy), 0.0, 1.0), falloff);
-            uint8_t* p = image.data() + size_t((y * size + x) * 4);
-            p[0] = p[1] = p[2] = 255;
-            p[3] = uint8_t(std::lround(a * 255.0));
+            const int64_t rowFromTop = tiles - 1 - y / tile;
+            const int64_t frame = rowFromTop * tiles + x / tile;
+            const double radius = 0.5 * double(tile) * double(frames - frame) / double(frames);
+            const double dx = double(x % tile) + 0.5 - 0.5 * double(tile);
+            const double dy = double(y % tile) + 0.5 - 0.5 * double(tile);
+            const double d = std::sqrt(dx * dx + dy * dy) / radius;
+            const double coverage = d < 1.0 ? std::pow(1.0 - d, falloff) : 0.0;
+            for (int c = 0; c < 4; ++c)
+                image[size_t((y * size + x) * 4 + c)] = uint8_t(std::lround(colour[size_t(c)] * coverage));
         }
     return Json::binary(std::move(image));
 }

@@ -373,20 +373,52 @@ TEST_F(Pipeline, ShaderVariantsExpandEveryKeywordCombination)
     EXPECT_EQ(text.get<std::string>(), expected);
 }
 
-// The soft dot is white, opaque at its centre and clear outside the inscribed circle.
-TEST_F(Pipeline, SoftDotFallsFromTheCentreToTheCircle)
+// A soft dot: full colour at the centre, (1 - d)^falloff of it at distance d (a fraction of
+// the radius), nothing from the rim out; a sheet shrinks the dot frame by frame, read from the
+// top-left row by row.
+TEST_F(Pipeline, SoftDotsFadeToTheirRimAndSheetsShrinkThemFrameByFrame)
 {
-    const Json dot = RunContentGenerator(Json::parse(R"({"$generate": "softDot", "size": 8, "falloff": 1})"));
-    const auto& p = dot.get_binary();
-    ASSERT_EQ(p.size(), 8u * 8u * 4u);
-    auto alpha = [&](int x, int y) { return int(p[size_t((y * 8 + x) * 4 + 3)]); };
-    EXPECT_EQ(p[0], 255);
-    EXPECT_EQ(alpha(0, 0), 0) << "a corner is outside the circle";
-    EXPECT_EQ(alpha(3, 3), 210) << "(1 - sqrt(2) / 8) x 255";
-    EXPECT_EQ(alpha(3, 3), alpha(4, 4));
-    EXPECT_LT(alpha(0, 3), alpha(2, 3));
-    const Json steep = RunContentGenerator(Json::parse(R"({"$generate": "softDot", "size": 8, "falloff": 2})"));
-    EXPECT_EQ(int(steep.get_binary()[size_t((3 * 8 + 3) * 4 + 3)]), 173) << "(1 - sqrt(2) / 8)^2 x 255";
+    auto pixel = [](const Json& image, int size, int x, int y, int channel) {
+        return int(image.get_binary()[size_t((y * size + x) * 4 + channel)]);
+    };
+    // 4 x 4, radius 2: the inner pixels lie at d = sqrt(0.5) / 2, the corners beyond the rim.
+    const Json linear = RunContentGenerator(
+        Json::parse(R"({"$generate": "softDot", "size": 4, "falloff": 1, "tiles": 1, "colour": [255, 128, 0, 200]})"));
+    ASSERT_EQ(linear.get_binary().size(), 64u);
+    EXPECT_EQ(pixel(linear, 4, 1, 1, 0), 165); // 255 x (1 - 0.35355)
+    EXPECT_EQ(pixel(linear, 4, 2, 2, 1), 83);  // 128 x 0.64645
+    EXPECT_EQ(pixel(linear, 4, 1, 2, 3), 129); // the alpha fades with the colour
+    EXPECT_EQ(pixel(linear, 4, 0, 0, 0), 0);
+    EXPECT_EQ(pixel(linear, 4, 3, 3, 3), 0);
+    const Json squared = RunContentGenerator(
+        Json::parse(R"({"$generate": "softDot", "size": 4, "falloff": 2, "tiles": 1, "colour": [255, 255, 255, 255]})"));
+    EXPECT_EQ(pixel(squared, 4, 1, 1, 0), 107); // 255 x 0.64645^2
+    const Json hard = RunContentGenerator(
+        Json::parse(R"({"$generate": "softDot", "size": 4, "falloff": 0, "tiles": 1, "colour": [255, 255, 255, 255]})"));
+    EXPECT_EQ(pixel(hard, 4, 1, 1, 0), 255);
+    EXPECT_EQ(pixel(hard, 4, 0, 1, 0), 255); // d = 0.79
+    EXPECT_EQ(pixel(hard, 4, 0, 0, 0), 0);
+
+    // 8 x 8 in 2 x 2 frames of 4 x 4: frames 0..3 have radii 2, 1.5, 1 and 0.5; rows are stored
+    // bottom-up, so frame 0 is the top-left tile (x 0..3, y 4..7).
+    const Json sheet = RunContentGenerator(
+        Json::parse(R"({"$generate": "softDot", "size": 8, "falloff": 1, "tiles": 2, "colour": [255, 255, 255, 255]})"));
+    ASSERT_EQ(sheet.get_binary().size(), 256u);
+    EXPECT_EQ(pixel(sheet, 8, 1, 5, 0), 165); // frame 0, as the single dot above
+    EXPECT_EQ(pixel(sheet, 8, 5, 5, 0), 135); // frame 1: 255 x (1 - 0.70711 / 1.5)
+    EXPECT_EQ(pixel(sheet, 8, 1, 1, 0), 75);  // frame 2: 255 x (1 - 0.70711)
+    EXPECT_EQ(pixel(sheet, 8, 5, 1, 0), 0);   // frame 3: the pixel centres lie outside radius 0.5
+    EXPECT_EQ(pixel(sheet, 8, 4, 4, 0), 0);
+
+    try
+    {
+        RunContentGenerator(Json::parse(R"({"$generate": "softDot", "size": 6, "falloff": 1, "tiles": 4, "colour": [0, 0, 0, 0]})"));
+        ADD_FAILURE() << "a size that does not split into whole tiles is refused";
+    }
+    catch (const ContentError& error)
+    {
+        EXPECT_STREQ(error.what(), "generator \"softDot\": parameter \"size\" must be a multiple of \"tiles\" (4), got 6");
+    }
 }
 
 TEST_F(Pipeline, NavTileSetsAreTheWritersBytesOfTheLayout)

@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Filters/Mesh/GameObjectBounds.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/Mesh/Primitives.h"
 #include "Runtime/Filters/Mesh/Tests/MeshTestSupport.h"
@@ -603,4 +604,42 @@ TEST(MeshRenderBatching, ADestroyedMeshDrawsNothingAndAScaledCopyIsWhatIsBatched
     d.log.clear();
     MeshRenderer::RenderMultiple(items.data(), 2, PositionColor());
     EXPECT_TRUE(d.Lines({"BeginDynamic", "BeginStatic", "DrawVBO", "DrawChunk"}).empty());
+}
+
+// A game object's bounds: its renderer's while shown, else its mesh filter's mesh, else none.
+TEST(GameObjectBounds, ComeFromTheShownRendererThenTheMesh)
+{
+    MeshPtr mesh = NewMesh("Bounded");
+    const Vector3f corners[3] = {{-1, 0, 0}, {1, 2, 0}, {0, 0, 4}};
+    mesh->SetVertices(corners, 3);
+    const uint32_t triangle[3] = {0, 1, 2};
+    mesh->SetIndices(triangle, 3, 0, kTopologyTriangles);
+    Shown s;
+    Show(s, mesh.get());
+    s.transform->SetPosition(Vector3f(10, 0, 0));
+    AABB world, local;
+    ASSERT_TRUE(GetGameObjectBounds(world, *s.go));
+    EXPECT_EQ(world.GetCenter(), Vector3f(10, 1, 2)) << "the renderer's world box";
+    ASSERT_TRUE(CalculateLocalAABB(*s.go, local));
+    EXPECT_EQ(local.GetCenter(), Vector3f(0, 1, 2));
+    // A disabled renderer leaves the mesh's box, moved by the transform.
+    s.renderer->SetEnabled(false);
+    s.transform->SetPosition(Vector3f(0, 5, 0));
+    ASSERT_TRUE(CalculateGameObjectBounds(*s.go, world));
+    EXPECT_EQ(world.GetCenter(), Vector3f(0, 6, 2));
+    EXPECT_EQ(world.GetExtent(), Vector3f(1, 1, 2));
+    ASSERT_TRUE(CalculateLocalAABB(*s.go, local));
+    EXPECT_EQ(local.GetCenter(), Vector3f(0, 1, 2));
+    // Nothing but a transform: the zero box and false.
+    Quarn::GameObject* bare = CreateGameObjectWithComponents("Bare", {"Transform"});
+    world = AABB(Vector3f(1, 1, 1), Vector3f(1, 1, 1));
+    EXPECT_FALSE(GetGameObjectBounds(world, *bare));
+    EXPECT_EQ(world, AABB::zero);
+    EXPECT_FALSE(CalculateLocalAABB(*bare, local));
+    DestroyGameObjectHierarchy(*bare);
+    // A renderer of an inactive game object is ignored too.
+    s.renderer->SetEnabled(true);
+    s.go->SetActive(false);
+    ASSERT_TRUE(CalculateGameObjectBounds(*s.go, world));
+    EXPECT_EQ(world.GetCenter(), Vector3f(0, 6, 2));
 }
