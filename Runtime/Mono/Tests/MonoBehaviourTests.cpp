@@ -722,7 +722,7 @@ TEST_F(ScriptComponents, TheEnabledCurveSwitchesTheComponent)
     TakeJournal();
     IAnimationBinding* binding = GetAnimationBindingRegistry().FindBinding(MonoBehaviour::kClassID, 24);
     ASSERT_NE(binding, nullptr);
-    BoundCurve bound;
+    BoundProperty bound;
     bound.targetObject = ScriptOf(*go);
     EXPECT_EQ(binding->GetFloatValue(bound), 1.0f);
     const struct
@@ -747,10 +747,12 @@ TEST(MonoBehaviourPropertyBinding, OnlyTheEnabledFlagBindsAsAFloatCurve)
     GenericBinding out;
     EXPECT_TRUE(binding.GenerateBinding("m_Enabled", false, out));
     EXPECT_EQ(out.classID, 114);
-    EXPECT_EQ(binding.GetValueKind(out), 100001);
+    BoundProperty bound;
+    EXPECT_EQ(binding.BindValue(nullptr, out, bound), 100001);
+    EXPECT_EQ(bound.kind, 24);
     EXPECT_FALSE(binding.GenerateBinding("m_Enabled", true, out));
     EXPECT_FALSE(binding.GenerateBinding("speed", false, out));
-    EXPECT_EQ(binding.GetPPtrValue(BoundCurve()), 0);
+    EXPECT_EQ(binding.GetPPtrValue(BoundProperty()), 0);
 }
 
 TEST(MonoBehaviourPropertyBinding, UnregisteringLeavesNoFreedBindingInTheRegistry)
