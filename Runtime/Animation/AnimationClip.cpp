@@ -106,10 +106,21 @@ std::pair<float, float> AnimationClip::GetRange()
     for (auto& c : m_PPtrCurves)
         if (!c.curve.empty())
             widen({c.curve.front().time, c.curve.back().time + 1.0f / m_SampleRate});
+    if (!m_Events.empty())
+        widen({m_Events.front().time, m_Events.back().time});
     if (range.first == kInfinity && range.second == -kInfinity)
         range = {0.0f, 1.0f};
     m_CachedRange = range;
     return range;
+}
+
+void AnimationClip::AddEvent(const AnimationEvent& event)
+{
+    auto at = std::find_if(m_Events.begin(), m_Events.end(), [&event](const AnimationEvent& e) { return e.time >= event.time; });
+    AnimationEvent copy = event;
+    copy.stateSender = nullptr;
+    m_Events.insert(at, copy);
+    ClipWasModified(true);
 }
 
 void AnimationClip::ClipWasModified(bool clearMuscleClip)
@@ -204,6 +215,8 @@ void AnimationClip::Transfer(TransferFunction& transfer)
             for (auto& k : c.curve)
                 transfer.Transfer(k.value, "value");
         }
+        for (auto& e : m_Events)
+            transfer.Transfer(e.objectReferenceParameter, "objectReferenceParameter");
     }
     else
     {
@@ -220,6 +233,7 @@ void AnimationClip::Transfer(TransferFunction& transfer)
         transfer.Transfer(m_WrapMode, "m_WrapMode");
         transfer.Transfer(m_Bounds, "m_Bounds");
         transfer.Transfer(m_MuscleClipSize, "m_MuscleClipSize");
+        transfer.Transfer(m_Events, "m_Events", kHideInEditor);
     }
 }
 

@@ -6,6 +6,7 @@
 // the clip changes or is destroyed.
 #pragma once
 
+#include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/BaseClasses/ListenerList.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -144,8 +145,12 @@ public:
     bool IsLegacy() const { return m_AnimationType == 1; }
     int GetAnimationType() const { return m_AnimationType; }
     void SetAnimationType(int type) { m_AnimationType = type; }
-    bool HasEvents() const { return m_HasEvents; }
-    void SetHasEventsForTests(bool value) { m_HasEvents = value; }
+    bool HasEvents() const { return !m_Events.empty(); }
+    // Inserts a copy ahead of the events at the same or a later time; the clip then changes
+    // (and loses its muscle clip).
+    void AddEvent(const AnimationEvent& event);
+    // Sorted by time.
+    std::vector<AnimationEvent>& GetEvents() { return m_Events; }
 
     float GetSampleRate() const { return m_SampleRate; }
     void SetSampleRate(float rate) { m_SampleRate = rate; }
@@ -181,7 +186,7 @@ private:
     PPtrCurves m_PPtrCurves;
     int32_t m_AnimationType = 1;
     uint32_t m_MuscleClipSize = 0;
-    bool m_HasEvents = false;
+    std::vector<AnimationEvent> m_Events;
     std::pair<float, float> m_CachedRange{kInfinity, -kInfinity};
     AABB m_Bounds;
 };

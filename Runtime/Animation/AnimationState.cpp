@@ -1,5 +1,6 @@
 #include "Runtime/Animation/AnimationState.h"
 
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/TimeManager.h"
@@ -196,26 +197,117 @@ bool AnimationState::UpdateFading(float dt)
     return result;
 }
 
-bool AnimationState::UpdateAnimationState(double globalTime, Animation*)
+bool AnimationState::FireEvents(float limit, bool forward, Animation& animation, float origin, double base, bool reversed)
+{
+    AnimationClip* clip = m_Clip;
+    if (!clip)
+        return true;
+    const int count = int(clip->GetEvents().size());
+    const uint32_t status = m_Flags & kEventStatusMask;
+    if (status == kEventSearch)
+    {
+        const auto& events = clip->GetEvents();
+        int found = -1;
+        if (forward)
+        {
+            for (int i = 0; i < count && found < 0; ++i)
+                if (events[size_t(i)].time >= m_WrappedTime)
+                    found = i;
+        }
+        else
+        {
+            for (int i = count; i-- > 0 && found < 0;)
+                if (events[size_t(i)].time <= m_WrappedTime)
+                    found = i;
+        }
+        if (found >= 0)
+        {
+            m_EventIndex = found;
+            SetEventStatus(0);
+        }
+        else
+        {
+            m_EventIndex = forward ? count : -1;
+            SetEventStatus(kEventNoneAhead);
+        }
+    }
+    else if (status == (kEventSearch | kEventNoneAhead))
+    {
+        // A handler stopped the state on an event: that event has fired, go on past it.
+        m_EventIndex += forward ? 1 : -1;
+        SetEventStatus(0);
+    }
+    const float entryWrapped = m_WrappedTime;
+    const int entrySign = m_SyncedSpeed > 0 ? 1 : m_SyncedSpeed < 0 ? -1 : 0;
+    while (m_EventIndex >= 0 && m_EventIndex < int(clip->GetEvents().size()))
+    {
+        // Copied: a handler may add events to the clip and move the vector.
+        AnimationEvent event = clip->GetEvents()[size_t(m_EventIndex)];
+        if (forward ? event.time > limit : event.time < limit)
+            return true;
+        AnimationEvent& stored = clip->GetEvents()[size_t(m_EventIndex)];
+        SendAnimationEvent(stored, this, animation);
+        if ((m_Flags & kEventStatusMask) == kEventSearch)
+        {
+            const int sign = m_SyncedSpeed > 0 ? 1 : m_SyncedSpeed < 0 ? -1 : 0;
+            if (sign == entrySign || m_WrappedTime != entryWrapped)
+                return false;
+            // The handler turned the direction without moving the time: resume from the event.
+            const double offset = double(event.time) - origin;
+            m_Time = base + (reversed ? -offset : offset);
+            m_WrappedTime = event.time;
+            if (m_SyncedSpeed == 0)
+                SetEventStatus(kEventSearch | kEventNoneAhead);
+            else
+            {
+                SetEventStatus(0);
+                m_EventIndex += forward ? -1 : 1;
+            }
+            return false;
+        }
+        m_EventIndex += forward ? 1 : -1;
+        if (!m_Clip)
+            return false;
+    }
+    return true;
+}
+
+namespace
+{
+// floor of a cycle position, computed by truncation as the ping-pong cycle count is.
+int CycleIndex(double p)
+{
+    return int(p < 0 ? p - 0.99999994 : p);
+}
+} // namespace
+
+bool AnimationState::UpdateAnimationState(double globalTime, Animation* animation)
 {
     const float dt = float(globalTime - m_LastGlobalTime);
     m_LastGlobalTime = globalTime;
     const float delta = dt * m_SyncedSpeed;
+    const bool forward = m_SyncedSpeed >= 0;
     if (delta != 0)
     {
+        const double previousTime = m_Time;
         m_Time += delta;
         const float old = m_WrappedTime;
         const float next = old + delta;
         const float start = m_RangeStart, stop = m_RangeStop, len = stop - start;
+        const bool events = HasFlag(kHasEvents) && animation;
         float wrapped = old;
         switch (m_WrapMode)
         {
         case kWrapDefault:
             wrapped = next;
+            if (events)
+                FireEvents(next, forward, *animation, start, start, false);
             break;
         case kWrapOnce:
         case kWrapClampForever:
             wrapped = m_Time < start ? start : m_Time > stop ? stop : float(m_Time);
+            if (events)
+                FireEvents(float(m_Time), forward, *animation, start, start, false);
             break;
         case kWrapLoop:
             if (next >= stop || next < start)
@@ -225,6 +317,30 @@ bool AnimationState::UpdateAnimationState(double globalTime, Animation*)
             }
             else
                 wrapped = next;
+            if (!events)
+                break;
+            if (next >= stop)
+            {
+                const double base = m_Time - (wrapped - start) - len;
+                if (FireEvents(stop, forward, *animation, start, base, false))
+                {
+                    m_EventIndex = 0;
+                    SetEventStatus(0);
+                    FireEvents(wrapped, forward, *animation, start, base + len, false);
+                }
+            }
+            else if (next < start)
+            {
+                const double base = m_Time + (stop - wrapped);
+                if (FireEvents(start, forward, *animation, start, base, false))
+                {
+                    m_EventIndex = m_Clip ? int(m_Clip->GetEvents().size()) - 1 : -1;
+                    SetEventStatus(0);
+                    FireEvents(wrapped, forward, *animation, start, base - len, false);
+                }
+            }
+            else
+                FireEvents(wrapped, forward, *animation, start, m_Time - (wrapped - start), false);
             break;
         case kWrapPingPong:
         {
@@ -232,6 +348,36 @@ bool AnimationState::UpdateAnimationState(double globalTime, Animation*)
             const float k = std::floor(p / (2 * len));
             const float x = std::fabs(p - 2 * len * k - len);
             wrapped = start + (len - x);
+            if (!events)
+                break;
+            const int before = CycleIndex((previousTime - start) / len);
+            const int after = CycleIndex((m_Time - start) / len);
+            const bool dir = (after & 1) ? !forward : forward;
+            if (before == after)
+                FireEvents(wrapped, dir, *animation, start, m_Time - (wrapped - start), false);
+            else if (dir)
+            {
+                const double base = forward ? m_Time - (wrapped - start) : m_Time + (wrapped - start);
+                if (FireEvents(start, false, *animation, start, base, forward))
+                {
+                    const auto& ev = m_Clip->GetEvents();
+                    m_EventIndex = !ev.empty() && ev.front().time == start ? 1 : 0;
+                    SetEventStatus(0);
+                    FireEvents(wrapped, true, *animation, stop, base, !forward);
+                }
+            }
+            else
+            {
+                const double base = forward ? m_Time - (stop - wrapped) : m_Time + (stop - wrapped);
+                if (FireEvents(stop, true, *animation, stop, base, !forward))
+                {
+                    const auto& ev = m_Clip->GetEvents();
+                    const int n = int(ev.size());
+                    m_EventIndex = n > 0 && ev.back().time == stop ? n - 2 : n - 1;
+                    SetEventStatus(0);
+                    FireEvents(wrapped, false, *animation, start, base, forward);
+                }
+            }
             break;
         }
         default:

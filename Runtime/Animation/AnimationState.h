@@ -128,6 +128,11 @@ public:
     float savedWeight = 0; // scratch of the owner's final sample of a stopped state
     std::map<int, bool> mixingTransforms;
 
+    // Fires the clip's events from the event cursor up to the limit; false when a handler
+    // interfered (set the time or turned the direction).
+    bool FireEvents(float limit, bool forward, Animation& animation, float origin, double base, bool reversed);
+    int GetEventIndex() const { return m_EventIndex; }
+
 private:
     bool AdvanceFade(float dt, bool forceEnd);
     bool UpdateFading(float dt);

@@ -7,6 +7,8 @@
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Materials/Shader.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -28,6 +30,8 @@ void RegisterClasses()
     RegisterClassCallbacks_Material();
     RegisterClassCallbacks_Renderer();
     RegisterClassCallbacks_MeshRenderer();
+    RegisterClassCallbacks_MonoScript();
+    RegisterClassCallbacks_MonoBehaviour();
     RegisterClassCallbacks_Motion();
     RegisterClassCallbacks_AnimationClip();
     RegisterClassCallbacks_Animation();
