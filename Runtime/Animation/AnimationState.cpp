@@ -61,10 +61,20 @@ bool IsAnimationInFixedStep()
     return time && time->IsUsingFixedTimeStep();
 }
 
+namespace
+{
+void (*g_ReleaseWrapper)(uint32_t handle) = nullptr;
+}
+
+void SetAnimationStateWrapperRelease(void (*release)(uint32_t handle)) { g_ReleaseWrapper = release; }
+
 AnimationState::AnimationState() { m_ClipLink.state = this; }
 
 AnimationState::~AnimationState()
 {
+    if (m_ScriptingHandle && g_ReleaseWrapper)
+        g_ReleaseWrapper(m_ScriptingHandle);
+    m_ScriptingHandle = 0;
     m_Clip = nullptr;
     mixingTransforms.clear();
     FreeCurves();

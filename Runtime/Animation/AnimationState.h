@@ -133,12 +133,17 @@ public:
     bool FireEvents(float limit, bool forward, Animation& animation, float origin, double base, bool reversed);
     int GetEventIndex() const { return m_EventIndex; }
 
+    // The GC handle of the managed wrapper (0: none). It is the first field, so the state is
+    // its own tracked-reference holder (the wrapper points back at the state).
+    uint32_t& ScriptingHandle() { return m_ScriptingHandle; }
+
 private:
     bool AdvanceFade(float dt, bool forceEnd);
     bool UpdateFading(float dt);
     float Wrap(float t) const { return WrapCurveTime(t, m_RangeStart, m_RangeStop, m_WrapMode); }
     void SetEventStatus(uint32_t status) { m_Flags = (m_Flags & ~kEventStatusMask) | status; }
 
+    uint32_t m_ScriptingHandle = 0;
     Curves m_Curves = nullptr;
     float m_Weight = 0;
     float m_WrappedTime = 0;
@@ -164,6 +169,10 @@ private:
     std::string m_Name;
     std::string m_ParentName;
 };
+
+// Clears the managed wrapper's pointer and frees its GC handle when a state goes away;
+// installed by the scripting module.
+void SetAnimationStateWrapperRelease(void (*release)(uint32_t handle));
 
 // The clip-changed callback of the legacy module (installed at class initialisation).
 void AnimationStateClipModified(AnimationClip* clip, AnimationClip::StateList& states);

@@ -1,4 +1,5 @@
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationSampling.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
@@ -311,5 +312,23 @@ TEST_F(LegacyAnimation, BoolFieldsUseTheThreshold)
     id.attribute = "m_Enabled";
     id.path = "Nobody";
     EXPECT_FALSE(BindCurveToTarget(id, *mover->QueryTransform(), bound));
+}
+} // namespace
+
+namespace
+{
+TEST_F(LegacyAnimation, SampleAnimationPosesOnceAtTheWrappedTime)
+{
+    AnimationClip* clip = NewClip("Loop", kWrapLoop);
+    clips.push_back(clip);
+    AddLine(*clip, "", Vector3f(0, 0, 0), Vector3f(2, 0, 0), 2.0f);
+    AddLine(*clip, "Arm", Vector3f(0, 0, 0), Vector3f(0, 4, 0), 2.0f);
+    SampleAnimation(*mover, *clip, 5.0f, kWrapLoop);
+    EXPECT_NEAR(Position(mover).x, 1.0f, 1e-5f);
+    EXPECT_NEAR(Position(arm).y, 2.0f, 1e-5f);
+    SampleAnimation(*mover, *clip, 5.0f, kWrapClampForever);
+    EXPECT_NEAR(Position(mover).x, 2.0f, 1e-5f);
+    // Nothing stays bound between calls: no state, no bound curve.
+    EXPECT_EQ(animation->GetStateCount(), 0);
 }
 } // namespace
