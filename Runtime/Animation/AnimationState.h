@@ -27,6 +27,9 @@ float WrapCurveTime(float t, float start, float stop, int wrapMode);
 
 class AnimationState
 {
+    // First of all fields: the state is its wrapper's tracked-reference holder.
+    uint32_t m_ScriptingHandle = 0;
+
 public:
     enum Flags : uint32_t
     {
@@ -143,7 +146,6 @@ private:
     float Wrap(float t) const { return WrapCurveTime(t, m_RangeStart, m_RangeStop, m_WrapMode); }
     void SetEventStatus(uint32_t status) { m_Flags = (m_Flags & ~kEventStatusMask) | status; }
 
-    uint32_t m_ScriptingHandle = 0;
     Curves m_Curves = nullptr;
     float m_Weight = 0;
     float m_WrappedTime = 0;

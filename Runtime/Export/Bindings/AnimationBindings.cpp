@@ -34,7 +34,15 @@ ScriptingObjectPtr StateWrapper(AnimationState* state)
     ScriptingClassPtr klass = manager ? manager->GetCommonClasses().animationState : nullptr;
     if (!klass)
         return nullptr;
-    return TrackedReference::GetScriptingObject(reinterpret_cast<TrackedReference*>(&state->ScriptingHandle()), klass);
+    auto* holder = reinterpret_cast<TrackedReference*>(&state->ScriptingHandle());
+    // The holder is the state itself: its handle is its first field.
+    if (static_cast<void*>(holder) != static_cast<void*>(state))
+        return nullptr;
+    ScriptingObjectPtr wrapper = TrackedReference::GetScriptingObject(holder, klass);
+    // The pointer field lives in the wrapper's base class (NativeReference).
+    if (wrapper)
+        ScriptingNativeRecordSet(wrapper, holder);
+    return wrapper;
 }
 
 std::string Text(ScriptingStringPtr s) { return ScriptingStringToCpp(s); }
