@@ -1,5 +1,7 @@
 // What the animation module needs of the scripting host: animation events delivered to script
-// methods, and the wrappers of legacy animation states released with their states.
+// methods, script fields found for animation curves, and the wrappers of legacy animation
+// states released with their states.
+#include "Runtime/Animation/AnimationCurveBinding.h"
 #include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -85,6 +87,63 @@ void CallAnimationEvent(Object& component, AnimationEvent& event, AnimationState
         ScriptingNativeRecordSet(eventWrapper, nullptr);
 }
 
+// Script fields for animation curves: a dotted path of instance fields (value types inside
+// value types), ending in a float or a bool. The offset is from the managed instance, so
+// that every write resolves the instance again (the collector moves it).
+bool FindScriptField(Object& component, const std::string& attribute, intptr_t& offset, uint32_t& kind)
+{
+    auto* behaviour = DynamicCast<MonoBehaviour>(&component);
+    ScriptingObjectPtr instance = behaviour ? behaviour->GetInstance() : nullptr;
+    if (!instance)
+        return false;
+    MonoClass* klass = mono_object_get_class(instance);
+    intptr_t total = 0;
+    bool inValueType = false;
+    size_t start = 0;
+    while (true)
+    {
+        const size_t dot = attribute.find('.', start);
+        const std::string name = attribute.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        MonoClassField* field = nullptr;
+        for (MonoClass* k = klass; k && !field; k = mono_class_get_parent(k))
+            field = mono_class_get_field_from_name(k, name.c_str());
+        if (!field || (mono_field_get_flags(field) & MONO_FIELD_ATTR_STATIC))
+            return false;
+        // A value type's field offsets count its object header, which it has not when embedded.
+        total += intptr_t(mono_field_get_offset(field)) - (inValueType ? intptr_t(sizeof(MonoObject)) : 0);
+        MonoType* type = mono_field_get_type(field);
+        const int typeCode = mono_type_get_type(type);
+        if (dot == std::string::npos)
+        {
+            if (typeCode == MONO_TYPE_R4)
+                kind = kBindFloat;
+            else if (typeCode == MONO_TYPE_BOOLEAN)
+                kind = kBindBool;
+            else
+                return false;
+            offset = total;
+            return true;
+        }
+        if (typeCode != MONO_TYPE_VALUETYPE)
+            return false;
+        klass = mono_class_from_mono_type(type);
+        inValueType = true;
+        start = dot + 1;
+    }
+}
+
+void* ScriptInstanceAddress(Object& component)
+{
+    auto* behaviour = DynamicCast<MonoBehaviour>(&component);
+    return behaviour ? static_cast<void*>(behaviour->GetInstance()) : nullptr;
+}
+
+bool IsScriptOfClass(Object& component, int scriptInstanceID)
+{
+    auto* behaviour = DynamicCast<MonoBehaviour>(&component);
+    return behaviour && behaviour->GetScript().GetInstanceID() == scriptInstanceID;
+}
+
 void ReleaseStateWrapper(uint32_t handle)
 {
     if (ScriptingObjectPtr wrapper = ScriptingGCHandleGetTarget(handle))
@@ -97,10 +156,16 @@ void InstallAnimationScriptingHooks()
 {
     SetAnimationEventScriptCall(&CallAnimationEvent);
     SetAnimationStateWrapperRelease(&ReleaseStateWrapper);
+    ScriptFieldResolver resolver;
+    resolver.instanceAddress = &ScriptInstanceAddress;
+    resolver.findField = &FindScriptField;
+    resolver.isScriptOfClass = &IsScriptOfClass;
+    SetScriptFieldResolver(resolver);
 }
 
 void RemoveAnimationScriptingHooks()
 {
     SetAnimationEventScriptCall(nullptr);
     SetAnimationStateWrapperRelease(nullptr);
+    SetScriptFieldResolver(ScriptFieldResolver());
 }
