@@ -420,29 +420,9 @@ void Animation::AddClip(AnimationClip* source, const std::string& newName, int f
         clip->SetName(newName.c_str());
         if (!whole)
         {
-            // Keep only the keys of the frame range.
+            clip->ClearCurves();
             const float rate = source->GetSampleRate();
-            const float from = float(firstFrame) / rate, to = float(lastFrame) / rate;
-            auto trim = [from, to](auto& curve) {
-                using Key = typename std::remove_reference_t<decltype(curve)>::Keyframe;
-                std::vector<Key> kept;
-                for (int i = 0; i < curve.GetKeyCount(); ++i)
-                    if (curve.GetKey(i).time >= from && curve.GetKey(i).time <= to)
-                    {
-                        Key k = curve.GetKey(i);
-                        k.time -= from;
-                        kept.push_back(k);
-                    }
-                curve.Assign(kept.data(), kept.data() + kept.size());
-            };
-            for (auto& c : clip->GetRotationCurves())
-                trim(c.curve);
-            for (auto& c : clip->GetPositionCurves())
-                trim(c.curve);
-            for (auto& c : clip->GetScaleCurves())
-                trim(c.curve);
-            for (auto& c : clip->GetFloatCurves())
-                trim(c.curve);
+            CopyClipCurvesInRange(*source, *clip, float(firstFrame) / rate, float(lastFrame) / rate, addLoopFrame);
         }
         clip->AwakeAfterLoad(kDefaultAwakeFromLoad);
     }

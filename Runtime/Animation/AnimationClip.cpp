@@ -123,6 +123,12 @@ void AnimationClip::AddEvent(const AnimationEvent& event)
     ClipWasModified(true);
 }
 
+void AnimationClip::NotifyStatesOnly()
+{
+    if (g_DidModifyClip)
+        g_DidModifyClip(this, m_States);
+}
+
 void AnimationClip::ClipWasModified(bool clearMuscleClip)
 {
     if (clearMuscleClip)

@@ -170,7 +170,17 @@ public:
 
     StateList& GetStateList() { return m_States; }
 
+    // Editing (scripts). SetCurve assigns (or, with a null curve, removes) the curve of one
+    // property; transform components merge into the path's position, rotation or scale curve.
+    // Class id -1 (not a component) is refused with an error.
+    void SetCurve(const std::string& path, int classID, ScriptPPtr script, const std::string& property, const AnimationCurve* curve);
+    // Removes every curve (events stay).
+    void ClearCurves();
+    // Keeps consecutive rotation keys in one hemisphere; legacy states are told, users not.
+    void EnsureQuaternionContinuity();
+
 private:
+    void NotifyStatesOnly();
     template <typename TransferFunction>
     void TransferRotationCurves(TransferFunction& transfer);
 
@@ -190,6 +200,13 @@ private:
     std::pair<float, float> m_CachedRange{kInfinity, -kInfinity};
     AABB m_Bounds;
 };
+
+// Merges a float curve into one component (0-3) of a vector or rotation curve.
+void SetCurveComponent(const AnimationCurve& source, int component, Vector3Curve& target);
+void SetCurveComponent(const AnimationCurve& source, int component, QuaternionCurve& target);
+// Appends to `destination` the parts of `source`'s curves between the two times, shifted to
+// start at 0; with `addLoopFrame`, each gets a last key repeating its first one frame later.
+void CopyClipCurvesInRange(AnimationClip& source, AnimationClip& destination, float a, float b, bool addLoopFrame);
 
 void RegisterClassCallbacks_Motion();
 void RegisterClassCallbacks_AnimationClip();
