@@ -18,18 +18,17 @@ void InstallCallbacks(DebugFn debug, CallbackFn callback, RemoveFn remove, Excep
 void InstallObjectRemove(ObjectRemoveFn fn);
 } // namespace detail
 
-namespace
-{
-std::string Arg(const char* s) { return s ? s : ""; }
-
-// The platform's classes that the core wrappers name, plus concrete stand-in subclasses
-// that have no wrapper of their own.
-void DefineCoreClasses()
+// The platform's classes that the wrappers name, plus concrete stand-in subclasses that have
+// no wrapper of their own.
+void DefineStandInClasses()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         DefineClass("NSObject", "", {"init", "respondsToSelector:", "setValue:forKey:", "valueForKey:", "description"});
         DefineClass("NSError", "NSObject", {"code", "domain", "helpAnchor", "localizedDescription"});
+        DefineClass("NSLocale", "NSObject", {"localeIdentifier", "objectForKey:", "displayNameForKey:value:", "initWithLocaleIdentifier:"});
+        DefineClass("NSFormatter", "NSObject");
+        DefineClass("NSNumberFormatter", "NSFormatter", {"stringFromNumber:", "numberFromString:"});
         DefineClass("CALayer", "NSObject", {"renderInContext:"});
         DefineClass("CAGradientLayer", "CALayer");
         DefineClass("CFType", "");
@@ -37,6 +36,12 @@ void DefineCoreClasses()
             DefineClass(c, "CFType");
     });
 }
+
+namespace
+{
+std::string Arg(const char* s) { return s ? s : ""; }
+
+void DefineCoreClasses() { DefineStandInClasses(); }
 
 // One call-log line and the scripted failure check; true when the entry may run.
 bool Enter(const std::string& line, const char* entry)

@@ -36,6 +36,8 @@ struct Object
     int width = 0, height = 0;
 };
 
+// The platform's classes the wrappers name (once; every entry point makes sure of it).
+void DefineStandInClasses();
 // Classes. Defining a class twice keeps the first definition.
 void DefineClass(const std::string& name, const std::string& superclass, std::vector<std::string> selectors = {});
 bool ClassExists(const std::string& name);
