@@ -27,6 +27,8 @@ void DefineStandInClasses()
         DefineClass("NSObject", "", {"init", "respondsToSelector:", "setValue:forKey:", "valueForKey:", "description"});
         DefineClass("NSError", "NSObject", {"code", "domain", "helpAnchor", "localizedDescription"});
         DefineClass("NSLocale", "NSObject", {"localeIdentifier", "objectForKey:", "displayNameForKey:value:", "initWithLocaleIdentifier:"});
+        DefineClass("NSData", "NSObject", {"length", "description", "isEqualToData:", "writeToFile:atomically:", "getBytes:length:"});
+        DefineClass("NSConcreteData", "NSData");
         DefineClass("NSFormatter", "NSObject");
         DefineClass("NSNumberFormatter", "NSFormatter", {"stringFromNumber:", "numberFromString:"});
         DefineClass("CALayer", "NSObject", {"renderInContext:"});
