@@ -30,6 +30,11 @@ void DefineStandInClasses()
         DefineClass("NSData", "NSObject", {"length", "description", "isEqualToData:", "writeToFile:atomically:", "getBytes:length:"});
         DefineClass("NSConcreteData", "NSData");
         DefineClass("NSFormatter", "NSObject");
+        DefineClass("NSNotification", "NSObject", {"name", "object", "userInfo"});
+        DefineClass("NSNotificationCenter", "NSObject", {"addObserverForName:object:queue:usingBlock:", "removeObserver:", "postNotification:",
+                                                         "postNotificationName:object:", "postNotificationName:object:userInfo:"});
+        DefineClass("NSOperationQueue", "NSObject");
+        DefineClass("__NSObserver", "NSObject");
         DefineClass("NSNumberFormatter", "NSFormatter", {"stringFromNumber:", "numberFromString:"});
         DefineClass("CALayer", "NSObject", {"renderInContext:"});
         DefineClass("CAGradientLayer", "CALayer");

@@ -795,7 +795,4 @@ double PX_NSNumberFormatter_numberFromString_(const char* id, const char* text)
     double d = unum_parseDouble(f.get(), reinterpret_cast<const UChar*>(u.data()), static_cast<int32_t>(u.size()), &pos, &status);
     return U_SUCCESS(status) && pos == static_cast<int32_t>(u.size()) ? d : 0;
 }
-
-// Test hook: changes the environment's locale, as a person changing the device's language.
-void PX_test_setLocale(const char* identifier) { setenv("LANG", (Arg(identifier) + ".UTF-8").c_str(), 1); }
 } // extern "C"

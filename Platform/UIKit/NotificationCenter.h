@@ -14,6 +14,8 @@ struct Notification
     std::string name;
     const void* object = nullptr;                  // the sender
     std::map<std::string, std::string> userInfo;   // keys present only when they have a value
+    std::string typedObject;   // the binding layer's posts: the sender's typed form, else empty
+    std::string typedUserInfo; // the binding layer's posts: the typed user info, else empty
 };
 
 class NotificationCenter
@@ -23,7 +25,7 @@ public:
 
     static NotificationCenter& Default();
 
-    // Answers a token for `RemoveObserver`; never 0.
+    // Answers a token for `RemoveObserver`; never 0. An empty name observes every notification.
     int AddObserver(const std::string& name, Observer observer);
     void RemoveObserver(int token);
     // Observers added or removed while a post runs take effect from the next post; one that is

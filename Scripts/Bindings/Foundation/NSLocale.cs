@@ -1,3 +1,4 @@
+using System;
 using System.Collections.Generic;
 using System.Globalization;
 using System.Runtime.InteropServices;
@@ -32,7 +33,31 @@ namespace Pexla.iOS.Native.Foundation
         [DllImport("__Internal")] static extern string PX_NSLocale_localeIdentifier(string id);
         [DllImport("__Internal")] static extern string PX_NSLocale_objectForKey_(string id, string key);
 
+        // Foundation's name of the current-locale change notification.
+        public const string CurrentLocaleDidChangeNotification = "kCFLocaleCurrentLocaleDidChangeNotification";
+
         static NSLocale() { _RuntimeInit.EnsureStarted(); }
+
+        public event EventHandler<NSNotificationEventArgs> LocaleDidChange
+        {
+            add { NSNotificationCenter.DefaultCenter.AddObserver(CurrentLocaleDidChangeNotification, this, value); }
+            remove { NSNotificationCenter.DefaultCenter.RemoveObserver(CurrentLocaleDidChangeNotification, this, value); }
+        }
+
+        public event EventHandler<NSNotificationEventArgs> AnyNotification
+        {
+            add { NSNotificationCenter.DefaultCenter.AddObserver(null, this, value); }
+            remove { NSNotificationCenter.DefaultCenter.RemoveObserver(null, this, value); }
+        }
+
+        public static class Notifications
+        {
+            public static event EventHandler<NSNotificationEventArgs> CurrentLocaleDidChange
+            {
+                add { NSNotificationCenter.DefaultCenter.AddObserver(CurrentLocaleDidChangeNotification, null, value); }
+                remove { NSNotificationCenter.DefaultCenter.RemoveObserver(CurrentLocaleDidChangeNotification, null, value); }
+            }
+        }
 
         public NSLocale(SentinelType key) : base(key) {}
         public NSLocale(SentinelType key, string id) : base(key) { Register(N, id); }

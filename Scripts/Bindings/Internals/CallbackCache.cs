@@ -138,6 +138,12 @@ namespace Pexla.iOS.Native.Internals
             }
         }
 
+        // The managed side drops a callback itself (an observer removed by script code).
+        public static void RemoveCallback(string callbackId)
+        {
+            _Remove(callbackId);
+        }
+
         static void _Remove(string callbackId)
         {
             try
