@@ -14,6 +14,21 @@ namespace
 {
 std::string Arg(const char* s) { return s ? s : ""; }
 
+// What the binding layer's own posts carry besides the name: the sender's typed form and the
+// typed user info. Such a post's sender pointer is its PostInfo, so observers tell the binding
+// layer's posts from the shell's own ones (whose user info is plain text).
+struct PostInfo
+{
+    std::string typedObject;
+    std::string typedUserInfo;
+};
+thread_local const PostInfo* g_CurrentPost = nullptr;
+
+const PostInfo* BindingPost(const Quarn::Notification& note)
+{
+    return g_CurrentPost && note.object == g_CurrentPost ? g_CurrentPost : nullptr;
+}
+
 bool Enter(const std::string& line, const char* entry)
 {
     DefineStandInClasses();
@@ -67,8 +82,8 @@ Object& NewNotification(const std::string& name, const std::string& senderTyped,
 
 std::string UserInfoOf(const Quarn::Notification& note)
 {
-    if (!note.typedUserInfo.empty())
-        return note.typedUserInfo;
+    if (const PostInfo* info = BindingPost(note))
+        return info->typedUserInfo;
     if (note.userInfo.empty())
         return "";
     nlohmann::json entries = nlohmann::json::array();
@@ -82,11 +97,14 @@ void Post(const std::string& name, const std::string& senderTyped, const std::st
     std::string senderId;
     if (!SenderId(senderTyped, senderId))
         return;
+    PostInfo info{senderTyped, userInfoTyped};
     Quarn::Notification note;
     note.name = name;
-    note.typedObject = senderTyped;
-    note.typedUserInfo = userInfoTyped;
+    note.object = &info;
+    const PostInfo* outer = g_CurrentPost;
+    g_CurrentPost = &info;
     Quarn::NotificationCenter::Default().Post(note);
+    g_CurrentPost = outer;
 }
 } // namespace
 } // namespace pexla
@@ -131,10 +149,11 @@ char* PX_NSNotificationCenter_addObserverForName_object_queue_usingBlock_(const 
         HoldCallback(observer, callbackId);
     const std::string observerId = observer.id;
     const int token = Quarn::NotificationCenter::Default().AddObserver(Arg(name), [senderId, callbackId](const Quarn::Notification& note) {
+        const PostInfo* info = BindingPost(note);
+        const std::string senderTyped = info ? info->typedObject : std::string();
         std::string postedBy;
-        if (callbackId.empty() || !SenderId(note.typedObject, postedBy) || (!senderId.empty() && postedBy != senderId))
+        if (callbackId.empty() || !SenderId(senderTyped, postedBy) || (!senderId.empty() && postedBy != senderId))
             return;
-        const std::string senderTyped = note.typedObject;
         Object* n = nullptr;
         try
         {

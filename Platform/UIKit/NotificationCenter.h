@@ -14,8 +14,6 @@ struct Notification
     std::string name;
     const void* object = nullptr;                  // the sender
     std::map<std::string, std::string> userInfo;   // keys present only when they have a value
-    std::string typedObject;   // the binding layer's posts: the sender's typed form, else empty
-    std::string typedUserInfo; // the binding layer's posts: the typed user info, else empty
 };
 
 class NotificationCenter
