@@ -602,10 +602,6 @@ public partial class Match3
             PlayThrottled(ref specialActSoundNext, specialActSoundInterval, "specialAct", piece.clearDelay);
     }
 
-    public void SendPieceToCell(Int2 p, Int2 cell, bool jump) {}
-
-    public void SnapPieceToCell(Int2 p, Int2 cell) {}
-
     public void StopPieceWobble(Int2 p)
     {
         GameObject o = GetPiece(p).pieceObject;
