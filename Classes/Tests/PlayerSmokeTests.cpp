@@ -432,6 +432,27 @@ TEST(PlayerSmoke, TimelineScreenshotsAndWaitsFollowTheScenes)
         fs::remove(p);
 }
 
+// The test bundle's Board scene plays a seeded level by touch: a timeline's drag swaps two
+// pieces into a run, and the board at exit (score, moves, every piece) is the checked-in one.
+TEST(BoardScene, ATouchDragSwapsScoresAndLeavesTheCheckedInBoard)
+{
+    const std::string golden = QUARN_GOLDEN_DIR;
+    const RunResult r = RunCommand(Player() + " --headless --frames 120 --data " + std::string(QUARN_TEST_DATA_PATH) +
+                                   " --scene Board --screen 640x1136 --input " + golden + "/board-swap.txt");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream expected(golden + "/board-swap-expected.txt");
+    std::string line;
+    int lines = 0;
+    while (std::getline(expected, line))
+    {
+        if (line.empty())
+            continue;
+        ++lines;
+        EXPECT_NE(r.output.find(line + "\n"), std::string::npos) << "expected the line \"" << line << "\" in:\n" << r.output;
+    }
+    EXPECT_EQ(lines, 2) << "the score line and the board's text";
+}
+
 TEST(PlayerSmoke, HeadlessAudioWavHoldsTheFirstLevelsTones)
 {
     const fs::path png = TempFile("audio.png");

@@ -622,6 +622,12 @@ public partial class Match3
             flatPieces[a.x + a.y * width] = pieces[a.x, a.y];
             flatPieces[b.x + b.y * width] = t;
         }
+        // The piece objects travel with their pieces to their new cells.
+        if (!simulating)
+        {
+            SendPieceToCell(a, a, false);
+            SendPieceToCell(b, b, false);
+        }
     }
 
     public void ShuffleGoalSlots()
