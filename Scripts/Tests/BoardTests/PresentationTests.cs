@@ -276,6 +276,85 @@ namespace QuarnTests
             }
         }
 
+        static GameObject Quad(string name)
+        {
+            Mesh mesh = new Mesh();
+            mesh.vertices = new Vector3[] { new Vector3(0, 0, 0), new Vector3(1, 0, 0), new Vector3(1, 1, 0), new Vector3(0, 1, 0) };
+            mesh.triangles = new int[] { 0, 1, 2, 0, 2, 3 };
+            GameObject proto = new GameObject(name + " prototype");
+            proto.AddComponent<MeshFilter>().mesh = mesh;
+            GameObject o = (GameObject)QuarnEngine.Object.Instantiate(proto, Vector3.zero, Quaternion.identity);
+            QuarnEngine.Object.Destroy(proto);
+            return o;
+        }
+
+        static Color[] Painted(GameObject o) { return o.GetComponent<MeshFilter>().mesh.colors; }
+
+        [Test]
+        public static void PanelsPaintTheirVerticesByTheTwoLists()
+        {
+            // indicesA, indicesB, colorA, colorB, boost A (PanelMeshB when not 0); expected colours of vertices 0-3.
+            Color white = new Color(1, 1, 1, 1), red = new Color(1, 0, 0, 0.5f);
+            object[][] cases = {
+                new object[] { new int[] { -1, -1 }, new int[] { -1, -1 }, white, white, 0f, new Color[] { white, white, white, white } },
+                new object[] { new int[] { 0, 1 }, new int[] { -1, -1 }, red, white, 0f, new Color[] { red, red, white, white } },
+                new object[] { new int[] { 2, 9 }, new int[] { 2 }, new Color(1, 1, 1, 0.5f), new Color(0.5f, 0.5f, 0.5f, 1), 0f,
+                               new Color[] { white, white, new Color(0.5f, 0.5f, 0.5f, 0.5f), white } },
+                new object[] { new int[] { 3 }, new int[] { -1 }, new Color(0.4f, 0.4f, 0.4f, 1), white, 0.5f,
+                               // The boost scales alpha too (1.5); the mesh keeps colours as bytes.
+                               new Color[] { white, white, white, new Color(0.6f, 0.6f, 0.6f, 1.0f) } },
+            };
+            for (int n = 0; n < cases.Length; n++)
+            {
+                object[] c = cases[n];
+                GameObject o = Quad("Panel " + n);
+                PanelMesh panel = (float)c[4] != 0f ? o.AddComponent<PanelMeshB>() : o.AddComponent<PanelMesh>();
+                if (panel is PanelMeshB)
+                    ((PanelMeshB)panel).boostA = (float)c[4];
+                panel.indicesA = (int[])c[0];
+                panel.indicesB = (int[])c[1];
+                panel.colorA = (Color)c[2];
+                panel.colorB = (Color)c[3];
+                panel.Build();
+                Color[] got = Painted(o);
+                Color[] want = (Color[])c[5];
+                Assert.AreEqual(4, got.Length, "case " + n + " colours");
+                for (int i = 0; i < 4; i++)
+                    Assert.IsTrue(Mathf.Abs(got[i].r - want[i].r) < 0.003f && Mathf.Abs(got[i].g - want[i].g) < 0.003f
+                                  && Mathf.Abs(got[i].b - want[i].b) < 0.003f && Mathf.Abs(got[i].a - want[i].a) < 0.003f,
+                                  "case " + n + " vertex " + i + ": " + got[i]);
+                QuarnEngine.Object.Destroy(o);
+            }
+        }
+
+        [Test]
+        public static IEnumerator AReversedFadeRunsItsWholeLengthFromTheFarEnd()
+        {
+            GameObject o = Quad("Faded");
+            PanelMesh panel = o.AddComponent<PanelMesh>();
+            panel.indicesA = new int[] { 0, 1, 2, 3 };
+            panel.colorA = new Color(0.2f, 0.4f, 0.6f, 1.0f);
+            FadeGroup fade = o.AddComponent<FadeGroup>();
+            yield return null;
+            Assert.IsFalse(fade.enabled, "idle after start");
+            Assert.AreNear(0.0f, fade.hiddenColorA.a, 0.0f, "hidden colour is transparent");
+            fade.FadeIn();
+            float start = Time.time;
+            while (Time.time - start < 0.25f)
+                yield return null;
+            Assert.IsTrue(panel.colorA.a > 0.2f && panel.colorA.a < 0.9f, "half way in: " + panel.colorA.a);
+            fade.FadeOut();
+            yield return null;
+            Assert.IsTrue(panel.colorA.a > 0.85f, "a reversed fade starts from the visible end: " + panel.colorA.a);
+            float outStart = Time.time;
+            while (fade.enabled && Time.time - outStart < 2.0f)
+                yield return null;
+            Assert.IsTrue(Time.time - outStart >= fade.duration - 0.1f, "the whole duration");
+            Assert.IsFalse(o.GetComponent<Renderer>() != null && o.GetComponent<Renderer>().enabled, "no renderer shows");
+            Assert.AreEqual(fade.visibleColorA, panel.colorA, "the configured colour is back for the next fade");
+            QuarnEngine.Object.Destroy(o);
+        }
+
         [Test]
         public static void MeshHelpersChangeTheObjectsOwnMesh()
         {
