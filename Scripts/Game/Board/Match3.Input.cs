@@ -126,16 +126,7 @@ public partial class Match3
             else
                 pressMissed = true;
         }
-        if (touchPending && boardReady)
-        {
-            if (now - pendingTouchTime < pendingTouchWindow)
-            {
-                releasePending = true;
-                selected = pendingTouch.Copy();
-            }
-            touchPending = false;
-            pendingTouch = new Int2(-1, -1);
-        }
+        TakeHeldTouch(now);
         if ((Input.GetMouseButtonUp(0) || releasePending) && now > inputUnlockTime)
         {
             pressMissed = false;
@@ -149,6 +140,32 @@ public partial class Match3
             if (boosterMode == 4 && (!IsInside(selected) || !CanMove(selected)))
                 boosterMode = 0;
         }
+    }
+
+    // A press made while the board was busy becomes the selection, released at once, in the
+    // frame the board is ready again, unless it is older than `pendingTouchWindow`.
+    public void TakeHeldTouch(float now)
+    {
+        if (!touchPending || !boardReady)
+            return;
+        if (now - pendingTouchTime < pendingTouchWindow)
+        {
+            releasePending = true;
+            selected = pendingTouch.Copy();
+        }
+        touchPending = false;
+        pendingTouch = new Int2(-1, -1);
+    }
+
+    // A line booster's tap one cell outside the board is pulled onto its edge.
+    public static Int2 PullOntoEdge(Int2 p)
+    {
+        Int2 q = p.Copy();
+        if (q.x == 9) q.x = 8;
+        if (q.x == -1) q.x = 0;
+        if (q.y == 9) q.y = 8;
+        if (q.y == -1) q.y = 0;
+        return q;
     }
 
     void TargetBooster(float now)
@@ -177,10 +194,7 @@ public partial class Match3
         }
         else
         {
-            if (p.x == 9) p.x = 8;
-            if (p.x == -1) p.x = 0;
-            if (p.y == 9) p.y = 8;
-            if (p.y == -1) p.y = 0;
+            p = PullOntoEdge(p);
             if (IsInside(p) && LineHasTarget(p, boosterMode == 2))
             {
                 if (boosterMode == 2)

@@ -356,6 +356,59 @@ namespace QuarnTests
         }
 
         [Test]
+        public static void AHeldTouchBecomesAMoveOnlyWithinItsWindow()
+        {
+            Match3 board = BoardDrawing.Make("1 2 3", "4 5 6", "1 2 3");
+            // seconds since the press, board ready; released, selected
+            object[][] cases = {
+                new object[] { 1.0f, true, true, 1 }, new object[] { 1.74f, true, true, 1 }, new object[] { 1.8f, true, false, -1 },
+                new object[] { 1.0f, false, false, -1 },
+            };
+            foreach (object[] c in cases)
+            {
+                board.boardReady = (bool)c[1];
+                board.releasePending = false;
+                board.selected = new Match3.Int2(-1, -1);
+                board.touchPending = true;
+                board.pendingTouch = new Match3.Int2(1, 1);
+                board.pendingTouchTime = 10.0f;
+                board.TakeHeldTouch(10.0f + (float)c[0]);
+                string what = "after " + c[0] + " s, ready " + c[1];
+                Assert.AreEqual((bool)c[2], board.releasePending, what + ": released");
+                Assert.AreEqual((int)c[3], board.selected.x, what + ": selected");
+                Assert.AreEqual(!(bool)c[1], board.touchPending, what + ": still held only while busy");
+            }
+        }
+
+        [Test]
+        public static void ALineBoosterTapJustOutsideIsPulledOntoTheEdge()
+        {
+            // tap, target (x, y) as pulled
+            int[][] cases = { new int[] { 9, 4, 8, 4 }, new int[] { -1, 4, 0, 4 }, new int[] { 10, 4, 10, 4 }, new int[] { 3, 9, 3, 8 }, new int[] { 3, -2, 3, -2 } };
+            foreach (int[] c in cases)
+            {
+                Match3.Int2 q = Match3.PullOntoEdge(new Match3.Int2(c[0], c[1]));
+                Assert.IsTrue(q.SameAs(new Match3.Int2(c[2], c[3])), "tap (" + c[0] + ", " + c[1] + ") gives " + q);
+            }
+        }
+
+        [Test]
+        public static void TheHudsFreeSwapIsPlayedOutsideTheEditor()
+        {
+            Match3 board = BoardDrawing.Make("1 2 3", "4 5 6");
+            board.noRefill = true;
+            board.SetBoosterMode(4);
+            Assert.AreEqual(4, board.boosterMode, "free swap mode");
+            board.selected = new Match3.Int2(0, 0);
+            Assert.IsTrue(board.AimDrag(new Vector3(0.2f, 0.0f, 0.0f)), "a drag to the right");
+            board.SwapPieces(board.selected, board.swapTarget);
+            board.ResolveMove();
+            Assert.AreEqual("1 2 3 / 5 4 6", BoardDrawing.Draw(board), "the swap stays without a run");
+            Assert.AreEqual(0, board.boosterMode, "the free swap is used up");
+            Assert.IsTrue(board.moveResolved, "it counts as the move");
+        }
+
+        [Test]
         public static void MeshHelpersChangeTheObjectsOwnMesh()
         {
             Mesh shared = new Mesh();
