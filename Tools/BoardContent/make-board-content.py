@@ -221,6 +221,19 @@ additive("Hint Material", "ring", "none", [200, 200, 200, 255], WHITE, {"r": 0, 
 additive("Selection Material", "ring", "frame", [255, 255, 255, 255], [255, 255, 160, 255], {"r": 0.5, "g": 0.5, "b": 0.5, "a": 0.5})
 additive("Copy Material", "disc", "none", [120, 120, 120, 255], WHITE, {"r": 0.5, "g": 0.5, "b": 0.5, "a": 0.5})
 
+# Rockets of the line specials: a small flat dart that flies (FlyingEffect) and wobbles
+# (BounceTween); it removes itself when it lands.
+rocket_material = texture("Rocket", "diamond", "dot", [255, 240, 200, 255], [255, 120, 40, 255])
+rocket_mesh = mesh("Rocket Quad", PIECE * 0.5, PIECE * 0.8)
+for name in ("Rocket", "Cross Rocket"):
+    holder_object(name, "@" + name + " Dart")
+    objects[-2]["fields"]["m_Component"] += [{"first": 114, "second": "@" + name + "/Flight"}, {"first": 114, "second": "@" + name + "/Bounce"}]
+    objects.append({"class": "MonoBehaviour", "name": name + "/Flight", "script": "FlyingEffect",
+                    "fields": {"m_GameObject": "@" + name, "m_Enabled": True}})
+    objects.append({"class": "MonoBehaviour", "name": name + "/Bounce", "script": "BounceTween",
+                    "fields": {"m_GameObject": "@" + name, "m_Enabled": True}})
+    quad_object(name + " Dart", rocket_mesh, rocket_material, father="@" + name + "/Transform", rotation=[-0.7071068, 0, 0, 0.7071068])
+
 # The piece and cell holder: an empty object with the piece's motion.
 objects.append({"class": "GameObject", "name": "Holder",
                 "fields": {"m_Component": [{"first": 4, "second": "@Holder/Transform"}, {"first": 114, "second": "@Holder/Motion"}],
@@ -262,12 +275,40 @@ scene = [
                 "holderPrefab": "board.assets:@Holder", "piecePrefabs": piece_refs, "editorPrefabs": editor_refs,
                 "frameTilePrefabs": frame_refs, "backgroundTilePrefabs": background_refs, "haloPrefabs": halo_refs,
                 "hintMaterial": "board.assets:@Hint Material", "selectionMaterial": "board.assets:@Selection Material",
-                "copyMaterial": "board.assets:@Copy Material"}},
+                "copyMaterial": "board.assets:@Copy Material", "rocketPrefab": "board.assets:@Rocket",
+                "crossRocketPrefab": "board.assets:@Cross Rocket", "swipeTrail": "@Swipe Trail/Trail",
+                "rowBoosterAnimation": "@Row Booster Animation/Animation", "columnBoosterAnimation": "@Column Booster Animation/Animation",
+                "dropBoosterAnimation": "@Drop Booster Animation/Animation", "pieceBoosterAnimation": "@Piece Booster Animation/Animation",
+                "columnBoosterEffect": "@Column Booster Effect/Effect", "rowBoosterEffect": "@Row Booster Effect/Effect",
+                "colourCastEffects": ["@Colour Cast %d" % i for i in range(6)], "centreEffect": "@Centre Effect"}},
     {"class": "MonoBehaviour", "name": "Board/PlaySession", "script": "PlaySession",
      "fields": {"m_GameObject": "@Board", "m_Enabled": True, "board": "@Board/Match3"}},
     {"class": "MonoBehaviour", "name": "Board/Starter", "script": "QuarnTests.Board.LevelStarter",
      "fields": {"m_GameObject": "@Board", "m_Enabled": True, "board": "@Board/Match3", "level": "plain6"}},
 ]
+
+
+def scene_object(name, script=None, component=None):
+    comps = [{"first": 4, "second": "@" + name + "/Transform"}]
+    if script:
+        comps.append({"first": 114, "second": "@" + name + "/" + component})
+    scene.append({"class": "GameObject", "name": name, "fields": {"m_Component": comps, "m_Name": name, "m_IsActive": True}})
+    scene.append({"class": "Transform", "name": name + "/Transform", "fields": {"m_GameObject": "@" + name}})
+    if script:
+        scene.append({"class": "MonoBehaviour", "name": name + "/" + component, "script": script,
+                      "fields": {"m_GameObject": "@" + name, "m_Enabled": True}})
+
+
+# The thirteen effect objects at the board's centre and the finger trail the line boosters show.
+for name in ("Row Booster Animation", "Column Booster Animation", "Drop Booster Animation", "Piece Booster Animation"):
+    scene_object(name, "MeshAnimation", "Animation")
+for name in ("Column Booster Effect", "Row Booster Effect"):
+    scene_object(name, "BoosterEffect", "Effect")
+for i in range(6):
+    scene_object("Colour Cast %d" % i)
+scene_object("Centre Effect")
+scene_object("Swipe Trail", "SwipeTrail", "Trail")
+
 with open(os.path.join(ROOT, "Data", "TestBundle", "Scenes", "Board.json"), "w") as f:
     f.write('{\n  "objects": [\n')
     f.write(",\n".join("    " + json.dumps(o) for o in scene))
