@@ -20,6 +20,7 @@ constexpr GeneratorEntry kGenerators[] = {
     {"checker", GenerateChecker},
     {"mesh", GenerateMesh},
     {"navTileSet", GenerateNavTileSet},
+    {"shape", GenerateShape},
     {"shaderVariants", GenerateShaderVariants},
     {"softDot", GenerateSoftDot},
     {"tone", GenerateTone},
