@@ -102,6 +102,11 @@ struct MaterialDesc
     float restitution = 0.0f;
     int frictionCombine = kCombineAverage;
     int restitutionCombine = kCombineAverage;
+    // Anisotropic friction along `direction` (flag 1 on); kept, not simulated.
+    float dynamicFriction2 = 0.0f;
+    float staticFriction2 = 0.0f;
+    Vec3 direction{1.0f, 0.0f, 0.0f};
+    uint32_t flags = 0;
     bool IsValid() const;
 };
 

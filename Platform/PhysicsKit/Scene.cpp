@@ -380,15 +380,53 @@ bool Scene::RaycastClosestShape(const Vec3& origin, const Vec3& direction, float
         return false;
     const float length = std::min(maxDistance, kLongestRay);
     const btVector3 from = ToBt(origin), dir = ToBt(direction);
+    // The broadphase finds the objects whose boxes the ray crosses; each of their shapes is
+    // then tested exactly, nearest first kept.
+    struct Candidates : btBroadphaseRayCallback
+    {
+        std::vector<const btCollisionObject*> objects;
+        bool process(const btBroadphaseProxy* proxy) override
+        {
+            objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            return true;
+        }
+    } candidates;
     const btVector3 to = from + dir * length;
-    ClosestRay cb;
-    cb.groupMask = groupMask;
-    cb.staticOnly = staticOnly;
-    m_Impl->world->rayTest(from, to, cb);
-    if (!cb.shape)
-        return false;
-    FillHit(cb, from, dir, length, hit);
-    return true;
+    const btVector3 d = to - from;
+    candidates.m_rayDirectionInverse = btVector3(d.x() == 0 ? BT_LARGE_FLOAT : 1 / d.x(), d.y() == 0 ? BT_LARGE_FLOAT : 1 / d.y(),
+                                                 d.z() == 0 ? BT_LARGE_FLOAT : 1 / d.z());
+    for (int i = 0; i < 3; ++i)
+        candidates.m_signs[i] = candidates.m_rayDirectionInverse[i] < 0.0;
+    candidates.m_lambda_max = 1.0;
+    m_Impl->broadphase->rayTest(from, to, candidates);
+    bool found = false;
+    float best = length;
+    auto consider = [&](Shape* s) {
+        if (!s || (s->GetFlags() & kDisableRaycasting) || !(groupMask & (1u << (s->GetGroup() & 31))))
+            return;
+        RayHit h;
+        if (s->Raycast(origin, direction, best, h) && (!found || h.distance < best))
+        {
+            found = true;
+            best = h.distance;
+            hit = h;
+        }
+    };
+    for (const btCollisionObject* object : candidates.objects)
+    {
+        const ObjectInfo* info = InfoOf(object);
+        if (!info || (staticOnly && info->actor->IsDynamic()))
+            continue;
+        if (info->shape)
+        {
+            consider(info->shape);
+            continue;
+        }
+        for (Shape* s : info->actor->GetShapes())
+            if (!s->IsTrigger())
+                consider(s);
+    }
+    return found;
 }
 
 int Scene::OverlapAABBShapes(const Vec3& min, const Vec3& max, bool staticOnly, uint32_t groupMask, Shape** out, int capacity) const
@@ -442,16 +480,111 @@ int Scene::OverlapAABBShapes(const Vec3& min, const Vec3& max, bool staticOnly, 
     return collect.count;
 }
 
+namespace
+{
+// Exact ray tests in the shape's own frame: the ray is origin + t dir, t in [0, maxT]; a ray
+// starting inside the shape does not hit it.
+bool RayBox(const btVector3& o, const btVector3& d, const btVector3& h, btScalar maxT, btScalar& t, btVector3& n)
+{
+    btScalar enter = -BT_LARGE_FLOAT, exit = BT_LARGE_FLOAT;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i)
+    {
+        if (std::fabs(d[i]) < 1e-12)
+        {
+            if (o[i] < -h[i] || o[i] > h[i])
+                return false;
+            continue;
+        }
+        btScalar t0 = (-h[i] - o[i]) / d[i], t1 = (h[i] - o[i]) / d[i];
+        if (t0 > t1)
+            std::swap(t0, t1);
+        if (t0 > enter)
+        {
+            enter = t0;
+            axis = i;
+        }
+        exit = std::min(exit, t1);
+        if (enter > exit)
+            return false;
+    }
+    if (axis < 0 || enter < 0 || enter > maxT)
+        return false;
+    t = enter;
+    n = btVector3(0, 0, 0);
+    n[axis] = d[axis] > 0 ? -1 : 1;
+    return true;
+}
+
+bool RaySphere(const btVector3& o, const btVector3& d, const btVector3& c, btScalar r, btScalar maxT, btScalar& t, btVector3& n)
+{
+    const btVector3 m = o - c;
+    const btScalar b = m.dot(d), cc = m.dot(m) - r * r;
+    if (cc < 0)
+        return false; // inside
+    const btScalar disc = b * b - cc;
+    if (b > 0 || disc < 0)
+        return false;
+    const btScalar hitT = -b - std::sqrt(disc);
+    if (hitT < 0 || hitT > maxT)
+        return false;
+    t = hitT;
+    n = (m + d * hitT) / r;
+    return true;
+}
+
+bool RayCapsule(const btVector3& o, const btVector3& d, btScalar r, btScalar halfHeight, btScalar maxT, btScalar& t, btVector3& n)
+{
+    bool found = false;
+    btScalar best = maxT;
+    // The cylinder about Y between the cap centres.
+    const btScalar a = d.x() * d.x() + d.z() * d.z();
+    const btScalar b = o.x() * d.x() + o.z() * d.z();
+    const btScalar c = o.x() * o.x() + o.z() * o.z() - r * r;
+    if (a > 1e-12 && c > 0)
+    {
+        const btScalar disc = b * b - a * c;
+        if (disc >= 0)
+        {
+            const btScalar hitT = (-b - std::sqrt(disc)) / a;
+            const btScalar y = o.y() + d.y() * hitT;
+            if (hitT >= 0 && hitT <= best && y >= -halfHeight && y <= halfHeight)
+            {
+                found = true;
+                best = hitT;
+                n = btVector3(o.x() + d.x() * hitT, 0, o.z() + d.z() * hitT) / r;
+            }
+        }
+    }
+    for (btScalar cy : {-halfHeight, halfHeight})
+    {
+        btScalar ct;
+        btVector3 cn;
+        if (RaySphere(o, d, btVector3(0, cy, 0), r, best, ct, cn))
+        {
+            // Only the outer half of each cap counts; the cylinder covers the rest.
+            const btScalar y = o.y() + d.y() * ct;
+            if ((cy < 0 && y <= cy) || (cy > 0 && y >= cy) || halfHeight == 0)
+            {
+                found = true;
+                best = ct;
+                n = cn;
+            }
+        }
+    }
+    t = best;
+    return found;
+}
+} // namespace
+
 bool Shape::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RayHit& hit) const
 {
     if (!(maxDistance > 0.0f))
         return false;
     const float length = std::min(maxDistance, kLongestRay);
     const btVector3 from = ToBt(origin), dir = ToBt(direction);
-    ClosestRay cb;
-    cb.only = this;
-    const btCollisionObject* object = nullptr;
     btTransform world;
+    const btCollisionObject* object = nullptr;
     if (m_Impl->object)
     {
         object = m_Impl->object.get();
@@ -463,6 +596,32 @@ bool Shape::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance
         object = a.body.get();
         world = a.body->getWorldTransform() * a.centerOfMass.inverse() * ToBt(m_LocalPose);
     }
+    if (m_Type == kShapeBox || m_Type == kShapeSphere || m_Type == kShapeCapsule)
+    {
+        const btTransform inverse = world.inverse();
+        const btVector3 o = inverse * from;
+        const btVector3 d = inverse.getBasis() * dir;
+        btScalar t = 0;
+        btVector3 n;
+        bool got = false;
+        if (m_Type == kShapeBox)
+            got = RayBox(o, d, ToBt(m_Desc.halfExtents), length, t, n);
+        else if (m_Type == kShapeSphere)
+            got = RaySphere(o, d, btVector3(0, 0, 0), m_Desc.radius, length, t, n);
+        else
+            got = RayCapsule(o, d, m_Desc.radius, m_Desc.height * 0.5f, length, t, n);
+        if (!got)
+            return false;
+        hit.shape = const_cast<Shape*>(this);
+        hit.distance = float(t);
+        hit.point = FromBt(from + dir * t);
+        hit.normal = FromBt((world.getBasis() * n).normalized());
+        hit.faceIndex = 0;
+        hit.u = hit.v = 0.0f;
+        return true;
+    }
+    ClosestRay cb;
+    cb.only = this;
     btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), from + dir * length);
     btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(object), m_Impl->geometry.get(), world, cb);
     if (!cb.shape)

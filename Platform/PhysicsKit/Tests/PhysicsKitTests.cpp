@@ -260,6 +260,12 @@ TEST(PhysicsKitQueries, RaysOnKnownGeometry)
     ShapeDesc hidden = Box(1, 1, 1, 0);
     hidden.flags = kDisableRaycasting;
     scene.CreateStaticActor(hidden, At(-5, 1, 0));
+    scene.CreateStaticActor(Sphere(1), At(0, 1, 10));
+    ShapeDesc capsule;
+    capsule.type = kShapeCapsule;
+    capsule.radius = 0.5f;
+    capsule.height = 2.0f;
+    scene.CreateStaticActor(capsule, At(0, 2, -10)); // from y = 0.5 to 3.5
     RayHit hit;
     struct Case
     {
@@ -276,6 +282,10 @@ TEST(PhysicsKitQueries, RaysOnKnownGeometry)
         {{5, 10, 0}, {0, -1, 0}, 100, 1u, true, 10, {0, 1, 0}},     // box's group masked out
         {{0, 1, 0}, {1, 0, 0}, 100, ~0u, true, 4, {-1, 0, 0}},       // side of the box
         {{-5, 10, 0}, {0, -1, 0}, 100, ~0u, true, 10, {0, 1, 0}},    // excluded box skipped
+        {{3, 0.01f, 3}, {0, -1, 0}, 0.02f, ~0u, true, 0.01f, {0, 1, 0}}, // short ray just above the ground
+        {{0, 1, 5}, {0, 0, 1}, 100, ~0u, true, 4, {0, 0, -1}},        // sphere
+        {{0, 10, -10}, {0, -1, 0}, 100, ~0u, true, 6.5f, {0, 1, 0}},  // capsule's upper cap
+        {{-5, 2, -10}, {1, 0, 0}, 100, ~0u, true, 4.5f, {-1, 0, 0}},  // capsule's side
     };
     for (const Case& c : cases)
     {
