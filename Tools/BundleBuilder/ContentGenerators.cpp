@@ -22,6 +22,7 @@ constexpr GeneratorEntry kGenerators[] = {
     {"checker", GenerateChecker},
     {"mesh", GenerateMesh},
     {"navTileSet", GenerateNavTileSet},
+    {"shape", GenerateShape},
     {"shaderVariants", GenerateShaderVariants},
     {"softDot", GenerateSoftDot},
     {"tone", GenerateTone},

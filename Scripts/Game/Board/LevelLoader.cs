@@ -56,7 +56,7 @@ public static class LevelLoader
     {
         if (board != null)
             board.ClearBoard();
-        QuarnEngine.Object asset = null;
+        TextAsset asset = null;
         byte[] assetBytes = null;
         if (string.IsNullOrEmpty(folder))
         {
@@ -64,7 +64,9 @@ public static class LevelLoader
             if (!Application.isEditor)
             {
                 Debug.Log("Reading built-in level " + name);
-                assetBytes = EngineResources.LoadTextAssetBytes(name, out asset);
+                asset = Resources.Load(name, typeof(TextAsset)) as TextAsset;
+                if (asset != null)
+                    assetBytes = asset.bytes;
             }
         }
         settings.sourcePath = folder + name + levelExtension;
@@ -81,7 +83,7 @@ public static class LevelLoader
         {
             Debug.LogWarning("Level data not found: " + name);
             if (asset != null)
-                EngineResources.UnloadAsset(asset);
+                Resources.UnloadAsset(asset);
             return;
         }
 
@@ -101,7 +103,7 @@ public static class LevelLoader
         {
             stream.Close();
             if (asset != null)
-                EngineResources.UnloadAsset(asset);
+                Resources.UnloadAsset(asset);
         }
         Match3.RequestUnloadUnusedAssets();
         if (board != null)

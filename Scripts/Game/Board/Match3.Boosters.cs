@@ -72,8 +72,8 @@ public partial class Match3
         ScreenAnchor anchor = hud != null ? hud.boosterHintAnchor : null;
         if (anchor == null)
             return;
-        anchor.offset.z += dz;
-        anchor.offsetWide.z += dz;
+        anchor.portraitPosition.z += dz;
+        anchor.landscapePosition.z += dz;
         anchor.Apply();
     }
 

@@ -602,10 +602,6 @@ public partial class Match3
             PlayThrottled(ref specialActSoundNext, specialActSoundInterval, "specialAct", piece.clearDelay);
     }
 
-    public void SendPieceToCell(Int2 p, Int2 cell, bool jump) {}
-
-    public void SnapPieceToCell(Int2 p, Int2 cell) {}
-
     public void StopPieceWobble(Int2 p)
     {
         GameObject o = GetPiece(p).pieceObject;
@@ -625,6 +621,12 @@ public partial class Match3
         {
             flatPieces[a.x + a.y * width] = pieces[a.x, a.y];
             flatPieces[b.x + b.y * width] = t;
+        }
+        // The piece objects travel with their pieces to their new cells.
+        if (!simulating)
+        {
+            SendPieceToCell(a, a, false);
+            SendPieceToCell(b, b, false);
         }
     }
 

@@ -44,7 +44,7 @@ public class ScaledMeshSprite : MonoBehaviour
     void Start()
     {
         if (preScale)
-            ScreenUtil.TintMesh(transform, Vector3.one * preScaleA * preScaleB);
+            ScreenUtil.ScaleMesh(transform, Vector3.one * preScaleA * preScaleB);
         float k = ScreenUtil.worldPerPixel * ScreenUtil.GetUiScale();
         MeshFilter filter = GetComponent<MeshFilter>();
         if (filter == null)
