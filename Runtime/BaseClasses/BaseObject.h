@@ -259,9 +259,6 @@ void InitializeRuntimeInstanceIDCounter();
 
 // Lookups.
 Object* LookupInstanceIDNoLock(int instanceID);
-// Grows whenever an object enters or leaves the instance-ID map: a cache of looked-up objects
-// is still valid while the count is unchanged.
-uint32_t GetInstanceIDMapChangeCount();
 Object* LookupInstanceID(int instanceID);
 Object* LoadObjectForInstanceID(int instanceID);
 Object* ResolveInstanceIDThreadSafe(int instanceID);
