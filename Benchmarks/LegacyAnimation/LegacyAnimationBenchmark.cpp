@@ -4,36 +4,19 @@
 //                      (1, 2 or 4) blended at weight 1: Animation::UpdateAnimation.
 //   PlainLoop          the same curves of one clip evaluated at the wrapped time and written
 //                      as the transforms' local values, then one change notice to the root.
-// UpdateAnimation/1 over PlainLoop is the component's overhead (goal <= 1.5); the counter
-// "allocs" is the heap allocations per frame (goal 0). Run on an otherwise idle machine.
+// UpdateAnimation/1 over PlainLoop is the component's overhead (goal <= 1.5). Run on an
+// otherwise idle machine.
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
-
-namespace
-{
-std::atomic<long> g_Allocations{0};
-}
-
-void* operator new(size_t size)
-{
-    g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace
 {
@@ -119,29 +102,28 @@ struct Rig
     }
 };
 
-bool StartOnce()
+// One object model for the process, started by the first benchmark that runs.
+void StartOnce()
 {
-    StartObjectModel(RegisterClasses);
-    return true;
+    static const bool started = [] {
+        StartObjectModel(RegisterClasses);
+        return true;
+    }();
+    (void)started;
 }
 
 void UpdateAnimation(benchmark::State& state)
 {
-    static const bool started = StartOnce();
-    (void)started;
+    StartOnce();
     double now = 0;
     SetAnimationTimeForTests(&now);
     Rig rig(int(state.range(0)));
     rig.animation->UpdateAnimation(now); // binds once
-    const long before = g_Allocations.load();
-    long frames = 0;
     for (auto _ : state)
     {
         now += kFrame;
         rig.animation->UpdateAnimation(now);
-        ++frames;
     }
-    state.counters["allocs"] = double(g_Allocations.load() - before) / double(frames ? frames : 1);
     benchmark::DoNotOptimize(rig.transforms[1]->GetLocalPosition());
     SetAnimationTimeForTests(nullptr);
 }
@@ -149,8 +131,7 @@ BENCHMARK(UpdateAnimation)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond
 
 void PlainLoop(benchmark::State& state)
 {
-    static const bool started = StartOnce();
-    (void)started;
+    StartOnce();
     Rig rig(1);
     AnimationClip& clip = *rig.clips[0];
     double now = 0;

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Animation.h"
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/InstanceIDMapChanges.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Quaternion.h"
@@ -39,7 +40,8 @@ Quaternionf NormalizeOrIdentity(const Quaternionf& q)
     const float len = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
     if (len < 0.00001f)
         return Quaternionf(0, 0, 0, 1);
-    return Quaternionf(q.x / len, q.y / len, q.z / len, q.w / len);
+    const float inverse = 1.0f / len;
+    return Quaternionf(q.x * inverse, q.y * inverse, q.z * inverse, q.w * inverse);
 }
 
 float QuatDot(const Quaternionf& a, const Quaternionf& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
@@ -695,6 +697,7 @@ void Animation::UpdateAnimation(double globalTime)
 void Animation::FreeBoundCurves()
 {
     m_BoundCurves.clear();
+    m_BoundTargets.clear();
     m_AffectedRoots.clear();
     m_AnimatedChannels = 0;
     m_ActiveStateCount = 0;
@@ -702,11 +705,15 @@ void Animation::FreeBoundCurves()
 
 void Animation::ValidateBoundTargets()
 {
-    for (const BoundCurve& bound : m_BoundCurves)
+    // Nothing entered or left the object table since the last check: the targets stand.
+    const uint32_t changes = GetInstanceIDMapChangeCount();
+    if (changes == m_ValidatedMapChanges && !m_BoundTargets.empty())
+        return;
+    m_ValidatedMapChanges = changes;
+    // Each distinct target once: every bound curve of a target shares its answer.
+    for (const auto& [instanceID, object] : m_BoundTargets)
     {
-        if (bound.Kind() == kUnbound)
-            continue;
-        if (LookupInstanceIDNoLock(bound.targetInstanceID) != bound.targetObject)
+        if (LookupInstanceIDNoLock(instanceID) != object)
         {
             FreeBoundCurves();
             m_DirtyFlags |= AnimationState::kRebindCurves;
@@ -755,6 +762,13 @@ void Animation::RebuildBoundCurves()
                 continue;
             animated.push_back(static_cast<Transform*>(bound.targetObject));
             m_AnimatedChannels |= bound.Kind() == kBindTransformRotation ? 2 : bound.Kind() == kBindTransformPosition ? 1 : 8;
+        }
+        m_BoundTargets.clear();
+        for (const BoundCurve& bound : m_BoundCurves)
+        {
+            const std::pair<int, Object*> target{bound.targetInstanceID, bound.targetObject};
+            if (bound.Kind() != kUnbound && std::find(m_BoundTargets.begin(), m_BoundTargets.end(), target) == m_BoundTargets.end())
+                m_BoundTargets.push_back(target);
         }
         // The topmost animated transforms: their descendants hear of the change through them.
         std::vector<Transform*> pending{root};

@@ -133,6 +133,9 @@ private:
     std::vector<PPtr<Transform>> m_AffectedRoots;
     uint32_t m_AnimatedChannels = 0;
     std::vector<BoundCurve> m_BoundCurves;
+    // The distinct targets of the bound curves (instance ID, object), checked before a sample.
+    std::vector<std::pair<int, Object*>> m_BoundTargets;
+    uint32_t m_ValidatedMapChanges = 0;
     States m_States;
     AnimationState* m_ActiveStates[kMaxActiveStates] = {};
     int m_ActiveStateCount = 0;

@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/InstanceIDMapChanges.h"
 
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -18,6 +19,7 @@ void DestroyClassTables();
 namespace Quarn::detail
 {
 InstanceIDMap* g_IDToPointer = nullptr;
+std::atomic<uint32_t> g_IDMapChanges{0};
 }
 
 namespace
@@ -110,7 +112,13 @@ void Object::SetClassIDAndInsert()
     InsertInIDMap();
 }
 
-void Object::InsertInIDMap() { (*g_IDToPointer)[m_InstanceID] = this; }
+void Object::InsertInIDMap()
+{
+    (*g_IDToPointer)[m_InstanceID] = this;
+    Quarn::detail::g_IDMapChanges.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint32_t GetInstanceIDMapChangeCount() { return Quarn::detail::g_IDMapChanges.load(std::memory_order_relaxed); }
 
 void Object::InsertInIDMapLocked()
 {
@@ -210,7 +218,10 @@ void Object::UnregisterInstance()
     {
         auto it = g_IDToPointer->find(m_InstanceID);
         if (it != g_IDToPointer->end() && it->second == this)
+        {
             g_IDToPointer->erase(it);
+            Quarn::detail::g_IDMapChanges.fetch_add(1, std::memory_order_relaxed);
+        }
     }
     m_InstanceID = 0;
 }

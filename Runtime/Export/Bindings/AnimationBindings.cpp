@@ -6,12 +6,17 @@
 #include "Runtime/Animation/AnimatorStringHash.h"
 #include "Runtime/Export/Bindings/ScriptBindingUtility.h"
 #include "Runtime/Export/Bindings/ScriptObjectCreation.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 
 namespace
 {
 constexpr int kAnimationClipClassID = 74;
+constexpr int kComponentClassID = 2;
+constexpr int kScriptClassID = 114;
 
 Animation& AnimationOf(ScriptingObjectPtr self) { return ScriptingObjectToOrThrow<Animation>(self); }
 AnimationClip& ClipOf(ScriptingObjectPtr self) { return ScriptingObjectToOrThrow<AnimationClip>(self); }
@@ -182,14 +187,32 @@ extern "C" float QuarnEngine_AnimationClip_get_startTime(ScriptingObjectPtr self
 extern "C" float QuarnEngine_AnimationClip_get_stopTime(ScriptingObjectPtr self) { return ClipOf(self).GetRange().second; }
 extern "C" float QuarnEngine_AnimationClip_get_frameRate(ScriptingObjectPtr self) { return ClipOf(self).GetSampleRate(); }
 extern "C" void QuarnEngine_AnimationClip_set_frameRate(ScriptingObjectPtr self, float value) { ClipOf(self).SetSampleRate(value); }
-extern "C" void QuarnEngine_AnimationClip_SetCurve(ScriptingObjectPtr self, ScriptingStringPtr, ScriptingSystemTypeObjectPtr type, ScriptingStringPtr,
-                                                   ScriptingObjectPtr)
+// The type's engine class (-1 when it is not a component); script classes name their script.
+extern "C" void QuarnEngine_AnimationClip_SetCurve(ScriptingObjectPtr self, ScriptingStringPtr path, ScriptingSystemTypeObjectPtr type,
+                                                   ScriptingStringPtr property, ScriptingObjectPtr curve)
 {
-    ClipOf(self);
+    AnimationClip& clip = ClipOf(self);
     RaiseNullExceptionIfNull(type);
+    MonoClass* klass = mono_class_from_mono_type(mono_reflection_type_get_type(type));
+    int classID = klass ? ScriptingClassIsEngineObject(klass) : -1;
+    if (classID != -1 && !IsDerivedFromClassID(classID, kComponentClassID))
+        classID = -1;
+    ScriptPPtr script;
+    if (classID == kScriptClassID)
+    {
+        MonoScript* found = GetMonoManager().FindMonoScriptForClass(klass);
+        if (!found)
+        {
+            ErrorString("The script class couldn't be found");
+            return;
+        }
+        script.SetInstanceID(found->GetInstanceID());
+    }
+    const AnimationCurve* native = curve ? static_cast<const AnimationCurve*>(ScriptingNativeRecordGet(curve)) : nullptr;
+    clip.SetCurve(Text(path), classID, script, Text(property), native);
 }
-extern "C" void QuarnEngine_AnimationClip_INTERNAL_CALL_EnsureQuaternionContinuity(ScriptingObjectPtr self) { ClipOf(self); }
-extern "C" void QuarnEngine_AnimationClip_INTERNAL_CALL_ClearCurves(ScriptingObjectPtr self) { ClipOf(self); }
+extern "C" void QuarnEngine_AnimationClip_INTERNAL_CALL_EnsureQuaternionContinuity(ScriptingObjectPtr self) { ClipOf(self).EnsureQuaternionContinuity(); }
+extern "C" void QuarnEngine_AnimationClip_INTERNAL_CALL_ClearCurves(ScriptingObjectPtr self) { ClipOf(self).ClearCurves(); }
 extern "C" int32_t QuarnEngine_AnimationClip_get_wrapMode(ScriptingObjectPtr self) { return ClipOf(self).GetWrapMode(); }
 extern "C" void QuarnEngine_AnimationClip_set_wrapMode(ScriptingObjectPtr self, int32_t value) { ClipOf(self).SetWrapMode(value); }
 extern "C" void QuarnEngine_AnimationClip_AddEvent(ScriptingObjectPtr self, ScriptingObjectPtr evt)

@@ -225,7 +225,9 @@ void PackedQuatVector::UnpackQuats(Quaternionf* out) const
             q[c] = float(double(r.Read(width)) / (MaxQuantised(width) * 0.5) - 1.0);
             sum += q[c] * q[c];
         }
-        q[largest] = std::sqrt(1.0f - sum);
+        // Damaged bits can make the stored components square-sum above 1: the rebuilt one is
+        // then 0, never a non-number.
+        q[largest] = std::sqrt(std::max(0.0f, 1.0f - sum));
         if (flags & 4)
             q[largest] = -q[largest];
         out[i] = Quaternionf(q[0], q[1], q[2], q[3]);
@@ -560,12 +562,9 @@ const char* CompressedMesh::Decompress(Mesh& mesh) const
 bool CompressedQuaternionCurve::CompressFrom(const QuaternionCurve& curve)
 {
     const int k = curve.GetKeyCount();
-    for (int i = 0; i < k; ++i)
-        if (curve.GetKey(i).time < 0.0f)
-        {
-            ErrorString("Cannot compress a rotation curve with a key before time 0.");
-            return false;
-        }
+    // Packed times count from the smaller of 0 and the first key: a curve that starts before 0
+    // comes back shifted to start at 0 (the base is not stored).
+    const double base = k > 0 ? std::min(0.0, double(curve.GetKey(0).time)) : 0.0;
     std::vector<uint32_t> deltas(static_cast<size_t>(k));
     std::vector<Quaternionf> values(static_cast<size_t>(k));
     std::vector<float> slopes(static_cast<size_t>(k) * 8);
@@ -574,7 +573,7 @@ bool CompressedQuaternionCurve::CompressFrom(const QuaternionCurve& curve)
     for (int i = 0; i < k; ++i)
     {
         const QuaternionCurve::Keyframe& key = curve.GetKey(i);
-        const uint32_t c = uint32_t(std::floor(double(key.time) * 100.0));
+        const uint32_t c = uint32_t(std::floor((double(key.time) - base) * 100.0));
         deltas[size_t(i)] = c - previous;
         previous = c;
         values[size_t(i)] = key.value;

@@ -136,8 +136,8 @@ public:
 class CompressedQuaternionCurve
 {
 public:
-    // False (with an error, the curve left as it was) for a key before time 0: the packed
-    // times keep no offset, so such a curve could not come back at its own times.
+    // Times count from the smaller of 0 and the first key (not stored): a curve that starts
+    // before 0 comes back shifted to start at 0. Always true.
     bool CompressFrom(const QuaternionCurve& curve);
     // False, touching nothing, when the members are inconsistent.
     bool DecompressTo(QuaternionCurve& curve) const;

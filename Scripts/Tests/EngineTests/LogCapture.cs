@@ -49,8 +49,9 @@ namespace QuarnTests
             Font font = new Font("Made");
             Assert.IsTrue(font == null, "no font module: the new font has no engine side");
             Assert.Throws<NullReferenceException>(() => font.HasCharacter('a'), "its calls raise");
+            // The animation module exists: a script-made clip is a live object.
             AnimationClip clip = new AnimationClip();
-            Assert.IsTrue(clip == null, "no animation module");
+            Assert.IsTrue(clip != null, "the animation module makes the clip");
         }
     }
 }

@@ -89,5 +89,22 @@ namespace QuarnTests
             Assert.IsTrue(animation.GetClip("Fade") == queued.clip, "the clone plays the same clip");
             Assert.Throws<NullReferenceException>(() => animation.AddClip(null, "none"), "a null clip");
         }
+
+        [Test]
+        public static IEnumerator ScriptMadeClipsTakeCurvesPerProperty()
+        {
+            yield return null;
+            AnimationClip clip = new AnimationClip();
+            clip.SetCurve("", typeof(Transform), "localPosition.x", new AnimationCurve(new Keyframe(0.5f, 0, 0, 0), new Keyframe(2, 2, 0, 0)));
+            Assert.AreNear(2.0f, clip.length, 0.0f, "length");
+            Assert.AreNear(0.5f, clip.startTime, 0.0f, "start");
+            Assert.AreNear(2.0f, clip.stopTime, 0.0f, "stop");
+            GameObject target = new GameObject("Scripted");
+            target.SampleAnimation(clip, 1.25f);
+            Assert.AreNear(1.0f, target.transform.localPosition.x, 1e-5f, "halfway between the keys");
+            clip.ClearCurves();
+            Assert.AreNear(1.0f, clip.length, 0.0f, "a clip without data spans 0-1");
+            QuarnEngine.Object.Destroy(target);
+        }
     }
 }

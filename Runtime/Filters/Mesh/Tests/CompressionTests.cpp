@@ -216,18 +216,23 @@ TEST(CompressedCurves, KeyTimesPackAsHundredthDifferences)
     EXPECT_EQ(back.m_PreInfinity, 2);
 }
 
-TEST(CompressedCurves, AKeyBeforeZeroIsRefused)
+TEST(CompressedCurves, AKeyBeforeZeroComesBackShiftedToZero)
 {
     QuaternionCurve curve;
     QuaternionCurve::Keyframe keys[2];
     keys[0].time = -0.5f;
+    keys[0].value = Quaternionf(0, 0, 0, 1);
     keys[1].time = 1.0f;
+    keys[1].value = Quaternionf(0, 0, 0, 1);
     curve.Assign(keys, keys + 2);
     CompressedQuaternionCurve compressed;
-    LogCapture log;
-    EXPECT_FALSE(compressed.CompressFrom(curve));
-    EXPECT_TRUE(log.Contains("Cannot compress a rotation curve with a key before time 0."));
-    EXPECT_EQ(compressed.m_Times.m_NumItems, 0u);
+    ASSERT_TRUE(compressed.CompressFrom(curve));
+    EXPECT_EQ(compressed.m_Times.m_NumItems, 2u);
+    QuaternionCurve back;
+    ASSERT_TRUE(compressed.DecompressTo(back));
+    ASSERT_EQ(back.GetKeyCount(), 2);
+    EXPECT_FLOAT_EQ(back.GetKey(0).time, 0.0f);
+    EXPECT_FLOAT_EQ(back.GetKey(1).time, 1.5f);
 }
 
 TEST(CompressedCurves, InconsistentMembersAreRefused)
