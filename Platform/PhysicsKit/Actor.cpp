@@ -299,9 +299,7 @@ void Actor::ReleaseShape(Shape& shape)
         return;
     m_Shapes.erase(it);
     Scene::Impl& s = *m_Scene->GetImpl();
-    for (auto* set : {&s.triggerPairs})
-        for (auto p = set->begin(); p != set->end();)
-            p = (p->pa == &shape || p->pb == &shape) ? set->erase(p) : std::next(p);
+    std::erase_if(s.triggerPairs, [&](const PairKey& p) { return p.pa == &shape || p.pb == &shape; });
     // The compound must stop pointing at the geometry before it goes.
     if (m_Dynamic && shape.m_Impl->childIndex >= 0)
     {
@@ -387,8 +385,16 @@ void Actor::RebuildBody()
         ccd = ccd || s->m_Desc.ccd;
     }
     m_Impl->compound = std::move(compound);
-    body.setCollisionShape(m_Impl->compound->getNumChildShapes() > 0 ? static_cast<btCollisionShape*>(m_Impl->compound.get())
-                                                                       : m_Impl->empty.get());
+    btCollisionShape* bodyShape = m_Impl->empty.get();
+    if (m_Impl->compound->getNumChildShapes() == 1 && m_Impl->compound->getChildTransform(0) == btTransform::getIdentity())
+    {
+        // One solid shape at the centre of mass: the body uses it directly, without the cost
+        // of a compound.
+        bodyShape = m_Impl->compound->getChildShape(0);
+    }
+    else if (m_Impl->compound->getNumChildShapes() > 0)
+        bodyShape = m_Impl->compound.get();
+    body.setCollisionShape(bodyShape);
     // Continuous collision as a swept sphere inside the smallest solid shape.
     if (ccd && smallest < 1e30f)
     {

@@ -42,7 +42,8 @@ float GetF(const uint8_t* p)
 void WriteStream(std::vector<uint8_t>& out, bool convex, const std::vector<Vec3>& vertices, const std::vector<uint32_t>& indices)
 {
     out.clear();
-    out.insert(out.end(), kMagic, kMagic + 4);
+    for (uint8_t c : kMagic)
+        out.push_back(c);
     out.push_back(1);
     out.push_back(convex ? 1 : 0);
     out.push_back(0);

@@ -168,6 +168,8 @@ public:
     float GetRadius() const { return m_Desc.radius; }
     float GetHeight() const { return m_Desc.height; }
     bool HasCCD() const { return m_Desc.ccd; }
+    // The convex or triangle mesh of a mesh shape (the shape holds a reference).
+    Mesh* GetMesh() const { return m_Desc.mesh; }
     void SetCCD(bool ccd);
     void GetWorldBounds(Vec3& min, Vec3& max) const;
     // The first hit of the ray (unit direction) against this shape alone within maxDistance.

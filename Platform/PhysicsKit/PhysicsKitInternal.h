@@ -68,6 +68,7 @@ struct PairKey
     void* pa;
     void* pb;
     bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
+    bool operator==(const PairKey& o) const { return a == o.a && b == o.b; }
 };
 
 struct Scene::Impl
@@ -79,8 +80,18 @@ struct Scene::Impl
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     std::unique_ptr<btOverlapFilterCallback> filter;
     uint32_t nextSerial = 1;
-    // Reported pairs of the last step: trigger-shape pairs and actor pairs.
-    std::set<PairKey> triggerPairs;
-    std::set<PairKey> actorPairs;
+    // Pairs touching after the last step, sorted: trigger-shape pairs and actor pairs.
+    std::vector<PairKey> triggerPairs;
+    std::vector<PairKey> actorPairs;
+    // Scratch of the report pass, kept to spare allocations.
+    struct Touch
+    {
+        PairKey key;
+        int manifold;
+        bool swap;
+    };
+    std::vector<Touch> touches;
+    std::vector<PairKey> triggerScratch;
+    std::vector<ContactPoint> points;
 };
 } // namespace PhysicsKit

@@ -57,6 +57,16 @@ bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* w0, in
     return true;
 }
 
+// The one shape an object stands for, when it is not a compound of several.
+const Shape* SingleShape(const btCollisionObject* object)
+{
+    const ObjectInfo* info = InfoOf(object);
+    if (info && info->shape)
+        return info->shape;
+    const btCollisionShape* shape = object->getCollisionShape();
+    return shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE ? nullptr : static_cast<const Shape*>(shape->getUserPointer());
+}
+
 // Which object pairs are looked at: never two parts of one actor, never two triggers, a
 // trigger only with a body's shape on one side, solid shapes only when one side moves freely;
 // single-shape objects are filtered by group here, compound children by the child callback.
@@ -82,8 +92,10 @@ struct PairFilter : btOverlapFilterCallback
             if (!free0 && !free1)
                 return false;
         }
-        if (i0->shape && i1->shape)
-            return i0->actor->GetScene().GetGroupCollisionFlag(i0->shape->GetGroup(), i1->shape->GetGroup());
+        const Shape* s0 = SingleShape(static_cast<btCollisionObject*>(p0->m_clientObject));
+        const Shape* s1 = SingleShape(static_cast<btCollisionObject*>(p1->m_clientObject));
+        if (s0 && s1)
+            return i0->actor->GetScene().GetGroupCollisionFlag(s0->GetGroup(), s1->GetGroup());
         return true;
     }
 };
@@ -104,7 +116,7 @@ Shape* ShapeOfPart(const btCollisionObject* object, int childIndex)
         return info->shape;
     const btCollisionShape* shape = object->getCollisionShape();
     if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE)
-        return nullptr;
+        return static_cast<Shape*>(shape->getUserPointer()); // a body's only shape (null when it has none)
     auto* compound = static_cast<const btCompoundShape*>(shape);
     if (childIndex < 0 || childIndex >= compound->getNumChildShapes())
         return nullptr;
@@ -142,7 +154,8 @@ struct ClosestRay : btCollisionWorld::RayResultCallback
                     faceIndex = r.m_localShapeInfo->m_triangleIndex;
             }
             hit = ShapeOfPart(r.m_collisionObject, child);
-            if (!hit && child < 0 && InfoOf(r.m_collisionObject) && !InfoOf(r.m_collisionObject)->shape)
+            if (!hit && child < 0 && InfoOf(r.m_collisionObject) && !InfoOf(r.m_collisionObject)->shape &&
+                r.m_collisionObject->getCollisionShape()->getShapeType() == COMPOUND_SHAPE_PROXYTYPE)
             {
                 // A triangle mesh inside a compound: its child index is not reported.
                 auto* compound = static_cast<const btCompoundShape*>(r.m_collisionObject->getCollisionShape());
@@ -291,15 +304,17 @@ void Scene::ReleaseActor(Actor& actor)
     if (it != m_Actors.end())
         m_Actors.erase(it);
     // Forget the pairs it was part of: a released actor is not told about.
-    for (auto* set : {&m_Impl->triggerPairs, &m_Impl->actorPairs})
-        for (auto p = set->begin(); p != set->end();)
-        {
-            bool mine = false;
-            for (Shape* s : actor.GetShapes())
-                mine = mine || p->pa == s || p->pb == s;
-            mine = mine || p->pa == &actor || p->pb == &actor;
-            p = mine ? set->erase(p) : std::next(p);
-        }
+    const std::vector<Shape*>& shapes = actor.GetShapes();
+    auto mine = [&](const PairKey& p) {
+        if (p.pa == &actor || p.pb == &actor)
+            return true;
+        for (Shape* s : shapes)
+            if (p.pa == s || p.pb == s)
+                return true;
+        return false;
+    };
+    std::erase_if(m_Impl->triggerPairs, mine);
+    std::erase_if(m_Impl->actorPairs, mine);
     delete &actor;
 }
 
@@ -455,9 +470,12 @@ int Scene::OverlapAABBShapes(const Vec3& min, const Vec3& max, bool staticOnly, 
                 Add(info->shape);
                 return true;
             }
-            auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
-            if (compound->getShapeType() != COMPOUND_SHAPE_PROXYTYPE)
+            if (object->getCollisionShape()->getShapeType() != COMPOUND_SHAPE_PROXYTYPE)
+            {
+                Add(static_cast<Shape*>(object->getCollisionShape()->getUserPointer()));
                 return true;
+            }
+            auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
             for (int i = 0; i < compound->getNumChildShapes(); ++i)
             {
                 btVector3 cmin, cmax;
@@ -638,15 +656,12 @@ uint32_t SerialOf(const Shape* s) { return s ? s->GetImpl()->serial : 0; }
 void Scene::GatherReports()
 {
     Impl& s = *m_Impl;
-    struct ContactPair
-    {
-        Actor* a0;
-        Actor* a1;
-        std::vector<ContactPoint> points;
-    };
-    std::map<PairKey, ContactPair> contacts;
-    std::set<PairKey> triggers;
     btDispatcher& dispatcher = *s.dispatcher;
+    std::vector<Impl::Touch>& touches = s.touches;
+    std::vector<PairKey>& triggers = s.triggerScratch;
+    touches.clear();
+    triggers.clear();
+    // Which pairs touch: trigger-shape pairs, and actor pairs with the manifolds of each.
     for (int m = 0; m < dispatcher.getNumManifolds(); ++m)
     {
         btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
@@ -654,75 +669,108 @@ void Scene::GatherReports()
         const ObjectInfo* i1 = InfoOf(manifold->getBody1());
         if (!i0 || !i1)
             continue;
+        bool touching = false;
         for (int p = 0; p < manifold->getNumContacts(); ++p)
         {
             const btManifoldPoint& point = manifold->getContactPoint(p);
             if (point.getDistance() > kTouchDistance)
                 continue;
-            Shape* s0 = ShapeOfPart(manifold->getBody0(), point.m_index0);
-            Shape* s1 = ShapeOfPart(manifold->getBody1(), point.m_index1);
-            if (!s0 || !s1)
-                continue;
             if (i0->trigger || i1->trigger)
             {
+                Shape* s0 = ShapeOfPart(manifold->getBody0(), point.m_index0);
+                Shape* s1 = ShapeOfPart(manifold->getBody1(), point.m_index1);
+                if (!s0 || !s1)
+                    continue;
                 Shape* trigger = i0->trigger ? s0 : s1;
                 Shape* other = i0->trigger ? s1 : s0;
-                triggers.insert(PairKey{SerialOf(trigger), SerialOf(other), trigger, other});
+                triggers.push_back(PairKey{SerialOf(trigger), SerialOf(other), trigger, other});
                 continue;
             }
-            // Pairs are keyed and told with the older actor first.
-            const bool swap = i0->actor->GetImpl()->serial > i1->actor->GetImpl()->serial;
-            Actor* a0 = swap ? i1->actor : i0->actor;
-            Actor* a1 = swap ? i0->actor : i1->actor;
-            PairKey key{a0->GetImpl()->serial, a1->GetImpl()->serial, a0, a1};
-            ContactPair& pair = contacts.try_emplace(key, ContactPair{a0, a1, {}}).first->second;
-            ContactPoint cp;
-            cp.shape0 = swap ? s1 : s0;
-            cp.shape1 = swap ? s0 : s1;
-            cp.point = FromBt(swap ? point.getPositionWorldOnB() : point.getPositionWorldOnA());
-            const btVector3 n = swap ? -point.m_normalWorldOnB : point.m_normalWorldOnB;
-            cp.normal = FromBt(n);
-            cp.separation = float(point.getDistance());
-            pair.points.push_back(cp);
+            touching = true;
+            break;
         }
+        if (!touching)
+            continue;
+        // Pairs are keyed and told with the older actor first.
+        const bool swap = i0->actor->GetImpl()->serial > i1->actor->GetImpl()->serial;
+        Actor* a0 = swap ? i1->actor : i0->actor;
+        Actor* a1 = swap ? i0->actor : i1->actor;
+        touches.push_back(Impl::Touch{PairKey{a0->GetImpl()->serial, a1->GetImpl()->serial, a0, a1}, m, swap});
     }
+    std::sort(triggers.begin(), triggers.end());
+    triggers.erase(std::unique(triggers.begin(), triggers.end()), triggers.end());
+    std::stable_sort(touches.begin(), touches.end(), [](const Impl::Touch& x, const Impl::Touch& y) { return x.key < y.key; });
 
-    std::set<PairKey> previousTriggers;
+    std::vector<PairKey> previousTriggers;
     previousTriggers.swap(s.triggerPairs);
-    std::set<PairKey> previousContacts;
+    s.triggerPairs.assign(triggers.begin(), triggers.end());
+    std::vector<PairKey> previousContacts;
     previousContacts.swap(s.actorPairs);
-    s.triggerPairs = triggers;
-    for (auto& [key, pair] : contacts)
-        s.actorPairs.insert(key);
+    s.actorPairs.clear();
+    for (size_t i = 0; i < touches.size(); ++i)
+        if (i == 0 || !(touches[i].key == touches[i - 1].key))
+            s.actorPairs.push_back(touches[i].key);
+    auto contains = [](const std::vector<PairKey>& sorted, const PairKey& key) { return std::binary_search(sorted.begin(), sorted.end(), key); };
     if (!m_Sink)
         return;
     for (const PairKey& key : triggers)
     {
         Shape* trigger = static_cast<Shape*>(key.pa);
-        const bool was = previousTriggers.count(key) != 0;
-        const uint32_t wanted = trigger->GetFlags() & kTriggerEnable;
-        const int status = was ? kTriggerStay : kTriggerEnter;
-        if (wanted & uint32_t(status))
+        const int status = contains(previousTriggers, key) ? kTriggerStay : kTriggerEnter;
+        if ((trigger->GetFlags() & kTriggerEnable) & uint32_t(status))
             m_Sink->OnTrigger(*trigger, *static_cast<Shape*>(key.pb), status);
     }
     for (const PairKey& key : previousTriggers)
-        if (!triggers.count(key))
+        if (!contains(triggers, key))
         {
             Shape* trigger = static_cast<Shape*>(key.pa);
             if (trigger->GetFlags() & kTriggerOnLeave)
                 m_Sink->OnTrigger(*trigger, *static_cast<Shape*>(key.pb), kTriggerLeave);
         }
-    const std::vector<ContactPoint> none;
-    for (auto& [key, pair] : contacts)
+    std::vector<ContactPoint>& points = s.points;
+    for (size_t i = 0; i < touches.size();)
     {
-        const uint32_t flags = GetActorGroupPairFlags(pair.a0->GetGroup(), pair.a1->GetGroup());
-        const bool was = previousContacts.count(key) != 0;
-        const uint32_t events = flags & (was ? kNotifyOnTouch : kNotifyOnStartTouch);
+        size_t end = i + 1;
+        while (end < touches.size() && touches[end].key == touches[i].key)
+            ++end;
+        const PairKey& key = touches[i].key;
+        auto* a0 = static_cast<Actor*>(key.pa);
+        auto* a1 = static_cast<Actor*>(key.pb);
+        const uint32_t flags = GetActorGroupPairFlags(a0->GetGroup(), a1->GetGroup());
+        const uint32_t events = flags & (contains(previousContacts, key) ? kNotifyOnTouch : kNotifyOnStartTouch);
         if (events)
-            m_Sink->OnContact(*pair.a0, *pair.a1, events, pair.points);
+        {
+            // The contact stream only for pairs that are told.
+            points.clear();
+            for (size_t t = i; t < end; ++t)
+            {
+                btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(touches[t].manifold);
+                const bool swap = touches[t].swap;
+                for (int p = 0; p < manifold->getNumContacts(); ++p)
+                {
+                    const btManifoldPoint& point = manifold->getContactPoint(p);
+                    if (point.getDistance() > kTouchDistance)
+                        continue;
+                    Shape* s0 = ShapeOfPart(manifold->getBody0(), point.m_index0);
+                    Shape* s1 = ShapeOfPart(manifold->getBody1(), point.m_index1);
+                    if (!s0 || !s1)
+                        continue;
+                    ContactPoint cp;
+                    cp.shape0 = swap ? s1 : s0;
+                    cp.shape1 = swap ? s0 : s1;
+                    cp.point = FromBt(swap ? point.getPositionWorldOnB() : point.getPositionWorldOnA());
+                    cp.normal = FromBt(swap ? -point.m_normalWorldOnB : point.m_normalWorldOnB);
+                    cp.separation = float(point.getDistance());
+                    points.push_back(cp);
+                }
+            }
+            m_Sink->OnContact(*a0, *a1, events, points);
+        }
+        i = end;
     }
+    const std::vector<ContactPoint> none;
     for (const PairKey& key : previousContacts)
-        if (!contacts.count(key))
+        if (!contains(s.actorPairs, key))
         {
             auto* a0 = static_cast<Actor*>(key.pa);
             auto* a1 = static_cast<Actor*>(key.pb);

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Serialize/CurveSerialize.h"
 #include "Runtime/Transform/Transform.h"
@@ -624,8 +625,14 @@ bool AudioSource::UpdateChannel3D(AudioKit::Channel* channel)
     if (!transform)
         return false;
     Vector3f position = transform->GetPosition();
-    // No rigid bodies exist yet, so the velocity is always the change of position.
+    // A source on a rigid body moves with the body's velocity (asked of the physics module,
+    // which audio does not link); otherwise with its change of position.
     Vector3f velocity = (position - m_LastPosition) * InverseDeltaTime();
+    constexpr int kRigidbodyClassID = 54;
+    Quarn::GameObject* go = GetGameObjectPtr();
+    if (Quarn::Component* body = go ? go->FindComponentDerived(kRigidbodyClassID) : nullptr)
+        if (IPhysics* physics = GetIPhysics())
+            velocity = physics->GetRigidbodyVelocity(*reinterpret_cast<Rigidbody*>(body)); // its only base is Component
     Vector3f euler = QuaternionToEuler(transform->GetRotation());
     for (float* a : {&euler.x, &euler.y, &euler.z})
     {

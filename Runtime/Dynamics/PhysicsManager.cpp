@@ -400,18 +400,20 @@ void PhysicsManager::FixedUpdate()
 
 void PhysicsManager::Interpolate()
 {
+    TimeManager* time = GetTime();
+    // Each clock is rounded to float before the difference is taken.
+    const float dtSince = time ? float(time->GetCurTime()) - float(time->GetFixedTime()) : 0.0f;
+    InterpolateAt(dtSince, time ? time->GetFixedDeltaTime() : 0.02f);
+}
+
+void PhysicsManager::InterpolateAt(float dtSince, float fixedDeltaTime)
+{
     if (!gScene)
         return;
     SetColliderTransformMessages(false);
     GetMessageHandler().SetMessageHandled(Rigidbody::kClassID, kTransformChanged.messageID, false);
-    TimeManager* time = GetTime();
-    float dtSince = 0.0f, t = 0.0f;
-    if (time)
-    {
-        dtSince = float(time->GetCurTime()) - float(time->GetFixedTime());
-        t = dtSince / time->GetFixedDeltaTime();
-        t = t < 0.0f ? 0.0f : std::min(t, 1.0f);
-    }
+    float t = dtSince / fixedDeltaTime;
+    t = t < 0.0f ? 0.0f : std::min(t, 1.0f);
     for (InterpolationEntry* e = m_InterpolatedBodies.First(); e != m_InterpolatedBodies.End(); e = e->next)
     {
         Rigidbody& body = *e->body;

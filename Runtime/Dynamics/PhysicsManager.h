@@ -119,6 +119,8 @@ public:
     // The loop hooks.
     void FixedUpdate();
     void Interpolate();
+    // Interpolation at `dtSince` seconds after the last fixed step of `fixedDeltaTime`.
+    void InterpolateAt(float dtSince, float fixedDeltaTime);
     void ResetInterpolatedTransforms();
     void SimulatePaused();
     void RecreateEmptyScene();

@@ -2,6 +2,8 @@
 
 #include "Runtime/BaseClasses/RuntimeModules.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
@@ -64,6 +66,29 @@ void PhysicsModule::ReleaseConvexMesh(PhysicsKit::Mesh* mesh)
 void PhysicsModule::SetCapsuleColliderHeight(CapsuleCollider& capsule, float height) { capsule.SetHeight(height); }
 
 int PhysicsModule::GetColliderMaterialID(Collider& collider) { return collider.GetMaterialInstanceID(); }
+
+int PhysicsModule::GetMeshColliderMeshID(MeshCollider& collider) { return collider.GetSharedMeshInstanceID(); }
+
+bool PhysicsModule::CookMeshToStream(Mesh& mesh, bool convex, const Matrix4x4f& scale, int transformKind, dynamic_array<uint8_t>& stream)
+{
+    return CookCollisionMesh(mesh, convex, scale, transformKind, stream);
+}
+
+PhysicsKit::Mesh* PhysicsModule::CreateMeshFromMesh(Mesh& mesh, bool convex, const Matrix4x4f& scale, int transformKind)
+{
+    return CreateCollisionMesh(mesh, convex, scale, transformKind);
+}
+
+// The stream is handed over even when cooking failed (then it is empty).
+dynamic_array<uint8_t>* PhysicsModule::CookMeshToNewStream(Mesh& mesh, bool convex)
+{
+    auto* stream = new dynamic_array<uint8_t>(kMemPhysics);
+    if (!CookCollisionMesh(mesh, convex, Matrix4x4f::identity, 0, *stream))
+        stream->clear();
+    return stream;
+}
+
+void PhysicsModule::DeleteCookedStream(dynamic_array<uint8_t>* stream) { delete stream; }
 
 namespace
 {
@@ -205,10 +230,12 @@ void RegisterPhysicsClasses()
     RegisterClassCallbacks_Rigidbody();
     RegisterClassCallbacks_PhysicsManager();
     RegisterClassCallbacks_Collider();
+    RegisterClassCallbacks_MeshCollider();
     RegisterClassCallbacks_BoxCollider();
     RegisterClassCallbacks_SphereCollider();
     RegisterClassCallbacks_CapsuleCollider();
     RegisterClassCallbacks_PhysicMaterial();
+    RegisterClassCallbacks_ConstantForce();
 }
 } // namespace
 

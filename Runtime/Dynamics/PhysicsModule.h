@@ -20,6 +20,11 @@ public:
     void ReleaseConvexMesh(PhysicsKit::Mesh* mesh) override;
     void SetCapsuleColliderHeight(CapsuleCollider& capsule, float height) override;
     int GetColliderMaterialID(Collider& collider) override;
+    int GetMeshColliderMeshID(MeshCollider& collider) override;
+    bool CookMeshToStream(Mesh& mesh, bool convex, const Matrix4x4f& scale, int transformKind, dynamic_array<uint8_t>& stream) override;
+    PhysicsKit::Mesh* CreateMeshFromMesh(Mesh& mesh, bool convex, const Matrix4x4f& scale, int transformKind) override;
+    dynamic_array<uint8_t>* CookMeshToNewStream(Mesh& mesh, bool convex) override;
+    void DeleteCookedStream(dynamic_array<uint8_t>* stream) override;
 };
 
 // Segment batches may come from several particle jobs at once: the kit's shape raycasts of a

@@ -183,7 +183,10 @@ void Rigidbody::Deactivate(int operation)
 void Rigidbody::SetMass(float mass)
 {
     m_Mass = mass;
-    UpdateMassDistribution();
+    if (m_AutomaticMassDistribution)
+        UpdateMassDistribution();
+    else if (m_Actor)
+        m_Actor->SetMass(mass);
 }
 
 void Rigidbody::UpdateMassDistribution()

@@ -27,6 +27,9 @@
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/Light.h"
@@ -58,6 +61,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks_GameManager();
     RegisterClassCallbacks_EditorExtension();
     RegisterClassCallbacks_TextAsset();
+    RegisterClassCallbacks_Collider();
     RegisterClassCallbacks_AudioListener();
     RegisterClassCallbacks_AudioSource();
     RegisterClassCallbacks_AudioClip();
@@ -83,6 +87,8 @@ void RegisterAllClasses()
     RegisterClassCallbacks_Renderer();
     RegisterClassCallbacks_SceneSettings();
     RegisterClassCallbacks_LODGroup();
+    RegisterClassCallbacks_PhysicsManager();
+    RegisterClassCallbacks_Rigidbody();
     RegisterClassCallbacks_Camera();
     RegisterClassCallbacks_RenderSettings();
     RegisterClassCallbacks_MeshFilter();

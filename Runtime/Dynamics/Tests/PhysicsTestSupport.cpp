@@ -5,6 +5,8 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/ParticleSystem/Tests/ParticleTestSupport.h"
 
@@ -49,10 +51,12 @@ void RegisterClasses()
     RegisterClassCallbacks_Rigidbody();
     RegisterClassCallbacks_PhysicsManager();
     RegisterClassCallbacks_Collider();
+    RegisterClassCallbacks_MeshCollider();
     RegisterClassCallbacks_BoxCollider();
     RegisterClassCallbacks_SphereCollider();
     RegisterClassCallbacks_CapsuleCollider();
     RegisterClassCallbacks_PhysicMaterial();
+    RegisterClassCallbacks_ConstantForce();
     RegisterClassCallbacks(
         Recorder::kClassID, [] { RegisterObjectClass<Recorder>(); },
         [] {

@@ -1,6 +1,8 @@
 #include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/Tests/PhysicsTestSupport.h"
 #include "Runtime/Camera/Camera.h"
@@ -8,6 +10,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/ParticleSystem/Tests/ParticleTestSupport.h"
 #include "Runtime/Serialize/MemoryCacher.h"
@@ -445,4 +448,196 @@ TEST(Materials, BouncinessIsClampedForTheKitAndNamesItsIndex)
         EXPECT_FLOAT_EQ(m->GetBounciness(), c.bounciness) << "the field keeps its value";
         DestroySingleObject(m);
     }
+}
+
+TEST(ConstantForces, PushTheBodyEveryFixedStep)
+{
+    ManagerScope physics;
+    Scene scene;
+    Rigidbody* body = scene.NewBody("Hover", Vector3f(0, 10, 0));
+    body->SetMass(2.0f);
+    auto* force = static_cast<ConstantForce*>(AddComponentByName(body->GetGameObject(), "ConstantForce", nullptr));
+    ASSERT_NE(force, nullptr);
+    force->SetForce(Vector3f(0, 2 * 9.81f, 0)); // cancels gravity
+    force->SetRelativeForce(Vector3f(2, 0, 0));
+    for (int i = 0; i < 10; ++i)
+    {
+        GetFixedBehaviourManager().Update();
+        Step(1);
+    }
+    EXPECT_NEAR(PositionOf(*body).y, 10.0f, 1e-4f);
+    EXPECT_NEAR(body->GetVelocity().x, 10 * 0.02f * 1.0f, 1e-4f) << "2 N on 2 kg for ten steps";
+
+    ErrorLog log;
+    auto* loose = static_cast<ConstantForce*>(Object::CreateByClassID(ConstantForce::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    loose->FixedUpdate();
+    loose->FixedUpdate();
+    ASSERT_EQ(gErrors.size(), 2u) << "once per fixed step";
+    EXPECT_EQ(gErrors[0], "ConstantForce requires a Rigidbody component, but non is present.");
+    DestroySingleObject(loose);
+
+    body->SetIsKinematic(true);
+    const Vector3f before = body->GetVelocity();
+    GetFixedBehaviourManager().Update();
+    EXPECT_EQ(body->GetVelocity(), before) << "a kinematic body receives nothing";
+    EXPECT_EQ(gErrors.size(), 2u);
+}
+
+TEST(PhysicsManager, RecreateEmptySceneOnlyWhenNothingIsLeft)
+{
+    ManagerScope physics;
+    auto* material = static_cast<PhysicMaterial*>(Object::CreateByClassID(PhysicMaterial::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    material->Reset();
+    material->SetBounciness(0.5f);
+    material->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    {
+        Scene scene;
+        scene.NewBox("Left", Vector3f::zero, Vector3f::one);
+        PhysicsKit::Scene* before = GetPhysicsScene();
+        physics.manager().RecreateEmptyScene();
+        EXPECT_EQ(GetPhysicsScene(), before) << "an actor is left: nothing is re-created";
+    }
+    physics.manager().SetGravity(Vector3f(0, -3, 0));
+    physics.manager().RecreateEmptyScene();
+    EXPECT_EQ(GetPhysicsScene()->GetActorCount(), 0);
+    EXPECT_EQ(FromKit(GetPhysicsScene()->GetGravity()), Vector3f(0, -3, 0)) << "the manager's settings are applied again";
+    ASSERT_GT(material->GetMaterialIndex(), 0);
+    PhysicsKit::MaterialDesc desc;
+    ASSERT_TRUE(GetPhysicsScene()->GetMaterial(uint32_t(material->GetMaterialIndex()), desc));
+    EXPECT_FLOAT_EQ(desc.restitution, 0.5f) << "the material works in the new scene";
+    DestroySingleObject(material);
+}
+
+TEST(PhysicsManager, InterpolationLiesBetweenTheLastTwoStepsAndExtrapolationRunsAhead)
+{
+    ManagerScope physics;
+    Scene scene;
+    Rigidbody* body = scene.NewBody("Smooth", Vector3f(0, 10, 0));
+    body->SetUseGravity(false);
+    body->SetVelocity(Vector3f(1, 0, 0));
+    body->SetInterpolation(1);
+    ASSERT_NE(body->GetInterpolationEntry(), nullptr);
+    EXPECT_EQ(body->GetInterpolationEntry()->skip, 1) << "not interpolated before its first step";
+    Step(1); // x: 0 -> 0.02
+    struct Case
+    {
+        float dtSince;
+        float x;
+    } cases[] = {{0.0f, 0.0f}, {-0.01f, 0.0f}, {0.01f, 0.01f}, {0.05f, 0.02f}};
+    for (const Case& c : cases)
+    {
+        physics.manager().InterpolateAt(c.dtSince, 0.02f);
+        EXPECT_NEAR(PositionOf(*body).x, c.x, 1e-5f) << c.dtSince;
+        EXPECT_NEAR(body->GetPosition().x, 0.02f, 1e-5f) << "the body itself stays where the step left it";
+    }
+    body->SetInterpolation(2);
+    physics.manager().InterpolateAt(0.05f, 0.02f);
+    EXPECT_NEAR(PositionOf(*body).x, 0.02f + 0.05f, 1e-5f) << "velocity x time since the step, unclamped";
+    EXPECT_TRUE(CompareApproximately(body->QueryComponent<Transform>()->GetRotation(), Quaternionf::identity()))
+        << "no angular velocity keeps the rotation";
+}
+
+namespace
+{
+// A unit cube of 24 vertices (4 per face, 8 distinct positions) and 12 triangles.
+Mesh* NewCubeMesh()
+{
+    auto* mesh = static_cast<Mesh*>(Object::CreateByClassID(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    mesh->Reset();
+    std::vector<Vector3f> v;
+    std::vector<uint32_t> idx;
+    for (int face = 0; face < 6; ++face)
+    {
+        const int axis = face / 2;
+        const float side = face % 2 ? 0.5f : -0.5f;
+        const uint32_t base = uint32_t(v.size());
+        for (int k = 0; k < 4; ++k)
+        {
+            float c[3];
+            c[axis] = side;
+            c[(axis + 1) % 3] = (k & 1) ? 0.5f : -0.5f;
+            c[(axis + 2) % 3] = (k & 2) ? 0.5f : -0.5f;
+            v.push_back(Vector3f(c[0], c[1], c[2]));
+        }
+        for (uint32_t i : {0u, 1u, 2u, 2u, 1u, 3u})
+            idx.push_back(base + i);
+    }
+    mesh->SetVertices(v.data(), uint32_t(v.size()));
+    mesh->SetIndices(idx.data(), uint32_t(idx.size()), 0, kTopologyTriangles);
+    return mesh;
+}
+} // namespace
+
+TEST(MeshColliders, CookingWeldsChecksAndShares)
+{
+    ManagerScope physics;
+    Mesh* cube = NewCubeMesh();
+    dynamic_array<Vector3f> positions(kMemTempAlloc);
+    dynamic_array<uint32_t> indices(kMemTempAlloc);
+    ASSERT_TRUE(ExtractCollisionData(*cube, positions, indices));
+    EXPECT_EQ(positions.size(), 8u) << "24 corners weld to 8";
+    EXPECT_EQ(indices.size(), 36u);
+
+    Scene scene;
+    const int before = PhysicsKit::GetLiveMeshCount();
+    Quarn::GameObject* a = scene.NewObject("A", {"MeshCollider"});
+    Quarn::GameObject* b = scene.NewObject("B", {"MeshCollider"}, nullptr, Vector3f(5, 0, 0));
+    auto* ca = a->QueryComponent<MeshCollider>();
+    auto* cb = b->QueryComponent<MeshCollider>();
+    ca->SetSharedMesh(cube);
+    cb->SetSharedMesh(cube);
+    ASSERT_NE(ca->GetShape(), nullptr);
+    ASSERT_NE(cb->GetShape(), nullptr);
+    EXPECT_TRUE(ca->UsesSharedMesh());
+    EXPECT_EQ(ca->GetKitMesh(), cb->GetKitMesh()) << "unscaled colliders share the mesh's kit mesh";
+    EXPECT_EQ(PhysicsKit::GetLiveMeshCount(), before + 1);
+    // Scale 2 cooks a private mesh; back to 1 returns to the shared one.
+    b->QueryComponent<Transform>()->SetLocalScale(Vector3f(2, 2, 2));
+    EXPECT_FALSE(cb->UsesSharedMesh());
+    EXPECT_NE(cb->GetKitMesh(), ca->GetKitMesh());
+    EXPECT_EQ(PhysicsKit::GetLiveMeshCount(), before + 2);
+    RaycastHitResult hit;
+    ASSERT_TRUE(GetIRaycast()->Raycast(Vector3f(5, 10, 0), Vector3f(0, -1, 0), 100, ~0u, hit));
+    EXPECT_NEAR(hit.point.y, 1.0f, 1e-4f) << "the doubled cube's top";
+    b->QueryComponent<Transform>()->SetLocalScale(Vector3f(1, 1, 1));
+    EXPECT_TRUE(cb->UsesSharedMesh());
+    EXPECT_EQ(PhysicsKit::GetLiveMeshCount(), before + 1) << "the private mesh went with its shape";
+
+    // Deleting the mesh leaves the colliders without shapes.
+    DestroySingleObject(cube);
+    EXPECT_EQ(ca->GetShape(), nullptr);
+    EXPECT_EQ(cb->GetShape(), nullptr);
+    EXPECT_EQ(PhysicsKit::GetLiveMeshCount(), before);
+}
+
+TEST(MeshColliders, BadMeshesMakeNoShape)
+{
+    ManagerScope physics;
+    ErrorLog log;
+    Mesh* lines = NewCubeMesh();
+    const uint32_t line[] = {0, 1};
+    lines->SetIndices(line, 2, 0, kTopologyLines);
+    dynamic_array<Vector3f> positions(kMemTempAlloc);
+    dynamic_array<uint32_t> indices(kMemTempAlloc);
+    EXPECT_FALSE(ExtractCollisionData(*lines, positions, indices));
+    ASSERT_EQ(gErrors.size(), 1u);
+    EXPECT_EQ(gErrors[0], "Failed to extract collision data: non-triangle mesh.");
+    Mesh* hidden = NewCubeMesh();
+    hidden->SetIsReadable(false);
+    EXPECT_FALSE(ExtractCollisionData(*hidden, positions, indices));
+    EXPECT_EQ(gErrors.back(), "CollisionMeshData couldn't be created because the mesh has been marked as non-accessible");
+    DestroySingleObject(lines);
+    DestroySingleObject(hidden);
+}
+
+TEST(PhysicsManager, TheLayerMatrixReadsTheSmallerLayersRow)
+{
+    ManagerScope physics;
+    std::vector<uint32_t> matrix(32, 0xFFFFFFFFu);
+    matrix[5] &= ~(1u << 3); // row 5 says no to layer 3, row 3 still says yes to 5
+    matrix[2] &= ~(1u << 7); // row 2 says no to layer 7
+    physics.manager().SetLayerCollisionMatrix(matrix);
+    EXPECT_TRUE(GetPhysicsScene()->GetGroupCollisionFlag(3, 5));
+    EXPECT_FALSE(GetPhysicsScene()->GetGroupCollisionFlag(2, 7));
+    EXPECT_FALSE(GetPhysicsScene()->GetGroupCollisionFlag(7, 2));
 }

@@ -1,16 +1,17 @@
-// Internal calls of QuarnEngine.Collider and QuarnEngine.Collider2D. This build contains no
-// physics world: no wrapper resolves to a collider, so every call raises the null-reference
-// exception a destroyed collider raises, and ray hits (whose collider is then never alive)
-// answer null for their rigid body.
+// Internal calls of QuarnEngine.Collider and QuarnEngine.Collider2D. A 3D collider answers the
+// rigid body its shape is attached to. This build has no 2D physics world: no wrapper resolves
+// to a 2D collider, so its call raises the null-reference exception a destroyed collider raises.
 #include "Registration/QuarnEngineRegistration.h"
+#include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Export/Bindings/ScriptBindingUtility.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
 
 namespace
 {
 enum ColliderClass : int
 {
     kCollider2DClass = 53,
-    kColliderClass = 56,
 };
 
 // The rigid body of the collider of the class behind the wrapper; a null, dead or
@@ -26,7 +27,8 @@ ScriptingObjectPtr AttachedRigidbodyOrThrow(ScriptingObjectPtr self, int collide
 
 extern "C" ScriptingObjectPtr QuarnEngine_Collider_get_attachedRigidbody(ScriptingObjectPtr self)
 {
-    return AttachedRigidbodyOrThrow(self, kColliderClass);
+    Collider& collider = ScriptingObjectToOrThrow<Collider>(self);
+    return GetOrCreateScriptingWrapper(collider.GetRigidbody());
 }
 
 extern "C" ScriptingObjectPtr QuarnEngine_Collider2D_get_attachedRigidbody(ScriptingObjectPtr self)

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Serialize/MathSerialize.h"
 #include "Runtime/Serialize/TransferUtility.h"
 
@@ -265,9 +266,17 @@ void MeshCollisionData::AwakeAfterLoad(int mode)
 
 void MeshCollisionData::Release()
 {
-    // The handles belong to the physics module; without one none was ever made.
+    // The kit meshes belong to the physics module; without one none was ever made.
+    if (IPhysics* physics = GetIPhysics())
+    {
+        if (convexMesh)
+            physics->ReleaseConvexMesh(reinterpret_cast<PhysicsKit::Mesh*>(convexMesh));
+        if (triangleMesh)
+            physics->ReleaseTriangleMesh(reinterpret_cast<PhysicsKit::Mesh*>(triangleMesh));
+    }
     convexMesh = 0;
     triangleMesh = 0;
+    dirty = 0;
 }
 
 bool VertexColorsNeedSwizzle() { return false; }

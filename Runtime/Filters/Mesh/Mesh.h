@@ -59,8 +59,9 @@ struct MeshUserNode : ListNode<MeshUserNode>
 };
 void NotifyMeshUsers(List<MeshUserNode>& users, Mesh& mesh, int event);
 
-// The cooked collision meshes. The physics module builds them; without one (GetIPhysics
-// null, as in this build) both handles stay 0 and nothing is cooked.
+// The cooked collision meshes shared by the mesh's unscaled colliders. The physics module
+// builds them on first use and the mesh releases them through it; without the module both
+// handles stay 0 and nothing is cooked.
 struct MeshCollisionData
 {
     intptr_t convexMesh = 0;
@@ -214,6 +215,7 @@ public:
     List<MeshObjectUserNode>& GetObjectUsers() { return m_ObjectUsers; }
     List<MeshUserNode>& GetMeshUsers() { return m_MeshUsers; }
     const MeshCollisionData& GetCollisionData() const { return m_CollisionData; }
+    MeshCollisionData& GetCollisionData() { return m_CollisionData; }
 
     // Not stream-compressed, has indices, at most 300 vertices and 900 vertices x channels.
     static bool CanDynamicBatch(const Mesh& mesh, uint32_t channelMask, uint32_t vertexCount);
