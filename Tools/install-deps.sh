@@ -17,6 +17,7 @@ PACKAGES=(
   libvorbis-dev libogg-dev libmpg123-dev
   librecast-dev
   libicu-dev tzdata
+  python3-fonttools
 )
 
 missing=()
