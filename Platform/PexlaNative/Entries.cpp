@@ -34,6 +34,7 @@ void DefineStandInClasses()
         DefineClass("NSNotificationCenter", "NSObject", {"addObserverForName:object:queue:usingBlock:", "removeObserver:", "postNotification:",
                                                          "postNotificationName:object:", "postNotificationName:object:userInfo:"});
         DefineClass("NSOperationQueue", "NSObject");
+        DefineClass("NSURL", "NSObject", {"absoluteString", "path", "host", "scheme", "query", "fragment", "port", "isFileURL"});
         DefineClass("__NSObserver", "NSObject");
         DefineClass("NSNumberFormatter", "NSFormatter", {"stringFromNumber:", "numberFromString:"});
         DefineClass("CALayer", "NSObject", {"renderInContext:"});
