@@ -427,7 +427,11 @@ public partial class Match3
     public PieceMotion GetPieceMotion(Int2 p)
     {
         GameObject o = GetPiece(p).pieceObject;
-        return o == null ? null : o.GetComponent<PieceMotion>();
+        // A headless board's pieces have no objects: the reference test spares it the
+        // engine's liveness check on every placement.
+        if ((object)o == null || o == null)
+            return null;
+        return o.GetComponent<PieceMotion>();
     }
 
     public void MovePieceObject(Int2 p, Vector3 target, bool jump)
@@ -441,13 +445,16 @@ public partial class Match3
             motion.MoveTo(target, jump);
     }
 
+    // Placement reaches only pieces whose objects carry a motion: a board without looks (a
+    // headless tool without a camera) computes no world points at all.
     public void ReturnPieceToCell(Int2 p, Int2 cell)
     {
+        PieceMotion motion = GetPieceMotion(p);
+        if (motion == null)
+            return;
         if (editMode)
         {
-            PieceMotion motion = GetPieceMotion(p);
-            if (motion != null)
-                motion.SnapTo(CellToWorld(cell));
+            motion.SnapTo(CellToWorld(cell));
             return;
         }
         Vector3 world = CellToWorld(cell);
@@ -474,12 +481,13 @@ public partial class Match3
     // else moved at depth 0 (at its own depth while a tutorial runs).
     public void SendPieceToCell(Int2 p, Int2 cell, bool jump)
     {
+        PieceMotion motion = GetPieceMotion(p);
+        if (motion == null)
+            return;
         Vector3 world = CellToWorld(cell);
         if (editMode)
         {
-            PieceMotion motion = GetPieceMotion(p);
-            if (motion != null)
-                motion.SnapTo(world);
+            motion.SnapTo(world);
             return;
         }
         GameObject o = GetPiece(p).pieceObject;
