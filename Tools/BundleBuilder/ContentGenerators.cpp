@@ -17,6 +17,7 @@ struct GeneratorEntry
 constexpr GeneratorEntry kGenerators[] = {
     {"bands", GenerateBands},
     {"builtFile", GenerateBuiltFile},
+    {"builtValue", GenerateBuiltValue},
     {"checker", GenerateChecker},
     {"mesh", GenerateMesh},
     {"navTileSet", GenerateNavTileSet},

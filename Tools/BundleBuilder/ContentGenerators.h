@@ -46,6 +46,7 @@ Json GenerateTone(const GeneratorParameters& parameters);    // "tone": a sine t
 Json GenerateWavTone(const GeneratorParameters& parameters); // "wavTone": a sine tone as a WAV file
 Json GenerateOggTone(const GeneratorParameters& parameters); // "oggTone": a sine tone as an Ogg Vorbis file
 Json GenerateBuiltFile(const GeneratorParameters& parameters); // "builtFile": a file an earlier build step wrote
+Json GenerateBuiltValue(const GeneratorParameters& parameters); // "builtValue": a value in a JSON file an earlier build step wrote
 Json GenerateMesh(const GeneratorParameters& parameters);      // "mesh": a named primitive's stored Mesh fields
 Json GenerateShaderVariants(const GeneratorParameters& parameters); // "shaderVariants": a shader text with keyword variants
 Json GenerateNavTileSet(const GeneratorParameters& parameters); // "navTileSet": a navigation tile set

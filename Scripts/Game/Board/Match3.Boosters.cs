@@ -45,7 +45,7 @@ public partial class Match3
                 swipeTrail.columnBand = mode == 2;
                 swipeTrail.rowBand = mode == 3;
             }
-            swipeTrail.gameObject.SetActive(line && GameState.showSwipeTrail);
+            swipeTrail.gameObject.SetActive(line && GameState.boosterModeFlag);
         }
         if (playSession != null)
             playSession.boosterTargeting = line;

@@ -409,7 +409,7 @@ public partial class Match3
         float t = piece.clearDelay;
         DelayAllPieceMotion(Time.time + t + 2.5f);
         GameState.AddPointsB80();
-        if (GameState.rewardsCollected == 3 && !GameState.flagB)
+        if (GameState.rewardProgress == 3 && GameState.flagB == 0)
             GameState.SetFlagB(true);
         piece.kind = PieceKind.Empty;
         ResetCascadeState();

@@ -8,7 +8,7 @@ public partial class Match3
     {
         tutorial = GetComponent<TutorialController>();
         if (tutorial != null)
-            tutorialActive = GameState.tutorialOn;
+            tutorialActive = GameState.tutorialPending;
         editMode = levelEditorObject != null && levelEditorObject.activeInHierarchy;
     }
 

@@ -458,9 +458,9 @@ public partial class Match3
     void DropSpecialInto(Int2 p, Piece piece, Cell cell, LevelSettings settings)
     {
         bool midLevel = playSession != null && playSession.IsMidLevel();
-        if (GameState.coinMeter <= 0 && !simulating && !autoPlay && midLevel && !coinDropped)
+        if (GameState.pointsA <= 0 && !simulating && !autoPlay && midLevel && !coinDropped)
         {
-            if (GameState.coinsCollected < GameState.coinLimit)
+            if (GameState.collectedCount < GameState.collectibleCap)
             {
                 coinDropped = true;
                 piece.kind = PieceKind.Coin;
@@ -469,7 +469,7 @@ public partial class Match3
             else
                 GameState.AddPointsA200();
         }
-        if (GameState.rewardMeter <= 0 && !simulating && !autoPlay && GameState.rewardsCollected < 3 && midLevel && !rewardDropped)
+        if (GameState.pointsB <= 0 && !simulating && !autoPlay && GameState.rewardProgress < 3 && midLevel && !rewardDropped)
         {
             rewardDropped = true;
             piece.kind = PieceKind.Reward;

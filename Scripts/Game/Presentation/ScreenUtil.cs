@@ -31,9 +31,9 @@ public static class ScreenUtil
         float w = Screen.width;
         float h = Screen.height;
         Camera camera = GetCamera();
-        float size = h > w ? 0.9f * GameState.viewScale : (float)(0.9 * h / w * GameState.viewScale);
+        float size = h > w ? 0.9f * GameState.worldScale : (float)(0.9 * h / w * GameState.worldScale);
         camera.orthographicSize = size;
-        worldPerPixel = (float)((double)size * 2.0 / h * GameState.viewScale);
+        worldPerPixel = (float)((double)size * 2.0 / h * GameState.worldScale);
     }
 
     public static float GetUiScale()
