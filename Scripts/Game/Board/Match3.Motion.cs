@@ -27,7 +27,7 @@ public partial class Match3
     // behind it so the step waits for the piece.
     public void DelayPieceMotion(Int2 p, float time)
     {
-        PieceMotion motion = GetPieceMotion(p);
+        PieceMotion motion = PlacedMotion(p);
         if (motion == null || !(motion.startTime < time))
             return;
         if (stepTime < time + swapDuration)

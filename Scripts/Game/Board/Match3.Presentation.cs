@@ -427,12 +427,15 @@ public partial class Match3
     public PieceMotion GetPieceMotion(Int2 p)
     {
         GameObject o = GetPiece(p).pieceObject;
-        // A headless board's pieces have no objects: the reference test spares it the
-        // engine's liveness check on every placement.
         if ((object)o == null || o == null)
             return null;
         return o.GetComponent<PieceMotion>();
     }
+
+    // The motion the placement steps of the rules move: none while the board simulates, so a
+    // headless run (thousands of falls and refills a second) spends nothing on piece objects;
+    // the looks are rebuilt and snapped when the board is shown again.
+    PieceMotion PlacedMotion(Int2 p) { return simulating ? null : GetPieceMotion(p); }
 
     public void MovePieceObject(Int2 p, Vector3 target, bool jump)
     {
@@ -449,7 +452,7 @@ public partial class Match3
     // headless tool without a camera) computes no world points at all.
     public void ReturnPieceToCell(Int2 p, Int2 cell)
     {
-        PieceMotion motion = GetPieceMotion(p);
+        PieceMotion motion = PlacedMotion(p);
         if (motion == null)
             return;
         if (editMode)
@@ -481,7 +484,7 @@ public partial class Match3
     // else moved at depth 0 (at its own depth while a tutorial runs).
     public void SendPieceToCell(Int2 p, Int2 cell, bool jump)
     {
-        PieceMotion motion = GetPieceMotion(p);
+        PieceMotion motion = PlacedMotion(p);
         if (motion == null)
             return;
         Vector3 world = CellToWorld(cell);
@@ -497,7 +500,7 @@ public partial class Match3
 
     public void SnapPieceToCell(Int2 p, Int2 cell)
     {
-        PieceMotion motion = GetPieceMotion(p);
+        PieceMotion motion = PlacedMotion(p);
         if (motion != null)
             motion.SnapTo(CellToWorld(cell));
     }
