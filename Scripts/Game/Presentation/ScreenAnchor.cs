@@ -28,6 +28,9 @@ public class ScreenAnchor : MonoBehaviour
     public bool hasRenderer;
     public bool applied;
 
+    // Calls of Apply that placed the object, counted for the screen-size watcher's tests.
+    public int timesApplied;
+
     void Awake() { baseRotation = transform.rotation; }
 
     void Start()
@@ -49,6 +52,7 @@ public class ScreenAnchor : MonoBehaviour
     {
         if (!reapply && applied)
             return;
+        timesApplied++;
         bool portrait = Screen.height > Screen.width;
         int a = portrait ? portraitAnchor : landscapeAnchor;
         Vector2 offset = portrait ? new Vector2(portraitOffsetX, portraitOffsetY) : new Vector2(landscapeOffsetX, landscapeOffsetY);

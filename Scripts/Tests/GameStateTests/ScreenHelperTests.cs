@@ -62,10 +62,11 @@ namespace QuarnTests
             yield return null;
             ScreenScale.lastWidth = Screen.width;
             watcher.SendMessage("Update");
-            Assert.AreEqual(0, anchor.timesApplied, "unchanged width");
+            // The anchor applied itself once at its start.
+            Assert.AreEqual(1, anchor.timesApplied, "unchanged width");
             ScreenScale.lastWidth = Screen.width + 1;
             watcher.SendMessage("Update");
-            Assert.AreEqual(1, anchor.timesApplied, "applied once");
+            Assert.AreEqual(2, anchor.timesApplied, "applied once more");
             Assert.AreEqual(Screen.width, ScreenScale.lastWidth, "width taken");
             Assert.AreEqual(2, ScreenScale.anchors.Count, "the destroyed anchor stays listed");
         }
