@@ -27,7 +27,7 @@ public partial class Match3
     // behind it so the step waits for the piece.
     public void DelayPieceMotion(Int2 p, float time)
     {
-        PieceMotion motion = GetPieceMotion(p);
+        PieceMotion motion = PlacedMotion(p);
         if (motion == null || !(motion.startTime < time))
             return;
         if (stepTime < time + swapDuration)
@@ -91,11 +91,11 @@ public partial class Match3
             }
         if (!withEffect)
             return;
-        Vector3 w = CellToWorld(centre);
-        w.z -= 0.5f;
         GameObject prefab = big ? bigBlastPrefab : blastPrefab;
         if (prefab == null)
             return;
+        Vector3 w = CellToWorld(centre);
+        w.z -= 0.5f;
         GameObject effect = (GameObject)QuarnEngine.Object.Instantiate(prefab, w, Quaternion.identity);
         int colour = (int)GetPiece(centre).colour;
         if (!big && colour >= 1 && colour <= 6)

@@ -427,8 +427,15 @@ public partial class Match3
     public PieceMotion GetPieceMotion(Int2 p)
     {
         GameObject o = GetPiece(p).pieceObject;
-        return o == null ? null : o.GetComponent<PieceMotion>();
+        if ((object)o == null || o == null)
+            return null;
+        return o.GetComponent<PieceMotion>();
     }
+
+    // The motion the placement steps of the rules move: none while the board simulates, so a
+    // headless run (thousands of falls and refills a second) spends nothing on piece objects;
+    // the looks are rebuilt and snapped when the board is shown again.
+    PieceMotion PlacedMotion(Int2 p) { return simulating ? null : GetPieceMotion(p); }
 
     public void MovePieceObject(Int2 p, Vector3 target, bool jump)
     {
@@ -441,13 +448,16 @@ public partial class Match3
             motion.MoveTo(target, jump);
     }
 
+    // Placement reaches only pieces whose objects carry a motion: a board without looks (a
+    // headless tool without a camera) computes no world points at all.
     public void ReturnPieceToCell(Int2 p, Int2 cell)
     {
+        PieceMotion motion = PlacedMotion(p);
+        if (motion == null)
+            return;
         if (editMode)
         {
-            PieceMotion motion = GetPieceMotion(p);
-            if (motion != null)
-                motion.SnapTo(CellToWorld(cell));
+            motion.SnapTo(CellToWorld(cell));
             return;
         }
         Vector3 world = CellToWorld(cell);
@@ -474,12 +484,13 @@ public partial class Match3
     // else moved at depth 0 (at its own depth while a tutorial runs).
     public void SendPieceToCell(Int2 p, Int2 cell, bool jump)
     {
+        PieceMotion motion = PlacedMotion(p);
+        if (motion == null)
+            return;
         Vector3 world = CellToWorld(cell);
         if (editMode)
         {
-            PieceMotion motion = GetPieceMotion(p);
-            if (motion != null)
-                motion.SnapTo(world);
+            motion.SnapTo(world);
             return;
         }
         GameObject o = GetPiece(p).pieceObject;
@@ -489,7 +500,7 @@ public partial class Match3
 
     public void SnapPieceToCell(Int2 p, Int2 cell)
     {
-        PieceMotion motion = GetPieceMotion(p);
+        PieceMotion motion = PlacedMotion(p);
         if (motion != null)
             motion.SnapTo(CellToWorld(cell));
     }
