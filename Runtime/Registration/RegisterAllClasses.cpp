@@ -1,5 +1,6 @@
 #include "Runtime/Registration/RegisterAllClasses.h"
 
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
@@ -101,4 +102,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks_ParticleSystem();
     RegisterClassCallbacks_ParticleSystemRenderer();
     RegisterClassCallbacks_TrailRenderer();
+    RegisterClassCallbacks_Animation();
+    RegisterClassCallbacks_AnimationClip();
+    RegisterClassCallbacks_Motion();
 }

@@ -17,9 +17,11 @@ struct GeneratorEntry
 constexpr GeneratorEntry kGenerators[] = {
     {"bands", GenerateBands},
     {"builtFile", GenerateBuiltFile},
+    {"builtValue", GenerateBuiltValue},
     {"checker", GenerateChecker},
     {"mesh", GenerateMesh},
     {"navTileSet", GenerateNavTileSet},
+    {"shape", GenerateShape},
     {"shaderVariants", GenerateShaderVariants},
     {"softDot", GenerateSoftDot},
     {"tone", GenerateTone},

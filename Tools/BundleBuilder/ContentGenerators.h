@@ -21,6 +21,8 @@ public:
     // [r, g, b, a], each 0 to 255.
     std::vector<uint8_t> Colour(const Json& value, const std::string& what) const;
     const Json& Value(const char* name) const;
+    // Whether the request gives the optional parameter.
+    bool Has(const char* name) const { return m_Request.contains(name); }
     // Every parameter but "$generate", all counted as read: for generators whose input a
     // strict reader of its own checks.
     Json TakeAll() const;
@@ -39,10 +41,12 @@ using ContentGenerator = Json (*)(const GeneratorParameters& parameters);
 Json GenerateBands(const GeneratorParameters& parameters);   // "bands": horizontal colour bands
 Json GenerateChecker(const GeneratorParameters& parameters); // "checker": a checkerboard
 Json GenerateSoftDot(const GeneratorParameters& parameters); // "softDot": a dot fading to its rim, or a sheet of shrinking ones
+Json GenerateShape(const GeneratorParameters& parameters);   // "shape": a filled figure with a mark, for flat looks
 Json GenerateTone(const GeneratorParameters& parameters);    // "tone": a sine tone
 Json GenerateWavTone(const GeneratorParameters& parameters); // "wavTone": a sine tone as a WAV file
 Json GenerateOggTone(const GeneratorParameters& parameters); // "oggTone": a sine tone as an Ogg Vorbis file
 Json GenerateBuiltFile(const GeneratorParameters& parameters); // "builtFile": a file an earlier build step wrote
+Json GenerateBuiltValue(const GeneratorParameters& parameters); // "builtValue": a value in a JSON file an earlier build step wrote
 Json GenerateMesh(const GeneratorParameters& parameters);      // "mesh": a named primitive's stored Mesh fields
 Json GenerateShaderVariants(const GeneratorParameters& parameters); // "shaderVariants": a shader text with keyword variants
 Json GenerateNavTileSet(const GeneratorParameters& parameters); // "navTileSet": a navigation tile set

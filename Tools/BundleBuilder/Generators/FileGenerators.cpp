@@ -1,11 +1,12 @@
-// Content that an earlier build step wrote (the level files of the level builder), taken into
-// the bundle as it stands.
+// Content that an earlier build step wrote (the level files of the level builder, the atlases
+// and font fields of the bitmap-font builder), taken into the bundle as it stands.
 #include "Tools/BundleBuilder/ContentGenerators.h"
 
 #include "Tools/BundleBuilder/ContentError.h"
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace
 {
@@ -18,9 +19,9 @@ std::string& BuiltFilesFolder()
 
 void SetBuiltFilesFolder(const std::string& folder) { BuiltFilesFolder() = folder; }
 
-// "builtFile": {"path"}. The bytes of the file at `path`, relative to the builder's output
-// folder; the path stays inside it (no absolute path, no "..").
-Json GenerateBuiltFile(const GeneratorParameters& parameters)
+namespace
+{
+std::string CheckedBuiltPath(const GeneratorParameters& parameters)
 {
     const Json& value = parameters.Value("path");
     if (!value.is_string() || value.get<std::string>().empty())
@@ -29,9 +30,40 @@ Json GenerateBuiltFile(const GeneratorParameters& parameters)
     if (path[0] == '/' || path == ".." || path.rfind("../", 0) == 0 || path.find("/../") != std::string::npos ||
         (path.size() >= 3 && path.compare(path.size() - 3, 3, "/..") == 0))
         throw ContentError("parameter \"path\" must stay inside the output folder, got " + value.dump());
+    return path;
+}
+} // namespace
+
+// "builtFile": {"path"}. The bytes of the file at `path`, relative to the builder's output
+// folder; the path stays inside it (no absolute path, no "..").
+Json GenerateBuiltFile(const GeneratorParameters& parameters)
+{
+    const std::string path = CheckedBuiltPath(parameters);
     std::ifstream in(BuiltFilesFolder() + "/" + path, std::ios::binary);
     if (!in)
         throw ContentError("no built file \"" + path + "\" in " + BuiltFilesFolder());
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return Json::binary(std::move(bytes));
+}
+
+// "builtValue": {"path", "key"}. The value under `key` in the JSON object of the file at
+// `path` (as for "builtFile"): the font fields the bitmap-font builder wrote.
+Json GenerateBuiltValue(const GeneratorParameters& parameters)
+{
+    const std::string path = CheckedBuiltPath(parameters);
+    const Json& key = parameters.Value("key");
+    if (!key.is_string())
+        throw ContentError("parameter \"key\" expects a text, got " + key.dump());
+    std::ifstream in(BuiltFilesFolder() + "/" + path);
+    if (!in)
+        throw ContentError("no built file \"" + path + "\" in " + BuiltFilesFolder());
+    std::stringstream text;
+    text << in.rdbuf();
+    const Json document = Json::parse(text.str(), nullptr, false);
+    if (!document.is_object())
+        throw ContentError("built file \"" + path + "\" is not a JSON object");
+    auto it = document.find(key.get<std::string>());
+    if (it == document.end())
+        throw ContentError("built file \"" + path + "\" has no \"" + key.get<std::string>() + "\"");
+    return *it;
 }
