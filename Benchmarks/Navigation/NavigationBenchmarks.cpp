@@ -506,10 +506,10 @@ struct LibraryCrowd
             crowd->addAgent(f.pairs[size_t(i) % kPairs].start, &params);
         Retarget(0);
     }
-    // The library's agents walk a first local path while they wait; at most 300 updates.
+    // Until every agent has its path too, so that both crowds walk alike.
     void Settle()
     {
-        for (int i = 0; i < 300; ++i)
+        for (int i = 0; i < 5000; ++i)
         {
             bool waiting = false;
             for (int k = 0; k < count && !waiting; ++k)
