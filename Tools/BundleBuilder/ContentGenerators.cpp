@@ -15,6 +15,8 @@ struct GeneratorEntry
 
 // One line per generator.
 constexpr GeneratorEntry kGenerators[] = {
+    {"atlasDescription", GenerateAtlasDescription},
+    {"atlasImage", GenerateAtlasImage},
     {"bands", GenerateBands},
     {"builtFile", GenerateBuiltFile},
     {"builtValue", GenerateBuiltValue},

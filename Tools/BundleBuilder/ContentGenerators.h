@@ -38,6 +38,8 @@ using ContentGenerator = Json (*)(const GeneratorParameters& parameters);
 
 // The generators, by name (the table is in ContentGenerators.cpp; each generator lives in
 // Tools/BundleBuilder/Generators/).
+Json GenerateAtlasImage(const GeneratorParameters& parameters);       // "atlasImage": images packed into one texture
+Json GenerateAtlasDescription(const GeneratorParameters& parameters); // "atlasDescription": the packed images' description
 Json GenerateBands(const GeneratorParameters& parameters);   // "bands": horizontal colour bands
 Json GenerateChecker(const GeneratorParameters& parameters); // "checker": a checkerboard
 Json GenerateSoftDot(const GeneratorParameters& parameters); // "softDot": a dot fading to its rim, or a sheet of shrinking ones

@@ -170,7 +170,7 @@ public partial class Match3
                 return;
             }
         }
-        bool tutorialHold = GameState.tutorialOn && piece.kind == PieceKind.K27 && TutorialController.tutorialId == 16
+        bool tutorialHold = GameState.tutorialPending && piece.kind == PieceKind.K27 && TutorialController.tutorialId == 16
             && PlaySession.levelNumber == 151;
         Cell cell = GetCell(p);
         if (cell.kind == CellKind.Blocked4 || cell.kind == CellKind.Blocked3)

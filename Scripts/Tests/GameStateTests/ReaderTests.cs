@@ -102,6 +102,39 @@ namespace QuarnTests
         }
 
         [Test]
+        public static void TheGeneratedDigitsAtlasAndItsFontAgree()
+        {
+            GameObject o = new GameObject("digits");
+            PackedImage atlas = o.AddComponent<PackedImage>();
+            atlas.LoadDescription("digits");
+            Assert.AreEqual(10, atlas.imageCount, "ten digits");
+            Texture2D texture = (Texture2D)Resources.Load("digits_texture", typeof(Texture2D));
+            Assert.IsTrue(texture != null, "the atlas texture");
+            atlas.SetTextureSize(texture.width, texture.height);
+            BitmapFont font = o.AddComponent<BitmapFont>();
+            font.textureSize = new Vector2(texture.width, texture.height);
+            font.ParseDescriptor(((TextAsset)Resources.Load("digits_font", typeof(TextAsset))).text);
+            for (int d = 0; d < 10; d++)
+            {
+                int index = atlas.IndexOf(d.ToString());
+                Assert.AreEqual(d, index, "index of " + d);
+                PackedImage.SubImage image = atlas.GetSubImage(index);
+                BitmapFont.Glyph glyph = font.GetGlyph((char)('0' + d));
+                Assert.AreEqual(image.x + " " + image.y + " " + image.width + " " + image.height,
+                                glyph.x + " " + glyph.y + " " + glyph.width + " " + glyph.height, "font glyph on the atlas image " + d);
+                Vector2[] uv = atlas.GetUVs(index);
+                Assert.AreEqual(glyph.uvs[3], uv[0], "bottom-left corner of " + d);
+                Assert.AreEqual(glyph.uvs[1], uv[3], "top-right corner of " + d);
+            }
+            Color[] pixels = texture.GetPixels();
+            int litPixels = 0;
+            foreach (Color c in pixels)
+                if (c.a > 0.5f)
+                    litPixels++;
+            Assert.IsTrue(litPixels > 100 && litPixels < pixels.Length / 2, "digit strokes on a clear ground: " + litPixels);
+        }
+
+        [Test]
         public static void UnnamedAndEmptyDescriptions()
         {
             PackedImage.SubImage[] images;

@@ -60,12 +60,14 @@ namespace QuarnTests
             ScreenScale.GetScale(anchor);
             QuarnEngine.Object.Destroy(gone);
             yield return null;
+            Vector3 away = new Vector3(99, 99, 0);
+            anchored.transform.position = away;
             ScreenScale.lastWidth = Screen.width;
             watcher.SendMessage("Update");
-            Assert.AreEqual(0, anchor.timesApplied, "unchanged width");
+            Assert.AreEqual(away, anchored.transform.position, "unchanged width: not applied");
             ScreenScale.lastWidth = Screen.width + 1;
             watcher.SendMessage("Update");
-            Assert.AreEqual(1, anchor.timesApplied, "applied once");
+            Assert.IsFalse(anchored.transform.position.Equals(away), "applied again");
             Assert.AreEqual(Screen.width, ScreenScale.lastWidth, "width taken");
             Assert.AreEqual(2, ScreenScale.anchors.Count, "the destroyed anchor stays listed");
         }
