@@ -441,7 +441,9 @@ struct OurCrowd
 
     OurCrowd(Fixture& fixture, int agents) : f(fixture)
     {
-        crowd.Init(agents, 100);
+        // A large search budget serves new targets within a few untimed updates; the timed
+        // updates start no searches.
+        crowd.Init(agents, 1 << 20);
         crowd.SetTileMesh(f.ours.mesh, 10.0f * f.ours.mesh->GetTile(0)->header->agentRadius);
         context.timersEnabled = false;
         NavCrowdAgentParams params;
@@ -462,7 +464,7 @@ struct OurCrowd
     // Updates until every path search is served, so that the agents walk.
     void Settle()
     {
-        for (int i = 0; i < 20000 && crowd.GetMoveRequestCount() > 0; ++i)
+        for (int i = 0; i < 2000 && crowd.GetMoveRequestCount() > 0; ++i)
             crowd.Update(kCrowdStep, &context);
     }
     void Retarget(int round)
@@ -504,9 +506,10 @@ struct LibraryCrowd
             crowd->addAgent(f.pairs[size_t(i) % kPairs].start, &params);
         Retarget(0);
     }
+    // Until every agent has its path too, so that both crowds walk alike.
     void Settle()
     {
-        for (int i = 0; i < 20000; ++i)
+        for (int i = 0; i < 5000; ++i)
         {
             bool waiting = false;
             for (int k = 0; k < count && !waiting; ++k)

@@ -178,8 +178,9 @@ public:
     const NavNodePool* GetSmallNodePool() const { return m_SmallNodePool; }
 
 private:
-    // bestCost: the cost per unit of leaving the best node's polygon.
-    void ExpandNeighbour(const NavLink& link, NavPolyRef parentRef, NavNode* bestNode, const NavTile* bestTile, const NavPoly* bestPoly,
+    // bestCost: the cost per unit of leaving the best node's polygon; bakedLink: the link is one
+    // of the best polygon's own (not a runtime link).
+    void ExpandNeighbour(const NavLink& link, bool bakedLink, NavPolyRef parentRef, NavNode* bestNode, const NavTile* bestTile, const NavPoly* bestPoly,
                          float bestCost);
     void ClearSearchState();
 

@@ -100,7 +100,28 @@ float EstimateToEnd(const NavMeshPathQuery& query, NavPolyRef ref, const NavTile
 }
 } // namespace
 
-void NavMeshPathQuery::ExpandNeighbour(const NavLink& link, NavPolyRef parentRef, NavNode* bestNode, const NavTile* bestTile,
+namespace
+{
+// The portal of a baked link between two ground polygons: the link's edge, cut to the part a
+// tile-border link covers.
+inline void PortalOfGroundLink(const NavLink& link, const NavTile* fromTile, const NavPoly* fromPoly, float* left, float* right)
+{
+    const float* v0 = &fromTile->verts[fromPoly->vertIndices[link.edge] * 3];
+    const float* v1 = &fromTile->verts[fromPoly->vertIndices[(link.edge + 1) % fromPoly->vertCount] * 3];
+    Copy(left, v0);
+    Copy(right, v1);
+    if (link.side != NAV_SIDE_SAME_TILE && !(link.portalMin == 0 && link.portalMax == 255))
+    {
+        const float s = 1.0f / 255.0f;
+        const float tmin = std::fmax(0.0f, link.portalMin * s);
+        const float tmax = std::fmin(1.0f, link.portalMax * s);
+        Lerp(left, v0, v1, tmin);
+        Lerp(right, v0, v1, tmax);
+    }
+}
+} // namespace
+
+void NavMeshPathQuery::ExpandNeighbour(const NavLink& link, bool bakedLink, NavPolyRef parentRef, NavNode* bestNode, const NavTile* bestTile,
                                        const NavPoly* bestPoly, float bestCost)
 {
     const NavPolyRef neighbourRef = link.ref;
@@ -136,8 +157,16 @@ void NavMeshPathQuery::ExpandNeighbour(const NavLink& link, NavPolyRef parentRef
     if (neighbourNode->state == NAV_NODE_NEW)
     {
         float left[3], right[3];
-        if (NavStatusFailed(GetPortalPointsOf(bestNode->ref, bestPoly, bestTile, neighbourRef, poly, tile, left, right)))
+        if (bakedLink && bestPoly && poly && bestPoly->GetKind() == NAV_POLYKIND_GROUND && poly->GetKind() == NAV_POLYKIND_GROUND)
+        {
+            // Between ground polygons the portal is the edge of the link being expanded: the
+            // first of the polygon's links to this neighbour, the one a search of the chain finds.
+            PortalOfGroundLink(link, bestTile, bestPoly, left, right);
+        }
+        else if (NavStatusFailed(GetPortalPointsOf(bestNode->ref, bestPoly, bestTile, neighbourRef, poly, tile, left, right)))
+        {
             return;
+        }
         float e[3];
         Sub(e, right, left);
         const float lenSq = LenSq(e);
@@ -247,10 +276,10 @@ NavStatus NavMeshPathQuery::UpdateSlicedFindPath(int maxIter, int* doneIters)
 
         const float bestCost = GetCostOf(&m_Search.filter, bestNode->ref, bestTile, bestPoly);
         for (const NavLink* link = m_Mesh->FirstRuntimeLink(bestTile, bestNode->ref); link; link = m_Mesh->NextRuntimeLink(bestTile, link))
-            ExpandNeighbour(*link, parentRef, bestNode, bestTile, bestPoly, bestCost);
+            ExpandNeighbour(*link, false, parentRef, bestNode, bestTile, bestPoly, bestCost);
         if (bestPoly)
             for (uint32_t i = bestPoly->linkHead; i != NAV_NULL_LINK; i = bestTile->links[i].next)
-                ExpandNeighbour(bestTile->links[i], parentRef, bestNode, bestTile, bestPoly, bestCost);
+                ExpandNeighbour(bestTile->links[i], true, parentRef, bestNode, bestTile, bestPoly, bestCost);
     }
 
     if (m_OpenList->Empty())

@@ -16,6 +16,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/NavMesh/NavMeshLayers.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Scripting/TextAsset.h"
@@ -127,7 +128,7 @@ TEST_F(SampleBundle, EverySettingsManagerIsFoundByClassAndLoads)
     const ManagerList list = CollectGlobalManagersInFile(m_MainData);
     const char* managers[] = {"PlayerSettings", "InputManager", "BuildSettings", "GraphicsSettings", "QualitySettings",
                               "TimeManager",    "TagManager",   "MonoManager",   "DelayedCallManager", "ScriptMapper", "AudioManager",
-                              "ResourceManager", "MasterServerInterface"};
+                              "ResourceManager", "MasterServerInterface", "NavMeshLayers"};
     ASSERT_EQ(list.size(), std::size(managers));
     for (const char* name : managers)
     {
@@ -148,6 +149,9 @@ TEST_F(SampleBundle, EverySettingsManagerIsFoundByClassAndLoads)
     EXPECT_EQ(build->GetLevelName(0), "Level0");
     const auto* player = static_cast<PlayerSettings*>(FindLoadedManagerOfClass(list, 129));
     EXPECT_EQ(player->defaultScreenOrientation, 3);
+    const auto* layers = static_cast<NavMeshLayers*>(FindLoadedManagerOfClass(list, 126));
+    EXPECT_EQ(layers->GetLayer(2).name, "Jump");
+    EXPECT_EQ(layers->GetLayerCost(2), 2.0f);
     const auto* quality = static_cast<QualitySettings*>(FindLoadedManagerOfClass(list, 47));
     EXPECT_FALSE(quality->m_QualitySettings.empty());
 }
