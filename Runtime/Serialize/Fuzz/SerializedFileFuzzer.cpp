@@ -3,7 +3,7 @@
 // loading-thread path, so nothing enters the instance-ID map) and discarded. Besides its own
 // record class it reads lights and the scene's lighting managers; particle systems that read
 // are simulated for a few updates and their drawn values filled; trails write a strip with
-// what they read.
+// what they read; fonts answer character lookups.
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Flare.h"
@@ -19,6 +19,7 @@
 #include "Runtime/ParticleSystem/TrailRenderer.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/ResourceImage.h"
+#include "Runtime/Text/Font.h"
 #include "Runtime/Threads/ThreadHelpers.h"
 #include "Runtime/Utilities/StaticInitCallbacks.h"
 
@@ -81,6 +82,7 @@ bool Initialize()
     RegisterClassCallbacks_ParticleSystem();
     RegisterClassCallbacks_ParticleSystemRenderer();
     RegisterClassCallbacks_TrailRenderer();
+    RegisterClassCallbacks_Font();
     InitializeAllClasses();
     new PathNamePersistentManager();
     return true;
@@ -117,6 +119,21 @@ void FillStrip(TrailRenderer& trail)
     params.vertices = vertices.data();
     params.colorTable = trail.m_Colors;
     BuildStrip(params, points, 3);
+}
+// A font that read answers the text generator's questions from its stored records and kerning.
+void LookUpCharacters(Font& font)
+{
+    font.CacheRects();
+    Rectf vert, uv;
+    bool flipped;
+    float kerning;
+    for (unsigned code : {0u, 65u, 97u, 255u, 256u, 0xFFFFu})
+    {
+        font.GetCharacterInfo(code, 0, 0, vert, uv, flipped);
+        font.GetCharacterAdvance(code, 0, 0);
+        font.GetKerning(code, 'A', kerning);
+    }
+    font.GetLineSpacing(32);
 }
 } // namespace
 
@@ -158,6 +175,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 SimulateAndFill(*static_cast<ParticleSystem*>(object));
             else if (object->GetClassID() == TrailRenderer::kClassID)
                 FillStrip(*static_cast<TrailRenderer*>(object));
+            else if (object->GetClassID() == Font::kClassID)
+                LookUpCharacters(*static_cast<Font*>(object));
             DeleteObjectWithoutUnregister(object);
         }
     }
