@@ -23,6 +23,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Text/Font.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Flare.h"
@@ -56,6 +57,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks_GameManager();
     RegisterClassCallbacks_EditorExtension();
     RegisterClassCallbacks_TextAsset();
+    RegisterClassCallbacks_Font();
     RegisterClassCallbacks_AudioListener();
     RegisterClassCallbacks_AudioSource();
     RegisterClassCallbacks_AudioClip();
