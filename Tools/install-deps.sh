@@ -16,6 +16,7 @@ PACKAGES=(
   nlohmann-json3-dev
   libvorbis-dev libogg-dev libmpg123-dev
   librecast-dev
+  libicu-dev tzdata
   python3-fonttools
 )
 

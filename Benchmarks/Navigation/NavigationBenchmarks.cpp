@@ -2,15 +2,25 @@
 // the tile-set writer, against the same cells in the packaged navigation library (its own
 // tile builder), both used bare: nearest polygons of both ends, the whole path and its
 // straight path per query; and raycasts. Seeded pairs of points, the same for both.
+//
+// The crowd: one NavCrowd::Update of 100, 500 or 1,000 walking agents with seeded targets (the
+// path searches of new targets are served untimed), with no worker against all workers, and our one-worker update against the library's crowd used bare
+// with the same agents. Carving: one tile carved with a box against reloading it from the set.
+#include "Platform/Foundation/SystemInfo.h"
+#include "Runtime/Jobs/JobScheduler.h"
+#include "Runtime/NavMesh/CarvePolyMesh.h"
+#include "Runtime/NavMesh/NavCrowd.h"
 #include "Runtime/NavMesh/NavMeshPathQuery.h"
 #include "Tools/NavTileSetWriter/NavTileSetWriter.h"
 
+#include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -416,8 +426,261 @@ void RaycastRatio(benchmark::State& state)
                 f.library.query->raycast(libraryStarts[i], pair.start, pair.end, &f.libraryFilter, &t, normal, libraryPath, &count, kMaxPath));
         });
 }
+
+const float kCrowdStep = 1.0f / 30.0f;
+// New targets this often; the path searches they start are served before timing resumes.
+const int kRetargetFrames = 300;
+
+// Our crowd with `agents` agents at the seeded starts, walking to the seeded ends.
+struct OurCrowd
+{
+    NavCrowd crowd;
+    NavContext context;
+    std::vector<int> handles;
+    Fixture& f;
+
+    OurCrowd(Fixture& fixture, int agents) : f(fixture)
+    {
+        crowd.Init(agents, 100);
+        crowd.SetTileMesh(f.ours.mesh, 10.0f * f.ours.mesh->GetTile(0)->header->agentRadius);
+        context.timersEnabled = false;
+        NavCrowdAgentParams params;
+        params.radius = 0.4f;
+        params.height = 2.0f;
+        params.maxAcceleration = 8.0f;
+        params.maxSpeed = 3.5f;
+        params.updateFlags = NAV_CROWD_SEPARATION | NAV_CROWD_AUTO_TRAVERSE | NAV_CROWD_BRAKING;
+        params.avoidanceType = 3;
+        for (int i = 0; i < agents; ++i)
+        {
+            int h = -1;
+            crowd.AddAgent(h, f.pairs[size_t(i) % kPairs].start, params);
+            handles.push_back(h);
+        }
+        Retarget(0);
+    }
+    // Updates until every path search is served, so that the agents walk.
+    void Settle()
+    {
+        for (int i = 0; i < 20000 && crowd.GetMoveRequestCount() > 0; ++i)
+            crowd.Update(kCrowdStep, &context);
+    }
+    void Retarget(int round)
+    {
+        for (size_t i = 0; i < handles.size(); ++i)
+        {
+            const Pair& pair = f.pairs[(i + size_t(round) * 7) % kPairs];
+            const float* target = round & 1 ? pair.start : pair.end;
+            NavPolyRef ref = 0;
+            float nearest[3];
+            f.ours.query->FindNearestPoly(target, kExtents, &f.filter, &ref, nearest);
+            crowd.RequestMoveTarget(handles[i], ref, nearest);
+        }
+    }
+};
+
+// The library's crowd with the same agents and targets.
+struct LibraryCrowd
+{
+    dtCrowd* crowd = dtAllocCrowd();
+    Fixture& f;
+    int count;
+
+    LibraryCrowd(Fixture& fixture, int agents) : f(fixture), count(agents)
+    {
+        crowd->init(agents, 0.5f, f.library.mesh);
+        dtCrowdAgentParams params = {};
+        params.radius = 0.4f;
+        params.height = 2.0f;
+        params.maxAcceleration = 8.0f;
+        params.maxSpeed = 3.5f;
+        params.collisionQueryRange = 0.4f * 12.0f;
+        params.pathOptimizationRange = 0.4f * 30.0f;
+        params.separationWeight = 2.0f;
+        params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS |
+                             DT_CROWD_OPTIMIZE_TOPO;
+        params.obstacleAvoidanceType = 3;
+        for (int i = 0; i < agents; ++i)
+            crowd->addAgent(f.pairs[size_t(i) % kPairs].start, &params);
+        Retarget(0);
+    }
+    void Settle()
+    {
+        for (int i = 0; i < 20000; ++i)
+        {
+            bool waiting = false;
+            for (int k = 0; k < count && !waiting; ++k)
+            {
+                const unsigned char t = crowd->getAgent(k)->targetState;
+                waiting = t == DT_CROWDAGENT_TARGET_REQUESTING || t == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+                          t == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+            }
+            if (!waiting)
+                return;
+            crowd->update(kCrowdStep, nullptr);
+        }
+    }
+    ~LibraryCrowd() { dtFreeCrowd(crowd); }
+    void Retarget(int round)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const Pair& pair = f.pairs[(size_t(i) + size_t(round) * 7) % kPairs];
+            const float* target = round & 1 ? pair.start : pair.end;
+            dtPolyRef ref = 0;
+            float nearest[3];
+            crowd->getNavMeshQuery()->findNearestPoly(target, kExtents, crowd->getFilter(0), &ref, nearest);
+            crowd->requestMoveTarget(i, ref, nearest);
+        }
+    }
+};
+
+// Args: agents, workers (-1: one per processor but the calling thread's).
+void CrowdUpdateOurs(benchmark::State& state)
+{
+    const int agents = int(state.range(0));
+    const int workers = state.range(1) < 0 ? JobWorkerCountForProcessors(GetProcessorCount()) : int(state.range(1));
+    CreateJobScheduler(workers, kDefaultJobSpinMicroseconds);
+    {
+        OurCrowd c(TheFixture(), agents);
+        c.Settle();
+        int frame = 0, round = 0;
+        for (auto _ : state)
+        {
+            c.crowd.Update(kCrowdStep, &c.context);
+            if (++frame % kRetargetFrames == 0)
+            {
+                state.PauseTiming();
+                c.Retarget(++round);
+                c.Settle();
+                state.ResumeTiming();
+            }
+        }
+        state.counters["workers"] = workers;
+    }
+    DestroyJobScheduler();
+    state.SetItemsProcessed(state.iterations() * agents);
+}
+
+void CrowdUpdateLibrary(benchmark::State& state)
+{
+    const int agents = int(state.range(0));
+    LibraryCrowd c(TheFixture(), agents);
+    c.Settle();
+    int frame = 0, round = 0;
+    for (auto _ : state)
+    {
+        c.crowd->update(kCrowdStep, nullptr);
+        if (++frame % kRetargetFrames == 0)
+        {
+            state.PauseTiming();
+            c.Retarget(++round);
+            c.Settle();
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * agents);
+}
+
+// Our one-worker update and the library's, alternating in batches of 5 updates.
+void CrowdUpdateRatio(benchmark::State& state)
+{
+    const int agents = int(state.range(0));
+    CreateJobScheduler(0, 0);
+    {
+        OurCrowd ours(TheFixture(), agents);
+        LibraryCrowd library(TheFixture(), agents);
+        ours.Settle();
+        library.Settle();
+        int round = 0;
+        double oursNs = 0, libraryNs = 0;
+        size_t updates = 0;
+        for (auto _ : state)
+        {
+            const double t0 = ThreadNanoseconds();
+            for (int k = 0; k < 5; ++k)
+                ours.crowd.Update(kCrowdStep, &ours.context);
+            const double t1 = ThreadNanoseconds();
+            for (int k = 0; k < 5; ++k)
+                library.crowd->update(kCrowdStep, nullptr);
+            const double t2 = ThreadNanoseconds();
+            oursNs += t1 - t0;
+            libraryNs += t2 - t1;
+            updates += 5;
+            if (updates % kRetargetFrames == 0)
+            {
+                ours.Retarget(++round);
+                library.Retarget(round);
+                ours.Settle();
+                library.Settle();
+            }
+        }
+        state.counters["ours_us"] = oursNs / updates / 1000.0;
+        state.counters["library_us"] = libraryNs / updates / 1000.0;
+        state.counters["ratio"] = oursNs / libraryNs;
+        // Both crowds are really walking: their mean speeds after the run.
+        double ourSpeed = 0, librarySpeed = 0;
+        for (int h : ours.handles)
+            ourSpeed += std::hypot(ours.crowd.GetAgent(h)->velocity[0], ours.crowd.GetAgent(h)->velocity[2]);
+        for (int i = 0; i < agents; ++i)
+            librarySpeed += std::hypot(library.crowd->getAgent(i)->vel[0], library.crowd->getAgent(i)->vel[2]);
+        state.counters["ours_speed"] = ourSpeed / agents;
+        state.counters["library_speed"] = librarySpeed / agents;
+    }
+    DestroyJobScheduler();
+}
+
+// One tile carved with a 3 x 3 box (import, carve, rebuild, swap in) against reloading it.
+void CarveTileWithBox(benchmark::State& state)
+{
+    Fixture& f = TheFixture();
+    const NavTile* tile = f.ours.mesh->GetTileAt(0, 0, 0);
+    const Vector3f center = (Vector3f(tile->header->boundsMin) + Vector3f(tile->header->boundsMax)) * 0.5f;
+    CarveHull hull;
+    const Vector3f axes[3] = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
+    const Vector3f min = Vector3f(5, -1, 5) - center, max = Vector3f(8, 1, 8) - center;
+    for (int k = 0; k < 3; ++k)
+    {
+        hull.planes[hull.planeCount++] = {-axes[k], Dot(axes[k], min)};
+        hull.planes[hull.planeCount++] = {axes[k], -Dot(axes[k], max)};
+    }
+    for (auto _ : state)
+    {
+        tile = f.ours.mesh->GetTileAt(0, 0, 0);
+        CarvePolyMesh mesh;
+        mesh.ImportTile(tile, center);
+        mesh.CarveHulls(&hull, 1);
+        mesh.Finalize();
+        unsigned char* data = nullptr;
+        int size = 0;
+        if (!BuildCarvedTile(mesh, tile, center, &data, &size))
+        {
+            state.SkipWithError("the carved tile could not be built");
+            break;
+        }
+        const NavTileRef ref = f.ours.mesh->GetTileRef(tile);
+        f.ours.mesh->RemoveTile(ref, nullptr, nullptr);
+        NavTileRef added = 0;
+        f.ours.mesh->AddTile(data, size, NAV_TILE_OWNS_DATA, ref, &added);
+        state.PauseTiming();
+        f.ours.mesh->ReloadTileFromSet(f.ours.bytes.data(), int(f.ours.bytes.size()), 0);
+        state.ResumeTiming();
+    }
+}
+
+void ReloadTileFromSet(benchmark::State& state)
+{
+    Fixture& f = TheFixture();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.ours.mesh->ReloadTileFromSet(f.ours.bytes.data(), int(f.ours.bytes.size()), 0));
+}
 } // namespace
 
+BENCHMARK(CrowdUpdateRatio)->Arg(100)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(CrowdUpdateOurs)->ArgsProduct({{100, 500, 1000}, {0, -1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(CrowdUpdateLibrary)->Arg(100)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(CarveTileWithBox)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReloadTileFromSet)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PathQueryRatio);
 BENCHMARK(RaycastRatio);
 BENCHMARK(PathQueryOurs);

@@ -4,6 +4,7 @@
 #include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Misc/WWW.h"
 
+#include "Registration/PexlaCoreRegistration.h"
 #include "Registration/QuarnEngineRegistration.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -20,6 +21,10 @@
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Threads/ThreadHelpers.h"
 #include "Runtime/Utilities/StaticInitCallbacks.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
 
 namespace Quarn
 {
@@ -41,6 +46,15 @@ void InstallReloadHooks()
     SetMonoManagerReloadHooks(reload);
 }
 
+// Scripts import the binding layer's native entry points from "__Internal", which the runtime
+// resolves among the executable's exported symbols: each must resolve to its own body.
+void CheckNativeEntryPoints(const ScriptingNativeEntryPoint* entries, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (dlsym(RTLD_DEFAULT, entries[i].name) != entries[i].function)
+            std::printf("QuarnPlayer: the native entry point %s is not exported\n", entries[i].name);
+}
+
 } // namespace
 
 bool StartPlayerScripting(const std::string& dataDir, std::string& error)
@@ -57,6 +71,7 @@ bool StartPlayerScripting(const std::string& dataDir, std::string& error)
         error = "mono intialization failed";
         return false;
     }
+    CheckNativeEntryPoints(kPexlaCoreNativeEntryPoints, kPexlaCoreNativeEntryPointCount);
     InstallScriptingObjectModelHooks();
     InstallReloadHooks();
     InstallLoadingThreadScriptingHooks();

@@ -397,7 +397,7 @@ TEST(PlayerSmoke, SceneAndScreenChooseTheStartSceneAndTheSurface)
 
     const RunResult unknown = RunCommand(Player() + " --headless --frames 5 --data " + std::string(QUARN_TEST_DATA_PATH) + " --scene Nowhere");
     EXPECT_EQ(unknown.exitCode, 2) << unknown.output;
-    EXPECT_NE(unknown.output.find("the bundle has no scene \"Nowhere\" (its scenes: Start, ScriptFields, Placement, SceneSwitch, Lighting, Particles)"),
+    EXPECT_NE(unknown.output.find("the bundle has no scene \"Nowhere\" (its scenes: Start, ScriptFields, Placement, SceneSwitch, Lighting, Particles, Legacy, Board)"),
               std::string::npos)
         << unknown.output;
 }
@@ -430,6 +430,27 @@ TEST(PlayerSmoke, TimelineScreenshotsAndWaitsFollowTheScenes)
     EXPECT_NEAR(b.rgba[2], 38, 2);
     for (const fs::path& p : {timeline, before, after, later})
         fs::remove(p);
+}
+
+// The test bundle's Board scene plays a seeded level by touch: a timeline's drag swaps two
+// pieces into a run, and the board at exit (score, moves, every piece) is the checked-in one.
+TEST(BoardScene, ATouchDragSwapsScoresAndLeavesTheCheckedInBoard)
+{
+    const std::string golden = QUARN_GOLDEN_DIR;
+    const RunResult r = RunCommand(Player() + " --headless --frames 120 --data " + std::string(QUARN_TEST_DATA_PATH) +
+                                   " --scene Board --screen 640x1136 --input " + golden + "/board-swap.txt");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream expected(golden + "/board-swap-expected.txt");
+    std::string line;
+    int lines = 0;
+    while (std::getline(expected, line))
+    {
+        if (line.empty())
+            continue;
+        ++lines;
+        EXPECT_NE(r.output.find(line + "\n"), std::string::npos) << "expected the line \"" << line << "\" in:\n" << r.output;
+    }
+    EXPECT_EQ(lines, 2) << "the score line and the board's text";
 }
 
 TEST(PlayerSmoke, HeadlessAudioWavHoldsTheFirstLevelsTones)

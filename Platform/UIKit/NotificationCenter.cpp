@@ -27,7 +27,7 @@ void NotificationCenter::Post(const Notification& notification)
 {
     std::vector<int> tokens;
     for (const Entry& e : m_Entries)
-        if (e.name == notification.name)
+        if (e.name.empty() || e.name == notification.name)
             tokens.push_back(e.token);
     for (int token : tokens)
     {

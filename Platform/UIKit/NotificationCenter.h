@@ -23,7 +23,7 @@ public:
 
     static NotificationCenter& Default();
 
-    // Answers a token for `RemoveObserver`; never 0.
+    // Answers a token for `RemoveObserver`; never 0. An empty name observes every notification.
     int AddObserver(const std::string& name, Observer observer);
     void RemoveObserver(int token);
     // Observers added or removed while a post runs take effect from the next post; one that is

@@ -59,6 +59,18 @@ public:
     {
         m_Forwarders[size_t(classID)].HandleMessage(receiver, messageID, data);
     }
+    // Turns one class's handling of a message off or on (its handler stays registered); the
+    // physics write-back silences the colliders' transform-changed handling this way.
+    void SetMessageHandled(int classID, int messageID, bool handled)
+    {
+        if (unsigned(classID) >= unsigned(m_ClassCount) || unsigned(messageID) >= unsigned(m_MessageCount))
+            return;
+        const size_t bit = size_t(classID) + size_t(m_ClassCount) * size_t(messageID);
+        if (handled)
+            m_Matrix[bit >> 5] |= 1u << (bit & 31);
+        else
+            m_Matrix[bit >> 5] &= ~(1u << (bit & 31));
+    }
     bool WillHandle(Object* receiver, int classID, const MessageIdentifier& message) const
     {
         return HasMessageCallback(classID, message.messageID) && m_Forwarders[size_t(classID)].WillHandle(receiver, message);

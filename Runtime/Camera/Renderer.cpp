@@ -290,6 +290,17 @@ void Renderer::SetMaterialCount(int count)
     SetDirty();
 }
 
+Material* Renderer::GetMaterialInstance(int index)
+{
+    if (index < 0 || index >= GetMaterialCount())
+        return nullptr;
+    Material* shared = m_Materials[size_t(index)].Resolve();
+    Material* instance = Material::GetInstantiatedMaterial(shared, this, false);
+    if (instance && instance != shared)
+        SetMaterial(MaterialReference::FromInstanceID(instance->GetInstanceID()), index);
+    return instance;
+}
+
 void Renderer::SetMaterial(MaterialReference material, int index)
 {
     if (index >= 0 && size_t(index) < m_Materials.size())

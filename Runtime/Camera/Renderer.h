@@ -104,6 +104,9 @@ public:
 
     void SetMaterialCount(int count);
     void SetMaterial(MaterialReference material, int index);
+    // The renderer's own copy of the material at the index, made once and put in that slot;
+    // null for an index beyond the material list.
+    Material* GetMaterialInstance(int index);
     const dynamic_array<MaterialReference>& GetMaterials() const { return m_Materials; }
     const dynamic_array<uint32_t>& GetSubsetIndices() const { return m_SubsetIndices; }
     bool IsPartOfStaticBatch() const { return !m_SubsetIndices.empty(); }

@@ -9,13 +9,54 @@
 #include <cstddef>
 #include <cstdint>
 
-// What the core asks of the 3D physics module (the rest of its operations are the module's).
+class Rigidbody;
+class Collider;
+class CapsuleCollider;
+class MeshCollider;
+class Mesh;
+class SkinnedMeshRenderer;
+struct Matrix4x4f;
+struct ContactRecord;
+namespace PhysicsKit
+{
+class Mesh;
+}
+
+// A rigid body's pose and velocities.
+struct RigidbodyState
+{
+    Vector3f position;
+    float rotation[4] = {0.0f, 0.0f, 0.0f, 1.0f}; // x, y, z, w
+    Vector3f velocity;
+    Vector3f angularVelocity;
+};
+
+// What other subsystems ask of the 3D physics module, by position: the order of the members
+// is the interface. Every caller tests the slot for null first.
 class IPhysics
 {
 public:
     virtual ~IPhysics() = default;
+    virtual void SetRigidbodyState(Rigidbody&, const RigidbodyState&) {}
+    virtual void GetRigidbodyState(Rigidbody&, RigidbodyState&) {}
+    virtual Vector3f GetRigidbodyVelocity(Rigidbody&) { return Vector3f::zero; }
     // The physics manager's gravity.
     virtual Vector3f GetGravity() { return Vector3f::zero; }
+    virtual PhysicsKit::Mesh* CreateMeshFromCookedStream(bool /*convex*/, const dynamic_array<uint8_t>& /*stream*/) { return nullptr; }
+    virtual void ReleaseTriangleMesh(PhysicsKit::Mesh*) {}
+    virtual void ReleaseConvexMesh(PhysicsKit::Mesh*) {}
+    virtual void SetCapsuleColliderHeight(CapsuleCollider&, float) {}
+    // The managed Collision of a contact record being delivered (a MonoObject*).
+    virtual void* CreateScriptingCollision(ContactRecord&) { return nullptr; }
+    virtual int GetColliderMaterialID(Collider&) { return 0; }
+    virtual int GetMeshColliderMeshID(MeshCollider&) { return 0; }
+    virtual bool CookMeshToStream(Mesh&, bool /*convex*/, const Matrix4x4f&, int /*options*/, dynamic_array<uint8_t>&) { return false; }
+    virtual PhysicsKit::Mesh* CreateMeshFromMesh(Mesh&, bool /*convex*/, const Matrix4x4f&, int /*options*/) { return nullptr; }
+    virtual dynamic_array<uint8_t>* CookMeshToNewStream(Mesh&, bool /*convex*/) { return nullptr; }
+    virtual void DeleteCookedStream(dynamic_array<uint8_t>*) {}
+    virtual void ReleaseHeightField(void*) {}
+    virtual void* CreateHeightField(const void* /*descriptor*/) { return nullptr; }
+    virtual void SetSkinnedClothVertices(SkinnedMeshRenderer&, const void*) {}
 };
 
 // One short segment of a batched cast, in world space; `index` is the caller's (a particle).

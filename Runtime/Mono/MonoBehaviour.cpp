@@ -31,6 +31,10 @@
 #include <cstring>
 #include <vector>
 
+// The animation module's script side (MonoAnimationHooks.cpp).
+void InstallAnimationScriptingHooks();
+void RemoveAnimationScriptingHooks();
+
 using Quarn::GameObject;
 
 namespace
@@ -1073,6 +1077,7 @@ void InitializeMonoBehaviourClass()
     RegisterAllMessagesCallback(MonoBehaviour::kClassID, &MonoBehaviour::HandleEngineMessage, &MonoBehaviour::CanHandleEngineMessage);
     RegisterFieldRename("GUISkin", "customStyles", "m_CustomStyles");
     RegisterMonoBehaviourPropertyBinding();
+    InstallAnimationScriptingHooks();
     InstallMessageHooks();
     InstallComponentRuleHooks();
     SetScriptErrorHook(&RaiseScriptError);
@@ -1081,6 +1086,7 @@ void InitializeMonoBehaviourClass()
 void CleanupMonoBehaviourClass()
 {
     UnregisterMonoBehaviourPropertyBinding();
+    RemoveAnimationScriptingHooks();
     SetScriptComponentQueryHooks(ScriptComponentQueryHooks());
     SetScriptComponentHooks(ScriptComponentHooks());
     SetScriptErrorHook(nullptr);

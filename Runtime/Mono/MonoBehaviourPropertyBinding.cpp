@@ -8,16 +8,16 @@ namespace
 {
 MonoBehaviourPropertyBinding* g_Binding = nullptr;
 
-Behaviour* Target(const BoundCurve& bound) { return DynamicCast<Behaviour>(bound.targetObject); }
+Behaviour* Target(const BoundProperty& bound) { return DynamicCast<Behaviour>(bound.targetObject); }
 } // namespace
 
-float MonoBehaviourPropertyBinding::GetFloatValue(const BoundCurve& bound) const
+float MonoBehaviourPropertyBinding::GetFloatValue(const BoundProperty& bound) const
 {
     Behaviour* behaviour = Target(bound);
     return behaviour && behaviour->GetEnabled() ? 1.0f : 0.0f;
 }
 
-void MonoBehaviourPropertyBinding::SetFloatValue(const BoundCurve& bound, float value) const
+void MonoBehaviourPropertyBinding::SetFloatValue(const BoundProperty& bound, float value) const
 {
     if (Behaviour* behaviour = Target(bound))
         behaviour->SetEnabled(value > 0.001f || value < -0.001f);
@@ -34,7 +34,13 @@ bool MonoBehaviourPropertyBinding::GenerateBinding(const std::string& attribute,
     return true;
 }
 
-int MonoBehaviourPropertyBinding::GetValueKind(const GenericBinding&) const { return kMessageValueBool; }
+int MonoBehaviourPropertyBinding::BindValue(Object* target, const GenericBinding&, BoundProperty& out) const
+{
+    out.targetObject = target;
+    out.kind = kCustomType;
+    out.binding = const_cast<MonoBehaviourPropertyBinding*>(this);
+    return kMessageValueBool;
+}
 
 void RegisterMonoBehaviourPropertyBinding()
 {

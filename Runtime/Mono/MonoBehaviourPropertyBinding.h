@@ -8,14 +8,14 @@ class MonoBehaviourPropertyBinding : public IAnimationBinding
 {
 public:
     static constexpr int kCustomType = 24;
-    float GetFloatValue(const BoundCurve& bound) const override;
+    float GetFloatValue(const BoundProperty& bound) const override;
     // Enabled when the value is outside (-0.001, 0.001); the change goes through the
     // behaviour's set-enabled operation, so OnEnable and OnDisable follow as usual.
-    void SetFloatValue(const BoundCurve& bound, float value) const override;
-    void SetPPtrValue(const BoundCurve&, int) const override {}
-    int GetPPtrValue(const BoundCurve&) const override { return 0; }
+    void SetFloatValue(const BoundProperty& bound, float value) const override;
+    void SetPPtrValue(const BoundProperty&, int) const override {}
+    int GetPPtrValue(const BoundProperty&) const override { return 0; }
     bool GenerateBinding(const std::string& attribute, bool isPPtrCurve, GenericBinding& out) const override;
-    int GetValueKind(const GenericBinding&) const override;
+    int BindValue(Object* target, const GenericBinding& binding, BoundProperty& out) const override;
 };
 
 void RegisterMonoBehaviourPropertyBinding();

@@ -1,5 +1,6 @@
 #include "Runtime/Registration/RegisterAllClasses.h"
 
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
@@ -21,6 +22,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/NavMesh/NavMeshLayers.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Text/Font.h"
@@ -77,6 +79,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks_BuildSettings();
     RegisterClassCallbacks_ResourceManager();
     RegisterClassCallbacks_MasterServerInterface();
+    RegisterClassCallbacks_NavMeshLayers();
     RegisterClassCallbacks_AssetBundle();
     RegisterClassCallbacks_Mesh();
     RegisterClassCallbacks_Renderer();
@@ -101,4 +104,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks_ParticleSystem();
     RegisterClassCallbacks_ParticleSystemRenderer();
     RegisterClassCallbacks_TrailRenderer();
+    RegisterClassCallbacks_Animation();
+    RegisterClassCallbacks_AnimationClip();
+    RegisterClassCallbacks_Motion();
 }

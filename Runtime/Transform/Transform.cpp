@@ -218,6 +218,12 @@ void Transform::SetLocalScale(const Vector3f& scale)
     SendTransformChanged(kPositionChanged | kRotationChanged | kScaleChanged);
 }
 
+void Transform::SetLocalScaleNoNotify(const Vector3f& scale)
+{
+    m_LocalScale = scale;
+    UpdateScaleKind();
+}
+
 void Transform::SetLocalEulerAngles(const Vector3f& degrees) { SetLocalRotation(EulerToQuaternion(degrees * kDegToRad)); }
 
 // ---- World values ----

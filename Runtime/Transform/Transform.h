@@ -79,6 +79,11 @@ public:
     void SetLocalPosition(const Vector3f& position);
     void SetLocalRotation(const Quaternionf& rotation);
     void SetLocalScale(const Vector3f& scale);
+    // Without notification, for writers that send one SendTransformChanged per hierarchy
+    // afterwards (animation sampling). The rotation is stored as given.
+    void SetLocalPositionNoNotify(const Vector3f& position) { m_LocalPosition = position; }
+    void SetLocalRotationNoNotify(const Quaternionf& rotation) { m_LocalRotation = rotation; }
+    void SetLocalScaleNoNotify(const Vector3f& scale);
     void SetLocalEulerAngles(const Vector3f& degrees);
 
     // World values.

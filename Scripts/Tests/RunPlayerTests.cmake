@@ -1,5 +1,9 @@
 # Runs `PLAYER --run-tests ASSEMBLY --data DATA [ARGS...]` and checks its exit code and output:
 # the count line EXPECT_LINE when given, and the text EXPECT_ONCE exactly once when given.
+# FRESH_DIR, when given, is removed first (a data home that starts empty).
+if(DEFINED FRESH_DIR)
+  file(REMOVE_RECURSE ${FRESH_DIR})
+endif()
 execute_process(
   COMMAND env ${ENV} ${PLAYER} --run-tests ${ASSEMBLY} --data ${DATA} ${ARGS}
   RESULT_VARIABLE exit_code

@@ -15,12 +15,15 @@ struct GeneratorEntry
 
 // One line per generator.
 constexpr GeneratorEntry kGenerators[] = {
+    {"atlasDescription", GenerateAtlasDescription},
+    {"atlasImage", GenerateAtlasImage},
     {"bands", GenerateBands},
     {"builtFile", GenerateBuiltFile},
     {"builtValue", GenerateBuiltValue},
     {"checker", GenerateChecker},
     {"mesh", GenerateMesh},
     {"navTileSet", GenerateNavTileSet},
+    {"shape", GenerateShape},
     {"shaderVariants", GenerateShaderVariants},
     {"softDot", GenerateSoftDot},
     {"tone", GenerateTone},

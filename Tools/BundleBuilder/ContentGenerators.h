@@ -21,6 +21,8 @@ public:
     // [r, g, b, a], each 0 to 255.
     std::vector<uint8_t> Colour(const Json& value, const std::string& what) const;
     const Json& Value(const char* name) const;
+    // Whether the request gives the optional parameter.
+    bool Has(const char* name) const { return m_Request.contains(name); }
     // Every parameter but "$generate", all counted as read: for generators whose input a
     // strict reader of its own checks.
     Json TakeAll() const;
@@ -36,9 +38,12 @@ using ContentGenerator = Json (*)(const GeneratorParameters& parameters);
 
 // The generators, by name (the table is in ContentGenerators.cpp; each generator lives in
 // Tools/BundleBuilder/Generators/).
+Json GenerateAtlasImage(const GeneratorParameters& parameters);       // "atlasImage": images packed into one texture
+Json GenerateAtlasDescription(const GeneratorParameters& parameters); // "atlasDescription": the packed images' description
 Json GenerateBands(const GeneratorParameters& parameters);   // "bands": horizontal colour bands
 Json GenerateChecker(const GeneratorParameters& parameters); // "checker": a checkerboard
 Json GenerateSoftDot(const GeneratorParameters& parameters); // "softDot": a dot fading to its rim, or a sheet of shrinking ones
+Json GenerateShape(const GeneratorParameters& parameters);   // "shape": a filled figure with a mark, for flat looks
 Json GenerateTone(const GeneratorParameters& parameters);    // "tone": a sine tone
 Json GenerateWavTone(const GeneratorParameters& parameters); // "wavTone": a sine tone as a WAV file
 Json GenerateOggTone(const GeneratorParameters& parameters); // "oggTone": a sine tone as an Ogg Vorbis file

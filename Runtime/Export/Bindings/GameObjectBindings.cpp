@@ -417,8 +417,6 @@ extern "C" void QuarnEngine_GameObject_BroadcastMessage(ScriptingObjectPtr self,
     BroadcastMessageToHierarchy(go, ScriptingStringToStdString(methodName).c_str(), parameter);
 }
 
-// Animation clips do not exist in this build yet: sampling one leaves the hierarchy as it is.
-extern "C" void QuarnEngine_GameObject_SampleAnimation(ScriptingObjectPtr self, ScriptingObjectPtr, float) { GameObjectOrThrow(self); }
 
 extern "C" void QuarnEngine_GameObject_PlayAnimation(ScriptingObjectPtr, ScriptingObjectPtr)
 {

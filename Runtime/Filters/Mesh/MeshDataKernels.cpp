@@ -73,30 +73,42 @@ void NarrowIndices(const uint32_t* src, uint16_t* dst, size_t count)
         dst[i] = uint16_t(src[i]);
 }
 
-// Two running boxes, one over the even and one over the odd indices, joined at the end: the
-// fast form keeps two so that each comparison need not wait for the one before, and both
-// forms join them the same way, so that even the sign of a zero bound agrees.
+// Four running boxes, box i % 4 over the i-th index, joined at the end (0 with 1, 2 with 3,
+// then the two): the fast form keeps four so that each comparison need not wait for the one
+// before, and both forms join them the same way, so that even the sign of a zero bound agrees.
 void EncapsulateIndexedPositions(MinMaxAABB& box, const uint8_t* positions, int stride, const uint16_t* indices, size_t count)
 {
-    float lo[2][3] = {{box.m_Min.x, box.m_Min.y, box.m_Min.z}, {kInfinity, kInfinity, kInfinity}};
-    float hi[2][3] = {{box.m_Max.x, box.m_Max.y, box.m_Max.z}, {-kInfinity, -kInfinity, -kInfinity}};
+    float lo[4][3], hi[4][3];
+    for (int b = 0; b < 4; ++b)
+        for (int k = 0; k < 3; ++k)
+        {
+            lo[b][k] = kInfinity;
+            hi[b][k] = -kInfinity;
+        }
+    lo[0][0] = box.m_Min.x, lo[0][1] = box.m_Min.y, lo[0][2] = box.m_Min.z;
+    hi[0][0] = box.m_Max.x, hi[0][1] = box.m_Max.y, hi[0][2] = box.m_Max.z;
     for (size_t i = 0; i < count; ++i)
     {
         float p[3];
         std::memcpy(p, positions + size_t(indices[i]) * size_t(stride), sizeof(p));
-        float* l = lo[i & 1];
-        float* h = hi[i & 1];
+        float* l = lo[i & 3];
+        float* h = hi[i & 3];
         for (int k = 0; k < 3; ++k)
         {
             l[k] = p[k] < l[k] ? p[k] : l[k];
             h[k] = p[k] > h[k] ? p[k] : h[k];
         }
     }
-    for (int k = 0; k < 3; ++k)
-    {
-        lo[0][k] = lo[1][k] < lo[0][k] ? lo[1][k] : lo[0][k];
-        hi[0][k] = hi[1][k] > hi[0][k] ? hi[1][k] : hi[0][k];
-    }
+    auto join = [&lo, &hi](int into, int from) {
+        for (int k = 0; k < 3; ++k)
+        {
+            lo[into][k] = lo[from][k] < lo[into][k] ? lo[from][k] : lo[into][k];
+            hi[into][k] = hi[from][k] > hi[into][k] ? hi[from][k] : hi[into][k];
+        }
+    };
+    join(0, 1);
+    join(2, 3);
+    join(0, 2);
     box.m_Min = Vector3f(lo[0][0], lo[0][1], lo[0][2]);
     box.m_Max = Vector3f(hi[0][0], hi[0][1], hi[0][2]);
 }
@@ -123,13 +135,11 @@ uint32_t HorizontalMax32(__m128i v)
 }
 } // namespace
 
-void GetIndexRange(const uint32_t* values, size_t count, uint32_t& lo, uint32_t& hi)
+namespace
 {
-    if (count < 8)
-    {
-        MeshDataKernelsPortable::GetIndexRange(values, count, lo, hi);
-        return;
-    }
+// The exact range of any 32-bit values, four lanes at a time.
+void GetIndexRangeWide(const uint32_t* values, size_t count, uint32_t& lo, uint32_t& hi)
+{
     const __m128i bias = _mm_set1_epi32(int32_t(0x80000000u));
     // Two lanes of running bounds, so that each selection need not wait for the one before.
     __m128i l0 = _mm_set1_epi32(0x7FFFFFFF), h0 = _mm_set1_epi32(int32_t(0x80000000u));
@@ -150,6 +160,45 @@ void GetIndexRange(const uint32_t* values, size_t count, uint32_t& lo, uint32_t&
     MeshDataKernelsPortable::GetIndexRange(values + i, count - i, tailLo, tailHi);
     lo = std::min(HorizontalMin32(l0), tailLo);
     hi = std::max(HorizontalMax32(h0), tailHi);
+}
+} // namespace
+
+void GetIndexRange(const uint32_t* values, size_t count, uint32_t& lo, uint32_t& hi)
+{
+    if (count < 8)
+    {
+        MeshDataKernelsPortable::GetIndexRange(values, count, lo, hi);
+        return;
+    }
+    // Mesh indices fit 16 bits: such values, moved down by 32768, pack into signed 16-bit
+    // lanes unchanged, and eight of them are compared at once. The OR of every value tells
+    // whether one did not fit; then the packed bounds are wrong and the exact pass runs.
+    const __m128i shift = _mm_set1_epi32(32768);
+    __m128i l = _mm_set1_epi16(0x7FFF), h = _mm_set1_epi16(int16_t(0x8000)), any = _mm_setzero_si128();
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + i + 4));
+        any = _mm_or_si128(any, _mm_or_si128(a, b));
+        const __m128i v = _mm_packs_epi32(_mm_sub_epi32(a, shift), _mm_sub_epi32(b, shift));
+        l = _mm_min_epi16(l, v);
+        h = _mm_max_epi16(h, v);
+    }
+    alignas(16) uint32_t bits[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(bits), any);
+    if (((bits[0] | bits[1] | bits[2] | bits[3]) >> 16) != 0)
+    {
+        GetIndexRangeWide(values, count, lo, hi);
+        return;
+    }
+    alignas(16) int16_t lanesLo[8], lanesHi[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanesLo), l);
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanesHi), h);
+    uint32_t tailLo, tailHi;
+    MeshDataKernelsPortable::GetIndexRange(values + i, count - i, tailLo, tailHi);
+    lo = std::min(uint32_t(*std::min_element(lanesLo, lanesLo + 8) + 32768), tailLo);
+    hi = std::max(uint32_t(*std::max_element(lanesHi, lanesHi + 8) + 32768), tailHi);
 }
 
 void GetIndexRange(const uint16_t* indices, size_t count, uint32_t& lo, uint32_t& hi)
@@ -196,31 +245,40 @@ void EncapsulateIndexedPositions(MinMaxAABB& box, const uint8_t* positions, int 
 {
     // Lane 3 reads the bytes after each position and is never used. min(p, m) and max(p, m)
     // keep m where p is NaN, as the portable form does.
-    __m128 lo0 = _mm_setr_ps(box.m_Min.x, box.m_Min.y, box.m_Min.z, 0.0f);
-    __m128 hi0 = _mm_setr_ps(box.m_Max.x, box.m_Max.y, box.m_Max.z, 0.0f);
-    __m128 lo1 = _mm_set1_ps(kInfinity), hi1 = _mm_set1_ps(-kInfinity);
+    __m128 lo[4] = {_mm_setr_ps(box.m_Min.x, box.m_Min.y, box.m_Min.z, 0.0f), _mm_set1_ps(kInfinity), _mm_set1_ps(kInfinity),
+                    _mm_set1_ps(kInfinity)};
+    __m128 hi[4] = {_mm_setr_ps(box.m_Max.x, box.m_Max.y, box.m_Max.z, 0.0f), _mm_set1_ps(-kInfinity), _mm_set1_ps(-kInfinity),
+                    _mm_set1_ps(-kInfinity)};
     const size_t step = size_t(stride);
+    auto at = [positions, step](uint16_t index) { return _mm_loadu_ps(reinterpret_cast<const float*>(positions + size_t(index) * step)); };
     size_t i = 0;
-    for (; i + 2 <= count; i += 2)
+    for (; i + 4 <= count; i += 4)
     {
-        const __m128 p0 = _mm_loadu_ps(reinterpret_cast<const float*>(positions + size_t(indices[i]) * step));
-        const __m128 p1 = _mm_loadu_ps(reinterpret_cast<const float*>(positions + size_t(indices[i + 1]) * step));
-        lo0 = _mm_min_ps(p0, lo0);
-        hi0 = _mm_max_ps(p0, hi0);
-        lo1 = _mm_min_ps(p1, lo1);
-        hi1 = _mm_max_ps(p1, hi1);
+        const __m128 p0 = at(indices[i]), p1 = at(indices[i + 1]), p2 = at(indices[i + 2]), p3 = at(indices[i + 3]);
+        lo[0] = _mm_min_ps(p0, lo[0]);
+        hi[0] = _mm_max_ps(p0, hi[0]);
+        lo[1] = _mm_min_ps(p1, lo[1]);
+        hi[1] = _mm_max_ps(p1, hi[1]);
+        lo[2] = _mm_min_ps(p2, lo[2]);
+        hi[2] = _mm_max_ps(p2, hi[2]);
+        lo[3] = _mm_min_ps(p3, lo[3]);
+        hi[3] = _mm_max_ps(p3, hi[3]);
     }
-    if (i < count)
+    for (int b = 0; i < count; ++i, ++b)
     {
-        const __m128 p0 = _mm_loadu_ps(reinterpret_cast<const float*>(positions + size_t(indices[i]) * step));
-        lo0 = _mm_min_ps(p0, lo0);
-        hi0 = _mm_max_ps(p0, hi0);
+        const __m128 p = at(indices[i]);
+        lo[b] = _mm_min_ps(p, lo[b]);
+        hi[b] = _mm_max_ps(p, hi[b]);
     }
-    lo0 = _mm_min_ps(lo1, lo0);
-    hi0 = _mm_max_ps(hi1, hi0);
+    lo[0] = _mm_min_ps(lo[1], lo[0]);
+    hi[0] = _mm_max_ps(hi[1], hi[0]);
+    lo[2] = _mm_min_ps(lo[3], lo[2]);
+    hi[2] = _mm_max_ps(hi[3], hi[2]);
+    lo[0] = _mm_min_ps(lo[2], lo[0]);
+    hi[0] = _mm_max_ps(hi[2], hi[0]);
     alignas(16) float l[4], h[4];
-    _mm_store_ps(l, lo0);
-    _mm_store_ps(h, hi0);
+    _mm_store_ps(l, lo[0]);
+    _mm_store_ps(h, hi[0]);
     box.m_Min = Vector3f(l[0], l[1], l[2]);
     box.m_Max = Vector3f(h[0], h[1], h[2]);
 }

@@ -6,6 +6,7 @@
 
 #include "Registration/QuarnEngineRegistration.h"
 #include "Runtime/Mono/ComponentRulesForMono.h"
+#include "Runtime/Animation/AnimationCurveBinding.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -722,7 +723,7 @@ TEST_F(ScriptComponents, TheEnabledCurveSwitchesTheComponent)
     TakeJournal();
     IAnimationBinding* binding = GetAnimationBindingRegistry().FindBinding(MonoBehaviour::kClassID, 24);
     ASSERT_NE(binding, nullptr);
-    BoundCurve bound;
+    BoundProperty bound;
     bound.targetObject = ScriptOf(*go);
     EXPECT_EQ(binding->GetFloatValue(bound), 1.0f);
     const struct
@@ -741,16 +742,63 @@ TEST_F(ScriptComponents, TheEnabledCurveSwitchesTheComponent)
                                       "Lifecycle.OnDisable"}));
 }
 
+// Animation curves on script fields keep the field's offset and find the instance at each
+// write: a collection that moves the instance in between does not misdirect the write.
+TEST_F(ScriptComponents, AnimatedScriptFieldsAreWrittenAfterACollection)
+{
+    GameObject* go = Spawn("Fields", "AnimatedFields");
+    MonoBehaviour* script = ScriptOf(*go);
+    ASSERT_NE(script, nullptr);
+    const int scriptID = script->GetScript().GetInstanceID();
+    auto bind = [&](const char* attribute, BoundCurve& bound) {
+        CurveID id;
+        id.classID = MonoBehaviour::kClassID;
+        id.attribute = attribute;
+        id.scriptInstanceID = scriptID;
+        CalculateCurveIDHash(id);
+        return BindCurveToTarget(id, *go->QueryTransform(), bound);
+    };
+    BoundCurve speed, flag, offsetY, count;
+    ASSERT_TRUE(bind("speed", speed));
+    EXPECT_EQ(speed.Kind(), uint32_t(kBindFloat));
+    ASSERT_TRUE(bind("flag", flag));
+    EXPECT_EQ(flag.Kind(), uint32_t(kBindBool));
+    ASSERT_TRUE(bind("offset.y", offsetY));
+    EXPECT_FALSE(bind("count", count)) << "only float and bool fields bind";
+    EXPECT_FALSE(bind("missing", count));
+    // Garbage, then a full collection that may move the instance.
+    for (int i = 0; i < 2000; ++i)
+        mono_string_new_wrapper("garbage to move the heap along");
+    mono_gc_collect(mono_gc_max_generation());
+    EXPECT_TRUE(SetBoundCurveFloatValue(speed, 2.5f));
+    EXPECT_TRUE(SetBoundCurveFloatValue(flag, 0.0011f));
+    EXPECT_TRUE(SetBoundCurveFloatValue(offsetY, -4.0f));
+    MonoObject* instance = script->GetInstance();
+    MonoClass* klass = mono_object_get_class(instance);
+    float speedValue = 0;
+    mono_field_get_value(instance, mono_class_get_field_from_name(klass, "speed"), &speedValue);
+    EXPECT_EQ(speedValue, 2.5f);
+    MonoBoolean flagValue = 0;
+    mono_field_get_value(instance, mono_class_get_field_from_name(klass, "flag"), &flagValue);
+    EXPECT_EQ(flagValue, 1);
+    float offset[3] = {0, 0, 0};
+    mono_field_get_value(instance, mono_class_get_field_from_name(klass, "offset"), offset);
+    EXPECT_EQ(offset[1], -4.0f);
+    EXPECT_EQ(offset[0], 0.0f);
+}
+
 TEST(MonoBehaviourPropertyBinding, OnlyTheEnabledFlagBindsAsAFloatCurve)
 {
     MonoBehaviourPropertyBinding binding;
     GenericBinding out;
     EXPECT_TRUE(binding.GenerateBinding("m_Enabled", false, out));
     EXPECT_EQ(out.classID, 114);
-    EXPECT_EQ(binding.GetValueKind(out), 100001);
+    BoundProperty bound;
+    EXPECT_EQ(binding.BindValue(nullptr, out, bound), 100001);
+    EXPECT_EQ(bound.kind, 24);
     EXPECT_FALSE(binding.GenerateBinding("m_Enabled", true, out));
     EXPECT_FALSE(binding.GenerateBinding("speed", false, out));
-    EXPECT_EQ(binding.GetPPtrValue(BoundCurve()), 0);
+    EXPECT_EQ(binding.GetPPtrValue(BoundProperty()), 0);
 }
 
 TEST(MonoBehaviourPropertyBinding, UnregisteringLeavesNoFreedBindingInTheRegistry)

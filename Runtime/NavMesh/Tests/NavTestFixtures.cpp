@@ -115,6 +115,14 @@ NavWriterSet CorridorTileSet(int length, const NavWriterOptions& options)
     return builder.Build(options);
 }
 
+NavWriterSet OpenFloorTileSet(int countX, int countZ, const NavWriterOptions& options)
+{
+    const float size = static_cast<float>(countX > countZ ? countX : countZ);
+    NavTileSetBuilder builder(Vector3f(0, 0, 0), size, size);
+    builder.AddCells(Cells(0, 0, 0, countX, countZ));
+    return builder.Build(options);
+}
+
 CarveHull CarveBoxHull(const Vector3f& min, const Vector3f& max)
 {
     CarveHull hull;

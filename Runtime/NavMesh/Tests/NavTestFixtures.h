@@ -51,6 +51,9 @@ NavWriterSet LayeredTileSet(const NavWriterOptions& options = NavWriterOptions()
 // A corridor of `length` unit cells along x in one tile.
 NavWriterSet CorridorTileSet(int length, const NavWriterOptions& options = NavWriterOptions());
 
+// An open floor of countX x countZ unit cells at y = 0 in one tile.
+NavWriterSet OpenFloorTileSet(int countX, int countZ, const NavWriterOptions& options = NavWriterOptions());
+
 // The box min..max as a carving hull of its six planes.
 CarveHull CarveBoxHull(const Vector3f& min, const Vector3f& max);
 

@@ -3,7 +3,8 @@
 // loading-thread path, so nothing enters the instance-ID map) and discarded. Besides its own
 // record class it reads lights and the scene's lighting managers; particle systems that read
 // are simulated for a few updates and their drawn values filled; trails write a strip with
-// what they read; fonts answer character lookups.
+// what they read; animation clips report their range; fonts answer character lookups.
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Flare.h"
@@ -82,6 +83,9 @@ bool Initialize()
     RegisterClassCallbacks_ParticleSystem();
     RegisterClassCallbacks_ParticleSystemRenderer();
     RegisterClassCallbacks_TrailRenderer();
+    RegisterClassCallbacks_Motion();
+    RegisterClassCallbacks_AnimationClip();
+    RegisterClassCallbacks_Animation();
     RegisterClassCallbacks_Font();
     InitializeAllClasses();
     new PathNamePersistentManager();
@@ -175,6 +179,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 SimulateAndFill(*static_cast<ParticleSystem*>(object));
             else if (object->GetClassID() == TrailRenderer::kClassID)
                 FillStrip(*static_cast<TrailRenderer*>(object));
+            else if (object->GetClassID() == AnimationClip::kClassID)
+                (void)static_cast<AnimationClip*>(object)->GetRange();
             else if (object->GetClassID() == Font::kClassID)
                 LookUpCharacters(*static_cast<Font*>(object));
             DeleteObjectWithoutUnregister(object);

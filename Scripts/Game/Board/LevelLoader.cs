@@ -37,7 +37,7 @@ public static class LevelLoader
         try
         {
             string downloads = GetDataPath() + downloadFolderName + Path.DirectorySeparatorChar;
-            string[] matches = Directory.GetDirectories(downloads, GameState.contentVersion + versionPatternSuffix);
+            string[] matches = Directory.GetDirectories(downloads, GameState.appId + versionPatternSuffix);
             string version = matches.Length == 1 ? Path.GetFileName(matches[0]) : "";
             string folder = downloads + version + Path.DirectorySeparatorChar;
             if (File.Exists(folder + name + levelExtension))
@@ -56,7 +56,7 @@ public static class LevelLoader
     {
         if (board != null)
             board.ClearBoard();
-        QuarnEngine.Object asset = null;
+        TextAsset asset = null;
         byte[] assetBytes = null;
         if (string.IsNullOrEmpty(folder))
         {
@@ -64,7 +64,9 @@ public static class LevelLoader
             if (!Application.isEditor)
             {
                 Debug.Log("Reading built-in level " + name);
-                assetBytes = EngineResources.LoadTextAssetBytes(name, out asset);
+                asset = Resources.Load(name, typeof(TextAsset)) as TextAsset;
+                if (asset != null)
+                    assetBytes = asset.bytes;
             }
         }
         settings.sourcePath = folder + name + levelExtension;
@@ -81,7 +83,7 @@ public static class LevelLoader
         {
             Debug.LogWarning("Level data not found: " + name);
             if (asset != null)
-                EngineResources.UnloadAsset(asset);
+                Resources.UnloadAsset(asset);
             return;
         }
 
@@ -101,7 +103,7 @@ public static class LevelLoader
         {
             stream.Close();
             if (asset != null)
-                EngineResources.UnloadAsset(asset);
+                Resources.UnloadAsset(asset);
         }
         Match3.RequestUnloadUnusedAssets();
         if (board != null)
@@ -332,27 +334,12 @@ public static class LevelLoader
 
     public static void WriteBoard(string path, Match3 board, LevelSettings settings)
     {
-        string temporary = path + ".tmp";
-        try
+        GameFiles.Write(path, delegate(Stream stream)
         {
-            using (FileStream stream = new FileStream(temporary, FileMode.Create, FileAccess.Write))
-            {
-                BinaryWriter w = new BinaryWriter(stream);
-                WriteRecord(w, board, settings);
-                w.Flush();
-                stream.Flush();
-            }
-            if (File.Exists(path))
-                File.Replace(temporary, path, null);
-            else
-                File.Move(temporary, path);
-        }
-        catch
-        {
-            if (File.Exists(temporary))
-                File.Delete(temporary);
-            throw;
-        }
+            BinaryWriter w = new BinaryWriter(stream);
+            WriteRecord(w, board, settings);
+            w.Flush();
+        });
     }
 
     static void WriteRecord(BinaryWriter w, Match3 board, LevelSettings settings)

@@ -11,6 +11,6 @@ public partial class Match3
     {
         if (pendingUnload != null && !pendingUnload.isDone)
             return;
-        pendingUnload = EngineResources.UnloadUnusedAssets();
+        pendingUnload = Resources.UnloadUnusedAssets();
     }
 }

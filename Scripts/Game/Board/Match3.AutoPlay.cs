@@ -27,13 +27,6 @@ public partial class Match3
     public const string boardTextRowEnd = ";";
     public const string boardTextSection = " |";
 
-    void Update()
-    {
-        // The layout, input and look steps of the frame come with the board's presentation.
-        Step();
-        AutoPlayTick();
-    }
-
     public void Simulate(int moves, bool visible)
     {
         simulating = !visible;

@@ -45,7 +45,7 @@ public partial class Match3
                 swipeTrail.columnBand = mode == 2;
                 swipeTrail.rowBand = mode == 3;
             }
-            swipeTrail.gameObject.SetActive(line && GameState.showSwipeTrail);
+            swipeTrail.gameObject.SetActive(line && GameState.boosterModeFlag);
         }
         if (playSession != null)
             playSession.boosterTargeting = line;
@@ -72,8 +72,8 @@ public partial class Match3
         ScreenAnchor anchor = hud != null ? hud.boosterHintAnchor : null;
         if (anchor == null)
             return;
-        anchor.offset.z += dz;
-        anchor.offsetWide.z += dz;
+        anchor.portraitPosition.z += dz;
+        anchor.landscapePosition.z += dz;
         anchor.Apply();
     }
 

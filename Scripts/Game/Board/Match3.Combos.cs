@@ -99,6 +99,8 @@ public partial class Match3
                 T.toClear = true;
                 ClearColumn(swapTarget, false);
                 ClearRow(swapTarget, false);
+                ShowColumnRockets(swapTarget);
+                ShowRowRockets(swapTarget);
                 if (GameState.soundSetting > 0)
                     PlayClip("linePair", 0.0f);
                 ComboSound();
@@ -214,6 +216,7 @@ public partial class Match3
         ClearRowTimed(new Int2(c.x, c.y - 1), 0.0f, 0.15f, false, 0.1f);
         ClearRow(new Int2(c.x, c.y), false);
         ClearRowTimed(new Int2(c.x, c.y + 1), 0.0f, 0.15f, false, 0.05f);
+        ShowCrossRockets(c);
     }
 
     public bool DoubleBombClearAt(Int2 p)

@@ -41,6 +41,13 @@ public partial class Match3
                 hintShown = true;
                 hintTime = Time.time + hintDelay;
                 RemoveHintMarkers();
+                if (!simulating)
+                {
+                    if (hintMarkers == null || hintMarkers.Length < 3)
+                        hintMarkers = new GameObject[3];
+                    for (int i = 0; i < hintLength && i < 3; i++)
+                        hintMarkers[i] = CreateHintMarker(hintPositions[i]);
+                }
             }
             else
             {

@@ -58,11 +58,13 @@ public partial class Match3
         {
             case PieceKind.RowClearer:
                 result = ClearRow(p, false);
+                ShowRowRockets(p);
                 playSessionCountSpecialUse(0, -1);
                 SpecialSounds(piece, true);
                 break;
             case PieceKind.ColumnClearer:
                 result = ClearColumn(p, false);
+                ShowColumnRockets(p);
                 playSessionCountSpecialUse(0, -1);
                 SpecialSounds(piece, true);
                 break;
@@ -407,7 +409,7 @@ public partial class Match3
         float t = piece.clearDelay;
         DelayAllPieceMotion(Time.time + t + 2.5f);
         GameState.AddPointsB80();
-        if (GameState.rewardsCollected == 3 && !GameState.flagB)
+        if (GameState.rewardProgress == 3 && GameState.flagB == 0)
             GameState.SetFlagB(true);
         piece.kind = PieceKind.Empty;
         ResetCascadeState();
@@ -428,6 +430,7 @@ public partial class Match3
         float t = piece.clearDelay;
         GameState.AdvanceDailyCycle();
         DelayAllPieceMotion(Time.time + t + 1.85f);
+        ShowCoinEffect(p, t);
         GameState.AddCoinsUnclamped(1);
         if (GameState.soundSetting > 0)
         {

@@ -8,20 +8,14 @@ public partial class Match3
     {
         tutorial = GetComponent<TutorialController>();
         if (tutorial != null)
-            tutorialActive = GameState.tutorialOn;
+            tutorialActive = GameState.tutorialPending;
         editMode = levelEditorObject != null && levelEditorObject.activeInHierarchy;
-    }
-
-    void Start()
-    {
-        if (pieces == null)
-            CreateRecords();
     }
 
     public bool layoutMode;
 
-    // Makes the board ready (enable) or hands it to the level editor; the layout is the
-    // presentation's and is not made here.
+    // Makes the board ready (enable) or hands it to the level editor, lays it out again and
+    // puts every piece object on its cell.
     public void ResetWithMode(bool enable, bool layout)
     {
         if (enable)
@@ -35,6 +29,11 @@ public partial class Match3
                 hud.CancelInvoke();
         }
         layoutMode = layout;
+        if (Camera.main != null)
+        {
+            LayoutBoard();
+            SnapAllPieces();
+        }
         boardReady = enable;
         touchPending = false;
         selected = new Int2(-1, -1);

@@ -23,15 +23,47 @@ public partial class Match3
                 ReturnPieceToCell(at[x, y], at[x, y]);
     }
 
-    public void DelayPieceMotion(Int2 p, float time) {}
-
-    public void ReturnPieceToCell(Int2 p, Int2 cell) {}
+    // Postpones the start of the piece's motion to `time`, keeping the board's step clock
+    // behind it so the step waits for the piece.
+    public void DelayPieceMotion(Int2 p, float time)
+    {
+        PieceMotion motion = GetPieceMotion(p);
+        if (motion == null || !(motion.startTime < time))
+            return;
+        if (stepTime < time + swapDuration)
+        {
+            stepTime = time + swapDuration;
+            float settle = stepTime + swapDuration * 0.5f;
+            if (settle > settleTime)
+                settleTime = settle;
+        }
+        motion.Delay(time);
+    }
 
     // A line stopper pushed outward by a line clear, timed `after` seconds from now.
     void PushPiece(Int2 p, float dx, float dy, float after) {}
 
-    // The push of the pieces around a blast. No presentation while simulating; the pushes
-    // and holds reach only pieces with objects.
+    public GameObject blastPrefab;
+    public GameObject bigBlastPrefab;
+    public GameObject coinEffectPrefab;
+
+    static readonly Color[] blastColours = {
+        new Color(1.0f, 0.0f, 0.0f, 1.0f), new Color(1.0f, 0.5f, 0.0f, 1.0f), new Color(1.0f, 1.0f, 0.0f, 1.0f),
+        new Color(0.0f, 1.0f, 0.0f, 1.0f), new Color(0.0f, 0.5f, 1.0f, 1.0f), new Color(1.0f, 0.0f, 1.0f, 1.0f),
+    };
+
+    // The force field of blasts and pulls: the push of strength a and width s from the centre
+    // c on the piece at p, falling off as a Gaussian of the distance r (out).
+    public Vector3 FieldPush(Int2 p, Int2 c, float a, float s, out float r)
+    {
+        Vector3 d = CellToWorld(p) - CellToWorld(c);
+        r = d.magnitude;
+        Vector3 u = r > 0.0f ? d * (1.0f / r) : d;
+        return u * (float)(a * System.Math.Exp(-(double)r * r / ((double)s * s)));
+    }
+
+    // The push of the pieces around a blast, a hold of every piece's motion and the blast's
+    // effect coloured by the centre piece. No presentation while simulating.
     public void Blast(Int2 centre, bool big, bool withEffect)
     {
         if (simulating)
@@ -41,13 +73,94 @@ public partial class Match3
         for (int y = 0; y < height; y++)
             for (int x = 0; x < width; x++)
                 ReturnPieceToCell(at[x, y], at[x, y]);
+        float a = big ? 3.125f : 2.5f, s = big ? 0.5f : 0.4f;
         for (int y = 0; y < height; y++)
             for (int x = 0; x < width; x++)
             {
                 Int2 p = at[x, y];
+                PieceMotion motion = GetPieceMotion(p);
+                if (motion != null && CanMove(p))
+                {
+                    float r;
+                    Vector3 push = FieldPush(p, centre, a, s, out r);
+                    if (push.magnitude > 0.025f)
+                        motion.Nudge(push, r / 1.25f);
+                }
                 bool atCentre = centre.SameAs(p) && GetPiece(p).kind != PieceKind.Plain;
                 DelayPieceMotion(p, now + (atCentre ? 0.4f : 0.75f));
             }
+        if (!withEffect)
+            return;
+        Vector3 w = CellToWorld(centre);
+        w.z -= 0.5f;
+        GameObject prefab = big ? bigBlastPrefab : blastPrefab;
+        if (prefab == null)
+            return;
+        GameObject effect = (GameObject)QuarnEngine.Object.Instantiate(prefab, w, Quaternion.identity);
+        int colour = (int)GetPiece(centre).colour;
+        if (!big && colour >= 1 && colour <= 6)
+        {
+            ParticleSystem particles = effect.GetComponent<ParticleSystem>();
+            if (particles != null)
+                particles.startColor = blastColours[colour - 1];
+        }
+    }
+
+    // A brief pull of the pieces toward the centre.
+    public void PullToward(Int2 centre, float delay)
+    {
+        if (simulating)
+            return;
+        Int2[,] at = CellPositions();
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
+                ReturnPieceToCell(at[x, y], at[x, y]);
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
+            {
+                Int2 p = at[x, y];
+                PieceMotion motion = GetPieceMotion(p);
+                if (motion == null || !CanMove(p))
+                    continue;
+                float r;
+                Vector3 push = FieldPush(p, centre, -0.65f, 0.9f, out r);
+                if (push.magnitude > 0.025f)
+                {
+                    motion.speedFactor = 1.0f;
+                    motion.Nudge(push, delay - r / 2.5f);
+                }
+            }
+    }
+
+    // The coin effect over a collected coin piece after its clear delay t.
+    void ShowCoinEffect(Int2 p, float t)
+    {
+        if (simulating || coinEffectPrefab == null)
+            return;
+        Vector3 w = CellToWorld(p);
+        w.z -= 0.2f;
+        GameObject effect = (GameObject)QuarnEngine.Object.Instantiate(coinEffectPrefab, w, Quaternion.identity);
+        ParticleSystem particles = effect.GetComponent<ParticleSystem>();
+        if (particles != null)
+        {
+            particles.startDelay = t + 0.5f;
+            particles.Play();
+        }
+        Transform et = effect.transform;
+        if (et.childCount > 0)
+            et.GetChild(0).gameObject.SetActive(false);
+        if (et.childCount > 1)
+        {
+            ParticleSystem second = et.GetChild(1).GetComponent<ParticleSystem>();
+            if (second != null)
+            {
+                second.startDelay = t + 0.5f;
+                second.Play();
+            }
+        }
+        if (hud != null)
+            hud.Invoke(GameHud.delayedUpdateOperation, t + 2.0f);
+        PullToward(p, t + 0.25f);
     }
 
     // A delayed hold of every piece for the colour-bomb cast of the current move.

@@ -458,9 +458,9 @@ public partial class Match3
     void DropSpecialInto(Int2 p, Piece piece, Cell cell, LevelSettings settings)
     {
         bool midLevel = playSession != null && playSession.IsMidLevel();
-        if (GameState.coinMeter <= 0 && !simulating && !autoPlay && midLevel && !coinDropped)
+        if (GameState.pointsA <= 0 && !simulating && !autoPlay && midLevel && !coinDropped)
         {
-            if (GameState.coinsCollected < GameState.coinLimit)
+            if (GameState.collectedCount < GameState.collectibleCap)
             {
                 coinDropped = true;
                 piece.kind = PieceKind.Coin;
@@ -469,7 +469,7 @@ public partial class Match3
             else
                 GameState.AddPointsA200();
         }
-        if (GameState.rewardMeter <= 0 && !simulating && !autoPlay && GameState.rewardsCollected < 3 && midLevel && !rewardDropped)
+        if (GameState.pointsB <= 0 && !simulating && !autoPlay && GameState.rewardProgress < 3 && midLevel && !rewardDropped)
         {
             rewardDropped = true;
             piece.kind = PieceKind.Reward;
@@ -602,10 +602,6 @@ public partial class Match3
             PlayThrottled(ref specialActSoundNext, specialActSoundInterval, "specialAct", piece.clearDelay);
     }
 
-    public void SendPieceToCell(Int2 p, Int2 cell, bool jump) {}
-
-    public void SnapPieceToCell(Int2 p, Int2 cell) {}
-
     public void StopPieceWobble(Int2 p)
     {
         GameObject o = GetPiece(p).pieceObject;
@@ -625,6 +621,12 @@ public partial class Match3
         {
             flatPieces[a.x + a.y * width] = pieces[a.x, a.y];
             flatPieces[b.x + b.y * width] = t;
+        }
+        // The piece objects travel with their pieces to their new cells.
+        if (!simulating)
+        {
+            SendPieceToCell(a, a, false);
+            SendPieceToCell(b, b, false);
         }
     }
 

@@ -8,4 +8,14 @@ public class TutorialController : MonoBehaviour
 
     // Least form: the tutorial to run is recorded; its steps come with the tutorial's work.
     public void Begin(int id) { tutorialId = id; }
+
+    // Least forms of the board's calls until the tutorial steps exist: every swap is allowed,
+    // a made swap and a re-layout change nothing.
+    public bool IsSwapAllowed(ref Match3.Int2 from, ref Match3.Int2 to) { return true; }
+
+    public void Advance() {}
+
+    public void Relayout() {}
+
+    public bool AllowsIdleHint() { return true; }
 }

@@ -76,21 +76,35 @@ public static class BoardSimulation
     // Loads the level for a run: with a level seed, from a copy whose first seed is replaced
     // (a file without seeds takes it as the board's default seed). The copy lives in a scratch
     // folder only while it is read.
-    static void Load(Match3 board, string path, bool hasLevelSeed, int levelSeed)
+    static void Load(Match3 board, string level, string path, bool hasLevelSeed, int levelSeed)
     {
-        if (!File.Exists(path))
-            throw new FileNotFoundException("level file not found: " + path);
         string folder = Path.GetDirectoryName(Path.GetFullPath(path)) + Path.DirectorySeparatorChar;
         string name = Path.GetFileName(path);
         if (name.EndsWith(LevelLoader.levelExtension))
             name = name.Substring(0, name.Length - LevelLoader.levelExtension.Length);
-        if (!hasLevelSeed)
+        byte[] bytes;
+        if (File.Exists(path))
         {
-            board.playSession.settings = new LevelSettings();
-            LevelLoader.ReadLevel(name, folder, board, board.playSession.settings);
-            return;
+            if (!hasLevelSeed)
+            {
+                board.playSession.settings = new LevelSettings();
+                LevelLoader.ReadLevel(name, folder, board, board.playSession.settings);
+                return;
+            }
+            bytes = File.ReadAllBytes(path);
         }
-        byte[] bytes = File.ReadAllBytes(path);
+        else
+        {
+            // A built-in level that the bundle carries only in its resources index.
+            bytes = path == level ? null : BuiltInLevelBytes(level);
+            if (bytes == null)
+                throw new FileNotFoundException("level file not found: " + path);
+            if (!hasLevelSeed)
+            {
+                ReadFromScratch(board, name, bytes, new LevelSettings());
+                return;
+            }
+        }
         if (bytes.Length >= 12 && bytes[7] > 0)
         {
             byte[] seed = BitConverter.GetBytes(levelSeed);
@@ -100,7 +114,22 @@ public static class BoardSimulation
         }
         else
             board.defaultSeed = levelSeed;
-        LevelSettings settings = new LevelSettings();
+        ReadFromScratch(board, name, bytes, new LevelSettings());
+    }
+
+    // The bytes of the text asset the resources index holds under the name, or null.
+    static byte[] BuiltInLevelBytes(string name)
+    {
+        TextAsset asset = Resources.Load(name, typeof(TextAsset)) as TextAsset;
+        if (asset == null)
+            return null;
+        byte[] bytes = asset.bytes;
+        Resources.UnloadAsset(asset);
+        return bytes;
+    }
+
+    static void ReadFromScratch(Match3 board, string name, byte[] bytes, LevelSettings settings)
+    {
         board.playSession.settings = settings;
         string scratch = ScratchFolder;
         try
@@ -129,7 +158,7 @@ public static class BoardSimulation
     {
         Match3 board = Board;
         string path = ResolveLevelPath(level);
-        Load(board, path, hasLevelSeed, levelSeed);
+        Load(board, level, path, hasLevelSeed, levelSeed);
         LevelSettings settings = board.playSession.settings;
         int n = Math.Max(moves, settings.moveLimit);
         board.ResetWithMode(true, true);

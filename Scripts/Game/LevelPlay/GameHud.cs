@@ -10,4 +10,9 @@ public class GameHud : MonoBehaviour
     public void ResetBoosterButtons(float delay) {}
 
     public void HideBoosterButtons() {}
+
+    // The HUD's refresh after an effect on the board has played, run by name.
+    public const string delayedUpdateOperation = "InvokeDelayed";
+
+    public void InvokeDelayed() {}
 }

@@ -210,4 +210,13 @@ namespace QuarnTests.Behaviours
         public int count;
         void Update() { ++count; }
     }
+
+    // Fields that animation curves write.
+    public class AnimatedFields : MonoBehaviour
+    {
+        public float speed;
+        public bool flag;
+        public Vector3 offset;
+        public int count;
+    }
 }

@@ -20,7 +20,7 @@ namespace QuarnTests
                 new object[] { 7, true, false, false, true, false },
                 new object[] { 0, true, false, false, true, false },
             };
-            bool show = GameState.showSwipeTrail;
+            bool show = GameState.boosterModeFlag;
             try
             {
                 Match3 board = BoardDrawing.Make("1 2", "3 4");
@@ -30,7 +30,7 @@ namespace QuarnTests
                 foreach (object[] c in cases)
                 {
                     string what = "mode " + c[0] + (bool)c[1];
-                    GameState.showSwipeTrail = (bool)c[1];
+                    GameState.boosterModeFlag = (bool)c[1];
                     board.selected = new Match3.Int2(1, 1);
                     board.swapTarget = new Match3.Int2(0, 1);
                     board.touchPending = true;
@@ -48,7 +48,7 @@ namespace QuarnTests
             }
             finally
             {
-                GameState.showSwipeTrail = show;
+                GameState.boosterModeFlag = show;
             }
         }
 

@@ -30,12 +30,12 @@ namespace QuarnTests
             // An area bomb in the middle, fixed pieces in the corners, plain pieces on the edges.
             Match3 board = BoardDrawing.Make("1k12 2 1k12", "3 4k3 5", "1k12 6 1k12");
             SessionFor(board);
-            GameState.boostersB[3] = 5;
+            GameState.boosterB3 = 5;
             QuarnEngine.Random.seed = 12;
             board.ApplyStartBoosterC(3.5f);
             Assert.AreEqual(2, Count(board, Match3.PieceKind.AreaBomb, true), "two new area bombs popping in");
             Assert.AreEqual(3, Count(board, Match3.PieceKind.AreaBomb, false), "beside the old one");
-            Assert.AreEqual(4, GameState.boostersB[3], "booster C charged once");
+            Assert.AreEqual(4, GameState.boosterB3, "booster C charged once");
         }
 
         [Test]
@@ -44,13 +44,13 @@ namespace QuarnTests
             // (2, 0) and (3, 0) qualify until one of them holds a special.
             Match3 board = BoardDrawing.Make("1k7 2 3 4");
             SessionFor(board);
-            GameState.boostersB[2] = 1;
+            GameState.boosterB2 = 1;
             QuarnEngine.Random.seed = 4;
             board.ApplyStartBoosterB(1.0f);
             int lines = Count(board, Match3.PieceKind.RowClearer, true) + Count(board, Match3.PieceKind.ColumnClearer, true);
             Assert.AreEqual(1, lines, "one line clearer");
             Assert.AreEqual(Match3.PieceKind.Plain, board.pieces[1, 0].kind, "the piece beside the bomb stays plain");
-            Assert.AreEqual(0, GameState.boostersB[2], "booster B charged once");
+            Assert.AreEqual(0, GameState.boosterB2, "booster B charged once");
         }
 
         [Test]
@@ -63,7 +63,7 @@ namespace QuarnTests
                 Match3 board = BoardDrawing.Make("1k12 2k13", "3c5 4k10");
                 board.simulating = false;
                 PlaySession session = SessionFor(board);
-                GameState.boostersB[booster + 1] = 2;
+                GameState.AddBoosterB(booster + 1, 2 - GameState.GetBoosterB(booster + 1));
                 string before = BoardDrawing.Draw(board);
                 if (booster == 0)
                     board.ApplyStartBoosterA(1.0f);
@@ -73,7 +73,7 @@ namespace QuarnTests
                     board.ApplyStartBoosterC(1.0f);
                 for (int i = 0; i < 3; i++)
                     Assert.AreEqual(i == booster, session.startBoosterFailed[i], "booster " + booster + ": flag " + i);
-                Assert.AreEqual(2, GameState.boostersB[booster + 1], "booster " + booster + ": not charged");
+                Assert.AreEqual(2, GameState.GetBoosterB(booster + 1), "booster " + booster + ": not charged");
                 Assert.AreEqual(before, BoardDrawing.Draw(board), "booster " + booster + ": board");
             }
         }
@@ -85,10 +85,10 @@ namespace QuarnTests
             board.simulating = false;
             board.autoPlay = true;
             SessionFor(board);
-            GameState.boostersB[1] = 3;
+            GameState.boosterB1 = 3;
             board.ApplyStartBoosterA(1.0f);
             Assert.AreEqual(0, Count(board, Match3.PieceKind.ColourBomb, false), "no colour bomb");
-            Assert.AreEqual(3, GameState.boostersB[1], "A not charged");
+            Assert.AreEqual(3, GameState.boosterB1, "A not charged");
             board.simulating = true;
             board.autoPlay = false;
             board.ApplyStartBoosterA(1.0f);

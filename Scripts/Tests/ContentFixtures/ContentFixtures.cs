@@ -188,4 +188,29 @@ namespace QuarnTests.Content
     {
         public int value;
     }
+
+    // Drives the Legacy scene's Animation: plays the fade alongside the default clip, cross-fades
+    // to "Hop" at frame 30 and counts the "Hop" event's calls with their argument.
+    public class LegacyCrossFade : MonoBehaviour
+    {
+        public int crossFadeFrame = 30;
+        public float fadeLength = 0.3f;
+        public int frame;
+        public int hops;
+        public float lastHop;
+
+        void Start() { GetComponent<Animation>().Blend("Fade", 1.0f, 0.0f); }
+
+        void Update()
+        {
+            if (++frame == crossFadeFrame)
+                GetComponent<Animation>().CrossFade("Hop", fadeLength);
+        }
+
+        void Hopped(float value)
+        {
+            hops++;
+            lastHop = value;
+        }
+    }
 }

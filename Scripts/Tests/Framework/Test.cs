@@ -144,6 +144,16 @@ namespace QuarnTests
             Application.Quit();
         }
 
+        static readonly Dictionary<int, bool> kept = new Dictionary<int, bool>();
+
+        // Keeps an object that a test made for the whole run (a service's persistent object)
+        // from the clean-up after each test.
+        public static void Keep(QuarnEngine.Object o)
+        {
+            if (o != null)
+                kept[o.GetInstanceID()] = true;
+        }
+
         // The [Test] methods of the assembly, class by class in declaration order.
         static List<MethodInfo> CollectTests(Assembly assembly)
         {
@@ -179,7 +189,7 @@ namespace QuarnTests
             bool any = false;
             foreach (QuarnEngine.Object o in FindObjectsOfType(typeof(QuarnEngine.Object)))
             {
-                if (before.ContainsKey(o.GetInstanceID()) || !(o is GameObject || o is ScriptableObject))
+                if (before.ContainsKey(o.GetInstanceID()) || kept.ContainsKey(o.GetInstanceID()) || !(o is GameObject || o is ScriptableObject))
                     continue;
                 Destroy(o);
                 any = true;

@@ -2,7 +2,9 @@
 #include "Tools/BundleBuilder/ContentError.h"
 #include "Tools/BundleBuilder/ContentGenerators.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -103,6 +105,76 @@ Json GenerateSoftDot(const GeneratorParameters& parameters)
             const double coverage = d < 1.0 ? std::pow(1.0 - d, falloff) : 0.0;
             for (int c = 0; c < 4; ++c)
                 image[size_t((y * size + x) * 4 + c)] = uint8_t(std::lround(colour[size_t(c)] * coverage));
+        }
+    return Json::binary(std::move(image));
+}
+
+// "shape": {"size", "shape", "colour", "background", "mark", "markColour"}. A square image of
+// `size` pixels holding one filled figure in `colour` over `background`: "disc", "square"
+// (rounded a little), "diamond", "ring", "cross" or "star" (five points), filling the image
+// but a margin of one eighth. `mark` draws over it in `markColour`: "none", "rows" (a
+// horizontal band through the middle), "columns" (a vertical band), "dot" (a centre disc) or
+// "frame" (a border one sixteenth of the size wide). Each pixel is sampled at its centre, so
+// the looks of a game's pieces and tiles are made from a few numbers and differ by figure and
+// mark at a glance.
+Json GenerateShape(const GeneratorParameters& parameters)
+{
+    const int64_t size = parameters.Integer("size", 4, kMaximumSide);
+    const Json& shapeName = parameters.Value("shape");
+    const std::vector<uint8_t> colour = parameters.Colour(parameters.Value("colour"), "parameter \"colour\"");
+    const std::vector<uint8_t> background = parameters.Colour(parameters.Value("background"), "parameter \"background\"");
+    const Json& markName = parameters.Value("mark");
+    const std::vector<uint8_t> markColour = parameters.Colour(parameters.Value("markColour"), "parameter \"markColour\"");
+    static const char* const kShapes[] = {"disc", "square", "diamond", "ring", "cross", "star"};
+    static const char* const kMarks[] = {"none", "rows", "columns", "dot", "frame"};
+    auto pick = [](const Json& value, const char* const* names, int count, const char* what) {
+        for (int i = 0; i < count; ++i)
+            if (value.is_string() && value.get<std::string>() == names[i])
+                return i;
+        std::string known;
+        for (int i = 0; i < count; ++i)
+            known += (i ? ", " : "") + std::string(names[i]);
+        throw ContentError(std::string("parameter \"") + what + "\" names none of " + known + ", got " + value.dump());
+    };
+    const int shape = pick(shapeName, kShapes, 6, "shape");
+    const int mark = pick(markName, kMarks, 5, "mark");
+    Json::binary_t image = NewImage(size, size);
+    const double half = size / 2.0, radius = size * 3.0 / 8.0;
+    for (int64_t y = 0; y < size; ++y)
+        for (int64_t x = 0; x < size; ++x)
+        {
+            const double u = (x + 0.5 - half) / radius, v = (y + 0.5 - half) / radius;
+            const double r = std::sqrt(u * u + v * v);
+            bool inside = false;
+            switch (shape)
+            {
+            case 0: inside = r <= 1.0; break;
+            case 1: inside = std::max(std::fabs(u), std::fabs(v)) <= 1.0 && !(std::fabs(u) > 0.8 && std::fabs(v) > 0.8 && std::hypot(std::fabs(u) - 0.8, std::fabs(v) - 0.8) > 0.2); break;
+            case 2: inside = std::fabs(u) + std::fabs(v) <= 1.0; break;
+            case 3: inside = r <= 1.0 && r >= 0.55; break;
+            case 4: inside = (std::fabs(u) <= 0.35 && std::fabs(v) <= 1.0) || (std::fabs(v) <= 0.35 && std::fabs(u) <= 1.0); break;
+            default:
+            {
+                // Five points: the radius of the outline swings between 1 and 0.45 with the angle.
+                const double angle = std::atan2(u, v);
+                const double phase = std::fmod(std::fabs(angle) * 5.0 / (2.0 * M_PI), 1.0);
+                const double edge = 0.45 + 0.55 * std::fabs(1.0 - 2.0 * phase);
+                inside = r <= edge;
+                break;
+            }
+            }
+            bool marked = false;
+            switch (mark)
+            {
+            case 1: marked = inside && std::fabs(v) <= 0.22; break;
+            case 2: marked = inside && std::fabs(u) <= 0.22; break;
+            case 3: marked = r <= 0.3; break;
+            case 4: marked = x < size / 16 || y < size / 16 || x >= size - size / 16 || y >= size - size / 16; break;
+            default: break;
+            }
+            const std::vector<uint8_t>& pixel = marked ? markColour : inside ? colour : background;
+            for (int c = 0; c < 4; ++c)
+                image[size_t((y * size + x) * 4 + c)] = pixel[size_t(c)];
         }
     return Json::binary(std::move(image));
 }

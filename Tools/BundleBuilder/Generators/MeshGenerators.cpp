@@ -170,9 +170,15 @@ void Append(Json::binary_t& bytes, const T& value)
 Json Vector(const float v[3]) { return Json{{"x", v[0]}, {"y", v[1]}, {"z", v[2]}}; }
 } // namespace
 
-// "mesh": {"name", "shape", and the shape's parameters}: the stored fields of a Mesh.
+// "mesh": {"name", "shape", the shape's parameters, and an optional "colour"}: the stored
+// fields of a Mesh. With a colour every vertex carries it (RGBA bytes after the normal), for
+// shaders that multiply by the vertex colour and scripts that change it.
 Json GenerateMesh(const GeneratorParameters& parameters)
 {
+    const bool coloured = parameters.Has("colour");
+    std::vector<uint8_t> colour;
+    if (coloured)
+        colour = parameters.Colour(parameters.Value("colour"), "parameter \"colour\"");
     const Json& name = parameters.Value("name");
     if (!name.is_string())
         throw ContentError("parameter \"name\" expects a text, got " + name.dump());
@@ -210,6 +216,8 @@ Json GenerateMesh(const GeneratorParameters& parameters)
             Append(vertexBytes, f);
         for (float f : v.normal)
             Append(vertexBytes, f);
+        if (coloured)
+            vertexBytes.insert(vertexBytes.end(), colour.begin(), colour.end());
         for (float f : v.uv)
             Append(vertexBytes, f);
     }
@@ -220,14 +228,16 @@ Json GenerateMesh(const GeneratorParameters& parameters)
     const Json bounds = {{"m_Center", Vector(center)}, {"m_Extent", Vector(extent)}};
 
     // Channels in the engine's order: vertex, normal, colour, uv0, uv1, tangent.
-    const uint32_t mask = 1u | 2u | 8u;
-    const int dimensions[6] = {3, 3, 0, 2, 0, 0};
-    const int offsets[6] = {0, 12, 0, 24, 0, 0};
+    const uint32_t mask = coloured ? (1u | 2u | 4u | 8u) : (1u | 2u | 8u);
+    const int dimensions[6] = {3, 3, coloured ? 1 : 0, 2, 0, 0};
+    const int offsets[6] = {0, 12, coloured ? 24 : 0, coloured ? 28 : 24, 0, 0};
+    const int formats[6] = {0, 0, coloured ? 2 : 0, 0, 0, 0};
+    const int stride = int(sizeof(Vertex)) + (coloured ? 4 : 0);
     Json channels = Json::array();
     for (int c = 0; c < 6; ++c)
-        channels.push_back({{"stream", 0}, {"offset", offsets[c]}, {"format", 0}, {"dimension", dimensions[c]}});
+        channels.push_back({{"stream", 0}, {"offset", offsets[c]}, {"format", formats[c]}, {"dimension", dimensions[c]}});
     Json streams = Json::array();
-    streams.push_back({{"channelMask", mask}, {"offset", 0}, {"stride", int(sizeof(Vertex))}, {"dividerOp", 0}, {"frequency", 0}});
+    streams.push_back({{"channelMask", mask}, {"offset", 0}, {"stride", stride}, {"dividerOp", 0}, {"frequency", 0}});
     for (int s = 1; s < 4; ++s)
         streams.push_back({{"channelMask", 0}, {"offset", 0}, {"stride", 0}, {"dividerOp", 0}, {"frequency", 0}});
 

@@ -261,6 +261,29 @@ TEST_F(Pipeline, RepeatsExpandIntoObjectsAndListItems)
     EXPECT_EQ(Load<TextAsset>("level1", "Text")->GetScript(), "Shader { {y} }") << "braces outside a repeat stay";
 }
 
+TEST_F(Pipeline, AtlasGeneratorsPackImagesAndDescribeThemAlike)
+{
+    const char* parameters = R"("width": 8, "height": 4, "padding": 1,
+        "images": [{"name": "ab", "width": 2, "height": 2, "colour": [9, 8, 7, 6]}, {"name": "c", "width": 3, "height": 1, "colour": [1, 2, 3, 4]}])";
+    const Json image = RunContentGenerator(Json::parse(std::string(R"({"$generate": "atlasImage", )") + parameters + "}"));
+    const Json description = RunContentGenerator(Json::parse(std::string(R"({"$generate": "atlasDescription", )") + parameters + "}"));
+    const std::vector<uint8_t> expected = {2, 0, 2,
+                                           0, 2, 'a', 'b', 0, 1, 0, 1, 0, 2, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0,
+                                           0, 1, 'c', 0, 4, 0, 1, 0, 3, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(static_cast<const std::vector<uint8_t>&>(description.get_binary()), expected) << "format 2, big-endian, y from the top";
+    const auto& pixels = image.get_binary();
+    ASSERT_EQ(pixels.size(), 8u * 4 * 4);
+    // "ab" covers x 1-2 of the rows 1-2 from the top, rows 2-1 from the bottom.
+    EXPECT_EQ(pixels[(2 * 8 + 1) * 4], 9);
+    EXPECT_EQ(pixels[(1 * 8 + 2) * 4 + 3], 6);
+    EXPECT_EQ(pixels[(0 * 8 + 1) * 4 + 3], 0) << "the padding row stays clear";
+    EXPECT_EQ(pixels[(2 * 8 + 4) * 4], 1) << "\"c\" beside it on the top row";
+    EXPECT_THROW(RunContentGenerator(Json::parse(R"({"$generate": "atlasImage", "width": 4, "height": 4, "padding": 0,
+        "images": [{"name": "big", "width": 5, "height": 1, "colour": [0, 0, 0, 0]}]})")), ContentError);
+    EXPECT_THROW(RunContentGenerator(Json::parse(R"({"$generate": "atlasDescription", "width": 8, "height": 8, "padding": 0,
+        "images": [{"name": "x", "digit": 1, "scale": 1, "colour": [0, 0, 0, 0]}, {"name": "x", "digit": 2, "scale": 1, "colour": [0, 0, 0, 0]}]})")), ContentError);
+}
+
 TEST_F(Pipeline, GeneratorsMakeImagesAndSounds)
 {
     const Json bands = RunContentGenerator(Json::parse(R"({"$generate": "bands", "width": 2, "height": 5,

@@ -177,7 +177,7 @@ TEST_F(SampleBundle, MonoManagerNamesTheManagedAssemblies)
     ASSERT_NE(manager, nullptr);
     m_Loaded.push_back(manager->GetInstanceID());
     EXPECT_EQ(manager->GetAssemblyNames(),
-              (std::vector<std::string>{"QuarnEngine.dll", "", "Assembly-CSharp-firstpass.dll", "Assembly-CSharp.dll"}));
+              (std::vector<std::string>{"QuarnEngine.dll", "", "Assembly-CSharp-firstpass.dll", "Assembly-CSharp.dll", "PexlaCore.dll"}));
     EXPECT_TRUE(manager->GetScripts().empty());
     EXPECT_EQ(manager->GetEngineImage(), nullptr);
     EXPECT_EQ(&GetMonoManager(), manager) << "the manager takes global manager slot 5";

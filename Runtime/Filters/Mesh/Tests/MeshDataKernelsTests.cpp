@@ -25,6 +25,16 @@ TEST(MeshDataKernels, FastFormsMatchThePortableOnes)
         MeshDataKernelsPortable::GetIndexRange(wide.data(), count, expectedLo, expectedHi);
         EXPECT_EQ(lo, expectedLo);
         EXPECT_EQ(hi, expectedHi);
+        // Values that all fit 16 bits (the usual indices), the lowest and highest at the ends.
+        std::vector<uint32_t> fitting(count);
+        for (uint32_t& v : fitting)
+            v = random() % 65536;
+        if (count >= 2)
+            fitting.front() = 0, fitting.back() = 65535;
+        GetIndexRange(fitting.data(), count, lo, hi);
+        MeshDataKernelsPortable::GetIndexRange(fitting.data(), count, expectedLo, expectedHi);
+        EXPECT_EQ(lo, expectedLo);
+        EXPECT_EQ(hi, expectedHi);
 
         std::vector<uint16_t> narrow(count + 1, 0xABCD), expectedNarrow(count + 1, 0xABCD);
         NarrowIndices(wide.data(), narrow.data(), count);
@@ -54,3 +64,4 @@ TEST(MeshDataKernels, FastFormsMatchThePortableOnes)
         EXPECT_EQ(std::memcmp(&box, &expectedBox, sizeof(box)), 0);
     }
 }
+

@@ -1,0 +1,368 @@
+// The runtime's own entry points, the core wrappers' entry points (NSObject, NSError,
+// CoreFoundation, CoreGraphics images, QuartzCore layers) and the test hooks.
+#include "Platform/PexlaNative/PexlaNative.h"
+
+#include "Registration/PexlaCoreRegistration.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace pexla
+{
+namespace detail
+{
+void SetDebugOn(bool on);
+void Dispose(const char* id);
+void InstallCallbacks(DebugFn debug, CallbackFn callback, RemoveFn remove, ExceptionFn exception);
+void InstallObjectRemove(ObjectRemoveFn fn);
+} // namespace detail
+
+// The platform's classes that the wrappers name, plus concrete stand-in subclasses that have
+// no wrapper of their own.
+void DefineStandInClasses()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        DefineClass("NSObject", "", {"init", "respondsToSelector:", "setValue:forKey:", "valueForKey:", "description"});
+        DefineClass("NSError", "NSObject", {"code", "domain", "helpAnchor", "localizedDescription"});
+        DefineClass("NSLocale", "NSObject", {"localeIdentifier", "objectForKey:", "displayNameForKey:value:", "initWithLocaleIdentifier:"});
+        DefineClass("NSData", "NSObject", {"length", "description", "isEqualToData:", "writeToFile:atomically:", "getBytes:length:"});
+        DefineClass("NSConcreteData", "NSData");
+        DefineClass("NSFormatter", "NSObject");
+        DefineClass("NSNotification", "NSObject", {"name", "object", "userInfo"});
+        DefineClass("NSNotificationCenter", "NSObject", {"addObserverForName:object:queue:usingBlock:", "removeObserver:", "postNotification:",
+                                                         "postNotificationName:object:", "postNotificationName:object:userInfo:"});
+        DefineClass("NSOperationQueue", "NSObject");
+        DefineClass("__NSObserver", "NSObject");
+        DefineClass("NSNumberFormatter", "NSFormatter", {"stringFromNumber:", "numberFromString:"});
+        DefineClass("CALayer", "NSObject", {"renderInContext:"});
+        DefineClass("CAGradientLayer", "CALayer");
+        DefineClass("CFType", "");
+        for (const char* c : {"CFAllocator", "CGColor", "CGColorSpace", "CGContext", "CGImage", "CGPath"})
+            DefineClass(c, "CFType");
+    });
+}
+
+namespace
+{
+std::string Arg(const char* s) { return s ? s : ""; }
+
+void DefineCoreClasses() { DefineStandInClasses(); }
+
+// One call-log line and the scripted failure check; true when the entry may run.
+bool Enter(const std::string& line, const char* entry)
+{
+    DefineCoreClasses();
+    LogCall(line);
+    DebugLog(line);
+    return !ScriptedFailure(entry);
+}
+
+// An object reached through a typed form that goes to managed code: managed code takes its
+// reference as for any other hand-out.
+void HandOutTyped(Object& o) { std::free(HandOut(o)); }
+} // namespace
+
+// Objects of the core classes made by `alloc`/`init`; CoreFoundation types are not made so.
+Object* Allocate(const std::string& className)
+{
+    DefineCoreClasses();
+    if (!ClassExists(className) || !IsKindOf(className, "NSObject"))
+        return nullptr;
+    return &NewObject(className);
+}
+} // namespace pexla
+
+using namespace pexla;
+
+extern "C" {
+void PX_initCallbackCache(void* debug, void* callback, void* remove, void* exception)
+{
+    detail::InstallCallbacks(reinterpret_cast<DebugFn>(debug), reinterpret_cast<CallbackFn>(callback),
+                             reinterpret_cast<RemoveFn>(remove), reinterpret_cast<ExceptionFn>(exception));
+    Enter("PX_initCallbackCache()", "PX_initCallbackCache");
+}
+
+void PX_initObjectCache(void* remove)
+{
+    detail::InstallObjectRemove(reinterpret_cast<ObjectRemoveFn>(remove));
+    Enter("PX_initObjectCache()", "PX_initObjectCache");
+}
+
+void PX_setDebugOn(int32_t on)
+{
+    detail::SetDebugOn(on != 0);
+    Enter("PX_setDebugOn(" + std::to_string(on != 0) + ")", "PX_setDebugOn");
+}
+
+char* PX_newObject(const char* className)
+{
+    if (!Enter("PX_newObject(" + Arg(className) + ")", "PX_newObject"))
+        return nullptr;
+    Object* o = Allocate(Arg(className));
+    return o ? HandOut(*o) : nullptr;
+}
+
+char* PX_NSObject_alloc_init(const char* className)
+{
+    if (!Enter("PX_NSObject_alloc_init(" + Arg(className) + ")", "PX_NSObject_alloc_init"))
+        return nullptr;
+    Object* o = Allocate(Arg(className));
+    return o ? HandOut(*o) : nullptr;
+}
+
+void PX_disposeObject(const char* id)
+{
+    if (!Enter("PX_disposeObject(" + Arg(id) + ")", "PX_disposeObject"))
+        return;
+    detail::Dispose(id);
+}
+
+char* PX_getClassHierarchy(const char* className)
+{
+    if (!Enter("PX_getClassHierarchy(" + Arg(className) + ")", "PX_getClassHierarchy"))
+        return nullptr;
+    return CopyText(TypedArrayOfStrings(Hierarchy(Arg(className))));
+}
+
+int32_t PX_NSObject_instancesRespondToSelector(const char* className, const char* selector)
+{
+    if (!Enter("PX_NSObject_instancesRespondToSelector(" + Arg(className) + "," + Arg(selector) + ")",
+               "PX_NSObject_instancesRespondToSelector"))
+        return 0;
+    return InstancesRespond(Arg(className), Arg(selector));
+}
+
+int32_t PX_NSObject_respondsToSelector(const char* id, const char* selector)
+{
+    if (!Enter("PX_NSObject_respondsToSelector(" + Arg(id) + "," + Arg(selector) + ")", "PX_NSObject_respondsToSelector"))
+        return 0;
+    Object* o = Receiver(id, "NSObject", "respondsToSelector:");
+    return o && InstancesRespond(o->className, Arg(selector));
+}
+
+void PX_NSObject_setValue_forKey_(const char* id, const char* value, const char* key)
+{
+    if (!Enter("PX_NSObject_setValue_forKey_(" + Arg(id) + "," + Arg(value) + "," + Arg(key) + ")",
+               "PX_NSObject_setValue_forKey_"))
+        return;
+    Object* o = Receiver(id, "NSObject", "setValue:forKey:");
+    if (!o)
+        return;
+    nlohmann::json form;
+    try
+    {
+        form = ReadTypedForm(Arg(value));
+    }
+    catch (const TypedFormError& e)
+    {
+        Throw(std::string("NSInvalidArgumentException: ") + e.what());
+        return;
+    }
+    // An object value is retained by the receiver while the key holds it.
+    const std::string type = form["type"].get<std::string>();
+    if (form["value"].is_string() && type != "string" && type != "CFType" && type != "null")
+    {
+        Object* held = Find(form["value"].get<std::string>());
+        if (!held)
+        {
+            Throw("Cached object " + form["value"].get<std::string>() + " is invalid");
+            return;
+        }
+        Own(*o, *held);
+    }
+    o->properties[Arg(key)] = form;
+}
+
+char* PX_NSObject_valueForKey_(const char* id, const char* key)
+{
+    if (!Enter("PX_NSObject_valueForKey_(" + Arg(id) + "," + Arg(key) + ")", "PX_NSObject_valueForKey_"))
+        return nullptr;
+    Object* o = Receiver(id, "NSObject", "valueForKey:");
+    if (!o)
+        return nullptr;
+    auto it = o->properties.find(Arg(key));
+    if (it == o->properties.end())
+    {
+        Throw("NSUnknownKeyException: [<" + o->className + "> valueForUndefinedKey:]: this class is not key value "
+              "coding-compliant for the key " + Arg(key) + ".");
+        return nullptr;
+    }
+    const nlohmann::json& form = *it;
+    if (form["value"].is_string())
+        if (Object* held = Find(form["value"].get<std::string>()))
+            if (form["type"] == held->className)
+                HandOutTyped(*held);
+    return CopyText(form.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+int32_t PX_NSError_code(const char* id)
+{
+    if (!Enter("PX_NSError_code(" + Arg(id) + ")", "PX_NSError_code"))
+        return 0;
+    Object* o = Receiver(id, "NSError", "code");
+    if (!o || !o->properties.contains("code"))
+        return 0;
+    const auto& v = o->properties["code"]["value"];
+    return v.is_number_integer() ? static_cast<int32_t>(v.get<int64_t>()) : 0;
+}
+
+namespace
+{
+char* ErrorText(const char* id, const char* selector, const char* entry)
+{
+    if (!Enter(std::string(entry) + "(" + Arg(id) + ")", entry))
+        return nullptr;
+    Object* o = Receiver(id, "NSError", selector);
+    if (!o || !o->properties.contains(selector))
+        return nullptr;
+    const auto& v = o->properties[selector]["value"];
+    return v.is_string() ? CopyText(v.get<std::string>()) : nullptr;
+}
+} // namespace
+
+char* PX_NSError_domain(const char* id) { return ErrorText(id, "domain", "PX_NSError_domain"); }
+char* PX_NSError_helpAnchor(const char* id) { return ErrorText(id, "helpAnchor", "PX_NSError_helpAnchor"); }
+char* PX_NSError_localizedDescription(const char* id)
+{
+    return ErrorText(id, "localizedDescription", "PX_NSError_localizedDescription");
+}
+
+char* PX_CFType_jsonSerialize(const char* id)
+{
+    if (!Enter("PX_CFType_jsonSerialize(" + Arg(id) + ")", "PX_CFType_jsonSerialize"))
+        return nullptr;
+    Object* o = Receiver(id, "CFType", "jsonSerialize");
+    if (!o)
+        return nullptr;
+    auto it = o->properties.find("value");
+    return CopyText(it == o->properties.end() ? TypedNull() : it->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+// Images keep their rows top-down; engine pixel buffers come bottom row first.
+char* PX_CGImage_fromTexture2D(void* pixels, int32_t width, int32_t height)
+{
+    if (!Enter("PX_CGImage_fromTexture2D(" + std::to_string(width) + "," + std::to_string(height) + ")",
+               "PX_CGImage_fromTexture2D"))
+        return nullptr;
+    if (!pixels || width <= 0 || height <= 0 || static_cast<int64_t>(width) * height > (int64_t{1} << 26))
+        return nullptr;
+    Object& image = NewObject("CGImage");
+    image.width = width;
+    image.height = height;
+    const size_t row = static_cast<size_t>(width) * 4;
+    image.bytes.resize(row * static_cast<size_t>(height));
+    const auto* src = static_cast<const uint8_t*>(pixels);
+    for (int32_t y = 0; y < height; ++y)
+        std::memcpy(image.bytes.data() + row * static_cast<size_t>(height - 1 - y), src + row * static_cast<size_t>(y), row);
+    return HandOut(image);
+}
+
+int32_t PX_CGImage_toTexture2D(const char* id, void* pixels, int32_t width, int32_t height)
+{
+    if (!Enter("PX_CGImage_toTexture2D(" + Arg(id) + "," + std::to_string(width) + "," + std::to_string(height) + ")",
+               "PX_CGImage_toTexture2D"))
+        return 0;
+    Object* o = Receiver(id, "CGImage", "toTexture2D");
+    if (!o || !pixels || width != o->width || height != o->height)
+        return 0;
+    const size_t row = static_cast<size_t>(width) * 4;
+    auto* dst = static_cast<uint8_t*>(pixels);
+    for (int32_t y = 0; y < height; ++y)
+        std::memcpy(dst + row * static_cast<size_t>(y), o->bytes.data() + row * static_cast<size_t>(height - 1 - y), row);
+    return 1;
+}
+
+int32_t PX_CGImage_CGImageGetWidth(const char* id)
+{
+    if (!Enter("PX_CGImage_CGImageGetWidth(" + Arg(id) + ")", "PX_CGImage_CGImageGetWidth"))
+        return 0;
+    Object* o = Receiver(id, "CGImage", "CGImageGetWidth");
+    return o ? o->width : 0;
+}
+
+int32_t PX_CGImage_CGImageGetHeight(const char* id)
+{
+    if (!Enter("PX_CGImage_CGImageGetHeight(" + Arg(id) + ")", "PX_CGImage_CGImageGetHeight"))
+        return 0;
+    Object* o = Receiver(id, "CGImage", "CGImageGetHeight");
+    return o ? o->height : 0;
+}
+
+void PX_CALayer_renderInContext_(const char* id, const char* context)
+{
+    if (!Enter("PX_CALayer_renderInContext_(" + Arg(id) + "," + Arg(context) + ")", "PX_CALayer_renderInContext_"))
+        return;
+    if (!Receiver(id, "CALayer", "renderInContext:"))
+        return;
+    if (context && *context)
+        Receiver(context, "CGContext", "renderInContext:");
+}
+
+// Test hooks, exported for the managed tests as well.
+char* PX_test_callLog() { return CopyText(CallLog()); }
+void PX_test_clearCallLog() { ClearCallLog(); }
+void PX_test_failNext(const char* entry, const char* reason) { FailNext(Arg(entry), Arg(reason)); }
+int32_t PX_test_liveObjectCount() { return static_cast<int32_t>(LiveObjectCount()); }
+int32_t PX_test_disposeCount(const char* id) { return DisposeCount(Arg(id)); }
+int32_t PX_test_retainCount(const char* id)
+{
+    Object* o = Find(Arg(id));
+    return o ? o->retainCount : -1;
+}
+void PX_test_retain(const char* id)
+{
+    if (Object* o = Find(Arg(id)))
+        Retain(*o);
+}
+void PX_test_release(const char* id) { Release(Arg(id)); }
+
+// A new object of the class with the given properties (a JSON object of typed forms); its id
+// is handed out to the caller like any result.
+char* PX_test_newObject(const char* className, const char* properties)
+{
+    DefineCoreClasses();
+    if (!ClassExists(Arg(className)))
+        return nullptr;
+    nlohmann::json bag = nlohmann::json::object();
+    try
+    {
+        if (properties && *properties)
+            bag = nlohmann::json::parse(properties);
+        if (!bag.is_object())
+            return nullptr;
+        for (auto& [k, v] : bag.items())
+            v = ReadTypedForm(v.dump());
+    }
+    catch (const std::exception& e)
+    {
+        Throw(std::string("NSInvalidArgumentException: ") + e.what());
+        return nullptr;
+    }
+    Object& o = NewObject(Arg(className));
+    o.properties = bag;
+    return HandOut(o);
+}
+
+// The object keeps a holder of the callback; deallocating it calls `_Remove` for it.
+void PX_test_holdCallback(const char* id, const char* callbackId)
+{
+    if (Object* o = Find(Arg(id)))
+        HoldCallback(*o, Arg(callbackId));
+}
+
+char* PX_test_invokeCallback(const char* callbackId, const char* arguments)
+{
+    nlohmann::json args;
+    try
+    {
+        args = nlohmann::json::parse(Arg(arguments));
+    }
+    catch (const std::exception&)
+    {
+        return nullptr;
+    }
+    return InvokeCallback(Arg(callbackId), args);
+}
+} // extern "C"

@@ -1,0 +1,176 @@
+#include "Platform/PexlaNative/PexlaNative.h"
+
+#include "Registration/PexlaCoreRegistration.h"
+
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern "C" {
+char* PX_test_newObject(const char* className, const char* properties);
+void PX_test_holdCallback(const char* id, const char* callbackId);
+}
+
+namespace
+{
+std::vector<std::string> gExceptions, gRemoved, gObjectsRemoved;
+
+void OnException(const char* reason) { gExceptions.emplace_back(reason); }
+void OnRemove(const char* id) { gRemoved.emplace_back(id); }
+void OnObjectRemove(const char* id) { gObjectsRemoved.emplace_back(id); }
+char* OnCallback(const char* id, const char* args) { return pexla::CopyText(std::string(id) + ":" + args); }
+
+std::string Take(char* p)
+{
+    std::string s = p ? p : "<null>";
+    std::free(p);
+    return s;
+}
+
+class PexlaNative : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        pexla::ResetForTests();
+        pexla::SetCallbacksForTests(nullptr, OnCallback, OnRemove, OnException, OnObjectRemove);
+        gExceptions.clear();
+        gRemoved.clear();
+        gObjectsRemoved.clear();
+    }
+};
+
+TEST_F(PexlaNative, IdsAreNeverReusedAndDisposeReleasesManagedCodesReference)
+{
+    std::string a = Take(PX_NSObject_alloc_init("NSObject"));
+    PX_disposeObject(a.c_str());
+    std::string b = Take(PX_NSObject_alloc_init("NSObject"));
+    EXPECT_NE(a, b);
+    EXPECT_EQ(pexla::Find(a), nullptr);
+    EXPECT_EQ(gObjectsRemoved, std::vector<std::string>{a});
+    EXPECT_EQ(pexla::LiveObjectCount(), 1u);
+}
+
+TEST_F(PexlaNative, RepeatedAndUnknownDisposesAreLoggedAndChangeNothing)
+{
+    std::string a = Take(PX_NSObject_alloc_init("NSObject"));
+    pexla::Retain(*pexla::Find(a)); // another native owner
+    PX_disposeObject(a.c_str());
+    PX_disposeObject(a.c_str());
+    PX_disposeObject("px999:none");
+    ASSERT_NE(pexla::Find(a), nullptr);
+    EXPECT_EQ(pexla::Find(a)->retainCount, 1);
+    EXPECT_EQ(pexla::DisposeCount(a), 2);
+    EXPECT_TRUE(gExceptions.empty());
+}
+
+TEST_F(PexlaNative, DeallocReleasesOwnedObjectsAndRemovesEachCallbackHolderOnce)
+{
+    std::string owner = Take(PX_NSObject_alloc_init("NSObject"));
+    std::string layer = Take(PX_NSObject_alloc_init("CALayer"));
+    PX_NSObject_setValue_forKey_(owner.c_str(), ("{\"type\":\"CALayer\",\"value\":\"" + layer + "\"}").c_str(), "layer");
+    PX_test_holdCallback(owner.c_str(), "cb-1");
+    PX_test_holdCallback(owner.c_str(), "cb-2");
+    PX_disposeObject(layer.c_str());
+    ASSERT_NE(pexla::Find(layer), nullptr) << "the owner still holds the layer";
+    PX_disposeObject(owner.c_str());
+    EXPECT_EQ(pexla::Find(layer), nullptr);
+    EXPECT_EQ(gRemoved, (std::vector<std::string>{"cb-1", "cb-2"}));
+    EXPECT_EQ(pexla::LiveObjectCount(), 0u);
+}
+
+TEST_F(PexlaNative, ReceiversAreCheckedBeforeAnythingRuns)
+{
+    std::string image = Take(PX_test_newObject("CGImage", ""));
+    struct Case
+    {
+        const char* id;
+        std::string expected;
+    } cases[] = {
+        {"", "Cached object  is invalid"},
+        {"px77:gone", "Cached object px77:gone is invalid"},
+        {image.c_str(), "-[CGImage respondsToSelector:]: unrecognized selector sent to instance " + image},
+    };
+    for (const Case& c : cases)
+    {
+        gExceptions.clear();
+        EXPECT_EQ(PX_NSObject_respondsToSelector(c.id, "init"), 0);
+        ASSERT_EQ(gExceptions.size(), 1u) << c.id;
+        EXPECT_EQ(gExceptions[0], c.expected);
+    }
+}
+
+TEST_F(PexlaNative, ClassHierarchiesAreNearestFirst)
+{
+    EXPECT_EQ(Take(PX_getClassHierarchy("CAGradientLayer")),
+              "{\"type\":\"Array\",\"value\":[{\"type\":\"string\",\"value\":\"CAGradientLayer\"},"
+              "{\"type\":\"string\",\"value\":\"CALayer\"},{\"type\":\"string\",\"value\":\"NSObject\"}]}");
+    EXPECT_EQ(Take(PX_getClassHierarchy("NoSuchClass")), "{\"type\":\"Array\",\"value\":[]}");
+    EXPECT_EQ(Take(PX_NSObject_alloc_init("NoSuchClass")), "<null>");
+    EXPECT_EQ(Take(PX_NSObject_alloc_init("CGImage")), "<null>") << "CoreFoundation types are not allocated";
+}
+
+TEST_F(PexlaNative, ScriptedFailuresReportOnceAndTheCallIsLogged)
+{
+    pexla::FailNext("PX_newObject", "scripted");
+    EXPECT_EQ(Take(PX_newObject("NSObject")), "<null>");
+    EXPECT_EQ(gExceptions, std::vector<std::string>{"scripted"});
+    EXPECT_NE(Take(PX_newObject("NSObject")), "<null>");
+    EXPECT_NE(pexla::CallLog().find("PX_newObject(NSObject)\nPX_newObject(NSObject)\n"), std::string::npos);
+}
+
+TEST_F(PexlaNative, TypedFormsAreBoundedAndChecked)
+{
+    struct Case
+    {
+        std::string text;
+        bool ok;
+    } cases[] = {
+        {"{\"type\":\"int\",\"value\":1}", true},
+        {"{\"value\":{\"x\":1,\"y\":2},\"type\":\"Point\"}", true},
+        {"{\"type\":\"Point\",\"value\":{\"x\":1}}", false},
+        {"{\"type\":\"bool\",\"value\":1}", false},
+        {"{\"type\":\"Array\",\"value\":[{\"type\":\"string\",\"value\":\"a\"}]}", true},
+        {"{\"type\":\"Array\",\"value\":[1]}", false},
+        {"{\"type\":\"Dictionary\",\"value\":[{\"key\":{\"type\":\"null\",\"value\":\"\"}}]}", false},
+        {"[1,2]", false},
+        {"{\"type\":\"int\"", false},
+        {"{\"type\":\"double\",\"value\":1e999}", false},
+        {std::string(10000, '[') + std::string(10000, ']'), false},
+    };
+    for (const Case& c : cases)
+    {
+        bool ok = true;
+        try
+        {
+            pexla::ReadTypedForm(c.text);
+        }
+        catch (const pexla::TypedFormError&)
+        {
+            ok = false;
+        }
+        EXPECT_EQ(ok, c.ok) << c.text.substr(0, 80);
+    }
+    std::string deep;
+    for (int i = 0; i < 100; ++i)
+        deep += "{\"type\":\"Array\",\"value\":[";
+    deep += "{\"type\":\"null\",\"value\":\"\"}";
+    for (int i = 0; i < 100; ++i)
+        deep += "]}";
+    EXPECT_THROW(pexla::ReadTypedForm(deep), pexla::TypedFormError);
+}
+
+TEST_F(PexlaNative, CallbacksOnOtherThreadsWaitForTheMainThread)
+{
+    std::string answer;
+    std::thread t([&] { answer = Take(pexla::InvokeCallback("cb", {{"a", 1}})); });
+    t.join();
+    EXPECT_EQ(answer, "<null>");
+    pexla::DrainMainThreadQueue(); // runs the queued call, whose answer nobody waits for
+    EXPECT_EQ(Take(pexla::InvokeCallback("cb", {{"a", 1}})), "cb:{\"a\":1}");
+}
+} // namespace

@@ -1,0 +1,400 @@
+// The rigid-body physics kit the 3D physics module is written against, over Bullet on Linux.
+// A scene is one Bullet dynamics world; `Simulate(dt)` advances it by exactly dt and, before it
+// returns, hands the step's trigger and contact reports to the scene's report sink (main thread).
+// Actors are either dynamic (one compound body of all their solid shapes, triggers riding along
+// as separate non-pushing objects) or static (exactly one shape). Shapes carry a collision group
+// (0..31) filtered per shape pair by the scene's 32x32 table, trigger flags, raycast exclusion and
+// a material index. Cooked meshes use the kit's own byte format (see Cooking below).
+// Everything is single-threaded per scene, except `Shape::Raycast`, which only reads.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace PhysicsKit
+{
+struct Vec3
+{
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+};
+struct Quat
+{
+    float x = 0.0f, y = 0.0f, z = 0.0f, w = 1.0f;
+};
+struct Pose
+{
+    Quat q;
+    Vec3 p;
+};
+
+enum ShapeType
+{
+    kShapeSphere = 1,
+    kShapeBox = 2,
+    kShapeCapsule = 3,
+    kShapeConvex = 4,
+    kShapeMesh = 5,
+};
+
+enum ShapeFlags : uint32_t
+{
+    kTriggerOnEnter = 1,
+    kTriggerOnLeave = 2,
+    kTriggerOnStay = 4,
+    kTriggerEnable = 7,
+    kDisableRaycasting = 0x40,
+    kDynamicDynamicCCD = 0x2000,
+};
+
+// Body flags: freeze bits 2..64 are, in order, position x, y, z and rotation x, y, z.
+enum BodyFlags : uint32_t
+{
+    kDisableGravity = 1,
+    kFrozenPosX = 2,
+    kFrozenPosY = 4,
+    kFrozenPosZ = 8,
+    kFrozenRotX = 16,
+    kFrozenRotY = 32,
+    kFrozenRotZ = 64,
+    kFrozen = 126,
+    kKinematic = 0x80,
+};
+
+// Contact events of an actor pair, as requested by the actor groups' pair flags.
+enum PairEvents : uint32_t
+{
+    kNotifyOnStartTouch = 2,
+    kNotifyOnEndTouch = 4,
+    kNotifyOnTouch = 8,
+};
+
+// Trigger statuses handed to the report sink.
+enum TriggerStatus
+{
+    kTriggerEnter = 1,
+    kTriggerLeave = 2,
+    kTriggerStay = 4,
+};
+
+enum ForceMode
+{
+    kForce = 0,
+    kImpulse = 1,
+    kVelocityChange = 2,
+    kAcceleration = 5,
+};
+
+// How two materials' values combine: average, minimum, multiply, maximum.
+enum CombineMode
+{
+    kCombineAverage = 0,
+    kCombineMin = 1,
+    kCombineMultiply = 2,
+    kCombineMax = 3,
+};
+
+struct MaterialDesc
+{
+    float dynamicFriction = 0.0f;
+    float staticFriction = 0.0f;
+    float restitution = 0.0f;
+    int frictionCombine = kCombineAverage;
+    int restitutionCombine = kCombineAverage;
+    // Anisotropic friction along `direction` (flag 1 on); kept, not simulated.
+    float dynamicFriction2 = 0.0f;
+    float staticFriction2 = 0.0f;
+    Vec3 direction{1.0f, 0.0f, 0.0f};
+    uint32_t flags = 0;
+    bool IsValid() const;
+};
+
+class Mesh;
+class Actor;
+class Scene;
+
+struct ShapeDesc
+{
+    int type = kShapeBox;
+    Vec3 halfExtents;      // box
+    float radius = 0.0f;   // sphere, capsule
+    float height = 0.0f;   // capsule: length of the cylinder between the cap centres
+    Mesh* mesh = nullptr;  // convex, mesh
+    Vec3 meshScale{1.0f, 1.0f, 1.0f};
+    Pose localPose;
+    uint32_t flags = 0;
+    uint32_t group = 0;
+    uint32_t material = 0;
+    bool ccd = false;      // continuous collision as a swept sphere
+    void* userData = nullptr;
+    // Finite, non-negative dimensions, a finite pose, a group below 32, a material other
+    // than 0xFFFF, and a mesh for the mesh types.
+    bool IsValid() const;
+};
+
+struct RayHit
+{
+    class Shape* shape = nullptr;
+    Vec3 point;
+    Vec3 normal;
+    float distance = 0.0f;
+    int faceIndex = 0;
+    float u = 0.0f, v = 0.0f;
+};
+
+class Shape
+{
+public:
+    void* userData = nullptr;
+    Actor& GetActor() const { return *m_Actor; }
+    int GetType() const { return m_Type; }
+    uint32_t GetFlags() const { return m_Flags; }
+    bool IsTrigger() const { return (m_Flags & kTriggerEnable) != 0; }
+    void SetFlag(uint32_t flag, bool value);
+    uint32_t GetGroup() const { return m_Group; }
+    void SetGroup(uint32_t group);
+    uint32_t GetMaterial() const { return m_Material; }
+    void SetMaterial(uint32_t material) { m_Material = material; }
+    const Pose& GetLocalPose() const { return m_LocalPose; }
+    void SetLocalPose(const Pose& pose);
+    Pose GetGlobalPose() const;
+    // Moves the shape of a static actor (the actor follows).
+    void SetGlobalPose(const Pose& pose);
+    void SetBoxHalfExtents(const Vec3& halfExtents);
+    void SetRadius(float radius);
+    void SetHeight(float height);
+    Vec3 GetBoxHalfExtents() const { return m_Desc.halfExtents; }
+    float GetRadius() const { return m_Desc.radius; }
+    float GetHeight() const { return m_Desc.height; }
+    bool HasCCD() const { return m_Desc.ccd; }
+    void SetCCD(bool ccd);
+    void GetWorldBounds(Vec3& min, Vec3& max) const;
+    // The first hit of the ray (unit direction) against this shape alone within maxDistance.
+    bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RayHit& hit) const;
+
+    struct Impl;
+    Impl* GetImpl() const { return m_Impl.get(); }
+    Shape(Actor& actor, const ShapeDesc& desc);
+    ~Shape();
+
+private:
+    friend class Actor;
+    friend class Scene;
+    void ReplaceGeometry();
+    Actor* m_Actor;
+    int m_Type;
+    uint32_t m_Flags;
+    uint32_t m_Group;
+    uint32_t m_Material;
+    Pose m_LocalPose;
+    ShapeDesc m_Desc;
+    std::unique_ptr<Impl> m_Impl;
+};
+
+struct BodyDesc
+{
+    float mass = 1.0f;
+    Vec3 linearVelocity;
+    Vec3 angularVelocity;
+    float linearDamping = 0.0f;
+    float angularDamping = 0.05f;
+    uint32_t flags = 0;
+    int solverIterations = 6;
+    float sleepThresholdLinear = -1.0f;  // below 0: the scene's
+    float sleepThresholdAngular = -1.0f;
+};
+
+class Actor
+{
+public:
+    void* userData = nullptr;
+    Scene& GetScene() const { return *m_Scene; }
+    bool IsDynamic() const { return m_Dynamic; }
+    const std::vector<Shape*>& GetShapes() const { return m_Shapes; }
+    Shape* CreateShape(const ShapeDesc& desc);
+    void ReleaseShape(Shape& shape);
+
+    // Mass, centre of mass and inertia from the solid shapes, keeping `totalMass` (> 0);
+    // with density > 0 and totalMass <= 0 the mass is density x volume.
+    void UpdateMassFromShapes(float density, float totalMass);
+    void SetMass(float mass);
+    float GetMass() const { return m_Mass; }
+    void SetCMassOffsetLocalPosition(const Vec3& offset);
+    Vec3 GetCMassLocalPosition() const;
+    void SetMassSpaceInertiaTensor(const Vec3& inertia);
+    Vec3 GetMassSpaceInertiaTensor() const;
+
+    void RaiseBodyFlag(uint32_t flags);
+    void ClearBodyFlag(uint32_t flags);
+    uint32_t GetBodyFlags() const { return m_BodyFlags; }
+    bool IsKinematic() const { return (m_BodyFlags & kKinematic) != 0; }
+    void SetGroup(uint32_t group) { m_Group = group; }
+    uint32_t GetGroup() const { return m_Group; }
+    void SetLinearDamping(float d);
+    void SetAngularDamping(float d);
+    float GetLinearDamping() const;
+    float GetAngularDamping() const;
+    void SetMaxAngularVelocity(float w) { m_MaxAngularVelocity = w; }
+    void SetSolverIterationCount(int count) { m_SolverIterations = count; }
+    int GetSolverIterationCount() const { return m_SolverIterations; }
+
+    Vec3 GetLinearVelocity() const;
+    Vec3 GetAngularVelocity() const;
+    void SetLinearVelocity(const Vec3& v);
+    void SetAngularVelocity(const Vec3& w);
+    void AddForce(const Vec3& f, int mode, bool wake = true);
+    void AddLocalForce(const Vec3& f, int mode, bool wake = true);
+    void AddTorque(const Vec3& t, int mode, bool wake = true);
+    void AddLocalTorque(const Vec3& t, int mode, bool wake = true);
+
+    Pose GetGlobalPose() const;
+    void SetGlobalPose(const Pose& pose);
+    void SetGlobalPosition(const Vec3& p);
+    void SetGlobalOrientation(const Quat& q);
+    // Kinematic targets: the body moves there during the next step.
+    void MoveGlobalPose(const Pose& pose);
+    void MoveGlobalPosition(const Vec3& p);
+    void MoveGlobalOrientation(const Quat& q);
+
+    void WakeUp();
+    void PutToSleep();
+    bool IsSleeping() const;
+    // The body's state (velocities, mass, damping, flags) for a new actor in another scene.
+    void SaveBodyState(BodyDesc& desc) const;
+
+    struct Impl;
+    Impl* GetImpl() const { return m_Impl.get(); }
+    Actor(Scene& scene, const BodyDesc* body, const Pose& pose);
+    ~Actor();
+
+private:
+    friend class Shape;
+    friend class Scene;
+    void RebuildBody();
+    void SyncTriggers();
+    Scene* m_Scene;
+    bool m_Dynamic;
+    std::vector<Shape*> m_Shapes;
+    float m_Mass = 0.0f;
+    uint32_t m_BodyFlags = 0;
+    uint32_t m_Group = 0;
+    float m_MaxAngularVelocity = -1.0f;
+    int m_SolverIterations = 6;
+    std::unique_ptr<Impl> m_Impl;
+};
+
+struct ContactPoint
+{
+    Shape* shape0 = nullptr;
+    Shape* shape1 = nullptr;
+    Vec3 point;
+    Vec3 normal; // from actor 1 towards actor 0
+    float separation = 0.0f;
+};
+
+// Told after each step, in a stable order: triggers, then contacts.
+class ReportSink
+{
+public:
+    virtual ~ReportSink() = default;
+    virtual void OnTrigger(Shape& trigger, Shape& other, int status) = 0;
+    virtual void OnContact(Actor& actor0, Actor& actor1, uint32_t events, const std::vector<ContactPoint>& points) = 0;
+};
+
+class Scene
+{
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    void SetGravity(const Vec3& g);
+    Vec3 GetGravity() const { return m_Gravity; }
+    // Advances by exactly dt (0 only detects overlaps), then reports.
+    void Simulate(float dt);
+
+    // Static actor holding exactly the shape; null when the descriptor is invalid.
+    Actor* CreateStaticActor(const ShapeDesc& shape, const Pose& pose);
+    // Dynamic actor without shapes yet.
+    Actor* CreateDynamicActor(const BodyDesc& body, const Pose& pose);
+    void ReleaseActor(Actor& actor);
+    int GetActorCount() const { return int(m_Actors.size()); }
+    int GetStaticShapeCount() const;
+
+    void SetGroupCollisionFlag(uint32_t g0, uint32_t g1, bool collide);
+    bool GetGroupCollisionFlag(uint32_t g0, uint32_t g1) const;
+    void SetActorGroupPairFlags(uint32_t g0, uint32_t g1, uint32_t flags);
+    uint32_t GetActorGroupPairFlags(uint32_t g0, uint32_t g1) const;
+
+    // Materials by index; index 0 always exists and is the default.
+    uint32_t CreateMaterial(const MaterialDesc& desc); // 0xFFFF when invalid
+    void ReleaseMaterial(uint32_t index);
+    bool GetMaterial(uint32_t index, MaterialDesc& out) const;
+    void SetMaterial(uint32_t index, const MaterialDesc& desc);
+    // Bounce is ignored below this relative normal speed.
+    void SetBounceThreshold(float speed) { m_BounceThreshold = speed; }
+    float GetBounceThreshold() const { return m_BounceThreshold; }
+    void SetSleepThresholds(float linear, float angular);
+    float GetSleepLinear() const { return m_SleepLinear; }
+    float GetSleepAngular() const { return m_SleepAngular; }
+
+    void SetReportSink(ReportSink* sink) { m_Sink = sink; }
+    ReportSink* GetReportSink() const { return m_Sink; }
+
+    // Closest shape hit by the ray (unit direction) in groups of groupMask, skipping shapes
+    // with raycasting disabled; staticOnly keeps shapes of static actors only.
+    bool RaycastClosestShape(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t groupMask, RayHit& hit,
+                             bool staticOnly = false) const;
+    // Shapes whose world bounds overlap the box, in groups of groupMask; at most `capacity`
+    // written; answers how many were written.
+    int OverlapAABBShapes(const Vec3& min, const Vec3& max, bool staticOnly, uint32_t groupMask, Shape** out, int capacity) const;
+
+    struct Impl;
+    Impl* GetImpl() const { return m_Impl.get(); }
+
+private:
+    friend class Actor;
+    friend class Shape;
+    void GatherReports();
+    Vec3 m_Gravity{0.0f, -9.81f, 0.0f};
+    std::vector<Actor*> m_Actors;
+    uint32_t m_GroupCollide[32];
+    uint32_t m_PairFlags[32][32] = {};
+    std::vector<MaterialDesc> m_Materials;
+    std::vector<bool> m_MaterialUsed;
+    float m_BounceThreshold = 2.0f;
+    float m_SleepLinear = 0.15f;
+    float m_SleepAngular = 0.14f;
+    ReportSink* m_Sink = nullptr;
+    std::unique_ptr<Impl> m_Impl;
+};
+
+// Cooking: meshes become byte streams in the kit's own format ("QPKM", version 1, a kind
+// byte, then counts and data), and streams become shared kit meshes.
+struct CookedStreamError
+{
+    const char* message = nullptr;
+};
+// A convex hull of the points (at least 4 not on one plane).
+bool CookConvexMesh(const Vec3* points, size_t count, std::vector<uint8_t>& out);
+// A triangle mesh; every index must be below vertexCount, and the index count a multiple of 3.
+bool CookTriangleMesh(const Vec3* vertices, size_t vertexCount, const uint32_t* indices, size_t indexCount, std::vector<uint8_t>& out,
+                      const char** error = nullptr);
+// A mesh from a cooked stream; null when the bytes are not a valid stream. Starts with one
+// reference.
+Mesh* CreateMesh(const uint8_t* bytes, size_t size);
+void RetainMesh(Mesh& mesh);
+void ReleaseMesh(Mesh& mesh);
+bool IsConvex(const Mesh& mesh);
+int GetMeshVertexCount(const Mesh& mesh);
+int GetMeshTriangleCount(const Mesh& mesh);
+// Live meshes, for tests of sharing and release.
+int GetLiveMeshCount();
+
+// Where the kit's (and Bullet's) allocations go; null hooks restore the default heap.
+using AllocHook = void* (*)(size_t size, int alignment);
+using FreeHook = void (*)(void* block);
+void SetAllocator(AllocHook alloc, FreeHook free);
+} // namespace PhysicsKit

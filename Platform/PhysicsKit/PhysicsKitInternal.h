@@ -1,0 +1,86 @@
+// Bullet-side state of the kit's objects, shared by the kit's sources.
+#pragma once
+
+#include "Platform/PhysicsKit/PhysicsKit.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace PhysicsKit
+{
+inline btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+inline Vec3 FromBt(const btVector3& v) { return Vec3{float(v.x()), float(v.y()), float(v.z())}; }
+inline btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quat FromBt(const btQuaternion& q) { return Quat{float(q.x()), float(q.y()), float(q.z()), float(q.w())}; }
+inline btTransform ToBt(const Pose& p) { return btTransform(ToBt(p.q), ToBt(p.p)); }
+inline Pose FromBt(const btTransform& t) { return Pose{FromBt(t.getRotation()), FromBt(t.getOrigin())}; }
+
+// What a Bullet collision object stands for: a dynamic actor's compound body (shape null), a
+// static actor's one shape, or a trigger shape riding on a dynamic actor.
+struct ObjectInfo
+{
+    Actor* actor = nullptr;
+    Shape* shape = nullptr;
+    bool trigger = false;
+};
+
+class Mesh
+{
+public:
+    int references = 1;
+    bool convex = false;
+    std::vector<btVector3> vertices;
+    std::vector<int> indices; // three per triangle
+    std::unique_ptr<btTriangleIndexVertexArray> array;
+    std::unique_ptr<btBvhTriangleMeshShape> bvh;
+};
+
+struct Shape::Impl
+{
+    std::unique_ptr<btCollisionShape> geometry;
+    std::unique_ptr<btCollisionObject> object; // a static actor's object, or a trigger's
+    ObjectInfo info;
+    int childIndex = -1; // position in the actor's compound
+    Mesh* mesh = nullptr; // retained while the shape lives
+    btVector3 meshScale{1, 1, 1};
+    uint32_t serial = 0;
+};
+
+struct Actor::Impl
+{
+    std::unique_ptr<btRigidBody> body;               // dynamic actors
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btEmptyShape> empty;
+    btTransform centerOfMass = btTransform::getIdentity(); // body frame in the actor frame
+    btVector3 inertia{1, 1, 1};
+    ObjectInfo info;
+    uint32_t serial = 0;
+    bool inWorld = false;
+};
+
+struct PairKey
+{
+    uint32_t a, b;
+    void* pa;
+    void* pb;
+    bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
+};
+
+struct Scene::Impl
+{
+    std::unique_ptr<btDefaultCollisionConfiguration> configuration;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::unique_ptr<btOverlapFilterCallback> filter;
+    uint32_t nextSerial = 1;
+    // Reported pairs of the last step: trigger-shape pairs and actor pairs.
+    std::set<PairKey> triggerPairs;
+    std::set<PairKey> actorPairs;
+};
+} // namespace PhysicsKit

@@ -1,0 +1,733 @@
+#include "Platform/PhysicsKit/PhysicsKitInternal.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace PhysicsKit
+{
+namespace
+{
+// A manifold point counts as touching within this distance (Bullet keeps points up to its
+// breaking threshold, 0.02, before they separate).
+constexpr float kTouchDistance = 0.01f;
+// Rays longer than this lose Bullet's precision; longer requests (up to infinity) are cut.
+constexpr float kLongestRay = 1.0e6f;
+
+const ObjectInfo* InfoOf(const btCollisionObject* object) { return static_cast<const ObjectInfo*>(object->getUserPointer()); }
+
+bool ShapesCollide(const btCollisionShape* a, const btCollisionShape* b)
+{
+    auto* sa = static_cast<Shape*>(a->getUserPointer());
+    auto* sb = static_cast<Shape*>(b->getUserPointer());
+    if (!sa || !sb)
+        return true;
+    return sa->GetActor().GetScene().GetGroupCollisionFlag(sa->GetGroup(), sb->GetGroup());
+}
+
+float Combine(float a, float b, int mode)
+{
+    switch (mode)
+    {
+    case kCombineMin: return std::min(a, b);
+    case kCombineMultiply: return a * b;
+    case kCombineMax: return std::max(a, b);
+    default: return (a + b) * 0.5f;
+    }
+}
+
+bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int, int, const btCollisionObjectWrapper* w1, int, int)
+{
+    auto* s0 = static_cast<Shape*>(w0->getCollisionShape()->getUserPointer());
+    auto* s1 = static_cast<Shape*>(w1->getCollisionShape()->getUserPointer());
+    if (!s0 || !s1)
+        return false;
+    Scene& scene = s0->GetActor().GetScene();
+    MaterialDesc m0, m1;
+    if (!scene.GetMaterial(s0->GetMaterial(), m0))
+        scene.GetMaterial(0, m0);
+    if (!scene.GetMaterial(s1->GetMaterial(), m1))
+        scene.GetMaterial(0, m1);
+    // The stronger mode of the two wins: average < minimum < multiply < maximum.
+    point.m_combinedFriction = Combine(m0.dynamicFriction, m1.dynamicFriction, std::max(m0.frictionCombine, m1.frictionCombine));
+    point.m_combinedRestitution = Combine(m0.restitution, m1.restitution, std::max(m0.restitutionCombine, m1.restitutionCombine));
+    return true;
+}
+
+// Which object pairs are looked at: never two parts of one actor, never two triggers, a
+// trigger only with a body's shape on one side, solid shapes only when one side moves freely;
+// single-shape objects are filtered by group here, compound children by the child callback.
+struct PairFilter : btOverlapFilterCallback
+{
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override
+    {
+        const ObjectInfo* i0 = InfoOf(static_cast<btCollisionObject*>(p0->m_clientObject));
+        const ObjectInfo* i1 = InfoOf(static_cast<btCollisionObject*>(p1->m_clientObject));
+        if (!i0 || !i1 || i0->actor == i1->actor)
+            return false;
+        if (i0->trigger && i1->trigger)
+            return false;
+        const bool body0 = i0->actor->IsDynamic(), body1 = i1->actor->IsDynamic();
+        if (i0->trigger || i1->trigger)
+        {
+            if (!body0 && !body1)
+                return false;
+        }
+        else
+        {
+            const bool free0 = body0 && !i0->actor->IsKinematic(), free1 = body1 && !i1->actor->IsKinematic();
+            if (!free0 && !free1)
+                return false;
+        }
+        if (i0->shape && i1->shape)
+            return i0->actor->GetScene().GetGroupCollisionFlag(i0->shape->GetGroup(), i1->shape->GetGroup());
+        return true;
+    }
+};
+
+void InstallGlobalCallbacks()
+{
+    gCompoundChildShapePairCallback = &ShapesCollide;
+    gCompoundCompoundChildShapePairCallback = &ShapesCollide;
+    gContactAddedCallback = &ContactAdded;
+}
+
+Shape* ShapeOfPart(const btCollisionObject* object, int childIndex)
+{
+    const ObjectInfo* info = InfoOf(object);
+    if (!info)
+        return nullptr;
+    if (info->shape)
+        return info->shape;
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE)
+        return nullptr;
+    auto* compound = static_cast<const btCompoundShape*>(shape);
+    if (childIndex < 0 || childIndex >= compound->getNumChildShapes())
+        return nullptr;
+    return static_cast<Shape*>(compound->getChildShape(childIndex)->getUserPointer());
+}
+
+struct ClosestRay : btCollisionWorld::RayResultCallback
+{
+    uint32_t groupMask = 0xFFFFFFFFu;
+    bool staticOnly = false;
+    Shape* shape = nullptr;
+    btVector3 normal;
+    int face = 0;
+    const Shape* only = nullptr;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        const ObjectInfo* info = InfoOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return info && !(staticOnly && info->actor->IsDynamic());
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override
+    {
+        Shape* hit = only ? const_cast<Shape*>(only) : nullptr;
+        int faceIndex = 0;
+        if (!hit)
+        {
+            int child = -1;
+            if (r.m_localShapeInfo)
+            {
+                // A compound's child reports its index as the triangle index of a part -1; a
+                // triangle mesh reports its own part and triangle.
+                if (r.m_localShapeInfo->m_shapePart == -1)
+                    child = r.m_localShapeInfo->m_triangleIndex;
+                else
+                    faceIndex = r.m_localShapeInfo->m_triangleIndex;
+            }
+            hit = ShapeOfPart(r.m_collisionObject, child);
+            if (!hit && child < 0 && InfoOf(r.m_collisionObject) && !InfoOf(r.m_collisionObject)->shape)
+            {
+                // A triangle mesh inside a compound: its child index is not reported.
+                auto* compound = static_cast<const btCompoundShape*>(r.m_collisionObject->getCollisionShape());
+                for (int i = 0; i < compound->getNumChildShapes() && !hit; ++i)
+                {
+                    auto* s = static_cast<Shape*>(compound->getChildShape(i)->getUserPointer());
+                    if (s && s->GetType() == kShapeMesh)
+                        hit = s;
+                }
+            }
+        }
+        else if (r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart != -1)
+            faceIndex = r.m_localShapeInfo->m_triangleIndex;
+        if (!hit || (hit->GetFlags() & kDisableRaycasting) || !(groupMask & (1u << (hit->GetGroup() & 31))))
+            return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        shape = hit;
+        face = faceIndex;
+        normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+};
+
+void FillHit(const ClosestRay& cb, const btVector3& from, const btVector3& dir, float length, RayHit& hit)
+{
+    hit.shape = cb.shape;
+    const btVector3 p = from + dir * (length * cb.m_closestHitFraction);
+    hit.point = FromBt(p);
+    hit.normal = FromBt(cb.normal.length2() > 0 ? cb.normal.normalized() : cb.normal);
+    hit.distance = length * float(cb.m_closestHitFraction);
+    hit.faceIndex = cb.face;
+    hit.u = hit.v = 0.0f;
+    const Shape* s = cb.shape;
+    const Mesh* mesh = s->GetImpl()->mesh;
+    const int f = cb.face;
+    if (s->GetType() == kShapeMesh && mesh && f >= 0 && size_t(f) * 3 + 2 < mesh->indices.size())
+    {
+        // Barycentric coordinates of the hit in its triangle: point = (1-u-v) a + u b + v c.
+        const btTransform t = ToBt(s->GetGlobalPose());
+        const btVector3 scale = s->GetImpl()->meshScale;
+        const btVector3 a = t * (mesh->vertices[size_t(mesh->indices[size_t(f) * 3])] * scale);
+        const btVector3 b = t * (mesh->vertices[size_t(mesh->indices[size_t(f) * 3 + 1])] * scale);
+        const btVector3 c = t * (mesh->vertices[size_t(mesh->indices[size_t(f) * 3 + 2])] * scale);
+        const btVector3 e0 = b - a, e1 = c - a, e2 = p - a;
+        const btScalar d00 = e0.dot(e0), d01 = e0.dot(e1), d11 = e1.dot(e1), d20 = e2.dot(e0), d21 = e2.dot(e1);
+        const btScalar den = d00 * d11 - d01 * d01;
+        if (den != 0)
+        {
+            hit.u = float((d11 * d20 - d01 * d21) / den);
+            hit.v = float((d00 * d21 - d01 * d20) / den);
+        }
+    }
+}
+} // namespace
+
+bool MaterialDesc::IsValid() const
+{
+    return std::isfinite(dynamicFriction) && std::isfinite(staticFriction) && std::isfinite(restitution) && dynamicFriction >= 0 &&
+           staticFriction >= 0 && restitution >= 0 && restitution <= 1 && frictionCombine >= 0 && frictionCombine <= 3 &&
+           restitutionCombine >= 0 && restitutionCombine <= 3;
+}
+
+Scene::Scene() : m_Impl(std::make_unique<Impl>())
+{
+    InstallGlobalCallbacks();
+    for (uint32_t& row : m_GroupCollide)
+        row = 0xFFFFFFFFu;
+    m_Materials.push_back(MaterialDesc{0.6f, 0.6f, 0.0f, kCombineAverage, kCombineAverage});
+    m_MaterialUsed.push_back(true);
+    Impl& s = *m_Impl;
+    s.configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    s.dispatcher = std::make_unique<btCollisionDispatcher>(s.configuration.get());
+    s.broadphase = std::make_unique<btDbvtBroadphase>();
+    s.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    s.world = std::make_unique<btDiscreteDynamicsWorld>(s.dispatcher.get(), s.broadphase.get(), s.solver.get(), s.configuration.get());
+    s.filter = std::make_unique<PairFilter>();
+    s.world->getPairCache()->setOverlapFilterCallback(s.filter.get());
+    s.world->setGravity(ToBt(m_Gravity));
+    s.world->getSolverInfo().m_restitutionVelocityThreshold = m_BounceThreshold;
+    // Reports are read from the manifolds after the step; Bullet must not drop them early.
+    s.world->setForceUpdateAllAabbs(true);
+}
+
+Scene::~Scene()
+{
+    while (!m_Actors.empty())
+        ReleaseActor(*m_Actors.back());
+}
+
+void Scene::SetGravity(const Vec3& g)
+{
+    m_Gravity = g;
+    m_Impl->world->setGravity(ToBt(g));
+}
+
+void Scene::SetSleepThresholds(float linear, float angular)
+{
+    m_SleepLinear = linear;
+    m_SleepAngular = angular;
+    for (Actor* a : m_Actors)
+        if (a->IsDynamic())
+            a->GetImpl()->body->setSleepingThresholds(linear, angular);
+}
+
+void Scene::Simulate(float dt)
+{
+    for (Actor* a : m_Actors)
+        if (a->IsDynamic())
+            a->SyncTriggers();
+    m_Impl->world->getSolverInfo().m_restitutionVelocityThreshold = m_BounceThreshold;
+    if (dt > 0.0f)
+        m_Impl->world->stepSimulation(dt, 0, dt);
+    else
+        m_Impl->world->performDiscreteCollisionDetection();
+    for (Actor* a : m_Actors)
+        if (a->IsDynamic())
+            a->SyncTriggers();
+    GatherReports();
+}
+
+Actor* Scene::CreateStaticActor(const ShapeDesc& desc, const Pose& pose)
+{
+    if (!desc.IsValid())
+        return nullptr;
+    auto* actor = new Actor(*this, nullptr, pose);
+    if (!actor->CreateShape(desc))
+    {
+        delete actor;
+        return nullptr;
+    }
+    m_Actors.push_back(actor);
+    return actor;
+}
+
+Actor* Scene::CreateDynamicActor(const BodyDesc& body, const Pose& pose)
+{
+    auto* actor = new Actor(*this, &body, pose);
+    m_Actors.push_back(actor);
+    return actor;
+}
+
+void Scene::ReleaseActor(Actor& actor)
+{
+    auto it = std::find(m_Actors.begin(), m_Actors.end(), &actor);
+    if (it != m_Actors.end())
+        m_Actors.erase(it);
+    // Forget the pairs it was part of: a released actor is not told about.
+    for (auto* set : {&m_Impl->triggerPairs, &m_Impl->actorPairs})
+        for (auto p = set->begin(); p != set->end();)
+        {
+            bool mine = false;
+            for (Shape* s : actor.GetShapes())
+                mine = mine || p->pa == s || p->pb == s;
+            mine = mine || p->pa == &actor || p->pb == &actor;
+            p = mine ? set->erase(p) : std::next(p);
+        }
+    delete &actor;
+}
+
+int Scene::GetStaticShapeCount() const
+{
+    int n = 0;
+    for (Actor* a : m_Actors)
+        if (!a->IsDynamic())
+            n += int(a->GetShapes().size());
+    return n;
+}
+
+void Scene::SetGroupCollisionFlag(uint32_t g0, uint32_t g1, bool collide)
+{
+    if (g0 >= 32 || g1 >= 32)
+        return;
+    const uint32_t b0 = 1u << g0, b1 = 1u << g1;
+    m_GroupCollide[g0] = collide ? (m_GroupCollide[g0] | b1) : (m_GroupCollide[g0] & ~b1);
+    m_GroupCollide[g1] = collide ? (m_GroupCollide[g1] | b0) : (m_GroupCollide[g1] & ~b0);
+}
+
+bool Scene::GetGroupCollisionFlag(uint32_t g0, uint32_t g1) const
+{
+    return g0 < 32 && g1 < 32 && (m_GroupCollide[g0] & (1u << g1)) != 0;
+}
+
+void Scene::SetActorGroupPairFlags(uint32_t g0, uint32_t g1, uint32_t flags)
+{
+    if (g0 >= 32 || g1 >= 32)
+        return;
+    m_PairFlags[g0][g1] = m_PairFlags[g1][g0] = flags;
+}
+
+uint32_t Scene::GetActorGroupPairFlags(uint32_t g0, uint32_t g1) const { return g0 < 32 && g1 < 32 ? m_PairFlags[g0][g1] : 0; }
+
+uint32_t Scene::CreateMaterial(const MaterialDesc& desc)
+{
+    if (!desc.IsValid())
+        return 0xFFFF;
+    for (size_t i = 1; i < m_Materials.size(); ++i)
+        if (!m_MaterialUsed[i])
+        {
+            m_Materials[i] = desc;
+            m_MaterialUsed[i] = true;
+            return uint32_t(i);
+        }
+    if (m_Materials.size() >= 0xFFFF)
+        return 0xFFFF;
+    m_Materials.push_back(desc);
+    m_MaterialUsed.push_back(true);
+    return uint32_t(m_Materials.size() - 1);
+}
+
+void Scene::ReleaseMaterial(uint32_t index)
+{
+    if (index > 0 && index < m_Materials.size())
+        m_MaterialUsed[index] = false;
+}
+
+bool Scene::GetMaterial(uint32_t index, MaterialDesc& out) const
+{
+    if (index >= m_Materials.size() || !m_MaterialUsed[index])
+        return false;
+    out = m_Materials[index];
+    return true;
+}
+
+void Scene::SetMaterial(uint32_t index, const MaterialDesc& desc)
+{
+    if (index < m_Materials.size() && m_MaterialUsed[index] && desc.IsValid())
+        m_Materials[index] = desc;
+}
+
+bool Scene::RaycastClosestShape(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t groupMask, RayHit& hit,
+                                bool staticOnly) const
+{
+    if (!(maxDistance > 0.0f))
+        return false;
+    const float length = std::min(maxDistance, kLongestRay);
+    const btVector3 from = ToBt(origin), dir = ToBt(direction);
+    // The broadphase finds the objects whose boxes the ray crosses; each of their shapes is
+    // then tested exactly, nearest first kept.
+    struct Candidates : btBroadphaseRayCallback
+    {
+        std::vector<const btCollisionObject*> objects;
+        bool process(const btBroadphaseProxy* proxy) override
+        {
+            objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            return true;
+        }
+    } candidates;
+    const btVector3 to = from + dir * length;
+    const btVector3 d = to - from;
+    candidates.m_rayDirectionInverse = btVector3(d.x() == 0 ? BT_LARGE_FLOAT : 1 / d.x(), d.y() == 0 ? BT_LARGE_FLOAT : 1 / d.y(),
+                                                 d.z() == 0 ? BT_LARGE_FLOAT : 1 / d.z());
+    for (int i = 0; i < 3; ++i)
+        candidates.m_signs[i] = candidates.m_rayDirectionInverse[i] < 0.0;
+    candidates.m_lambda_max = 1.0;
+    m_Impl->broadphase->rayTest(from, to, candidates);
+    bool found = false;
+    float best = length;
+    auto consider = [&](Shape* s) {
+        if (!s || (s->GetFlags() & kDisableRaycasting) || !(groupMask & (1u << (s->GetGroup() & 31))))
+            return;
+        RayHit h;
+        if (s->Raycast(origin, direction, best, h) && (!found || h.distance < best))
+        {
+            found = true;
+            best = h.distance;
+            hit = h;
+        }
+    };
+    for (const btCollisionObject* object : candidates.objects)
+    {
+        const ObjectInfo* info = InfoOf(object);
+        if (!info || (staticOnly && info->actor->IsDynamic()))
+            continue;
+        if (info->shape)
+        {
+            consider(info->shape);
+            continue;
+        }
+        for (Shape* s : info->actor->GetShapes())
+            if (!s->IsTrigger())
+                consider(s);
+    }
+    return found;
+}
+
+int Scene::OverlapAABBShapes(const Vec3& min, const Vec3& max, bool staticOnly, uint32_t groupMask, Shape** out, int capacity) const
+{
+    struct Collect : btBroadphaseAabbCallback
+    {
+        btVector3 min, max;
+        bool staticOnly;
+        uint32_t mask;
+        Shape** out;
+        int capacity;
+        int count = 0;
+        void Add(Shape* s)
+        {
+            if (s && count < capacity && (mask & (1u << (s->GetGroup() & 31))))
+                out[count++] = s;
+        }
+        bool process(const btBroadphaseProxy* proxy) override
+        {
+            auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            const ObjectInfo* info = InfoOf(object);
+            if (!info || (staticOnly && info->actor->IsDynamic()))
+                return true;
+            if (info->shape)
+            {
+                Add(info->shape);
+                return true;
+            }
+            auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
+            if (compound->getShapeType() != COMPOUND_SHAPE_PROXYTYPE)
+                return true;
+            for (int i = 0; i < compound->getNumChildShapes(); ++i)
+            {
+                btVector3 cmin, cmax;
+                compound->getChildShape(i)->getAabb(object->getWorldTransform() * compound->getChildTransform(i), cmin, cmax);
+                if (TestAabbAgainstAabb2(cmin, cmax, min, max))
+                    Add(static_cast<Shape*>(compound->getChildShape(i)->getUserPointer()));
+            }
+            return true;
+        }
+    } collect;
+    collect.min = ToBt(min);
+    collect.max = ToBt(max);
+    collect.staticOnly = staticOnly;
+    collect.mask = groupMask;
+    collect.out = out;
+    collect.capacity = capacity;
+    m_Impl->broadphase->aabbTest(collect.min, collect.max, collect);
+    // The broadphase walks its trees in no stable order: report shapes by creation.
+    std::sort(out, out + collect.count, [](Shape* a, Shape* b) { return a->GetImpl()->serial < b->GetImpl()->serial; });
+    return collect.count;
+}
+
+namespace
+{
+// Exact ray tests in the shape's own frame: the ray is origin + t dir, t in [0, maxT]; a ray
+// starting inside the shape does not hit it.
+bool RayBox(const btVector3& o, const btVector3& d, const btVector3& h, btScalar maxT, btScalar& t, btVector3& n)
+{
+    btScalar enter = -BT_LARGE_FLOAT, exit = BT_LARGE_FLOAT;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i)
+    {
+        if (std::fabs(d[i]) < 1e-12)
+        {
+            if (o[i] < -h[i] || o[i] > h[i])
+                return false;
+            continue;
+        }
+        btScalar t0 = (-h[i] - o[i]) / d[i], t1 = (h[i] - o[i]) / d[i];
+        if (t0 > t1)
+            std::swap(t0, t1);
+        if (t0 > enter)
+        {
+            enter = t0;
+            axis = i;
+        }
+        exit = std::min(exit, t1);
+        if (enter > exit)
+            return false;
+    }
+    if (axis < 0 || enter < 0 || enter > maxT)
+        return false;
+    t = enter;
+    n = btVector3(0, 0, 0);
+    n[axis] = d[axis] > 0 ? -1 : 1;
+    return true;
+}
+
+bool RaySphere(const btVector3& o, const btVector3& d, const btVector3& c, btScalar r, btScalar maxT, btScalar& t, btVector3& n)
+{
+    const btVector3 m = o - c;
+    const btScalar b = m.dot(d), cc = m.dot(m) - r * r;
+    if (cc < 0)
+        return false; // inside
+    const btScalar disc = b * b - cc;
+    if (b > 0 || disc < 0)
+        return false;
+    const btScalar hitT = -b - std::sqrt(disc);
+    if (hitT < 0 || hitT > maxT)
+        return false;
+    t = hitT;
+    n = (m + d * hitT) / r;
+    return true;
+}
+
+bool RayCapsule(const btVector3& o, const btVector3& d, btScalar r, btScalar halfHeight, btScalar maxT, btScalar& t, btVector3& n)
+{
+    bool found = false;
+    btScalar best = maxT;
+    // The cylinder about Y between the cap centres.
+    const btScalar a = d.x() * d.x() + d.z() * d.z();
+    const btScalar b = o.x() * d.x() + o.z() * d.z();
+    const btScalar c = o.x() * o.x() + o.z() * o.z() - r * r;
+    if (a > 1e-12 && c > 0)
+    {
+        const btScalar disc = b * b - a * c;
+        if (disc >= 0)
+        {
+            const btScalar hitT = (-b - std::sqrt(disc)) / a;
+            const btScalar y = o.y() + d.y() * hitT;
+            if (hitT >= 0 && hitT <= best && y >= -halfHeight && y <= halfHeight)
+            {
+                found = true;
+                best = hitT;
+                n = btVector3(o.x() + d.x() * hitT, 0, o.z() + d.z() * hitT) / r;
+            }
+        }
+    }
+    for (btScalar cy : {-halfHeight, halfHeight})
+    {
+        btScalar ct;
+        btVector3 cn;
+        if (RaySphere(o, d, btVector3(0, cy, 0), r, best, ct, cn))
+        {
+            // Only the outer half of each cap counts; the cylinder covers the rest.
+            const btScalar y = o.y() + d.y() * ct;
+            if ((cy < 0 && y <= cy) || (cy > 0 && y >= cy) || halfHeight == 0)
+            {
+                found = true;
+                best = ct;
+                n = cn;
+            }
+        }
+    }
+    t = best;
+    return found;
+}
+} // namespace
+
+bool Shape::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RayHit& hit) const
+{
+    if (!(maxDistance > 0.0f))
+        return false;
+    const float length = std::min(maxDistance, kLongestRay);
+    const btVector3 from = ToBt(origin), dir = ToBt(direction);
+    btTransform world;
+    const btCollisionObject* object = nullptr;
+    if (m_Impl->object)
+    {
+        object = m_Impl->object.get();
+        world = object->getWorldTransform();
+    }
+    else
+    {
+        const Actor::Impl& a = *m_Actor->GetImpl();
+        object = a.body.get();
+        world = a.body->getWorldTransform() * a.centerOfMass.inverse() * ToBt(m_LocalPose);
+    }
+    if (m_Type == kShapeBox || m_Type == kShapeSphere || m_Type == kShapeCapsule)
+    {
+        const btTransform inverse = world.inverse();
+        const btVector3 o = inverse * from;
+        const btVector3 d = inverse.getBasis() * dir;
+        btScalar t = 0;
+        btVector3 n;
+        bool got = false;
+        if (m_Type == kShapeBox)
+            got = RayBox(o, d, ToBt(m_Desc.halfExtents), length, t, n);
+        else if (m_Type == kShapeSphere)
+            got = RaySphere(o, d, btVector3(0, 0, 0), m_Desc.radius, length, t, n);
+        else
+            got = RayCapsule(o, d, m_Desc.radius, m_Desc.height * 0.5f, length, t, n);
+        if (!got)
+            return false;
+        hit.shape = const_cast<Shape*>(this);
+        hit.distance = float(t);
+        hit.point = FromBt(from + dir * t);
+        hit.normal = FromBt((world.getBasis() * n).normalized());
+        hit.faceIndex = 0;
+        hit.u = hit.v = 0.0f;
+        return true;
+    }
+    ClosestRay cb;
+    cb.only = this;
+    btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), from + dir * length);
+    btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(object), m_Impl->geometry.get(), world, cb);
+    if (!cb.shape)
+        return false;
+    FillHit(cb, from, dir, length, hit);
+    return true;
+}
+
+namespace
+{
+uint32_t SerialOf(const Shape* s) { return s ? s->GetImpl()->serial : 0; }
+} // namespace
+
+void Scene::GatherReports()
+{
+    Impl& s = *m_Impl;
+    struct ContactPair
+    {
+        Actor* a0;
+        Actor* a1;
+        std::vector<ContactPoint> points;
+    };
+    std::map<PairKey, ContactPair> contacts;
+    std::set<PairKey> triggers;
+    btDispatcher& dispatcher = *s.dispatcher;
+    for (int m = 0; m < dispatcher.getNumManifolds(); ++m)
+    {
+        btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+        const ObjectInfo* i0 = InfoOf(manifold->getBody0());
+        const ObjectInfo* i1 = InfoOf(manifold->getBody1());
+        if (!i0 || !i1)
+            continue;
+        for (int p = 0; p < manifold->getNumContacts(); ++p)
+        {
+            const btManifoldPoint& point = manifold->getContactPoint(p);
+            if (point.getDistance() > kTouchDistance)
+                continue;
+            Shape* s0 = ShapeOfPart(manifold->getBody0(), point.m_index0);
+            Shape* s1 = ShapeOfPart(manifold->getBody1(), point.m_index1);
+            if (!s0 || !s1)
+                continue;
+            if (i0->trigger || i1->trigger)
+            {
+                Shape* trigger = i0->trigger ? s0 : s1;
+                Shape* other = i0->trigger ? s1 : s0;
+                triggers.insert(PairKey{SerialOf(trigger), SerialOf(other), trigger, other});
+                continue;
+            }
+            // Pairs are keyed and told with the older actor first.
+            const bool swap = i0->actor->GetImpl()->serial > i1->actor->GetImpl()->serial;
+            Actor* a0 = swap ? i1->actor : i0->actor;
+            Actor* a1 = swap ? i0->actor : i1->actor;
+            PairKey key{a0->GetImpl()->serial, a1->GetImpl()->serial, a0, a1};
+            ContactPair& pair = contacts.try_emplace(key, ContactPair{a0, a1, {}}).first->second;
+            ContactPoint cp;
+            cp.shape0 = swap ? s1 : s0;
+            cp.shape1 = swap ? s0 : s1;
+            cp.point = FromBt(swap ? point.getPositionWorldOnB() : point.getPositionWorldOnA());
+            const btVector3 n = swap ? -point.m_normalWorldOnB : point.m_normalWorldOnB;
+            cp.normal = FromBt(n);
+            cp.separation = float(point.getDistance());
+            pair.points.push_back(cp);
+        }
+    }
+
+    std::set<PairKey> previousTriggers;
+    previousTriggers.swap(s.triggerPairs);
+    std::set<PairKey> previousContacts;
+    previousContacts.swap(s.actorPairs);
+    s.triggerPairs = triggers;
+    for (auto& [key, pair] : contacts)
+        s.actorPairs.insert(key);
+    if (!m_Sink)
+        return;
+    for (const PairKey& key : triggers)
+    {
+        Shape* trigger = static_cast<Shape*>(key.pa);
+        const bool was = previousTriggers.count(key) != 0;
+        const uint32_t wanted = trigger->GetFlags() & kTriggerEnable;
+        const int status = was ? kTriggerStay : kTriggerEnter;
+        if (wanted & uint32_t(status))
+            m_Sink->OnTrigger(*trigger, *static_cast<Shape*>(key.pb), status);
+    }
+    for (const PairKey& key : previousTriggers)
+        if (!triggers.count(key))
+        {
+            Shape* trigger = static_cast<Shape*>(key.pa);
+            if (trigger->GetFlags() & kTriggerOnLeave)
+                m_Sink->OnTrigger(*trigger, *static_cast<Shape*>(key.pb), kTriggerLeave);
+        }
+    const std::vector<ContactPoint> none;
+    for (auto& [key, pair] : contacts)
+    {
+        const uint32_t flags = GetActorGroupPairFlags(pair.a0->GetGroup(), pair.a1->GetGroup());
+        const bool was = previousContacts.count(key) != 0;
+        const uint32_t events = flags & (was ? kNotifyOnTouch : kNotifyOnStartTouch);
+        if (events)
+            m_Sink->OnContact(*pair.a0, *pair.a1, events, pair.points);
+    }
+    for (const PairKey& key : previousContacts)
+        if (!contacts.count(key))
+        {
+            auto* a0 = static_cast<Actor*>(key.pa);
+            auto* a1 = static_cast<Actor*>(key.pb);
+            if (GetActorGroupPairFlags(a0->GetGroup(), a1->GetGroup()) & kNotifyOnEndTouch)
+                m_Sink->OnContact(*a0, *a1, kNotifyOnEndTouch, none);
+        }
+}
+} // namespace PhysicsKit

@@ -1,0 +1,425 @@
+#include "Platform/PhysicsKit/PhysicsKit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+using namespace PhysicsKit;
+
+namespace
+{
+ShapeDesc Box(float hx, float hy, float hz, uint32_t group = 0)
+{
+    ShapeDesc d;
+    d.type = kShapeBox;
+    d.halfExtents = Vec3{hx, hy, hz};
+    d.group = group;
+    return d;
+}
+ShapeDesc Sphere(float r, uint32_t group = 0)
+{
+    ShapeDesc d;
+    d.type = kShapeSphere;
+    d.radius = r;
+    d.group = group;
+    return d;
+}
+Pose At(float x, float y, float z) { return Pose{Quat{}, Vec3{x, y, z}}; }
+
+struct Journal : ReportSink
+{
+    std::vector<std::string> lines;
+    void OnTrigger(Shape& trigger, Shape& other, int status) override
+    {
+        lines.push_back("trigger " + std::to_string(status) + " " + static_cast<const char*>(trigger.userData) + " " +
+                        static_cast<const char*>(other.userData));
+    }
+    void OnContact(Actor& a0, Actor& a1, uint32_t events, const std::vector<ContactPoint>& points) override
+    {
+        lines.push_back("contact " + std::to_string(events) + " " + static_cast<const char*>(a0.userData) + " " +
+                        static_cast<const char*>(a1.userData) + (points.empty() ? " none" : " points"));
+    }
+};
+
+Actor* Ground(Scene& scene, uint32_t group = 0)
+{
+    ShapeDesc d = Box(50, 0.5f, 50, group);
+    d.userData = const_cast<char*>("ground");
+    Actor* ground = scene.CreateStaticActor(d, At(0, -0.5f, 0));
+    ground->userData = const_cast<char*>("ground");
+    return ground;
+}
+
+Actor* Ball(Scene& scene, float y, uint32_t group = 0, const char* name = "ball")
+{
+    BodyDesc body;
+    Actor* a = scene.CreateDynamicActor(body, At(0, y, 0));
+    ShapeDesc d = Sphere(0.5f, group);
+    d.userData = const_cast<char*>(name);
+    a->CreateShape(d);
+    a->UpdateMassFromShapes(0, 1);
+    a->userData = const_cast<char*>(name);
+    return a;
+}
+} // namespace
+
+TEST(PhysicsKitScene, SimulateAdvancesExactlyTheGivenStep)
+{
+    Scene scene;
+    Actor* ball = Ball(scene, 100);
+    const float dt = 0.02f;
+    for (int n = 1; n <= 50; ++n)
+        scene.Simulate(dt);
+    // Semi-implicit Euler: v_n = g n dt, x_n = x_0 + g dt^2 n (n + 1) / 2.
+    const float expected = 100.0f - 9.81f * dt * dt * 50 * 51 / 2;
+    EXPECT_NEAR(ball->GetGlobalPose().p.y, expected, 1e-3f);
+    EXPECT_NEAR(ball->GetLinearVelocity().y, -9.81f * dt * 50, 1e-3f);
+    scene.Simulate(0.0f);
+    EXPECT_NEAR(ball->GetGlobalPose().p.y, expected, 1e-3f);
+}
+
+TEST(PhysicsKitScene, StackRestsOnGround)
+{
+    Scene scene;
+    Ground(scene);
+    std::vector<Actor*> boxes;
+    for (int i = 0; i < 4; ++i)
+    {
+        Actor* a = scene.CreateDynamicActor(BodyDesc{}, At(0, 0.5f + 1.01f * float(i), 0));
+        a->CreateShape(Box(0.5f, 0.5f, 0.5f));
+        a->UpdateMassFromShapes(0, 1);
+        boxes.push_back(a);
+    }
+    for (int i = 0; i < 300; ++i)
+        scene.Simulate(0.02f);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_NEAR(boxes[size_t(i)]->GetGlobalPose().p.y, 0.5f + float(i), 0.05f) << i;
+        EXPECT_NEAR(boxes[size_t(i)]->GetGlobalPose().p.x, 0.0f, 0.05f) << i;
+    }
+}
+
+TEST(PhysicsKitScene, GroupTableFiltersShapePairs)
+{
+    struct Case
+    {
+        bool collide;
+        bool fallsThrough;
+    } cases[] = {{true, false}, {false, true}};
+    for (const Case& c : cases)
+    {
+        Scene scene;
+        Ground(scene, 5);
+        scene.SetGroupCollisionFlag(3, 5, c.collide);
+        Actor* ball = Ball(scene, 2, 3);
+        for (int i = 0; i < 100; ++i)
+            scene.Simulate(0.02f);
+        EXPECT_EQ(ball->GetGlobalPose().p.y < -1.0f, c.fallsThrough);
+    }
+}
+
+TEST(PhysicsKitScene, TriggersReportEnterStayLeaveAndNeverPush)
+{
+    Scene scene;
+    Journal journal;
+    scene.SetReportSink(&journal);
+    ShapeDesc t = Box(1, 0.25f, 1);
+    t.flags = kTriggerEnable;
+    t.userData = const_cast<char*>("zone");
+    scene.CreateStaticActor(t, At(0, 5, 0));
+    Actor* ball = Ball(scene, 7);
+    int enters = 0, stays = 0, leaves = 0;
+    for (int i = 0; i < 80; ++i)
+    {
+        journal.lines.clear();
+        scene.Simulate(0.02f);
+        for (const std::string& line : journal.lines)
+        {
+            enters += line == "trigger 1 zone ball";
+            leaves += line == "trigger 2 zone ball";
+            stays += line == "trigger 4 zone ball";
+        }
+    }
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(leaves, 1);
+    EXPECT_GT(stays, 0);
+    EXPECT_LT(ball->GetGlobalPose().p.y, 2.0f); // fell straight through
+}
+
+TEST(PhysicsKitScene, ContactEventsFollowTheActorGroups)
+{
+    struct Case
+    {
+        uint32_t group;
+        bool start, touch, end;
+    } cases[] = {{0, false, false, false}, {1, true, false, true}, {2, true, true, true}};
+    const uint32_t flags[3] = {0, 6, 14};
+    for (const Case& c : cases)
+    {
+        Scene scene;
+        for (uint32_t i = 0; i < 3; ++i)
+            for (uint32_t j = 0; j < 3; ++j)
+                scene.SetActorGroupPairFlags(i, j, flags[i] | flags[j]);
+        Journal journal;
+        scene.SetReportSink(&journal);
+        Ground(scene);
+        Actor* ball = Ball(scene, 0.6f);
+        ball->SetGroup(c.group);
+        for (int i = 0; i < 20; ++i)
+            scene.Simulate(0.02f);
+        ball->SetGlobalPose(At(0, 20, 0));
+        scene.Simulate(0.02f);
+        int start = 0, touch = 0, end = 0;
+        for (const std::string& line : journal.lines)
+        {
+            start += line == "contact 2 ground ball points";
+            touch += line == "contact 8 ground ball points";
+            end += line == "contact 4 ground ball none";
+        }
+        EXPECT_EQ(start, c.start ? 1 : 0) << c.group;
+        EXPECT_EQ(touch > 0, c.touch) << c.group;
+        EXPECT_EQ(end, c.end ? 1 : 0) << c.group;
+    }
+}
+
+TEST(PhysicsKitScene, ContactNormalsPointFromTheSecondActorToTheFirst)
+{
+    struct Sink : ReportSink
+    {
+        std::vector<ContactPoint> points;
+        void OnTrigger(Shape&, Shape&, int) override {}
+        void OnContact(Actor&, Actor&, uint32_t, const std::vector<ContactPoint>& p) override { points = p; }
+    } sink;
+    Scene scene;
+    scene.SetActorGroupPairFlags(0, 0, 14);
+    scene.SetReportSink(&sink);
+    Actor* ground = Ground(scene);
+    Actor* ball = Ball(scene, 0.55f);
+    for (int i = 0; i < 10; ++i)
+        scene.Simulate(0.02f);
+    ASSERT_FALSE(sink.points.empty());
+    // The ground was made first, so it is actor 0: the normal points from the ball to it.
+    EXPECT_NEAR(sink.points[0].normal.y, -1.0f, 1e-3f);
+    EXPECT_EQ(&sink.points[0].shape0->GetActor(), ground);
+    EXPECT_EQ(&sink.points[0].shape1->GetActor(), ball);
+}
+
+TEST(PhysicsKitBody, FreezeFlagsAndKinematicTargets)
+{
+    Scene scene;
+    Actor* frozen = Ball(scene, 10);
+    frozen->RaiseBodyFlag(kFrozenPosY);
+    frozen->SetLinearVelocity(Vec3{1, 0, 0});
+    Actor* free = Ball(scene, 10);
+    free->SetGlobalPose(At(10, 10, 0));
+    Actor* kinematic = Ball(scene, 10);
+    kinematic->SetGlobalPose(At(-10, 10, 0));
+    kinematic->RaiseBodyFlag(kKinematic);
+    kinematic->MoveGlobalPosition(Vec3{-10, 11, 0});
+    scene.Simulate(0.5f);
+    EXPECT_FLOAT_EQ(frozen->GetGlobalPose().p.y, 10.0f);
+    EXPECT_NEAR(frozen->GetGlobalPose().p.x, 0.5f, 1e-4f);
+    EXPECT_LT(free->GetGlobalPose().p.y, 9.0f);
+    EXPECT_NEAR(kinematic->GetGlobalPose().p.y, 11.0f, 1e-5f);
+    EXPECT_NEAR(kinematic->GetLinearVelocity().y, 2.0f, 1e-3f);
+    kinematic->AddForce(Vec3{0, 1000, 0}, kImpulse);
+    EXPECT_NEAR(kinematic->GetLinearVelocity().y, 2.0f, 1e-3f);
+}
+
+TEST(PhysicsKitBody, MassFromShapesKeepsTheTotal)
+{
+    Scene scene;
+    Actor* a = scene.CreateDynamicActor(BodyDesc{}, At(0, 0, 0));
+    ShapeDesc left = Box(0.5f, 0.5f, 0.5f);
+    left.localPose = At(-1, 0, 0);
+    ShapeDesc right = Box(0.5f, 0.5f, 0.5f);
+    right.localPose = At(3, 0, 0);
+    a->CreateShape(left);
+    a->CreateShape(right);
+    ShapeDesc trigger = Box(5, 5, 5);
+    trigger.flags = kTriggerEnable;
+    trigger.localPose = At(100, 0, 0);
+    a->CreateShape(trigger);
+    a->UpdateMassFromShapes(0, 7);
+    EXPECT_FLOAT_EQ(a->GetMass(), 7.0f);
+    EXPECT_NEAR(a->GetCMassLocalPosition().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(a->GetGlobalPose().p.x, 0.0f, 1e-5f);
+    Vec3 min, max;
+    a->GetShapes()[1]->GetWorldBounds(min, max);
+    EXPECT_NEAR((min.x + max.x) * 0.5f, 3.0f, 1e-4f);
+}
+
+TEST(PhysicsKitQueries, RaysOnKnownGeometry)
+{
+    Scene scene;
+    Ground(scene, 0);
+    Actor* box = scene.CreateStaticActor(Box(1, 1, 1, 4), At(5, 1, 0));
+    ShapeDesc hidden = Box(1, 1, 1, 0);
+    hidden.flags = kDisableRaycasting;
+    scene.CreateStaticActor(hidden, At(-5, 1, 0));
+    scene.CreateStaticActor(Sphere(1), At(0, 1, 10));
+    ShapeDesc capsule;
+    capsule.type = kShapeCapsule;
+    capsule.radius = 0.5f;
+    capsule.height = 2.0f;
+    scene.CreateStaticActor(capsule, At(0, 2, -10)); // from y = 0.5 to 3.5
+    RayHit hit;
+    struct Case
+    {
+        Vec3 origin, direction;
+        float distance;
+        uint32_t mask;
+        bool hits;
+        float expectDistance;
+        Vec3 normal;
+    } cases[] = {
+        {{0, 10, 0}, {0, -1, 0}, 100, ~0u, true, 10, {0, 1, 0}},
+        {{0, 10, 0}, {0, -1, 0}, 5, ~0u, false, 0, {}},
+        {{5, 10, 0}, {0, -1, 0}, std::numeric_limits<float>::infinity(), ~0u, true, 8, {0, 1, 0}},
+        {{5, 10, 0}, {0, -1, 0}, 100, 1u, true, 10, {0, 1, 0}},     // box's group masked out
+        {{0, 1, 0}, {1, 0, 0}, 100, ~0u, true, 4, {-1, 0, 0}},       // side of the box
+        {{-5, 10, 0}, {0, -1, 0}, 100, ~0u, true, 10, {0, 1, 0}},    // excluded box skipped
+        {{3, 0.01f, 3}, {0, -1, 0}, 0.02f, ~0u, true, 0.01f, {0, 1, 0}}, // short ray just above the ground
+        {{0, 1, 5}, {0, 0, 1}, 100, ~0u, true, 4, {0, 0, -1}},        // sphere
+        {{0, 10, -10}, {0, -1, 0}, 100, ~0u, true, 6.5f, {0, 1, 0}},  // capsule's upper cap
+        {{-5, 2, -10}, {1, 0, 0}, 100, ~0u, true, 4.5f, {-1, 0, 0}},  // capsule's side
+    };
+    for (const Case& c : cases)
+    {
+        const bool got = scene.RaycastClosestShape(c.origin, c.direction, c.distance, c.mask, hit);
+        ASSERT_EQ(got, c.hits);
+        if (!got)
+            continue;
+        EXPECT_NEAR(hit.distance, c.expectDistance, 1e-3f);
+        EXPECT_NEAR(hit.normal.x, c.normal.x, 1e-3f);
+        EXPECT_NEAR(hit.normal.y, c.normal.y, 1e-3f);
+    }
+    EXPECT_TRUE(scene.RaycastClosestShape(Vec3{5, 10, 0}, Vec3{0, -1, 0}, 100, ~0u, hit));
+    EXPECT_EQ(&hit.shape->GetActor(), box);
+}
+
+TEST(PhysicsKitQueries, TriangleMeshHitsGiveFaceAndBarycentrics)
+{
+    const Vec3 v[] = {{0, 0, 0}, {10, 0, 0}, {0, 0, 10}, {10, 0, 10}};
+    const uint32_t idx[] = {0, 2, 1, 1, 2, 3};
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(CookTriangleMesh(v, 4, idx, 6, bytes));
+    Mesh* mesh = CreateMesh(bytes.data(), bytes.size());
+    ASSERT_NE(mesh, nullptr);
+    Scene scene;
+    ShapeDesc d;
+    d.type = kShapeMesh;
+    d.mesh = mesh;
+    scene.CreateStaticActor(d, At(0, 0, 0));
+    ReleaseMesh(*mesh);
+    RayHit hit;
+    ASSERT_TRUE(scene.RaycastClosestShape(Vec3{8, 5, 7}, Vec3{0, -1, 0}, 10, ~0u, hit));
+    EXPECT_EQ(hit.faceIndex, 1);
+    // (8, 0, 7) = (1-u-v) (10,0,0) + u (0,0,10) + v (10,0,10): v = 0.5, u = 0.2.
+    EXPECT_NEAR(hit.u, 0.2f, 1e-4f);
+    EXPECT_NEAR(hit.v, 0.5f, 1e-4f);
+    EXPECT_NEAR(hit.distance, 5.0f, 1e-4f);
+}
+
+TEST(PhysicsKitQueries, OverlapHonoursStaticOnlyAndGroups)
+{
+    Scene scene;
+    scene.CreateStaticActor(Box(1, 1, 1, 1), At(0, 0, 0));
+    scene.CreateStaticActor(Box(1, 1, 1, 2), At(0.5f, 0, 0));
+    Ball(scene, 0, 1);
+    Shape* out[8];
+    EXPECT_EQ(scene.OverlapAABBShapes(Vec3{-1, -1, -1}, Vec3{1, 1, 1}, false, ~0u, out, 8), 3);
+    EXPECT_EQ(scene.OverlapAABBShapes(Vec3{-1, -1, -1}, Vec3{1, 1, 1}, true, ~0u, out, 8), 2);
+    EXPECT_EQ(scene.OverlapAABBShapes(Vec3{-1, -1, -1}, Vec3{1, 1, 1}, false, 1u << 1, out, 8), 2);
+    EXPECT_EQ(scene.OverlapAABBShapes(Vec3{-1, -1, -1}, Vec3{1, 1, 1}, false, ~0u, out, 1), 1);
+    EXPECT_EQ(scene.OverlapAABBShapes(Vec3{10, 10, 10}, Vec3{11, 11, 11}, false, ~0u, out, 8), 0);
+}
+
+TEST(PhysicsKitCooking, StreamsAreCheckedAndMeshesShared)
+{
+    // A cube as 24 vertices (4 per face) welds to 8.
+    std::vector<Vec3> v;
+    std::vector<uint32_t> idx;
+    for (int face = 0; face < 6; ++face)
+    {
+        const int axis = face / 2;
+        const float side = face % 2 ? 1.0f : -1.0f;
+        const uint32_t base = uint32_t(v.size());
+        for (int k = 0; k < 4; ++k)
+        {
+            float c[3];
+            c[axis] = side;
+            c[(axis + 1) % 3] = (k & 1) ? 1.0f : -1.0f;
+            c[(axis + 2) % 3] = (k & 2) ? 1.0f : -1.0f;
+            v.push_back(Vec3{c[0], c[1], c[2]});
+        }
+        idx.insert(idx.end(), {base, base + 1, base + 2, base + 2, base + 1, base + 3});
+    }
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(CookTriangleMesh(v.data(), v.size(), idx.data(), idx.size(), bytes));
+    const int before = GetLiveMeshCount();
+    Mesh* mesh = CreateMesh(bytes.data(), bytes.size());
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(GetMeshVertexCount(*mesh), 8);
+    EXPECT_EQ(GetMeshTriangleCount(*mesh), 12);
+    EXPECT_EQ(GetLiveMeshCount(), before + 1);
+    ReleaseMesh(*mesh);
+    EXPECT_EQ(GetLiveMeshCount(), before);
+
+    const char* error = nullptr;
+    idx[5] = 99;
+    EXPECT_FALSE(CookTriangleMesh(v.data(), v.size(), idx.data(), idx.size(), bytes, &error));
+    EXPECT_STREQ(error, "an index is beyond the vertex count");
+    EXPECT_FALSE(CookTriangleMesh(v.data(), v.size(), idx.data(), 5, bytes, &error));
+
+    // Truncated, corrupted and wrong-kind streams make no mesh.
+    ASSERT_TRUE(CookConvexMesh(v.data(), v.size(), bytes));
+    Mesh* hull = CreateMesh(bytes.data(), bytes.size());
+    ASSERT_NE(hull, nullptr);
+    EXPECT_TRUE(IsConvex(*hull));
+    EXPECT_EQ(GetMeshVertexCount(*hull), 8);
+    ReleaseMesh(*hull);
+    EXPECT_EQ(CreateMesh(bytes.data(), bytes.size() - 1), nullptr);
+    std::vector<uint8_t> bad = bytes;
+    bad[0] = 'X';
+    EXPECT_EQ(CreateMesh(bad.data(), bad.size()), nullptr);
+    EXPECT_FALSE(CookConvexMesh(v.data(), 2, bytes));
+}
+
+TEST(PhysicsKitCooking, ConvexBodiesStackOnATriangleMesh)
+{
+    const Vec3 v[] = {{-20, 0, -20}, {20, 0, -20}, {-20, 0, 20}, {20, 0, 20}};
+    const uint32_t idx[] = {0, 2, 1, 1, 2, 3};
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(CookTriangleMesh(v, 4, idx, 6, bytes));
+    Mesh* ground = CreateMesh(bytes.data(), bytes.size());
+    const Vec3 cube[] = {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, -0.5f},
+                         {-0.5f, -0.5f, 0.5f},  {0.5f, -0.5f, 0.5f},  {-0.5f, 0.5f, 0.5f},  {0.5f, 0.5f, 0.5f}};
+    ASSERT_TRUE(CookConvexMesh(cube, 8, bytes));
+    Mesh* hull = CreateMesh(bytes.data(), bytes.size());
+    Scene scene;
+    ShapeDesc g;
+    g.type = kShapeMesh;
+    g.mesh = ground;
+    scene.CreateStaticActor(g, At(0, 0, 0));
+    std::vector<Actor*> stack;
+    for (int i = 0; i < 3; ++i)
+    {
+        Actor* a = scene.CreateDynamicActor(BodyDesc{}, At(0, 0.5f + 1.02f * float(i), 0));
+        ShapeDesc c;
+        c.type = kShapeConvex;
+        c.mesh = hull;
+        a->CreateShape(c);
+        a->UpdateMassFromShapes(0, 1);
+        stack.push_back(a);
+    }
+    ReleaseMesh(*ground);
+    ReleaseMesh(*hull);
+    for (int i = 0; i < 250; ++i)
+        scene.Simulate(0.02f);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(stack[size_t(i)]->GetGlobalPose().p.y, 0.5f + float(i), 0.08f) << i;
+}

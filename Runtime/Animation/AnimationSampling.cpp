@@ -1,0 +1,70 @@
+#include "Runtime/Animation/AnimationSampling.h"
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationCurveBinding.h"
+#include "Runtime/Animation/AnimationState.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <cmath>
+
+namespace
+{
+AnimatorClipSampler g_AnimatorSampler = nullptr;
+constexpr int kAnimatorClassID = 95;
+
+bool Bind(Transform& root, const std::string& path, int classID, const char* attribute, int script, BoundCurve& out)
+{
+    CurveID id;
+    id.path = path;
+    id.classID = classID;
+    id.attribute = attribute;
+    id.scriptInstanceID = script;
+    CalculateCurveIDHash(id);
+    return BindCurveToTarget(id, root, out);
+}
+} // namespace
+
+void SetAnimatorClipSampler(AnimatorClipSampler sampler) { g_AnimatorSampler = sampler; }
+
+void SampleAnimation(Quarn::GameObject& gameObject, AnimationClip& clip, float time, int wrapMode)
+{
+    const auto range = clip.GetRange();
+    const float t = WrapCurveTime(time, range.first, range.second, wrapMode);
+    Transform* root = gameObject.QueryTransform();
+    if (!root)
+        return;
+    if (g_AnimatorSampler && gameObject.FindComponentDerived(kAnimatorClassID) && g_AnimatorSampler(gameObject, clip, time))
+        return;
+    BoundCurve bound;
+    for (auto& c : clip.GetRotationCurves())
+    {
+        if (c.curve.GetKeyCount() < 2 || !Bind(*root, c.path, 4, "m_LocalRotation", 0, bound))
+            continue;
+        Quaternionf q = c.curve.EvaluateClamp(t);
+        const float len = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+        q = len < 0.00001f ? Quaternionf(0, 0, 0, 1) : Quaternionf(q.x / len, q.y / len, q.z / len, q.w / len);
+        auto* transform = static_cast<Transform*>(bound.targetObject);
+        transform->SetLocalRotationNoNotify(q);
+        transform->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    }
+    for (int scale = 0; scale < 2; ++scale)
+        for (auto& c : scale ? clip.GetScaleCurves() : clip.GetPositionCurves())
+        {
+            if (c.curve.GetKeyCount() < 2 || !Bind(*root, c.path, 4, scale ? "m_LocalScale" : "m_LocalPosition", 0, bound))
+                continue;
+            auto* transform = static_cast<Transform*>(bound.targetObject);
+            if (scale)
+                transform->SetLocalScaleNoNotify(c.curve.EvaluateClamp(t));
+            else
+                transform->SetLocalPositionNoNotify(c.curve.EvaluateClamp(t));
+            transform->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        }
+    for (auto& c : clip.GetFloatCurves())
+    {
+        if (c.curve.GetKeyCount() < 2 || !Bind(*root, c.path, c.classID, c.attribute.c_str(), c.script.GetInstanceID(), bound))
+            continue;
+        SetBoundCurveFloatValue(bound, c.curve.EvaluateClamp(t));
+        BoundCurveWriteFinished(bound);
+    }
+}

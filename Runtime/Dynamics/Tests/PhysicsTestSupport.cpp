@@ -1,0 +1,136 @@
+#include "Runtime/Dynamics/Tests/PhysicsTestSupport.h"
+
+#include "Runtime/BaseClasses/ComponentRequirement.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/ParticleSystem/Tests/ParticleTestSupport.h"
+
+namespace physicstest
+{
+std::vector<std::string>& Recorder::Journal()
+{
+    static std::vector<std::string> journal;
+    return journal;
+}
+
+std::vector<ContactRecord>& Recorder::Collisions()
+{
+    static std::vector<ContactRecord> records;
+    return records;
+}
+
+namespace
+{
+void RecordCollider(Object* receiver, const char* what, MessageData& data)
+{
+    auto* self = static_cast<Recorder*>(receiver);
+    auto* other = static_cast<Quarn::Component*>(data.GetObject());
+    Recorder::Journal().push_back(std::string(self->GetGameObject().GetName()) + ":" + what + ":" +
+                                  (other ? other->GetGameObject().GetName() : "null"));
+}
+
+void RecordCollision(Object* receiver, const char* what, MessageData& data)
+{
+    auto* self = static_cast<Recorder*>(receiver);
+    auto* record = reinterpret_cast<ContactRecord*>(data.data);
+    Collider* other = record->swapped ? record->collider0 : record->collider1;
+    Recorder::Journal().push_back(std::string(self->GetGameObject().GetName()) + ":" + what + ":" +
+                                  (other ? other->GetGameObject().GetName() : "null"));
+    Recorder::Collisions().push_back(*record);
+}
+} // namespace
+
+void RegisterClasses()
+{
+    particletest::RegisterClasses();
+    RegisterClassCallbacks_Rigidbody();
+    RegisterClassCallbacks_PhysicsManager();
+    RegisterClassCallbacks_Collider();
+    RegisterClassCallbacks_BoxCollider();
+    RegisterClassCallbacks_SphereCollider();
+    RegisterClassCallbacks_CapsuleCollider();
+    RegisterClassCallbacks_PhysicMaterial();
+    RegisterClassCallbacks(
+        Recorder::kClassID, [] { RegisterObjectClass<Recorder>(); },
+        [] {
+            RegisterMessageCallback(
+                Recorder::kClassID, kTriggerEnter, [](Object* r, int, MessageData& d) { RecordCollider(r, "TriggerEnter", d); },
+                Collider::kClassID);
+            RegisterMessageCallback(
+                Recorder::kClassID, kTriggerExit, [](Object* r, int, MessageData& d) { RecordCollider(r, "TriggerExit", d); },
+                Collider::kClassID);
+            RegisterMessageCallback(
+                Recorder::kClassID, kTriggerStay, [](Object* r, int, MessageData& d) { RecordCollider(r, "TriggerStay", d); },
+                Collider::kClassID);
+            RegisterMessageCallback(
+                Recorder::kClassID, kCollisionEnter, [](Object* r, int, MessageData& d) { RecordCollision(r, "CollisionEnter", d); },
+                kMessageValueCollision);
+            RegisterMessageCallback(
+                Recorder::kClassID, kCollisionExit, [](Object* r, int, MessageData& d) { RecordCollision(r, "CollisionExit", d); },
+                kMessageValueCollision);
+            RegisterMessageCallback(
+                Recorder::kClassID, kCollisionStay, [](Object* r, int, MessageData& d) { RecordCollision(r, "CollisionStay", d); },
+                kMessageValueCollision);
+        },
+        nullptr, nullptr);
+}
+
+ManagerScope::ManagerScope()
+{
+    m_Manager = static_cast<PhysicsManager*>(Object::CreateByClassID(PhysicsManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    m_Manager->Reset();
+    SetGlobalManager(kPhysicsManager, m_Manager);
+    m_Manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
+}
+
+ManagerScope::~ManagerScope()
+{
+    SetGlobalManager(kPhysicsManager, nullptr);
+    DestroyObjectChecked(m_Manager, true);
+}
+
+Scene::~Scene()
+{
+    for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+        if (auto* go = DynamicCast<Quarn::GameObject>(LookupInstanceID(*it)))
+            DestroyGameObjectHierarchy(*go);
+    Recorder::Journal().clear();
+    Recorder::Collisions().clear();
+}
+
+Quarn::GameObject* Scene::NewObject(const char* name, std::vector<std::string> components, Transform* parent, const Vector3f& position)
+{
+    // The transform is placed before the other components awake, as a loaded scene has it.
+    Quarn::GameObject* go = CreateGameObjectWithComponents(name, {"Transform"});
+    m_Objects.push_back(go->GetInstanceID());
+    if (parent)
+        go->QueryTransform()->SetParent(parent);
+    go->QueryTransform()->SetPosition(position);
+    for (const std::string& c : components)
+        AddComponentByName(*go, c.c_str(), nullptr);
+    return go;
+}
+
+BoxCollider* Scene::NewBox(const char* name, const Vector3f& position, const Vector3f& size, Transform* parent)
+{
+    Quarn::GameObject* go = NewObject(name, {"BoxCollider"}, parent, position);
+    auto* box = go->QueryComponent<BoxCollider>();
+    box->SetSize(size);
+    return box;
+}
+
+Rigidbody* Scene::NewBody(const char* name, const Vector3f& position, const char* collider, Transform* parent)
+{
+    Quarn::GameObject* go = NewObject(name, {"Rigidbody", collider}, parent, position);
+    return go->QueryComponent<Rigidbody>();
+}
+
+void Step(int count)
+{
+    for (int i = 0; i < count; ++i)
+        GetPhysicsManager().FixedUpdate();
+}
+} // namespace physicstest

@@ -1,0 +1,113 @@
+using System;
+using System.Runtime.InteropServices;
+using Pexla.Core;
+using Pexla.iOS.Native.Internals;
+
+namespace Pexla.iOS.Native.Foundation
+{
+    // Bytes held by the native side (receipts among them).
+    public class NSData : NSObject
+    {
+        const string N = "NSData";
+
+        [DllImport("__Internal")] static extern string PX_NSData_alloc_initWithContentsOfFile_(string className, string path);
+        [DllImport("__Internal")] static extern string PX_NSData_alloc_initWithContentsOfFile_options_error_(string className, string path, uint options, string error);
+        [DllImport("__Internal")] static extern string PX_NSData_alloc_initWithData_(string className, string data);
+        [DllImport("__Internal")] static extern string PX_NSData_fromByteArray(byte[] bytes, int length);
+        [DllImport("__Internal")] static extern void PX_NSData_toByteArray(string id, [Out] byte[] bytes, int length);
+        [DllImport("__Internal")] static extern string PX_NSData_description(string id);
+        [DllImport("__Internal")] static extern bool PX_NSData_isEqualToData_(string id, string other);
+        [DllImport("__Internal")] static extern uint PX_NSData_length(string id);
+        [DllImport("__Internal")] static extern bool PX_NSData_writeToFile_atomically_(string id, string path, bool atomically);
+        [DllImport("__Internal")] static extern bool PX_NSData_writeToFile_options_error_(string id, string path, uint options, string error);
+
+        static NSData() { _RuntimeInit.EnsureStarted(); }
+
+        public NSData(SentinelType key) : base(key) {}
+        public NSData(SentinelType key, string id) : base(key) { Register(N, id); }
+        public NSData() : base(Sentinel) { CreateNative(N); }
+
+        public NSData(string path) : base(Sentinel)
+        {
+            Adopt(N, _RuntimeNative.Text(PX_NSData_alloc_initWithContentsOfFile_(N, path)));
+        }
+
+        public NSData(string path, NSDataReadingOptions options, NSError error) : base(Sentinel)
+        {
+            Adopt(N, _RuntimeNative.Text(PX_NSData_alloc_initWithContentsOfFile_options_error_(N, path, (uint)options, _RuntimeNative.IdOf(error))));
+        }
+
+        public NSData(NSData data) : base(Sentinel)
+        {
+            Adopt(N, _RuntimeNative.Text(PX_NSData_alloc_initWithData_(N, _RuntimeNative.IdOf(data))));
+        }
+
+        public static new bool InstancesRespondToSelector(string selector) { return InstancesRespond(N, selector); }
+        public static new bool ClassExists { get { return InstancesRespond(N, ExistsSelector); } }
+
+        public static NSData FromByteArray(byte[] bytes)
+        {
+            if (bytes == null)
+                return null;
+            if (bytes.Length == 0)
+                return new NSData();
+            string id = _RuntimeNative.Text(PX_NSData_fromByteArray(bytes, bytes.Length));
+            if (string.IsNullOrEmpty(id))
+                throw new PexlaException("The native side could not hold " + bytes.Length + " bytes");
+            return new NSData(Sentinel, id);
+        }
+
+        public byte[] ToByteArray()
+        {
+            uint n = Length;
+            var bytes = new byte[n];
+            if (n > 0)
+            {
+                PX_NSData_toByteArray(Id, bytes, (int)n);
+                _RuntimeNative.Check();
+            }
+            return bytes;
+        }
+
+        public virtual string Description { get { return _RuntimeNative.Text(PX_NSData_description(Id)); } }
+        public virtual bool IsEqualToData(NSData other) { return _RuntimeNative.Bool(PX_NSData_isEqualToData_(Id, _RuntimeNative.IdOf(other))); }
+        public virtual uint Length { get { return _RuntimeNative.UInt(PX_NSData_length(Id)); } }
+
+        public virtual bool WriteToFile(string path, bool atomically)
+        {
+            return _RuntimeNative.Bool(PX_NSData_writeToFile_atomically_(Id, path, atomically));
+        }
+
+        public virtual bool WriteToFile(string path, NSDataWritingOptions options, NSError error)
+        {
+            return _RuntimeNative.Bool(PX_NSData_writeToFile_options_error_(Id, path, (uint)options, _RuntimeNative.IdOf(error)));
+        }
+    }
+
+    [Flags]
+    public enum NSDataReadingOptions : uint
+    {
+        NSDataReadingMappedIfSafe = 1 << 0,
+        NSDataReadingUncached = 1 << 1,
+        NSDataReadingMappedAlways = 1 << 3
+    }
+
+    [Flags]
+    public enum NSDataWritingOptions : uint
+    {
+        NSDataWritingAtomic = 1 << 0,
+        NSDataWritingWithoutOverwriting = 1 << 1,
+        NSDataWritingFileProtectionNone = 0x10000000,
+        NSDataWritingFileProtectionComplete = 0x20000000,
+        NSDataWritingFileProtectionCompleteUnlessOpen = 0x30000000,
+        NSDataWritingFileProtectionCompleteUntilFirstUserAuthentication = 0x40000000,
+        NSDataWritingFileProtectionMask = 0xf0000000
+    }
+
+    [Flags]
+    public enum NSDataSearchOptions : uint
+    {
+        NSDataSearchBackwards = 1 << 0,
+        NSDataSearchAnchored = 1 << 1
+    }
+}

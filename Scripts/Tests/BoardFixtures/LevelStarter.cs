@@ -1,0 +1,41 @@
+using QuarnEngine;
+
+namespace QuarnTests.Board
+{
+    // Starts the named built-in level on the board of its scene, with the level's own seed, in
+    // the first frame after the board started; at exit it logs the score, the moves used and
+    // the board as text, so a timeline of touches can be checked against a known game.
+    public class LevelStarter : MonoBehaviour
+    {
+        public Match3 board;
+        public string level = "plain6";
+        public bool portrait = true;
+        bool started;
+
+        // The game's own orientation is landscape; the board is shown as on a phone held upright.
+        void Awake()
+        {
+            if (portrait)
+                Screen.orientation = ScreenOrientation.Portrait;
+        }
+
+        void Update()
+        {
+            if (started || board == null || board.playSession == null)
+                return;
+            started = true;
+            board.useLevelSeed = true;
+            board.playSession.StartLevelForPlay(level, "");
+            Debug.Log("level started: " + level);
+        }
+
+        void OnApplicationQuit()
+        {
+            if (board == null || board.playSession == null)
+                return;
+            LevelSettings s = board.playSession.settings;
+            Debug.Log("board score=" + s.score + " moves=" + s.movesUsed);
+            Debug.Log("board text=" + board.BoardToText());
+        }
+    }
+}

@@ -1,0 +1,446 @@
+using System;
+using System.Collections;
+using QuarnEngine;
+
+namespace QuarnTests
+{
+    // The board on screen: layouts and coordinates, the looks of pieces and cells with their
+    // frame, the placement of piece objects, the drag that aims a swap and the shake's bound.
+    public class PresentationTests
+    {
+        // Prefabs named by their index: a clone is named "<name>(Clone)".
+        static GameObject[] Prefabs(string name, int count)
+        {
+            GameObject[] prefabs = new GameObject[count];
+            for (int i = 0; i < count; i++)
+                prefabs[i] = new GameObject(name + i);
+            return prefabs;
+        }
+
+        static Match3 ShownBoard(params string[] rows)
+        {
+            Match3 board = BoardDrawing.Make(rows);
+            board.simulating = false;
+            board.holderPrefab = new GameObject("Holder");
+            board.holderPrefab.AddComponent<PieceMotion>();
+            board.piecePrefabs = Prefabs("P", 95);
+            board.editorPrefabs = Prefabs("E", 35);
+            board.frameTilePrefabs = Prefabs("F", 24);
+            board.backgroundTilePrefabs = Prefabs("B", 22);
+            board.LayoutBoard();
+            return board;
+        }
+
+        static string Children(GameObject o)
+        {
+            string names = "";
+            Transform t = o.transform;
+            for (int i = 0; i < t.childCount; i++)
+                names += (i > 0 ? " " : "") + t.GetChild(i).name.Replace("(Clone)", "");
+            return names;
+        }
+
+        [Test]
+        public static void TheLayoutFollowsTheScreen()
+        {
+            // width, height, edit mode; cell width and height; origin x, y, z.
+            object[][] cases = {
+                new object[] { 640, 1136, false, 68f, 74f, 48f, 297f, 0f },
+                new object[] { 640, 960, false, 68f, 74f, 48f, 209f, 0f },
+                new object[] { 768, 1024, false, 68f, 74f, 112f, 241f, 0f },
+                new object[] { 640, 1136, true, 68f, 74f, 48f, 235f, -1f },
+                new object[] { 1136, 640, false, 68f, 68f, 359f, 49f, 0f },
+                new object[] { 1024, 768, false, 68f, 74f, 303f, 87f, 0f },
+                // A square screen is laid out as landscape: 800 is above 700, so cells are tall.
+                new object[] { 800, 800, false, 68f, 74f, 191f, 103f, 0f },
+            };
+            Match3 board = BoardDrawing.Make("1 2 3", "4 5 6");
+            board.width = 9;
+            foreach (object[] c in cases)
+            {
+                board.editMode = (bool)c[2];
+                board.LayoutCells((int)c[0], (int)c[1]);
+                string what = c[0] + "x" + c[1] + (board.editMode ? " edit" : "");
+                Assert.AreEqual(new Vector2((float)c[3], (float)c[4]), board.cellAspect, what + " cell");
+                Assert.AreEqual(new Vector3((float)c[5], (float)c[6], (float)c[7]), board.boardOrigin, what + " origin");
+                Assert.AreEqual((int)c[1] > (int)c[0], board.portraitLayout, what + " portrait");
+            }
+        }
+
+        [Test]
+        public static void WorldToCellUndoesCellToWorldInsideAndOutsideTheBoard()
+        {
+            Match3 board = BoardDrawing.Make("1 2 3", "4 5 6");
+            board.width = 9;
+            board.height = 9;
+            board.anchorY = 0.25f;
+            foreach (int[] size in new int[][] { new int[] { 640, 1136 }, new int[] { 1136, 640 } })
+            {
+                board.LayoutCells(size[0], size[1]);
+                for (int x = -2; x <= 10; x++)
+                    for (int y = -2; y <= 10; y++)
+                    {
+                        Match3.Int2 p = new Match3.Int2(x, y);
+                        Assert.IsTrue(p.SameAs(board.WorldToCell(board.CellToWorld(p))), "round trip of " + p + " at " + size[0] + "x" + size[1]);
+                    }
+            }
+            board.LayoutBoard();
+            Vector3 origin = ScreenUtil.PixelToWorld(board.boardOrigin);
+            Assert.AreNear(origin.y + (board.portraitLayout ? board.anchorY : 0.0f), board.CellToWorld(new Match3.Int2(0, 0)).y, 1e-6f,
+                           "portrait points follow the board's root, landscape ones do not");
+        }
+
+        [Test]
+        public static void PrefabIndicesFollowKindAndColour()
+        {
+            // kind, colour, index
+            int[][] cases = {
+                new int[] { 0, 3, 3 }, new int[] { 1, 2, 8 }, new int[] { 2, 6, 18 }, new int[] { 3, 1, 19 },
+                new int[] { 4, 2, 72 }, new int[] { 5, 2, 72 }, new int[] { 6, 4, 4 }, new int[] { 7, 5, 29 },
+                new int[] { 9, 1, 31 }, new int[] { 10, 3, 49 }, new int[] { 13, 6, 48 }, new int[] { 15, 1, 59 },
+                new int[] { 16, 6, 70 }, new int[] { 22, 1, 83 }, new int[] { 22, 6, 88 }, new int[] { 22, 4, 89 },
+                new int[] { 30, 0, 94 }, new int[] { 31, 0, 93 }, new int[] { 17, 0, 51 },
+            };
+            Match3.Piece piece = new Match3.Piece();
+            foreach (int[] c in cases)
+            {
+                piece.kind = (Match3.PieceKind)c[0];
+                piece.colour = (Match3.PieceColor)c[1];
+                Assert.AreEqual(c[2], Match3.GetPiecePrefabIndex(piece), "kind " + c[0] + " colour " + c[1]);
+            }
+            Assert.AreEqual(-1, Match3.GetColourIndex(0), "no colour");
+            Assert.AreEqual(5, Match3.GetColourIndex(6), "colour 6");
+        }
+
+        [Test]
+        public static IEnumerator EachPieceGetsItsLookUnderItsOwnPieceObject()
+        {
+            Match3 board = ShownBoard("1 2 3", "4k9 5c3 6a");
+            board.editMode = false;
+            board.ResetVisuals();
+            yield return null;
+            Assert.AreEqual("P1", Children(board.GetPiece(new Match3.Int2(0, 1)).pieceObject), "plain colour 1");
+            Assert.AreEqual("P34", Children(board.GetPiece(new Match3.Int2(0, 0)).pieceObject), "cycling colour 4");
+            Assert.AreEqual("", Children(board.GetPiece(new Match3.Int2(1, 0)).pieceObject), "no look on a blocked cell");
+            Assert.IsTrue(board.GetPiece(new Match3.Int2(2, 0)).pieceObject.GetComponent<PieceMotion>() != null, "the holder's motion");
+            GameObject before = board.GetPiece(new Match3.Int2(0, 1)).pieceObject;
+            board.GetPiece(new Match3.Int2(0, 1)).colour = Match3.PieceColor.C3;
+            board.UpdatePieceVisual(new Match3.Int2(0, 1), 0.5f);
+            yield return null;
+            Assert.IsTrue(before == board.GetPiece(new Match3.Int2(0, 1)).pieceObject, "the piece object is kept");
+            Assert.AreEqual("P3", Children(before), "the old look is replaced");
+            Assert.AreNear(Time.time + 2.25f, board.pulseResumeTime, 0.1f, "a delayed look holds the pulse");
+            board.editMode = true;
+            board.UpdatePieceVisual(new Match3.Int2(2, 0), 0.0f);
+            board.UpdatePieceVisual(new Match3.Int2(0, 0), 0.0f);
+            yield return null;
+            Assert.AreEqual("E11", Children(board.GetPiece(new Match3.Int2(2, 0)).pieceObject), "editor look of a level colour");
+            Assert.AreEqual("E24", Children(board.GetPiece(new Match3.Int2(0, 0)).pieceObject), "editor look of a cycling piece");
+        }
+
+        [Test]
+        public static void ASimulatedBoardCreatesNoObjects()
+        {
+            Match3 board = ShownBoard("1 2", "3 4");
+            board.simulating = true;
+            board.ResetVisuals();
+            Assert.IsTrue(board.GetPiece(new Match3.Int2(0, 0)).pieceObject == null, "no piece object");
+            Assert.IsTrue(board.GetCell(new Match3.Int2(0, 0)).@object == null, "no cell object");
+        }
+
+        [Test]
+        public static IEnumerator CellsGetTheirBackgroundAndTheFrameWhereTheBoardEnds()
+        {
+            Match3 board = ShownBoard(
+                "1 2 3 4 5 6 1 2 3", "1 2 3 4 5 6 1 2 3", "1 2 3 4 5 6 1 2 3", "1 2 3 4 5 6 1 2 3", "1 2 3 4 5 6 1 2 3",
+                "1 2 3 4 5 6 1 2 3", "1 2 3 4 5 6 1 2 3", "1 2 3 4 5 6 1 2 3", "1 2 3 4 5 6 1 2 3");
+            board.cells[4, 4].kind = Match3.CellKind.Blocked3;
+            board.cells[6, 6].kind = Match3.CellKind.Blocked3;
+            board.cells[6, 7].kind = Match3.CellKind.Blocked3;
+            board.cells[2, 2].kind = Match3.CellKind.Floor1;
+            board.cells[2, 3].highlighted = true;
+            board.ResetVisuals();
+            yield return null;
+            string[][] cases = {
+                new string[] { "0 0", "F3 F10 F8 B21 P56" },
+                new string[] { "8 3", "F5 B21" },
+                new string[] { "8 2", "F4 B21" },
+                new string[] { "4 4", "F17" },
+                new string[] { "6 6", "F20" },
+                new string[] { "6 7", "F15" },
+                new string[] { "3 3", "B21" },
+                new string[] { "2 2", "B21 P52" },
+                new string[] { "2 3", "B21 F22" },
+            };
+            foreach (string[] c in cases)
+            {
+                string[] xy = c[0].Split(' ');
+                Match3.Int2 p = new Match3.Int2(int.Parse(xy[0]), int.Parse(xy[1]));
+                Assert.AreEqual(c[1], Children(board.GetCell(p).@object), "cell " + c[0]);
+            }
+        }
+
+        [Test]
+        public static void ADragAimsAtTheNeighbourInItsDominantDirection()
+        {
+            Match3 board = BoardDrawing.Make("1 2 3", "4 5 6", "1 2 3");
+            // start, drag, aimed, target
+            object[][] cases = {
+                new object[] { 1, 1, 0.05f, 0.05f, false, 1, 1 },
+                new object[] { 1, 1, 0.06f, -0.06f, true, 1, 0 },
+                new object[] { 0, 1, -0.2f, 0.1f, true, -1, 1 },
+                new object[] { 1, 1, 0.0f, 0.08f, true, 1, 2 },
+                new object[] { 1, 1, 0.3f, -0.1f, true, 2, 1 },
+            };
+            foreach (object[] c in cases)
+            {
+                board.selected = new Match3.Int2((int)c[0], (int)c[1]);
+                bool aimed = board.AimDrag(new Vector3((float)c[2], (float)c[3], 5.0f));
+                string what = "drag (" + c[2] + ", " + c[3] + ")";
+                Assert.AreEqual((bool)c[4], aimed, what);
+                Assert.IsTrue(new Match3.Int2((int)c[5], (int)c[6]).SameAs(board.swapTarget), what + " target " + board.swapTarget);
+            }
+        }
+
+        [Test]
+        public static void AShakeWithNowhereToGoGivesUpAfterItsDraws()
+        {
+            Match3 board = BoardDrawing.Make("1");
+            QuarnEngine.Random.seed = 7;
+            board.ShakePieceAt(new Match3.Int2(0, 0));
+            float next = QuarnEngine.Random.value;
+            QuarnEngine.Random.seed = 7;
+            for (int i = 0; i < 2 * Match3.shakeDrawLimit; i++)
+            {
+                float unused = QuarnEngine.Random.value;
+            }
+            Assert.AreEqual(QuarnEngine.Random.value, next, "two draws a try, then no jump");
+        }
+
+        [Test]
+        public static IEnumerator TheSelectionLookIsACopyWithItsHaloAndOnlyOneAtATime()
+        {
+            Match3 board = ShownBoard("1 3k7 2k19", "3 4k5 0k7");
+            board.haloPrefabs = Prefabs("H", 7);
+            board.ResetVisuals();
+            yield return null;
+            // position, halo under the copy ("" for none)
+            string[][] cases = { new string[] { "0 0", "H2" }, new string[] { "1 1", "H6" }, new string[] { "2 0", "" }, new string[] { "1 0", "" } };
+            foreach (string[] c in cases)
+            {
+                string[] xy = c[0].Split(' ');
+                Match3.Int2 p = new Match3.Int2(int.Parse(xy[0]), int.Parse(xy[1]));
+                board.ShowSelectionLook(p);
+                Assert.IsTrue(board.selectionCopy != null, "a copy at " + c[0]);
+                Assert.AreEqual(c[1], Children(board.selectionCopy), "halo at " + c[0]);
+                Assert.AreNear(board.GetPiece(p).pieceObject.transform.position.z - 0.05f, board.selectionCopy.transform.position.z, 1e-6f, "in front");
+            }
+            GameObject last = board.selectionCopy;
+            board.ShowSelectionLook(new Match3.Int2(2, 1));
+            yield return null;
+            Assert.IsTrue(board.selectionCopy == null, "a reward piece shows no selection look");
+            Assert.IsTrue(last == null, "the previous look is gone");
+        }
+
+        [Test]
+        public static IEnumerator ASelectionLookWithNothingToHangUnderIsDestroyed()
+        {
+            Match3 board = ShownBoard("1 2");
+            board.piecePrefabs[1] = new GameObject("Lonely look");
+            board.ShowSelectionLook(new Match3.Int2(0, 0));
+            yield return null;
+            Assert.IsTrue(board.selectionCopy == null, "no selection look");
+            Assert.IsTrue(GameObject.Find("Lonely look(Clone)") == null, "the copy did not stay on the board");
+        }
+
+        [Test]
+        public static IEnumerator APositionShakeWaitsItsDelayAndEndsAtLocalXZero()
+        {
+            // length, delay: the shake of a piece, the scene's own, and one of no length.
+            float[][] cases = { new float[] { 2.0f, 0.0f }, new float[] { 6.0f, 0.0f }, new float[] { 0.0f, 0.0f }, new float[] { 2.0f, 0.3f } };
+            foreach (float[] c in cases)
+            {
+                LocalPositionTween tween = BoardDrawing.New<LocalPositionTween>();
+                tween.transform.localPosition = new Vector3(0.7f, 1.0f, 2.0f);
+                tween.Trigger(c[0], c[1]);
+                float end = Time.time + c[1] + c[0] / tween.rate;
+                yield return null;
+                if (c[1] > 0.0f)
+                    Assert.AreEqual(0.7f, tween.transform.localPosition.x, "untouched during the delay");
+                for (int frame = 0; frame < 400 && tween.enabled; frame++)
+                    yield return null;
+                Assert.IsFalse(tween.enabled, "the shake ends (length " + c[0] + ")");
+                Assert.IsTrue(Time.time >= end, "not before its length");
+                Assert.AreEqual(new Vector3(0.0f, 1.0f, 2.0f), tween.transform.localPosition, "back at local x 0");
+                QuarnEngine.Object.Destroy(tween.gameObject);
+            }
+        }
+
+        static GameObject Quad(string name)
+        {
+            Mesh mesh = new Mesh();
+            mesh.vertices = new Vector3[] { new Vector3(0, 0, 0), new Vector3(1, 0, 0), new Vector3(1, 1, 0), new Vector3(0, 1, 0) };
+            mesh.triangles = new int[] { 0, 1, 2, 0, 2, 3 };
+            GameObject proto = new GameObject(name + " prototype");
+            proto.AddComponent<MeshFilter>().mesh = mesh;
+            GameObject o = (GameObject)QuarnEngine.Object.Instantiate(proto, Vector3.zero, Quaternion.identity);
+            QuarnEngine.Object.Destroy(proto);
+            return o;
+        }
+
+        static Color[] Painted(GameObject o) { return o.GetComponent<MeshFilter>().mesh.colors; }
+
+        [Test]
+        public static void PanelsPaintTheirVerticesByTheTwoLists()
+        {
+            // indicesA, indicesB, colorA, colorB, boost A (PanelMeshB when not 0); expected colours of vertices 0-3.
+            Color white = new Color(1, 1, 1, 1), red = new Color(1, 0, 0, 0.5f);
+            object[][] cases = {
+                new object[] { new int[] { -1, -1 }, new int[] { -1, -1 }, white, white, 0f, new Color[] { white, white, white, white } },
+                new object[] { new int[] { 0, 1 }, new int[] { -1, -1 }, red, white, 0f, new Color[] { red, red, white, white } },
+                new object[] { new int[] { 2, 9 }, new int[] { 2 }, new Color(1, 1, 1, 0.5f), new Color(0.5f, 0.5f, 0.5f, 1), 0f,
+                               new Color[] { white, white, new Color(0.5f, 0.5f, 0.5f, 0.5f), white } },
+                new object[] { new int[] { 3 }, new int[] { -1 }, new Color(0.4f, 0.4f, 0.4f, 1), white, 0.5f,
+                               // The boost scales alpha too (1.5); the mesh keeps colours as bytes.
+                               new Color[] { white, white, white, new Color(0.6f, 0.6f, 0.6f, 1.0f) } },
+            };
+            for (int n = 0; n < cases.Length; n++)
+            {
+                object[] c = cases[n];
+                GameObject o = Quad("Panel " + n);
+                PanelMesh panel = (float)c[4] != 0f ? o.AddComponent<PanelMeshB>() : o.AddComponent<PanelMesh>();
+                if (panel is PanelMeshB)
+                    ((PanelMeshB)panel).boostA = (float)c[4];
+                panel.indicesA = (int[])c[0];
+                panel.indicesB = (int[])c[1];
+                panel.colorA = (Color)c[2];
+                panel.colorB = (Color)c[3];
+                panel.Build();
+                Color[] got = Painted(o);
+                Color[] want = (Color[])c[5];
+                Assert.AreEqual(4, got.Length, "case " + n + " colours");
+                for (int i = 0; i < 4; i++)
+                    Assert.IsTrue(Mathf.Abs(got[i].r - want[i].r) < 0.003f && Mathf.Abs(got[i].g - want[i].g) < 0.003f
+                                  && Mathf.Abs(got[i].b - want[i].b) < 0.003f && Mathf.Abs(got[i].a - want[i].a) < 0.003f,
+                                  "case " + n + " vertex " + i + ": " + got[i]);
+                QuarnEngine.Object.Destroy(o);
+            }
+        }
+
+        [Test]
+        public static IEnumerator AReversedFadeRunsItsWholeLengthFromTheFarEnd()
+        {
+            GameObject o = Quad("Faded");
+            PanelMesh panel = o.AddComponent<PanelMesh>();
+            panel.indicesA = new int[] { 0, 1, 2, 3 };
+            panel.colorA = new Color(0.2f, 0.4f, 0.6f, 1.0f);
+            FadeGroup fade = o.AddComponent<FadeGroup>();
+            yield return null;
+            Assert.IsFalse(fade.enabled, "idle after start");
+            Assert.AreNear(0.0f, fade.hiddenColorA.a, 0.0f, "hidden colour is transparent");
+            fade.FadeIn();
+            float start = Time.time;
+            while (Time.time - start < 0.25f)
+                yield return null;
+            Assert.IsTrue(panel.colorA.a > 0.2f && panel.colorA.a < 0.9f, "half way in: " + panel.colorA.a);
+            fade.FadeOut();
+            yield return null;
+            Assert.IsTrue(panel.colorA.a > 0.85f, "a reversed fade starts from the visible end: " + panel.colorA.a);
+            float outStart = Time.time;
+            while (fade.enabled && Time.time - outStart < 2.0f)
+                yield return null;
+            Assert.IsTrue(Time.time - outStart >= fade.duration - 0.1f, "the whole duration");
+            Assert.IsFalse(o.GetComponent<Renderer>() != null && o.GetComponent<Renderer>().enabled, "no renderer shows");
+            Assert.AreEqual(fade.visibleColorA, panel.colorA, "the configured colour is back for the next fade");
+            QuarnEngine.Object.Destroy(o);
+        }
+
+        [Test]
+        public static void AHeldTouchBecomesAMoveOnlyWithinItsWindow()
+        {
+            Match3 board = BoardDrawing.Make("1 2 3", "4 5 6", "1 2 3");
+            // seconds since the press, board ready; released, selected
+            object[][] cases = {
+                new object[] { 1.0f, true, true, 1 }, new object[] { 1.74f, true, true, 1 }, new object[] { 1.8f, true, false, -1 },
+                new object[] { 1.0f, false, false, -1 },
+            };
+            foreach (object[] c in cases)
+            {
+                board.boardReady = (bool)c[1];
+                board.releasePending = false;
+                board.selected = new Match3.Int2(-1, -1);
+                board.touchPending = true;
+                board.pendingTouch = new Match3.Int2(1, 1);
+                board.pendingTouchTime = 10.0f;
+                board.TakeHeldTouch(10.0f + (float)c[0]);
+                string what = "after " + c[0] + " s, ready " + c[1];
+                Assert.AreEqual((bool)c[2], board.releasePending, what + ": released");
+                Assert.AreEqual((int)c[3], board.selected.x, what + ": selected");
+                Assert.AreEqual(!(bool)c[1], board.touchPending, what + ": still held only while busy");
+            }
+        }
+
+        [Test]
+        public static void ALineBoosterTapJustOutsideIsPulledOntoTheEdge()
+        {
+            // tap, target (x, y) as pulled
+            int[][] cases = { new int[] { 9, 4, 8, 4 }, new int[] { -1, 4, 0, 4 }, new int[] { 10, 4, 10, 4 }, new int[] { 3, 9, 3, 8 }, new int[] { 3, -2, 3, -2 } };
+            foreach (int[] c in cases)
+            {
+                Match3.Int2 q = Match3.PullOntoEdge(new Match3.Int2(c[0], c[1]));
+                Assert.IsTrue(q.SameAs(new Match3.Int2(c[2], c[3])), "tap (" + c[0] + ", " + c[1] + ") gives " + q);
+            }
+        }
+
+        [Test]
+        public static void TheHudsFreeSwapIsPlayedOutsideTheEditor()
+        {
+            Match3 board = BoardDrawing.Make("1 2 3", "4 5 6");
+            board.noRefill = true;
+            board.SetBoosterMode(4);
+            Assert.AreEqual(4, board.boosterMode, "free swap mode");
+            board.selected = new Match3.Int2(0, 0);
+            Assert.IsTrue(board.AimDrag(new Vector3(0.2f, 0.0f, 0.0f)), "a drag to the right");
+            board.SwapPieces(board.selected, board.swapTarget);
+            board.ResolveMove();
+            Assert.AreEqual("1 2 3 / 5 4 6", BoardDrawing.Draw(board), "the swap stays without a run");
+            Assert.AreEqual(0, board.boosterMode, "the free swap is used up");
+            Assert.IsTrue(board.moveResolved, "it counts as the move");
+        }
+
+        [Test]
+        public static void MeshHelpersChangeTheObjectsOwnMesh()
+        {
+            Mesh shared = new Mesh();
+            shared.vertices = new Vector3[] { new Vector3(1, 2, 3), new Vector3(-1, 2, 3), new Vector3(1, -2, 3) };
+            shared.triangles = new int[] { 0, 1, 2 };
+            GameObject proto = new GameObject("Mesh holder");
+            proto.AddComponent<MeshFilter>().mesh = shared;
+            GameObject a = (GameObject)QuarnEngine.Object.Instantiate(proto, Vector3.zero, Quaternion.identity);
+            GameObject b = (GameObject)QuarnEngine.Object.Instantiate(proto, Vector3.zero, Quaternion.identity);
+            ScreenUtil.ScaleMesh(a.transform, new Vector3(2.0f, 3.0f, 1.0f));
+            ScreenUtil.ScaleMesh(a.transform, 2.0f, 1.0f, 1.0f);
+            Vector3 scaled = a.GetComponent<MeshFilter>().mesh.vertices[0];
+            Assert.AreEqual(new Vector3(4, 6, 3), scaled, "cumulative, each axis by its factor");
+            Assert.AreEqual(new Vector3(1, 2, 3), b.GetComponent<MeshFilter>().sharedMesh.vertices[0], "the other clone's mesh is untouched");
+            Assert.AreEqual(new Vector3(1, 2, 3), shared.vertices[0], "the shared mesh is untouched");
+            QuarnEngine.Object.Destroy(a);
+            QuarnEngine.Object.Destroy(b);
+            QuarnEngine.Object.Destroy(proto);
+        }
+
+        [Test]
+        public static void TheWorldScaleSpansTheScreensShorterSide()
+        {
+            ScreenUtil.ComputeWorldScale();
+            float h = Screen.height, w = Screen.width;
+            float size = h > w ? 0.9f : 0.9f * h / w;
+            Assert.AreNear(size, ScreenUtil.GetCamera().orthographicSize, 1e-6f, "orthographic size");
+            Assert.AreNear(size * 2.0f / h, ScreenUtil.worldPerPixel, 1e-9f, "world per pixel");
+            Vector3 c = ScreenUtil.GetCamera().transform.position;
+            Vector3 middle = ScreenUtil.WorldToPixel(c);
+            Assert.AreEqual((float)(Screen.width / 2), middle.x, "the camera is at the integer half");
+            Assert.AreEqual(1.0f, ScreenUtil.GetUiScale(), "no UI scale on this platform");
+        }
+    }
+}

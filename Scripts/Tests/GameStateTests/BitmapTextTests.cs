@@ -1,0 +1,235 @@
+using System;
+using System.Collections.Generic;
+using System.Xml;
+using QuarnEngine;
+
+namespace QuarnTests
+{
+    public static class FontFixture
+    {
+        // Three glyphs on a 64 x 32 atlas, with a kerning pair A-B of -2 and a space.
+        public const string threeGlyphs =
+            "<?xml version=\"1.0\"?>\n<font>\n" +
+            "  <info face=\"Fixture\" size=\"16\" bold=\"1\" italic=\"0\" charset=\"\" unicode=\"1\" stretchH=\"100\" smooth=\"1\" aa=\"2\" padding=\"1,2,3,4\" spacing=\"1,1\"/>\n" +
+            "  <common lineHeight=\"18\" base=\"14\" scaleW=\"64\" scaleH=\"32\" pages=\"1\" packed=\"0\"/>\n" +
+            "  <pages><page id=\"0\" file=\"first.png\"/><page id=\"3\" file=\"fixture.png\"/></pages>\n" +
+            "  <chars count=\"3\">\n" +
+            "    <char id=\"65\" x=\"0\" y=\"0\" width=\"8\" height=\"10\" xoffset=\"1\" yoffset=\"2\" xadvance=\"10\" page=\"0\" chnl=\"15\" letter=\"A\"/>\n" +
+            "    <char id=\"66\" x=\"8\" y=\"0\" width=\"6\" height=\"10\" xoffset=\"0\" yoffset=\"2\" xadvance=\"7\" page=\"0\" chnl=\"15\" letter=\"B\"/>\n" +
+            "    <char id=\"32\" x=\"0\" y=\"16\" width=\"0\" height=\"0\" xoffset=\"0\" yoffset=\"0\" xadvance=\"4\" page=\"0\" chnl=\"15\" letter=\"space\"/>\n" +
+            "  </chars>\n" +
+            "  <kernings count=\"1\"><kerning first=\"65\" second=\"66\" amount=\"-2\"/></kernings>\n" +
+            "</font>\n";
+
+        public static BitmapFont Make(bool letters)
+        {
+            GameObject o = new GameObject("font");
+            BitmapFont font = o.AddComponent<BitmapFont>();
+            font.useLetterNames = letters;
+            font.textureSize = new Vector2(64, 32);
+            font.ParseDescriptor(threeGlyphs);
+            return font;
+        }
+
+        public static BitmapText Label(BitmapFont font, string text)
+        {
+            GameObject template = new GameObject("glyph template", typeof(MeshFilter));
+            template.AddComponent("MeshRenderer");
+            GameObject o = new GameObject("label");
+            o.SetActive(false);
+            BitmapText label = o.AddComponent<BitmapText>();
+            label.font = font;
+            label.glyphTemplate = template;
+            label.text = text;
+            label.pixelScale = 1;
+            return label;
+        }
+    }
+
+    public class BitmapFontTests
+    {
+        [Test]
+        public static void AThreeGlyphFontGivesItsRecordsKerningAndMetrics()
+        {
+            BitmapFont font = FontFixture.Make(true);
+            BitmapFont.Glyph a = font.GetGlyph('A');
+            Assert.AreEqual(65, a.id, "id");
+            Assert.AreEqual(new Vector2(0, 1), a.uvs[0], "top-left corner at v = 1");
+            Assert.AreEqual(new Vector2(0.125f, 1), a.uvs[1], "top right");
+            Assert.AreEqual(new Vector2(0.125f, 1 - 10f / 32), a.uvs[2], "bottom right");
+            Assert.AreEqual(new Vector3(1, -2, 0), a.vertices[0], "top-left vertex");
+            Assert.AreEqual(new Vector3(9, -12, 0), a.vertices[2], "bottom-right vertex");
+            Assert.AreEqual(4, font.GetGlyph(' ').xAdvance, "space under its name");
+            Assert.AreEqual(-2, font.GetKerning('A', 'B'), "kerning");
+            Assert.AreEqual(0, font.GetKerning('B', 'A'), "the reverse pair");
+            Assert.AreEqual("3 fixture.png 16 18 14 True 2", font.pageId + " " + font.pageFile + " " + font.size + " " + font.lineHeight + " " + font.baseline + " " + font.bold + " " + font.antiAliasing, "metrics, last page");
+            Assert.AreEqual(new Rect(1, 2, 3, 4), font.padding, "padding");
+            List<string> log = StateFixture.Logged(delegate { Assert.IsTrue(font.GetGlyph('Z').uvs == null, "missing glyph: zero record"); });
+            Assert.Contains(BitmapFont.MissingGlyphNamePrefix + "Z", string.Join("|", log.ToArray()), "warning");
+            BitmapFont byCode = FontFixture.Make(false);
+            Assert.AreEqual(66, byCode.GetGlyph('B').id, "by code");
+            Assert.AreEqual(-2, byCode.GetKerning('A', 'B'), "kerning by code");
+        }
+
+        [Test]
+        public static void DescriptorsWithADocumentTypeOrBadContentAreRefused()
+        {
+            string entity = "<?xml version=\"1.0\"?>\n<!DOCTYPE font [<!ENTITY secret SYSTEM \"file:///etc/hostname\">]>\n" +
+                "<font><info face=\"&secret;\" size=\"4\"/></font>";
+            string expansion = "<?xml version=\"1.0\"?>\n<!DOCTYPE font [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]>\n" +
+                "<font><info face=\"&b;\"/></font>";
+            object[][] cases =
+            {
+                new object[] { entity, "external entity" },
+                new object[] { expansion, "internal entity" },
+                new object[] { "<font><chars><char id=\"1\"/></chars></font>", "no letter" },
+                new object[] { "<font><info size=\"x\"/></font>", "bad number" },
+                new object[] { "<font><chars><char id=\"1\" letter=\"a\"/><char id=\"2\" letter=\"a\"/></chars></font>", "repeated letter" },
+                new object[] { "<font>", "not well formed" },
+            };
+            foreach (object[] c in cases)
+            {
+                GameObject o = new GameObject("font");
+                BitmapFont font = o.AddComponent<BitmapFont>();
+                bool refused = false;
+                try
+                {
+                    font.ParseDescriptor((string)c[0]);
+                }
+                catch (XmlException)
+                {
+                    refused = true;
+                }
+                catch (FormatException)
+                {
+                    refused = true;
+                }
+                catch (ArgumentException)
+                {
+                    refused = true;
+                }
+                Assert.IsTrue(refused, "refused: " + c[1]);
+                Assert.IsTrue(font.face == "" || font.face.IndexOf("aaaa", StringComparison.Ordinal) < 0, "no entity expanded: " + c[1]);
+            }
+        }
+    }
+
+    public class BitmapTextTests
+    {
+        [Test]
+        public static void LinesAreCentredWithKerningAndTheBlockCanBeCentred()
+        {
+            BitmapFont font = FontFixture.Make(true);
+            BitmapText label = FontFixture.Label(font, "AB\nB");
+            label.Refresh(true);
+            // Line 0: A (10) + kerning (-2) + B (7) = 15 wide; line 1: B = 7 wide. L = 16.
+            Mesh a = label.glyphObjects[0].GetComponent<MeshFilter>().mesh;
+            Assert.AreNear(-7.5f + 1, a.vertices[0].x, 1e-4f, "A starts half the line left, plus its offset");
+            Assert.AreNear(-16 - 2, a.vertices[0].y, 1e-4f, "first line one line below the origin");
+            Mesh b = label.glyphObjects[1].GetComponent<MeshFilter>().mesh;
+            Assert.AreNear(-7.5f + 8, b.vertices[0].x, 1e-4f, "B after A's advance and the kerning");
+            Assert.IsTrue(label.glyphObjects[2] == null, "no object for the line break");
+            Mesh b2 = label.glyphObjects[3].GetComponent<MeshFilter>().mesh;
+            Assert.AreNear(-3.5f, b2.vertices[0].x, 1e-4f, "second line centred on its own width");
+            Assert.AreNear(-32 - 2, b2.vertices[0].y, 1e-4f, "second line L lower");
+            Assert.AreEqual("1_B", label.glyphObjects[1].name, "glyph name");
+            Assert.AreNear(13, label.extent.x, 1e-4f, "extent width: A from -6.5, B to 6.5");
+
+            label.centreVertically = true;
+            label.Refresh(false);
+            a = label.glyphObjects[0].GetComponent<MeshFilter>().mesh;
+            Assert.AreNear(8 + 8 - 2, a.vertices[0].y, 1e-4f, "block centred: H/2 + L/2 above");
+
+            label.letterSpacing = 2;
+            label.Refresh(false);
+            b = label.glyphObjects[1].GetComponent<MeshFilter>().mesh;
+            Assert.AreNear(-(20 - 2 + 14) / 2f + 18, b.vertices[0].x, 1e-4f, "advances doubled, kerning not");
+        }
+
+        [Test]
+        public static void InPlaceRefreshesReuseObjectsAndRebuildWhenOneIsMissing()
+        {
+            BitmapFont font = FontFixture.Make(true);
+            BitmapText label = FontFixture.Label(font, "A");
+            label.Refresh(true);
+            GameObject first = label.glyphObjects[0];
+            label.text = "B";
+            label.Refresh(false);
+            Assert.IsTrue(first == label.glyphObjects[0], "the same object");
+            Assert.AreEqual("0_B", first.name, "renamed to the new letter");
+
+            label.text = "\nA";
+            label.Refresh(true);
+            label.text = "AA";
+            label.Refresh(false);
+            Assert.IsTrue(label.glyphObjects[0] != null && label.glyphObjects[1] != null, "a missing object rebuilds all");
+
+            label.font = null;
+            List<string> log = StateFixture.Logged(delegate { label.Refresh(true); });
+            Assert.Contains(BitmapText.NoFontWarning, string.Join("|", log.ToArray()), "no font warning");
+            Assert.IsTrue(label.glyphObjects[0] == null, "old glyphs gone");
+        }
+
+        [Test]
+        public static void WavesBendTheQuads()
+        {
+            BitmapFont font = FontFixture.Make(true);
+            object[][] cases =
+            {
+                // kind, amplitude, phase, top change, bottom change
+                new object[] { TextWave.Wave, 0.5f, 90f, 0.5f, 0.5f },
+                new object[] { TextWave.Squash, 0.2f, 90f, -0.1f, 0.1f },
+                new object[] { TextWave.Stretch, 0.2f, 90f, 0.1f, -0.1f },
+                new object[] { TextWave.Stretch, 0.2f, -90f, 0f, 0f },
+                new object[] { 7, 0.2f, 90f, 0f, 0f },
+            };
+            foreach (object[] c in cases)
+            {
+                BitmapText plain = FontFixture.Label(font, "A");
+                plain.Refresh(true);
+                Vector3[] before = plain.glyphObjects[0].GetComponent<MeshFilter>().mesh.vertices;
+                TextWave w = new TextWave();
+                w.mode = (int)c[0];
+                w.amplitude = (float)c[1];
+                w.phase = (float)c[2];
+                w.wavelength = 1e9f; // sin of the phase alone
+                plain.effects = new TextWave[] { w };
+                plain.Refresh(false);
+                Vector3[] after = plain.glyphObjects[0].GetComponent<MeshFilter>().mesh.vertices;
+                string what = "kind " + c[0] + " phase " + c[2];
+                Assert.AreNear((float)c[3], after[0].y - before[0].y, 1e-4f, what + ": top");
+                Assert.AreNear((float)c[4], after[3].y - before[3].y, 1e-4f, what + ": bottom");
+                Assert.AreEqual(before[0].x, after[0].x, what + ": x unchanged");
+            }
+        }
+
+        [Test]
+        public static void FittingWrapsOrShrinksIntoTheBox()
+        {
+            BitmapFont font = FontFixture.Make(true);
+            BitmapText label = FontFixture.Label(font, "AB AB AB");
+            TextMeshFitter fitter = label.gameObject.AddComponent<TextMeshFitter>();
+            fitter.boxSize = new Vector2(40, 100);
+            label.Refresh(true);
+            fitter.SetText(false);
+            Assert.AreEqual("AB AB\nAB", label.text, "wrapped at the box width");
+
+            label.text = "AB AB AB";
+            label.size = 1;
+            fitter.wrapLines = false;
+            fitter.boxSize = new Vector2(20, 100);
+            label.Refresh(true);
+            fitter.SetText(false);
+            Assert.AreEqual("AB\nAB AB", label.text, "more than twice the box: broken in two near the middle");
+            Assert.IsTrue(label.extent.x <= 20.001f && label.size <= 1, "then scaled into the box");
+
+            label.text = "AB AB";
+            label.size = 1;
+            fitter.boxSize = new Vector2(30, 100);
+            label.Refresh(true);
+            fitter.SetText(false);
+            Assert.AreEqual("AB AB", label.text, "shrunk without a break");
+            Assert.AreNear(30f / 32f, label.size, 1e-4f, "scale by the ratio");
+        }
+    }
+}

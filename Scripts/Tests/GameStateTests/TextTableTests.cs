@@ -1,0 +1,110 @@
+using System;
+using System.Collections.Generic;
+using System.Reflection;
+using QuarnEngine;
+
+namespace QuarnTests
+{
+    public class TextTableTests
+    {
+        [Test]
+        public static void TheLineFormatKeepsWhatTheTablesSay()
+        {
+            Dictionary<string, string> table = new Dictionary<string, string>();
+            TextTable.Parse("a = one\nb = two = three=four\nno entry here\n\na = later\nxy=zy\nc = cr\r\nd = line\\nbreak\nq=x\nk =", table);
+            Assert.AreEqual("later", table["a"], "a later line wins");
+            Assert.AreEqual("two = three=four".Replace("=", TextTable.JoinText), table["b"], "further '=' kept");
+            Assert.AreEqual("", table[""], "a one-character key part gives the empty key and text");
+            Assert.AreEqual("cr\r", table["c"], "carriage return kept");
+            Assert.AreEqual("line" + TextTable.LineBreakText + "break", table["d"], "escape replaced");
+            Assert.AreEqual("", table["k"], "empty text");
+            Assert.AreEqual("y", table["x"], "one character dropped on each side");
+            Assert.AreEqual(7, table.Count, "entries");
+        }
+
+        [Test]
+        public static void ALanguageOverlaysTheBaseAndAMissingTableChangesNothing()
+        {
+            TextTable.Load(LanguageCode.Spanish);
+            Assert.AreEqual("Jugar", TextTable.Get(TextKeys.TitlePlay), "Spanish");
+            int count = TextTable.Count;
+            Assert.Throws<System.IO.FileNotFoundException>(delegate { TextTable.Load("nl"); }, "missing language");
+            Assert.AreEqual(LanguageCode.Spanish, TextTable.currentLanguage, "language kept");
+            Assert.AreEqual("Jugar", TextTable.Get(TextKeys.TitlePlay), "texts kept");
+            Assert.AreEqual(count, TextTable.Count, "count kept");
+            TextTable.Load(TextTable.BaseTableName);
+            Assert.AreEqual(LanguageCode.Spanish, TextTable.currentLanguage, "base alone keeps the language");
+            Assert.AreEqual("Play", TextTable.Get(TextKeys.TitlePlay), "base over the table");
+            List<string> log = StateFixture.Logged(delegate { Assert.AreEqual("", TextTable.Get("no_such_key"), "missing key"); });
+            Assert.Contains(TextTable.MissingKeyPrefix + "no_such_key", string.Join("|", log.ToArray()), "warning");
+        }
+
+        [Test]
+        public static void EveryKeyOfTheCodeIsInEveryTable()
+        {
+            foreach (string language in LanguageCode.all)
+            {
+                TextTable.Load(language);
+                Dictionary<string, string> own = new Dictionary<string, string>();
+                TextAsset asset = (TextAsset)Resources.Load(language, typeof(TextAsset));
+                TextTable.Parse(asset.text, own);
+                foreach (FieldInfo f in typeof(TextKeys).GetFields(BindingFlags.Public | BindingFlags.Static))
+                {
+                    string key = (string)f.GetValue(null);
+                    Assert.IsTrue(TextTable.Contains(key), language + " has " + key);
+                    Assert.IsTrue(own.ContainsKey(key), language + " translates " + key);
+                }
+            }
+            TextTable.Load(LanguageCode.English);
+        }
+
+        [Test]
+        public static void NumbersAndDurations()
+        {
+            TextTable.Load(LanguageCode.English);
+            object[][] counts = { new object[] { 0, "0" }, new object[] { 999, "999" }, new object[] { 1000, "1,000" }, new object[] { 1234567, "1,234,567" } };
+            foreach (object[] c in counts)
+                Assert.AreEqual(c[1], TextTable.Format((int)c[0]), "English " + c[0]);
+            long s = TimeSpan.TicksPerSecond;
+            object[][] spans =
+            {
+                new object[] { 59 * s, 3, "0h 0m 59s" },
+                new object[] { 59 * s, 2, "0m 59s" },
+                new object[] { 5 * s, 0, "00:00:05" },
+                new object[] { (2 * 60 + 5) * s, 2, "02m 05s" },
+                new object[] { (2 * 60 + 5) * s, 3, "0h 02m 05s" },
+                new object[] { (3600 + 120 + 5) * s, 2, "01h 02m" },
+                new object[] { (3600 + 120 + 5) * s, 3, "01h 02m 05s" },
+                new object[] { 86400 * s, 3, "01d 00:00:00" },
+                new object[] { (86400 - 1) * s, 0, "23:59:59" },
+            };
+            foreach (object[] c in spans)
+                Assert.AreEqual(c[2], TextTable.FormatDuration((long)c[0], (int)c[1]), "English " + c[0] + "/" + c[1]);
+            TextTable.Load(LanguageCode.German);
+            Assert.AreEqual("1000", TextTable.Format(1000), "German count");
+            object[][] other =
+            {
+                new object[] { 59 * s, 3, "00:00:59" },
+                new object[] { 59 * s, 2, "00:59" },
+                new object[] { (2 * 60 + 5) * s, 2, " 02:05" },
+                new object[] { (3600 + 120 + 5) * s, 2, " 01:02" },
+                new object[] { (3600 + 120 + 5) * s, 3, " 01:02:05" },
+            };
+            foreach (object[] c in other)
+                Assert.AreEqual(c[2], TextTable.FormatDuration((long)c[0], (int)c[1]), "German " + c[0] + "/" + c[1]);
+            TextTable.Load(LanguageCode.English);
+        }
+
+        [Test]
+        public static void SetLanguageStoresAndLoadsOnlyTheGamesCodes()
+        {
+            StateFixture.Reset();
+            GameState.SetLanguage(LanguageCode.Portuguese);
+            Assert.AreEqual(LanguageCode.Portuguese, PlayerPrefs.GetString(GameState.Keys.language, ""), "stored");
+            Assert.AreEqual("Jogar", TextTable.Get(TextKeys.TitlePlay), "loaded");
+            GameState.SetLanguage("zz");
+            Assert.AreEqual(LanguageCode.Portuguese, GameState.language, "unknown code ignored");
+            GameState.SetLanguage(LanguageCode.English);
+        }
+    }
+}

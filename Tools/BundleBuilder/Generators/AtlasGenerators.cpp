@@ -1,0 +1,155 @@
+// Sprite atlases: images packed into one texture, and the big-endian description the game's
+// atlas component reads (format 2: a byte 2, a signed 16-bit count, then per image its name as
+// a 16-bit character count and UTF-8 characters, x, y (from the top), width, height and four
+// further values, each signed 16-bit). Both generators take the same parameters and pack the
+// same way, so a texture and its description agree.
+#include "Tools/BundleBuilder/ContentError.h"
+#include "Tools/BundleBuilder/ContentGenerators.h"
+
+#include <algorithm>
+#include <string>
+
+namespace
+{
+constexpr int64_t kMaximumSide = 4096;
+
+// 3 x 5 patterns of the ten digits, rows from the top, bit 2 the left column.
+constexpr uint8_t kDigitRows[10][5] = {
+    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
+    {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
+};
+
+struct AtlasImage
+{
+    std::string name;
+    int64_t width = 0, height = 0;
+    int64_t x = 0, y = 0; // from the texture's top-left
+    std::vector<uint8_t> colour;
+    int digit = -1; // a digit drawn in the colour on a clear ground, else a solid rectangle
+    int64_t scale = 1;
+};
+
+struct Atlas
+{
+    int64_t width = 0, height = 0, padding = 0;
+    std::vector<AtlasImage> images;
+};
+
+// Reads the parameters and packs the images in rows from the top-left, left to right.
+Atlas Pack(const GeneratorParameters& parameters)
+{
+    Atlas atlas;
+    atlas.width = parameters.Integer("width", 1, kMaximumSide);
+    atlas.height = parameters.Integer("height", 1, kMaximumSide);
+    atlas.padding = parameters.Integer("padding", 0, 64);
+    const Json& images = parameters.Value("images");
+    if (!images.is_array() || images.empty() || images.size() > 32767)
+        throw ContentError("parameter \"images\" expects a list of images, got " + images.dump());
+    int64_t penX = atlas.padding, penY = atlas.padding, rowHeight = 0;
+    for (size_t i = 0; i < images.size(); ++i)
+    {
+        const std::string what = "image " + std::to_string(i);
+        const Json& entry = images[i];
+        if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string())
+            throw ContentError(what + " expects {\"name\", \"colour\", \"width\" and \"height\" or \"digit\" and \"scale\"}, got " + entry.dump());
+        GeneratorParameters fields(entry);
+        AtlasImage image;
+        image.name = fields.Value("name").get<std::string>();
+        if (image.name.empty() || image.name.size() > 255)
+            throw ContentError(what + ": the name must have 1 to 255 characters");
+        for (const AtlasImage& other : atlas.images)
+            if (other.name == image.name)
+                throw ContentError(what + ": the name \"" + image.name + "\" is used twice");
+        image.colour = parameters.Colour(fields.Value("colour"), what);
+        if (entry.contains("digit"))
+        {
+            image.digit = int(fields.Integer("digit", 0, 9));
+            image.scale = fields.Integer("scale", 1, 64);
+            image.width = 3 * image.scale + 2;
+            image.height = 5 * image.scale + 2;
+        }
+        else
+        {
+            image.width = fields.Integer("width", 1, kMaximumSide);
+            image.height = fields.Integer("height", 1, kMaximumSide);
+        }
+        fields.CheckAllRead();
+        if (penX + image.width + atlas.padding > atlas.width)
+        {
+            penX = atlas.padding;
+            penY += rowHeight + atlas.padding;
+            rowHeight = 0;
+        }
+        if (penX + image.width + atlas.padding > atlas.width || penY + image.height + atlas.padding > atlas.height)
+            throw ContentError(what + " (\"" + image.name + "\") does not fit into the " + std::to_string(atlas.width) + " x " +
+                               std::to_string(atlas.height) + " atlas");
+        image.x = penX;
+        image.y = penY;
+        penX += image.width + atlas.padding;
+        rowHeight = std::max(rowHeight, image.height);
+        atlas.images.push_back(std::move(image));
+    }
+    return atlas;
+}
+
+void PutInt16(Json::binary_t& out, int64_t value)
+{
+    out.push_back(uint8_t((uint16_t(value) >> 8) & 0xff));
+    out.push_back(uint8_t(uint16_t(value) & 0xff));
+}
+} // namespace
+
+// "atlasImage": {"width", "height", "padding", "images": [{"name", "colour", "width", "height"}
+// or {"name", "colour", "digit", "scale"}, ...]}. The packed texture: solid rectangles, or a
+// digit drawn in blocks of `scale` pixels with a one-pixel clear border; the rest is clear.
+Json GenerateAtlasImage(const GeneratorParameters& parameters)
+{
+    const Atlas atlas = Pack(parameters);
+    parameters.CheckAllRead();
+    Json::binary_t image(std::vector<uint8_t>(size_t(atlas.width * atlas.height * 4)));
+    for (const AtlasImage& i : atlas.images)
+        for (int64_t dy = 0; dy < i.height; ++dy)
+            for (int64_t dx = 0; dx < i.width; ++dx)
+            {
+                bool on = true;
+                if (i.digit >= 0)
+                {
+                    const int64_t cx = dx - 1, cy = dy - 1;
+                    on = cx >= 0 && cy >= 0 && cx < 3 * i.scale && cy < 5 * i.scale &&
+                         (kDigitRows[i.digit][cy / i.scale] >> (2 - cx / i.scale)) & 1;
+                }
+                if (!on)
+                    continue;
+                // Rows are stored bottom-up; the atlas counts them from the top.
+                const int64_t row = atlas.height - 1 - (i.y + dy);
+                for (int c = 0; c < 4; ++c)
+                    image[size_t((row * atlas.width + i.x + dx) * 4 + c)] = i.colour[size_t(c)];
+            }
+    return Json::binary(std::move(image));
+}
+
+// "atlasDescription": the same parameters; the description of the packed images.
+Json GenerateAtlasDescription(const GeneratorParameters& parameters)
+{
+    const Atlas atlas = Pack(parameters);
+    parameters.CheckAllRead();
+    Json::binary_t out;
+    out.push_back(2);
+    PutInt16(out, int64_t(atlas.images.size()));
+    for (const AtlasImage& i : atlas.images)
+    {
+        // The count is of characters; names are kept to ASCII so bytes and characters agree.
+        for (char c : i.name)
+            if (uint8_t(c) >= 0x80)
+                throw ContentError("atlas image name \"" + i.name + "\" must be ASCII");
+        PutInt16(out, int64_t(i.name.size()));
+        out.insert(out.end(), i.name.begin(), i.name.end());
+        PutInt16(out, i.x);
+        PutInt16(out, i.y);
+        PutInt16(out, i.width);
+        PutInt16(out, i.height);
+        for (int e = 0; e < 4; ++e)
+            PutInt16(out, 0);
+    }
+    return Json::binary(std::move(out));
+}
