@@ -25,6 +25,7 @@
 #include "Runtime/NavMesh/NavMeshLayers.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Text/Font.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Dynamics/Collider.h"
@@ -62,6 +63,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks_EditorExtension();
     RegisterClassCallbacks_TextAsset();
     RegisterClassCallbacks_Collider();
+    RegisterClassCallbacks_Font();
     RegisterClassCallbacks_AudioListener();
     RegisterClassCallbacks_AudioSource();
     RegisterClassCallbacks_AudioClip();

@@ -137,7 +137,7 @@ public:
     void SetTexture(PPtr<Texture> t) { m_Texture = t; }
     std::vector<CharacterInfo>& GetCharacterRects() { return m_CharacterRects; }
     KerningValues& GetKerningValues() { return m_KerningValues; }
-    std::vector<uint8_t>& GetFontData() { return m_FontData; }
+    std::vector<char>& GetFontData() { return m_FontData; }
     const std::vector<std::string>& GetFontNames() const { return m_FontNames; }
     std::vector<std::string>& GetFontNamesForWrite() { return m_FontNames; }
     std::vector<PPtr<Font>>& GetFallbackFonts() { return m_FallbackFonts; }
@@ -160,7 +160,7 @@ private:
     PPtr<Texture> m_Texture;
     float m_PixelScale = 0.1f;
     std::vector<CharacterInfo> m_CharacterRects;
-    std::vector<uint8_t> m_FontData;
+    std::vector<char> m_FontData; // the font file of a dynamic font
     float m_Ascent = 0.0f;
     uint32_t m_DefaultStyle = 0;
     std::vector<std::string> m_FontNames;

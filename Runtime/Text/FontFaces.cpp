@@ -145,7 +145,7 @@ void Font::LoadFontFromMemory()
         FT_Done_Face(old);
     }
     m_MemoryFaces.clear();
-    m_FaceBytes = m_FontData;
+    m_FaceBytes.assign(m_FontData.begin(), m_FontData.end());
 
     FT_Face face = nullptr;
     if (FT_New_Memory_Face(s_Library, m_FaceBytes.data(), FT_Long(m_FaceBytes.size()), 0, &face) != 0)

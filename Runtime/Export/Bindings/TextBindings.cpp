@@ -1,8 +1,7 @@
-// Internal calls of TextMesh, Font, GUIText and GUILayer. This build has no font and text
-// module (TextMesh, class 102; Font, 128; GUIText, 132; GUILayer, 92): each call resolves its
-// object by class id, which nothing resolves to, and so raises NullReferenceException before
-// any effect. The value rules the calls apply once the module exists (colour bytes, glyph
-// records) are in TextBindingRules.h.
+// Internal calls of TextMesh, Font, GUIText and GUILayer. Fonts (class 128) are the text
+// module's; TextMesh (102), GUIText (132) and GUILayer (92) resolve by class id, which nothing
+// resolves to yet, and so raise NullReferenceException before any effect. The value rules the
+// calls apply (colour bytes, glyph records) are in TextBindingRules.h.
 #include "Registration/QuarnEngineRegistration.h"
 #include "Runtime/Export/Bindings/ScriptBindingUtility.h"
 #include "Runtime/Export/Bindings/ScriptObjectCreation.h"
@@ -11,6 +10,9 @@
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Texture.h"
 
 namespace
@@ -56,37 +58,128 @@ extern "C" void QuarnEngine_TextMesh_INTERNAL_set_color(ScriptingObjectPtr self,
 }
 
 // --- Font ---
+namespace
+{
+Font& FontObjectOf(ScriptingObjectPtr self) { return static_cast<Font&>(FontOf(self)); }
+
+// The font's managed "InvokeFontTextureRebuildCallback_Internal", on the font's wrapper when it
+// has one; an exception is logged.
+void InvokeManagedTextureRebuildCallback(Font& font)
+{
+    ScriptingObjectPtr wrapper = font.GetCachedScriptingObject();
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    if (!wrapper || !manager || !manager->GetCommonClasses().fontInvokeFontTextureRebuildCallbackInternal)
+        return;
+    ScriptingInvocationNoArgs invocation(manager->GetCommonClasses().fontInvokeFontTextureRebuildCallbackInternal);
+    invocation.object = wrapper;
+    invocation.InvokeNoException();
+}
+
+const bool s_FontHooksInstalled = [] {
+    GetFontHooks().invokeTextureRebuildCallback = InvokeManagedTextureRebuildCallback;
+    return true;
+}();
+} // namespace
+
 extern "C" void QuarnEngine_Font_Internal_CreateFont(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
-    if (Object* font = CreateObjectForScriptingWrapper(self, kFontClassID))
-        font->SetName(ScriptingStringToCpp(name).c_str());
+    Object* font = Object::CreateByClassID(kFontClassID, 0, kMemBaseObject, kCreateObjectDefault);
+    if (!font)
+        return;
+    font->Reset();
+    font->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    font->SetName(ScriptingStringToCpp(name).c_str());
+    ScriptingWrapperConnect(self, font);
 }
 extern "C" ScriptingObjectPtr QuarnEngine_Font_get_material(ScriptingObjectPtr self)
 {
-    FontOf(self);
-    return nullptr;
+    return GetOrCreateScriptingWrapper(static_cast<Material*>(FontObjectOf(self).GetMaterial()));
 }
-extern "C" void QuarnEngine_Font_set_material(ScriptingObjectPtr self, ScriptingObjectPtr) { FontOf(self); }
+extern "C" void QuarnEngine_Font_set_material(ScriptingObjectPtr self, ScriptingObjectPtr material)
+{
+    Font& font = FontObjectOf(self);
+    PPtr<Material> reference;
+    reference.SetInstanceID(material ? ScriptingWrapperGetInstanceID(material) : 0);
+    font.SetMaterial(reference);
+}
 extern "C" ScriptingArrayPtr QuarnEngine_Font_get_fontNames(ScriptingObjectPtr self)
 {
-    FontOf(self);
+    const std::vector<std::string>& names = FontObjectOf(self).GetFontNames();
     ScriptingManager* manager = GetScriptingManagerPtr();
-    return ScriptingArrayNew(manager ? manager->GetCommonClasses().systemString : nullptr, 0);
+    ScriptingArrayPtr array = ScriptingArrayNew(manager ? manager->GetCommonClasses().systemString : nullptr, names.size());
+    for (size_t i = 0; i < names.size(); ++i)
+        ScriptingArraySetObjectElement(array, i, reinterpret_cast<ScriptingObjectPtr>(CStringToScriptingString(names[i].c_str())));
+    return array;
 }
-extern "C" void QuarnEngine_Font_set_fontNames(ScriptingObjectPtr self, ScriptingArrayPtr) { FontOf(self); }
+extern "C" void QuarnEngine_Font_set_fontNames(ScriptingObjectPtr self, ScriptingArrayPtr array)
+{
+    Font& font = FontObjectOf(self);
+    std::vector<std::string> names;
+    for (size_t i = 0; i < ScriptingArrayLength(array); ++i)
+        names.push_back(ScriptingStringToCpp(reinterpret_cast<ScriptingStringPtr>(ScriptingArrayGetObjectElement(array, i))));
+    font.SetFontNames(names);
+}
 extern "C" ScriptingArrayPtr QuarnEngine_Font_get_characterInfo(ScriptingObjectPtr self)
 {
-    FontOf(self);
+    const std::vector<CharacterInfo>& records = FontObjectOf(self).GetCharacterRects();
     ScriptingManager* manager = GetScriptingManagerPtr();
-    return ScriptingArrayNew(manager ? manager->GetCommonClasses().characterInfo : nullptr, 0);
+    ScriptingArrayPtr array = ScriptingArrayNew(manager ? manager->GetCommonClasses().characterInfo : nullptr, records.size());
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        FontGlyphRecord record;
+        record.index = int32_t(records[i].index);
+        record.uv = records[i].uv;
+        record.vert = records[i].vert;
+        record.width = records[i].width;
+        record.size = records[i].size;
+        record.style = int32_t(records[i].style);
+        record.flipped = records[i].flipped;
+        *static_cast<ScriptingCharacterInfo*>(ScriptingArrayElementAddress(array, i, sizeof(ScriptingCharacterInfo))) = GlyphRecordToScript(record);
+    }
+    return array;
 }
-extern "C" void QuarnEngine_Font_set_characterInfo(ScriptingObjectPtr self, ScriptingArrayPtr) { FontOf(self); }
-extern "C" ScriptingBool QuarnEngine_Font_HasCharacter(ScriptingObjectPtr self, ScriptingChar) { FontOf(self); return false; }
-extern "C" void QuarnEngine_Font_RequestCharactersInTexture(ScriptingObjectPtr self, ScriptingStringPtr, int32_t, int32_t) { FontOf(self); }
-extern "C" ScriptingBool QuarnEngine_Font_GetCharacterInfo(ScriptingObjectPtr self, ScriptingChar, void*, int32_t, int32_t)
+extern "C" void QuarnEngine_Font_set_characterInfo(ScriptingObjectPtr self, ScriptingArrayPtr array)
 {
-    FontOf(self);
-    return false;
+    Font& font = FontObjectOf(self);
+    std::vector<CharacterInfo> records(ScriptingArrayLength(array));
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        const FontGlyphRecord record =
+            GlyphRecordFromScript(*static_cast<const ScriptingCharacterInfo*>(ScriptingArrayElementAddress(array, i, sizeof(ScriptingCharacterInfo))));
+        records[i].index = uint32_t(record.index);
+        records[i].uv = record.uv;
+        records[i].vert = record.vert;
+        records[i].width = record.width;
+        records[i].size = record.size;
+        records[i].style = uint32_t(record.style);
+        records[i].flipped = record.flipped;
+    }
+    font.GetCharacterRects() = records;
+    font.CacheRects();
+}
+extern "C" ScriptingBool QuarnEngine_Font_HasCharacter(ScriptingObjectPtr self, ScriptingChar c) { return FontObjectOf(self).HasCharacter(int(c)); }
+extern "C" void QuarnEngine_Font_RequestCharactersInTexture(ScriptingObjectPtr self, ScriptingStringPtr characters, int32_t size, int32_t style)
+{
+    Font& font = FontObjectOf(self);
+    if (!characters)
+        return;
+    font.RequestCharactersInTexture(reinterpret_cast<const uint16_t*>(mono_string_chars(characters)), mono_string_length(characters), size,
+                                    unsigned(style));
+}
+extern "C" ScriptingBool QuarnEngine_Font_GetCharacterInfo(ScriptingObjectPtr self, ScriptingChar ch, void* info, int32_t size, int32_t style)
+{
+    Font& font = FontObjectOf(self);
+    if (!font.HasCharacterInTexture(ch, size, unsigned(style)))
+        return false;
+    auto& out = *static_cast<ScriptingCharacterInfo*>(info);
+    out.index = int32_t(ch);
+    out.size = size;
+    out.style = style;
+    bool flipped = false;
+    font.GetCharacterInfo(ch, size, unsigned(style), out.vert, out.uv, flipped);
+    out.flipped = flipped ? 1 : 0;
+    out.width = font.GetCharacterAdvance(ch, size, unsigned(style)) * font.GetPixelScale();
+    return true;
 }
 
 // --- GUIText, GUILayer ---

@@ -60,7 +60,7 @@ TEST(BuiltinShaders, EveryBundledShaderParsesCleanlyAndDrawsWithEachSubShader)
         {"Hidden/BlitCopy", 2},         {"Sprites/Default", 2},        {"Unlit/Texture", 2},
         {"Diffuse", 3},                 {"Hidden/Internal-Halo", 2},   {"Hidden/Internal-Flare", 2},
         {"Hidden/Shadow-ScreenBlur", 1}, {"Hidden/Shadow-ScreenBlurRotated", 1},
-        {"Particles/Additive", 2},      {"Particles/Alpha Blended", 2},
+        {"Particles/Additive", 2},      {"Particles/Alpha Blended", 2}, {"GUI/Text Shader", 2},
     };
     const auto texts = BundledShaderTexts();
     ASSERT_EQ(texts.size(), subShaders.size());
@@ -120,6 +120,16 @@ TEST(BuiltinShaders, EveryBundledShaderParsesCleanlyAndDrawsWithEachSubShader)
                 // Every tap reads the same texel: its shadow value (red) in all colour channels.
                 const RGBA p = Draw(runtime, sub, *sheet, white);
                 EXPECT_EQ(p, (RGBA{255, 255, 255, 255})) << name << " " << sub;
+            }
+            else if (name == "GUI/Text Shader")
+            {
+                // Text takes only the font texture's alpha: the colour is the vertex colour's
+                // times the tint (white), blended over black by the texture's alpha times its own.
+                EXPECT_EQ(Draw(runtime, sub, *sheet, white), (RGBA{255, 255, 255, 255})) << name << " " << sub;
+                const RGBA p = Draw(runtime, sub, *sheet, halfRed);
+                EXPECT_NEAR(p[0], 128, 1) << name << " " << sub;
+                EXPECT_EQ(p[1], 0) << name << " " << sub;
+                EXPECT_EQ(p[2], 0) << name << " " << sub;
             }
             else if (name == "Particles/Additive" || name == "Particles/Alpha Blended")
             {

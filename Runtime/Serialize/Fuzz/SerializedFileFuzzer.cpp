@@ -3,7 +3,7 @@
 // loading-thread path, so nothing enters the instance-ID map) and discarded. Besides its own
 // record class it reads lights and the scene's lighting managers; particle systems that read
 // are simulated for a few updates and their drawn values filled; trails write a strip with
-// what they read; animation clips report their range.
+// what they read; animation clips report their range; fonts answer character lookups.
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -20,6 +20,7 @@
 #include "Runtime/ParticleSystem/TrailRenderer.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/ResourceImage.h"
+#include "Runtime/Text/Font.h"
 #include "Runtime/Threads/ThreadHelpers.h"
 #include "Runtime/Utilities/StaticInitCallbacks.h"
 
@@ -85,6 +86,7 @@ bool Initialize()
     RegisterClassCallbacks_Motion();
     RegisterClassCallbacks_AnimationClip();
     RegisterClassCallbacks_Animation();
+    RegisterClassCallbacks_Font();
     InitializeAllClasses();
     new PathNamePersistentManager();
     return true;
@@ -121,6 +123,21 @@ void FillStrip(TrailRenderer& trail)
     params.vertices = vertices.data();
     params.colorTable = trail.m_Colors;
     BuildStrip(params, points, 3);
+}
+// A font that read answers the text generator's questions from its stored records and kerning.
+void LookUpCharacters(Font& font)
+{
+    font.CacheRects();
+    Rectf vert, uv;
+    bool flipped;
+    float kerning;
+    for (unsigned code : {0u, 65u, 97u, 255u, 256u, 0xFFFFu})
+    {
+        font.GetCharacterInfo(code, 0, 0, vert, uv, flipped);
+        font.GetCharacterAdvance(code, 0, 0);
+        font.GetKerning(code, 'A', kerning);
+    }
+    font.GetLineSpacing(32);
 }
 } // namespace
 
@@ -164,6 +181,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 FillStrip(*static_cast<TrailRenderer*>(object));
             else if (object->GetClassID() == AnimationClip::kClassID)
                 (void)static_cast<AnimationClip*>(object)->GetRange();
+            else if (object->GetClassID() == Font::kClassID)
+                LookUpCharacters(*static_cast<Font*>(object));
             DeleteObjectWithoutUnregister(object);
         }
     }

@@ -96,7 +96,8 @@ struct DynamicFont
         font->SetConvertCase(Font::kDynamicFont);
         font->SetFontSize(fontSize);
         font->SetTexture(texture);
-        font->GetFontData() = ReadFile(file);
+        const std::vector<uint8_t> bytes = ReadFile(file);
+        font->GetFontData().assign(bytes.begin(), bytes.end());
         font->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     }
     ~DynamicFont()

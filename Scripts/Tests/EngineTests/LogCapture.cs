@@ -46,9 +46,6 @@ namespace QuarnTests
         [Test]
         public static void ObjectsOfAbsentModulesAreMadeDead()
         {
-            Font font = new Font("Made");
-            Assert.IsTrue(font == null, "no font module: the new font has no engine side");
-            Assert.Throws<NullReferenceException>(() => font.HasCharacter('a'), "its calls raise");
             // The animation module exists: a script-made clip is a live object.
             AnimationClip clip = new AnimationClip();
             Assert.IsTrue(clip != null, "the animation module makes the clip");

@@ -46,8 +46,9 @@ Json GenerateBuiltFile(const GeneratorParameters& parameters)
     return Json::binary(std::move(bytes));
 }
 
-// "builtValue": {"path", "key"}. The value under `key` in the JSON object of the file at
-// `path` (as for "builtFile"): the font fields the bitmap-font builder wrote.
+// "builtValue": {"path", "key"}. The value under `key` ("a/b" for "b" inside "a") in the JSON
+// object of the file at `path` (as for "builtFile"): the font fields the bitmap-font builder
+// wrote.
 Json GenerateBuiltValue(const GeneratorParameters& parameters)
 {
     const std::string path = CheckedBuiltPath(parameters);
@@ -62,8 +63,19 @@ Json GenerateBuiltValue(const GeneratorParameters& parameters)
     const Json document = Json::parse(text.str(), nullptr, false);
     if (!document.is_object())
         throw ContentError("built file \"" + path + "\" is not a JSON object");
-    auto it = document.find(key.get<std::string>());
-    if (it == document.end())
-        throw ContentError("built file \"" + path + "\" has no \"" + key.get<std::string>() + "\"");
-    return *it;
+    // "a/b" names the value "b" of the object under "a".
+    const Json* value = &document;
+    std::string rest = key.get<std::string>();
+    for (;;)
+    {
+        const size_t slash = rest.find('/');
+        const std::string part = rest.substr(0, slash);
+        auto it = value->is_object() ? value->find(part) : value->end();
+        if (!value->is_object() || it == value->end())
+            throw ContentError("built file \"" + path + "\" has no \"" + key.get<std::string>() + "\"");
+        value = &*it;
+        if (slash == std::string::npos)
+            return *value;
+        rest = rest.substr(slash + 1);
+    }
 }

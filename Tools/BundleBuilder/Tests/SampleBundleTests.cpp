@@ -23,6 +23,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -89,6 +90,16 @@ protected:
     std::vector<int> m_Loaded;
 };
 
+// Whether a dynamic font of the same file names this object as its glyph texture.
+bool IsDynamicFontTexture(const FileDescription& file, const ObjectDescription& d)
+{
+    for (const ObjectDescription& other : file.objects)
+        if (other.className == "Font" && other.fields.value("m_ConvertCase", 0) == Font::kDynamicFont &&
+            other.fields.value("m_Texture", Json()) == Json("@" + d.name))
+            return true;
+    return false;
+}
+
 // The round trip of every described object of every class: description, builder, reader.
 TEST_F(SampleBundle, EveryDescribedFieldReadsBackAsDescribed)
 {
@@ -116,6 +127,10 @@ TEST_F(SampleBundle, EveryDescribedFieldReadsBackAsDescribed)
                 image.read(reinterpret_cast<char*>(stored.data()), std::streamsize(stored.size()));
                 EXPECT_TRUE(std::equal(stored.begin(), stored.end(), bytes.begin())) << d.name;
             }
+            // A dynamic font's glyph texture is the font's cache: the font makes it anew (Alpha8,
+            // at its packing size) when it awakes, so only its name is as described.
+            if (IsDynamicFontTexture(file, d))
+                compared = Json{{"m_Name", d.fields["m_Name"]}};
             EXPECT_EQ(FirstDifferenceWithin(compared, described, loaded), "") << file.bundlePath << " " << d.name << "\n"
                                                                               << loaded.dump(1);
             ++checked;
@@ -351,4 +366,35 @@ TEST_F(SampleBundle, TheSceneTexturesLoadWithTheirGeneratedPixels)
         EXPECT_EQ(0, std::memcmp(pixels + (c.y0 * c.width + c.x0) * 4, c.first, 4)) << c.name;
         EXPECT_EQ(0, std::memcmp(pixels + (c.y1 * c.width + c.x1) * 4, c.second, 4)) << c.name;
     }
+}
+
+// The default resources' font "Arial.ttf" is a dynamic font over Debian's DejaVu Sans: it
+// loads with its texture and material and draws letters from its own bytes.
+TEST_F(SampleBundle, TheBuiltInFontIsDejaVuSansAndDrawsLetters)
+{
+    GetPersistentManager().SetPathRemap(BuiltinResourceManager::GetResourcePath(), m_Folder + "/quarn default resources");
+    BuiltinResourceManager builtin;
+    builtin.InitializeResources();
+    auto* font = dynamic_cast<Font*>(builtin.GetResource(Font::kClassID, "Arial.ttf"));
+    ASSERT_NE(font, nullptr);
+    m_Loaded.push_back(font->GetInstanceID());
+    EXPECT_TRUE(font->IsDynamic());
+    EXPECT_EQ(font->GetFontSize(), 16);
+    ASSERT_FALSE(font->GetFontNames().empty());
+    EXPECT_EQ(font->GetFontNames().front(), "DejaVu Sans");
+    std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary | std::ios::ate);
+    EXPECT_EQ(font->GetFontData().size(), size_t(file.tellg()));
+    Material* material = font->GetMaterial();
+    Texture* texture = font->GetTexture();
+    ASSERT_NE(material, nullptr);
+    ASSERT_NE(texture, nullptr);
+    m_Loaded.push_back(material->GetInstanceID());
+    m_Loaded.push_back(texture->GetInstanceID());
+    EXPECT_NE(material->GetShader(), nullptr);
+    int width = 0, rows = 0, pitch = 0;
+    Rectf quad;
+    float advance = 0;
+    EXPECT_NE(font->RasterizeGlyph('A', 16, 0, width, rows, pitch, quad, advance), nullptr);
+    EXPECT_GT(width, 4);
+    EXPECT_GT(advance, 4.0f);
 }
