@@ -102,7 +102,7 @@ namespace QuarnTests
             Assert.IsTrue(go.AddComponent("Probe") is Probe, "script by name");
             Assert.IsTrue(go.GetComponent("Probe") is Probe, "script found by name");
             Assert.IsTrue(go.AddComponent("QuarnEngine.NoSuchClass") == null, "unknown class logs and answers null");
-            Assert.IsTrue(go.AddComponent<Rigidbody>() == null, "a class this build lacks answers null");
+            Assert.IsTrue(go.AddComponent<HingeJoint>() == null, "a class this build lacks answers null");
             var made = new GameObject();
             Assert.AreEqual("New Game Object", made.name, "default name");
             Assert.IsTrue(made.transform != null, "made with a transform");

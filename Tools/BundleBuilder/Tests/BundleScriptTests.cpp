@@ -28,7 +28,9 @@ namespace fs = std::filesystem;
 using Descriptions = std::map<std::string, std::string>;
 
 constexpr int kGlobalGameManagerClassID = 6;
-const std::vector<std::string> kAssemblies{"QuarnEngine.dll", "", "Assembly-CSharp-firstpass.dll", "Assembly-CSharp.dll", "ContentFixtures.dll"};
+// The test bundle's script list (its mainData's Mono manager).
+const std::vector<std::string> kAssemblies{"QuarnEngine.dll",   "", "Assembly-CSharp-firstpass.dll", "Assembly-CSharp.dll", "ContentFixtures.dll",
+                                           "PexlaCore.dll",     "BoardFixtures.dll"};
 
 std::string Env(const char* name, const char* fallback = ".")
 {
@@ -122,11 +124,15 @@ TEST_F(BundleScripts, TheTestBundleReadsBackAsDescribed)
     std::vector<int> loaded;
     for (const FileDescription& file : files)
     {
-        // The base's files are the game bundle's, which its own tests read.
-        if (file.isImage || file.source.rfind("Bundle/", 0) == 0)
+        // The base's files are the game bundle's, which its own tests read, except for its
+        // script components: those need the runtime, so they are read here.
+        if (file.isImage)
             continue;
+        const bool base = file.source.rfind("Bundle/", 0) == 0;
         for (const ObjectDescription& d : file.objects)
         {
+            if (base && d.script.empty())
+                continue;
             // The global managers are the game's settings (read by its own tests) and scene
             // lists; reading a Mono manager would load the assemblies again into the runtime.
             if (IsDerivedFromClassID(d.classID, kGlobalGameManagerClassID))

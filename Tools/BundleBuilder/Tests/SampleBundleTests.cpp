@@ -108,6 +108,9 @@ TEST_F(SampleBundle, EveryDescribedFieldReadsBackAsDescribed)
     for (const FileDescription& file : files)
         for (const ObjectDescription& d : file.objects)
         {
+            // Script components need the runtime: the script tests read them.
+            if (!d.script.empty())
+                continue;
             Object* object = Load(file.bundlePath, d.pathID);
             ASSERT_NE(object, nullptr) << file.bundlePath << " " << d.name;
             EXPECT_EQ(object->GetClassID(), d.classID) << d.name;
@@ -143,7 +146,7 @@ TEST_F(SampleBundle, EverySettingsManagerIsFoundByClassAndLoads)
     const ManagerList list = CollectGlobalManagersInFile(m_MainData);
     const char* managers[] = {"PlayerSettings", "InputManager", "BuildSettings", "GraphicsSettings", "QualitySettings",
                               "TimeManager",    "TagManager",   "MonoManager",   "DelayedCallManager", "ScriptMapper", "AudioManager",
-                              "ResourceManager", "MasterServerInterface", "NavMeshLayers"};
+                              "ResourceManager", "MasterServerInterface", "NavMeshLayers", "PhysicsManager"};
     ASSERT_EQ(list.size(), std::size(managers));
     for (const char* name : managers)
     {
@@ -172,8 +175,8 @@ TEST_F(SampleBundle, EverySettingsManagerIsFoundByClassAndLoads)
 }
 
 // The Mono manager names the engine module at entry 0, leaves entry 1 empty and lists the
-// game's script modules after it; it holds no script assets yet. Read without a runtime, it
-// loads nothing.
+// game's script modules after it, and lists the script assets of the game's script components.
+// Read without a runtime, it loads nothing.
 TEST_F(SampleBundle, MonoManagerNamesTheManagedAssemblies)
 {
     const ManagerList list = CollectGlobalManagersInFile(m_MainData);
@@ -182,7 +185,7 @@ TEST_F(SampleBundle, MonoManagerNamesTheManagedAssemblies)
     m_Loaded.push_back(manager->GetInstanceID());
     EXPECT_EQ(manager->GetAssemblyNames(),
               (std::vector<std::string>{"QuarnEngine.dll", "", "Assembly-CSharp-firstpass.dll", "Assembly-CSharp.dll", "PexlaCore.dll"}));
-    EXPECT_TRUE(manager->GetScripts().empty());
+    EXPECT_FALSE(manager->GetScripts().empty()) << "the game's script components name their script assets";
     EXPECT_EQ(manager->GetEngineImage(), nullptr);
     EXPECT_EQ(&GetMonoManager(), manager) << "the manager takes global manager slot 5";
 }
