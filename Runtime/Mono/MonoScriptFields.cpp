@@ -18,6 +18,7 @@
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/Utf8.h"
 
 #include <algorithm>
 #include <atomic>
@@ -163,26 +164,7 @@ bool UTF16ToUTF8(const mono_unichar2* units, size_t count, std::string& out)
         }
         else if (c >= 0xDC00 && c <= 0xDFFF)
             return false;
-        if (c < 0x80)
-            out += char(c);
-        else if (c < 0x800)
-        {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        }
-        else if (c < 0x10000)
-        {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-        else
-        {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
+        AppendUTF8(out, uint32_t(c));
     }
     return true;
 }

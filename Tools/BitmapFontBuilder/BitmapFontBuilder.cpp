@@ -1,5 +1,7 @@
 #include "Tools/BitmapFontBuilder/BitmapFontBuilder.h"
 
+#include "Runtime/Utilities/Utf8.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -20,26 +22,7 @@ constexpr int kMaximumAtlasSide = 4096;
 std::string Utf8(char32_t c)
 {
     std::string out;
-    if (c < 0x80)
-        out += char(c);
-    else if (c < 0x800)
-    {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    }
-    else if (c < 0x10000)
-    {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-    else
-    {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
+    AppendUTF8(out, uint32_t(c));
     return out;
 }
 
