@@ -47,9 +47,11 @@ public class PackedImage : MonoBehaviour
         Init();
     }
 
-    // The start-up step: reads the description and takes the texture's size.
+    // The start-up step: takes the UI scale for the quad corners, reads the description and
+    // takes the texture's size.
     public void Init()
     {
+        scale = ScreenUtil.GetUiScale();
         Refresh();
         if (material != null && material.mainTexture != null)
         {

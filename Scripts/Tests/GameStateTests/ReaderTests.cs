@@ -102,6 +102,30 @@ namespace QuarnTests
         }
 
         [Test]
+        public static void StartUpTakesTheUiScaleIntoTheQuadCorners()
+        {
+            GameObject o = new GameObject("atlas");
+            PackedImage atlas = o.AddComponent<PackedImage>();
+            float kept = ScreenUtil.uiScale;
+            try
+            {
+                ScreenUtil.uiScale = 1.5f;
+                atlas.Init();
+                Assert.AreEqual(1.5f, atlas.scale, "scale after start-up");
+                atlas.images = new PackedImage.SubImage[] { new PackedImage.SubImage() };
+                atlas.images[0].width = 4;
+                atlas.images[0].height = 2;
+                atlas.imageCount = 1;
+                float p = (float)(2.0 * Camera.main.orthographicSize / Screen.height);
+                Assert.AreNear(-2 * p * 1.5f, atlas.GetQuadSize(0, false)[0].x, 1e-5f, "left corner scaled");
+            }
+            finally
+            {
+                ScreenUtil.uiScale = kept;
+            }
+        }
+
+        [Test]
         public static void TheGeneratedDigitsAtlasAndItsFontAgree()
         {
             GameObject o = new GameObject("digits");
