@@ -146,6 +146,8 @@ BitmapFontResult BuildBitmapFont(const BitmapFontRequest& request, const std::st
 
     BitmapFontResult result;
     result.familyName = rawFace->family_name ? rawFace->family_name : "";
+    result.bold = (rawFace->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+    result.italic = (rawFace->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
     result.size = request.size;
     result.ascent = int(rawFace->size->metrics.ascender >> 6);
     result.lineHeight = int(rawFace->size->metrics.height >> 6);
@@ -275,17 +277,18 @@ std::string BitmapFontXml(const BitmapFontResult& font, const std::string& pageF
     auto number = [&](const char* name, int value) { return attribute(name, std::to_string(value)); };
     std::string xml = "<?xml version=\"1.0\"?>\n<font>\n";
     const std::string p = std::to_string(font.padding), s = std::to_string(font.spacing);
-    xml += "  <info" + attribute("face", font.familyName) + number("size", font.size) + number("bold", 0) + number("italic", 0) +
+    xml += "  <info" + attribute("face", font.familyName) + number("size", font.size) + number("bold", font.bold ? 1 : 0) + number("italic", font.italic ? 1 : 0) +
            attribute("charset", "") + number("unicode", 1) + number("stretchH", 100) + number("smooth", 1) + number("aa", 1) +
            attribute("padding", p + "," + p + "," + p + "," + p) + attribute("spacing", s + "," + s) + "/>\n";
     xml += "  <common" + number("lineHeight", font.lineHeight) + number("base", font.ascent) + number("scaleW", font.atlasWidth) +
            number("scaleH", font.atlasHeight) + number("pages", 1) + number("packed", 0) + "/>\n";
     xml += "  <pages>\n    <page" + number("id", 0) + attribute("file", pageFile) + "/>\n  </pages>\n";
     xml += "  <chars" + number("count", int(font.glyphs.size())) + ">\n";
+    // The game's bitmap fonts find the space under the letter "space", not a one-space text.
     for (const BitmapGlyph& g : font.glyphs)
         xml += "    <char" + number("id", int(g.code)) + number("x", g.x) + number("y", g.y) + number("width", g.width) +
                number("height", g.height) + number("xoffset", g.xOffset) + number("yoffset", g.yOffset) + number("xadvance", g.xAdvance) +
-               number("page", 0) + number("chnl", 15) + attribute("letter", Utf8(g.code)) + "/>\n";
+               number("page", 0) + number("chnl", 15) + attribute("letter", g.code == U' ' ? std::string("space") : Utf8(g.code)) + "/>\n";
     xml += "  </chars>\n";
     xml += "  <kernings" + number("count", int(font.kernings.size())) + ">\n";
     for (const BitmapKerning& k : font.kernings)

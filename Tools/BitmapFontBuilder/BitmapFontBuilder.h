@@ -39,6 +39,7 @@ struct BitmapKerning
 struct BitmapFontResult
 {
     std::string familyName;
+    bool bold = false, italic = false; // the face's style flags
     int size = 0;
     int lineHeight = 0;  // baseline to baseline
     int ascent = 0;      // line top to baseline

@@ -72,6 +72,33 @@ namespace QuarnTests
         }
 
         [Test]
+        public static void TheGameFontsReadBackWithTheSixLanguagesLettersAndKerning()
+        {
+            string[] names = { "dejavu_sans_24", "dejavu_sans_40", "dejavu_sans_bold_24", "dejavu_sans_bold_40" };
+            string letters = "AZaz09 .!?\u00A1\u00BF\u00E1\u00E3\u00E4\u00E7\u00E8\u00E9\u00ED\u00F1\u00F3\u00F5\u00F6\u00FC\u00DF\u0153\u20AC";
+            foreach (string name in names)
+            {
+                Texture2D texture = (Texture2D)Resources.Load(name + "_texture", typeof(Texture2D));
+                Material material = (Material)Resources.Load(name + "_material", typeof(Material));
+                TextAsset descriptor = (TextAsset)Resources.Load(name + "_font", typeof(TextAsset));
+                Assert.IsTrue(texture != null && material != null && descriptor != null, "resources of " + name);
+                Assert.IsTrue(material.mainTexture == texture, "the material shows the atlas of " + name);
+                GameObject o = new GameObject(name);
+                BitmapFont font = o.AddComponent<BitmapFont>();
+                font.textureSize = new Vector2(texture.width, texture.height);
+                font.ParseDescriptor(descriptor.text);
+                Assert.AreEqual(name.EndsWith("40") ? 40 : 24, font.size, "size of " + name);
+                foreach (char c in letters)
+                {
+                    BitmapFont.Glyph g = font.GetGlyph(c);
+                    Assert.IsTrue(g.uvs != null && g.xAdvance > 0, name + " has " + c);
+                }
+                Assert.IsTrue(font.GetKerning('A', 'V') < 0, "A-V kerned closer in " + name);
+                Assert.AreEqual(name.IndexOf("bold", StringComparison.Ordinal) >= 0, font.bold, "bold face of " + name);
+            }
+        }
+
+        [Test]
         public static void DescriptorsWithADocumentTypeOrBadContentAreRefused()
         {
             string entity = "<?xml version=\"1.0\"?>\n<!DOCTYPE font [<!ENTITY secret SYSTEM \"file:///etc/hostname\">]>\n" +

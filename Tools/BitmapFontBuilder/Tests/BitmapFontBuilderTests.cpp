@@ -86,15 +86,22 @@ TEST(BitmapFontBuilder, FontFieldsPutTheGlyphTopAtTheTopOfItsTextureRectangle)
 
 TEST(BitmapFontBuilder, XmlDescriptorCarriesEveryGlyphWithItsLetterEscaped)
 {
-    const BitmapFontResult font = BuildBitmapFont(Request(U"<&\"A"), kDejaVu);
+    const BitmapFontResult font = BuildBitmapFont(Request(U"<&\"A "), kDejaVu);
     const std::string xml = BitmapFontXml(font, "F.alpha8");
-    EXPECT_NE(xml.find("<chars count=\"4\">"), std::string::npos);
+    EXPECT_NE(xml.find("<chars count=\"5\">"), std::string::npos);
+    EXPECT_NE(xml.find("id=\"32\""), std::string::npos);
+    EXPECT_NE(xml.find("letter=\"space\""), std::string::npos);
+    EXPECT_EQ(xml.find("letter=\" \""), std::string::npos);
     EXPECT_NE(xml.find("letter=\"&lt;\""), std::string::npos);
     EXPECT_NE(xml.find("letter=\"&amp;\""), std::string::npos);
     EXPECT_NE(xml.find("letter=\"&quot;\""), std::string::npos);
     EXPECT_NE(xml.find("<page id=\"0\" file=\"F.alpha8\"/>"), std::string::npos);
     EXPECT_NE(xml.find("scaleW=\"64\""), std::string::npos);
     EXPECT_EQ(xml.find("<!"), std::string::npos);
+    EXPECT_NE(xml.find("bold=\"0\""), std::string::npos);
+    BitmapFontRequest bold = Request(U"A");
+    bold.fontFile = "DejaVuSans-Bold.ttf";
+    EXPECT_NE(BitmapFontXml(BuildBitmapFont(bold, kDejaVu), "F.alpha8").find("bold=\"1\""), std::string::npos);
 }
 
 TEST(BitmapFontBuilder, NonAsciiLettersKeepTheirCodes)
