@@ -82,4 +82,9 @@ bool RelativePose(const Vector3f& bodyPosition, const Quaternionf& bodyRotation,
                   PhysicsKit::Pose& out);
 
 void RegisterColliderClass();
+
+struct ContactRecord;
+// The managed Collision (a MonoObject*) that the side named by the record's swapped flag
+// receives with a collision message; null when the scripting runtime lacks the classes.
+void* ConvertCollisionToScripting(ContactRecord& record);
 void RegisterClassCallbacks_Collider();

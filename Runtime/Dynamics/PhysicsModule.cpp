@@ -65,6 +65,8 @@ void PhysicsModule::ReleaseConvexMesh(PhysicsKit::Mesh* mesh)
 
 void PhysicsModule::SetCapsuleColliderHeight(CapsuleCollider& capsule, float height) { capsule.SetHeight(height); }
 
+void* PhysicsModule::CreateScriptingCollision(ContactRecord& record) { return ConvertCollisionToScripting(record); }
+
 int PhysicsModule::GetColliderMaterialID(Collider& collider) { return collider.GetMaterialInstanceID(); }
 
 int PhysicsModule::GetMeshColliderMeshID(MeshCollider& collider) { return collider.GetSharedMeshInstanceID(); }

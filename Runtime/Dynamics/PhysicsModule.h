@@ -19,6 +19,7 @@ public:
     void ReleaseTriangleMesh(PhysicsKit::Mesh* mesh) override;
     void ReleaseConvexMesh(PhysicsKit::Mesh* mesh) override;
     void SetCapsuleColliderHeight(CapsuleCollider& capsule, float height) override;
+    void* CreateScriptingCollision(ContactRecord& record) override;
     int GetColliderMaterialID(Collider& collider) override;
     int GetMeshColliderMeshID(MeshCollider& collider) override;
     bool CookMeshToStream(Mesh& mesh, bool convex, const Matrix4x4f& scale, int transformKind, dynamic_array<uint8_t>& stream) override;

@@ -793,8 +793,17 @@ void MonoBehaviour::HandleEngineMessage(Object* receiver, int messageID, Message
         break;
     }
     case kMessageValueCollision:
+    {
+        // The 3D physics module builds the managed Collision from the record being delivered;
+        // without the module there is none.
+        IPhysics* physics = GetIPhysics();
+        auto* record = reinterpret_cast<ContactRecord*>(data.data);
+        invocation.arguments.AddObject(physics && record ? static_cast<ScriptingObjectPtr>(physics->CreateScriptingCollision(*record))
+                                                         : nullptr);
+        break;
+    }
     case kMessageValueCollision2D:
-        // The physics modules build the managed collision records; without them there is none.
+        // The 2D physics module builds its managed collision records; without it there is none.
         invocation.arguments.AddObject(nullptr);
         break;
     default:
