@@ -250,11 +250,15 @@ void JobScheduler::WorkLoop()
         if (Spin([this] { return HasUnclaimedJob(); }))
             continue;
         m_SleepingWorkers.fetch_add(1);
-        // A job submitted after the last look saw no sleeper to wake: look once more.
+        // A job submitted after the last look saw no sleeper to wake: look once more. The job
+        // runs before this worker gives its sleeping count back: when a submitter has already
+        // taken that count, giving it back waits for a wake signal that another sleeper may
+        // have consumed, and a worker waiting with a job in hand would leave its group
+        // unfinished.
         if (FetchNextJob(currentGroup, job))
         {
-            LeaveSleepingCount();
             ProcessJob(job, currentGroup);
+            LeaveSleepingCount();
             continue;
         }
         m_WakeSemaphore.WaitForSignal();
