@@ -136,8 +136,17 @@ NavStatus NavMeshPathQuery::FindStraightPath(const float* startPos, const float*
             return false;
         };
 
+        // Degenerate portals can restart the funnel where it stood without adding a corner;
+        // past this many steps the path ends at what was found instead of turning forever.
+        const long long stepLimit = (long long)(pathSize + 2) * (pathSize + 2) + (long long)maxStraightPath * (pathSize + 1);
+        long long steps = 0;
         for (i = 0; i < pathSize; ++i)
         {
+            if (++steps > stepLimit)
+            {
+                *straightPathCount = out.Count();
+                return NAV_SUCCESS | NAV_PARTIAL_RESULT | out.FullBit();
+            }
             float portalLeft[3], portalRight[3];
             unsigned char fromKind = 0;
             toKind = 0;
