@@ -44,7 +44,7 @@ namespace QuarnTests
         }
 
         [Test]
-        public static void ObjectsOfAbsentModulesAreMadeDead()
+        public static void AScriptMadeAnimationClipIsALiveObject()
         {
             // The animation module exists: a script-made clip is a live object.
             AnimationClip clip = new AnimationClip();
