@@ -243,5 +243,28 @@ namespace QuarnTests
             Assert.IsFalse(started.initialised, "only SetText sets initialised");
             Assert.AreEqual(1, started.frontGlyphs.Length, "start builds the glyphs");
         }
+            [Test]
+        public static void TheGamesCharacterAtlasHoldsEveryDigitAndTheSlashWithOutlines()
+        {
+            WithScreen(1, delegate
+            {
+                AtlasSprite sprite = Sprite("");
+                PackedImage atlas = sprite.atlas;
+                atlas.images = null;
+                atlas.nameIndex.Clear();
+                atlas.LoadDescription("hud_characters");
+                Texture2D texture = (Texture2D)Resources.Load("hud_characters_texture", typeof(Texture2D));
+                Material material = (Material)Resources.Load("hud_characters_material", typeof(Material));
+                Assert.IsTrue(texture != null && material != null && material.mainTexture == texture, "texture and material");
+                atlas.SetTextureSize(texture.width, texture.height);
+                List<string> log = StateFixture.Logged(delegate { sprite.SetText("0123456789/"); });
+                Assert.AreEqual(0, log.Count, "no image missing: " + string.Join("|", log.ToArray()));
+                for (int i = 0; i < 11; i++)
+                {
+                    Assert.AreEqual(4, MeshOf(sprite.frontGlyphs[i]).vertexCount, "front " + i);
+                    Assert.IsTrue(Width(sprite.outlineGlyphs[i]) > Width(sprite.frontGlyphs[i]), "the outline is larger than its front " + i);
+                }
+            });
+        }
     }
 }
