@@ -114,8 +114,12 @@ public class SlidingBanner : MonoBehaviour
     {
         line1Label.gameObject.SetActive(true);
         line2Label.gameObject.SetActive(true);
-        if (GameState.soundSetting > 0 && SoundPlayer.GameSoundPlayer != null)
-            SoundPlayer.GameSoundPlayer.PlayClip(BannerClip, 0.0f, 1);
+        if (GameState.soundSetting > 0)
+        {
+            SoundPlayer player = FindObjectOfType<SoundPlayer>();
+            if (player != null)
+                player.PlayClip(BannerClip, 0.0f, 1);
+        }
         settled = false;
         startTime = Time.time;
         enabled = true;
