@@ -132,6 +132,9 @@ marker_mesh = mesh("Marker Quad", PIECE * 0.3, PIECE * 0.3)
 # Looks that are placed with rotation Euler(90, 0, 0) face away from the camera: their quad is a
 # child turned half round about the look's local z.
 FACING_AWAY = {54, 55, 56, 80}
+# Looks with a look animation: area bombs (kind 3, entries 19-24) and colour-cycling pieces
+# (kind 9, entries 31-36).
+ANIMATED_LOOKS = set(range(19, 25)) | set(range(31, 37))
 HALF_TURN_Z = [0, 0, 1, 0]
 
 piece_refs = []
@@ -147,6 +150,12 @@ for i in range(95):
                     local=(0, 0, CELL_H * 0.42) if small else None, rotation=HALF_TURN_Z)
     else:
         quad_object(name, piece_mesh, material)
+    if i in ANIMATED_LOOKS:
+        # The area bombs' and colour-cycling pieces' look animation: the board stills a bomb's
+        # under an overlay, and copies of a cycling piece switch theirs off.
+        objects[-4]["fields"]["m_Component"].append({"first": 114, "second": "@" + name + "/Animation"})
+        objects.append({"class": "MonoBehaviour", "name": name + "/Animation", "script": "MeshAnimation",
+                        "fields": {"m_GameObject": "@" + name, "m_Enabled": True}})
     piece_refs.append("board.assets:@" + name)
 
 editor_refs = []

@@ -183,6 +183,12 @@ public partial class Match3
         Transform lt = look.transform;
         switch (piece.kind)
         {
+            case PieceKind.AreaBomb:
+                // The bomb's animation stands still while an overlay covers it.
+                MeshAnimation behaviour = look.GetComponent<MeshAnimation>();
+                if (behaviour != null)
+                    behaviour.enabled = !HasCellOverlay(p);
+                break;
             case PieceKind.K12:
                 if (lt.childCount > 1)
                     lt.GetChild(1).localRotation = GetPatternRotation(p);

@@ -139,6 +139,23 @@ namespace QuarnTests
         }
 
         [Test]
+        public static void AnAreaBombsAnimationRunsOnlyWhereNoOverlayCoversIt()
+        {
+            Match3 board = ShownBoard("1k3 2k3c5");
+            foreach (int i in new int[] { 19, 20 })
+            {
+                board.piecePrefabs[i].AddComponent<MeshAnimation>();
+                board.piecePrefabs[i].SetActive(false);
+            }
+            board.UpdatePieceVisual(new Match3.Int2(0, 0), 0.0f);
+            board.UpdatePieceVisual(new Match3.Int2(1, 0), 0.0f);
+            Transform open = board.GetPiece(new Match3.Int2(0, 0)).pieceObject.transform;
+            Transform covered = board.GetPiece(new Match3.Int2(1, 0)).pieceObject.transform;
+            Assert.IsTrue(open.GetChild(open.childCount - 1).GetComponent<MeshAnimation>().enabled, "open cell: animated");
+            Assert.IsFalse(covered.GetChild(covered.childCount - 1).GetComponent<MeshAnimation>().enabled, "under an overlay: still");
+        }
+
+        [Test]
         public static void ASimulatedBoardCreatesNoObjects()
         {
             Match3 board = ShownBoard("1 2", "3 4");
