@@ -53,6 +53,12 @@ void Collider::Transfer(TransferFunction& transfer)
 }
 
 QUARN_IMPLEMENT_OBJECT_SERIALIZE(Collider)
+// The concrete colliders transfer their base through these; an optimised build inlines the
+// base's own uses and would otherwise emit none of them.
+template void Collider::Transfer(BinaryWriteTransfer&);
+template void Collider::Transfer(BinaryReadTransfer&);
+template void Collider::Transfer(RemapPPtrTransfer&);
+template void Collider::Transfer(::TypeTreeTransfer&);
 
 bool Collider::ActiveAndEnabled() const { return m_Enabled && IsActive(); }
 
