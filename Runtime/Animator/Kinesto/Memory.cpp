@@ -101,6 +101,14 @@ size_t ChainedAllocator::GetBlockCount() const
     return count;
 }
 
+size_t ChainedAllocator::GetTotalCapacity() const
+{
+    size_t total = 0;
+    for (Block* b = m_First; b; b = b->next)
+        total += b->capacity;
+    return total;
+}
+
 size_t ChainedAllocator::GetCurrentBlockCapacity() const { return m_Current ? m_Current->capacity : 0; }
 
 void* InPlaceAllocator::Allocate(size_t size, size_t alignment)

@@ -68,9 +68,10 @@ public:
 
     size_t GetChunkSize() const { return m_ChunkSize; }
     void SetChunkSize(size_t size) { m_ChunkSize = size; }
-    // Tests and statistics: blocks in the chain, capacity of the current one.
+    // Tests and statistics: blocks in the chain, capacity of the current one, of all of them.
     size_t GetBlockCount() const;
     size_t GetCurrentBlockCapacity() const;
+    size_t GetTotalCapacity() const;
 
 private:
     struct Block
