@@ -1,5 +1,6 @@
 #include "Runtime/Animation/AnimationClip.h"
 
+#include "Runtime/Animator/Kinesto/ClipEvaluation.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Filters/Mesh/CompressedMesh.h"
@@ -285,6 +286,19 @@ void AnimationClip::Transfer(TransferFunction& transfer)
         TransferMuscleClip(transfer);
         transfer.Transfer(m_ClipBindingConstant, "m_ClipBindingConstant");
         transfer.Transfer(m_Events, "m_Events", kHideInEditor);
+        if constexpr (TransferFunction::kKind == TransferKind::BinaryRead)
+        {
+            // A muscle clip from a file is checked once, before any animator indexes through it.
+            std::string why;
+            if (m_MuscleClipSize != 0 && m_MuscleClip && !kinesto::CheckClipMuscleConstant(*m_MuscleClip, &why))
+            {
+                char message[512];
+                std::snprintf(message, sizeof(message), "The AnimationClip '%s' holds a damaged muscle clip (%s); it plays without one.", GetName(),
+                              why.c_str());
+                ErrorStringInstanceID(message, GetInstanceID());
+                ClearMuscleClip();
+            }
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -167,6 +168,28 @@ TEST(MuscleClip, TheClipCarriesItsMuscleClipAndBindingsThroughAFile)
     EXPECT_EQ(bindings[1].attribute, 0x12345678u);
     EXPECT_EQ(bindings[1].customType, 24);
     EXPECT_EQ(bindings[1].isPPtrCurve, 1);
+    DestroySingleObject(copy);
+    DestroySingleObject(source);
+}
+
+TEST(MuscleClip, ADamagedMuscleClipIsDroppedWithAnErrorNamingTheClip)
+{
+    AnimationClip* source = ClipWithMuscleClip();
+    // Three dense frames of one curve, but only two samples stored.
+    const_cast<ClipMuscleConstant*>(source->GetMuscleClip())->m_Clip->m_DenseClip.m_FrameCount = 3;
+    ByteArray bytes(kMemTempAlloc);
+    SerializeObjectToBuffer(*source, bytes);
+    static std::vector<std::string> messages;
+    messages.clear();
+    SetLogEntryHandler([](const char* message, const char*, LogType) { messages.push_back(message); }, false);
+    AnimationClip* copy = NewClip("Walk");
+    DeserializeObjectFromBuffer(*copy, bytes);
+    SetLogEntryHandler(nullptr, false);
+    EXPECT_EQ(copy->GetMuscleClip(), nullptr);
+    EXPECT_TRUE(copy->GetBindingConstant().genericBindings.empty());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("'Walk'"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("dense"), std::string::npos) << messages[0];
     DestroySingleObject(copy);
     DestroySingleObject(source);
 }
