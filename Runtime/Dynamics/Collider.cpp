@@ -53,10 +53,10 @@ void Collider::Transfer(TransferFunction& transfer)
 }
 
 QUARN_IMPLEMENT_OBJECT_SERIALIZE(Collider)
-// The concrete colliders transfer their base through these; an optimised build inlines the
-// base's own uses and would otherwise emit none of them.
-template void Collider::Transfer(BinaryWriteTransfer&);
+// The colliders' own transfers call this one from their files: an optimised build may
+// inline every use here and emit no copy of its own.
 template void Collider::Transfer(BinaryReadTransfer&);
+template void Collider::Transfer(BinaryWriteTransfer&);
 template void Collider::Transfer(RemapPPtrTransfer&);
 template void Collider::Transfer(::TypeTreeTransfer&);
 
