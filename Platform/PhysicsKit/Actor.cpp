@@ -234,6 +234,7 @@ Actor::Actor(Scene& scene, const BodyDesc* body, const Pose& pose) : m_Scene(&sc
     m_Mass = body->mass;
     m_BodyFlags = body->flags;
     m_SolverIterations = body->solverIterations;
+    m_MaxAngularVelocity = body->maxAngularVelocity;
     m_Impl->empty = std::make_unique<btEmptyShape>();
     btRigidBody::btRigidBodyConstructionInfo info(body->mass, nullptr, m_Impl->empty.get(), btVector3(1, 1, 1));
     info.m_linearDamping = body->linearDamping;
@@ -727,5 +728,6 @@ void Actor::SaveBodyState(BodyDesc& desc) const
     desc.angularDamping = GetAngularDamping();
     desc.flags = m_BodyFlags;
     desc.solverIterations = m_SolverIterations;
+    desc.maxAngularVelocity = m_MaxAngularVelocity;
 }
 } // namespace PhysicsKit

@@ -95,6 +95,11 @@ enum CombineMode
     kCombineMax = 3,
 };
 
+enum MaterialFlags : uint32_t
+{
+    kMaterialAnisotropic = 1,
+};
+
 struct MaterialDesc
 {
     float dynamicFriction = 0.0f;
@@ -102,7 +107,8 @@ struct MaterialDesc
     float restitution = 0.0f;
     int frictionCombine = kCombineAverage;
     int restitutionCombine = kCombineAverage;
-    // Anisotropic friction along `direction` (flag 1 on); kept, not simulated.
+    // With flag 1 (anisotropic): friction along `direction` (in the shape's frame) is
+    // dynamicFriction2 instead of dynamicFriction.
     float dynamicFriction2 = 0.0f;
     float staticFriction2 = 0.0f;
     Vec3 direction{1.0f, 0.0f, 0.0f};
@@ -203,6 +209,7 @@ struct BodyDesc
     float angularDamping = 0.05f;
     uint32_t flags = 0;
     int solverIterations = 6;
+    float maxAngularVelocity = -1.0f; // below 0: the scene's
     float sleepThresholdLinear = -1.0f;  // below 0: the scene's
     float sleepThresholdAngular = -1.0f;
 };
@@ -237,7 +244,9 @@ public:
     void SetAngularDamping(float d);
     float GetLinearDamping() const;
     float GetAngularDamping() const;
+    // Below 0 the scene's limit applies.
     void SetMaxAngularVelocity(float w) { m_MaxAngularVelocity = w; }
+    float GetMaxAngularVelocity() const { return m_MaxAngularVelocity; }
     void SetSolverIterationCount(int count) { m_SolverIterations = count; }
     int GetSolverIterationCount() const { return m_SolverIterations; }
 
@@ -339,6 +348,12 @@ public:
     void SetBounceThreshold(float speed) { m_BounceThreshold = speed; }
     float GetBounceThreshold() const { return m_BounceThreshold; }
     void SetSleepThresholds(float linear, float angular);
+    // Bodies turn no faster than this (radians per second) unless they set their own limit.
+    void SetMaxAngularVelocity(float w) { m_MaxAngularVelocity = w; }
+    float GetMaxAngularVelocity() const { return m_MaxAngularVelocity; }
+    // How deep shapes may rest in each other before contacts push them apart.
+    void SetSkinWidth(float width);
+    float GetSkinWidth() const { return m_SkinWidth; }
     float GetSleepLinear() const { return m_SleepLinear; }
     float GetSleepAngular() const { return m_SleepAngular; }
 
@@ -369,8 +384,30 @@ private:
     float m_BounceThreshold = 2.0f;
     float m_SleepLinear = 0.15f;
     float m_SleepAngular = 0.14f;
+    float m_MaxAngularVelocity = 7.0f;
+    float m_SkinWidth = 0.025f;
     ReportSink* m_Sink = nullptr;
     std::unique_ptr<Impl> m_Impl;
+};
+
+// The byte stream cooked data travels in (the engine supplies it). A failed read copies
+// nothing and answers false; the typed reads then answer 0. Values are in the machine's order.
+class Stream
+{
+public:
+    virtual ~Stream() = default;
+    virtual uint8_t readByte() = 0;
+    virtual uint16_t readWord() = 0;
+    virtual uint32_t readDword() = 0;
+    virtual float readFloat() = 0;
+    virtual double readDouble() = 0;
+    virtual bool readBuffer(void* destination, uint32_t count) = 0;
+    virtual Stream& storeByte(uint8_t value) = 0;
+    virtual Stream& storeWord(uint16_t value) = 0;
+    virtual Stream& storeDword(uint32_t value) = 0;
+    virtual Stream& storeFloat(float value) = 0;
+    virtual Stream& storeDouble(double value) = 0;
+    virtual Stream& storeBuffer(const void* source, uint32_t count) = 0;
 };
 
 // Cooking: meshes become byte streams in the kit's own format ("QPKM", version 1, a kind
@@ -387,6 +424,12 @@ bool CookTriangleMesh(const Vec3* vertices, size_t vertexCount, const uint32_t* 
 // A mesh from a cooked stream; null when the bytes are not a valid stream. Starts with one
 // reference.
 Mesh* CreateMesh(const uint8_t* bytes, size_t size);
+// The same through a stream: the cooked bytes are appended to it, or read from its read
+// position up to its end (bytes left over make the stream invalid).
+bool CookConvexMesh(const Vec3* points, size_t count, Stream& out);
+bool CookTriangleMesh(const Vec3* vertices, size_t vertexCount, const uint32_t* indices, size_t indexCount, Stream& out,
+                      const char** error = nullptr);
+Mesh* CreateMesh(Stream& in);
 void RetainMesh(Mesh& mesh);
 void ReleaseMesh(Mesh& mesh);
 bool IsConvex(const Mesh& mesh);

@@ -95,9 +95,11 @@ TEST(PhysicsKitScene, StackRestsOnGround)
     }
     for (int i = 0; i < 300; ++i)
         scene.Simulate(0.02f);
+    // Each resting contact sinks by the skin width.
+    const float skin = scene.GetSkinWidth();
     for (int i = 0; i < 4; ++i)
     {
-        EXPECT_NEAR(boxes[size_t(i)]->GetGlobalPose().p.y, 0.5f + float(i), 0.05f) << i;
+        EXPECT_NEAR(boxes[size_t(i)]->GetGlobalPose().p.y, 0.5f + float(i) - skin * float(i + 1), 0.02f) << i;
         EXPECT_NEAR(boxes[size_t(i)]->GetGlobalPose().p.x, 0.0f, 0.05f) << i;
     }
 }
@@ -422,4 +424,93 @@ TEST(PhysicsKitCooking, ConvexBodiesStackOnATriangleMesh)
         scene.Simulate(0.02f);
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(stack[size_t(i)]->GetGlobalPose().p.y, 0.5f + float(i), 0.08f) << i;
+}
+
+// A body spun far past its limit turns at the limit after a step: its own when it has one,
+// else the scene's, which also reaches bodies made before it changed.
+TEST(PhysicsKitBody, AngularSpeedStopsAtTheLimit)
+{
+    Scene scene;
+    scene.SetGravity(Vec3{});
+    struct Case
+    {
+        float own, scene, expected;
+    };
+    for (const Case& c : {Case{-1.0f, 7.0f, 7.0f}, Case{-1.0f, 20.0f, 20.0f}, Case{50.0f, 7.0f, 50.0f}, Case{-1.0f, 200.0f, 100.0f}})
+    {
+        BodyDesc body;
+        body.angularDamping = 0.0f;
+        body.maxAngularVelocity = c.own;
+        Actor* a = scene.CreateDynamicActor(body, At(0, 0, 0));
+        a->CreateShape(Sphere(0.5f));
+        a->UpdateMassFromShapes(0, 1);
+        scene.SetMaxAngularVelocity(c.scene);
+        a->SetAngularVelocity(Vec3{0, 100, 0});
+        scene.Simulate(0.02f);
+        const Vec3 w = a->GetAngularVelocity();
+        EXPECT_NEAR(std::sqrt(w.x * w.x + w.y * w.y + w.z * w.z), c.expected, 1e-3f) << c.own << " " << c.scene;
+        scene.ReleaseActor(*a);
+    }
+}
+
+// A box at rest sinks into the ground by the skin width, no further.
+TEST(PhysicsKitScene, RestingBodiesSinkByTheSkinWidth)
+{
+    for (float skin : {0.01f, 0.05f})
+    {
+        Scene scene;
+        scene.SetSkinWidth(skin);
+        Ground(scene);
+        Actor* a = scene.CreateDynamicActor(BodyDesc{}, At(0, 0.5f, 0));
+        a->CreateShape(Box(0.5f, 0.5f, 0.5f));
+        a->UpdateMassFromShapes(0, 1);
+        for (int i = 0; i < 200; ++i)
+            scene.Simulate(0.02f);
+        EXPECT_NEAR(a->GetGlobalPose().p.y, 0.5f - skin, 0.004f) << skin;
+    }
+}
+
+// An anisotropic material slides freely along its direction and grips across it; the same
+// box on an isotropic material stops both ways.
+TEST(PhysicsKitScene, AnisotropicFrictionActsAlongItsDirection)
+{
+    struct Case
+    {
+        bool anisotropic;
+        Vec3 push;
+        bool slides;
+    };
+    for (const Case& c : {Case{true, Vec3{4, 0, 0}, true}, Case{true, Vec3{0, 0, 4}, false}, Case{false, Vec3{4, 0, 0}, false},
+                          Case{false, Vec3{0, 0, 4}, false}})
+    {
+        Scene scene;
+        MaterialDesc m;
+        m.dynamicFriction = m.staticFriction = 1.0f;
+        if (c.anisotropic)
+        {
+            m.dynamicFriction2 = m.staticFriction2 = 0.0f;
+            m.direction = Vec3{1, 0, 0};
+            m.flags = kMaterialAnisotropic;
+        }
+        const uint32_t material = scene.CreateMaterial(m);
+        ShapeDesc ground = Box(50, 0.5f, 50);
+        ground.material = material;
+        scene.CreateStaticActor(ground, At(0, -0.5f, 0));
+        Actor* a = scene.CreateDynamicActor(BodyDesc{}, At(0, 0.5f, 0));
+        ShapeDesc box = Box(0.5f, 0.5f, 0.5f);
+        box.material = material;
+        a->CreateShape(box);
+        a->UpdateMassFromShapes(0, 1);
+        for (int i = 0; i < 10; ++i)
+            scene.Simulate(0.02f);
+        a->SetLinearVelocity(c.push);
+        for (int i = 0; i < 25; ++i)
+            scene.Simulate(0.02f);
+        const Vec3 v = a->GetLinearVelocity();
+        const float speed = std::sqrt(v.x * v.x + v.z * v.z);
+        if (c.slides)
+            EXPECT_GT(speed, 3.5f) << "along the direction";
+        else
+            EXPECT_LT(speed, 0.5f) << c.anisotropic << " " << c.push.x << " " << c.push.z;
+    }
 }

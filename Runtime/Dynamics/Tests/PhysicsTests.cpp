@@ -2,6 +2,7 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/MemoryStream.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/Tests/PhysicsTestSupport.h"
@@ -87,6 +88,9 @@ TEST(PhysicsManager, SettingsRoundTripThroughTheKit)
         std::memcpy(bytes.data() + at, &c.iterations, 4);
         float sleep = 0.5f;
         std::memcpy(bytes.data() + at - 16, &sleep, 4); // m_SleepVelocity
+        const float maxAngular = 11.0f, skin = 0.03f;
+        std::memcpy(bytes.data() + at - 8, &maxAngular, 4);
+        std::memcpy(bytes.data() + at - 4, &skin, 4);
         {
             MemoryCacheReader cacher(bytes);
             BinaryReadTransfer transfer;
@@ -96,7 +100,17 @@ TEST(PhysicsManager, SettingsRoundTripThroughTheKit)
         }
         EXPECT_EQ(m.GetSolverIterationCount(), c.stored);
         EXPECT_FLOAT_EQ(m.GetSleepVelocity(), 0.5f) << "kept by the kit";
+        // The angular limit and the skin width reach both scenes, which apply them.
+        for (PhysicsKit::Scene* scene : {GetPhysicsScene(), GetInactivePhysicsScene()})
+        {
+            EXPECT_FLOAT_EQ(scene->GetMaxAngularVelocity(), 11.0f);
+            EXPECT_FLOAT_EQ(scene->GetSkinWidth(), 0.03f);
+        }
+        EXPECT_FLOAT_EQ(m.GetMaxAngularVelocity(), 11.0f);
+        EXPECT_FLOAT_EQ(m.GetMinPenetrationForPenalty(), 0.03f);
     }
+    physics.manager().SetMaxAngularVelocity(7.0f);
+    physics.manager().SetMinPenetrationForPenalty(0.01f);
 }
 
 TEST(PhysicsManager, ParentsAreWrittenBeforeChildrenAndDeepNestingIsOrderedLast)
@@ -608,6 +622,100 @@ TEST(MeshColliders, CookingWeldsChecksAndShares)
     EXPECT_EQ(ca->GetShape(), nullptr);
     EXPECT_EQ(cb->GetShape(), nullptr);
     EXPECT_EQ(PhysicsKit::GetLiveMeshCount(), before);
+}
+
+// Reads stop at the bytes written (not the capacity); growth comes in steps of 4096 bytes or
+// twice a larger write; a stream over caller memory reads it in place and copies it before
+// it grows.
+TEST(MemoryStreams, ReadsStopAtTheBytesWrittenAndGrowthNeverTouchesCallerMemory)
+{
+    MemoryStream owned(nullptr, 64);
+    EXPECT_TRUE(owned.OwnsBuffer());
+    EXPECT_EQ(owned.GetCapacity(), 64u);
+    owned.storeDword(0xA1B2C3D4u).storeFloat(2.5f).storeByte(7).storeWord(0x1234).storeDouble(-0.25);
+    EXPECT_EQ(owned.GetWritePosition(), 19u);
+    EXPECT_EQ(owned.readDword(), 0xA1B2C3D4u);
+    EXPECT_EQ(owned.readFloat(), 2.5f);
+    EXPECT_EQ(owned.readByte(), 7);
+    EXPECT_EQ(owned.readWord(), 0x1234);
+    EXPECT_EQ(owned.readDouble(), -0.25);
+    // The slack between the bytes written and the capacity is never handed out.
+    EXPECT_EQ(owned.readDword(), 0u);
+    EXPECT_EQ(owned.GetReadPosition(), 19u) << "a failed read leaves the position";
+    uint8_t untouched[4] = {9, 9, 9, 9};
+    EXPECT_FALSE(owned.readBuffer(untouched, 1));
+    EXPECT_EQ(untouched[0], 9);
+
+    struct Growth
+    {
+        uint32_t capacity, first, count, expected;
+    };
+    for (const Growth& g : {Growth{0, 0, 1, 4096}, Growth{16, 10, 6, 16 + 4096}, Growth{16, 10, 5, 16}, Growth{0, 0, 5000, 10000},
+                            Growth{100, 50, 4097, 100 + 8194}})
+    {
+        MemoryStream s(nullptr, g.capacity);
+        std::vector<uint8_t> bytes(std::max(g.first, g.count), 0x5A);
+        if (g.first)
+            s.storeBuffer(bytes.data(), g.first);
+        s.storeBuffer(bytes.data(), g.count);
+        EXPECT_EQ(s.GetCapacity(), g.expected) << g.capacity << " " << g.first << " + " << g.count;
+        EXPECT_EQ(s.GetWritePosition(), g.first + g.count);
+    }
+
+    const uint8_t caller[6] = {1, 2, 3, 4, 5, 6};
+    MemoryStream over(caller, sizeof caller);
+    EXPECT_FALSE(over.OwnsBuffer());
+    EXPECT_EQ(over.readWord(), uint16_t(1 | 2 << 8)) << "caller memory is readable in place";
+    over.storeByte(42);
+    EXPECT_TRUE(over.OwnsBuffer());
+    EXPECT_NE(over.GetData(), caller);
+    EXPECT_EQ(over.GetWritePosition(), 7u);
+    uint8_t rest[5];
+    ASSERT_TRUE(over.readBuffer(rest, 5));
+    EXPECT_EQ(rest[0], 3);
+    EXPECT_EQ(rest[4], 42);
+    EXPECT_EQ(caller[5], 6) << "the caller's bytes stay as they were";
+}
+
+// The module's stream slots: a cooked stream makes a kit mesh of its kind and no other; a
+// failed cook still hands over a stream; a truncated stream makes nothing; null is ignored.
+TEST(MemoryStreams, CookedStreamsBecomeKitMeshes)
+{
+    ManagerScope physics;
+    IPhysics* module = GetIPhysics();
+    ASSERT_NE(module, nullptr);
+    Mesh* cube = NewCubeMesh();
+    MemoryStream* triangles = module->CookMeshToNewStream(*cube, false);
+    ASSERT_NE(triangles, nullptr);
+    EXPECT_GT(triangles->GetWritePosition(), 16u);
+    PhysicsKit::Mesh* kit = module->CreateMeshFromCookedStream(false, *triangles);
+    ASSERT_NE(kit, nullptr);
+    EXPECT_FALSE(PhysicsKit::IsConvex(*kit));
+    EXPECT_EQ(PhysicsKit::GetMeshVertexCount(*kit), 8);
+    EXPECT_EQ(PhysicsKit::GetMeshTriangleCount(*kit), 12);
+    module->ReleaseTriangleMesh(kit);
+    triangles->Rewind();
+    EXPECT_EQ(module->CreateMeshFromCookedStream(true, *triangles), nullptr) << "a triangle stream is no hull";
+    MemoryStream truncated(triangles->GetData(), triangles->GetWritePosition() - 1);
+    EXPECT_EQ(module->CreateMeshFromCookedStream(false, truncated), nullptr);
+    module->DeleteCookedStream(triangles);
+
+    MemoryStream* hull = module->CookMeshToNewStream(*cube, true);
+    kit = module->CreateMeshFromCookedStream(true, *hull);
+    ASSERT_NE(kit, nullptr);
+    EXPECT_TRUE(PhysicsKit::IsConvex(*kit));
+    module->ReleaseConvexMesh(kit);
+    module->DeleteCookedStream(hull);
+
+    auto* empty = static_cast<Mesh*>(Object::CreateByClassID(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    empty->Reset();
+    MemoryStream* none = module->CookMeshToNewStream(*empty, false);
+    ASSERT_NE(none, nullptr) << "the stream comes back even when cooking failed";
+    EXPECT_EQ(none->GetWritePosition(), 0u);
+    module->DeleteCookedStream(none);
+    module->DeleteCookedStream(nullptr);
+    DestroySingleObject(empty);
+    DestroySingleObject(cube);
 }
 
 TEST(MeshColliders, BadMeshesMakeNoShape)
