@@ -304,13 +304,169 @@ struct ContactPoint
     float separation = 0.0f;
 };
 
-// Told after each step, in a stable order: triggers, then contacts.
+// Joints tie actor 0 to actor 1 (null: the world). Each actor slot has a local frame: an anchor
+// point, a primary axis and a normal, in the actor's frame (the world's for a null actor).
+enum JointType
+{
+    kJointRevolute = 1,
+    kJointDistance = 6,
+    kJointD6 = 9,
+};
+
+enum JointState
+{
+    kJointSimulating = 1,
+    kJointBroken = 2,
+};
+
+// Six-axis motions: translation along and rotation about the frame's axes (x = the primary
+// axis, y = the normal, z = their cross product; twist is about x, swing 1 about y, swing 2
+// about z).
+enum JointMotion
+{
+    kMotionLocked = 0,
+    kMotionLimited = 1,
+    kMotionFree = 2,
+};
+
+enum RevoluteFlags : uint32_t
+{
+    kRevoluteLimitEnabled = 1,
+    kRevoluteMotorEnabled = 2,
+    kRevoluteSpringEnabled = 4,
+};
+
+enum DistanceFlags : uint32_t
+{
+    kDistanceMaxEnabled = 1,
+    kDistanceMinEnabled = 2,
+    kDistanceSpringEnabled = 4,
+};
+
+// D6 flags: the angular drive works on the whole rotation (slerp) rather than per axis.
+enum D6Flags : uint32_t
+{
+    kD6SlerpDrive = 1,
+};
+
+struct JointLimitPoint
+{
+    float value = 0.0f;       // radians (angles) or distance
+    float restitution = 0.0f;
+    float hardness = 1.0f;
+};
+
+struct JointSpringDesc
+{
+    float spring = 0.0f;
+    float damper = 0.0f;
+    float targetValue = 0.0f;
+};
+
+struct JointMotorDesc
+{
+    float velTarget = 0.0f; // radians per second
+    float maxForce = 0.0f;
+    int freeSpin = 0;
+};
+
+// A drive pulls a degree of freedom towards a target position (spring) and velocity (damping),
+// with at most forceLimit.
+struct JointDriveDesc
+{
+    int driveType = 0; // bit 0 position, bit 1 velocity
+    float spring = 0.0f;
+    float damping = 0.0f;
+    float forceLimit = 3.4028235e38f;
+};
+
+struct JointSoftLimitDesc
+{
+    float value = 0.0f;
+    float restitution = 0.0f;
+    float spring = 0.0f;
+    float damping = 0.0f;
+};
+
+struct JointDesc
+{
+    int type = kJointD6;
+    Actor* actor[2] = {nullptr, nullptr};
+    Vec3 localAnchor[2];
+    Vec3 localAxis[2] = {{1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}};
+    Vec3 localNormal[2] = {{0.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
+    // Above these (force in newtons, torque in newton metres at the anchor) the joint breaks.
+    float maxForce = 3.4028235e38f;
+    float maxTorque = 3.4028235e38f;
+    void* userData = nullptr;
+    uint32_t flags = 0; // the kind's flags
+
+    // Revolute: rotation about the primary axis only.
+    JointLimitPoint limitLow, limitHigh;
+    JointMotorDesc motor;
+    JointSpringDesc spring; // also the distance joint's spring
+
+    // Distance: the anchors stay between minDistance and maxDistance (soft with the spring).
+    float minDistance = 0.0f;
+    float maxDistance = 0.0f;
+
+    // Six-axis.
+    int xMotion = kMotionFree, yMotion = kMotionFree, zMotion = kMotionFree;
+    int twistMotion = kMotionFree, swing1Motion = kMotionFree, swing2Motion = kMotionFree;
+    JointSoftLimitDesc linearLimit, swing1Limit, swing2Limit, twistLimitLow, twistLimitHigh;
+    JointDriveDesc xDrive, yDrive, zDrive, swingDrive, twistDrive, slerpDrive;
+    Vec3 drivePosition;
+    Quat driveOrientation;
+    Vec3 driveLinearVelocity;
+    Vec3 driveAngularVelocity;
+
+    // Not both actors null, not the same actor twice, a dynamic actor on at least one side,
+    // finite frames with non-zero axes and normals, break limits not below 0, a known type,
+    // ordered distance limits.
+    bool IsValid() const;
+};
+
+class Joint
+{
+public:
+    void* userData = nullptr;
+    int GetType() const { return m_Desc.type; }
+    int GetState() const { return m_State; }
+    // The joint's settings, actors and local frames, as last loaded.
+    void SaveToDesc(JointDesc& desc) const { desc = m_Desc; }
+    // Applies a whole descriptor of the joint's kind; false (and nothing changes) when it is
+    // invalid or of another kind.
+    bool LoadFromDesc(const JointDesc& desc);
+    // The angle about the primary axis (revolute), radians.
+    float GetAngle() const;
+
+    struct Impl;
+    Impl* GetImpl() const { return m_Impl.get(); }
+    Joint(Scene& scene, const JointDesc& desc);
+    ~Joint();
+
+private:
+    friend class Scene;
+    friend class Actor;
+    void Build();
+    void Detach();
+    void ForgetActor(Actor& actor);
+    Scene* m_Scene;
+    JointDesc m_Desc;
+    int m_State = kJointSimulating;
+    std::unique_ptr<Impl> m_Impl;
+};
+
+// Told after each step, in a stable order: triggers, then contacts, then broken joints (the
+// kit frees a broken joint right after telling).
 class ReportSink
 {
 public:
     virtual ~ReportSink() = default;
     virtual void OnTrigger(Shape& trigger, Shape& other, int status) = 0;
     virtual void OnContact(Actor& actor0, Actor& actor1, uint32_t events, const std::vector<ContactPoint>& points) = 0;
+    // The impulse (force or torque past its limit, times the step) that broke the joint.
+    virtual void OnJointBreak(Joint& /*joint*/, float /*impulse*/) {}
 };
 
 class Scene
@@ -330,8 +486,15 @@ public:
     Actor* CreateStaticActor(const ShapeDesc& shape, const Pose& pose);
     // Dynamic actor without shapes yet.
     Actor* CreateDynamicActor(const BodyDesc& body, const Pose& pose);
+    // Releasing an actor detaches its joints: they stop simulating (state broken, not told)
+    // until they are loaded with other actors or released.
     void ReleaseActor(Actor& actor);
     int GetActorCount() const { return int(m_Actors.size()); }
+
+    // Null when the descriptor is invalid.
+    Joint* CreateJoint(const JointDesc& desc);
+    void ReleaseJoint(Joint& joint);
+    int GetJointCount() const;
     int GetStaticShapeCount() const;
 
     void SetGroupCollisionFlag(uint32_t g0, uint32_t g1, bool collide);
@@ -374,7 +537,9 @@ public:
 private:
     friend class Actor;
     friend class Shape;
+    friend class Joint;
     void GatherReports();
+    void BreakJoints(float dt);
     Vec3 m_Gravity{0.0f, -9.81f, 0.0f};
     std::vector<Actor*> m_Actors;
     uint32_t m_GroupCollide[32];

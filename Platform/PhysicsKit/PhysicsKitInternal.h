@@ -93,5 +93,9 @@ struct Scene::Impl
     std::vector<Touch> touches;
     std::vector<PairKey> triggerScratch;
     std::vector<ContactPoint> points;
+    std::vector<Joint*> joints;
 };
+
+// Joint upkeep around a step (Joint.cpp): before it, frames, feedback and soft springs.
+void PrepareJoints(Scene& scene);
 } // namespace PhysicsKit

@@ -151,6 +151,11 @@ struct World : btDiscreteDynamicsWorld
         }
         btDiscreteDynamicsWorld::integrateTransforms(timeStep);
     }
+    void internalSingleStepSimulation(btScalar timeStep) override
+    {
+        PrepareJoints(scene);
+        btDiscreteDynamicsWorld::internalSingleStepSimulation(timeStep);
+    }
 };
 
 void InstallGlobalCallbacks()
@@ -296,6 +301,8 @@ Scene::Scene() : m_Impl(std::make_unique<Impl>())
 
 Scene::~Scene()
 {
+    while (!m_Impl->joints.empty())
+        ReleaseJoint(*m_Impl->joints.back());
     while (!m_Actors.empty())
         ReleaseActor(*m_Actors.back());
 }
@@ -344,6 +351,8 @@ void Scene::Simulate(float dt)
         if (a->IsDynamic())
             a->SyncTriggers();
     GatherReports();
+    if (dt > 0.0f)
+        BreakJoints(dt);
 }
 
 Actor* Scene::CreateStaticActor(const ShapeDesc& desc, const Pose& pose)
@@ -384,6 +393,8 @@ void Scene::ReleaseActor(Actor& actor)
     };
     std::erase_if(m_Impl->triggerPairs, mine);
     std::erase_if(m_Impl->actorPairs, mine);
+    for (Joint* joint : m_Impl->joints)
+        joint->ForgetActor(actor);
     delete &actor;
 }
 

@@ -5,7 +5,9 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -118,6 +121,14 @@ public:
             record.points.push_back(CollisionContactPoint{static_cast<Collider*>(p.shape0->userData), static_cast<Collider*>(p.shape1->userData),
                                                           FromKit(p.point), FromKit(p.normal)});
         m_Manager.GetContactRecords().push_back(std::move(record));
+    }
+    // The kit frees the joint itself: its engine joint forgets it now.
+    void OnJointBreak(PhysicsKit::Joint& joint, float impulse) override
+    {
+        auto* owner = static_cast<Quarn::Joint*>(joint.userData);
+        if (owner)
+            owner->ForgetKitJoint();
+        m_Manager.GetJointBreakRecords().push_back(JointBreakRecord{impulse, owner ? owner->GetInstanceID() : 0});
     }
 
 private:
@@ -576,6 +587,25 @@ void PhysicsManager::ProcessRecordedReports()
         }
     }
     m_ContactRecords.clear();
+    // Broken joints carry instance ids: a script may destroy the joint (or its object) in its
+    // handler, so each use looks it up again.
+    for (const JointBreakRecord& r : m_JointBreakRecords)
+    {
+        if (auto* joint = DynamicCast<Quarn::Joint>(LookupInstanceID(r.jointInstanceID)))
+            if (Quarn::GameObject* go = joint->GetGameObjectPtr(); go && go->IsActive())
+            {
+                uint32_t bits;
+                std::memcpy(&bits, &r.impulse, sizeof bits);
+                MessageData data(kMessageValueFloat, bits);
+                go->SendMessageAny(kJointBreak, data);
+            }
+        if (auto* joint = DynamicCast<Quarn::Joint>(LookupInstanceID(r.jointInstanceID)); joint && joint->GetGameObjectPtr())
+        {
+            SetDisableImmediateDestruction(false);
+            DestroyObjectChecked(joint, true);
+            SetDisableImmediateDestruction(true);
+        }
+    }
     m_JointBreakRecords.clear();
     SetDisableImmediateDestruction(false);
 }

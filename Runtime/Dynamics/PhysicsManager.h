@@ -128,6 +128,7 @@ public:
     List<InterpolationEntry>& GetInterpolatedBodies() { return m_InterpolatedBodies; }
     std::vector<TriggerRecord>& GetTriggerRecords() { return m_TriggerRecords; }
     std::vector<ContactRecord>& GetContactRecords() { return m_ContactRecords; }
+    std::vector<JointBreakRecord>& GetJointBreakRecords() { return m_JointBreakRecords; }
     void ProcessRecordedReports();
 
     // The kit-held settings, as the file stores them.

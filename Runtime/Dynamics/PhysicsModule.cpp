@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/RuntimeModules.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/MemoryStream.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
@@ -236,12 +237,16 @@ void RegisterPhysicsClasses()
     RegisterClassCallbacks_Rigidbody();
     RegisterClassCallbacks_PhysicsManager();
     RegisterClassCallbacks_Collider();
+    RegisterClassCallbacks_Joint();
+    RegisterClassCallbacks_HingeJoint();
     RegisterClassCallbacks_MeshCollider();
     RegisterClassCallbacks_BoxCollider();
+    RegisterClassCallbacks_ConstantForce();
+    RegisterClassCallbacks_PhysicMaterial();
     RegisterClassCallbacks_SphereCollider();
     RegisterClassCallbacks_CapsuleCollider();
-    RegisterClassCallbacks_PhysicMaterial();
-    RegisterClassCallbacks_ConstantForce();
+    RegisterClassCallbacks_FixedJoint();
+    RegisterClassCallbacks_SpringJoint();
 }
 } // namespace
 

@@ -18,8 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
+#include <string>
 
 using namespace physicstest;
 
@@ -748,4 +750,229 @@ TEST(PhysicsManager, TheLayerMatrixReadsTheSmallerLayersRow)
     EXPECT_TRUE(GetPhysicsScene()->GetGroupCollisionFlag(3, 5));
     EXPECT_FALSE(GetPhysicsScene()->GetGroupCollisionFlag(2, 7));
     EXPECT_FALSE(GetPhysicsScene()->GetGroupCollisionFlag(7, 2));
+}
+
+namespace
+{
+template <typename T>
+T* NewJoint(Scene& scene, const char* name, const char* jointClass, const Vector3f& position, bool withBody = true)
+{
+    std::vector<std::string> components;
+    if (withBody)
+        components = {"Rigidbody", "BoxCollider"};
+    components.push_back(jointClass);
+    return scene.NewObject(name, components, nullptr, position)->QueryComponent<T>();
+}
+PhysicsKit::JointDesc DescOf(Quarn::Joint& joint)
+{
+    PhysicsKit::JointDesc d;
+    if (joint.GetKitJoint())
+        joint.GetKitJoint()->SaveToDesc(d);
+    return d;
+}
+void ExpectNear(const PhysicsKit::Vec3& actual, const Vector3f& expected, const char* what)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f) << what;
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f) << what;
+    EXPECT_NEAR(actual.z, expected.z, 1e-4f) << what;
+}
+} // namespace
+
+// The frames a joint hands the kit: its anchor in its own body's frame; the connected anchor
+// in the connected body's (scaled) space or, without one, in the world, rewritten by
+// auto-configuration; a zero axis as (1, 0, 0); break limits with infinity as the largest float.
+TEST(Joints, FramesFollowTheAnchorsAndTheConnectedBody)
+{
+    ManagerScope physics;
+    Scene scene;
+    auto* hinge = NewJoint<Quarn::HingeJoint>(scene, "Hinged", "HingeJoint", Vector3f(0, 5, 0));
+    ASSERT_NE(hinge->GetKitJoint(), nullptr);
+    hinge->SetAxis(Vector3f::zero);
+    hinge->SetAnchor(Vector3f(0, 0.5f, 0));
+    PhysicsKit::JointDesc d = DescOf(*hinge);
+    EXPECT_EQ(d.type, PhysicsKit::kJointRevolute);
+    ExpectNear(d.localAnchor[0], Vector3f(0, 0.5f, 0), "own anchor");
+    ExpectNear(d.localAnchor[1], Vector3f(0, 5.5f, 0), "the world point of the anchor");
+    EXPECT_EQ(hinge->GetConnectedAnchor(), Vector3f(0, 5.5f, 0)) << "auto-configuration rewrites the field";
+    ExpectNear(d.localAxis[0], Vector3f(1, 0, 0), "a zero axis is x");
+    EXPECT_EQ(d.actor[1], nullptr) << "tied to the world";
+    EXPECT_EQ(d.maxForce, FLT_MAX);
+    EXPECT_EQ(d.maxTorque, FLT_MAX);
+
+    // A scaled connected body: the anchor lands in its scaled space, the two coincide.
+    Rigidbody* other = scene.NewBody("Other", Vector3f(2, 5, 0), "BoxCollider");
+    other->QueryComponent<Transform>()->SetLocalScale(Vector3f(2, 2, 2));
+    PhysicsKit::Joint* before = hinge->GetKitJoint();
+    hinge->SetConnectedBody(other);
+    hinge->SetBreakForce(0.0f);
+    hinge->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    d = DescOf(*hinge);
+    EXPECT_EQ(d.actor[1], other->GetActor());
+    EXPECT_NE(hinge->GetKitJoint(), nullptr);
+    (void)before;
+    EXPECT_NEAR(hinge->GetConnectedAnchor().x, -1.0f, 1e-5f);
+    EXPECT_NEAR(hinge->GetConnectedAnchor().y, 0.25f, 1e-5f);
+    ExpectNear(d.localAnchor[1], Vector3f(-2, 0.5f, 0), "unscaled offset in the connected actor's frame");
+    EXPECT_EQ(d.maxForce, 0.0f) << "a finite break force passes as it is";
+
+    // Awaking again with the same bodies reloads the live joint and keeps its frames.
+    PhysicsKit::Joint* live = hinge->GetKitJoint();
+    hinge->QueryComponent<Transform>()->SetPosition(Vector3f(0, 6, 0));
+    hinge->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(hinge->GetKitJoint(), live);
+    ExpectNear(DescOf(*hinge).localAnchor[1], Vector3f(-2, 0.5f, 0), "frames kept");
+}
+
+// Hinge settings: limits in order and in radians, clamped with one error per bound; the motor's
+// speed in radians; the flags only from the use switches.
+TEST(Joints, HingeLimitsMotorAndFlags)
+{
+    ManagerScope physics;
+    Scene scene;
+    ErrorLog log;
+    struct Case
+    {
+        float min, max;
+        float low, high, lowBounce;
+        size_t errors;
+    } cases[] = {
+        {30, -30, JointRadians(-30), JointRadians(30), 0.2f, 0},
+        {-400, 10, -6.2831855f, JointRadians(10), 0.1f, 1},
+        {-500, 500, -6.2831855f, 6.2831855f, 0.1f, 2},
+    };
+    auto* hinge = NewJoint<Quarn::HingeJoint>(scene, "Hinged", "HingeJoint", Vector3f(0, 5, 0));
+    for (const Case& c : cases)
+    {
+        gErrors.clear();
+        hinge->m_Limits.min = c.min;
+        hinge->m_Limits.max = c.max;
+        hinge->m_Limits.minBounce = 0.1f;
+        hinge->m_Limits.maxBounce = 0.2f;
+        hinge->m_UseLimits = true;
+        hinge->m_UseMotor = true;
+        hinge->m_Motor.targetVelocity = 90;
+        hinge->m_Motor.force = 10;
+        hinge->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        const PhysicsKit::JointDesc d = DescOf(*hinge);
+        EXPECT_FLOAT_EQ(d.limitLow.value, c.low) << c.min;
+        EXPECT_FLOAT_EQ(d.limitHigh.value, c.high) << c.max;
+        EXPECT_FLOAT_EQ(d.limitLow.restitution, c.lowBounce) << "each bounce stays with its angle";
+        EXPECT_EQ(gErrors.size(), c.errors);
+        for (const std::string& e : gErrors)
+            EXPECT_EQ(e, "Joint limits for hinge joint out of bounds. Limits need to be between -360 and 360 degrees.");
+        EXPECT_EQ(hinge->m_Limits.min, c.min) << "the field keeps what was set";
+        EXPECT_EQ(d.motor.velTarget, 1.5707964f);
+        EXPECT_EQ(d.flags, PhysicsKit::kRevoluteLimitEnabled | PhysicsKit::kRevoluteMotorEnabled);
+    }
+    hinge->m_UseLimits = hinge->m_UseMotor = hinge->m_UseSpring = false;
+    hinge->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(DescOf(*hinge).flags, 0u) << "all switches off, whatever the live joint had";
+}
+
+// Spring joints: the defaults of a new one, distances in order, the three flags on.
+TEST(Joints, SpringDefaultsAndOrderedDistances)
+{
+    ManagerScope physics;
+    Scene scene;
+    auto* spring = NewJoint<Quarn::SpringJoint>(scene, "Sprung", "SpringJoint", Vector3f(0, 5, 0));
+    PhysicsKit::JointDesc d = DescOf(*spring);
+    EXPECT_EQ(d.type, PhysicsKit::kJointDistance);
+    EXPECT_EQ(d.minDistance, 0.0f);
+    EXPECT_EQ(d.maxDistance, 0.5f);
+    EXPECT_EQ(d.spring.spring, 2.0f);
+    EXPECT_FLOAT_EQ(d.spring.damper, 0.2f);
+    EXPECT_EQ(d.flags & 7u, 7u);
+    spring->m_MinDistance = 3;
+    spring->m_MaxDistance = 1;
+    spring->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    d = DescOf(*spring);
+    EXPECT_EQ(d.minDistance, 1.0f);
+    EXPECT_EQ(d.maxDistance, 3.0f);
+}
+
+// Without a Rigidbody there is no kit joint and nothing is logged; a joint never connects its
+// own body; an inactive object has no kit joint until it is activated; Reset puts the anchor
+// at the top of the object's visuals.
+TEST(Joints, LifeCycleAndRepairs)
+{
+    ManagerScope physics;
+    Scene scene;
+    ErrorLog log;
+    // Adding a joint brings a Rigidbody; a loaded joint may still lack one.
+    auto* lonely = NewJoint<Quarn::FixedJoint>(scene, "Lonely", "FixedJoint", Vector3f(0, 5, 0), false);
+    ASSERT_NE(lonely->QueryComponent<Rigidbody>(), nullptr);
+    DestroyObjectChecked(lonely->QueryComponent<Rigidbody>(), true);
+    lonely->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(lonely->GetKitJoint(), nullptr);
+    EXPECT_TRUE(gErrors.empty());
+
+    auto* fixed = NewJoint<Quarn::FixedJoint>(scene, "Fixed", "FixedJoint", Vector3f(3, 5, 0));
+    ASSERT_NE(fixed->GetKitJoint(), nullptr);
+    fixed->SetConnectedBody(fixed->QueryComponent<Rigidbody>());
+    fixed->CheckConsistency();
+    EXPECT_EQ(fixed->GetConnectedBody(), nullptr) << "self-connection cleared";
+
+    fixed->GetGameObject().SetActive(false);
+    EXPECT_EQ(fixed->GetKitJoint(), nullptr);
+    EXPECT_EQ(GetPhysicsScene()->GetJointCount(), 0);
+    fixed->GetGameObject().SetActive(true);
+    EXPECT_NE(fixed->GetKitJoint(), nullptr);
+    EXPECT_EQ(GetPhysicsScene()->GetJointCount(), 1);
+
+    // A fixed joint holds its body where it was created.
+    Step(50);
+    EXPECT_NEAR(fixed->QueryComponent<Transform>()->GetPosition().y, 5.0f, 0.01f);
+
+    fixed->SetAnchor(Vector3f(1, 1, 1));
+    fixed->Reset();
+    EXPECT_EQ(fixed->GetAnchor(), Vector3f::zero) << "no visuals: the origin";
+    EXPECT_EQ(fixed->GetAxis(), Vector3f(1, 0, 0));
+}
+
+// A joint loaded past its break force breaks in the step: its object is told once with the
+// impulse and the joint is destroyed, also when the handler destroys it first; an inactive
+// object is not told but loses the joint all the same.
+TEST(Joints, BrokenJointsAreReportedOnceAndDestroyed)
+{
+    ManagerScope physics;
+    struct Case
+    {
+        const char* name;
+        bool destroyInHandler;
+        bool told;
+    } cases[] = {{"Told", false, true}, {"SelfDestroying", true, true}};
+    for (const Case& c : cases)
+    {
+        Scene scene;
+        auto* joint = NewJoint<Quarn::FixedJoint>(scene, c.name, "FixedJoint", Vector3f(0, 5, 0));
+        joint->SetBreakForce(5.0f);
+        joint->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        Quarn::GameObject& go = joint->GetGameObject();
+        auto* recorder = static_cast<Recorder*>(AddComponentByName(go, "Recorder", nullptr));
+        recorder->destroyJointOnBreak = c.destroyInHandler;
+        const int id = joint->GetInstanceID();
+        Step(1);
+        EXPECT_EQ(LookupInstanceID(id), nullptr) << c.name << ": destroyed";
+        ASSERT_EQ(Recorder::Journal().size(), 1u) << c.name;
+        EXPECT_EQ(Recorder::Journal()[0].rfind(std::string(c.name) + ":JointBreak:", 0), 0u) << Recorder::Journal()[0];
+        const float impulse = std::stof(Recorder::Journal()[0].substr(Recorder::Journal()[0].rfind(':') + 1));
+        EXPECT_NEAR(impulse, 9.81f * 0.02f, 0.05f) << "the weight past the limit times the step";
+        Step(3);
+        EXPECT_EQ(Recorder::Journal().size(), 1u) << "told once";
+        EXPECT_EQ(GetPhysicsScene()->GetJointCount(), 0);
+    }
+    // A broken joint whose game object was made inactive by the time of delivery.
+    Scene scene;
+    auto* joint = NewJoint<Quarn::FixedJoint>(scene, "Inactive", "FixedJoint", Vector3f(0, 5, 0));
+    AddComponentByName(joint->GetGameObject(), "Recorder", nullptr);
+    joint->SetBreakForce(5.0f);
+    joint->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    const int id = joint->GetInstanceID();
+    GetPhysicsScene()->Simulate(0.02f);
+    ASSERT_EQ(physics.manager().GetJointBreakRecords().size(), 1u);
+    EXPECT_EQ(joint->GetKitJoint(), nullptr) << "the kit freed it; the component forgot it";
+    joint->GetGameObject().SetActive(false);
+    physics.manager().ProcessRecordedReports();
+    EXPECT_TRUE(Recorder::Journal().empty());
+    EXPECT_EQ(LookupInstanceID(id), nullptr);
 }
