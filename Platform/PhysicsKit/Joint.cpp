@@ -316,6 +316,15 @@ void Joint::Build()
             actor->WakeUp();
 }
 
+void Joint::SetDriveOrientation(const Quat& q)
+{
+    if (m_Desc.type != kJointD6)
+        return;
+    m_Desc.driveOrientation = q;
+    if (m_Impl->constraint && m_State == kJointSimulating)
+        Build();
+}
+
 float Joint::GetAngle() const
 {
     auto* c = dynamic_cast<btGeneric6DofSpring2Constraint*>(m_Impl->constraint.get());

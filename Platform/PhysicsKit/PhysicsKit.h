@@ -419,6 +419,10 @@ struct JointDesc
     Quat driveOrientation;
     Vec3 driveLinearVelocity;
     Vec3 driveAngularVelocity;
+    // Projection (pulling a joint that drifted past these back) is kept, not simulated.
+    int projectionMode = 0;
+    float projectionDistance = 1.0f;
+    float projectionAngle = 0.0872f;
 
     // Not both actors null, not the same actor twice, a dynamic actor on at least one side,
     // finite frames with non-zero axes and normals, break limits not below 0, a known type,
@@ -439,6 +443,8 @@ public:
     bool LoadFromDesc(const JointDesc& desc);
     // The angle about the primary axis (revolute), radians.
     float GetAngle() const;
+    // The six-axis joint's angular drive target.
+    void SetDriveOrientation(const Quat& q);
 
     struct Impl;
     Impl* GetImpl() const { return m_Impl.get(); }

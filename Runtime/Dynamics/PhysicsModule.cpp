@@ -246,7 +246,9 @@ void RegisterPhysicsClasses()
     RegisterClassCallbacks_SphereCollider();
     RegisterClassCallbacks_CapsuleCollider();
     RegisterClassCallbacks_FixedJoint();
+    RegisterClassCallbacks_CharacterJoint();
     RegisterClassCallbacks_SpringJoint();
+    RegisterClassCallbacks_ConfigurableJoint();
 }
 } // namespace
 

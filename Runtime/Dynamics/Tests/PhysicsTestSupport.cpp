@@ -63,6 +63,8 @@ void RegisterClasses()
     RegisterClassCallbacks_HingeJoint();
     RegisterClassCallbacks_FixedJoint();
     RegisterClassCallbacks_SpringJoint();
+    RegisterClassCallbacks_CharacterJoint();
+    RegisterClassCallbacks_ConfigurableJoint();
     RegisterClassCallbacks(
         Recorder::kClassID, [] { RegisterObjectClass<Recorder>(); },
         [] {

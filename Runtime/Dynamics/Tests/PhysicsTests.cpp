@@ -976,3 +976,133 @@ TEST(Joints, BrokenJointsAreReportedOnceAndDestroyed)
     EXPECT_TRUE(Recorder::Journal().empty());
     EXPECT_EQ(LookupInstanceID(id), nullptr);
 }
+
+// The character joint's defaults and repairs: linear motion locked, rotation limited by the
+// reset limits in radians, drives of type 0; inverted twist limits pass exchanged, each with its
+// own settings; out-of-range limits are clamped by the consistency check.
+TEST(Joints, CharacterJointDefaultsAndRepairs)
+{
+    ManagerScope physics;
+    Scene scene;
+    auto* joint = NewJoint<Quarn::CharacterJoint>(scene, "Limb", "CharacterJoint", Vector3f(0, 5, 0));
+    PhysicsKit::JointDesc d = DescOf(*joint);
+    EXPECT_EQ(d.type, PhysicsKit::kJointD6);
+    EXPECT_EQ(d.xMotion, PhysicsKit::kMotionLocked);
+    EXPECT_EQ(d.zMotion, PhysicsKit::kMotionLocked);
+    EXPECT_EQ(d.twistMotion, PhysicsKit::kMotionLimited);
+    EXPECT_EQ(d.swing2Motion, PhysicsKit::kMotionLimited);
+    EXPECT_FLOAT_EQ(d.twistLimitLow.value, JointRadians(-20));
+    EXPECT_FLOAT_EQ(d.twistLimitHigh.value, JointRadians(70));
+    EXPECT_FLOAT_EQ(d.swing1Limit.value, JointRadians(40));
+    EXPECT_EQ(d.swing2Limit.value, 0.0f);
+    for (const PhysicsKit::JointDriveDesc* drive : {&d.swingDrive, &d.twistDrive, &d.slerpDrive})
+    {
+        EXPECT_EQ(drive->driveType, 0);
+        EXPECT_EQ(drive->spring, 50.0f);
+        EXPECT_EQ(drive->damping, 5.0f);
+        EXPECT_EQ(drive->forceLimit, 20.0f);
+    }
+    EXPECT_EQ(d.flags, PhysicsKit::kD6SlerpDrive);
+
+    joint->m_LowTwistLimit = SoftJointLimit{90, 0.1f, 1, 2};
+    joint->m_HighTwistLimit = SoftJointLimit{-30, 0.2f, 3, 4};
+    joint->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    d = DescOf(*joint);
+    EXPECT_FLOAT_EQ(d.twistLimitLow.value, JointRadians(-30));
+    EXPECT_FLOAT_EQ(d.twistLimitLow.restitution, 0.2f);
+    EXPECT_EQ(d.twistLimitLow.damping, 4.0f);
+    EXPECT_FLOAT_EQ(d.twistLimitHigh.value, JointRadians(90));
+    EXPECT_EQ(d.twistLimitHigh.spring, 1.0f);
+
+    joint->m_LowTwistLimit.limit = -200;
+    joint->m_Swing1Limit.limit = -5;
+    joint->m_Swing2Limit.limit = 400;
+    joint->CheckConsistency();
+    EXPECT_EQ(joint->m_LowTwistLimit.limit, -180.0f);
+    EXPECT_EQ(joint->m_Swing1Limit.limit, 0.0f);
+    EXPECT_EQ(joint->m_Swing2Limit.limit, 180.0f);
+}
+
+// The configurable joint passes its fields as they are (angles in radians); the rotation drive
+// mode is a flag; axes configured in world space stay world axes; swapped bodies put the own
+// body in slot 1 and every frame with its actor, also when an anchor changes later.
+TEST(Joints, ConfigurableJointsPassTheirFieldsAndKeepFramesWithTheirActors)
+{
+    ManagerScope physics;
+    Scene scene;
+    auto* joint = NewJoint<Quarn::ConfigurableJoint>(scene, "Configured", "ConfigurableJoint", Vector3f(0, 5, 0));
+    PhysicsKit::JointDesc d = DescOf(*joint);
+    for (int motion : {d.xMotion, d.yMotion, d.zMotion, d.twistMotion, d.swing1Motion, d.swing2Motion})
+        EXPECT_EQ(motion, PhysicsKit::kMotionFree);
+    for (const PhysicsKit::JointDriveDesc* drive : {&d.xDrive, &d.yDrive, &d.zDrive, &d.swingDrive, &d.twistDrive, &d.slerpDrive})
+    {
+        EXPECT_EQ(drive->driveType, 0);
+        EXPECT_EQ(drive->forceLimit, FLT_MAX);
+    }
+    EXPECT_EQ(d.projectionMode, 0);
+    EXPECT_FLOAT_EQ(d.projectionDistance, 0.1f);
+    EXPECT_FLOAT_EQ(d.projectionAngle, JointRadians(5));
+    EXPECT_EQ(d.flags, 0u);
+    for (int mode : {1, 7})
+    {
+        joint->m_RotationDriveMode = mode;
+        joint->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        EXPECT_EQ(DescOf(*joint).flags, PhysicsKit::kD6SlerpDrive) << mode;
+    }
+
+    // World-space axes: turning the object first does not turn the axis handed over.
+    auto* world = NewJoint<Quarn::ConfigurableJoint>(scene, "World", "ConfigurableJoint", Vector3f(3, 5, 0));
+    world->GetGameObject().SetActive(false);
+    world->QueryComponent<Transform>()->SetRotation(Quaternionf(0, 0, 0.7071068f, 0.7071068f));
+    world->m_ConfiguredInWorldSpace = true;
+    world->SetAxis(Vector3f(0, 0, 1));
+    world->GetGameObject().SetActive(true);
+    ExpectNear(DescOf(*world).localAxis[1], Vector3f(0, 0, 1), "the world axis as given");
+
+    // Swapped, without a connected body: the world in slot 0, the own body in slot 1.
+    auto* swapped = NewJoint<Quarn::ConfigurableJoint>(scene, "Swapped", "ConfigurableJoint", Vector3f(6, 5, 0));
+    swapped->m_SwapBodies = true;
+    swapped->SetAnchor(Vector3f(0, 0.5f, 0));
+    swapped->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    d = DescOf(*swapped);
+    EXPECT_EQ(d.actor[0], nullptr);
+    EXPECT_EQ(d.actor[1], swapped->QueryComponent<Rigidbody>()->GetActor());
+    ExpectNear(d.localAnchor[1], Vector3f(0, 0.5f, 0), "own anchor with the own body");
+    ExpectNear(d.localAnchor[0], Vector3f(6, 5.5f, 0), "world anchor with the world");
+    swapped->SetAnchor(Vector3f(0, -0.5f, 0));
+    d = DescOf(*swapped);
+    ExpectNear(d.localAnchor[1], Vector3f(0, -0.5f, 0), "a changed anchor stays with its body");
+    ExpectNear(d.localAnchor[0], Vector3f(6, 4.5f, 0), "and the world point with the world");
+    swapped->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    ExpectNear(DescOf(*swapped).localAnchor[1], Vector3f(0, -0.5f, 0), "a reload over the live joint keeps them paired");
+}
+
+// A convex mesh collider made a trigger reports a body falling through it, enter then exit,
+// scaled or not, and never stops it.
+TEST(MeshColliders, ConvexTriggersReportBodiesFallingThrough)
+{
+    ManagerScope physics;
+    Mesh* cube = NewCubeMesh();
+    for (const Vector3f& scale : {Vector3f(1, 1, 1), Vector3f(2, 1, 2)})
+    {
+        Scene scene;
+        Quarn::GameObject* zone = scene.NewObject("Zone", {"MeshCollider"}, nullptr, Vector3f(0, 3, 0));
+        zone->QueryComponent<Transform>()->SetLocalScale(scale);
+        auto* collider = zone->QueryComponent<MeshCollider>();
+        collider->SetConvex(true);
+        collider->SetIsTrigger(true);
+        collider->SetSharedMesh(cube);
+        ASSERT_NE(collider->GetShape(), nullptr);
+        EXPECT_TRUE(collider->GetShape()->IsTrigger());
+        AddComponentByName(*zone, "Recorder", nullptr);
+        Rigidbody* body = scene.NewBody("Visitor", Vector3f(0, 8, 0));
+        Step(80);
+        std::vector<std::string> seen;
+        for (const std::string& line : Recorder::Journal())
+            if (line.rfind("Zone:TriggerEnter", 0) == 0 || line.rfind("Zone:TriggerExit", 0) == 0)
+                seen.push_back(line);
+        EXPECT_EQ(seen, (std::vector<std::string>{"Zone:TriggerEnter:Visitor", "Zone:TriggerExit:Visitor"})) << scale.x;
+        EXPECT_LT(PositionOf(*body).y, 0.0f) << "the trigger never held it";
+    }
+    DestroySingleObject(cube);
+}
