@@ -45,6 +45,7 @@ std::unique_ptr<btCollisionShape> MakeGeometry(const ShapeDesc& d, Shape::Impl& 
     switch (d.type)
     {
     case kShapeSphere: g = std::make_unique<btSphereShape>(d.radius); break;
+    case kShapeWheel: g = std::make_unique<btSphereShape>(d.wheel.radius); break; // bounds only
     case kShapeBox:
     {
         auto box = std::make_unique<btBoxShape>(ToBt(d.halfExtents));
@@ -97,6 +98,10 @@ bool ShapeDesc::IsValid() const
     case kShapeCapsule: return std::isfinite(radius) && std::isfinite(height) && radius > 0.0f && height >= 0.0f;
     case kShapeConvex: return mesh && IsConvex(*mesh) && Finite(meshScale);
     case kShapeMesh: return mesh && !IsConvex(*mesh) && Finite(meshScale);
+    case kShapeWheel:
+        return std::isfinite(wheel.radius) && wheel.radius > 0.0f && std::isfinite(wheel.suspensionTravel) && wheel.suspensionTravel >= 0.0f &&
+               wheel.spring >= 0.0f && wheel.damper >= 0.0f && std::isfinite(wheel.inverseWheelMass) && wheel.inverseWheelMass > 0.0f &&
+               wheel.longitudinal.IsValid() && wheel.lateral.IsValid();
     default: return false;
     }
 }
@@ -267,6 +272,8 @@ Shape* Actor::CreateShape(const ShapeDesc& desc)
         return nullptr;
     if (!m_Dynamic && !m_Shapes.empty())
         return nullptr; // a static actor holds exactly one shape
+    if (!m_Dynamic && desc.type == kShapeWheel)
+        return nullptr; // a wheel needs a body to carry
     auto* shape = new Shape(*this, desc);
     if (!shape->m_Impl->geometry)
     {
@@ -274,6 +281,7 @@ Shape* Actor::CreateShape(const ShapeDesc& desc)
         return nullptr;
     }
     m_Shapes.push_back(shape);
+    m_WheelCount += desc.type == kShapeWheel ? 1 : 0;
     if (!m_Dynamic)
     {
         auto object = std::make_unique<btCollisionObject>();
@@ -299,6 +307,7 @@ void Actor::ReleaseShape(Shape& shape)
     if (it == m_Shapes.end())
         return;
     m_Shapes.erase(it);
+    m_WheelCount -= shape.GetType() == kShapeWheel ? 1 : 0;
     Scene::Impl& s = *m_Scene->GetImpl();
     std::erase_if(s.triggerPairs, [&](const PairKey& p) { return p.pa == &shape || p.pb == &shape; });
     // The compound must stop pointing at the geometry before it goes.
@@ -355,6 +364,11 @@ void Actor::RebuildBody()
     for (Shape* s : m_Shapes)
     {
         Shape::Impl& si = *s->m_Impl;
+        if (s->GetType() == kShapeWheel)
+        {
+            si.childIndex = -1; // wheels act through their rays only
+            continue;
+        }
         if (s->IsTrigger())
         {
             si.childIndex = -1;
@@ -445,7 +459,7 @@ void Actor::UpdateMassFromShapes(float density, float totalMass)
     btAlignedObjectArray<btScalar> masses;
     float volume = 0.0f;
     for (Shape* s : m_Shapes)
-        if (!s->IsTrigger())
+        if (!s->IsTrigger() && s->GetType() != kShapeWheel)
         {
             const float v = std::max(Volume(s->m_Desc, *s->m_Impl->geometry), 1e-9f);
             solids.addChildShape(Normalized(s->m_LocalPose), s->m_Impl->geometry.get());

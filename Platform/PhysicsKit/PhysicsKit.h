@@ -36,6 +36,53 @@ enum ShapeType
     kShapeCapsule = 3,
     kShapeConvex = 4,
     kShapeMesh = 5,
+    kShapeWheel = 6,
+};
+
+// A tyre force function: from 0 it rises to (extremumSlip, extremumValue), falls to
+// (asymptoteSlip, asymptoteValue) and stays there; forces are scaled by stiffnessFactor.
+struct TireFunctionDesc
+{
+    float extremumSlip = 1.0f;
+    float extremumValue = 0.02f;
+    float asymptoteSlip = 2.0f;
+    float asymptoteValue = 0.01f;
+    float stiffnessFactor = 1000000.0f;
+    // extremumSlip above 0 and below asymptoteSlip, both values above 0, stiffness not below 0.
+    bool IsValid() const;
+    // The force at a slip (its magnitude; the sign follows the slip).
+    float Evaluate(float slip) const;
+};
+
+// A ray-cast wheel on a body: a suspension along the shape's local -y from its centre over
+// `suspensionTravel`, a wheel of `radius`, a spring pushing the body up (zero force at
+// `targetValue` of the travel compressed), and tyre forces from the slips at the contact:
+// lengthwise (from the wheel's spin) and sideways (the angle of the contact's sliding). The
+// wheel itself never collides.
+struct WheelDesc
+{
+    float radius = 1.0f;
+    float suspensionTravel = 1.0f;
+    float spring = 0.0f, damper = 0.0f, targetValue = 0.0f;
+    TireFunctionDesc longitudinal, lateral;
+    float inverseWheelMass = 1.0f;
+    uint32_t wheelFlags = 0;
+    float motorTorque = 0.0f, brakeTorque = 0.0f, steerAngle = 0.0f;
+};
+
+class Shape;
+
+// What a wheel touched in the last step.
+struct WheelContact
+{
+    bool grounded = false;
+    Vec3 point;
+    Vec3 normal;
+    float suspensionLength = 0.0f; // from the wheel's top position, down
+    float suspensionForce = 0.0f;
+    float longitudinalSlip = 0.0f;
+    float lateralSlip = 0.0f;
+    Shape* other = nullptr;
 };
 
 enum ShapeFlags : uint32_t
@@ -133,6 +180,7 @@ struct ShapeDesc
     uint32_t group = 0;
     uint32_t material = 0;
     bool ccd = false;      // continuous collision as a swept sphere
+    WheelDesc wheel;       // wheel (on a dynamic actor only)
     void* userData = nullptr;
     // Finite, non-negative dimensions, a finite pose, a group below 32, a material other
     // than 0xFFFF, and a mesh for the mesh types.
@@ -177,6 +225,10 @@ public:
     // The convex or triangle mesh of a mesh shape (the shape holds a reference).
     Mesh* GetMesh() const { return m_Desc.mesh; }
     void SetCCD(bool ccd);
+    // Wheels.
+    const WheelDesc& GetWheel() const { return m_Desc.wheel; }
+    void SetWheel(const WheelDesc& wheel);
+    const WheelContact& GetWheelContact() const { return m_WheelContact; }
     void GetWorldBounds(Vec3& min, Vec3& max) const;
     // The first hit of the ray (unit direction) against this shape alone within maxDistance.
     bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RayHit& hit) const;
@@ -190,6 +242,9 @@ private:
     friend class Actor;
     friend class Scene;
     void ReplaceGeometry();
+    friend void StepWheels(Scene& scene, float dt);
+    WheelContact m_WheelContact;
+    float m_WheelSpin = 0.0f; // radians per second
     Actor* m_Actor;
     int m_Type;
     uint32_t m_Flags;
@@ -292,6 +347,8 @@ private:
     uint32_t m_Group = 0;
     float m_MaxAngularVelocity = -1.0f;
     int m_SolverIterations = 6;
+    int m_WheelCount = 0;
+    friend void StepWheels(Scene& scene, float dt);
     std::unique_ptr<Impl> m_Impl;
 };
 
@@ -546,6 +603,7 @@ private:
     friend class Joint;
     void GatherReports();
     void BreakJoints(float dt);
+    friend void StepWheels(Scene& scene, float dt);
     Vec3 m_Gravity{0.0f, -9.81f, 0.0f};
     std::vector<Actor*> m_Actors;
     uint32_t m_GroupCollide[32];

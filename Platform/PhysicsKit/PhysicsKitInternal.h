@@ -98,4 +98,6 @@ struct Scene::Impl
 
 // Joint upkeep around a step (Joint.cpp): before it, frames, feedback and soft springs.
 void PrepareJoints(Scene& scene);
+// Wheels (Wheel.cpp): suspension and tyre forces before every step.
+void StepWheels(Scene& scene, float dt);
 } // namespace PhysicsKit

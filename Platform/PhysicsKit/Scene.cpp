@@ -154,6 +154,7 @@ struct World : btDiscreteDynamicsWorld
     void internalSingleStepSimulation(btScalar timeStep) override
     {
         PrepareJoints(scene);
+        StepWheels(scene, float(timeStep));
         btDiscreteDynamicsWorld::internalSingleStepSimulation(timeStep);
     }
 };

@@ -10,6 +10,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/WheelCollider.h"
 
 #include <algorithm>
 #include <cmath>
@@ -248,6 +249,7 @@ void RegisterPhysicsClasses()
     RegisterClassCallbacks_FixedJoint();
     RegisterClassCallbacks_CharacterJoint();
     RegisterClassCallbacks_SpringJoint();
+    RegisterClassCallbacks_WheelCollider();
     RegisterClassCallbacks_ConfigurableJoint();
 }
 } // namespace

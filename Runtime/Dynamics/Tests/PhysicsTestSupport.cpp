@@ -8,6 +8,7 @@
 #include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/ParticleSystem/Tests/ParticleTestSupport.h"
 
 #include <cstring>
@@ -65,6 +66,7 @@ void RegisterClasses()
     RegisterClassCallbacks_SpringJoint();
     RegisterClassCallbacks_CharacterJoint();
     RegisterClassCallbacks_ConfigurableJoint();
+    RegisterClassCallbacks_WheelCollider();
     RegisterClassCallbacks(
         Recorder::kClassID, [] { RegisterObjectClass<Recorder>(); },
         [] {

@@ -5,6 +5,7 @@
 #include "Runtime/Dynamics/MemoryStream.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/Dynamics/Tests/PhysicsTestSupport.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Flare.h"
@@ -1105,4 +1106,67 @@ TEST(MeshColliders, ConvexTriggersReportBodiesFallingThrough)
         EXPECT_LT(PositionOf(*body).y, 0.0f) << "the trigger never held it";
     }
     DestroySingleObject(cube);
+}
+
+// A wheel needs a body: without one it logs and has no shape, and gets one when a body appears
+// above it; it is never a trigger; its kit radius and travel follow the Y scale; its mass never
+// falls below 0.00001.
+TEST(Wheels, NeedABodyScaleByYAndAreNeverTriggers)
+{
+    ManagerScope physics;
+    Scene scene;
+    ErrorLog log;
+    Quarn::GameObject* car = scene.NewObject("Car", {}, nullptr, Vector3f(0, 5, 0));
+    Quarn::GameObject* hub = scene.NewObject("Hub", {"WheelCollider"}, car->QueryComponent<Transform>(), Vector3f(1, 5, 0));
+    auto* wheel = hub->QueryComponent<WheelCollider>();
+    EXPECT_EQ(wheel->GetShape(), nullptr);
+    ASSERT_FALSE(gErrors.empty());
+    EXPECT_EQ(gErrors.back(), "WheelCollider requires an attached Rigidbody to function.");
+    wheel->SetIsTrigger(true);
+    AddComponentByName(*car, "Rigidbody", nullptr);
+    ASSERT_NE(wheel->GetShape(), nullptr) << "the new body recreates the colliders below it";
+    EXPECT_EQ(&wheel->GetShape()->GetActor(), car->QueryComponent<Rigidbody>()->GetActor());
+    EXPECT_FALSE(wheel->GetIsTrigger());
+    EXPECT_FALSE(wheel->GetShape()->IsTrigger());
+
+    hub->QueryComponent<Transform>()->SetLocalScale(Vector3f(3, 2, 5));
+    wheel->SetRadius(0.5f);
+    wheel->SetSuspensionDistance(0.2f);
+    EXPECT_FLOAT_EQ(wheel->GetShape()->GetWheel().radius, 1.0f);
+    EXPECT_FLOAT_EQ(wheel->GetShape()->GetWheel().suspensionTravel, 0.4f);
+    wheel->SetMass(0.0f);
+    EXPECT_FLOAT_EQ(wheel->GetMass(), 0.00001f);
+    EXPECT_FLOAT_EQ(wheel->GetShape()->GetWheel().inverseWheelMass, 100000.0f);
+    EXPECT_EQ(wheel->GetShape()->GetMaterial(), 2u) << "the kit's wheel material";
+}
+
+// A body on four wheels settles where its springs carry its weight: each compresses by
+// m g / (4 k), and the body neither sinks to the ground nor drifts.
+TEST(Wheels, AFourWheelBodySettlesWhereItsSpringsCarryItsWeight)
+{
+    ManagerScope physics;
+    Scene scene;
+    scene.NewBox("Ground", Vector3f(0, -0.5f, 0), Vector3f(50, 1, 50));
+    Rigidbody* body = scene.NewBody("Car", Vector3f(0, 0.9f, 0), "BoxCollider");
+    body->QueryComponent<BoxCollider>()->SetSize(Vector3f(2, 0.5f, 4));
+    body->SetMass(8.0f);
+    const float k = 200.0f;
+    for (int i = 0; i < 4; ++i)
+    {
+        const Vector3f at((i & 1) ? 1.0f : -1.0f, 0.9f - 0.25f, (i & 2) ? 1.5f : -1.5f);
+        Quarn::GameObject* hub = scene.NewObject("Hub", {"WheelCollider"}, body->QueryComponent<Transform>(), at);
+        auto* wheel = hub->QueryComponent<WheelCollider>();
+        ASSERT_NE(wheel->GetShape(), nullptr);
+        wheel->SetRadius(0.3f);
+        wheel->SetSuspensionDistance(0.3f);
+        wheel->SetSuspensionSpring(JointSpring{k, 40.0f, 0.0f});
+    }
+    EXPECT_FLOAT_EQ(body->GetActor()->GetMass(), 8.0f) << "wheels add no mass";
+    Step(300);
+    const float compression = 8.0f * 9.81f / (4.0f * k);
+    const float expected = 0.3f + (0.3f - compression) + 0.25f;
+    const Vector3f p = PositionOf(*body);
+    EXPECT_NEAR(p.y, expected, 0.01f);
+    EXPECT_NEAR(p.x, 0.0f, 0.01f);
+    EXPECT_NEAR(p.z, 0.0f, 0.01f);
 }
