@@ -55,7 +55,17 @@ std::unique_ptr<btCollisionShape> MakeGeometry(const ShapeDesc& d, Shape::Impl& 
         g = std::move(box);
         break;
     }
-    case kShapeCapsule: g = std::make_unique<btCapsuleShape>(d.radius, d.height); break;
+    case kShapeCapsule:
+        if (d.sweptCapsule)
+        {
+            impl.inner = std::make_unique<btCapsuleShape>(d.radius, d.height);
+            auto holder = std::make_unique<btCompoundShape>(false, 1);
+            holder->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, d.height * 0.5f, 0)), impl.inner.get());
+            g = std::move(holder);
+        }
+        else
+            g = std::make_unique<btCapsuleShape>(d.radius, d.height);
+        break;
     case kShapeConvex:
     {
         auto hull = std::make_unique<btConvexHullShape>(&d.mesh->vertices[0].x(), int(d.mesh->vertices.size()), int(sizeof(btVector3)));
@@ -113,6 +123,8 @@ Shape::Shape(Actor& actor, const ShapeDesc& desc)
     userData = desc.userData;
     m_Impl->geometry = MakeGeometry(desc, *m_Impl);
     m_Impl->geometry->setUserPointer(this);
+    if (m_Impl->inner)
+        m_Impl->inner->setUserPointer(this);
     if (m_Impl->mesh)
         RetainMesh(*m_Impl->mesh);
     m_Impl->info = ObjectInfo{&actor, this, IsTrigger()};
@@ -178,13 +190,17 @@ void Shape::SetGlobalPose(const Pose& pose)
 void Shape::ReplaceGeometry()
 {
     std::unique_ptr<btCollisionShape> old = std::move(m_Impl->geometry);
+    std::unique_ptr<btCollisionShape> oldInner = std::move(m_Impl->inner);
     if (m_Impl->mesh)
         RetainMesh(*m_Impl->mesh);
     Mesh* oldMesh = m_Impl->mesh;
     m_Impl->geometry = MakeGeometry(m_Desc, *m_Impl);
     m_Impl->geometry->setUserPointer(this);
+    if (m_Impl->inner)
+        m_Impl->inner->setUserPointer(this);
     m_Actor->RebuildBody();
     old.reset();
+    oldInner.reset();
     if (oldMesh)
         ReleaseMesh(*oldMesh);
 }
@@ -459,7 +475,7 @@ void Actor::UpdateMassFromShapes(float density, float totalMass)
     btAlignedObjectArray<btScalar> masses;
     float volume = 0.0f;
     for (Shape* s : m_Shapes)
-        if (!s->IsTrigger() && s->GetType() != kShapeWheel)
+        if (!s->IsTrigger() && s->GetType() != kShapeWheel && !s->m_Desc.sweptCapsule)
         {
             const float v = std::max(Volume(s->m_Desc, *s->m_Impl->geometry), 1e-9f);
             solids.addChildShape(Normalized(s->m_LocalPose), s->m_Impl->geometry.get());

@@ -173,6 +173,9 @@ struct ShapeDesc
     Vec3 halfExtents;      // box
     float radius = 0.0f;   // sphere, capsule
     float height = 0.0f;   // capsule: length of the cylinder between the cap centres
+    // A swept capsule stands for a segment: from the shape's origin along its +y over `height`
+    // (an ordinary capsule is centred on its origin).
+    bool sweptCapsule = false;
     Mesh* mesh = nullptr;  // convex, mesh
     Vec3 meshScale{1.0f, 1.0f, 1.0f};
     Pose localPose;
@@ -279,7 +282,8 @@ public:
     Shape* CreateShape(const ShapeDesc& desc);
     void ReleaseShape(Shape& shape);
 
-    // Mass, centre of mass and inertia from the solid shapes, keeping `totalMass` (> 0);
+    // Mass, centre of mass and inertia from the solid shapes (not triggers, wheels or swept
+    // capsules), keeping `totalMass` (> 0);
     // with density > 0 and totalMass <= 0 the mass is density x volume.
     void UpdateMassFromShapes(float density, float totalMass);
     void SetMass(float mass);

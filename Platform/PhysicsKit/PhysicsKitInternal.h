@@ -42,6 +42,7 @@ public:
 struct Shape::Impl
 {
     std::unique_ptr<btCollisionShape> geometry;
+    std::unique_ptr<btCollisionShape> inner; // a swept capsule's capsule, held by `geometry`
     std::unique_ptr<btCollisionObject> object; // a static actor's object, or a trigger's
     ObjectInfo info;
     int childIndex = -1; // position in the actor's compound

@@ -9,6 +9,7 @@
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/WheelCollider.h"
 
@@ -247,6 +248,7 @@ void RegisterPhysicsClasses()
     RegisterClassCallbacks_SphereCollider();
     RegisterClassCallbacks_CapsuleCollider();
     RegisterClassCallbacks_FixedJoint();
+    RegisterClassCallbacks_RaycastCollider();
     RegisterClassCallbacks_CharacterJoint();
     RegisterClassCallbacks_SpringJoint();
     RegisterClassCallbacks_WheelCollider();

@@ -8,6 +8,7 @@
 #include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/ParticleSystem/Tests/ParticleTestSupport.h"
 
@@ -67,6 +68,7 @@ void RegisterClasses()
     RegisterClassCallbacks_CharacterJoint();
     RegisterClassCallbacks_ConfigurableJoint();
     RegisterClassCallbacks_WheelCollider();
+    RegisterClassCallbacks_RaycastCollider();
     RegisterClassCallbacks(
         Recorder::kClassID, [] { RegisterObjectClass<Recorder>(); },
         [] {

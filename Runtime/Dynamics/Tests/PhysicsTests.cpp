@@ -5,6 +5,7 @@
 #include "Runtime/Dynamics/MemoryStream.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/Dynamics/Tests/PhysicsTestSupport.h"
 #include "Runtime/Camera/Camera.h"
@@ -1169,4 +1170,46 @@ TEST(Wheels, AFourWheelBodySettlesWhereItsSpringsCarryItsWeight)
     EXPECT_NEAR(p.y, expected, 0.01f);
     EXPECT_NEAR(p.x, 0.0f, 0.01f);
     EXPECT_NEAR(p.z, 0.0f, 0.01f);
+}
+
+// A raycast collider is a thin swept capsule: its height the length scaled by y, placed half its
+// (unscaled) length below its centre and turned half a turn about x; a trigger one is thicker;
+// on a body it leaves the body's mass distribution alone.
+TEST(RaycastColliders, SegmentsPlacedBelowTheirCentre)
+{
+    ManagerScope physics;
+    Scene scene;
+    struct Case
+    {
+        Vector3f scale;
+        bool trigger;
+        float height, radius;
+    } cases[] = {{Vector3f(1, 1, 1), false, 2.0f, 0.00001f}, {Vector3f(1, 3, 1), false, 6.0f, 0.00001f}, {Vector3f(1, 1, 1), true, 2.0f, 0.05f}};
+    for (const Case& c : cases)
+    {
+        Quarn::GameObject* go = scene.NewObject("Ray", {"RaycastCollider"});
+        go->QueryComponent<Transform>()->SetLocalScale(c.scale);
+        auto* ray = go->QueryComponent<RaycastCollider>();
+        ray->SetIsTrigger(c.trigger);
+        ray->SetLength(2.0f);
+        ray->SetCenter(Vector3f(0, 1, 0));
+        ray->CreateShape(nullptr);
+        ASSERT_NE(ray->GetShape(), nullptr);
+        EXPECT_FLOAT_EQ(ray->GetShape()->GetHeight(), c.height);
+        EXPECT_FLOAT_EQ(ray->GetShape()->GetRadius(), c.radius);
+        const PhysicsKit::Pose pose = ray->GetShape()->GetGlobalPose();
+        EXPECT_NEAR(pose.p.x, 0.0f, 1e-5f);
+        EXPECT_NEAR(pose.p.y, 0.0f, 1e-5f) << "the transformed point (0, 0, 0)";
+        EXPECT_NEAR(std::fabs(pose.q.x), 1.0f, 1e-5f) << "half a turn about x";
+        EXPECT_NEAR(pose.q.w, 0.0f, 1e-5f);
+    }
+
+    Rigidbody* body = scene.NewBody("Body", Vector3f(10, 5, 0), "BoxCollider");
+    const PhysicsKit::Vec3 centre = body->GetActor()->GetCMassLocalPosition();
+    const PhysicsKit::Vec3 inertia = body->GetActor()->GetMassSpaceInertiaTensor();
+    Quarn::GameObject* feeler = scene.NewObject("Feeler", {"RaycastCollider"}, body->QueryComponent<Transform>(), Vector3f(10, 4, 0));
+    ASSERT_NE(feeler->QueryComponent<RaycastCollider>()->GetShape(), nullptr);
+    EXPECT_EQ(&feeler->QueryComponent<RaycastCollider>()->GetShape()->GetActor(), body->GetActor());
+    EXPECT_EQ(FromKit(body->GetActor()->GetCMassLocalPosition()), FromKit(centre));
+    EXPECT_EQ(FromKit(body->GetActor()->GetMassSpaceInertiaTensor()), FromKit(inertia));
 }
