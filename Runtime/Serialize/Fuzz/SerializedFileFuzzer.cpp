@@ -4,8 +4,8 @@
 // record class it reads lights and the scene's lighting managers; particle systems that read
 // are simulated for a few updates and their drawn values filled; trails write a strip with
 // what they read; animation clips report their range; fonts answer character lookups. The 3D
-// physics classes read their stored fields (the physics manager also hands its kit-held
-// settings to the kit's scenes).
+// physics classes (bodies, colliders, wheels, joints, materials) read their stored fields (the
+// physics manager also hands its kit-held settings to the kit's scenes).
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -14,11 +14,14 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Serialize/CurveSerialize.h"
@@ -104,6 +107,14 @@ bool Initialize()
     RegisterClassCallbacks_CapsuleCollider();
     RegisterClassCallbacks_PhysicMaterial();
     RegisterClassCallbacks_ConstantForce();
+    RegisterClassCallbacks_Joint();
+    RegisterClassCallbacks_HingeJoint();
+    RegisterClassCallbacks_FixedJoint();
+    RegisterClassCallbacks_RaycastCollider();
+    RegisterClassCallbacks_CharacterJoint();
+    RegisterClassCallbacks_SpringJoint();
+    RegisterClassCallbacks_WheelCollider();
+    RegisterClassCallbacks_ConfigurableJoint();
     InitializeAllClasses();
     new PathNamePersistentManager();
     return true;
