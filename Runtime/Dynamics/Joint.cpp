@@ -25,14 +25,6 @@ void JointLimits::Transfer(TransferFunction& transfer)
 }
 
 template <typename TransferFunction>
-void JointSpring::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(spring, "spring", 0x800);
-    transfer.Transfer(damper, "damper", 0x800);
-    transfer.Transfer(targetPosition, "targetPosition", 0x800);
-}
-
-template <typename TransferFunction>
 void JointMotor::Transfer(TransferFunction& transfer)
 {
     transfer.Transfer(targetVelocity, "targetVelocity", 0x800);

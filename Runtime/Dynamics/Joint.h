@@ -38,7 +38,13 @@ struct JointSpring
     float targetPosition = 0.0f; // degrees for a hinge
 
     static const char* GetTypeString() { return "JointSpring"; }
-    template <typename TransferFunction> void Transfer(TransferFunction& transfer);
+    // Here rather than in a source file: the wheel collider stores one too.
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(spring, "spring", 0x800);
+        transfer.Transfer(damper, "damper", 0x800);
+        transfer.Transfer(targetPosition, "targetPosition", 0x800);
+    }
 };
 
 struct JointMotor
