@@ -379,6 +379,44 @@ TEST(ManagedFrames, TheLightingFrameAScriptSavesMatchesItsGoldenImage)
     ExpectMatchesGoldenImage(frame, "lighting.png");
 }
 
+// The test bundle's Physics3D scene after three seconds, probed: the sky, the checkered ground,
+// both stacks of cubes still standing (their columns cross the middle of the frame) and the
+// ramp. The bodies' poses come from the simulation, so probes rather than a golden image.
+TEST(PlayerSmoke, ThePhysics3DSceneShowsItsStacksStandingOnTheGround)
+{
+    const fs::path png = TempFile("physics3d.png");
+    const RunResult r = RunCommand(Player() + " --headless --frames 90 --data " + std::string(QUARN_TEST_DATA_PATH) +
+                                   " --scene Physics3D --screenshot " + png.string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    Image img;
+    ASSERT_TRUE(ReadPng(png.string(), img)) << png;
+    fs::remove(png);
+    ASSERT_EQ(img.width, 480);
+    ASSERT_EQ(img.height, 320);
+    auto at = [&](int x, int y) { return &img.rgba[(size_t(y) * size_t(img.width) + size_t(x)) * 4]; };
+    struct Probe
+    {
+        int x, y;
+        const char* what;
+        bool (*matches)(const uint8_t* p);
+    } probes[] = {
+        {10, 10, "the sky (0.1, 0.15, 0.3)", [](const uint8_t* p) { return std::abs(p[0] - 26) <= 3 && std::abs(p[1] - 38) <= 3 && std::abs(p[2] - 76) <= 3; }},
+        {240, 100, "the sky above the stacks", [](const uint8_t* p) { return std::abs(p[0] - 26) <= 3 && std::abs(p[2] - 76) <= 3; }},
+        {240, 300, "the ground in front", [](const uint8_t* p) { return p[0] > 120 && std::abs(p[0] - p[1]) < 25; }},
+        {100, 250, "the ground to the left", [](const uint8_t* p) { return p[0] > 120 && std::abs(p[0] - p[1]) < 25; }},
+        {222, 170, "stack A's middle cube", [](const uint8_t* p) { return p[0] > 25 && p[0] < 110 && p[0] > p[2] + 15; }},
+        {222, 150, "stack A's top cube", [](const uint8_t* p) { return p[0] > 20 && p[0] < 110 && p[0] > p[2] + 10; }},
+        {264, 160, "stack B", [](const uint8_t* p) { return p[0] > 25 && p[0] < 110 && p[0] > p[2] + 15; }},
+        {160, 160, "the ramp's lit top", [](const uint8_t* p) { return p[0] > 170 && p[0] > p[2] + 80; }},
+    };
+    for (const Probe& probe : probes)
+    {
+        const uint8_t* p = at(probe.x, probe.y);
+        EXPECT_TRUE(probe.matches(p)) << probe.what << " at (" << probe.x << ", " << probe.y << "): " << int(p[0]) << ", " << int(p[1]) << ", "
+                                      << int(p[2]);
+    }
+}
+
 // The test bundle's scenes by name, at a size of the command line's; an unknown scene is a
 // command-line error that names the bundle's scenes.
 TEST(PlayerSmoke, SceneAndScreenChooseTheStartSceneAndTheSurface)
@@ -397,7 +435,7 @@ TEST(PlayerSmoke, SceneAndScreenChooseTheStartSceneAndTheSurface)
 
     const RunResult unknown = RunCommand(Player() + " --headless --frames 5 --data " + std::string(QUARN_TEST_DATA_PATH) + " --scene Nowhere");
     EXPECT_EQ(unknown.exitCode, 2) << unknown.output;
-    EXPECT_NE(unknown.output.find("the bundle has no scene \"Nowhere\" (its scenes: Start, ScriptFields, Placement, SceneSwitch, Lighting, Particles, Legacy, Board, BitmapLabels)"),
+    EXPECT_NE(unknown.output.find("the bundle has no scene \"Nowhere\" (its scenes: Start, ScriptFields, Placement, SceneSwitch, Lighting, Particles, Legacy, Board, BitmapLabels, Physics3D)"),
               std::string::npos)
         << unknown.output;
 }

@@ -45,6 +45,7 @@ std::unique_ptr<btCollisionShape> MakeGeometry(const ShapeDesc& d, Shape::Impl& 
     switch (d.type)
     {
     case kShapeSphere: g = std::make_unique<btSphereShape>(d.radius); break;
+    case kShapeWheel: g = std::make_unique<btSphereShape>(d.wheel.radius); break; // bounds only
     case kShapeBox:
     {
         auto box = std::make_unique<btBoxShape>(ToBt(d.halfExtents));
@@ -54,7 +55,17 @@ std::unique_ptr<btCollisionShape> MakeGeometry(const ShapeDesc& d, Shape::Impl& 
         g = std::move(box);
         break;
     }
-    case kShapeCapsule: g = std::make_unique<btCapsuleShape>(d.radius, d.height); break;
+    case kShapeCapsule:
+        if (d.sweptCapsule)
+        {
+            impl.inner = std::make_unique<btCapsuleShape>(d.radius, d.height);
+            auto holder = std::make_unique<btCompoundShape>(false, 1);
+            holder->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, d.height * 0.5f, 0)), impl.inner.get());
+            g = std::move(holder);
+        }
+        else
+            g = std::make_unique<btCapsuleShape>(d.radius, d.height);
+        break;
     case kShapeConvex:
     {
         auto hull = std::make_unique<btConvexHullShape>(&d.mesh->vertices[0].x(), int(d.mesh->vertices.size()), int(sizeof(btVector3)));
@@ -97,6 +108,10 @@ bool ShapeDesc::IsValid() const
     case kShapeCapsule: return std::isfinite(radius) && std::isfinite(height) && radius > 0.0f && height >= 0.0f;
     case kShapeConvex: return mesh && IsConvex(*mesh) && Finite(meshScale);
     case kShapeMesh: return mesh && !IsConvex(*mesh) && Finite(meshScale);
+    case kShapeWheel:
+        return std::isfinite(wheel.radius) && wheel.radius > 0.0f && std::isfinite(wheel.suspensionTravel) && wheel.suspensionTravel >= 0.0f &&
+               wheel.spring >= 0.0f && wheel.damper >= 0.0f && std::isfinite(wheel.inverseWheelMass) && wheel.inverseWheelMass > 0.0f &&
+               wheel.longitudinal.IsValid() && wheel.lateral.IsValid();
     default: return false;
     }
 }
@@ -108,6 +123,8 @@ Shape::Shape(Actor& actor, const ShapeDesc& desc)
     userData = desc.userData;
     m_Impl->geometry = MakeGeometry(desc, *m_Impl);
     m_Impl->geometry->setUserPointer(this);
+    if (m_Impl->inner)
+        m_Impl->inner->setUserPointer(this);
     if (m_Impl->mesh)
         RetainMesh(*m_Impl->mesh);
     m_Impl->info = ObjectInfo{&actor, this, IsTrigger()};
@@ -173,13 +190,17 @@ void Shape::SetGlobalPose(const Pose& pose)
 void Shape::ReplaceGeometry()
 {
     std::unique_ptr<btCollisionShape> old = std::move(m_Impl->geometry);
+    std::unique_ptr<btCollisionShape> oldInner = std::move(m_Impl->inner);
     if (m_Impl->mesh)
         RetainMesh(*m_Impl->mesh);
     Mesh* oldMesh = m_Impl->mesh;
     m_Impl->geometry = MakeGeometry(m_Desc, *m_Impl);
     m_Impl->geometry->setUserPointer(this);
+    if (m_Impl->inner)
+        m_Impl->inner->setUserPointer(this);
     m_Actor->RebuildBody();
     old.reset();
+    oldInner.reset();
     if (oldMesh)
         ReleaseMesh(*oldMesh);
 }
@@ -234,6 +255,7 @@ Actor::Actor(Scene& scene, const BodyDesc* body, const Pose& pose) : m_Scene(&sc
     m_Mass = body->mass;
     m_BodyFlags = body->flags;
     m_SolverIterations = body->solverIterations;
+    m_MaxAngularVelocity = body->maxAngularVelocity;
     m_Impl->empty = std::make_unique<btEmptyShape>();
     btRigidBody::btRigidBodyConstructionInfo info(body->mass, nullptr, m_Impl->empty.get(), btVector3(1, 1, 1));
     info.m_linearDamping = body->linearDamping;
@@ -266,6 +288,8 @@ Shape* Actor::CreateShape(const ShapeDesc& desc)
         return nullptr;
     if (!m_Dynamic && !m_Shapes.empty())
         return nullptr; // a static actor holds exactly one shape
+    if (!m_Dynamic && desc.type == kShapeWheel)
+        return nullptr; // a wheel needs a body to carry
     auto* shape = new Shape(*this, desc);
     if (!shape->m_Impl->geometry)
     {
@@ -273,6 +297,7 @@ Shape* Actor::CreateShape(const ShapeDesc& desc)
         return nullptr;
     }
     m_Shapes.push_back(shape);
+    m_WheelCount += desc.type == kShapeWheel ? 1 : 0;
     if (!m_Dynamic)
     {
         auto object = std::make_unique<btCollisionObject>();
@@ -298,6 +323,7 @@ void Actor::ReleaseShape(Shape& shape)
     if (it == m_Shapes.end())
         return;
     m_Shapes.erase(it);
+    m_WheelCount -= shape.GetType() == kShapeWheel ? 1 : 0;
     Scene::Impl& s = *m_Scene->GetImpl();
     std::erase_if(s.triggerPairs, [&](const PairKey& p) { return p.pa == &shape || p.pb == &shape; });
     // The compound must stop pointing at the geometry before it goes.
@@ -354,6 +380,11 @@ void Actor::RebuildBody()
     for (Shape* s : m_Shapes)
     {
         Shape::Impl& si = *s->m_Impl;
+        if (s->GetType() == kShapeWheel)
+        {
+            si.childIndex = -1; // wheels act through their rays only
+            continue;
+        }
         if (s->IsTrigger())
         {
             si.childIndex = -1;
@@ -444,7 +475,7 @@ void Actor::UpdateMassFromShapes(float density, float totalMass)
     btAlignedObjectArray<btScalar> masses;
     float volume = 0.0f;
     for (Shape* s : m_Shapes)
-        if (!s->IsTrigger())
+        if (!s->IsTrigger() && s->GetType() != kShapeWheel && !s->m_Desc.sweptCapsule)
         {
             const float v = std::max(Volume(s->m_Desc, *s->m_Impl->geometry), 1e-9f);
             solids.addChildShape(Normalized(s->m_LocalPose), s->m_Impl->geometry.get());
@@ -727,5 +758,6 @@ void Actor::SaveBodyState(BodyDesc& desc) const
     desc.angularDamping = GetAngularDamping();
     desc.flags = m_BodyFlags;
     desc.solverIterations = m_SolverIterations;
+    desc.maxAngularVelocity = m_MaxAngularVelocity;
 }
 } // namespace PhysicsKit

@@ -5,6 +5,7 @@
 
 #include <LinearMath/btConvexHullComputer.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -161,6 +162,55 @@ Mesh* CreateMesh(const uint8_t* bytes, size_t size)
     }
     ++gLiveMeshes;
     return mesh.release();
+}
+
+bool CookConvexMesh(const Vec3* points, size_t count, Stream& out)
+{
+    std::vector<uint8_t> bytes;
+    if (!CookConvexMesh(points, count, bytes))
+        return false;
+    out.storeBuffer(bytes.data(), uint32_t(bytes.size()));
+    return true;
+}
+
+bool CookTriangleMesh(const Vec3* vertices, size_t vertexCount, const uint32_t* indices, size_t indexCount, Stream& out,
+                      const char** error)
+{
+    std::vector<uint8_t> bytes;
+    if (!CookTriangleMesh(vertices, vertexCount, indices, indexCount, bytes, error))
+        return false;
+    if (bytes.size() > 0xFFFFFFFFu)
+    {
+        if (error)
+            *error = "the cooked mesh is larger than a stream holds";
+        return false;
+    }
+    out.storeBuffer(bytes.data(), uint32_t(bytes.size()));
+    return true;
+}
+
+// The header says how much follows; the body is read in bounded pieces, so a header that
+// claims more than the stream holds fails on the missing bytes, not on a huge allocation.
+Mesh* CreateMesh(Stream& in)
+{
+    std::vector<uint8_t> bytes(kHeaderSize);
+    if (!in.readBuffer(bytes.data(), uint32_t(kHeaderSize)))
+        return nullptr;
+    const uint64_t body = uint64_t(GetU32(bytes.data() + 8)) * 12 + uint64_t(GetU32(bytes.data() + 12)) * 12;
+    constexpr uint64_t kPiece = 1u << 16;
+    for (uint64_t done = 0; done < body;)
+    {
+        const uint32_t piece = uint32_t(std::min(kPiece, body - done));
+        const size_t at = bytes.size();
+        bytes.resize(at + piece);
+        if (!in.readBuffer(bytes.data() + at, piece))
+            return nullptr;
+        done += piece;
+    }
+    uint8_t extra;
+    if (in.readBuffer(&extra, 1))
+        return nullptr;
+    return CreateMesh(bytes.data(), bytes.size());
 }
 
 void RetainMesh(Mesh& mesh) { ++mesh.references; }

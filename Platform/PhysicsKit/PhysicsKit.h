@@ -36,6 +36,53 @@ enum ShapeType
     kShapeCapsule = 3,
     kShapeConvex = 4,
     kShapeMesh = 5,
+    kShapeWheel = 6,
+};
+
+// A tyre force function: from 0 it rises to (extremumSlip, extremumValue), falls to
+// (asymptoteSlip, asymptoteValue) and stays there; forces are scaled by stiffnessFactor.
+struct TireFunctionDesc
+{
+    float extremumSlip = 1.0f;
+    float extremumValue = 0.02f;
+    float asymptoteSlip = 2.0f;
+    float asymptoteValue = 0.01f;
+    float stiffnessFactor = 1000000.0f;
+    // extremumSlip above 0 and below asymptoteSlip, both values above 0, stiffness not below 0.
+    bool IsValid() const;
+    // The force at a slip (its magnitude; the sign follows the slip).
+    float Evaluate(float slip) const;
+};
+
+// A ray-cast wheel on a body: a suspension along the shape's local -y from its centre over
+// `suspensionTravel`, a wheel of `radius`, a spring pushing the body up (zero force at
+// `targetValue` of the travel compressed), and tyre forces from the slips at the contact:
+// lengthwise (from the wheel's spin) and sideways (the angle of the contact's sliding). The
+// wheel itself never collides.
+struct WheelDesc
+{
+    float radius = 1.0f;
+    float suspensionTravel = 1.0f;
+    float spring = 0.0f, damper = 0.0f, targetValue = 0.0f;
+    TireFunctionDesc longitudinal, lateral;
+    float inverseWheelMass = 1.0f;
+    uint32_t wheelFlags = 0;
+    float motorTorque = 0.0f, brakeTorque = 0.0f, steerAngle = 0.0f;
+};
+
+class Shape;
+
+// What a wheel touched in the last step.
+struct WheelContact
+{
+    bool grounded = false;
+    Vec3 point;
+    Vec3 normal;
+    float suspensionLength = 0.0f; // from the wheel's top position, down
+    float suspensionForce = 0.0f;
+    float longitudinalSlip = 0.0f;
+    float lateralSlip = 0.0f;
+    Shape* other = nullptr;
 };
 
 enum ShapeFlags : uint32_t
@@ -95,6 +142,11 @@ enum CombineMode
     kCombineMax = 3,
 };
 
+enum MaterialFlags : uint32_t
+{
+    kMaterialAnisotropic = 1,
+};
+
 struct MaterialDesc
 {
     float dynamicFriction = 0.0f;
@@ -102,7 +154,8 @@ struct MaterialDesc
     float restitution = 0.0f;
     int frictionCombine = kCombineAverage;
     int restitutionCombine = kCombineAverage;
-    // Anisotropic friction along `direction` (flag 1 on); kept, not simulated.
+    // With flag 1 (anisotropic): friction along `direction` (in the shape's frame) is
+    // dynamicFriction2 instead of dynamicFriction.
     float dynamicFriction2 = 0.0f;
     float staticFriction2 = 0.0f;
     Vec3 direction{1.0f, 0.0f, 0.0f};
@@ -120,6 +173,9 @@ struct ShapeDesc
     Vec3 halfExtents;      // box
     float radius = 0.0f;   // sphere, capsule
     float height = 0.0f;   // capsule: length of the cylinder between the cap centres
+    // A swept capsule stands for a segment: from the shape's origin along its +y over `height`
+    // (an ordinary capsule is centred on its origin).
+    bool sweptCapsule = false;
     Mesh* mesh = nullptr;  // convex, mesh
     Vec3 meshScale{1.0f, 1.0f, 1.0f};
     Pose localPose;
@@ -127,6 +183,7 @@ struct ShapeDesc
     uint32_t group = 0;
     uint32_t material = 0;
     bool ccd = false;      // continuous collision as a swept sphere
+    WheelDesc wheel;       // wheel (on a dynamic actor only)
     void* userData = nullptr;
     // Finite, non-negative dimensions, a finite pose, a group below 32, a material other
     // than 0xFFFF, and a mesh for the mesh types.
@@ -171,6 +228,10 @@ public:
     // The convex or triangle mesh of a mesh shape (the shape holds a reference).
     Mesh* GetMesh() const { return m_Desc.mesh; }
     void SetCCD(bool ccd);
+    // Wheels.
+    const WheelDesc& GetWheel() const { return m_Desc.wheel; }
+    void SetWheel(const WheelDesc& wheel);
+    const WheelContact& GetWheelContact() const { return m_WheelContact; }
     void GetWorldBounds(Vec3& min, Vec3& max) const;
     // The first hit of the ray (unit direction) against this shape alone within maxDistance.
     bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RayHit& hit) const;
@@ -184,6 +245,9 @@ private:
     friend class Actor;
     friend class Scene;
     void ReplaceGeometry();
+    friend void StepWheels(Scene& scene, float dt);
+    WheelContact m_WheelContact;
+    float m_WheelSpin = 0.0f; // radians per second
     Actor* m_Actor;
     int m_Type;
     uint32_t m_Flags;
@@ -203,6 +267,7 @@ struct BodyDesc
     float angularDamping = 0.05f;
     uint32_t flags = 0;
     int solverIterations = 6;
+    float maxAngularVelocity = -1.0f; // below 0: the scene's
     float sleepThresholdLinear = -1.0f;  // below 0: the scene's
     float sleepThresholdAngular = -1.0f;
 };
@@ -217,7 +282,8 @@ public:
     Shape* CreateShape(const ShapeDesc& desc);
     void ReleaseShape(Shape& shape);
 
-    // Mass, centre of mass and inertia from the solid shapes, keeping `totalMass` (> 0);
+    // Mass, centre of mass and inertia from the solid shapes (not triggers, wheels or swept
+    // capsules), keeping `totalMass` (> 0);
     // with density > 0 and totalMass <= 0 the mass is density x volume.
     void UpdateMassFromShapes(float density, float totalMass);
     void SetMass(float mass);
@@ -237,7 +303,9 @@ public:
     void SetAngularDamping(float d);
     float GetLinearDamping() const;
     float GetAngularDamping() const;
+    // Below 0 the scene's limit applies.
     void SetMaxAngularVelocity(float w) { m_MaxAngularVelocity = w; }
+    float GetMaxAngularVelocity() const { return m_MaxAngularVelocity; }
     void SetSolverIterationCount(int count) { m_SolverIterations = count; }
     int GetSolverIterationCount() const { return m_SolverIterations; }
 
@@ -283,6 +351,8 @@ private:
     uint32_t m_Group = 0;
     float m_MaxAngularVelocity = -1.0f;
     int m_SolverIterations = 6;
+    int m_WheelCount = 0;
+    friend void StepWheels(Scene& scene, float dt);
     std::unique_ptr<Impl> m_Impl;
 };
 
@@ -295,13 +365,175 @@ struct ContactPoint
     float separation = 0.0f;
 };
 
-// Told after each step, in a stable order: triggers, then contacts.
+// Joints tie actor 0 to actor 1 (null: the world). Each actor slot has a local frame: an anchor
+// point, a primary axis and a normal, in the actor's frame (the world's for a null actor).
+enum JointType
+{
+    kJointRevolute = 1,
+    kJointDistance = 6,
+    kJointD6 = 9,
+};
+
+enum JointState
+{
+    kJointSimulating = 1,
+    kJointBroken = 2,
+};
+
+// Six-axis motions: translation along and rotation about the frame's axes (x = the primary
+// axis, y = the normal, z = their cross product; twist is about x, swing 1 about y, swing 2
+// about z).
+enum JointMotion
+{
+    kMotionLocked = 0,
+    kMotionLimited = 1,
+    kMotionFree = 2,
+};
+
+enum RevoluteFlags : uint32_t
+{
+    kRevoluteLimitEnabled = 1,
+    kRevoluteMotorEnabled = 2,
+    kRevoluteSpringEnabled = 4,
+};
+
+enum DistanceFlags : uint32_t
+{
+    kDistanceMaxEnabled = 1,
+    kDistanceMinEnabled = 2,
+    kDistanceSpringEnabled = 4,
+};
+
+// D6 flags: the angular drive works on the whole rotation (slerp) rather than per axis.
+enum D6Flags : uint32_t
+{
+    kD6SlerpDrive = 1,
+};
+
+struct JointLimitPoint
+{
+    float value = 0.0f;       // radians (angles) or distance
+    float restitution = 0.0f;
+    float hardness = 1.0f;
+};
+
+struct JointSpringDesc
+{
+    float spring = 0.0f;
+    float damper = 0.0f;
+    float targetValue = 0.0f;
+};
+
+struct JointMotorDesc
+{
+    float velTarget = 0.0f; // radians per second
+    float maxForce = 0.0f;
+    int freeSpin = 0;
+};
+
+// A drive pulls a degree of freedom towards a target position (spring) and velocity (damping),
+// with at most forceLimit.
+struct JointDriveDesc
+{
+    int driveType = 0; // bit 0 position, bit 1 velocity
+    float spring = 0.0f;
+    float damping = 0.0f;
+    float forceLimit = 3.4028235e38f;
+};
+
+struct JointSoftLimitDesc
+{
+    float value = 0.0f;
+    float restitution = 0.0f;
+    float spring = 0.0f;
+    float damping = 0.0f;
+};
+
+struct JointDesc
+{
+    int type = kJointD6;
+    Actor* actor[2] = {nullptr, nullptr};
+    Vec3 localAnchor[2];
+    Vec3 localAxis[2] = {{1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}};
+    Vec3 localNormal[2] = {{0.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
+    // Above these (force in newtons, torque in newton metres at the anchor) the joint breaks.
+    float maxForce = 3.4028235e38f;
+    float maxTorque = 3.4028235e38f;
+    void* userData = nullptr;
+    uint32_t flags = 0; // the kind's flags
+
+    // Revolute: rotation about the primary axis only.
+    JointLimitPoint limitLow, limitHigh;
+    JointMotorDesc motor;
+    JointSpringDesc spring; // also the distance joint's spring
+
+    // Distance: the anchors stay between minDistance and maxDistance (soft with the spring).
+    float minDistance = 0.0f;
+    float maxDistance = 0.0f;
+
+    // Six-axis.
+    int xMotion = kMotionFree, yMotion = kMotionFree, zMotion = kMotionFree;
+    int twistMotion = kMotionFree, swing1Motion = kMotionFree, swing2Motion = kMotionFree;
+    JointSoftLimitDesc linearLimit, swing1Limit, swing2Limit, twistLimitLow, twistLimitHigh;
+    JointDriveDesc xDrive, yDrive, zDrive, swingDrive, twistDrive, slerpDrive;
+    Vec3 drivePosition;
+    Quat driveOrientation;
+    Vec3 driveLinearVelocity;
+    Vec3 driveAngularVelocity;
+    // Projection (pulling a joint that drifted past these back) is kept, not simulated.
+    int projectionMode = 0;
+    float projectionDistance = 1.0f;
+    float projectionAngle = 0.0872f;
+
+    // Not both actors null, not the same actor twice, a dynamic actor on at least one side,
+    // finite frames with non-zero axes and normals, break limits not below 0, a known type,
+    // ordered distance limits.
+    bool IsValid() const;
+};
+
+class Joint
+{
+public:
+    void* userData = nullptr;
+    int GetType() const { return m_Desc.type; }
+    int GetState() const { return m_State; }
+    // The joint's settings, actors and local frames, as last loaded.
+    void SaveToDesc(JointDesc& desc) const { desc = m_Desc; }
+    // Applies a whole descriptor of the joint's kind; false (and nothing changes) when it is
+    // invalid or of another kind.
+    bool LoadFromDesc(const JointDesc& desc);
+    // The angle about the primary axis (revolute), radians.
+    float GetAngle() const;
+    // The six-axis joint's angular drive target.
+    void SetDriveOrientation(const Quat& q);
+
+    struct Impl;
+    Impl* GetImpl() const { return m_Impl.get(); }
+    Joint(Scene& scene, const JointDesc& desc);
+    ~Joint();
+
+private:
+    friend class Scene;
+    friend class Actor;
+    void Build();
+    void Detach();
+    void ForgetActor(Actor& actor);
+    Scene* m_Scene;
+    JointDesc m_Desc;
+    int m_State = kJointSimulating;
+    std::unique_ptr<Impl> m_Impl;
+};
+
+// Told after each step, in a stable order: triggers, then contacts, then broken joints (the
+// kit frees a broken joint right after telling).
 class ReportSink
 {
 public:
     virtual ~ReportSink() = default;
     virtual void OnTrigger(Shape& trigger, Shape& other, int status) = 0;
     virtual void OnContact(Actor& actor0, Actor& actor1, uint32_t events, const std::vector<ContactPoint>& points) = 0;
+    // The impulse (force or torque past its limit, times the step) that broke the joint.
+    virtual void OnJointBreak(Joint& /*joint*/, float /*impulse*/) {}
 };
 
 class Scene
@@ -321,8 +553,15 @@ public:
     Actor* CreateStaticActor(const ShapeDesc& shape, const Pose& pose);
     // Dynamic actor without shapes yet.
     Actor* CreateDynamicActor(const BodyDesc& body, const Pose& pose);
+    // Releasing an actor detaches its joints: they stop simulating (state broken, not told)
+    // until they are loaded with other actors or released.
     void ReleaseActor(Actor& actor);
     int GetActorCount() const { return int(m_Actors.size()); }
+
+    // Null when the descriptor is invalid.
+    Joint* CreateJoint(const JointDesc& desc);
+    void ReleaseJoint(Joint& joint);
+    int GetJointCount() const;
     int GetStaticShapeCount() const;
 
     void SetGroupCollisionFlag(uint32_t g0, uint32_t g1, bool collide);
@@ -339,6 +578,12 @@ public:
     void SetBounceThreshold(float speed) { m_BounceThreshold = speed; }
     float GetBounceThreshold() const { return m_BounceThreshold; }
     void SetSleepThresholds(float linear, float angular);
+    // Bodies turn no faster than this (radians per second) unless they set their own limit.
+    void SetMaxAngularVelocity(float w) { m_MaxAngularVelocity = w; }
+    float GetMaxAngularVelocity() const { return m_MaxAngularVelocity; }
+    // How deep shapes may rest in each other before contacts push them apart.
+    void SetSkinWidth(float width);
+    float GetSkinWidth() const { return m_SkinWidth; }
     float GetSleepLinear() const { return m_SleepLinear; }
     float GetSleepAngular() const { return m_SleepAngular; }
 
@@ -359,7 +604,10 @@ public:
 private:
     friend class Actor;
     friend class Shape;
+    friend class Joint;
     void GatherReports();
+    void BreakJoints(float dt);
+    friend void StepWheels(Scene& scene, float dt);
     Vec3 m_Gravity{0.0f, -9.81f, 0.0f};
     std::vector<Actor*> m_Actors;
     uint32_t m_GroupCollide[32];
@@ -369,8 +617,30 @@ private:
     float m_BounceThreshold = 2.0f;
     float m_SleepLinear = 0.15f;
     float m_SleepAngular = 0.14f;
+    float m_MaxAngularVelocity = 7.0f;
+    float m_SkinWidth = 0.025f;
     ReportSink* m_Sink = nullptr;
     std::unique_ptr<Impl> m_Impl;
+};
+
+// The byte stream cooked data travels in (the engine supplies it). A failed read copies
+// nothing and answers false; the typed reads then answer 0. Values are in the machine's order.
+class Stream
+{
+public:
+    virtual ~Stream() = default;
+    virtual uint8_t readByte() = 0;
+    virtual uint16_t readWord() = 0;
+    virtual uint32_t readDword() = 0;
+    virtual float readFloat() = 0;
+    virtual double readDouble() = 0;
+    virtual bool readBuffer(void* destination, uint32_t count) = 0;
+    virtual Stream& storeByte(uint8_t value) = 0;
+    virtual Stream& storeWord(uint16_t value) = 0;
+    virtual Stream& storeDword(uint32_t value) = 0;
+    virtual Stream& storeFloat(float value) = 0;
+    virtual Stream& storeDouble(double value) = 0;
+    virtual Stream& storeBuffer(const void* source, uint32_t count) = 0;
 };
 
 // Cooking: meshes become byte streams in the kit's own format ("QPKM", version 1, a kind
@@ -387,6 +657,12 @@ bool CookTriangleMesh(const Vec3* vertices, size_t vertexCount, const uint32_t* 
 // A mesh from a cooked stream; null when the bytes are not a valid stream. Starts with one
 // reference.
 Mesh* CreateMesh(const uint8_t* bytes, size_t size);
+// The same through a stream: the cooked bytes are appended to it, or read from its read
+// position up to its end (bytes left over make the stream invalid).
+bool CookConvexMesh(const Vec3* points, size_t count, Stream& out);
+bool CookTriangleMesh(const Vec3* vertices, size_t vertexCount, const uint32_t* indices, size_t indexCount, Stream& out,
+                      const char** error = nullptr);
+Mesh* CreateMesh(Stream& in);
 void RetainMesh(Mesh& mesh);
 void ReleaseMesh(Mesh& mesh);
 bool IsConvex(const Mesh& mesh);

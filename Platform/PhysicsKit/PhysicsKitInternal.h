@@ -42,6 +42,7 @@ public:
 struct Shape::Impl
 {
     std::unique_ptr<btCollisionShape> geometry;
+    std::unique_ptr<btCollisionShape> inner; // a swept capsule's capsule, held by `geometry`
     std::unique_ptr<btCollisionObject> object; // a static actor's object, or a trigger's
     ObjectInfo info;
     int childIndex = -1; // position in the actor's compound
@@ -93,5 +94,11 @@ struct Scene::Impl
     std::vector<Touch> touches;
     std::vector<PairKey> triggerScratch;
     std::vector<ContactPoint> points;
+    std::vector<Joint*> joints;
 };
+
+// Joint upkeep around a step (Joint.cpp): before it, frames, feedback and soft springs.
+void PrepareJoints(Scene& scene);
+// Wheels (Wheel.cpp): suspension and tyre forces before every step.
+void StepWheels(Scene& scene, float dt);
 } // namespace PhysicsKit

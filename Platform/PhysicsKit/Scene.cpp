@@ -54,6 +54,32 @@ bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* w0, in
     // The stronger mode of the two wins: average < minimum < multiply < maximum.
     point.m_combinedFriction = Combine(m0.dynamicFriction, m1.dynamicFriction, std::max(m0.frictionCombine, m1.frictionCombine));
     point.m_combinedRestitution = Combine(m0.restitution, m1.restitution, std::max(m0.restitutionCombine, m1.restitutionCombine));
+    const bool aniso0 = (m0.flags & kMaterialAnisotropic) != 0, aniso1 = (m1.flags & kMaterialAnisotropic) != 0;
+    if (aniso0 || aniso1)
+    {
+        // Two friction rows: along the anisotropic side's direction (projected onto the contact
+        // plane) and across it. The solver limits both by one coefficient, the larger of the
+        // two; a row's length scales its share of it.
+        const MaterialDesc& m = aniso0 ? m0 : m1;
+        const btCollisionObjectWrapper* w = aniso0 ? w0 : w1;
+        const btVector3 n = point.m_normalWorldOnB;
+        btVector3 along = w->getWorldTransform().getBasis() * ToBt(m.direction);
+        along -= n * n.dot(along);
+        if (along.length2() < 1e-12f)
+            return true;
+        along.normalize();
+        const int mode = std::max(m0.frictionCombine, m1.frictionCombine);
+        const float across = point.m_combinedFriction;
+        const float lengthwise = Combine(aniso0 ? m0.dynamicFriction2 : m0.dynamicFriction, aniso1 ? m1.dynamicFriction2 : m1.dynamicFriction, mode);
+        const float top = std::max(across, lengthwise);
+        if (!(top > 0.0f))
+            return true;
+        constexpr float kSmallestShare = 1e-3f;
+        point.m_combinedFriction = top;
+        point.m_lateralFrictionDir1 = along * std::max(lengthwise / top, kSmallestShare);
+        point.m_lateralFrictionDir2 = n.cross(along) * std::max(across / top, kSmallestShare);
+        point.m_contactPointFlags |= BT_CONTACT_FLAG_LATERAL_FRICTION_INITIALIZED;
+    }
     return true;
 }
 
@@ -97,6 +123,39 @@ struct PairFilter : btOverlapFilterCallback
         if (s0 && s1)
             return i0->actor->GetScene().GetGroupCollisionFlag(s0->GetGroup(), s1->GetGroup());
         return true;
+    }
+};
+
+// Angular speeds are limited after the solver and before positions are integrated, so a
+// step never turns a body faster than its limit.
+struct World : btDiscreteDynamicsWorld
+{
+    Scene& scene;
+    World(Scene& s, btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* c, btCollisionConfiguration* k)
+        : btDiscreteDynamicsWorld(d, b, c, k), scene(s)
+    {
+    }
+    void integrateTransforms(btScalar timeStep) override
+    {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+        {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            const ObjectInfo* info = InfoOf(body);
+            if (!info || !info->actor || body->isStaticOrKinematicObject())
+                continue;
+            const float own = info->actor->GetMaxAngularVelocity();
+            const float limit = own >= 0.0f ? own : scene.GetMaxAngularVelocity();
+            const btScalar speed = body->getAngularVelocity().length();
+            if (limit >= 0.0f && speed > limit)
+                body->setAngularVelocity(body->getAngularVelocity() * (limit / speed));
+        }
+        btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+    }
+    void internalSingleStepSimulation(btScalar timeStep) override
+    {
+        PrepareJoints(scene);
+        StepWheels(scene, float(timeStep));
+        btDiscreteDynamicsWorld::internalSingleStepSimulation(timeStep);
     }
 };
 
@@ -231,17 +290,20 @@ Scene::Scene() : m_Impl(std::make_unique<Impl>())
     s.dispatcher = std::make_unique<btCollisionDispatcher>(s.configuration.get());
     s.broadphase = std::make_unique<btDbvtBroadphase>();
     s.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    s.world = std::make_unique<btDiscreteDynamicsWorld>(s.dispatcher.get(), s.broadphase.get(), s.solver.get(), s.configuration.get());
+    s.world = std::make_unique<World>(*this, s.dispatcher.get(), s.broadphase.get(), s.solver.get(), s.configuration.get());
     s.filter = std::make_unique<PairFilter>();
     s.world->getPairCache()->setOverlapFilterCallback(s.filter.get());
     s.world->setGravity(ToBt(m_Gravity));
     s.world->getSolverInfo().m_restitutionVelocityThreshold = m_BounceThreshold;
+    s.world->getSolverInfo().m_linearSlop = m_SkinWidth;
     // Reports are read from the manifolds after the step; Bullet must not drop them early.
     s.world->setForceUpdateAllAabbs(true);
 }
 
 Scene::~Scene()
 {
+    while (!m_Impl->joints.empty())
+        ReleaseJoint(*m_Impl->joints.back());
     while (!m_Actors.empty())
         ReleaseActor(*m_Actors.back());
 }
@@ -250,6 +312,12 @@ void Scene::SetGravity(const Vec3& g)
 {
     m_Gravity = g;
     m_Impl->world->setGravity(ToBt(g));
+}
+
+void Scene::SetSkinWidth(float width)
+{
+    m_SkinWidth = width;
+    m_Impl->world->getSolverInfo().m_linearSlop = width;
 }
 
 void Scene::SetSleepThresholds(float linear, float angular)
@@ -266,7 +334,16 @@ void Scene::Simulate(float dt)
     for (Actor* a : m_Actors)
         if (a->IsDynamic())
             a->SyncTriggers();
-    m_Impl->world->getSolverInfo().m_restitutionVelocityThreshold = m_BounceThreshold;
+    btContactSolverInfo& solver = m_Impl->world->getSolverInfo();
+    solver.m_restitutionVelocityThreshold = m_BounceThreshold;
+    // Contacts of anisotropic materials bring their own two friction rows; the solver reads
+    // them only in this mode, which also gives other contacts a second row, so it is on only
+    // while such a material exists.
+    bool anisotropic = false;
+    for (size_t i = 0; i < m_Materials.size(); ++i)
+        anisotropic = anisotropic || (m_MaterialUsed[i] && (m_Materials[i].flags & kMaterialAnisotropic));
+    const int cached = SOLVER_ENABLE_FRICTION_DIRECTION_CACHING | SOLVER_USE_2_FRICTION_DIRECTIONS;
+    solver.m_solverMode = anisotropic ? (solver.m_solverMode | cached) : (solver.m_solverMode & ~cached);
     if (dt > 0.0f)
         m_Impl->world->stepSimulation(dt, 0, dt);
     else
@@ -275,6 +352,8 @@ void Scene::Simulate(float dt)
         if (a->IsDynamic())
             a->SyncTriggers();
     GatherReports();
+    if (dt > 0.0f)
+        BreakJoints(dt);
 }
 
 Actor* Scene::CreateStaticActor(const ShapeDesc& desc, const Pose& pose)
@@ -315,6 +394,8 @@ void Scene::ReleaseActor(Actor& actor)
     };
     std::erase_if(m_Impl->triggerPairs, mine);
     std::erase_if(m_Impl->actorPairs, mine);
+    for (Joint* joint : m_Impl->joints)
+        joint->ForgetActor(actor);
     delete &actor;
 }
 

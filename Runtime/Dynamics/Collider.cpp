@@ -131,7 +131,7 @@ void Collider::FinalizeCreate(PhysicsKit::ShapeDesc& desc, bool useMaterial, Rig
             return;
         desc.localPose = pose;
         m_Shape = actor->CreateShape(desc);
-        if (!m_IsTrigger)
+        if (!m_IsTrigger && RedistributesMass())
             actor->UpdateMassFromShapes(0.0f, actor->GetMass());
         return;
     }

@@ -41,6 +41,8 @@ public:
     virtual void TransformChanged(int flags);
     virtual void UpdateGlobalPose();
     virtual bool HasCCDSkeleton() const { return false; }
+    // Whether adding the shape to a body redistributes the body's mass (triggers never do).
+    virtual bool RedistributesMass() const { return true; }
 
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void SupportedMessagesDidChange(uint32_t mask) override;

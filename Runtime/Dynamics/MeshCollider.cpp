@@ -1,6 +1,7 @@
 #include "Runtime/Dynamics/MeshCollider.h"
 
 #include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/Dynamics/MemoryStream.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
@@ -104,7 +105,7 @@ bool ExtractCollisionData(Mesh& mesh, dynamic_array<Vector3f>& positions, dynami
     return true;
 }
 
-bool CookCollisionMesh(Mesh& mesh, bool convex, const Matrix4x4f& scale, int transformKind, dynamic_array<uint8_t>& stream)
+bool CookCollisionMesh(Mesh& mesh, bool convex, const Matrix4x4f& scale, int transformKind, MemoryStream& stream)
 {
     dynamic_array<Vector3f> positions(kMemTempAlloc);
     dynamic_array<uint32_t> indices(kMemTempAlloc);
@@ -118,27 +119,20 @@ bool CookCollisionMesh(Mesh& mesh, bool convex, const Matrix4x4f& scale, int tra
     std::vector<PhysicsKit::Vec3> points(positions.size());
     for (size_t i = 0; i < positions.size(); ++i)
         points[i] = ToKit(positions[i]);
-    std::vector<uint8_t> bytes;
-    bool ok;
     if (convex)
-        ok = PhysicsKit::CookConvexMesh(points.data(), points.size(), bytes);
-    else
-    {
-        if (transformKind & 4)
-            for (size_t i = 0; i + 2 < indices.size(); i += 3)
-                std::swap(indices[i + 1], indices[i + 2]);
-        ok = PhysicsKit::CookTriangleMesh(points.data(), points.size(), indices.data(), indices.size(), bytes);
-    }
-    stream.assign(bytes.begin(), bytes.end());
-    return ok;
+        return PhysicsKit::CookConvexMesh(points.data(), points.size(), stream);
+    if (transformKind & 4)
+        for (size_t i = 0; i + 2 < indices.size(); i += 3)
+            std::swap(indices[i + 1], indices[i + 2]);
+    return PhysicsKit::CookTriangleMesh(points.data(), points.size(), indices.data(), indices.size(), stream);
 }
 
 PhysicsKit::Mesh* CreateCollisionMesh(Mesh& mesh, bool convex, const Matrix4x4f& scale, int transformKind)
 {
-    dynamic_array<uint8_t> stream(kMemTempAlloc);
+    MemoryStream stream(nullptr, 0);
     if (!CookCollisionMesh(mesh, convex, scale, transformKind, stream))
         return nullptr;
-    return PhysicsKit::CreateMesh(stream.data(), stream.size());
+    return PhysicsKit::CreateMesh(stream);
 }
 
 PhysicsKit::Mesh* GetSharedCollisionMesh(Mesh& mesh, bool convex)

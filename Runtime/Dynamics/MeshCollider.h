@@ -11,6 +11,8 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+class MemoryStream;
+
 class MeshCollider : public Collider
 {
     QUARN_DECLARE_OBJECT_CLASS(MeshCollider, Collider, 64, false)
@@ -48,7 +50,7 @@ private:
 // The cooking pipeline. Transform kinds: 0 no scale, bit 0 uniform, bit 1 non-uniform, bit 2
 // mirrored (an odd number of negative scales: the triangles' winding is reversed).
 bool ExtractCollisionData(Mesh& mesh, dynamic_array<Vector3f>& positions, dynamic_array<uint32_t>& indices);
-bool CookCollisionMesh(Mesh& mesh, bool convex, const Matrix4x4f& scale, int transformKind, dynamic_array<uint8_t>& stream);
+bool CookCollisionMesh(Mesh& mesh, bool convex, const Matrix4x4f& scale, int transformKind, MemoryStream& stream);
 // A kit mesh with one reference, or null.
 PhysicsKit::Mesh* CreateCollisionMesh(Mesh& mesh, bool convex, const Matrix4x4f& scale, int transformKind);
 // The mesh's shared kit mesh of the kind, made on first use.

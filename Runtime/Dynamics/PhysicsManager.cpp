@@ -5,7 +5,9 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -35,9 +38,15 @@ void KitFree(void* block) { QUARN_FREE(kMemPhysics, block); }
 constexpr uint32_t kGroupReportFlags[3] = {0, PhysicsKit::kNotifyOnStartTouch | PhysicsKit::kNotifyOnEndTouch,
                                            PhysicsKit::kNotifyOnStartTouch | PhysicsKit::kNotifyOnEndTouch | PhysicsKit::kNotifyOnTouch};
 
+// Kit-wide parameters (the maximum angular velocity and the skin width): every scene has them.
+float gMaxAngularVelocity = 7.0f;
+float gSkinWidth = 0.025f;
+
 PhysicsKit::Scene* CreateScene()
 {
     auto* scene = new PhysicsKit::Scene();
+    scene->SetMaxAngularVelocity(gMaxAngularVelocity);
+    scene->SetSkinWidth(gSkinWidth);
     scene->SetGravity(PhysicsKit::Vec3{0.0f, -9.81f, 0.0f});
     for (uint32_t i = 0; i < 3; ++i)
         for (uint32_t j = 0; j < 3; ++j)
@@ -113,6 +122,14 @@ public:
                                                           FromKit(p.point), FromKit(p.normal)});
         m_Manager.GetContactRecords().push_back(std::move(record));
     }
+    // The kit frees the joint itself: its engine joint forgets it now.
+    void OnJointBreak(PhysicsKit::Joint& joint, float impulse) override
+    {
+        auto* owner = static_cast<Quarn::Joint*>(joint.userData);
+        if (owner)
+            owner->ForgetKitJoint();
+        m_Manager.GetJointBreakRecords().push_back(JointBreakRecord{impulse, owner ? owner->GetInstanceID() : 0});
+    }
 
 private:
     PhysicsManager& m_Manager;
@@ -136,7 +153,7 @@ PhysicsManager::PhysicsManager(MemLabelId label, ObjectCreationMode mode) : Glob
 {
     if (!gScene)
         return;
-    m_MinPenetrationForPenalty = 0.01f;
+    SetMinPenetrationForPenalty(0.01f);
     UpdateDefaultMaterial();
     SetupReportCallbacks();
     Object::FindAllDerivedClasses(Collider::kClassID, m_ColliderClassIDs, true);
@@ -212,6 +229,26 @@ void PhysicsManager::ReleaseReportCallbacks()
 float PhysicsManager::GetBounceThreshold() const { return gScene ? gScene->GetBounceThreshold() : 2.0f; }
 float PhysicsManager::GetSleepVelocity() const { return gScene ? gScene->GetSleepLinear() : 0.15f; }
 float PhysicsManager::GetSleepAngularVelocity() const { return gScene ? gScene->GetSleepAngular() : 0.14f; }
+float PhysicsManager::GetMaxAngularVelocity() const { return gMaxAngularVelocity; }
+float PhysicsManager::GetMinPenetrationForPenalty() const { return gScene ? gSkinWidth : 1.0f; }
+
+void PhysicsManager::SetMaxAngularVelocity(float w)
+{
+    gMaxAngularVelocity = w;
+    for (PhysicsKit::Scene* scene : {gScene, gInactiveScene})
+        if (scene)
+            scene->SetMaxAngularVelocity(w);
+}
+
+void PhysicsManager::SetMinPenetrationForPenalty(float depth)
+{
+    if (!gScene)
+        return;
+    gSkinWidth = depth;
+    for (PhysicsKit::Scene* scene : {gScene, gInactiveScene})
+        if (scene)
+            scene->SetSkinWidth(depth);
+}
 
 template <typename TransferFunction>
 void PhysicsManager::Transfer(TransferFunction& transfer)
@@ -225,8 +262,8 @@ void PhysicsManager::Transfer(TransferFunction& transfer)
         float bounce = GetBounceThreshold();
         float sleepVelocity = GetSleepVelocity();
         float sleepAngular = GetSleepAngularVelocity();
-        float maxAngular = m_MaxAngularVelocity;
-        float minPenetration = gScene ? m_MinPenetrationForPenalty : 1.0f;
+        float maxAngular = GetMaxAngularVelocity();
+        float minPenetration = GetMinPenetrationForPenalty();
         transfer.Transfer(bounce, "m_BounceThreshold");
         transfer.Transfer(sleepVelocity, "m_SleepVelocity");
         transfer.Transfer(sleepAngular, "m_SleepAngularVelocity");
@@ -243,8 +280,8 @@ void PhysicsManager::Transfer(TransferFunction& transfer)
             {
                 gScene->SetBounceThreshold(bounce);
                 gScene->SetSleepThresholds(sleepVelocity, sleepAngular);
-                m_MaxAngularVelocity = maxAngular;
-                m_MinPenetrationForPenalty = minPenetration;
+                SetMaxAngularVelocity(maxAngular);
+                SetMinPenetrationForPenalty(minPenetration);
                 m_SolverIterationCount = std::clamp(iterations, 1, 100);
             }
             // A short matrix keeps the missing rows colliding with everything.
@@ -274,7 +311,7 @@ void PhysicsManager::Reset()
     m_Gravity = Vector3f(0.0f, -9.81f, 0.0f);
     m_LayerCollisionMatrix.assign(32, 0xFFFFFFFFu);
     m_SolverIterationCount = 6;
-    m_MinPenetrationForPenalty = 0.01f;
+    SetMinPenetrationForPenalty(0.01f);
 }
 
 void PhysicsManager::SetGravity(const Vector3f& gravity)
@@ -550,6 +587,25 @@ void PhysicsManager::ProcessRecordedReports()
         }
     }
     m_ContactRecords.clear();
+    // Broken joints carry instance ids: a script may destroy the joint (or its object) in its
+    // handler, so each use looks it up again.
+    for (const JointBreakRecord& r : m_JointBreakRecords)
+    {
+        if (auto* joint = DynamicCast<Quarn::Joint>(LookupInstanceID(r.jointInstanceID)))
+            if (Quarn::GameObject* go = joint->GetGameObjectPtr(); go && go->IsActive())
+            {
+                uint32_t bits;
+                std::memcpy(&bits, &r.impulse, sizeof bits);
+                MessageData data(kMessageValueFloat, bits);
+                go->SendMessageAny(kJointBreak, data);
+            }
+        if (auto* joint = DynamicCast<Quarn::Joint>(LookupInstanceID(r.jointInstanceID)); joint && joint->GetGameObjectPtr())
+        {
+            SetDisableImmediateDestruction(false);
+            DestroyObjectChecked(joint, true);
+            SetDisableImmediateDestruction(true);
+        }
+    }
     m_JointBreakRecords.clear();
     SetDisableImmediateDestruction(false);
 }

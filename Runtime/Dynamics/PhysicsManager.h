@@ -128,14 +128,18 @@ public:
     List<InterpolationEntry>& GetInterpolatedBodies() { return m_InterpolatedBodies; }
     std::vector<TriggerRecord>& GetTriggerRecords() { return m_TriggerRecords; }
     std::vector<ContactRecord>& GetContactRecords() { return m_ContactRecords; }
+    std::vector<JointBreakRecord>& GetJointBreakRecords() { return m_JointBreakRecords; }
     void ProcessRecordedReports();
 
     // The kit-held settings, as the file stores them.
     float GetBounceThreshold() const;
     float GetSleepVelocity() const;
     float GetSleepAngularVelocity() const;
-    float GetMaxAngularVelocity() const { return m_MaxAngularVelocity; }
-    float GetMinPenetrationForPenalty() const { return m_MinPenetrationForPenalty; }
+    float GetMaxAngularVelocity() const;
+    float GetMinPenetrationForPenalty() const;
+    // Kit-wide: every scene, also those made later, takes them.
+    void SetMaxAngularVelocity(float w);
+    void SetMinPenetrationForPenalty(float depth);
 
 private:
     void SetupReportCallbacks();
@@ -154,9 +158,6 @@ private:
     List<InterpolationEntry> m_InterpolatedBodies;
     List<DepthLink> m_DepthLists[64];
     std::vector<uint32_t> m_LayerCollisionMatrix = std::vector<uint32_t>(32, 0xFFFFFFFFu);
-    // Kit parameters 7 and 1 have no Bullet counterpart that the scene holds: kept here.
-    float m_MaxAngularVelocity = 7.0f;
-    float m_MinPenetrationForPenalty = 0.01f;
     PhysicsKit::ReportSink* m_Reports = nullptr;
 };
 

@@ -3,11 +3,15 @@
 #include "Runtime/BaseClasses/RuntimeModules.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/Joint.h"
+#include "Runtime/Dynamics/MemoryStream.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/WheelCollider.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,9 +44,9 @@ Vector3f PhysicsModule::GetGravity()
     return manager ? manager->GetGravity() : Vector3f::zero;
 }
 
-PhysicsKit::Mesh* PhysicsModule::CreateMeshFromCookedStream(bool convex, const dynamic_array<uint8_t>& stream)
+PhysicsKit::Mesh* PhysicsModule::CreateMeshFromCookedStream(bool convex, MemoryStream& stream)
 {
-    PhysicsKit::Mesh* mesh = PhysicsKit::CreateMesh(stream.data(), stream.size());
+    PhysicsKit::Mesh* mesh = PhysicsKit::CreateMesh(stream);
     if (mesh && PhysicsKit::IsConvex(*mesh) != convex)
     {
         PhysicsKit::ReleaseMesh(*mesh);
@@ -71,7 +75,7 @@ int PhysicsModule::GetColliderMaterialID(Collider& collider) { return collider.G
 
 int PhysicsModule::GetMeshColliderMeshID(MeshCollider& collider) { return collider.GetSharedMeshInstanceID(); }
 
-bool PhysicsModule::CookMeshToStream(Mesh& mesh, bool convex, const Matrix4x4f& scale, int transformKind, dynamic_array<uint8_t>& stream)
+bool PhysicsModule::CookMeshToStream(Mesh& mesh, bool convex, const Matrix4x4f& scale, int transformKind, MemoryStream& stream)
 {
     return CookCollisionMesh(mesh, convex, scale, transformKind, stream);
 }
@@ -81,16 +85,19 @@ PhysicsKit::Mesh* PhysicsModule::CreateMeshFromMesh(Mesh& mesh, bool convex, con
     return CreateCollisionMesh(mesh, convex, scale, transformKind);
 }
 
-// The stream is handed over even when cooking failed (then it is empty).
-dynamic_array<uint8_t>* PhysicsModule::CookMeshToNewStream(Mesh& mesh, bool convex)
+// The stream is handed over even when cooking failed (then it holds nothing readable).
+MemoryStream* PhysicsModule::CookMeshToNewStream(Mesh& mesh, bool convex)
 {
-    auto* stream = new dynamic_array<uint8_t>(kMemPhysics);
-    if (!CookCollisionMesh(mesh, convex, Matrix4x4f::identity, 0, *stream))
-        stream->clear();
+    auto* stream = QUARN_NEW(MemoryStream, kMemPhysics)(nullptr, 0);
+    CookCollisionMesh(mesh, convex, Matrix4x4f::identity, 0, *stream);
     return stream;
 }
 
-void PhysicsModule::DeleteCookedStream(dynamic_array<uint8_t>* stream) { delete stream; }
+void PhysicsModule::DeleteCookedStream(MemoryStream* stream)
+{
+    if (stream)
+        QUARN_DELETE(stream, kMemPhysics);
+}
 
 namespace
 {
@@ -232,12 +239,20 @@ void RegisterPhysicsClasses()
     RegisterClassCallbacks_Rigidbody();
     RegisterClassCallbacks_PhysicsManager();
     RegisterClassCallbacks_Collider();
+    RegisterClassCallbacks_Joint();
+    RegisterClassCallbacks_HingeJoint();
     RegisterClassCallbacks_MeshCollider();
     RegisterClassCallbacks_BoxCollider();
+    RegisterClassCallbacks_ConstantForce();
+    RegisterClassCallbacks_PhysicMaterial();
     RegisterClassCallbacks_SphereCollider();
     RegisterClassCallbacks_CapsuleCollider();
-    RegisterClassCallbacks_PhysicMaterial();
-    RegisterClassCallbacks_ConstantForce();
+    RegisterClassCallbacks_FixedJoint();
+    RegisterClassCallbacks_RaycastCollider();
+    RegisterClassCallbacks_CharacterJoint();
+    RegisterClassCallbacks_SpringJoint();
+    RegisterClassCallbacks_WheelCollider();
+    RegisterClassCallbacks_ConfigurableJoint();
 }
 } // namespace
 

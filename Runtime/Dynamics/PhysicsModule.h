@@ -15,17 +15,17 @@ public:
     void GetRigidbodyState(Rigidbody& body, RigidbodyState& state) override;
     Vector3f GetRigidbodyVelocity(Rigidbody& body) override;
     Vector3f GetGravity() override;
-    PhysicsKit::Mesh* CreateMeshFromCookedStream(bool convex, const dynamic_array<uint8_t>& stream) override;
+    PhysicsKit::Mesh* CreateMeshFromCookedStream(bool convex, MemoryStream& stream) override;
     void ReleaseTriangleMesh(PhysicsKit::Mesh* mesh) override;
     void ReleaseConvexMesh(PhysicsKit::Mesh* mesh) override;
     void SetCapsuleColliderHeight(CapsuleCollider& capsule, float height) override;
     void* CreateScriptingCollision(ContactRecord& record) override;
     int GetColliderMaterialID(Collider& collider) override;
     int GetMeshColliderMeshID(MeshCollider& collider) override;
-    bool CookMeshToStream(Mesh& mesh, bool convex, const Matrix4x4f& scale, int transformKind, dynamic_array<uint8_t>& stream) override;
+    bool CookMeshToStream(Mesh& mesh, bool convex, const Matrix4x4f& scale, int transformKind, MemoryStream& stream) override;
     PhysicsKit::Mesh* CreateMeshFromMesh(Mesh& mesh, bool convex, const Matrix4x4f& scale, int transformKind) override;
-    dynamic_array<uint8_t>* CookMeshToNewStream(Mesh& mesh, bool convex) override;
-    void DeleteCookedStream(dynamic_array<uint8_t>* stream) override;
+    MemoryStream* CookMeshToNewStream(Mesh& mesh, bool convex) override;
+    void DeleteCookedStream(MemoryStream* stream) override;
 };
 
 // Segment batches may come from several particle jobs at once: the kit's shape raycasts of a

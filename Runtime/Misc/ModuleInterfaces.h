@@ -15,6 +15,7 @@ class CapsuleCollider;
 class MeshCollider;
 class Mesh;
 class SkinnedMeshRenderer;
+class MemoryStream;
 struct Matrix4x4f;
 struct ContactRecord;
 namespace PhysicsKit
@@ -42,7 +43,7 @@ public:
     virtual Vector3f GetRigidbodyVelocity(Rigidbody&) { return Vector3f::zero; }
     // The physics manager's gravity.
     virtual Vector3f GetGravity() { return Vector3f::zero; }
-    virtual PhysicsKit::Mesh* CreateMeshFromCookedStream(bool /*convex*/, const dynamic_array<uint8_t>& /*stream*/) { return nullptr; }
+    virtual PhysicsKit::Mesh* CreateMeshFromCookedStream(bool /*convex*/, MemoryStream& /*stream*/) { return nullptr; }
     virtual void ReleaseTriangleMesh(PhysicsKit::Mesh*) {}
     virtual void ReleaseConvexMesh(PhysicsKit::Mesh*) {}
     virtual void SetCapsuleColliderHeight(CapsuleCollider&, float) {}
@@ -50,10 +51,10 @@ public:
     virtual void* CreateScriptingCollision(ContactRecord&) { return nullptr; }
     virtual int GetColliderMaterialID(Collider&) { return 0; }
     virtual int GetMeshColliderMeshID(MeshCollider&) { return 0; }
-    virtual bool CookMeshToStream(Mesh&, bool /*convex*/, const Matrix4x4f&, int /*options*/, dynamic_array<uint8_t>&) { return false; }
+    virtual bool CookMeshToStream(Mesh&, bool /*convex*/, const Matrix4x4f&, int /*options*/, MemoryStream&) { return false; }
     virtual PhysicsKit::Mesh* CreateMeshFromMesh(Mesh&, bool /*convex*/, const Matrix4x4f&, int /*options*/) { return nullptr; }
-    virtual dynamic_array<uint8_t>* CookMeshToNewStream(Mesh&, bool /*convex*/) { return nullptr; }
-    virtual void DeleteCookedStream(dynamic_array<uint8_t>*) {}
+    virtual MemoryStream* CookMeshToNewStream(Mesh&, bool /*convex*/) { return nullptr; }
+    virtual void DeleteCookedStream(MemoryStream*) {}
     virtual void ReleaseHeightField(void*) {}
     virtual void* CreateHeightField(const void* /*descriptor*/) { return nullptr; }
     virtual void SetSkinnedClothVertices(SkinnedMeshRenderer&, const void*) {}

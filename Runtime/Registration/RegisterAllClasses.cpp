@@ -29,6 +29,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Camera/Flare.h"
@@ -63,6 +64,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks_EditorExtension();
     RegisterClassCallbacks_TextAsset();
     RegisterClassCallbacks_Collider();
+    RegisterClassCallbacks_MeshCollider();
     RegisterClassCallbacks_Font();
     RegisterClassCallbacks_AudioListener();
     RegisterClassCallbacks_AudioSource();

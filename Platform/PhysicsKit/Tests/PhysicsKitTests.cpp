@@ -95,9 +95,11 @@ TEST(PhysicsKitScene, StackRestsOnGround)
     }
     for (int i = 0; i < 300; ++i)
         scene.Simulate(0.02f);
+    // Each resting contact sinks by the skin width.
+    const float skin = scene.GetSkinWidth();
     for (int i = 0; i < 4; ++i)
     {
-        EXPECT_NEAR(boxes[size_t(i)]->GetGlobalPose().p.y, 0.5f + float(i), 0.05f) << i;
+        EXPECT_NEAR(boxes[size_t(i)]->GetGlobalPose().p.y, 0.5f + float(i) - skin * float(i + 1), 0.02f) << i;
         EXPECT_NEAR(boxes[size_t(i)]->GetGlobalPose().p.x, 0.0f, 0.05f) << i;
     }
 }
@@ -422,4 +424,291 @@ TEST(PhysicsKitCooking, ConvexBodiesStackOnATriangleMesh)
         scene.Simulate(0.02f);
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(stack[size_t(i)]->GetGlobalPose().p.y, 0.5f + float(i), 0.08f) << i;
+}
+
+// A body spun far past its limit turns at the limit after a step: its own when it has one,
+// else the scene's, which also reaches bodies made before it changed.
+TEST(PhysicsKitBody, AngularSpeedStopsAtTheLimit)
+{
+    Scene scene;
+    scene.SetGravity(Vec3{});
+    struct Case
+    {
+        float own, scene, expected;
+    };
+    for (const Case& c : {Case{-1.0f, 7.0f, 7.0f}, Case{-1.0f, 20.0f, 20.0f}, Case{50.0f, 7.0f, 50.0f}, Case{-1.0f, 200.0f, 100.0f}})
+    {
+        BodyDesc body;
+        body.angularDamping = 0.0f;
+        body.maxAngularVelocity = c.own;
+        Actor* a = scene.CreateDynamicActor(body, At(0, 0, 0));
+        a->CreateShape(Sphere(0.5f));
+        a->UpdateMassFromShapes(0, 1);
+        scene.SetMaxAngularVelocity(c.scene);
+        a->SetAngularVelocity(Vec3{0, 100, 0});
+        scene.Simulate(0.02f);
+        const Vec3 w = a->GetAngularVelocity();
+        EXPECT_NEAR(std::sqrt(w.x * w.x + w.y * w.y + w.z * w.z), c.expected, 1e-3f) << c.own << " " << c.scene;
+        scene.ReleaseActor(*a);
+    }
+}
+
+// A box at rest sinks into the ground by the skin width, no further.
+TEST(PhysicsKitScene, RestingBodiesSinkByTheSkinWidth)
+{
+    for (float skin : {0.01f, 0.05f})
+    {
+        Scene scene;
+        scene.SetSkinWidth(skin);
+        Ground(scene);
+        Actor* a = scene.CreateDynamicActor(BodyDesc{}, At(0, 0.5f, 0));
+        a->CreateShape(Box(0.5f, 0.5f, 0.5f));
+        a->UpdateMassFromShapes(0, 1);
+        for (int i = 0; i < 200; ++i)
+            scene.Simulate(0.02f);
+        EXPECT_NEAR(a->GetGlobalPose().p.y, 0.5f - skin, 0.004f) << skin;
+    }
+}
+
+// An anisotropic material slides freely along its direction and grips across it; the same
+// box on an isotropic material stops both ways.
+TEST(PhysicsKitScene, AnisotropicFrictionActsAlongItsDirection)
+{
+    struct Case
+    {
+        bool anisotropic;
+        Vec3 push;
+        bool slides;
+    };
+    for (const Case& c : {Case{true, Vec3{4, 0, 0}, true}, Case{true, Vec3{0, 0, 4}, false}, Case{false, Vec3{4, 0, 0}, false},
+                          Case{false, Vec3{0, 0, 4}, false}})
+    {
+        Scene scene;
+        MaterialDesc m;
+        m.dynamicFriction = m.staticFriction = 1.0f;
+        if (c.anisotropic)
+        {
+            m.dynamicFriction2 = m.staticFriction2 = 0.0f;
+            m.direction = Vec3{1, 0, 0};
+            m.flags = kMaterialAnisotropic;
+        }
+        const uint32_t material = scene.CreateMaterial(m);
+        ShapeDesc ground = Box(50, 0.5f, 50);
+        ground.material = material;
+        scene.CreateStaticActor(ground, At(0, -0.5f, 0));
+        Actor* a = scene.CreateDynamicActor(BodyDesc{}, At(0, 0.5f, 0));
+        ShapeDesc box = Box(0.5f, 0.5f, 0.5f);
+        box.material = material;
+        a->CreateShape(box);
+        a->UpdateMassFromShapes(0, 1);
+        for (int i = 0; i < 10; ++i)
+            scene.Simulate(0.02f);
+        a->SetLinearVelocity(c.push);
+        for (int i = 0; i < 25; ++i)
+            scene.Simulate(0.02f);
+        const Vec3 v = a->GetLinearVelocity();
+        const float speed = std::sqrt(v.x * v.x + v.z * v.z);
+        if (c.slides)
+            EXPECT_GT(speed, 3.5f) << "along the direction";
+        else
+            EXPECT_LT(speed, 0.5f) << c.anisotropic << " " << c.push.x << " " << c.push.z;
+    }
+}
+
+namespace
+{
+Actor* Cube(Scene& scene, float x, float y, float z)
+{
+    Actor* a = scene.CreateDynamicActor(BodyDesc{}, At(x, y, z));
+    a->CreateShape(Box(0.5f, 0.5f, 0.5f));
+    a->UpdateMassFromShapes(0, 1);
+    return a;
+}
+float Distance(const Vec3& a, const Vec3& b)
+{
+    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+struct BreakJournal : ReportSink
+{
+    std::vector<std::pair<void*, float>> breaks;
+    void OnTrigger(Shape&, Shape&, int) override {}
+    void OnContact(Actor&, Actor&, uint32_t, const std::vector<ContactPoint>&) override {}
+    void OnJointBreak(Joint& joint, float impulse) override { breaks.push_back({joint.userData, impulse}); }
+};
+// A joint from the body's top centre (actor frame) to the same point in the world.
+JointDesc ToWorld(Actor* body, int type, const Vec3& worldAnchor)
+{
+    JointDesc d;
+    d.type = type;
+    d.actor[0] = body;
+    d.localAnchor[0] = Vec3{0, 0.5f, 0};
+    d.localAnchor[1] = worldAnchor;
+    d.localAxis[0] = d.localAxis[1] = Vec3{0, 0, 1};
+    d.localNormal[0] = d.localNormal[1] = Vec3{1, 0, 0};
+    return d;
+}
+} // namespace
+
+TEST(PhysicsKitJoints, DescriptorsAreChecked)
+{
+    Scene scene;
+    Actor* a = Cube(scene, 0, 5, 0);
+    Actor* b = Cube(scene, 2, 5, 0);
+    ShapeDesc s = Box(1, 1, 1);
+    Actor* wall = scene.CreateStaticActor(s, At(5, 0, 0));
+    struct Case
+    {
+        const char* what;
+        void (*change)(JointDesc&, Actor*, Actor*, Actor*);
+        bool valid;
+    } cases[] = {
+        {"a body and the world", [](JointDesc&, Actor*, Actor*, Actor*) {}, true},
+        {"two bodies", [](JointDesc& d, Actor*, Actor* b, Actor*) { d.actor[1] = b; }, true},
+        {"the world first", [](JointDesc& d, Actor* a, Actor*, Actor*) { d.actor[0] = nullptr; d.actor[1] = a; }, true},
+        {"no actor", [](JointDesc& d, Actor*, Actor*, Actor*) { d.actor[0] = nullptr; }, false},
+        {"one actor twice", [](JointDesc& d, Actor* a, Actor*, Actor*) { d.actor[1] = a; }, false},
+        {"no body", [](JointDesc& d, Actor*, Actor*, Actor* wall) { d.actor[0] = wall; }, false},
+        {"a zero axis", [](JointDesc& d, Actor*, Actor*, Actor*) { d.localAxis[1] = Vec3{}; }, false},
+        {"a negative break force", [](JointDesc& d, Actor*, Actor*, Actor*) { d.maxForce = -1.0f; }, false},
+        {"a break force of 0", [](JointDesc& d, Actor*, Actor*, Actor*) { d.maxForce = 0.0f; }, true},
+        {"distances out of order", [](JointDesc& d, Actor*, Actor*, Actor*) { d.type = kJointDistance; d.minDistance = 2; d.maxDistance = 1; }, false},
+        {"an unknown kind", [](JointDesc& d, Actor*, Actor*, Actor*) { d.type = 3; }, false},
+    };
+    for (const Case& c : cases)
+    {
+        JointDesc d = ToWorld(a, kJointD6, Vec3{0, 5.5f, 0});
+        c.change(d, a, b, wall);
+        Joint* j = scene.CreateJoint(d);
+        EXPECT_EQ(j != nullptr, c.valid) << c.what;
+        if (j)
+            scene.ReleaseJoint(*j);
+    }
+    EXPECT_EQ(scene.GetJointCount(), 0);
+}
+
+// Locked motions hold a body where it hangs; a revolute joint lets it swing about its axis
+// within its limits while the anchor stays; a distance joint keeps a ball within its range.
+TEST(PhysicsKitJoints, JointsHoldSwingAndKeepTheirRange)
+{
+    Scene scene;
+    Actor* held = Cube(scene, 0, 5, 0);
+    JointDesc fixed = ToWorld(held, kJointD6, Vec3{0, 5.5f, 0});
+    fixed.xMotion = fixed.yMotion = fixed.zMotion = kMotionLocked;
+    fixed.twistMotion = fixed.swing1Motion = fixed.swing2Motion = kMotionLocked;
+    ASSERT_NE(scene.CreateJoint(fixed), nullptr);
+
+    // A cube hinged at its top edge, pushed sideways.
+    Actor* swinging = Cube(scene, 3, 5, 0);
+    JointDesc hinge = ToWorld(swinging, kJointRevolute, Vec3{3, 5.5f, 0});
+    Joint* free = scene.CreateJoint(hinge);
+    ASSERT_NE(free, nullptr);
+    swinging->SetLinearVelocity(Vec3{4, 0, 0});
+    Actor* limited = Cube(scene, 6, 5, 0);
+    JointDesc limits = ToWorld(limited, kJointRevolute, Vec3{6, 5.5f, 0});
+    limits.flags = kRevoluteLimitEnabled;
+    limits.limitLow.value = -0.3f;
+    limits.limitHigh.value = 0.3f;
+    Joint* stopped = scene.CreateJoint(limits);
+    ASSERT_NE(stopped, nullptr);
+    limited->SetLinearVelocity(Vec3{4, 0, 0});
+
+    Actor* ball = Ball(scene, 5); // at the anchor's height, 2 away
+    ball->SetGlobalPose(At(9, 5, 0));
+    JointDesc rope;
+    rope.type = kJointDistance;
+    rope.actor[0] = ball;
+    rope.localAnchor[1] = Vec3{11, 5, 0};
+    rope.minDistance = 1.0f;
+    rope.maxDistance = 2.0f;
+    rope.flags = kDistanceMaxEnabled | kDistanceMinEnabled;
+    ASSERT_NE(scene.CreateJoint(rope), nullptr);
+
+    float largestSwing = 0.0f, largestLimited = 0.0f, longest = 0.0f, shortest = 10.0f;
+    for (int i = 0; i < 150; ++i)
+    {
+        scene.Simulate(0.02f);
+        largestSwing = std::max(largestSwing, std::fabs(free->GetAngle()));
+        largestLimited = std::max(largestLimited, std::fabs(stopped->GetAngle()));
+        const float d = Distance(ball->GetGlobalPose().p, Vec3{11, 5, 0});
+        longest = std::max(longest, d);
+        shortest = std::min(shortest, d);
+        // The hinge's anchor (the cube's top centre) stays where the world anchor is.
+        const Pose p = swinging->GetGlobalPose();
+        // The top centre is the position plus the rotated (0, 0.5, 0).
+        const Quat& q = p.q;
+        const Vec3 up{2 * (q.x * q.y - q.w * q.z) * 0.5f, (1 - 2 * (q.x * q.x + q.z * q.z)) * 0.5f, 2 * (q.y * q.z + q.w * q.x) * 0.5f};
+        ASSERT_NEAR(Distance(Vec3{p.p.x + up.x, p.p.y + up.y, p.p.z + up.z}, Vec3{3, 5.5f, 0}), 0.0f, 0.02f) << i;
+    }
+    EXPECT_NEAR(held->GetGlobalPose().p.y, 5.0f, 0.01f) << "held by locked motions";
+    EXPECT_NEAR(held->GetGlobalPose().p.x, 0.0f, 0.01f);
+    EXPECT_GT(largestSwing, 0.5f) << "the free hinge swings";
+    EXPECT_LT(largestLimited, 0.36f) << "the limited one stops near 0.3";
+    EXPECT_GT(largestLimited, 0.25f);
+    EXPECT_LT(longest, 2.05f) << "the ball falls no further than the rope";
+    EXPECT_GT(longest, 1.9f);
+    EXPECT_GT(shortest, 0.95f);
+}
+
+// A motor in zero gravity turns its body at the target speed about the hinge axis.
+TEST(PhysicsKitJoints, RevoluteMotorsReachTheirSpeed)
+{
+    Scene scene;
+    scene.SetGravity(Vec3{});
+    BodyDesc body;
+    body.angularDamping = 0.0f;
+    Actor* wheel = scene.CreateDynamicActor(body, At(0, 0, 0));
+    wheel->CreateShape(Sphere(0.5f));
+    wheel->UpdateMassFromShapes(0, 1);
+    JointDesc d = ToWorld(wheel, kJointRevolute, Vec3{0, 0.5f, 0});
+    d.flags = kRevoluteMotorEnabled;
+    d.motor.velTarget = 1.5707964f;
+    d.motor.maxForce = 100.0f;
+    ASSERT_NE(scene.CreateJoint(d), nullptr);
+    for (int i = 0; i < 50; ++i)
+        scene.Simulate(0.02f);
+    const Vec3 w = wheel->GetAngularVelocity();
+    EXPECT_NEAR(std::fabs(w.z), 1.5707964f, 0.02f);
+    EXPECT_NEAR(w.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(w.y, 0.0f, 1e-3f);
+}
+
+// A joint that carries more than its break force is told about once, with the impulse, and
+// freed; one with room to spare holds. Releasing an actor leaves its joints broken, untold.
+TEST(PhysicsKitJoints, OverloadedJointsBreakAndAreToldOnce)
+{
+    Scene scene;
+    BreakJournal journal;
+    scene.SetReportSink(&journal);
+    Actor* weak = Cube(scene, 0, 5, 0);
+    Actor* strong = Cube(scene, 3, 5, 0);
+    JointDesc d = ToWorld(weak, kJointD6, Vec3{0, 5.5f, 0});
+    d.xMotion = d.yMotion = d.zMotion = kMotionLocked;
+    d.maxForce = 5.0f; // the cube weighs 9.81 N
+    d.userData = const_cast<char*>("weak");
+    ASSERT_NE(scene.CreateJoint(d), nullptr);
+    d = ToWorld(strong, kJointD6, Vec3{3, 5.5f, 0});
+    d.xMotion = d.yMotion = d.zMotion = kMotionLocked;
+    d.maxForce = 50.0f;
+    d.maxTorque = 50.0f;
+    d.userData = const_cast<char*>("strong");
+    Joint* holding = scene.CreateJoint(d);
+    ASSERT_NE(holding, nullptr);
+    for (int i = 0; i < 20; ++i)
+        scene.Simulate(0.02f);
+    ASSERT_EQ(journal.breaks.size(), 1u);
+    EXPECT_STREQ(static_cast<const char*>(journal.breaks[0].first), "weak");
+    EXPECT_NEAR(journal.breaks[0].second, 9.81f * 0.02f, 0.05f) << "force past the limit times the step";
+    EXPECT_EQ(scene.GetJointCount(), 1);
+    EXPECT_LT(weak->GetGlobalPose().p.y, 4.5f) << "the weak joint's cube falls";
+    EXPECT_NEAR(strong->GetGlobalPose().p.y, 5.0f, 0.02f);
+
+    scene.ReleaseActor(*strong);
+    EXPECT_EQ(holding->GetState(), kJointBroken);
+    JointDesc left;
+    holding->SaveToDesc(left);
+    EXPECT_EQ(left.actor[0], nullptr);
+    scene.Simulate(0.02f);
+    EXPECT_EQ(journal.breaks.size(), 1u) << "a detached joint is not told as broken";
+    scene.ReleaseJoint(*holding);
 }

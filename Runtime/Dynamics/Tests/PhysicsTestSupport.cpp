@@ -8,7 +8,11 @@
 #include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/RaycastCollider.h"
+#include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/ParticleSystem/Tests/ParticleTestSupport.h"
+
+#include <cstring>
 
 namespace physicstest
 {
@@ -57,6 +61,14 @@ void RegisterClasses()
     RegisterClassCallbacks_CapsuleCollider();
     RegisterClassCallbacks_PhysicMaterial();
     RegisterClassCallbacks_ConstantForce();
+    RegisterClassCallbacks_Joint();
+    RegisterClassCallbacks_HingeJoint();
+    RegisterClassCallbacks_FixedJoint();
+    RegisterClassCallbacks_SpringJoint();
+    RegisterClassCallbacks_CharacterJoint();
+    RegisterClassCallbacks_ConfigurableJoint();
+    RegisterClassCallbacks_WheelCollider();
+    RegisterClassCallbacks_RaycastCollider();
     RegisterClassCallbacks(
         Recorder::kClassID, [] { RegisterObjectClass<Recorder>(); },
         [] {
@@ -75,6 +87,19 @@ void RegisterClasses()
             RegisterMessageCallback(
                 Recorder::kClassID, kCollisionExit, [](Object* r, int, MessageData& d) { RecordCollision(r, "CollisionExit", d); },
                 kMessageValueCollision);
+            RegisterMessageCallback(
+                Recorder::kClassID, kJointBreak,
+                [](Object* r, int, MessageData& d) {
+                    auto* self = static_cast<Recorder*>(r);
+                    const uint32_t bits = uint32_t(d.data);
+                    float impulse;
+                    std::memcpy(&impulse, &bits, sizeof impulse);
+                    Recorder::Journal().push_back(std::string(self->GetGameObject().GetName()) + ":JointBreak:" + std::to_string(impulse));
+                    if (self->destroyJointOnBreak)
+                        if (Quarn::Component* joint = self->GetGameObject().FindComponentDerived(Quarn::Joint::kClassID))
+                            DestroyObjectChecked(joint, true);
+                },
+                kMessageValueFloat);
             RegisterMessageCallback(
                 Recorder::kClassID, kCollisionStay, [](Object* r, int, MessageData& d) { RecordCollision(r, "CollisionStay", d); },
                 kMessageValueCollision);

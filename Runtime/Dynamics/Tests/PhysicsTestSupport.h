@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -27,6 +28,8 @@ public:
     static std::vector<std::string>& Journal();
     static std::vector<ContactRecord>& Collisions();
     bool wantsStay = false;
+    // Destroys the joint on its object from its "OnJointBreak".
+    bool destroyJointOnBreak = false;
 };
 
 // A physics manager with its defaults in slot 9 while the test lives.

@@ -2,8 +2,11 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/MemoryStream.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/RaycastCollider.h"
+#include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/Dynamics/Tests/PhysicsTestSupport.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Flare.h"
@@ -17,8 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
+#include <string>
 
 using namespace physicstest;
 
@@ -87,6 +92,9 @@ TEST(PhysicsManager, SettingsRoundTripThroughTheKit)
         std::memcpy(bytes.data() + at, &c.iterations, 4);
         float sleep = 0.5f;
         std::memcpy(bytes.data() + at - 16, &sleep, 4); // m_SleepVelocity
+        const float maxAngular = 11.0f, skin = 0.03f;
+        std::memcpy(bytes.data() + at - 8, &maxAngular, 4);
+        std::memcpy(bytes.data() + at - 4, &skin, 4);
         {
             MemoryCacheReader cacher(bytes);
             BinaryReadTransfer transfer;
@@ -96,7 +104,17 @@ TEST(PhysicsManager, SettingsRoundTripThroughTheKit)
         }
         EXPECT_EQ(m.GetSolverIterationCount(), c.stored);
         EXPECT_FLOAT_EQ(m.GetSleepVelocity(), 0.5f) << "kept by the kit";
+        // The angular limit and the skin width reach both scenes, which apply them.
+        for (PhysicsKit::Scene* scene : {GetPhysicsScene(), GetInactivePhysicsScene()})
+        {
+            EXPECT_FLOAT_EQ(scene->GetMaxAngularVelocity(), 11.0f);
+            EXPECT_FLOAT_EQ(scene->GetSkinWidth(), 0.03f);
+        }
+        EXPECT_FLOAT_EQ(m.GetMaxAngularVelocity(), 11.0f);
+        EXPECT_FLOAT_EQ(m.GetMinPenetrationForPenalty(), 0.03f);
     }
+    physics.manager().SetMaxAngularVelocity(7.0f);
+    physics.manager().SetMinPenetrationForPenalty(0.01f);
 }
 
 TEST(PhysicsManager, ParentsAreWrittenBeforeChildrenAndDeepNestingIsOrderedLast)
@@ -610,6 +628,100 @@ TEST(MeshColliders, CookingWeldsChecksAndShares)
     EXPECT_EQ(PhysicsKit::GetLiveMeshCount(), before);
 }
 
+// Reads stop at the bytes written (not the capacity); growth comes in steps of 4096 bytes or
+// twice a larger write; a stream over caller memory reads it in place and copies it before
+// it grows.
+TEST(MemoryStreams, ReadsStopAtTheBytesWrittenAndGrowthNeverTouchesCallerMemory)
+{
+    MemoryStream owned(nullptr, 64);
+    EXPECT_TRUE(owned.OwnsBuffer());
+    EXPECT_EQ(owned.GetCapacity(), 64u);
+    owned.storeDword(0xA1B2C3D4u).storeFloat(2.5f).storeByte(7).storeWord(0x1234).storeDouble(-0.25);
+    EXPECT_EQ(owned.GetWritePosition(), 19u);
+    EXPECT_EQ(owned.readDword(), 0xA1B2C3D4u);
+    EXPECT_EQ(owned.readFloat(), 2.5f);
+    EXPECT_EQ(owned.readByte(), 7);
+    EXPECT_EQ(owned.readWord(), 0x1234);
+    EXPECT_EQ(owned.readDouble(), -0.25);
+    // The slack between the bytes written and the capacity is never handed out.
+    EXPECT_EQ(owned.readDword(), 0u);
+    EXPECT_EQ(owned.GetReadPosition(), 19u) << "a failed read leaves the position";
+    uint8_t untouched[4] = {9, 9, 9, 9};
+    EXPECT_FALSE(owned.readBuffer(untouched, 1));
+    EXPECT_EQ(untouched[0], 9);
+
+    struct Growth
+    {
+        uint32_t capacity, first, count, expected;
+    };
+    for (const Growth& g : {Growth{0, 0, 1, 4096}, Growth{16, 10, 6, 16 + 4096}, Growth{16, 10, 5, 16}, Growth{0, 0, 5000, 10000},
+                            Growth{100, 50, 4097, 100 + 8194}})
+    {
+        MemoryStream s(nullptr, g.capacity);
+        std::vector<uint8_t> bytes(std::max(g.first, g.count), 0x5A);
+        if (g.first)
+            s.storeBuffer(bytes.data(), g.first);
+        s.storeBuffer(bytes.data(), g.count);
+        EXPECT_EQ(s.GetCapacity(), g.expected) << g.capacity << " " << g.first << " + " << g.count;
+        EXPECT_EQ(s.GetWritePosition(), g.first + g.count);
+    }
+
+    const uint8_t caller[6] = {1, 2, 3, 4, 5, 6};
+    MemoryStream over(caller, sizeof caller);
+    EXPECT_FALSE(over.OwnsBuffer());
+    EXPECT_EQ(over.readWord(), uint16_t(1 | 2 << 8)) << "caller memory is readable in place";
+    over.storeByte(42);
+    EXPECT_TRUE(over.OwnsBuffer());
+    EXPECT_NE(over.GetData(), caller);
+    EXPECT_EQ(over.GetWritePosition(), 7u);
+    uint8_t rest[5];
+    ASSERT_TRUE(over.readBuffer(rest, 5));
+    EXPECT_EQ(rest[0], 3);
+    EXPECT_EQ(rest[4], 42);
+    EXPECT_EQ(caller[5], 6) << "the caller's bytes stay as they were";
+}
+
+// The module's stream slots: a cooked stream makes a kit mesh of its kind and no other; a
+// failed cook still hands over a stream; a truncated stream makes nothing; null is ignored.
+TEST(MemoryStreams, CookedStreamsBecomeKitMeshes)
+{
+    ManagerScope physics;
+    IPhysics* module = GetIPhysics();
+    ASSERT_NE(module, nullptr);
+    Mesh* cube = NewCubeMesh();
+    MemoryStream* triangles = module->CookMeshToNewStream(*cube, false);
+    ASSERT_NE(triangles, nullptr);
+    EXPECT_GT(triangles->GetWritePosition(), 16u);
+    PhysicsKit::Mesh* kit = module->CreateMeshFromCookedStream(false, *triangles);
+    ASSERT_NE(kit, nullptr);
+    EXPECT_FALSE(PhysicsKit::IsConvex(*kit));
+    EXPECT_EQ(PhysicsKit::GetMeshVertexCount(*kit), 8);
+    EXPECT_EQ(PhysicsKit::GetMeshTriangleCount(*kit), 12);
+    module->ReleaseTriangleMesh(kit);
+    triangles->Rewind();
+    EXPECT_EQ(module->CreateMeshFromCookedStream(true, *triangles), nullptr) << "a triangle stream is no hull";
+    MemoryStream truncated(triangles->GetData(), triangles->GetWritePosition() - 1);
+    EXPECT_EQ(module->CreateMeshFromCookedStream(false, truncated), nullptr);
+    module->DeleteCookedStream(triangles);
+
+    MemoryStream* hull = module->CookMeshToNewStream(*cube, true);
+    kit = module->CreateMeshFromCookedStream(true, *hull);
+    ASSERT_NE(kit, nullptr);
+    EXPECT_TRUE(PhysicsKit::IsConvex(*kit));
+    module->ReleaseConvexMesh(kit);
+    module->DeleteCookedStream(hull);
+
+    auto* empty = static_cast<Mesh*>(Object::CreateByClassID(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    empty->Reset();
+    MemoryStream* none = module->CookMeshToNewStream(*empty, false);
+    ASSERT_NE(none, nullptr) << "the stream comes back even when cooking failed";
+    EXPECT_EQ(none->GetWritePosition(), 0u);
+    module->DeleteCookedStream(none);
+    module->DeleteCookedStream(nullptr);
+    DestroySingleObject(empty);
+    DestroySingleObject(cube);
+}
+
 TEST(MeshColliders, BadMeshesMakeNoShape)
 {
     ManagerScope physics;
@@ -640,4 +752,464 @@ TEST(PhysicsManager, TheLayerMatrixReadsTheSmallerLayersRow)
     EXPECT_TRUE(GetPhysicsScene()->GetGroupCollisionFlag(3, 5));
     EXPECT_FALSE(GetPhysicsScene()->GetGroupCollisionFlag(2, 7));
     EXPECT_FALSE(GetPhysicsScene()->GetGroupCollisionFlag(7, 2));
+}
+
+namespace
+{
+template <typename T>
+T* NewJoint(Scene& scene, const char* name, const char* jointClass, const Vector3f& position, bool withBody = true)
+{
+    std::vector<std::string> components;
+    if (withBody)
+        components = {"Rigidbody", "BoxCollider"};
+    components.push_back(jointClass);
+    return scene.NewObject(name, components, nullptr, position)->QueryComponent<T>();
+}
+PhysicsKit::JointDesc DescOf(Quarn::Joint& joint)
+{
+    PhysicsKit::JointDesc d;
+    if (joint.GetKitJoint())
+        joint.GetKitJoint()->SaveToDesc(d);
+    return d;
+}
+void ExpectNear(const PhysicsKit::Vec3& actual, const Vector3f& expected, const char* what)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f) << what;
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f) << what;
+    EXPECT_NEAR(actual.z, expected.z, 1e-4f) << what;
+}
+} // namespace
+
+// The frames a joint hands the kit: its anchor in its own body's frame; the connected anchor
+// in the connected body's (scaled) space or, without one, in the world, rewritten by
+// auto-configuration; a zero axis as (1, 0, 0); break limits with infinity as the largest float.
+TEST(Joints, FramesFollowTheAnchorsAndTheConnectedBody)
+{
+    ManagerScope physics;
+    Scene scene;
+    auto* hinge = NewJoint<Quarn::HingeJoint>(scene, "Hinged", "HingeJoint", Vector3f(0, 5, 0));
+    ASSERT_NE(hinge->GetKitJoint(), nullptr);
+    hinge->SetAxis(Vector3f::zero);
+    hinge->SetAnchor(Vector3f(0, 0.5f, 0));
+    PhysicsKit::JointDesc d = DescOf(*hinge);
+    EXPECT_EQ(d.type, PhysicsKit::kJointRevolute);
+    ExpectNear(d.localAnchor[0], Vector3f(0, 0.5f, 0), "own anchor");
+    ExpectNear(d.localAnchor[1], Vector3f(0, 5.5f, 0), "the world point of the anchor");
+    EXPECT_EQ(hinge->GetConnectedAnchor(), Vector3f(0, 5.5f, 0)) << "auto-configuration rewrites the field";
+    ExpectNear(d.localAxis[0], Vector3f(1, 0, 0), "a zero axis is x");
+    EXPECT_EQ(d.actor[1], nullptr) << "tied to the world";
+    EXPECT_EQ(d.maxForce, FLT_MAX);
+    EXPECT_EQ(d.maxTorque, FLT_MAX);
+
+    // A scaled connected body: the anchor lands in its scaled space, the two coincide.
+    Rigidbody* other = scene.NewBody("Other", Vector3f(2, 5, 0), "BoxCollider");
+    other->QueryComponent<Transform>()->SetLocalScale(Vector3f(2, 2, 2));
+    PhysicsKit::Joint* before = hinge->GetKitJoint();
+    hinge->SetConnectedBody(other);
+    hinge->SetBreakForce(0.0f);
+    hinge->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    d = DescOf(*hinge);
+    EXPECT_EQ(d.actor[1], other->GetActor());
+    EXPECT_NE(hinge->GetKitJoint(), nullptr);
+    (void)before;
+    EXPECT_NEAR(hinge->GetConnectedAnchor().x, -1.0f, 1e-5f);
+    EXPECT_NEAR(hinge->GetConnectedAnchor().y, 0.25f, 1e-5f);
+    ExpectNear(d.localAnchor[1], Vector3f(-2, 0.5f, 0), "unscaled offset in the connected actor's frame");
+    EXPECT_EQ(d.maxForce, 0.0f) << "a finite break force passes as it is";
+
+    // Awaking again with the same bodies reloads the live joint and keeps its frames.
+    PhysicsKit::Joint* live = hinge->GetKitJoint();
+    hinge->QueryComponent<Transform>()->SetPosition(Vector3f(0, 6, 0));
+    hinge->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(hinge->GetKitJoint(), live);
+    ExpectNear(DescOf(*hinge).localAnchor[1], Vector3f(-2, 0.5f, 0), "frames kept");
+}
+
+// Hinge settings: limits in order and in radians, clamped with one error per bound; the motor's
+// speed in radians; the flags only from the use switches.
+TEST(Joints, HingeLimitsMotorAndFlags)
+{
+    ManagerScope physics;
+    Scene scene;
+    ErrorLog log;
+    struct Case
+    {
+        float min, max;
+        float low, high, lowBounce;
+        size_t errors;
+    } cases[] = {
+        {30, -30, JointRadians(-30), JointRadians(30), 0.2f, 0},
+        {-400, 10, -6.2831855f, JointRadians(10), 0.1f, 1},
+        {-500, 500, -6.2831855f, 6.2831855f, 0.1f, 2},
+    };
+    auto* hinge = NewJoint<Quarn::HingeJoint>(scene, "Hinged", "HingeJoint", Vector3f(0, 5, 0));
+    for (const Case& c : cases)
+    {
+        gErrors.clear();
+        hinge->m_Limits.min = c.min;
+        hinge->m_Limits.max = c.max;
+        hinge->m_Limits.minBounce = 0.1f;
+        hinge->m_Limits.maxBounce = 0.2f;
+        hinge->m_UseLimits = true;
+        hinge->m_UseMotor = true;
+        hinge->m_Motor.targetVelocity = 90;
+        hinge->m_Motor.force = 10;
+        hinge->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        const PhysicsKit::JointDesc d = DescOf(*hinge);
+        EXPECT_FLOAT_EQ(d.limitLow.value, c.low) << c.min;
+        EXPECT_FLOAT_EQ(d.limitHigh.value, c.high) << c.max;
+        EXPECT_FLOAT_EQ(d.limitLow.restitution, c.lowBounce) << "each bounce stays with its angle";
+        EXPECT_EQ(gErrors.size(), c.errors);
+        for (const std::string& e : gErrors)
+            EXPECT_EQ(e, "Joint limits for hinge joint out of bounds. Limits need to be between -360 and 360 degrees.");
+        EXPECT_EQ(hinge->m_Limits.min, c.min) << "the field keeps what was set";
+        EXPECT_EQ(d.motor.velTarget, 1.5707964f);
+        EXPECT_EQ(d.flags, PhysicsKit::kRevoluteLimitEnabled | PhysicsKit::kRevoluteMotorEnabled);
+    }
+    hinge->m_UseLimits = hinge->m_UseMotor = hinge->m_UseSpring = false;
+    hinge->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(DescOf(*hinge).flags, 0u) << "all switches off, whatever the live joint had";
+}
+
+// Spring joints: the defaults of a new one, distances in order, the three flags on.
+TEST(Joints, SpringDefaultsAndOrderedDistances)
+{
+    ManagerScope physics;
+    Scene scene;
+    auto* spring = NewJoint<Quarn::SpringJoint>(scene, "Sprung", "SpringJoint", Vector3f(0, 5, 0));
+    PhysicsKit::JointDesc d = DescOf(*spring);
+    EXPECT_EQ(d.type, PhysicsKit::kJointDistance);
+    EXPECT_EQ(d.minDistance, 0.0f);
+    EXPECT_EQ(d.maxDistance, 0.5f);
+    EXPECT_EQ(d.spring.spring, 2.0f);
+    EXPECT_FLOAT_EQ(d.spring.damper, 0.2f);
+    EXPECT_EQ(d.flags & 7u, 7u);
+    spring->m_MinDistance = 3;
+    spring->m_MaxDistance = 1;
+    spring->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    d = DescOf(*spring);
+    EXPECT_EQ(d.minDistance, 1.0f);
+    EXPECT_EQ(d.maxDistance, 3.0f);
+}
+
+// Without a Rigidbody there is no kit joint and nothing is logged; a joint never connects its
+// own body; an inactive object has no kit joint until it is activated; Reset puts the anchor
+// at the top of the object's visuals.
+TEST(Joints, LifeCycleAndRepairs)
+{
+    ManagerScope physics;
+    Scene scene;
+    ErrorLog log;
+    // Adding a joint brings a Rigidbody; a loaded joint may still lack one.
+    auto* lonely = NewJoint<Quarn::FixedJoint>(scene, "Lonely", "FixedJoint", Vector3f(0, 5, 0), false);
+    ASSERT_NE(lonely->QueryComponent<Rigidbody>(), nullptr);
+    DestroyObjectChecked(lonely->QueryComponent<Rigidbody>(), true);
+    lonely->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(lonely->GetKitJoint(), nullptr);
+    EXPECT_TRUE(gErrors.empty());
+
+    auto* fixed = NewJoint<Quarn::FixedJoint>(scene, "Fixed", "FixedJoint", Vector3f(3, 5, 0));
+    ASSERT_NE(fixed->GetKitJoint(), nullptr);
+    fixed->SetConnectedBody(fixed->QueryComponent<Rigidbody>());
+    fixed->CheckConsistency();
+    EXPECT_EQ(fixed->GetConnectedBody(), nullptr) << "self-connection cleared";
+
+    fixed->GetGameObject().SetActive(false);
+    EXPECT_EQ(fixed->GetKitJoint(), nullptr);
+    EXPECT_EQ(GetPhysicsScene()->GetJointCount(), 0);
+    fixed->GetGameObject().SetActive(true);
+    EXPECT_NE(fixed->GetKitJoint(), nullptr);
+    EXPECT_EQ(GetPhysicsScene()->GetJointCount(), 1);
+
+    // A fixed joint holds its body where it was created.
+    Step(50);
+    EXPECT_NEAR(fixed->QueryComponent<Transform>()->GetPosition().y, 5.0f, 0.01f);
+
+    fixed->SetAnchor(Vector3f(1, 1, 1));
+    fixed->Reset();
+    EXPECT_EQ(fixed->GetAnchor(), Vector3f::zero) << "no visuals: the origin";
+    EXPECT_EQ(fixed->GetAxis(), Vector3f(1, 0, 0));
+}
+
+// A joint loaded past its break force breaks in the step: its object is told once with the
+// impulse and the joint is destroyed, also when the handler destroys it first; an inactive
+// object is not told but loses the joint all the same.
+TEST(Joints, BrokenJointsAreReportedOnceAndDestroyed)
+{
+    ManagerScope physics;
+    struct Case
+    {
+        const char* name;
+        bool destroyInHandler;
+        bool told;
+    } cases[] = {{"Told", false, true}, {"SelfDestroying", true, true}};
+    for (const Case& c : cases)
+    {
+        Scene scene;
+        auto* joint = NewJoint<Quarn::FixedJoint>(scene, c.name, "FixedJoint", Vector3f(0, 5, 0));
+        joint->SetBreakForce(5.0f);
+        joint->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        Quarn::GameObject& go = joint->GetGameObject();
+        auto* recorder = static_cast<Recorder*>(AddComponentByName(go, "Recorder", nullptr));
+        recorder->destroyJointOnBreak = c.destroyInHandler;
+        const int id = joint->GetInstanceID();
+        Step(1);
+        EXPECT_EQ(LookupInstanceID(id), nullptr) << c.name << ": destroyed";
+        ASSERT_EQ(Recorder::Journal().size(), 1u) << c.name;
+        EXPECT_EQ(Recorder::Journal()[0].rfind(std::string(c.name) + ":JointBreak:", 0), 0u) << Recorder::Journal()[0];
+        const float impulse = std::stof(Recorder::Journal()[0].substr(Recorder::Journal()[0].rfind(':') + 1));
+        EXPECT_NEAR(impulse, 9.81f * 0.02f, 0.05f) << "the weight past the limit times the step";
+        Step(3);
+        EXPECT_EQ(Recorder::Journal().size(), 1u) << "told once";
+        EXPECT_EQ(GetPhysicsScene()->GetJointCount(), 0);
+    }
+    // A broken joint whose game object was made inactive by the time of delivery.
+    Scene scene;
+    auto* joint = NewJoint<Quarn::FixedJoint>(scene, "Inactive", "FixedJoint", Vector3f(0, 5, 0));
+    AddComponentByName(joint->GetGameObject(), "Recorder", nullptr);
+    joint->SetBreakForce(5.0f);
+    joint->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    const int id = joint->GetInstanceID();
+    GetPhysicsScene()->Simulate(0.02f);
+    ASSERT_EQ(physics.manager().GetJointBreakRecords().size(), 1u);
+    EXPECT_EQ(joint->GetKitJoint(), nullptr) << "the kit freed it; the component forgot it";
+    joint->GetGameObject().SetActive(false);
+    physics.manager().ProcessRecordedReports();
+    EXPECT_TRUE(Recorder::Journal().empty());
+    EXPECT_EQ(LookupInstanceID(id), nullptr);
+}
+
+// The character joint's defaults and repairs: linear motion locked, rotation limited by the
+// reset limits in radians, drives of type 0; inverted twist limits pass exchanged, each with its
+// own settings; out-of-range limits are clamped by the consistency check.
+TEST(Joints, CharacterJointDefaultsAndRepairs)
+{
+    ManagerScope physics;
+    Scene scene;
+    auto* joint = NewJoint<Quarn::CharacterJoint>(scene, "Limb", "CharacterJoint", Vector3f(0, 5, 0));
+    PhysicsKit::JointDesc d = DescOf(*joint);
+    EXPECT_EQ(d.type, PhysicsKit::kJointD6);
+    EXPECT_EQ(d.xMotion, PhysicsKit::kMotionLocked);
+    EXPECT_EQ(d.zMotion, PhysicsKit::kMotionLocked);
+    EXPECT_EQ(d.twistMotion, PhysicsKit::kMotionLimited);
+    EXPECT_EQ(d.swing2Motion, PhysicsKit::kMotionLimited);
+    EXPECT_FLOAT_EQ(d.twistLimitLow.value, JointRadians(-20));
+    EXPECT_FLOAT_EQ(d.twistLimitHigh.value, JointRadians(70));
+    EXPECT_FLOAT_EQ(d.swing1Limit.value, JointRadians(40));
+    EXPECT_EQ(d.swing2Limit.value, 0.0f);
+    for (const PhysicsKit::JointDriveDesc* drive : {&d.swingDrive, &d.twistDrive, &d.slerpDrive})
+    {
+        EXPECT_EQ(drive->driveType, 0);
+        EXPECT_EQ(drive->spring, 50.0f);
+        EXPECT_EQ(drive->damping, 5.0f);
+        EXPECT_EQ(drive->forceLimit, 20.0f);
+    }
+    EXPECT_EQ(d.flags, PhysicsKit::kD6SlerpDrive);
+
+    joint->m_LowTwistLimit = SoftJointLimit{90, 0.1f, 1, 2};
+    joint->m_HighTwistLimit = SoftJointLimit{-30, 0.2f, 3, 4};
+    joint->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    d = DescOf(*joint);
+    EXPECT_FLOAT_EQ(d.twistLimitLow.value, JointRadians(-30));
+    EXPECT_FLOAT_EQ(d.twistLimitLow.restitution, 0.2f);
+    EXPECT_EQ(d.twistLimitLow.damping, 4.0f);
+    EXPECT_FLOAT_EQ(d.twistLimitHigh.value, JointRadians(90));
+    EXPECT_EQ(d.twistLimitHigh.spring, 1.0f);
+
+    joint->m_LowTwistLimit.limit = -200;
+    joint->m_Swing1Limit.limit = -5;
+    joint->m_Swing2Limit.limit = 400;
+    joint->CheckConsistency();
+    EXPECT_EQ(joint->m_LowTwistLimit.limit, -180.0f);
+    EXPECT_EQ(joint->m_Swing1Limit.limit, 0.0f);
+    EXPECT_EQ(joint->m_Swing2Limit.limit, 180.0f);
+}
+
+// The configurable joint passes its fields as they are (angles in radians); the rotation drive
+// mode is a flag; axes configured in world space stay world axes; swapped bodies put the own
+// body in slot 1 and every frame with its actor, also when an anchor changes later.
+TEST(Joints, ConfigurableJointsPassTheirFieldsAndKeepFramesWithTheirActors)
+{
+    ManagerScope physics;
+    Scene scene;
+    auto* joint = NewJoint<Quarn::ConfigurableJoint>(scene, "Configured", "ConfigurableJoint", Vector3f(0, 5, 0));
+    PhysicsKit::JointDesc d = DescOf(*joint);
+    for (int motion : {d.xMotion, d.yMotion, d.zMotion, d.twistMotion, d.swing1Motion, d.swing2Motion})
+        EXPECT_EQ(motion, PhysicsKit::kMotionFree);
+    for (const PhysicsKit::JointDriveDesc* drive : {&d.xDrive, &d.yDrive, &d.zDrive, &d.swingDrive, &d.twistDrive, &d.slerpDrive})
+    {
+        EXPECT_EQ(drive->driveType, 0);
+        EXPECT_EQ(drive->forceLimit, FLT_MAX);
+    }
+    EXPECT_EQ(d.projectionMode, 0);
+    EXPECT_FLOAT_EQ(d.projectionDistance, 0.1f);
+    EXPECT_FLOAT_EQ(d.projectionAngle, JointRadians(5));
+    EXPECT_EQ(d.flags, 0u);
+    for (int mode : {1, 7})
+    {
+        joint->m_RotationDriveMode = mode;
+        joint->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        EXPECT_EQ(DescOf(*joint).flags, PhysicsKit::kD6SlerpDrive) << mode;
+    }
+
+    // World-space axes: turning the object first does not turn the axis handed over.
+    auto* world = NewJoint<Quarn::ConfigurableJoint>(scene, "World", "ConfigurableJoint", Vector3f(3, 5, 0));
+    world->GetGameObject().SetActive(false);
+    world->QueryComponent<Transform>()->SetRotation(Quaternionf(0, 0, 0.7071068f, 0.7071068f));
+    world->m_ConfiguredInWorldSpace = true;
+    world->SetAxis(Vector3f(0, 0, 1));
+    world->GetGameObject().SetActive(true);
+    ExpectNear(DescOf(*world).localAxis[1], Vector3f(0, 0, 1), "the world axis as given");
+
+    // Swapped, without a connected body: the world in slot 0, the own body in slot 1.
+    auto* swapped = NewJoint<Quarn::ConfigurableJoint>(scene, "Swapped", "ConfigurableJoint", Vector3f(6, 5, 0));
+    swapped->m_SwapBodies = true;
+    swapped->SetAnchor(Vector3f(0, 0.5f, 0));
+    swapped->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    d = DescOf(*swapped);
+    EXPECT_EQ(d.actor[0], nullptr);
+    EXPECT_EQ(d.actor[1], swapped->QueryComponent<Rigidbody>()->GetActor());
+    ExpectNear(d.localAnchor[1], Vector3f(0, 0.5f, 0), "own anchor with the own body");
+    ExpectNear(d.localAnchor[0], Vector3f(6, 5.5f, 0), "world anchor with the world");
+    swapped->SetAnchor(Vector3f(0, -0.5f, 0));
+    d = DescOf(*swapped);
+    ExpectNear(d.localAnchor[1], Vector3f(0, -0.5f, 0), "a changed anchor stays with its body");
+    ExpectNear(d.localAnchor[0], Vector3f(6, 4.5f, 0), "and the world point with the world");
+    swapped->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    ExpectNear(DescOf(*swapped).localAnchor[1], Vector3f(0, -0.5f, 0), "a reload over the live joint keeps them paired");
+}
+
+// A convex mesh collider made a trigger reports a body falling through it, enter then exit,
+// scaled or not, and never stops it.
+TEST(MeshColliders, ConvexTriggersReportBodiesFallingThrough)
+{
+    ManagerScope physics;
+    Mesh* cube = NewCubeMesh();
+    for (const Vector3f& scale : {Vector3f(1, 1, 1), Vector3f(2, 1, 2)})
+    {
+        Scene scene;
+        Quarn::GameObject* zone = scene.NewObject("Zone", {"MeshCollider"}, nullptr, Vector3f(0, 3, 0));
+        zone->QueryComponent<Transform>()->SetLocalScale(scale);
+        auto* collider = zone->QueryComponent<MeshCollider>();
+        collider->SetConvex(true);
+        collider->SetIsTrigger(true);
+        collider->SetSharedMesh(cube);
+        ASSERT_NE(collider->GetShape(), nullptr);
+        EXPECT_TRUE(collider->GetShape()->IsTrigger());
+        AddComponentByName(*zone, "Recorder", nullptr);
+        Rigidbody* body = scene.NewBody("Visitor", Vector3f(0, 8, 0));
+        Step(80);
+        std::vector<std::string> seen;
+        for (const std::string& line : Recorder::Journal())
+            if (line.rfind("Zone:TriggerEnter", 0) == 0 || line.rfind("Zone:TriggerExit", 0) == 0)
+                seen.push_back(line);
+        EXPECT_EQ(seen, (std::vector<std::string>{"Zone:TriggerEnter:Visitor", "Zone:TriggerExit:Visitor"})) << scale.x;
+        EXPECT_LT(PositionOf(*body).y, 0.0f) << "the trigger never held it";
+    }
+    DestroySingleObject(cube);
+}
+
+// A wheel needs a body: without one it logs and has no shape, and gets one when a body appears
+// above it; it is never a trigger; its kit radius and travel follow the Y scale; its mass never
+// falls below 0.00001.
+TEST(Wheels, NeedABodyScaleByYAndAreNeverTriggers)
+{
+    ManagerScope physics;
+    Scene scene;
+    ErrorLog log;
+    Quarn::GameObject* car = scene.NewObject("Car", {}, nullptr, Vector3f(0, 5, 0));
+    Quarn::GameObject* hub = scene.NewObject("Hub", {"WheelCollider"}, car->QueryComponent<Transform>(), Vector3f(1, 5, 0));
+    auto* wheel = hub->QueryComponent<WheelCollider>();
+    EXPECT_EQ(wheel->GetShape(), nullptr);
+    ASSERT_FALSE(gErrors.empty());
+    EXPECT_EQ(gErrors.back(), "WheelCollider requires an attached Rigidbody to function.");
+    wheel->SetIsTrigger(true);
+    AddComponentByName(*car, "Rigidbody", nullptr);
+    ASSERT_NE(wheel->GetShape(), nullptr) << "the new body recreates the colliders below it";
+    EXPECT_EQ(&wheel->GetShape()->GetActor(), car->QueryComponent<Rigidbody>()->GetActor());
+    EXPECT_FALSE(wheel->GetIsTrigger());
+    EXPECT_FALSE(wheel->GetShape()->IsTrigger());
+
+    hub->QueryComponent<Transform>()->SetLocalScale(Vector3f(3, 2, 5));
+    wheel->SetRadius(0.5f);
+    wheel->SetSuspensionDistance(0.2f);
+    EXPECT_FLOAT_EQ(wheel->GetShape()->GetWheel().radius, 1.0f);
+    EXPECT_FLOAT_EQ(wheel->GetShape()->GetWheel().suspensionTravel, 0.4f);
+    wheel->SetMass(0.0f);
+    EXPECT_FLOAT_EQ(wheel->GetMass(), 0.00001f);
+    EXPECT_FLOAT_EQ(wheel->GetShape()->GetWheel().inverseWheelMass, 100000.0f);
+    EXPECT_EQ(wheel->GetShape()->GetMaterial(), 2u) << "the kit's wheel material";
+}
+
+// A body on four wheels settles where its springs carry its weight: each compresses by
+// m g / (4 k), and the body neither sinks to the ground nor drifts.
+TEST(Wheels, AFourWheelBodySettlesWhereItsSpringsCarryItsWeight)
+{
+    ManagerScope physics;
+    Scene scene;
+    scene.NewBox("Ground", Vector3f(0, -0.5f, 0), Vector3f(50, 1, 50));
+    Rigidbody* body = scene.NewBody("Car", Vector3f(0, 0.9f, 0), "BoxCollider");
+    body->QueryComponent<BoxCollider>()->SetSize(Vector3f(2, 0.5f, 4));
+    body->SetMass(8.0f);
+    const float k = 200.0f;
+    for (int i = 0; i < 4; ++i)
+    {
+        const Vector3f at((i & 1) ? 1.0f : -1.0f, 0.9f - 0.25f, (i & 2) ? 1.5f : -1.5f);
+        Quarn::GameObject* hub = scene.NewObject("Hub", {"WheelCollider"}, body->QueryComponent<Transform>(), at);
+        auto* wheel = hub->QueryComponent<WheelCollider>();
+        ASSERT_NE(wheel->GetShape(), nullptr);
+        wheel->SetRadius(0.3f);
+        wheel->SetSuspensionDistance(0.3f);
+        wheel->SetSuspensionSpring(JointSpring{k, 40.0f, 0.0f});
+    }
+    EXPECT_FLOAT_EQ(body->GetActor()->GetMass(), 8.0f) << "wheels add no mass";
+    Step(300);
+    const float compression = 8.0f * 9.81f / (4.0f * k);
+    const float expected = 0.3f + (0.3f - compression) + 0.25f;
+    const Vector3f p = PositionOf(*body);
+    EXPECT_NEAR(p.y, expected, 0.01f);
+    EXPECT_NEAR(p.x, 0.0f, 0.01f);
+    EXPECT_NEAR(p.z, 0.0f, 0.01f);
+}
+
+// A raycast collider is a thin swept capsule: its height the length scaled by y, placed half its
+// (unscaled) length below its centre and turned half a turn about x; a trigger one is thicker;
+// on a body it leaves the body's mass distribution alone.
+TEST(RaycastColliders, SegmentsPlacedBelowTheirCentre)
+{
+    ManagerScope physics;
+    Scene scene;
+    struct Case
+    {
+        Vector3f scale;
+        bool trigger;
+        float height, radius;
+    } cases[] = {{Vector3f(1, 1, 1), false, 2.0f, 0.00001f}, {Vector3f(1, 3, 1), false, 6.0f, 0.00001f}, {Vector3f(1, 1, 1), true, 2.0f, 0.05f}};
+    for (const Case& c : cases)
+    {
+        Quarn::GameObject* go = scene.NewObject("Ray", {"RaycastCollider"});
+        go->QueryComponent<Transform>()->SetLocalScale(c.scale);
+        auto* ray = go->QueryComponent<RaycastCollider>();
+        ray->SetIsTrigger(c.trigger);
+        ray->SetLength(2.0f);
+        ray->SetCenter(Vector3f(0, 1, 0));
+        ray->CreateShape(nullptr);
+        ASSERT_NE(ray->GetShape(), nullptr);
+        EXPECT_FLOAT_EQ(ray->GetShape()->GetHeight(), c.height);
+        EXPECT_FLOAT_EQ(ray->GetShape()->GetRadius(), c.radius);
+        const PhysicsKit::Pose pose = ray->GetShape()->GetGlobalPose();
+        EXPECT_NEAR(pose.p.x, 0.0f, 1e-5f);
+        EXPECT_NEAR(pose.p.y, 0.0f, 1e-5f) << "the transformed point (0, 0, 0)";
+        EXPECT_NEAR(std::fabs(pose.q.x), 1.0f, 1e-5f) << "half a turn about x";
+        EXPECT_NEAR(pose.q.w, 0.0f, 1e-5f);
+    }
+
+    Rigidbody* body = scene.NewBody("Body", Vector3f(10, 5, 0), "BoxCollider");
+    const PhysicsKit::Vec3 centre = body->GetActor()->GetCMassLocalPosition();
+    const PhysicsKit::Vec3 inertia = body->GetActor()->GetMassSpaceInertiaTensor();
+    Quarn::GameObject* feeler = scene.NewObject("Feeler", {"RaycastCollider"}, body->QueryComponent<Transform>(), Vector3f(10, 4, 0));
+    ASSERT_NE(feeler->QueryComponent<RaycastCollider>()->GetShape(), nullptr);
+    EXPECT_EQ(&feeler->QueryComponent<RaycastCollider>()->GetShape()->GetActor(), body->GetActor());
+    EXPECT_EQ(FromKit(body->GetActor()->GetCMassLocalPosition()), FromKit(centre));
+    EXPECT_EQ(FromKit(body->GetActor()->GetMassSpaceInertiaTensor()), FromKit(inertia));
 }

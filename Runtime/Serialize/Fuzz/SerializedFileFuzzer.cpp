@@ -3,7 +3,9 @@
 // loading-thread path, so nothing enters the instance-ID map) and discarded. Besides its own
 // record class it reads lights and the scene's lighting managers; particle systems that read
 // are simulated for a few updates and their drawn values filled; trails write a strip with
-// what they read; animation clips report their range; fonts answer character lookups.
+// what they read; animation clips report their range; fonts answer character lookups. The 3D
+// physics classes (bodies, colliders, wheels, joints, materials) read their stored fields (the
+// physics manager also hands its kit-held settings to the kit's scenes).
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -11,6 +13,15 @@
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/Joint.h"
+#include "Runtime/Dynamics/MeshCollider.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Dynamics/RaycastCollider.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Serialize/CurveSerialize.h"
@@ -87,6 +98,23 @@ bool Initialize()
     RegisterClassCallbacks_AnimationClip();
     RegisterClassCallbacks_Animation();
     RegisterClassCallbacks_Font();
+    RegisterClassCallbacks_Rigidbody();
+    RegisterClassCallbacks_PhysicsManager();
+    RegisterClassCallbacks_Collider();
+    RegisterClassCallbacks_MeshCollider();
+    RegisterClassCallbacks_BoxCollider();
+    RegisterClassCallbacks_SphereCollider();
+    RegisterClassCallbacks_CapsuleCollider();
+    RegisterClassCallbacks_PhysicMaterial();
+    RegisterClassCallbacks_ConstantForce();
+    RegisterClassCallbacks_Joint();
+    RegisterClassCallbacks_HingeJoint();
+    RegisterClassCallbacks_FixedJoint();
+    RegisterClassCallbacks_RaycastCollider();
+    RegisterClassCallbacks_CharacterJoint();
+    RegisterClassCallbacks_SpringJoint();
+    RegisterClassCallbacks_WheelCollider();
+    RegisterClassCallbacks_ConfigurableJoint();
     InitializeAllClasses();
     new PathNamePersistentManager();
     return true;

@@ -103,6 +103,10 @@ namespace QuarnTests
             Assert.IsTrue(go.GetComponent("Probe") is Probe, "script found by name");
             Assert.IsTrue(go.AddComponent("QuarnEngine.NoSuchClass") == null, "unknown class logs and answers null");
             Assert.IsTrue(go.AddComponent<HingeJoint>() == null, "a class this build lacks answers null");
+            // The class list registers the mesh collider, not the primitive colliders.
+            Assert.IsTrue(go.AddComponent("MeshCollider") is Collider, "a mesh collider by name, wrapped as its base");
+            Assert.IsTrue(go.GetComponent<Collider>() != null, "found as a collider");
+            Assert.IsTrue(go.AddComponent("BoxCollider") == null, "a box collider is not in this build's class list");
             var made = new GameObject();
             Assert.AreEqual("New Game Object", made.name, "default name");
             Assert.IsTrue(made.transform != null, "made with a transform");
