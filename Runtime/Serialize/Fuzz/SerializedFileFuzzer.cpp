@@ -3,7 +3,8 @@
 // loading-thread path, so nothing enters the instance-ID map) and discarded. Besides its own
 // record class it reads lights and the scene's lighting managers; particle systems that read
 // are simulated for a few updates and their drawn values filled; trails write a strip with
-// what they read; animation clips report their range; fonts answer character lookups.
+// what they read; animation clips report their range; fonts answer character lookups; the
+// navigation classes read, and a NavMesh builds its tile mesh from the bytes it read.
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -15,6 +16,8 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Serialize/CurveSerialize.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/NavMesh/NavMesh.h"
+#include "Runtime/NavMesh/NavMeshManager.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/TrailRenderer.h"
@@ -87,6 +90,7 @@ bool Initialize()
     RegisterClassCallbacks_AnimationClip();
     RegisterClassCallbacks_Animation();
     RegisterClassCallbacks_Font();
+    RegisterNavMeshClasses();
     InitializeAllClasses();
     new PathNamePersistentManager();
     return true;
@@ -183,6 +187,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 (void)static_cast<AnimationClip*>(object)->GetRange();
             else if (object->GetClassID() == Font::kClassID)
                 LookUpCharacters(*static_cast<Font*>(object));
+            else if (object->GetClassID() == NavMesh::kClassID)
+                static_cast<NavMesh*>(object)->Create();
             DeleteObjectWithoutUnregister(object);
         }
     }
