@@ -205,10 +205,19 @@ TEST(NavMeshManager, LoadingTwiceKeepsOneCrowdBoundToTheNewMesh)
     ASSERT_NE(crowd, nullptr);
     NavMeshAgent* agent = scene.NewAgent(Vector3f(1, 0, 1));
     ASSERT_TRUE(agent->IsPlaced());
-    scene.Settings().AwakeAfterLoad(kDefaultAwakeFromLoad);
+    NavMesh* other = NewObject<NavMesh>();
+    const std::vector<uint8_t> bytes = WriteNavTileSet(OpenFloorTileSet(3, 3));
+    other->SetMeshData(bytes.data(), bytes.size());
+    other->Create();
+    Manager().LoadNavMesh(other->GetTileMesh(), other->GetHeightQuery());
     EXPECT_EQ(Manager().GetCrowd(), crowd) << "the second load re-binds the crowd";
-    EXPECT_EQ(Manager().GetPathQuery()->GetMesh(), scene.Mesh().GetTileMesh());
+    EXPECT_EQ(Manager().GetPathQuery()->GetMesh(), other->GetTileMesh());
     EXPECT_TRUE(agent->IsPlaced()) << "the load placed the registered agent again";
+    DestroySingleObject(other);
+    EXPECT_EQ(Manager().GetCrowd(), nullptr) << "freeing the loaded mesh unloads it";
+    EXPECT_FALSE(agent->IsPlaced());
+    scene.Settings().AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_TRUE(agent->IsPlaced()) << "registered agents stay registered and are placed by the next load";
 }
 
 TEST(NavMeshManager, AMeshWithoutTilesLeavesNoCrowdAndAgentsArePlacedNowhere)
