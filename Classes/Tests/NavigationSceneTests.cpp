@@ -12,12 +12,16 @@
 #include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/ObstacleCarver.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tools/NavTileSetWriter/NavTileSetWriter.h"
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -163,6 +167,11 @@ TEST_F(NavigationScene, TheSceneCarriesTheBundleLayout)
     const NavMesh* mesh = GetNavMeshSettings()->GetNavMesh();
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(mesh->GetTileMesh()->GetTileCount(), 4);
+    // The scene's asset repeats the layout's description: the bytes must be the layout's.
+    std::ifstream in(std::string(std::getenv("QUARN_SOURCE")) + "/Data/Navigation/TestLayout.json");
+    ASSERT_TRUE(in);
+    const std::vector<uint8_t> layout = WriteNavTileSet(NavWriterSetFromJson(nlohmann::ordered_json::parse(in)));
+    EXPECT_TRUE(std::equal(layout.begin(), layout.end(), mesh->GetMeshData().begin(), mesh->GetMeshData().end()));
     EXPECT_NE(agent->GetCrowdAgent(), nullptr);
     EXPECT_FLOAT_EQ(CrowdAgent().params.radius, 0.5f);
 }
