@@ -4,7 +4,6 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/NavMesh/NavGeometry.h"
 #include "Runtime/NavMesh/NavMeshManager.h"
 #include "Runtime/Serialize/MathSerialize.h"
@@ -58,10 +57,8 @@ bool HeightMeshQuery::GetMeshHeight(const NavTile* tile, const NavPoly* poly, co
 
 bool HeightMeshQuery::GetTerrainHeight(const float*, float*) const
 {
-    // Terrains are sampled through the terrain module's interface; without the module (or
-    // without listed terrains) there is nothing to sample.
-    if (!m_Heightmaps || m_Heightmaps->empty() || !GetITerrainManager())
-        return false;
+    // Terrains are sampled through the terrain module's interface, which offers no sampling
+    // until the terrain module exists: listed terrains give no heights yet.
     return false;
 }
 

@@ -25,7 +25,8 @@ struct HeightmapData
 
 // Heights of ground polygons from the tile's detail triangles and the listed terrains, sampled
 // verticalRange above the asked point; the nearer of the two wins (the terrain at a tie).
-// Runs on the crowd's workers: it reads only tile data and the heightmap list.
+// Terrains give heights once the terrain module's interface samples them; until then only the
+// detail triangles do. Runs on the crowd's workers: it reads only tile data and the list.
 class HeightMeshQuery : public NavHeightQuery
 {
 public:

@@ -315,12 +315,6 @@ void NavMeshAgent::SetUpdatePosition(bool on)
         }
 }
 
-void NavMeshAgent::Stop() const
-{
-    if (NavCrowd* crowd = IsPlaced() ? GetCrowd() : nullptr)
-        crowd->StopAgent(m_CrowdHandle);
-}
-
 bool NavMeshAgent::IsOnOffMeshLink() const
 {
     const NavCrowdAgent* agent = GetCrowdAgent();

@@ -36,7 +36,6 @@ public:
     void SetUpdatePosition(bool on);
     void SetUpdateRotation(bool on) { m_State = on ? (m_State | kFollowRotation) : (m_State & ~kFollowRotation); }
     void UpdateParameters();
-    void Stop() const;
 
     void AddToCrowd();
     void RemoveFromCrowd();
