@@ -328,6 +328,8 @@ void EnginePlayer::InitializeEngine()
 {
     InstallRenderManagerHooks();
     RegisterAllClasses();
+    if (m_Options.registerMoreClasses)
+        m_Options.registerMoreClasses();
     InitializeAllClasses();
     CreateMessageHandler();
     InitializeGlobalManagerTable();

@@ -34,6 +34,9 @@ struct EnginePlayerOptions
     // Frames last a fixed 1/60 s of game time whatever they take (a headless run, whose frames
     // follow no display), so the same run draws the same frames.
     bool fixedFrameTime = false;
+    // Registers classes beyond the build's class list, right after it (tests that load scenes
+    // of a module whose classes the player does not register); null: none.
+    void (*registerMoreClasses)() = nullptr;
     // The moment the process started, for the start-up timings.
     std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
 };

@@ -11,17 +11,19 @@ namespace Quarn
 {
 namespace
 {
-EnginePlayerOptions SceneOptions(const std::string& scene)
+EnginePlayerOptions SceneOptions(const std::string& scene, void (*registerMoreClasses)())
 {
     EnginePlayerOptions o;
     o.scripting = false;
     o.scene = scene;
+    o.registerMoreClasses = registerMoreClasses;
     return o;
 }
 } // namespace
 
-HeadlessScene::HeadlessScene(const std::string& dataFolder, int width, int height, const std::string& scene)
-    : m_Width(width), m_Height(height), m_Engine(SceneOptions(scene))
+HeadlessScene::HeadlessScene(const std::string& dataFolder, int width, int height, const std::string& scene,
+                             void (*registerMoreClasses)())
+    : m_Width(width), m_Height(height), m_Engine(SceneOptions(scene, registerMoreClasses))
 {
     // Level files other than the first are found in the data folder, as the player's --data sets it.
     SetDataFolderOverride(dataFolder);

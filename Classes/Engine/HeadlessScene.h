@@ -19,7 +19,9 @@ class HeadlessScene
 {
 public:
     // `scene`: the scene of the bundle's scene list to start in; empty: the first.
-    HeadlessScene(const std::string& dataFolder, int width, int height, const std::string& scene = std::string());
+    // `registerMoreClasses`: classes beyond the player's class list that the scene needs.
+    HeadlessScene(const std::string& dataFolder, int width, int height, const std::string& scene = std::string(),
+                  void (*registerMoreClasses)() = nullptr);
     ~HeadlessScene();
     HeadlessScene(const HeadlessScene&) = delete;
     HeadlessScene& operator=(const HeadlessScene&) = delete;

@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ClassCallbacksQuery.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -74,6 +75,11 @@ void RegisterClassCallbacks(int classID, ClassCallback registerClass, ClassCallb
         LogMessage(text, 0, "", __LINE__, kLogModeFatal, 0, 0);
     }
     table[size_t(classID)] = {registerClass, initialize, postInitialize, cleanup};
+}
+
+bool HasClassCallbacks(int classID)
+{
+    return classID >= 0 && size_t(classID) < Callbacks().size() && !Callbacks()[size_t(classID)].Empty();
 }
 
 void InitializeAllClasses()

@@ -19,6 +19,26 @@ void ClosestPointInOrOnPolygon2D(const NavTile* tile, const NavPoly* poly, const
     NavClosestPointOnPolyOutline2D(tile->verts, poly->vertIndices, poly->vertCount, pos, closest);
 }
 
+// True, with the height, when a ground polygon of a detail-triangle tile has triangles and its
+// corners and detail vertices all lie at one height.
+bool IsFlatDetailPolygon(const NavTile* tile, const NavPoly* poly, float& height)
+{
+    if (tile->header->flags & NAV_TILE_HEIGHT_MESH)
+        return false;
+    const NavPolyDetail& pd = tile->detailMeshes[poly - tile->polys];
+    if (pd.triCount == 0)
+        return false;
+    const float y = tile->verts[poly->vertIndices[0] * 3 + 1];
+    for (int i = 1; i < poly->vertCount; ++i)
+        if (tile->verts[poly->vertIndices[i] * 3 + 1] != y)
+            return false;
+    for (int i = 0; i < pd.vertCount; ++i)
+        if (tile->detailVerts[(pd.vertBase + i) * 3 + 1] != y)
+            return false;
+    height = y;
+    return true;
+}
+
 // The shrinking-box search of FindNearestPoly.
 struct NavNearestPolyQuery
 {
@@ -123,6 +143,10 @@ void NavMeshPathQuery::ClosestPointOnGroundPoly(const NavTile* tile, const NavPo
                                                 float* closest) const
 {
     ClosestPointInOrOnPolygon2D(tile, poly, pos, closest);
+    // A flat polygon with its detail triangles at its own height (the common case) is that high
+    // everywhere: the detail triangle that holds the point would give exactly that height.
+    if (!m_HeightQuery && IsFlatDetailPolygon(tile, poly, closest[1]))
+        return;
     float h;
     if (GetTilePolyHeight(tile, poly, closest, &h) == NAV_SUCCESS)
         closest[1] = h;

@@ -4,6 +4,9 @@
 #include "Runtime/NavMesh/NavGeometry.h"
 #include "Runtime/NavMesh/NavVector.h"
 
+#include <cmath>
+#include <cstring>
+
 using namespace navvec;
 
 namespace
@@ -24,6 +27,11 @@ bool PointsEqual(const float* a, const float* b)
     const float eps = 1.0f / 16384.0f;
     return DistSq(a, b) < eps * eps;
 }
+
+// The same point, as a restart copies it (not a tolerance).
+bool SameBits(const float* a, const float* b) { return std::memcmp(a, b, 3 * sizeof(float)) == 0; }
+
+bool IsFinitePoint(const float* p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
 class StraightPathWriter
 {
@@ -136,23 +144,21 @@ NavStatus NavMeshPathQuery::FindStraightPath(const float* startPos, const float*
             return false;
         };
 
-        // Degenerate portals can restart the funnel where it stood without adding a corner;
-        // past this many steps the path ends at what was found instead of turning forever.
-        const long long stepLimit = (long long)(pathSize + 2) * (pathSize + 2) + (long long)maxStraightPath * (pathSize + 1);
-        long long steps = 0;
+        // Every restart moves the apex to a portal further along: after a restart both sides sit
+        // exactly on the apex and take the next portal's ends (below), so a side that becomes a
+        // corner was set by a later portal than the apex. The funnel thus ends after at most
+        // pathSize restarts, whatever the portals' values.
         for (i = 0; i < pathSize; ++i)
         {
-            if (++steps > stepLimit)
-            {
-                *straightPathCount = out.Count();
-                return NAV_SUCCESS | NAV_PARTIAL_RESULT | out.FullBit();
-            }
             float portalLeft[3], portalRight[3];
             unsigned char fromKind = 0;
             toKind = 0;
             if (i + 1 < pathSize)
             {
-                if (NavStatusFailed(GetPortalPoints(path[i], path[i + 1], portalLeft, portalRight, &fromKind, &toKind)))
+                // A portal with a non-finite end (corrupt vertices) breaks the path as a missing
+                // link does: no side could be placed by it.
+                if (NavStatusFailed(GetPortalPoints(path[i], path[i + 1], portalLeft, portalRight, &fromKind, &toKind)) ||
+                    !IsFinitePoint(portalLeft) || !IsFinitePoint(portalRight))
                 {
                     // The path is broken here: end at the closest point of the last good polygon.
                     if (NavStatusFailed(ClosestPointOnPolyBoundary(path[i], endPos, endPoint)))
@@ -172,7 +178,9 @@ NavStatus NavMeshPathQuery::FindStraightPath(const float* startPos, const float*
                 Copy(portalRight, endPoint);
             }
 
-            if (TriArea2D(apex, right.point, portalRight) <= 0.0f)
+            // A side still on the apex takes the portal's end even where the area cannot be
+            // computed (coordinates so large that it overflows); elsewhere its area is 0.
+            if (SameBits(apex, right.point) || TriArea2D(apex, right.point, portalRight) <= 0.0f)
             {
                 if (PointsEqual(apex, right.point) || TriArea2D(apex, left.point, portalRight) > 0.0f)
                 {
@@ -185,7 +193,7 @@ NavStatus NavMeshPathQuery::FindStraightPath(const float* startPos, const float*
                     continue;
                 }
             }
-            if (TriArea2D(apex, left.point, portalLeft) >= 0.0f)
+            if (SameBits(apex, left.point) || TriArea2D(apex, left.point, portalLeft) >= 0.0f)
             {
                 if (PointsEqual(apex, left.point) || TriArea2D(apex, right.point, portalLeft) < 0.0f)
                 {

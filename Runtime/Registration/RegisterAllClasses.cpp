@@ -22,6 +22,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/NavMesh/NavMesh.h"
 #include "Runtime/NavMesh/NavMeshLayers.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Scripting/TextAsset.h"
@@ -86,6 +87,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks_ResourceManager();
     RegisterClassCallbacks_MasterServerInterface();
     RegisterClassCallbacks_NavMeshLayers();
+    RegisterClassCallbacks_NavMeshSettings();
     RegisterClassCallbacks_AssetBundle();
     RegisterClassCallbacks_Mesh();
     RegisterClassCallbacks_Renderer();

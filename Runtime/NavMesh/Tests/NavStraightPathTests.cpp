@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
 struct Straight
@@ -108,4 +111,27 @@ TEST(NavStraightPath, ABrokenPathEndsOnTheLastGoodPolygon)
     EXPECT_EQ(s.points, (std::vector<P>{P{0.5f, 0, 0.5f}, P{1, 0, 0.8f}}));
     EXPECT_EQ(s.flags.back(), 0);
     EXPECT_EQ(s.refs.back(), nav.PolyRef(0, 0, 0, 0));
+}
+
+// A vertex that is not a number (a corrupt tile) used to restart the funnel in place forever:
+// the side on the apex never took the portal's end. The portal now breaks the path there.
+TEST(NavStraightPath, APortalWithACorruptVertexEndsThePathBeforeIt)
+{
+    LoadedNavMesh nav(CorridorTileSet(5));
+    const float start[3] = {0.5f, 0, 0.5f}, end[3] = {4.5f, 0, 0.5f};
+    std::vector<NavPolyRef> path;
+    ASSERT_EQ(nav.FindPath(start, end, path), NAV_SUCCESS);
+    ASSERT_EQ(path.size(), 5u);
+    // Every vertex at x = 3 (the portal between the third and fourth cells) loses its x.
+    NavTile* tile = nav.Mesh().GetTile(0);
+    for (int v = 0; v < tile->header->vertCount; ++v)
+        if (tile->verts[v * 3] == 3.0f)
+            tile->verts[v * 3] = std::numeric_limits<float>::quiet_NaN();
+    const Straight s = StraightPath(nav, start, end, path);
+    EXPECT_EQ(s.status, NAV_SUCCESS | NAV_PARTIAL_RESULT);
+    ASSERT_EQ(s.points.size(), 2u);
+    EXPECT_EQ(s.refs.back(), path[2]) << "ends in the last polygon before the broken portal";
+    for (const P& p : s.points)
+        for (float c : p)
+            EXPECT_TRUE(std::isfinite(c));
 }

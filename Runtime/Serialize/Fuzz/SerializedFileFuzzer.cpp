@@ -5,7 +5,8 @@
 // are simulated for a few updates and their drawn values filled; trails write a strip with
 // what they read; animation clips report their range; fonts answer character lookups. The 3D
 // physics classes (bodies, colliders, wheels, joints, materials) read their stored fields (the
-// physics manager also hands its kit-held settings to the kit's scenes).
+// physics manager also hands its kit-held settings to the kit's scenes); the navigation
+// classes read, and a NavMesh builds its tile mesh from the bytes it read.
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -26,6 +27,8 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Serialize/CurveSerialize.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/NavMesh/NavMesh.h"
+#include "Runtime/NavMesh/NavMeshManager.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/TrailRenderer.h"
@@ -115,6 +118,7 @@ bool Initialize()
     RegisterClassCallbacks_SpringJoint();
     RegisterClassCallbacks_WheelCollider();
     RegisterClassCallbacks_ConfigurableJoint();
+    RegisterNavMeshClasses();
     InitializeAllClasses();
     new PathNamePersistentManager();
     return true;
@@ -211,6 +215,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 (void)static_cast<AnimationClip*>(object)->GetRange();
             else if (object->GetClassID() == Font::kClassID)
                 LookUpCharacters(*static_cast<Font*>(object));
+            else if (object->GetClassID() == NavMesh::kClassID)
+                static_cast<NavMesh*>(object)->Create();
             DeleteObjectWithoutUnregister(object);
         }
     }

@@ -146,6 +146,46 @@ void BuildSphere(const GeneratorParameters& parameters, MeshBuilder& mesh)
         }
 }
 
+// "capsule": "radius", "height" (end to end, at least twice the radius), "segments" around the
+// y axis, "rings" per end cap; upright about the origin. The sphere's two halves are moved
+// apart by the straight part, so its middle ring is doubled and joined by the side.
+void BuildCapsule(const GeneratorParameters& parameters, MeshBuilder& mesh)
+{
+    const double radius = Positive(parameters.Value("radius"), "parameter \"radius\"");
+    const double height = Positive(parameters.Value("height"), "parameter \"height\"");
+    if (height < 2.0 * radius)
+        throw ContentError("parameter \"height\" expects at least twice the radius, got " + parameters.Value("height").dump());
+    const int segments = int(parameters.Integer("segments", 3, 256));
+    const int capRings = int(parameters.Integer("rings", 1, 128));
+    const double pi = 3.14159265358979323846;
+    const double half = height / 2.0 - radius;
+    // Rings from the top pole: the top cap down to the equator, then the bottom cap from it.
+    const int rings = 2 * capRings + 1;
+    for (int i = 0; i <= rings; ++i)
+    {
+        const bool top = i <= capRings;
+        const double theta = pi * (top ? i : i - 1) / (2 * capRings);
+        const double offset = top ? half : -half;
+        for (int j = 0; j <= segments; ++j)
+        {
+            const double phi = 2.0 * pi * j / segments;
+            const double nx = std::sin(theta) * std::cos(phi), ny = std::cos(theta), nz = std::sin(theta) * std::sin(phi);
+            const double y = radius * ny + offset;
+            mesh.Add(radius * nx, y, radius * nz, nx, ny, nz, double(j) / segments, (y + height / 2.0) / height);
+        }
+    }
+    const int row = segments + 1;
+    for (int i = 0; i < rings; ++i)
+        for (int j = 0; j < segments; ++j)
+        {
+            const int a = i * row + j, b = a + 1, c = b + row, d = a + row;
+            if (i != 0)
+                mesh.Triangle(a, b, c);
+            if (i != rings - 1)
+                mesh.Triangle(a, c, d);
+        }
+}
+
 struct Shape
 {
     const char* name;
@@ -157,6 +197,7 @@ constexpr Shape kShapes[] = {
     {"box", BuildBox},
     {"plane", BuildPlane},
     {"sphere", BuildSphere},
+    {"capsule", BuildCapsule},
 };
 
 template <typename T>

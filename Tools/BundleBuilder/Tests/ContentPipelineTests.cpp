@@ -351,6 +351,7 @@ TEST_F(Pipeline, MeshPrimitivesReadBackFacingOut)
         {R"("shape": "box", "size": [1, 2, 3])", 24, 36, Vector3f(0.5f, 1, 1.5f), false},
         {R"("shape": "sphere", "radius": 0.5, "segments": 8, "rings": 4)", 45, 144, Vector3f(0.5f, 0.5f, 0.5f), false},
         {R"("shape": "plane", "size": [10, 4], "cells": [2, 3])", 12, 36, Vector3f(5, 0, 2), true},
+        {R"("shape": "capsule", "radius": 0.5, "height": 2, "segments": 8, "rings": 2)", 54, 192, Vector3f(0.5f, 1, 0.5f), false},
     };
     std::string objects;
     for (size_t i = 0; i < std::size(cases); ++i)
@@ -642,7 +643,7 @@ const BadCase kBadCases[] = {
      {{"mainData.json", Main(R"({"class": "TextAsset", "name": "A", "fields": {"m_Script": {"$generate": "builtFile", "path": "Levels/none.bytes"}}})")}},
      "generator \"builtFile\": no built file \"Levels/none.bytes\""},
     {"mesh of an unknown shape", {{"mainData.json", Main(R"({"class": "Mesh", "name": "M", "fields": {"$generate": "mesh", "name": "M", "shape": "torus"}})")}},
-     "generator \"mesh\": parameter \"shape\" names no shape (there are box, plane, sphere), got \"torus\""},
+     "generator \"mesh\": parameter \"shape\" names no shape (there are box, plane, sphere, capsule), got \"torus\""},
     {"mesh with a flat box", {{"mainData.json", Main(R"({"class": "Mesh", "name": "M", "fields": {"$generate": "mesh", "name": "M", "shape": "box", "size": [1, 0, 1]}})")}},
      "generator \"mesh\": parameter \"size\" expects a number above 0 and at most 1000000, got 0"},
     {"shader program without its place",
