@@ -8,6 +8,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/TerrainCollider.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,6 +92,17 @@ dynamic_array<uint8_t>* PhysicsModule::CookMeshToNewStream(Mesh& mesh, bool conv
 }
 
 void PhysicsModule::DeleteCookedStream(dynamic_array<uint8_t>* stream) { delete stream; }
+
+void PhysicsModule::ReleaseHeightField(void* heightField)
+{
+    if (heightField)
+        PhysicsKit::ReleaseHeightField(*static_cast<PhysicsKit::HeightField*>(heightField));
+}
+
+void* PhysicsModule::CreateHeightField(const void* descriptor)
+{
+    return descriptor ? PhysicsKit::CreateHeightField(*static_cast<const PhysicsKit::HeightFieldDesc*>(descriptor)) : nullptr;
+}
 
 namespace
 {
@@ -238,6 +250,7 @@ void RegisterPhysicsClasses()
     RegisterClassCallbacks_CapsuleCollider();
     RegisterClassCallbacks_PhysicMaterial();
     RegisterClassCallbacks_ConstantForce();
+    RegisterClassCallbacks_TerrainCollider();
 }
 } // namespace
 
