@@ -18,6 +18,8 @@ TerrainData::~TerrainData()
 {
     NotifyUsers(kTerrainChangedWillBeDestroyed);
     m_Users.clear();
+    // The tree records' material copies go before the rest of the data.
+    m_TreeDatabase.ReleasePrototypeData();
 }
 
 template <typename TransferFunction>
@@ -67,12 +69,14 @@ void TerrainData::AwakeAfterLoad(AwakeFromLoadMode mode)
     m_DetailDatabase.MarkPrototypesDirty();
     if ((mode & 2) != 0)
     {
+        m_TreeDatabase.RebuildPrototypeData();
         NotifyUsers(kTerrainChangedFlushEverythingImmediately);
         m_Heightmap.UpdatePhysics();
         m_SplatDatabase.UploadBaseMap();
     }
     else
     {
+        m_TreeDatabase.RebuildPrototypeData();
         NotifyUsers(kTerrainChangedFlushEverythingImmediately);
         m_Heightmap.UpdatePhysics();
         m_SplatDatabase.UpdateBaseMapIfDirty();

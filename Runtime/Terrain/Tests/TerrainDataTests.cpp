@@ -210,3 +210,40 @@ TEST(TerrainData, UsersHearOfRebuildsAndOfTheDataGoingAway)
     EXPECT_TRUE(log.Errors().empty());
     DestroySingleObject(user);
 }
+
+TEST(TreePrototypes, BillboardSizeComesFromTheMeshBounds)
+{
+    TreePrototypeRenderData record;
+    EXPECT_EQ(record.height, 1.0f);
+    EXPECT_EQ(record.bendFactor, 0.0f);
+    // Bounds from (-2, 0, -1) to (3, 10, 1).
+    record.SetBounds(AABB(Vector3f(0.5f, 5, 0), Vector3f(2.5f, 5, 1)));
+    EXPECT_FLOAT_EQ(record.height, 10.0f);
+    EXPECT_FLOAT_EQ(record.top, 10.0f);
+    EXPECT_FLOAT_EQ(record.billboardWidth, 5.7f);
+    EXPECT_FLOAT_EQ(record.aspect, 0.57f);
+}
+
+TEST(TreePrototypes, UnusablePrefabsAreReportedAndLeaveTheirRecordsEmpty)
+{
+    TerrainData* data = NewTerrainData(0, Vector3f(1, 1, 1), [](int, int) { return int16_t(0); });
+    data->SetName("Forest");
+    Quarn::GameObject* bare = static_cast<Quarn::GameObject*>(Object::CreateByClassID(Quarn::GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    bare->Reset();
+    bare->SetName("Stick");
+    TreePrototype missing, plain;
+    plain.prefab = PPtr<Quarn::GameObject>(bare);
+    plain.bendFactor = 0.5f;
+    data->GetTreeDatabase().GetPrototypes().push_back(missing);
+    data->GetTreeDatabase().GetPrototypes().push_back(plain);
+    LogRecorder log;
+    data->GetTreeDatabase().RebuildPrototypeData();
+    EXPECT_TRUE(log.Has("A tree couldn't be loaded because the prefab is missing.\nPlease select any instance of the Forest asset"));
+    EXPECT_TRUE(log.Has("The tree Stick couldn't be instanced because the prefab contains no valid mesh renderer"));
+    EXPECT_EQ(log.Errors().size(), 1u) << "once per refresh";
+    ASSERT_EQ(data->GetTreeDatabase().GetRenderData().size(), 2u);
+    EXPECT_TRUE(data->GetTreeDatabase().GetRenderData()[1]->materials.empty());
+    EXPECT_EQ(data->GetTreeDatabase().GetRenderData()[1]->prefab, PPtr<Quarn::GameObject>(bare));
+    DestroySingleObject(data);
+    DestroySingleObject(bare);
+}
