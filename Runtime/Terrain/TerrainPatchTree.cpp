@@ -299,6 +299,8 @@ TerrainPatchTree::~TerrainPatchTree()
     m_FreeBuffers.clear();
 }
 
+TerrainData* TerrainPatchTree::GetTerrainData() const { return m_TerrainData.Resolve(); }
+
 const Heightmap* TerrainPatchTree::GetNeighborHeightmap(int side) const
 {
     // side: 0 -X, 1 +X, 2 -Z, 3 +Z; neighbours are kept as +Z, +X, -Z, -X.

@@ -102,7 +102,7 @@ public:
     int GetLevels() const { return m_Levels; }
     int GetFinestLevel() const { return m_FinestLevel; }
     float GetLODFactor() const { return m_LODFactor; }
-    TerrainData* GetTerrainData() const { return m_TerrainData.Resolve(); }
+    TerrainData* GetTerrainData() const;
     SplatMaterialSet* GetSplatMaterials() { return m_SplatMaterials.get(); }
     int GetPassCount() const { return m_PassCount; }
     size_t GetFreeBufferCount() const { return m_FreeBuffers.size(); }

@@ -3,13 +3,21 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Dynamics/TerrainCollider.h"
 #include "Runtime/Registration/RegisterAllClasses.h"
+#include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Threads/ThreadHelpers.h"
 #include "Runtime/Utilities/StaticInitCallbacks.h"
 
 void StartBundleObjectModel()
 {
-    StartObjectModel(RegisterAllClasses);
+    // The build's class list, then the terrain module's class step (TerrainData, Tree) and the
+    // physics module's terrain collider, which the player's list leaves out.
+    StartObjectModel([] {
+        RegisterAllClasses();
+        RegisterTerrainModuleClasses();
+        RegisterClassCallbacks_TerrainCollider();
+    });
 }
 
 void StopBundleObjectModel()

@@ -96,7 +96,9 @@ TEST(TerrainCollider, SpheresComeToRestOnTheInterpolatedHeight)
     for (int i = 0; i < 6; ++i)
     {
         Quarn::GameObject* ball = CreateGameObjectWithComponents("Ball", {"Transform", "SphereCollider", "Rigidbody"});
-        ball->QueryTransform()->SetPosition(Vector3f(where(random), 30, where(random)));
+        // Dropped from just above the ground: a thin surface cannot stop a small fast ball.
+        const float x = where(random), z = where(random);
+        ball->QueryTransform()->SetPosition(Vector3f(x, data->GetHeightmap().InterpolateHeight(x / 128.0f, z / 128.0f) + 2.0f, z));
         ball->QueryComponent<SphereCollider>()->SetRadius(0.25f);
         balls.push_back(ball);
     }
