@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 using namespace terraintest;
 
@@ -171,4 +172,36 @@ TEST(TerrainManager, NeighbouringTerrainsAreStitchedForTheCamera)
     EXPECT_EQ(left->GetNeighborHeightmap(1), &world.datas[1]->GetHeightmap());
     EXPECT_EQ(right->GetNeighborHeightmap(0), &world.datas[0]->GetHeightmap());
     EXPECT_EQ(right->GetNeighborHeightmap(1), nullptr);
+}
+
+// The crowd's workers sample heights at once: sampling only reads, so every thread sees what
+// the main thread sees.
+TEST(TerrainManager, HeightSamplesFromSeveralThreadsAgreeWithTheMainThread)
+{
+    TerrainData* data = NewTerrainData(2, Vector3f(1.5f, 80, 2), [](int x, int z) { return int16_t((x * 331 + z * 173) % 30000); });
+    ITerrainManager& terrains = *GetITerrainManager();
+    const Vector3f origin(-5, 2, 7);
+    std::vector<Vector3f> points;
+    for (int i = 0; i < 2000; ++i)
+        points.push_back(Vector3f(-5 + float(i % 97) * 1.01f, 0, 7 + float(i % 61) * 2.1f));
+    std::vector<float> expected(points.size());
+    for (size_t i = 0; i < points.size(); ++i)
+        ASSERT_TRUE(terrains.SampleTerrainHeight(data, origin, points[i], expected[i])) << i;
+    std::vector<int> mismatches(4, 0);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t)
+        workers.emplace_back([&, t] {
+            for (int round = 0; round < 20; ++round)
+                for (size_t i = size_t(t); i < points.size(); i += 3)
+                {
+                    float h = 0;
+                    if (!terrains.SampleTerrainHeight(data, origin, points[i], h) || h != expected[i])
+                        ++mismatches[size_t(t)];
+                }
+        });
+    for (std::thread& w : workers)
+        w.join();
+    for (int m : mismatches)
+        EXPECT_EQ(m, 0);
+    DestroySingleObject(data);
 }
