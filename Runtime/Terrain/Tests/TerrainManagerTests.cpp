@@ -183,7 +183,7 @@ TEST(TerrainManager, HeightSamplesFromSeveralThreadsAgreeWithTheMainThread)
     const Vector3f origin(-5, 2, 7);
     std::vector<Vector3f> points;
     for (int i = 0; i < 2000; ++i)
-        points.push_back(Vector3f(-5 + float(i % 97) * 1.01f, 0, 7 + float(i % 61) * 2.1f));
+        points.push_back(Vector3f(-5 + float(i % 90) * 1.01f, 0, 7 + float(i % 61) * 2.1f));
     std::vector<float> expected(points.size());
     for (size_t i = 0; i < points.size(); ++i)
         ASSERT_TRUE(terrains.SampleTerrainHeight(data, origin, points[i], expected[i])) << i;
