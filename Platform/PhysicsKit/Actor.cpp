@@ -1,5 +1,6 @@
 #include "Platform/PhysicsKit/PhysicsKitInternal.h"
 
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 
 #include <algorithm>
@@ -86,6 +87,24 @@ std::unique_ptr<btCollisionShape> MakeGeometry(const ShapeDesc& d, Shape::Impl& 
             g = std::make_unique<btScaledBvhTriangleMeshShape>(d.mesh->bvh.get(), scale);
         break;
     }
+    case kShapeHeightField:
+    {
+        // Bullet centres its height field on the grid's middle and on the middle of the height
+        // range; the compound puts sample (0, 0) at height 0 on the shape's origin. The full
+        // 16-bit range keeps the bounds right whatever heights a reload brings.
+        const HeightField& field = *d.heightField;
+        auto terrain = std::make_unique<btHeightfieldTerrainShape>(int(field.rows), int(field.columns), field.heights.data(), btScalar(1),
+                                                                   btScalar(-32768), btScalar(32767), 1, PHY_SHORT, true);
+        terrain->setLocalScaling(btVector3(d.rowScale, d.heightScale, d.columnScale));
+        const btVector3 offset(btScalar(field.rows - 1) * 0.5f * d.rowScale, -0.5f * d.heightScale,
+                               btScalar(field.columns - 1) * 0.5f * d.columnScale);
+        auto compound = std::make_unique<btCompoundShape>(false, 1);
+        compound->addChildShape(btTransform(btQuaternion::getIdentity(), offset), terrain.get());
+        impl.heightFieldChild = std::move(terrain);
+        impl.heightField = d.heightField;
+        g = std::move(compound);
+        break;
+    }
     default: return nullptr;
     }
     if (d.mesh)
@@ -112,6 +131,9 @@ bool ShapeDesc::IsValid() const
         return std::isfinite(wheel.radius) && wheel.radius > 0.0f && std::isfinite(wheel.suspensionTravel) && wheel.suspensionTravel >= 0.0f &&
                wheel.spring >= 0.0f && wheel.damper >= 0.0f && std::isfinite(wheel.inverseWheelMass) && wheel.inverseWheelMass > 0.0f &&
                wheel.longitudinal.IsValid() && wheel.lateral.IsValid();
+    case kShapeHeightField:
+        return heightField && std::isfinite(heightScale) && std::isfinite(rowScale) && std::isfinite(columnScale) && rowScale > 0.0f &&
+               columnScale > 0.0f;
     default: return false;
     }
 }
@@ -127,6 +149,8 @@ Shape::Shape(Actor& actor, const ShapeDesc& desc)
         m_Impl->inner->setUserPointer(this);
     if (m_Impl->mesh)
         RetainMesh(*m_Impl->mesh);
+    if (m_Impl->heightField)
+        RetainHeightField(*m_Impl->heightField);
     m_Impl->info = ObjectInfo{&actor, this, IsTrigger()};
     m_Impl->serial = actor.GetScene().GetImpl()->nextSerial++;
 }
@@ -139,8 +163,11 @@ Shape::~Shape()
         m_Impl->object.reset();
     }
     m_Impl->geometry.reset();
+    m_Impl->heightFieldChild.reset();
     if (m_Impl->mesh)
         ReleaseMesh(*m_Impl->mesh);
+    if (m_Impl->heightField)
+        ReleaseHeightField(*m_Impl->heightField);
 }
 
 void Shape::SetFlag(uint32_t flag, bool value)
@@ -290,6 +317,8 @@ Shape* Actor::CreateShape(const ShapeDesc& desc)
         return nullptr; // a static actor holds exactly one shape
     if (!m_Dynamic && desc.type == kShapeWheel)
         return nullptr; // a wheel needs a body to carry
+    if (m_Dynamic && desc.type == kShapeHeightField)
+        return nullptr; // height fields are static ground only
     auto* shape = new Shape(*this, desc);
     if (!shape->m_Impl->geometry)
     {

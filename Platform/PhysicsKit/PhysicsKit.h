@@ -37,6 +37,7 @@ enum ShapeType
     kShapeConvex = 4,
     kShapeMesh = 5,
     kShapeWheel = 6,
+    kShapeHeightField = 7,
 };
 
 // A tyre force function: from 0 it rises to (extremumSlip, extremumValue), falls to
@@ -166,6 +167,36 @@ struct MaterialDesc
 class Mesh;
 class Actor;
 class Scene;
+class HeightField;
+
+// One sample of a height field as the kit reads it (4 bytes): the signed height, then the
+// material of the cell's first triangle with the tessellation flag in bit 7, then the material
+// of its second triangle.
+struct HeightFieldSample
+{
+    int16_t height = 0;
+    uint8_t materialIndex0 = 0;
+    uint8_t materialIndex1 = 0;
+};
+static_assert(sizeof(HeightFieldSample) == 4);
+
+// A grid of rows x columns samples, row by row (sample (r, c) at r x columns + c). Rows run
+// along the shape's X, columns along its Z. Every cell is split along its diagonal from
+// (r, c) to (r + 1, c + 1).
+struct HeightFieldDesc
+{
+    uint32_t rows = 0;
+    uint32_t columns = 0;
+    int format = 1;               // 1: 16-bit samples with materials (the only one)
+    uint32_t sampleStride = 4;    // bytes from one sample to the next, at least 4
+    const void* samples = nullptr;
+    float verticalExtent = 0.0f;
+    float thickness = 0.0f;
+    float convexEdgeThreshold = 0.0f;
+    uint32_t flags = 0;
+    // At least 2 x 2 samples, format 1, a stride of at least 4 and samples given.
+    bool IsValid() const;
+};
 
 struct ShapeDesc
 {
@@ -178,6 +209,15 @@ struct ShapeDesc
     bool sweptCapsule = false;
     Mesh* mesh = nullptr;  // convex, mesh
     Vec3 meshScale{1.0f, 1.0f, 1.0f};
+    // Height field: a sample h stands at height h x heightScale; sample (r, c) at
+    // (r x rowScale, c x columnScale) in the shape's frame.
+    HeightField* heightField = nullptr;
+    float heightScale = 1.0f;
+    float rowScale = 1.0f;
+    float columnScale = 1.0f;
+    uint32_t materialIndexHighBits = 0;
+    uint32_t holeMaterial = 0;
+    uint32_t meshFlags = 0;
     Pose localPose;
     uint32_t flags = 0;
     uint32_t group = 0;
@@ -186,7 +226,8 @@ struct ShapeDesc
     WheelDesc wheel;       // wheel (on a dynamic actor only)
     void* userData = nullptr;
     // Finite, non-negative dimensions, a finite pose, a group below 32, a material other
-    // than 0xFFFF, and a mesh for the mesh types.
+    // than 0xFFFF, a mesh for the mesh types, and a height field with finite scales (row and
+    // column scales above 0) for that type.
     bool IsValid() const;
 };
 
@@ -670,6 +711,20 @@ int GetMeshVertexCount(const Mesh& mesh);
 int GetMeshTriangleCount(const Mesh& mesh);
 // Live meshes, for tests of sharing and release.
 int GetLiveMeshCount();
+
+// Height fields: created from a description (the samples are copied), shared by the shapes
+// made from them (each holds a reference). Reloading takes new samples of the same grid size in
+// place, so the shapes that use the field collide with the new heights at once; a description
+// of another size is refused (false) and the field keeps its samples.
+HeightField* CreateHeightField(const HeightFieldDesc& desc);
+bool LoadHeightFieldFromDesc(HeightField& field, const HeightFieldDesc& desc);
+void RetainHeightField(HeightField& field);
+void ReleaseHeightField(HeightField& field);
+uint32_t GetHeightFieldRows(const HeightField& field);
+uint32_t GetHeightFieldColumns(const HeightField& field);
+// The stored sample (r, c); a zero sample outside the grid.
+HeightFieldSample GetHeightFieldSample(const HeightField& field, uint32_t row, uint32_t column);
+int GetLiveHeightFieldCount();
 
 // Where the kit's (and Bullet's) allocations go; null hooks restore the default heap.
 using AllocHook = void* (*)(size_t size, int alignment);

@@ -39,6 +39,17 @@ public:
     std::unique_ptr<btBvhTriangleMeshShape> bvh;
 };
 
+class HeightField
+{
+public:
+    int references = 1;
+    uint32_t rows = 0, columns = 0;
+    // Heights in Bullet's order (index column x rows + row, rows along local X), and the
+    // samples as given, row by row.
+    std::vector<short> heights;
+    std::vector<HeightFieldSample> samples;
+};
+
 struct Shape::Impl
 {
     std::unique_ptr<btCollisionShape> geometry;
@@ -47,6 +58,8 @@ struct Shape::Impl
     ObjectInfo info;
     int childIndex = -1; // position in the actor's compound
     Mesh* mesh = nullptr; // retained while the shape lives
+    HeightField* heightField = nullptr; // retained while the shape lives
+    std::unique_ptr<btCollisionShape> heightFieldChild; // inside `geometry`, a compound
     btVector3 meshScale{1, 1, 1};
     uint32_t serial = 0;
 };

@@ -11,6 +11,7 @@
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Materials/Shader.h"
+#include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/ShaderLanguage/FastPropertyName.h"
 #include "Runtime/Transform/Transform.h"
@@ -117,6 +118,15 @@ void PrepareCullingParameters(Camera& camera, uint32_t requestFlags, CullResults
 {
     SceneCullingParameters& params = results.sceneCullParameters;
     RendererScene* scene = GetRendererScenePtr();
+    // Terrains add this camera's patch renderers to its per-frame list before it is read, and
+    // their mesh trees make culling list 4.
+    results.treeNodes.clear();
+    results.treeBounds.clear();
+    if (ITerrainManager* terrains = GetITerrainManager(); terrains && camera.GetCullingMask() != 0)
+    {
+        terrains->CullAllTerrains(camera.GetCullingMask());
+        terrains->CollectTreeCullingBounds(results.treeNodes, results.treeBounds);
+    }
     if (scene)
     {
         const int staticCount = scene->GetStaticObjectCount();
@@ -127,7 +137,7 @@ void PrepareCullingParameters(Camera& camera, uint32_t requestFlags, CullResults
     }
     IntermediateRenderers& own = camera.GetIntermediateRenderers();
     params.renderers[kCameraIntermediate] = {own.GetNodes(), own.GetBounds(), own.GetCount()};
-    params.renderers[kTreeRenderers] = {};
+    params.renderers[kTreeRenderers] = {results.treeNodes.data(), results.treeBounds.data(), int(results.treeNodes.size())};
     for (int i = 0; i < kCullingListCount; ++i)
     {
         results.visibleIndices[i].clear();

@@ -104,6 +104,9 @@ public:
     SceneCullingParameters sceneCullParameters;
     dynamic_array<uint8_t> lodMasks{kMemCulling};
     dynamic_array<float> lodFades{kMemCulling};
+    // The terrains' mesh-tree renderers of this cull (culling list 4) and their bounds.
+    dynamic_array<RendererNode> treeNodes{kMemCulling};
+    dynamic_array<AABB> treeBounds{kMemCulling};
     // Lights: those that touch the view; per visible entry (offsets, count + 1) the indices of
     // the lights that reach it; the indices of the lights whose shadows are rendered.
     std::unique_ptr<ActiveLights> activeLights;

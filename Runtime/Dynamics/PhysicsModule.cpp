@@ -12,6 +12,7 @@
 #include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/WheelCollider.h"
+#include "Runtime/Dynamics/TerrainCollider.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,6 +98,17 @@ void PhysicsModule::DeleteCookedStream(MemoryStream* stream)
 {
     if (stream)
         QUARN_DELETE(stream, kMemPhysics);
+}
+
+void PhysicsModule::ReleaseHeightField(void* heightField)
+{
+    if (heightField)
+        PhysicsKit::ReleaseHeightField(*static_cast<PhysicsKit::HeightField*>(heightField));
+}
+
+void* PhysicsModule::CreateHeightField(const void* descriptor)
+{
+    return descriptor ? PhysicsKit::CreateHeightField(*static_cast<const PhysicsKit::HeightFieldDesc*>(descriptor)) : nullptr;
 }
 
 namespace
@@ -253,6 +265,7 @@ void RegisterPhysicsClasses()
     RegisterClassCallbacks_SpringJoint();
     RegisterClassCallbacks_WheelCollider();
     RegisterClassCallbacks_ConfigurableJoint();
+    RegisterClassCallbacks_TerrainCollider();
 }
 } // namespace
 

@@ -26,6 +26,9 @@ public:
     PhysicsKit::Mesh* CreateMeshFromMesh(Mesh& mesh, bool convex, const Matrix4x4f& scale, int transformKind) override;
     MemoryStream* CookMeshToNewStream(Mesh& mesh, bool convex) override;
     void DeleteCookedStream(MemoryStream* stream) override;
+    // A PhysicsKit::HeightFieldDesc in, a PhysicsKit::HeightField out (null when invalid).
+    void ReleaseHeightField(void* heightField) override;
+    void* CreateHeightField(const void* descriptor) override;
 };
 
 // Segment batches may come from several particle jobs at once: the kit's shape raycasts of a

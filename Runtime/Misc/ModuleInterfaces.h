@@ -115,10 +115,45 @@ public:
     virtual ~IPhysics2D() = default;
 };
 
+class Object;
+class Heightmap;
+class ActiveTerrain;
+struct RendererNode;
+struct AABB;
+namespace PhysicsKit
+{
+class HeightField;
+}
+template <class Node>
+class List;
+struct ActiveTerrainNode;
+
+// What cameras, physics and navigation ask of the terrain module, by position: the order of
+// the members is the interface. Heightmaps are those embedded in a TerrainData.
 class ITerrainManager
 {
 public:
     virtual ~ITerrainManager() = default;
+    // The heightmap's physics height field, made on first use; null without physics.
+    virtual PhysicsKit::HeightField* GetTerrainHeightField(Heightmap& heightmap) = 0;
+    virtual int GetTerrainPhysicMaterialIndex(Heightmap& heightmap) = 0;
+    virtual Vector3f GetTerrainSize(Heightmap& heightmap) = 0;
+    // The world height under `point` of a terrain data object placed at `position`; false
+    // when the object is no TerrainData or the point lies outside it. Only reads: safe on the
+    // crowd's worker threads while nothing changes the data.
+    virtual bool SampleTerrainHeight(Object* terrainData, const Vector3f& position, const Vector3f& point, float& outHeight) = 0;
+    // The current camera's terrain work, before it culls the scene (mask not 0).
+    virtual void CullAllTerrains(uint32_t cullingMask) = 0;
+    virtual void SetLightmapIndexAllTerrains(int index) = 0;
+    virtual void AddActiveTerrain(ActiveTerrain* terrain) = 0;
+    virtual void RemoveActiveTerrain(ActiveTerrain* terrain) = 0;
+    virtual ActiveTerrain* GetActiveTerrain() = 0;
+    virtual List<ActiveTerrainNode>& GetActiveTerrains() = 0;
+    virtual void UnloadTerrainGfxResources() = 0;
+    virtual void ReloadTerrainGfxResources() = 0;
+    // Appends the current camera's mesh-tree renderers and their bounds to the culling lists.
+    // (The alignments are spelt out: the element types are only declared here.)
+    virtual void CollectTreeCullingBounds(dynamic_array<RendererNode, 16>& renderers, dynamic_array<AABB, 16>& bounds) = 0;
 };
 
 class IAnimation

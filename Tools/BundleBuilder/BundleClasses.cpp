@@ -4,16 +4,22 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/NavMesh/NavMeshManager.h"
+#include "Runtime/Dynamics/TerrainCollider.h"
 #include "Runtime/Registration/RegisterAllClasses.h"
+#include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Threads/ThreadHelpers.h"
 #include "Runtime/Utilities/StaticInitCallbacks.h"
 
 void StartBundleObjectModel()
 {
-    // The builder writes navigation assets and components that the player's class list leaves out.
+    // The builder writes assets and components that the player's class list leaves out: the
+    // navigation classes, the terrain module's class step (TerrainData, Tree) and the physics
+    // module's terrain collider.
     StartObjectModel([] {
         RegisterAllClasses();
         RegisterNavMeshClasses();
+        RegisterTerrainModuleClasses();
+        RegisterClassCallbacks_TerrainCollider();
     });
 }
 

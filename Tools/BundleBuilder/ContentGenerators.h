@@ -52,6 +52,8 @@ Json GenerateBuiltValue(const GeneratorParameters& parameters); // "builtValue":
 Json GenerateMesh(const GeneratorParameters& parameters);      // "mesh": a named primitive's stored Mesh fields
 Json GenerateShaderVariants(const GeneratorParameters& parameters); // "shaderVariants": a shader text with keyword variants
 Json GenerateNavTileSet(const GeneratorParameters& parameters); // "navTileSet": a navigation tile set
+Json GenerateHeightmap(const GeneratorParameters& parameters);    // "heightmap": a seeded terrain heightmap with its node data
+Json GenerateSplatWeights(const GeneratorParameters& parameters); // "splatWeights": splat weights from that heightmap
 // The folder "builtFile" paths are relative to: the builder's output folder ("." until set).
 void SetBuiltFilesFolder(const std::string& folder);
 

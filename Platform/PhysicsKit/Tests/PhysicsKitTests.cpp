@@ -546,6 +546,53 @@ JointDesc ToWorld(Actor* body, int type, const Vec3& worldAnchor)
     d.localAnchor[1] = worldAnchor;
     d.localAxis[0] = d.localAxis[1] = Vec3{0, 0, 1};
     d.localNormal[0] = d.localNormal[1] = Vec3{1, 0, 0};
+namespace
+{
+// A 5 x 5 field, rows along X: heights chosen so that both halves of every cell are tilted
+// differently, which shows which diagonal splits the cells.
+std::vector<HeightFieldSample> FieldSamples(int bump)
+{
+    std::vector<HeightFieldSample> samples(25);
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 5; ++c)
+        {
+            HeightFieldSample& s = samples[size_t(r * 5 + c)];
+            s.height = int16_t(((r * 7 + c * 3) % 5) * 1000 + bump);
+            s.materialIndex0 = 0x80 | 2;
+            s.materialIndex1 = 2;
+        }
+    return samples;
+}
+
+HeightFieldDesc FieldDesc(const std::vector<HeightFieldSample>& samples, uint32_t rows = 5, uint32_t columns = 5)
+{
+    HeightFieldDesc desc;
+    desc.rows = rows;
+    desc.columns = columns;
+    desc.samples = samples.data();
+    return desc;
+}
+
+// The height on the triangles split along the diagonal (r, c)-(r + 1, c + 1).
+float ExpectedHeight(const std::vector<HeightFieldSample>& s, float x, float z, float rowScale, float columnScale, float heightScale)
+{
+    const float fx = x / rowScale, fz = z / columnScale;
+    const int ix = int(fx), iz = int(fz);
+    const float tx = fx - float(ix), tz = fz - float(iz);
+    auto h = [&](int r, int c) { return float(s[size_t(r * 5 + c)].height) * heightScale; };
+    if (tx > tz)
+        return h(ix, iz) + tx * (h(ix + 1, iz) - h(ix, iz)) + tz * (h(ix + 1, iz + 1) - h(ix + 1, iz));
+    return h(ix, iz) + tx * (h(ix + 1, iz + 1) - h(ix, iz + 1)) + tz * (h(ix, iz + 1) - h(ix, iz));
+}
+
+ShapeDesc FieldShape(HeightField* field, float heightScale, float rowScale, float columnScale)
+{
+    ShapeDesc d;
+    d.type = kShapeHeightField;
+    d.heightField = field;
+    d.heightScale = heightScale;
+    d.rowScale = rowScale;
+    d.columnScale = columnScale;
     return d;
 }
 } // namespace
@@ -711,4 +758,70 @@ TEST(PhysicsKitJoints, OverloadedJointsBreakAndAreToldOnce)
     scene.Simulate(0.02f);
     EXPECT_EQ(journal.breaks.size(), 1u) << "a detached joint is not told as broken";
     scene.ReleaseJoint(*holding);
+TEST(PhysicsKitHeightField, RaysMeetTheCellsSplitAlongTheirRisingDiagonal)
+{
+    Scene scene;
+    const std::vector<HeightFieldSample> samples = FieldSamples(0);
+    HeightField* field = CreateHeightField(FieldDesc(samples));
+    ASSERT_NE(field, nullptr);
+    const float hs = 0.002f, rs = 2.0f, cs = 3.0f;
+    Actor* ground = scene.CreateStaticActor(FieldShape(field, hs, rs, cs), At(10, 1, -5));
+    ASSERT_NE(ground, nullptr);
+    ReleaseHeightField(*field); // the shape holds its own reference
+    EXPECT_EQ(GetLiveHeightFieldCount(), 1);
+    for (auto [x, z] : {std::pair{0.5f, 2.0f}, {1.5f, 0.4f}, {3.1f, 7.7f}, {6.9f, 11.2f}, {4.0f, 4.5f}, {7.99f, 0.01f}})
+    {
+        RayHit hit;
+        ASSERT_TRUE(scene.RaycastClosestShape(Vec3{10 + x, 100, -5 + z}, Vec3{0, -1, 0}, 200, 0xFFFFFFFFu, hit)) << x << ", " << z;
+        EXPECT_NEAR(hit.point.y, 1 + ExpectedHeight(samples, x, z, rs, cs, hs), 1e-3f) << x << ", " << z;
+    }
+    scene.ReleaseActor(*ground);
+    EXPECT_EQ(GetLiveHeightFieldCount(), 0);
+}
+
+TEST(PhysicsKitHeightField, ReloadChangesTheGroundInPlaceAndRefusesAnotherSize)
+{
+    Scene scene;
+    const std::vector<HeightFieldSample> samples = FieldSamples(0);
+    HeightField* field = CreateHeightField(FieldDesc(samples));
+    ASSERT_NE(field, nullptr);
+    Actor* ground = scene.CreateStaticActor(FieldShape(field, 0.001f, 1, 1), At(0, 0, 0));
+    ASSERT_NE(ground, nullptr);
+    const std::vector<HeightFieldSample> raised = FieldSamples(2000);
+    EXPECT_TRUE(LoadHeightFieldFromDesc(*field, FieldDesc(raised)));
+    RayHit hit;
+    ASSERT_TRUE(scene.RaycastClosestShape(Vec3{2.25f, 100, 1.5f}, Vec3{0, -1, 0}, 200, 0xFFFFFFFFu, hit));
+    EXPECT_NEAR(hit.point.y, ExpectedHeight(raised, 2.25f, 1.5f, 1, 1, 0.001f), 1e-3f);
+
+    std::vector<HeightFieldSample> wider(30);
+    EXPECT_FALSE(LoadHeightFieldFromDesc(*field, FieldDesc(wider, 5, 6)));
+    EXPECT_EQ(GetHeightFieldSample(*field, 1, 2).height, raised[7].height);
+    EXPECT_EQ(GetHeightFieldSample(*field, 1, 2).materialIndex0, 0x82);
+
+    // Invalid descriptions make nothing, and a height field never joins a moving body.
+    EXPECT_EQ(CreateHeightField(FieldDesc(samples, 1, 5)), nullptr);
+    BodyDesc body;
+    Actor* moving = scene.CreateDynamicActor(body, At(0, 5, 0));
+    EXPECT_EQ(moving->CreateShape(FieldShape(field, 0.001f, 1, 1)), nullptr);
+    ReleaseHeightField(*field);
+    scene.ReleaseActor(*ground);
+    EXPECT_EQ(GetLiveHeightFieldCount(), 0);
+}
+
+TEST(PhysicsKitHeightField, ASphereRestsOnAFlatFieldAtItsHeightPlusItsRadius)
+{
+    Scene scene;
+    std::vector<HeightFieldSample> samples(25);
+    for (HeightFieldSample& s : samples)
+        s.height = 3000;
+    HeightField* field = CreateHeightField(FieldDesc(samples));
+    ASSERT_NE(scene.CreateStaticActor(FieldShape(field, 0.001f, 4.0f, 4.0f), At(0, 0, 0)), nullptr);
+    ReleaseHeightField(*field);
+    BodyDesc body;
+    Actor* ball = scene.CreateDynamicActor(body, At(5, 6, 7));
+    ball->CreateShape(Sphere(0.25f));
+    ball->UpdateMassFromShapes(0, 1);
+    for (int i = 0; i < 200; ++i)
+        scene.Simulate(0.02f);
+    EXPECT_NEAR(ball->GetGlobalPose().p.y, 3.25f, 0.02f);
 }

@@ -34,7 +34,10 @@
 #include "Runtime/ParticleSystem/TrailRenderer.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/ResourceImage.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Threads/ThreadHelpers.h"
 #include "Runtime/Utilities/StaticInitCallbacks.h"
 
@@ -119,6 +122,9 @@ bool Initialize()
     RegisterClassCallbacks_WheelCollider();
     RegisterClassCallbacks_ConfigurableJoint();
     RegisterNavMeshClasses();
+    RegisterClassCallbacks_Texture();
+    RegisterClassCallbacks_Texture2D();
+    RegisterTerrainModuleClasses();
     InitializeAllClasses();
     new PathNamePersistentManager();
     return true;
@@ -126,6 +132,29 @@ bool Initialize()
 // A few updates of a system that read, then its drawn values. Stored settings may ask for
 // anything the file format allows; the harness keeps the work to a fuzzing budget (at most
 // 2,000 particles, speed at most 100) so that a run stays short.
+// A terrain that reading accepted: awake on the loading thread (a small base map), heights and
+// normals sampled, the root patch and a finest one filled.
+void AwakeSampleAndFill(TerrainData& data)
+{
+    SplatDatabase& splats = data.GetSplatDatabase();
+    splats.SetBaseMapResolution(std::min(splats.GetBaseMapResolution(), 32));
+    splats.SetAlphamapResolution(std::min(splats.GetAlphamapResolution(), 32));
+    data.AwakeAfterLoadOnLoadingThread();
+    const Heightmap& map = data.GetHeightmap();
+    for (float u : {-0.5f, 0.0f, 0.37f, 1.0f, 3.0f})
+    {
+        (void)map.InterpolateHeight(u, 1.0f - u);
+        (void)map.InterpolateNormal(u, u);
+    }
+    if (map.CanDrawPatches())
+    {
+        Vector3f positions[289], normals[289];
+        float uvs[289 * 2];
+        map.FillPatchVertices(positions, sizeof(Vector3f), normals, sizeof(Vector3f), uvs, 2 * sizeof(float), 0, 0, map.GetLevels(), nullptr);
+        map.FillPatchVertices(positions, sizeof(Vector3f), normals, sizeof(Vector3f), uvs, 2 * sizeof(float), 0, 0, 0, nullptr);
+    }
+}
+
 void SimulateAndFill(ParticleSystem& system)
 {
     static ParticleTime time;
@@ -217,6 +246,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 LookUpCharacters(*static_cast<Font*>(object));
             else if (object->GetClassID() == NavMesh::kClassID)
                 static_cast<NavMesh*>(object)->Create();
+            else if (object->GetClassID() == TerrainData::kClassID)
+                AwakeSampleAndFill(*static_cast<TerrainData*>(object));
             DeleteObjectWithoutUnregister(object);
         }
     }

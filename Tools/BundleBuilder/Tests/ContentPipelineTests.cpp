@@ -619,7 +619,7 @@ const BadCase kBadCases[] = {
     {"number for a reference", {{"mainData.json", Main(R"({"class": "Transform", "name": "T", "fields": {"m_Father": 12}})")}},
      "field \"m_Father\": expects a reference (\"@name\", \"file:@name\" or null), got number 12"},
     {"unknown generator", {{"mainData.json", Main(R"({"class": "TextAsset", "name": "A", "fields": {"m_Script": {"$generate": "noise"}}})")}},
-     "field \"m_Script\": no generator named \"noise\" (there are atlasDescription, atlasImage, bands, builtFile, builtValue, checker, mesh, navTileSet, oggTone, shaderVariants, shape, softDot, tone, wavTone)"},
+     "field \"m_Script\": no generator named \"noise\" (there are atlasDescription, atlasImage, bands, builtFile, builtValue, checker, heightmap, mesh, navTileSet, oggTone, shaderVariants, shape, softDot, splatWeights, tone, wavTone)"},
     {"unknown generator parameter",
      {{"mainData.json", Main(R"({"class": "TextAsset", "name": "A", "fields": {"m_Script": {"$generate": "tone", "sampleRate": 8000,
         "frequency": 100, "seconds": 1, "amplitude": 1, "phase": 0}}})")}},
@@ -714,3 +714,35 @@ INSTANTIATE_TEST_SUITE_P(Table, BadDescription, testing::ValuesIn(kBadCases), []
     return name;
 });
 } // namespace
+
+TEST_F(Pipeline, TerrainGeneratorsMakeAHeightmapWithItsNodeDataAndMatchingWeights)
+{
+    const char* params = R"("seed": 7, "levels": 1, "scale": [2, 40, 2])";
+    const Json heightmap = RunContentGenerator(Json::parse(std::string(R"({"$generate": "heightmap", )") + params + "}"));
+    ASSERT_EQ(heightmap["m_Width"], 33);
+    ASSERT_EQ(heightmap["m_Heights"].size(), 33u * 33u);
+    const Json& errors = heightmap["m_PrecomputedError"];
+    const Json& minMax = heightmap["m_MinMaxPatchHeights"];
+    ASSERT_EQ(errors.size(), 5u);
+    ASSERT_EQ(minMax.size(), 10u);
+    for (int node = 0; node < 4; ++node)
+    {
+        EXPECT_EQ(errors[size_t(node)].get<float>(), 0.0f) << "finest nodes draw every sample";
+        EXPECT_LE(errors[size_t(node)].get<float>(), errors[4].get<float>());
+        EXPECT_LE(minMax[size_t(2 * node)].get<float>(), minMax[size_t(2 * node + 1)].get<float>());
+    }
+    EXPECT_GT(errors[4].get<float>(), 0.0f) << "the root skips every second sample of hills";
+    EXPECT_EQ(RunContentGenerator(Json::parse(std::string(R"({"$generate": "heightmap", )") + params + "}")), heightmap) << "seeded";
+
+    const Json weights =
+        RunContentGenerator(Json::parse(std::string(R"({"$generate": "splatWeights", "resolution": 16, )") + params + "}"));
+    ASSERT_TRUE(weights.is_binary());
+    const std::vector<uint8_t>& bytes = weights.get_binary();
+    ASSERT_EQ(bytes.size(), 16u * 16u * 4u);
+    for (size_t p = 0; p < bytes.size(); p += 4)
+    {
+        EXPECT_EQ(bytes[p] + bytes[p + 1] + bytes[p + 2], 255) << "the three weights add up, pixel " << p / 4;
+        EXPECT_EQ(bytes[p + 3], 0);
+    }
+    EXPECT_THROW(RunContentGenerator(Json::parse(R"({"$generate": "heightmap", "seed": 1, "levels": 9, "scale": [1, 1, 1]})")), ContentError);
+}

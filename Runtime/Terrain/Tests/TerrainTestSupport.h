@@ -1,0 +1,32 @@
+// What the terrain tests share: the object model with the terrain and physics classes, terrain
+// data objects built from a height function (with the per-node errors and height ranges a
+// content tool would store), and a log recorder.
+#pragma once
+
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Terrain/TerrainData.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace terraintest
+{
+void RegisterClasses();
+
+// A terrain data object of (16 x 2^levels + 1)^2 samples of `height(x, z)` (stored samples),
+// with per-node errors (the largest height step inside the node, in world units) and min-max.
+TerrainData* NewTerrainData(int levels, const Vector3f& scale, const std::function<int16_t(int, int)>& height);
+// Fills the node arrays of an existing heightmap's samples.
+void ComputeNodeData(const Heightmap& heightmap, int width, int levels, const dynamic_array<int16_t>& heights, dynamic_array<float>& errors,
+                     dynamic_array<float>& minMax);
+
+struct LogRecorder
+{
+    LogRecorder();
+    ~LogRecorder();
+    static std::vector<std::string>& Errors();
+    static std::vector<std::string>& Warnings();
+    bool Has(const std::string& text) const;
+};
+} // namespace terraintest
