@@ -43,6 +43,25 @@ void SetSpring(b2DistanceJointDef& def, float length, float frequencyHz, float d
     b2LinearStiffness(def.stiffness, def.damping, frequencyHz, dampingRatio, def.bodyA, def.bodyB);
 }
 
+float MassSafeDensity(const b2Shape& shape, float density)
+{
+    if (shape.GetType() != b2Shape::e_polygon)
+        return density;
+    const auto& polygon = static_cast<const b2PolygonShape&>(shape);
+    if (polygon.m_count < 3)
+        return 0.0f;
+    // The area the way b2PolygonShape::ComputeMass sums it: triangles from the first vertex.
+    float area = 0.0f;
+    const b2Vec2 s = polygon.m_vertices[0];
+    for (int i = 0; i < polygon.m_count; ++i)
+    {
+        const b2Vec2 e1 = polygon.m_vertices[i] - s;
+        const b2Vec2 e2 = (i + 1 < polygon.m_count ? polygon.m_vertices[i + 1] : polygon.m_vertices[0]) - s;
+        area += 0.5f * b2Cross(e1, e2);
+    }
+    return area > b2_epsilon ? density : 0.0f;
+}
+
 void MakeTwoSidedEdges(const b2Vec2* points, int count, std::vector<b2EdgeShape>& out)
 {
     out.clear();

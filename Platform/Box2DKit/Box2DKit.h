@@ -52,6 +52,11 @@ void SetSpring(b2DistanceJointDef& def, float length, float frequencyHz, float d
 // must lie further apart than b2_linearSlop (callers check).
 void MakeTwoSidedEdges(const b2Vec2* points, int count, std::vector<b2EdgeShape>& out);
 
+// The density a fixture of `shape` may take: Box2D asserts when it computes the mass of a
+// polygon whose area is not above its epsilon (a box 0.0001 wide, say), so such a polygon
+// carries no mass.
+float MassSafeDensity(const b2Shape& shape, float density);
+
 // One world step followed by the sensor pass: every enabled contact that involves a sensor is
 // updated once more with the world's contact listener at the solved positions.
 void StepWithSensorPass(b2World& world, float dt, int velocityIterations, int positionIterations);

@@ -113,11 +113,15 @@ bool Collider2D::FinalizeCreate(b2FixtureDef& def, b2Body* body, const std::vect
         for (b2Shape* shape : *shapes)
         {
             def.shape = shape;
+            def.density = Box2DKit::MassSafeDensity(*shape, 1.0f);
             m_Fixtures.push_back(body->CreateFixture(&def));
         }
     }
     else
+    {
+        def.density = Box2DKit::MassSafeDensity(*def.shape, 1.0f);
         m_Fixtures.push_back(body->CreateFixture(&def));
+    }
     if (auto* r = Box2DKit::GetUserData<Rigidbody2D>(body))
         r->UpdateMass();
     CacheTransform();

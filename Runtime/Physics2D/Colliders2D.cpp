@@ -327,16 +327,19 @@ bool PolygonColliderBase2D::IsValidPolygon(const b2Vec2* input, int count)
     }
     if (m < 3)
         return false;
+    for (int i = 0; i < m; ++i)
+        if ((points[hull[(i + 1) % m]] - points[hull[i]]).LengthSquared() <= 1.4210855e-14f)
+            return false;
+    // The area summed as Box2D sums it (triangles from the first hull vertex, in single
+    // precision), so that its own area assert sees exactly this value.
     float area = 0.0f;
+    const b2Vec2 s = points[hull[0]];
     for (int i = 0; i < m; ++i)
     {
-        const b2Vec2& a = points[hull[i]];
-        const b2Vec2& b = points[hull[(i + 1) % m]];
-        if ((b - a).LengthSquared() <= 1.4210855e-14f)
-            return false;
-        area += a.x * b.y - a.y * b.x;
+        const b2Vec2 e1 = points[hull[i]] - s;
+        const b2Vec2 e2 = (i + 1 < m ? points[hull[i + 1]] : points[hull[0]]) - s;
+        area += 0.5f * b2Cross(e1, e2);
     }
-    area *= 0.5f;
     return std::isfinite(area) && area > 1.1920929e-7f;
 }
 
