@@ -63,9 +63,12 @@ void GenerateOutlineFromTexture(Texture2D* texture, float pixelsToUnits, const R
     const int dilation = extrude == 0 ? 1 : uint32_t(extrude) > 32u ? 32 : extrude;
     OutlineTracer tracer;
     tracer.Trace(region.data(), w, h, tolerance, alphaTolerance, holeDetection, dilation, 1.0f);
+    // Centred as for the region that starts at the rect's own first texel; a region clamped to
+    // the image starts further in, and its lattice columns and rows are shifted to match.
     const float s = 1.0f / pixelsToUnits;
-    const float cx = float(w) * 0.5f + offset.x - (rect.x - float(x0));
-    const float cy = float(h) * 0.5f + offset.y - (rect.y - float(y0));
+    const float wu = float(x1) - fx0, hu = float(y1) - fy0;
+    const float cx = wu * 0.5f + offset.x - (rect.x - fx0) - (float(x0) - fx0);
+    const float cy = hu * 0.5f + offset.y - (rect.y - fy0) - (float(y0) - fy0);
     const auto& traced = tracer.GetPaths();
     paths.resize(traced.size());
     for (size_t i = 0; i < traced.size(); ++i)
