@@ -328,6 +328,7 @@ void EnginePlayer::InitializeEngine()
 {
     InstallRenderManagerHooks();
     RegisterAllClasses();
+    RunExtraClassRegistrations();
     InitializeAllClasses();
     CreateMessageHandler();
     InitializeGlobalManagerTable();

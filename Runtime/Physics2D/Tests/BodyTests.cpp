@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Physics2D/Joint2D.h"
 
 #include <gtest/gtest.h>
@@ -173,4 +174,30 @@ TEST(Physics2DBodies, MaterialsReachFixturesAtTheirNextBuild)
     EXPECT_FLOAT_EQ(box->GetFixtures().front()->GetRestitution(), 0.5f);
     scope.settings().SetDefaultMaterial(nullptr);
     DestroyObjectChecked(material, true);
+}
+
+TEST(Physics2DBodies, RootMotionMovesAKinematicBodyAndKeepsADynamicBodysVerticalSpeedAtFullGravityWeight)
+{
+    SettingsScope scope;
+    Scene scene;
+    Rigidbody2D* kinematic = scene.NewBody("k", Vector3f(1, 1, 0));
+    kinematic->SetIsKinematic(true);
+    RootMotionRecord record;
+    record.deltaPosition = Vector3f(1, 2, 0);
+    record.rotation = EulerToQuaternion(Vector3f(0, 0, 0.5f));
+    kinematic->OnAnimatorMoveBuiltin(record);
+    EXPECT_TRUE(record.handled);
+    EXPECT_FLOAT_EQ(kinematic->GetBody()->GetPosition().x, 2.0f);
+    EXPECT_FLOAT_EQ(kinematic->GetBody()->GetPosition().y, 3.0f);
+    EXPECT_NEAR(kinematic->GetBody()->GetAngle(), 0.5f, 1e-5f);
+    RootMotionRecord again = record;
+    kinematic->OnAnimatorMoveBuiltin(again);
+    EXPECT_FLOAT_EQ(kinematic->GetBody()->GetPosition().x, 2.0f) << "a handled record is not applied twice";
+
+    Rigidbody2D* dynamic = scene.NewBody("d", Vector3f(5, 5, 0));
+    dynamic->GetBody()->SetLinearVelocity(b2Vec2(0, -3));
+    RootMotionRecord walk;
+    walk.gravityWeight = 1.0f;
+    dynamic->OnAnimatorMoveBuiltin(walk);
+    EXPECT_FLOAT_EQ(dynamic->GetBody()->GetLinearVelocity().y, -3.0f) << "the body keeps its own vertical speed";
 }

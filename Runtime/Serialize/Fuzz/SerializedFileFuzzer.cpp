@@ -3,7 +3,9 @@
 // loading-thread path, so nothing enters the instance-ID map) and discarded. Besides its own
 // record class it reads lights and the scene's lighting managers; particle systems that read
 // are simulated for a few updates and their drawn values filled; trails write a strip with
-// what they read; animation clips report their range; fonts answer character lookups.
+// what they read; animation clips report their range; fonts answer character lookups; the 2D
+// physics classes read, and polygon colliders build their convex pieces from the paths they
+// read (no piece may reach Box2D's asserts).
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -21,6 +23,8 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Physics2D/Colliders2D.h"
+#include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Threads/ThreadHelpers.h"
 #include "Runtime/Utilities/StaticInitCallbacks.h"
 
@@ -87,6 +91,7 @@ bool Initialize()
     RegisterClassCallbacks_AnimationClip();
     RegisterClassCallbacks_Animation();
     RegisterClassCallbacks_Font();
+    RegisterPhysics2DClassCallbacks();
     InitializeAllClasses();
     new PathNamePersistentManager();
     return true;
@@ -183,6 +188,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 (void)static_cast<AnimationClip*>(object)->GetRange();
             else if (object->GetClassID() == Font::kClassID)
                 LookUpCharacters(*static_cast<Font*>(object));
+            else if (object->GetClassID() == PolygonCollider2D::kClassID)
+            {
+                std::vector<b2PolygonShape> pieces;
+                auto* polygon = static_cast<PolygonCollider2D*>(object);
+                PolygonColliderBase2D::CreatePolygonShapes(polygon->GetPolygonPaths(), Matrix4x4f::identity, Vector2f(1, 1), pieces);
+            }
             DeleteObjectWithoutUnregister(object);
         }
     }
