@@ -161,8 +161,10 @@ TEST_F(Physics2DScene, BodiesSettleTheSeeSawTipsTheZoneCountsAndASecondRunIsBitI
         }
         EXPECT_LT(first.poses["Plank"][2], -0.1f) << "the weight tipped the see-saw clockwise";
         EXPECT_GE(ZoneCounter::Entered(), 3) << "bodies falling into the zone were counted";
-        EXPECT_GT(first.poses["Slider"][0], sliderStart + 1.0f) << "the motor drove the slider along its axis";
-        EXPECT_LE(first.poses["Slider"][0], sliderStart + 3.0f + 0.05f) << "within its upper limit";
+        // The translation is the world's anchor seen from the slider's body along the axis, so a
+        // positive motor speed carries the slider towards -x, until the limit's 3 units.
+        EXPECT_LT(first.poses["Slider"][0], sliderStart - 1.0f) << "the motor drove the slider along its axis";
+        EXPECT_GE(first.poses["Slider"][0], sliderStart - 3.0f - 0.05f) << "within its limit";
         EXPECT_NEAR(first.poses["Slider"][1], 3.5f, 1e-3f) << "only along the axis";
         const float springY = first.poses["Spring"][1];
         EXPECT_LT(springY, 2.6f);
