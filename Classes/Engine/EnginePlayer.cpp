@@ -339,6 +339,7 @@ void EnginePlayer::InitializeEngine()
         m_Options.registerMoreClasses();
     if (g_ExtraClassRegistration)
         g_ExtraClassRegistration();
+    RunExtraClassRegistrations();
     InitializeAllClasses();
     CreateMessageHandler();
     InitializeGlobalManagerTable();

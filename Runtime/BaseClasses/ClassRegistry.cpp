@@ -1,6 +1,8 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ClassCallbacksQuery.h"
 
+#include <algorithm>
+
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -60,6 +62,38 @@ void DestroyClassTables()
     std::memset(Quarn::detail::g_DerivedClassMatrix, 0, sizeof(Quarn::detail::g_DerivedClassMatrix));
 }
 
+namespace
+{
+bool g_KeepExisting = false;
+std::vector<ClassCallback>& ExtraRegistrations()
+{
+    static std::vector<ClassCallback> steps;
+    return steps;
+}
+} // namespace
+
+void RegisterClassesKeepingExisting(ClassCallback step)
+{
+    if (!step)
+        return;
+    g_KeepExisting = true;
+    step();
+    g_KeepExisting = false;
+}
+
+void AddExtraClassRegistration(ClassCallback step)
+{
+    auto& steps = ExtraRegistrations();
+    if (step && std::find(steps.begin(), steps.end(), step) == steps.end())
+        steps.push_back(step);
+}
+
+void RunExtraClassRegistrations()
+{
+    for (ClassCallback step : ExtraRegistrations())
+        RegisterClassesKeepingExisting(step);
+}
+
 void RegisterClassCallbacks(int classID, ClassCallback registerClass, ClassCallback initialize,
                             ClassCallback postInitialize, ClassCallback cleanup)
 {
@@ -68,6 +102,8 @@ void RegisterClassCallbacks(int classID, ClassCallback registerClass, ClassCallb
     std::vector<ClassCallbacks>& table = Callbacks();
     if (table.size() < size_t(classID) + 1)
         table.resize(size_t(classID) + 1);
+    if (g_KeepExisting && !table[size_t(classID)].Empty())
+        return;
     if (!table[size_t(classID)].Empty())
     {
         char text[128];

@@ -32,6 +32,14 @@ using ClassCallback = void (*)();
 // reported and overwritten.
 void RegisterClassCallbacks(int classID, ClassCallback registerClass, ClassCallback initialize,
                             ClassCallback postInitialize, ClassCallback cleanup);
+// Runs `step` (a module's class-registration step) so that it registers only the classes that
+// are not registered yet: tools and tests that need a module's classes beyond the build's class
+// list run it after the list.
+void RegisterClassesKeepingExisting(ClassCallback step);
+// Steps that the engine's start-up runs that way right after the class list; empty in the
+// player (a tool or test adds them before starting the engine).
+void AddExtraClassRegistration(ClassCallback step);
+void RunExtraClassRegistrations();
 // Runs every register function in class-ID order, then builds the derived-class matrix.
 void InitializeAllClasses();
 void CallInitializeClassCallbacks();

@@ -26,6 +26,13 @@ void SetITerrainManager(ITerrainManager* terrain) { gTerrainManager = terrain; }
 IAudio* GetIAudio() { return gAudio; }
 void SetIAudio(IAudio* audio) { gAudio = audio; }
 void SetIPhysics2D(IPhysics2D* physics2D) { gPhysics2D = physics2D; }
+IPhysics2D* GetIPhysics2D() { return gPhysics2D; }
+namespace
+{
+ScriptingCollision2DFactory gCollision2DFactory = nullptr;
+}
+void SetScriptingCollision2DFactory(ScriptingCollision2DFactory factory) { gCollision2DFactory = factory; }
+ScriptingCollision2DFactory GetScriptingCollision2DFactory() { return gCollision2DFactory; }
 IAnimation* GetIAnimation() { return gAnimation; }
 void SetIAnimation(IAnimation* animation) { gAnimation = animation; }
 

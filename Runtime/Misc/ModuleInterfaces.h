@@ -109,10 +109,15 @@ public:
     }
 };
 
+// The 2D physics manager's operations, in slot order; the player loop reaches them through
+// its frame hooks.
 class IPhysics2D
 {
 public:
     virtual ~IPhysics2D() = default;
+    virtual void FixedUpdate() = 0;
+    virtual void Interpolate() = 0;
+    virtual void ResetInterpolations() = 0;
 };
 
 class Object;
@@ -209,8 +214,14 @@ ITerrainManager* GetITerrainManager();
 void SetITerrainManager(ITerrainManager* terrain);
 IAudio* GetIAudio();
 void SetIAudio(IAudio* audio);
-// 2D physics is driven through the frame hooks; the slot only records that its manager exists.
+// 2D physics is driven through the frame hooks; the slot records its manager.
 void SetIPhysics2D(IPhysics2D* physics2D);
+IPhysics2D* GetIPhysics2D();
+// The scripting host's way to the managed Collision2D of a 2D collision message (the record
+// being delivered, message kind 100007); null until the 2D module installs it.
+using ScriptingCollision2DFactory = void* (*)(void* record);
+void SetScriptingCollision2DFactory(ScriptingCollision2DFactory factory);
+ScriptingCollision2DFactory GetScriptingCollision2DFactory();
 IAnimation* GetIAnimation();
 void SetIAnimation(IAnimation* animation);
 

@@ -803,9 +803,14 @@ void MonoBehaviour::HandleEngineMessage(Object* receiver, int messageID, Message
         break;
     }
     case kMessageValueCollision2D:
-        // The 2D physics module builds its managed collision records; without it there is none.
-        invocation.arguments.AddObject(nullptr);
+    {
+        // The 2D physics module builds the managed Collision2D from the record being
+        // delivered, once per receiving method; without the module there is none.
+        ScriptingCollision2DFactory factory = GetScriptingCollision2DFactory();
+        invocation.arguments.AddObject(factory && data.data ? static_cast<ScriptingObjectPtr>(factory(reinterpret_cast<void*>(data.data)))
+                                                            : nullptr);
         break;
+    }
     default:
         invocation.arguments.AddObject(GetOrCreateScriptingWrapper(data.GetObject()));
         break;

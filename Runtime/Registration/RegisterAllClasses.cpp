@@ -33,6 +33,10 @@
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/Light.h"
@@ -89,6 +93,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks_NavMeshLayers();
     RegisterClassCallbacks_NavMeshSettings();
     RegisterClassCallbacks_AssetBundle();
+    RegisterClassCallbacks_Collider2D();
     RegisterClassCallbacks_Mesh();
     RegisterClassCallbacks_Renderer();
     RegisterClassCallbacks_SceneSettings();
@@ -117,4 +122,8 @@ void RegisterAllClasses()
     RegisterClassCallbacks_Animation();
     RegisterClassCallbacks_AnimationClip();
     RegisterClassCallbacks_Motion();
+    RegisterClassCallbacks_Physics2DSettings();
+    RegisterClassCallbacks_Rigidbody2D();
+    RegisterClassCallbacks_Joint2D();
+    RegisterClassCallbacks_PhysicsMaterial2D();
 }

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/NavMesh/NavMeshManager.h"
 #include "Runtime/Dynamics/TerrainCollider.h"
+#include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Registration/RegisterAllClasses.h"
 #include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Threads/ThreadHelpers.h"
@@ -13,13 +14,14 @@
 void StartBundleObjectModel()
 {
     // The builder writes assets and components that the player's class list leaves out: the
-    // navigation classes, the terrain module's class step (TerrainData, Tree) and the physics
-    // module's terrain collider.
+    // navigation classes, the terrain module's class step (TerrainData, Tree), the physics
+    // module's terrain collider and the 2D module's concrete colliders and joints.
     StartObjectModel([] {
         RegisterAllClasses();
         RegisterNavMeshClasses();
         RegisterTerrainModuleClasses();
         RegisterClassCallbacks_TerrainCollider();
+        RegisterClassesKeepingExisting(&RegisterPhysics2DClassCallbacks);
     });
 }
 

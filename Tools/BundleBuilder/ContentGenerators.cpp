@@ -18,6 +18,7 @@ constexpr GeneratorEntry kGenerators[] = {
     {"atlasDescription", GenerateAtlasDescription},
     {"atlasImage", GenerateAtlasImage},
     {"bands", GenerateBands},
+    {"blob", GenerateBlob},
     {"builtFile", GenerateBuiltFile},
     {"builtValue", GenerateBuiltValue},
     {"checker", GenerateChecker},

@@ -42,6 +42,7 @@ Json GenerateAtlasImage(const GeneratorParameters& parameters);       // "atlasI
 Json GenerateAtlasDescription(const GeneratorParameters& parameters); // "atlasDescription": the packed images' description
 Json GenerateBands(const GeneratorParameters& parameters);   // "bands": horizontal colour bands
 Json GenerateChecker(const GeneratorParameters& parameters); // "checker": a checkerboard
+Json GenerateBlob(const GeneratorParameters& parameters);    // "blob": an opaque disc with a round hole
 Json GenerateSoftDot(const GeneratorParameters& parameters); // "softDot": a dot fading to its rim, or a sheet of shrinking ones
 Json GenerateShape(const GeneratorParameters& parameters);   // "shape": a filled figure with a mark, for flat looks
 Json GenerateTone(const GeneratorParameters& parameters);    // "tone": a sine tone

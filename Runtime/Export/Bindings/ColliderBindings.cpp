@@ -1,11 +1,13 @@
-// Internal calls of QuarnEngine.Collider and QuarnEngine.Collider2D. A 3D collider answers the
-// rigid body its shape is attached to. This build has no 2D physics world: no wrapper resolves
-// to a 2D collider, so its call raises the null-reference exception a destroyed collider raises.
+// Internal calls of QuarnEngine.Collider and QuarnEngine.Collider2D: each answers the rigid body
+// its shapes are attached to (null without one); a null, destroyed or other wrapper raises the
+// null-reference exception.
 #include "Registration/QuarnEngineRegistration.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Export/Bindings/ScriptBindingUtility.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 
 namespace
 {
@@ -18,10 +20,10 @@ enum ColliderClass : int
 // non-collider wrapper raises.
 ScriptingObjectPtr AttachedRigidbodyOrThrow(ScriptingObjectPtr self, int colliderClass)
 {
-    if (!ScriptingObjectToClassID(self, colliderClass))
+    auto* collider = static_cast<Collider2D*>(ScriptingObjectToClassID(self, colliderClass));
+    if (!collider)
         RaiseNullException(self);
-    // A collider without a physics world is on no rigid body.
-    return nullptr;
+    return GetOrCreateScriptingWrapper(collider->GetRigidbody());
 }
 } // namespace
 

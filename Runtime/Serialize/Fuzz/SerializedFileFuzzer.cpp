@@ -6,7 +6,9 @@
 // what they read; animation clips report their range; fonts answer character lookups. The 3D
 // physics classes (bodies, colliders, wheels, joints, materials) read their stored fields (the
 // physics manager also hands its kit-held settings to the kit's scenes); the navigation
-// classes read, and a NavMesh builds its tile mesh from the bytes it read.
+// classes read, and a NavMesh builds its tile mesh from the bytes it read; the 2D physics
+// classes read, and polygon colliders build their convex pieces from the paths they read (no
+// piece may reach Box2D's asserts).
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -38,6 +40,8 @@
 #include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Physics2D/Colliders2D.h"
+#include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Threads/ThreadHelpers.h"
 #include "Runtime/Utilities/StaticInitCallbacks.h"
 
@@ -125,6 +129,7 @@ bool Initialize()
     RegisterClassCallbacks_Texture();
     RegisterClassCallbacks_Texture2D();
     RegisterTerrainModuleClasses();
+    RegisterPhysics2DClassCallbacks();
     InitializeAllClasses();
     new PathNamePersistentManager();
     return true;
@@ -248,6 +253,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 static_cast<NavMesh*>(object)->Create();
             else if (object->GetClassID() == TerrainData::kClassID)
                 AwakeSampleAndFill(*static_cast<TerrainData*>(object));
+            else if (object->GetClassID() == PolygonCollider2D::kClassID)
+            {
+                std::vector<b2PolygonShape> pieces;
+                auto* polygon = static_cast<PolygonCollider2D*>(object);
+                PolygonColliderBase2D::CreatePolygonShapes(polygon->GetPolygonPaths(), Matrix4x4f::identity, Vector2f(1, 1), pieces);
+            }
             DeleteObjectWithoutUnregister(object);
         }
     }

@@ -75,6 +75,30 @@ Json GenerateChecker(const GeneratorParameters& parameters)
     return Json::binary(std::move(image));
 }
 
+// "blob": {"size", "radius", "hole", "colour"}. A square image holding an opaque disc of the
+// colour with a round transparent hole at its centre (radius and hole as fractions of the
+// side), transparent around it: the outline a polygon collider traces from a sprite. Each pixel
+// is sampled at its centre.
+Json GenerateBlob(const GeneratorParameters& parameters)
+{
+    const int64_t size = parameters.Integer("size", 1, kMaximumSide);
+    const double radius = parameters.Real("radius", 0.0, 0.5);
+    const double hole = parameters.Real("hole", 0.0, 0.5);
+    const std::vector<uint8_t> colour = parameters.Colour(parameters.Value("colour"), "colour");
+    Json::binary_t image = NewImage(size, size);
+    const double centre = double(size) * 0.5;
+    for (int64_t y = 0; y < size; ++y)
+        for (int64_t x = 0; x < size; ++x)
+        {
+            const double dx = (double(x) + 0.5 - centre) / double(size), dy = (double(y) + 0.5 - centre) / double(size);
+            const double d = std::sqrt(dx * dx + dy * dy);
+            if (d <= radius && d >= hole)
+                for (int c = 0; c < 4; ++c)
+                    image[size_t((y * size + x) * 4 + c)] = colour[size_t(c)];
+        }
+    return Json::binary(std::move(image));
+}
+
 // "softDot": {"size", "falloff", "tiles", "colour"}. A round dot that fades from the colour at
 // its centre to nothing at its rim: at distance d from the centre, as a fraction of the
 // radius, every channel is the colour's times (1 - d)^falloff (0 from the rim outwards), so

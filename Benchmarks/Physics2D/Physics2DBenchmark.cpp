@@ -1,0 +1,188 @@
+// 2D physics on one thread. 1,000 bodies (boxes and circles) dropped into a cup, 60 steps of
+// 0.02 s from a fresh drop per iteration: the module's step (Box2D step, sensor pass, contact
+// filter and listener with message delivery) against the same bodies in a bare Box2D world
+// stepped by the library alone (goal: at most 1.1x), and the manager's whole FixedUpdate (also
+// writing the bodies back to their Transforms). Also reported: tracing 256^2 and 1024^2 masks,
+// and building the pieces of a 200-vertex concave polygon.
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Physics2D/OutlineTracer.h"
+#include "Runtime/Physics2D/Tests/Physics2DTestSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr int kBodies = 1000;
+constexpr int kSteps = 60;
+constexpr float kStep = 0.02f;
+
+b2Vec2 BodyPosition(int i) { return b2Vec2(float(i % 40) * 0.9f - 18.0f, 1.0f + float(i / 40) * 0.9f); }
+const b2Vec2 kCup[4] = {b2Vec2(-20, 40), b2Vec2(-20, 0), b2Vec2(20, 0), b2Vec2(20, 40)};
+
+void StartObjectModelOnce()
+{
+    static bool started = false;
+    if (!started)
+        StartObjectModel(physics2dtest::RegisterClasses);
+    started = true;
+}
+
+// The bodies made through the module's components.
+struct ModuleScene
+{
+    physics2dtest::SettingsScope settings;
+    physics2dtest::Scene scene;
+    ModuleScene()
+    {
+        Quarn::GameObject* cup = scene.NewObject("cup", {"EdgeCollider2D"});
+        const Vector2f points[4] = {Vector2f(kCup[0].x, kCup[0].y), Vector2f(kCup[1].x, kCup[1].y), Vector2f(kCup[2].x, kCup[2].y),
+                                    Vector2f(kCup[3].x, kCup[3].y)};
+        cup->QueryComponent<EdgeCollider2D>()->SetPoints(points, 4);
+        for (int i = 0; i < kBodies; ++i)
+        {
+            const b2Vec2 p = BodyPosition(i);
+            scene.NewBody("body", Vector3f(p.x, p.y, 0), i % 2 ? "CircleCollider2D" : "BoxCollider2D");
+        }
+    }
+};
+
+// The same bodies in a world of their own, stepped by the library alone.
+struct BareScene
+{
+    b2World world{b2Vec2(0, -9.81f)};
+    BareScene()
+    {
+        b2BodyDef groundDef;
+        b2Body* ground = world.CreateBody(&groundDef);
+        std::vector<b2EdgeShape> edges;
+        Box2DKit::MakeTwoSidedEdges(kCup, 4, edges);
+        for (b2EdgeShape& e : edges)
+            ground->CreateFixture(&e, 0.0f);
+        b2PolygonShape box;
+        box.SetAsBox(0.5f, 0.5f);
+        b2CircleShape circle;
+        circle.m_radius = 0.5f;
+        for (int i = 0; i < kBodies; ++i)
+        {
+            b2BodyDef def;
+            def.type = b2_dynamicBody;
+            def.position = BodyPosition(i);
+            def.angularDamping = 0.05f;
+            b2Body* body = world.CreateBody(&def);
+            b2FixtureDef fd;
+            fd.shape = i % 2 ? static_cast<b2Shape*>(&circle) : static_cast<b2Shape*>(&box);
+            fd.density = 1.0f;
+            fd.friction = 0.4f;
+            body->CreateFixture(&fd);
+        }
+    }
+};
+
+void BM_BareBox2DStep(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto scene = std::make_unique<BareScene>();
+        state.ResumeTiming();
+        for (int i = 0; i < kSteps; ++i)
+            scene->world.Step(kStep, 8, 3);
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BareBox2DStep)->Unit(benchmark::kMillisecond);
+
+void BM_ModuleStep(benchmark::State& state)
+{
+    StartObjectModelOnce();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto scene = std::make_unique<ModuleScene>();
+        b2World& world = *GetPhysics2DWorld();
+        state.ResumeTiming();
+        for (int i = 0; i < kSteps; ++i)
+        {
+            Box2DKit::StepWithSensorPass(world, kStep, 8, 3);
+            GetCollisionListener2D().SendContactMessages();
+        }
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ModuleStep)->Unit(benchmark::kMillisecond);
+
+void BM_ManagerFixedUpdate(benchmark::State& state)
+{
+    StartObjectModelOnce();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto scene = std::make_unique<ModuleScene>();
+        state.ResumeTiming();
+        for (int i = 0; i < kSteps; ++i)
+            GetPhysics2DManager()->FixedUpdate();
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ManagerFixedUpdate)->Unit(benchmark::kMillisecond);
+
+// A disc with a hole and a ragged rim, as a sprite's alpha.
+std::vector<uint8_t> Mask(int side)
+{
+    std::vector<uint8_t> rgba(size_t(side) * size_t(side) * 4, 0);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+        {
+            const float dx = (float(x) + 0.5f) / float(side) - 0.5f, dy = (float(y) + 0.5f) / float(side) - 0.5f;
+            const float r = std::sqrt(dx * dx + dy * dy), a = std::atan2(dy, dx);
+            const float rim = 0.42f + 0.04f * std::sin(a * 9.0f);
+            if (r < rim && r > 0.15f)
+                rgba[(size_t(y) * size_t(side) + size_t(x)) * 4 + 3] = 255;
+        }
+    return rgba;
+}
+
+void BM_TraceMask(benchmark::State& state)
+{
+    const int side = int(state.range(0));
+    const std::vector<uint8_t> mask = Mask(side);
+    for (auto _ : state)
+    {
+        OutlineTracer tracer;
+        tracer.Trace(mask.data(), side, side, 0.75f, 200, true, 1, 1.0f);
+        benchmark::DoNotOptimize(tracer.GetPaths().size());
+    }
+}
+BENCHMARK(BM_TraceMask)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+void BM_PolygonBuild200(benchmark::State& state)
+{
+    std::vector<Polygon2D::Path> paths(1);
+    for (int i = 0; i < 200; ++i)
+    {
+        const float a = float(i) * 6.2831853f / 200.0f;
+        const float r = i % 2 ? 1.0f : 0.6f; // a star: concave at every other vertex
+        paths[0].push_back(Vector2f(r * std::cos(a), r * std::sin(a)));
+    }
+    std::vector<b2PolygonShape> pieces;
+    for (auto _ : state)
+    {
+        PolygonColliderBase2D::CreatePolygonShapes(paths, Matrix4x4f::identity, Vector2f(4, 4), pieces);
+        benchmark::DoNotOptimize(pieces.size());
+    }
+    state.counters["pieces"] = double(pieces.size());
+}
+BENCHMARK(BM_PolygonBuild200)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+BENCHMARK_MAIN();
