@@ -2,6 +2,7 @@
 // at glyph texels publish a device that keeps them).
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -21,6 +22,7 @@ public:
             RegisterClassCallbacks_NamedObject();
             RegisterClassCallbacks_Texture();
             RegisterClassCallbacks_Texture2D();
+            RegisterClassCallbacks_Mesh();
             RegisterClassCallbacks_Font();
         });
     }
