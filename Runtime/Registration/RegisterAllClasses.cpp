@@ -26,6 +26,7 @@
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextMesh.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Dynamics/Collider.h"
@@ -95,6 +96,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks_RenderSettings();
     RegisterClassCallbacks_MeshFilter();
     RegisterClassCallbacks_MeshRenderer();
+    RegisterClassCallbacks_TextMesh();
     RegisterClassCallbacks_Texture();
     RegisterClassCallbacks_Texture2D();
     RegisterClassCallbacks_RenderTexture();

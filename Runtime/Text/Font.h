@@ -116,6 +116,7 @@ public:
     float GetAscent() const { return m_Ascent; }
     void SetAscent(float ascent) { m_Ascent = ascent; }
     float GetPixelScale() const { return m_PixelScale; }
+    void SetPixelScale(float scale) { m_PixelScale = scale; }
     float GetKerningScale() const { return m_Kerning; }
     void SetKerningScale(float kerning) { m_Kerning = kerning; }
     void SetLineSpacingField(float spacing) { m_LineSpacing = spacing; }

@@ -1,6 +1,6 @@
-// Internal calls of TextMesh, Font, GUIText and GUILayer. Fonts (class 128) are the text
-// module's; TextMesh (102), GUIText (132) and GUILayer (92) resolve by class id, which nothing
-// resolves to yet, and so raise NullReferenceException before any effect. The value rules the
+// Internal calls of TextMesh, Font, GUIText and GUILayer. Fonts (class 128) and text meshes
+// (class 102) are the text module's; GUIText (132) and GUILayer (92) resolve by class id, which
+// nothing resolves to yet, and so raise NullReferenceException before any effect. The value rules the
 // calls apply (colour bytes, glyph records) are in TextBindingRules.h.
 #include "Registration/QuarnEngineRegistration.h"
 #include "Runtime/Export/Bindings/ScriptBindingUtility.h"
@@ -13,6 +13,7 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextMesh.h"
 #include "Runtime/Textures/Texture.h"
 
 namespace
@@ -35,26 +36,35 @@ Object& FontOf(ScriptingObjectPtr self) { return Resolve(self, kFontClassID); }
 } // namespace
 
 // --- TextMesh ---
+namespace
+{
+TextMesh& TextMeshObjectOf(ScriptingObjectPtr self) { return static_cast<TextMesh&>(TextMeshOf(self)); }
+} // namespace
+
 extern "C" ScriptingStringPtr QuarnEngine_TextMesh_get_text(ScriptingObjectPtr self)
 {
-    TextMeshOf(self);
-    return CStringToScriptingString("");
+    return CStringToScriptingString(TextMeshObjectOf(self).GetText().c_str());
 }
-extern "C" void QuarnEngine_TextMesh_set_text(ScriptingObjectPtr self, ScriptingStringPtr) { TextMeshOf(self); }
-extern "C" ScriptingObjectPtr QuarnEngine_TextMesh_get_font(ScriptingObjectPtr self) { TextMeshOf(self); return nullptr; }
-extern "C" int32_t QuarnEngine_TextMesh_get_fontSize(ScriptingObjectPtr self) { TextMeshOf(self); return 0; }
-extern "C" float QuarnEngine_TextMesh_get_characterSize(ScriptingObjectPtr self) { TextMeshOf(self); return 1.0f; }
-extern "C" void QuarnEngine_TextMesh_set_characterSize(ScriptingObjectPtr self, float) { TextMeshOf(self); }
-extern "C" float QuarnEngine_TextMesh_get_lineSpacing(ScriptingObjectPtr self) { TextMeshOf(self); return 1.0f; }
+extern "C" void QuarnEngine_TextMesh_set_text(ScriptingObjectPtr self, ScriptingStringPtr text)
+{
+    TextMesh& mesh = TextMeshObjectOf(self);
+    mesh.SetText(text ? ScriptingStringToCpp(text) : std::string());
+}
+extern "C" ScriptingObjectPtr QuarnEngine_TextMesh_get_font(ScriptingObjectPtr self)
+{
+    return GetOrCreateScriptingWrapper(static_cast<Font*>(TextMeshObjectOf(self).GetFontReference()));
+}
+extern "C" int32_t QuarnEngine_TextMesh_get_fontSize(ScriptingObjectPtr self) { return TextMeshObjectOf(self).GetFontSize(); }
+extern "C" float QuarnEngine_TextMesh_get_characterSize(ScriptingObjectPtr self) { return TextMeshObjectOf(self).GetCharacterSize(); }
+extern "C" void QuarnEngine_TextMesh_set_characterSize(ScriptingObjectPtr self, float size) { TextMeshObjectOf(self).SetCharacterSize(size); }
+extern "C" float QuarnEngine_TextMesh_get_lineSpacing(ScriptingObjectPtr self) { return TextMeshObjectOf(self).GetLineSpacing(); }
 extern "C" void QuarnEngine_TextMesh_INTERNAL_get_color(ScriptingObjectPtr self, ColorRGBAf* value)
 {
-    TextMeshOf(self);
-    *value = TextMeshColorToScript(ColorRGBA32(255, 255, 255, 255));
+    *value = TextMeshColorToScript(TextMeshObjectOf(self).GetColor());
 }
 extern "C" void QuarnEngine_TextMesh_INTERNAL_set_color(ScriptingObjectPtr self, ColorRGBAf* value)
 {
-    TextMeshOf(self);
-    TextMeshColorFromScript(*value);
+    TextMeshObjectOf(self).SetColor(TextMeshColorFromScript(*value));
 }
 
 // --- Font ---
