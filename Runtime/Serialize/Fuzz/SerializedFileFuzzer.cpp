@@ -1,7 +1,7 @@
 // Feeds outside bytes to the serialized-file reader as a file held in memory: the header and
 // metadata are checked, then every object the table lists is produced and read (on the
 // loading-thread path, so nothing enters the instance-ID map) and discarded. Besides its own
-// record class it reads lights and the scene's lighting managers; particle systems that read
+// record class it reads lights and the scene's lighting managers and lays out text meshes; particle systems that read
 // are simulated for a few updates and their drawn values filled; trails write a strip with
 // what they read; animation clips report their range; fonts answer character lookups.
 #include "Runtime/Animation/Animation.h"
@@ -20,7 +20,10 @@
 #include "Runtime/ParticleSystem/TrailRenderer.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/ResourceImage.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextLayoutCache.h"
+#include "Runtime/Text/TextMesh.h"
 #include "Runtime/Threads/ThreadHelpers.h"
 #include "Runtime/Utilities/StaticInitCallbacks.h"
 
@@ -87,6 +90,8 @@ bool Initialize()
     RegisterClassCallbacks_AnimationClip();
     RegisterClassCallbacks_Animation();
     RegisterClassCallbacks_Font();
+    RegisterClassCallbacks_Mesh();
+    RegisterClassCallbacks_TextMesh();
     InitializeAllClasses();
     new PathNamePersistentManager();
     return true;
@@ -183,6 +188,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 (void)static_cast<AnimationClip*>(object)->GetRange();
             else if (object->GetClassID() == Font::kClassID)
                 LookUpCharacters(*static_cast<Font*>(object));
+            else if (object->GetClassID() == TextMesh::kClassID)
+            {
+                // Its stored text, anchor and sizes laid out and placed (with the built-in font
+                // or none: the file's fonts never entered the map).
+                static_cast<TextMesh*>(object)->ApplyToMesh();
+                GetTextLayoutCache().ClearAll();
+            }
             DeleteObjectWithoutUnregister(object);
         }
     }
