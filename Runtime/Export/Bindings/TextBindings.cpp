@@ -7,6 +7,7 @@
 #include "Runtime/Export/Bindings/ScriptObjectCreation.h"
 #include "Runtime/Export/Bindings/TextBindingRules.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/IMGUI/GUITexture.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -204,13 +205,13 @@ extern "C" ScriptingObjectPtr QuarnEngine_GUILayer_INTERNAL_CALL_HitTest(Scripti
 }
 
 // --- Graphics ---
-// The texture and the material may each be missing. This build has no GUI texture drawing:
-// a present texture draws nothing either.
+// The texture and the material may each be missing: a missing texture is reported by the
+// drawing, a missing material draws with the GUI texture material.
 extern "C" void QuarnEngine_Graphics_DrawTexture(void* arguments)
 {
     const auto& args = *static_cast<const ScriptingDrawTextureArguments*>(arguments);
     Texture* texture = ScriptingObjectTo<Texture>(args.texture);
-    ScriptingObjectTo<Material>(args.material);
-    if (!texture)
-        ErrorString("DrawGUITexture: texture is null");
+    Material* material = ScriptingObjectTo<Material>(args.material);
+    DrawGUITexture(args.screenRect, texture, args.sourceRect, args.leftBorder, args.rightBorder, args.topBorder, args.bottomBorder, args.color,
+                   material);
 }
