@@ -27,6 +27,7 @@
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/TextMesh.h"
+#include "Runtime/IMGUI/GUIElement.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Dynamics/Collider.h"
@@ -97,6 +98,9 @@ void RegisterAllClasses()
     RegisterClassCallbacks_MeshFilter();
     RegisterClassCallbacks_MeshRenderer();
     RegisterClassCallbacks_TextMesh();
+    RegisterClassCallbacks_GUIElement();
+    RegisterClassCallbacks_GUIText();
+    RegisterClassCallbacks_GUILayer();
     RegisterClassCallbacks_Texture();
     RegisterClassCallbacks_Texture2D();
     RegisterClassCallbacks_RenderTexture();

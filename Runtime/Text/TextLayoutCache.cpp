@@ -35,9 +35,11 @@ Font* GetBuiltinFont()
     return font;
 }
 
+// At engine shut-down every object may be gone before the cache is cleared: the mesh is
+// destroyed only while it still exists.
 TextLayoutCache::Entry::~Entry()
 {
-    if (mesh)
+    if (mesh && mesh == DynamicCast<Mesh>(LookupInstanceID(meshInstanceID)))
         DestroySingleObject(mesh);
 }
 

@@ -52,6 +52,7 @@ public:
         Rectf bounds;
         UTF16String text;
         Mesh* mesh = nullptr;
+        int32_t meshInstanceID = 0;
         std::vector<Vector2f> positions; // start of every laid-out character, plus the end
         int32_t lastUsedFrame = 0;
 

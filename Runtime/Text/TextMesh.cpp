@@ -14,9 +14,10 @@
 
 TextMesh::TextMesh(MemLabelId label, ObjectCreationMode mode) : Quarn::Component(label, mode) {}
 
+// Destroyed with the component, unless it went first (engine shut-down destroys every object).
 TextMesh::~TextMesh()
 {
-    if (m_Mesh)
+    if (m_Mesh && m_Mesh == DynamicCast<Mesh>(LookupInstanceID(m_MeshInstanceID)))
         DestroySingleObject(m_Mesh);
 }
 
@@ -91,6 +92,7 @@ Mesh* TextMesh::GetMesh()
         m_Mesh->Reset();
         m_Mesh->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
         m_Mesh->SetHideFlags(13);
+        m_MeshInstanceID = m_Mesh->GetInstanceID();
     }
     return m_Mesh;
 }

@@ -67,6 +67,7 @@ private:
     ColorRGBA32 m_Color{255, 255, 255, 255};
     bool m_RichText = true;
     Mesh* m_Mesh = nullptr;
+    int32_t m_MeshInstanceID = 0;
 };
 
 // Rebuilds the mesh of every text mesh in memory (after a dynamic font texture changed).

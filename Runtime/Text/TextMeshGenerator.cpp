@@ -116,6 +116,7 @@ void TextMeshGenerator::PrepareMesh()
         m_Entry.mesh->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
         m_Entry.mesh->SetHideFlags(13);
         m_Entry.mesh->MarkDynamic();
+        m_Entry.meshInstanceID = m_Entry.mesh->GetInstanceID();
     }
     else
         m_Entry.mesh->Clear(false);

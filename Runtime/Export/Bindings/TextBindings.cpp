@@ -1,12 +1,13 @@
-// Internal calls of TextMesh, Font, GUIText and GUILayer. Fonts (class 128) and text meshes
-// (class 102) are the text module's; GUIText (132) and GUILayer (92) resolve by class id, which
-// nothing resolves to yet, and so raise NullReferenceException before any effect. The value rules the
+// Internal calls of TextMesh, Font, GUIText and GUILayer, and Graphics.DrawTexture. Fonts
+// (class 128) and text meshes (class 102) are the text module's; GUI texts (132) and GUI layers
+// (92) the GUI's. The value rules the
 // calls apply (colour bytes, glyph records) are in TextBindingRules.h.
 #include "Registration/QuarnEngineRegistration.h"
 #include "Runtime/Export/Bindings/ScriptBindingUtility.h"
 #include "Runtime/Export/Bindings/ScriptObjectCreation.h"
 #include "Runtime/Export/Bindings/TextBindingRules.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/IMGUI/GUIElement.h"
 #include "Runtime/IMGUI/GUITexture.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
@@ -194,14 +195,25 @@ extern "C" ScriptingBool QuarnEngine_Font_GetCharacterInfo(ScriptingObjectPtr se
 }
 
 // --- GUIText, GUILayer ---
-extern "C" void QuarnEngine_GUIText_set_text(ScriptingObjectPtr self, ScriptingStringPtr) { Resolve(self, kGUITextClassID); }
-extern "C" void QuarnEngine_GUIText_INTERNAL_CALL_Internal_SetPixelOffset(ScriptingObjectPtr self, Vector2f*) { Resolve(self, kGUITextClassID); }
-extern "C" void QuarnEngine_GUIText_set_fontSize(ScriptingObjectPtr self, int32_t) { Resolve(self, kGUITextClassID); }
-extern "C" void QuarnEngine_GUIText_set_fontStyle(ScriptingObjectPtr self, int32_t) { Resolve(self, kGUITextClassID); }
-extern "C" ScriptingObjectPtr QuarnEngine_GUILayer_INTERNAL_CALL_HitTest(ScriptingObjectPtr self, Vector3f*)
+namespace
 {
-    Resolve(self, kGUILayerClassID);
-    return nullptr;
+GUIText& GUITextOf(ScriptingObjectPtr self) { return static_cast<GUIText&>(Resolve(self, kGUITextClassID)); }
+} // namespace
+
+extern "C" void QuarnEngine_GUIText_set_text(ScriptingObjectPtr self, ScriptingStringPtr text)
+{
+    GUITextOf(self).SetText(text ? ScriptingStringToCpp(text) : std::string());
+}
+extern "C" void QuarnEngine_GUIText_INTERNAL_CALL_Internal_SetPixelOffset(ScriptingObjectPtr self, Vector2f* offset)
+{
+    GUITextOf(self).SetPixelOffset(*offset);
+}
+extern "C" void QuarnEngine_GUIText_set_fontSize(ScriptingObjectPtr self, int32_t size) { GUITextOf(self).SetFontSize(size); }
+extern "C" void QuarnEngine_GUIText_set_fontStyle(ScriptingObjectPtr self, int32_t style) { GUITextOf(self).SetFontStyle(style); }
+extern "C" ScriptingObjectPtr QuarnEngine_GUILayer_INTERNAL_CALL_HitTest(ScriptingObjectPtr self, Vector3f* position)
+{
+    GUILayer& layer = static_cast<GUILayer&>(Resolve(self, kGUILayerClassID));
+    return GetOrCreateScriptingWrapper(layer.HitTest(Vector2f(position->x, position->y)));
 }
 
 // --- Graphics ---

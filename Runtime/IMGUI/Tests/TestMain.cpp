@@ -2,6 +2,7 @@
 // that look at device state publish a recording device).
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/IMGUI/GUIElement.h"
 #include "Runtime/Textures/Texture2D.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,12 @@ public:
             RegisterClassCallbacks_NamedObject();
             RegisterClassCallbacks_Texture();
             RegisterClassCallbacks_Texture2D();
+            RegisterClassCallbacks_GameObject();
+            RegisterClassCallbacks_Component();
+            RegisterClassCallbacks_Behaviour();
+            RegisterClassCallbacks_GUIElement();
+            RegisterClassCallbacks_GUIText();
+            RegisterClassCallbacks_GUILayer();
         });
     }
 };
