@@ -49,6 +49,7 @@ struct Fixture
         font->SetConvertCase(Font::kDynamicFont);
         font->SetFontSize(16);
         font->SetTexture(texture);
+        font->GetFontNamesForWrite() = {"DejaVu Sans"};
         font->GetFontData() = bytes;
         font->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     }

@@ -14,6 +14,33 @@
 
 namespace
 {
+size_t HashKey(const UTF16String& text, int fontID, float wrapWidth, float tabSize, float lineSpacing, bool richText, bool pixelCorrect,
+               ColorRGBA32 color, int size, int style)
+{
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](uint64_t v) {
+        h ^= v;
+        h *= 1099511628211ull;
+    };
+    auto bits = [](float f) {
+        uint32_t u;
+        std::memcpy(&u, &f, sizeof(u));
+        return u;
+    };
+    mix(uint32_t(fontID));
+    mix(bits(wrapWidth));
+    mix(bits(tabSize));
+    mix(bits(lineSpacing));
+    mix((richText ? 1u : 0u) | (pixelCorrect ? 2u : 0u));
+    mix(color.GetUInt32());
+    mix(uint32_t(size));
+    mix(uint32_t(style));
+    mix(uint32_t(text.length));
+    for (int i = 0; i < text.length; ++i)
+        mix(text.text[i]);
+    return size_t(h);
+}
+
 // The anchor's column for automatic alignment; anchors outside 0..8 take column 0.
 int AnchorColumn(int anchor) { return anchor >= 0 && anchor <= 8 ? anchor % 3 : 0; }
 } // namespace
@@ -68,8 +95,14 @@ TextLayoutCache::Entry* TextLayoutCache::GetLayout(const UTF16String& text, Font
         alignment = AnchorColumn(anchor);
     const int fontID = font ? font->GetInstanceID() : 0;
 
-    for (Entry* entry : m_Entries)
+    const size_t key = HashKey(text, fontID, wrapWidth, tabSize, lineSpacing, richText, pixelCorrect, color, size, style);
+    Entry* found = nullptr;
+    auto [first, last] = m_Index.equal_range(key);
+    for (auto it = first; it != last; ++it)
     {
+        Entry* entry = it->second;
+        if (found && entry->creation > found->creation)
+            continue;
         if (entry->fontInstanceID != fontID)
             continue;
         if (anchor != kTextAnchorAny && (entry->anchor != anchor || entry->alignment != alignment))
@@ -81,8 +114,12 @@ TextLayoutCache::Entry* TextLayoutCache::GetLayout(const UTF16String& text, Font
             continue;
         if (entry->text != text)
             continue;
-        entry->lastUsedFrame = CurrentFontFrame();
-        return entry;
+        found = entry;
+    }
+    if (found)
+    {
+        found->lastUsedFrame = CurrentFontFrame();
+        return found;
     }
 
     if (overridesDropped)
@@ -101,7 +138,10 @@ TextLayoutCache::Entry* TextLayoutCache::GetLayout(const UTF16String& text, Font
     entry->pixelCorrect = pixelCorrect;
     entry->text = text;
     entry->Generate();
+    entry->creation = m_NextCreation++;
+    entry->key = key;
     m_Entries.push_back(entry);
+    m_Index.emplace(key, entry);
     return entry;
 }
 
@@ -112,13 +152,28 @@ void TextLayoutCache::Cleanup()
     std::vector<Entry*> dropped(keep, m_Entries.end());
     m_Entries.erase(keep, m_Entries.end());
     for (Entry* e : dropped)
+    {
+        Unindex(e);
         delete e;
+    }
+}
+
+void TextLayoutCache::Unindex(Entry* entry)
+{
+    auto [first, last] = m_Index.equal_range(entry->key);
+    for (auto it = first; it != last; ++it)
+        if (it->second == entry)
+        {
+            m_Index.erase(it);
+            return;
+        }
 }
 
 void TextLayoutCache::ClearAll()
 {
     std::vector<Entry*> entries;
     entries.swap(m_Entries);
+    m_Index.clear();
     for (Entry* e : entries)
         delete e;
 }

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class Font;
@@ -55,6 +56,8 @@ public:
         int32_t meshInstanceID = 0;
         std::vector<Vector2f> positions; // start of every laid-out character, plus the end
         int32_t lastUsedFrame = 0;
+        uint64_t creation = 0; // order of creation (the lookup returns the earliest match)
+        size_t key = 0;        // hash of everything a lookup compares but anchor and alignment
 
         Entry() = default;
         Entry(const Entry&) = delete;
@@ -81,7 +84,13 @@ public:
     ~TextLayoutCache() { ClearAll(); }
 
 private:
+    void Unindex(Entry* entry);
+
     std::vector<Entry*> m_Entries; // creation order
+    // Entries by key: a lookup compares only the entries of its key, not every entry (a GUI
+    // asks for hundreds of labels twice a frame).
+    std::unordered_multimap<size_t, Entry*> m_Index;
+    uint64_t m_NextCreation = 0;
 };
 
 TextLayoutCache& GetTextLayoutCache();
