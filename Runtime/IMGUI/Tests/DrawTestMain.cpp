@@ -4,7 +4,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Materials/Material.h"
+#include "Runtime/Text/Font.h"
 #include "Runtime/Materials/ScriptMapper.h"
 #include "Runtime/Materials/Shader.h"
 #include "Runtime/Textures/Cubemap.h"
@@ -37,6 +39,8 @@ public:
             RegisterClassCallbacks_Shader();
             RegisterClassCallbacks_ScriptMapper();
             RegisterClassCallbacks_Material();
+            RegisterClassCallbacks_Mesh();
+            RegisterClassCallbacks_Font();
         });
     }
 };

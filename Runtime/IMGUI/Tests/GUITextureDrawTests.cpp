@@ -1,5 +1,5 @@
 // The GUI's textured quad drawn on Mesa, exact pixels: pixel snapping of the rectangle's edges,
-// nine-slice borders, and the clip shaders' cut at the clip rectangle.
+// nine-slice borders, the clip shaders' cut at the clip rectangle, and text alpha.
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
 #include "Runtime/GfxDevice/Tests/LogCapture.h"
@@ -8,6 +8,9 @@
 #include "Runtime/IMGUI/GUITexture.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Materials/Shader.h"
+#include "Runtime/ShaderLanguage/FastPropertyName.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextLayoutCache.h"
 #include "Runtime/Textures/Texture2D.h"
 
 #include <cstdlib>
@@ -168,5 +171,62 @@ TEST(GUITexture, ClipShaderCutsAtTheClipRectangle)
     DrawGUITexture(Rectf(0, 30, 64, 10), green.texture, ColorRGBA32(255, 255, 255, 255), clip.material);
     for (int x : {0, 19, 20, 21, 40, 63})
         EXPECT_EQ(ReadPixel(x, 35), kBlack) << x;
+    Device().InvalidateState();
+}
+
+// Text drawn with the clipped text shader takes its alpha from the font texture: white text on
+// black shows the glyph bytes themselves.
+TEST(GUITexture, TextAlphaIsTheGlyphBytes)
+{
+    GUIMaterial text("Internal-GUITextureClipText");
+    ASSERT_TRUE(text.shader->IsSupported());
+    const uint8_t columns[4] = {0, 37, 170, 255};
+    Texture2D* glyphs = static_cast<Texture2D*>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    glyphs->Reset();
+    glyphs->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    glyphs->Allocate(4, 4, kTexFormatAlpha8, 0, 1, 0);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            glyphs->GetRawImageData()[y * 4 + x] = columns[x];
+    glyphs->SetFilterMode(0);
+    glyphs->Apply(false, false);
+
+    Font* font = static_cast<Font*>(Object::CreateByClassID(Font::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    font->Reset();
+    CharacterInfo glyph;
+    glyph.index = 'a';
+    glyph.width = 4;
+    glyph.uv = Rectf(0, 0, 1, 1);
+    glyph.vert = Rectf(0, 0, 4, -4);
+    font->GetCharacterRects() = {glyph};
+    font->SetFontSize(4);
+    font->SetLineSpacingField(4);
+    font->SetTexture(glyphs);
+    font->CacheRects();
+    text.material->SetTexture(Chromaton::FastPropertyName(Chromaton::GetPropertyID("_MainTex")), glyphs);
+
+    InitializeGUIClipTexture();
+    ResetForDrawing();
+    ClearTo(0, 0, 0, 1);
+    SetGUIClipRect(Rectf(0, 0, 64, 64));
+    Matrix4x4f world;
+    world.SetTranslate(Vector3f(10, 10, 0));
+    Device().SetWorldMatrix(world);
+    TextLayoutCache::Entry* entry = GetTextLayoutCache().GetLayout(UTF16String("a"), font, 0, 0, 0, 4, 1, false, true,
+                                                                   ColorRGBA32(255, 255, 255, 255), 0, 0);
+    for (int pass = 0; pass < text.material->GetPassCount(); ++pass)
+        if (const ShaderChannelBindings* channels = text.material->SetPass(pass, 0))
+            entry->Render(*channels);
+    for (int row = 10; row < 14; ++row)
+        for (int x = 0; x < 4; ++x)
+        {
+            const RGBA pixel = ReadPixel(10 + x, row);
+            EXPECT_NEAR(pixel[0], columns[x], 1) << x << "," << row;
+            EXPECT_NEAR(pixel[1], columns[x], 1) << x << "," << row;
+        }
+    EXPECT_EQ(ReadPixel(14, 11), kBlack);
+    GetTextLayoutCache().ClearAll();
+    DestroySingleObject(font);
+    DestroySingleObject(glyphs);
     Device().InvalidateState();
 }
