@@ -88,7 +88,7 @@ TEST(GUITexture, EdgesSnapHalfUp)
     EXPECT_EQ(GUIHalfUp(10.5f), 11.0f);
     EXPECT_EQ(GUIHalfUp(10.4f), 10.0f);
 
-    GUIMaterial gui("Internal-GUITexture");
+    GUIMaterial gui("Hidden/Internal-GUITexture");
     ASSERT_TRUE(gui.shader->IsSupported());
     FramedTexture green(4, 0);
     ResetForDrawing();
@@ -119,7 +119,7 @@ TEST(GUITexture, EdgesSnapHalfUp)
 
 TEST(GUITexture, NineSliceKeepsItsBordersAndStretchesTheMiddle)
 {
-    GUIMaterial gui("Internal-GUITexture");
+    GUIMaterial gui("Hidden/Internal-GUITexture");
     FramedTexture framed(8, 2);
     ResetForDrawing();
     ClearTo(0, 0, 0, 1);
@@ -143,7 +143,7 @@ TEST(GUITexture, NineSliceKeepsItsBordersAndStretchesTheMiddle)
 TEST(GUITexture, NullTextureIsAnErrorAndDrawsNothing)
 {
     LogCapture log;
-    GUIMaterial gui("Internal-GUITexture");
+    GUIMaterial gui("Hidden/Internal-GUITexture");
     ResetForDrawing();
     ClearTo(0, 0, 0, 1);
     DrawGUITexture(Rectf(0, 0, 64, 64), nullptr, ColorRGBA32(255, 255, 255, 255), gui.material);
@@ -155,7 +155,7 @@ TEST(GUITexture, NullTextureIsAnErrorAndDrawsNothing)
 // and an empty clip rectangle shows nothing at all.
 TEST(GUITexture, ClipShaderCutsAtTheClipRectangle)
 {
-    GUIMaterial clip("Internal-GUITextureClip");
+    GUIMaterial clip("Hidden/Internal-GUITextureClip");
     ASSERT_TRUE(clip.shader->IsSupported());
     FramedTexture green(4, 0);
     InitializeGUIClipTexture();
@@ -178,7 +178,7 @@ TEST(GUITexture, ClipShaderCutsAtTheClipRectangle)
 // black shows the glyph bytes themselves.
 TEST(GUITexture, TextAlphaIsTheGlyphBytes)
 {
-    GUIMaterial text("Internal-GUITextureClipText");
+    GUIMaterial text("Hidden/Internal-GUITextureClipText");
     ASSERT_TRUE(text.shader->IsSupported());
     const uint8_t columns[4] = {0, 37, 170, 255};
     Texture2D* glyphs = static_cast<Texture2D*>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
