@@ -55,6 +55,7 @@
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/PlayerPrefs.h"
+#include "Runtime/Text/TextLayoutCache.h"
 #include "Runtime/Utilities/StaticInitCallbacks.h"
 
 #include <GLES2/gl2.h>
@@ -692,6 +693,8 @@ void EnginePlayer::FireDisplayAndAdEvents() { DeliverPendingShellEvents(); }
 void EnginePlayer::UpdateAllWebStreams() { ::UpdateAllWebStreams(); }
 
 void EnginePlayer::UpdatePreloading() { GetPreloadManager().UpdatePreloadingOrWait(); }
+
+void EnginePlayer::CleanupTextLayoutCache() { GetTextLayoutCache().Cleanup(); }
 
 void EnginePlayer::GarbageCollectTempRenderTextures(int maximumAge) { GetTempRenderTexturePool().GarbageCollect(maximumAge); }
 

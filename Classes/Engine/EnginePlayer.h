@@ -144,6 +144,7 @@ private:
     void SendQueuedScriptMessages() override;
     void UpdateAllWebStreams() override;
     void UpdatePreloading() override;
+    void CleanupTextLayoutCache() override;
     void ProcessGameCenterCallbacks() override;
     void FireDisplayAndAdEvents() override;
     void GarbageCollectTempRenderTextures(int maximumAge) override;

@@ -571,6 +571,13 @@ void Camera::UpdateVelocity()
     m_LastPosition = position;
 }
 
+namespace
+{
+CameraRenderedHook g_CameraRenderedHook = nullptr;
+}
+
+void SetCameraRenderedHook(CameraRenderedHook hook) { g_CameraRenderedHook = hook; }
+
 void Camera::Render(CullResults& results, uint32_t flags)
 {
     if (!IsValidToRender())
@@ -601,6 +608,8 @@ void Camera::Render(CullResults& results, uint32_t flags)
         }
         if (m_RenderLoop)
             m_RenderLoop->RunImageFilters(GetTargetTexture(), false);
+        if (g_CameraRenderedHook)
+            g_CameraRenderedHook(*this);
     }
     m_CurrentTarget = GetTargetTexture();
     m_IsRendering = false;

@@ -242,4 +242,9 @@ void ClearRect(uint32_t bits, const Rectf& rect, const ColorRGBAf& color);
 // The camera of the first active object tagged "MainCamera" whose camera is enabled.
 Camera* FindMainCameraComponent();
 
+// Called by a camera's render after its scene (and its image filters): the GUI layer of the
+// camera's game object draws the GUI elements there. Filled at start-up by the GUI area.
+using CameraRenderedHook = void (*)(Camera& camera);
+void SetCameraRenderedHook(CameraRenderedHook hook);
+
 void RegisterClassCallbacks_Camera();

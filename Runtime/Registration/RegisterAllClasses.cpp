@@ -27,6 +27,8 @@
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextMesh.h"
+#include "Runtime/IMGUI/GUIElement.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Dynamics/Collider.h"
@@ -104,6 +106,10 @@ void RegisterAllClasses()
     RegisterClassCallbacks_RenderSettings();
     RegisterClassCallbacks_MeshFilter();
     RegisterClassCallbacks_MeshRenderer();
+    RegisterClassCallbacks_TextMesh();
+    RegisterClassCallbacks_GUIElement();
+    RegisterClassCallbacks_GUIText();
+    RegisterClassCallbacks_GUILayer();
     RegisterClassCallbacks_Texture();
     RegisterClassCallbacks_Texture2D();
     RegisterClassCallbacks_RenderTexture();

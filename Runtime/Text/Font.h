@@ -116,6 +116,7 @@ public:
     float GetAscent() const { return m_Ascent; }
     void SetAscent(float ascent) { m_Ascent = ascent; }
     float GetPixelScale() const { return m_PixelScale; }
+    void SetPixelScale(float scale) { m_PixelScale = scale; }
     float GetKerningScale() const { return m_Kerning; }
     void SetKerningScale(float kerning) { m_Kerning = kerning; }
     void SetLineSpacingField(float spacing) { m_LineSpacing = spacing; }
@@ -208,11 +209,10 @@ private:
     std::set<std::pair<int, int>, PointLess>::iterator m_PackCursor;
 };
 
-// What the font system needs from higher areas, filled at start-up by them: the text layout
-// cache's clear, the text meshes' rebuild, and the managed rebuild callback.
+// What the font system needs from others, filled at start-up by them: the text meshes'
+// rebuild and the managed rebuild callback.
 struct FontHooks
 {
-    void (*deleteCachedTextLayouts)() = nullptr;
     void (*rebuildAllTextMeshes)() = nullptr;
     void (*invokeTextureRebuildCallback)(Font& font) = nullptr;
 };
@@ -220,6 +220,8 @@ FontHooks& GetFontHooks();
 
 // The frame number glyph records are stamped with; tests may set their own source.
 void SetFontFrameCounterForTests(unsigned (*counter)());
+// The current frame count (the player loop's, or the tests' source).
+int CurrentFontFrame();
 
 // Start-up and shut-down hooks of the class: FreeType and the system font tables.
 void InitializeDynamicFonts();

@@ -2,6 +2,7 @@
 // texture; a rebuild with only the current frame's characters when they do not fit, growth
 // up to the device's limit (at most 4096) when even that does not fit.
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextLayoutCache.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -285,8 +286,7 @@ bool Font::RequestCharactersInTexture(const uint16_t* characters, int count, int
     if (rebuilt)
     {
         ++s_RebuildNesting;
-        if (GetFontHooks().deleteCachedTextLayouts)
-            GetFontHooks().deleteCachedTextLayouts();
+        GetTextLayoutCache().ClearAll();
         if (GetFontHooks().rebuildAllTextMeshes)
             GetFontHooks().rebuildAllTextMeshes();
         --s_RebuildNesting;

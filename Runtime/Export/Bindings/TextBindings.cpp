@@ -1,18 +1,21 @@
-// Internal calls of TextMesh, Font, GUIText and GUILayer. Fonts (class 128) are the text
-// module's; TextMesh (102), GUIText (132) and GUILayer (92) resolve by class id, which nothing
-// resolves to yet, and so raise NullReferenceException before any effect. The value rules the
+// Internal calls of TextMesh, Font, GUIText and GUILayer, and Graphics.DrawTexture. Fonts
+// (class 128) and text meshes (class 102) are the text module's; GUI texts (132) and GUI layers
+// (92) the GUI's. The value rules the
 // calls apply (colour bytes, glyph records) are in TextBindingRules.h.
 #include "Registration/QuarnEngineRegistration.h"
 #include "Runtime/Export/Bindings/ScriptBindingUtility.h"
 #include "Runtime/Export/Bindings/ScriptObjectCreation.h"
 #include "Runtime/Export/Bindings/TextBindingRules.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/IMGUI/GUIElement.h"
+#include "Runtime/IMGUI/GUITexture.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextMesh.h"
 #include "Runtime/Textures/Texture.h"
 
 namespace
@@ -35,26 +38,35 @@ Object& FontOf(ScriptingObjectPtr self) { return Resolve(self, kFontClassID); }
 } // namespace
 
 // --- TextMesh ---
+namespace
+{
+TextMesh& TextMeshObjectOf(ScriptingObjectPtr self) { return static_cast<TextMesh&>(TextMeshOf(self)); }
+} // namespace
+
 extern "C" ScriptingStringPtr QuarnEngine_TextMesh_get_text(ScriptingObjectPtr self)
 {
-    TextMeshOf(self);
-    return CStringToScriptingString("");
+    return CStringToScriptingString(TextMeshObjectOf(self).GetText().c_str());
 }
-extern "C" void QuarnEngine_TextMesh_set_text(ScriptingObjectPtr self, ScriptingStringPtr) { TextMeshOf(self); }
-extern "C" ScriptingObjectPtr QuarnEngine_TextMesh_get_font(ScriptingObjectPtr self) { TextMeshOf(self); return nullptr; }
-extern "C" int32_t QuarnEngine_TextMesh_get_fontSize(ScriptingObjectPtr self) { TextMeshOf(self); return 0; }
-extern "C" float QuarnEngine_TextMesh_get_characterSize(ScriptingObjectPtr self) { TextMeshOf(self); return 1.0f; }
-extern "C" void QuarnEngine_TextMesh_set_characterSize(ScriptingObjectPtr self, float) { TextMeshOf(self); }
-extern "C" float QuarnEngine_TextMesh_get_lineSpacing(ScriptingObjectPtr self) { TextMeshOf(self); return 1.0f; }
+extern "C" void QuarnEngine_TextMesh_set_text(ScriptingObjectPtr self, ScriptingStringPtr text)
+{
+    TextMesh& mesh = TextMeshObjectOf(self);
+    mesh.SetText(text ? ScriptingStringToCpp(text) : std::string());
+}
+extern "C" ScriptingObjectPtr QuarnEngine_TextMesh_get_font(ScriptingObjectPtr self)
+{
+    return GetOrCreateScriptingWrapper(static_cast<Font*>(TextMeshObjectOf(self).GetFontReference()));
+}
+extern "C" int32_t QuarnEngine_TextMesh_get_fontSize(ScriptingObjectPtr self) { return TextMeshObjectOf(self).GetFontSize(); }
+extern "C" float QuarnEngine_TextMesh_get_characterSize(ScriptingObjectPtr self) { return TextMeshObjectOf(self).GetCharacterSize(); }
+extern "C" void QuarnEngine_TextMesh_set_characterSize(ScriptingObjectPtr self, float size) { TextMeshObjectOf(self).SetCharacterSize(size); }
+extern "C" float QuarnEngine_TextMesh_get_lineSpacing(ScriptingObjectPtr self) { return TextMeshObjectOf(self).GetLineSpacing(); }
 extern "C" void QuarnEngine_TextMesh_INTERNAL_get_color(ScriptingObjectPtr self, ColorRGBAf* value)
 {
-    TextMeshOf(self);
-    *value = TextMeshColorToScript(ColorRGBA32(255, 255, 255, 255));
+    *value = TextMeshColorToScript(TextMeshObjectOf(self).GetColor());
 }
 extern "C" void QuarnEngine_TextMesh_INTERNAL_set_color(ScriptingObjectPtr self, ColorRGBAf* value)
 {
-    TextMeshOf(self);
-    TextMeshColorFromScript(*value);
+    TextMeshObjectOf(self).SetColor(TextMeshColorFromScript(*value));
 }
 
 // --- Font ---
@@ -183,24 +195,35 @@ extern "C" ScriptingBool QuarnEngine_Font_GetCharacterInfo(ScriptingObjectPtr se
 }
 
 // --- GUIText, GUILayer ---
-extern "C" void QuarnEngine_GUIText_set_text(ScriptingObjectPtr self, ScriptingStringPtr) { Resolve(self, kGUITextClassID); }
-extern "C" void QuarnEngine_GUIText_INTERNAL_CALL_Internal_SetPixelOffset(ScriptingObjectPtr self, Vector2f*) { Resolve(self, kGUITextClassID); }
-extern "C" void QuarnEngine_GUIText_set_fontSize(ScriptingObjectPtr self, int32_t) { Resolve(self, kGUITextClassID); }
-extern "C" void QuarnEngine_GUIText_set_fontStyle(ScriptingObjectPtr self, int32_t) { Resolve(self, kGUITextClassID); }
-extern "C" ScriptingObjectPtr QuarnEngine_GUILayer_INTERNAL_CALL_HitTest(ScriptingObjectPtr self, Vector3f*)
+namespace
 {
-    Resolve(self, kGUILayerClassID);
-    return nullptr;
+GUIText& GUITextOf(ScriptingObjectPtr self) { return static_cast<GUIText&>(Resolve(self, kGUITextClassID)); }
+} // namespace
+
+extern "C" void QuarnEngine_GUIText_set_text(ScriptingObjectPtr self, ScriptingStringPtr text)
+{
+    GUITextOf(self).SetText(text ? ScriptingStringToCpp(text) : std::string());
+}
+extern "C" void QuarnEngine_GUIText_INTERNAL_CALL_Internal_SetPixelOffset(ScriptingObjectPtr self, Vector2f* offset)
+{
+    GUITextOf(self).SetPixelOffset(*offset);
+}
+extern "C" void QuarnEngine_GUIText_set_fontSize(ScriptingObjectPtr self, int32_t size) { GUITextOf(self).SetFontSize(size); }
+extern "C" void QuarnEngine_GUIText_set_fontStyle(ScriptingObjectPtr self, int32_t style) { GUITextOf(self).SetFontStyle(style); }
+extern "C" ScriptingObjectPtr QuarnEngine_GUILayer_INTERNAL_CALL_HitTest(ScriptingObjectPtr self, Vector3f* position)
+{
+    GUILayer& layer = static_cast<GUILayer&>(Resolve(self, kGUILayerClassID));
+    return GetOrCreateScriptingWrapper(layer.HitTest(Vector2f(position->x, position->y)));
 }
 
 // --- Graphics ---
-// The texture and the material may each be missing. This build has no GUI texture drawing:
-// a present texture draws nothing either.
+// The texture and the material may each be missing: a missing texture is reported by the
+// drawing, a missing material draws with the GUI texture material.
 extern "C" void QuarnEngine_Graphics_DrawTexture(void* arguments)
 {
     const auto& args = *static_cast<const ScriptingDrawTextureArguments*>(arguments);
     Texture* texture = ScriptingObjectTo<Texture>(args.texture);
-    ScriptingObjectTo<Material>(args.material);
-    if (!texture)
-        ErrorString("DrawGUITexture: texture is null");
+    Material* material = ScriptingObjectTo<Material>(args.material);
+    DrawGUITexture(args.screenRect, texture, args.sourceRect, args.leftBorder, args.rightBorder, args.topBorder, args.bottomBorder, args.color,
+                   material);
 }

@@ -61,6 +61,8 @@ TEST(BuiltinShaders, EveryBundledShaderParsesCleanlyAndDrawsWithEachSubShader)
         {"Diffuse", 3},                 {"Hidden/Internal-Halo", 2},   {"Hidden/Internal-Flare", 2},
         {"Hidden/Shadow-ScreenBlur", 1}, {"Hidden/Shadow-ScreenBlurRotated", 1},
         {"Particles/Additive", 2},      {"Particles/Alpha Blended", 2}, {"GUI/Text Shader", 2},
+        {"Hidden/Internal-GUITextureClip", 2}, {"Hidden/Internal-GUITextureClipText", 2},
+        {"Hidden/Internal-GUITexture", 2},     {"Hidden/Internal-GUITextureBlit", 2},
     };
     const auto texts = BundledShaderTexts();
     ASSERT_EQ(texts.size(), subShaders.size());
@@ -121,8 +123,10 @@ TEST(BuiltinShaders, EveryBundledShaderParsesCleanlyAndDrawsWithEachSubShader)
                 const RGBA p = Draw(runtime, sub, *sheet, white);
                 EXPECT_EQ(p, (RGBA{255, 255, 255, 255})) << name << " " << sub;
             }
-            else if (name == "GUI/Text Shader")
+            else if (name == "GUI/Text Shader" || name == "Hidden/Internal-GUITextureClipText")
             {
+                // (The clip texture is an opaque texel everywhere here.)
+                Chromaton::GetGlobalProperties().SetTexture(Chromaton::GetPropertyID("_GUIClipTexture"), texture, kTexDim2D);
                 // Text takes only the font texture's alpha: the colour is the vertex colour's
                 // times the tint (white), blended over black by the texture's alpha times its own.
                 EXPECT_EQ(Draw(runtime, sub, *sheet, white), (RGBA{255, 255, 255, 255})) << name << " " << sub;
@@ -130,6 +134,16 @@ TEST(BuiltinShaders, EveryBundledShaderParsesCleanlyAndDrawsWithEachSubShader)
                 EXPECT_NEAR(p[0], 128, 1) << name << " " << sub;
                 EXPECT_EQ(p[1], 0) << name << " " << sub;
                 EXPECT_EQ(p[2], 0) << name << " " << sub;
+            }
+            else if (name.rfind("Hidden/Internal-GUITexture", 0) == 0)
+            {
+                // Texture x vertex colour, alpha-blended over black; the clipped ones times the
+                // clip texture's alpha (an opaque texel everywhere here).
+                Chromaton::GetGlobalProperties().SetTexture(Chromaton::GetPropertyID("_GUIClipTexture"), texture, kTexDim2D);
+                EXPECT_EQ(Draw(runtime, sub, *sheet, white), (RGBA{255, 128, 0, 255})) << name << " " << sub;
+                const RGBA p = Draw(runtime, sub, *sheet, halfRed);
+                EXPECT_NEAR(p[0], 128, 1) << name << " " << sub;
+                EXPECT_EQ(p[1], 0) << name << " " << sub;
             }
             else if (name == "Particles/Additive" || name == "Particles/Alpha Blended")
             {

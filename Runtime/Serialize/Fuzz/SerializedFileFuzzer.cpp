@@ -1,7 +1,7 @@
 // Feeds outside bytes to the serialized-file reader as a file held in memory: the header and
 // metadata are checked, then every object the table lists is produced and read (on the
 // loading-thread path, so nothing enters the instance-ID map) and discarded. Besides its own
-// record class it reads lights and the scene's lighting managers; particle systems that read
+// record class it reads lights and the scene's lighting managers and lays out text meshes; particle systems that read
 // are simulated for a few updates and their drawn values filled; trails write a strip with
 // what they read; animation clips report their range; fonts answer character lookups. The 3D
 // physics classes (bodies, colliders, wheels, joints, materials) read their stored fields (the
@@ -42,6 +42,9 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Physics2D/Colliders2D.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Text/TextLayoutCache.h"
+#include "Runtime/Text/TextMesh.h"
 #include "Runtime/Threads/ThreadHelpers.h"
 #include "Runtime/Utilities/StaticInitCallbacks.h"
 
@@ -130,6 +133,8 @@ bool Initialize()
     RegisterClassCallbacks_Texture2D();
     RegisterTerrainModuleClasses();
     RegisterPhysics2DClassCallbacks();
+    RegisterClassCallbacks_Mesh();
+    RegisterClassCallbacks_TextMesh();
     InitializeAllClasses();
     new PathNamePersistentManager();
     return true;
@@ -258,6 +263,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::vector<b2PolygonShape> pieces;
                 auto* polygon = static_cast<PolygonCollider2D*>(object);
                 PolygonColliderBase2D::CreatePolygonShapes(polygon->GetPolygonPaths(), Matrix4x4f::identity, Vector2f(1, 1), pieces);
+            else if (object->GetClassID() == TextMesh::kClassID)
+            {
+                // Its stored text, anchor and sizes laid out and placed (with the built-in font
+                // or none: the file's fonts never entered the map).
+                static_cast<TextMesh*>(object)->ApplyToMesh();
+                GetTextLayoutCache().ClearAll();
             }
             DeleteObjectWithoutUnregister(object);
         }

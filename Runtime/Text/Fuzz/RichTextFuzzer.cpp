@@ -1,8 +1,10 @@
 // Outside text with markup: the format changes are parsed and walked with the format stack,
 // and a dynamic font (DejaVu Sans) is asked for the text's characters at the sizes and styles
-// the markup gives, as the text generator asks before it lays a text out.
+// the markup gives; then the text generator lays the text out with that font (aligned, wrapped,
+// with tabs), and the layout's cursor lookups run over it.
 #include "Runtime/Text/Fuzz/TextFuzzSetup.h"
 #include "Runtime/Text/TextFormat.h"
+#include "Runtime/Text/TextLayoutCache.h"
 
 #include <fstream>
 #include <iterator>
@@ -30,6 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             stack.Apply(change);
         static FuzzFont* font = new FuzzFont(dejaVu.data(), dejaVu.size(), 16);
         font->font->RequestCharactersInTexture(reinterpret_cast<const uint16_t*>(t->data()), int(t->size()), 0, 0, changes);
+
+        const UTF16String string(reinterpret_cast<const uint16_t*>(t->data()), int(t->size()));
+        const int alignment = size > 0 ? data[0] % 4 : 0;
+        TextLayoutCache::Entry* entry = GetTextLayoutCache().GetLayout(string, font->font, 4, alignment, 120.0f, 8.0f, 1.0f, true, true,
+                                                                       ColorRGBA32(255, 255, 255, 255), 0, 0);
+        entry->GetCursorIndex(Rectf(0, 0, 200, 100), Vector2f(30, 20));
+        entry->GetCursorPosition(Rectf(0, 0, 200, 100), int(size / 2));
+        GetTextLayoutCache().ClearAll();
     }
     return 0;
 }

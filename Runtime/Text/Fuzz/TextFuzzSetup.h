@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Texture2D.h"
 
@@ -18,6 +19,7 @@ inline bool InitializeTextFuzzing()
         RegisterClassCallbacks_NamedObject();
         RegisterClassCallbacks_Texture();
         RegisterClassCallbacks_Texture2D();
+        RegisterClassCallbacks_Mesh();
         RegisterClassCallbacks_Font();
     });
     return true;

@@ -2,6 +2,9 @@
 // at glyph texels publish a device that keeps them).
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Text/TextMesh.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -21,6 +24,13 @@ public:
             RegisterClassCallbacks_NamedObject();
             RegisterClassCallbacks_Texture();
             RegisterClassCallbacks_Texture2D();
+            RegisterClassCallbacks_GameObject();
+            RegisterClassCallbacks_Component();
+            RegisterClassCallbacks_Transform();
+            RegisterClassCallbacks_Mesh();
+            RegisterClassCallbacks_Renderer();
+            RegisterClassCallbacks_MeshRenderer();
+            RegisterClassCallbacks_TextMesh();
             RegisterClassCallbacks_Font();
         });
     }
