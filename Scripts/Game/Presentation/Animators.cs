@@ -196,9 +196,11 @@ public class TimedBoardEffect : MonoBehaviour
 
     // The board's trigger request: fires at the next moment the pulse's phase is a multiple of
     // 1.5. (Not named Start: that name is the engine's start message here.)
-    public void TriggerEffect()
+    public void TriggerEffect() { TriggerAt(Time.time); }
+
+    public void TriggerAt(float now)
     {
-        double phase = (Time.time - baseTime) * speed * System.Math.PI;
+        double phase = (now - baseTime) * speed * System.Math.PI;
         triggerTime = (float)(System.Math.Ceiling(phase / 1.5) * 1.5 / (speed * System.Math.PI) + baseTime);
     }
 

@@ -71,17 +71,28 @@ public class ResourceMeshLoader : MonoBehaviour
             Debug.LogWarning("Vertex resource missing: " + name);
             return;
         }
-        Mesh mesh = meshFilter != null ? meshFilter.mesh : null;
-        byte[] bytes = asset.bytes;
+        try
+        {
+            Mesh mesh = meshFilter != null ? meshFilter.mesh : null;
+            if (mesh == null || vertices == null || uvs == null)
+                Debug.LogWarning("Vertex resource " + name + " has no pool mesh to fill");
+            else
+                ApplyBytes(asset.bytes, name, f, mesh);
+        }
+        finally
+        {
+            Resources.UnloadAsset(asset);
+        }
+    }
+
+    // Fills the pool from a vertex resource's bytes with the screen factor f. The count is
+    // checked against the records present before anything is written.
+    public void ApplyBytes(byte[] bytes, string name, float f, Mesh mesh)
+    {
         MemoryStream stream = new MemoryStream(bytes, false);
         BinaryReader reader = new BinaryReader(stream);
         try
         {
-            if (mesh == null || vertices == null || uvs == null)
-            {
-                Debug.LogWarning("Vertex resource " + name + " has no pool mesh to fill");
-                return;
-            }
             if (bytes.Length < 4)
             {
                 Debug.LogWarning("Vertex resource " + name + " refused: it has no header");
@@ -129,7 +140,6 @@ public class ResourceMeshLoader : MonoBehaviour
         {
             reader.Close();
             stream.Close();
-            Resources.UnloadAsset(asset);
         }
     }
 
