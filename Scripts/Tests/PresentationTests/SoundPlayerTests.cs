@@ -185,6 +185,33 @@ namespace QuarnTests
             GameSoundPlayer.instance = null;
         }
 
+        [Test]
+        public static IEnumerator EverySoundNameHasAClipInOneOfTheTwoPlayers()
+        {
+            GameSoundPlayer.instance = null;
+            UiSoundPlayer.instance = null;
+            Instantiate("sounds/gamesoundplayer");
+            Instantiate("sounds/uisoundplayer");
+            yield return null;
+            GameSoundPlayer game = GameSoundPlayer.instance;
+            UiSoundPlayer ui = UiSoundPlayer.instance;
+            Assert.IsTrue(game != null && ui != null, "both players registered");
+            Assert.AreEqual(4, game.channels.Count, "the game player's channels");
+            foreach (string name in SoundNames.All)
+                Assert.IsTrue(game.clipTable.ContainsKey(name) || ui.clipTable.ContainsKey(name), "a clip for " + name);
+            foreach (string name in new[] { ui.firstClipName, ui.thirdClipName, SoundNames.ButtonRelease })
+                Assert.IsTrue(ui.clipTable.ContainsKey(name), "the interface player holds " + name);
+            game.PlayClip(SoundNames.Swap, 0.0f, 1);
+            Assert.AreEqual(SoundNames.Swap, game.channels[0].source.clip.name, "the first channel plays it");
+            GameSoundPlayer.instance = null;
+            UiSoundPlayer.instance = null;
+        }
+
+        static void Instantiate(string resource)
+        {
+            QuarnEngine.Object.Instantiate(Resources.Load(resource), Vector3.zero, Quaternion.identity);
+        }
+
         static void UnityDestroy(GameObject o) { QuarnEngine.Object.Destroy(o); }
     }
 }
