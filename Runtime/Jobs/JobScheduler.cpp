@@ -152,13 +152,21 @@ bool JobScheduler::FetchJobInGroup(int group, JobInfo& job)
     }
 }
 
-bool JobScheduler::FetchNextJob(int& currentGroup, JobInfo& job)
+bool JobScheduler::FetchNextJob(int& currentGroup, JobInfo& job, bool waitForLock)
 {
     const int preferred = m_PreferredGroup.load(std::memory_order_relaxed);
     if (currentGroup >= 0 && currentGroup == preferred && FetchJobInGroup(currentGroup, job))
         return true;
 
-    CountingLock::AutoLock hold(m_Lock);
+    if (waitForLock)
+        m_Lock.Lock();
+    else if (!m_Lock.TryLock())
+        return false;
+    struct Release
+    {
+        CountingLock& lock;
+        ~Release() { lock.Unlock(); }
+    } release{m_Lock};
     if (currentGroup >= 0)
         --m_Groups[currentGroup].workerCount;
     for (int k = 0; k < m_GroupCount; ++k)
@@ -239,23 +247,32 @@ bool JobScheduler::Spin(Done done) const
 void JobScheduler::WorkLoop()
 {
     int currentGroup = -1;
+    // Several spinners see the same new job: the one that takes the group lock claims it and
+    // the others go back to watching instead of queueing on the lock (and so in front of the
+    // submitter's next BeginGroup). Without a spin budget every look waits for the lock.
+    bool waitForLock = true;
     while (!m_Quit.load())
     {
         JobInfo job;
-        if (FetchNextJob(currentGroup, job))
+        if (FetchNextJob(currentGroup, job, waitForLock))
         {
             ProcessJob(job, currentGroup);
+            waitForLock = true;
             continue;
         }
         if (Spin([this] { return HasUnclaimedJob(); }))
+        {
+            waitForLock = m_SpinNanoseconds == 0;
             continue;
+        }
+        waitForLock = true;
         m_SleepingWorkers.fetch_add(1);
         // A job submitted after the last look saw no sleeper to wake: look once more. The job
         // runs before this worker gives its sleeping count back: when a submitter has already
         // taken that count, giving it back waits for a wake signal that another sleeper may
         // have consumed, and a worker waiting with a job in hand would leave its group
         // unfinished.
-        if (FetchNextJob(currentGroup, job))
+        if (FetchNextJob(currentGroup, job, true))
         {
             ProcessJob(job, currentGroup);
             LeaveSleepingCount();

@@ -83,7 +83,8 @@ private:
 
     bool IsValidGroup(int group) const { return group >= 0 && group < m_GroupCount; }
     bool FetchJobInGroup(int group, JobInfo& job);
-    bool FetchNextJob(int& currentGroup, JobInfo& job);
+    // With waitForLock false, answers false at once when another thread holds the group lock.
+    bool FetchNextJob(int& currentGroup, JobInfo& job, bool waitForLock);
     void ProcessJob(const JobInfo& job, int group);
     void AwakeIdleWorkers(int count);
     // Takes this worker out of the sleeping count after it found work once counted; when a

@@ -20,6 +20,12 @@ public:
         if (m_Count.fetch_add(1) + 1 != 1)
             m_Semaphore.WaitForSignal();
     }
+    // Takes the lock only when it is free; never waits.
+    bool TryLock()
+    {
+        int expected = 0;
+        return m_Count.load(std::memory_order_relaxed) == 0 && m_Count.compare_exchange_strong(expected, 1);
+    }
     void Unlock()
     {
         if (m_Count.fetch_sub(1) - 1 != 0)
