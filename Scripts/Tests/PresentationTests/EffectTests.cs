@@ -389,6 +389,22 @@ namespace QuarnTests
         }
 
         [Test]
+        public static IEnumerator ParticleAutoDestroyWaitsAtLeastForItsParticleSystem()
+        {
+            foreach (float least in new[] { 0.1f, 100.0f })
+            {
+                GameObject o = new GameObject("Burst");
+                ParticleSystem particles = o.AddComponent<ParticleSystem>();
+                ParticleAutoDestroy d = o.AddComponent<ParticleAutoDestroy>();
+                d.minLifetime = least;
+                yield return null;
+                Assert.IsTrue(particles.duration > 0.1f, "the system has a duration");
+                Assert.AreEqual(Math.Max(least, particles.duration), d.minLifetime, "raised to the duration, never lowered");
+                Assert.IsTrue(o != null, "alive");
+            }
+        }
+
+        [Test]
         public static IEnumerator AutoDestructCanLeaveItsChildrenBehind()
         {
             foreach (bool detach in new[] { false, true })
