@@ -1,5 +1,6 @@
 # Runs `PLAYER --headless --frames FRAMES --data DATA ARGS --audio-wav WAV` and checks that the
-# mixed sound is not silent: some 16-bit sample after the 44-byte header reaches MIN_LEVEL.
+# mixed sound is not silent: some 16-bit sample after the 44-byte header reaches MIN_LEVEL
+# (read with PYTHON).
 file(REMOVE ${WAV})
 execute_process(
   COMMAND env ${ENV} ${PLAYER} --headless --frames ${FRAMES} --data ${DATA} ${ARGS} --audio-wav ${WAV}
@@ -11,24 +12,13 @@ file(SIZE ${WAV} size)
 if(size LESS 1000)
   message(FATAL_ERROR "the sound file holds ${size} bytes")
 endif()
-file(READ ${WAV} samples OFFSET 44 HEX)
-string(LENGTH "${samples}" digits)
-set(loudest 0)
-set(i 0)
-# Every 16-bit sample (little-endian): its magnitude.
-while(i LESS digits)
-  string(SUBSTRING "${samples}" ${i} 4 pair)
-  string(SUBSTRING "${pair}" 2 2 high)
-  string(SUBSTRING "${pair}" 0 2 low)
-  math(EXPR value "0x${high}${low}")
-  if(value GREATER 32767)
-    math(EXPR value "65536 - ${value}")
-  endif()
-  if(value GREATER loudest)
-    set(loudest ${value})
-  endif()
-  math(EXPR i "${i} + 16")
-endwhile()
+# The loudest 16-bit sample (little-endian) after the 44-byte header.
+execute_process(
+  COMMAND ${PYTHON} -c "import struct,sys; d=open(sys.argv[1],'rb').read()[44:]; print(max([abs(v) for v in struct.unpack('<%dh' % (len(d) // 2), d[:len(d) // 2 * 2])] or [0]))" ${WAV}
+  OUTPUT_VARIABLE loudest OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE read_code)
+if(NOT read_code EQUAL 0)
+  message(FATAL_ERROR "the sound file could not be read")
+endif()
 if(loudest LESS MIN_LEVEL)
   message(FATAL_ERROR "the loudest sample is ${loudest}, below ${MIN_LEVEL}: nothing was heard")
 endif()
