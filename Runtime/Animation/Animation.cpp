@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/InstanceIDMapChanges.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -74,6 +75,7 @@ Animation::Animation(MemLabelId label, ObjectCreationMode mode) : Behaviour(labe
 
 Animation::~Animation()
 {
+    ClearCullingRenderers();
     for (AnimationState* state : m_States)
         delete state;
     m_States.clear();
@@ -139,6 +141,11 @@ void Animation::BuildAnimationStates()
         if (!clip || !IsLegacyOrWarn(*clip, *this))
             continue;
         m_States.push_back(NewState(clip->GetName(), clip));
+    }
+    if (m_CullingType == 1)
+    {
+        CollectCullingRenderers();
+        RecomputeVisibility();
     }
     m_DirtyFlags |= AnimationState::kRebindCurves;
     AddToManager();
@@ -513,9 +520,83 @@ void Animation::SetAnimatePhysics(bool value)
 
 void Animation::SetCullingType(int value)
 {
+    if (m_CullingType == 0)
+        RemoveFromManager();
+    else if (m_CullingType == 1)
+        ClearCullingRenderers();
     m_CullingType = (value == 2 || value == 3) ? 1 : value;
+    if (value >= 1 && value <= 3 && !m_States.empty())
+    {
+        CollectCullingRenderers();
+        RecomputeVisibility();
+    }
     if (value == 0 && !m_ManagerLink.IsInList())
         AddToManager();
+}
+
+void Animation::CullingRendererEvent(void* userData, Object* sender, int eventType)
+{
+    auto* animation = static_cast<Animation*>(userData);
+    if (eventType == kBecameVisibleEvent)
+        animation->SetVisible(true);
+    else if (eventType == kBecameInvisibleEvent)
+        animation->RecomputeVisibility();
+    else if (eventType == kWillDestroyEvent)
+    {
+        auto& renderers = animation->m_CullingRenderers;
+        renderers.erase(std::remove(renderers.begin(), renderers.end(), static_cast<Renderer*>(sender)), renderers.end());
+        animation->RecomputeVisibility();
+    }
+}
+
+void Animation::ClearCullingRenderers()
+{
+    for (Renderer* renderer : m_CullingRenderers)
+        renderer->RemoveEvent(&CullingRendererEvent, this);
+    m_CullingRenderers.clear();
+}
+
+void Animation::CollectCullingRenderers()
+{
+    ClearCullingRenderers();
+    Transform* root = GetGameObjectPtr() ? GetGameObjectPtr()->QueryTransform() : nullptr;
+    if (!root)
+        return;
+    // The first renderer of each game object of the hierarchy, depth first.
+    std::vector<Transform*> pending{root};
+    while (!pending.empty())
+    {
+        Transform* transform = pending.back();
+        pending.pop_back();
+        if (Quarn::GameObject* go = transform->GetGameObjectPtr())
+            if (auto* renderer = static_cast<Renderer*>(go->FindComponentDerived(Renderer::kClassID)))
+            {
+                renderer->AddEvent(&CullingRendererEvent, this);
+                m_CullingRenderers.push_back(renderer);
+            }
+        for (int i = transform->GetChildrenCount() - 1; i >= 0; --i)
+            if (Transform* child = transform->GetChildPtr(i))
+                pending.push_back(child);
+    }
+}
+
+void Animation::RecomputeVisibility()
+{
+    bool visible = false;
+    for (Renderer* renderer : m_CullingRenderers)
+        visible = visible || renderer->IsVisible();
+    SetVisible(visible);
+}
+
+void Animation::SetVisible(bool visible)
+{
+    m_Visible = visible ? 1 : 0;
+    if (!IsPlayModeActive())
+        return;
+    const bool wasInList = m_ManagerLink.IsInList();
+    AddToManager();
+    if (!wasInList && m_ManagerLink.IsInList())
+        UpdateAnimation(GetAnimationGlobalTime());
 }
 
 void Animation::AddToManager()
@@ -528,7 +609,8 @@ void Animation::AddToManager()
         return;
     if (IsPlayModeActive())
     {
-        if (!GetEnabled() || m_States.empty())
+        // Culled: only a visible hierarchy (or culling type 0) plays.
+        if (!GetEnabled() || m_States.empty() || (m_CullingType != 0 && !m_Visible))
             return;
         g_Manager->GetList(m_AnimatePhysics ? 1 : 0).PushBack(m_ManagerLink);
     }
@@ -541,6 +623,12 @@ void Animation::RemoveFromManager() { m_ManagerLink.RemoveFromList(); }
 void Animation::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
+    ClearCullingRenderers();
+    if (m_CullingType == 1 && !m_States.empty())
+    {
+        CollectCullingRenderers();
+        RecomputeVisibility();
+    }
     Quarn::GameObject* go = GetGameObjectPtr();
     if (m_PlayAutomatically && (int(mode) & (1 | 4 | 8)) && go && go->IsActive() && IsPlayModeActive())
         PlayDefault(kStopAll);

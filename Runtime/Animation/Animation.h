@@ -4,6 +4,9 @@
 // step with "animate physics"); each advance updates the states, starts queued states,
 // deletes finished queue clones and samples the weighted states into the hierarchy.
 //
+// With culling type 1 the component plays only while one of its hierarchy's renderers is
+// visible: it listens to their visibility events and leaves its manager list while none is.
+//
 // Script callbacks reached during an update (clip changes) may add or remove clips: states are
 // then only marked (0x40) and deleted after the walk, never while it runs.
 #pragma once
@@ -15,6 +18,8 @@
 #include <climits>
 #include <set>
 #include <vector>
+
+class Renderer;
 
 class Animation : public Behaviour
 {
@@ -81,7 +86,14 @@ public:
     bool GetAnimatePhysics() const { return m_AnimatePhysics; }
     void SetAnimatePhysics(bool value);
     int GetCullingType() const { return m_CullingType; }
+    // 0 always animates; 1 (stored 2 and 3 too) animates only while a renderer of the
+    // hierarchy is visible.
     void SetCullingType(int value);
+    bool IsVisible() const { return m_Visible; }
+    // In play mode a component that joins its list here catches up at once.
+    void SetVisible(bool visible);
+    bool IsInManagerList() const { return m_ManagerLink.IsInList(); }
+    size_t GetCullingRendererCount() const { return m_CullingRenderers.size(); }
 
     // One advance at the given global time.
     void UpdateAnimation(double globalTime);
@@ -125,11 +137,19 @@ private:
     void ClearQueue();
     void FreeBoundCurves();
     Transform* GetRootTransform() const;
+    void CollectCullingRenderers();
+    void ClearCullingRenderers();
+    void RecomputeVisibility();
+    static void CullingRendererEvent(void* userData, Object* sender, int eventType);
 
     int32_t m_WrapMode = 0;
     uint8_t m_PlayAutomatically = 1;
     uint8_t m_AnimatePhysics = 0;
     int32_t m_CullingType = 0;
+    uint8_t m_Visible = 0;
+    // Renderers whose visibility events this component listens to (each leaves the list when it
+    // is destroyed).
+    std::vector<Renderer*> m_CullingRenderers;
     std::vector<PPtr<Transform>> m_AffectedRoots;
     uint32_t m_AnimatedChannels = 0;
     std::vector<BoundCurve> m_BoundCurves;

@@ -1,5 +1,6 @@
 #include "Runtime/Animation/AnimationClip.h"
 
+#include "Runtime/Animator/Kinesto/ClipEvaluation.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Filters/Mesh/CompressedMesh.h"
@@ -66,8 +67,19 @@ AnimationClip::~AnimationClip()
     // States drop the clip before any of its fields is freed.
     if (g_DidModifyClip)
         g_DidModifyClip(nullptr, m_States);
+    m_MuscleClip = nullptr;
     NotifyObjectUsers(kDidModifyMotion);
     m_States.Clear();
+    m_ClipAllocator.Reset();
+}
+
+void AnimationClip::ClearMuscleClip()
+{
+    m_MuscleClip = nullptr;
+    m_MuscleClipSize = 0;
+    m_ClipAllocator.Reset();
+    m_ClipBindingConstant.genericBindings.clear();
+    m_ClipBindingConstant.pptrCurveMapping.clear();
 }
 
 void AnimationClip::AwakeAfterLoad(AwakeFromLoadMode mode)
@@ -81,7 +93,7 @@ void AnimationClip::CheckConsistency()
     Super::CheckConsistency();
     if (m_AnimationType < 1 || m_AnimationType > 3)
     {
-        m_MuscleClipSize = 0;
+        ClearMuscleClip();
         m_AnimationType = 1;
     }
 }
@@ -132,7 +144,7 @@ void AnimationClip::NotifyStatesOnly()
 void AnimationClip::ClipWasModified(bool clearMuscleClip)
 {
     if (clearMuscleClip)
-        m_MuscleClipSize = 0;
+        ClearMuscleClip();
     NotifyObjectUsers(kDidModifyMotion);
     m_CachedRange = {kInfinity, -kInfinity};
     if (g_DidModifyClip)
@@ -207,6 +219,37 @@ void AnimationClip::TransferRotationCurves(TransferFunction& transfer)
 }
 
 template <typename TransferFunction>
+void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
+{
+    if constexpr (TransferFunction::kKind == TransferKind::TypeTree)
+    {
+        kinesto::ClipMuscleConstant layout;
+        transfer.Transfer(layout, "m_MuscleClip");
+    }
+    else if constexpr (TransferFunction::kKind == TransferKind::BinaryRead || TransferFunction::kKind == TransferKind::BinaryWrite)
+    {
+        if (!m_MuscleClip)
+        {
+            // The stored size is only a hint: never reserve more than the object has left.
+            size_t reserve = m_MuscleClipSize;
+            if constexpr (TransferFunction::kKind == TransferKind::BinaryRead)
+                reserve = std::min(reserve, transfer.BytesLeft());
+            m_ClipAllocator.Reserve(reserve);
+            m_MuscleClip = kinesto::CreateClipMuscleConstant(m_ClipAllocator);
+        }
+        kinesto::BlobAllocatorScope scope(&m_ClipAllocator);
+        if (m_MuscleClip)
+            transfer.Transfer(*m_MuscleClip, "m_MuscleClip");
+        else
+        {
+            // Out of memory: the stream still moves past (or gets) a default constant.
+            kinesto::ClipMuscleConstant fallback;
+            transfer.Transfer(fallback, "m_MuscleClip");
+        }
+    }
+}
+
+template <typename TransferFunction>
 void AnimationClip::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
@@ -221,6 +264,7 @@ void AnimationClip::Transfer(TransferFunction& transfer)
             for (auto& k : c.curve)
                 transfer.Transfer(k.value, "value");
         }
+        transfer.Transfer(m_ClipBindingConstant, "m_ClipBindingConstant");
         for (auto& e : m_Events)
             transfer.Transfer(e.objectReferenceParameter, "objectReferenceParameter");
     }
@@ -239,7 +283,22 @@ void AnimationClip::Transfer(TransferFunction& transfer)
         transfer.Transfer(m_WrapMode, "m_WrapMode");
         transfer.Transfer(m_Bounds, "m_Bounds");
         transfer.Transfer(m_MuscleClipSize, "m_MuscleClipSize");
+        TransferMuscleClip(transfer);
+        transfer.Transfer(m_ClipBindingConstant, "m_ClipBindingConstant");
         transfer.Transfer(m_Events, "m_Events", kHideInEditor);
+        if constexpr (TransferFunction::kKind == TransferKind::BinaryRead)
+        {
+            // A muscle clip from a file is checked once, before any animator indexes through it.
+            std::string why;
+            if (m_MuscleClipSize != 0 && m_MuscleClip && !kinesto::CheckClipMuscleConstant(*m_MuscleClip, &why))
+            {
+                char message[512];
+                std::snprintf(message, sizeof(message), "The AnimationClip '%s' holds a damaged muscle clip (%s); it plays without one.", GetName(),
+                              why.c_str());
+                ErrorStringInstanceID(message, GetInstanceID());
+                ClearMuscleClip();
+            }
+        }
     }
 }
 

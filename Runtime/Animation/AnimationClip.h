@@ -3,10 +3,15 @@
 // object-reference curves, plus events, a sample rate, a default wrap mode and local bounds.
 // The legacy Animation component samples the curves directly; legacy states that play a clip
 // link themselves into its state list and are told, through one process-wide callback, when
-// the clip changes or is destroyed.
+// the clip changes or is destroyed. The Animator plays the clip's muscle clip instead: a
+// constant blob kept in the clip's own chained allocator, with the binding constant that tells
+// which property each of its generic curve values drives.
 #pragma once
 
+#include "Runtime/Animation/AnimationBinding.h"
 #include "Runtime/Animation/AnimationEvent.h"
+#include "Runtime/Animator/Kinesto/ClipMuscle.h"
+#include "Runtime/Animator/Kinesto/Memory.h"
 #include "Runtime/BaseClasses/ListenerList.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -161,6 +166,18 @@ public:
     bool GetCompressed() const { return m_Compressed; }
     void SetCompressed(bool compressed) { m_Compressed = compressed; }
     uint32_t GetMuscleClipSize() const { return m_MuscleClipSize; }
+    // The muscle clip for the Animator, or null when the clip has none (or its size is 0).
+    const kinesto::ClipMuscleConstant* GetMuscleClip() const { return m_MuscleClipSize != 0 ? m_MuscleClip : nullptr; }
+    const AnimationClipBindingConstant& GetBindingConstant() const { return m_ClipBindingConstant; }
+    AnimationClipBindingConstant& GetBindingConstant() { return m_ClipBindingConstant; }
+    // Builders of muscle clips make the constant in the clip's own allocator, then hand it over
+    // with the byte size to reserve when the clip is read back.
+    kinesto::memory::ChainedAllocator& GetClipAllocator() { return m_ClipAllocator; }
+    void SetMuscleClip(kinesto::ClipMuscleConstant* constant, uint32_t size)
+    {
+        m_MuscleClip = constant;
+        m_MuscleClipSize = constant ? size : 0;
+    }
 
     QuaternionCurves& GetRotationCurves() { return m_RotationCurves; }
     Vector3Curves& GetPositionCurves() { return m_PositionCurves; }
@@ -181,8 +198,15 @@ public:
 
 private:
     void NotifyStatesOnly();
+    void ClearMuscleClip();
     template <typename TransferFunction>
     void TransferRotationCurves(TransferFunction& transfer);
+    template <typename TransferFunction>
+    void TransferMuscleClip(TransferFunction& transfer);
+
+    kinesto::memory::ChainedAllocator m_ClipAllocator{4096};
+    kinesto::ClipMuscleConstant* m_MuscleClip = nullptr;
+    AnimationClipBindingConstant m_ClipBindingConstant;
 
     StateList m_States;
     float m_SampleRate = 60.0f;

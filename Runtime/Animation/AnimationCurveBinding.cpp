@@ -158,6 +158,7 @@ uint32_t CalculateCurveIDHash(const std::string& path, const std::string& attrib
 void CalculateCurveIDHash(CurveID& id) { id.hash = CalculateCurveIDHash(id.path, id.attribute); }
 
 void SetScriptFieldResolver(const ScriptFieldResolver& resolver) { g_ScriptResolver = resolver; }
+const ScriptFieldResolver& GetScriptFieldResolver() { return g_ScriptResolver; }
 
 bool FindCurveTarget(int classID, Object& object, const std::string& attribute, BoundCurve& out)
 {

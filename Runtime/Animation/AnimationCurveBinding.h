@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class Transform;
 
@@ -83,13 +84,24 @@ bool SetBoundCurveFloatValue(const BoundCurve& bound, float value);
 // Kinds 5 and 6: the target re-reads its fields (AwakeAfterLoad with mode 0).
 void BoundCurveWriteFinished(const BoundCurve& bound);
 
+// A float or bool field of a script instance: its dotted path, its offset in the managed
+// instance and its kind (5 or 6).
+struct ScriptFieldInfo
+{
+    std::string path;
+    intptr_t offset = 0;
+    uint32_t kind = 0;
+};
+
 // Where script fields of class 114 are found: set by the scripting module (the managed
-// instance's address for a script component, its instance size, and the offset of a field
-// path with its kind 5 or 6). Without it script fields do not bind.
+// instance's address for a script component, the offset of a field path with its kind 5 or
+// 6, and every such field of the instance's class). Without it script fields do not bind.
 struct ScriptFieldResolver
 {
     void* (*instanceAddress)(Object& scriptComponent) = nullptr;
     bool (*findField)(Object& scriptComponent, const std::string& attribute, intptr_t& offset, uint32_t& kind) = nullptr;
     bool (*isScriptOfClass)(Object& component, int scriptInstanceID) = nullptr;
+    void (*listFields)(Object& scriptComponent, std::vector<ScriptFieldInfo>& out) = nullptr;
 };
 void SetScriptFieldResolver(const ScriptFieldResolver& resolver);
+const ScriptFieldResolver& GetScriptFieldResolver();

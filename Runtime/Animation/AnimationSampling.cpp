@@ -7,6 +7,8 @@
 #include "Runtime/Transform/Transform.h"
 
 #include <cmath>
+#include <cstring>
+#include <zlib.h>
 
 namespace
 {
@@ -26,6 +28,37 @@ bool Bind(Transform& root, const std::string& path, int classID, const char* att
 } // namespace
 
 void SetAnimatorClipSampler(AnimatorClipSampler sampler) { g_AnimatorSampler = sampler; }
+
+uint32_t AppendPathHash(uint32_t parentState, const char* name)
+{
+    // zlib takes and gives the complemented register.
+    uLong crc = ~parentState;
+    if (parentState != kInitialPathHashState)
+        crc = crc32(crc, reinterpret_cast<const Bytef*>("/"), 1);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(name), uInt(std::strlen(name)));
+    return ~uint32_t(crc);
+}
+
+Transform* FindChildByPathHash(Transform& transform, uint32_t parentState, uint32_t wantedHash, int startIndex, uint32_t& childState)
+{
+    const int count = transform.GetChildrenCount();
+    if (count == 0)
+        return nullptr;
+    const int start = startIndex < 0 ? 0 : startIndex % count;
+    for (int i = 0; i < count; ++i)
+    {
+        Transform* child = transform.GetChildPtr((start + i) % count);
+        if (!child)
+            continue;
+        const uint32_t state = AppendPathHash(parentState, child->GetName());
+        if (PathHashOfState(state) == wantedHash)
+        {
+            childState = state;
+            return child;
+        }
+    }
+    return nullptr;
+}
 
 void SampleAnimation(Quarn::GameObject& gameObject, AnimationClip& clip, float time, int wrapMode)
 {

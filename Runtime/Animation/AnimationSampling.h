@@ -2,7 +2,10 @@
 // state (GameObject.SampleAnimation).
 #pragma once
 
+#include <cstdint>
+
 class AnimationClip;
+class Transform;
 namespace Quarn
 {
 class GameObject;
@@ -16,3 +19,14 @@ void SampleAnimation(Quarn::GameObject& gameObject, AnimationClip& clip, float t
 // The Animator's own clip sampling: (game object, clip, unwrapped time) -> sampled.
 using AnimatorClipSampler = bool (*)(Quarn::GameObject& gameObject, AnimationClip& clip, float time);
 void SetAnimatorClipSampler(AnimatorClipSampler sampler);
+
+// Path hashes: a path's identifier is the CRC-32 of its text ("a/b/c"), built one name at a time
+// on the CRC register. The initial register is all ones (the hash of the empty path, 0).
+constexpr uint32_t kInitialPathHashState = 0xFFFFFFFFu;
+// The register after appending "/" and the name (no "/" after the initial state); the path's
+// hash is the register's complement.
+uint32_t AppendPathHash(uint32_t parentState, const char* name);
+inline uint32_t PathHashOfState(uint32_t state) { return ~state; }
+// The child (tried in order from `startIndex`, wrapping around) whose appended path hash is
+// `wantedHash`, with its register in `childState`; null when none.
+Transform* FindChildByPathHash(Transform& transform, uint32_t parentState, uint32_t wantedHash, int startIndex, uint32_t& childState);

@@ -53,6 +53,12 @@ void Collider::Transfer(TransferFunction& transfer)
 }
 
 QUARN_IMPLEMENT_OBJECT_SERIALIZE(Collider)
+// The colliders' own transfers call this one from their files: an optimised build may
+// inline every use here and emit no copy of its own.
+template void Collider::Transfer(BinaryReadTransfer&);
+template void Collider::Transfer(BinaryWriteTransfer&);
+template void Collider::Transfer(RemapPPtrTransfer&);
+template void Collider::Transfer(::TypeTreeTransfer&);
 
 bool Collider::ActiveAndEnabled() const { return m_Enabled && IsActive(); }
 

@@ -132,6 +132,49 @@ bool FindScriptField(Object& component, const std::string& attribute, intptr_t& 
     }
 }
 
+// Every float and bool instance field of the class (value-type fields followed into, at most 8
+// levels deep), by dotted path, with its offset from the managed instance: the rule
+// FindScriptField answers one path by.
+void CollectScriptFields(MonoClass* klass, const std::string& prefix, intptr_t base, bool inValueType, int depth,
+                         std::vector<ScriptFieldInfo>& out)
+{
+    if (depth > 8)
+        return;
+    // Base-class fields first, as the class lays them out; a value type has its own fields only
+    // (its base is System.ValueType).
+    std::vector<MonoClass*> chain;
+    for (MonoClass* k = klass; k; k = inValueType ? nullptr : mono_class_get_parent(k))
+        chain.insert(chain.begin(), k);
+    for (MonoClass* k : chain)
+    {
+        void* iterator = nullptr;
+        while (MonoClassField* field = mono_class_get_fields(k, &iterator))
+        {
+            if (mono_field_get_flags(field) & MONO_FIELD_ATTR_STATIC)
+                continue;
+            const std::string path = prefix.empty() ? mono_field_get_name(field) : prefix + "." + mono_field_get_name(field);
+            const intptr_t offset = base + intptr_t(mono_field_get_offset(field)) - (inValueType ? intptr_t(sizeof(MonoObject)) : 0);
+            MonoType* type = mono_field_get_type(field);
+            const int typeCode = mono_type_get_type(type);
+            if (typeCode == MONO_TYPE_R4)
+                out.push_back({path, offset, kBindFloat});
+            else if (typeCode == MONO_TYPE_BOOLEAN)
+                out.push_back({path, offset, kBindBool});
+            else if (typeCode == MONO_TYPE_VALUETYPE && !mono_class_is_enum(mono_class_from_mono_type(type)))
+                CollectScriptFields(mono_class_from_mono_type(type), path, offset, true, depth + 1, out);
+        }
+    }
+}
+
+void ListScriptFields(Object& component, std::vector<ScriptFieldInfo>& out)
+{
+    auto* behaviour = DynamicCast<MonoBehaviour>(&component);
+    ScriptingObjectPtr instance = behaviour ? behaviour->GetInstance() : nullptr;
+    if (!instance)
+        return;
+    CollectScriptFields(mono_object_get_class(instance), std::string(), 0, false, 0, out);
+}
+
 void* ScriptInstanceAddress(Object& component)
 {
     auto* behaviour = DynamicCast<MonoBehaviour>(&component);
@@ -160,6 +203,7 @@ void InstallAnimationScriptingHooks()
     resolver.instanceAddress = &ScriptInstanceAddress;
     resolver.findField = &FindScriptField;
     resolver.isScriptOfClass = &IsScriptOfClass;
+    resolver.listFields = &ListScriptFields;
     SetScriptFieldResolver(resolver);
 }
 

@@ -4,6 +4,7 @@
 #include "Runtime/Mono/MonoScript.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Animation/AnimationBinding.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -228,6 +229,7 @@ int MonoManager::BeginReloadAssembly(AssemblyReloadRecord& record)
 
     ReleaseScriptComponentInstances(record);
     ClearScriptFieldPlans();
+    GetAnimationBindingRegistry().ClearScriptFieldTables();
     std::vector<Object*> objects;
     Object::FindObjectsOfType(0, &objects, false);
     for (Object* object : objects)

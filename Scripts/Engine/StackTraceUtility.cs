@@ -48,26 +48,12 @@ namespace QuarnEngine
             for (int i = 0; i < stackTrace.FrameCount; i++)
             {
                 StackFrame frame = stackTrace.GetFrame(i);
-                System.Reflection.MethodBase method = frame.GetMethod();
+                string method = FrameMethodText(frame.GetMethod());
                 if (method == null)
                     continue;
-                Type type = method.DeclaringType;
-                if (type == null)
-                    continue;
-                string ns = type.Namespace;
-                if (!string.IsNullOrEmpty(ns))
-                    text.Append(ns).Append('.');
-                text.Append(type.Name).Append(':').Append(method.Name).Append('(');
-                System.Reflection.ParameterInfo[] parameters = method.GetParameters();
-                for (int p = 0; p < parameters.Length; p++)
-                {
-                    if (p != 0)
-                        text.Append(", ");
-                    text.Append(parameters[p].ParameterType.Name);
-                }
-                text.Append(')');
+                text.Append(method);
                 string file = frame.GetFileName();
-                if (file != null && !(type.Name == "Debug" && type.Namespace == "QuarnEngine"))
+                if (file != null && !IsDebugFrame(frame.GetMethod()))
                 {
                     file = file.Replace('\\', '/');
                     if (projectFolder.Length > 0 && file.StartsWith(projectFolder))
@@ -77,6 +63,38 @@ namespace QuarnEngine
                 text.Append('\n');
             }
             return text.ToString();
+        }
+
+        // A frame's method as its line starts: "Ns.Class:Method(ParamType, ParamType)"; null for
+        // no method or one without a declaring type (such frames are left out). The engine's log
+        // keeps these texts per method and builds the lines of a script message itself.
+        static string FrameMethodText(System.Reflection.MethodBase method)
+        {
+            if (method == null)
+                return null;
+            Type type = method.DeclaringType;
+            if (type == null)
+                return null;
+            var text = new StringBuilder(64);
+            string ns = type.Namespace;
+            if (!string.IsNullOrEmpty(ns))
+                text.Append(ns).Append('.');
+            text.Append(type.Name).Append(':').Append(method.Name).Append('(');
+            System.Reflection.ParameterInfo[] parameters = method.GetParameters();
+            for (int p = 0; p < parameters.Length; p++)
+            {
+                if (p != 0)
+                    text.Append(", ");
+                text.Append(parameters[p].ParameterType.Name);
+            }
+            return text.Append(')').ToString();
+        }
+
+        // Frames of Debug itself show no file, so that a message points at Debug's caller.
+        static bool IsDebugFrame(System.Reflection.MethodBase method)
+        {
+            Type type = method.DeclaringType;
+            return type.Name == "Debug" && type.Namespace == "QuarnEngine";
         }
 
         // Whether a frame text (with or without its "at ") belongs to the runtime or the engine.

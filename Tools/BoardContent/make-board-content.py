@@ -132,6 +132,9 @@ marker_mesh = mesh("Marker Quad", PIECE * 0.3, PIECE * 0.3)
 # Looks that are placed with rotation Euler(90, 0, 0) face away from the camera: their quad is a
 # child turned half round about the look's local z.
 FACING_AWAY = {54, 55, 56, 80}
+# Looks with a look animation: area bombs (kind 3, entries 19-24) and colour-cycling pieces
+# (kind 9, entries 31-36).
+ANIMATED_LOOKS = set(range(19, 25)) | set(range(31, 37))
 HALF_TURN_Z = [0, 0, 1, 0]
 
 piece_refs = []
@@ -147,6 +150,12 @@ for i in range(95):
                     local=(0, 0, CELL_H * 0.42) if small else None, rotation=HALF_TURN_Z)
     else:
         quad_object(name, piece_mesh, material)
+    if i in ANIMATED_LOOKS:
+        # The area bombs' and colour-cycling pieces' look animation: the board stills a bomb's
+        # under an overlay, and copies of a cycling piece switch theirs off.
+        objects[-4]["fields"]["m_Component"].append({"first": 114, "second": "@" + name + "/Animation"})
+        objects.append({"class": "MonoBehaviour", "name": name + "/Animation", "script": "MeshAnimation",
+                        "fields": {"m_GameObject": "@" + name, "m_Enabled": True}})
     piece_refs.append("board.assets:@" + name)
 
 editor_refs = []
@@ -305,8 +314,29 @@ for name in ("Row Booster Animation", "Column Booster Animation", "Drop Booster 
     scene_object(name, "MeshAnimation", "Animation")
 for name in ("Column Booster Effect", "Row Booster Effect"):
     scene_object(name, "BoosterEffect", "Effect")
+def packed_colour(rgba):
+    return rgba[0] | rgba[1] << 8 | rgba[2] << 16 | rgba[3] << 24
+
+
+# The colour bomb's casts: a burst of sparks in the cast's colour, started by the board after the
+# cast's delay (BoosterEffect.StartEffect by name).
 for i in range(6):
-    scene_object("Colour Cast %d" % i)
+    name = "Colour Cast %d" % i
+    scene_object(name, "BoosterEffect", "Effect")
+    scene[-3]["fields"]["m_Component"] += [{"first": 198, "second": "@" + name + "/ParticleSystem"},
+                                           {"first": 199, "second": "@" + name + "/ParticleSystemRenderer"}]
+    colour = packed_colour(COLOURS[i + 1])
+    scene.append({"class": "ParticleSystem", "name": name + "/ParticleSystem",
+                  "fields": {"m_GameObject": "@" + name, "randomSeed": 21 + i, "lengthInSec": 1, "looping": False, "playOnAwake": False,
+                             "InitialModule": {"startLifetime": {"scalar": 0.8, "minMaxState": 0}, "startSpeed": {"scalar": 0.9, "minMaxState": 0},
+                                               "startSize": {"scalar": 0.06, "minMaxState": 0},
+                                               "startColor": {"minMaxState": 0, "maxGradient": {"key0": {"rgba": colour}, "key1": {"rgba": colour},
+                                                                                                 "ctime0": 0, "ctime1": 65535, "atime0": 0, "atime1": 65535,
+                                                                                                 "m_NumColorKeys": 2, "m_NumAlphaKeys": 2}}},
+                             "ShapeModule": {"type": 0, "radius": 0.05},
+                             "EmissionModule": {"rate": {"scalar": 0, "minMaxState": 0}, "m_BurstCount": 1, "cnt0": 40, "time0": 0}}})
+    scene.append({"class": "ParticleSystemRenderer", "name": name + "/ParticleSystemRenderer",
+                  "fields": {"m_GameObject": "@" + name, "m_Enabled": True, "m_Materials": ["sharedassets0.assets:@ParticleAdditive"]}})
 scene_object("Centre Effect")
 scene_object("Swipe Trail", "SwipeTrail", "Trail")
 

@@ -2,6 +2,7 @@
 #include "Runtime/Animation/AnimationSampling.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
@@ -330,5 +331,62 @@ TEST_F(LegacyAnimation, SampleAnimationPosesOnceAtTheWrappedTime)
     EXPECT_NEAR(Position(mover).x, 2.0f, 1e-5f);
     // Nothing stays bound between calls: no state, no bound curve.
     EXPECT_EQ(animation->GetStateCount(), 0);
+}
+} // namespace
+
+namespace
+{
+TEST_F(LegacyAnimation, CulledComponentsPlayOnlyWhileARendererOfTheHierarchyIsVisible)
+{
+    AnimationClip* slide = NewClip("Slide", kWrapLoop);
+    AddLine(*slide, "", Vector3f(0, 0, 0), Vector3f(2, 0, 0));
+    Add(slide);
+    GameObject* body = CreateGameObjectWithComponents("Body", {"Transform", "MeshRenderer"});
+    body->QueryTransform()->SetParent(arm->QueryTransform());
+    auto* renderer = static_cast<Renderer*>(body->FindComponentDerived(Renderer::kClassID));
+    ASSERT_TRUE(animation->Play("Slide", Animation::kStopSameLayer));
+    now = 0.25;
+    animation->SetCullingType(3); // stored as 1
+    EXPECT_EQ(animation->GetCullingType(), 1);
+    EXPECT_EQ(animation->GetCullingRendererCount(), 1u);
+    EXPECT_FALSE(animation->IsVisible());
+    EXPECT_FALSE(animation->IsInManagerList()) << "nothing is visible";
+    GetAnimationManagerPtr()->Update();
+    EXPECT_EQ(Position(mover).x, 0.0f);
+
+    // Becoming visible joins the list and catches the pose up at once.
+    renderer->BecameVisible();
+    EXPECT_TRUE(animation->IsInManagerList());
+    EXPECT_NEAR(Position(mover).x, 0.5f, 1e-4f);
+    now = 0.5;
+    GetAnimationManagerPtr()->Update();
+    EXPECT_NEAR(Position(mover).x, 1.0f, 1e-4f);
+    renderer->BecameInvisible();
+    EXPECT_FALSE(animation->IsInManagerList());
+    now = 0.75;
+    GetAnimationManagerPtr()->Update();
+    EXPECT_NEAR(Position(mover).x, 1.0f, 1e-4f) << "a culled component keeps its pose";
+
+    // A destroyed renderer leaves the list; culling type 0 always plays again.
+    renderer->BecameVisible();
+    DestroyGameObjectHierarchy(*body);
+    EXPECT_EQ(animation->GetCullingRendererCount(), 0u);
+    EXPECT_FALSE(animation->IsVisible());
+    EXPECT_FALSE(animation->IsInManagerList());
+    animation->SetCullingType(0);
+    EXPECT_TRUE(animation->IsInManagerList());
+}
+
+TEST_F(LegacyAnimation, CullingWithoutRenderersNeverPlays)
+{
+    AnimationClip* slide = NewClip("Slide", kWrapLoop);
+    AddLine(*slide, "", Vector3f(0, 0, 0), Vector3f(2, 0, 0));
+    Add(slide);
+    animation->SetCullingType(1);
+    animation->Play("Slide", Animation::kStopSameLayer);
+    EXPECT_FALSE(animation->IsInManagerList());
+    now = 0.5;
+    GetAnimationManagerPtr()->Update();
+    EXPECT_EQ(Position(mover).x, 0.0f);
 }
 } // namespace

@@ -2,6 +2,7 @@
 #include "Registration/QuarnEngineRegistration.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Mono/ScriptStackTrace.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
@@ -11,8 +12,13 @@
 namespace
 {
 // The script's stack as StackTraceUtility.ExtractStackTrace writes it; empty when it fails.
+// The engine's own walk gives the same text at a fraction of the cost; frames it does not
+// know are left to the utility.
 std::string ScriptStackTrace()
 {
+    std::string walked;
+    if (BuildScriptStackTrace(walked))
+        return walked;
     ScriptingManager* manager = GetScriptingManagerPtr();
     ScriptingMethodPtr method = manager ? manager->GetCommonClasses().stackTraceUtilityExtractStackTrace : nullptr;
     if (!method)

@@ -787,6 +787,57 @@ TEST_F(ScriptComponents, AnimatedScriptFieldsAreWrittenAfterACollection)
     EXPECT_EQ(offset[0], 0.0f);
 }
 
+// The animator's registry finds script fields by the hash of their path in a table built once
+// per script class, keeps their offset and finds the instance again at each write.
+TEST_F(ScriptComponents, TheBindingRegistryWritesScriptFieldsThroughTheirTable)
+{
+    GameObject* go = Spawn("Fields", "AnimatedFields");
+    MonoBehaviour* script = ScriptOf(*go);
+    ASSERT_NE(script, nullptr);
+    AnimationBindingRegistry& registry = GetAnimationBindingRegistry();
+    registry.ClearScriptFieldTables();
+    auto binding = [&](const char* attribute) {
+        GenericBinding b;
+        b.classID = MonoBehaviour::kClassID;
+        b.script = PPtr<Object>::FromInstanceID(script->GetScript().GetInstanceID());
+        b.attribute = ComputeCRC32(attribute);
+        b.path = 1;
+        return b;
+    };
+    BoundProperty speed, flag, offsetY, count;
+    ASSERT_EQ(registry.BindGeneric(binding("speed"), *go->QueryTransform(), speed), 100002);
+    EXPECT_EQ(registry.GetScriptFieldTableCount(), 1u);
+    ASSERT_EQ(registry.BindGeneric(binding("flag"), *go->QueryTransform(), flag), 100001);
+    ASSERT_EQ(registry.BindGeneric(binding("offset.y"), *go->QueryTransform(), offsetY), 100002);
+    EXPECT_EQ(registry.GetScriptFieldTableCount(), 1u) << "one table per script class";
+    EXPECT_EQ(registry.BindGeneric(binding("count"), *go->QueryTransform(), count), -1) << "only float and bool fields bind";
+    GenericBinding noScript = binding("speed");
+    noScript.script = PPtr<Object>();
+    EXPECT_EQ(registry.BindGeneric(noScript, *go->QueryTransform(), count), -1);
+    for (int i = 0; i < 2000; ++i)
+        mono_string_new_wrapper("garbage to move the heap along");
+    mono_gc_collect(mono_gc_max_generation());
+    registry.SetFloatValue(speed, 2.5f);
+    registry.SetFloatValue(flag, -0.0011f);
+    registry.SetFloatValue(offsetY, -4.0f);
+    EXPECT_TRUE(AnimationBindingRegistry::IsFieldKind(speed));
+    MonoObject* instance = script->GetInstance();
+    MonoClass* klass = mono_object_get_class(instance);
+    float speedValue = 0;
+    mono_field_get_value(instance, mono_class_get_field_from_name(klass, "speed"), &speedValue);
+    EXPECT_EQ(speedValue, 2.5f);
+    MonoBoolean flagValue = 0;
+    mono_field_get_value(instance, mono_class_get_field_from_name(klass, "flag"), &flagValue);
+    EXPECT_EQ(flagValue, 1);
+    EXPECT_EQ(registry.GetFloatValue(offsetY), -4.0f);
+    // Scripts reloading drop the tables; the next binding builds its table again.
+    registry.ClearScriptFieldTables();
+    EXPECT_EQ(registry.GetScriptFieldTableCount(), 0u);
+    ASSERT_EQ(registry.BindGeneric(binding("speed"), *go->QueryTransform(), speed), 100002);
+    EXPECT_EQ(registry.GetScriptFieldTableCount(), 1u);
+    EXPECT_EQ(registry.GetFloatValue(speed), 2.5f);
+}
+
 TEST(MonoBehaviourPropertyBinding, OnlyTheEnabledFlagBindsAsAFloatCurve)
 {
     MonoBehaviourPropertyBinding binding;

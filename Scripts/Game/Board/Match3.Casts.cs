@@ -20,12 +20,23 @@ public partial class Match3
             }
             if (colour >= 1 && colour <= 6)
             {
+                StartCastEffect(colour);
                 if (colour <= 4)
                     castExtraDelay = castExtraDelays[colour - 1];
                 PlayClip(SoundNames.Casts[colour - 1], castDelay);
             }
         }
         nextCastDelay = nextCastDelay + 2.5f;
+    }
+
+    // The colour's cast effect at the board's centre starts after the cast delay.
+    void StartCastEffect(int colour)
+    {
+        if (colourCastEffects == null || colour - 1 >= colourCastEffects.Length || colourCastEffects[colour - 1] == null)
+            return;
+        BoosterEffect effect = colourCastEffects[colour - 1].GetComponent<BoosterEffect>();
+        if (effect != null)
+            effect.Invoke(BoosterEffect.startOperation, castDelay);
     }
 
     // Extra delay of the pieces a cast clears, by the cast's colour; colours 5 and 6 keep the

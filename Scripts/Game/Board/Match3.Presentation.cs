@@ -107,6 +107,15 @@ public partial class Match3
         return Object.Instantiate(prefab, at, rotation) as GameObject;
     }
 
+    // Scales the object's own copy of its mesh; a factor of one leaves the shared mesh shared,
+    // so a whole-board rebuild copies no mesh where nothing is scaled.
+    static void ScaleLookMesh(Transform t, Vector3 factor)
+    {
+        if (factor.x == 1.0f && factor.y == 1.0f && factor.z == 1.0f)
+            return;
+        ScreenUtil.ScaleMesh(t, factor);
+    }
+
     static void Attach(GameObject child, GameObject parent)
     {
         if (child != null && parent != null)
@@ -183,6 +192,12 @@ public partial class Match3
         Transform lt = look.transform;
         switch (piece.kind)
         {
+            case PieceKind.AreaBomb:
+                // The bomb's animation stands still while an overlay covers it.
+                MeshAnimation behaviour = look.GetComponent<MeshAnimation>();
+                if (behaviour != null)
+                    behaviour.enabled = !HasCellOverlay(p);
+                break;
             case PieceKind.K12:
                 if (lt.childCount > 1)
                     lt.GetChild(1).localRotation = GetPatternRotation(p);
@@ -193,12 +208,12 @@ public partial class Match3
                     {
                         Vector3 f = new Vector3(1.0f / piece.scale.x, 1.0f / piece.scale.y, depthRatio / piece.scale.z);
                         for (int i = 0; i < first.childCount && i < 2; i++)
-                            ScreenUtil.ScaleMesh(first.GetChild(i), f);
+                            ScaleLookMesh(first.GetChild(i), f);
                         piece.scale = new Vector3(1.0f, 1.0f, depthRatio);
                     }
                     else
                     {
-                        ScreenUtil.ScaleMesh(first, new Vector3(1.0f / piece.scale.x, 1.0f / piece.scale.y, 1.0f / piece.scale.z));
+                        ScaleLookMesh(first, new Vector3(1.0f / piece.scale.x, 1.0f / piece.scale.y, 1.0f / piece.scale.z));
                         piece.scale = new Vector3(1.0f, 1.0f, 1.0f);
                     }
                 }
@@ -207,7 +222,7 @@ public partial class Match3
                 if (lt.childCount > 0)
                 {
                     bool compressed = ScreenCompressed();
-                    ScreenUtil.ScaleMesh(lt.GetChild(0), new Vector3(1.0f / piece.scale.x, 1.0f / piece.scale.y, (compressed ? depthRatio : 1.0f) / piece.scale.z));
+                    ScaleLookMesh(lt.GetChild(0), new Vector3(1.0f / piece.scale.x, 1.0f / piece.scale.y, (compressed ? depthRatio : 1.0f) / piece.scale.z));
                     piece.scale = new Vector3(1.0f, 1.0f, compressed ? depthRatio : 1.0f);
                 }
                 break;
@@ -248,7 +263,7 @@ public partial class Match3
         at.z += depth + 0.14f;
         GameObject t = Make(frameTilePrefabs[index], at, tileRotation);
         float s = PlatformFactor(1.01f);
-        ScreenUtil.ScaleMesh(t.transform, new Vector3(s, s, LandscapeCompressed() ? s * depthRatio : s));
+        ScaleLookMesh(t.transform, new Vector3(s, s, LandscapeCompressed() ? s * depthRatio : s));
         Attach(t, GetCell(owner).@object);
     }
 
@@ -285,7 +300,7 @@ public partial class Match3
             at.z += 0.15f;
             GameObject tile = Make(gap ? frameTilePrefabs[23] : backgroundTilePrefabs[GetBackgroundTileIndex(p)], at, tileRotation);
             float s = PlatformFactor(1.02f);
-            ScreenUtil.ScaleMesh(tile.transform, new Vector3(s, s, LandscapeCompressed() ? s * depthRatio : s));
+            ScaleLookMesh(tile.transform, new Vector3(s, s, LandscapeCompressed() ? s * depthRatio : s));
             Attach(tile, cell.@object);
             return;
         }
@@ -328,7 +343,7 @@ public partial class Match3
             tile.transform.position = new Vector3(world.x, world.y, world.z + 0.15f);
             Attach(tile, owner);
             float s = PlatformFactor(1.02f);
-            ScreenUtil.ScaleMesh(tile.transform, new Vector3(s, s, LandscapeCompressed() ? s * depthRatio : s));
+            ScaleLookMesh(tile.transform, new Vector3(s, s, LandscapeCompressed() ? s * depthRatio : s));
         }
         else
             BuildCellFrame(p);
@@ -342,9 +357,9 @@ public partial class Match3
             float s = PlatformFactor(1.02f);
             Vector3 f = new Vector3(s, s, ScreenCompressed() ? s * depthRatio : s);
             Vector3 by = new Vector3(f.x / piece.scale.x, f.y / piece.scale.y, f.z / piece.scale.z);
-            ScreenUtil.ScaleMesh(look, by);
+            ScaleLookMesh(look, by);
             for (int i = 0; i < look.childCount; i++)
-                ScreenUtil.ScaleMesh(look.GetChild(i), by);
+                ScaleLookMesh(look.GetChild(i), by);
             piece.scale = f;
         }
         bool landscape = LandscapeCompressed();
@@ -356,7 +371,7 @@ public partial class Match3
             h.transform.position = new Vector3(world.x, world.y, world.z - 0.16f);
             Attach(h, owner);
             float a = PlatformFactor(1.003f), b = PlatformFactor(1.004f);
-            ScreenUtil.ScaleMesh(h.transform, new Vector3(a, b, landscape ? b * depthRatio : b));
+            ScaleLookMesh(h.transform, new Vector3(a, b, landscape ? b * depthRatio : b));
         }
         int layer = -1;
         if (cell.kind == CellKind.Floor1 || cell.kind == CellKind.OverlayFloor1)
@@ -378,7 +393,7 @@ public partial class Match3
             if (cell.kind == CellKind.Floor1 && cell.highlighted)
                 at.z -= 0.27f;
             if (landscape)
-                ScreenUtil.ScaleMesh(lookObject.transform, new Vector3(1.0f, 1.0f, 0.92f));
+                ScaleLookMesh(lookObject.transform, new Vector3(1.0f, 1.0f, 0.92f));
             lookObject.transform.position = at;
             Attach(lookObject, owner);
         }

@@ -139,6 +139,48 @@ namespace QuarnTests
         }
 
         [Test]
+        public static void AnAreaBombsAnimationRunsOnlyWhereNoOverlayCoversIt()
+        {
+            Match3 board = ShownBoard("1k3 2k3c5");
+            foreach (int i in new int[] { 19, 20 })
+            {
+                board.piecePrefabs[i].AddComponent<MeshAnimation>();
+                board.piecePrefabs[i].SetActive(false);
+            }
+            board.UpdatePieceVisual(new Match3.Int2(0, 0), 0.0f);
+            board.UpdatePieceVisual(new Match3.Int2(1, 0), 0.0f);
+            Transform open = board.GetPiece(new Match3.Int2(0, 0)).pieceObject.transform;
+            Transform covered = board.GetPiece(new Match3.Int2(1, 0)).pieceObject.transform;
+            Assert.IsTrue(open.GetChild(open.childCount - 1).GetComponent<MeshAnimation>().enabled, "open cell: animated");
+            Assert.IsFalse(covered.GetChild(covered.childCount - 1).GetComponent<MeshAnimation>().enabled, "under an overlay: still");
+        }
+
+        [Test]
+        public static IEnumerator AColourBombCastStartsItsColoursEffectAfterTheCastDelay()
+        {
+            Match3 board = ShownBoard("1 2", "3 4");
+            board.colourCastEffects = new GameObject[6];
+            BoosterEffect[] effects = new BoosterEffect[6];
+            for (int i = 0; i < 6; i++)
+            {
+                board.colourCastEffects[i] = new GameObject("Colour Cast " + i);
+                effects[i] = board.colourCastEffects[i].AddComponent<BoosterEffect>();
+            }
+            board.nextCastDelay = 0.0f;
+            board.CastColourBomb(3, false);
+            board.CastColourBomb(5, false);
+            board.simulating = true;
+            board.CastColourBomb(1, false);
+            yield return null;
+            yield return null;
+            Assert.AreEqual(1, effects[2].timesStarted, "the first cast at once");
+            Assert.AreEqual(0, effects[4].timesStarted, "the second 2.5 s later");
+            Assert.AreEqual(0, effects[0].timesStarted, "a simulated cast shows nothing");
+            board.CastColourBomb(9, false);
+            Assert.AreEqual(10.0f, board.nextCastDelay, "every cast moves the next one on");
+        }
+
+        [Test]
         public static void ASimulatedBoardCreatesNoObjects()
         {
             Match3 board = ShownBoard("1 2", "3 4");

@@ -148,6 +148,73 @@ namespace QuarnTests
                 .Invoke(null, new object[] { 5 }), "non-text frame");
             Assert.IsTrue(e.InnerException is InvalidCastException, "an invalid cast");
         }
+
+        // A Debug message's stack is walked by the engine; it must read as StackTraceUtility
+        // writes the same place. Both are taken on one line, so the probe's frame has one line
+        // number in both; Debug's two frames stand above it in the message.
+        static string loggedStack, expectedStack;
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        static void Probe()
+        {
+            Debug.Log("probe"); expectedStack = "QuarnEngine.Debug:Internal_Log(Int32, String, Object)\nQuarnEngine.Debug:Log(Object)\n" + StackTraceUtility.ExtractStackTrace();
+        }
+
+        class Shapes<T>
+        {
+            public class Nested
+            {
+                public Nested() { Probe(); }
+                [MethodImpl(MethodImplOptions.NoInlining)]
+                public static void WithParameters(ref int a, out string b, T[] c, System.Collections.Generic.List<T> d) { b = ""; Probe(); }
+            }
+            public int Property { get { Probe(); return 0; } }
+            [MethodImpl(MethodImplOptions.NoInlining)]
+            public static void Generic<U>(U value) { Probe(); }
+        }
+
+        static System.Collections.IEnumerator Iterator()
+        {
+            Probe();
+            yield break;
+        }
+
+        [Test]
+        public static void DebugMessagesCarryTheUtilitysStackText()
+        {
+            var shapes = new System.Collections.Generic.List<Shape>
+            {
+                new Shape("a plain method", () => Probe()),
+                new Shape("a constructor of a nested generic class", () => new Shapes<int>.Nested()),
+                new Shape("reference, out, array and generic parameters", () => { int a = 1; string b; Shapes<string>.Nested.WithParameters(ref a, out b, new string[0], null); }),
+                new Shape("a property", () => { int unused = new Shapes<float>().Property; }),
+                new Shape("a generic method", () => Shapes<int>.Generic<string>("x")),
+                new Shape("an iterator", () => Iterator().MoveNext()),
+                new Shape("a delegate", () => { Action call = Probe; call(); }),
+            };
+            Application.RegisterLogCallback((text, stack, type) => { if (text == "probe") loggedStack = stack; });
+            try
+            {
+                foreach (Shape shape in shapes)
+                {
+                    loggedStack = expectedStack = null;
+                    shape.action();
+                    Assert.IsTrue(expectedStack != null && expectedStack.Contains("StackTraceTests:Probe() (at "), shape.name + ": the probe's own line");
+                    Assert.AreEqual(expectedStack, loggedStack, shape.name);
+                }
+            }
+            finally
+            {
+                Application.RegisterLogCallback(null);
+            }
+        }
+
+        struct Shape
+        {
+            public string name;
+            public Action action;
+            public Shape(string name, Action action) { this.name = name; this.action = action; }
+        }
     }
 
     public class SmallTypeTests

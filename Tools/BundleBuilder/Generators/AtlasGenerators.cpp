@@ -7,17 +7,21 @@
 #include "Tools/BundleBuilder/ContentGenerators.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 namespace
 {
 constexpr int64_t kMaximumSide = 4096;
 
-// 3 x 5 patterns of the ten digits, rows from the top, bit 2 the left column.
-constexpr uint8_t kDigitRows[10][5] = {
+// 3 x 5 patterns of the ten digits and the slash, rows from the top, bit 2 the left column.
+constexpr uint8_t kDigitRows[11][5] = {
     {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
     {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
+    {1, 1, 2, 4, 4},
 };
+constexpr int kSlashPattern = 10;
+constexpr int64_t kMaximumOutline = 8;
 
 struct AtlasImage
 {
@@ -25,8 +29,22 @@ struct AtlasImage
     int64_t width = 0, height = 0;
     int64_t x = 0, y = 0; // from the texture's top-left
     std::vector<uint8_t> colour;
-    int digit = -1; // a digit drawn in the colour on a clear ground, else a solid rectangle
+    int digit = -1; // a pattern (digit or slash) drawn in the colour on a clear ground, else a solid rectangle
     int64_t scale = 1;
+    int64_t outline = 0; // the pattern grown by this many pixels on every side (an outline glyph)
+
+    // Whether the pattern, grown by the outline, covers the pixel (dx, dy) from the top-left.
+    bool Covers(int64_t dx, int64_t dy) const
+    {
+        for (int64_t oy = -outline; oy <= outline; ++oy)
+            for (int64_t ox = -outline; ox <= outline; ++ox)
+            {
+                const int64_t cx = dx - 1 - outline + ox, cy = dy - 1 - outline + oy;
+                if (cx >= 0 && cy >= 0 && cx < 3 * scale && cy < 5 * scale && (kDigitRows[digit][cy / scale] >> (2 - cx / scale)) & 1)
+                    return true;
+            }
+        return false;
+    }
 };
 
 struct Atlas
@@ -51,7 +69,7 @@ Atlas Pack(const GeneratorParameters& parameters)
         const std::string what = "image " + std::to_string(i);
         const Json& entry = images[i];
         if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string())
-            throw ContentError(what + " expects {\"name\", \"colour\", \"width\" and \"height\" or \"digit\" and \"scale\"}, got " + entry.dump());
+            throw ContentError(what + " expects {\"name\", \"colour\", \"width\" and \"height\" or \"digit\" or \"character\" and \"scale\"}, got " + entry.dump());
         GeneratorParameters fields(entry);
         AtlasImage image;
         image.name = fields.Value("name").get<std::string>();
@@ -61,12 +79,23 @@ Atlas Pack(const GeneratorParameters& parameters)
             if (other.name == image.name)
                 throw ContentError(what + ": the name \"" + image.name + "\" is used twice");
         image.colour = parameters.Colour(fields.Value("colour"), what);
-        if (entry.contains("digit"))
+        if (entry.contains("digit") || entry.contains("character"))
         {
-            image.digit = int(fields.Integer("digit", 0, 9));
+            if (entry.contains("digit"))
+                image.digit = int(fields.Integer("digit", 0, 9));
+            else
+            {
+                const Json& c = fields.Value("character");
+                const std::string text = c.is_string() ? c.get<std::string>() : "";
+                if (text.size() != 1 || !(std::isdigit(uint8_t(text[0])) || text[0] == '/'))
+                    throw ContentError(what + ": \"character\" expects one of \"0\"-\"9\" or \"/\", got " + c.dump());
+                image.digit = text[0] == '/' ? kSlashPattern : text[0] - '0';
+            }
             image.scale = fields.Integer("scale", 1, 64);
-            image.width = 3 * image.scale + 2;
-            image.height = 5 * image.scale + 2;
+            if (entry.contains("outline"))
+                image.outline = fields.Integer("outline", 0, kMaximumOutline);
+            image.width = 3 * image.scale + 2 + 2 * image.outline;
+            image.height = 5 * image.scale + 2 + 2 * image.outline;
         }
         else
         {
@@ -100,8 +129,9 @@ void PutInt16(Json::binary_t& out, int64_t value)
 } // namespace
 
 // "atlasImage": {"width", "height", "padding", "images": [{"name", "colour", "width", "height"}
-// or {"name", "colour", "digit", "scale"}, ...]}. The packed texture: solid rectangles, or a
-// digit drawn in blocks of `scale` pixels with a one-pixel clear border; the rest is clear.
+// or {"name", "colour", "digit" or "character", "scale", optional "outline"}, ...]}. The packed
+// texture: solid rectangles, or a digit or slash drawn in blocks of `scale` pixels with a
+// one-pixel clear border, grown by `outline` pixels on every side; the rest is clear.
 Json GenerateAtlasImage(const GeneratorParameters& parameters)
 {
     const Atlas atlas = Pack(parameters);
@@ -113,11 +143,7 @@ Json GenerateAtlasImage(const GeneratorParameters& parameters)
             {
                 bool on = true;
                 if (i.digit >= 0)
-                {
-                    const int64_t cx = dx - 1, cy = dy - 1;
-                    on = cx >= 0 && cy >= 0 && cx < 3 * i.scale && cy < 5 * i.scale &&
-                         (kDigitRows[i.digit][cy / i.scale] >> (2 - cx / i.scale)) & 1;
-                }
+                    on = i.Covers(dx, dy);
                 if (!on)
                     continue;
                 // Rows are stored bottom-up; the atlas counts them from the top.

@@ -282,6 +282,19 @@ TEST_F(Pipeline, AtlasGeneratorsPackImagesAndDescribeThemAlike)
         "images": [{"name": "big", "width": 5, "height": 1, "colour": [0, 0, 0, 0]}]})")), ContentError);
     EXPECT_THROW(RunContentGenerator(Json::parse(R"({"$generate": "atlasDescription", "width": 8, "height": 8, "padding": 0,
         "images": [{"name": "x", "digit": 1, "scale": 1, "colour": [0, 0, 0, 0]}, {"name": "x", "digit": 2, "scale": 1, "colour": [0, 0, 0, 0]}]})")), ContentError);
+
+    // A slash grown by one pixel: 3 + 2 + 2 wide, 5 + 2 + 2 high; its top stroke (right column,
+    // drawn at x 4, y 2 from the top-left) covers x 3-5 and y 1-3, the border row stays clear.
+    const Json outlined = RunContentGenerator(Json::parse(R"({"$generate": "atlasImage", "width": 8, "height": 9, "padding": 0,
+        "images": [{"name": "/", "character": "/", "scale": 1, "outline": 1, "colour": [5, 5, 5, 255]}]})"));
+    const auto& grown = outlined.get_binary();
+    const auto alphaAt = [&](int x, int yFromTop) { return grown[size_t(((8 - yFromTop) * 8 + x) * 4 + 3)]; };
+    EXPECT_EQ(alphaAt(4, 2), 255) << "the stroke";
+    EXPECT_EQ(alphaAt(5, 1), 255) << "the outline beside it";
+    EXPECT_EQ(alphaAt(1, 1), 0) << "away from every stroke";
+    EXPECT_EQ(alphaAt(4, 0), 0) << "the border row";
+    EXPECT_THROW(RunContentGenerator(Json::parse(R"({"$generate": "atlasImage", "width": 8, "height": 9, "padding": 0,
+        "images": [{"name": "a", "character": "a", "scale": 1, "colour": [0, 0, 0, 0]}]})")), ContentError);
 }
 
 TEST_F(Pipeline, GeneratorsMakeImagesAndSounds)

@@ -1,0 +1,163 @@
+#include "Runtime/Animator/Kinesto/Math.h"
+
+#include <cstring>
+
+namespace kinesto
+{
+namespace
+{
+constexpr float kMaxFloat = 3.4028235e38f;
+
+float CutTo12Bits(float v)
+{
+    if (!std::isfinite(v))
+        return v;
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    bits &= ~uint32_t(0x7FF); // keep the top 12 of the 23 stored significand bits
+    std::memcpy(&v, &bits, 4);
+    return v;
+}
+
+float Clamp(float v) { return v < -kMaxFloat ? -kMaxFloat : (v > kMaxFloat ? kMaxFloat : v); }
+
+template <typename F>
+float4 PerLane(float4 a, F f)
+{
+    return {f(a.x), f(a.y), f(a.z), f(a.w)};
+}
+
+// A direction perpendicular to v (not normalised).
+float4 Perpendicular(float4 v)
+{
+    const float ax = std::fabs(v.x), ay = std::fabs(v.y), az = std::fabs(v.z);
+    const float4 other = ax <= ay && ax <= az ? float4(1, 0, 0, 0) : (ay <= az ? float4(0, 1, 0, 0) : float4(0, 0, 1, 0));
+    return Cross(v, other);
+}
+} // namespace
+
+float RcpEstimate0(float x) { return CutTo12Bits(1.0f / x); }
+float RsqrtEstimate0(float x) { return CutTo12Bits(1.0f / std::sqrt(x)); }
+
+float Rsqrt(float x)
+{
+    const float r0 = RsqrtEstimate0(x);
+    const float r1 = r0 * (3.0f - x * r0 * r0) * 0.5f;
+    return r1 * (3.0f - x * r1 * r1) * 0.5f;
+}
+
+float4 Rsqrt(float4 x) { return PerLane(x, [](float v) { return Rsqrt(v); }); }
+
+float RcpEstimate(float x)
+{
+    const float e0 = Clamp(RcpEstimate0(x));
+    const float e1 = Clamp(e0 * (2.0f - x * e0));
+    return e1 * (2.0f - x * e1);
+}
+
+float4 RcpEstimate(float4 x) { return PerLane(x, [](float v) { return RcpEstimate(v); }); }
+
+float Length3(float4 v)
+{
+    const float d = Dot3(v, v);
+    return d == 0.0f ? 0.0f : d * Rsqrt(d);
+}
+
+float Length(float4 v)
+{
+    const float d = Dot(v, v);
+    return d == 0.0f ? 0.0f : d * Rsqrt(d);
+}
+
+float SignedPow(float s, float w)
+{
+    const float magnitude = std::pow(std::fabs(s), w);
+    return std::signbit(s) ? -magnitude : magnitude;
+}
+
+float4 QuatIdentity() { return {0, 0, 0, 1}; }
+
+float4 QuatMul(float4 a, float4 b)
+{
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+
+float4 QuatConj(float4 q) { return q * float4(-1, -1, -1, 1); }
+
+float4 QuatNormalize(float4 q)
+{
+    const float d = Dot(q, q);
+    // A zero quaternion has no direction; its rsqrt would make every lane not a number.
+    if (!(d > 0.0f) || !std::isfinite(Rsqrt(d)))
+        return QuatIdentity();
+    return q * Rsqrt(d);
+}
+
+float4 QuatMulVec(float4 q, float4 v)
+{
+    const float4 u(q.x, q.y, q.z, 0);
+    const float4 t = Cross(u, v) * 2.0f;
+    float4 r = v + t * q.w + Cross(u, t);
+    r.w = 0;
+    return r;
+}
+
+float4 QuatLerp(float4 a, float4 b, float w)
+{
+    const float sigma = std::signbit(Dot(a, b)) ? -1.0f : 1.0f;
+    return QuatNormalize(a + (b * sigma - a) * w);
+}
+
+float4 QuatFromTo(float4 a, float4 b)
+{
+    a.w = b.w = 0;
+    const float aa = Dot3(a, a), bb = Dot3(b, b);
+    const float d = aa * bb;
+    const float lengths = d == 0.0f ? 0.0f : d * Rsqrt(d);
+    if (lengths == 0.0f)
+        return QuatIdentity();
+    float4 q = Cross(a, b);
+    q.w = Dot3(a, b) + lengths;
+    // Opposite directions cancel: any axis perpendicular to a is a shortest arc (a half turn).
+    if (Dot(q, q) <= lengths * lengths * 1e-12f)
+    {
+        const float4 axis = Perpendicular(a);
+        return QuatNormalize(float4(axis.x, axis.y, axis.z, 0));
+    }
+    return QuatNormalize(q);
+}
+
+xform XformMul(const xform& p, const xform& c)
+{
+    xform r;
+    r.t = p.t + QuatMulVec(p.q, p.s * c.t);
+    r.q = QuatNormalize(QuatMul(p.q, c.q));
+    r.s = p.s * c.s;
+    return r;
+}
+
+xform XformInvMul(const xform& p, const xform& g)
+{
+    const float4 rcp = RcpEstimate(p.s);
+    const float4 inverse = QuatConj(p.q);
+    xform r;
+    r.t = QuatMulVec(inverse, g.t - p.t) * rcp;
+    r.q = QuatNormalize(QuatMul(inverse, g.q));
+    r.s = g.s * rcp;
+    return r;
+}
+
+float TanHalfApprox(float a)
+{
+    const float sign = a == 0.0f ? 0.0f : (std::signbit(a) ? -1.0f : 1.0f);
+    // Adding and taking away π/2 rounds |a|/2 to the float spacing near π/2.
+    const float shifted = std::fabs(a) * 0.5f + 1.5707964f;
+    float h = sign * (shifted - 1.5707964f);
+    h = h < -1.5707954f ? -1.5707954f : (h > 1.5707973f ? 1.5707973f : h);
+    const float h2 = h * h;
+    return h * (1.0f - 0.0957823f * h2) * RcpEstimate(1.0f + h2 * (-0.4291162f + 0.0097099f * h2));
+}
+
+float4 TanHalfApprox(float4 a) { return PerLane(a, [](float v) { return TanHalfApprox(v); }); }
+} // namespace kinesto

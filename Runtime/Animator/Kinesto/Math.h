@@ -1,0 +1,102 @@
+// Kinesto's geometry: four-lane values (`float4`), transforms (`xform`: translation, rotation
+// quaternion x, y, z, w, scale) and the quaternion and transform operations every pose, blend
+// and IK step shares. Normalisations and reciprocals use estimates refined by Newton-Raphson
+// steps instead of square roots and divisions; the first estimate is computed portably (the
+// correctly rounded value cut to 12 significant bits), so results are the same bits on every
+// machine. Pure functions on values: safe from any thread.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+namespace kinesto
+{
+struct alignas(16) float4
+{
+    float x = 0, y = 0, z = 0, w = 0;
+
+    constexpr float4() = default;
+    constexpr float4(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
+    static constexpr float4 Splat(float v) { return float4(v, v, v, v); }
+
+    float& operator[](int i) { return (&x)[i]; }
+    float operator[](int i) const { return (&x)[i]; }
+    friend float4 operator+(float4 a, float4 b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }
+    friend float4 operator-(float4 a, float4 b) { return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w}; }
+    friend float4 operator*(float4 a, float4 b) { return {a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w}; }
+    friend float4 operator*(float4 a, float s) { return {a.x * s, a.y * s, a.z * s, a.w * s}; }
+    friend float4 operator*(float s, float4 a) { return a * s; }
+    friend float4 operator-(float4 a) { return {-a.x, -a.y, -a.z, -a.w}; }
+    friend bool operator==(float4 a, float4 b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+
+    static const char* GetTypeString() { return "float4"; }
+    template <typename TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(w, "w");
+    }
+};
+
+struct xform
+{
+    float4 t{0, 0, 0, 0};
+    float4 q{0, 0, 0, 1};
+    float4 s{1, 1, 1, 1};
+
+    static xform Identity() { return xform(); }
+    static const char* GetTypeString() { return "xform"; }
+    template <typename TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(t, "t");
+        transfer.Transfer(q, "q");
+        transfer.Transfer(s, "s");
+    }
+};
+
+inline float Dot(float4 a, float4 b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+inline float Dot3(float4 a, float4 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline float4 Cross(float4 a, float4 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0}; }
+
+// The first estimates: the correctly rounded 1/x and 1/√x with their significands cut to 12
+// bits (what a hardware estimate gives, but the same on every processor).
+float RcpEstimate0(float x);
+float RsqrtEstimate0(float x);
+// 1/√x refined twice: r₁ = r₀(3 − x·r₀²)/2, r₂ likewise. Not finite for 0.
+float Rsqrt(float x);
+float4 Rsqrt(float4 x);
+// 1/x per lane: the estimate clamped to ±3.4028235e38, refined twice (e·(2 − x·e)), the first
+// refinement clamped the same way. Not finite for 0.
+float RcpEstimate(float x);
+float4 RcpEstimate(float4 x);
+// |v| = d·rsqrt(d) with d = v·v, 0 when d is 0.
+float Length3(float4 v);
+float Length(float4 v);
+// sign(s)·|s|^w with the sign from the sign bit, per lane (how scales blend).
+float SignedPow(float s, float w);
+
+float4 QuatMul(float4 a, float4 b);
+float4 QuatConj(float4 q);
+// q·rsqrt(q·q); a zero quaternion (or one too short to have a direction) gives the identity.
+float4 QuatNormalize(float4 q);
+// v rotated by the unit quaternion q (w lane 0).
+float4 QuatMulVec(float4 q, float4 v);
+// normalize(a + w(σb − a)), σ = −1 when the sign bit of a·b is set.
+float4 QuatLerp(float4 a, float4 b, float w);
+// Shortest arc from direction a to direction b. Opposite directions give a half turn about an
+// axis perpendicular to a; a zero vector gives the identity.
+float4 QuatFromTo(float4 a, float4 b);
+float4 QuatIdentity();
+
+// The child c expressed in the frame of p composed with p.
+xform XformMul(const xform& p, const xform& c);
+// The c with XformMul(p, c) = g.
+xform XformInvMul(const xform& p, const xform& g);
+
+// tan(a/2) per lane by the rational approximation of the runtime.
+float TanHalfApprox(float a);
+float4 TanHalfApprox(float4 a);
+} // namespace kinesto
