@@ -84,7 +84,10 @@ void AudioListener::ApplyFilters()
     AudioComponentHooks& hooks = GetAudioComponentHooks();
     for (int i = 0; i < go->GetComponentCount(); ++i)
     {
-        Quarn::Component& c = go->GetComponentAtIndex(i);
+        Quarn::Component* component = go->GetComponentContainer()[size_t(i)].second;
+        if (!component)
+            continue; // gone: unloaded, or a script component whose file was not read
+        Quarn::Component& c = *component;
         AudioKit::DSP* dsp = nullptr;
         if (IsDerivedFromClassID(c.GetCachedClassID(), kAudioFilterClassID) && hooks.builtinFilterDSP)
             dsp = hooks.builtinFilterDSP(c);
@@ -105,7 +108,10 @@ void AudioListener::ReleaseFilters()
         return;
     for (int i = 0; i < go->GetComponentCount(); ++i)
     {
-        Quarn::Component& c = go->GetComponentAtIndex(i);
+        Quarn::Component* component = go->GetComponentContainer()[size_t(i)].second;
+        if (!component)
+            continue; // gone: unloaded, or a script component whose file was not read
+        Quarn::Component& c = *component;
         if (IsDerivedFromClassID(c.GetCachedClassID(), kAudioFilterClassID))
             hooks.releaseBuiltinFilter(c);
     }

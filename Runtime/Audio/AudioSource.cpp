@@ -361,7 +361,12 @@ bool AudioSource::GetFilterDSPs(std::vector<AudioKit::DSP*>& out, bool create)
     AudioComponentHooks& hooks = GetAudioComponentHooks();
     for (int i = 0; i < go->GetComponentCount(); ++i)
     {
-        Quarn::Component& c = go->GetComponentAtIndex(i);
+        // A component that is gone (unloaded, or a script component whose file was not read)
+        // carries no filter.
+        Quarn::Component* component = go->GetComponentContainer()[size_t(i)].second;
+        if (!component)
+            continue;
+        Quarn::Component& c = *component;
         AudioKit::DSP* dsp = nullptr;
         if (IsDerivedFromClassID(c.GetCachedClassID(), kAudioFilterClassID) && hooks.builtinFilterDSP)
             dsp = hooks.builtinFilterDSP(c);
@@ -567,7 +572,10 @@ void AudioSource::ReleaseAudioResources()
         AudioComponentHooks& hooks = GetAudioComponentHooks();
         for (int i = 0; i < go->GetComponentCount(); ++i)
         {
-            Quarn::Component& c = go->GetComponentAtIndex(i);
+            Quarn::Component* component = go->GetComponentContainer()[size_t(i)].second;
+            if (!component)
+                continue; // gone: unloaded, or a script component whose file was not read
+            Quarn::Component& c = *component;
             if (IsDerivedFromClassID(c.GetCachedClassID(), kAudioFilterClassID) && hooks.releaseBuiltinFilter)
                 hooks.releaseBuiltinFilter(c);
             else if (IsDerivedFromClassID(c.GetCachedClassID(), kMonoBehaviourClassID) && hooks.releaseScriptFilter)

@@ -230,17 +230,18 @@ additive("Hint Material", "ring", "none", [200, 200, 200, 255], WHITE, {"r": 0, 
 additive("Selection Material", "ring", "frame", [255, 255, 255, 255], [255, 255, 160, 255], {"r": 0.5, "g": 0.5, "b": 0.5, "a": 0.5})
 additive("Copy Material", "disc", "none", [120, 120, 120, 255], WHITE, {"r": 0.5, "g": 0.5, "b": 0.5, "a": 0.5})
 
-# Rockets of the line specials: a small flat dart that flies (FlyingEffect) and wobbles
-# (BounceTween); it removes itself when it lands.
+# Rockets of the line specials: a small flat dart that flies (FlyingEffect, on the eased path so
+# that the board's kept coordinate follows the wobble) and wobbles (BounceTween); the board
+# removes it when it lands.
 rocket_material = texture("Rocket", "diamond", "dot", [255, 240, 200, 255], [255, 120, 40, 255])
 rocket_mesh = mesh("Rocket Quad", PIECE * 0.5, PIECE * 0.8)
 for name in ("Rocket", "Cross Rocket"):
     holder_object(name, "@" + name + " Dart")
     objects[-2]["fields"]["m_Component"] += [{"first": 114, "second": "@" + name + "/Flight"}, {"first": 114, "second": "@" + name + "/Bounce"}]
     objects.append({"class": "MonoBehaviour", "name": name + "/Flight", "script": "FlyingEffect",
-                    "fields": {"m_GameObject": "@" + name, "m_Enabled": True}})
+                    "fields": {"m_GameObject": "@" + name, "m_Enabled": True, "easedPath": True}})
     objects.append({"class": "MonoBehaviour", "name": name + "/Bounce", "script": "BounceTween",
-                    "fields": {"m_GameObject": "@" + name, "m_Enabled": True}})
+                    "fields": {"m_GameObject": "@" + name, "m_Enabled": True, "frequency": {"x": 30, "y": 30, "z": 0}}})
     quad_object(name + " Dart", rocket_mesh, rocket_material, father="@" + name + "/Transform", rotation=[-0.7071068, 0, 0, 0.7071068])
 
 # The piece and cell holder: an empty object with the piece's motion.

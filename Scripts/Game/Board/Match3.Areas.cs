@@ -138,7 +138,7 @@ public partial class Match3
         if (GameState.soundSetting > 0 && delayedBlastSoundNext < Time.time)
         {
             delayedBlastSoundNext = Time.time + delayedBlastSoundInterval;
-            PlayClip("delayedBlast", 0.0f);
+            PlayClip(SoundNames.DelayedBlast, 0.0f);
         }
     }
 

@@ -11,9 +11,9 @@ public partial class Match3
 
     public const string finishDropTransformName = "FinishDropTransform";
     public const string finishDropEffectName = "FinishDropEffect";
-    public const string bestRowClip = "boosterBestRow";
-    public const string bestColumnClip = "boosterBestColumn";
-    public const string dropClip = "boosterDrop";
+    public const string bestRowClip = SoundNames.BoosterBestRow;
+    public const string bestColumnClip = SoundNames.BoosterBestColumn;
+    public const string dropClip = SoundNames.BoosterDrop;
 
     // What clearing the cell is worth to a booster: layered floors, overlays, blockers and
     // fixed pieces count up, specials that a clear would waste count down, and the middle of

@@ -23,11 +23,11 @@ public partial class Match3
     public const string finishPieceBoosterName = "FinishPieceBooster";
     public const string finishColumnBoosterName = "FinishColumnBooster";
     public const string finishRowBoosterName = "FinishRowBooster";
-    public const string pieceBoosterClip = "boosterPiece";
-    public const string columnBoosterClip = "boosterColumn";
-    public const string rowBoosterClip = "boosterRow";
-    public const string boosterClearClip = "boosterClear";
-    public const string boosterStepClip = "boosterStep";
+    public const string pieceBoosterClip = SoundNames.BoosterPiece;
+    public const string columnBoosterClip = SoundNames.BoosterColumn;
+    public const string rowBoosterClip = SoundNames.BoosterRow;
+    public const string boosterClearClip = SoundNames.BoosterClear;
+    public const string boosterStepClip = SoundNames.BoosterStep;
 
     public void SetBoosterMode(int mode)
     {

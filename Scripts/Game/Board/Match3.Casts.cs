@@ -23,7 +23,7 @@ public partial class Match3
                 StartCastEffect(colour);
                 if (colour <= 4)
                     castExtraDelay = castExtraDelays[colour - 1];
-                PlayClip("cast" + colour, castDelay);
+                PlayClip(SoundNames.Casts[colour - 1], castDelay);
             }
         }
         nextCastDelay = nextCastDelay + 2.5f;
@@ -56,7 +56,7 @@ public partial class Match3
             return false;
         piece.toClear = true;
         piece.clearDelay = 0.1f * p.x + 1.1f + castExtraDelay + castDelay;
-        PlayClip("colourClear", piece.clearDelay);
+        PlayClip(SoundNames.ColourClear, piece.clearDelay);
         return MarkForDetonation(p);
     }
 }

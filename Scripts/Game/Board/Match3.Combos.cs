@@ -88,7 +88,7 @@ public partial class Match3
                 UpdatePieceVisual(swapTarget, 0.0f);
                 ClearArea(swapTarget, 2);
                 if (GameState.soundSetting > 0)
-                    PlayClip("doubleArea", 0.0f);
+                    PlayClip(SoundNames.DoubleArea, 0.0f);
                 ComboSound();
                 ReportUse(1, 1);
                 break;
@@ -102,7 +102,7 @@ public partial class Match3
                 ShowColumnRockets(swapTarget);
                 ShowRowRockets(swapTarget);
                 if (GameState.soundSetting > 0)
-                    PlayClip("linePair", 0.0f);
+                    PlayClip(SoundNames.LinePair, 0.0f);
                 ComboSound();
                 ReportUse(0, 0);
                 break;
@@ -114,7 +114,7 @@ public partial class Match3
                 T.toClear = true;
                 ClearCross(swapTarget);
                 if (GameState.soundSetting > 0)
-                    PlayClip("lineAndBomb", 0.0f);
+                    PlayClip(SoundNames.LineAndBomb, 0.0f);
                 ComboSound();
                 if (row == 13)
                     ReportUse(0, 1);
@@ -143,7 +143,7 @@ public partial class Match3
         if (GameState.soundSetting > 0 && comboSoundNext < Time.time)
         {
             comboSoundNext = Time.time + comboSoundInterval;
-            PlayClip("combo", 0.25f);
+            PlayClip(SoundNames.Combo, 0.25f);
         }
     }
 

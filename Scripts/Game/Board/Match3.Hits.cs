@@ -73,7 +73,7 @@ public partial class Match3
                 piece.toClear = false;
                 piece.specialCreated = true;
                 if (GameState.soundSetting > 0)
-                    PlayThrottled(ref areaSoundNext, areaSoundInterval, "area", 0.0f);
+                    PlayThrottled(ref areaSoundNext, areaSoundInterval, SoundNames.Area, 0.0f);
                 playSessionCountSpecialUse(1, -1);
                 SpecialSounds(piece, false);
                 break;
@@ -154,9 +154,9 @@ public partial class Match3
     {
         if (GameState.soundSetting <= 0)
             return;
-        PlayThrottled(ref specialActSoundNext, specialActSoundInterval, "specialAct", piece.clearDelay + 0.25f);
+        PlayThrottled(ref specialActSoundNext, specialActSoundInterval, SoundNames.SpecialAct, piece.clearDelay + 0.25f);
         if (line)
-            PlayThrottled(ref lineSoundNext, lineSoundInterval, "line", 0.0f);
+            PlayThrottled(ref lineSoundNext, lineSoundInterval, SoundNames.Line, 0.0f);
     }
 
     // The clear pass: by columns from the left, each from the top.
@@ -283,26 +283,26 @@ public partial class Match3
                     piece.kind = PieceKind.Empty;
                 else
                     piece.kind = PieceKind.Plain;
-                StageSound(piece, "stageA");
+                StageSound(piece, SoundNames.StageA);
                 break;
             case PieceKind.K23:
                 Debug.LogWarning("Fixed piece cracked at " + p);
                 piece.kind = PieceKind.K12;
-                StageSound(piece, "stageB");
+                StageSound(piece, SoundNames.StageB);
                 break;
             case PieceKind.K24:
                 Debug.LogWarning("Fixed piece cracked at " + p);
                 piece.kind = PieceKind.K23;
-                StageSound(piece, "stageB");
+                StageSound(piece, SoundNames.StageB);
                 break;
             case PieceKind.K31:
                 Empty(piece);
-                StageSound(piece, "stageB");
+                StageSound(piece, SoundNames.StageB);
                 break;
             case PieceKind.K14:
                 Debug.LogWarning("Dropped item broken at " + p);
                 Empty(piece);
-                if (StageSound(piece, "stageA"))
+                if (StageSound(piece, SoundNames.StageA))
                     Debug.Log("Dropped item sound");
                 break;
             case PieceKind.K25:
@@ -414,7 +414,7 @@ public partial class Match3
         piece.kind = PieceKind.Empty;
         ResetCascadeState();
         if (GameState.soundSetting > 0)
-            PlayClip("reward", System.Math.Max(0.0f, t - 1.0f) + 0.4f);
+            PlayClip(SoundNames.Reward, System.Math.Max(0.0f, t - 1.0f) + 0.4f);
     }
 
     public void CollectCoinAt(Int2 p)
@@ -434,8 +434,8 @@ public partial class Match3
         GameState.AddCoinsUnclamped(1);
         if (GameState.soundSetting > 0)
         {
-            PlayClip("coinA", t + 0.5f);
-            PlayClip("coinB", t + 2.125f);
+            PlayClip(SoundNames.CoinA, t + 0.5f);
+            PlayClip(SoundNames.CoinB, t + 2.125f);
         }
     }
 

@@ -265,7 +265,7 @@ public partial class Match3
         SettleMove();
     }
 
-    public const string swapClip = "swap";
+    public const string swapClip = SoundNames.Swap;
 
     // Aims the swap by the drag d (world units, depth ignored): `swapTarget` becomes the
     // neighbour of `selected` in the drag's dominant direction (vertical on a tie) when the

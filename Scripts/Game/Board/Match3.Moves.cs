@@ -52,7 +52,7 @@ public partial class Match3
         if (IsInside(selected) && IsInside(swapTarget))
         {
             if (GameState.soundSetting > 0)
-                PlayClip("swapBack", 0.0f);
+                PlayClip(SoundNames.SwapBack, 0.0f);
             SwapPieces(selected, swapTarget);
         }
         SettleMove();

@@ -27,7 +27,7 @@ public partial class Match3
         if (releaseSoundNext < Time.time + d && GameState.soundSetting > 0)
         {
             releaseSoundNext = Time.time + releaseSoundInterval + d;
-            PlayClip("release", d - 0.35f);
+            PlayClip(SoundNames.Release, d - 0.35f);
         }
         if (piece.clearDelay < 0.35f)
             piece.clearDelay = 0.35f;

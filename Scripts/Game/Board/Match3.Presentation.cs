@@ -458,7 +458,7 @@ public partial class Match3
         if (motion == null)
             return;
         if (simulating)
-            motion.SnapTo(target);
+            motion.SnapTo(target.x, target.y, target.z);
         else
             motion.MoveTo(target, jump);
     }
@@ -472,7 +472,7 @@ public partial class Match3
             return;
         if (editMode)
         {
-            motion.SnapTo(CellToWorld(cell));
+            SnapMotion(motion, CellToWorld(cell));
             return;
         }
         Vector3 world = CellToWorld(cell);
@@ -505,7 +505,7 @@ public partial class Match3
         Vector3 world = CellToWorld(cell);
         if (editMode)
         {
-            motion.SnapTo(world);
+            SnapMotion(motion, world);
             return;
         }
         GameObject o = GetPiece(p).pieceObject;
@@ -517,8 +517,10 @@ public partial class Match3
     {
         PieceMotion motion = PlacedMotion(p);
         if (motion != null)
-            motion.SnapTo(CellToWorld(cell));
+            SnapMotion(motion, CellToWorld(cell));
     }
+
+    static void SnapMotion(PieceMotion motion, Vector3 w) { motion.SnapTo(w.x, w.y, w.z); }
 
     void SendPieceHome(Int2 p) { SendPieceToCell(p, p, false); }
 

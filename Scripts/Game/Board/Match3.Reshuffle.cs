@@ -89,7 +89,13 @@ public partial class Match3
         return false;
     }
 
-    public void StopPieceMotion(Int2 p) {}
+    // Drops the queued waypoints of the piece's motion; it comes to rest at its current target.
+    public void StopPieceMotion(Int2 p)
+    {
+        PieceMotion motion = PlacedMotion(p);
+        if (motion != null)
+            motion.StopAll();
+    }
 
     public void ClearMarksAt(Int2 p)
     {
@@ -175,7 +181,7 @@ public partial class Match3
             return;
         }
         if (GameState.soundSetting > 0)
-            PlayClip("bonus", 0.0f);
+            PlayClip(SoundNames.Bonus, 0.0f);
         levelEndStep = 2;
         int n;
         if (s.timeLimit > 0)
@@ -227,7 +233,7 @@ public partial class Match3
             piece.toClear = true;
             piece.hit = true;
             piece.clearDelay = (float)((double)QuarnEngine.Random.value * 0.75 + 0.75);
-            PlayClip("bonusPiece", piece.clearDelay);
+            PlayClip(SoundNames.BonusPiece, piece.clearDelay);
             if (simulating)
                 BonusStep();
             else

@@ -70,10 +70,12 @@ public partial class Match3
         if (flight != null)
         {
             flight.duration = time;
-            flight.lockX = lockX;
-            flight.lockY = lockY;
+            flight.keepX = lockX;
+            flight.keepY = lockY;
             flight.Launch(target, Time.time);
         }
+        // The flight holds the rocket on its target; the board removes it when it lands.
+        QuarnEngine.Object.Destroy(rocket, time);
         BounceTween bounce = rocket.GetComponent<BounceTween>();
         if (bounce != null)
         {

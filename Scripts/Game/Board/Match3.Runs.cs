@@ -168,11 +168,11 @@ public partial class Match3
         if (GameState.soundSetting > 0)
         {
             if (h == 3 || v == 3)
-                PlayThrottled(ref run3SoundNext, run3SoundInterval, "run3", 0.0f);
+                PlayThrottled(ref run3SoundNext, run3SoundInterval, SoundNames.Run3, 0.0f);
             else if (h == 4 || v == 4)
-                PlayThrottled(ref run4SoundNext, run4SoundInterval, "run4", 0.0f);
+                PlayThrottled(ref run4SoundNext, run4SoundInterval, SoundNames.Run4, 0.0f);
             else if (h > 4 || v > 4)
-                PlayThrottled(ref run5SoundNext, run5SoundInterval, "run5", 0.0f);
+                PlayThrottled(ref run5SoundNext, run5SoundInterval, SoundNames.Run5, 0.0f);
         }
         return h >= 3 || v >= 3;
     }
@@ -191,7 +191,7 @@ public partial class Match3
                 {
                     atCross.specialPlaced = true;
                     if (GameState.soundSetting > 0)
-                        PlayThrottled(ref specialSoundNext, specialSoundInterval, "special", 0.0f);
+                        PlayThrottled(ref specialSoundNext, specialSoundInterval, SoundNames.Special, 0.0f);
                 }
                 return;
             }

@@ -12,7 +12,7 @@ public partial class Match3
         if (GameState.soundSetting > 0 && coverSoundNext < Time.time)
         {
             coverSoundNext = Time.time + 0.25f;
-            PlayClipOnChannel("cover", 0.5f, -1);
+            PlayClipWithPriority(SoundNames.Cover, 0.5f, -1);
         }
         for (int y = p.y - 1; y <= p.y + 1; y++)
             for (int x = p.x - 1; x <= p.x + 1; x++)

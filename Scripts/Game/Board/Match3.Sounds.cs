@@ -1,8 +1,8 @@
 using QuarnEngine;
 
 // Board sounds: each plays only when sound is on, most through a (next time, interval)
-// throttle. They go through the game's sound player, which holds the clips; until the board
-// has one, nothing is heard and the throttles still keep their times.
+// throttle, through the game's sound player (GameSoundPlayer.instance), which holds the clips.
+// Every name is a SoundNames constant.
 public partial class Match3
 {
     // Plays when the throttle's next time has passed; the next time moves one interval on.
@@ -14,11 +14,11 @@ public partial class Match3
         PlayClip(clip, delay);
     }
 
-    void PlayClip(string clip, float delay) { PlayClipOnChannel(clip, delay, 1); }
+    void PlayClip(string clip, float delay) { PlayClipWithPriority(clip, delay, 1); }
 
-    void PlayClipOnChannel(string clip, float delay, int channel)
+    void PlayClipWithPriority(string clip, float delay, int priority)
     {
-        if (GameState.soundSetting > 0 && SoundPlayer.GameSoundPlayer != null)
-            SoundPlayer.GameSoundPlayer.PlayClip(clip, delay, channel);
+        if (GameState.soundSetting > 0 && GameSoundPlayer.instance != null)
+            GameSoundPlayer.instance.PlayClip(clip, delay, priority);
     }
 }

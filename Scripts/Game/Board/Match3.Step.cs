@@ -93,9 +93,9 @@ public partial class Match3
         float now = Time.time;
         if (state == 1)
         {
-            if (!simulating && !(now > stepTime && !PieceMotion.anyMoving))
+            if (!simulating && !(now > stepTime && !PieceMotion.anyPieceMoving))
             {
-                PieceMotion.anyMoving = false;
+                PieceMotion.anyPieceMoving = false;
                 return;
             }
             comboTimeA = 0.0f;
@@ -599,7 +599,7 @@ public partial class Match3
     void ExitSound(Piece piece)
     {
         if (GameState.soundSetting > 0)
-            PlayThrottled(ref specialActSoundNext, specialActSoundInterval, "specialAct", piece.clearDelay);
+            PlayThrottled(ref specialActSoundNext, specialActSoundInterval, SoundNames.SpecialAct, piece.clearDelay);
     }
 
     public void StopPieceWobble(Int2 p)

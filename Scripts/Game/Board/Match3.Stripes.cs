@@ -69,13 +69,13 @@ public partial class Match3
             {
                 StripeClearRow(p, 0.0f);
                 if (GameState.soundSetting > 0)
-                    PlayThrottled(ref lineSoundNext, lineSoundInterval, "line", 0.0f);
+                    PlayThrottled(ref lineSoundNext, lineSoundInterval, SoundNames.Line, 0.0f);
             }
             else if (piece.kind == PieceKind.ColumnClearer)
             {
                 StripeClearColumn(p, 0.0f);
                 if (GameState.soundSetting > 0)
-                    PlayThrottled(ref lineSoundNext, lineSoundInterval, "line", 0.0f);
+                    PlayThrottled(ref lineSoundNext, lineSoundInterval, SoundNames.Line, 0.0f);
             }
             if (piece.colour != PieceColor.None)
                 piece.kind = PieceKind.Plain;

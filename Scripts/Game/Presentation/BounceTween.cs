@@ -1,37 +1,44 @@
 using QuarnEngine;
 
-// Wobbles its object's local position about where it stands: per axis amplitude × sin(frequency
-// × t), fading out over `duration` seconds. Least form of the effect the rockets carry.
+// Shakes its object for `duration` seconds: each axis with a non-zero amplitude becomes
+// base + amplitude × sin(frequency × elapsed + phase); an axis with amplitude 0 keeps whatever
+// other code gives it. It does not move the object back at the end.
 public class BounceTween : MonoBehaviour
 {
-    public float duration = 1.0f;
     public Vector3 amplitude;
-    public Vector3 frequency = new Vector3(30.0f, 30.0f, 0.0f);
-    float startTime;
-    bool playing;
-    Vector3 applied;
+    public Vector3 frequency;
+    public Vector3 phase;
+    public float duration;
+    public float bounceStart;
+    public Vector3 basePosition;
+    public bool playing;
+
+    void Start() { bounceStart = Time.time; }
 
     public void Play()
     {
-        startTime = Time.time;
+        bounceStart = Time.time;
+        basePosition = transform.position;
         playing = true;
+        enabled = true;
     }
 
-    void LateUpdate()
+    void Update() { Step(Time.time); }
+
+    public void Step(float now)
     {
         if (!playing)
-            return;
-        float t = Time.time - startTime;
-        Vector3 offset = Vector3.zero;
-        if (t < duration && duration > 0.0f)
-        {
-            float fade = 1.0f - t / duration;
-            offset = new Vector3(amplitude.x * Mathf.Sin(frequency.x * t), amplitude.y * Mathf.Sin(frequency.y * t),
-                                 amplitude.z * Mathf.Sin(frequency.z * t)) * fade;
-        }
-        else
-            playing = false;
-        transform.localPosition = transform.localPosition - applied + offset;
-        applied = offset;
+            basePosition = transform.position;
+        float e = now - bounceStart;
+        Vector3 p = transform.position;
+        if (amplitude.x != 0.0f)
+            p.x = basePosition.x + amplitude.x * Mathf.Sin(frequency.x * e + phase.x);
+        if (amplitude.y != 0.0f)
+            p.y = basePosition.y + amplitude.y * Mathf.Sin(frequency.y * e + phase.y);
+        if (amplitude.z != 0.0f)
+            p.z = basePosition.z + amplitude.z * Mathf.Sin(frequency.z * e + phase.z);
+        transform.position = p;
+        if (e >= duration)
+            enabled = false;
     }
 }

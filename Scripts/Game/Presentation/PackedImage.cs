@@ -47,8 +47,8 @@ public class PackedImage : MonoBehaviour
         Init();
     }
 
-    // The start-up step: takes the UI scale for the quad corners, reads the description and
-    // takes the texture's size.
+    // The start-up step: takes the UI scale for the quad corners, reads the description, takes
+    // the texture's size and rebuilds the meshes of a MeshFromAtlas beside it.
     public void Init()
     {
         scale = ScreenUtil.GetUiScale();
@@ -57,6 +57,12 @@ public class PackedImage : MonoBehaviour
         {
             textureWidth = material.mainTexture.width;
             textureHeight = material.mainTexture.height;
+        }
+        MeshFromAtlas meshes = GetComponent<MeshFromAtlas>();
+        if (meshes != null)
+        {
+            ScreenUtil.ComputeWorldScale();
+            meshes.RebuildAll();
         }
     }
 

@@ -1,104 +1,247 @@
 using System.Collections.Generic;
 using QuarnEngine;
 
-// Moves a piece object along queued world targets. Least form: straight moves at a constant
-// speed (a jump moves the same way), one target after another, starting no earlier than the
-// start time, plus a nudge that swings out and back; the board's step machine waits while any
-// motion moved during the frame.
+// Moves a board piece's object on screen as a damped spring whose pull is capped: a long fall
+// accelerates towards a top speed of about 1.39 units/s, comes in with a small overshoot and
+// bounces once with half its speed when it passes its final target. The board hands it
+// waypoints, start times and kicks; it never reports back. The board learns that every piece
+// has landed from the shared flag `anyPieceMoving`, which moving pieces set each frame and only
+// the board clears. A piece at rest switches itself off, so idle pieces cost nothing per frame,
+// and a moving one allocates nothing per frame.
 public class PieceMotion : MonoBehaviour
 {
-    // Set by every motion that moved during its frame; cleared by the board while it waits.
-    public static bool anyMoving;
-
-    public float speed = 2.5f;
-    public float speedFactor = 1.0f;
-    public float startTime;
-    readonly List<Vector3> targets = new List<Vector3>();
-
-    public bool IsMoving { get { return targets.Count > 0; } }
-
-    public void MoveTo(Vector3 target, bool jump)
+    public struct Waypoint
     {
-        Vector3 last = targets.Count > 0 ? targets[targets.Count - 1] : transform.position - appliedNudge;
-        if ((last - target).magnitude < 1e-5f)
-            return;
-        targets.Add(target);
-    }
+        public Vector3 position;
+        public bool lifted;
 
-    public void SnapTo(Vector3 target)
-    {
-        targets.Clear();
-        nudgeDuration = 0.0f;
-        appliedNudge = Vector3.zero;
-        transform.position = target;
-        speedFactor = 1.0f;
-    }
-
-    // The motion starts at `time`, unless it started within the last half second.
-    public void Delay(float time)
-    {
-        if (targets.Count > 0 && Time.time - startTime < 0.5f && startTime < Time.time)
-            return;
-        startTime = time;
-    }
-
-    // An offset added to the object's path that fades back to nothing over `duration`
-    // seconds (a blast's push, a coin's pull); a duration of 0 or less adds nothing.
-    public void Nudge(Vector3 push, float duration)
-    {
-        if (!(duration > 0.0f))
-            return;
-        nudge = push;
-        nudgeStart = Time.time;
-        nudgeDuration = duration;
-    }
-
-    // World units of offset per unit of push at the nudge's peak.
-    public const float nudgeScale = 0.02f;
-
-    Vector3 nudge;
-    float nudgeStart;
-    float nudgeDuration;
-    Vector3 appliedNudge;
-
-    void LateUpdate()
-    {
-        Vector3 offset = Vector3.zero;
-        if (nudgeDuration > 0.0f)
+        public Waypoint(Vector3 position, bool lifted)
         {
-            float t = (Time.time - nudgeStart) / nudgeDuration;
-            if (t < 1.0f)
-            {
-                // Out and back: the offset peaks half-way through the duration.
-                float k = (float)System.Math.Sin(System.Math.PI * t);
-                offset = nudge * (k * nudgeScale);
-                anyMoving = true;
-            }
-            else
-                nudgeDuration = 0.0f;
+            this.position = position;
+            this.lifted = lifted;
         }
-        transform.position = transform.position - appliedNudge + offset;
-        appliedNudge = offset;
+    }
+
+    public const float ArriveDistance = 0.01f;
+    public const float PassDistance = 0.05f;
+    public const float MaxSpringOffset = 0.1f;
+
+    // Set by every moving piece on every frame; cleared only by the board.
+    public static bool anyPieceMoving;
+
+    public float stiffness = 125.0f;
+    public float damping = 9.0f;
+    public float speedFactor = 1.0f;
+    public bool resetFactorWhenSettled = true;
+    public float maxTimeStep = 0.05f;
+    public float maxImpulseSpeed = 1.75f;
+
+    // Pending waypoints in arrival order; the head (index 0) is the one being approached.
+    public readonly List<Waypoint> waypoints = new List<Waypoint>(8);
+    public Vector3 target;
+    public Vector3 direction = new Vector3(0.0f, -1.0f, 0.0f);
+    public Vector3 velocity;
+    public float startTime;
+    public Vector3 impulse;
+    public float impulseTime = -1.0f;
+    public bool impulsePending;
+    public float lastArrivalTime;
+    public bool moveRequested;
+    public bool settled;
+    public bool bounced;
+
+    void Start()
+    {
+        if (moveRequested)
+            return;
+        target = transform.position;
+        enabled = false;
     }
 
     void Update()
     {
-        if (targets.Count == 0 || Time.time < startTime)
-            return;
-        Vector3 at = transform.position - appliedNudge;
-        Vector3 target = targets[0];
-        Vector3 d = target - at;
-        float step = speed * speedFactor * Time.deltaTime;
-        float length = d.magnitude;
-        anyMoving = true;
-        if (length <= step)
+        float now = Time.time;
+        if (impulsePending)
+            ApplyPendingImpulse(now);
+        StepSpring(now, Time.deltaTime);
+    }
+
+    static Vector3 Unit(Vector3 v)
+    {
+        float m = v.magnitude;
+        return m > 1e-5f ? v / m : Vector3.zero;
+    }
+
+    public void MoveTo(Vector3 position, bool lifted)
+    {
+        moveRequested = true;
+        if (waypoints.Count == 0)
         {
-            transform.position = target + appliedNudge;
-            targets.RemoveAt(0);
-            if (targets.Count == 0)
-                speedFactor = 1.0f;
-            return;
+            target = position;
+            direction = Unit(position - transform.position);
+            if (lifted)
+                transform.position = position;
         }
-        transform.position = at + d * (step / length) + appliedNudge;
+        waypoints.Add(new Waypoint(position, lifted));
+        enabled = true;
+    }
+
+    public void MoveToNow(Vector3 position) { MoveTo(position, false); }
+
+    // Takes over the other motion's waypoints (in order) and starts towards the first.
+    public void SetPath(PieceMotion other)
+    {
+        if (other == null || other.waypoints.Count == 0)
+            return;
+        for (int i = 0; i < other.waypoints.Count; i++)
+            waypoints.Add(other.waypoints[i]);
+        BeginNextSegment(transform.position);
+        moveRequested = true;
+        enabled = true;
+    }
+
+    // Arrival waits until `time`, unless a start time was set within the last half second or
+    // still lies ahead.
+    public void Delay(float time)
+    {
+        if (startTime + 0.5f < Time.time)
+            startTime = time;
+    }
+
+    // A kick: the summed offsets replace the velocity `delay` seconds from now.
+    public void Nudge(Vector3 offset, float delay)
+    {
+        impulse += offset;
+        impulseTime = Time.time + delay;
+        impulsePending = true;
+        enabled = true;
+    }
+
+    public void SnapTo(float x, float y, float z)
+    {
+        waypoints.Clear();
+        transform.position = new Vector3(x, y, z);
+        Halt();
+    }
+
+    // Drops the queue only: the spring keeps pulling towards the current target.
+    public void StopAll() { waypoints.Clear(); }
+
+    public void Noop(float amount) {}
+
+    public void Halt()
+    {
+        velocity = Vector3.zero;
+        direction = new Vector3(0.0f, -1.0f, 0.0f);
+        bounced = false;
+        waypoints.Clear();
+        enabled = false;
+    }
+
+    public Vector3 BeginNextSegment(Vector3 position)
+    {
+        if (waypoints.Count == 0)
+            return position;
+        Waypoint head = waypoints[0];
+        target = head.position;
+        direction = Unit(target - transform.position);
+        if (head.lifted)
+        {
+            target.z -= 0.25f;
+            target.y += 0.02f;
+            position.z -= 0.25f;
+        }
+        return position;
+    }
+
+    public void ApplyPendingImpulse(float now)
+    {
+        if (!(impulseTime < now))
+            return;
+        impulsePending = false;
+        velocity = impulse;
+        impulse = Vector3.zero;
+        float speed = velocity.magnitude;
+        if (speed > maxImpulseSpeed)
+            velocity = velocity * (maxImpulseSpeed / speed);
+    }
+
+    // One integration step at clock time `now` over the frame step `frameStep`.
+    public void StepSpring(float now, float frameStep)
+    {
+        float dt = Mathf.Clamp(frameStep, 0.0f, maxTimeStep);
+        Vector3 p = transform.position;
+        Vector3 d = target - p;
+        float dist = Mathf.Sqrt(d.x * d.x + d.y * d.y);
+        Vector3 pull = d;
+        if (dist > MaxSpringOffset)
+        {
+            float k0 = MaxSpringOffset / dist;
+            pull.x = d.x * k0;
+            pull.y = d.y * k0;
+        }
+
+        float k = 1.0f;
+        Vector3 v = velocity;
+        bool queued = waypoints.Count > 0;
+        if (queued && waypoints[0].lifted)
+        {
+            k = 2.25f;
+            v.x *= 2.0f;
+            if (Mathf.Abs(p.x - target.x) < 0.15f)
+                v.x *= 2.5f;
+            v.y *= 1.75f;
+        }
+
+        velocity += (pull * (stiffness * (2.0f * speedFactor + 1.0f) / 3.0f * k) - v * (damping * speedFactor)) * dt;
+        p += velocity * (dt * k);
+
+        float along = Vector3.Dot(d, direction);
+        if (startTime < now)
+        {
+            bool reached = dist < ArriveDistance || along < -0.001f || (dist < PassDistance && queued);
+            if (reached && queued)
+            {
+                waypoints.RemoveAt(0);
+                lastArrivalTime = now;
+                p = BeginNextSegment(p);
+            }
+            else if (reached && velocity.magnitude < 0.01f && lastArrivalTime + 1.0f < now && impulseTime + 2.0f < now)
+            {
+                enabled = false;
+                velocity = Vector3.zero;
+            }
+        }
+
+        if (waypoints.Count > 0 || dist > ArriveDistance)
+        {
+            anyPieceMoving = true;
+            settled = false;
+        }
+        else if (!settled)
+        {
+            settled = true;
+            if (speedFactor != 1.0f)
+            {
+                p = target;
+                velocity = Vector3.zero;
+            }
+        }
+        else if (resetFactorWhenSettled)
+            speedFactor = 1.0f;
+
+        if (along < -0.001f && waypoints.Count == 0)
+        {
+            if (!bounced)
+            {
+                p = target;
+                velocity = velocity * -0.5f;
+                bounced = true;
+            }
+        }
+        else
+            bounced = false;
+
+        transform.position = p;
     }
 }

@@ -1,12 +1,32 @@
 using QuarnEngine;
 
-// Rocks a piece object back and forth. Least form: the board stops it when a piece is reset;
-// the rotation itself comes with the piece looks.
+// Rocks a piece about the view axis: amplitude × sin(speed × elapsed) degrees, until stopped.
+// The board starts and stops it directly or by name after a delay.
 public class PieceWobble : MonoBehaviour
 {
-    public bool wobbling;
+    public const string startOperation = "StartWobble";
+    public const string stopOperation = "StopWobble";
 
-    public void StartWobble() { wobbling = true; }
+    public float speed = 55.0f;
+    public float amplitude = 12.5f;
+    public float wobbleStart;
 
-    public void StopWobble() { wobbling = false; }
+    public void StartWobble()
+    {
+        wobbleStart = Time.time;
+        enabled = true;
+    }
+
+    public void StopWobble()
+    {
+        transform.rotation = Quaternion.identity;
+        enabled = false;
+    }
+
+    void Update() { Step(Time.time); }
+
+    public void Step(float now)
+    {
+        transform.rotation = Quaternion.Euler(0.0f, 0.0f, amplitude * Mathf.Sin((now - wobbleStart) * speed));
+    }
 }

@@ -767,6 +767,8 @@ public static partial class GameState
     {
         soundSetting = value;
         StoreInt(Keys.soundSetting, value);
+        if (UiSoundPlayer.instance != null)
+            UiSoundPlayer.instance.soundOn = value == 1;
     }
 
     public static void AddCoins(int amount)

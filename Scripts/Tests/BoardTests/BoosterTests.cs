@@ -128,6 +128,7 @@ namespace QuarnTests
             for (int y = 0; y < 9; y++)
             {
                 wobbles[y] = BoardDrawing.New<PieceWobble>();
+                wobbles[y].enabled = false; // a piece at rest: its wobble is off until started
                 board.pieces[2, y].pieceObject = wobbles[y].gameObject;
             }
             return board;
@@ -140,15 +141,15 @@ namespace QuarnTests
             Match3 board = BoardWithWobbles(wobbles);
             float start = Time.time;
             board.BoosterClearColumn(BoardDrawing.At(2, 4));
-            Assert.IsTrue(wobbles[4].wobbling, "the tapped row wobbles at once");
-            Assert.IsFalse(wobbles[3].wobbling || wobbles[5].wobbling, "rows 3 and 5 wait");
+            Assert.IsTrue(wobbles[4].enabled, "the tapped row wobbles at once");
+            Assert.IsFalse(wobbles[3].enabled || wobbles[5].enabled, "rows 3 and 5 wait");
             while (Time.time < start + 0.15f)
                 yield return null;
-            Assert.IsTrue(wobbles[3].wobbling && wobbles[5].wobbling, "rows 3 and 5 after 0.1 s");
-            Assert.IsFalse(wobbles[0].wobbling || wobbles[8].wobbling, "rows 0 and 8 wait for 0.4 s");
+            Assert.IsTrue(wobbles[3].enabled && wobbles[5].enabled, "rows 3 and 5 after 0.1 s");
+            Assert.IsFalse(wobbles[0].enabled || wobbles[8].enabled, "rows 0 and 8 wait for 0.4 s");
             while (Time.time < start + 0.45f)
                 yield return null;
-            Assert.IsTrue(wobbles[0].wobbling && wobbles[8].wobbling, "rows 0 and 8 after 0.4 s");
+            Assert.IsTrue(wobbles[0].enabled && wobbles[8].enabled, "rows 0 and 8 after 0.4 s");
             while (Time.time < start + 2.2f)
                 yield return null;
             Assert.AreEqual(0.0f, board.runningScore, "nothing cleared before the finishing step");

@@ -326,6 +326,41 @@ TEST_F(Pipeline, GeneratorsMakeImagesAndSounds)
     EXPECT_EQ(sample(1), 16384); // a quarter period: round(0.5 × 32767)
     EXPECT_EQ(sample(3), -16384);
 
+    // Waveforms, a sweep and an envelope: (request, sample index, expected sample).
+    struct ToneCase
+    {
+        const char* request;
+        size_t n;
+        int expected;
+    };
+    const ToneCase toneCases[] = {
+        {R"("waveform": "square", "frequency": 2000)", 1, 16384},
+        {R"("waveform": "square", "frequency": 2000)", 2, -16384},
+        {R"("waveform": "triangle", "frequency": 1000)", 2, 16384},
+        {R"("waveform": "saw", "frequency": 2000)", 2, 0},
+        // A sweep from 0 Hz: the phase moves by the frequency of the sample before, so sample 1 is still at 0.
+        {R"("frequency": 0, "endFrequency": 4000)", 1, 0},
+        {R"("frequency": 2000, "attack": 0.0005)", 1, 4096},
+        {R"("frequency": 2000, "release": 0.000875)", 7, 0},
+    };
+    for (const ToneCase& c : toneCases)
+    {
+        const Json wave = RunContentGenerator(Json::parse(std::string(R"({"$generate": "tone", "sampleRate": 8000, "seconds": 0.001, "amplitude": 0.5, )") +
+                                                          c.request + "}"));
+        const auto& bytes = wave.get_binary();
+        ASSERT_EQ(bytes.size(), 16u) << c.request;
+        EXPECT_EQ(int16_t(uint16_t(bytes[c.n * 2] | (bytes[c.n * 2 + 1] << 8))), c.expected) << c.request << " sample " << c.n;
+    }
+    const Json noise = RunContentGenerator(Json::parse(
+        R"({"$generate": "tone", "sampleRate": 8000, "frequency": 0, "seconds": 0.01, "amplitude": 1, "waveform": "noise"})"));
+    int distinct = 0;
+    for (size_t n = 1; n < 80; ++n)
+        distinct += noise.get_binary()[n * 2 + 1] != noise.get_binary()[n * 2 - 1];
+    EXPECT_GT(distinct, 60) << "noise changes from sample to sample";
+    EXPECT_THROW(RunContentGenerator(Json::parse(
+                     R"({"$generate": "tone", "sampleRate": 8000, "frequency": 0, "seconds": 0.01, "amplitude": 1, "waveform": "hum"})")),
+                 ContentError);
+
     // A generated value fills a field like a described one: the bytes of a text.
     ASSERT_NO_THROW(Build({{"level1.json", R"({"objects": [{"class": "TextAsset", "name": "Picture",
         "fields": {"m_Script": {"$generate": "checker", "width": 1, "height": 1, "cell": 1, "colours": [[65, 66, 67, 68], [0, 0, 0, 0]]}}}]})"}}));

@@ -1,0 +1,604 @@
+using System;
+using QuarnEngine;
+
+// Plays a mesh animation clip: every part of the clip becomes a child object with a one-quad
+// mesh textured from a shared sprite atlas (PackedImage), and each update rewrites the quads'
+// corners from the clip's current frame (at most `maxFrameStep` frames on per update, so a
+// hitch does not skip the clip). Options tint parts, hide parts that leave a window, merge all
+// parts into one still mesh, and let every animation stand still while `frozen` is set (the
+// world map scrolling). The per-frame step allocates nothing: part meshes are rewritten in
+// place from buffers made when the parts are built.
+public class MeshAnimation : MonoBehaviour
+{
+    // Tag of the objects that carry shared atlases.
+    public const string atlasTag = "Atlas";
+
+    public static int maxFrameStep = 4;
+    public static bool frozen;
+
+    public QuarnEngine.Object clipSource;
+    public TextAsset clipAsset;
+    public GameObject atlasPrefab;
+    public int[] highlightPartsA = { -1, -1, -1 };
+    public int[] highlightPartsB = { -1, -1, -1 };
+    public int[] highlightPartsC = { -1, -1, -1 };
+    public GameObject partPrefab;
+    public Material partMaterial;
+    public PackedImage atlas;
+    public MeshAnimationData clip;
+    public GameObject[] partObjects;
+    public MeshFilter[] partFilters;
+    public Mesh[] partMeshes;
+    public Color[] mergedColours;
+    public MeshFilter mergedFilter;
+    public int[] quadTriangles = { 0, 1, 2, 3, 2, 1, 0, 2, 1, 3, 1, 2 };
+    public Color baseColour = Color.white;
+    public bool autoPlay = true;
+    public bool loop = true;
+    public bool flipX;
+    public float framesPerSecond = 30.0f;
+    public Color highlightColourA = Color.white;
+    public Color highlightColourB = new Color(0.0f, 0.0f, 0.0f, 1.0f);
+    public Color highlightColourC = new Color(0.0f, 0.0f, 0.0f, 1.0f);
+    public bool cullOutside;
+    public float cullFactor = 0.3f;
+    public bool scaleWithTransform;
+    public float baseScale = 1.0f;
+    public bool mergeParts;
+    public int frameIndex;
+    public int loadedClipId = -1;
+    public int loadedAtlasId = -1;
+    public bool playing;
+    public bool paused;
+    public bool started;
+    public bool merged;
+    public bool partsBuilt;
+    public float startTime;
+    public float clock;
+    public bool updateWhileFrozen;
+    public float vertexScale = 1.0f;
+    public bool clearSourcesAfterLoad;
+    public bool unloadAfterLoad = true;
+    public Color tint = Color.white;
+    public bool recolourEachFrame;
+    public bool applyBaseScaleOnEnable;
+
+    // Per-part buffers the per-frame step writes into (one quad's corners and colours).
+    Vector3[][] quadBuffers;
+    Color[][] colourBuffers;
+
+    void Awake() { EnsureLoaded(); }
+
+    void OnEnable()
+    {
+        if (autoPlay)
+            Play();
+        if (applyBaseScaleOnEnable)
+            SetScale(baseScale, false);
+    }
+
+    void Start() { Prepare(); }
+
+    void Update() { FrameTick(); }
+
+    public void FrameTick()
+    {
+        if ((!frozen || updateWhileFrozen) && playing && !paused)
+            UpdateFrame();
+    }
+
+    public void Play()
+    {
+        if (playing)
+            return;
+        startTime = clock = Time.time;
+        frameIndex = 0;
+        if ((clipSource != null || clipAsset != null || clearSourcesAfterLoad) && atlas != null)
+        {
+            playing = true;
+            paused = false;
+        }
+        SetPartsActive(true);
+    }
+
+    public void Stop()
+    {
+        if (playing)
+        {
+            playing = false;
+            CancelInvoke();
+        }
+        SetPartsActive(false);
+    }
+
+    void SetPartsActive(bool on)
+    {
+        if (partObjects == null)
+            return;
+        for (int i = 0; i < partObjects.Length; i++)
+            if (partObjects[i] != null)
+                partObjects[i].SetActive(on);
+    }
+
+    public void Pause() { paused = true; }
+
+    public void Resume() { paused = false; }
+
+    public void Rewind() { frameIndex = 0; }
+
+    public void SetFrame(int frame)
+    {
+        if (clip != null)
+            frameIndex = Mathf.Clamp(frame, 0, clip.frameCount - 1);
+    }
+
+    public void ShowFrame(int frame)
+    {
+        if (clip == null)
+            return;
+        SetFrame(frame);
+        UpdateFrame();
+        Pause();
+    }
+
+    public void PlayResourceClip(string path)
+    {
+        frameIndex = 0;
+        startTime = clock = Time.time;
+        LoadResourceClip(path);
+        UpdateFrame();
+    }
+
+    public void PlayAssetClip(TextAsset asset)
+    {
+        frameIndex = 0;
+        startTime = clock = Time.time;
+        LoadAssetClip(asset);
+        UpdateFrame();
+    }
+
+    public void Restart()
+    {
+        if (!gameObject.activeInHierarchy)
+            return;
+        if (clipAsset != null)
+            PlayAssetClip(clipAsset);
+        else if (clipSource != null)
+            PlayResourceClip(clipSource.name);
+    }
+
+    // Reloads the clip from its sources and restarts it when it was playing.
+    public void SetClip()
+    {
+        loadedClipId = -1;
+        EnsureLoaded();
+        if (playing)
+            Restart();
+    }
+
+    public void SetScale(float scale, bool refresh)
+    {
+        if (clip == null)
+            return;
+        if (baseScale == 1.0f)
+            baseScale = scale;
+        clip.SetScale(scale);
+        if (refresh)
+            UpdateFrame();
+    }
+
+    public float GetScale()
+    {
+        if (clip == null)
+        {
+            Debug.Log("Mesh animation without a clip has no scale");
+            return -1.0f;
+        }
+        return clip.GetScale();
+    }
+
+    public void SetTintAlpha(float alpha)
+    {
+        tint.a = alpha;
+        if (alpha != 1.0f)
+            recolourEachFrame = true;
+        UpdateFrame();
+    }
+
+    public void SetPartColours(ref Color[] colours)
+    {
+        if (partMeshes == null)
+            return;
+        for (int i = 0; i < partMeshes.Length; i++)
+            if (partMeshes[i] != null)
+                partMeshes[i].colors = colours;
+    }
+
+    public void SetMergedAlpha(float alpha)
+    {
+        if (!merged || mergedColours == null || mergedFilter == null)
+            return;
+        for (int i = 0; i < mergedColours.Length; i++)
+            mergedColours[i].a = alpha;
+        mergedFilter.mesh.colors = mergedColours;
+    }
+
+    public void GetPartFilters(out MeshFilter[] filters) { filters = partFilters; }
+
+    public GameObject[] GetPartObjects() { return partObjects; }
+
+    public PackedImage GetAtlas() { return atlas; }
+
+    public void Prepare()
+    {
+        bool wasPaused = paused;
+        FindAtlas();
+        if (clipSource == null && clipAsset == null)
+            Debug.LogWarning("Mesh animation " + name + " has no clip source");
+        EnsureLoaded();
+        started = true;
+        if (wasPaused)
+        {
+            UpdateFrame();
+            enabled = false;
+        }
+    }
+
+    void EnsureLoaded()
+    {
+        if (clipSource != null && loadedClipId < 0)
+        {
+            loadedClipId = clipSource.GetInstanceID();
+            LoadResourceClip(clipSource.name);
+        }
+        if (clipAsset != null && loadedClipId < 0)
+        {
+            loadedClipId = clipAsset.GetInstanceID();
+            LoadAssetClip(clipAsset);
+        }
+        if (atlas != null && atlas.gameObject.GetInstanceID() != loadedAtlasId)
+        {
+            loadedAtlasId = atlas.gameObject.GetInstanceID();
+            ApplyAtlas();
+        }
+    }
+
+    public void LoadResourceClip(string path)
+    {
+        float scale = BeginLoad();
+        clip = clipAsset != null ? MeshAnimationData.FromAsset(clipAsset) : MeshAnimationData.FromResource(path);
+        if (unloadAfterLoad)
+            Resources.UnloadUnusedAssets();
+        EndLoad(scale);
+    }
+
+    public void LoadAssetClip(TextAsset asset)
+    {
+        float scale = BeginLoad();
+        if (asset != null)
+            clip = MeshAnimationData.FromAsset(asset);
+        EndLoad(scale);
+    }
+
+    float BeginLoad()
+    {
+        frameIndex = 0;
+        startTime = clock = Time.time;
+        DestroyParts();
+        float scale = -1.0f;
+        if (clip != null)
+            scale = clip.GetScale();
+        if (scaleWithTransform)
+            scale = transform.lossyScale.x * baseScale;
+        return scale;
+    }
+
+    void EndLoad(float scale)
+    {
+        if (clip != null)
+        {
+            if (scale > 0.0f)
+                clip.SetScale(scale);
+            int P = clip.partCount;
+            partFilters = new MeshFilter[P];
+            partMeshes = new Mesh[P];
+            partObjects = new GameObject[P];
+            quadBuffers = new Vector3[P][];
+            colourBuffers = new Color[P][];
+            for (int p = 0; p < P; p++)
+            {
+                quadBuffers[p] = new Vector3[4];
+                colourBuffers[p] = new Color[4];
+            }
+        }
+        if (clearSourcesAfterLoad)
+        {
+            clipSource = null;
+            clipAsset = null;
+        }
+    }
+
+    void DestroyParts()
+    {
+        if (partObjects != null)
+            for (int i = 0; i < partObjects.Length; i++)
+                if (partObjects[i] != null)
+                    Destroy(partObjects[i]);
+        partObjects = null;
+        partFilters = null;
+        partsBuilt = false;
+    }
+
+    public void UpdateFrame() { UpdateFrameAt(Time.time, Time.deltaTime); }
+
+    // Draws the current frame and advances over a frame step `dt` ending at clock time `now`.
+    public void UpdateFrameAt(float now, float dt)
+    {
+        if (merged)
+            return;
+        EnsureLoaded();
+        if (clip == null)
+            return;
+        int F = clip.frameCount;
+        int frame = Mathf.Clamp(frameIndex, 0, F - 1);
+        int previous = frameIndex;
+        clock += dt;
+        frameIndex = (int)Math.Round((clock - startTime + dt) * framesPerSecond, MidpointRounding.ToEven);
+        if (F > 0)
+            for (int p = 0; p < clip.partCount; p++)
+            {
+                try
+                {
+                    UpdatePart(frame, p);
+                }
+                catch (Exception e)
+                {
+                    Debug.LogWarning("Mesh animation " + name + " part " + p + ": " + e.Message);
+                }
+            }
+        if (mergeParts)
+            MergeParts();
+        partsBuilt = true;
+        if (frameIndex - previous > maxFrameStep)
+            frameIndex = previous + maxFrameStep;
+        if (frameIndex > F - 1)
+        {
+            if (loop)
+            {
+                startTime = clock = now;
+                frameIndex = 0;
+            }
+            else
+            {
+                frameIndex = F - 1;
+                Stop();
+            }
+        }
+        if (!started)
+        {
+            started = true;
+            Stop();
+        }
+    }
+
+    void UpdatePart(int frame, int p)
+    {
+        if (!partsBuilt)
+            BuildPart(frame, p);
+        Mesh mesh = partMeshes[p];
+        if (mesh == null)
+        {
+            Debug.Log(name + " has a part without mesh");
+            return;
+        }
+        if (recolourEachFrame)
+            mesh.colors = ComputePartColours(p);
+        Vector3[] v = BuildQuadVertices(frame, p);
+        if (cullOutside)
+        {
+            float limit = cullFactor * clip.GetScale();
+            bool outside = false;
+            for (int k = 0; k < 4; k++)
+                if (Mathf.Abs(v[k].x) > limit || Mathf.Abs(v[k].y) > limit)
+                    outside = true;
+            if (outside)
+                for (int k = 0; k < 4; k++)
+                    v[k].x -= 1000.0f;
+        }
+        mesh.vertices = v;
+    }
+
+    void BuildPart(int frame, int p)
+    {
+        if (partObjects[p] != null)
+            return;
+        Mesh mesh = new Mesh();
+        mesh.MarkDynamic();
+        mesh.vertices = BuildQuadVertices(frame, p);
+        Vector2[] uvs = GetPartUVs(p);
+        if (uvs != null)
+            mesh.uv = uvs;
+        mesh.triangles = quadTriangles;
+        mesh.colors = ComputePartColours(p);
+        Bounds b = mesh.bounds;
+        mesh.bounds = new Bounds(b.center, new Vector3(40000.0f, 100.0f, 1000.0f));
+        GameObject part = (GameObject)Instantiate(partPrefab, Vector3.zero, Quaternion.identity);
+        partObjects[p] = part;
+        MeshFilter filter = part.GetComponent<MeshFilter>();
+        filter.mesh = mesh;
+        partFilters[p] = filter;
+        partMeshes[p] = mesh;
+        part.transform.parent = transform;
+        part.transform.localPosition = Vector3.zero;
+        part.transform.localScale = Vector3.one;
+        ApplyAtlasToPart(p);
+    }
+
+    // The part's four corners of the frame, in the part's own buffer.
+    Vector3[] BuildQuadVertices(int frame, int p)
+    {
+        Vector3[] quad = quadBuffers[p];
+        for (int k = 0; k < 4; k++)
+            quad[k] = clip.GetCorner(k, frame, p, flipX) * vertexScale;
+        return quad;
+    }
+
+    Vector2[] GetPartUVs(int p)
+    {
+        if (clip == null)
+        {
+            Debug.Log(name + ": no clip for the part's texture corners");
+            return null;
+        }
+        if (atlas == null)
+        {
+            Debug.Log(name + ": no atlas for the part's texture corners");
+            FindAtlas();
+            if (atlas == null)
+                return null;
+        }
+        return atlas.GetUVs(clip.GetPartImage(p));
+    }
+
+    static bool Lists(int[] parts, int p)
+    {
+        for (int i = 0; i < parts.Length; i++)
+            if (parts[i] == p)
+                return true;
+        return false;
+    }
+
+    Color[] ComputePartColours(int p)
+    {
+        Color t = tint;
+        if (highlightPartsA != null && highlightPartsA.Length > 0)
+        {
+            for (int i = 0; i < highlightPartsA.Length; i++)
+                if (highlightPartsA[i] == p)
+                    t = t * highlightColourA;
+            if (highlightPartsB != null)
+                for (int i = 0; i < highlightPartsB.Length; i++)
+                    if (highlightPartsB[i] == p)
+                        t = t * highlightColourB;
+            if (highlightPartsC != null)
+                for (int i = 0; i < highlightPartsC.Length; i++)
+                    if (highlightPartsC[i] == p)
+                        t = t * highlightColourC;
+        }
+        Color c = baseColour * t;
+        Color[] colours = colourBuffers[p];
+        for (int k = 0; k < 4; k++)
+            colours[k] = c;
+        return colours;
+    }
+
+    public void FindAtlas()
+    {
+        if (atlasPrefab != null)
+        {
+            foreach (GameObject o in GameObject.FindGameObjectsWithTag(atlasTag))
+            {
+                PackedImage found = o.GetComponent<PackedImage>();
+                if (found != null && found.name == atlasPrefab.name)
+                    atlas = found;
+            }
+            if (atlas == null)
+            {
+                GameObject copy = (GameObject)Instantiate(atlasPrefab, Vector3.zero, Quaternion.identity);
+                PackedImage made = copy.GetComponent<PackedImage>();
+                if (made != null)
+                {
+                    atlas = made;
+                    copy.name = atlasPrefab.name;
+                }
+                else
+                {
+                    Debug.LogWarning("Atlas prefab " + atlasPrefab.name + " carries no atlas");
+                    Destroy(copy);
+                }
+            }
+        }
+        if (atlas == null)
+        {
+            GameObject first = GameObject.FindWithTag(atlasTag);
+            PackedImage found = first != null ? first.GetComponent<PackedImage>() : null;
+            if (found != null)
+            {
+                Debug.LogWarning("Mesh animation " + name + " takes the first tagged atlas " + found.name);
+                atlas = found;
+            }
+            else
+                Debug.LogWarning("Mesh animation " + name + " finds no atlas");
+        }
+        if (atlas != null && autoPlay)
+            Play();
+    }
+
+    void ApplyAtlas()
+    {
+        if (partMaterial != null && partMaterial.mainTexture != null)
+            atlas.SetTextureSize(partMaterial.mainTexture.width, partMaterial.mainTexture.height);
+        if (atlas != null && partObjects != null)
+            for (int p = 0; p < partObjects.Length; p++)
+                ApplyAtlasToPart(p);
+    }
+
+    void ApplyAtlasToPart(int p)
+    {
+        GameObject part = partObjects[p];
+        if (part == null || clip == null)
+            return;
+        Renderer r = part.GetComponent<Renderer>();
+        if (r != null)
+            r.material = partMaterial != null ? partMaterial : (atlas != null ? atlas.material : null);
+        int image = clip.GetPartImage(p);
+        string imageName = atlas != null && atlas.images != null && image >= 0 && image < atlas.images.Length ? atlas.images[image].name : "";
+        part.name = "Part " + p + " of " + imageName;
+    }
+
+    void MergeParts()
+    {
+        merged = true;
+        int n = clip.partCount;
+        Debug.Log("Mesh animation merges " + n + " parts");
+        Vector3[] vertices = new Vector3[4 * n];
+        Vector2[] uvs = new Vector2[4 * n];
+        int[] triangles = new int[6 * n];
+        mergedColours = new Color[4 * n];
+        for (int i = 0; i < n; i++)
+        {
+            Mesh m = partMeshes[i];
+            Vector3[] v = m != null ? m.vertices : null;
+            Vector2[] uv = m != null ? m.uv : null;
+            for (int j = 0; j < 4; j++)
+            {
+                if (v != null && j < v.Length)
+                    vertices[4 * i + j] = v[j];
+                if (uv != null && j < uv.Length)
+                    uvs[4 * i + j] = uv[j];
+                mergedColours[4 * i + j] = Color.white;
+            }
+            int b = 4 * i;
+            triangles[6 * i] = b;
+            triangles[6 * i + 1] = b + 1;
+            triangles[6 * i + 2] = b + 2;
+            triangles[6 * i + 3] = b + 3;
+            triangles[6 * i + 4] = b + 2;
+            triangles[6 * i + 5] = b + 1;
+            if (partObjects[i] != null)
+                Destroy(partObjects[i]);
+        }
+        Mesh mesh = new Mesh();
+        mesh.MarkDynamic();
+        mesh.vertices = vertices;
+        mesh.uv = uvs;
+        mesh.triangles = triangles;
+        mesh.colors = mergedColours;
+        GameObject holder = (GameObject)Instantiate(partPrefab, Vector3.zero, Quaternion.identity);
+        mergedFilter = holder.GetComponent<MeshFilter>();
+        holder.transform.parent = transform;
+        holder.transform.localPosition = Vector3.zero;
+        mergedFilter.mesh = mesh;
+        enabled = false;
+    }
+}

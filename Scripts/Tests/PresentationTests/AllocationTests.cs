@@ -1,0 +1,72 @@
+using System;
+using System.Reflection;
+using QuarnEngine;
+
+namespace QuarnTests
+{
+    // A board frame's presentation allocates nothing: 81 moving piece motions, a playing mesh
+    // animation and sounds played by name.
+    public class AllocationTests
+    {
+        static readonly MethodInfo allocatedBytes = typeof(GC).GetMethod("GetAllocatedBytesForCurrentThread",
+            BindingFlags.Public | BindingFlags.Static);
+
+        static long AllocatedBytes() { return (long)allocatedBytes.Invoke(null, null); }
+
+        [Test]
+        public static void ABoardFrameOfMotionsAnAnimationAndSoundsAllocatesNothing()
+        {
+            Assert.IsTrue(allocatedBytes != null, "the runtime counts allocated bytes");
+            PieceMotion[] motions = new PieceMotion[81];
+            for (int i = 0; i < motions.Length; i++)
+            {
+                motions[i] = new GameObject("Piece").AddComponent<PieceMotion>();
+                motions[i].transform.position = new Vector3(i % 9, 20 + i / 9, 0);
+                motions[i].MoveToNow(new Vector3(i % 9, i / 9, 0));
+                motions[i].MoveToNow(new Vector3(i % 9, i / 9 - 0.5f, 0));
+            }
+            MeshAnimation animation = new GameObject("Figure").AddComponent<MeshAnimation>();
+            animation.enabled = false;
+            animation.autoPlay = false;
+            animation.atlas = new GameObject("Atlas").AddComponent<PackedImage>();
+            GameObject part = new GameObject("Part");
+            part.AddComponent<MeshFilter>();
+            part.AddComponent("MeshRenderer");
+            animation.partPrefab = part;
+            animation.clipAsset = (TextAsset)Resources.Load("clips/wave");
+            animation.Prepare();
+            animation.Play();
+            animation.recolourEachFrame = true;
+            GameSoundPlayer.instance = null;
+            GameObject playerObject = (GameObject)QuarnEngine.Object.Instantiate(Resources.Load("sounds/gamesoundplayer"), Vector3.zero, Quaternion.identity);
+            GameSoundPlayer player = playerObject.GetComponent<GameSoundPlayer>();
+            player.BuildTable();
+
+            float now = 10.0f, dt = 1.0f / 30.0f;
+            long before = 0;
+            // Frames 0-9 warm up (first calls, buffers); frames 10-59 are counted.
+            for (int frame = 0; frame < 60; frame++)
+            {
+                if (frame == 10)
+                    before = AllocatedBytes();
+                now += dt;
+                for (int i = 0; i < motions.Length; i++)
+                {
+                    if (motions[i].impulsePending)
+                        motions[i].ApplyPendingImpulse(now);
+                    motions[i].StepSpring(now, dt);
+                }
+                animation.UpdateFrameAt(now, dt);
+                player.PlayClip(SoundNames.Swap, 0.0f, 1);
+                player.PlayClip(SoundNames.Line, 0.0f, -1);
+            }
+            long bytes = AllocatedBytes() - before;
+            // The counter's own reading allocates (a boxed result): take one reading's cost off.
+            long probe0 = AllocatedBytes();
+            bytes -= AllocatedBytes() - probe0;
+            Assert.AreEqual(0L, bytes, "bytes allocated over 50 frames");
+            Assert.IsTrue(motions[40].waypoints.Count > 0 || motions[40].transform.position.y < 4.0f, "the pieces moved");
+            GameSoundPlayer.instance = null;
+        }
+    }
+}

@@ -1,0 +1,215 @@
+using System;
+using System.Collections;
+using QuarnEngine;
+
+namespace QuarnTests
+{
+    // The mesh animation player over the test bundle's clips ("clips/wave": 12 frames of 3
+    // parts; "clips/blink": 2 frames of 1 part), driven at fixed clock times.
+    public class MeshAnimationPlayerTests
+    {
+        const float Step30 = 1.0f / 30.0f;
+
+        static GameObject partPrefab;
+
+        static GameObject PartPrefab()
+        {
+            if (partPrefab == null)
+            {
+                partPrefab = new GameObject("Part");
+                partPrefab.AddComponent<MeshFilter>();
+                partPrefab.AddComponent("MeshRenderer");
+                TestRunner.Keep(partPrefab);
+            }
+            return partPrefab;
+        }
+
+        // A prepared, playing animation of the clip; the engine does not tick it.
+        static MeshAnimation Playing(string clip)
+        {
+            MeshAnimation a = new GameObject("Figure").AddComponent<MeshAnimation>();
+            a.enabled = false;
+            a.autoPlay = false;
+            a.atlas = new GameObject("Atlas").AddComponent<PackedImage>();
+            a.partPrefab = PartPrefab();
+            a.clipAsset = (TextAsset)Resources.Load(clip);
+            a.Prepare();
+            a.Play();
+            return a;
+        }
+
+        [Test]
+        public static void EveryClipOfTheBundleParsesAndNamesImagesOfItsAtlas()
+        {
+            PackedImage.SubImage[] images;
+            System.Collections.Generic.Dictionary<string, int> names;
+            Assert.AreEqual(null, PackedImage.Parse(((TextAsset)Resources.Load("figures")).bytes, out images, out names), "the figures atlas");
+            foreach (string path in new[] { "clips/wave", "clips/blink", "clips/faila", "clips/failb", "clips/outofmoves", "clips/centreeffect" })
+            {
+                MeshAnimationData d = MeshAnimationData.FromResource(path);
+                Assert.IsTrue(d != null, path + " parses");
+                Assert.AreEqual(-1, d.stopFrame, path + " is complete");
+                for (int p = 0; p < d.partCount; p++)
+                    Assert.IsTrue(d.GetPartImage(p) >= 0 && d.GetPartImage(p) < images.Length, path + " part " + p + " names an image");
+            }
+        }
+
+        [Test]
+        public static void At30FramesPerSecondTheFramesDrawnAre0234()
+        {
+            MeshAnimation a = Playing("clips/wave");
+            Assert.IsTrue(a.playing, "playing");
+            string drawn = "";
+            float now = 10.0f;
+            for (int i = 0; i < 5; i++)
+            {
+                drawn += a.frameIndex + " ";
+                now += Step30;
+                a.UpdateFrameAt(now, Step30);
+            }
+            Assert.AreEqual("0 2 3 4 5 ", drawn, "frames drawn");
+            Assert.AreEqual(3, a.GetPartObjects().Length, "one object per part");
+        }
+
+        [Test]
+        public static void ALoopingClipRestartsAndAStillOneStopsOnItsLastFrameWithItsPartsOff()
+        {
+            MeshAnimation looping = Playing("clips/wave");
+            float now = 10.0f;
+            bool wrapped = false;
+            for (int i = 0; i < 14 && !wrapped; i++)
+            {
+                now += Step30;
+                looping.UpdateFrameAt(now, Step30);
+                wrapped = looping.frameIndex == 0;
+            }
+            Assert.IsTrue(wrapped && looping.playing, "the loop restarts at 0");
+            Assert.AreEqual(now, looping.startTime, "with a fresh time base");
+
+            MeshAnimation once = Playing("clips/wave");
+            once.loop = false;
+            for (int i = 0; i < 14; i++)
+                once.UpdateFrameAt(now += Step30, Step30);
+            Assert.IsFalse(once.playing, "stopped");
+            Assert.AreEqual(11, once.frameIndex, "on its last frame");
+            Assert.IsFalse(once.GetPartObjects()[0].activeSelf, "its parts are off");
+        }
+
+        [Test]
+        public static void AHitchAdvancesAtMostFourFrames()
+        {
+            MeshAnimation a = Playing("clips/wave");
+            a.UpdateFrameAt(10.0f, Step30);
+            int before = a.frameIndex;
+            a.UpdateFrameAt(10.5f, 0.5f);
+            Assert.AreEqual(before + 4, a.frameIndex, "four frames on");
+            a.SetFrame(12 + 5);
+            Assert.AreEqual(11, a.frameIndex, "SetFrame clamps");
+        }
+
+        static Color PartColour(MeshAnimation a, int part)
+        {
+            MeshFilter[] filters;
+            a.GetPartFilters(out filters);
+            return filters[part].sharedMesh.colors[0];
+        }
+
+        // Mesh colours are stored as bytes.
+        static void Near(Color expected, Color actual, string what)
+        {
+            Assert.IsTrue(Math.Abs(expected.r - actual.r) < 0.01f && Math.Abs(expected.g - actual.g) < 0.01f &&
+                          Math.Abs(expected.b - actual.b) < 0.01f && Math.Abs(expected.a - actual.a) < 0.01f, what + ": " + actual);
+        }
+
+        [Test]
+        public static void TintAlphaAndHighlightListsColourTheParts()
+        {
+            MeshAnimation a = Playing("clips/wave");
+            a.highlightPartsA = new int[0];
+            a.highlightPartsB = new[] { 2 };
+            a.highlightColourB = new Color(0, 0, 0, 1);
+            a.UpdateFrameAt(10.0f, Step30);
+            Near(Color.white, PartColour(a, 2), "highlight lists are not consulted while list A is empty");
+            a.SetTintAlpha(1.0f);
+            Assert.IsFalse(a.recolourEachFrame, "alpha 1 leaves recolouring off");
+            a.highlightPartsA = new[] { 0 };
+            a.highlightColourA = new Color(1, 0, 0, 1);
+            a.SetTintAlpha(0.5f);
+            Assert.IsTrue(a.recolourEachFrame, "another alpha turns it on");
+            Near(new Color(1, 0, 0, 0.5f), PartColour(a, 0), "part 0 tinted by colour A with the alpha");
+            Near(new Color(0, 0, 0, 0.5f), PartColour(a, 2), "part 2 tinted by colour B");
+            Near(new Color(1, 1, 1, 0.5f), PartColour(a, 1), "part 1 only by the alpha");
+            a.SetTintAlpha(1.0f);
+            Assert.IsTrue(a.recolourEachFrame, "and it stays on");
+        }
+
+        [Test]
+        public static void PartsOutsideTheWindowAreMovedAsideForTheFrame()
+        {
+            float wpp = ScreenUtil.worldPerPixel;
+            try
+            {
+                ScreenUtil.worldPerPixel = 0.01f;
+                MeshAnimation a = Playing("clips/wave");
+                a.cullOutside = true;
+                a.cullFactor = 0.3f;
+                a.UpdateFrameAt(10.0f, Step30);
+                MeshFilter[] filters;
+                a.GetPartFilters(out filters);
+                // The bar (part 0) reaches 60 px = 0.6 units out at scale 1: past the 0.3 window.
+                Assert.IsTrue(filters[0].sharedMesh.vertices[0].x < -999.0f, "the bar is moved aside");
+                a.cullFactor = 100.0f;
+                a.UpdateFrameAt(10.0f + Step30, Step30);
+                Assert.IsTrue(filters[0].sharedMesh.vertices[0].x > -10.0f, "and back when inside");
+            }
+            finally
+            {
+                ScreenUtil.worldPerPixel = wpp;
+            }
+        }
+
+        [Test]
+        public static void TheFirstScaleBecomesTheBaseScale()
+        {
+            MeshAnimation a = Playing("clips/blink");
+            a.SetScale(2.0f, false);
+            Assert.AreEqual(2.0f, a.baseScale, "recorded");
+            a.SetScale(3.0f, false);
+            Assert.AreEqual(2.0f, a.baseScale, "kept");
+            Assert.AreEqual(3.0f, a.GetScale(), "the clip's scale");
+        }
+
+        [Test]
+        public static IEnumerator TwoAnimationsOfOneAtlasPrefabShareOneAtlas()
+        {
+            GameObject prefab = (GameObject)Resources.Load("figures/sheet");
+            MeshAnimation first = new GameObject("First").AddComponent<MeshAnimation>();
+            first.atlasPrefab = prefab;
+            first.FindAtlas();
+            yield return null;
+            MeshAnimation second = new GameObject("Second").AddComponent<MeshAnimation>();
+            second.atlasPrefab = prefab;
+            second.FindAtlas();
+            Assert.IsTrue(first.atlas != null, "the first makes the atlas");
+            Assert.AreEqual(prefab.name, first.atlas.name, "named after the prefab");
+            Assert.IsTrue(first.atlas == second.atlas, "the second finds it by tag and name");
+        }
+
+        [Test]
+        public static IEnumerator APopShownKeepingItsTargetHiddenRestartsTheTargetsAnimation()
+        {
+            MeshAnimation a = Playing("clips/wave");
+            a.loop = false;
+            for (int i = 0; i < 14; i++)
+                a.UpdateFrameAt(10.0f + i * Step30, Step30);
+            Assert.IsFalse(a.playing, "the clip has ended");
+            PopObject pop = new GameObject("Pop").AddComponent<PopObject>();
+            pop.target = a.gameObject;
+            pop.keepHiddenUntilStart = true;
+            pop.Show();
+            Assert.IsTrue(a.playing, "the target's animation plays again");
+            Assert.IsFalse(a.gameObject.activeSelf, "the target is kept off until the bounce starts");
+            yield return null;
+        }
+    }
+}

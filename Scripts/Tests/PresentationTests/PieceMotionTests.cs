@@ -1,0 +1,200 @@
+using System;
+using System.Collections;
+using QuarnEngine;
+
+namespace QuarnTests
+{
+    // Piece motion traced step by step at fixed clock times, and over real frames.
+    public class PieceMotionTests
+    {
+        static PieceMotion Piece(Vector3 at)
+        {
+            PieceMotion m = new GameObject("Piece").AddComponent<PieceMotion>();
+            m.transform.position = at;
+            m.target = at;
+            return m;
+        }
+
+        const float Dt = 1.0f / 60.0f;
+
+        [Test]
+        public static void AFallReachesTopSpeedBouncesOnceAtHalfSpeedAndSettles()
+        {
+            PieceMotion m = Piece(new Vector3(0, 3, 0));
+            m.MoveTo(Vector3.zero, false);
+            float now = 10.0f, top = 0.0f;
+            int bounces = 0, frames = 0;
+            bool wasBounced = false;
+            while (m.enabled && frames < 2000)
+            {
+                now += Dt;
+                Vector3 before = m.velocity;
+                m.StepSpring(now, Dt);
+                frames++;
+                top = Math.Max(top, m.velocity.magnitude);
+                if (m.bounced && !wasBounced)
+                {
+                    bounces++;
+                    Assert.AreEqual(Vector3.zero, m.transform.position, "set back onto the target at the bounce");
+                    Assert.IsTrue(m.velocity.y > 0.0f && m.velocity.magnitude < 0.6f * before.magnitude + 0.4f, "the velocity reverses and halves");
+                }
+                wasBounced = m.bounced;
+            }
+            Assert.AreNear(12.5f / 9.0f, top, 0.02f, "top speed");
+            Assert.IsTrue(bounces >= 1, "the fall bounces");
+            Assert.IsFalse(m.enabled, "the piece switches itself off at rest");
+            Assert.AreNear(0.0f, m.transform.position.y, 0.011f, "rests on its target");
+            Assert.AreEqual(0, m.waypoints.Count, "queue");
+        }
+
+        [Test]
+        public static void TheFirstBounceTakesHalfTheSpeedBackwards()
+        {
+            PieceMotion m = Piece(new Vector3(0, 0.02f, 0));
+            m.target = Vector3.zero;
+            m.direction = new Vector3(0, -1, 0);
+            m.velocity = new Vector3(0, -1.0f, 0);
+            m.transform.position = new Vector3(0, -0.01f, 0); // already past the target
+            m.StepSpring(10.0f, Dt);
+            Assert.IsTrue(m.bounced, "bounced");
+            Assert.AreEqual(Vector3.zero, m.transform.position, "back on the target");
+            float afterFirst = m.velocity.y;
+            Assert.IsTrue(afterFirst > 0.4f && afterFirst < 0.55f, "half the speed, upwards: " + afterFirst);
+            // Still beyond the target on the next frame: no second bounce until it comes back.
+            m.transform.position = new Vector3(0, -0.01f, 0);
+            m.velocity = new Vector3(0, -1.0f, 0);
+            m.StepSpring(10.0f + Dt, Dt);
+            Assert.IsTrue(m.velocity.y < 0.0f, "no second bounce while still beyond");
+        }
+
+        [Test]
+        public static void ChainedWaypointsArePassedWithoutStopping()
+        {
+            PieceMotion m = Piece(new Vector3(0, 1, 0));
+            Vector3[] path = { new Vector3(0, 0.6f, 0), new Vector3(0.4f, 0.6f, 0), new Vector3(0.4f, 0.2f, 0) };
+            foreach (Vector3 p in path)
+                m.MoveToNow(p);
+            float now = 10.0f, slowest = 10.0f;
+            int frames = 0;
+            while (m.waypoints.Count > 1 && frames++ < 2000)
+            {
+                now += Dt;
+                m.StepSpring(now, Dt);
+                if (frames > 30)
+                    slowest = Math.Min(slowest, m.velocity.magnitude);
+            }
+            Assert.AreEqual(1, m.waypoints.Count, "the intermediate waypoints are dropped");
+            Assert.IsTrue(slowest > 0.2f, "the piece never stops on the way: " + slowest);
+            Assert.AreEqual(path[2], m.target, "the last waypoint is the target");
+        }
+
+        [Test]
+        public static void ALongFrameMovesOnlyAMaximumStep()
+        {
+            PieceMotion a = Piece(new Vector3(0, 2, 0)), b = Piece(new Vector3(0, 2, 0));
+            a.MoveToNow(Vector3.zero);
+            b.MoveToNow(Vector3.zero);
+            a.velocity = b.velocity = new Vector3(0, -1, 0);
+            a.StepSpring(10.0f, 0.2f);
+            b.StepSpring(10.0f, 0.05f);
+            Assert.AreEqual(b.transform.position, a.transform.position, "a 0.2 s frame moves as 0.05 s");
+            Assert.AreEqual(b.velocity, a.velocity, "and changes the velocity as 0.05 s");
+        }
+
+        [Test]
+        public static void ALiftedMoveOnAnIdlePiecePlacesItAtOnceAndSnapHaltsEverything()
+        {
+            PieceMotion m = Piece(Vector3.zero);
+            m.MoveTo(new Vector3(1, 2, -0.4f), true);
+            Assert.AreEqual(new Vector3(1, 2, -0.4f), m.transform.position, "placed on the target");
+            Assert.IsTrue(m.enabled && m.moveRequested, "moving");
+            m.velocity = new Vector3(1, 1, 0);
+            m.SnapTo(3, 4, 5);
+            Assert.AreEqual(new Vector3(3, 4, 5), m.transform.position, "snapped");
+            Assert.AreEqual(Vector3.zero, m.velocity, "velocity");
+            Assert.AreEqual(0, m.waypoints.Count, "queue");
+            Assert.IsFalse(m.enabled, "halted");
+            Assert.AreEqual(new Vector3(1, 2, -0.4f), m.target, "the target is left as it was");
+        }
+
+        [Test]
+        public static void StopAllKeepsTheCurrentTarget()
+        {
+            PieceMotion m = Piece(new Vector3(0, 2, 0));
+            m.MoveToNow(new Vector3(0, 1, 0));
+            m.MoveToNow(new Vector3(0, 0, 0));
+            m.StopAll();
+            Assert.AreEqual(0, m.waypoints.Count, "queue cleared");
+            Assert.AreEqual(new Vector3(0, 1, 0), m.target, "the spring still pulls to the current target");
+            Assert.IsTrue(m.enabled, "still moving");
+        }
+
+        [Test]
+        public static void ADelaySetWithinHalfASecondOrAheadStays()
+        {
+            PieceMotion m = Piece(Vector3.zero);
+            float now = Time.time;
+            m.startTime = now - 1.0f;
+            m.Delay(now + 2.0f);
+            Assert.AreEqual(now + 2.0f, m.startTime, "an old start time is replaced");
+            m.Delay(now + 5.0f);
+            Assert.AreEqual(now + 2.0f, m.startTime, "a start time still ahead stays");
+            m.startTime = now - 0.3f;
+            m.Delay(now + 5.0f);
+            Assert.AreEqual(now - 0.3f, m.startTime, "one set within the last half second stays");
+        }
+
+        [Test]
+        public static void NudgesAddUpAndTheKickIsCappedWhenItsTimeComes()
+        {
+            PieceMotion m = Piece(Vector3.zero);
+            float now = Time.time;
+            m.Nudge(new Vector3(1, 0, 0), 0.1f);
+            m.Nudge(new Vector3(2, 0, 0), 0.3f);
+            Assert.AreEqual(new Vector3(3, 0, 0), m.impulse, "summed");
+            m.ApplyPendingImpulse(now + 0.29f);
+            Assert.IsTrue(m.impulsePending && m.velocity.Equals(Vector3.zero), "still waiting before the last nudge's time");
+            m.ApplyPendingImpulse(now + 0.31f);
+            Assert.IsFalse(m.impulsePending, "applied");
+            Assert.AreNear(1.75f, m.velocity.x, 1e-6f, "capped to the largest kick");
+            Assert.AreEqual(Vector3.zero, m.impulse, "the kick is spent");
+            // The piece stays on for two seconds after the kick time, even when back at rest.
+            m.velocity = Vector3.zero;
+            m.StepSpring(now + 1.5f, Dt);
+            Assert.IsTrue(m.enabled, "still on 1.2 s after the kick");
+            m.StepSpring(now + 2.5f, Dt);
+            Assert.IsFalse(m.enabled, "off once two seconds have passed");
+        }
+
+        [Test]
+        public static void AQuickPieceIsPutOnItsTargetWhenSettledAndItsFactorResetsOneFrameLater()
+        {
+            PieceMotion m = Piece(new Vector3(0.005f, 0, 0));
+            m.target = Vector3.zero;
+            m.speedFactor = 3.0f;
+            m.velocity = new Vector3(0.001f, 0, 0);
+            m.StepSpring(10.0f, Dt);
+            Assert.IsTrue(m.settled, "settled");
+            Assert.AreEqual(Vector3.zero, m.transform.position, "placed exactly");
+            Assert.AreEqual(3.0f, m.speedFactor, "the factor stays on the first settled frame");
+            m.StepSpring(10.0f + Dt, Dt);
+            Assert.AreEqual(1.0f, m.speedFactor, "and returns to 1 on the next");
+        }
+
+        [Test]
+        public static IEnumerator MovingPiecesRaiseTheSharedFlagAndIdleOnesDoNot()
+        {
+            PieceMotion idle = Piece(Vector3.zero);
+            yield return null; // Start: no move requested, so it switches itself off
+            Assert.IsFalse(idle.enabled, "an idle piece is off after its start");
+            PieceMotion.anyPieceMoving = false;
+            yield return null;
+            Assert.IsFalse(PieceMotion.anyPieceMoving, "no piece moves");
+            PieceMotion moving = Piece(new Vector3(0, 1, 0));
+            moving.MoveToNow(Vector3.zero);
+            yield return null;
+            Assert.IsTrue(PieceMotion.anyPieceMoving, "a moving piece sets the flag");
+            PieceMotion.anyPieceMoving = false;
+        }
+    }
+}
