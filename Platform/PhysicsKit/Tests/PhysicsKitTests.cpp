@@ -546,53 +546,6 @@ JointDesc ToWorld(Actor* body, int type, const Vec3& worldAnchor)
     d.localAnchor[1] = worldAnchor;
     d.localAxis[0] = d.localAxis[1] = Vec3{0, 0, 1};
     d.localNormal[0] = d.localNormal[1] = Vec3{1, 0, 0};
-namespace
-{
-// A 5 x 5 field, rows along X: heights chosen so that both halves of every cell are tilted
-// differently, which shows which diagonal splits the cells.
-std::vector<HeightFieldSample> FieldSamples(int bump)
-{
-    std::vector<HeightFieldSample> samples(25);
-    for (int r = 0; r < 5; ++r)
-        for (int c = 0; c < 5; ++c)
-        {
-            HeightFieldSample& s = samples[size_t(r * 5 + c)];
-            s.height = int16_t(((r * 7 + c * 3) % 5) * 1000 + bump);
-            s.materialIndex0 = 0x80 | 2;
-            s.materialIndex1 = 2;
-        }
-    return samples;
-}
-
-HeightFieldDesc FieldDesc(const std::vector<HeightFieldSample>& samples, uint32_t rows = 5, uint32_t columns = 5)
-{
-    HeightFieldDesc desc;
-    desc.rows = rows;
-    desc.columns = columns;
-    desc.samples = samples.data();
-    return desc;
-}
-
-// The height on the triangles split along the diagonal (r, c)-(r + 1, c + 1).
-float ExpectedHeight(const std::vector<HeightFieldSample>& s, float x, float z, float rowScale, float columnScale, float heightScale)
-{
-    const float fx = x / rowScale, fz = z / columnScale;
-    const int ix = int(fx), iz = int(fz);
-    const float tx = fx - float(ix), tz = fz - float(iz);
-    auto h = [&](int r, int c) { return float(s[size_t(r * 5 + c)].height) * heightScale; };
-    if (tx > tz)
-        return h(ix, iz) + tx * (h(ix + 1, iz) - h(ix, iz)) + tz * (h(ix + 1, iz + 1) - h(ix + 1, iz));
-    return h(ix, iz) + tx * (h(ix + 1, iz + 1) - h(ix, iz + 1)) + tz * (h(ix, iz + 1) - h(ix, iz));
-}
-
-ShapeDesc FieldShape(HeightField* field, float heightScale, float rowScale, float columnScale)
-{
-    ShapeDesc d;
-    d.type = kShapeHeightField;
-    d.heightField = field;
-    d.heightScale = heightScale;
-    d.rowScale = rowScale;
-    d.columnScale = columnScale;
     return d;
 }
 } // namespace
@@ -758,6 +711,59 @@ TEST(PhysicsKitJoints, OverloadedJointsBreakAndAreToldOnce)
     scene.Simulate(0.02f);
     EXPECT_EQ(journal.breaks.size(), 1u) << "a detached joint is not told as broken";
     scene.ReleaseJoint(*holding);
+}
+
+namespace
+{
+// A 5 x 5 field, rows along X: heights chosen so that both halves of every cell are tilted
+// differently, which shows which diagonal splits the cells.
+std::vector<HeightFieldSample> FieldSamples(int bump)
+{
+    std::vector<HeightFieldSample> samples(25);
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 5; ++c)
+        {
+            HeightFieldSample& s = samples[size_t(r * 5 + c)];
+            s.height = int16_t(((r * 7 + c * 3) % 5) * 1000 + bump);
+            s.materialIndex0 = 0x80 | 2;
+            s.materialIndex1 = 2;
+        }
+    return samples;
+}
+
+HeightFieldDesc FieldDesc(const std::vector<HeightFieldSample>& samples, uint32_t rows = 5, uint32_t columns = 5)
+{
+    HeightFieldDesc desc;
+    desc.rows = rows;
+    desc.columns = columns;
+    desc.samples = samples.data();
+    return desc;
+}
+
+// The height on the triangles split along the diagonal (r, c)-(r + 1, c + 1).
+float ExpectedHeight(const std::vector<HeightFieldSample>& s, float x, float z, float rowScale, float columnScale, float heightScale)
+{
+    const float fx = x / rowScale, fz = z / columnScale;
+    const int ix = int(fx), iz = int(fz);
+    const float tx = fx - float(ix), tz = fz - float(iz);
+    auto h = [&](int r, int c) { return float(s[size_t(r * 5 + c)].height) * heightScale; };
+    if (tx > tz)
+        return h(ix, iz) + tx * (h(ix + 1, iz) - h(ix, iz)) + tz * (h(ix + 1, iz + 1) - h(ix + 1, iz));
+    return h(ix, iz) + tx * (h(ix + 1, iz + 1) - h(ix, iz + 1)) + tz * (h(ix, iz + 1) - h(ix, iz));
+}
+
+ShapeDesc FieldShape(HeightField* field, float heightScale, float rowScale, float columnScale)
+{
+    ShapeDesc d;
+    d.type = kShapeHeightField;
+    d.heightField = field;
+    d.heightScale = heightScale;
+    d.rowScale = rowScale;
+    d.columnScale = columnScale;
+    return d;
+}
+} // namespace
+
 TEST(PhysicsKitHeightField, RaysMeetTheCellsSplitAlongTheirRisingDiagonal)
 {
     Scene scene;

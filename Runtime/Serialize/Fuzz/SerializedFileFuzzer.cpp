@@ -263,6 +263,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::vector<b2PolygonShape> pieces;
                 auto* polygon = static_cast<PolygonCollider2D*>(object);
                 PolygonColliderBase2D::CreatePolygonShapes(polygon->GetPolygonPaths(), Matrix4x4f::identity, Vector2f(1, 1), pieces);
+            }
             else if (object->GetClassID() == TextMesh::kClassID)
             {
                 // Its stored text, anchor and sizes laid out and placed (with the built-in font
