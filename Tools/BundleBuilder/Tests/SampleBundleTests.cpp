@@ -146,7 +146,7 @@ TEST_F(SampleBundle, EverySettingsManagerIsFoundByClassAndLoads)
     const ManagerList list = CollectGlobalManagersInFile(m_MainData);
     const char* managers[] = {"PlayerSettings", "InputManager", "BuildSettings", "GraphicsSettings", "QualitySettings",
                               "TimeManager",    "TagManager",   "MonoManager",   "DelayedCallManager", "ScriptMapper", "AudioManager",
-                              "ResourceManager", "MasterServerInterface", "NavMeshLayers", "PhysicsManager"};
+                              "ResourceManager", "MasterServerInterface", "NavMeshLayers", "PhysicsManager", "Physics2DSettings"};
     ASSERT_EQ(list.size(), std::size(managers));
     for (const char* name : managers)
     {
