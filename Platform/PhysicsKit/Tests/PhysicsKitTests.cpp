@@ -814,9 +814,13 @@ TEST(PhysicsKitHeightField, ReloadChangesTheGroundInPlaceAndRefusesAnotherSize)
     EXPECT_EQ(GetLiveHeightFieldCount(), 0);
 }
 
+// A resting sphere sits at the field's height plus its radius, less the skin width by which
+// resting bodies sink into what they rest on.
 TEST(PhysicsKitHeightField, ASphereRestsOnAFlatFieldAtItsHeightPlusItsRadius)
 {
+    constexpr float kSkin = 0.01f;
     Scene scene;
+    scene.SetSkinWidth(kSkin);
     std::vector<HeightFieldSample> samples(25);
     for (HeightFieldSample& s : samples)
         s.height = 3000;
@@ -829,5 +833,5 @@ TEST(PhysicsKitHeightField, ASphereRestsOnAFlatFieldAtItsHeightPlusItsRadius)
     ball->UpdateMassFromShapes(0, 1);
     for (int i = 0; i < 200; ++i)
         scene.Simulate(0.02f);
-    EXPECT_NEAR(ball->GetGlobalPose().p.y, 3.25f, 0.02f);
+    EXPECT_NEAR(ball->GetGlobalPose().p.y, 3.25f - kSkin, 0.005f);
 }
