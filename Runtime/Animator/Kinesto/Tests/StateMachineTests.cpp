@@ -164,3 +164,198 @@ TEST(StateMachine, StatesAndTransitionsByIdentifier)
     EXPECT_EQ(GetTransitionConstant(*machine, first, kAnyStateTransitionBase + 1), nullptr);
     EXPECT_EQ(GetTransitionConstant(*machine, first, kGotoTransitionId), nullptr);
 }
+
+namespace
+{
+// States of one-second single clips (clip IDs 10, 11, ...), parameters go (bool, 200) and shot
+// (trigger, 201), and the records one Animator keeps for the machine.
+struct Machine
+{
+    memory::ChainedAllocator a{8192};
+    ValueArrayConstant* layout = nullptr;
+    ValueArray* values = nullptr;
+    StateMachineConstant* constant = nullptr;
+    StateMachineMemory* memory = nullptr;
+    StateMachineWorkspace* workspace = nullptr;
+    StateMachineOutput* output = nullptr;
+    GotoStateInfo request;
+    float timing[1] = {1.0f};
+
+    Machine(const float* speeds, TransitionConstant*** transitions, const uint32_t* transitionCounts, uint32_t stateCount,
+            TransitionConstant** any = nullptr, uint32_t anyCount = 0)
+    {
+        const uint32_t types[] = {kBoolType, kTriggerType};
+        layout = CreateValueArrayConstantFromTypes(types, 2, a);
+        layout->m_ValueArray[0].m_ID = 200;
+        layout->m_ValueArray[1].m_ID = 201;
+        values = CreateValueArray(*layout, a);
+        StateConstant* states[4] = {};
+        for (uint32_t s = 0; s < stateCount; ++s)
+        {
+            BlendTreeConstant* trees[] = {CreateSingleClipBlendTree(10 + s, a)};
+            states[s] = CreateStateConstant(transitions ? transitions[s] : nullptr, transitions ? transitionCounts[s] : 0, speeds[s], true,
+                                            false, 0, trees, 1, 1000 + s, 2000 + s, 0, true, a);
+        }
+        constant = CreateStateMachineConstant(states, stateCount, 0, any, anyCount, 1, a);
+        memory = CreateStateMachineMemory(*constant, a);
+        workspace = CreateStateMachineWorkspace(*constant, 1, a);
+        output = CreateStateMachineOutput(*constant, 1, a);
+        workspace->m_ValuesConstant = layout;
+        for (uint32_t s = 0; s < stateCount; ++s)
+            memory->m_StateMemoryArray[s]->m_BlendTreeMemoryArray[0]->m_NodeDurationArray[0] = 1.0f;
+    }
+    void Step(float dt)
+    {
+        StateMachineInput input;
+        input.m_DeltaTime = dt;
+        input.m_Values = values;
+        input.m_MotionSetTimingWeightArray = timing;
+        input.m_GotoStateInfo = &request;
+        UpdateStateMachine(*constant, input, *output, *memory, *workspace);
+    }
+    bool& Go() { return values->m_BoolValues[layout->m_ValueArray[0].m_Index]; }
+    bool& Shot() { return values->m_BoolValues[layout->m_ValueArray[1].m_Index]; }
+    const MotionSetClipList& Current() const { return output->m_CurrentStateOutput.m_ClipListArray[0]; }
+    const MotionSetClipList& Next() const { return output->m_NextStateOutput.m_ClipListArray[0]; }
+};
+
+TransitionConstant* Transition(memory::Allocator& a, uint32_t destination, float duration, bool atomic, uint32_t mode, uint32_t parameter,
+                               float exitTime = 0)
+{
+    ConditionConstant* conditions[] = {CreateConditionConstant(mode, parameter, 0, exitTime, a)};
+    return CreateTransitionConstant(conditions, 1, duration, 0, atomic, destination, 0, 0, a);
+}
+} // namespace
+
+TEST(StateMachine, AnExitTimeTransitionBlendsIntoTheNextStateAndCompletes)
+{
+    memory::ChainedAllocator t(4096);
+    TransitionConstant* fromIdle[] = {nullptr};
+    TransitionConstant** transitions[] = {fromIdle, nullptr};
+    const uint32_t counts[] = {1, 0};
+    const float speeds[] = {1, 1};
+    Machine m(speeds, transitions, counts, 2);
+    // exit time 0.75 and go, a quarter of Idle's cycle long
+    ConditionConstant* conditions[] = {CreateConditionConstant(kConditionModeExitTime, 0, 0, 0.75f, m.a),
+                                       CreateConditionConstant(kConditionModeIf, 200, 0, 0, m.a)};
+    m.constant->m_StateConstantArray[0]->m_TransitionConstantArray[0].Set(CreateTransitionConstant(conditions, 2, 0.25f, 0, true, 1, 0, 0, m.a));
+    m.Go() = true;
+
+    for (int i = 0; i < 7; ++i)
+        m.Step(0.1f); // Idle at 0.7
+    EXPECT_FALSE(m.memory->m_InTransition);
+    ASSERT_EQ(m.Current().m_ClipCount, 1u);
+    EXPECT_EQ(m.Current().m_ClipIndexArray[0], 0u);
+    EXPECT_NEAR(m.output->m_CurrentStateOutput.m_Time, 0.7f, 1e-5f);
+
+    m.Step(0.1f); // crosses 0.75 by 0.05: a fifth of the way through
+    EXPECT_TRUE(m.memory->m_InTransition);
+    EXPECT_EQ(m.memory->m_TransitionId, 0u);
+    EXPECT_NEAR(m.output->m_TransitionWeight, 0.2f, 1e-4f);
+    ASSERT_EQ(m.Next().m_ClipCount, 1u);
+    EXPECT_EQ(m.Next().m_ClipIndexArray[0], 1u);
+    EXPECT_NEAR(m.output->m_NextStateOutput.m_Time, 0.05f, 1e-4f) << "Run starts at the overshoot";
+
+    m.Step(0.1f);
+    EXPECT_NEAR(m.output->m_TransitionWeight, 0.6f, 1e-4f);
+    EXPECT_NEAR(m.output->m_NextStateOutput.m_Time, 0.15f, 1e-4f);
+    m.Step(0.1f); // 1.0: complete
+    EXPECT_FALSE(m.memory->m_InTransition);
+    EXPECT_EQ(m.memory->m_CurrentStateIndex, 1u);
+    EXPECT_EQ(m.output->m_TransitionWeight, 0.0f);
+    ASSERT_EQ(m.Current().m_ClipCount, 1u);
+    EXPECT_EQ(m.Current().m_ClipIndexArray[0], 1u);
+    EXPECT_NEAR(m.output->m_CurrentStateOutput.m_Time, 0.25f, 1e-4f);
+    m.Step(0.1f);
+    EXPECT_EQ(m.memory->m_CurrentStateIndex, 1u);
+    EXPECT_EQ(m.Next().m_ClipCount, 0u);
+    EXPECT_NEAR(m.output->m_CurrentStateOutput.m_Time, 0.35f, 1e-4f);
+}
+
+TEST(StateMachine, InterruptionsAndTriggers)
+{
+    struct Case
+    {
+        bool atomic;
+        bool interrupted;
+    };
+    for (const Case c : {Case{false, true}, Case{true, false}})
+    {
+        const float speeds[] = {1, 1, 1};
+        TransitionConstant* fromA[] = {nullptr};
+        TransitionConstant** transitions[] = {fromA, nullptr, nullptr};
+        const uint32_t counts[] = {1, 0, 0};
+        memory::ChainedAllocator t(4096);
+        TransitionConstant* any[] = {Transition(t, 2, 0.5f, true, kConditionModeIf, 201)};
+        Machine m(speeds, transitions, counts, 3, any, 1);
+        m.constant->m_StateConstantArray[0]->m_TransitionConstantArray[0].Set(Transition(m.a, 1, 0.5f, c.atomic, kConditionModeIf, 200));
+        m.Go() = true;
+        m.Step(0.1f);
+        ASSERT_TRUE(m.memory->m_InTransition);
+        EXPECT_EQ(m.memory->m_NextStateIndex, 1u);
+        m.Shot() = true;
+        m.Step(0.1f);
+        SCOPED_TRACE(c.atomic ? "atomic" : "interruptible");
+        EXPECT_EQ(m.memory->m_NextStateIndex, c.interrupted ? 2u : 1u);
+        EXPECT_EQ(m.memory->m_InInterruptedTransition, c.interrupted);
+        EXPECT_EQ(m.memory->m_TransitionId, c.interrupted ? kAnyStateTransitionBase : 0u);
+        for (int i = 0; i < 8 && m.memory->m_InTransition; ++i)
+            m.Step(0.1f);
+        EXPECT_EQ(m.memory->m_CurrentStateIndex, c.interrupted ? 2u : 1u);
+        EXPECT_EQ(m.Shot(), !c.interrupted) << "a completed transition uses up its trigger";
+    }
+}
+
+TEST(StateMachine, SpeedsGotoAndEmptyMachines)
+{
+    {
+        const float speeds[] = {-1};
+        Machine m(speeds, nullptr, nullptr, 1);
+        m.Step(0.25f);
+        ASSERT_EQ(m.Current().m_ClipCount, 1u);
+        EXPECT_TRUE(m.Current().m_ReverseArray[0]);
+        EXPECT_NEAR(m.output->m_CurrentStateOutput.m_Time, 0.25f, 1e-5f) << "time still grows";
+    }
+    {
+        const float speeds[] = {0};
+        Machine m(speeds, nullptr, nullptr, 1);
+        m.Step(0.25f);
+        m.Step(0.25f);
+        EXPECT_EQ(m.output->m_CurrentStateOutput.m_Time, 0.0f) << "a still state does not advance";
+        EXPECT_EQ(m.Current().m_ClipCount, 1u);
+    }
+    {
+        const float speeds[] = {1, 1};
+        Machine m(speeds, nullptr, nullptr, 2);
+        m.request.m_StateID = 2001; // the second state's path
+        m.request.m_NormalizedTime = 0.5f;
+        m.request.m_TransitionDuration = 0;
+        m.memory->m_ActiveGotoState = true;
+        m.Step(0.1f);
+        EXPECT_EQ(m.memory->m_TransitionId, kGotoTransitionId);
+        EXPECT_FALSE(m.memory->m_ActiveGotoState);
+        m.Step(0.1f); // zero duration: done on the next frame
+        EXPECT_EQ(m.memory->m_CurrentStateIndex, 1u);
+        EXPECT_FALSE(m.memory->m_InTransition);
+
+        m.request.m_StateID = 77; // unknown: stays pending
+        m.memory->m_ActiveGotoState = true;
+        m.Step(0.1f);
+        EXPECT_TRUE(m.memory->m_ActiveGotoState);
+        EXPECT_FALSE(m.memory->m_InTransition);
+    }
+    {
+        memory::ChainedAllocator a(4096);
+        StateMachineConstant* empty = CreateStateMachineConstant(nullptr, 0, 0, nullptr, 0, 1, a);
+        StateMachineMemory* memory = CreateStateMachineMemory(*empty, a);
+        StateMachineWorkspace* workspace = CreateStateMachineWorkspace(*empty, 1, a);
+        StateMachineOutput* output = CreateStateMachineOutput(*empty, 1, a);
+        ASSERT_TRUE(memory && workspace && output);
+        memory->m_MotionSetAutoWeightArray[0] = 1;
+        StateMachineInput input;
+        input.m_DeltaTime = 0.1f;
+        UpdateStateMachine(*empty, input, *output, *memory, *workspace);
+        EXPECT_EQ(memory->m_MotionSetAutoWeightArray[0], 0.0f);
+        EXPECT_EQ(output->m_CurrentStateOutput.m_ClipListArray[0].m_ClipCount, 0u);
+    }
+}
