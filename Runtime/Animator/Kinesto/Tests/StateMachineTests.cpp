@@ -359,3 +359,81 @@ TEST(StateMachine, SpeedsGotoAndEmptyMachines)
         EXPECT_EQ(output->m_CurrentStateOutput.m_ClipListArray[0].m_ClipCount, 0u);
     }
 }
+
+namespace
+{
+// Serves a set number of requests, then refuses; counts what is still held.
+class LimitedAllocator final : public memory::Allocator
+{
+public:
+    explicit LimitedAllocator(int budget) : m_Budget(budget) {}
+    void* Allocate(size_t size, size_t alignment) override
+    {
+        if (m_Budget-- <= 0)
+            return nullptr;
+        void* p = m_Heap.Allocate(size, alignment);
+        m_Live += p != nullptr;
+        return p;
+    }
+    void Deallocate(void* pointer) override
+    {
+        m_Live -= pointer != nullptr;
+        m_Heap.Deallocate(pointer);
+    }
+    int Live() const { return m_Live; }
+
+private:
+    memory::KinestoAllocator m_Heap{kMemAnimation};
+    int m_Budget;
+    int m_Live = 0;
+};
+} // namespace
+
+TEST(StateMachine, RecordsThatCannotBeMadeLeaveNothingBehind)
+{
+    memory::ChainedAllocator a(8192);
+    BlendTreeConstant* trees[][2] = {{CreateSingleClipBlendTree(10, a), nullptr}, {CreateSingleClipBlendTree(11, a), CreateSingleClipBlendTree(12, a)}};
+    StateConstant* states[] = {CreateStateConstant(nullptr, 0, 1, true, false, 0, trees[0], 2, 1, 1, 0, true, a),
+                               CreateStateConstant(nullptr, 0, 1, true, false, 0, trees[1], 2, 2, 2, 0, true, a)};
+    StateMachineConstant* machine = CreateStateMachineConstant(states, 2, 0, nullptr, 0, 2, a);
+    ASSERT_NE(machine, nullptr);
+    for (int kind = 0; kind < 3; ++kind)
+    {
+        bool made = false;
+        for (int budget = 0; budget < 200 && !made; ++budget)
+        {
+            LimitedAllocator limited(budget);
+            SCOPED_TRACE(testing::Message() << "kind " << kind << " budget " << budget);
+            switch (kind)
+            {
+            case 0:
+                if (StateMachineMemory* m = CreateStateMachineMemory(*machine, limited))
+                {
+                    made = true;
+                    EXPECT_EQ(m->m_CurrentStateIndex, 0u);
+                    EXPECT_EQ(m->m_StateMemoryArray[1]->m_BlendTreeCount, 2u);
+                    DestroyStateMachineMemory(m, limited);
+                }
+                break;
+            case 1:
+                if (StateMachineWorkspace* w = CreateStateMachineWorkspace(*machine, 2, limited))
+                {
+                    made = true;
+                    EXPECT_EQ(w->m_StateWorkspaceArray[0]->m_BlendTreeInputArray[1], nullptr) << "no tree, no records";
+                    DestroyStateMachineWorkspace(w, limited);
+                }
+                break;
+            default:
+                if (StateMachineOutput* o = CreateStateMachineOutput(*machine, 2, limited))
+                {
+                    made = true;
+                    EXPECT_EQ(o->m_NextStateOutput.m_ClipListArray[1].m_Capacity, 2u);
+                    DestroyStateMachineOutput(o, limited);
+                }
+                break;
+            }
+            EXPECT_EQ(limited.Live(), 0);
+        }
+        EXPECT_TRUE(made);
+    }
+}
