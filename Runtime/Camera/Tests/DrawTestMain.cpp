@@ -14,6 +14,7 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Camera/Tests/SceneDrawTestMain.h"
 #include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Materials/ScriptMapper.h"
@@ -34,67 +35,42 @@ void RegisterLightDrawTestClasses();
 
 namespace
 {
-class ObjectModelEnvironment : public ::testing::Environment
+void RegisterClasses()
 {
-public:
-    void SetUp() override
-    {
-        StartObjectModel([] {
-            RegisterClassCallbacks_Object();
-            RegisterClassCallbacks_EditorExtension();
-            RegisterClassCallbacks_NamedObject();
-            RegisterClassCallbacks_GameObject();
-            RegisterClassCallbacks_Component();
-            RegisterClassCallbacks_Behaviour();
-            RegisterClassCallbacks_Transform();
-            RegisterClassCallbacks_GameManager();
-            RegisterClassCallbacks_LevelGameManager();
-            RegisterClassCallbacks_GlobalGameManager();
-            RegisterClassCallbacks_TextAsset();
-            RegisterClassCallbacks_Texture();
-            RegisterClassCallbacks_Texture2D();
-            RegisterClassCallbacks_RenderTexture();
-            RegisterClassCallbacks_Cubemap();
-            RegisterClassCallbacks_Texture3D();
-            RegisterClassCallbacks_Shader();
-            RegisterClassCallbacks_ScriptMapper();
-            RegisterClassCallbacks_Material();
-            RegisterClassCallbacks_Mesh();
-            RegisterClassCallbacks_Renderer();
-            RegisterClassCallbacks_MeshFilter();
-            RegisterClassCallbacks_MeshRenderer();
-            RegisterClassCallbacks_SceneSettings();
-            RegisterClassCallbacks_LODGroup();
-            RegisterClassCallbacks_Camera();
-            RegisterClassCallbacks_RenderSettings();
-            RegisterClassCallbacks_QualitySettings();
-            RegisterClassCallbacks_Light();
-            RegisterClassCallbacks_HaloManager();
-            RegisterClassCallbacks_FlareLayer();
-            RegisterClassCallbacks_Flare();
-            lighttest::RegisterLightDrawTestClasses();
-        });
-        CreateRenderManager();
-    }
-    void TearDown() override { DestroyRenderManager(); }
-};
-
-class GraphicsStartEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        Chromaton::InitializeGlobalProperties();
-        GlobalCallbackArrays(kDidInitializeGraphicsCallbacks).Invoke();
-    }
-};
+    RegisterClassCallbacks_Object();
+    RegisterClassCallbacks_EditorExtension();
+    RegisterClassCallbacks_NamedObject();
+    RegisterClassCallbacks_GameObject();
+    RegisterClassCallbacks_Component();
+    RegisterClassCallbacks_Behaviour();
+    RegisterClassCallbacks_Transform();
+    RegisterClassCallbacks_GameManager();
+    RegisterClassCallbacks_LevelGameManager();
+    RegisterClassCallbacks_GlobalGameManager();
+    RegisterClassCallbacks_TextAsset();
+    RegisterClassCallbacks_Texture();
+    RegisterClassCallbacks_Texture2D();
+    RegisterClassCallbacks_RenderTexture();
+    RegisterClassCallbacks_Cubemap();
+    RegisterClassCallbacks_Texture3D();
+    RegisterClassCallbacks_Shader();
+    RegisterClassCallbacks_ScriptMapper();
+    RegisterClassCallbacks_Material();
+    RegisterClassCallbacks_Mesh();
+    RegisterClassCallbacks_Renderer();
+    RegisterClassCallbacks_MeshFilter();
+    RegisterClassCallbacks_MeshRenderer();
+    RegisterClassCallbacks_SceneSettings();
+    RegisterClassCallbacks_LODGroup();
+    RegisterClassCallbacks_Camera();
+    RegisterClassCallbacks_RenderSettings();
+    RegisterClassCallbacks_QualitySettings();
+    RegisterClassCallbacks_Light();
+    RegisterClassCallbacks_HaloManager();
+    RegisterClassCallbacks_FlareLayer();
+    RegisterClassCallbacks_Flare();
+    lighttest::RegisterLightDrawTestClasses();
+}
 } // namespace
 
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    ::testing::AddGlobalTestEnvironment(new gfxtest::DeviceEnvironment);
-    ::testing::AddGlobalTestEnvironment(new ObjectModelEnvironment);
-    ::testing::AddGlobalTestEnvironment(new GraphicsStartEnvironment);
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return scenedrawtest::RunSceneDrawTests(argc, argv, RegisterClasses); }
