@@ -25,6 +25,12 @@ void Collider2D::Transfer(TransferFunction& transfer)
 }
 
 QUARN_IMPLEMENT_OBJECT_SERIALIZE(Collider2D)
+// The 2D colliders' own transfers call this one from their file: an optimised build may
+// inline every use here and emit no copy of its own.
+template void Collider2D::Transfer(BinaryReadTransfer&);
+template void Collider2D::Transfer(BinaryWriteTransfer&);
+template void Collider2D::Transfer(RemapPPtrTransfer&);
+template void Collider2D::Transfer(::TypeTreeTransfer&);
 
 bool Collider2D::ActiveAndEnabled() const
 {
