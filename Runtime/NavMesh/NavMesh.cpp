@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/NavMesh/NavGeometry.h"
 #include "Runtime/NavMesh/NavMeshManager.h"
 #include "Runtime/Serialize/MathSerialize.h"
@@ -55,11 +56,30 @@ bool HeightMeshQuery::GetMeshHeight(const NavTile* tile, const NavPoly* poly, co
     return found;
 }
 
-bool HeightMeshQuery::GetTerrainHeight(const float*, float*) const
+// The listed terrains' heights under the point, through the terrain module (none without
+// it); of several, the one nearest the query's height. Objects are looked up, never loaded:
+// this runs on the crowd's worker threads.
+bool HeightMeshQuery::GetTerrainHeight(const float* q, float* height) const
 {
-    // Terrains are sampled through the terrain module's interface, which offers no sampling
-    // until the terrain module exists: listed terrains give no heights yet.
-    return false;
+    ITerrainManager* terrains = m_Heightmaps && !m_Heightmaps->empty() ? GetITerrainManager() : nullptr;
+    if (!terrains)
+        return false;
+    const Vector3f point(q[0], q[1], q[2]);
+    bool found = false;
+    float best = 0.0f;
+    for (const HeightmapData& heightmap : *m_Heightmaps)
+    {
+        Object* data = LookupInstanceID(heightmap.terrainData.GetInstanceID());
+        float h;
+        if (!data || !terrains->SampleTerrainHeight(data, heightmap.position, point, h))
+            continue;
+        if (!found || std::fabs(h - q[1]) < std::fabs(best - q[1]))
+            best = h;
+        found = true;
+    }
+    if (found)
+        *height = best;
+    return found;
 }
 
 NavStatus HeightMeshQuery::CombineHeights(float qy, bool meshFound, float meshHeight, bool terrainFound, float terrainHeight, float fallback,

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Misc/TimeManager.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 void RegisterClassCallbacks_Object();
 void RegisterClassCallbacks_EditorExtension();
@@ -315,6 +317,67 @@ TEST(NavMesh, AHeightQueryExistsOnlyForHeightMeshTilesOrListedTerrains)
             EXPECT_FLOAT_EQ(mesh->GetHeightQuery()->GetVerticalRange(), 1.05f * 0.4f);
         DestroySingleObject(mesh);
     }
+}
+
+// A terrain module whose terrains are flat at a height kept per terrain-data object and
+// cover x and z from their position to 10 beyond it.
+class FlatTerrains : public ITerrainManager
+{
+public:
+    std::vector<std::pair<Object*, float>> heights;
+    PhysicsKit::HeightField* GetTerrainHeightField(Heightmap&) override { return nullptr; }
+    int GetTerrainPhysicMaterialIndex(Heightmap&) override { return 0; }
+    Vector3f GetTerrainSize(Heightmap&) override { return Vector3f::zero; }
+    bool SampleTerrainHeight(Object* data, const Vector3f& position, const Vector3f& point, float& out) override
+    {
+        for (const auto& [object, height] : heights)
+            if (object == data && point.x >= position.x && point.x <= position.x + 10 && point.z >= position.z && point.z <= position.z + 10)
+            {
+                out = position.y + height;
+                return true;
+            }
+        return false;
+    }
+    void CullAllTerrains(uint32_t) override {}
+    void SetLightmapIndexAllTerrains(int) override {}
+    void AddActiveTerrain(ActiveTerrain*) override {}
+    void RemoveActiveTerrain(ActiveTerrain*) override {}
+    ActiveTerrain* GetActiveTerrain() override { return nullptr; }
+    // The height query asks for nothing but heights.
+    List<ActiveTerrainNode>& GetActiveTerrains() override { std::abort(); }
+    void UnloadTerrainGfxResources() override {}
+    void ReloadTerrainGfxResources() override {}
+    void CollectTreeCullingBounds(dynamic_array<RendererNode, 16>&, dynamic_array<AABB, 16>&) override {}
+};
+
+// Listed terrains give the height under the point, the nearest of several to the query; a
+// point outside them, a missing object or no terrain module gives none.
+TEST(HeightMeshQuery, ListedTerrainsGiveTheNearestHeightUnderThePoint)
+{
+    NavMeshLayers* first = NewObject<NavMeshLayers>();
+    NavMeshLayers* second = NewObject<NavMeshLayers>();
+    dynamic_array<HeightmapData> heightmaps(kMemDynamicArray);
+    heightmaps.push_back(HeightmapData{Vector3f(0, 0, 0), PPtr<Object>(first)});
+    heightmaps.push_back(HeightmapData{Vector3f(0, 0, 0), PPtr<Object>(second)});
+    heightmaps.push_back(HeightmapData{Vector3f(0, 0, 0), PPtr<Object>()});
+    HeightMeshQuery query;
+    query.Init(&heightmaps, 0.5f);
+    const float inside[3] = {5, 2, 5}, outside[3] = {15, 2, 5};
+    float h = -1;
+    EXPECT_FALSE(query.GetTerrainHeight(inside, &h)) << "no terrain module";
+
+    FlatTerrains terrains;
+    terrains.heights = {{first, 0.5f}, {second, 2.25f}};
+    SetITerrainManager(&terrains);
+    EXPECT_TRUE(query.GetTerrainHeight(inside, &h));
+    EXPECT_FLOAT_EQ(h, 2.25f) << "the nearer of the two";
+    const float low[3] = {5, 0.75f, 5};
+    EXPECT_TRUE(query.GetTerrainHeight(low, &h));
+    EXPECT_FLOAT_EQ(h, 0.5f);
+    EXPECT_FALSE(query.GetTerrainHeight(outside, &h));
+    SetITerrainManager(nullptr);
+    DestroySingleObject(first);
+    DestroySingleObject(second);
 }
 
 TEST(HeightMeshQuery, TheNearerHeightWinsTheTerrainAtATieAndNeitherFailsWithTheOwnHeight)
