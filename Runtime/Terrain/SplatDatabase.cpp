@@ -231,6 +231,9 @@ void SplatDatabase::BuildBaseMap(bool upload)
         dynamic_array<uint8_t> weights(kMemDynamicArray);
         GatherAlphamaps(weights);
         const uint32_t r = uint32_t(std::max(m_AlphamapResolution, 1));
+        // Weights the alpha textures do not cover (missing or smaller ones) weigh nothing.
+        if (weights.size() < size_t(r) * r * n)
+            weights.resize_initialized(size_t(r) * r * n, 0);
         const uint32_t a = (r << 16) / uint32_t(b);
         uint32_t ay = 0;
         for (int y = 0; y < b && y < image.GetHeight(); ++y, ay += a)
