@@ -325,21 +325,12 @@ bool EnginePlayer::PlayerInitEngineNoGraphics(const std::string& dataPath, const
     return true;
 }
 
-namespace
-{
-void (*g_ExtraClassRegistration)() = nullptr;
-} // namespace
-
-void SetEngineExtraClassRegistration(void (*registerClasses)()) { g_ExtraClassRegistration = registerClasses; }
-
 void EnginePlayer::InitializeEngine()
 {
     InstallRenderManagerHooks();
     RegisterAllClasses();
     if (m_Options.registerMoreClasses)
         m_Options.registerMoreClasses();
-    if (g_ExtraClassRegistration)
-        g_ExtraClassRegistration();
     RunExtraClassRegistrations();
     InitializeAllClasses();
     CreateMessageHandler();

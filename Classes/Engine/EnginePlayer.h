@@ -78,11 +78,6 @@ private:
     std::vector<EmulatedMouseEvent> m_Events;
 };
 
-// Class registrations run right after the build's class list when the engine starts: the class
-// steps of optional modules that the player's list leaves out (the terrain module's, say). Only
-// tests and tools set it, before the engine starts; null runs nothing more.
-void SetEngineExtraClassRegistration(void (*registerClasses)());
-
 class EnginePlayer : public IEngineHooks, private PlayerLoopDevice, private GameCodePlayerLoopPhases
 {
 public:

@@ -40,8 +40,7 @@ protected:
     {
         const char* data = std::getenv("QUARN_TEST_DATA");
         ASSERT_NE(data, nullptr);
-        Quarn::SetEngineExtraClassRegistration(&RegisterTerrainClasses);
-        scene = std::make_unique<Quarn::HeadlessScene>(data, kWidth, kHeight, "Terrain");
+        scene = std::make_unique<Quarn::HeadlessScene>(data, kWidth, kHeight, "Terrain", &RegisterTerrainClasses);
         ASSERT_TRUE(scene->Ready()) << scene->Error();
         std::vector<Object*> colliders;
         Object::FindObjectsOfType(TerrainCollider::kClassID, &colliders, true);
@@ -63,7 +62,6 @@ protected:
             GetTerrainManagerPtr()->RemoveActiveTerrain(record.get());
         record.reset();
         scene.reset();
-        Quarn::SetEngineExtraClassRegistration(nullptr);
     }
     std::vector<uint8_t> Render()
     {
