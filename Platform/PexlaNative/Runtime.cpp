@@ -210,6 +210,16 @@ Object* Receiver(const char* id, const char* className, const char* selector)
     return o;
 }
 
+std::string Arg(const char* text) { return text ? text : ""; }
+
+bool Enter(const std::string& line, const char* entry)
+{
+    DefineStandInClasses();
+    LogCall(line);
+    DebugLog(line);
+    return !ScriptedFailure(entry);
+}
+
 void Throw(const std::string& reason)
 {
     State& s = S();

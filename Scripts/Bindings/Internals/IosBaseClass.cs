@@ -140,6 +140,13 @@ namespace Pexla.iOS.Native.Internals
             return new DateTime((long)ticks, DateTimeKind.Utc);
         }
 
+        // A structured result: its typed form read back, null for a null text.
+        public static object Value(string typed)
+        {
+            Check();
+            return typed == null ? null : _Serializer.Deserialize(typed);
+        }
+
         public static string IdOf(_IosBaseClass wrapper)
         {
             return wrapper == null ? "" : (wrapper.Id ?? "");
