@@ -2,6 +2,7 @@
 // CoreFoundation, CoreGraphics images, QuartzCore layers) and the test hooks.
 #include "Platform/PexlaNative/PexlaNative.h"
 
+#include "Platform/PexlaNative/UIKit.h"
 #include "Registration/PexlaCoreRegistration.h"
 
 #include <cstdlib>
@@ -42,6 +43,7 @@ void DefineStandInClasses()
         DefineClass("CFType", "");
         for (const char* c : {"CFAllocator", "CGColor", "CGColorSpace", "CGContext", "CGImage", "CGPath"})
             DefineClass(c, "CFType");
+        uikit::DefineUIKitClasses();
     });
 }
 
@@ -127,7 +129,7 @@ int32_t PX_NSObject_respondsToSelector(const char* id, const char* selector)
     if (!Enter("PX_NSObject_respondsToSelector(" + Arg(id) + "," + Arg(selector) + ")", "PX_NSObject_respondsToSelector"))
         return 0;
     Object* o = Receiver(id, "NSObject", "respondsToSelector:");
-    return o && InstancesRespond(o->className, Arg(selector));
+    return o && RespondsTo(*o, Arg(selector));
 }
 
 void PX_NSObject_setValue_forKey_(const char* id, const char* value, const char* key)

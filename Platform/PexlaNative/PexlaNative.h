@@ -70,6 +70,21 @@ bool Enter(const std::string& line, const char* entry);
 // A text argument as given; the empty text for null.
 std::string Arg(const char* text);
 
+// Protocol objects (managed delegates' native twins): they answer their protocol's required
+// selectors and the optional ones announced by PX_ProtocolBase_add_optionals, each through the
+// callback installed for it.
+bool RespondsTo(const Object& object, const std::string& selector);
+// Installs (or, with an empty callback id, removes) the handler of `selector`; the handler it
+// replaces is released.
+void InstallHandler(const char* id, const char* protocolClass, const std::string& entry, const std::string& selector, const char* callbackId);
+// Calls the handler of `selector` of the delegate object `delegateId` when it responds; the
+// managed answer (empty for none), or false when the delegate does not respond or is gone.
+bool CallDelegate(const std::string& delegateId, const std::string& selector, const nlohmann::json& arguments, std::string* answer = nullptr);
+// Reads a managed bool answer (the serializer's typed form).
+bool AnswerBool(const std::string& answer, bool otherwise);
+// Releases one callback holder of `owner` (`_Remove` is called for it).
+void DropCallback(Object& owner, const std::string& callbackId);
+
 // Reporting to managed code.
 void Throw(const std::string& reason);
 void DebugLog(const std::string& text);

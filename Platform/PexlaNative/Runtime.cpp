@@ -2,6 +2,7 @@
 
 #include "Platform/UIKit/Application.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -189,6 +190,20 @@ void HoldCallback(Object& owner, const std::string& callbackId)
 {
     std::lock_guard<std::recursive_mutex> lock(S().mutex);
     owner.callbacks.push_back(callbackId);
+}
+
+void DropCallback(Object& owner, const std::string& callbackId)
+{
+    State& s = S();
+    {
+        std::lock_guard<std::recursive_mutex> lock(s.mutex);
+        auto it = std::find(owner.callbacks.begin(), owner.callbacks.end(), callbackId);
+        if (it == owner.callbacks.end())
+            return;
+        owner.callbacks.erase(it);
+    }
+    if (s.remove)
+        s.remove(callbackId.c_str());
 }
 
 Object* Receiver(const char* id, const char* className, const char* selector)

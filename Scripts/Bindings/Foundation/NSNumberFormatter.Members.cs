@@ -3,6 +3,7 @@ using Pexla.Utils;
 using Pexla.iOS.Native.Internals;
 using QuarnEngine;
 using System;
+using System.Collections.Generic;
 using System.Runtime.InteropServices;
 
 namespace Pexla.iOS.Native.Foundation
