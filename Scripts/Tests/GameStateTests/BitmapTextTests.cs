@@ -66,6 +66,10 @@ namespace QuarnTests
             Assert.AreEqual(new Rect(1, 2, 3, 4), font.padding, "padding");
             List<string> log = StateFixture.Logged(delegate { Assert.IsTrue(font.GetGlyph('Z').uvs == null, "missing glyph: zero record"); });
             Assert.Contains(BitmapFont.MissingGlyphNamePrefix + "Z", string.Join("|", log.ToArray()), "warning");
+            log = StateFixture.Logged(delegate { font.GetGlyph('Z'); });
+            Assert.Contains(BitmapFont.MissingGlyphNamePrefix + "Z", string.Join("|", log.ToArray()), "every miss warns, not only the first");
+            Assert.AreEqual(-2, font.GetKerning('A', 'B'), "kerning found again");
+            Assert.AreEqual(65, font.GetGlyph('A').id, "a glyph found again");
             BitmapFont byCode = FontFixture.Make(false);
             Assert.AreEqual(66, byCode.GetGlyph('B').id, "by code");
             Assert.AreEqual(-2, byCode.GetKerning('A', 'B'), "kerning by code");
