@@ -109,7 +109,7 @@ void BM_ModuleStep(benchmark::State& state)
         state.ResumeTiming();
         for (int i = 0; i < kSteps; ++i)
         {
-            Box2DKit::StepWithSensorPass(world, kStep, 8, 3);
+            Box2DKit::StepWithSensorPass(world, kStep, 8, 3, Physics2DWorldHasSensors());
             GetCollisionListener2D().SendContactMessages();
         }
         state.PauseTiming();
