@@ -408,6 +408,7 @@ public partial class Match3
         }
         float t = piece.clearDelay;
         DelayAllPieceMotion(Time.time + t + 2.5f);
+        ShowRewardEffect(p, t);
         GameState.AddPointsB80();
         if (GameState.rewardProgress == 3 && GameState.flagB == 0)
             GameState.SetFlagB(true);

@@ -1,3 +1,4 @@
+using System.Collections.Generic;
 using QuarnEngine;
 
 // The board's tutorial. Least form: the board holds a reference to it; the tutorial steps
@@ -5,6 +6,10 @@ using QuarnEngine;
 public class TutorialController : MonoBehaviour
 {
     public static int tutorialId;
+
+    // Renderers of looks the board made while the tutorial's popup holds them: they pop in when
+    // the popup closes.
+    public List<PopRenderer> popLater = new List<PopRenderer>();
 
     // Least form: the tutorial to run is recorded; its steps come with the tutorial's work.
     public void Begin(int id) { tutorialId = id; }
