@@ -11,6 +11,9 @@ public partial class Match3
 
     // The fixed operation of a reward effect invoked before it flies: its shake.
     public const string rewardShakeOperation = "Play";
+    // The HUD's operations after a reward: its reward lights shown again, and the first time
+    // the reward button is full, the sequence that draws the player's attention to it.
+    public const string rewardLightsOperation = "RefreshProgressStrip";
 
     // An effect at the cell's world point, nearer the viewer by 0.2: its particle system starts
     // after `delay`, and the timed component of its first child (which removes that child) gets
@@ -46,6 +49,24 @@ public partial class Match3
 
     // A floor of two layers losing one at s.
     void ShowFloorCrack(Int2 s) { PlayCellEffect(floorCrackEffectPrefab, s, GetPiece(s).clearDelay); }
+
+    // The HUD follows a collected reward once its effect has flown: with the third reward the
+    // lights after 2.5 s past the delay (and, the first time, the attention sequence after 3.25 s),
+    // otherwise after 2 s.
+    void ShowRewardOnHud(float t, bool firstFull)
+    {
+        if (hud == null)
+            return;
+        float d = System.Math.Max(0.0f, t - 1.0f);
+        if (GameState.rewardProgress == 3)
+        {
+            hud.Invoke(rewardLightsOperation, 2.5f + d);
+            if (firstFull)
+                hud.Invoke(GameHud.AttentionLong, 3.25f + d);
+        }
+        else
+            hud.Invoke(rewardLightsOperation, 2.0f + d);
+    }
 
     // The collected reward's effect, chosen by the reward set and the rewards collected before
     // this one, flies from the cell to the reward counter after the piece's clear delay t. A
