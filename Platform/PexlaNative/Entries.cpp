@@ -2,6 +2,7 @@
 // CoreFoundation, CoreGraphics images, QuartzCore layers) and the test hooks.
 #include "Platform/PexlaNative/PexlaNative.h"
 
+#include "Platform/PexlaNative/UIKit.h"
 #include "Registration/PexlaCoreRegistration.h"
 
 #include <cstdlib>
@@ -42,24 +43,12 @@ void DefineStandInClasses()
         DefineClass("CFType", "");
         for (const char* c : {"CFAllocator", "CGColor", "CGColorSpace", "CGContext", "CGImage", "CGPath"})
             DefineClass(c, "CFType");
+        uikit::DefineUIKitClasses();
     });
 }
 
 namespace
 {
-std::string Arg(const char* s) { return s ? s : ""; }
-
-void DefineCoreClasses() { DefineStandInClasses(); }
-
-// One call-log line and the scripted failure check; true when the entry may run.
-bool Enter(const std::string& line, const char* entry)
-{
-    DefineCoreClasses();
-    LogCall(line);
-    DebugLog(line);
-    return !ScriptedFailure(entry);
-}
-
 // An object reached through a typed form that goes to managed code: managed code takes its
 // reference as for any other hand-out.
 void HandOutTyped(Object& o) { std::free(HandOut(o)); }
@@ -68,7 +57,7 @@ void HandOutTyped(Object& o) { std::free(HandOut(o)); }
 // Objects of the core classes made by `alloc`/`init`; CoreFoundation types are not made so.
 Object* Allocate(const std::string& className)
 {
-    DefineCoreClasses();
+    DefineStandInClasses();
     if (!ClassExists(className) || !IsKindOf(className, "NSObject"))
         return nullptr;
     return &NewObject(className);
@@ -140,7 +129,7 @@ int32_t PX_NSObject_respondsToSelector(const char* id, const char* selector)
     if (!Enter("PX_NSObject_respondsToSelector(" + Arg(id) + "," + Arg(selector) + ")", "PX_NSObject_respondsToSelector"))
         return 0;
     Object* o = Receiver(id, "NSObject", "respondsToSelector:");
-    return o && InstancesRespond(o->className, Arg(selector));
+    return o && RespondsTo(*o, Arg(selector));
 }
 
 void PX_NSObject_setValue_forKey_(const char* id, const char* value, const char* key)
@@ -323,7 +312,7 @@ void PX_test_release(const char* id) { Release(Arg(id)); }
 // is handed out to the caller like any result.
 char* PX_test_newObject(const char* className, const char* properties)
 {
-    DefineCoreClasses();
+    DefineStandInClasses();
     if (!ClassExists(Arg(className)))
         return nullptr;
     nlohmann::json bag = nlohmann::json::object();
