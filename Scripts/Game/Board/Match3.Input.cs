@@ -103,7 +103,7 @@ public partial class Match3
     void SelectAndRelease(float now)
     {
         if ((Input.GetMouseButtonDown(0) || pressMissed) && !editorPaint && !editorErase && now > inputUnlockTime
-            && (playSession == null || playSession.CanPlay()) && (boosterMode != 0 || !comboSequenceRunning))
+            && (playSession == null || playSession.CanStillPlay()) && (boosterMode != 0 || !comboSequenceRunning))
         {
             Int2 p = PositionUnderPointer();
             if (IsInside(p) && CanMove(p))

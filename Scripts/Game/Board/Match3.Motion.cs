@@ -159,7 +159,7 @@ public partial class Match3
             }
         }
         if (hud != null)
-            hud.Invoke(GameHud.delayedUpdateOperation, t + 2.0f);
+            hud.InvokeDelayed(t + 2.0f);
         PullToward(p, t + 0.25f);
     }
 

@@ -180,7 +180,7 @@ public partial class Match3
             }
         }
         bool tutorialHold = GameState.tutorialPending && piece.kind == PieceKind.K27 && TutorialController.tutorialId == 16
-            && PlaySession.levelNumber == 151;
+            && PlaySession.currentLevel == 151;
         Cell cell = GetCell(p);
         if (cell.kind == CellKind.Blocked4 || cell.kind == CellKind.Blocked3)
             return;

@@ -48,7 +48,7 @@ public partial class Match3
 
     public void ResetCascadeState()
     {
-        if (playSession != null && Time.time < playSession.boardHoldUntil)
+        if (playSession != null && Time.time < playSession.clockStart)
             return;
         if (wobbleActive)
         {
@@ -429,7 +429,7 @@ public partial class Match3
         if (noRefill)
             return false;
         LevelSettings settings = playSession != null ? playSession.settings : null;
-        if (!PlaySession.moveMade && settings != null && settings.goalBandHigh[2] == 999)
+        if (!PlaySession.moveCounted && settings != null && settings.spawnTierTo[2] == 999)
             return false;
         bool result = false;
         for (int i = 0; i < spawnerCells.Count; i++)
@@ -489,21 +489,21 @@ public partial class Match3
             dropped = true;
         }
         if (!dropped && cell.dropsKind22 && !columnCleared && QuarnEngine.Random.value < chance && settings != null
-            && settings.droppedItemCount < settings.droppedItemLimit)
+            && settings.convertCount < settings.convertLimit)
         {
-            settings.droppedItemCount++;
+            settings.convertCount++;
             piece.kind = PieceKind.K22;
             dropped = true;
         }
         if (!dropped && cell.dropsKind25 && QuarnEngine.Random.value < chance && settings != null
-            && settings.droppedItemCount < settings.droppedItemLimit)
+            && settings.convertCount < settings.convertLimit)
         {
-            settings.droppedItemCount++;
+            settings.convertCount++;
             piece.kind = PieceKind.K25;
             dropped = true;
         }
         if (!dropped && cell.spawnsGoalPieces && !cell.alwaysDropsKind9 && playSession != null
-            && QuarnEngine.Random.value < playSession.GetGoalValue(goalPieceCount))
+            && QuarnEngine.Random.value < playSession.GetSpawnChance(goalPieceCount))
         {
             if (!columnCleared || refillsAfterColumnClear > 5)
             {
@@ -526,12 +526,12 @@ public partial class Match3
     public void SpawnGoalPiece(Int2 p)
     {
         int start = Mathf.RoundToInt(QuarnEngine.Random.value * 5.0f);
-        if (playSession == null || playSession.HasNoGoalPieceTargets())
+        if (playSession == null || playSession.HasNoItemGoals())
             return;
         for (int n = 0; n < 6; n++)
         {
             int i = (start + n) % 6;
-            if (goalCountByColour[i] < playSession.GetGoalPieceTarget(i))
+            if (goalCountByColour[i] < playSession.GetItemTarget(i))
             {
                 goalCountByColour[i]++;
                 goalPieceCount++;
@@ -556,7 +556,7 @@ public partial class Match3
             if (piece.kind == PieceKind.K11)
             {
                 if (playSession != null)
-                    playSession.CountCollectedGoalPiece(GetColourIndex(piece.colour));
+                    playSession.CountItem(GetColourIndex(piece.colour));
                 goalPieceCount--;
                 piece.clearDelay = 1.25f;
                 LaunchFlyingPieces(p);
