@@ -56,6 +56,8 @@
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/PlayerPrefs.h"
 #include "Runtime/Text/TextLayoutCache.h"
+#include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Utilities/StaticInitCallbacks.h"
 
 #include <GLES2/gl2.h>
@@ -388,6 +390,7 @@ void EnginePlayer::InitializeEngineGraphics()
     CallPostInitializeClassCallbacks();
     GetMessageHandler().Initialize();
     GetBuiltinResourceManager().InitializeResources();
+    SetGUIDefaultFont(nullptr);
     Shader::GetDefaultAtStartup();
     GlobalCallbackArrays(kDidInitializeGraphicsCallbacks).Invoke();
 }
@@ -397,6 +400,8 @@ void EnginePlayer::LoadFirstLevel()
     GetLoadedLevelState().Reset(0);
     // A replacing load ends by unloading what the old scene alone used.
     SetPostLevelLoadFunction([](bool fullCleanup) {
+        // Layouts of the old scene's texts go with it.
+        GetTextLayoutCache().ClearAll();
         if (fullCleanup)
             UnloadUnusedAssetsImmediate();
         // One particle pass, so that the new scene's systems have particles and bounds before
@@ -556,10 +561,19 @@ void EnginePlayer::PlayerLoop()
         return; // the engine has not started
     m_TestClock.Advance();
     SetPlayerLoopContext(context);
+    // The mouse events emulated from this frame's touches go to the GUI's event pass.
+    for (const EmulatedMouseEvent& e : m_GlobalInput.TakeMouseEvents())
+    {
+        InputEvent event;
+        event.type = e.type;
+        event.button = e.button;
+        event.mousePosition = Vector2f(e.mouseX, e.mouseY);
+        event.delta = Vector2f(e.deltaX, e.deltaY);
+        event.pressure = e.pressure;
+        event.clickCount = e.clickCount;
+        GetGUIManager().QueueEvent(event);
+    }
     ::PlayerLoop();
-    // The mouse events emulated from touches are for the GUI's event pass, which does not
-    // exist yet: they are dropped with the frame instead of piling up.
-    m_GlobalInput.TakeMouseEvents();
 }
 
 bool EnginePlayer::QuitRequested()
@@ -586,6 +600,8 @@ void EnginePlayer::CleanupEngine()
     WithdrawSettingsManagers();
     DestroyPreloadManager();
     SetPostLevelLoadFunction(nullptr);
+    GetTextLayoutCache().ClearAll();
+    CleanupGUIManager();
     CleanupAllObjects();
     DestroyMessageHandler();
     CleanupAllClasses();
@@ -686,6 +702,16 @@ void EnginePlayer::UpdateAllWebStreams() { ::UpdateAllWebStreams(); }
 void EnginePlayer::UpdatePreloading() { GetPreloadManager().UpdatePreloadingOrWait(); }
 
 void EnginePlayer::CleanupTextLayoutCache() { GetTextLayoutCache().Cleanup(); }
+
+void EnginePlayer::ProcessGUIInputEvents() { GetGUIManager().ProcessInputEvents(); }
+
+bool EnginePlayer::GUIUsedLastEvent() { return GetGUIManager().GetMouseUsed(); }
+
+void EnginePlayer::RepaintGUI()
+{
+    if (IsGfxDeviceCreated())
+        GetGUIManager().Repaint();
+}
 
 void EnginePlayer::GarbageCollectTempRenderTextures(int maximumAge) { GetTempRenderTexturePool().GarbageCollect(maximumAge); }
 

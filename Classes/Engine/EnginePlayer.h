@@ -140,6 +140,9 @@ private:
     void UpdateAllWebStreams() override;
     void UpdatePreloading() override;
     void CleanupTextLayoutCache() override;
+    void ProcessGUIInputEvents() override;
+    bool GUIUsedLastEvent() override;
+    void RepaintGUI() override;
     void ProcessGameCenterCallbacks() override;
     void FireDisplayAndAdEvents() override;
     void GarbageCollectTempRenderTextures(int maximumAge) override;

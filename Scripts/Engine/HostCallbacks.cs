@@ -65,17 +65,6 @@ namespace QuarnEngine
         }
     }
 
-    public class GUIUtility
-    {
-        static void BeginGUI(int skinMode, int instanceID, int useGUILayout) {}
-        static void EndGUI(int layoutType) {}
-    }
-
-    public class GUI
-    {
-        static void CallWindowDelegate(Delegate func, int id, GUISkin skin, int forceRect, float width, float height, GUIStyle style) {}
-    }
-
     public sealed class GUISkin {}
 
     public sealed class Event

@@ -24,6 +24,39 @@ namespace QuarnTests.Behaviours
         public static extern int TagIndex(string tag);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Invoke(MonoBehaviour behaviour, string method, float delay, float repeatRate);
+        // The raw type of the GUI's current event, and marking it used.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int GUIEventType();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void UseGUIEvent();
+    }
+
+    // OnGUI notes its game object's name and the event type; Start notes that it ran.
+    public class GUINoter : MonoBehaviour
+    {
+        void Start() { Host.Note(name + ".Start"); }
+        void OnGUI() { Host.Note(name + ".OnGUI " + Host.GUIEventType()); }
+    }
+
+    public class GUIThrower : MonoBehaviour
+    {
+        void OnGUI()
+        {
+            Host.Note(name + ".OnGUI " + Host.GUIEventType());
+            throw new InvalidOperationException("OnGUI failed on purpose");
+        }
+    }
+
+    // Leaves every GUI call through ExitGUI, after using input events.
+    public class GUIExiter : MonoBehaviour
+    {
+        void OnGUI()
+        {
+            Host.Note(name + ".OnGUI " + Host.GUIEventType());
+            if (Host.GUIEventType() == 0)
+                Host.UseGUIEvent();
+            throw new ExitGUIException();
+        }
     }
 
     public class Lifecycle : MonoBehaviour
