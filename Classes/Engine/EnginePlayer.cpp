@@ -697,17 +697,6 @@ void EnginePlayer::RenderCameras()
         glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], kClearColor[3]);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    ++m_Frame;
-    for (const std::string& path : m_FrameShots)
-        SaveFrame(w, h, path, ("frame " + std::to_string(m_Frame)).c_str());
-    m_FrameShots.clear();
-    if (m_Options.frames >= 0 && m_Frame >= m_Options.frames)
-    {
-        if (!m_Options.screenshot.empty())
-            SaveFrame(w, h, m_Options.screenshot);
-        if (InputManager* input = GlobalInputManager())
-            input->SetShouldQuit(true);
-    }
 }
 
 bool EnginePlayer::IsScreenshotPending() { return ::IsScreenshotPending(); }
@@ -728,10 +717,28 @@ void EnginePlayer::ProcessGUIInputEvents() { GetGUIManager().ProcessInputEvents(
 
 bool EnginePlayer::GUIUsedLastEvent() { return GetGUIManager().GetMouseUsed(); }
 
+// The GUI draws over the cameras' picture; the frame is complete after it, so the frame's
+// screenshots are taken here.
 void EnginePlayer::RepaintGUI()
 {
+    QuarnAppController* controller = QuarnAppController::Shared();
+    if (!controller || !controller->Displays())
+        return;
     if (IsGfxDeviceCreated())
         GetGUIManager().Repaint();
+    const RenderingSurface& s = controller->Displays()->MainDisplay().Surface();
+    const int w = static_cast<int>(s.targetW), h = static_cast<int>(s.targetH);
+    ++m_Frame;
+    for (const std::string& path : m_FrameShots)
+        SaveFrame(w, h, path, ("frame " + std::to_string(m_Frame)).c_str());
+    m_FrameShots.clear();
+    if (m_Options.frames >= 0 && m_Frame >= m_Options.frames)
+    {
+        if (!m_Options.screenshot.empty())
+            SaveFrame(w, h, m_Options.screenshot);
+        if (InputManager* input = GlobalInputManager())
+            input->SetShouldQuit(true);
+    }
 }
 
 void EnginePlayer::GarbageCollectTempRenderTextures(int maximumAge) { GetTempRenderTexturePool().GarbageCollect(maximumAge); }
