@@ -52,12 +52,12 @@ namespace QuarnTests.Content
             music = GUILayout.Toggle(music, "Music");
             GUILayout.EndHorizontal();
             GUILayout.BeginHorizontal();
-            GUILayout.Label("Volume", GUILayout.Width(60));
+            GUILayout.Label("Volume", GUILayout.Width(72));
             volume = GUI.HorizontalSlider(GUILayoutUtility.GetRect(GUIContent.none, GUI.skin.horizontalSlider), volume, 0, 1);
             GUILayout.EndHorizontal();
             difficulty = GUI.Toolbar(GUILayoutUtility.GetRect(GUIContent.none, GUI.skin.button, GUILayout.Height(22)), difficulty, s_Difficulties);
             GUILayout.BeginHorizontal();
-            GUILayout.Label("Name", GUILayout.Width(60));
+            GUILayout.Label("Name", GUILayout.Width(72));
             playerName = GUILayout.TextField(playerName);
             GUILayout.EndHorizontal();
             scroll = GUILayout.BeginScrollView(scroll);
