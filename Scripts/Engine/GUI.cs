@@ -156,7 +156,7 @@ namespace QuarnEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_SetTooltip(string value);
 
-        internal static string mouseTooltip { get { return Internal_GetMouseTooltip(); } }
+        public static string mouseTooltip { get { return Internal_GetMouseTooltip(); } }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern string Internal_GetMouseTooltip();
@@ -167,12 +167,12 @@ namespace QuarnEngine
             set { GUIClip.SetMatrix(value); }
         }
 
-        internal static extern Material blendMaterial { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-        internal static extern Material blitMaterial { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-        internal static extern bool usePageScrollbars { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public static extern Material blendMaterial { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public static extern Material blitMaterial { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public static extern bool usePageScrollbars { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
         // A plain stored rectangle; nothing in the GUI reads it.
-        internal static Rect storedRect { get { return s_StoredRect; } set { s_StoredRect = value; } }
+        public static Rect storedRect { get { return s_StoredRect; } set { s_StoredRect = value; } }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetNextControlName(string name);

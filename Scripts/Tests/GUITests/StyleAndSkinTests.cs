@@ -50,6 +50,16 @@ namespace QuarnTests
             Assert.AreEqual(2.0f, skin.settings.cursorFlashSpeed, "a negative speed is the platform's");
         }
 
+        // A skin of the test bundle whose custom styles use fonts 12.5 and 13.5 pixels high.
+        [Test]
+        public static void LineHeightsRoundToWholePixelsWithHalvesToEven()
+        {
+            GUISkin skin = (GUISkin)Resources.Load("fixtures/lineskin");
+            Assert.IsTrue(skin != null, "the bundle's skin loads");
+            Assert.AreEqual(12f, skin.GetStyle("half down").lineHeight, "12.5 gives 12");
+            Assert.AreEqual(14f, skin.GetStyle("HALF UP").lineHeight, "13.5 gives 14");
+        }
+
         [Test]
         public static void GUICallsOutsideOnGUIRaise()
         {
