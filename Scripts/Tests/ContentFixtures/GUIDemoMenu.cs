@@ -25,19 +25,22 @@ namespace QuarnTests.Content
         public int levelClicked = -1;
         public int resets;
 
-        static readonly GUIContent[] s_Difficulties = { new GUIContent("Easy"), new GUIContent("Normal"), new GUIContent("Hard") };
-        string[] m_LevelNames;
-        GUI.WindowCallback m_Window;
+        public static readonly GUIContent[] difficulties = { new GUIContent("Easy"), new GUIContent("Normal"), new GUIContent("Hard") };
+        public string[] levelNames;
+        // The options window's function (a benchmark wraps it to time it).
+        public GUI.WindowCallback windowFunction;
 
         void Awake()
         {
-            m_LevelNames = new string[levelCount];
+            levelNames = new string[levelCount];
             for (int i = 0; i < levelCount; ++i)
-                m_LevelNames[i] = "Level " + (i + 1);
-            m_Window = DrawOptions;
+                levelNames[i] = "Level " + (i + 1);
+            windowFunction = DrawOptions;
         }
 
-        void OnGUI()
+        void OnGUI() { DrawMenu(); }
+
+        public void DrawMenu()
         {
             GUILayout.BeginArea(new Rect(12, 12, 236, 296), GUIContent.none, GUI.skin.box);
             GUILayout.Label("Main menu");
@@ -55,21 +58,21 @@ namespace QuarnTests.Content
             GUILayout.Label("Volume", GUILayout.Width(72));
             volume = GUI.HorizontalSlider(GUILayoutUtility.GetRect(GUIContent.none, GUI.skin.horizontalSlider), volume, 0, 1);
             GUILayout.EndHorizontal();
-            difficulty = GUI.Toolbar(GUILayoutUtility.GetRect(GUIContent.none, GUI.skin.button, GUILayout.Height(22)), difficulty, s_Difficulties);
+            difficulty = GUI.Toolbar(GUILayoutUtility.GetRect(GUIContent.none, GUI.skin.button, GUILayout.Height(22)), difficulty, difficulties);
             GUILayout.BeginHorizontal();
             GUILayout.Label("Name", GUILayout.Width(72));
             playerName = GUILayout.TextField(playerName);
             GUILayout.EndHorizontal();
             scroll = GUILayout.BeginScrollView(scroll);
             for (int i = 0; i < levelCount; ++i)
-                if (GUILayout.Button(m_LevelNames[i]))
+                if (GUILayout.Button(levelNames[i]))
                     levelClicked = i;
             GUILayout.EndScrollView();
             GUILayout.EndArea();
-            windowRect = GUI.Window(1, windowRect, m_Window, "Options");
+            windowRect = GUI.Window(1, windowRect, windowFunction, "Options");
         }
 
-        void DrawOptions(int id)
+        public void DrawOptions(int id)
         {
             GUILayout.Label("Progress is kept on this device.");
             GUILayout.FlexibleSpace();
