@@ -137,28 +137,11 @@ namespace QuarnEngine
             return (GUILayoutGroup)Activator.CreateInstance(layoutType);
         }
 
+        // A group in the flow of the current group: new in the layout and used events, the
+        // recorded one otherwise.
         internal static GUILayoutGroup BeginLayoutGroup(GUIStyle style, GUILayoutOption[] options, Type layoutType)
         {
-            GUILayoutGroup g;
-            EventType type = Event.current.type;
-            if (type == EventType.Layout || type == EventType.Used)
-            {
-                g = CreateGroupOfType(layoutType);
-                g.style = style;
-                if (options != null)
-                    g.ApplyOptions(options);
-                currentCache.topLevel.Add(g);
-            }
-            else
-            {
-                g = currentCache.topLevel.NextEntry() as GUILayoutGroup;
-                if (g == null)
-                    throw new ArgumentException("GUILayout: a group was expected in this " + Event.current.type + " event: the GUI calls differ from those of the layout event");
-                g.ResetCursor();
-            }
-            currentCache.groupStack.Push(g);
-            currentCache.topLevel = g;
-            return g;
+            return OpenGroup(currentCache.topLevel, style, options, layoutType);
         }
 
         internal static void EndLayoutGroup()
@@ -170,17 +153,25 @@ namespace QuarnEngine
         // An area: laid out in place, not in the flow of the enclosing group.
         internal static GUILayoutGroup BeginLayoutArea(GUIStyle style, Type layoutType)
         {
+            return OpenGroup(currentCache.floatingGroups, style, null, layoutType);
+        }
+
+        // The group opened in `holder`, pushed and made the top level.
+        static GUILayoutGroup OpenGroup(GUILayoutGroup holder, GUIStyle style, GUILayoutOption[] options, Type layoutType)
+        {
             GUILayoutGroup g;
             EventType type = Event.current.type;
             if (type == EventType.Layout || type == EventType.Used)
             {
                 g = CreateGroupOfType(layoutType);
                 g.style = style;
-                currentCache.floatingGroups.Add(g);
+                if (options != null)
+                    g.ApplyOptions(options);
+                holder.Add(g);
             }
             else
             {
-                g = currentCache.floatingGroups.NextEntry() as GUILayoutGroup;
+                g = holder.NextEntry() as GUILayoutGroup;
                 if (g == null)
                     throw new ArgumentException("GUILayout: a group was expected in this " + Event.current.type + " event: the GUI calls differ from those of the layout event");
                 g.ResetCursor();

@@ -140,12 +140,8 @@ namespace QuarnEngine
             switch (e.type)
             {
             case EventType.Layout:
-                GUIUtility.GetControlID(s_SliderHash, FocusType.Passive);
-                GUIUtility.GetControlID(s_RepeatButtonHash, FocusType.Passive);
-                GUIUtility.GetControlID(s_RepeatButtonHash, FocusType.Passive);
-                GUIUtility.GetControlID(s_SliderHash, FocusType.Passive);
-                GUIUtility.GetControlID(s_RepeatButtonHash, FocusType.Passive);
-                GUIUtility.GetControlID(s_RepeatButtonHash, FocusType.Passive);
+                ReserveScrollbarIDs();
+                ReserveScrollbarIDs();
                 break;
             case EventType.Used:
                 break;
@@ -180,9 +176,7 @@ namespace QuarnEngine
                 }
                 else
                 {
-                    GUIUtility.GetControlID(s_SliderHash, FocusType.Passive);
-                    GUIUtility.GetControlID(s_RepeatButtonHash, FocusType.Passive);
-                    GUIUtility.GetControlID(s_RepeatButtonHash, FocusType.Passive);
+                    ReserveScrollbarIDs();
                     if (horizontalScrollbar != GUIStyle.none)
                         scrollPosition.x = 0;
                     else
@@ -195,9 +189,7 @@ namespace QuarnEngine
                 }
                 else
                 {
-                    GUIUtility.GetControlID(s_SliderHash, FocusType.Passive);
-                    GUIUtility.GetControlID(s_RepeatButtonHash, FocusType.Passive);
-                    GUIUtility.GetControlID(s_RepeatButtonHash, FocusType.Passive);
+                    ReserveScrollbarIDs();
                     if (verticalScrollbar != GUIStyle.none)
                         scrollPosition.y = 0;
                     else
@@ -208,6 +200,14 @@ namespace QuarnEngine
             }
             GUIClip.Push(clip, new Vector2(Mathf.Round(-scrollPosition.x - viewRect.x), Mathf.Round(-scrollPosition.y - viewRect.y)), Vector2.zero, false);
             return scrollPosition;
+        }
+
+        // The ids a scrollbar takes (its own and its two end buttons'), for a bar not shown.
+        static void ReserveScrollbarIDs()
+        {
+            GUIUtility.GetControlID(s_SliderHash, FocusType.Passive);
+            GUIUtility.GetControlID(s_RepeatButtonHash, FocusType.Passive);
+            GUIUtility.GetControlID(s_RepeatButtonHash, FocusType.Passive);
         }
 
         public static void EndScrollView() { EndScrollView(true); }
