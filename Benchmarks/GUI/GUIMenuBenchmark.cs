@@ -9,6 +9,99 @@ using QuarnTests.Content;
 
 namespace QuarnBenchmarks
 {
+    // What one variant spent in its GUI calls since the last reset.
+    public sealed class GUIMeter
+    {
+        readonly Stopwatch m_Watch = new Stopwatch();
+        long m_Bytes, m_Start;
+
+        public void Begin()
+        {
+            m_Start = GUIMenuBenchmark.AllocatedBytes();
+            m_Watch.Start();
+        }
+
+        public void End()
+        {
+            m_Watch.Stop();
+            m_Bytes += GUIMenuBenchmark.AllocatedBytes() - m_Start;
+        }
+
+        public double Milliseconds { get { return m_Watch.Elapsed.TotalMilliseconds; } }
+        public long Bytes { get { return m_Bytes; } }
+
+        public void Reset()
+        {
+            m_Watch.Reset();
+            m_Bytes = 0;
+        }
+    }
+
+    // The demo menu through GUILayout, timed.
+    public sealed class LayoutMenu : MonoBehaviour
+    {
+        public GUIDemoMenu menu;
+        public readonly GUIMeter meter = new GUIMeter();
+
+        void OnGUI()
+        {
+            meter.Begin();
+            menu.DrawMenu();
+            meter.End();
+        }
+    }
+
+    // The same controls at the rectangles the layout gave them.
+    public sealed class FixedMenu : MonoBehaviour
+    {
+        public GUIDemoMenu menu;
+        public readonly GUIMeter meter = new GUIMeter();
+        public Rect area, scrollRect, viewRect, windowRect;
+        public Rect[] rects, windowRects;
+        GUI.WindowCallback m_Window;
+
+        void Awake() { m_Window = DrawOptions; }
+
+        void OnGUI()
+        {
+            meter.Begin();
+            GUISkin skin = GUI.skin;
+            int r = 0;
+            GUI.BeginGroup(area, GUIContent.none, skin.box);
+            GUI.Label(rects[r++], "Main menu", skin.label);
+            if (GUI.Button(rects[r++], "Play", skin.button))
+                menu.playClicks++;
+            GUI.Button(rects[r++], "Shop", skin.button);
+            GUI.Button(rects[r++], "Help", skin.button);
+            menu.sound = GUI.Toggle(rects[r++], menu.sound, "Sound", skin.toggle);
+            menu.music = GUI.Toggle(rects[r++], menu.music, "Music", skin.toggle);
+            GUI.Label(rects[r++], "Volume", skin.label);
+            menu.volume = GUI.HorizontalSlider(rects[r++], menu.volume, 0, 1);
+            menu.difficulty = GUI.Toolbar(rects[r++], menu.difficulty, GUIDemoMenu.difficulties);
+            GUI.Label(rects[r++], "Name", skin.label);
+            menu.playerName = GUI.TextField(rects[r++], menu.playerName);
+            menu.scroll = GUI.BeginScrollView(scrollRect, menu.scroll, viewRect);
+            for (int i = 0; i < menu.levelCount; ++i)
+                if (GUI.Button(rects[r++], menu.levelNames[i], skin.button))
+                    menu.levelClicked = i;
+            GUI.EndScrollView();
+            GUI.EndGroup();
+            windowRect = GUI.Window(1, windowRect, m_Window, "Options");
+            meter.End();
+        }
+
+        void DrawOptions(int id)
+        {
+            meter.Begin();
+            GUISkin skin = GUI.skin;
+            GUI.Label(windowRects[0], "Progress is kept on this device.", skin.label);
+            if (GUI.Button(windowRects[1], "Reset", skin.button))
+                menu.resets++;
+            GUI.DragWindow(new Rect(0, 0, 10000, 18));
+            meter.End();
+        }
+    }
+
     // Times the GUI work of the test bundle's GUIMenu scene in the player (run-gui-menu.sh):
     // the demo menu (about fifty controls, an area, groups, a scroll view and a window) through
     // GUILayout against the same screen drawn with GUI calls at fixed rectangles, the layout's
@@ -27,99 +120,6 @@ namespace QuarnBenchmarks
             if (s_AllocatedBytes != null)
                 return (long)s_AllocatedBytes.Invoke(null, null);
             return GC.GetTotalMemory(false);
-        }
-
-        // What one variant spent in its GUI calls since the last reset.
-        public sealed class Meter
-        {
-            readonly Stopwatch m_Watch = new Stopwatch();
-            long m_Bytes, m_Start;
-
-            public void Begin()
-            {
-                m_Start = AllocatedBytes();
-                m_Watch.Start();
-            }
-
-            public void End()
-            {
-                m_Watch.Stop();
-                m_Bytes += AllocatedBytes() - m_Start;
-            }
-
-            public double Milliseconds { get { return m_Watch.Elapsed.TotalMilliseconds; } }
-            public long Bytes { get { return m_Bytes; } }
-
-            public void Reset()
-            {
-                m_Watch.Reset();
-                m_Bytes = 0;
-            }
-        }
-
-        // The demo menu through GUILayout, timed.
-        public sealed class LayoutMenu : MonoBehaviour
-        {
-            public GUIDemoMenu menu;
-            public readonly Meter meter = new Meter();
-
-            void OnGUI()
-            {
-                meter.Begin();
-                menu.DrawMenu();
-                meter.End();
-            }
-        }
-
-        // The same controls at the rectangles the layout gave them.
-        public sealed class FixedMenu : MonoBehaviour
-        {
-            public GUIDemoMenu menu;
-            public readonly Meter meter = new Meter();
-            public Rect area, scrollRect, viewRect, windowRect;
-            public Rect[] rects, windowRects;
-            GUI.WindowCallback m_Window;
-
-            void Awake() { m_Window = DrawOptions; }
-
-            void OnGUI()
-            {
-                meter.Begin();
-                GUISkin skin = GUI.skin;
-                int r = 0;
-                GUI.BeginGroup(area, GUIContent.none, skin.box);
-                GUI.Label(rects[r++], "Main menu", skin.label);
-                if (GUI.Button(rects[r++], "Play", skin.button))
-                    menu.playClicks++;
-                GUI.Button(rects[r++], "Shop", skin.button);
-                GUI.Button(rects[r++], "Help", skin.button);
-                menu.sound = GUI.Toggle(rects[r++], menu.sound, "Sound", skin.toggle);
-                menu.music = GUI.Toggle(rects[r++], menu.music, "Music", skin.toggle);
-                GUI.Label(rects[r++], "Volume", skin.label);
-                menu.volume = GUI.HorizontalSlider(rects[r++], menu.volume, 0, 1);
-                menu.difficulty = GUI.Toolbar(rects[r++], menu.difficulty, GUIDemoMenu.difficulties);
-                GUI.Label(rects[r++], "Name", skin.label);
-                menu.playerName = GUI.TextField(rects[r++], menu.playerName);
-                menu.scroll = GUI.BeginScrollView(scrollRect, menu.scroll, viewRect);
-                for (int i = 0; i < menu.levelCount; ++i)
-                    if (GUI.Button(rects[r++], menu.levelNames[i], skin.button))
-                        menu.levelClicked = i;
-                GUI.EndScrollView();
-                GUI.EndGroup();
-                windowRect = GUI.Window(1, windowRect, m_Window, "Options");
-                meter.End();
-            }
-
-            void DrawOptions(int id)
-            {
-                meter.Begin();
-                GUISkin skin = GUI.skin;
-                GUI.Label(windowRects[0], "Progress is kept on this device.", skin.label);
-                if (GUI.Button(windowRects[1], "Reset", skin.button))
-                    menu.resets++;
-                GUI.DragWindow(new Rect(0, 0, 10000, 18));
-                meter.End();
-            }
         }
 
         // The layout's results, read from the layout's tree: leaf rectangles in call order
@@ -205,7 +205,7 @@ namespace QuarnBenchmarks
                     layout.enabled = useLayout;
                     fixedMenu.enabled = !useLayout;
                     yield return null; // the switch settles
-                    Meter meter = useLayout ? layout.meter : fixedMenu.meter;
+                    GUIMeter meter = useLayout ? layout.meter : fixedMenu.meter;
                     meter.Reset();
                     for (int f = 0; f < FramesPerBatch; ++f)
                         yield return null;

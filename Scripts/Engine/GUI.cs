@@ -80,7 +80,9 @@ namespace QuarnEngine
                 if (!value)
                     value = GUIUtility.GetDefaultSkin();
                 s_Skin = value;
-                value.MakeCurrent();
+                // Without built-in resources there is no default skin to make current.
+                if (value)
+                    value.MakeCurrent();
             }
         }
 

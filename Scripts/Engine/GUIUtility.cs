@@ -250,7 +250,7 @@ namespace QuarnEngine
 
         public static Vector2 GUIToScreenPoint(Vector2 guiPoint) { return GUIClip.Unclip(guiPoint) + s_EditorScreenPointOffset; }
 
-        internal static Rect GUIToScreenRect(Rect guiRect)
+        public static Rect GUIToScreenRect(Rect guiRect)
         {
             Vector2 screenPoint = GUIToScreenPoint(new Vector2(guiRect.x, guiRect.y));
             guiRect.x = screenPoint.x;
@@ -260,7 +260,7 @@ namespace QuarnEngine
 
         public static Vector2 ScreenToGUIPoint(Vector2 screenPoint) { return GUIClip.Clip(screenPoint) - s_EditorScreenPointOffset; }
 
-        internal static Rect ScreenToGUIRect(Rect screenRect)
+        public static Rect ScreenToGUIRect(Rect screenRect)
         {
             Vector2 guiPoint = ScreenToGUIPoint(new Vector2(screenRect.x, screenRect.y));
             screenRect.x = guiPoint.x;

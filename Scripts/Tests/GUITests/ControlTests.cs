@@ -121,6 +121,46 @@ namespace QuarnTests
             }
         }
 
+        // A 4 x 4 image whose rows are blue, green, green, red from the bottom: cropped into a
+        // 2:1 rectangle only its green middle shows; fitted it is a 50 x 50 square in the middle.
+        [Test]
+        public static IEnumerator CropAndFitDrawExactlyTheirPixels()
+        {
+            Texture2D bands = new Texture2D(4, 4);
+            Color32[] pixels = new Color32[16];
+            for (int i = 0; i < 16; ++i)
+            {
+                int row = i / 4;
+                pixels[i] = row == 0 ? new Color32(0, 0, 255, 255) : row == 3 ? new Color32(255, 0, 0, 255) : new Color32(0, 255, 0, 255);
+            }
+            bands.SetPixels32(pixels);
+            bands.Apply();
+            bands.filterMode = FilterMode.Point;
+            GUIProbe.Make(() => {
+                GUI.DrawTexture(new Rect(20, 20, 100, 50), bands, ScaleMode.ScaleAndCrop);
+                GUI.DrawTexture(new Rect(200, 20, 100, 50), bands, ScaleMode.ScaleToFit);
+            });
+            yield return null;
+            yield return new WaitForEndOfFrame();
+            var cases = new[] {
+                new { x = 20, y = 20, green = true, what = "crop, top left" },
+                new { x = 119, y = 69, green = true, what = "crop, bottom right" },
+                new { x = 225, y = 45, green = true, what = "fit, first column" },
+                new { x = 274, y = 45, green = true, what = "fit, last column" },
+                new { x = 224, y = 45, green = false, what = "fit, left of the square" },
+                new { x = 275, y = 45, green = false, what = "fit, right of the square" },
+            };
+            foreach (var c in cases)
+            {
+                Color32 p = Pixel(c.x, c.y);
+                bool isGreen = p.g == 255 && p.r == 0 && p.b == 0;
+                Assert.AreEqual(c.green, isGreen, c.what + " at (" + c.x + ", " + c.y + "): " + p);
+            }
+            Color32 top = Pixel(250, 20), bottom = Pixel(250, 69);
+            Assert.AreEqual(255, (int)top.r, "fit shows the red top row");
+            Assert.AreEqual(255, (int)bottom.b, "and the blue bottom row");
+        }
+
         [Test]
         public static IEnumerator AToggleFlipsOnAClickAndSetsChanged()
         {

@@ -131,6 +131,21 @@ namespace QuarnTests
             Assert.AreEqual("", editor.content.text, "deletes the text");
         }
 
+        // A whole-word drag that started at the first character selects from it, never from one
+        // before it.
+        [Test]
+        public static void AWordDragFromTheFirstCharacterStartsTheSelectionAtIt()
+        {
+            TextEditor editor = Editor("hello world", 0, 0);
+            editor.style = GUIUtility.GetBuiltinSkin(0).textField;
+            editor.position = new Rect(0, 0, 400, 30);
+            editor.BeginWholeWordDrag(true);
+            editor.SetDragSnapping(0);
+            editor.SelectToPosition(new Vector2(380, 15));
+            Assert.AreEqual(0, editor.selectPos, "the drag's start");
+            Assert.AreEqual(11, editor.pos, "to the end of the last word");
+        }
+
         [Test]
         public static void ParagraphMovesStopAtTheTextsEnds()
         {

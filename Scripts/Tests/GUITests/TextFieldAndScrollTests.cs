@@ -69,6 +69,39 @@ namespace QuarnTests
             for (int f = 0; f < 2; ++f) yield return null;
         }
 
+        // A field edits one line and an area several, whichever form is called: the keyboard's
+        // return ends a one-line entry and starts a new line in a multi-line one.
+        [Test]
+        public static IEnumerator TheFourArgumentFormsKeepTheirFamiliesMode()
+        {
+            var cases = new[] { new { area = false, text = "a", done = true }, new { area = true, text = "a\n", done = false } };
+            foreach (var c in cases)
+            {
+                string text = "";
+                bool changed = false;
+                GUIProbe probe = GUIProbe.Make(() => {
+                    Rect r = new Rect(20, 20, 200, 40);
+                    text = c.area ? GUI.TextArea(r, text, 10, GUI.skin.textArea) : GUI.TextField(r, text, 10, GUI.skin.textField);
+                    changed |= GUI.changed;
+                });
+                yield return null;
+                PlayerHooks.Press(30, 30);
+                PlayerHooks.Release(30, 30);
+                for (int f = 0; f < 3; ++f) yield return null;
+                PlayerHooks.TypeKeyboardText("a");
+                PlayerHooks.PressKeyboardKey(kReturn, 0);
+                for (int f = 0; f < 3; ++f) yield return null;
+                string what = c.area ? "the area" : "the field";
+                Assert.AreEqual(c.text, text, what + "'s text");
+                Assert.AreEqual(c.done, changed, what + " is done with return");
+                if (!c.done)
+                    PlayerHooks.PressKeyboardKey(kReturn, 0x40);
+                for (int f = 0; f < 2; ++f) yield return null;
+                QuarnEngine.Object.Destroy(probe.gameObject);
+                yield return null;
+            }
+        }
+
         [Test]
         public static IEnumerator APasswordFieldKeepsItsPasswordUntilTheKeyboardIsDone()
         {
