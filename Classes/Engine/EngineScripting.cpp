@@ -1,4 +1,5 @@
 #include "Classes/Engine/EngineScripting.h"
+#include "Classes/Engine/EngineBindings.h"
 #include "Classes/Engine/EngineGameCenter.h"
 #include "Runtime/BaseClasses/RuntimeModules.h"
 #include "Runtime/Misc/AsyncOperation.h"
@@ -72,6 +73,7 @@ bool StartPlayerScripting(const std::string& dataDir, std::string& error)
         return false;
     }
     CheckNativeEntryPoints(kPexlaCoreNativeEntryPoints, kPexlaCoreNativeEntryPointCount);
+    InstallBindingShellHooks();
     InstallScriptingObjectModelHooks();
     InstallReloadHooks();
     InstallLoadingThreadScriptingHooks();

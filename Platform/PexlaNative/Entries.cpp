@@ -38,6 +38,12 @@ void DefineStandInClasses()
         DefineClass("NSURL", "NSObject", {"absoluteString", "path", "host", "scheme", "query", "fragment", "port", "isFileURL"});
         DefineClass("__NSObserver", "NSObject");
         DefineClass("NSNumberFormatter", "NSFormatter", {"stringFromNumber:", "numberFromString:"});
+        DefineClass("NSIndexSet", "NSObject", {"containsIndex:", "count", "firstIndex", "lastIndex", "enumerateIndexesUsingBlock:"});
+        DefineClass("NSValue", "NSObject", {"CGPointValue", "CGRectValue", "CGSizeValue", "rangeValue", "isEqualToValue:"});
+        DefineClass("NSConcreteValue", "NSValue");
+        DefineClass("NSNull", "NSObject");
+        DefineClass("NSUUID", "NSObject", {"UUIDString", "initWithUUIDString:"});
+        DefineClass("__NSConcreteUUID", "NSUUID");
         DefineClass("CALayer", "NSObject", {"renderInContext:"});
         DefineClass("CAGradientLayer", "CALayer");
         DefineClass("CFType", "");

@@ -85,6 +85,10 @@ bool AnswerBool(const std::string& answer, bool otherwise);
 // Releases one callback holder of `owner` (`_Remove` is called for it).
 void DropCallback(Object& owner, const std::string& callbackId);
 
+// Posts a notification on the application's centre as the binding layer's own posts go: with
+// the sender's object form (none for null) and no user info.
+void PostNotification(const std::string& name, const Object* sender);
+
 // Reporting to managed code.
 void Throw(const std::string& reason);
 void DebugLog(const std::string& text);

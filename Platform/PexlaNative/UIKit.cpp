@@ -89,13 +89,22 @@ void DefineUIKitClasses()
                                         "state", "isTouchInside", "isTracking", "contentHorizontalAlignment",
                                         "contentVerticalAlignment"});
     DefineClass("UITextField", "UIControl");
+    DefineClass("UILabel", "UIView", {"text", "setText:", "font", "textColor", "textAlignment", "numberOfLines", "drawTextInRect:",
+                                      "textRectForBounds:limitedToNumberOfLines:"});
+    DefineClass("UIActivityIndicatorView", "UIView", {"initWithActivityIndicatorStyle:", "startAnimating", "stopAnimating", "isAnimating",
+                                                      "hidesWhenStopped", "color", "activityIndicatorViewStyle"});
+    DefineClass("UIFont", "NSObject", {"fontWithSize:", "pointSize", "fontName", "familyName", "ascender", "descender", "lineHeight"});
+    DefineClass("UICTFont", "UIFont");
     DefineClass("UIAlertView", "UIView", {"initWithTitle:message:delegate:cancelButtonTitle:otherButtonTitles:", "addButtonWithTitle:",
                                           "buttonTitleAtIndex:", "dismissWithClickedButtonIndex:animated:", "show", "textFieldAtIndex:",
                                           "title", "message", "delegate", "cancelButtonIndex", "firstOtherButtonIndex",
                                           "numberOfButtons", "isVisible", "alertViewStyle"});
     DefineClass("UIViewController", "UIResponder", {"view", "presentViewController:animated:completion:",
                                                     "dismissViewControllerAnimated:completion:"});
-    DefineClass("UIApplication", "UIResponder");
+    DefineClass("UIApplication", "UIResponder", {"keyWindow", "windows", "openURL:", "canOpenURL:", "applicationIconBadgeNumber",
+                                                 "isNetworkActivityIndicatorVisible"});
+    DefineClass("UIDevice", "NSObject", {"model", "name", "systemName", "systemVersion", "orientation", "batteryLevel", "batteryState",
+                                         "identifierForVendor", "beginGeneratingDeviceOrientationNotifications"});
     DefineClass("UIColor", "NSObject", {"set", "setFill", "setStroke", "colorWithAlphaComponent:", "initWithRed:green:blue:alpha:",
                                         "initWithWhite:alpha:"});
     // The platform's colours are of private subclasses; flows resolve them to UIColor.
@@ -190,6 +199,60 @@ Object& ViewOf(Object& controller)
     return view;
 }
 
+namespace
+{
+struct NamedColorRow
+{
+    const char* selector;
+    Color color;
+    bool white;
+};
+const NamedColorRow kNamedColors[] = {
+    {"blackColor", {0, 0, 0, 1}, true},
+    {"blueColor", {0, 0, 1, 1}, false},
+    {"brownColor", {0.6, 0.4, 0.2, 1}, false},
+    {"clearColor", {0, 0, 0, 0}, true},
+    {"cyanColor", {0, 1, 1, 1}, false},
+    {"darkGrayColor", {1.0 / 3, 1.0 / 3, 1.0 / 3, 1}, true},
+    {"darkTextColor", {0, 0, 0, 1}, true},
+    {"grayColor", {0.5, 0.5, 0.5, 1}, true},
+    {"greenColor", {0, 1, 0, 1}, false},
+    {"groupTableViewBackgroundColor", {0.937, 0.937, 0.957, 1}, false},
+    {"lightGrayColor", {2.0 / 3, 2.0 / 3, 2.0 / 3, 1}, true},
+    {"lightTextColor", {1, 1, 1, 0.6}, true},
+    {"magentaColor", {1, 0, 1, 1}, false},
+    {"orangeColor", {1, 0.5, 0, 1}, false},
+    {"purpleColor", {0.5, 0, 0.5, 1}, false},
+    {"redColor", {1, 0, 0, 1}, false},
+    {"scrollViewTexturedBackgroundColor", {0.435, 0.443, 0.475, 1}, false},
+    {"underPageBackgroundColor", {0.71, 0.722, 0.737, 1}, false},
+    {"viewFlipsideBackgroundColor", {0.122, 0.129, 0.141, 1}, false},
+    {"whiteColor", {1, 1, 1, 1}, true},
+    {"yellowColor", {1, 1, 0, 1}, false},
+};
+} // namespace
+
+std::string SharedColor(const std::string& selector)
+{
+    static std::map<std::string, std::string> ids;
+    static std::mutex mutex;
+    std::lock_guard<std::mutex> lock(mutex);
+    for (const NamedColorRow& row : kNamedColors)
+    {
+        if (selector != row.selector)
+            continue;
+        std::string& id = ids[selector];
+        if (id.empty() || !Find(id))
+        {
+            Object& o = NewColor(row.white ? "UICachedDeviceWhiteColor" : "UICachedDeviceRGBColor", row.color);
+            Retain(o);
+            id = o.id;
+        }
+        return id;
+    }
+    return std::string();
+}
+
 Object& NewColor(const std::string& className, const Color& c)
 {
     Object& o = NewObject(className);
@@ -220,23 +283,13 @@ namespace
 {
 float Clamp01(float v) { return std::isfinite(v) ? std::min(1.0f, std::max(0.0f, v)) : 0.0f; }
 
-// The named colours: one shared object each, kept by the native side.
-char* NamedColor(const char* selector, const Color& c, bool white)
+// The shared object of a named colour, handed out.
+char* NamedColor(const char* selector)
 {
     const std::string entry = std::string("PX_UIColor_") + selector;
     if (!Enter(entry + "()", entry.c_str()))
         return nullptr;
-    static std::map<std::string, std::string> ids;
-    static std::mutex mutex;
-    std::lock_guard<std::mutex> lock(mutex);
-    std::string& id = ids[selector];
-    if (id.empty() || !Find(id))
-    {
-        Object& o = NewColor(white ? "UICachedDeviceWhiteColor" : "UICachedDeviceRGBColor", c);
-        Retain(o);
-        id = o.id;
-    }
-    return HandOut(*Find(id));
+    return HandOut(*Find(SharedColor(selector)));
 }
 
 void HsbToRgb(float h, float s, float v, Color& c)
@@ -382,6 +435,43 @@ void PX_UIViewController_dismissViewControllerAnimated_completion_(const char* i
     });
 }
 
+char* PX_UIActivityIndicatorView_alloc_initWithActivityIndicatorStyle_(const char* className, int32_t style)
+{
+    if (!Enter("PX_UIActivityIndicatorView_alloc_initWithActivityIndicatorStyle_(" + Arg(className) + "," + std::to_string(style) + ")",
+               "PX_UIActivityIndicatorView_alloc_initWithActivityIndicatorStyle_"))
+        return nullptr;
+    if (!IsKindOf(Arg(className), "UIActivityIndicatorView") || style < 0 || style > 2)
+        return nullptr;
+    Object& o = NewObject(Arg(className));
+    const double side = style == 0 ? 37 : 20; // the large style is 37 points, the others 20
+    o.properties["frame"] = RectForm({0, 0, side, side});
+    o.properties["activityIndicatorViewStyle"] = {{"type", "int"}, {"value", style}};
+    return HandOut(o);
+}
+
+int32_t PX_UIActivityIndicatorView_isAnimating(const char* id)
+{
+    if (!Enter("PX_UIActivityIndicatorView_isAnimating(" + Arg(id) + ")", "PX_UIActivityIndicatorView_isAnimating"))
+        return 0;
+    Object* o = Receiver(id, "UIActivityIndicatorView", "isAnimating");
+    return o && PropertyValue(*o, "UIActivityIndicatorView", "animating") == true;
+}
+
+namespace
+{
+void Animate(const char* id, const char* selector, bool on)
+{
+    const std::string entry = std::string("PX_UIActivityIndicatorView_") + selector;
+    if (!Enter(entry + "(" + Arg(id) + ")", entry.c_str()))
+        return;
+    if (Object* o = Receiver(id, "UIActivityIndicatorView", selector))
+        StoreProperty(*o, "animating", {{"type", "bool"}, {"value", on}});
+}
+} // namespace
+
+void PX_UIActivityIndicatorView_startAnimating(const char* id) { Animate(id, "startAnimating", true); }
+void PX_UIActivityIndicatorView_stopAnimating(const char* id) { Animate(id, "stopAnimating", false); }
+
 uint32_t PX_UIControl_get_state(const char* id)
 {
     if (!Enter("PX_UIControl_get_state(" + Arg(id) + ")", "PX_UIControl_get_state"))
@@ -442,25 +532,25 @@ char* PX_UIColor_colorWithAlphaComponent_(const char* id, float alpha)
     return HandOut(NewColor("UIDeviceRGBColor", c));
 }
 
-char* PX_UIColor_blackColor() { return NamedColor("blackColor", {0, 0, 0, 1}, true); }
-char* PX_UIColor_blueColor() { return NamedColor("blueColor", {0, 0, 1, 1}, false); }
-char* PX_UIColor_brownColor() { return NamedColor("brownColor", {0.6, 0.4, 0.2, 1}, false); }
-char* PX_UIColor_clearColor() { return NamedColor("clearColor", {0, 0, 0, 0}, true); }
-char* PX_UIColor_cyanColor() { return NamedColor("cyanColor", {0, 1, 1, 1}, false); }
-char* PX_UIColor_darkGrayColor() { return NamedColor("darkGrayColor", {1.0 / 3, 1.0 / 3, 1.0 / 3, 1}, true); }
-char* PX_UIColor_darkTextColor() { return NamedColor("darkTextColor", {0, 0, 0, 1}, true); }
-char* PX_UIColor_grayColor() { return NamedColor("grayColor", {0.5, 0.5, 0.5, 1}, true); }
-char* PX_UIColor_greenColor() { return NamedColor("greenColor", {0, 1, 0, 1}, false); }
-char* PX_UIColor_groupTableViewBackgroundColor() { return NamedColor("groupTableViewBackgroundColor", {0.937, 0.937, 0.957, 1}, false); }
-char* PX_UIColor_lightGrayColor() { return NamedColor("lightGrayColor", {2.0 / 3, 2.0 / 3, 2.0 / 3, 1}, true); }
-char* PX_UIColor_lightTextColor() { return NamedColor("lightTextColor", {1, 1, 1, 0.6}, true); }
-char* PX_UIColor_magentaColor() { return NamedColor("magentaColor", {1, 0, 1, 1}, false); }
-char* PX_UIColor_orangeColor() { return NamedColor("orangeColor", {1, 0.5, 0, 1}, false); }
-char* PX_UIColor_purpleColor() { return NamedColor("purpleColor", {0.5, 0, 0.5, 1}, false); }
-char* PX_UIColor_redColor() { return NamedColor("redColor", {1, 0, 0, 1}, false); }
-char* PX_UIColor_scrollViewTexturedBackgroundColor() { return NamedColor("scrollViewTexturedBackgroundColor", {0.435, 0.443, 0.475, 1}, false); }
-char* PX_UIColor_underPageBackgroundColor() { return NamedColor("underPageBackgroundColor", {0.71, 0.722, 0.737, 1}, false); }
-char* PX_UIColor_viewFlipsideBackgroundColor() { return NamedColor("viewFlipsideBackgroundColor", {0.122, 0.129, 0.141, 1}, false); }
-char* PX_UIColor_whiteColor() { return NamedColor("whiteColor", {1, 1, 1, 1}, true); }
-char* PX_UIColor_yellowColor() { return NamedColor("yellowColor", {1, 1, 0, 1}, false); }
+char* PX_UIColor_blackColor() { return NamedColor("blackColor"); }
+char* PX_UIColor_blueColor() { return NamedColor("blueColor"); }
+char* PX_UIColor_brownColor() { return NamedColor("brownColor"); }
+char* PX_UIColor_clearColor() { return NamedColor("clearColor"); }
+char* PX_UIColor_cyanColor() { return NamedColor("cyanColor"); }
+char* PX_UIColor_darkGrayColor() { return NamedColor("darkGrayColor"); }
+char* PX_UIColor_darkTextColor() { return NamedColor("darkTextColor"); }
+char* PX_UIColor_grayColor() { return NamedColor("grayColor"); }
+char* PX_UIColor_greenColor() { return NamedColor("greenColor"); }
+char* PX_UIColor_groupTableViewBackgroundColor() { return NamedColor("groupTableViewBackgroundColor"); }
+char* PX_UIColor_lightGrayColor() { return NamedColor("lightGrayColor"); }
+char* PX_UIColor_lightTextColor() { return NamedColor("lightTextColor"); }
+char* PX_UIColor_magentaColor() { return NamedColor("magentaColor"); }
+char* PX_UIColor_orangeColor() { return NamedColor("orangeColor"); }
+char* PX_UIColor_purpleColor() { return NamedColor("purpleColor"); }
+char* PX_UIColor_redColor() { return NamedColor("redColor"); }
+char* PX_UIColor_scrollViewTexturedBackgroundColor() { return NamedColor("scrollViewTexturedBackgroundColor"); }
+char* PX_UIColor_underPageBackgroundColor() { return NamedColor("underPageBackgroundColor"); }
+char* PX_UIColor_viewFlipsideBackgroundColor() { return NamedColor("viewFlipsideBackgroundColor"); }
+char* PX_UIColor_whiteColor() { return NamedColor("whiteColor"); }
+char* PX_UIColor_yellowColor() { return NamedColor("yellowColor"); }
 } // extern "C"

@@ -28,6 +28,10 @@ struct ShellHooks
     std::function<void(double& width, double& height)> screenSize;
     // Opens an http(s) URL outside the application; answers whether it did.
     std::function<bool(const std::string& url)> openURL;
+    // The device: its orientation (UIDeviceOrientation's numbering), model, system and name,
+    // and the device identifier that serves as the vendor's identifier.
+    std::function<int()> deviceOrientation;
+    std::function<std::string()> model, systemName, systemVersion, deviceName, vendorIdentifier;
 };
 void SetShellHooks(ShellHooks hooks);
 const ShellHooks& Shell();
@@ -55,6 +59,9 @@ struct Color
     double r = 0, g = 0, b = 0, a = 0;
 };
 Object& NewColor(const std::string& className, const Color& c);
+// The id of a named colour ("blackColor", "clearColor" ...): one shared object each, kept by
+// the native side.
+std::string SharedColor(const std::string& selector);
 bool ColorOf(const Object* colorObject, Color& c);
 
 // Alerts. The alert on screen (the empty text when none).

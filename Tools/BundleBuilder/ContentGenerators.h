@@ -56,6 +56,17 @@ Json GenerateShaderVariants(const GeneratorParameters& parameters); // "shaderVa
 Json GenerateNavTileSet(const GeneratorParameters& parameters); // "navTileSet": a navigation tile set
 Json GenerateHeightmap(const GeneratorParameters& parameters);    // "heightmap": a seeded terrain heightmap with its node data
 Json GenerateSplatWeights(const GeneratorParameters& parameters); // "splatWeights": splat weights from that heightmap
+// The figure of a flat look, shared by "shape" and the atlas images that carry one: "shape",
+// "colour", "background", "mark" and "markColour" as "shape" reads them (`what` starts each
+// message). A pixel of a width x height box, counted from its bottom-left, samples the
+// figure stretched over the box at the pixel's centre.
+struct ShapeFigure
+{
+    int shape = 0, mark = 0;
+    std::vector<uint8_t> colour, background, markColour;
+};
+ShapeFigure ReadShapeFigure(const GeneratorParameters& parameters, const std::string& what);
+const std::vector<uint8_t>& ShapePixel(const ShapeFigure& figure, int64_t width, int64_t height, int64_t x, int64_t y);
 // The folder "builtFile" paths are relative to: the builder's output folder ("." until set).
 void SetBuiltFilesFolder(const std::string& folder);
 

@@ -565,6 +565,22 @@ TEST_F(ScriptComponents, EngineMessagesCarryTheirValueAndSkipDisabledComponentsW
     EXPECT_EQ(ScriptOf(*go)->GetSupportedMessages() & 16u, 16u);
 }
 
+TEST_F(ScriptComponents, TwoDContactScriptsSetTheirGameObjectsSupportedMessageBits)
+{
+    // The 2D contact delivery sends collision messages only to game objects with bit 256 and
+    // trigger messages only to those with bit 512.
+    const struct
+    {
+        const char* script;
+        uint32_t bits;
+    } cases[] = {{"TakesCollisionExit2D", 256u}, {"TakesTriggerStay2D", 512u}, {"Counter", 0u}};
+    for (const auto& c : cases)
+    {
+        GameObject* go = Spawn(c.script, c.script);
+        EXPECT_EQ(go->GetSupportedMessages() & 768u, c.bits) << c.script;
+    }
+}
+
 TEST_F(ScriptComponents, AComponentWhoseAwakeDestroysItsGameObjectIsNotHandedBack)
 {
     GameObject* go = Spawn("Gone", "");

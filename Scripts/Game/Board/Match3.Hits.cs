@@ -408,9 +408,12 @@ public partial class Match3
         }
         float t = piece.clearDelay;
         DelayAllPieceMotion(Time.time + t + 2.5f);
+        ShowRewardEffect(p, t);
         GameState.AddPointsB80();
-        if (GameState.rewardProgress == 3 && GameState.flagB == 0)
+        bool firstFull = GameState.rewardProgress == 3 && GameState.flagB == 0;
+        if (firstFull)
             GameState.SetFlagB(true);
+        ShowRewardOnHud(t, firstFull);
         piece.kind = PieceKind.Empty;
         ResetCascadeState();
         if (GameState.soundSetting > 0)

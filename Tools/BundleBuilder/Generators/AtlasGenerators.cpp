@@ -32,6 +32,8 @@ struct AtlasImage
     int digit = -1; // a pattern (digit or slash) drawn in the colour on a clear ground, else a solid rectangle
     int64_t scale = 1;
     int64_t outline = 0; // the pattern grown by this many pixels on every side (an outline glyph)
+    bool figured = false; // a flat look's figure stretched over the image (the "shape" generator's)
+    ShapeFigure figure;
 
     // Whether the pattern, grown by the outline, covers the pixel (dx, dy) from the top-left.
     bool Covers(int64_t dx, int64_t dy) const
@@ -78,7 +80,14 @@ Atlas Pack(const GeneratorParameters& parameters)
         for (const AtlasImage& other : atlas.images)
             if (other.name == image.name)
                 throw ContentError(what + ": the name \"" + image.name + "\" is used twice");
-        image.colour = parameters.Colour(fields.Value("colour"), what);
+        if (entry.contains("shape"))
+        {
+            image.figure = ReadShapeFigure(fields, what + ": ");
+            image.colour = image.figure.colour;
+            image.figured = true;
+        }
+        else
+            image.colour = parameters.Colour(fields.Value("colour"), what);
         if (entry.contains("digit") || entry.contains("character"))
         {
             if (entry.contains("digit"))
@@ -102,20 +111,36 @@ Atlas Pack(const GeneratorParameters& parameters)
             image.width = fields.Integer("width", 1, kMaximumSide);
             image.height = fields.Integer("height", 1, kMaximumSide);
         }
+        const bool placed = entry.contains("x") || entry.contains("y");
+        if (placed)
+        {
+            image.x = fields.Integer("x", 0, kMaximumSide);
+            image.y = fields.Integer("y", 0, kMaximumSide);
+        }
         fields.CheckAllRead();
-        if (penX + image.width + atlas.padding > atlas.width)
+        if (!placed && penX + image.width + atlas.padding > atlas.width)
         {
             penX = atlas.padding;
             penY += rowHeight + atlas.padding;
             rowHeight = 0;
         }
-        if (penX + image.width + atlas.padding > atlas.width || penY + image.height + atlas.padding > atlas.height)
+        if (!placed)
+        {
+            image.x = penX;
+            image.y = penY;
+        }
+        if (image.x + image.width + atlas.padding > atlas.width || image.y + image.height + atlas.padding > atlas.height)
             throw ContentError(what + " (\"" + image.name + "\") does not fit into the " + std::to_string(atlas.width) + " x " +
                                std::to_string(atlas.height) + " atlas");
-        image.x = penX;
-        image.y = penY;
-        penX += image.width + atlas.padding;
-        rowHeight = std::max(rowHeight, image.height);
+        for (const AtlasImage& other : atlas.images)
+            if (image.x < other.x + other.width && other.x < image.x + image.width && image.y < other.y + other.height &&
+                other.y < image.y + image.height)
+                throw ContentError(what + " (\"" + image.name + "\") overlaps \"" + other.name + "\"");
+        if (!placed)
+        {
+            penX += image.width + atlas.padding;
+            rowHeight = std::max(rowHeight, image.height);
+        }
         atlas.images.push_back(std::move(image));
     }
     return atlas;
@@ -129,9 +154,13 @@ void PutInt16(Json::binary_t& out, int64_t value)
 } // namespace
 
 // "atlasImage": {"width", "height", "padding", "images": [{"name", "colour", "width", "height"}
-// or {"name", "colour", "digit" or "character", "scale", optional "outline"}, ...]}. The packed
-// texture: solid rectangles, or a digit or slash drawn in blocks of `scale` pixels with a
-// one-pixel clear border, grown by `outline` pixels on every side; the rest is clear.
+// or {"name", "colour", "digit" or "character", "scale", optional "outline"} or {"name",
+// "width", "height", "shape", "colour", "background", "mark", "markColour"}, ...]}; any image
+// may give its place "x", "y" (from the top-left) instead of being packed. The packed
+// texture: solid rectangles, a digit or slash drawn in blocks of `scale` pixels with a
+// one-pixel clear border, grown by `outline` pixels on every side, or a flat look's figure
+// stretched over the image as the "shape" generator draws it; the rest is clear. Images may
+// not overlap.
 Json GenerateAtlasImage(const GeneratorParameters& parameters)
 {
     const Atlas atlas = Pack(parameters);
@@ -148,8 +177,9 @@ Json GenerateAtlasImage(const GeneratorParameters& parameters)
                     continue;
                 // Rows are stored bottom-up; the atlas counts them from the top.
                 const int64_t row = atlas.height - 1 - (i.y + dy);
+                const std::vector<uint8_t>& pixel = i.figured ? ShapePixel(i.figure, i.width, i.height, dx, i.height - 1 - dy) : i.colour;
                 for (int c = 0; c < 4; ++c)
-                    image[size_t((row * atlas.width + i.x + dx) * 4 + c)] = i.colour[size_t(c)];
+                    image[size_t((row * atlas.width + i.x + dx) * 4 + c)] = pixel[size_t(c)];
             }
     return Json::binary(std::move(image));
 }

@@ -297,6 +297,38 @@ TEST_F(Pipeline, AtlasGeneratorsPackImagesAndDescribeThemAlike)
         "images": [{"name": "a", "character": "a", "scale": 1, "colour": [0, 0, 0, 0]}]})")), ContentError);
 }
 
+// A flat look placed in an atlas is the "shape" generator's image of the same figure, pixel
+// for pixel, at the place the entry gives; overlapping places are refused.
+TEST_F(Pipeline, AtlasImagesCarryPlacedFiguresAsTheShapeGeneratorDrawsThem)
+{
+    const char* figure = R"("shape": "star", "colour": [200, 40, 40, 255], "background": [10, 20, 30, 255], "mark": "frame", "markColour": [255, 255, 255, 255])";
+    const Json shape = RunContentGenerator(Json::parse(std::string(R"({"$generate": "shape", "size": 16, )") + figure + "}"));
+    const std::string images = std::string(R"("width": 40, "height": 20, "padding": 1, "images": [{"name": "look", "width": 16, "height": 16, "x": 20, "y": 3, )") +
+                               figure + R"(}, {"name": "after", "width": 2, "height": 2, "colour": [1, 1, 1, 1]}])";
+    const Json atlas = RunContentGenerator(Json::parse(std::string(R"({"$generate": "atlasImage", )") + images + "}"));
+    const auto& a = atlas.get_binary();
+    const auto& f = shape.get_binary();
+    int differing = 0;
+    for (int y = 0; y < 16; ++y)      // from the image's bottom
+        for (int x = 0; x < 16; ++x)
+        {
+            const int row = 20 - 1 - (3 + 15 - y);
+            for (int c = 0; c < 4; ++c)
+                differing += a[size_t((row * 40 + 20 + x) * 4 + c)] != f[size_t((y * 16 + x) * 4 + c)];
+        }
+    EXPECT_EQ(differing, 0);
+    const Json description = RunContentGenerator(Json::parse(std::string(R"({"$generate": "atlasDescription", )") + images + "}"));
+    const auto& d = description.get_binary();
+    // The first entry: 2 + "look" then x 20, y 3; the packed one goes to the top-left corner.
+    EXPECT_EQ((std::vector<uint8_t>(d.begin() + 9, d.begin() + 13)), (std::vector<uint8_t>{0, 20, 0, 3}));
+    EXPECT_EQ((std::vector<uint8_t>(d.begin() + 32, d.begin() + 36)), (std::vector<uint8_t>{0, 1, 0, 1}));
+    EXPECT_THROW(RunContentGenerator(Json::parse(R"({"$generate": "atlasImage", "width": 8, "height": 8, "padding": 0,
+        "images": [{"name": "a", "width": 4, "height": 4, "x": 0, "y": 0, "colour": [0, 0, 0, 0]},
+                   {"name": "b", "width": 4, "height": 4, "x": 3, "y": 3, "colour": [0, 0, 0, 0]}]})")), ContentError);
+    EXPECT_THROW(RunContentGenerator(Json::parse(R"({"$generate": "atlasImage", "width": 8, "height": 8, "padding": 0,
+        "images": [{"name": "a", "width": 4, "height": 4, "x": 5, "y": 0, "colour": [0, 0, 0, 0]}]})")), ContentError);
+}
+
 TEST_F(Pipeline, GeneratorsMakeImagesAndSounds)
 {
     const Json bands = RunContentGenerator(Json::parse(R"({"$generate": "bands", "width": 2, "height": 5,
@@ -386,6 +418,7 @@ TEST_F(Pipeline, MeshPrimitivesReadBackFacingOut)
         {R"("shape": "box", "size": [1, 2, 3])", 24, 36, Vector3f(0.5f, 1, 1.5f), false},
         {R"("shape": "sphere", "radius": 0.5, "segments": 8, "rings": 4)", 45, 144, Vector3f(0.5f, 0.5f, 0.5f), false},
         {R"("shape": "plane", "size": [10, 4], "cells": [2, 3])", 12, 36, Vector3f(5, 0, 2), true},
+        {R"("shape": "plane", "size": [2, 2], "cells": [1, 1], "uv": [0.25, 0.5, 0.75, 1])", 4, 6, Vector3f(1, 0, 1), true},
         {R"("shape": "capsule", "radius": 0.5, "height": 2, "segments": 8, "rings": 2)", 54, 192, Vector3f(0.5f, 1, 0.5f), false},
     };
     std::string objects;
@@ -425,6 +458,17 @@ TEST_F(Pipeline, MeshPrimitivesReadBackFacingOut)
                 EXPECT_GT(Dot(n, face), 0.0f) << "triangle " << t / 3;
             }
         }
+    }
+    // The plane given a texture rectangle spans it, u along x and v along z as the whole one.
+    Mesh* cut = Load<Mesh>("sharedassets0.assets", "M3");
+    ASSERT_NE(cut, nullptr);
+    std::vector<Vector3f> p(cut->GetVertexCount());
+    cut->CopyVertices(p.data());
+    StrideIterator<Vector2f> uv = cut->GetVertexData().GetUvCursor(0);
+    for (size_t i = 0; i < p.size(); ++i, ++uv)
+    {
+        EXPECT_FLOAT_EQ((*uv).x, p[i].x < 0 ? 0.25f : 0.75f) << "vertex " << i;
+        EXPECT_FLOAT_EQ((*uv).y, p[i].z < 0 ? 0.5f : 1.0f) << "vertex " << i;
     }
 }
 
