@@ -23,6 +23,8 @@ constexpr GeneratorEntry kGenerators[] = {
     {"builtValue", GenerateBuiltValue},
     {"checker", GenerateChecker},
     {"heightmap", GenerateHeightmap},
+    {"detailPatches", GenerateDetailPatches},
+    {"treeInstances", GenerateTreeInstances},
     {"mesh", GenerateMesh},
     {"navTileSet", GenerateNavTileSet},
     {"shape", GenerateShape},
