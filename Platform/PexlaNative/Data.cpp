@@ -19,16 +19,6 @@ namespace
 // Files larger than this are refused instead of read whole into memory.
 constexpr off_t kMaxFileBytes = off_t{256} << 20;
 
-std::string Arg(const char* s) { return s ? s : ""; }
-
-bool Enter(const std::string& line, const char* entry)
-{
-    DefineStandInClasses();
-    LogCall(line);
-    DebugLog(line);
-    return !ScriptedFailure(entry);
-}
-
 // Fills the caller's error object, when it passed one, with the failure.
 void Report(const char* errorId, int code, const std::string& description)
 {

@@ -47,18 +47,6 @@ void DefineStandInClasses()
 
 namespace
 {
-std::string Arg(const char* s) { return s ? s : ""; }
-
-void DefineCoreClasses() { DefineStandInClasses(); }
-
-// One call-log line and the scripted failure check; true when the entry may run.
-bool Enter(const std::string& line, const char* entry)
-{
-    DefineCoreClasses();
-    LogCall(line);
-    DebugLog(line);
-    return !ScriptedFailure(entry);
-}
 
 // An object reached through a typed form that goes to managed code: managed code takes its
 // reference as for any other hand-out.
@@ -68,7 +56,7 @@ void HandOutTyped(Object& o) { std::free(HandOut(o)); }
 // Objects of the core classes made by `alloc`/`init`; CoreFoundation types are not made so.
 Object* Allocate(const std::string& className)
 {
-    DefineCoreClasses();
+    DefineStandInClasses();
     if (!ClassExists(className) || !IsKindOf(className, "NSObject"))
         return nullptr;
     return &NewObject(className);
@@ -323,7 +311,7 @@ void PX_test_release(const char* id) { Release(Arg(id)); }
 // is handed out to the caller like any result.
 char* PX_test_newObject(const char* className, const char* properties)
 {
-    DefineCoreClasses();
+    DefineStandInClasses();
     if (!ClassExists(Arg(className)))
         return nullptr;
     nlohmann::json bag = nlohmann::json::object();

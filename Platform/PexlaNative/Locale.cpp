@@ -23,17 +23,6 @@ Object* Allocate(const std::string& className);
 
 namespace
 {
-std::string Arg(const char* s) { return s ? s : ""; }
-
-void DefineLocaleClasses() { DefineStandInClasses(); }
-
-bool Enter(const std::string& line, const char* entry)
-{
-    DefineLocaleClasses();
-    LogCall(line);
-    DebugLog(line);
-    return !ScriptedFailure(entry);
-}
 
 std::string Utf8(const UChar* s, int32_t length)
 {
@@ -85,7 +74,7 @@ std::string CanonicalLocale(const std::string& text)
 
 Object& NewLocale(const std::string& identifier)
 {
-    DefineLocaleClasses();
+    DefineStandInClasses();
     Object& o = NewObject("NSLocale");
     o.properties["identifier"] = {{"type", "string"}, {"value", identifier}};
     return o;

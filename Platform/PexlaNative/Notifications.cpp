@@ -12,8 +12,6 @@ namespace pexla
 {
 namespace
 {
-std::string Arg(const char* s) { return s ? s : ""; }
-
 // What the binding layer's own posts carry besides the name: the sender's typed form and the
 // typed user info. Such a post's sender pointer is its PostInfo, so observers tell the binding
 // layer's posts from the shell's own ones (whose user info is plain text).
@@ -27,14 +25,6 @@ thread_local const PostInfo* g_CurrentPost = nullptr;
 const PostInfo* BindingPost(const Quarn::Notification& note)
 {
     return g_CurrentPost && note.object == g_CurrentPost ? g_CurrentPost : nullptr;
-}
-
-bool Enter(const std::string& line, const char* entry)
-{
-    DefineStandInClasses();
-    LogCall(line);
-    DebugLog(line);
-    return !ScriptedFailure(entry);
 }
 
 // A process-wide object that the native side keeps a reference to.

@@ -89,6 +89,12 @@ std::string TypedNull();
 std::string TypedObject(const Object& object); // {"type":class,"value":id}
 std::string TypedArrayOfStrings(const std::vector<std::string>& items);
 
+// The start of every entry point: the stand-in classes exist, the call is logged (call log and
+// debug log); false when a scripted failure takes the place of the call.
+bool Enter(const std::string& line, const char* entry);
+// A text argument of an entry point ("" for null).
+std::string Arg(const char* s);
+
 // Test hooks: every entry point appends "PX_name(args)" to the call log; a scripted failure
 // makes the next call of that entry point report a native exception instead of running.
 void LogCall(const std::string& entry);

@@ -67,6 +67,16 @@ void DeallocLocked(State& s, const std::string& id, std::vector<std::string>& re
 }
 } // namespace
 
+bool Enter(const std::string& line, const char* entry)
+{
+    DefineStandInClasses();
+    LogCall(line);
+    DebugLog(line);
+    return !ScriptedFailure(entry);
+}
+
+std::string Arg(const char* s) { return s ? s : ""; }
+
 void DefineClass(const std::string& name, const std::string& superclass, std::vector<std::string> selectors)
 {
     State& s = S();

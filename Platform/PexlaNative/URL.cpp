@@ -16,15 +16,6 @@ namespace pexla
 {
 namespace
 {
-std::string Arg(const char* s) { return s ? s : ""; }
-
-bool Enter(const std::string& line, const char* entry)
-{
-    DefineStandInClasses();
-    LogCall(line);
-    DebugLog(line);
-    return !ScriptedFailure(entry);
-}
 
 struct UrlCloser
 {

@@ -12,8 +12,6 @@
 
 namespace
 {
-constexpr int64_t kMaximumSide = 4096;
-
 // 3 x 5 patterns of the ten digits and the slash, rows from the top, bit 2 the left column.
 constexpr uint8_t kDigitRows[11][5] = {
     {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
@@ -57,8 +55,8 @@ struct Atlas
 Atlas Pack(const GeneratorParameters& parameters)
 {
     Atlas atlas;
-    atlas.width = parameters.Integer("width", 1, kMaximumSide);
-    atlas.height = parameters.Integer("height", 1, kMaximumSide);
+    atlas.width = parameters.Integer("width", 1, kMaximumImageSide);
+    atlas.height = parameters.Integer("height", 1, kMaximumImageSide);
     atlas.padding = parameters.Integer("padding", 0, 64);
     const Json& images = parameters.Value("images");
     if (!images.is_array() || images.empty() || images.size() > 32767)
@@ -99,8 +97,8 @@ Atlas Pack(const GeneratorParameters& parameters)
         }
         else
         {
-            image.width = fields.Integer("width", 1, kMaximumSide);
-            image.height = fields.Integer("height", 1, kMaximumSide);
+            image.width = fields.Integer("width", 1, kMaximumImageSide);
+            image.height = fields.Integer("height", 1, kMaximumImageSide);
         }
         fields.CheckAllRead();
         if (penX + image.width + atlas.padding > atlas.width)

@@ -8,8 +8,6 @@
 
 namespace
 {
-constexpr int64_t kMaximumSide = 4096;
-
 Json::binary_t NewImage(int64_t width, int64_t height) { return Json::binary_t(std::vector<uint8_t>(size_t(width * height * 4))); }
 } // namespace
 
@@ -18,8 +16,8 @@ Json::binary_t NewImage(int64_t width, int64_t height) { return Json::binary_t(s
 // rounded down, so the bands fill the image exactly.
 Json GenerateBands(const GeneratorParameters& parameters)
 {
-    const int64_t width = parameters.Integer("width", 1, kMaximumSide);
-    const int64_t height = parameters.Integer("height", 1, kMaximumSide);
+    const int64_t width = parameters.Integer("width", 1, kMaximumImageSide);
+    const int64_t height = parameters.Integer("height", 1, kMaximumImageSide);
     const Json& bands = parameters.Value("bands");
     if (!bands.is_array() || bands.empty())
         throw ContentError("parameter \"bands\" expects a list of {\"weight\", \"colour\"}, got " + bands.dump());
@@ -56,9 +54,9 @@ Json GenerateBands(const GeneratorParameters& parameters)
 // pixels, the first colour at the bottom-left.
 Json GenerateChecker(const GeneratorParameters& parameters)
 {
-    const int64_t width = parameters.Integer("width", 1, kMaximumSide);
-    const int64_t height = parameters.Integer("height", 1, kMaximumSide);
-    const int64_t cell = parameters.Integer("cell", 1, kMaximumSide);
+    const int64_t width = parameters.Integer("width", 1, kMaximumImageSide);
+    const int64_t height = parameters.Integer("height", 1, kMaximumImageSide);
+    const int64_t cell = parameters.Integer("cell", 1, kMaximumImageSide);
     const Json& colours = parameters.Value("colours");
     if (!colours.is_array() || colours.size() != 2)
         throw ContentError("parameter \"colours\" expects two colours, got " + colours.dump());
@@ -81,7 +79,7 @@ Json GenerateChecker(const GeneratorParameters& parameters)
 // is sampled at its centre.
 Json GenerateBlob(const GeneratorParameters& parameters)
 {
-    const int64_t size = parameters.Integer("size", 1, kMaximumSide);
+    const int64_t size = parameters.Integer("size", 1, kMaximumImageSide);
     const double radius = parameters.Real("radius", 0.0, 0.5);
     const double hole = parameters.Real("hole", 0.0, 0.5);
     const std::vector<uint8_t> colour = parameters.Colour(parameters.Value("colour"), "colour");
@@ -108,7 +106,7 @@ Json GenerateBlob(const GeneratorParameters& parameters)
 // shrinking spark. Each pixel is sampled at its centre; channels are rounded to nearest.
 Json GenerateSoftDot(const GeneratorParameters& parameters)
 {
-    const int64_t size = parameters.Integer("size", 1, kMaximumSide);
+    const int64_t size = parameters.Integer("size", 1, kMaximumImageSide);
     const double falloff = parameters.Real("falloff", 0.0, 64.0);
     const int64_t tiles = parameters.Integer("tiles", 1, 64);
     const std::vector<uint8_t> colour = parameters.Colour(parameters.Value("colour"), "parameter \"colour\"");
@@ -143,7 +141,7 @@ Json GenerateSoftDot(const GeneratorParameters& parameters)
 // mark at a glance.
 Json GenerateShape(const GeneratorParameters& parameters)
 {
-    const int64_t size = parameters.Integer("size", 4, kMaximumSide);
+    const int64_t size = parameters.Integer("size", 4, kMaximumImageSide);
     const Json& shapeName = parameters.Value("shape");
     const std::vector<uint8_t> colour = parameters.Colour(parameters.Value("colour"), "parameter \"colour\"");
     const std::vector<uint8_t> background = parameters.Colour(parameters.Value("background"), "parameter \"background\"");
