@@ -33,8 +33,12 @@ endif()
 # Environment every test runs under. Mono installs its own SIGSEGV handler (it turns null
 # dereferences in managed code into exceptions and uses signals for its GC), so ASan must
 # leave that signal to it; leak detection stays on, but Mono's runtime allocations that live
-# until exit are suppressed through the suppressions file.
-set(QUARN_ASAN_OPTIONS "handle_segv=0:allow_user_segv_handler=1:detect_leaks=1:detect_odr_violation=0:abort_on_error=0:allocator_may_return_null=1")
+# until exit are suppressed through the suppressions file. intercept_tls_get_addr=0: this
+# runtime guesses the bounds of a dynamic TLS block (the GL driver's modules have them) from a
+# header it assumes before any block starting 16 bytes into a page; under ASan's allocator
+# that is a chunk header, and the leak check at exit crashed scanning from it. Without the
+# guess those blocks still count as roots, being allocations of the dynamic linker.
+set(QUARN_ASAN_OPTIONS "handle_segv=0:allow_user_segv_handler=1:detect_leaks=1:detect_odr_violation=0:abort_on_error=0:allocator_may_return_null=1:intercept_tls_get_addr=0")
 set(QUARN_LSAN_OPTIONS "suppressions=${QUARN_ROOT}/cmake/lsan.supp:print_suppressions=0")
 set(QUARN_UBSAN_OPTIONS "print_stacktrace=1:halt_on_error=1")
 set(QUARN_TEST_ENV
