@@ -295,6 +295,24 @@ TEST_F(Pipeline, AtlasGeneratorsPackImagesAndDescribeThemAlike)
     EXPECT_EQ(alphaAt(4, 0), 0) << "the border row";
     EXPECT_THROW(RunContentGenerator(Json::parse(R"({"$generate": "atlasImage", "width": 8, "height": 9, "padding": 0,
         "images": [{"name": "a", "character": "a", "scale": 1, "colour": [0, 0, 0, 0]}]})")), ContentError);
+
+    // A numbered icon: "17" in ink over a 9 x 7 ground, 7 wide (two digits and a gap) and 5
+    // high, centred one pixel in; the "1" draws its middle column, the "7" its top row.
+    const Json numbered = RunContentGenerator(Json::parse(R"({"$generate": "atlasImage", "width": 9, "height": 7, "padding": 0,
+        "images": [{"name": "goal17", "width": 9, "height": 7, "colour": [10, 20, 30, 255], "number": "17", "ink": [250, 250, 250, 255], "scale": 1}]})"));
+    const auto& icon = numbered.get_binary();
+    const auto redAt = [&](int x, int yFromTop) { return icon[size_t(((6 - yFromTop) * 9 + x) * 4)]; };
+    EXPECT_EQ(redAt(0, 0), 10) << "the ground";
+    EXPECT_EQ(redAt(2, 1), 250) << "the 1's stroke";
+    EXPECT_EQ(redAt(1, 3), 10) << "beside the 1's stroke";
+    EXPECT_EQ(redAt(5, 1), 250) << "the 7's top row";
+    EXPECT_EQ(redAt(4, 1), 10) << "the gap between the digits";
+    EXPECT_THROW(RunContentGenerator(Json::parse(R"({"$generate": "atlasImage", "width": 9, "height": 7, "padding": 0,
+        "images": [{"name": "x", "width": 3, "height": 7, "colour": [0, 0, 0, 0], "number": "17", "ink": [0, 0, 0, 0], "scale": 1}]})")), ContentError)
+        << "a number wider than its image";
+    EXPECT_THROW(RunContentGenerator(Json::parse(R"({"$generate": "atlasImage", "width": 9, "height": 7, "padding": 0,
+        "images": [{"name": "x", "width": 9, "height": 7, "colour": [0, 0, 0, 0], "number": "1a", "ink": [0, 0, 0, 0], "scale": 1}]})")), ContentError)
+        << "a number with a letter";
 }
 
 // A flat look placed in an atlas is the "shape" generator's image of the same figure, pixel
