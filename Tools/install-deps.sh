@@ -17,6 +17,7 @@ PACKAGES=(
   libvorbis-dev libogg-dev libmpg123-dev
   librecast-dev
   libicu-dev tzdata
+  libcairo2-dev fonts-dejavu-extra
   python3-fonttools
 )
 

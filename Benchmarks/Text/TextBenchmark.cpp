@@ -4,6 +4,9 @@
 // the rebuild, and nothing allocated per glyph. The managed loops live in
 // TextBenchmarkLoops.dll. Run from build/release/Benchmarks/ (QUARN_DATA overrides the bundle).
 #include "Classes/Engine/EngineScripting.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 
@@ -23,6 +26,15 @@ MonoClass* s_Loops = nullptr;
 IntThunk s_Refresh = nullptr;
 double s_Seconds[2] = {0, 0};
 long s_Calls[2] = {0, 0};
+int s_Frame = 0;
+
+// A frame's end outside the timings: the glyph objects a rebuild replaced are destroyed, as the
+// player's delayed calls destroy them.
+void EndFrame()
+{
+    ++s_Frame;
+    GetDelayedCallManager().Update(kRunDynamicFrameRate);
+}
 
 IntThunk Thunk(const char* name)
 {
@@ -40,6 +52,14 @@ bool Start()
         std::fprintf(stderr, "%s\n", error.c_str());
         return false;
     }
+    // Rebuilds destroy their old glyph objects at the frame's end: a delayed-call manager on a
+    // clock of its own, one frame per refresh.
+    if (!GetDelayedCallManagerPtr())
+        SetGlobalManager(kDelayedCallManager, Object::CreateByClassID(98, 0, kMemBaseObject, kCreateObjectDefault));
+    DelayedCallClock clock;
+    clock.currentTime = [] { return double(s_Frame); };
+    clock.frameCount = [] { return s_Frame; };
+    SetDelayedCallClock(clock);
     MonoImage* image = GetMonoManager().GetAssemblyImage(2);
     s_Loops = image ? mono_class_from_name(image, "QuarnBenchmarks", "TextBenchmarkLoops") : nullptr;
     if (!s_Loops)
@@ -66,10 +86,12 @@ void BM_Refresh50Labels(benchmark::State& state)
             state.SkipWithError("the refresh threw");
             break;
         }
+        state.PauseTiming();
+        EndFrame();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * 50);
 }
-// Rebuilds leave their old glyph objects for the end of a frame that never comes: a bounded run.
 BENCHMARK(BM_Refresh50Labels)->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMicrosecond);
 } // namespace
 

@@ -18,6 +18,7 @@
 #include "Runtime/ShaderLanguage/PropertySheet.h"
 #include "Classes/Engine/EngineScripting.h"
 #include "Classes/Engine/ScreenshotServices.h"
+#include "Classes/Engine/TestRunnerHooks.h"
 #include "Classes/Quarn/ShellBridge.h"
 #include "Classes/QuarnAppController.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -47,6 +48,7 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Registration/RegisterAllClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Export/Bindings/ApplicationBindings.h"
 #include "Runtime/Export/Bindings/DisplayBindings.h"
 #include "Classes/Quarn/DeviceInfo.h"
@@ -56,6 +58,8 @@
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/PlayerPrefs.h"
 #include "Runtime/Text/TextLayoutCache.h"
+#include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Utilities/StaticInitCallbacks.h"
 
 #include <GLES2/gl2.h>
@@ -388,6 +392,7 @@ void EnginePlayer::InitializeEngineGraphics()
     CallPostInitializeClassCallbacks();
     GetMessageHandler().Initialize();
     GetBuiltinResourceManager().InitializeResources();
+    SetGUIDefaultFont(nullptr);
     Shader::GetDefaultAtStartup();
     GlobalCallbackArrays(kDidInitializeGraphicsCallbacks).Invoke();
 }
@@ -397,6 +402,8 @@ void EnginePlayer::LoadFirstLevel()
     GetLoadedLevelState().Reset(0);
     // A replacing load ends by unloading what the old scene alone used.
     SetPostLevelLoadFunction([](bool fullCleanup) {
+        // Layouts of the old scene's texts go with it.
+        GetTextLayoutCache().ClearAll();
         if (fullCleanup)
             UnloadUnusedAssetsImmediate();
         // One particle pass, so that the new scene's systems have particles and bounds before
@@ -511,6 +518,7 @@ void EnginePlayer::StartTestRunner()
             input->SetShouldQuit(true);
         return;
     }
+    RegisterTestRunnerHooks();
     // The runner lives across level loads, so tests may load levels.
     Quarn::GameObject* go = CreateGameObjectWithTransform("Managed Test Runner");
     DontDestroyOnLoad(go->GetInstanceID());
@@ -556,10 +564,37 @@ void EnginePlayer::PlayerLoop()
         return; // the engine has not started
     m_TestClock.Advance();
     SetPlayerLoopContext(context);
+    // The mouse events emulated from this frame's touches go to the GUI's event pass.
+    for (const EmulatedMouseEvent& e : m_GlobalInput.TakeMouseEvents())
+    {
+        InputEvent event;
+        event.type = e.type;
+        event.button = e.button;
+        event.mousePosition = Vector2f(e.mouseX, e.mouseY);
+        event.delta = Vector2f(e.deltaX, e.deltaY);
+        event.pressure = e.pressure;
+        event.clickCount = e.clickCount;
+        GetGUIManager().QueueEvent(event);
+    }
     ::PlayerLoop();
-    // The mouse events emulated from touches are for the GUI's event pass, which does not
-    // exist yet: they are dropped with the frame instead of piling up.
-    m_GlobalInput.TakeMouseEvents();
+}
+
+bool EnginePlayer::UsesOnMouseEvents()
+{
+    const BuildSettings* settings = GetBuildSettingsPtr();
+    return settings && settings->usesOnMouseEvents;
+}
+
+void EnginePlayer::SendMouseEvents(int mouseUsed, int skipRenderTextureCameras)
+{
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    ScriptingMethodPtr method = manager ? manager->GetCommonClasses().sendMouseEventsDoSendMouseEvents : nullptr;
+    if (!method)
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.arguments.AddInt(mouseUsed);
+    invocation.arguments.AddInt(skipRenderTextureCameras);
+    invocation.Invoke(&invocation.exception);
 }
 
 bool EnginePlayer::QuitRequested()
@@ -586,6 +621,8 @@ void EnginePlayer::CleanupEngine()
     WithdrawSettingsManagers();
     DestroyPreloadManager();
     SetPostLevelLoadFunction(nullptr);
+    GetTextLayoutCache().ClearAll();
+    CleanupGUIManager();
     CleanupAllObjects();
     DestroyMessageHandler();
     CleanupAllClasses();
@@ -660,17 +697,6 @@ void EnginePlayer::RenderCameras()
         glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], kClearColor[3]);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    ++m_Frame;
-    for (const std::string& path : m_FrameShots)
-        SaveFrame(w, h, path, ("frame " + std::to_string(m_Frame)).c_str());
-    m_FrameShots.clear();
-    if (m_Options.frames >= 0 && m_Frame >= m_Options.frames)
-    {
-        if (!m_Options.screenshot.empty())
-            SaveFrame(w, h, m_Options.screenshot);
-        if (InputManager* input = GlobalInputManager())
-            input->SetShouldQuit(true);
-    }
 }
 
 bool EnginePlayer::IsScreenshotPending() { return ::IsScreenshotPending(); }
@@ -686,6 +712,34 @@ void EnginePlayer::UpdateAllWebStreams() { ::UpdateAllWebStreams(); }
 void EnginePlayer::UpdatePreloading() { GetPreloadManager().UpdatePreloadingOrWait(); }
 
 void EnginePlayer::CleanupTextLayoutCache() { GetTextLayoutCache().Cleanup(); }
+
+void EnginePlayer::ProcessGUIInputEvents() { GetGUIManager().ProcessInputEvents(); }
+
+bool EnginePlayer::GUIUsedLastEvent() { return GetGUIManager().GetMouseUsed(); }
+
+// The GUI draws over the cameras' picture; the frame is complete after it, so the frame's
+// screenshots are taken here.
+void EnginePlayer::RepaintGUI()
+{
+    QuarnAppController* controller = QuarnAppController::Shared();
+    if (!controller || !controller->Displays())
+        return;
+    if (IsGfxDeviceCreated())
+        GetGUIManager().Repaint();
+    const RenderingSurface& s = controller->Displays()->MainDisplay().Surface();
+    const int w = static_cast<int>(s.targetW), h = static_cast<int>(s.targetH);
+    ++m_Frame;
+    for (const std::string& path : m_FrameShots)
+        SaveFrame(w, h, path, ("frame " + std::to_string(m_Frame)).c_str());
+    m_FrameShots.clear();
+    if (m_Options.frames >= 0 && m_Frame >= m_Options.frames)
+    {
+        if (!m_Options.screenshot.empty())
+            SaveFrame(w, h, m_Options.screenshot);
+        if (InputManager* input = GlobalInputManager())
+            input->SetShouldQuit(true);
+    }
+}
 
 void EnginePlayer::GarbageCollectTempRenderTextures(int maximumAge) { GetTempRenderTexturePool().GarbageCollect(maximumAge); }
 

@@ -140,9 +140,15 @@ private:
     void UpdateAllWebStreams() override;
     void UpdatePreloading() override;
     void CleanupTextLayoutCache() override;
+    void ProcessGUIInputEvents() override;
+    bool GUIUsedLastEvent() override;
+    void RepaintGUI() override;
     void ProcessGameCenterCallbacks() override;
     void FireDisplayAndAdEvents() override;
     void GarbageCollectTempRenderTextures(int maximumAge) override;
+    // Mouse messages to the game objects under the pointer, when the build settings use them.
+    bool UsesOnMouseEvents() override;
+    void SendMouseEvents(int mouseUsed, int skipRenderTextureCameras) override;
 
     // PlayerLoopDevice: always usable; presenting is the shell's.
     bool StateIsUsable() override { return true; }

@@ -1,5 +1,6 @@
 #include "Classes/Engine/ScreenshotServices.h"
 
+#include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -126,8 +127,8 @@ public:
         if (RenderManager* manager = GetRenderManagerPtr())
             manager->RenderCameras();
     }
-    // The GUI draws with the cameras here.
-    void RepaintGUI() override {}
+    // The GUI's repaint pass over the cameras' picture.
+    void RepaintGUI() override { GetGUIManager().Repaint(); }
 
 private:
     std::vector<std::unique_ptr<CameraView>> m_Cameras;

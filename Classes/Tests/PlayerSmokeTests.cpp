@@ -343,9 +343,14 @@ TEST_P(GoldenImages, MatchesItsGoldenImage)
     const GoldenImage& g = GetParam();
     ASSERT_TRUE(g.bundle == "game" || g.bundle == "test") << g.image << ": the bundle is \"game\" or \"test\", not \"" << g.bundle << "\"";
     const fs::path png = TempFile(("golden-" + g.image).c_str());
+    // Each run starts from an empty data folder: no preferences or results of another run.
+    const fs::path home = TempFile(("golden-home-" + g.image).c_str());
+    fs::remove_all(home);
+    fs::create_directories(home);
     const std::string data = g.bundle == "game" ? DataDir() : std::string(QUARN_TEST_DATA_PATH);
-    const RunResult r = RunCommand("cd " + std::string(QUARN_GOLDEN_DIR) + " && " + Player() + " --headless --data " + data + " " + g.options +
-                                   " --screenshot " + png.string());
+    const RunResult r = RunCommand("cd " + std::string(QUARN_GOLDEN_DIR) + " && env XDG_DATA_HOME=" + home.string() + " " + Player() +
+                                   " --headless --data " + data + " " + g.options + " --screenshot " + png.string());
+    fs::remove_all(home);
     ASSERT_EQ(r.exitCode, 0) << r.output;
     Image frame;
     ASSERT_TRUE(ReadPng(png.string(), frame)) << png;
@@ -417,6 +422,54 @@ TEST(PlayerSmoke, ThePhysics3DSceneShowsItsStacksStandingOnTheGround)
     }
 }
 
+// A permission the player does not grant by itself (mode 4) shows the engine's dialog over
+// the scene: a dark box with the request's text and two buttons. A click on Allow grants it,
+// one on Deny does not; either way the request completes and the dialog is gone the frame
+// after.
+TEST(PermissionDialog, ShowsTheRequestAndTheButtonsAnswerIt)
+{
+    struct Case
+    {
+        const char* button;
+        int x, y;
+        const char* answer;
+    } cases[] = {{"Allow", 160, 215, "PermissionRequester: granted yes"}, {"Deny", 320, 215, "PermissionRequester: granted no"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.button);
+        const fs::path timeline = TempFile("permission.txt"), shown = TempFile("permission-shown.png"), gone = TempFile("permission-gone.png");
+        std::ofstream(timeline) << "4 screenshot " << shown.string() << "\n6 down 0 " << c.x << " " << c.y << "\n8 up 0 " << c.x << " " << c.y
+                                << "\n12 screenshot " << gone.string() << "\n";
+        const RunResult r = RunCommand(Player() + " --headless --frames 14 --data " + std::string(QUARN_TEST_DATA_PATH) +
+                                       " --scene Permission --screenshot /dev/null --input " + timeline.string());
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_NE(r.output.find(c.answer), std::string::npos) << r.output;
+        Image a, b;
+        ASSERT_TRUE(ReadPng(shown.string(), a) && ReadPng(gone.string(), b)) << r.output;
+        auto at = [](const Image& img, int x, int y) { return &img.rgba[(size_t(y) * size_t(img.width) + size_t(x)) * 4]; };
+        auto near = [](const uint8_t* p, int r, int g, int b) { return std::abs(p[0] - r) <= 2 && std::abs(p[1] - g) <= 2 && std::abs(p[2] - b) <= 2; };
+        // The box (90, 90, 300, 140): its frame, its fill; the buttons' fills; the clear colour outside.
+        EXPECT_TRUE(near(at(a, 90, 150), 153, 153, 153)) << "the box's frame";
+        EXPECT_TRUE(near(at(a, 100, 100), 38, 38, 38)) << "the box's fill";
+        EXPECT_TRUE(near(at(a, 113, 203), 77, 77, 77)) << "Allow's fill";
+        EXPECT_TRUE(near(at(a, 273, 203), 77, 77, 77)) << "Deny's fill";
+        EXPECT_TRUE(near(at(a, 40, 40), 128, 153, 128)) << "the scene's clear colour";
+        int text = 0, labels = 0;
+        for (int y = 100; y < 190; ++y)
+            for (int x = 100; x < 380; ++x)
+                text += at(a, x, y)[0] > 200 ? 1 : 0;
+        for (int y = 202; y < 228; ++y)
+            for (int x = 112; x < 208; ++x)
+                labels += at(a, x, y)[0] > 200 ? 1 : 0;
+        EXPECT_GT(text, 100) << "the request's text in white";
+        EXPECT_GT(labels, 20) << "the button's label in white";
+        EXPECT_TRUE(near(at(b, 100, 100), 128, 153, 128)) << "the dialog went after the answer";
+        EXPECT_TRUE(near(at(b, 160, 215), 128, 153, 128));
+        for (const fs::path& p : {timeline, shown, gone})
+            fs::remove(p);
+    }
+}
+
 // The test bundle's scenes by name, at a size of the command line's; an unknown scene is a
 // command-line error that names the bundle's scenes.
 TEST(PlayerSmoke, SceneAndScreenChooseTheStartSceneAndTheSurface)
@@ -435,7 +488,7 @@ TEST(PlayerSmoke, SceneAndScreenChooseTheStartSceneAndTheSurface)
 
     const RunResult unknown = RunCommand(Player() + " --headless --frames 5 --data " + std::string(QUARN_TEST_DATA_PATH) + " --scene Nowhere");
     EXPECT_EQ(unknown.exitCode, 2) << unknown.output;
-    EXPECT_NE(unknown.output.find("the bundle has no scene \"Nowhere\" (its scenes: Start, ScriptFields, Placement, SceneSwitch, Lighting, Particles, Legacy, Board, BitmapLabels, HudTexts, Physics3D, Navigation, Terrain, Physics2D, Text, Effects, Sounds)"),
+    EXPECT_NE(unknown.output.find("the bundle has no scene \"Nowhere\" (its scenes: Start, ScriptFields, Placement, SceneSwitch, Lighting, Particles, Legacy, Board, BitmapLabels, HudTexts, Physics3D, Navigation, Terrain, Physics2D, Text, Effects, Sounds, Permission, GUIMenu, GameLevel7, GameLevel7Win, GameLevel7Lost, GameLevel7Offer, GameTutorial, Game)"),
               std::string::npos)
         << unknown.output;
 }

@@ -2,6 +2,7 @@
 // CoreFoundation, CoreGraphics images, QuartzCore layers) and the test hooks.
 #include "Platform/PexlaNative/PexlaNative.h"
 
+#include "Platform/PexlaNative/UIKit.h"
 #include "Registration/PexlaCoreRegistration.h"
 
 #include <cstdlib>
@@ -37,17 +38,23 @@ void DefineStandInClasses()
         DefineClass("NSURL", "NSObject", {"absoluteString", "path", "host", "scheme", "query", "fragment", "port", "isFileURL"});
         DefineClass("__NSObserver", "NSObject");
         DefineClass("NSNumberFormatter", "NSFormatter", {"stringFromNumber:", "numberFromString:"});
+        DefineClass("NSIndexSet", "NSObject", {"containsIndex:", "count", "firstIndex", "lastIndex", "enumerateIndexesUsingBlock:"});
+        DefineClass("NSValue", "NSObject", {"CGPointValue", "CGRectValue", "CGSizeValue", "rangeValue", "isEqualToValue:"});
+        DefineClass("NSConcreteValue", "NSValue");
+        DefineClass("NSNull", "NSObject");
+        DefineClass("NSUUID", "NSObject", {"UUIDString", "initWithUUIDString:"});
+        DefineClass("__NSConcreteUUID", "NSUUID");
         DefineClass("CALayer", "NSObject", {"renderInContext:"});
         DefineClass("CAGradientLayer", "CALayer");
         DefineClass("CFType", "");
         for (const char* c : {"CFAllocator", "CGColor", "CGColorSpace", "CGContext", "CGImage", "CGPath"})
             DefineClass(c, "CFType");
+        uikit::DefineUIKitClasses();
     });
 }
 
 namespace
 {
-
 // An object reached through a typed form that goes to managed code: managed code takes its
 // reference as for any other hand-out.
 void HandOutTyped(Object& o) { std::free(HandOut(o)); }
@@ -128,7 +135,7 @@ int32_t PX_NSObject_respondsToSelector(const char* id, const char* selector)
     if (!Enter("PX_NSObject_respondsToSelector(" + Arg(id) + "," + Arg(selector) + ")", "PX_NSObject_respondsToSelector"))
         return 0;
     Object* o = Receiver(id, "NSObject", "respondsToSelector:");
-    return o && InstancesRespond(o->className, Arg(selector));
+    return o && RespondsTo(*o, Arg(selector));
 }
 
 void PX_NSObject_setValue_forKey_(const char* id, const char* value, const char* key)

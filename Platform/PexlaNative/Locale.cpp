@@ -23,7 +23,6 @@ Object* Allocate(const std::string& className);
 
 namespace
 {
-
 std::string Utf8(const UChar* s, int32_t length)
 {
     std::string out;
@@ -338,122 +337,16 @@ nlohmann::json Default(const Object& o, const std::string& key)
     return 0;
 }
 
-nlohmann::json Read(const char* id, const char* cls, const char* selector)
-{
-    if (!Enter(std::string("PX_") + cls + "_" + selector + "(" + Arg(id) + ")", (std::string("PX_") + cls + "_" + selector).c_str()))
-        return nullptr;
-    Object* o = Receiver(id, cls, selector);
-    if (!o)
-        return nullptr;
-    if (const nlohmann::json* v = Set(*o, selector))
-        return *v;
-    return Default(*o, selector);
-}
+// Unset formatter properties read what the formatter's locale and style give.
+nlohmann::json FormatterDefault(const Object& o, const std::string& key) { return Default(o, key); }
+const bool kFormatterDefaults = (SetDefaultProvider("NSNumberFormatter", FormatterDefault), true);
 
-void Write(const char* id, const char* cls, const char* setter, const char* key, nlohmann::json value, const char* type)
-{
-    std::string shown = value.is_string() ? value.get<std::string>() : value.dump();
-    if (!Enter(std::string("PX_") + cls + "_" + setter + "(" + Arg(id) + "," + shown + ")", (std::string("PX_") + cls + "_" + setter).c_str()))
-        return;
-    Object* o = Receiver(id, cls, setter);
-    if (!o)
-        return;
-    o->properties[key] = {{"type", type}, {"value", std::move(value)}};
-}
 } // namespace
 
-char* Property_text(const char* id, const char* cls, const char* selector)
-{
-    nlohmann::json v = Read(id, cls, selector);
-    return v.is_string() ? CopyText(v.get<std::string>()) : nullptr;
-}
-int32_t Property_bool(const char* id, const char* cls, const char* selector)
-{
-    nlohmann::json v = Read(id, cls, selector);
-    return v.is_boolean() ? v.get<bool>() : (v.is_number() ? v.get<double>() != 0 : 0);
-}
-uint32_t Property_uint(const char* id, const char* cls, const char* selector)
-{
-    nlohmann::json v = Read(id, cls, selector);
-    return v.is_number() ? static_cast<uint32_t>(v.get<double>()) : 0;
-}
-double Property_double(const char* id, const char* cls, const char* selector)
-{
-    nlohmann::json v = Read(id, cls, selector);
-    return v.is_number() ? v.get<double>() : 0.0;
-}
-void SetProperty_text(const char* id, const char* cls, const char* setter, const char* key, const char* value)
-{
-    Write(id, cls, setter, key, value ? nlohmann::json(value) : nlohmann::json(nullptr), "string");
-}
-void SetProperty_bool(const char* id, const char* cls, const char* setter, const char* key, int32_t value)
-{
-    Write(id, cls, setter, key, value != 0, "bool");
-}
-void SetProperty_uint(const char* id, const char* cls, const char* setter, const char* key, uint32_t value)
-{
-    Write(id, cls, setter, key, value, "uint");
-}
-void SetProperty_double(const char* id, const char* cls, const char* setter, const char* key, double value)
-{
-    if (!std::isfinite(value))
-    {
-        Throw(std::string("NSInvalidArgumentException: ") + setter + " takes a finite number");
-        return;
-    }
-    Write(id, cls, setter, key, value, "double");
-}
-
-char* PropertyObject(const char* id, const char* cls, const char* selector, const char* key)
-{
-    if (!Enter(std::string("PX_") + cls + "_" + selector + "(" + Arg(id) + ")", (std::string("PX_") + cls + "_" + selector).c_str()))
-        return nullptr;
-    Object* o = Receiver(id, cls, selector);
-    if (!o)
-        return nullptr;
-    const nlohmann::json* v = Set(*o, key);
-    Object* held = v && v->is_string() ? Find(v->get<std::string>()) : nullptr;
-    return held ? HandOut(*held) : nullptr;
-}
-
-void SetPropertyObject(const char* id, const char* cls, const char* setter, const char* key, const char* value, const char* valueClass)
-{
-    if (!Enter(std::string("PX_") + cls + "_" + setter + "(" + Arg(id) + "," + Arg(value) + ")", (std::string("PX_") + cls + "_" + setter).c_str()))
-        return;
-    Object* o = Receiver(id, cls, setter);
-    if (!o)
-        return;
-    Object* held = nullptr;
-    if (value && *value && !(held = Receiver(value, valueClass, setter)))
-        return;
-    if (const nlohmann::json* old = Set(*o, key); old && old->is_string())
-    {
-        std::string oldId = old->get<std::string>();
-        auto& owned = o->owned;
-        for (auto it = owned.begin(); it != owned.end(); ++it)
-            if (*it == oldId)
-            {
-                owned.erase(it);
-                Release(oldId);
-                break;
-            }
-    }
-    if (held)
-    {
-        Own(*o, *held);
-        o->properties[key] = {{"type", held->className}, {"value", held->id}};
-    }
-    else
-        o->properties.erase(key);
-}
-
-// For the test hook that changes the environment's locale.
-std::string CurrentLocaleIdentifier() { return EnvironmentLocale(); }
 } // namespace pexla
 
 using namespace pexla;
 
-#include "Platform/PexlaNative/Generated/NSNumberFormatterProperties.inc"
 
 extern "C" {
 char* PX_NSLocale_alloc_initWithLocaleIdentifier_(const char* className, const char* identifier)

@@ -97,6 +97,11 @@ void Post(const std::string& name, const std::string& senderTyped, const std::st
     g_CurrentPost = outer;
 }
 } // namespace
+
+void PostNotification(const std::string& name, const Object* sender)
+{
+    Post(name, sender ? TypedObject(*sender) : std::string(), "");
+}
 } // namespace pexla
 
 using namespace pexla;

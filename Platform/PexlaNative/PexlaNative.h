@@ -64,6 +64,31 @@ void HoldCallback(Object& owner, const std::string& callbackId);
 // and the answer is null.
 Object* Receiver(const char* id, const char* className, const char* selector);
 
+// Every entry point starts here: the stand-in classes exist, the call is logged ("PX_name(args)"),
+// and a scripted failure of the entry is reported; true when the entry may run.
+bool Enter(const std::string& line, const char* entry);
+// A text argument as given; the empty text for null.
+std::string Arg(const char* text);
+
+// Protocol objects (managed delegates' native twins): they answer their protocol's required
+// selectors and the optional ones announced by PX_ProtocolBase_add_optionals, each through the
+// callback installed for it.
+bool RespondsTo(const Object& object, const std::string& selector);
+// Installs (or, with an empty callback id, removes) the handler of `selector`; the handler it
+// replaces is released.
+void InstallHandler(const char* id, const char* protocolClass, const std::string& entry, const std::string& selector, const char* callbackId);
+// Calls the handler of `selector` of the delegate object `delegateId` when it responds; the
+// managed answer (empty for none), or false when the delegate does not respond or is gone.
+bool CallDelegate(const std::string& delegateId, const std::string& selector, const nlohmann::json& arguments, std::string* answer = nullptr);
+// Reads a managed bool answer (the serializer's typed form).
+bool AnswerBool(const std::string& answer, bool otherwise);
+// Releases one callback holder of `owner` (`_Remove` is called for it).
+void DropCallback(Object& owner, const std::string& callbackId);
+
+// Posts a notification on the application's centre as the binding layer's own posts go: with
+// the sender's object form (none for null) and no user info.
+void PostNotification(const std::string& name, const Object* sender);
+
 // Reporting to managed code.
 void Throw(const std::string& reason);
 void DebugLog(const std::string& text);
@@ -89,11 +114,57 @@ std::string TypedNull();
 std::string TypedObject(const Object& object); // {"type":class,"value":id}
 std::string TypedArrayOfStrings(const std::vector<std::string>& items);
 
-// The start of every entry point: the stand-in classes exist, the call is logged (call log and
-// debug log); false when a scripted failure takes the place of the call.
-bool Enter(const std::string& line, const char* entry);
-// A text argument of an entry point ("" for null).
-std::string Arg(const char* s);
+// Settable properties kept in an object's bag as typed forms. The generated entry points of the
+// member tables (Tools/BindingWrappers) call these; `entry` names the entry point for the call
+// log and the receiver check, `key` the bag entry. A property nobody set reads its class's
+// default provider (computed defaults, such as a locale's separators), else the table's default
+// value, else the zero of its kind.
+using DefaultProvider = nlohmann::json (*)(const Object& object, const std::string& key);
+void SetDefaultProvider(const std::string& className, DefaultProvider provider);
+struct PropertyDefault
+{
+    const char* className;
+    const char* key;
+    const char* value; // the JSON of the typed form's "value"
+};
+struct PropertyDefaults
+{
+    PropertyDefaults(const PropertyDefault* rows, size_t count);
+};
+// The value a property of `object` reads (under the entry's class); null JSON when none.
+nlohmann::json PropertyValue(const Object& object, const std::string& className, const std::string& key);
+// Counts every property write, so that drawing knows when the views changed.
+uint64_t PropertyGeneration();
+void TouchProperties();
+
+char* GetTextProperty(const char* id, const char* cls, const char* entry, const char* key);
+int32_t GetBoolProperty(const char* id, const char* cls, const char* entry, const char* key);
+int32_t GetIntProperty(const char* id, const char* cls, const char* entry, const char* key);
+uint32_t GetUIntProperty(const char* id, const char* cls, const char* entry, const char* key);
+float GetFloatProperty(const char* id, const char* cls, const char* entry, const char* key);
+double GetDoubleProperty(const char* id, const char* cls, const char* entry, const char* key);
+// Structured values (sizes, rectangles, points, transforms, arrays) as their typed form.
+char* GetValueProperty(const char* id, const char* cls, const char* entry, const char* key);
+// An object held by the property, handed out; a weak property answers null once it is gone.
+char* GetObjectProperty(const char* id, const char* cls, const char* entry, const char* key);
+void SetTextProperty(const char* id, const char* cls, const char* entry, const char* key, const char* value);
+void SetBoolProperty(const char* id, const char* cls, const char* entry, const char* key, int32_t value);
+void SetIntProperty(const char* id, const char* cls, const char* entry, const char* key, int32_t value);
+void SetUIntProperty(const char* id, const char* cls, const char* entry, const char* key, uint32_t value);
+void SetFloatProperty(const char* id, const char* cls, const char* entry, const char* key, float value);
+void SetDoubleProperty(const char* id, const char* cls, const char* entry, const char* key, double value);
+// `type` is the typed form's type the value must have ("Size", "Array", ...); the objects an
+// array names are retained while the property holds them.
+void SetValueProperty(const char* id, const char* cls, const char* entry, const char* key, const char* value, const char* type);
+// A strong property retains the object; a weak one only names it. `valueClass` is the class the
+// object must be of; the empty text or null clears the property.
+void SetObjectProperty(const char* id, const char* cls, const char* entry, const char* key, const char* value, const char* valueClass,
+                       bool weak);
+// Stores a value under `key` the way a property write does (retaining what a strong object or
+// an array holds, releasing what it replaces), for native code that sets properties itself.
+void StoreProperty(Object& object, const std::string& key, nlohmann::json form, bool weak = false);
+// The object a property names, when it is live.
+Object* PropertyObject(const Object& object, const std::string& className, const std::string& key);
 
 // Test hooks: every entry point appends "PX_name(args)" to the call log; a scripted failure
 // makes the next call of that entry point report a native exception instead of running.

@@ -2,6 +2,7 @@
 
 #include "Platform/UIKit/Application.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,16 +67,6 @@ void DeallocLocked(State& s, const std::string& id, std::vector<std::string>& re
     }
 }
 } // namespace
-
-bool Enter(const std::string& line, const char* entry)
-{
-    DefineStandInClasses();
-    LogCall(line);
-    DebugLog(line);
-    return !ScriptedFailure(entry);
-}
-
-std::string Arg(const char* s) { return s ? s : ""; }
 
 void DefineClass(const std::string& name, const std::string& superclass, std::vector<std::string> selectors)
 {
@@ -201,6 +192,20 @@ void HoldCallback(Object& owner, const std::string& callbackId)
     owner.callbacks.push_back(callbackId);
 }
 
+void DropCallback(Object& owner, const std::string& callbackId)
+{
+    State& s = S();
+    {
+        std::lock_guard<std::recursive_mutex> lock(s.mutex);
+        auto it = std::find(owner.callbacks.begin(), owner.callbacks.end(), callbackId);
+        if (it == owner.callbacks.end())
+            return;
+        owner.callbacks.erase(it);
+    }
+    if (s.remove)
+        s.remove(callbackId.c_str());
+}
+
 Object* Receiver(const char* id, const char* className, const char* selector)
 {
     std::string text = id ? id : "";
@@ -218,6 +223,16 @@ Object* Receiver(const char* id, const char* className, const char* selector)
         return nullptr;
     }
     return o;
+}
+
+std::string Arg(const char* text) { return text ? text : ""; }
+
+bool Enter(const std::string& line, const char* entry)
+{
+    DefineStandInClasses();
+    LogCall(line);
+    DebugLog(line);
+    return !ScriptedFailure(entry);
 }
 
 void Throw(const std::string& reason)

@@ -16,7 +16,6 @@ namespace pexla
 {
 namespace
 {
-
 struct UrlCloser
 {
     void operator()(CURLU* u) const { curl_url_cleanup(u); }

@@ -1,4 +1,5 @@
 #include "Runtime/IMGUI/GUIClip.h"
+#include "Runtime/IMGUI/GUITexture.h"
 
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -22,32 +23,13 @@ constexpr int kGUIEventRepaint = 7;
 Rectf s_GUIClipRect(0.0f, 0.0f, 1.0f, 1.0f);
 int s_ClipTextureID = 0;
 
-// Adds 0.5 and truncates toward zero, after adding -0.99999994 when the sum is negative.
-float HalfUp(float v)
-{
-    float s = v + 0.5f;
-    if (s < 0.0f)
-        s += -0.99999994f;
-    return std::trunc(s);
-}
-
-Vector2f Project(const Matrix4x4f& m, const Vector2f& p)
-{
-    const float x = m.Get(0, 0) * p.x + m.Get(0, 1) * p.y + m.Get(0, 3);
-    const float y = m.Get(1, 0) * p.x + m.Get(1, 1) * p.y + m.Get(1, 3);
-    const float w = m.Get(3, 0) * p.x + m.Get(3, 1) * p.y + m.Get(3, 3);
-    if (std::fabs(w) <= 1e-7f)
-        return Vector2f(0.0f, 0.0f);
-    return Vector2f(x / w, y / w);
-}
-
 void ApplyTop(GUIClipState& state, InputEvent& event)
 {
     if (state.stack.empty())
         return;
     const GUIClipEntry& top = state.stack.back();
     event.mousePosition = GUIClip::Clip(state, state.absoluteMousePosition);
-    const Vector2f inverse = Project(state.inverseMatrix, state.absoluteMousePosition);
+    const Vector2f inverse = TransformGUIPoint(state.inverseMatrix, state.absoluteMousePosition);
     state.insideTop = top.physicalRect.Contains(inverse.x, inverse.y);
     if (event.type != kGUIEventScrollWheel)
         event.delta = event.mousePosition - GUIClip::Clip(state, state.absoluteLastMousePosition);
@@ -55,14 +37,14 @@ void ApplyTop(GUIClipState& state, InputEvent& event)
 
     if (event.type != kGUIEventRepaint || !IsGfxDeviceCreated())
         return;
-    const Vector2f origin(HalfUp(top.physicalRect.x - top.renderOffset.x), HalfUp(top.physicalRect.y - top.renderOffset.y));
+    const Vector2f origin(GUIHalfUp(top.physicalRect.x - top.renderOffset.x), GUIHalfUp(top.physicalRect.y - top.renderOffset.y));
     const float w = std::trunc(std::max(0.0f, top.physicalRect.width) + 0.5f);
     const float h = std::trunc(std::max(0.0f, top.physicalRect.height) + 0.5f);
     float W = 0.0f, H = 0.0f;
     GetGUIRenderTargetSize(W, H);
     const Vector2f s(W > 0.0f ? w / W : 0.0f, H > 0.0f ? h / H : 0.0f);
-    const Vector2f A = Project(state.matrix, origin);
-    const Vector2f B = Project(state.matrix, Vector2f(-top.scrollOffset.x, -top.scrollOffset.y));
+    const Vector2f A = TransformGUIPoint(state.matrix, origin);
+    const Vector2f B = TransformGUIPoint(state.matrix, Vector2f(-top.scrollOffset.x, -top.scrollOffset.y));
     Matrix4x4f trs;
     trs.SetIdentity();
     trs.Get(0, 0) = s.x;
@@ -85,6 +67,16 @@ void ApplyTop(GUIClipState& state, InputEvent& event)
 }
 } // namespace
 
+Vector2f TransformGUIPoint(const Matrix4x4f& m, const Vector2f& p)
+{
+    const float x = m.Get(0, 0) * p.x + m.Get(0, 1) * p.y + m.Get(0, 3);
+    const float y = m.Get(1, 0) * p.x + m.Get(1, 1) * p.y + m.Get(1, 3);
+    const float w = m.Get(3, 0) * p.x + m.Get(3, 1) * p.y + m.Get(3, 3);
+    if (std::fabs(w) <= 1e-7f)
+        return Vector2f(0.0f, 0.0f);
+    return Vector2f(x / w, y / w);
+}
+
 void GetGUIRenderTargetSize(float& width, float& height)
 {
     if (RenderTexture* active = RenderTexture::GetActive())
@@ -93,8 +85,9 @@ void GetGUIRenderTargetSize(float& width, float& height)
         height = float(active->GetPixelHeight());
         return;
     }
-    width = float(GetScreenManager().GetWidth());
-    height = float(GetScreenManager().GetHeight());
+    const ScreenManager* screen = GetScreenManagerPtr();
+    width = screen ? float(screen->GetWidth()) : 0.0f;
+    height = screen ? float(screen->GetHeight()) : 0.0f;
 }
 
 void GUIClip::BeginOnGUI(GUIClipState& state, InputEvent& event)
@@ -162,7 +155,7 @@ Vector2f GUIClip::Unclip(const GUIClipState& state, const Vector2f& point)
     if (state.stack.empty())
         return Vector2f(0.0f, 0.0f);
     const GUIClipEntry& top = state.stack.back();
-    const Vector2f p = Project(state.matrix, point);
+    const Vector2f p = TransformGUIPoint(state.matrix, point);
     return Vector2f(p.x + top.physicalRect.x + top.scrollOffset.x, p.y + top.physicalRect.y + top.scrollOffset.y);
 }
 
@@ -171,7 +164,7 @@ Vector2f GUIClip::Clip(const GUIClipState& state, const Vector2f& point)
     if (state.stack.empty())
         return Vector2f(0.0f, 0.0f);
     const GUIClipEntry& top = state.stack.back();
-    const Vector2f p = Project(state.inverseMatrix, point);
+    const Vector2f p = TransformGUIPoint(state.inverseMatrix, point);
     return Vector2f(p.x - top.scrollOffset.x - top.physicalRect.x, p.y - top.scrollOffset.y - top.physicalRect.y);
 }
 

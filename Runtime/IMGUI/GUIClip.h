@@ -48,6 +48,9 @@ Vector2f Clip(const GUIClipState& state, const Vector2f& point);
 bool SetMatrix(GUIClipState& state, InputEvent& event, const Matrix4x4f& matrix);
 } // namespace GUIClip
 
+// A GUI point through a matrix with perspective division: (0, 0) when |w| is at most 1e-7.
+Vector2f TransformGUIPoint(const Matrix4x4f& m, const Vector2f& p);
+
 // Maps the rectangle onto the clip texture's opaque interior; everything outside it samples
 // the transparent border. An empty rectangle clips everything away.
 void SetGUIClipRect(const Rectf& rect);

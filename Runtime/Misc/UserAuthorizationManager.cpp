@@ -1,5 +1,8 @@
 #include "Runtime/Misc/UserAuthorizationManager.h"
 
+#include "Runtime/BaseClasses/ComponentRequirement.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Logging/LogAssert.h"
 
 class UserAuthorizationManager::Request : public AsyncOperation
@@ -46,6 +49,25 @@ void UserAuthorizationManager::ReplyToRequest(bool reply)
         request->InvokeCoroutine();
         request->Release();
     }
+}
+
+Quarn::Component* UserAuthorizationManager::GetAuthorizationDialog()
+{
+    auto* dialog = DynamicCast<Quarn::GameObject>(LookupInstanceID(m_DialogObject));
+    if (m_PendingMode == 0)
+    {
+        if (dialog)
+            DestroyObjectChecked(dialog, false);
+        m_DialogObject = 0;
+        return nullptr;
+    }
+    if (!dialog)
+    {
+        dialog = CreateGameObjectWithComponents("", {"Transform", "UserAuthorizationDialog"});
+        dialog->SetHideFlags(1);
+        m_DialogObject = dialog->GetInstanceID();
+    }
+    return dialog->FindComponentExact(kMonoBehaviourClassID);
 }
 
 UserAuthorizationManager& GetUserAuthorizationManager()

@@ -8,6 +8,8 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/IMGUI/GUIClip.h"
+#include "Runtime/IMGUI/GUIScriptingHooks.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
@@ -57,6 +59,17 @@ bool StillAlive(int instanceID)
 {
     MonoBehaviour* behaviour = StillExisting(instanceID);
     return behaviour && behaviour->IsInstanceAlive();
+}
+
+// GUIUtility.EndGUIFromException: whether the script side takes an exception of a GUI call
+// as the call's normal end (ExitGUI).
+bool OfferToEndGUIFromException(ScriptingObjectPtr exception)
+{
+    void* arguments[1] = {exception};
+    ScriptingObjectPtr failure = nullptr;
+    ScriptingObjectPtr result = CallStaticMethodByClassNameImpl("GUIUtility", "EndGUIFromException", arguments, &failure);
+    return !failure && result && mono_object_get_class(result) == mono_get_boolean_class() &&
+           *static_cast<MonoBoolean*>(mono_object_unbox(result)) != 0;
 }
 
 bool IsScriptableObjectType(int type)
@@ -176,8 +189,10 @@ MonoBehaviour::~MonoBehaviour()
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
+    m_GUINode.RemoveFromList();
     LeaveRenderObjectList();
     m_ActiveCoroutines.Clear();
+    delete m_ObjectGUIState;
 }
 
 const char* MonoBehaviour::GetName() const
@@ -503,6 +518,60 @@ void MonoBehaviour::CallOnRenderObject()
     invocation.InvokeNoException();
 }
 
+ObjectGUIState& MonoBehaviour::GetObjectGUIState()
+{
+    if (!m_ObjectGUIState)
+        m_ObjectGUIState = new ObjectGUIState;
+    return *m_ObjectGUIState;
+}
+
+bool MonoBehaviour::DoGUI(int layoutType, int skinMode)
+{
+    if (!GetInstance() || !GetMethod(kGUIMessage))
+        return false;
+    const int instanceID = GetInstanceID();
+    if (!EnsureStarted())
+        return false;
+    ScriptingObjectPtr instance = GetInstance();
+    ScriptingMethodPtr onGUI = GetMethod(kGUIMessage);
+    if (!instance || !onGUI)
+        return false;
+
+    GUIState& state = GetGUIState();
+    GUIClip::BeginOnGUI(state.m_CanvasGUIState, state.GetEvent());
+    state.BeginOnGUI(GetObjectGUIState().m_IDList);
+    const CommonScriptingClasses& common = GetMonoManager().GetCommonClasses();
+    if (ScriptingMethodPtr begin = common.gUIUtilityBeginGUI)
+    {
+        int32_t managedInstanceID = instanceID;
+        void* arguments[3] = {&skinMode, &managedInstanceID, &layoutType};
+        ScriptingObjectPtr ignored = nullptr;
+        mono_runtime_invoke(begin->monoMethod, nullptr, arguments, &ignored);
+    }
+
+    ScriptingObjectPtr exception = nullptr;
+    ScriptingMethodInvokeWithoutArguments(onGUI, instance, &exception);
+    if (exception)
+    {
+        const bool handled = OfferToEndGUIFromException(exception);
+        GUIClip::EndThroughException(state.m_CanvasGUIState);
+        state.EndOnGUI();
+        if (handled)
+            return state.GetEvent().type == InputEvent::kUsed;
+        LogScriptingException(exception, instanceID, "");
+        return false;
+    }
+    if (ScriptingMethodPtr end = common.gUIUtilityEndGUI)
+    {
+        void* arguments[1] = {&layoutType};
+        ScriptingObjectPtr ignored = nullptr;
+        mono_runtime_invoke(end->monoMethod, nullptr, arguments, &ignored);
+    }
+    state.EndOnGUI();
+    GUIClip::EndOnGUI(state.m_CanvasGUIState, state.GetEvent());
+    return state.GetEvent().type == InputEvent::kUsed;
+}
+
 // ---- Activation and deactivation ----
 
 void MonoBehaviour::AddToDispatchLists()
@@ -514,6 +583,8 @@ void MonoBehaviour::AddToDispatchLists()
         GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, order);
     if (GetMethod(kLateUpdateMessage))
         GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
+    if (GetMethod(kGUIMessage))
+        GetGUIManager().AddGUIScript(m_GUINode);
     if (GetMethod(kRenderObjectMessage) && !m_InRenderObjectList)
         if (const RenderObjectListHooks& hooks = GetRenderObjectListHooks(); hooks.add)
             m_InRenderObjectList = hooks.add(&MonoBehaviour::RenderObjectCallback, this);
@@ -608,6 +679,7 @@ void MonoBehaviour::RemoveFromManager()
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
+    m_GUINode.RemoveFromList();
     LeaveRenderObjectList();
     if (!GetInstance())
         return;
@@ -732,6 +804,9 @@ uint32_t MonoBehaviour::GetSupportedMessages()
         mask |= 128;
     if (has("OnCollisionEnter2D") || has("OnCollisionExit2D") || has("OnCollisionStay2D"))
         mask |= 256;
+    // The 2D contact delivery sends trigger messages only to game objects with this bit.
+    if (has("OnTriggerEnter2D") || has("OnTriggerExit2D") || has("OnTriggerStay2D"))
+        mask |= 512;
     return mask;
 }
 
@@ -1000,6 +1075,50 @@ void InstallMessageHooks()
 }
 
 // The component rules reach scripts and script components through these.
+// The GUI manager calls script behaviours, the master event and window functions through
+// these.
+void InstallGUIHooks()
+{
+    GUIScriptingHooks hooks;
+    hooks.doGUI = [](Behaviour& behaviour, int layoutType, int skinMode) {
+        MonoBehaviour* script = DynamicCast<MonoBehaviour>(&behaviour);
+        return script && script->DoGUI(layoutType, skinMode);
+    };
+    hooks.getObjectGUIState = [](Behaviour& behaviour) -> ObjectGUIState& { return static_cast<MonoBehaviour&>(behaviour).GetObjectGUIState(); };
+    hooks.getUseGUILayout = [](Behaviour& behaviour) {
+        MonoBehaviour* script = DynamicCast<MonoBehaviour>(&behaviour);
+        return script && script->GetUseGUILayout();
+    };
+    hooks.makeMasterEventCurrent = [] {
+        if (!IsMonoManagerCreated())
+            return;
+        if (ScriptingMethodPtr method = GetMonoManager().GetCommonClasses().eventInternalMakeMasterEventCurrent)
+        {
+            ScriptingObjectPtr exception = nullptr;
+            mono_runtime_invoke(method->monoMethod, nullptr, nullptr, &exception);
+            if (exception)
+                LogScriptingException(exception, 0, "");
+        }
+    };
+    hooks.callWindowDelegate = [](uint32_t function, int id, uint32_t skin, bool forceRect, float width, float height, uint32_t style) {
+        ScriptingMethodPtr method = IsMonoManagerCreated() ? GetMonoManager().GetCommonClasses().gUICallWindowDelegate : nullptr;
+        if (!method)
+            return;
+        int32_t force = forceRect ? 1 : 0;
+        void* arguments[7] = {ScriptingGCHandleGetTarget(function), &id, ScriptingGCHandleGetTarget(skin), &force, &width, &height,
+                              ScriptingGCHandleGetTarget(style)};
+        ScriptingObjectPtr exception = nullptr;
+        mono_runtime_invoke(method->monoMethod, nullptr, arguments, &exception);
+        if (!exception)
+            return;
+        if (!OfferToEndGUIFromException(exception))
+            LogScriptingException(exception, 0, "");
+    };
+    hooks.newHandle = [](ScriptingObjectPtr object) { return ScriptingGCHandleNew(object); };
+    hooks.freeHandle = [](uint32_t handle) { ScriptingGCHandleFree(handle); };
+    SetGUIScriptingHooks(hooks);
+}
+
 void InstallComponentRuleHooks()
 {
     ScriptComponentHooks hooks;
@@ -1094,6 +1213,7 @@ void InitializeMonoBehaviourClass()
     InstallAnimationScriptingHooks();
     InstallMessageHooks();
     InstallComponentRuleHooks();
+    InstallGUIHooks();
     SetScriptErrorHook(&RaiseScriptError);
 }
 
@@ -1103,6 +1223,7 @@ void CleanupMonoBehaviourClass()
     RemoveAnimationScriptingHooks();
     SetScriptComponentQueryHooks(ScriptComponentQueryHooks());
     SetScriptComponentHooks(ScriptComponentHooks());
+    SetGUIScriptingHooks(GUIScriptingHooks());
     SetScriptErrorHook(nullptr);
 }
 } // namespace

@@ -12,6 +12,7 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Utilities/LinkedList.h"
 
@@ -94,6 +95,14 @@ public:
     // As above, logging an exception; a returned enumerator becomes a coroutine.
     Coroutine* CallMethodAndStartCoroutine(ScriptingMethodPtr method, ScriptingObjectPtr value);
     void CallOnRenderObject();
+    // The GUI manager's call for one event: the clip stack and GUI state bracket the script's
+    // GUIUtility.BeginGUI, OnGUI and GUIUtility.EndGUI (layout type: whether the behaviour uses
+    // automatic layout). True when the event was used afterwards. An exception from OnGUI is
+    // offered to GUIUtility.EndGUIFromException; when that does not take it, it is logged and
+    // the call answers false.
+    bool DoGUI(int layoutType, int skinMode);
+    // The control IDs the behaviour keeps between its OnGUI calls (made on first use).
+    ObjectGUIState& GetObjectGUIState();
     // Before unreferenced assets are unloaded; answers whether the instance is still alive.
     bool WillUnloadScriptableObject();
 
@@ -150,6 +159,8 @@ private:
     BehaviourListNode m_UpdateNode{this};
     BehaviourListNode m_FixedUpdateNode{this};
     BehaviourListNode m_LateUpdateNode{this};
+    GUIScriptNode m_GUINode{this};
+    ObjectGUIState* m_ObjectGUIState = nullptr;
 };
 
 // The native side of MonoBehaviour.Invoke / InvokeRepeating and CancelInvoke. InvokeDelayed

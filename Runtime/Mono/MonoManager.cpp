@@ -394,7 +394,8 @@ MonoMethod* MonoManager::FindStaticMethodByClassName(const char* className, cons
 {
     for (const char* ns : {"QuarnEngine", "QuarnEditor", "QuarnEditorInternal"})
         if (MonoClass* klass = GetScriptingClass(ns, className))
-            return mono_class_get_method_from_name(klass, methodName, -1);
+            if (MonoMethod* method = mono_class_get_method_from_name(klass, methodName, -1))
+                return method;
     return nullptr;
 }
 

@@ -90,3 +90,7 @@ b2Body* GetPhysics2DGroundBody();
 Physics2DSettings* GetPhysics2DSettings();
 class CollisionListener2D;
 CollisionListener2D& GetCollisionListener2D();
+// The sensor fixtures in the world, counted by the colliders that make and destroy them: the
+// step's sensor pass runs only while there are some.
+void CountPhysics2DSensorFixtures(int delta);
+bool Physics2DWorldHasSensors();

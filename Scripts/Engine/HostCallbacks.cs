@@ -64,27 +64,4 @@ namespace QuarnEngine
             return types == null ? null : (Type[])types.ToArray(typeof(Type));
         }
     }
-
-    public class GUIUtility
-    {
-        static void BeginGUI(int skinMode, int instanceID, int useGUILayout) {}
-        static void EndGUI(int layoutType) {}
-    }
-
-    public class GUI
-    {
-        static void CallWindowDelegate(Delegate func, int id, GUISkin skin, int forceRect, float width, float height, GUIStyle style) {}
-    }
-
-    public sealed class GUISkin {}
-
-    public sealed class Event
-    {
-        static void Internal_MakeMasterEventCurrent() {}
-    }
-
-    sealed class SendMouseEvents
-    {
-        static void DoSendMouseEvents(int mouseUsed, int skipRTCameras) {}
-    }
 }

@@ -1,6 +1,7 @@
 # Runs `PLAYER --data DATA --board-sim ARGS...` RUNS times (default 2) and checks that each run
 # exits with 0, prints its runs (header, moves, result, board) and that every process printed
-# the same runs; EXPECT_MOVES, when given, is the number of move lines expected.
+# the same runs; EXPECT_MOVES, when given, is the number of move lines expected, and
+# EXPECT_RESULT a text the result line must hold.
 separate_arguments(sim_args UNIX_COMMAND "${ARGS}")
 if(NOT DEFINED RUNS)
   set(RUNS 2)
@@ -33,4 +34,7 @@ if(DEFINED EXPECT_MOVES)
   if(NOT count EQUAL EXPECT_MOVES)
     message(FATAL_ERROR "${count} move lines, expected ${EXPECT_MOVES}")
   endif()
+endif()
+if(DEFINED EXPECT_RESULT AND NOT first MATCHES "${EXPECT_RESULT}")
+  message(FATAL_ERROR "no result with \"${EXPECT_RESULT}\":\n${first}")
 endif()

@@ -30,22 +30,22 @@ public static class LevelBuilder
         public int width, height;
         public int colourCount = 6;
         public int[] seeds = { 1 };
-        public int moveLimit = 50, timeLimit, goalBandCount = 3;
+        public int moveLimit = 50, timeLimit, spawnTierCount = 3;
         public float spawnChance = 0.25f;
         public int[] starScores = { 1000, 2000, 5000 };
-        public int collectTarget;
-        public int[] goalPieceTargets = new int[3];
-        public int[] createdTargets = new int[6];
-        public int[][] pairGoals = { new int[] { -1, -1, 0 }, new int[] { -1, -1, 0 }, new int[] { -1, -1, 0 } };
-        public int movesUsed, timeUsed, score, collectedCount;
-        public int[] goalPiecesCollected = new int[3];
-        public int[] createdCounts = new int[6];
-        public int[] pairGoalCounts = new int[3];
-        public int[] goalBandLow = { 1, 20, 40 };
-        public int[] goalBandHigh = { 3, 40, 80 };
-        public float[] goalBandFactor = { 1.0f, 0.4f, 0.25f };
-        public bool[] hudSwitches = new bool[3];
-        public int droppedItemLimit;
+        public int dropTarget;
+        public int[] itemTargets = new int[3];
+        public int[] specialTargets = new int[6];
+        public int[][] comboGoals = { new int[] { -1, -1, 0 }, new int[] { -1, -1, 0 }, new int[] { -1, -1, 0 } };
+        public int movesUsed, timeUsed, score, dropCount;
+        public int[] itemCounts = new int[3];
+        public int[] specialCounts = new int[6];
+        public int[] comboCounts = new int[3];
+        public int[] spawnTierFrom = { 1, 20, 40 };
+        public int[] spawnTierTo = { 3, 40, 80 };
+        public float[] spawnTierWeight = { 1.0f, 0.4f, 0.25f };
+        public bool[] boosterEnabled = new bool[3];
+        public int convertLimit;
     }
 
     static readonly string[] gridNames = { "colours", "kinds", "cells", "spawn" };
@@ -264,28 +264,28 @@ public static class LevelBuilder
                 return;
             case "moveLimit": l.moveLimit = Int(v, 1, name, where, short.MinValue, s16, 0); return;
             case "timeLimit": l.timeLimit = Int(v, 1, name, where, short.MinValue, s16, 0); return;
-            case "goalBandCount": l.goalBandCount = Int(v, 1, name, where, 0, 3, 0); return;
+            case "spawnTierCount": l.spawnTierCount = Int(v, 1, name, where, 0, 3, 0); return;
             case "spawnChance":
                 if (v.Length != 1) throw new DescriptionError(where + ": spawnChance takes 1 value");
                 l.spawnChance = (float)v[0];
                 return;
-            case "collectTarget": l.collectTarget = Int(v, 1, name, where, short.MinValue, s16, 0); return;
+            case "dropTarget": l.dropTarget = Int(v, 1, name, where, short.MinValue, s16, 0); return;
             case "movesUsed": l.movesUsed = Int(v, 1, name, where, short.MinValue, s16, 0); return;
             case "timeUsed": l.timeUsed = Int(v, 1, name, where, short.MinValue, s16, 0); return;
             case "score": l.score = Int(v, 1, name, where, int.MinValue, int.MaxValue, 0); return;
-            case "collectedCount": l.collectedCount = Int(v, 1, name, where, short.MinValue, s16, 0); return;
-            case "goalBandLow": Ints(v, name, where, l.goalBandLow, short.MinValue, s16); return;
-            case "goalBandHigh": Ints(v, name, where, l.goalBandHigh, short.MinValue, s16); return;
-            case "goalBandFactor":
-                if (v.Length != 3) throw new DescriptionError(where + ": goalBandFactor takes 3 values");
-                for (int i = 0; i < 3; i++) l.goalBandFactor[i] = (float)v[i];
+            case "dropCount": l.dropCount = Int(v, 1, name, where, short.MinValue, s16, 0); return;
+            case "spawnTierFrom": Ints(v, name, where, l.spawnTierFrom, short.MinValue, s16); return;
+            case "spawnTierTo": Ints(v, name, where, l.spawnTierTo, short.MinValue, s16); return;
+            case "spawnTierWeight":
+                if (v.Length != 3) throw new DescriptionError(where + ": spawnTierWeight takes 3 values");
+                for (int i = 0; i < 3; i++) l.spawnTierWeight[i] = (float)v[i];
                 return;
-            case "droppedItemLimit": l.droppedItemLimit = Int(v, 1, name, where, short.MinValue, s16, 0); return;
+            case "convertLimit": l.convertLimit = Int(v, 1, name, where, short.MinValue, s16, 0); return;
         }
         throw new DescriptionError(where + ": unknown setting \"" + name + "\"");
     }
 
-    // Settings numbered 1-3 or 1-6: starScore1, goalPieceTarget2, createdTarget6, pairGoal1 ...
+    // Settings numbered 1-3 or 1-6: starScore1, itemTarget2, specialTarget6, comboGoal1 ...
     static bool TryIndexed(Level l, string name, double[] v, string where)
     {
         int n = name[name.Length - 1] - '1';
@@ -293,17 +293,17 @@ public static class LevelBuilder
         switch (stem)
         {
             case "starScore": if (n > 2) return false; l.starScores[n] = Int(v, 1, name, where, int.MinValue, int.MaxValue, 0); return true;
-            case "goalPieceTarget": if (n > 2) return false; l.goalPieceTargets[n] = Int(v, 1, name, where, 0, 255, 0); return true;
-            case "goalPiecesCollected": if (n > 2) return false; l.goalPiecesCollected[n] = Int(v, 1, name, where, 0, 255, 0); return true;
-            case "createdTarget": if (n > 5) return false; l.createdTargets[n] = Int(v, 1, name, where, short.MinValue, short.MaxValue, 0); return true;
-            case "createdCount": if (n > 5) return false; l.createdCounts[n] = Int(v, 1, name, where, short.MinValue, short.MaxValue, 0); return true;
-            case "pairGoalCount": if (n > 2) return false; l.pairGoalCounts[n] = Int(v, 1, name, where, 0, 255, 0); return true;
-            case "hudSwitch": if (n > 2) return false; l.hudSwitches[n] = Int(v, 1, name, where, 0, 1, 0) != 0; return true;
-            case "pairGoal":
+            case "itemTarget": if (n > 2) return false; l.itemTargets[n] = Int(v, 1, name, where, 0, 255, 0); return true;
+            case "itemCount": if (n > 2) return false; l.itemCounts[n] = Int(v, 1, name, where, 0, 255, 0); return true;
+            case "specialTarget": if (n > 5) return false; l.specialTargets[n] = Int(v, 1, name, where, short.MinValue, short.MaxValue, 0); return true;
+            case "specialCount": if (n > 5) return false; l.specialCounts[n] = Int(v, 1, name, where, short.MinValue, short.MaxValue, 0); return true;
+            case "comboCount": if (n > 2) return false; l.comboCounts[n] = Int(v, 1, name, where, 0, 255, 0); return true;
+            case "boosterEnabled": if (n > 2) return false; l.boosterEnabled[n] = Int(v, 1, name, where, 0, 1, 0) != 0; return true;
+            case "comboGoal":
                 if (n > 2) return false;
-                l.pairGoals[n][0] = Int(v, 3, name, where, -128, 127, 0);
-                l.pairGoals[n][1] = Int(v, 3, name, where, -128, 127, 1);
-                l.pairGoals[n][2] = Int(v, 3, name, where, 0, 255, 2);
+                l.comboGoals[n][0] = Int(v, 3, name, where, -128, 127, 0);
+                l.comboGoals[n][1] = Int(v, 3, name, where, -128, 127, 1);
+                l.comboGoals[n][2] = Int(v, 3, name, where, 0, 255, 2);
                 return true;
         }
         return false;
@@ -334,27 +334,27 @@ public static class LevelBuilder
                 w.Write((byte)c);
         w.Write((short)l.moveLimit);
         w.Write((short)l.timeLimit);
-        w.Write((byte)l.goalBandCount);
+        w.Write((byte)l.spawnTierCount);
         w.Write(l.spawnChance);
         foreach (int s in l.starScores) w.Write(s);
-        w.Write((short)l.collectTarget);
-        foreach (int t in l.goalPieceTargets) w.Write((byte)t);
-        foreach (int t in l.createdTargets) w.Write((short)t);
-        foreach (int[] p in l.pairGoals) { w.Write((sbyte)p[0]); w.Write((sbyte)p[1]); }
-        foreach (int[] p in l.pairGoals) w.Write((byte)p[2]);
+        w.Write((short)l.dropTarget);
+        foreach (int t in l.itemTargets) w.Write((byte)t);
+        foreach (int t in l.specialTargets) w.Write((short)t);
+        foreach (int[] p in l.comboGoals) { w.Write((sbyte)p[0]); w.Write((sbyte)p[1]); }
+        foreach (int[] p in l.comboGoals) w.Write((byte)p[2]);
         w.Write((short)l.movesUsed);
         w.Write((short)l.timeUsed);
         w.Write(l.score);
-        w.Write((short)l.collectedCount);
-        foreach (int c in l.goalPiecesCollected) w.Write((byte)c);
-        foreach (int c in l.createdCounts) w.Write((short)c);
-        foreach (int c in l.pairGoalCounts) w.Write((byte)c);
-        foreach (int b in l.goalBandLow) w.Write((short)b);
-        foreach (int b in l.goalBandHigh) w.Write((short)b);
-        foreach (float f in l.goalBandFactor) w.Write(f);
+        w.Write((short)l.dropCount);
+        foreach (int c in l.itemCounts) w.Write((byte)c);
+        foreach (int c in l.specialCounts) w.Write((short)c);
+        foreach (int c in l.comboCounts) w.Write((byte)c);
+        foreach (int b in l.spawnTierFrom) w.Write((short)b);
+        foreach (int b in l.spawnTierTo) w.Write((short)b);
+        foreach (float f in l.spawnTierWeight) w.Write(f);
         for (int i = 0; i < 9; i++) w.Write((byte)0);
-        foreach (bool b in l.hudSwitches) w.Write(b);
-        w.Write((short)l.droppedItemLimit);
+        foreach (bool b in l.boosterEnabled) w.Write(b);
+        w.Write((short)l.convertLimit);
         w.Flush();
         return stream.ToArray();
     }

@@ -1,6 +1,6 @@
 // The GUI's textured quad drawn on Mesa, exact pixels: pixel snapping of the rectangle's edges,
 // nine-slice borders, the clip shaders' cut at the clip rectangle, and text alpha.
-#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/IMGUI/Tests/GUIDrawFixtures.h"
 #include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
 #include "Runtime/GfxDevice/Tests/LogCapture.h"
 #include "Runtime/Graphics/PixelFormat.h"
@@ -13,70 +13,12 @@
 #include "Runtime/Text/TextLayoutCache.h"
 #include "Runtime/Textures/Texture2D.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 
 using namespace gfxtest;
 
 namespace
 {
-std::string BundledShaderText(const std::string& name)
-{
-    const char* source = std::getenv("QUARN_SOURCE");
-    std::ifstream in(std::string(source ? source : ".") + "/Data/Bundle/quarn default resources.json");
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const nlohmann::json doc = nlohmann::json::parse(buffer.str());
-    for (const auto& o : doc["objects"])
-        if (o["class"] == "Shader" && o["name"] == name)
-            return o["fields"]["m_Script"].get<std::string>();
-    return "";
-}
-
-struct GUIMaterial
-{
-    Shader* shader;
-    Material* material;
-    explicit GUIMaterial(const char* name)
-    {
-        shader = static_cast<Shader*>(Object::CreateByClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
-        shader->SetScript(BundledShaderText(name));
-        material = Material::CreateMaterial(*shader, 13);
-    }
-    ~GUIMaterial()
-    {
-        DestroySingleObject(material);
-        DestroySingleObject(shader);
-    }
-};
-
-// An RGBA texture whose texels are red within `border` of the edge and green inside.
-struct FramedTexture
-{
-    Texture2D* texture = static_cast<Texture2D*>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    FramedTexture(int side, int border)
-    {
-        texture->Reset();
-        texture->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-        texture->Allocate(side, side, kTexFormatRGBA32, 0, 1, 0);
-        uint8_t* p = texture->GetRawImageData();
-        for (int y = 0; y < side; ++y)
-            for (int x = 0; x < side; ++x, p += 4)
-            {
-                const bool edge = x < border || y < border || x >= side - border || y >= side - border;
-                p[0] = edge ? 255 : 0;
-                p[1] = edge ? 0 : 255;
-                p[2] = 0;
-                p[3] = 255;
-            }
-        texture->SetFilterMode(0);
-        texture->SetWrapMode(1);
-        texture->Apply(false, false);
-    }
-    ~FramedTexture() { DestroySingleObject(texture); }
-};
+using namespace guitest;
 
 const RGBA kBlack{0, 0, 0, 255}, kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255};
 } // namespace
@@ -181,28 +123,10 @@ TEST(GUITexture, TextAlphaIsTheGlyphBytes)
     GUIMaterial text("Hidden/Internal-GUITextureClipText");
     ASSERT_TRUE(text.shader->IsSupported());
     const uint8_t columns[4] = {0, 37, 170, 255};
-    Texture2D* glyphs = static_cast<Texture2D*>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    glyphs->Reset();
-    glyphs->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-    glyphs->Allocate(4, 4, kTexFormatAlpha8, 0, 1, 0);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
-            glyphs->GetRawImageData()[y * 4 + x] = columns[x];
-    glyphs->SetFilterMode(0);
-    glyphs->Apply(false, false);
-
-    Font* font = static_cast<Font*>(Object::CreateByClassID(Font::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    font->Reset();
-    CharacterInfo glyph;
-    glyph.index = 'a';
-    glyph.width = 4;
-    glyph.uv = Rectf(0, 0, 1, 1);
-    glyph.vert = Rectf(0, 0, 4, -4);
-    font->GetCharacterRects() = {glyph};
-    font->SetFontSize(4);
-    font->SetLineSpacingField(4);
-    font->SetTexture(glyphs);
-    font->CacheRects();
+    TestTexture glyphTexture(4, kTexFormatAlpha8, 1, [&](int x, int, uint8_t* p) { *p = columns[x]; });
+    Texture2D* glyphs = glyphTexture.texture;
+    SquareFont squareFont(glyphs, 4);
+    Font* font = squareFont.font;
     text.material->SetTexture(Chromaton::FastPropertyName(Chromaton::GetPropertyID("_MainTex")), glyphs);
 
     InitializeGUIClipTexture();
@@ -226,7 +150,5 @@ TEST(GUITexture, TextAlphaIsTheGlyphBytes)
         }
     EXPECT_EQ(ReadPixel(14, 11), kBlack);
     GetTextLayoutCache().ClearAll();
-    DestroySingleObject(font);
-    DestroySingleObject(glyphs);
     Device().InvalidateState();
 }

@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/GameCode/GameCodePlayerLoop.h"
+#include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -114,6 +115,9 @@ void HostInvoke(MonoObject* behaviour, MonoString* method, float delay, float re
     }
 }
 
+int32_t HostGUIEventType() { return GetGUIState().GetEvent().type; }
+void HostUseGUIEvent() { GetGUIState().GetEvent().Use(); }
+
 void RegisterInternalCalls()
 {
     RegisterAllInternalCalls_QuarnEngine();
@@ -123,6 +127,8 @@ void RegisterInternalCalls()
     mono_add_internal_call("QuarnTests.Behaviours.Host::SetEnabled", reinterpret_cast<const void*>(&HostSetEnabled));
     mono_add_internal_call("QuarnTests.Behaviours.Host::TagIndex", reinterpret_cast<const void*>(&HostTagIndex));
     mono_add_internal_call("QuarnTests.Behaviours.Host::Invoke", reinterpret_cast<const void*>(&HostInvoke));
+    mono_add_internal_call("QuarnTests.Behaviours.Host::GUIEventType", reinterpret_cast<const void*>(&HostGUIEventType));
+    mono_add_internal_call("QuarnTests.Behaviours.Host::UseGUIEvent", reinterpret_cast<const void*>(&HostUseGUIEvent));
 }
 
 class BehaviourEnvironment : public ::testing::Environment
@@ -559,6 +565,22 @@ TEST_F(ScriptComponents, EngineMessagesCarryTheirValueAndSkipDisabledComponentsW
     EXPECT_EQ(ScriptOf(*go)->GetSupportedMessages() & 16u, 16u);
 }
 
+TEST_F(ScriptComponents, TwoDContactScriptsSetTheirGameObjectsSupportedMessageBits)
+{
+    // The 2D contact delivery sends collision messages only to game objects with bit 256 and
+    // trigger messages only to those with bit 512.
+    const struct
+    {
+        const char* script;
+        uint32_t bits;
+    } cases[] = {{"TakesCollisionExit2D", 256u}, {"TakesTriggerStay2D", 512u}, {"Counter", 0u}};
+    for (const auto& c : cases)
+    {
+        GameObject* go = Spawn(c.script, c.script);
+        EXPECT_EQ(go->GetSupportedMessages() & 768u, c.bits) << c.script;
+    }
+}
+
 TEST_F(ScriptComponents, AComponentWhoseAwakeDestroysItsGameObjectIsNotHandedBack)
 {
     GameObject* go = Spawn("Gone", "");
@@ -647,6 +669,45 @@ TEST_F(ScriptComponents, ARepeatRateAtOrBelowTheMinimumRaisesAndSchedulesNothing
     EXPECT_TRUE(SendMessageToGameObject(*go, "InvokePingRepeating", nullptr));
     EXPECT_EQ(TakeJournal(), (Journal{"QuarnException Invoke repeat rate has to be larger than 0.00001F)"}));
     EXPECT_EQ(m_DelayedCalls->GetCallCount(), 0u);
+}
+
+// The GUI manager calls OnGUI once per pass: the layout pass and input in the order the
+// components were enabled, repaint in reverse. The first call starts the component. An
+// exception is logged and the next component is still called; ExitGUI ends a call quietly and
+// its used event still counts.
+TEST_F(ScriptComponents, OnGUIRunsPerEventInEnableOrderAndReversedForRepaint)
+{
+    Spawn("First", "GUINoter");
+    Spawn("Thrower", "GUIThrower");
+    Spawn("Second", "GUINoter");
+    TakeJournal();
+    InputEvent key;
+    key.type = InputEvent::kKeyDown;
+    LogCapture log;
+    GetGUIManager().DispatchEvent(key, true);
+    EXPECT_EQ(TakeJournal(), (Journal{"First.Start", "First.OnGUI 8", "Thrower.OnGUI 8", "Second.Start", "Second.OnGUI 8", "First.OnGUI 4",
+                                      "Thrower.OnGUI 4", "Second.OnGUI 4"}));
+    InputEvent repaint;
+    repaint.type = InputEvent::kRepaint;
+    GetGUIManager().DispatchEvent(repaint, false);
+    EXPECT_EQ(TakeJournal(), (Journal{"First.OnGUI 8", "Thrower.OnGUI 8", "Second.OnGUI 8", "Second.OnGUI 7", "Thrower.OnGUI 7", "First.OnGUI 7"}));
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("InvalidOperationException: OnGUI failed on purpose"), std::string::npos) << text;
+    EXPECT_EQ(GetGUIState().m_OnGUIDepth, 0) << "every GUI call was closed";
+}
+
+TEST_F(ScriptComponents, ExitGUIEndsAnOnGUIQuietlyAndItsUsedEventStopsTheOthers)
+{
+    Spawn("Exiter", "GUIExiter");
+    Spawn("Later", "GUINoter");
+    TakeJournal();
+    InputEvent press;
+    press.type = InputEvent::kMouseDown;
+    LogCapture log;
+    GetGUIManager().DispatchEvent(press, true);
+    EXPECT_EQ(TakeJournal(), (Journal{"Exiter.OnGUI 8", "Later.Start", "Later.OnGUI 8", "Exiter.OnGUI 0"}));
+    EXPECT_TRUE(GetGUIManager().GetMouseUsed());
+    EXPECT_EQ(log.Text().find("Exception"), std::string::npos) << log.Text();
 }
 
 TEST(InvokeRepeatRate, OnlyZeroOrMoreThanTheMinimumIsAccepted)

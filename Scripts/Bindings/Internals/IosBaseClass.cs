@@ -1,4 +1,6 @@
 using System;
+using System.Collections.Generic;
+using System.Reflection;
 using System.Runtime.InteropServices;
 using Pexla.Core;
 
@@ -93,6 +95,21 @@ namespace Pexla.iOS.Native.Internals
         }
 
         public virtual void InitOptionals() {}
+
+        // Whether this object's class overrides the protocol class's method: its most-derived
+        // implementation is declared by another class.
+        protected bool Overrides(Type protocolClass, string method, params Type[] parameters)
+        {
+            MethodInfo m = GetType().GetMethod(method, BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.Instance, null, parameters, null);
+            return m != null && m.DeclaringType != protocolClass;
+        }
+
+        // Tells the native protocol object the optional selectors it answers from now on.
+        protected void AnnounceOptionals(List<string> selectors)
+        {
+            _RuntimeNative.PX_ProtocolBase_add_optionals(Id, _Serializer.Serialize(selectors));
+            _RuntimeNative.Check();
+        }
     }
 
     // The runtime's own entry points, and the check every member makes after its native call:
@@ -108,6 +125,7 @@ namespace Pexla.iOS.Native.Internals
         [DllImport("__Internal")] internal static extern void PX_disposeObject(string id);
         [DllImport("__Internal")] internal static extern string PX_getClassHierarchy(string className);
         [DllImport("__Internal")] internal static extern string PX_NSObject_alloc_init(string className);
+        [DllImport("__Internal")] internal static extern void PX_ProtocolBase_add_optionals(string id, string selectors);
 
         // Raises the pending native exception, if any.
         public static void Check()
@@ -138,6 +156,13 @@ namespace Pexla.iOS.Native.Internals
             if (double.IsNaN(ticks) || ticks < 0 || ticks > (double)DateTime.MaxValue.Ticks)
                 throw new PexlaException("The native side gave a date out of range: " + seconds.ToString("R", System.Globalization.CultureInfo.InvariantCulture));
             return new DateTime((long)ticks, DateTimeKind.Utc);
+        }
+
+        // A structured result: its typed form read back, null for a null text.
+        public static object Value(string typed)
+        {
+            Check();
+            return typed == null ? null : _Serializer.Deserialize(typed);
         }
 
         public static string IdOf(_IosBaseClass wrapper)

@@ -67,6 +67,13 @@ public class MeshAnimation : MonoBehaviour
     Vector3[][] quadBuffers;
     Color[][] colourBuffers;
 
+    // What the part meshes show: a frame step that would write the same corners (a clip
+    // running slower than the frames) leaves them as they are.
+    MeshAnimationData drawnClip;
+    int drawnFrame = -1;
+    float drawnFactor, drawnUnit, drawnVertexScale, drawnCullFactor;
+    bool drawnFlip, drawnCull;
+
     void Awake() { EnsureLoaded(); }
 
     void OnEnable()
@@ -344,18 +351,35 @@ public class MeshAnimation : MonoBehaviour
         int previous = frameIndex;
         clock += dt;
         frameIndex = (int)Math.Round((clock - startTime + dt) * framesPerSecond, MidpointRounding.ToEven);
+        float s = MeshAnimationData.ScreenFactor();
+        bool redraw = !partsBuilt || clip != drawnClip || frame != drawnFrame || s != drawnFactor || clip.unitSize != drawnUnit ||
+                      flipX != drawnFlip || vertexScale != drawnVertexScale || cullOutside != drawnCull || cullFactor != drawnCullFactor;
+        bool failed = false;
         if (F > 0)
             for (int p = 0; p < clip.partCount; p++)
             {
                 try
                 {
-                    UpdatePart(frame, p);
+                    UpdatePart(frame, p, s, redraw);
                 }
                 catch (Exception e)
                 {
                     Debug.LogWarning("Mesh animation " + name + " part " + p + ": " + e.Message);
+                    failed = true;
                 }
             }
+        if (redraw && F > 0)
+        {
+            // A part that failed is drawn again on the next step.
+            drawnClip = failed ? null : clip;
+            drawnFrame = frame;
+            drawnFactor = s;
+            drawnUnit = clip.unitSize;
+            drawnFlip = flipX;
+            drawnVertexScale = vertexScale;
+            drawnCull = cullOutside;
+            drawnCullFactor = cullFactor;
+        }
         if (mergeParts)
             MergeParts();
         partsBuilt = true;
@@ -381,7 +405,7 @@ public class MeshAnimation : MonoBehaviour
         }
     }
 
-    void UpdatePart(int frame, int p)
+    void UpdatePart(int frame, int p, float s, bool redraw)
     {
         if (!partsBuilt)
             BuildPart(frame, p);
@@ -393,7 +417,9 @@ public class MeshAnimation : MonoBehaviour
         }
         if (recolourEachFrame)
             mesh.colors = ComputePartColours(p);
-        Vector3[] v = BuildQuadVertices(frame, p);
+        if (!redraw)
+            return;
+        Vector3[] v = BuildQuadVertices(frame, p, s);
         if (cullOutside)
         {
             float limit = cullFactor * clip.GetScale();
@@ -435,11 +461,13 @@ public class MeshAnimation : MonoBehaviour
     }
 
     // The part's four corners of the frame, in the part's own buffer.
-    Vector3[] BuildQuadVertices(int frame, int p)
+    Vector3[] BuildQuadVertices(int frame, int p) { return BuildQuadVertices(frame, p, MeshAnimationData.ScreenFactor()); }
+
+    Vector3[] BuildQuadVertices(int frame, int p, float s)
     {
         Vector3[] quad = quadBuffers[p];
         for (int k = 0; k < 4; k++)
-            quad[k] = clip.GetCorner(k, frame, p, flipX) * vertexScale;
+            quad[k] = clip.Corner(k, frame, p, flipX, s) * vertexScale;
         return quad;
     }
 

@@ -123,14 +123,15 @@ public class MeshAnimationData
     }
 
     // World units of one clip unit at the current screen: world per pixel × UI scale.
-    static float ScreenFactor() { return ScreenUtil.worldPerPixel * ScreenUtil.GetUiScale(); }
+    public static float ScreenFactor() { return ScreenUtil.worldPerPixel * ScreenUtil.GetUiScale(); }
 
     public Vector3 GetCorner(int corner, int frame, int part, bool flipX)
     {
         return Corner(corner, frame, part, flipX, ScreenFactor());
     }
 
-    Vector3 Corner(int corner, int frame, int part, bool flipX, float s)
+    // A corner at the screen factor `s` (ScreenFactor), for callers that take it once a frame.
+    public Vector3 Corner(int corner, int frame, int part, bool flipX, float s)
     {
         float x = unitSize * cornerCoords[frame, part, 2 * corner] * s;
         float y = -1.0f * unitSize * cornerCoords[frame, part, 2 * corner + 1] * s;

@@ -33,4 +33,49 @@ public class VantrelGameAnalytics : MonoBehaviour
         if (sink != null)
             sink.Record(boosterUsedEvent, boosterCode, count);
     }
+
+    // The level flow's and the HUD's events, each by its name with one text and one number.
+    public const string levelLoadedEvent = "level_loaded";
+    public const string levelRowEvent = "level_row";
+    public const string levelStartScreenEvent = "level_start_screen";
+    public const string levelKindEvent = "level_kind";
+    public const string continueBoughtEvent = "continue_bought";
+    public const string levelStartedEvent = "level_started";
+    public const string levelResultEvent = "level_result";
+    public const string levelScoreEvent = "level_score";
+    public const string livesBoughtEvent = "lives_bought";
+    public const string boosterBoughtEvent = "booster_bought";
+    public const string continueCoinsEvent = "continue_coins";
+
+    void Send(string name, string value, int count)
+    {
+        if (sink != null)
+            sink.Record(name, value, count);
+    }
+
+    static string Text(int n) { return n.ToString(System.Globalization.CultureInfo.InvariantCulture); }
+
+    public void TrackEvent01(LevelSettings settings) { Send(levelLoadedEvent, settings != null ? settings.name : "", settings != null ? settings.moveLimit : 0); }
+
+    public void TrackEvent02(string row) { Send(levelRowEvent, row, 0); }
+
+    public void TrackEvent03(int level) { Send(levelStartScreenEvent, "", level); }
+
+    public void TrackEvent04(string label) { Send(levelKindEvent, label, 0); }
+
+    // A continue was bought.
+    public void TrackEvent05() { Send(continueBoughtEvent, "", 1); }
+
+    public void TrackEvent06() { Send(levelStartedEvent, "", 1); }
+
+    // The level's result: 1 won, 0 lost, -1 abandoned.
+    public void TrackEvent07(int level, int result) { Send(levelResultEvent, Text(level), result); }
+
+    public void TrackEvent08(int level, int score) { Send(levelScoreEvent, Text(level), score); }
+
+    public void TrackEvent09(int livesBought, int price) { Send(livesBoughtEvent, Text(livesBought), price); }
+
+    public void TrackEvent10(int item, int price) { Send(boosterBoughtEvent, Text(item), price); }
+
+    public void TrackEvent11(int price, int item) { Send(continueCoinsEvent, Text(item), price); }
 }

@@ -69,7 +69,7 @@ public static class LevelLoader
                     assetBytes = asset.bytes;
             }
         }
-        settings.sourcePath = folder + name + levelExtension;
+        settings.name = folder + name + levelExtension;
 
         Stream stream = null;
         try
@@ -77,7 +77,7 @@ public static class LevelLoader
             if (assetBytes != null)
                 stream = new MemoryStream(assetBytes, false);
             else
-                stream = new FileStream(settings.sourcePath, FileMode.Open, FileAccess.Read);
+                stream = new FileStream(settings.name, FileMode.Open, FileAccess.Read);
         }
         catch (Exception)
         {
@@ -112,8 +112,8 @@ public static class LevelLoader
 
     static void ReadRecord(BinaryReader r, Match3 board, LevelSettings settings)
     {
-        settings.formatVersion = r.ReadInt32();
-        if (settings.formatVersion != 0)
+        settings.formatTag = r.ReadInt32();
+        if (settings.formatTag != 0)
             return;
 
         int width = r.ReadByte();
@@ -203,67 +203,67 @@ public static class LevelLoader
         int bandCount = r.ReadByte();
         if (bandCount > maxBandCount)
             throw new LevelDataException("goal band count " + bandCount + " is above " + maxBandCount);
-        settings.goalBandCount = bandCount;
+        settings.spawnTierCount = bandCount;
         settings.spawnChance = r.ReadSingle();
         settings.starScore1 = r.ReadInt32();
         settings.starScore2 = r.ReadInt32();
         settings.starScore3 = r.ReadInt32();
-        settings.collectTarget = r.ReadInt16();
-        settings.goalPieceTarget1 = r.ReadByte();
-        settings.goalPieceTarget2 = r.ReadByte();
-        settings.goalPieceTarget3 = r.ReadByte();
-        settings.createdTarget1 = r.ReadInt16();
-        settings.createdTarget2 = r.ReadInt16();
-        settings.createdTarget3 = r.ReadInt16();
-        settings.createdTarget4 = r.ReadInt16();
-        settings.createdTarget5 = r.ReadInt16();
-        settings.createdTarget6 = r.ReadInt16();
-        settings.pairGoal1[0] = r.ReadSByte();
-        settings.pairGoal1[1] = r.ReadSByte();
-        settings.pairGoal2[0] = r.ReadSByte();
-        settings.pairGoal2[1] = r.ReadSByte();
-        settings.pairGoal3[0] = r.ReadSByte();
-        settings.pairGoal3[1] = r.ReadSByte();
-        settings.pairGoal1[2] = r.ReadByte();
-        settings.pairGoal2[2] = r.ReadByte();
-        settings.pairGoal3[2] = r.ReadByte();
+        settings.dropTarget = r.ReadInt16();
+        settings.itemTarget1 = r.ReadByte();
+        settings.itemTarget2 = r.ReadByte();
+        settings.itemTarget3 = r.ReadByte();
+        settings.specialTarget1 = r.ReadInt16();
+        settings.specialTarget2 = r.ReadInt16();
+        settings.specialTarget3 = r.ReadInt16();
+        settings.specialTarget4 = r.ReadInt16();
+        settings.specialTarget5 = r.ReadInt16();
+        settings.specialTarget6 = r.ReadInt16();
+        settings.comboGoal1[0] = r.ReadSByte();
+        settings.comboGoal1[1] = r.ReadSByte();
+        settings.comboGoal2[0] = r.ReadSByte();
+        settings.comboGoal2[1] = r.ReadSByte();
+        settings.comboGoal3[0] = r.ReadSByte();
+        settings.comboGoal3[1] = r.ReadSByte();
+        settings.comboGoal1[2] = r.ReadByte();
+        settings.comboGoal2[2] = r.ReadByte();
+        settings.comboGoal3[2] = r.ReadByte();
         settings.movesUsed = r.ReadInt16();
         settings.timeUsed = r.ReadInt16();
         settings.score = r.ReadInt32();
-        settings.collectedCount = r.ReadInt16();
-        settings.goalPiecesCollected1 = r.ReadByte();
-        settings.goalPiecesCollected2 = r.ReadByte();
-        settings.goalPiecesCollected3 = r.ReadByte();
-        settings.createdCount1 = r.ReadInt16();
-        settings.createdCount2 = r.ReadInt16();
-        settings.createdCount3 = r.ReadInt16();
-        settings.createdCount4 = r.ReadInt16();
-        settings.createdCount5 = r.ReadInt16();
-        settings.createdCount6 = r.ReadInt16();
-        settings.pairGoalCount1 = r.ReadByte();
-        settings.pairGoalCount2 = r.ReadByte();
-        settings.pairGoalCount3 = r.ReadByte();
+        settings.dropCount = r.ReadInt16();
+        settings.itemCount1 = r.ReadByte();
+        settings.itemCount2 = r.ReadByte();
+        settings.itemCount3 = r.ReadByte();
+        settings.specialCount1 = r.ReadInt16();
+        settings.specialCount2 = r.ReadInt16();
+        settings.specialCount3 = r.ReadInt16();
+        settings.specialCount4 = r.ReadInt16();
+        settings.specialCount5 = r.ReadInt16();
+        settings.specialCount6 = r.ReadInt16();
+        settings.comboCount1 = r.ReadByte();
+        settings.comboCount2 = r.ReadByte();
+        settings.comboCount3 = r.ReadByte();
         for (int i = 0; i < 3; i++)
-            settings.goalBandLow[i] = r.ReadInt16();
+            settings.spawnTierFrom[i] = r.ReadInt16();
         for (int i = 0; i < 3; i++)
-            settings.goalBandHigh[i] = r.ReadInt16();
+            settings.spawnTierTo[i] = r.ReadInt16();
         for (int i = 0; i < 3; i++)
-            settings.goalBandFactor[i] = r.ReadSingle();
+            settings.spawnTierWeight[i] = r.ReadSingle();
 
-        settings.hudSwitch1 = true;
-        settings.hudSwitch2 = true;
-        settings.hudSwitch3 = true;
+        settings.boosterEnabled1 = true;
+        settings.boosterEnabled2 = true;
+        settings.boosterEnabled3 = true;
         try
         {
             for (int i = 0; i < 3; i++)
-                settings.spareCounts1[i] = r.ReadByte();
+                settings.extraTable1[i] = r.ReadByte();
             for (int i = 0; i < 3; i++)
-                settings.spareCounts2[i] = r.ReadByte();
+                settings.extraTable2[i] = r.ReadByte();
             for (int i = 0; i < 3; i++)
-                settings.spareCounts3[i] = r.ReadByte();
-            settings.hudSwitch1 = r.ReadByte() != 0;
-            settings.hudSwitch2 = r.ReadByte() != 0;
-            settings.hudSwitch3 = r.ReadByte() != 0;
+                settings.extraTable3[i] = r.ReadByte();
+            settings.boosterEnabled1 = r.ReadByte() != 0;
+            settings.boosterEnabled2 = r.ReadByte() != 0;
+            settings.boosterEnabled3 = r.ReadByte() != 0;
         }
         catch (EndOfStreamException)
         {
@@ -271,7 +271,7 @@ public static class LevelLoader
         }
         try
         {
-            settings.droppedItemLimit = r.ReadInt16();
+            settings.convertLimit = r.ReadInt16();
         }
         catch (EndOfStreamException)
         {
@@ -393,58 +393,58 @@ public static class LevelLoader
 
         w.Write((short)settings.moveLimit);
         w.Write((short)settings.timeLimit);
-        w.Write((byte)settings.goalBandCount);
+        w.Write((byte)settings.spawnTierCount);
         w.Write(settings.spawnChance);
         w.Write(settings.starScore1);
         w.Write(settings.starScore2);
         w.Write(settings.starScore3);
-        w.Write((short)settings.collectTarget);
-        w.Write((byte)settings.goalPieceTarget1);
-        w.Write((byte)settings.goalPieceTarget2);
-        w.Write((byte)settings.goalPieceTarget3);
-        w.Write((short)settings.createdTarget1);
-        w.Write((short)settings.createdTarget2);
-        w.Write((short)settings.createdTarget3);
-        w.Write((short)settings.createdTarget4);
-        w.Write((short)settings.createdTarget5);
-        w.Write((short)settings.createdTarget6);
-        w.Write((sbyte)settings.pairGoal1[0]);
-        w.Write((sbyte)settings.pairGoal1[1]);
-        w.Write((sbyte)settings.pairGoal2[0]);
-        w.Write((sbyte)settings.pairGoal2[1]);
-        w.Write((sbyte)settings.pairGoal3[0]);
-        w.Write((sbyte)settings.pairGoal3[1]);
-        w.Write((byte)settings.pairGoal1[2]);
-        w.Write((byte)settings.pairGoal2[2]);
-        w.Write((byte)settings.pairGoal3[2]);
+        w.Write((short)settings.dropTarget);
+        w.Write((byte)settings.itemTarget1);
+        w.Write((byte)settings.itemTarget2);
+        w.Write((byte)settings.itemTarget3);
+        w.Write((short)settings.specialTarget1);
+        w.Write((short)settings.specialTarget2);
+        w.Write((short)settings.specialTarget3);
+        w.Write((short)settings.specialTarget4);
+        w.Write((short)settings.specialTarget5);
+        w.Write((short)settings.specialTarget6);
+        w.Write((sbyte)settings.comboGoal1[0]);
+        w.Write((sbyte)settings.comboGoal1[1]);
+        w.Write((sbyte)settings.comboGoal2[0]);
+        w.Write((sbyte)settings.comboGoal2[1]);
+        w.Write((sbyte)settings.comboGoal3[0]);
+        w.Write((sbyte)settings.comboGoal3[1]);
+        w.Write((byte)settings.comboGoal1[2]);
+        w.Write((byte)settings.comboGoal2[2]);
+        w.Write((byte)settings.comboGoal3[2]);
         w.Write((short)settings.movesUsed);
         w.Write((short)((short)settings.timeLimit > 0 ? settings.timeUsed : 0));
         w.Write(settings.score);
-        w.Write((short)settings.collectedCount);
-        w.Write((byte)settings.goalPiecesCollected1);
-        w.Write((byte)settings.goalPiecesCollected2);
-        w.Write((byte)settings.goalPiecesCollected3);
-        w.Write((short)settings.createdCount1);
-        w.Write((short)settings.createdCount2);
-        w.Write((short)settings.createdCount3);
-        w.Write((short)settings.createdCount4);
-        w.Write((short)settings.createdCount5);
-        w.Write((short)settings.createdCount6);
-        w.Write((byte)settings.pairGoalCount1);
-        w.Write((byte)settings.pairGoalCount2);
-        w.Write((byte)settings.pairGoalCount3);
+        w.Write((short)settings.dropCount);
+        w.Write((byte)settings.itemCount1);
+        w.Write((byte)settings.itemCount2);
+        w.Write((byte)settings.itemCount3);
+        w.Write((short)settings.specialCount1);
+        w.Write((short)settings.specialCount2);
+        w.Write((short)settings.specialCount3);
+        w.Write((short)settings.specialCount4);
+        w.Write((short)settings.specialCount5);
+        w.Write((short)settings.specialCount6);
+        w.Write((byte)settings.comboCount1);
+        w.Write((byte)settings.comboCount2);
+        w.Write((byte)settings.comboCount3);
         for (int i = 0; i < 3; i++)
-            w.Write((short)settings.goalBandLow[i]);
+            w.Write((short)settings.spawnTierFrom[i]);
         for (int i = 0; i < 3; i++)
-            w.Write((short)settings.goalBandHigh[i]);
+            w.Write((short)settings.spawnTierTo[i]);
         for (int i = 0; i < 3; i++)
-            w.Write(settings.goalBandFactor[i]);
+            w.Write(settings.spawnTierWeight[i]);
         for (int i = 0; i < 9; i++)
             w.Write((byte)0);
-        w.Write(settings.hudSwitch1);
-        w.Write(settings.hudSwitch2);
-        w.Write(settings.hudSwitch3);
-        w.Write((short)settings.droppedItemLimit);
+        w.Write(settings.boosterEnabled1);
+        w.Write(settings.boosterEnabled2);
+        w.Write(settings.boosterEnabled3);
+        w.Write((short)settings.convertLimit);
     }
 
     static int KindCode(Match3.PieceKind kind)

@@ -115,7 +115,7 @@ public partial class Match3
     public void BoosterClearPieceAt(Int2 p)
     {
         moveResolved = true;
-        PlaySession.moveMade = true;
+        PlaySession.moveCounted = true;
         pieceBoosterTarget = p.Copy();
         DelayAllPieceMotion(Time.time + 2.75f);
         Piece piece = GetPiece(p);
@@ -159,7 +159,7 @@ public partial class Match3
     public void BoosterClearColumn(Int2 p)
     {
         moveResolved = true;
-        PlaySession.moveMade = true;
+        PlaySession.moveCounted = true;
         DelayAllPieceMotion(Time.time + 0.085f * width + 2.25f);
         if (!simulating)
         {
@@ -181,7 +181,7 @@ public partial class Match3
     public void BoosterClearRowFrom(Int2 p)
     {
         moveResolved = true;
-        PlaySession.moveMade = true;
+        PlaySession.moveCounted = true;
         DelayAllPieceMotion(Time.time + 0.085f * width + 2.25f);
         if (!simulating)
         {

@@ -135,7 +135,7 @@ public partial class Match3
     void ReportUse(int a, int b)
     {
         if (playSession != null)
-            playSession.CountSpecialUse(a, b);
+            playSession.CountComboGoal(a, b);
     }
 
     void ComboSound()

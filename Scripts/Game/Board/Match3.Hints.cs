@@ -52,7 +52,7 @@ public partial class Match3
             else
             {
                 hintShown = false;
-                if (!simulating && !noRefill && !editMode && PlaySession.moveMade)
+                if (!simulating && !noRefill && !editMode && PlaySession.moveCounted)
                 {
                     if (playSession != null)
                         playSession.ShowCenterEffect();

@@ -59,13 +59,13 @@ public partial class Match3
             case PieceKind.RowClearer:
                 result = ClearRow(p, false);
                 ShowRowRockets(p);
-                playSessionCountSpecialUse(0, -1);
+                CountComboGoalInFlow(0, -1);
                 SpecialSounds(piece, true);
                 break;
             case PieceKind.ColumnClearer:
                 result = ClearColumn(p, false);
                 ShowColumnRockets(p);
-                playSessionCountSpecialUse(0, -1);
+                CountComboGoalInFlow(0, -1);
                 SpecialSounds(piece, true);
                 break;
             case PieceKind.AreaBomb:
@@ -74,7 +74,7 @@ public partial class Match3
                 piece.specialCreated = true;
                 if (GameState.soundSetting > 0)
                     PlayThrottled(ref areaSoundNext, areaSoundInterval, SoundNames.Area, 0.0f);
-                playSessionCountSpecialUse(1, -1);
+                CountComboGoalInFlow(1, -1);
                 SpecialSounds(piece, false);
                 break;
             case PieceKind.ColourBomb:
@@ -82,7 +82,7 @@ public partial class Match3
                 comboOrigin = p.Copy();
                 CastColourBomb(comboColour, true);
                 result = AnyPosition(RuleSteps.colourBombClearAt);
-                playSessionCountSpecialUse(2, -1);
+                CountComboGoalInFlow(2, -1);
                 SpecialSounds(piece, false);
                 break;
             case PieceKind.K14:
@@ -143,10 +143,10 @@ public partial class Match3
         UpdatePieceVisual(p, 0.0f);
     }
 
-    void playSessionCountSpecialUse(int a, int b)
+    void CountComboGoalInFlow(int a, int b)
     {
         if (playSession != null)
-            playSession.CountSpecialUse(a, b);
+            playSession.CountComboGoal(a, b);
     }
 
     // The special sound after the piece's clear delay + 0.25 s, and for line clearers the line sound now.
@@ -340,7 +340,7 @@ public partial class Match3
                 if (playSession != null)
                     playSession.SetScore(Mathf.RoundToInt(runningScore));
                 if (was <= PieceKind.AreaBomb && playSession != null)
-                    playSession.CountClearedColour(GetColourIndex(colour));
+                    playSession.CountSpecialCreated(GetColourIndex(colour));
                 Empty(piece);
                 break;
             }
@@ -408,9 +408,12 @@ public partial class Match3
         }
         float t = piece.clearDelay;
         DelayAllPieceMotion(Time.time + t + 2.5f);
+        ShowRewardEffect(p, t);
         GameState.AddPointsB80();
-        if (GameState.rewardProgress == 3 && GameState.flagB == 0)
+        bool firstFull = GameState.rewardProgress == 3 && GameState.flagB == 0;
+        if (firstFull)
             GameState.SetFlagB(true);
+        ShowRewardOnHud(t, firstFull);
         piece.kind = PieceKind.Empty;
         ResetCascadeState();
         if (GameState.soundSetting > 0)

@@ -148,7 +148,17 @@ public partial class Match3
         }
         Transform et = effect.transform;
         if (et.childCount > 0)
-            et.GetChild(0).gameObject.SetActive(false);
+        {
+            GameObject coin = et.GetChild(0).gameObject;
+            coin.SetActive(false);
+            PopObject pop = coin.GetComponent<PopObject>();
+            if (pop != null)
+            {
+                pop.showDelay = 0.0f;
+                pop.Invoke(PopObject.showOperation, t + 0.5f);
+                pop.Invoke(PopObject.hideOperation, t + 1.75f);
+            }
+        }
         if (et.childCount > 1)
         {
             ParticleSystem second = et.GetChild(1).GetComponent<ParticleSystem>();
@@ -159,7 +169,7 @@ public partial class Match3
             }
         }
         if (hud != null)
-            hud.Invoke(GameHud.delayedUpdateOperation, t + 2.0f);
+            hud.InvokeDelayed(t + 2.0f);
         PullToward(p, t + 0.25f);
     }
 

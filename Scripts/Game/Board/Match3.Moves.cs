@@ -16,7 +16,7 @@ public partial class Match3
             SettleMove();
             return;
         }
-        ForEachPiece(RuleSteps.clearHitMarks);
+        ClearEveryPiece(PieceMarks.Hit);
         bool combination = ActivateSwapCombo(true);
         bool runs = FindRuns();
         if (runs || combination)
@@ -27,7 +27,7 @@ public partial class Match3
                 RemoveHintMarkers();
                 moveMade = true;
                 if (playSession != null)
-                    playSession.CountMove();
+                    playSession.UseMove();
                 movesMade++;
                 GetPiece(selected).moved = true;
                 GetPiece(selected).swapCommitted = true;
@@ -76,7 +76,7 @@ public partial class Match3
     public void CommitFreeSwap(Int2 a, Int2 b)
     {
         moveResolved = true;
-        PlaySession.moveMade = true;
+        PlaySession.moveCounted = true;
         GameState.AddBoosterA(4, -1);
         boosterMode = 0;
     }
@@ -84,7 +84,7 @@ public partial class Match3
     public void SettleMove()
     {
         endOfMoveFlag = false;
-        ForEachPiece(RuleSteps.clearSwapMarks);
+        ClearEveryPiece(PieceMarks.Swap);
         if (!chainCut && AnyPositionOf(PieceFilter.DelayedSpecial, RuleSteps.triggerDelayedSpecial, true))
         {
             ActivateSpecials();
@@ -130,7 +130,7 @@ public partial class Match3
         nextCastDelay = 0.0f;
         if (!comboSequenceRunning)
         {
-            if (!hintShown && !PlaySession.moveMade)
+            if (!hintShown && !PlaySession.moveCounted)
                 FindMove();
             if (playSession != null)
                 playSession.CheckEndOfMove();

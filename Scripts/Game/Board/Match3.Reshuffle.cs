@@ -13,7 +13,7 @@ public partial class Match3
         if (noRefill)
         {
             if (playSession != null && !playSession.CheckGoalsComplete(false))
-                playSession.StartLevelEnd();
+                playSession.ShowLevelFailed();
             return;
         }
         int count = width * height;
@@ -47,7 +47,7 @@ public partial class Match3
                 StopPieceMotion(entries[k]);
                 SwapPieces(p, entries[k]);
             }
-            ForEachPiece(RuleSteps.clearRunMarks);
+            ClearEveryPiece(PieceMarks.Run);
             NoteBoard();
             bool runs = MarkRunSegments();
             success = !runs && FindMoveEx(false);
@@ -61,7 +61,7 @@ public partial class Match3
         }
         else
         {
-            if (!PlaySession.moveMade)
+            if (!PlaySession.moveCounted)
                 return;
             if (playSession != null)
                 playSession.ShowNoMovesNotice();
@@ -134,7 +134,7 @@ public partial class Match3
         if (playSession != null)
         {
             playSession.CheckGoalsComplete(false);
-            playSession.CountMove();
+            playSession.UseMove();
         }
     }
 
@@ -288,8 +288,8 @@ public partial class Match3
             return;
         playSession.SetMovesLeft(0);
         if (playSession.settings.timeLimit > 0)
-            playSession.StartBonusPhase();
+            playSession.ShowLevelComplete();
         else if (!playSession.CheckGoalsComplete(true))
-            playSession.CountMove();
+            playSession.UseMove();
     }
 }

@@ -48,7 +48,7 @@ public partial class Match3
 
     public void ResetCascadeState()
     {
-        if (playSession != null && Time.time < playSession.boardHoldUntil)
+        if (playSession != null && Time.time < playSession.clockStart)
             return;
         if (wobbleActive)
         {
@@ -429,7 +429,7 @@ public partial class Match3
         if (noRefill)
             return false;
         LevelSettings settings = playSession != null ? playSession.settings : null;
-        if (!PlaySession.moveMade && settings != null && settings.goalBandHigh[2] == 999)
+        if (!PlaySession.moveCounted && settings != null && settings.spawnTierTo[2] == 999)
             return false;
         bool result = false;
         for (int i = 0; i < spawnerCells.Count; i++)
@@ -489,21 +489,21 @@ public partial class Match3
             dropped = true;
         }
         if (!dropped && cell.dropsKind22 && !columnCleared && QuarnEngine.Random.value < chance && settings != null
-            && settings.droppedItemCount < settings.droppedItemLimit)
+            && settings.convertCount < settings.convertLimit)
         {
-            settings.droppedItemCount++;
+            settings.convertCount++;
             piece.kind = PieceKind.K22;
             dropped = true;
         }
         if (!dropped && cell.dropsKind25 && QuarnEngine.Random.value < chance && settings != null
-            && settings.droppedItemCount < settings.droppedItemLimit)
+            && settings.convertCount < settings.convertLimit)
         {
-            settings.droppedItemCount++;
+            settings.convertCount++;
             piece.kind = PieceKind.K25;
             dropped = true;
         }
         if (!dropped && cell.spawnsGoalPieces && !cell.alwaysDropsKind9 && playSession != null
-            && QuarnEngine.Random.value < playSession.GetGoalValue(goalPieceCount))
+            && QuarnEngine.Random.value < playSession.GetSpawnChance(goalPieceCount))
         {
             if (!columnCleared || refillsAfterColumnClear > 5)
             {
@@ -526,12 +526,12 @@ public partial class Match3
     public void SpawnGoalPiece(Int2 p)
     {
         int start = Mathf.RoundToInt(QuarnEngine.Random.value * 5.0f);
-        if (playSession == null || playSession.HasNoGoalPieceTargets())
+        if (playSession == null || playSession.HasNoItemGoals())
             return;
         for (int n = 0; n < 6; n++)
         {
             int i = (start + n) % 6;
-            if (goalCountByColour[i] < playSession.GetGoalPieceTarget(i))
+            if (goalCountByColour[i] < playSession.GetItemTarget(i))
             {
                 goalCountByColour[i]++;
                 goalPieceCount++;
@@ -556,7 +556,7 @@ public partial class Match3
             if (piece.kind == PieceKind.K11)
             {
                 if (playSession != null)
-                    playSession.CountCollectedGoalPiece(GetColourIndex(piece.colour));
+                    playSession.CountItem(GetColourIndex(piece.colour));
                 goalPieceCount--;
                 piece.clearDelay = 1.25f;
                 LaunchFlyingPieces(p);
@@ -614,9 +614,13 @@ public partial class Match3
 
     public void SwapPieces(Int2 a, Int2 b)
     {
-        Piece t = pieces[a.x, a.y];
-        pieces[a.x, a.y] = pieces[b.x, b.y];
-        pieces[b.x, b.y] = t;
+        // Through references to the two slots: a plain store into a two-dimensional array of
+        // objects makes the runtime check the stored piece's type by a slow call each time.
+        ref Piece slotA = ref pieces[a.x, a.y];
+        ref Piece slotB = ref pieces[b.x, b.y];
+        Piece t = slotA;
+        slotA = slotB;
+        slotB = t;
         if (flatPiecesFrom == pieces && flatWidth == width && flatHeight == height)
         {
             flatPieces[a.x + a.y * width] = pieces[a.x, a.y];

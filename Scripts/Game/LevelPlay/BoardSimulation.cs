@@ -160,6 +160,8 @@ public static class BoardSimulation
         string path = ResolveLevelPath(level);
         Load(board, level, path, hasLevelSeed, levelSeed);
         LevelSettings settings = board.playSession.settings;
+        board.playSession.ResetResultFlags();
+        board.playSession.noOfferMode = false;
         int n = Math.Max(moves, settings.moveLimit);
         board.ResetWithMode(true, true);
         board.PrepareRandomSequence(n, sequenceSeed);
@@ -203,13 +205,13 @@ public static class BoardSimulation
         StringBuilder log = new StringBuilder();
         Match3 board = Board;
         PlaySession session = board.playSession;
-        session.simulationResultPresent = false;
+        session.simResultSet = false;
         int n = Prepare(level, hasLevelSeed, levelSeed, sequenceSeed, moves, log);
         board.Simulate(n, false);
         board.autoMoveObserver = null;
-        if (!session.simulationResultPresent)
+        if (!session.simResultSet)
             throw new InvalidOperationException("the headless run reported no result");
-        LogResult(log, session.simulationStopCode, session.simulationScore, session.simulationSeed, session.simulationMoves);
+        LogResult(log, session.simResult[0], session.simResult[1], session.simResult[2], session.simResult[3]);
         return log.ToString();
     }
 

@@ -1,227 +1,620 @@
+using System;
+using System.IO;
 using QuarnEngine;
 
-// The level flow, in the least form the board needs: the level's settings, the move,
-// score and goal counters, the goal-piece chances and the move-made flag. Panels, sounds,
-// the end sequences and saving come with the level flow's own work.
-public class PlaySession : MonoBehaviour
+// The level flow of the play scene: runs one level from its start to its result on top of the
+// board. It owns the level's settings record, drives the board and the HUD, counts moves or
+// seconds, score and goals from the board's reports (PlaySession.Counters, .Goals), decides
+// between continuing, a continue offer, a loss and a win (.End), shows what surrounds the
+// board (.Presentation) and records the result in the game state.
+//
+// While the board simulates (the play-tester's and --board-sim's headless runs) only the
+// counters and the simulation result change: no panel, HUD call, sound, analytics event,
+// preference or life. Pausing the application in the middle of a level writes a progress file
+// and a resume marker; the next start of the same level restores board, counters and score.
+public partial class PlaySession : MonoBehaviour
 {
-    public static int levelNumber = 1;
+    // Carried between scenes: set by the level-selection screens before the play scene loads.
+    public static string levelFileName = "";
+    public static string levelLabel = "1";
+    // A move or a move penalty was counted in this level (the board and the HUD read it).
+    public static bool moveCounted;
+    // The level being played, counted from 1.
+    public static int currentLevel;
 
-    // Set by every counted move, the three-move cost, the free swap and every booster that
-    // acts; cleared when the level's state is reset.
-    public static bool moveMade;
-
-    public LevelSettings settings = new LevelSettings();
     public Match3 board;
-    public float boardHoldUntil;
-    public int scoreOffset;
-    public int clearedPieces;
-    public bool dialogOpen;
-    public float levelStartTime;
+    public LevelEditor editor;
+    public GameHud hud;
+    public SlidingBanner banner;
+    public AudioSource music;
+    // The three countdown objects of a time level; the third is shown first.
+    public PopRenderer[] introSprites = new PopRenderer[3];
+    public MeshAnimation failAnimationA;
+    public MeshAnimation failAnimationB;
+    public MeshAnimation outOfMovesAnimation;
+    // Caption holders with one child per language (LanguageIndex order): 0 and 4 the moves
+    // captions of the two layouts, 1 and 5 the time captions, 2 and 6 the score captions, 3
+    // the score-target tick (three levels down: holder, language child, tick).
+    public Transform[] captionGroups = new Transform[7];
+    public Renderer background;
+    public Renderer timeIcon;
+    public GameObject[] resultPanelParts = new GameObject[0];
+    public BitmapText resultTitle;
+    // Result panel buttons: 1 replay, 2 map, 3 next, 4 continue.
+    public Renderer[] resultButtons = new Renderer[4];
+    // Goal slot holders and their count labels, in the scene's order (slot 0 uses the second).
+    public Transform[] goalSlots = new Transform[3];
+    public AtlasSprite[] goalSlotLabels = new AtlasSprite[3];
+    public AtlasSprite scoreTargetLabel;
+    // The moves-or-time caption of the first layout, the score caption, the moves-or-time
+    // caption of the second layout.
+    public TextMesh[] captionTexts = new TextMesh[3];
+    public AtlasSprite[] movesLabels = new AtlasSprite[2];
+    public AtlasSprite[] scoreLabels = new AtlasSprite[2];
+    public MeshTint scoreBar;
+    public GameObject[] starMarkers = new GameObject[3];
+    // Further anchors of the first two star marks: two of star 1, then two of star 2.
+    public ScreenAnchor[] starAnchors = new ScreenAnchor[4];
+    public GameObject[] flyingPiecePrefabs = new GameObject[0];
+    public GUIText[] overflowLabels = new GUIText[2];
+    public GameObject[] continueExtras = new GameObject[2];
+    public LevelSettings settings = new LevelSettings();
+    public TextMesh goalIntroText;
+    // 0 goal pieces, 1 items, 2 score, 3 odd special targets, 4 specials or combinations, 5 time.
+    public GameObject[] goalIntroIcons = new GameObject[6];
+    // Won, lost in a move level, lost in a time level.
+    public GameObject[] resultPanels = new GameObject[3];
+    public BitmapText resultScoreLabel;
+    public Renderer[] resultStars = new Renderer[3];
+    // The two further touch targets of result buttons 1, 2 and 4, then the finished art and the
+    // normal art of the lost panel.
+    public GameObject[] resultPanelButtons = new GameObject[8];
+    public GameObject offerRoot;
+    public BitmapText failReasonLabel;
+    public BitmapText failDetailLabel;
+    public BitmapText offerCountdownLabel;
+    // Leave to the map, buy, decline.
+    public GameObject[] offerButtons = new GameObject[3];
+    public GameObject resultRoot;
+    public BitmapText offerQuestion;
+    public BitmapText offerTitle;
+    // Leave to the map, retry.
+    public GameObject[] lostButtons = new GameObject[2];
+    public PopObject centreEffect;
+    public string saveFolder;
+    public string saveFileName;
+    public int[] itemSlot;
+    public Transform[] pressedObjects = new Transform[2];
+    public int[] specialSlot;
     public bool boosterTargeting;
+    public bool clockPaused;
+    public float elapsed;
+    public int specialsMade;
+    public bool resultShown;
+    public bool[] starReached = new bool[3];
+    public bool scoreLevel;
+    public bool oddSpecialTargets;
+    public int touchMargin;
+    public bool goalsMetLatch;
+    public float panelInputTime;
+    public int pressedPanelButton;
+    public float pressTime;
+    public bool introStarted;
+    public bool resumed;
     public bool[] startBoosterFailed = new bool[3];
-
-    public bool simulationResultPresent;
-    public int simulationStopCode;
-    public int simulationScore;
-    public int simulationSeed;
-    public int simulationMoves;
-
-    public void CountMove()
-    {
-        if (settings.timeLimit <= 0 && settings.movesUsed < settings.moveLimit)
-            settings.movesUsed++;
-        moveMade = true;
-    }
-
-    // One use of special classes (0 line clearer, 1 area bomb, 2 colour bomb; b = -1 alone)
-    // toward the pair goals; a goal (A, B) matches either order, B = -1 any partner.
-    public void CountSpecialUse(int a, int b)
-    {
-        if (PairMatches(settings.pairGoal1, a, b)) settings.pairGoalCount1++;
-        if (PairMatches(settings.pairGoal2, a, b)) settings.pairGoalCount2++;
-        if (PairMatches(settings.pairGoal3, a, b)) settings.pairGoalCount3++;
-    }
-
-    static bool PairMatches(int[] goal, int a, int b)
-    {
-        if (goal[0] < 0)
-            return false;
-        if (goal[1] == -1)
-            return goal[0] == a || goal[0] == b;
-        return (goal[0] == a && goal[1] == b) || (goal[0] == b && goal[1] == a);
-    }
-
-    public void CountClearedColour(int index)
-    {
-        switch (index)
-        {
-            case 0: settings.createdCount1++; break;
-            case 1: settings.createdCount2++; break;
-            case 2: settings.createdCount3++; break;
-            case 3: settings.createdCount4++; break;
-            case 4: settings.createdCount5++; break;
-            case 5: settings.createdCount6++; break;
-        }
-        clearedPieces++;
-    }
-
-    public void SetScore(int score) { settings.score = score + scoreOffset; }
-
-    public float GetGoalValue(int n)
-    {
-        if (n < 0)
-            n = 0;
-        if (n >= settings.goalBandCount || n > 2)
-            return -1.0f;
-        if (HasNoGoalPieceTargets())
-            return (float)((double)settings.goalBandFactor[0] * settings.spawnChance);
-        if (clearedPieces <= settings.goalBandLow[n])
-            return -1.0f;
-        if (clearedPieces >= settings.goalBandHigh[n])
-            return 1.0f;
-        return (float)((double)settings.goalBandFactor[n] * settings.spawnChance);
-    }
-
-    public bool HasNoGoalPieceTargets()
-    {
-        return settings.goalPieceTarget1 <= 0 && settings.goalPieceTarget2 <= 0 && settings.goalPieceTarget3 <= 0;
-    }
-
-    public int GetGoalPieceTarget(int index)
-    {
-        switch (index)
-        {
-            case 0: return settings.goalPieceTarget1;
-            case 1: return settings.goalPieceTarget2;
-            case 2: return settings.goalPieceTarget3;
-        }
-        return 0;
-    }
-
-    public void CountGoalPiece(Match3.Int2 p) { settings.collectedCount++; }
-
-    public void CountCollectedGoalPiece(int index)
-    {
-        switch (index)
-        {
-            case 0: settings.goalPiecesCollected1++; break;
-            case 1: settings.goalPiecesCollected2++; break;
-            case 2: settings.goalPiecesCollected3++; break;
-        }
-    }
-
-    public bool CanPlay()
-    {
-        bool can = true;
-        if (Time.time < levelStartTime - 0.75f)
-            can = false;
-        else if (settings.timeLimit <= 0 && settings.movesUsed >= settings.moveLimit)
-            can = false;
-        else if (settings.timeLimit > 0 && settings.timeUsed >= settings.timeLimit)
-            can = false;
-        if (board != null && board.tutorialActive)
-            can = true;
-        if (dialogOpen)
-            can = false;
-        return can;
-    }
-
-    public void CheckEndOfMove() {}
-
+    public float clockStart;
+    public Vector3 introTextPosition;
+    public bool musicStarted;
+    public bool outOfMoves;
+    public bool slotLayoutDone;
+    public int[] comboSlot = new int[3];
+    public int[] slotTarget = new int[3];
+    public bool dropStepPending;
+    public float pieceSoundTime;
+    public float pieceSoundGap;
+    public int flyingPieceIndex;
+    public bool offerPending;
+    public bool comboFlag;
+    public float[] slotFlashTime = new float[3];
+    public int resumedScore;
+    public bool goalsMet;
+    public bool endAnnounced;
+    public float lifeCheckTime;
+    public int pressedButton;
+    public bool timeUp;
+    public int lastScreenWidth;
+    public bool captionsFixed;
+    public bool offerActive;
+    public float offerStartTime;
+    public int offerShownSeconds;
     public bool finished;
-    public bool levelEndStarted;
-    public bool noMovesNotice;
+    public bool failPanelShown;
+    public int attempts;
+    public bool noOfferMode;
+    public bool wonState;
+    public bool lostState;
+    public bool allowSave;
+    public bool simResultSet;
+    public int[] simResult = new int[4];
 
-    // True when every goal of the level has reached its target (colour, goal-piece and
-    // collect goals, then the score goal).
-    public bool CheckGoalsComplete(bool final)
-    {
-        LevelSettings s = settings;
-        int[] created = { s.createdCount1, s.createdCount2, s.createdCount3, s.createdCount4, s.createdCount5, s.createdCount6 };
-        int[] targets = { s.createdTarget1, s.createdTarget2, s.createdTarget3, s.createdTarget4, s.createdTarget5, s.createdTarget6 };
-        for (int i = 0; i < 6; i++)
-            if (targets[i] > 0 && created[i] < targets[i])
-                return false;
-        if (s.goalPiecesCollected1 < s.goalPieceTarget1 || s.goalPiecesCollected2 < s.goalPieceTarget2
-            || s.goalPiecesCollected3 < s.goalPieceTarget3)
-            return false;
-        if (s.collectTarget > 0 && s.collectedCount < s.collectTarget)
-            return false;
-        return s.score >= s.starScore1;
-    }
+    public const string DefaultSaveFolder = "Progress";
+    public const string DefaultSaveFileName = "interrupted";
 
-    public void StartLevelEnd() { levelEndStarted = true; }
+    // Steps run by name.
+    public const string FirstStep = "BeginFromLevelFile";
+    public const string LayoutStep = "ShowLevelCaptions";
+    public const string WidthWatcher = "AdjustForScreen";
 
-    public void StartBonusPhase() { levelEndStarted = true; }
-
-    public void ShowNoMovesNotice()
-    {
-        noMovesNotice = true;
-        StartLevelEnd();
-    }
-
-    public void MarkFinished()
-    {
-        finished = true;
-        StartLevelEnd();
-    }
-
-    public void ShowCenterEffect() {}
-
-    public void ResetLevelState()
-    {
-        clearedPieces = 0;
-        moveMade = false;
-    }
-
-    public int GetMovesLeft() { return settings.moveLimit - settings.movesUsed; }
-
-    public void SetMovesLeft(int n) { settings.movesUsed = settings.moveLimit - n; }
-
-    public void UseThreeMoves()
-    {
-        settings.movesUsed += 3;
-        moveMade = true;
-    }
-
-    public bool IsMidLevel()
-    {
-        return settings.timeLimit < 1 && settings.movesUsed > 2 && settings.movesUsed < settings.moveLimit - 5
-            && !(board != null && board.tutorialActive);
-    }
-
-    // The least level start for play: the named level into fresh settings on the board, which
-    // then leaves simulation and automatic play (a new board simulates until a level starts, as
-    // the editor's board does) and takes the player's moves. An empty folder loads the level
-    // the game's way (downloaded, else built in); otherwise the file in that folder is read.
-    public void StartLevelForPlay(string name, string folder)
+    public PlaySession()
     {
         settings = new LevelSettings();
-        if (string.IsNullOrEmpty(folder))
-            LevelLoader.LoadLevel(name, board, settings);
+        boosterTargeting = true;
+        saveFolder = DefaultSaveFolder + Path.DirectorySeparatorChar;
+        saveFileName = DefaultSaveFileName;
+        touchMargin = 40;
+        itemSlot = new int[3];
+        pressedPanelButton = -1;
+        specialSlot = new int[6];
+        pieceSoundGap = 0.25f;
+        pressedButton = -1;
+        offerShownSeconds = 11;
+        allowSave = true;
+    }
+
+    bool Simulating { get { return board != null && board.simulating; } }
+
+    bool TutorialRuns { get { return board != null && board.tutorialActive; } }
+
+    bool SoundOn { get { return GameState.soundSetting > 0; } }
+
+    void Start()
+    {
+        if (hud != null)
+            hud.SetPauseButtonVisible(false);
+        SetBackground();
+        if (!string.IsNullOrEmpty(levelFileName))
+            Invoke(FirstStep, 0.05f);
+        ClearGoalSlots();
+        Invoke(LayoutStep, 0.0f);
+        if (goalIntroText != null)
+            introTextPosition = goalIntroText.transform.localPosition;
+        for (int i = 0; i < goalSlots.Length; i++)
+        {
+            Transform holder = goalSlots[i];
+            if (holder != null && holder.childCount > 0)
+                ScreenUtil.ScaleMesh(holder.GetChild(holder.childCount - 1), new Vector3(0.5f, 0.5f, 0.5f));
+        }
+    }
+
+    // The level flow's first step when a level file is given: the level's data, so that the
+    // HUD's pre-level panel describes the level, then that panel (or the lives panel when no
+    // life is left).
+    public void BeginFromLevelFile()
+    {
+        LoadLevelData(levelFileName);
+        if (hud == null)
+            return;
+        if (GameState.lives < 1)
+        {
+            hud.panelVariant = 0;
+            hud.ShowLivesPanel(true);
+        }
         else
-            LevelLoader.ReadLevel(name, folder, board, settings);
-        board.StopAutoPlay();
-        board.ResetWithMode(true, false);
-        board.RestartLevel();
+            hud.ShowPreLevelPanel(true);
     }
 
-    public void ClearSimulationResult()
+    public void AdjustForScreen()
     {
-        simulationResultPresent = false;
-        simulationStopCode = 0;
-        simulationScore = 0;
-        simulationSeed = 0;
-        simulationMoves = 0;
+        if (Screen.width != lastScreenWidth)
+        {
+            lastScreenWidth = Screen.width;
+            Invoke(LayoutStep, 0.05f);
+        }
     }
 
-    public void SetSimulationResult(int stopCode, int score, int seed, int moves)
+    public void PlayLevel()
     {
-        simulationStopCode = stopCode;
-        simulationScore = score;
-        simulationSeed = seed;
-        simulationMoves = moves;
-        simulationResultPresent = true;
+        allowSave = true;
+        attempts += 1;
+        if (!settings.IsTimeLevel && !oddSpecialTargets && currentLevel >= 12 && hud != null)
+        {
+            bool first = attempts == 2 || attempts == 5 || attempts == 8 || attempts == 11 || attempts == 14;
+            hud.Invoke(first ? GameHud.AttentionLong : GameHud.AttentionShort, 3.0f);
+        }
+        if (hud != null && hud.panelDimmer != null)
+            hud.panelDimmer.FadeOut();
+        if (GameState.lives > 0)
+        {
+            moveCounted = false;
+            if (!string.IsNullOrEmpty(levelFileName))
+            {
+                Track(delegate(VantrelGameAnalytics a) { a.TrackEvent06(); });
+                BeginLevel();
+                if (board != null)
+                    board.Reset(true);
+                SetScore(0);
+            }
+            else
+            {
+                SetScore(0);
+                if (editor != null)
+                    editor.OnLevelEnded();
+            }
+        }
+        if (hud != null && hud.preLevelRoot != null)
+            hud.preLevelRoot.SetActive(false);
+        for (int i = 0; i < resultStars.Length; i++)
+            if (resultStars[i] != null)
+            {
+                resultStars[i].enabled = false;
+                resultStars[i].gameObject.SetActive(false);
+            }
+        if (board != null)
+            board.StartIdleAnimation();
+    }
+
+    public void BeginLevel()
+    {
+        if (hud != null)
+            hud.SetPauseButtonAnchor(false);
+        if (board != null)
+            board.hintTime = Time.time + 3.0f;
+        if (GameState.hintState > -1 && GameState.hintState == currentLevel)
+        {
+            bool restored = false;
+            try
+            {
+                restored = LoadProgress();
+            }
+            catch (Exception e)
+            {
+                Debug.LogWarning("The interrupted level could not be restored: " + e.Message);
+            }
+            if (restored)
+            {
+                resumedScore = settings.score;
+                resumed = true;
+            }
+            else
+            {
+                // A missing or refused progress file: the level starts afresh.
+                settings = new LevelSettings();
+                LoadLevelData(levelFileName);
+                resumedScore = 0;
+                resumed = false;
+            }
+            SetResumeMarker(0);
+        }
+        else
+        {
+            LoadLevelData(levelFileName);
+            resumedScore = 0;
+            resumed = false;
+        }
+        for (int i = 0; i < starMarkers.Length; i++)
+            if (starMarkers[i] != null)
+                starMarkers[i].SetActive(false);
+        ResetLevelState();
+        if (editor == null || !editor.enabled)
+            LayoutGoals();
+        else
+            ClearGoalSlots();
+        boosterTargeting = false;
+        noOfferMode = false;
+        if (board != null)
+        {
+            // A board starts out simulating; a level begun here is played.
+            board.StopAutoPlay();
+            board.RestartLevel();
+        }
+        if (!resumed)
+            moveCounted = false;
+        StartTutorial();
+        ShowGoalIntro();
+        for (int i = 0; i < resultStars.Length; i++)
+            if (resultStars[i] != null)
+                resultStars[i].enabled = false;
+        GameObject tick = ScoreTargetTick();
+        if (tick != null)
+            tick.SetActive(false);
+        clockStart = Time.time;
+        settings.movesAtGoal = -1;
+        ApplyStartBoosters();
+        if (settings.IsTimeLevel)
+            ScheduleCountdown();
+        ResetResultFlags();
+        if (timeIcon != null)
+            timeIcon.enabled = settings.IsTimeLevel;
+        Resources.UnloadUnusedAssets();
+    }
+
+    // The flags of a level's end, cleared when a level begins (and by the simulation harness
+    // before each run). The time-up and offer flags go with them: a time level that ran out
+    // and is played again must run its clock again.
+    public void ResetResultFlags()
+    {
+        wonState = false;
+        lostState = false;
+        introStarted = false;
+        goalsMet = false;
+        goalsMetLatch = false;
+        endAnnounced = false;
+        outOfMoves = false;
+        finished = false;
+        timeUp = false;
+        offerPending = false;
+        comboFlag = false;
+    }
+
+    // The board's tutorial starts with the level it belongs to: the controller waits disabled
+    // in the play scene and is enabled here; a level played again starts it over.
+    void StartTutorial()
+    {
+        TutorialController tutorial = board != null ? board.tutorial : null;
+        if (tutorial == null || !board.tutorialActive)
+            return;
+        if (tutorial.enabled)
+            tutorial.Begin(TutorialController.tutorialId);
+        else
+            tutorial.enabled = true;
+    }
+
+    public const float CountdownBeat = 0.65f;
+
+    // The three-beat countdown of a time level after the pre-level boosters; the clock starts
+    // after it.
+    void ScheduleCountdown()
+    {
+        float b = CountdownBeat;
+        float t0 = clockStart - Time.time;
+        if (SoundOn)
+            for (int k = 0; k < 3; k++)
+                PlayClip(SoundNames.CountdownTick, t0 + 0.1f + k * b);
+        for (int k = 0; k < 3; k++)
+        {
+            PopRenderer sprite = introSprites[2 - k];
+            if (sprite == null)
+                continue;
+            sprite.Invoke("Show", t0 + k * b);
+            sprite.Invoke("Hide", t0 + (k + 0.75f) * b);
+        }
+        clockStart += 3.0f * b;
+    }
+
+    void Update()
+    {
+        if (Application.isEditor)
+            EditorTestKeys();
+        float now = Time.time;
+        if (GameState.lives < GameState.maxLives && now >= lifeCheckTime)
+        {
+            lifeCheckTime = now + 1.0f;
+            if (GameClock.Now() > GameState.lifeTime)
+                GameState.UpdateLifeRefill();
+        }
+        RunClock(now);
+        if (resultShown && (hud == null || hud.state != 3))
+            HandleResultInput(now);
+        UpdatePressedButtons(now);
+        if (offerActive)
+            HandleOfferInput(now);
+        if (failPanelShown)
+            HandleLostInput(now);
+        AdjustForScreen();
+    }
+
+    void RunClock(float now)
+    {
+        if (boosterTargeting || (board != null && board.boosterMode != 0) || clockPaused || goalsMetLatch)
+            return;
+        if (now >= clockStart)
+        {
+            if (!introStarted)
+            {
+                introStarted = true;
+                if (hud != null && !TutorialRuns)
+                    hud.SetPauseButtonVisible(true);
+                if (board != null)
+                    board.ResetCascadeState();
+            }
+            elapsed += Time.deltaTime;
+        }
+        settings.timeUsed = Mathf.RoundToInt(elapsed);
+        if (settings.IsTimeLevel)
+        {
+            if (settings.timeUsed <= settings.timeLimit && !Simulating)
+                RefreshMovesLabel();
+            if (settings.timeUsed >= settings.timeLimit)
+                TimeUp();
+        }
+    }
+
+    void EditorTestKeys()
+    {
+        if (Input.GetKeyDown("m"))
+            SetMovesLeft(1);
+        if (Input.GetKeyDown("t"))
+            elapsed += 5.0f;
+        if (Input.GetKeyDown("l"))
+            LoadProgress();
+    }
+
+    void OnApplicationPause(bool paused)
+    {
+        if (CanSaveProgress() && allowSave)
+        {
+            try
+            {
+                if (paused)
+                {
+                    SaveProgress();
+                    SetResumeMarker(currentLevel);
+                }
+                else if (GameState.hintState > 0)
+                    SetResumeMarker(-1);
+            }
+            catch (Exception e)
+            {
+                Debug.LogWarning("The level's progress could not be saved: " + e.Message);
+                SetResumeMarker(-1);
+            }
+        }
+        else
+            SetResumeMarker(-1);
+    }
+
+    // The resume marker: the level whose progress file is valid, 0 or -1 for none.
+    public static void SetResumeMarker(int level)
+    {
+        GameState.hintState = level;
+        GameState.StoreInt(GameState.Keys.hintState, level);
+    }
+
+    public bool CanSaveProgress()
+    {
+        if (TutorialRuns)
+            return false;
+        return settings.IsTimeLevel || settings.movesUsed >= 1;
+    }
+
+    public string ProgressFolder { get { return LevelLoader.GetDataPath() + saveFolder; } }
+
+    public string ProgressPath { get { return ProgressFolder + saveFileName + LevelLoader.levelExtension; } }
+
+    public void SaveProgress()
+    {
+        if (!allowSave)
+            return;
+        Debug.Log("Saving the level's progress");
+        if (board != null)
+            board.SnapshotPieces();
+        Directory.CreateDirectory(ProgressFolder);
+        LevelLoader.WriteBoard(ProgressPath, board, settings);
+    }
+
+    // Reads the progress file into board and settings; false (and a warning) when it does not
+    // exist. A file that cannot be read throws.
+    public bool LoadProgress()
+    {
+        Debug.Log("Loading the level's progress");
+        string path = ProgressPath;
+        if (!File.Exists(path))
+        {
+            Debug.LogWarning("No progress file at " + path);
+            return false;
+        }
+        Debug.Log("Progress file " + path);
+        LevelLoader.ReadLevel(saveFileName, ProgressFolder, board, settings);
+        Track(delegate(VantrelGameAnalytics a) { a.TrackEvent01(settings); });
+        return true;
+    }
+
+    public void LoadLevelData(string name)
+    {
+        LevelLoader.LoadLevel(name, board, settings);
+        if (board != null)
+            board.levelAssetName = name;
+        Track(delegate(VantrelGameAnalytics a) { a.TrackEvent01(settings); });
+    }
+
+    public void SetMusicEnabled(bool on)
+    {
+        if (music != null && music.enabled != on)
+            music.enabled = on;
+    }
+
+    public void SetMusicPaused(bool paused)
+    {
+        if (music == null)
+            return;
+        if (paused)
+            music.Pause();
+        else
+            music.Play();
+    }
+
+    public void ClearMoveCounted() { moveCounted = false; }
+
+    public void MarkMoveCounted() { moveCounted = true; }
+
+    public void ResetForEditor()
+    {
+        boosterTargeting = false;
+        noOfferMode = false;
+        moveCounted = false;
+    }
+
+    public void RefreshCounters()
+    {
+        boosterTargeting = false;
+        elapsed = 0.0f;
+        if (Simulating)
+            return;
+        SetLabels(scoreLabels, settings.score);
+        RefreshMovesLabel();
+        ShowLevelCaptions();
+    }
+
+    public void SetBoosterTargeting(bool on) { boosterTargeting = on; }
+
+    public void QuitToMap()
+    {
+        if (hud != null && hud.panelDimmer != null)
+            hud.panelDimmer.FadeOut();
+        GameState.SavePointsA();
+        DisplayBootstrap.LoadThroughLoadingScene(DisplayBootstrap.MapScene);
+    }
+
+    public void ReleaseAssets() { Resources.UnloadUnusedAssets(); }
+
+    public int GetScore() { return settings.score; }
+
+    public void SetSettings(LevelSettings s) { settings = s; }
+
+    public bool IsReadyForInput()
+    {
+        if (goalsMet || Time.time < clockStart)
+            return false;
+        if (wonState || lostState || offerActive || failPanelShown || endAnnounced)
+            return false;
+        if (currentLevel == 11 && board != null && board.tutorial != null && board.tutorialActive && board.tutorial.subStep < 9)
+            return false;
+        return true;
+    }
+
+    // Sends an analytics event through the game's analytics instance when there is one; a
+    // failure is logged and play goes on.
+    static void Track(Action<VantrelGameAnalytics> send)
+    {
+        VantrelGameAnalytics analytics = VantrelGameAnalytics.Instance;
+        if (analytics == null)
+            return;
+        try
+        {
+            send(analytics);
+        }
+        catch (Exception e)
+        {
+            Debug.LogWarning("Analytics event failed: " + e.Message);
+        }
+    }
+
+    // The level flow plays through the board's sound player; callers check that sound is on.
+    static void PlayClip(string name, float delay) { PlayClip(name, delay, -1); }
+
+    static void PlayClip(string name, float delay, int channel)
+    {
+        if (GameSoundPlayer.instance != null)
+            GameSoundPlayer.instance.PlayClip(name, delay, channel);
+    }
+
+    static void SetLabels(AtlasSprite[] labels, int value)
+    {
+        for (int i = 0; i < labels.Length; i++)
+            if (labels[i] != null)
+            {
+                labels[i].SetText(value.ToString(System.Globalization.CultureInfo.InvariantCulture));
+                labels[i].Rebuild();
+            }
     }
 }

@@ -50,11 +50,24 @@ public class PieceMotion : MonoBehaviour
     public bool settled;
     public bool bounced;
 
+    // The object's transform, fetched once: every moving frame reads and writes it.
+    Transform own;
+
+    Transform Own
+    {
+        get
+        {
+            if (own == null)
+                own = transform;
+            return own;
+        }
+    }
+
     void Start()
     {
         if (moveRequested)
             return;
-        target = transform.position;
+        target = Own.position;
         enabled = false;
     }
 
@@ -166,37 +179,46 @@ public class PieceMotion : MonoBehaviour
             velocity = velocity * (maxImpulseSpeed / speed);
     }
 
-    // One integration step at clock time `now` over the frame step `frameStep`.
+    // One integration step at clock time `now` over the frame step `frameStep`. The vector
+    // arithmetic is written out per component, each step rounded to a float as the vector
+    // operations round it.
     public void StepSpring(float now, float frameStep)
     {
         float dt = Mathf.Clamp(frameStep, 0.0f, maxTimeStep);
-        Vector3 p = transform.position;
-        Vector3 d = target - p;
-        float dist = Mathf.Sqrt(d.x * d.x + d.y * d.y);
-        Vector3 pull = d;
+        Transform t = Own;
+        Vector3 p = t.position;
+        float dx = (float)(target.x - p.x), dy = (float)(target.y - p.y), dz = (float)(target.z - p.z);
+        float dist = Mathf.Sqrt(dx * dx + dy * dy);
+        float pullX = dx, pullY = dy, pullZ = dz;
         if (dist > MaxSpringOffset)
         {
             float k0 = MaxSpringOffset / dist;
-            pull.x = d.x * k0;
-            pull.y = d.y * k0;
+            pullX = (float)(dx * k0);
+            pullY = (float)(dy * k0);
         }
 
         float k = 1.0f;
-        Vector3 v = velocity;
+        float vx = velocity.x, vy = velocity.y, vz = velocity.z;
         bool queued = waypoints.Count > 0;
         if (queued && waypoints[0].lifted)
         {
             k = 2.25f;
-            v.x *= 2.0f;
+            vx = (float)(vx * 2.0f);
             if (Mathf.Abs(p.x - target.x) < 0.15f)
-                v.x *= 2.5f;
-            v.y *= 1.75f;
+                vx = (float)(vx * 2.5f);
+            vy = (float)(vy * 1.75f);
         }
 
-        velocity += (pull * (stiffness * (2.0f * speedFactor + 1.0f) / 3.0f * k) - v * (damping * speedFactor)) * dt;
-        p += velocity * (dt * k);
+        float pullScale = stiffness * (2.0f * speedFactor + 1.0f) / 3.0f * k;
+        float dampingScale = damping * speedFactor;
+        velocity = new Vector3((float)(velocity.x + (float)((float)((float)(pullX * pullScale) - (float)(vx * dampingScale)) * dt)),
+                               (float)(velocity.y + (float)((float)((float)(pullY * pullScale) - (float)(vy * dampingScale)) * dt)),
+                               (float)(velocity.z + (float)((float)((float)(pullZ * pullScale) - (float)(vz * dampingScale)) * dt)));
+        float stepScale = dt * k;
+        p = new Vector3((float)(p.x + (float)(velocity.x * stepScale)), (float)(p.y + (float)(velocity.y * stepScale)),
+                        (float)(p.z + (float)(velocity.z * stepScale)));
 
-        float along = Vector3.Dot(d, direction);
+        float along = dx * direction.x + dy * direction.y + dz * direction.z;
         if (startTime < now)
         {
             bool reached = dist < ArriveDistance || along < -0.001f || (dist < PassDistance && queued);
@@ -235,13 +257,13 @@ public class PieceMotion : MonoBehaviour
             if (!bounced)
             {
                 p = target;
-                velocity = velocity * -0.5f;
+                velocity = new Vector3((float)(velocity.x * -0.5f), (float)(velocity.y * -0.5f), (float)(velocity.z * -0.5f));
                 bounced = true;
             }
         }
         else
             bounced = false;
 
-        transform.position = p;
+        t.position = p;
     }
 }

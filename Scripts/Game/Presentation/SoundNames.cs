@@ -42,6 +42,24 @@ public static class SoundNames
     public const string BoosterClear = "boosterClear";
     public const string BoosterStep = "boosterStep";
 
+    // The level flow: the countdown of a time level, the three stars, goal pieces reaching
+    // their slot, the goals met, a result or offer panel, a lost level (A, or B when the board
+    // ended it), the three pre-level boosters.
+    public const string CountdownTick = "countdownTick";
+    public const string Star1 = "star1";
+    public const string Star2 = "star2";
+    public const string Star3 = "star3";
+    public const string GoalPiece = "goalPiece";
+    public const string GoalMet = "goalMet";
+    public const string Panel = "panel";
+    public const string FailA = "failA";
+    public const string FailB = "failB";
+    public const string PreBoosterA = "preBoosterA";
+    public const string PreBoosterB = "preBoosterB";
+    public const string PreBoosterC = "preBoosterC";
+
+    public static readonly string[] Stars = { Star1, Star2, Star3 };
+
     // Board effects.
     public const string BoardTrigger = "boardTrigger";
 
@@ -59,5 +77,6 @@ public static class SoundNames
         Cast1, Cast2, Cast3, Cast4, Cast5, Cast6, ColourClear, StageA, StageB, Reward, CoinA, CoinB,
         DoubleArea, LinePair, LineAndBomb, Combo, Cover, DelayedBlast, SwapBack, Swap,
         BoosterBestRow, BoosterBestColumn, BoosterDrop, BoosterPiece, BoosterColumn, BoosterRow,
+        CountdownTick, Star1, Star2, Star3, GoalPiece, GoalMet, Panel, FailA, FailB, PreBoosterA, PreBoosterB, PreBoosterC,
     };
 }

@@ -8,7 +8,8 @@ using QuarnEngine;
 //
 // The atlas must hold, for each character c at size s, an image named
 // c + NameInfix + s + NameEnding and an outline image named c + NameInfix + s + OutlineMarker +
-// NameEnding; a slash is named by SlashWord.
+// NameEnding; a slash is named by SlashWord. Both glyphs of every character take the text's
+// alpha times their colour's own.
 public class AtlasSprite : MonoBehaviour
 {
     public const string NameInfix = "_";
@@ -39,6 +40,7 @@ public class AtlasSprite : MonoBehaviour
     public float startScaleFactor = 1.0f;
     public bool initialised;
     public float startUiScale = 1.0f;
+    public float alpha = 1.0f;
 
     void Start()
     {
@@ -74,6 +76,14 @@ public class AtlasSprite : MonoBehaviour
     public void SetScale(float value)
     {
         scale = value;
+        if (frontGlyphs != null)
+            Rebuild();
+    }
+
+    // Stores the alpha and rebuilds the glyphs when the text has any.
+    public void SetAlpha(float value)
+    {
+        alpha = value;
         if (frontGlyphs != null)
             Rebuild();
     }
@@ -205,6 +215,7 @@ public class AtlasSprite : MonoBehaviour
             }
         }
         Color colour = depth != 0.0f ? outlineColor : frontColor;
+        colour.a *= alpha;
         Mesh mesh = GlyphMesh(glyph);
         mesh.vertices = verts;
         mesh.uv = atlas.GetUVs(k);

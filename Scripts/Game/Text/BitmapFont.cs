@@ -1,5 +1,6 @@
 using System;
 using System.Collections;
+using System.Collections.Generic;
 using System.Globalization;
 using System.IO;
 using System.Xml;
@@ -40,6 +41,12 @@ public class BitmapFont : MonoBehaviour
 
     public Hashtable glyphs = new Hashtable();
     public Hashtable kernings = new Hashtable();
+
+    // Lookups by character of the records found so far: labels refresh every frame, and a
+    // table lookup by letter text or pair text would build a text per character each time.
+    // Misses are not kept, so each one still warns.
+    readonly Dictionary<char, Glyph> glyphByCharacter = new Dictionary<char, Glyph>();
+    readonly Dictionary<int, int> kerningByPair = new Dictionary<int, int>();
     public TextAsset descriptor;
     public Material material;
     public string face = "";
@@ -83,6 +90,8 @@ public class BitmapFont : MonoBehaviour
     // Reads a descriptor's text into the tables; an error ends the parse (what was added stays).
     public void ParseDescriptor(string xml)
     {
+        glyphByCharacter.Clear();
+        kerningByPair.Clear();
         XmlReaderSettings settings = new XmlReaderSettings();
         settings.ProhibitDtd = true;
         settings.XmlResolver = null;
@@ -282,44 +291,62 @@ public class BitmapFont : MonoBehaviour
 
     public Glyph GetGlyph(char c)
     {
+        Glyph known;
+        if (glyphByCharacter.TryGetValue(c, out known))
+            return known;
         if (useLetterNames)
         {
             string key = LetterKey(c);
             object found = glyphs[key];
             if (found != null)
-                return (Glyph)found;
+                return Keep(c, (Glyph)found);
             Debug.LogWarning(MissingGlyphNamePrefix + key + MissingGlyphSuffix);
             return new Glyph();
         }
         object byCode = glyphs[(int)c];
         if (byCode != null)
-            return (Glyph)byCode;
+            return Keep(c, (Glyph)byCode);
         Debug.LogWarning(MissingGlyphCodePrefix + (int)c + MissingGlyphSuffix);
         return new Glyph();
     }
 
+    Glyph Keep(char c, Glyph g)
+    {
+        glyphByCharacter[c] = g;
+        return g;
+    }
+
     public int GetKerning(char first, char second)
     {
+        int pair = first << 16 | second;
+        int known;
+        if (kerningByPair.TryGetValue(pair, out known))
+            return known;
+        bool bothFound = true;
         string key;
         if (useLetterNames)
         {
-            key = PairKey(KerningId(first), KerningId(second));
+            key = PairKey(KerningId(first, ref bothFound), KerningId(second, ref bothFound));
         }
         else
             key = PairKey(first, second);
         object amount = kernings[key];
-        return amount != null ? (int)amount : 0;
+        int result = amount != null ? (int)amount : 0;
+        if (bothFound)
+            kerningByPair[pair] = result;
+        return result;
     }
 
-    int KerningId(char c)
+    int KerningId(char c, ref bool found)
     {
         string key = LetterKey(c);
-        object found = glyphs[key];
-        if (found == null)
+        object record = glyphs[key];
+        if (record == null)
         {
             Debug.LogWarning(MissingKerningGlyphPrefix + key);
+            found = false;
             return 0;
         }
-        return ((Glyph)found).id;
+        return ((Glyph)record).id;
     }
 }

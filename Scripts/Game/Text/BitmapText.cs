@@ -41,6 +41,10 @@ public class BitmapText : MonoBehaviour
     readonly Color[] quadColours = new Color[4];
     float[] lineWidths = new float[4];
     char[] glyphLetters;
+    // The mesh filter and transform of each glyph object, kept from its rebuild for in-place
+    // refreshes (the filter's mesh is read each time: whoever reads it may have made it a copy).
+    MeshFilter[] glyphFilters;
+    Transform[] glyphTransforms;
 
     void Start()
     {
@@ -76,6 +80,8 @@ public class BitmapText : MonoBehaviour
         int length = text != null ? text.Length : 0;
         glyphObjects = new GameObject[length];
         glyphLetters = new char[length];
+        glyphFilters = new MeshFilter[length];
+        glyphTransforms = new Transform[length];
     }
 
     float Advance(BitmapFont.Glyph g) { return g.xAdvance * pixelScale * size * letterSpacing * uiScale * scaleX; }
@@ -163,17 +169,24 @@ public class BitmapText : MonoBehaviour
                 mesh.MarkDynamic();
             }
             else
-                mesh = glyphObjects[i].GetComponent<MeshFilter>().mesh;
+                mesh = GlyphFilter(i).mesh;
             mesh.vertices = quad;
             mesh.uv = quadUvs;
-            mesh.triangles = quadTriangles;
+            if (force)
+                mesh.triangles = quadTriangles;
             mesh.colors = quadColours;
-            mesh.RecalculateBounds();
+            // The quad's own box is the mesh's bounds.
+            Vector3 bMin = quad[0], bMax = quad[0];
+            for (int k = 1; k < 4; k++)
+            {
+                Vector3 q = quad[k];
+                bMin = new Vector3(Math.Min(bMin.x, q.x), Math.Min(bMin.y, q.y), Math.Min(bMin.z, q.z));
+                bMax = new Vector3(Math.Max(bMax.x, q.x), Math.Max(bMax.y, q.y), Math.Max(bMax.z, q.z));
+            }
+            mesh.bounds = new Bounds((bMin + bMax) * 0.5f, bMax - bMin);
             x += Advance(g);
             if (i < t.Length - 1)
                 x += Kerning(c, t[i + 1]);
-            Bounds b = mesh.bounds;
-            Vector3 bMin = b.min, bMax = b.max;
             if (i == 0)
             {
                 minX = bMin.x; maxX = bMax.x; minY = bMin.y; maxY = bMax.y;
@@ -187,10 +200,13 @@ public class BitmapText : MonoBehaviour
             {
                 GameObject o = (GameObject)Instantiate(glyphTemplate, Vector3.zero, Quaternion.identity);
                 o.GetComponent<Renderer>().material = fontMaterial;
-                o.GetComponent<MeshFilter>().mesh = mesh;
+                MeshFilter filter = o.GetComponent<MeshFilter>();
+                filter.mesh = mesh;
                 o.transform.parent = transform;
                 o.transform.localPosition = Vector3.zero;
                 glyphObjects[i] = o;
+                glyphFilters[i] = filter;
+                glyphTransforms[i] = o.transform;
             }
             if (force || glyphLetters[i] != c)
             {
@@ -200,9 +216,37 @@ public class BitmapText : MonoBehaviour
         }
         for (int i = 0; i < glyphObjects.Length; i++)
             if (glyphObjects[i] != null)
-                glyphObjects[i].transform.localPosition = Vector3.zero;
+                GlyphTransform(i).localPosition = Vector3.zero;
         extent = new Vector2(maxX - minX, maxY - minY);
         builtLength = t.Length;
+    }
+
+    // Glyph objects a scene stored come without the kept meshes and transforms.
+    void EnsureKept()
+    {
+        int n = glyphObjects.Length;
+        if (glyphFilters == null || glyphFilters.Length != n)
+            glyphFilters = new MeshFilter[n];
+        if (glyphTransforms == null || glyphTransforms.Length != n)
+            glyphTransforms = new Transform[n];
+        if (glyphLetters == null || glyphLetters.Length != n)
+            glyphLetters = new char[n];
+    }
+
+    MeshFilter GlyphFilter(int i)
+    {
+        EnsureKept();
+        if (glyphFilters[i] == null)
+            glyphFilters[i] = glyphObjects[i].GetComponent<MeshFilter>();
+        return glyphFilters[i];
+    }
+
+    Transform GlyphTransform(int i)
+    {
+        EnsureKept();
+        if (glyphTransforms[i] == null)
+            glyphTransforms[i] = glyphObjects[i].transform;
+        return glyphTransforms[i];
     }
 
     // In place, every character with a glyph needs the object of the last rebuild.

@@ -1,12 +1,18 @@
 using System.Text;
 using QuarnEngine;
 
-// Makes the text of the bitmap label beside it fit a box: wraps it word by word at the box
-// width, or shrinks it, breaking it in two near its middle when shrinking would go below
+// Makes the text of the label beside it fit a box, for the engine's text mesh or a bitmap
+// label. A text mesh is wrapped to a budget of characters per line and shrunk in 2.5 % steps
+// until its bounds fit (falling back to wrapping when shrinking alone would go below
+// minScale), and ends no larger than its linked labels. A bitmap label is wrapped word by word
+// at the box width, or shrunk, breaking it in two near its middle when shrinking would go below
 // minScale. The box is in screen pixels at the reference UI scale.
 public class TextMeshFitter : MonoBehaviour
 {
     public const float RefitDelay = 0.01f;
+    public const string refitOperation = "Refit";
+    const int stepLimit = 1000;
+    const float resetInterval = 0.01f;
 
     public TextMesh[] linkedTexts;
     public TextMesh textMesh;
@@ -32,6 +38,15 @@ public class TextMeshFitter : MonoBehaviour
     {
         initialised = true;
         boxSize *= ScreenUtil.GetUiScale();
+        textMesh = GetComponent<TextMesh>();
+        if (textMesh != null)
+        {
+            hasTextMesh = true;
+            sourceText = textMesh.text;
+            baseSize = textMesh.characterSize;
+            SetText(false);
+            return;
+        }
         bitmapText = GetComponent<BitmapText>();
         if (bitmapText != null)
         {
@@ -42,11 +57,25 @@ public class TextMeshFitter : MonoBehaviour
     }
 
     float BoxWidth { get { return boxSize.x * ScreenUtil.worldPerPixel; } }
+    float BoxHeight { get { return boxSize.y * ScreenUtil.worldPerPixel; } }
 
     public void SetText(bool keepSource)
     {
         if (!initialised)
             Init();
+        if (hasTextMesh)
+        {
+            if (!keepSource)
+                sourceText = textMesh.text;
+            wrapping = wrapLines;
+            lastResetTime = Time.time;
+            textMesh.characterSize = baseSize;
+            ResetLinked();
+            if (wrapping)
+                Wrap();
+            Fit();
+            return;
+        }
         if (!hasBitmapText)
             return;
         if (!keepSource)
@@ -64,12 +93,20 @@ public class TextMeshFitter : MonoBehaviour
     {
         if (!initialised)
             return;
-        if (hasBitmapText)
-            Invoke("Refit", RefitDelay);
+        if (hasTextMesh)
+            SetText(false);
+        else if (hasBitmapText)
+            Invoke(refitOperation, RefitDelay);
     }
 
     public void Restore()
     {
+        if (hasTextMesh)
+        {
+            sourceText = textMesh.text;
+            textMesh.characterSize = baseSize;
+            return;
+        }
         if (!hasBitmapText)
             return;
         sourceText = bitmapText.text;
@@ -77,7 +114,129 @@ public class TextMeshFitter : MonoBehaviour
         bitmapText.Refresh(false);
     }
 
+    // Puts the base size back, at most once within a frame, so that fitters linking each other
+    // do not undo each other's fit.
+    public void ResetSize()
+    {
+        if (!(lastResetTime + resetInterval < Time.time))
+            return;
+        lastResetTime = Time.time;
+        if (hasTextMesh)
+            textMesh.characterSize = baseSize;
+    }
+
+    void ResetLinked()
+    {
+        if (linkedTexts == null)
+            return;
+        foreach (TextMesh linked in linkedTexts)
+        {
+            if (linked == null)
+                continue;
+            TextMeshFitter fitter = linked.GetComponent<TextMeshFitter>();
+            if (fitter != null)
+                fitter.ResetSize();
+        }
+    }
+
     string[] Words() { return (sourceText ?? "").Split(TextTable.WordSeparator[0]); }
+
+    // ---- text mesh
+
+    Vector3 HalfExtent()
+    {
+        Renderer r = textMesh.GetComponent<Renderer>();
+        return r != null ? r.bounds.extents : Vector3.zero;
+    }
+
+    // Characters per line at the current size. A text mesh of font size 0 takes its font's own
+    // size, which scripts cannot read: the budget then follows the mean width of a character
+    // of the text as it is laid out now, measured as the fit measures (half-extents against
+    // the box).
+    int LineBudget(int characters)
+    {
+        if (textMesh.fontSize > 0)
+            return Mathf.RoundToInt(BoxWidth * 45.0f / (textMesh.characterSize * textMesh.fontSize));
+        float half = HalfExtent().x;
+        if (characters <= 0 || !(half > 0.0f))
+            return int.MaxValue;
+        return Mathf.RoundToInt(BoxWidth / (half / characters));
+    }
+
+    void Wrap()
+    {
+        string source = sourceText ?? "";
+        if (source.Contains(TextTable.LineBreakText))
+            return;
+        if (textMesh.fontSize <= 0)
+            textMesh.text = source;
+        int budget = LineBudget(source.Length);
+        string[] words = Words();
+        StringBuilder result = new StringBuilder();
+        int line = 0;
+        for (int i = 0; i < words.Length; i++)
+        {
+            if (i > 0)
+            {
+                line++;
+                result.Append(TextTable.WordSeparator);
+            }
+            if (line + words[i].Length > budget)
+            {
+                result.Append(TextTable.LineBreakText).Append(words[i]);
+                line = words[i].Length;
+            }
+            else
+            {
+                result.Append(words[i]);
+                line += words[i].Length;
+            }
+        }
+        textMesh.text = result.ToString();
+    }
+
+    void Fit()
+    {
+        float step = 0.025f * textMesh.characterSize;
+        if (!wrapping)
+            step *= 1.5f;
+        int steps = 0;
+        if (wrapping)
+        {
+            while (HalfExtent().y > BoxHeight && steps < stepLimit)
+            {
+                textMesh.characterSize -= step;
+                steps++;
+                Wrap();
+            }
+        }
+        else
+        {
+            while (steps < stepLimit)
+            {
+                Vector3 half = HalfExtent();
+                if (!(half.y > BoxHeight || half.x > BoxWidth))
+                    break;
+                textMesh.characterSize -= step;
+                steps++;
+            }
+            if (textMesh.characterSize / baseSize < minScale)
+            {
+                wrapping = true;
+                textMesh.characterSize = baseSize;
+                Wrap();
+                Fit();
+                wrapping = false;
+            }
+        }
+        if (linkedTexts == null)
+            return;
+        foreach (TextMesh linked in linkedTexts)
+            if (linked != null && linked.characterSize < textMesh.characterSize)
+                textMesh.characterSize = linked.characterSize;
+    }
+
+    // ---- bitmap label
 
     void WrapBitmap()
     {

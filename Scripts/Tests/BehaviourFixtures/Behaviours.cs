@@ -24,6 +24,39 @@ namespace QuarnTests.Behaviours
         public static extern int TagIndex(string tag);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Invoke(MonoBehaviour behaviour, string method, float delay, float repeatRate);
+        // The raw type of the GUI's current event, and marking it used.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int GUIEventType();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void UseGUIEvent();
+    }
+
+    // OnGUI notes its game object's name and the event type; Start notes that it ran.
+    public class GUINoter : MonoBehaviour
+    {
+        void Start() { Host.Note(name + ".Start"); }
+        void OnGUI() { Host.Note(name + ".OnGUI " + Host.GUIEventType()); }
+    }
+
+    public class GUIThrower : MonoBehaviour
+    {
+        void OnGUI()
+        {
+            Host.Note(name + ".OnGUI " + Host.GUIEventType());
+            throw new InvalidOperationException("OnGUI failed on purpose");
+        }
+    }
+
+    // Leaves every GUI call through ExitGUI, after using input events.
+    public class GUIExiter : MonoBehaviour
+    {
+        void OnGUI()
+        {
+            Host.Note(name + ".OnGUI " + Host.GUIEventType());
+            if (Host.GUIEventType() == 0)
+                Host.UseGUIEvent();
+            throw new ExitGUIException();
+        }
     }
 
     public class Lifecycle : MonoBehaviour
@@ -195,6 +228,18 @@ namespace QuarnTests.Behaviours
         void OnWillRenderObject() { Host.Note("OnWillRenderObject"); }
         void OnLevelWasLoaded(int level) { Host.Note("OnLevelWasLoaded " + level); }
         void OnControllerColliderHit(Behaviour hit) { Host.Note("hit " + hit.GetType().Name); }
+    }
+
+    // Scripts that take one 2D contact message each (their game objects' supported messages;
+    // without the 2D classes in this process a message takes no parameter).
+    public class TakesCollisionExit2D : MonoBehaviour
+    {
+        void OnCollisionExit2D() {}
+    }
+
+    public class TakesTriggerStay2D : MonoBehaviour
+    {
+        void OnTriggerStay2D() {}
     }
 
     public class Settings : ScriptableObject

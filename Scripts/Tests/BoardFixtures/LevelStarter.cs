@@ -25,7 +25,13 @@ namespace QuarnTests.Board
                 return;
             started = true;
             board.useLevelSeed = true;
-            board.playSession.StartLevelForPlay(level, "");
+            // The board alone, without the level flow's pre-level panel and clock: the level
+            // into fresh settings, then out of simulation and automatic play into play.
+            board.playSession.settings = new LevelSettings();
+            LevelLoader.LoadLevel(level, board, board.playSession.settings);
+            board.StopAutoPlay();
+            board.ResetWithMode(true, false);
+            board.RestartLevel();
             Debug.Log("level started: " + level);
         }
 

@@ -90,14 +90,24 @@ namespace QuarnTests
     public class LevelStartTests
     {
         [Test]
-        public static void ALevelStartedForPlayTakesThePlayersMoves()
+        public static void ALevelBegunByTheLevelFlowTakesThePlayersMoves()
         {
             Match3 board = LevelFiles.NewBoard();
             PlaySession session = board.gameObject.AddComponent<PlaySession>();
             session.board = board;
             board.playSession = session;
             Assert.IsTrue(board.simulating, "a new board simulates");
-            session.StartLevelForPlay("plain6", LevelFiles.Folder);
+            string before = PlaySession.levelFileName;
+            PlaySession.levelFileName = "plain6";
+            try
+            {
+                session.BeginLevel();
+                board.Reset(true);
+            }
+            finally
+            {
+                PlaySession.levelFileName = before;
+            }
             Assert.AreEqual(30, session.settings.moveLimit, "the level's settings");
             Assert.IsFalse(board.simulating || board.autoPlay, "neither simulating nor playing itself");
             Assert.IsTrue(board.CanAcceptInput(), "input accepted");

@@ -66,14 +66,14 @@ namespace QuarnTests
             foreach (object[] c in cases)
             {
                 Match3 board = BoardDrawing.Make("4 5 6", "5 " + c[0] + " 4");
-                PlaySession.moveMade = false;
+                PlaySession.moveCounted = false;
                 board.BoosterClearPieceAt(BoardDrawing.At(1, 0));
                 Match3.Piece piece = board.pieces[1, 0];
                 string what = (string)c[0];
                 Assert.AreEqual(c[1], (int)piece.kind, what + ": kind");
                 Assert.AreEqual(c[2], (int)piece.colour, what + ": colour");
                 Assert.IsTrue(piece.toClear && piece.hit && piece.clearDelay == 0.0f, what + ": marked to clear at once");
-                Assert.IsTrue(board.moveResolved && PlaySession.moveMade, what + ": a move was made");
+                Assert.IsTrue(board.moveResolved && PlaySession.moveCounted, what + ": a move was made");
                 Assert.IsTrue(board.pieceBoosterTarget.Is(1, 0), what + ": target");
                 board.CancelInvoke();
             }

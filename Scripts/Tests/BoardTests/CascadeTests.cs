@@ -161,12 +161,12 @@ namespace QuarnTests
             Match3 board = Board(".", "1");
             board.noRefill = false;
             board.playSession = BoardDrawing.New<PlaySession>();
-            board.playSession.settings.goalBandHigh[2] = 999;
-            PlaySession.moveMade = false;
+            board.playSession.settings.spawnTierTo[2] = 999;
+            PlaySession.moveCounted = false;
             Assert.IsTrue(!board.RefillSpawners(), "held back");
-            PlaySession.moveMade = true;
+            PlaySession.moveCounted = true;
             Assert.IsTrue(board.RefillSpawners(), "after the first action");
-            PlaySession.moveMade = false;
+            PlaySession.moveCounted = false;
         }
 
         [Test]
@@ -174,7 +174,7 @@ namespace QuarnTests
         {
             Match3 board = Board(".", "1");
             board.playSession = BoardDrawing.New<PlaySession>();
-            board.playSession.settings.goalPieceTarget2 = 1;
+            board.playSession.settings.itemTarget2 = 1;
             board.SpawnGoalPiece(BoardDrawing.At(0, 1));
             Assert.AreEqual("2k11 / 1", BoardDrawing.Draw(board), "a goal piece of colour index 1");
             board.pieces[0, 1].kind = Match3.PieceKind.Empty;
@@ -191,7 +191,7 @@ namespace QuarnTests
             board.playSession = BoardDrawing.New<PlaySession>();
             board.goalPieceCount = 1;
             Assert.IsTrue(board.CollectAtExits(), "collected");
-            Assert.AreEqual(1, board.playSession.settings.goalPiecesCollected2, "colour index 1");
+            Assert.AreEqual(1, board.playSession.settings.itemCount2, "colour index 1");
             Assert.AreEqual(0, board.goalPieceCount, "count falls");
             Assert.AreEqual(Match3.PieceKind.Empty, board.pieces[0, 0].kind, "the piece leaves");
         }

@@ -177,7 +177,7 @@ namespace QuarnTests
             Assert.AreEqual(20, session.settings.score, "20.4 shows 20");
             board.HitPiece(BoardDrawing.At(1, 0));
             Assert.AreEqual(41, session.settings.score, "40.8 shows 41");
-            Assert.AreEqual(2, session.settings.createdCount1, "colour 1 counted twice");
+            Assert.AreEqual(2, session.settings.specialCount1, "colour 1 counted twice");
         }
 
         [Test]
@@ -232,7 +232,7 @@ namespace QuarnTests
             Match3 counted = Board("1c1");
             counted.playSession = BoardDrawing.New<PlaySession>();
             Assert.IsTrue(counted.DamageFloor(BoardDrawing.At(0, 0), BoardDrawing.At(0, 0)), "a floor of one layer goes");
-            Assert.AreEqual(1, counted.playSession.settings.collectedCount, "and is counted");
+            Assert.AreEqual(1, counted.playSession.settings.dropCount, "and is counted");
         }
 
         [Test]
@@ -269,14 +269,14 @@ namespace QuarnTests
             Match3 board = Board("1 2 1k1 3", "0k7 1 2 1");
             board.simulating = true;
             PlaySession session = BoardDrawing.New<PlaySession>();
-            session.settings.pairGoal1 = new int[] { 2, -1, 5 };
+            session.settings.comboGoal1 = new int[] { 2, -1, 5 };
             board.playSession = session;
             board.pieces[0, 0].toClear = true;
             board.pieces[0, 0].colour = Match3.PieceColor.C2;
             board.ActivateSpecials();
             Assert.AreEqual("0x 0x 0x 0x / 0x 0x 0 0x", BoardDrawing.Marks(board), "colour 1 and the row of its clearer");
             Assert.AreEqual("(0, 0)", board.comboOrigin.ToString(), "origin");
-            Assert.AreEqual(1, session.settings.pairGoalCount1, "class 2 reported once");
+            Assert.AreEqual(1, session.settings.comboCount1, "class 2 reported once");
         }
 
         [Test]

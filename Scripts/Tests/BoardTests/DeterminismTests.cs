@@ -14,12 +14,14 @@ namespace QuarnTests
     {
         static readonly int[] sequenceSeeds = { 0, 1, 977 };
 
-        // Digest of the log of each (level, sequence seed) run with the file's level seed.
+        // Digest of the log of each (level, sequence seed) run with the file's level seed. The
+        // runs of plain6, specials and obstacles end where the level flow reports the goals
+        // met (their digests changed once for it); goalpieces and timed play their budget.
         static readonly string[,] digests =
         {
-            { "plain6", "9f75d708ff2364a9", "377b6a8dc89357dc", "52771ba1ed66e32e" },
-            { "specials", "a294bb1d03fcc2dd", "1113bbafc4b502e9", "cae228f15ea743ae" },
-            { "obstacles", "50e67c541912eb71", "7b1bdb8ee02dd1ab", "adadbabd10da1426" },
+            { "plain6", "394fcddbade72854", "c2c482ebf67fb537", "eaa1dce10001f44a" },
+            { "specials", "baacb319523c30d8", "531bfd98a6f76cd2", "deccf92166dfa0a7" },
+            { "obstacles", "f2279f155ab3026c", "73d7275a9236683a", "8d041b11b101adf8" },
             { "goalpieces", "dd50364e4f087f99", "e1be792418126122", "2a8c0295077b7e42" },
             { "timed", "529408686a62992d", "e14f5802369d2b5d", "60fa37a880347a08" },
         };
@@ -50,12 +52,33 @@ namespace QuarnTests
                 {
                     string key = LevelFiles.builtIn[l] + "/" + sequenceSeeds[s];
                     Assert.AreEqual(first[key], second[key], "the second run of " + key);
-                    Assert.Contains("result stop=0", first[key], "the run of " + key + " played its whole budget");
+                    AssertEndsAtItsBudgetOrGoal(key, first[key]);
                     string digest = BoardSimulation.Digest(first[key]);
                     if (digests[l, s + 1] != digest)
                         mismatches.Add(key + " " + digest);
                 }
             Assert.AreEqual("", string.Join(", ", mismatches.ToArray()), "digests that differ from the checked-in ones");
+        }
+
+        // A run plays its whole budget (stop 0) or ends at the move the level flow reported the
+        // goals met on: the moves used then, one more when a combination of specials ended it.
+        static void AssertEndsAtItsBudgetOrGoal(string key, string log)
+        {
+            int stop = IntAfter(log, "result stop=");
+            if (stop == 0)
+                return;
+            int lastMovesUsed = IntAfter(log.Substring(log.LastIndexOf("movesUsed=")), "movesUsed=");
+            Assert.IsTrue(stop == lastMovesUsed || stop == lastMovesUsed + 1,
+                "the run of " + key + " stopped at " + stop + " after " + lastMovesUsed + " moves");
+        }
+
+        static int IntAfter(string text, string marker)
+        {
+            int i = text.IndexOf(marker) + marker.Length;
+            int j = i;
+            while (j < text.Length && (char.IsDigit(text[j]) || text[j] == '-'))
+                j++;
+            return int.Parse(text.Substring(i, j - i));
         }
 
         [Test]
@@ -115,7 +138,7 @@ namespace QuarnTests
             Match3 board = BoardSimulation.Board;
             Assert.IsFalse(board.simulating, "simulating");
             Assert.AreEqual(0, board.GetAutoMovesPlayed(), "moves played");
-            Assert.IsTrue(board.playSession.simulationResultPresent, "the result reached the level flow");
+            Assert.IsTrue(board.playSession.simResultSet, "the result reached the level flow");
         }
     }
 }

@@ -20,9 +20,9 @@ namespace QuarnTests
             LevelSettings settings = new LevelSettings();
             Match3 board = Load("obstacles", settings);
             Assert.AreEqual(4, settings.colourCount, "colour count");
-            Assert.AreEqual(12, settings.collectTarget, "collect target");
+            Assert.AreEqual(12, settings.dropTarget, "collect target");
             Assert.AreEqual(35, settings.moveLimit, "move limit");
-            Assert.IsTrue(!settings.hudSwitch1, "the file's HUD switch is read after the default true");
+            Assert.IsTrue(!settings.boosterEnabled1, "the file's HUD switch is read after the default true");
             int[][] kinds = { new int[] { 1, 6, 12 }, new int[] { 2, 6, 12 }, new int[] { 3, 6, 20 }, new int[] { 4, 6, 23 },
                               new int[] { 5, 6, 24 }, new int[] { 6, 6, 31 }, new int[] { 1, 4, 27 }, new int[] { 3, 4, 28 },
                               new int[] { 5, 4, 14 }, new int[] { 7, 4, 29 } };
@@ -57,9 +57,9 @@ namespace QuarnTests
             Assert.AreEqual("010000000", Flags(board.cells[4, 4]), "code 11 in the middle");
             Assert.AreEqual(Match3.PieceKind.K22, board.pieces[7, 5].kind, "kind 22");
             Assert.AreEqual(Match3.PieceKind.K25, board.pieces[4, 4].kind, "kind 25");
-            Assert.AreEqual(4, settings.droppedItemLimit, "dropped item limit");
-            Assert.AreEqual(3, settings.goalPieceTarget1, "goal piece target");
-            Assert.AreEqual(30, settings.goalBandHigh[1], "band high");
+            Assert.AreEqual(4, settings.convertLimit, "dropped item limit");
+            Assert.AreEqual(3, settings.itemTarget1, "goal piece target");
+            Assert.AreEqual(30, settings.spawnTierTo[1], "band high");
             Assert.AreEqual(3, board.goalPieceCount + 0 * board.kind10Count - 2, "recount after the read: five goal pieces");
         }
 
@@ -80,11 +80,11 @@ namespace QuarnTests
             Assert.AreEqual(7, settings.width, "width");
             Assert.AreEqual(8, settings.height, "height");
             Assert.AreEqual(90, settings.timeLimit, "time limit");
-            Assert.AreEqual(20, settings.createdTarget1, "colour goal");
-            Assert.AreEqual(2, settings.pairGoal2[0], "pair goal code");
-            Assert.AreEqual(-1, settings.pairGoal2[1], "pair goal any partner");
-            Assert.AreEqual(1, settings.pairGoal2[2], "pair goal target");
-            Assert.AreEqual(LevelFiles.Folder + "timed" + LevelLoader.levelExtension, settings.sourcePath, "source path");
+            Assert.AreEqual(20, settings.specialTarget1, "colour goal");
+            Assert.AreEqual(2, settings.comboGoal2[0], "pair goal code");
+            Assert.AreEqual(-1, settings.comboGoal2[1], "pair goal any partner");
+            Assert.AreEqual(1, settings.comboGoal2[2], "pair goal target");
+            Assert.AreEqual(LevelFiles.Folder + "timed" + LevelLoader.levelExtension, settings.name, "source path");
         }
 
         [Test]
@@ -128,9 +128,9 @@ namespace QuarnTests
                 Assert.AreEqual(first.movesUsed, second.movesUsed, name + " moves used");
                 Assert.AreEqual(first.score, second.score, name + " score");
                 Assert.AreEqual(first.timeLimit > 0 ? first.timeUsed : 0, second.timeUsed, name + " time used");
-                Assert.AreEqual(first.goalBandFactor[2], second.goalBandFactor[2], name + " band factor");
-                Assert.AreEqual(first.droppedItemLimit, second.droppedItemLimit, name + " dropped item limit");
-                Assert.AreEqual(first.pairGoal1[1], second.pairGoal1[1], name + " pair goal");
+                Assert.AreEqual(first.spawnTierWeight[2], second.spawnTierWeight[2], name + " band factor");
+                Assert.AreEqual(first.convertLimit, second.convertLimit, name + " dropped item limit");
+                Assert.AreEqual(first.comboGoal1[1], second.comboGoal1[1], name + " pair goal");
             }
         }
 
@@ -154,19 +154,19 @@ namespace QuarnTests
             a.pieces[0, 0].kind = Match3.PieceKind.K13;
             a.pieces[1, 0].kind = Match3.PieceKind.Coin;
             a.pieces[2, 0].kind = Match3.PieceKind.ChargedBomb;
-            settings.spareCounts2[1] = 9;
+            settings.extraTable2[1] = 9;
             settings.timeUsed = 44;
             string path = LevelFiles.Scratch + "diff" + LevelLoader.levelExtension;
             LevelLoader.WriteBoard(path, a, settings);
             LevelSettings back = new LevelSettings();
-            back.spareCounts2[1] = 5;
+            back.extraTable2[1] = 5;
             Match3 b = LevelFiles.NewBoard();
             LevelLoader.ReadLevel("diff", LevelFiles.Scratch, b, back);
             Assert.AreEqual(Match3.CellKind.Overlay, b.cells[0, 0].kind, "kind 13 comes back as an overlay cell");
             Assert.AreEqual(Match3.PieceKind.Plain, b.pieces[0, 0].kind, "and a plain piece");
             Assert.AreEqual(Match3.PieceKind.Plain, b.pieces[1, 0].kind, "kind 18 is not stored");
             Assert.AreEqual(Match3.PieceKind.Plain, b.pieces[2, 0].kind, "kind 8 is not stored");
-            Assert.AreEqual(0, back.spareCounts2[1], "the spare triples are written as zeros");
+            Assert.AreEqual(0, back.extraTable2[1], "the spare triples are written as zeros");
             Assert.AreEqual(0, back.timeUsed, "time used is not kept in a move level");
         }
 
@@ -189,7 +189,7 @@ namespace QuarnTests
             string path = LevelFiles.Scratch + "keep" + LevelLoader.levelExtension;
             LevelLoader.WriteBoard(path, board, settings);
             byte[] before = File.ReadAllBytes(path);
-            settings.pairGoal2 = null;   // the writer fails after the board layers
+            settings.comboGoal2 = null;   // the writer fails after the board layers
             settings.moveLimit = 3;
             bool threw = false;
             try
@@ -272,15 +272,15 @@ namespace QuarnTests
         {
             byte[] good = LevelFiles.Bytes("goalpieces");
             LevelSettings s = new LevelSettings();
-            s.droppedItemLimit = 99;
-            s.hudSwitch2 = false;
+            s.convertLimit = 99;
+            s.boosterEnabled2 = false;
             LevelFiles.Read(LevelFiles.Cut(good, good.Length - 14), LevelFiles.NewBoard(), s);
-            Assert.IsTrue(s.hudSwitch1 && s.hudSwitch2 && s.hudSwitch3, "ending after the band factors: switches true");
-            Assert.AreEqual(99, s.droppedItemLimit, "dropped item limit kept");
+            Assert.IsTrue(s.boosterEnabled1 && s.boosterEnabled2 && s.boosterEnabled3, "ending after the band factors: switches true");
+            Assert.AreEqual(99, s.convertLimit, "dropped item limit kept");
             s = new LevelSettings();
             LevelFiles.Read(LevelFiles.Cut(good, good.Length - 2), LevelFiles.NewBoard(), s);
-            Assert.IsTrue(!s.hudSwitch1, "ending after the switches: switches read");
-            Assert.AreEqual(0, s.droppedItemLimit, "limit keeps its fresh value");
+            Assert.IsTrue(!s.boosterEnabled1, "ending after the switches: switches read");
+            Assert.AreEqual(0, s.convertLimit, "limit keeps its fresh value");
             bool threw = false;
             try
             {
@@ -302,7 +302,7 @@ namespace QuarnTests
             board.pieces[3, 3].colour = Match3.PieceColor.C5;
             LevelSettings s = new LevelSettings();
             LevelFiles.Read(bytes, board, s);
-            Assert.AreEqual(1, s.formatVersion, "version stored");
+            Assert.AreEqual(1, s.formatTag, "version stored");
             Assert.AreEqual(50, s.moveLimit, "settings untouched");
             Assert.AreEqual(Match3.PieceColor.None, board.pieces[3, 3].colour, "board cleared");
             Assert.AreEqual(9, board.spawnerCells.Count, "visuals reset with their recount");
@@ -316,7 +316,7 @@ namespace QuarnTests
             Match3 board = LevelFiles.NewBoard();
             LevelLoader.ReadLevel("no-such-level", LevelFiles.Scratch, board, s);
             Assert.AreEqual(12, s.moveLimit, "settings untouched");
-            Assert.AreEqual(LevelFiles.Scratch + "no-such-level" + LevelLoader.levelExtension, s.sourcePath, "attempted path");
+            Assert.AreEqual(LevelFiles.Scratch + "no-such-level" + LevelLoader.levelExtension, s.name, "attempted path");
         }
 
         [Test]

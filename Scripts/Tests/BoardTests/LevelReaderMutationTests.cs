@@ -48,15 +48,15 @@ namespace QuarnTests
                 Save(bytes);
                 throw new AssertionException(what + (withBoard ? " with board" : " without board") + " raised " + e);
             }
-            if (s.formatVersion != 0)
+            if (s.formatTag != 0)
                 return;
             bool inRange = s.width >= 1 && s.width <= 9 && s.height >= 1 && s.height <= 9 && s.colourCount >= 3
-                && s.colourCount <= 6 && s.goalBandCount <= 3;
+                && s.colourCount <= 6 && s.spawnTierCount <= 3;
             if (!inRange)
             {
                 Save(bytes);
                 throw new AssertionException(what + " loaded out of range: " + s.width + " x " + s.height + ", "
-                    + s.colourCount + " colours, " + s.goalBandCount + " bands");
+                    + s.colourCount + " colours, " + s.spawnTierCount + " bands");
             }
             if (board != null && board.AnyCell(board.BreakMatchAt) && !HasFixedRun(board))
             {

@@ -134,6 +134,8 @@ namespace QuarnTests
             PlaySession session = BoardDrawing.New<PlaySession>();
             session.board = board;
             board.playSession = session;
+            // Out of reach, so the level flow never ends these runs at a goal.
+            session.settings.starScore1 = 1000000;
             return session;
         }
 
@@ -146,8 +148,8 @@ namespace QuarnTests
             board.PrepareRandomSequence(4, 33);
             board.Simulate(0, false);
             Assert.IsFalse(board.simulating, "simulating after the run");
-            Assert.IsTrue(session.simulationResultPresent, "a result");
-            Assert.AreEqual("0 120 33 0", session.simulationStopCode + " " + session.simulationScore + " " + session.simulationSeed + " " + session.simulationMoves, "result");
+            Assert.IsTrue(session.simResultSet, "a result");
+            Assert.AreEqual("0 120 33 0", session.simResult[0] + " " + session.simResult[1] + " " + session.simResult[2] + " " + session.simResult[3], "result");
         }
 
         [Test]
@@ -165,7 +167,7 @@ namespace QuarnTests
             };
             board.Simulate(3, false);
             Assert.AreEqual(3, calls, "every iteration tries");
-            Assert.AreEqual(0, session.simulationMoves, "moves with an effect");
+            Assert.AreEqual(0, session.simResult[3], "moves with an effect");
             Assert.AreEqual(0, board.GetAutoMovesPlayed(), "the counter is cleared after a headless run");
         }
 
@@ -183,7 +185,7 @@ namespace QuarnTests
             };
             board.Simulate(5, false);
             Assert.AreEqual(2, calls, "moves played");
-            Assert.AreEqual(7, session.simulationStopCode, "stop code");
+            Assert.AreEqual(7, session.simResult[0], "stop code");
         }
 
         [Test]

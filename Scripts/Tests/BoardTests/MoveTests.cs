@@ -14,7 +14,7 @@ namespace QuarnTests
             board.ResetVisuals();
             board.playSession = BoardDrawing.New<PlaySession>();
             board.playSession.board = board;
-            PlaySession.moveMade = false;
+            PlaySession.moveCounted = false;
             return board;
         }
 
@@ -51,7 +51,7 @@ namespace QuarnTests
             Assert.AreEqual(1, board.playSession.settings.movesUsed, "one move");
             Assert.AreEqual(1, board.movesMade, "movesMade");
             Assert.AreEqual(". . . 4 / 2 3 5 6", BoardDrawing.Draw(board), "the run is cleared and the column fell");
-            Assert.IsTrue(PlaySession.moveMade, "the level flow's flag");
+            Assert.IsTrue(PlaySession.moveCounted, "the level flow's flag");
             Swap(board, 3, 1, 3, 0);
             Assert.AreEqual(1, board.playSession.settings.movesUsed, "never above the limit");
         }
@@ -75,7 +75,7 @@ namespace QuarnTests
             Swap(board, 1, 1, 2, 1);
             Assert.AreEqual("1 2 1 / 3 4 5", BoardDrawing.Draw(board), "different pieces stay swapped");
             Assert.AreEqual(0, board.boosterMode, "the booster is used");
-            Assert.IsTrue(PlaySession.moveMade, "counts as an action");
+            Assert.IsTrue(PlaySession.moveCounted, "counts as an action");
         }
 
         [Test]
@@ -216,7 +216,7 @@ namespace QuarnTests
             Match3 board = Board("1 3 4 1 3", "3 4 1k12 3 4", "4 1 3 4 1", "1 3 4 1k10 3", "3 4 1 3 4");
             board.colourCount = 3;
             board.noRefill = false;
-            board.playSession.settings.goalBandHigh[2] = 0;
+            board.playSession.settings.spawnTierTo[2] = 0;
             QuarnEngine.Random.seed = 5;
             Assert.IsTrue(!board.FindMoveEx(false), "no move at first");
             board.Reshuffle();

@@ -12,7 +12,7 @@ namespace QuarnTests
             PlaySession session = BoardDrawing.New<PlaySession>();
             session.board = board;
             board.playSession = session;
-            PlaySession.moveMade = false;
+            PlaySession.moveCounted = false;
             LevelLoader.ReadLevel("plain6", LevelFiles.Folder, board, session.settings);
             board.levelSeed = seed;
             QuarnEngine.Random.seed = seed;

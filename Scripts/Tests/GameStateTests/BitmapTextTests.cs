@@ -66,6 +66,10 @@ namespace QuarnTests
             Assert.AreEqual(new Rect(1, 2, 3, 4), font.padding, "padding");
             List<string> log = StateFixture.Logged(delegate { Assert.IsTrue(font.GetGlyph('Z').uvs == null, "missing glyph: zero record"); });
             Assert.Contains(BitmapFont.MissingGlyphNamePrefix + "Z", string.Join("|", log.ToArray()), "warning");
+            log = StateFixture.Logged(delegate { font.GetGlyph('Z'); });
+            Assert.Contains(BitmapFont.MissingGlyphNamePrefix + "Z", string.Join("|", log.ToArray()), "every miss warns, not only the first");
+            Assert.AreEqual(-2, font.GetKerning('A', 'B'), "kerning found again");
+            Assert.AreEqual(65, font.GetGlyph('A').id, "a glyph found again");
             BitmapFont byCode = FontFixture.Make(false);
             Assert.AreEqual(66, byCode.GetGlyph('B').id, "by code");
             Assert.AreEqual(-2, byCode.GetKerning('A', 'B'), "kerning by code");
@@ -257,6 +261,80 @@ namespace QuarnTests
             fitter.SetText(false);
             Assert.AreEqual("AB AB", label.text, "shrunk without a break");
             Assert.AreNear(30f / 32f, label.size, 1e-4f, "scale by the ratio");
+        }
+
+        // A text mesh over the built-in font, its fitter's box given in world units (one unit a
+        // pixel, UI scale 1).
+        static TextMeshFitter TextFitter(string text, float boxWidth, float boxHeight, out TextMesh mesh)
+        {
+            GameObject o = new GameObject("Caption");
+            mesh = o.AddComponent<TextMesh>();
+            mesh.text = text;
+            TextMeshFitter fitter = o.AddComponent<TextMeshFitter>();
+            fitter.boxSize = new Vector2(boxWidth, boxHeight);
+            return fitter;
+        }
+
+        static Vector3 Half(TextMesh mesh) { return mesh.GetComponent<Renderer>().bounds.extents; }
+
+        [Test]
+        public static void ATextMeshIsWrappedShrunkAndLinkedIntoItsBox()
+        {
+            float keptPixel = ScreenUtil.worldPerPixel, keptUi = ScreenUtil.uiScale;
+            ScreenUtil.worldPerPixel = 1.0f;
+            ScreenUtil.uiScale = 1.0f;
+            try
+            {
+                const string source = "one two three four five six seven eight nine ten";
+                TextMesh probe;
+                TextFitter(source, 1e6f, 1e6f, out probe).SetText(false);
+                Vector3 line = Half(probe);
+                Assert.IsTrue(line.x > 0.0f && line.y > 0.0f, "the text mesh has bounds: " + line);
+                Assert.AreEqual(source, probe.text, "a text that fits is left alone");
+                Assert.AreEqual(1.0f, probe.characterSize, "at its base size");
+
+                TextMesh wrapped;
+                TextMeshFitter w = TextFitter(source, line.x * 0.5f, 1e6f, out wrapped);
+                w.SetText(false);
+                Assert.Contains(TextTable.LineBreakText, wrapped.text, "wrapped in a box half the line's width");
+                Assert.AreEqual(source, wrapped.text.Replace(TextTable.LineBreakText, ""), "separators stay at the ends of the lines");
+                Assert.IsTrue(Half(wrapped).x <= line.x * 0.6f, "lines about half as wide: " + Half(wrapped).x + " of " + line.x);
+                string once = wrapped.text;
+                w.SetText(false);
+                Assert.AreEqual(once, wrapped.text, "a text with line breaks is not wrapped again");
+
+                TextMesh shrunk;
+                TextMeshFitter s = TextFitter(source, 1e6f, line.y * 0.7f, out shrunk);
+                s.wrapLines = false;
+                s.SetText(false);
+                Assert.AreEqual(source, shrunk.text, "shrunk, not wrapped");
+                Assert.IsTrue(Half(shrunk).y <= line.y * 0.7f + 1e-5f, "inside the box's height");
+                Assert.IsTrue(shrunk.characterSize > 0.7f - 0.0375f - 1e-5f && shrunk.characterSize <= 0.7f + 1e-5f,
+                              "by 3.75 % steps until it fits: " + shrunk.characterSize);
+
+                TextMesh fallback;
+                TextMeshFitter f = TextFitter(source, line.x * 0.3f, 1e6f, out fallback);
+                f.wrapLines = false;
+                f.SetText(false);
+                Assert.Contains(TextTable.LineBreakText, fallback.text, "shrinking below half wraps instead");
+                Assert.AreEqual(1.0f, fallback.characterSize, "and keeps the base size when the lines then fit");
+                Assert.IsFalse(f.wrapping, "the fit ends out of wrapping mode");
+
+                TextMesh small, linked;
+                TextFitter("small", 1e6f, 1e6f, out small);
+                small.characterSize = 0.3f;
+                TextMeshFitter l = TextFitter("big", 1e6f, 1e6f, out linked);
+                l.linkedTexts = new TextMesh[] { small };
+                l.SetText(false);
+                Assert.AreEqual(0.3f, linked.characterSize, "takes its linked label's smaller size");
+                l.Restore();
+                Assert.AreEqual(1.0f, linked.characterSize, "restored to its base size");
+            }
+            finally
+            {
+                ScreenUtil.worldPerPixel = keptPixel;
+                ScreenUtil.uiScale = keptUi;
+            }
         }
     }
 }

@@ -126,6 +126,45 @@ namespace QuarnTests
         }
 
         [Test]
+        public static void StartUpRebuildsTheMeshesOfAMeshFromAtlasBesideIt()
+        {
+            GameObject o = new GameObject("atlas");
+            PackedImage atlas = o.AddComponent<PackedImage>();
+            MeshFromAtlas builder = o.AddComponent<MeshFromAtlas>();
+            PackedImage.SubImage[] images;
+            Dictionary<string, int> names;
+            PackedImage.Parse(oneImage, out images, out names);
+            atlas.images = images;
+            atlas.imageCount = images.Length;
+            atlas.nameIndex = names;
+            atlas.SetTextureSize(64, 64);
+            builder.atlas = atlas;
+            builder.meshes = new Mesh[] { new Mesh(), new Mesh() };
+            builder.names = new string[] { "ABC", "missing" };
+            float kept = ScreenUtil.worldPerPixel;
+            try
+            {
+                ScreenUtil.worldPerPixel = -1.0f;
+                atlas.Init();
+                Assert.IsTrue(ScreenUtil.worldPerPixel > 0.0f, "the world scale is taken first");
+            }
+            finally
+            {
+                ScreenUtil.worldPerPixel = kept;
+            }
+            Mesh quad = builder.meshes[0];
+            Assert.AreEqual(4, quad.vertexCount, "the named image's quad");
+            float left = 1.0f, right = 0.0f;
+            foreach (Vector2 uv in quad.uv)
+            {
+                left = Math.Min(left, uv.x);
+                right = Math.Max(right, uv.x);
+            }
+            Assert.AreEqual(0.15625f + " " + 0.28125f, left + " " + right, "with its texture corners");
+            Assert.AreEqual(0, builder.meshes[1].vertexCount, "a name the atlas lacks leaves its mesh alone");
+        }
+
+        [Test]
         public static void TheGeneratedDigitsAtlasAndItsFontAgree()
         {
             GameObject o = new GameObject("digits");

@@ -404,6 +404,98 @@ namespace QuarnTests
             }
         }
 
+        // A fader on a counter's sprite (no glyphs, so only the alpha is tracked) at rest 0.4.
+        static SpriteFader Fader(out AtlasSprite sprite)
+        {
+            GameObject o = new GameObject("Counter");
+            sprite = o.AddComponent<AtlasSprite>();
+            sprite.text = "";
+            sprite.alpha = 0.4f;
+            SpriteFader f = o.AddComponent<SpriteFader>();
+            f.sprite = sprite;
+            f.restAlpha = f.alpha = 0.4f;
+            f.enabled = false;
+            return f;
+        }
+
+        [Test]
+        public static void AKickLiftsTheAlphaBouncesOnceOnItsRestAndSettles()
+        {
+            AtlasSprite sprite;
+            SpriteFader f = Fader(out sprite);
+            f.Kick(10.0f);
+            Assert.IsTrue(f.enabled, "on from the kick");
+            const float dt = 1.0f / 60.0f;
+            f.Step(dt);
+            double v = 10.0 - 10.0 * 2.0 * dt;
+            Assert.AreNear((float)v, f.springVelocity, 1e-5f, "damped velocity after a frame");
+            Assert.AreNear((float)(0.4 + v * dt), sprite.alpha, 1e-5f, "alpha after a frame, on the sprite");
+            float peak = 0.0f, lowest = 1.0f;
+            int bounces = 0, frames = 1;
+            while (f.enabled && frames < 10000)
+            {
+                float before = f.springVelocity;
+                f.Step(dt);
+                frames++;
+                if (before < 0.0f && f.springVelocity > 0.0f && f.alpha == 0.4f)
+                {
+                    bounces++;
+                    if (bounces == 1)
+                        Assert.AreNear(-0.5f * before, f.springVelocity, 0.5f * Math.Abs(before) * 0.1f + 1e-3f, "half the speed, turned");
+                }
+                peak = Math.Max(peak, f.alpha);
+                lowest = Math.Min(lowest, f.alpha);
+            }
+            Assert.IsFalse(f.enabled, "off once settled");
+            Assert.IsTrue(peak > 1.0f, "lifted well above its rest: " + peak);
+            Assert.AreEqual(0.4f, lowest, "never below its rest");
+            Assert.IsTrue(bounces >= 1, "bounced on its rest: " + bounces);
+            Assert.AreEqual(0.4f, sprite.alpha, "the sprite is left at its rest alpha");
+            Assert.IsTrue(frames < 600, "settles within ten seconds: " + frames);
+        }
+
+        [Test]
+        public static void ANegativeKickBouncesAtOnceAndKicksAdd()
+        {
+            AtlasSprite sprite;
+            SpriteFader f = Fader(out sprite);
+            f.Kick(-1.0f);
+            f.Step(1.0f / 60.0f);
+            Assert.AreEqual(0.4f, f.alpha, "held on its rest");
+            Assert.IsTrue(f.springVelocity > 0.0f, "turned upward at once");
+            SpriteFader g = Fader(out sprite);
+            g.Kick(10.0f);
+            g.Kick(10.0f);
+            Assert.AreEqual(20.0f, g.springVelocity, "a second kick adds to the moving spring");
+        }
+
+        [Test]
+        public static IEnumerator AFaderTakesItsSpritesAlphaAtStartAndKicksAfterItsDelay()
+        {
+            GameObject o = new GameObject("Counter");
+            AtlasSprite sprite = o.AddComponent<AtlasSprite>();
+            sprite.text = "";
+            sprite.alpha = 0.25f;
+            SpriteFader f = o.AddComponent<SpriteFader>();
+            yield return null;
+            Assert.IsTrue(f.sprite == sprite, "its sprite");
+            Assert.AreEqual(0.25f, f.restAlpha, "rests at the sprite's alpha");
+            Assert.IsFalse(f.enabled, "off at rest");
+            float start = Time.time;
+            f.FadeAfter(0.1f);
+            while (Time.time < start + 0.05f)
+                yield return null;
+            Assert.IsFalse(f.enabled, "still waiting");
+            while (Time.time < start + 0.15f)
+                yield return null;
+            Assert.IsTrue(f.enabled && sprite.alpha > 0.25f, "kicked after the delay");
+
+            SpriteFader early = new GameObject("Counter").AddComponent<SpriteFader>();
+            early.Kick(10.0f);
+            yield return null;
+            Assert.IsTrue(early.enabled, "a kick before the start message is not lost to it");
+        }
+
         [Test]
         public static IEnumerator AutoDestructCanLeaveItsChildrenBehind()
         {

@@ -44,7 +44,7 @@ namespace QuarnTests
             PackedImage.SubImage[] images;
             System.Collections.Generic.Dictionary<string, int> names;
             Assert.AreEqual(null, PackedImage.Parse(((TextAsset)Resources.Load("figures")).bytes, out images, out names), "the figures atlas");
-            foreach (string path in new[] { "clips/wave", "clips/blink", "clips/faila", "clips/failb", "clips/outofmoves", "clips/centreeffect" })
+            foreach (string path in new[] { "clips/wave", "clips/blink", "clips/faila", "clips/failb", "clips/outofmoves", "clips/centreeffect", "clips/crowd" })
             {
                 MeshAnimationData d = MeshAnimationData.FromResource(path);
                 Assert.IsTrue(d != null, path + " parses");

@@ -1,6 +1,10 @@
 // Written by Tools/BindingWrappers/generate.py from NSNumberFormatter.table. Do not edit.
-using System.Runtime.InteropServices;
+using Pexla.Utils;
 using Pexla.iOS.Native.Internals;
+using QuarnEngine;
+using System;
+using System.Collections.Generic;
+using System.Runtime.InteropServices;
 
 namespace Pexla.iOS.Native.Foundation
 {

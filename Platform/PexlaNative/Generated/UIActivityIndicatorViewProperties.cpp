@@ -1,0 +1,23 @@
+// Written by Tools/BindingWrappers/generate.py from UIActivityIndicatorView.table. Do not edit.
+#include "Platform/PexlaNative/PexlaNative.h"
+
+#include "Registration/PexlaCoreRegistration.h"
+
+namespace
+{
+// What a property reads before anything set it.
+const pexla::PropertyDefault kUIActivityIndicatorViewDefaultRows[] = {
+    {"UIActivityIndicatorView", "activityIndicatorViewStyle", "1"},
+    {"UIActivityIndicatorView", "hidesWhenStopped", "true"},
+};
+const pexla::PropertyDefaults kUIActivityIndicatorViewDefaults(kUIActivityIndicatorViewDefaultRows, sizeof kUIActivityIndicatorViewDefaultRows / sizeof kUIActivityIndicatorViewDefaultRows[0]);
+} // namespace
+
+extern "C" {
+int32_t PX_UIActivityIndicatorView_get_activityIndicatorViewStyle(const char* id) { return pexla::GetIntProperty(id, "UIActivityIndicatorView", "get_activityIndicatorViewStyle", "activityIndicatorViewStyle"); }
+void PX_UIActivityIndicatorView_set_activityIndicatorViewStyle(const char* id, int32_t value) { pexla::SetIntProperty(id, "UIActivityIndicatorView", "set_activityIndicatorViewStyle", "activityIndicatorViewStyle", value); }
+char* PX_UIActivityIndicatorView_get_color(const char* id) { return pexla::GetObjectProperty(id, "UIActivityIndicatorView", "get_color", "color"); }
+void PX_UIActivityIndicatorView_set_color(const char* id, const char* value) { pexla::SetObjectProperty(id, "UIActivityIndicatorView", "set_color", "color", value, "UIColor", false); }
+int32_t PX_UIActivityIndicatorView_get_hidesWhenStopped(const char* id) { return pexla::GetBoolProperty(id, "UIActivityIndicatorView", "get_hidesWhenStopped", "hidesWhenStopped"); }
+void PX_UIActivityIndicatorView_set_hidesWhenStopped(const char* id, int32_t value) { pexla::SetBoolProperty(id, "UIActivityIndicatorView", "set_hidesWhenStopped", "hidesWhenStopped", value); }
+}

@@ -1,0 +1,243 @@
+using System;
+using System.Collections;
+using System.Collections.Generic;
+using System.Reflection;
+using System.Runtime.InteropServices;
+using Pexla.Core;
+using Pexla.iOS.Native.Foundation;
+using Pexla.iOS.Native.Internals;
+using Pexla.iOS.Native.UIKit;
+using Pexla.Utils;
+using QuarnEngine;
+using QuarnTests;
+
+namespace BindingTests
+{
+    // UIKit's views, controls, colours, fonts, the application and the device.
+    public class UIKitTests
+    {
+        [DllImport("__Internal")] static extern void PX_test_setWindows(string key, string windows);
+
+        class SomeAlertDelegate : UIAlertViewDelegate {}
+
+        // A value of the property's type that differs from what a new object reads.
+        static object ValueFor(PropertyInfo p, object current)
+        {
+            Type t = p.PropertyType;
+            if (t == typeof(string)) return "x" + p.Name;
+            if (t == typeof(bool)) return !(bool)current;
+            if (t == typeof(int)) return 3;
+            if (t == typeof(uint)) return 3u;
+            if (t == typeof(float)) return 2.5f;
+            if (t == typeof(double)) return 2.5;
+            if (t == typeof(Size)) return new Size(2, 3);
+            if (t == typeof(Rect)) return new Rect(1, 2, 3, 4);
+            if (t.IsEnum)
+            {
+                Array values = Enum.GetValues(t);
+                foreach (object v in values)
+                    if (!v.Equals(current))
+                        return v;
+            }
+            if (t == typeof(UIColor)) return new UIColor(0.25f, 0.5f, 0.75f, 1);
+            if (t == typeof(UIFont)) return UIFont.SystemFontOfSize(11);
+            if (t == typeof(UIAlertViewDelegate)) return new SomeAlertDelegate();
+            throw new AssertionException("no value for " + p.Name + " of " + t.Name);
+        }
+
+        [Test]
+        public static void EverySettablePropertyReadsBackWithExactlyItsTwoCallsLogged()
+        {
+            Hooks.Start();
+            object[] objects = {
+                new UIView(new Rect(0, 0, 10, 10)), new UIControl(), new UIAlertView(), new UILabel(new Rect(0, 0, 100, 20)),
+                new UIActivityIndicatorView(), UIApplication.SharedApplication, UIDevice.CurrentDevice,
+            };
+            int checkedCount = 0;
+            foreach (object o in objects)
+            {
+                var wrapper = (_IosBaseClass)o;
+                foreach (PropertyInfo p in o.GetType().GetProperties(BindingFlags.Public | BindingFlags.Instance | BindingFlags.DeclaredOnly))
+                {
+                    if (!p.CanRead || !p.CanWrite || typeof(Delegate).IsAssignableFrom(p.PropertyType))
+                        continue; // function-valued handlers live on the managed side
+                    if (p.Name == "ProximityMonitoringEnabled")
+                        continue; // no proximity sensor: monitoring stays off whatever is set
+                    object before = p.GetValue(o, null);
+                    object value = ValueFor(p, before);
+                    Hooks.PX_test_clearCallLog();
+                    p.SetValue(o, value, null);
+                    object back = p.GetValue(o, null);
+                    string what = wrapper.ClassName + "." + p.Name;
+                    if (value is _IosBaseClass)
+                        Assert.IsTrue(object.ReferenceEquals(value, back), what + " reads back the same wrapper");
+                    else
+                        Assert.AreEqual(value, back, what);
+                    string[] lines = Hooks.PX_test_callLog().TrimEnd('\n').Split('\n');
+                    string key = char.ToLowerInvariant(p.Name[0]) + p.Name.Substring(1);
+                    Assert.AreEqual(2, lines.Length, what + " makes two calls: " + string.Join(" | ", lines));
+                    Assert.IsTrue(lines[0].StartsWith("PX_" + wrapper.ClassName + "_set_" + key + "(" + wrapper.Id + ","), what + " write: " + lines[0]);
+                    Assert.IsTrue(lines[1] == "PX_" + wrapper.ClassName + "_get_" + key + "(" + wrapper.Id + ")", what + " read: " + lines[1]);
+                    p.SetValue(o, before, null);
+                    ++checkedCount;
+                }
+            }
+            Assert.AreEqual(36, checkedCount, "settable properties checked");
+        }
+
+        static string Window(UIViewController root)
+        {
+            string properties = root == null ? "" : "{\"rootViewController\":" + _Serializer.Serialize(root) + "}";
+            return Hooks.PX_test_newObject("UIWindow", properties);
+        }
+
+        [Test]
+        public static void FindKeyWindowTakesTheKeyWindowsRootElseTheFirstWindowWithOne()
+        {
+            Hooks.Start();
+            var a = new UIViewController();
+            var b = new UIViewController();
+            string keyWithRoot = Window(a), keyWithout = Window(null), second = Window(b), bare = Window(null);
+            var notAWindow = new UIView(new Rect(0, 0, 1, 1));
+            string[,] cases = {
+                // key window, windows, expected root
+                { keyWithRoot, "[]", a.Id },
+                { keyWithout, "[" + keyWithout + "," + bare + "," + second + "]", b.Id },
+                { "", "[" + notAWindow.Id + "," + second + "]", b.Id },
+                { keyWithout, "[" + bare + "]", null },
+            };
+            try
+            {
+                UIApplication.FindKeyWindow();
+                for (int i = 0; i < cases.GetLength(0); ++i)
+                {
+                    var ids = new List<object>();
+                    foreach (string id in cases[i, 1].Trim('[', ']').Split(','))
+                        if (id.Length > 0)
+                            ids.Add(_ObjectCache.GetOrCreate(id == notAWindow.Id ? typeof(UIView) : typeof(UIWindow), id));
+                    PX_test_setWindows(cases[i, 0], _Serializer.Serialize(ids));
+                    Hooks.PX_test_clearCallLog();
+                    UIViewController found = UIApplication.FindKeyWindow();
+                    string log = Hooks.PX_test_callLog();
+                    Assert.AreEqual(cases[i, 2], found == null ? null : found.Id, "case " + i);
+                    Assert.IsFalse(log.Contains("PX_UIApplication_sharedApplication"), "the shared application is read once");
+                    if (i == 0)
+                        Assert.IsFalse(log.Contains("PX_UIApplication_get_windows"), "a key window with a root needs no windows");
+                }
+            }
+            finally
+            {
+                PX_test_setWindows(null, null);
+            }
+            UIViewController root = UIApplication.FindKeyWindow();
+            Assert.IsTrue(root != null && root.View != null, "the screen's window has the engine's controller and its view");
+            Assert.IsTrue(object.ReferenceEquals(root, UIApplication.SharedApplication.KeyWindow.RootViewController), "the same controller");
+        }
+
+        [Test]
+        public static void ViewsFormATreeWithoutCycles()
+        {
+            Hooks.Start();
+            var parent = new UIView(new Rect(0, 0, 100, 100));
+            var child = new UIView(new Rect(10, 10, 20, 20));
+            parent.AddSubview(child);
+            var e = Assert.Throws<PexlaException>(() => child.AddSubview(parent), "adding an ancestor");
+            Assert.Contains("NSInvalidArgumentException", e.Message, "reason");
+            Assert.Throws<PexlaException>(() => child.AddSubview(child), "adding itself");
+            Assert.AreEqual(new Rect(10, 10, 20, 20), child.Frame, "the frame constructor's frame");
+            child.RemoveFromSuperview();
+            child.AddSubview(parent);
+            Assert.Throws<PexlaException>(() => parent.AddSubview(child), "the tree turned the other way");
+        }
+
+        [Test]
+        public static void LabelsLayOutTheirTextInLines()
+        {
+            Hooks.Start();
+            var label = new UILabel(new Rect(0, 0, 100, 100));
+            label.Text = "Restoring purchases, please wait";
+            Rect one = label.TextRectForBounds(new Rect(0, 0, 100, 100), 1);
+            Rect many = label.TextRectForBounds(new Rect(0, 0, 100, 100), 0);
+            UIFont font = label.Font;
+            Assert.AreEqual(17f, font.PointSize, "the system font of 17 points");
+            Assert.AreEqual("DejaVu Sans", font.FamilyName, "its family");
+            Assert.IsTrue(one.width <= 100 && Mathf.Abs(one.height - font.LineHeight) < 0.01f, "one line: " + one);
+            Assert.IsTrue(many.height >= 3 * font.LineHeight - 0.01f && many.width <= 100, "wrapped lines: " + many);
+            Assert.IsTrue(font.Ascender > 0 && font.Descender < 0 && font.CapHeight > font.XHeight, "metrics");
+            Assert.IsTrue(UIFont.FontWithName("NoSuchFont", 12) == null, "an unknown font");
+            Assert.IsTrue(Array.IndexOf(UIFont.FontNamesForFamilyName("DejaVu Sans"), "DejaVuSans-Oblique") >= 0, "the oblique face");
+            Assert.IsTrue(object.ReferenceEquals(UIColor.BlackColor, label.TextColor), "black text by default");
+        }
+
+        [Test]
+        public static void IndicatorsTurnBetweenStartAndStop()
+        {
+            Hooks.Start();
+            var large = new UIActivityIndicatorView(UIActivityIndicatorViewStyle.UIActivityIndicatorViewStyleWhiteLarge);
+            Assert.AreEqual(new Rect(0, 0, 37, 37), large.Frame, "the large style's size");
+            Assert.AreEqual(UIActivityIndicatorViewStyle.UIActivityIndicatorViewStyleWhiteLarge, large.ActivityIndicatorViewStyle, "style");
+            Assert.IsFalse(large.IsAnimating(), "stopped when made");
+            large.StartAnimating();
+            Assert.IsTrue(large.IsAnimating(), "turning");
+            large.StopAnimating();
+            Assert.IsFalse(large.IsAnimating(), "stopped");
+        }
+
+        [Test]
+        public static void NamedColoursAreSharedAndOthersAreNew()
+        {
+            Hooks.Start();
+            Assert.IsTrue(object.ReferenceEquals(UIColor.ClearColor, UIColor.ClearColor), "one clear colour");
+            Assert.IsFalse(object.ReferenceEquals(UIColor.WhiteColor, UIColor.BlackColor), "white is not black");
+            UIColor faded = UIColor.WhiteColor.ColorWithAlphaComponent(0.5f);
+            Assert.IsTrue(faded != null && !object.ReferenceEquals(faded, UIColor.WhiteColor), "a new colour");
+            Assert.IsTrue(UIColor.ColorWithHue(0.5f, 1, 1, 1) != null, "from hue");
+        }
+
+        [Test]
+        public static IEnumerator TheDeviceIsTheMachineAndItsOrientationIsKnownOnlyWhileNotified()
+        {
+            Hooks.Start();
+            UIDevice device = UIDevice.CurrentDevice;
+            Assert.IsTrue(object.ReferenceEquals(device, UIDevice.CurrentDevice), "one device");
+            Assert.AreEqual(SystemInfo.deviceUniqueIdentifier.ToUpperInvariant(), device.IdentifierForVendor.UUIDString, "the device identifier");
+            Assert.AreEqual(SystemInfo.deviceModel, device.Model, "the model");
+            Assert.AreEqual(-1f, device.BatteryLevel, "no level while battery monitoring is off");
+            Assert.AreEqual(UIDeviceBatteryState.UIDeviceBatteryStateUnknown, device.BatteryState, "no state while off");
+            Assert.IsFalse(device.ProximityState, "no proximity sensor");
+            device.ProximityMonitoringEnabled = true;
+            Assert.IsFalse(device.ProximityMonitoringEnabled, "monitoring cannot be switched on");
+            Assert.AreEqual(UIDeviceOrientation.UIDeviceOrientationUnknown, device.Orientation, "unknown before notifications");
+            int heard = 0;
+            EventHandler<NSNotificationEventArgs> handler = (sender, e) => ++heard;
+            device.OrientationDidChange += handler;
+            device.OrientationDidChange += handler;
+            device.OrientationDidChange -= handler;
+            device.BeginGeneratingDeviceOrientationNotifications();
+            Assert.IsTrue(device.GeneratesDeviceOrientationNotifications, "generating");
+            ScreenOrientation start = Screen.orientation;
+            Assert.AreEqual((int)start, (int)device.Orientation, "the window's orientation");
+            Screen.orientation = start == ScreenOrientation.Portrait ? ScreenOrientation.LandscapeLeft : ScreenOrientation.Portrait;
+            for (int i = 0; i < 4 && heard == 0; ++i)
+                yield return null;
+            Assert.AreEqual(1, heard, "one observer left after one of two removals");
+            Assert.AreEqual((int)Screen.orientation, (int)device.Orientation, "the new orientation");
+            device.OrientationDidChange -= handler;
+            device.EndGeneratingDeviceOrientationNotifications();
+            Screen.orientation = start;
+            yield return null;
+            Assert.AreEqual(UIDeviceOrientation.UIDeviceOrientationUnknown, device.Orientation, "unknown again");
+        }
+
+        [Test]
+        public static void OnlyHttpUrlsAreOpened()
+        {
+            Hooks.Start();
+            UIApplication app = UIApplication.SharedApplication;
+            Assert.IsFalse(app.CanOpenURL(null), "no URL");
+            Assert.IsFalse(app.CanOpenURL(new NSURL("file:///etc/passwd")), "a file");
+            Assert.IsFalse(app.OpenURL(new NSURL("javascript:alert(1)")), "another scheme");
+            Assert.IsTrue(app.CanOpenURL(new NSURL("https://example.invalid/")), "https");
+        }
+    }
+}
