@@ -47,14 +47,14 @@ bool DetailDatabase::CheckConsistency(int ownerInstanceID)
 
 namespace
 {
-constexpr int kAtlasMaximum = 2048;
+constexpr int kDetailAtlasMaximum = 2048;
 
 // The ordered-dither table, by sample column mod 8 and row mod 8.
-const uint8_t kDither[8][8] = {{1, 49, 13, 61, 4, 52, 16, 64},  {33, 17, 45, 29, 36, 20, 48, 32}, {9, 57, 5, 53, 12, 60, 8, 56},
+const uint8_t kDetailDither[8][8] = {{1, 49, 13, 61, 4, 52, 16, 64},  {33, 17, 45, 29, 36, 20, 48, 32}, {9, 57, 5, 53, 12, 60, 8, 56},
                                {41, 25, 37, 21, 44, 28, 40, 24}, {3, 51, 15, 63, 2, 50, 14, 62},  {35, 19, 47, 31, 34, 18, 46, 30},
                                {11, 59, 7, 55, 10, 58, 6, 54},  {43, 27, 39, 23, 42, 26, 38, 22}};
 
-float Dither(int k, int j) { return (float(kDither[k & 7][j & 7]) - 0.5f) * 0.015625f; }
+float DetailDither(int k, int j) { return (float(kDetailDither[k & 7][j & 7]) - 0.5f) * 0.015625f; }
 
 void ClearPrototypeData(DetailPrototype& p)
 {
@@ -64,13 +64,9 @@ void ClearPrototypeData(DetailPrototype& p)
     p.triangles.clear();
 }
 
-Chromaton::FastPropertyName MainTex()
+Chromaton::FastPropertyName DetailMainTex()
 {
-    static const Chromaton::FastPropertyName name = [] {
-        Chromaton::FastPropertyName n;
-        n.Init("_MainTex");
-        return n;
-    }();
+    static const Chromaton::FastPropertyName name = Chromaton::PropertyName("_MainTex");
     return name;
 }
 
@@ -110,7 +106,7 @@ bool CopyMeshPrototype(DetailPrototype& p, Quarn::GameObject& go, Texture2D*& te
     p.triangles.resize_uninitialized(triangles.size());
     for (size_t i = 0; i < triangles.size(); ++i)
         p.triangles[i] = uint16_t(triangles[i]);
-    texture = DynamicCast<Texture2D>(material->GetTexture(MainTex()));
+    texture = DynamicCast<Texture2D>(material->GetTexture(DetailMainTex()));
     return true;
 }
 
@@ -133,7 +129,7 @@ void MoveUVsIntoArea(DetailPrototype& p, const Rectf& area)
         uv = Vector2f(area.x + uv.x * area.width, area.y + uv.y * area.height);
 }
 
-bool AnySRGB(const std::vector<Texture2D*>& textures)
+bool AnyDetailSRGB(const std::vector<Texture2D*>& textures)
 {
     for (Texture2D* t : textures)
         if (t && t->GetColorSpace() != 0)
@@ -218,10 +214,10 @@ void DetailDatabase::RebuildPrototypes()
         m_PrototypesDirty = false;
         return;
     }
-    m_Atlas->SetSRGBFlag(AnySRGB(textures) ? 1 : 0);
+    m_Atlas->SetSRGBFlag(AnyDetailSRGB(textures) ? 1 : 0);
     m_AtlasAreas.resize_initialized(textures.size(), Rectf());
     if (!textures.empty() &&
-        PackTextures(*m_Atlas, kAtlasMaximum, int(textures.size()), textures.data(), m_AtlasAreas.data(), 0, true, false))
+        PackTextures(*m_Atlas, kDetailAtlasMaximum, int(textures.size()), textures.data(), m_AtlasAreas.data(), 0, true, false))
         for (size_t i = 0; i < m_DetailPrototypes.size(); ++i)
             MoveUVsIntoArea(m_DetailPrototypes[i], m_AtlasAreas[i]);
     m_PrototypesDirty = false;
@@ -245,9 +241,9 @@ void DetailDatabase::PreloadAtlas()
     atlas->Reset();
     atlas->AwakeAfterLoadOnLoadingThread();
     m_AtlasAreas.resize_initialized(textures.size(), Rectf());
-    atlas->SetSRGBFlag(AnySRGB(textures) ? 1 : 0);
+    atlas->SetSRGBFlag(AnyDetailSRGB(textures) ? 1 : 0);
     if (!textures.empty())
-        PackTextures(*atlas, kAtlasMaximum, int(textures.size()), textures.data(), m_AtlasAreas.data(), 0, false, false);
+        PackTextures(*atlas, kDetailAtlasMaximum, int(textures.size()), textures.data(), m_AtlasAreas.data(), 0, false, false);
     m_Atlas = atlas;
 }
 
@@ -281,7 +277,7 @@ void DetailDatabase::CountPatchGeometry(const DetailPatch& patch, int renderMode
                 const size_t at = (l * size_t(S) + size_t(j)) * size_t(S) + size_t(k);
                 const int n = at < patch.numberOfObjects.size() ? patch.numberOfObjects[at] : 0;
                 if (n != 0)
-                    sum += int(density * float(n) + Dither(k, j));
+                    sum += int(density * float(n) + DetailDither(k, j));
             }
         const int objects = std::min(sum, (kMaxPatchVertices - vertexCount) / v);
         indexCount += objects * t;
@@ -339,7 +335,7 @@ void DetailDatabase::GeneratePatchGeometry(Mesh& mesh, int x, int y, const Vecto
                 const int n = at < patch.numberOfObjects.size() ? patch.numberOfObjects[at] : 0;
                 if (n == 0)
                     continue;
-                const int count = int(float(std::min(n, (kMaxPatchVertices - c) / v)) * density + Dither(k, j));
+                const int count = int(float(std::min(n, (kMaxPatchVertices - c) / v)) * density + DetailDither(k, j));
                 m_Random.Seed(uint32_t(x * P + y) * 1013u + uint32_t(at));
                 for (int o = 0; o < count; ++o)
                 {

@@ -22,38 +22,31 @@
 
 namespace
 {
-const char* const kDetailShaders[3] = {"Hidden/TerrainEngine/Details/BillboardWavingDoublePass", "Hidden/TerrainEngine/Details/Vertexlit",
+const char* const kDetailShaderNames[3] = {"Hidden/TerrainEngine/Details/BillboardWavingDoublePass", "Hidden/TerrainEngine/Details/Vertexlit",
                                        "Hidden/TerrainEngine/Details/WavingDoublePass"};
-
-Chromaton::FastPropertyName Property(const char* name)
-{
-    Chromaton::FastPropertyName p;
-    p.Init(name);
-    return p;
-}
 
 struct DetailProperties
 {
-    Chromaton::FastPropertyName cutoff = Property("_Cutoff"), mainTex = Property("_MainTex"), maxDistanceSqr = Property("_maxDistanceSqr"),
-                                cameraPosition = Property("_CameraPosition"), waveAndDistance = Property("_WaveAndDistance"),
-                                wavingTint = Property("_WavingTint"), cameraRight = Property("_CameraRight"), cameraUp = Property("_CameraUp");
+    Chromaton::FastPropertyName cutoff = Chromaton::PropertyName("_Cutoff"), mainTex = Chromaton::PropertyName("_MainTex"), maxDistanceSqr = Chromaton::PropertyName("_maxDistanceSqr"),
+                                cameraPosition = Chromaton::PropertyName("_CameraPosition"), waveAndDistance = Chromaton::PropertyName("_WaveAndDistance"),
+                                wavingTint = Chromaton::PropertyName("_WavingTint"), cameraRight = Chromaton::PropertyName("_CameraRight"), cameraUp = Chromaton::PropertyName("_CameraUp");
 };
 
-const DetailProperties& Names()
+const DetailProperties& DetailNames()
 {
     static const DetailProperties names;
     return names;
 }
 
-FixedSizeAllocator* gNodePool = nullptr;
+FixedSizeAllocator* gDetailNodePool = nullptr;
 
-void DestroyNodePool()
+void DestroyDetailNodePool()
 {
-    delete gNodePool;
-    gNodePool = nullptr;
+    delete gDetailNodePool;
+    gDetailNodePool = nullptr;
 }
 
-void DestroyEntryMesh(DetailPatchMeshEntry& entry)
+void DestroyDetailEntryMesh(DetailPatchMeshEntry& entry)
 {
     if (entry.mesh)
         DestroySingleObject(entry.mesh);
@@ -61,13 +54,13 @@ void DestroyEntryMesh(DetailPatchMeshEntry& entry)
 }
 } // namespace
 
-QUARN_STATIC_INIT_CALLBACKS(DetailPatchNodePool, [] {}, DestroyNodePool, 0);
+QUARN_STATIC_INIT_CALLBACKS(DetailPatchNodePool, [] {}, DestroyDetailNodePool, 0);
 
 FixedSizeAllocator& GetDetailPatchNodePool(size_t elementSize)
 {
-    if (!gNodePool)
-        gNodePool = new FixedSizeAllocator(true, "mempoolalloc", elementSize, 32768, kMemTerrain);
-    return *gNodePool;
+    if (!gDetailNodePool)
+        gDetailNodePool = new FixedSizeAllocator(true, "mempoolalloc", elementSize, 32768, kMemTerrain);
+    return *gDetailNodePool;
 }
 
 DetailPatchDrawer::DetailPatchDrawer(TerrainData* terrainData, const Vector3f& position, int lightmapIndex)
@@ -75,10 +68,10 @@ DetailPatchDrawer::DetailPatchDrawer(TerrainData* terrainData, const Vector3f& p
 {
     bool fellBack = false;
     for (int mode = 0; mode < 3; ++mode)
-        if (Shader* shader = FindShaderOrDiffuse(kDetailShaders[mode], fellBack))
+        if (Shader* shader = FindShaderOrDiffuse(kDetailShaderNames[mode], fellBack))
         {
             m_Materials[mode] = Material::CreateMaterial(*shader, 13);
-            m_Materials[mode]->SetFloat(Names().cutoff, 0.375f);
+            m_Materials[mode]->SetFloat(DetailNames().cutoff, 0.375f);
         }
     if (fellBack)
         ReportMissingTerrainShaders();
@@ -100,7 +93,7 @@ void DetailPatchDrawer::ResetAllPatches()
     for (PatchMap& patches : m_Patches)
     {
         for (auto& [key, entry] : patches)
-            DestroyEntryMesh(entry);
+            DestroyDetailEntryMesh(entry);
         patches.clear();
     }
 }
@@ -148,8 +141,8 @@ void DetailPatchDrawer::Render(Camera& camera, float viewDistance, int layer, fl
         return;
     details.RebuildPrototypesIfDirty();
     for (Material* material : m_Materials)
-        if (material && material->HasProperty(Names().mainTex))
-            material->SetTexture(Names().mainTex, details.GetAtlas());
+        if (material && material->HasProperty(DetailNames().mainTex))
+            material->SetTexture(DetailNames().mainTex, details.GetAtlas());
 
     Transform* eye = camera.GetGameObject().QueryTransform();
     const Vector3f rel = camera.GetPosition() - m_Position;
@@ -202,12 +195,12 @@ void DetailPatchDrawer::Render(Camera& camera, float viewDistance, int layer, fl
         const float tintValues[4] = {tint.r, tint.g, tint.b, tint.a};
         const float rightValues[4] = {right.x, right.y, right.z, 0.0f};
         const float upValues[4] = {up.x, up.y, up.z, 0.0f};
-        block.AddVector(Names().maxDistanceSqr.index, maxDistance, 1);
-        block.AddVector(Names().cameraPosition.index, cameraPosition, 4);
-        block.AddVector(Names().waveAndDistance.index, wave, 4);
-        block.AddVector(Names().wavingTint.index, tintValues, 4);
-        block.AddVector(Names().cameraRight.index, rightValues, 4);
-        block.AddVector(Names().cameraUp.index, upValues, 4);
+        block.AddVector(DetailNames().maxDistanceSqr.index, maxDistance, 1);
+        block.AddVector(DetailNames().cameraPosition.index, cameraPosition, 4);
+        block.AddVector(DetailNames().waveAndDistance.index, wave, 4);
+        block.AddVector(DetailNames().wavingTint.index, tintValues, 4);
+        block.AddVector(DetailNames().cameraRight.index, rightValues, 4);
+        block.AddVector(DetailNames().cameraUp.index, upValues, 4);
         for (auto& [key, entry] : m_Patches[mode])
         {
             if (!entry.visible || !entry.mesh)
@@ -225,7 +218,7 @@ void DetailPatchDrawer::Render(Camera& camera, float viewDistance, int layer, fl
         for (auto it = patches.begin(); it != patches.end();)
             if (it->second.lastUsed < m_Frame)
             {
-                DestroyEntryMesh(it->second);
+                DestroyDetailEntryMesh(it->second);
                 it = patches.erase(it);
             }
             else

@@ -6,7 +6,7 @@
 namespace
 {
 // Perlin's reference permutation.
-const uint8_t kPermutation[256] = {
+const uint8_t kPerlinPermutation[256] = {
     151, 160, 137, 91,  90,  15,  131, 13,  201, 95,  96,  53,  194, 233, 7,   225, 140, 36,  103, 30,  69,  142, 8,   99,  37,  240,
     21,  10,  23,  190, 6,   148, 247, 120, 234, 75,  0,   26,  197, 62,  94,  252, 219, 203, 117, 35,  11,  32,  57,  177, 33,  88,
     237, 149, 56,  87,  174, 20,  125, 136, 171, 168, 68,  175, 74,  165, 71,  134, 139, 48,  27,  166, 77,  146, 158, 231, 83,  111,
@@ -18,14 +18,14 @@ const uint8_t kPermutation[256] = {
     81,  51,  145, 235, 249, 14,  239, 107, 49,  192, 214, 31,  181, 199, 106, 157, 184, 84,  204, 176, 115, 121, 50,  45,  127, 4,
     150, 254, 138, 236, 205, 93,  222, 114, 67,  29,  24,  72,  243, 141, 128, 195, 78,  66,  215, 61,  156, 180};
 
-inline int P(int i) { return kPermutation[i & 255]; }
+inline int PerlinHash(int i) { return kPerlinPermutation[i & 255]; }
 
-inline float Fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
+inline float PerlinFade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
 
-inline float Lerp(float t, float a, float b) { return a + t * (b - a); }
+inline float PerlinLerp(float t, float a, float b) { return a + t * (b - a); }
 
 // The gradient of hash h at (dx, dy, 0).
-inline float Gradient(int h, float dx, float dy)
+inline float PerlinGradient(int h, float dx, float dy)
 {
     const int h4 = h & 15;
     const float a = h4 < 8 ? dx : dy;
@@ -41,10 +41,10 @@ float PerlinNoise2D(float x, float y)
     const int ix = int(x), iy = int(y);
     const int X = ix & 255, Y = iy & 255;
     const float fx = std::min(x - float(ix), 1.0f), fy = std::min(y - float(iy), 1.0f);
-    const float u = Fade(fx), v = Fade(fy);
+    const float u = PerlinFade(fx), v = PerlinFade(fy);
     // The 512-entry table repeats the 256: index i reads entry i & 255.
-    const int A = P(X) + Y, B = P(X + 1) + Y;
-    const float g00 = Gradient(P(P(A)), fx, fy), g10 = Gradient(P(P(B)), fx - 1.0f, fy);
-    const float g01 = Gradient(P(P(A + 1)), fx, fy - 1.0f), g11 = Gradient(P(P(B + 1)), fx - 1.0f, fy - 1.0f);
-    return Lerp(v, Lerp(u, g00, g10), Lerp(u, g01, g11));
+    const int A = PerlinHash(X) + Y, B = PerlinHash(X + 1) + Y;
+    const float g00 = PerlinGradient(PerlinHash(PerlinHash(A)), fx, fy), g10 = PerlinGradient(PerlinHash(PerlinHash(B)), fx - 1.0f, fy);
+    const float g01 = PerlinGradient(PerlinHash(PerlinHash(A + 1)), fx, fy - 1.0f), g11 = PerlinGradient(PerlinHash(PerlinHash(B + 1)), fx - 1.0f, fy - 1.0f);
+    return PerlinLerp(v, PerlinLerp(u, g00, g10), PerlinLerp(u, g01, g11));
 }

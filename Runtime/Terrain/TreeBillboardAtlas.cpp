@@ -19,24 +19,17 @@
 
 namespace
 {
-constexpr float kTwoPi = 6.28318530718f;
-constexpr float kDegreesPerRadian = 57.2957763671875f;
+constexpr float kAtlasTwoPi = 6.28318530718f;
+constexpr float kAtlasDegreesPerRadian = 57.2957763671875f;
 // 0.1 degree in radians.
-constexpr float kTurnThreshold = 0.001745329f;
-
-Chromaton::FastPropertyName Property(const char* name)
-{
-    Chromaton::FastPropertyName p;
-    p.Init(name);
-    return p;
-}
+constexpr float kAtlasTurnThreshold = 0.001745329f;
 
 // The signed turn from `last` to `angle`, in (-pi, pi].
-float Turn(float angle, float last)
+float AtlasTurn(float angle, float last)
 {
     float d = angle - last;
-    d -= std::floor(d / kTwoPi) * kTwoPi;
-    return d > kTwoPi * 0.5f ? d - kTwoPi : d;
+    d -= std::floor(d / kAtlasTwoPi) * kAtlasTwoPi;
+    return d > kAtlasTwoPi * 0.5f ? d - kAtlasTwoPi : d;
 }
 } // namespace
 
@@ -131,12 +124,12 @@ void TreeBillboardAtlas::Update(Camera& viewingCamera)
         return;
     const Vector3f euler = QuaternionToEuler(viewer->GetRotation());
     if (m_Texture->IsCreated() && std::isfinite(m_LastAngleX) && std::isfinite(m_LastAngleY) &&
-        std::fabs(Turn(euler.x, m_LastAngleX)) < kTurnThreshold && std::fabs(Turn(euler.y, m_LastAngleY)) < kTurnThreshold)
+        std::fabs(AtlasTurn(euler.x, m_LastAngleX)) < kAtlasTurnThreshold && std::fabs(AtlasTurn(euler.y, m_LastAngleY)) < kAtlasTurnThreshold)
         return;
     m_LastAngleX = euler.x;
     m_LastAngleY = euler.y;
     Transform* own = m_Camera->GetGameObject().QueryTransform();
-    own->SetLocalEulerAngles(Vector3f(euler.x * kDegreesPerRadian, euler.y * kDegreesPerRadian, 0.0f));
+    own->SetLocalEulerAngles(Vector3f(euler.x * kAtlasDegreesPerRadian, euler.y * kAtlasDegreesPerRadian, 0.0f));
     m_CameraToWorld = m_Camera->GetCameraToWorldMatrix();
 
     RenderManager& manager = GetRenderManager();
@@ -165,8 +158,8 @@ void TreeBillboardAtlas::RenderPrototype(const Rectf& area, const TreePrototypeR
     m_Camera->SetOrthographicSize(std::max(data.height, data.billboardWidth) * 0.5f);
     m_Camera->StandaloneRender(kRenderFlagSetRenderTarget | kRenderFlagDontRestoreRenderState, nullptr, "");
 
-    static const Chromaton::FastPropertyName color = Property("_Color"), halfOverCutoff = Property("_HalfOverCutoff"),
-                                             bend = Property("_TerrainEngineBendTree");
+    static const Chromaton::FastPropertyName color = Chromaton::PropertyName("_Color"), halfOverCutoff = Chromaton::PropertyName("_HalfOverCutoff"),
+                                             bend = Chromaton::PropertyName("_TerrainEngineBendTree");
     Matrix4x4f identity;
     identity.SetIdentity();
     for (size_t i = 0; i < data.billboardMaterials.size(); ++i)
@@ -189,7 +182,7 @@ void TreeBillboardAtlas::GetBillboardFactors(float& verticalFactor, float& fadeF
     float degrees = m_LastAngleX * 0.5f / 3.14159265f * 360.0f;
     if (degrees > 90.0f)
         degrees -= 360.0f;
-    verticalFactor = 1.0f - std::cos(degrees / 360.0f * kTwoPi);
+    verticalFactor = 1.0f - std::cos(degrees / 360.0f * kAtlasTwoPi);
     const float magnitude = std::fabs(degrees);
     float fade = 0.0f;
     if (magnitude >= 40.0f)

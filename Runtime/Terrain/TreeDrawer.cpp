@@ -33,24 +33,17 @@
 
 namespace
 {
-constexpr float kDegreesToRadians = 0.0174532924f;
-
-Chromaton::FastPropertyName Property(const char* name)
-{
-    Chromaton::FastPropertyName p;
-    p.Init(name);
-    return p;
-}
+constexpr float kTreeDegreesToRadians = 0.0174532924f;
 
 // The property names, interned once.
 struct TreeProperties
 {
-    Chromaton::FastPropertyName mainTex = Property("_MainTex"), bendTree = Property("_TerrainEngineBendTree"), color = Property("_Color"),
-                                cutoff = Property("_Cutoff"), scale = Property("_Scale"), squashNormal = Property("_SquashPlaneNormal"),
-                                squashAmount = Property("_SquashAmount"), wind = Property("_Wind"),
-                                cameraRight = Property("_TreeBillboardCameraRight"), cameraUp = Property("_TreeBillboardCameraUp"),
-                                cameraFront = Property("_TreeBillboardCameraFront"), cameraPos = Property("_TreeBillboardCameraPos"),
-                                distances = Property("_TreeBillboardDistances");
+    Chromaton::FastPropertyName mainTex = Chromaton::PropertyName("_MainTex"), bendTree = Chromaton::PropertyName("_TerrainEngineBendTree"), color = Chromaton::PropertyName("_Color"),
+                                cutoff = Chromaton::PropertyName("_Cutoff"), scale = Chromaton::PropertyName("_Scale"), squashNormal = Chromaton::PropertyName("_SquashPlaneNormal"),
+                                squashAmount = Chromaton::PropertyName("_SquashAmount"), wind = Chromaton::PropertyName("_Wind"),
+                                cameraRight = Chromaton::PropertyName("_TreeBillboardCameraRight"), cameraUp = Chromaton::PropertyName("_TreeBillboardCameraUp"),
+                                cameraFront = Chromaton::PropertyName("_TreeBillboardCameraFront"), cameraPos = Chromaton::PropertyName("_TreeBillboardCameraPos"),
+                                distances = Chromaton::PropertyName("_TreeBillboardDistances");
     Chromaton::FastPropertyName lightDirections[4], lightColors[4];
     TreeProperties()
     {
@@ -58,20 +51,20 @@ struct TreeProperties
         for (int i = 0; i < 4; ++i)
         {
             std::snprintf(name, sizeof(name), "_TerrainTreeLightDirections%d", i);
-            lightDirections[i] = Property(name);
+            lightDirections[i] = Chromaton::PropertyName(name);
             std::snprintf(name, sizeof(name), "_TerrainTreeLightColors%d", i);
-            lightColors[i] = Property(name);
+            lightColors[i] = Chromaton::PropertyName(name);
         }
     }
 };
 
-const TreeProperties& Names()
+const TreeProperties& TreeNames()
 {
     static const TreeProperties names;
     return names;
 }
 
-Mesh* NewMesh(const char* name)
+Mesh* NewBillboardMesh(const char* name)
 {
     auto* mesh = static_cast<Mesh*>(Object::CreateByClassID(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     mesh->Reset();
@@ -82,14 +75,14 @@ Mesh* NewMesh(const char* name)
     return mesh;
 }
 
-void DestroyMesh(Mesh*& mesh)
+void DestroyBillboardMesh(Mesh*& mesh)
 {
     if (mesh)
         DestroySingleObject(mesh);
     mesh = nullptr;
 }
 
-float LinearFromSRGB(float c)
+float TreeLinearFromSRGB(float c)
 {
     if (c <= 0.04045f)
         return c / 12.92f;
@@ -98,14 +91,14 @@ float LinearFromSRGB(float c)
     return std::pow(c, 2.4f);
 }
 
-void AddVector(MaterialPropertyBlock& block, const Chromaton::FastPropertyName& name, float x, float y, float z, float w)
+void AddTreeVector(MaterialPropertyBlock& block, const Chromaton::FastPropertyName& name, float x, float y, float z, float w)
 {
     const float v[4] = {x, y, z, w};
     block.AddVector(name.index, v, 4);
 }
 
 // Squared horizontal distance from a point to a box.
-float HorizontalDistanceSquared(const Vector3f& p, const AABB& box)
+float TreeHorizontalDistanceSquared(const Vector3f& p, const AABB& box)
 {
     const Vector3f mn = box.GetMin(), mx = box.GetMax();
     const float dx = p.x < mn.x ? mn.x - p.x : p.x > mx.x ? p.x - mx.x : 0.0f;
@@ -114,7 +107,7 @@ float HorizontalDistanceSquared(const Vector3f& p, const AABB& box)
 }
 
 // From the leaf toward the camera, by the camera's sector around the leaf.
-const Vector3f kSectorDirections[9] = {Vector3f(-1, 0, 1),  Vector3f(0, 0, 1),  Vector3f(1, 0, 1), Vector3f(-1, 0, 0), Vector3f(0, 0, 0),
+const Vector3f kTreeSectorDirections[9] = {Vector3f(-1, 0, 1),  Vector3f(0, 0, 1),  Vector3f(1, 0, 1), Vector3f(-1, 0, 0), Vector3f(0, 0, 0),
                                        Vector3f(1, 0, 0),   Vector3f(-1, 0, -1), Vector3f(0, 0, -1), Vector3f(1, 0, -1)};
 } // namespace
 
@@ -190,8 +183,8 @@ TreeDrawer::TreeDrawer(TerrainTreeData* trees, const Vector3f& position, int lig
     if (shader)
     {
         m_BillboardMaterial = Material::CreateMaterial(*shader, 13);
-        if (m_BillboardMaterial->HasProperty(Names().mainTex))
-            m_BillboardMaterial->SetTexture(Names().mainTex, m_Atlas->GetTexture());
+        if (m_BillboardMaterial->HasProperty(TreeNames().mainTex))
+            m_BillboardMaterial->SetTexture(TreeNames().mainTex, m_Atlas->GetTexture());
     }
     if (trees->GetInstances().empty() || trees->GetPrototypes().empty())
         return;
@@ -201,8 +194,8 @@ TreeDrawer::TreeDrawer(TerrainTreeData* trees, const Vector3f& position, int lig
 TreeDrawer::~TreeDrawer()
 {
     for (TreeCluster* leaf : m_LeavesInUse)
-        DestroyMesh(leaf->billboardMesh);
-    DestroyMesh(m_CrossFadeMesh);
+        DestroyBillboardMesh(leaf->billboardMesh);
+    DestroyBillboardMesh(m_CrossFadeMesh);
     if (m_BillboardMaterial)
         DestroySingleObject(m_BillboardMaterial);
     DestroyInstanceRenderers();
@@ -318,8 +311,8 @@ void TreeDrawer::Render(Camera& camera, const std::vector<Light*>& lights, float
     if (RenderTexture::IsEnabled() != (m_Atlas && m_Atlas->IsEnabled()))
     {
         m_Atlas = std::make_unique<TreeBillboardAtlas>(m_TreeData);
-        if (m_BillboardMaterial && m_BillboardMaterial->HasProperty(Names().mainTex))
-            m_BillboardMaterial->SetTexture(Names().mainTex, m_Atlas->GetTexture());
+        if (m_BillboardMaterial && m_BillboardMaterial->HasProperty(TreeNames().mainTex))
+            m_BillboardMaterial->SetTexture(TreeNames().mainTex, m_Atlas->GetTexture());
     }
     const bool atlas = m_Atlas && m_Atlas->IsEnabled();
     float D, B, C;
@@ -363,13 +356,13 @@ void TreeDrawer::Render(Camera& camera, const std::vector<Light*>& lights, float
     for (TreeCluster* leaf : previous)
         if (leaf->state == -1)
         {
-            DestroyMesh(leaf->billboardMesh);
+            DestroyBillboardMesh(leaf->billboardMesh);
             leaf->state = 0;
         }
     std::sort(crossFade.begin(), crossFade.end(),
               [&trees](int a, int b) { return trees[size_t(a)].temporaryDistance > trees[size_t(b)].temporaryDistance; });
 
-    const TreeProperties& names = Names();
+    const TreeProperties& names = TreeNames();
     Chromaton::PropertySheet& globals = Chromaton::GetGlobalProperties();
     const int lightCount = std::min(int(lights.size()), 4);
     for (int i = 0; i < lightCount; ++i)
@@ -380,7 +373,7 @@ void TreeDrawer::Render(Camera& camera, const std::vector<Light*>& lights, float
         globals.SetVector(names.lightDirections[i].index, -f.x, -f.y, -f.z, 0.0f);
         ColorRGBAf c = light.GetColor();
         if (GetActiveColorSpace() == 1)
-            c = ColorRGBAf(LinearFromSRGB(c.r), LinearFromSRGB(c.g), LinearFromSRGB(c.b), c.a);
+            c = ColorRGBAf(TreeLinearFromSRGB(c.r), TreeLinearFromSRGB(c.g), TreeLinearFromSRGB(c.b), c.a);
         const float k = light.GetIntensity();
         globals.SetVector(names.lightColors[i].index, c.r * k, c.g * k, c.b * k, c.a * k);
     }
@@ -400,7 +393,7 @@ void TreeDrawer::Render(Camera& camera, const std::vector<Light*>& lights, float
     {
         if (!m_CrossFadeMesh)
         {
-            m_CrossFadeMesh = NewMesh(nullptr);
+            m_CrossFadeMesh = NewBillboardMesh(nullptr);
             m_CrossFadeMesh->MarkDynamic();
         }
         FillBillboardMesh(*m_CrossFadeMesh, crossFade, true);
@@ -411,7 +404,7 @@ void TreeDrawer::Render(Camera& camera, const std::vector<Light*>& lights, float
 
 void TreeDrawer::CollectVisibleTrees(TreeCluster& cluster, const Vector3f& camera, const Plane* planes, std::vector<int>& crossFade)
 {
-    const float h2 = HorizontalDistanceSquared(camera, cluster.bounds);
+    const float h2 = TreeHorizontalDistanceSquared(camera, cluster.bounds);
     if (h2 > m_TreeDistanceSqr)
         return;
     if (!IntersectAABBFrustum(cluster.bounds, planes))
@@ -459,8 +452,8 @@ void TreeDrawer::UseClusterMesh(TreeCluster& leaf)
 {
     if (leaf.state == 0)
     {
-        DestroyMesh(leaf.billboardMesh);
-        leaf.billboardMesh = NewMesh("tree billboard");
+        DestroyBillboardMesh(leaf.billboardMesh);
+        leaf.billboardMesh = NewBillboardMesh("tree billboard");
         FillBillboardMesh(*leaf.billboardMesh, leaf.instances, false);
         leaf.sortedSector = -1;
     }
@@ -478,7 +471,7 @@ void TreeDrawer::SortLeaf(TreeCluster& leaf, const Vector3f&)
         order[k] = int(k);
     if (leaf.sortedSector != 4)
     {
-        const Vector3f direction = kSectorDirections[leaf.sortedSector];
+        const Vector3f direction = kTreeSectorDirections[leaf.sortedSector];
         std::sort(order.begin(), order.end(), [&](int a, int b) {
             return Dot(direction, trees[size_t(leaf.instances[size_t(a)])].position) <
                    Dot(direction, trees[size_t(leaf.instances[size_t(b)])].position);
@@ -571,18 +564,18 @@ void TreeDrawer::SetBillboardProperties(Camera& camera)
 {
     if (!m_Atlas || !m_Atlas->IsEnabled())
         return;
-    const TreeProperties& names = Names();
+    const TreeProperties& names = TreeNames();
     float vertical = 0, fade = 0;
     m_Atlas->GetBillboardFactors(vertical, fade);
     const Matrix4x4f& m = m_Atlas->GetCameraToWorld();
     const Vector3f right = m.GetAxisX(), up = m.GetAxisY(), front = m.GetAxisZ();
     const Vector3f eye = camera.GetPosition();
     m_PropertyBlock = MaterialPropertyBlock();
-    AddVector(m_PropertyBlock, names.cameraRight, right.x, right.y, right.z, 0.0f);
-    AddVector(m_PropertyBlock, names.cameraUp, up.x, up.y, up.z, vertical);
-    AddVector(m_PropertyBlock, names.cameraFront, front.x, front.y, front.z, 0.0f);
-    AddVector(m_PropertyBlock, names.cameraPos, eye.x, eye.y, eye.z, fade);
-    AddVector(m_PropertyBlock, names.distances, m_TreeDistanceSqr, 0, 0, 0);
+    AddTreeVector(m_PropertyBlock, names.cameraRight, right.x, right.y, right.z, 0.0f);
+    AddTreeVector(m_PropertyBlock, names.cameraUp, up.x, up.y, up.z, vertical);
+    AddTreeVector(m_PropertyBlock, names.cameraFront, front.x, front.y, front.z, 0.0f);
+    AddTreeVector(m_PropertyBlock, names.cameraPos, eye.x, eye.y, eye.z, fade);
+    AddTreeVector(m_PropertyBlock, names.distances, m_TreeDistanceSqr, 0, 0, 0);
 }
 
 void TreeDrawer::DrawBillboardMesh(Mesh& mesh, int layer, Camera& camera)
@@ -597,7 +590,7 @@ void TreeDrawer::DrawBillboardMesh(Mesh& mesh, int layer, Camera& camera)
 
 void TreeDrawer::UpdateMeshTrees(Camera& camera, int layer)
 {
-    const TreeProperties& names = Names();
+    const TreeProperties& names = TreeNames();
     const dynamic_array<TreeInstance>& trees = m_TreeData->GetInstances();
     const auto& data = m_TreeData->GetRenderData();
     float vertical = 0, fade = 1.0f;
@@ -625,11 +618,11 @@ void TreeDrawer::UpdateMeshTrees(Camera& camera, int layer)
         const float L = std::sqrt(w.x * w.x + w.z * w.z);
         Quaternionf bend = Quaternionf::identity();
         if (L > 1e-5f)
-            bend = AxisAngleToQuaternion(Vector3f(w.z / L, 0, -w.x / L), q * prototype.bendFactor * 7.0f * kDegreesToRadians * L);
+            bend = AxisAngleToQuaternion(Vector3f(w.z / L, 0, -w.x / L), q * prototype.bendFactor * 7.0f * kTreeDegreesToRadians * L);
         const float na = PerlinNoise2D(p.x * 0.22f - 4.7f * T, p.x * 9.005f), nb = PerlinNoise2D(p.z * 0.22f - 4.3f * T, p.z * 9.005f);
         const float k = q * prototype.bendFactor * w.w;
         const Quaternionf flutter = EulerToQuaternion(
-            Vector3f(0.7f * (na + 0.69f) / 1.483f * k * kDegreesToRadians, 0.0f, 0.5f * (nb + 0.69f) / 1.483f * k * kDegreesToRadians));
+            Vector3f(0.7f * (na + 0.69f) / 1.483f * k * kTreeDegreesToRadians, 0.0f, 0.5f * (nb + 0.69f) / 1.483f * k * kTreeDegreesToRadians));
         Matrix4x4f bendMatrix;
         bendMatrix.SetTRS(Vector3f::zero, bend * flutter, Vector3f(1, 1, 1));
         const ColorRGBA32 a = tree.color.color, b = tree.lightmapColor.color;
@@ -641,15 +634,15 @@ void TreeDrawer::UpdateMeshTrees(Camera& camera, int layer)
             MaterialPropertyBlock block;
             block.AddMatrix(names.bendTree.index, bendMatrix.GetPtr());
             const ColorRGBAf c = j < int(prototype.colors.size()) ? prototype.colors[size_t(j)] : ColorRGBAf(1, 1, 1, 1);
-            AddVector(block, names.color, c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a);
+            AddTreeVector(block, names.color, c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a);
             const float inverse = j < int(prototype.inverseCutoffs.size()) ? prototype.inverseCutoffs[size_t(j)] : 1.0f;
             const float cutoff = 0.5f / inverse;
             block.AddVector(names.cutoff.index, &cutoff, 1);
-            AddVector(block, names.scale, tree.widthScale, tree.heightScale, tree.widthScale, 1.0f);
-            AddVector(block, names.squashNormal, forward.x, forward.y, forward.z, fade * prototype.billboardWidth * tree.widthScale * 0.5f);
+            AddTreeVector(block, names.scale, tree.widthScale, tree.heightScale, tree.widthScale, 1.0f);
+            AddTreeVector(block, names.squashNormal, forward.x, forward.y, forward.z, fade * prototype.billboardWidth * tree.widthScale * 0.5f);
             const float squash = q + 0.04f * (1.0f - q);
             block.AddVector(names.squashAmount.index, &squash, 1);
-            AddVector(block, names.wind, w.x, w.y, w.z, w.w);
+            AddTreeVector(block, names.wind, w.x, w.y, w.z, w.w);
             TreeMeshIntermediateRenderer* renderer = m_Renderers[size_t(range.first + j)];
             renderer->SetLayer(layer);
             renderer->SetCastShadows(q >= 1.0f);
