@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace CoroutineTest;
 
 namespace
@@ -70,6 +72,28 @@ TEST_F(ScriptableObjects, CreateInstanceAwakesAndEnablesBeforeItReturns)
         EXPECT_EQ(ScriptingWrapperGetInstanceID(instance), carrier->GetInstanceID());
     }
     EXPECT_TRUE(TakeLog().empty());
+}
+
+// Destroying it leaves nothing of it in the instance-id map, whose walks (FindObjectsOfType)
+// would otherwise read the freed object.
+TEST_F(ScriptableObjects, AMadeScriptableObjectIsKnownUnderOneInstanceIDOnly)
+{
+    void* arguments[] = {TypeOf(FixtureClass("Settings"))};
+    for (int way = 0; way < 2; ++way)
+    {
+        ScriptingObjectPtr instance = way == 0 ? CallStatic(FixtureClass("Settings"), "MakeByType", arguments)
+                                               : CallStatic(FixtureClass("Settings"), "MakeWithNew");
+        MonoBehaviour* carrier = CarrierOf(instance);
+        ASSERT_NE(carrier, nullptr);
+        std::vector<Object*> all;
+        Object::FindObjectsOfType(MonoBehaviour::kClassID, &all, false);
+        EXPECT_EQ(std::count(all.begin(), all.end(), carrier), 1) << (way == 0 ? "CreateInstance" : "new");
+        DestroySingleObject(carrier);
+        all.clear();
+        Object::FindObjectsOfType(MonoBehaviour::kClassID, &all, false);
+        EXPECT_EQ(std::count(all.begin(), all.end(), carrier), 0) << "after destroying it";
+    }
+    TakeLog();
 }
 
 TEST_F(ScriptableObjects, NewWarnsAndStillGivesAWorkingObject)
