@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+// The largest width and height an image generator makes.
+constexpr int64_t kMaximumImageSide = 4096;
+
 // Reads a generator's parameters strictly: a parameter it does not ask for is refused.
 class GeneratorParameters
 {
