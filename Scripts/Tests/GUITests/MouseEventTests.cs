@@ -68,6 +68,36 @@ namespace QuarnTests
             Assert.AreEqual("Click Up Over", target.Take(), "the release frame");
         }
 
+        // A frame whose GUI took the pointer sends the objects under it nothing: last frame's
+        // target is left, and a press on the GUI reaches no object.
+        [Test]
+        public static IEnumerator WhatTheGUITakesReachesNoObject()
+        {
+            NeedGUILayer();
+            CursorRecorder target = Target("Covered", 0.4f, 0.6f);
+            bool cover = false;
+            GUIProbe.Make(() => {
+                if (cover)
+                    GUI.Button(new Rect(0, 0, Screen.width, Screen.height), "cover");
+            });
+            PlayerHooks.PointerTouch(0, X(0.4f), Y(0.6f));
+            yield return null;
+            PlayerHooks.PointerTouch(2, X(0.4f), Y(0.6f));
+            yield return null;
+            yield return null;
+            target.Take();
+            cover = true;
+            yield return null;
+            yield return null;
+            target.Take();
+            PlayerHooks.PointerTouch(0, X(0.4f), Y(0.6f));
+            yield return null;
+            yield return null;
+            Assert.AreEqual("Exit", target.Take(), "left once the GUI holds the pointer, and not pressed");
+            PlayerHooks.PointerTouch(2, X(0.4f), Y(0.6f));
+            yield return null;
+        }
+
         [Test]
         public static IEnumerator ADragOntoAnotherTargetEndsWithoutAClick()
         {
