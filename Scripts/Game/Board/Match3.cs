@@ -544,7 +544,7 @@ public partial class Match3 : MonoBehaviour
             randomizeColour, delayPieceMotionToStart, countColourAt, weighSpreadTarget, recountAt, updateCellVisual,
             updatePieceVisual, detonateFirstSpecialAt, stopPieceWobble, copyLevelColour;
         public readonly CellPredicate tryTriggerAt, triggerDelayedSpecial, cycleColourAt, breakMatchAt, colourBombClearAt, doubleBombClearAt,
-            makeStripedOfComboColour, collectStripeTarget, hasRowMoveNoted, hasColumnMoveNoted, hasSpecialMoveAt;
+            makeStripedOfComboColour, collectStripeTarget, hasSpecialMoveAt;
 
         public Steps(Match3 b)
         {
@@ -568,8 +568,6 @@ public partial class Match3 : MonoBehaviour
             doubleBombClearAt = b.DoubleBombClearAt;
             makeStripedOfComboColour = b.MakeStripedOfComboColour;
             collectStripeTarget = b.CollectStripeTarget;
-            hasRowMoveNoted = b.HasRowMoveNoted;
-            hasColumnMoveNoted = b.HasColumnMoveNoted;
             hasSpecialMoveAt = b.HasSpecialMoveAt;
         }
     }
