@@ -39,6 +39,7 @@ public partial class Match3
             }
         flatPiecesFrom = pieces;
         flatCellsFrom = cells;
+        boardChanges++;
         flatWidth = width;
         flatHeight = height;
     }
@@ -92,13 +93,27 @@ public partial class Match3
     // Notes every position: CanMatch, CanMove, IsFixedObstacle and an empty piece (kind 17).
     void NoteBoard() { NoteBoard(false); }
 
-    // NoteBoard, and with clearRunMarks the clean-up action of that name on every piece.
+    // The count of board changes the notes were taken at, and the grid copy they were taken
+    // from.
+    int notedAt;
+    Piece[] notedFrom;
+
+    // NoteBoard, and with clearRunMarks the clean-up action of that name on every piece. Notes
+    // of an unchanged board are kept.
     void NoteBoard(bool clearRunMarks)
     {
         Piece[] flatPieces = FlatPieces();
         Cell[] flatCells = FlatCells();
         int w = width, h = height, stride = w + 2 * notePad;
         int size = stride * (h + 2 * notePad);
+        if (notedFrom == flatPieces && notedAt == boardChanges && noteStride == stride && noteColours.Length == size)
+        {
+            if (clearRunMarks)
+                ClearEveryPiece(PieceMarks.Run);
+            return;
+        }
+        notedFrom = flatPieces;
+        notedAt = boardChanges;
         if (noteColours == null || noteColours.Length != size || noteStride != stride)
         {
             noteColours = new int[size];

@@ -626,6 +626,7 @@ public partial class Match3
         Piece t = slotA;
         slotA = slotB;
         slotB = t;
+        boardChanges++;
         if (flatPiecesFrom == pieces && flatWidth == width && flatHeight == height)
         {
             flatPieces[a.x + a.y * width] = pieces[a.x, a.y];
