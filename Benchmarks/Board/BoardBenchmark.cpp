@@ -122,26 +122,39 @@ bool Start()
 
 double Since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
+// One run of the loops, its clock and processor time added to the level's totals.
+void TimedRun(IntThunk run, int seed, RunTimes& times, MonoException** exception)
+{
+    const Clock::time_point t0 = Clock::now();
+    const double c0 = ThreadSeconds();
+    benchmark::DoNotOptimize(run(seed, exception));
+    times.cpu += ThreadSeconds() - c0;
+    times.wall += Since(t0);
+    ++times.runs;
+}
+
+// The loops' level for the runs that follow; false (the benchmark skipped) for none.
+bool ChooseLevel(benchmark::State& state, int level)
+{
+    MonoException* exception = nullptr;
+    if (level < int(s_Levels.size()) && s_SetLevel(level, &exception) && !exception)
+        return true;
+    state.SkipWithError("no such level");
+    return false;
+}
+
 void BM_HeadlessRun50(benchmark::State& state)
 {
     const int level = int(state.range(0));
     MonoException* exception = nullptr;
-    if (level >= int(s_Levels.size()) || !s_SetLevel(level, &exception) || exception)
-    {
-        state.SkipWithError("no such level");
+    if (!ChooseLevel(state, level))
         return;
-    }
     state.SetLabel(s_Levels[level]);
     RunTimes& times = s_RunTimes[level];
     int seed = 0;
     for (auto _ : state)
     {
-        const Clock::time_point t0 = Clock::now();
-        const double c0 = ThreadSeconds();
-        benchmark::DoNotOptimize(s_Run(seed++, &exception));
-        times.cpu += ThreadSeconds() - c0;
-        times.wall += Since(t0);
-        ++times.runs;
+        TimedRun(s_Run, seed++, times, &exception);
         if (exception)
         {
             state.SkipWithError("the run threw");
@@ -159,27 +172,17 @@ void BM_FlowRun50(benchmark::State& state)
 {
     const int level = int(state.range(0));
     MonoException* exception = nullptr;
-    if (level >= int(s_Levels.size()) || !s_SetLevel(level, &exception) || exception)
-    {
-        state.SkipWithError("no such level");
+    if (!ChooseLevel(state, level))
         return;
-    }
     state.SetLabel(s_Levels[level] + ", full and null flow");
     RunTimes& full = s_FullFlowTimes[level];
     RunTimes& null = s_NullFlowTimes[level];
     int seed = 0;
     for (auto _ : state)
     {
-        for (int pass = 0; pass < 2 && !exception; ++pass)
-        {
-            RunTimes& times = pass == 0 ? full : null;
-            const Clock::time_point t0 = Clock::now();
-            const double c0 = ThreadSeconds();
-            benchmark::DoNotOptimize((pass == 0 ? s_FullFlow : s_NullFlow)(seed, &exception));
-            times.cpu += ThreadSeconds() - c0;
-            times.wall += Since(t0);
-            ++times.runs;
-        }
+        TimedRun(s_FullFlow, seed, full, &exception);
+        if (!exception)
+            TimedRun(s_NullFlow, seed, null, &exception);
         ++seed;
         if (exception)
         {
