@@ -25,6 +25,7 @@ constexpr GeneratorEntry kGenerators[] = {
     {"guiFrame", GenerateGUIFrame},
     {"heightmap", GenerateHeightmap},
     {"mesh", GenerateMesh},
+    {"muscleclip", GenerateMuscleClip},
     {"navTileSet", GenerateNavTileSet},
     {"shape", GenerateShape},
     {"shaderVariants", GenerateShaderVariants},
