@@ -1,8 +1,8 @@
 // Script objects without a game object, made by CreateInstance and by new, and the component
 // types that script classes require.
+#include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/Mono/Tests/CoroutineTestEnvironment.h"
 
-#include "Runtime/Mono/ComponentRulesForMono.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptableObjectCreation.h"

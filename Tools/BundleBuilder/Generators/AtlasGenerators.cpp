@@ -12,8 +12,6 @@
 
 namespace
 {
-constexpr int64_t kMaximumSide = 4096;
-
 // 3 x 5 patterns of the ten digits and the slash, rows from the top, bit 2 the left column.
 constexpr uint8_t kDigitRows[11][5] = {
     {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
@@ -77,8 +75,8 @@ struct Atlas
 Atlas Pack(const GeneratorParameters& parameters)
 {
     Atlas atlas;
-    atlas.width = parameters.Integer("width", 1, kMaximumSide);
-    atlas.height = parameters.Integer("height", 1, kMaximumSide);
+    atlas.width = parameters.Integer("width", 1, kMaximumImageSide);
+    atlas.height = parameters.Integer("height", 1, kMaximumImageSide);
     atlas.padding = parameters.Integer("padding", 0, 64);
     const Json& images = parameters.Value("images");
     if (!images.is_array() || images.empty() || images.size() > 32767)
@@ -126,8 +124,8 @@ Atlas Pack(const GeneratorParameters& parameters)
         }
         else
         {
-            image.width = fields.Integer("width", 1, kMaximumSide);
-            image.height = fields.Integer("height", 1, kMaximumSide);
+            image.width = fields.Integer("width", 1, kMaximumImageSide);
+            image.height = fields.Integer("height", 1, kMaximumImageSide);
             if (entry.contains("number"))
             {
                 const Json& n = fields.Value("number");
@@ -144,8 +142,8 @@ Atlas Pack(const GeneratorParameters& parameters)
         const bool placed = entry.contains("x") || entry.contains("y");
         if (placed)
         {
-            image.x = fields.Integer("x", 0, kMaximumSide);
-            image.y = fields.Integer("y", 0, kMaximumSide);
+            image.x = fields.Integer("x", 0, kMaximumImageSide);
+            image.y = fields.Integer("y", 0, kMaximumImageSide);
         }
         fields.CheckAllRead();
         if (!placed && penX + image.width + atlas.padding > atlas.width)

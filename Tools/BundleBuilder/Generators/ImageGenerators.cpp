@@ -8,8 +8,6 @@
 
 namespace
 {
-constexpr int64_t kMaximumSide = 4096;
-
 Json::binary_t NewImage(int64_t width, int64_t height) { return Json::binary_t(std::vector<uint8_t>(size_t(width * height * 4))); }
 } // namespace
 
@@ -18,8 +16,8 @@ Json::binary_t NewImage(int64_t width, int64_t height) { return Json::binary_t(s
 // rounded down, so the bands fill the image exactly.
 Json GenerateBands(const GeneratorParameters& parameters)
 {
-    const int64_t width = parameters.Integer("width", 1, kMaximumSide);
-    const int64_t height = parameters.Integer("height", 1, kMaximumSide);
+    const int64_t width = parameters.Integer("width", 1, kMaximumImageSide);
+    const int64_t height = parameters.Integer("height", 1, kMaximumImageSide);
     const Json& bands = parameters.Value("bands");
     if (!bands.is_array() || bands.empty())
         throw ContentError("parameter \"bands\" expects a list of {\"weight\", \"colour\"}, got " + bands.dump());
@@ -56,9 +54,9 @@ Json GenerateBands(const GeneratorParameters& parameters)
 // pixels, the first colour at the bottom-left.
 Json GenerateChecker(const GeneratorParameters& parameters)
 {
-    const int64_t width = parameters.Integer("width", 1, kMaximumSide);
-    const int64_t height = parameters.Integer("height", 1, kMaximumSide);
-    const int64_t cell = parameters.Integer("cell", 1, kMaximumSide);
+    const int64_t width = parameters.Integer("width", 1, kMaximumImageSide);
+    const int64_t height = parameters.Integer("height", 1, kMaximumImageSide);
+    const int64_t cell = parameters.Integer("cell", 1, kMaximumImageSide);
     const Json& colours = parameters.Value("colours");
     if (!colours.is_array() || colours.size() != 2)
         throw ContentError("parameter \"colours\" expects two colours, got " + colours.dump());
@@ -81,7 +79,7 @@ Json GenerateChecker(const GeneratorParameters& parameters)
 // is sampled at its centre.
 Json GenerateBlob(const GeneratorParameters& parameters)
 {
-    const int64_t size = parameters.Integer("size", 1, kMaximumSide);
+    const int64_t size = parameters.Integer("size", 1, kMaximumImageSide);
     const double radius = parameters.Real("radius", 0.0, 0.5);
     const double hole = parameters.Real("hole", 0.0, 0.5);
     const std::vector<uint8_t> colour = parameters.Colour(parameters.Value("colour"), "colour");
@@ -108,7 +106,7 @@ Json GenerateBlob(const GeneratorParameters& parameters)
 // shrinking spark. Each pixel is sampled at its centre; channels are rounded to nearest.
 Json GenerateSoftDot(const GeneratorParameters& parameters)
 {
-    const int64_t size = parameters.Integer("size", 1, kMaximumSide);
+    const int64_t size = parameters.Integer("size", 1, kMaximumImageSide);
     const double falloff = parameters.Real("falloff", 0.0, 64.0);
     const int64_t tiles = parameters.Integer("tiles", 1, 64);
     const std::vector<uint8_t> colour = parameters.Colour(parameters.Value("colour"), "parameter \"colour\"");
@@ -200,7 +198,7 @@ const std::vector<uint8_t>& ShapePixel(const ShapeFigure& figure, int64_t width,
 // mark at a glance.
 Json GenerateShape(const GeneratorParameters& parameters)
 {
-    const int64_t size = parameters.Integer("size", 4, kMaximumSide);
+    const int64_t size = parameters.Integer("size", 4, kMaximumImageSide);
     const ShapeFigure figure = ReadShapeFigure(parameters, "parameter ");
     Json::binary_t image = NewImage(size, size);
     for (int64_t y = 0; y < size; ++y)
@@ -223,15 +221,15 @@ Json GenerateShape(const GeneratorParameters& parameters)
 // the skin's states differ only by their parameters.
 Json GenerateGUIFrame(const GeneratorParameters& parameters)
 {
-    const int64_t width = parameters.Integer("width", 1, kMaximumSide);
-    const int64_t height = parameters.Integer("height", 1, kMaximumSide);
-    const int64_t edge = parameters.Integer("edge", 0, kMaximumSide);
+    const int64_t width = parameters.Integer("width", 1, kMaximumImageSide);
+    const int64_t height = parameters.Integer("height", 1, kMaximumImageSide);
+    const int64_t edge = parameters.Integer("edge", 0, kMaximumImageSide);
     const std::vector<uint8_t> edgeColour = parameters.Colour(parameters.Value("edgeColour"), "parameter \"edgeColour\"");
     const std::vector<uint8_t> fillColour = parameters.Colour(parameters.Value("fillColour"), "parameter \"fillColour\"");
-    const int64_t bar = parameters.Has("bar") ? parameters.Integer("bar", 0, kMaximumSide) : 0;
+    const int64_t bar = parameters.Has("bar") ? parameters.Integer("bar", 0, kMaximumImageSide) : 0;
     const std::vector<uint8_t> barColour = bar ? parameters.Colour(parameters.Value("barColour"), "parameter \"barColour\"") : fillColour;
-    const int64_t box = parameters.Has("box") ? parameters.Integer("box", 1, kMaximumSide) : 0;
-    const int64_t mark = parameters.Has("mark") ? parameters.Integer("mark", 0, kMaximumSide) : 0;
+    const int64_t box = parameters.Has("box") ? parameters.Integer("box", 1, kMaximumImageSide) : 0;
+    const int64_t mark = parameters.Has("mark") ? parameters.Integer("mark", 0, kMaximumImageSide) : 0;
     const std::vector<uint8_t> markColour = mark ? parameters.Colour(parameters.Value("markColour"), "parameter \"markColour\"") : fillColour;
     if (box > width || box > height)
         throw ContentError("parameter \"box\" (" + std::to_string(box) + ") must fit the image");
