@@ -36,11 +36,11 @@ constexpr int kScriptClassID = 114;
 constexpr double kMaxTime = 3600.0;
 constexpr int kMaxFrames = 100000;
 
-enum Store
+enum CurveStore
 {
-    kStreamed,
-    kDense,
-    kConstant,
+    kStreamedStore,
+    kDenseStore,
+    kConstantStore,
 };
 
 struct ClipCurve
@@ -49,17 +49,17 @@ struct ClipCurve
     uint32_t type = 1;               // value kind of the layout
     uint32_t id = 0;                 // the layout's ID of the value
     std::vector<AnimationCurve> lanes; // one curve per float
-    Store store = kStreamed;
+    CurveStore store = kStreamedStore;
 };
 
-uint32_t Bits(float v)
+uint32_t StreamBits(float v)
 {
     uint32_t b;
     std::memcpy(&b, &v, 4);
     return b;
 }
 
-std::vector<double> Numbers(const Json& value, size_t width, const std::string& what)
+std::vector<double> KeyNumbers(const Json& value, size_t width, const std::string& what)
 {
     std::vector<double> out;
     if (width == 1 && value.is_number())
@@ -75,7 +75,7 @@ std::vector<double> Numbers(const Json& value, size_t width, const std::string& 
     return out;
 }
 
-void CheckKeys(const Json& object, std::initializer_list<const char*> known, const std::string& what)
+void CheckCurveKeys(const Json& object, std::initializer_list<const char*> known, const std::string& what)
 {
     if (!object.is_object())
         throw ContentError(what + " must be an object, got " + object.dump());
@@ -87,7 +87,7 @@ void CheckKeys(const Json& object, std::initializer_list<const char*> known, con
 ClipCurve ReadCurve(const Json& c, size_t index)
 {
     const std::string what = "curve " + std::to_string(index);
-    CheckKeys(c, {"path", "class", "attribute", "script", "keys", "store"}, what);
+    CheckCurveKeys(c, {"path", "class", "attribute", "script", "keys", "store"}, what);
     if (!c.contains("path") || !c["path"].is_string() || !c.contains("attribute") || !c["attribute"].is_string())
         throw ContentError(what + " needs a \"path\" and an \"attribute\"");
     if (!c.contains("class") || !c["class"].is_number_unsigned() || c["class"].get<uint64_t>() >= uint64_t(AnimationBindingRegistry::kClassTableCount))
@@ -126,7 +126,7 @@ ClipCurve ReadCurve(const Json& c, size_t index)
     const std::string store = c.value("store", std::string("streamed"));
     if (store != "streamed" && store != "dense")
         throw ContentError(what + ": \"store\" is \"streamed\" or \"dense\", not \"" + store + "\"");
-    curve.store = store == "dense" ? kDense : kStreamed;
+    curve.store = store == "dense" ? kDenseStore : kStreamedStore;
 
     if (!c.contains("keys") || !c["keys"].is_array() || c["keys"].empty())
         throw ContentError(what + " needs one or more keys");
@@ -136,16 +136,16 @@ ClipCurve ReadCurve(const Json& c, size_t index)
     for (size_t k = 0; k < keys.size(); ++k)
     {
         const std::string where = what + " key " + std::to_string(k);
-        CheckKeys(keys[k], {"time", "value", "inSlope", "outSlope"}, where);
+        CheckCurveKeys(keys[k], {"time", "value", "inSlope", "outSlope"}, where);
         if (!keys[k].contains("time") || !keys[k]["time"].is_number() || !(std::fabs(keys[k]["time"].get<double>()) <= kMaxTime))
             throw ContentError(where + ": \"time\" expects a number of seconds");
         const double t = keys[k]["time"].get<double>();
         if (!times.empty() && !(t > times.back()))
             throw ContentError(where + ": key times must increase");
         times.push_back(t);
-        values.push_back(Numbers(keys[k].value("value", Json()), width, where + " \"value\""));
-        ins.push_back(keys[k].contains("inSlope") ? Numbers(keys[k]["inSlope"], width, where + " \"inSlope\"") : std::vector<double>());
-        outs.push_back(keys[k].contains("outSlope") ? Numbers(keys[k]["outSlope"], width, where + " \"outSlope\"") : std::vector<double>());
+        values.push_back(KeyNumbers(keys[k].value("value", Json()), width, where + " \"value\""));
+        ins.push_back(keys[k].contains("inSlope") ? KeyNumbers(keys[k]["inSlope"], width, where + " \"inSlope\"") : std::vector<double>());
+        outs.push_back(keys[k].contains("outSlope") ? KeyNumbers(keys[k]["outSlope"], width, where + " \"outSlope\"") : std::vector<double>());
     }
     // Slopes left out are those of the straight segments beside the key.
     auto segment = [&](size_t a, size_t lane) { return (values[a + 1][lane] - values[a][lane]) / (times[a + 1] - times[a]); };
@@ -167,7 +167,7 @@ ClipCurve ReadCurve(const Json& c, size_t index)
         curve.lanes[lane].Assign(frames.data(), frames.data() + frames.size());
     }
     if (constant)
-        curve.store = kConstant;
+        curve.store = kConstantStore;
     return curve;
 }
 
@@ -197,16 +197,16 @@ Json StreamWords(std::vector<AnimationCurve*>& lanes)
     Json words = Json::array();
     for (auto& [time, keys] : frames)
     {
-        words.push_back(Bits(time));
+        words.push_back(StreamBits(time));
         words.push_back(uint32_t(keys.size()));
         for (auto& [curve, cache] : keys)
         {
             words.push_back(curve);
             for (int c = 0; c < 4; ++c)
-                words.push_back(Bits(cache.coeff[c]));
+                words.push_back(StreamBits(cache.coeff[c]));
         }
     }
-    words.push_back(Bits(std::numeric_limits<float>::infinity()));
+    words.push_back(StreamBits(std::numeric_limits<float>::infinity()));
     words.push_back(0u);
     return words;
 }
@@ -240,9 +240,9 @@ Json GenerateMuscleClip(const GeneratorParameters& p)
     {
         for (AnimationCurve& lane : curve.lanes)
         {
-            if (curve.store == kStreamed)
+            if (curve.store == kStreamedStore)
                 streamed.push_back(&lane);
-            else if (curve.store == kDense)
+            else if (curve.store == kDenseStore)
                 dense.push_back(&lane);
             else
                 constants.push_back(lane.GetKey(0).value);
@@ -268,7 +268,7 @@ Json GenerateMuscleClip(const GeneratorParameters& p)
             throw ContentError("parameter \"events\" expects a list of events");
         for (const Json& e : list)
         {
-            CheckKeys(e, {"time", "functionName", "data", "floatParameter", "intParameter"}, "an event");
+            CheckCurveKeys(e, {"time", "functionName", "data", "floatParameter", "intParameter"}, "an event");
             if (!e.contains("time") || !e["time"].is_number() || !e.contains("functionName") || !e["functionName"].is_string())
                 throw ContentError("an event needs a \"time\" and a \"functionName\"");
             events.push_back({{"time", e["time"]}, {"functionName", e["functionName"]}, {"data", e.value("data", std::string())},
