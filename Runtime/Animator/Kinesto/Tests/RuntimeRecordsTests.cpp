@@ -257,7 +257,7 @@ TEST(RuntimeRecords, RecordsThatCannotBeMadeLeaveNothingBehind)
     Scene scene;
     // The avatar's parts and its constant share one blob: offset pointers reach within it.
     memory::ChainedAllocator arena(1 << 20);
-    Node* nodes = arena.ConstructArray<Node>(2);
+    kinesto::Node* nodes = arena.ConstructArray<kinesto::Node>(2);
     nodes[1].m_ParentId = 0;
     uint32_t* ids = arena.ConstructArray<uint32_t>(2);
     ids[1] = 55;
