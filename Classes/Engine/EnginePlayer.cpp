@@ -18,6 +18,7 @@
 #include "Runtime/ShaderLanguage/PropertySheet.h"
 #include "Classes/Engine/EngineScripting.h"
 #include "Classes/Engine/ScreenshotServices.h"
+#include "Classes/Engine/TestRunnerHooks.h"
 #include "Classes/Quarn/ShellBridge.h"
 #include "Classes/QuarnAppController.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -47,6 +48,7 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Registration/RegisterAllClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Export/Bindings/ApplicationBindings.h"
 #include "Runtime/Export/Bindings/DisplayBindings.h"
 #include "Classes/Quarn/DeviceInfo.h"
@@ -516,6 +518,7 @@ void EnginePlayer::StartTestRunner()
             input->SetShouldQuit(true);
         return;
     }
+    RegisterTestRunnerHooks();
     // The runner lives across level loads, so tests may load levels.
     Quarn::GameObject* go = CreateGameObjectWithTransform("Managed Test Runner");
     DontDestroyOnLoad(go->GetInstanceID());
@@ -574,6 +577,24 @@ void EnginePlayer::PlayerLoop()
         GetGUIManager().QueueEvent(event);
     }
     ::PlayerLoop();
+}
+
+bool EnginePlayer::UsesOnMouseEvents()
+{
+    const BuildSettings* settings = GetBuildSettingsPtr();
+    return settings && settings->usesOnMouseEvents;
+}
+
+void EnginePlayer::SendMouseEvents(int mouseUsed, int skipRenderTextureCameras)
+{
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    ScriptingMethodPtr method = manager ? manager->GetCommonClasses().sendMouseEventsDoSendMouseEvents : nullptr;
+    if (!method)
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.arguments.AddInt(mouseUsed);
+    invocation.arguments.AddInt(skipRenderTextureCameras);
+    invocation.Invoke(&invocation.exception);
 }
 
 bool EnginePlayer::QuitRequested()

@@ -343,9 +343,14 @@ TEST_P(GoldenImages, MatchesItsGoldenImage)
     const GoldenImage& g = GetParam();
     ASSERT_TRUE(g.bundle == "game" || g.bundle == "test") << g.image << ": the bundle is \"game\" or \"test\", not \"" << g.bundle << "\"";
     const fs::path png = TempFile(("golden-" + g.image).c_str());
+    // Each run starts from an empty data folder: no preferences or results of another run.
+    const fs::path home = TempFile(("golden-home-" + g.image).c_str());
+    fs::remove_all(home);
+    fs::create_directories(home);
     const std::string data = g.bundle == "game" ? DataDir() : std::string(QUARN_TEST_DATA_PATH);
-    const RunResult r = RunCommand("cd " + std::string(QUARN_GOLDEN_DIR) + " && " + Player() + " --headless --data " + data + " " + g.options +
-                                   " --screenshot " + png.string());
+    const RunResult r = RunCommand("cd " + std::string(QUARN_GOLDEN_DIR) + " && env XDG_DATA_HOME=" + home.string() + " " + Player() +
+                                   " --headless --data " + data + " " + g.options + " --screenshot " + png.string());
+    fs::remove_all(home);
     ASSERT_EQ(r.exitCode, 0) << r.output;
     Image frame;
     ASSERT_TRUE(ReadPng(png.string(), frame)) << png;
@@ -483,7 +488,7 @@ TEST(PlayerSmoke, SceneAndScreenChooseTheStartSceneAndTheSurface)
 
     const RunResult unknown = RunCommand(Player() + " --headless --frames 5 --data " + std::string(QUARN_TEST_DATA_PATH) + " --scene Nowhere");
     EXPECT_EQ(unknown.exitCode, 2) << unknown.output;
-    EXPECT_NE(unknown.output.find("the bundle has no scene \"Nowhere\" (its scenes: Start, ScriptFields, Placement, SceneSwitch, Lighting, Particles, Legacy, Board, BitmapLabels, HudTexts, Physics3D, Navigation, Terrain, Physics2D, Text, Effects, Sounds, Permission)"),
+    EXPECT_NE(unknown.output.find("the bundle has no scene \"Nowhere\" (its scenes: Start, ScriptFields, Placement, SceneSwitch, Lighting, Particles, Legacy, Board, BitmapLabels, HudTexts, Physics3D, Navigation, Terrain, Physics2D, Text, Effects, Sounds, Permission, GUIMenu, GameLevel7, GameLevel7Win, GameLevel7Lost, GameLevel7Offer, GameTutorial, Game)"),
               std::string::npos)
         << unknown.output;
 }

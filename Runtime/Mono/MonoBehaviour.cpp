@@ -2,7 +2,7 @@
 
 #include "Runtime/Mono/MonoScriptFields.h"
 
-#include "Runtime/Mono/ComponentRulesForMono.h"
+#include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageHandler.h"

@@ -11,13 +11,6 @@
 
 namespace
 {
-Chromaton::FastPropertyName Property(const char* name)
-{
-    Chromaton::FastPropertyName p;
-    p.Init(name);
-    return p;
-}
-
 Shader* FindShaderByName(const char* name)
 {
     ScriptMapper* mapper = GetScriptMapperPointer();
@@ -83,7 +76,7 @@ Material* SplatMaterialSet::GetBaseMapMaterial(Material* templateMaterial)
     FindShaders(templateMaterial);
     TerrainData* data = m_TerrainData.Resolve();
     Texture2D* baseMap = data ? data->GetSplatDatabase().GetBaseMap() : nullptr;
-    static const Chromaton::FastPropertyName mainTex = Property("_MainTex");
+    static const Chromaton::FastPropertyName mainTex = Chromaton::PropertyName("_MainTex");
     if (!m_BaseMapMaterial || !m_BaseMapMaterial->GetTexture(mainTex))
     {
         DestroyMaterial(m_BaseMapMaterial);
@@ -103,8 +96,8 @@ Material* SplatMaterialSet::GetBaseMapMaterial(Material* templateMaterial)
 Material** SplatMaterialSet::GetSplatMaterials(Material* templateMaterial, int& passCount)
 {
     FindShaders(templateMaterial);
-    static const Chromaton::FastPropertyName mainTex = Property("_MainTex");
-    static const Chromaton::FastPropertyName control = Property("_Control");
+    static const Chromaton::FastPropertyName mainTex = Chromaton::PropertyName("_MainTex");
+    static const Chromaton::FastPropertyName control = Chromaton::PropertyName("_Control");
     TerrainData* data = m_TerrainData.Resolve();
     const int n = data ? data->GetSplatDatabase().GetSplatCount() : 0;
     Texture2D* baseMap = data ? data->GetSplatDatabase().GetBaseMap() : nullptr;
@@ -152,8 +145,8 @@ void SplatMaterialSet::ApplySplatToMaterial(Material& material, int k, int s, bo
     if (!splatNames[0].IsValid())
         for (int i = 0; i < 4; ++i)
         {
-            splatNames[i] = Property(("_Splat" + std::to_string(i)).c_str());
-            normalNames[i] = Property(("_Normal" + std::to_string(i)).c_str());
+            splatNames[i] = Chromaton::PropertyName(("_Splat" + std::to_string(i)).c_str());
+            normalNames[i] = Chromaton::PropertyName(("_Normal" + std::to_string(i)).c_str());
         }
     if (k < 0 || k > 3)
         return;

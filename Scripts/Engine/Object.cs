@@ -31,6 +31,10 @@ namespace QuarnEngine
 
         static bool CompareBaseObjects(Object lhs, Object rhs)
         {
+            // Two null references are equal whatever the engine holds: answered without the
+            // native call (a null test of a field never set is the most common comparison).
+            if ((object)lhs == null && (object)rhs == null)
+                return true;
             return CompareBaseObjectsInternal(lhs, rhs);
         }
 

@@ -21,7 +21,6 @@ namespace
 {
 constexpr int kMonoManagerClassID = 116;
 constexpr int kMonoScriptClassID = 115;
-const char* const kFirstDataFile = "mainData";
 
 struct Session
 {

@@ -22,6 +22,7 @@ constexpr GeneratorEntry kGenerators[] = {
     {"builtFile", GenerateBuiltFile},
     {"builtValue", GenerateBuiltValue},
     {"checker", GenerateChecker},
+    {"guiFrame", GenerateGUIFrame},
     {"heightmap", GenerateHeightmap},
     {"mesh", GenerateMesh},
     {"navTileSet", GenerateNavTileSet},

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+// The largest width and height an image generator makes.
+constexpr int64_t kMaximumImageSide = 4096;
+
 // Reads a generator's parameters strictly: a parameter it does not ask for is refused.
 class GeneratorParameters
 {
@@ -45,6 +48,7 @@ Json GenerateChecker(const GeneratorParameters& parameters); // "checker": a che
 Json GenerateBlob(const GeneratorParameters& parameters);    // "blob": an opaque disc with a round hole
 Json GenerateSoftDot(const GeneratorParameters& parameters); // "softDot": a dot fading to its rim, or a sheet of shrinking ones
 Json GenerateShape(const GeneratorParameters& parameters);   // "shape": a filled figure with a mark, for flat looks
+Json GenerateGUIFrame(const GeneratorParameters& parameters); // "guiFrame": a GUI style's bordered background
 Json GenerateTone(const GeneratorParameters& parameters);    // "tone": a sine tone
 Json GenerateWavTone(const GeneratorParameters& parameters); // "wavTone": a sine tone as a WAV file
 Json GenerateOggTone(const GeneratorParameters& parameters); // "oggTone": a sine tone as an Ogg Vorbis file

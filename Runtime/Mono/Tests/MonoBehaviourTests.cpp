@@ -1,11 +1,11 @@
 // Script components over the real runtime and object model: the engine module as entry 0 and
 // the behaviour fixtures as entry 2; the scripts note every call in a journal through an
 // internal call of this program.
+#include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 
 #include "Registration/QuarnEngineRegistration.h"
-#include "Runtime/Mono/ComponentRulesForMono.h"
 #include "Runtime/Animation/AnimationCurveBinding.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"

@@ -16,7 +16,7 @@ public partial class Match3
             SettleMove();
             return;
         }
-        ForEachPiece(RuleSteps.clearHitMarks);
+        ClearEveryPiece(PieceMarks.Hit);
         bool combination = ActivateSwapCombo(true);
         bool runs = FindRuns();
         if (runs || combination)
@@ -84,7 +84,7 @@ public partial class Match3
     public void SettleMove()
     {
         endOfMoveFlag = false;
-        ForEachPiece(RuleSteps.clearSwapMarks);
+        ClearEveryPiece(PieceMarks.Swap);
         if (!chainCut && AnyPositionOf(PieceFilter.DelayedSpecial, RuleSteps.triggerDelayedSpecial, true))
         {
             ActivateSpecials();

@@ -614,9 +614,13 @@ public partial class Match3
 
     public void SwapPieces(Int2 a, Int2 b)
     {
-        Piece t = pieces[a.x, a.y];
-        pieces[a.x, a.y] = pieces[b.x, b.y];
-        pieces[b.x, b.y] = t;
+        // Through references to the two slots: a plain store into a two-dimensional array of
+        // objects makes the runtime check the stored piece's type by a slow call each time.
+        ref Piece slotA = ref pieces[a.x, a.y];
+        ref Piece slotB = ref pieces[b.x, b.y];
+        Piece t = slotA;
+        slotA = slotB;
+        slotB = t;
         if (flatPiecesFrom == pieces && flatWidth == width && flatHeight == height)
         {
             flatPieces[a.x + a.y * width] = pieces[a.x, a.y];

@@ -8,8 +8,6 @@
 
 namespace
 {
-constexpr int64_t kMaximumSide = 4096;
-
 Json::binary_t NewImage(int64_t width, int64_t height) { return Json::binary_t(std::vector<uint8_t>(size_t(width * height * 4))); }
 } // namespace
 
@@ -18,8 +16,8 @@ Json::binary_t NewImage(int64_t width, int64_t height) { return Json::binary_t(s
 // rounded down, so the bands fill the image exactly.
 Json GenerateBands(const GeneratorParameters& parameters)
 {
-    const int64_t width = parameters.Integer("width", 1, kMaximumSide);
-    const int64_t height = parameters.Integer("height", 1, kMaximumSide);
+    const int64_t width = parameters.Integer("width", 1, kMaximumImageSide);
+    const int64_t height = parameters.Integer("height", 1, kMaximumImageSide);
     const Json& bands = parameters.Value("bands");
     if (!bands.is_array() || bands.empty())
         throw ContentError("parameter \"bands\" expects a list of {\"weight\", \"colour\"}, got " + bands.dump());
@@ -56,9 +54,9 @@ Json GenerateBands(const GeneratorParameters& parameters)
 // pixels, the first colour at the bottom-left.
 Json GenerateChecker(const GeneratorParameters& parameters)
 {
-    const int64_t width = parameters.Integer("width", 1, kMaximumSide);
-    const int64_t height = parameters.Integer("height", 1, kMaximumSide);
-    const int64_t cell = parameters.Integer("cell", 1, kMaximumSide);
+    const int64_t width = parameters.Integer("width", 1, kMaximumImageSide);
+    const int64_t height = parameters.Integer("height", 1, kMaximumImageSide);
+    const int64_t cell = parameters.Integer("cell", 1, kMaximumImageSide);
     const Json& colours = parameters.Value("colours");
     if (!colours.is_array() || colours.size() != 2)
         throw ContentError("parameter \"colours\" expects two colours, got " + colours.dump());
@@ -81,7 +79,7 @@ Json GenerateChecker(const GeneratorParameters& parameters)
 // is sampled at its centre.
 Json GenerateBlob(const GeneratorParameters& parameters)
 {
-    const int64_t size = parameters.Integer("size", 1, kMaximumSide);
+    const int64_t size = parameters.Integer("size", 1, kMaximumImageSide);
     const double radius = parameters.Real("radius", 0.0, 0.5);
     const double hole = parameters.Real("hole", 0.0, 0.5);
     const std::vector<uint8_t> colour = parameters.Colour(parameters.Value("colour"), "colour");
@@ -108,7 +106,7 @@ Json GenerateBlob(const GeneratorParameters& parameters)
 // shrinking spark. Each pixel is sampled at its centre; channels are rounded to nearest.
 Json GenerateSoftDot(const GeneratorParameters& parameters)
 {
-    const int64_t size = parameters.Integer("size", 1, kMaximumSide);
+    const int64_t size = parameters.Integer("size", 1, kMaximumImageSide);
     const double falloff = parameters.Real("falloff", 0.0, 64.0);
     const int64_t tiles = parameters.Integer("tiles", 1, 64);
     const std::vector<uint8_t> colour = parameters.Colour(parameters.Value("colour"), "parameter \"colour\"");
@@ -200,7 +198,7 @@ const std::vector<uint8_t>& ShapePixel(const ShapeFigure& figure, int64_t width,
 // mark at a glance.
 Json GenerateShape(const GeneratorParameters& parameters)
 {
-    const int64_t size = parameters.Integer("size", 4, kMaximumSide);
+    const int64_t size = parameters.Integer("size", 4, kMaximumImageSide);
     const ShapeFigure figure = ReadShapeFigure(parameters, "parameter ");
     Json::binary_t image = NewImage(size, size);
     for (int64_t y = 0; y < size; ++y)
@@ -209,6 +207,52 @@ Json GenerateShape(const GeneratorParameters& parameters)
             const std::vector<uint8_t>& pixel = ShapePixel(figure, size, size, x, y);
             for (int c = 0; c < 4; ++c)
                 image[size_t((y * size + x) * 4 + c)] = pixel[size_t(c)];
+        }
+    return Json::binary(std::move(image));
+}
+
+// "guiFrame": {"width", "height", "edge", "fill", "edgeColour", "fillColour"[, "bar", "barColour"]
+// [, "box", "mark", "markColour"]}. The background of a GUI style: a rectangle whose outer
+// `edge` pixels are the edge colour and whose inside is the fill colour, for nine-slicing with
+// borders of at least `edge`. A `bar` paints the top `bar` rows of the inside in the bar colour
+// (a window's title). A `box` keeps the frame to the left `box` × `box` pixels, vertically
+// centred, the rest transparent (a toggle's check box); `mark` then draws a centred square of
+// that many pixels in the mark colour inside it (the check). One image per look and state, so
+// the skin's states differ only by their parameters.
+Json GenerateGUIFrame(const GeneratorParameters& parameters)
+{
+    const int64_t width = parameters.Integer("width", 1, kMaximumImageSide);
+    const int64_t height = parameters.Integer("height", 1, kMaximumImageSide);
+    const int64_t edge = parameters.Integer("edge", 0, kMaximumImageSide);
+    const std::vector<uint8_t> edgeColour = parameters.Colour(parameters.Value("edgeColour"), "parameter \"edgeColour\"");
+    const std::vector<uint8_t> fillColour = parameters.Colour(parameters.Value("fillColour"), "parameter \"fillColour\"");
+    const int64_t bar = parameters.Has("bar") ? parameters.Integer("bar", 0, kMaximumImageSide) : 0;
+    const std::vector<uint8_t> barColour = bar ? parameters.Colour(parameters.Value("barColour"), "parameter \"barColour\"") : fillColour;
+    const int64_t box = parameters.Has("box") ? parameters.Integer("box", 1, kMaximumImageSide) : 0;
+    const int64_t mark = parameters.Has("mark") ? parameters.Integer("mark", 0, kMaximumImageSide) : 0;
+    const std::vector<uint8_t> markColour = mark ? parameters.Colour(parameters.Value("markColour"), "parameter \"markColour\"") : fillColour;
+    if (box > width || box > height)
+        throw ContentError("parameter \"box\" (" + std::to_string(box) + ") must fit the image");
+    Json::binary_t image = NewImage(width, height);
+    // The frame's rectangle in image rows from the top.
+    const int64_t frameWidth = box ? box : width, frameHeight = box ? box : height;
+    const int64_t top = box ? (height - box) / 2 : 0;
+    const std::vector<uint8_t> clear(4, 0);
+    for (int64_t rowFromTop = 0; rowFromTop < height; ++rowFromTop)
+        for (int64_t x = 0; x < width; ++x)
+        {
+            const int64_t fy = rowFromTop - top;
+            const std::vector<uint8_t>* pixel = &clear;
+            if (x < frameWidth && fy >= 0 && fy < frameHeight)
+            {
+                const bool onEdge = x < edge || fy < edge || x >= frameWidth - edge || fy >= frameHeight - edge;
+                const int64_t markStart = (frameWidth - mark) / 2;
+                const bool marked = mark && x >= markStart && x < markStart + mark && fy >= (frameHeight - mark) / 2 && fy < (frameHeight - mark) / 2 + mark;
+                pixel = onEdge ? &edgeColour : marked ? &markColour : fy - edge < bar ? &barColour : &fillColour;
+            }
+            const int64_t y = height - 1 - rowFromTop;
+            for (int c = 0; c < 4; ++c)
+                image[size_t((y * width + x) * 4 + c)] = (*pixel)[size_t(c)];
         }
     return Json::binary(std::move(image));
 }

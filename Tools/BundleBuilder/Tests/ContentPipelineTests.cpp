@@ -295,6 +295,24 @@ TEST_F(Pipeline, AtlasGeneratorsPackImagesAndDescribeThemAlike)
     EXPECT_EQ(alphaAt(4, 0), 0) << "the border row";
     EXPECT_THROW(RunContentGenerator(Json::parse(R"({"$generate": "atlasImage", "width": 8, "height": 9, "padding": 0,
         "images": [{"name": "a", "character": "a", "scale": 1, "colour": [0, 0, 0, 0]}]})")), ContentError);
+
+    // A numbered icon: "17" in ink over a 9 x 7 ground, 7 wide (two digits and a gap) and 5
+    // high, centred one pixel in; the "1" draws its middle column, the "7" its top row.
+    const Json numbered = RunContentGenerator(Json::parse(R"({"$generate": "atlasImage", "width": 9, "height": 7, "padding": 0,
+        "images": [{"name": "goal17", "width": 9, "height": 7, "colour": [10, 20, 30, 255], "number": "17", "ink": [250, 250, 250, 255], "scale": 1}]})"));
+    const auto& icon = numbered.get_binary();
+    const auto redAt = [&](int x, int yFromTop) { return icon[size_t(((6 - yFromTop) * 9 + x) * 4)]; };
+    EXPECT_EQ(redAt(0, 0), 10) << "the ground";
+    EXPECT_EQ(redAt(2, 1), 250) << "the 1's stroke";
+    EXPECT_EQ(redAt(1, 3), 10) << "beside the 1's stroke";
+    EXPECT_EQ(redAt(5, 1), 250) << "the 7's top row";
+    EXPECT_EQ(redAt(4, 1), 10) << "the gap between the digits";
+    EXPECT_THROW(RunContentGenerator(Json::parse(R"({"$generate": "atlasImage", "width": 9, "height": 7, "padding": 0,
+        "images": [{"name": "x", "width": 3, "height": 7, "colour": [0, 0, 0, 0], "number": "17", "ink": [0, 0, 0, 0], "scale": 1}]})")), ContentError)
+        << "a number wider than its image";
+    EXPECT_THROW(RunContentGenerator(Json::parse(R"({"$generate": "atlasImage", "width": 9, "height": 7, "padding": 0,
+        "images": [{"name": "x", "width": 9, "height": 7, "colour": [0, 0, 0, 0], "number": "1a", "ink": [0, 0, 0, 0], "scale": 1}]})")), ContentError)
+        << "a number with a letter";
 }
 
 // A flat look placed in an atlas is the "shape" generator's image of the same figure, pixel
@@ -537,6 +555,47 @@ TEST_F(Pipeline, SoftDotsFadeToTheirRimAndSheetsShrinkThemFrameByFrame)
     }
 }
 
+// A GUI frame: the edge colour on its outer pixels, the fill inside, a title bar below the top
+// edge; a check box keeps the frame to a square at the left, its mark at the square's centre.
+// Rows are stored bottom-up.
+TEST_F(Pipeline, GUIFramesDrawTheirEdgeFillBarAndCheckBox)
+{
+    auto pixel = [](const Json& image, int width, int x, int rowFromTop, int height) {
+        const size_t at = size_t(((height - 1 - rowFromTop) * width + x) * 4);
+        const auto& bytes = image.get_binary();
+        return std::vector<int>{bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3]};
+    };
+    const std::vector<int> edge{10, 20, 30, 255}, fill{100, 110, 120, 200}, bar{1, 2, 3, 4}, mark{250, 250, 250, 255}, clear{0, 0, 0, 0};
+    const Json window = RunContentGenerator(Json::parse(
+        R"({"$generate": "guiFrame", "width": 6, "height": 8, "edge": 1, "edgeColour": [10, 20, 30, 255], "fillColour": [100, 110, 120, 200],
+            "bar": 2, "barColour": [1, 2, 3, 4]})"));
+    ASSERT_EQ(window.get_binary().size(), 6u * 8u * 4u);
+    EXPECT_EQ(pixel(window, 6, 0, 0, 8), edge);
+    EXPECT_EQ(pixel(window, 6, 5, 7, 8), edge);
+    EXPECT_EQ(pixel(window, 6, 2, 1, 8), bar);
+    EXPECT_EQ(pixel(window, 6, 2, 2, 8), bar);
+    EXPECT_EQ(pixel(window, 6, 2, 3, 8), fill);
+    const Json toggle = RunContentGenerator(Json::parse(
+        R"({"$generate": "guiFrame", "width": 8, "height": 6, "edge": 1, "edgeColour": [10, 20, 30, 255], "fillColour": [100, 110, 120, 200],
+            "box": 4, "mark": 2, "markColour": [250, 250, 250, 255]})"));
+    EXPECT_EQ(pixel(toggle, 8, 0, 0, 6), clear);  // above the centred box
+    EXPECT_EQ(pixel(toggle, 8, 0, 1, 6), edge);
+    EXPECT_EQ(pixel(toggle, 8, 1, 2, 6), mark);
+    EXPECT_EQ(pixel(toggle, 8, 2, 3, 6), mark);
+    EXPECT_EQ(pixel(toggle, 8, 3, 4, 6), edge);
+    EXPECT_EQ(pixel(toggle, 8, 4, 2, 6), clear); // right of the box
+    try
+    {
+        RunContentGenerator(Json::parse(R"({"$generate": "guiFrame", "width": 4, "height": 4, "edge": 1, "edgeColour": [0, 0, 0, 0],
+            "fillColour": [0, 0, 0, 0], "box": 5})"));
+        ADD_FAILURE() << "a box larger than the image is refused";
+    }
+    catch (const ContentError& error)
+    {
+        EXPECT_STREQ(error.what(), "generator \"guiFrame\": parameter \"box\" (5) must fit the image");
+    }
+}
+
 TEST_F(Pipeline, NavTileSetsAreTheWritersBytesOfTheLayout)
 {
     std::ifstream in(std::string(std::getenv("QUARN_SOURCE")) + "/Data/Navigation/TestLayout.json");
@@ -698,7 +757,7 @@ const BadCase kBadCases[] = {
     {"number for a reference", {{"mainData.json", Main(R"({"class": "Transform", "name": "T", "fields": {"m_Father": 12}})")}},
      "field \"m_Father\": expects a reference (\"@name\", \"file:@name\" or null), got number 12"},
     {"unknown generator", {{"mainData.json", Main(R"({"class": "TextAsset", "name": "A", "fields": {"m_Script": {"$generate": "noise"}}})")}},
-     "field \"m_Script\": no generator named \"noise\" (there are atlasDescription, atlasImage, bands, blob, builtFile, builtValue, checker, heightmap, mesh, navTileSet, oggTone, shaderVariants, shape, softDot, splatWeights, tone, wavTone)"},
+     "field \"m_Script\": no generator named \"noise\" (there are atlasDescription, atlasImage, bands, blob, builtFile, builtValue, checker, guiFrame, heightmap, mesh, navTileSet, oggTone, shaderVariants, shape, softDot, splatWeights, tone, wavTone)"},
     {"unknown generator parameter",
      {{"mainData.json", Main(R"({"class": "TextAsset", "name": "A", "fields": {"m_Script": {"$generate": "tone", "sampleRate": 8000,
         "frequency": 100, "seconds": 1, "amplitude": 1, "phase": 0}}})")}},
