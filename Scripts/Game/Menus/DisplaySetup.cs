@@ -1,3 +1,4 @@
+using System;
 using Pexla.iOS.Native.UIKit;
 using QuarnEngine;
 
@@ -18,6 +19,31 @@ public class DisplaySetup : MonoBehaviour
 
     // The first game scene by its program setting.
     public static string FirstSceneName() { return ProgramSettings.Current.introScene; }
+
+    // The level the player's --play option starts, or 0: the intro shows first.
+    public static int playLevel;
+
+    // The player's --play option (a harness option for tests and demos): the game loads its
+    // state, the level is chosen as the level start screen chooses it, and the first step of
+    // the start-up scene goes through the loading scene to the game scene instead of the intro.
+    public static void Play(string[] args)
+    {
+        int level;
+        if (args == null || args.Length != 1 || !int.TryParse(args[0], out level) || level < 1)
+            throw new ArgumentException("--play takes a level number from 1");
+        if (!GameState.loaded)
+            GameState.Load();
+        ChooseLevel(level);
+        playLevel = level;
+    }
+
+    // What the level start screen hands the level flow for a level.
+    public static void ChooseLevel(int level)
+    {
+        PlaySession.currentLevel = level;
+        PlaySession.levelLabel = level.ToString(System.Globalization.CultureInfo.InvariantCulture);
+        PlaySession.levelFileName = LevelTable.DefaultRow(level);
+    }
 
     static int Platform() { return GameState.devicePlatform >= 0 ? GameState.devicePlatform : (int)Application.platform; }
 
@@ -42,8 +68,15 @@ public class DisplaySetup : MonoBehaviour
         LoadFirstScene();
     }
 
-    // The additive load of the first game scene, and the screen's density (seams for tests).
-    public virtual void LoadFirstScene() { Application.LoadLevelAdditive(FirstSceneName()); }
+    // The additive load of the first game scene (or, for --play, the game scene through the
+    // loading scene), and the screen's density (seams for tests).
+    public virtual void LoadFirstScene()
+    {
+        if (playLevel > 0)
+            DisplayBootstrap.LoadThroughLoadingScene(ProgramSettings.Current.gameScene);
+        else
+            Application.LoadLevelAdditive(FirstSceneName());
+    }
 
     public virtual float ScreenDpi() { return Screen.dpi; }
 
