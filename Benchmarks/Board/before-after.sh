@@ -15,9 +15,10 @@ bench=${BOARD_BENCHMARK:-./BoardBenchmark}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# BEFORE's game with this build's loops.
+# BEFORE's game (every assembly of its bundle: the game assembly may need others beside the
+# engine's) with this build's loops.
 mkdir -p "$work/before/Managed"
-cp "$before/Managed/QuarnEngine.dll" "$before/Managed/Assembly-CSharp.dll" "$work/before/Managed/"
+cp "$before"/Managed/*.dll "$work/before/Managed/"
 cp -r "$before/Levels" "$work/before/"
 mcs -sdk:2 -target:library -nologo -out:"$work/before/Managed/BoardBenchmarkLoops.dll" \
   -r:"$work/before/Managed/QuarnEngine.dll" -r:"$work/before/Managed/Assembly-CSharp.dll" "$here/BoardBenchmarkLoops.cs"

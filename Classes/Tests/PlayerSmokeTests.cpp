@@ -1,6 +1,7 @@
 // Runs the real player as a child process: exit codes, the headless frame and the
 // windowed path under Xvfb.
 #include "Classes/PlayerOptions.h"
+#include "Classes/Tests/GoldenImageCompare.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -36,6 +37,9 @@ namespace
 namespace fs = std::filesystem;
 
 using RunResult = CommandResult;
+using goldentest::Image;
+using goldentest::ReadPng;
+using goldentest::WritePng;
 RunResult RunCommand(const std::string& commandLine) { return RunCommandLine(commandLine); }
 
 std::string Player() { return QUARN_PLAYER_PATH; }
@@ -43,35 +47,6 @@ std::string DataDir() { return QUARN_DATA_PATH; }
 // The sample scene of the test bundle (the bundle's first scene of an earlier day: tiles, text
 // quads and three tones), which the player's own tests draw and listen to.
 std::string SampleScene() { return "--data " + std::string(QUARN_TEST_DATA_PATH) + " --scene Sample"; }
-
-struct Image
-{
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-};
-
-bool ReadPng(const std::string& path, Image& out)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGBA;
-    out.width = static_cast<int>(image.width);
-    out.height = static_cast<int>(image.height);
-    out.rgba.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0;
-}
-
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGBA;
-    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
-}
 
 fs::path TempFile(const char* name)
 {
@@ -307,46 +282,6 @@ class GoldenImages : public testing::TestWithParam<GoldenImage>
 {
 };
 
-// The frame against the golden image of the folder named `image`, by the rule above.
-void ExpectMatchesGoldenImage(const Image& frame, const std::string& image)
-{
-    constexpr int kTolerance = 2;
-    Image golden;
-    const std::string goldenPath = std::string(QUARN_GOLDEN_DIR) + "/" + image;
-    ASSERT_TRUE(ReadPng(goldenPath, golden)) << goldenPath;
-    ASSERT_EQ(frame.width, golden.width);
-    ASSERT_EQ(frame.height, golden.height);
-    const size_t maxPixelsOutside = (size_t(frame.width) * size_t(frame.height) * 48 + 153599) / 153600;
-
-    size_t outside = 0;
-    int worst = 0;
-    std::vector<uint8_t> diff(frame.rgba.size());
-    for (size_t i = 0; i < frame.rgba.size(); i += 4)
-    {
-        int largest = 0;
-        for (size_t c = 0; c < 4; ++c)
-            largest = std::max(largest, std::abs(int(frame.rgba[i + c]) - int(golden.rgba[i + c])));
-        worst = std::max(worst, largest);
-        const bool differs = largest > kTolerance;
-        outside += differs;
-        const uint8_t grey = uint8_t((frame.rgba[i] + frame.rgba[i + 1] + frame.rgba[i + 2]) / 12);
-        diff[i] = differs ? 255 : grey;
-        diff[i + 1] = differs ? 0 : grey;
-        diff[i + 2] = differs ? 0 : grey;
-        diff[i + 3] = 255;
-    }
-    if (outside > maxPixelsOutside)
-    {
-        const std::string stem = fs::path(image).stem().string();
-        const fs::path actualPath = fs::absolute(stem + ".actual.png"), diffPath = fs::absolute(stem + ".diff.png");
-        EXPECT_TRUE(WritePng(actualPath.string(), frame.width, frame.height, frame.rgba));
-        EXPECT_TRUE(WritePng(diffPath.string(), frame.width, frame.height, diff));
-        ADD_FAILURE() << outside << " pixels differ from " << goldenPath << " by more than " << kTolerance << " (at most " << maxPixelsOutside
-                      << " may; the largest difference is " << worst << "); the frame is " << actualPath << ", the differences "
-                      << diffPath;
-    }
-}
-
 TEST_P(GoldenImages, MatchesItsGoldenImage)
 {
     const GoldenImage& g = GetParam();
@@ -364,7 +299,7 @@ TEST_P(GoldenImages, MatchesItsGoldenImage)
     Image frame;
     ASSERT_TRUE(ReadPng(png.string(), frame)) << png;
     fs::remove(png);
-    ExpectMatchesGoldenImage(frame, g.image);
+    goldentest::ExpectMatchesGoldenImage(frame, std::string(QUARN_GOLDEN_DIR) + "/" + g.image);
 }
 
 INSTANTIATE_TEST_SUITE_P(GoldenImage, GoldenImages, testing::ValuesIn(ReadGoldenImages()), [](const testing::TestParamInfo<GoldenImage>& info) {
@@ -390,7 +325,7 @@ TEST(ManagedFrames, TheLightingFrameAScriptSavesMatchesItsGoldenImage)
     const fs::path png = home / "Quarn" / "lighting-frame.png";
     ASSERT_TRUE(ReadPng(png.string(), frame)) << png << "\n" << r.output;
     fs::remove_all(home);
-    ExpectMatchesGoldenImage(frame, "lighting.png");
+    goldentest::ExpectMatchesGoldenImage(frame, std::string(QUARN_GOLDEN_DIR) + "/lighting.png");
 }
 
 // The test bundle's Physics3D scene after three seconds, probed: the sky, the checkered ground,

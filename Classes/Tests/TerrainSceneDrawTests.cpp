@@ -3,6 +3,7 @@
 // context of 480 x 320. Test support makes the terrain's ActiveTerrain record, as the terrain
 // component that the engine lacks would.
 #include "Classes/Engine/HeadlessScene.h"
+#include "Classes/Tests/GoldenImageCompare.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
@@ -34,6 +35,7 @@ void RegisterTerrainClasses()
     RegisterTerrainModuleClasses();
     RegisterClassCallbacks_TerrainCollider();
     RegisterClassCallbacks_SphereCollider();
+    RegisterClassCallbacks_CapsuleCollider();
     RegisterNavMeshClasses();
 }
 
@@ -192,4 +194,21 @@ TEST_F(TerrainScene, ANavMeshListingTheTerrainGivesPointsTheTerrainsHeight)
         EXPECT_NEAR(height, map.InterpolateHeight(x / 128.0f, z / 128.0f), 1e-4f) << x << ", " << z;
     }
     DestroySingleObject(mesh);
+}
+
+// The whole scene: splat passes near the camera and the base map far away, grass billboards
+// and pebble meshes within the detail distance, mesh trees near and billboard trees beyond.
+TEST_F(TerrainScene, TheSceneMatchesItsGoldenImage)
+{
+    for (int i = 0; i < 3; ++i)
+        Render();
+    goldentest::Image frame = goldentest::FromBottomUpRows(kWidth, kHeight, Render());
+    // As the screen shows it: the terrain shaders leave alpha 0.
+    for (size_t i = 3; i < frame.rgba.size(); i += 4)
+        frame.rgba[i] = 255;
+    const std::string golden = std::string(QUARN_GOLDEN_DIR) + "/terrain.png";
+    if (std::getenv("QUARN_WRITE_GOLDEN"))
+        ASSERT_TRUE(goldentest::WritePng(golden, frame.width, frame.height, frame.rgba)) << golden;
+    else
+        goldentest::ExpectMatchesGoldenImage(frame, golden);
 }

@@ -2,21 +2,15 @@
 
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Materials/Material.h"
-#include "Runtime/Materials/ScriptMapper.h"
 #include "Runtime/Materials/Shader.h"
 #include "Runtime/ShaderLanguage/FastPropertyName.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainShaders.h"
 
 #include <string>
 
 namespace
 {
-Shader* FindShaderByName(const char* name)
-{
-    ScriptMapper* mapper = GetScriptMapperPointer();
-    return mapper ? mapper->FindShader(name) : nullptr;
-}
-
 void DestroyMaterial(Material*& material)
 {
     if (material)
@@ -67,7 +61,7 @@ void SplatMaterialSet::FindShaders(Material* templateMaterial)
             m_FirstPassShader = diffuse;
         if (!m_AddPassShader)
             m_AddPassShader = diffuse;
-        ErrorString("Unable to find shaders used for the terrain engine. Please include Nature/Terrain/Diffuse shader in Graphics settings.");
+        ReportMissingTerrainShaders();
     }
 }
 

@@ -54,7 +54,7 @@ def piece_look(i):
     if 71 <= i <= 76:
         return ("square", "none", COLOURS[i - 70], DARK)
     fixed = {49: ("square", "frame", [110, 90, 70, 255], DARK), 50: ("diamond", "frame", [90, 90, 110, 255], DARK),
-             51: ("ring", "none", [60, 70, 100, 255], WHITE), 52: ("square", "frame", [70, 95, 150, 255], FRAME),
+             52: ("square", "frame", [70, 95, 150, 255], FRAME),
              53: ("square", "frame", [90, 120, 185, 255], WHITE), 54: ("diamond", "none", [120, 230, 230, 255], WHITE),
              55: ("diamond", "dot", [120, 230, 230, 255], DARK), 56: ("disc", "dot", [40, 200, 120, 255], WHITE),
              57: ("disc", "none", COLOURS[0], WHITE), 58: ("star", "none", [150, 100, 50, 255], WHITE),
@@ -216,6 +216,9 @@ def holder_object(name, child=None):
 LOOKS = looks_material("Board Looks Material", "Unlit/Texture")
 PIECE_PX, CELL_W_PX, CELL_H_PX, STRIP_PX, MARKER_PX = 62, 68, 74, 8, 19
 
+# The look of an empty position (kind 17) draws nothing: the cell shows through, and so does a
+# cleared piece's look while it shrinks away where its piece stood.
+EMPTY_LOOK = 51
 # Looks that are placed with rotation Euler(90, 0, 0) face away from the camera: their quad is a
 # child turned half round about the look's local z.
 FACING_AWAY = {54, 55, 56, 80}
@@ -225,7 +228,14 @@ ANIMATED_LOOKS = set(range(19, 25)) | set(range(31, 37))
 # Looks of the specials a move makes (line clearers, area bombs, colour bombs: kinds 1, 2, 3 and
 # 7), which pop in when they appear; the pop renderer stays off until the board starts it.
 POPPING_LOOKS = set(range(7, 31))
+# Goal pieces (kind 11, entries 37-42) fly from their exit to the goal counter.
+FLYING_LOOKS = set(range(37, 43))
+# Caged pieces (kind 13, entries 43-48): the piece's own disc under a glassy cage (the look's
+# child, drawn blended in front of it) that pops out when the piece is released.
+CAGED_LOOKS = set(range(43, 49))
 HALF_TURN_Z = [0, 0, 1, 0]
+CAGES = looks_material("Board Cages Material", "Particles/Alpha Blended", {"r": 0.5, "g": 0.5, "b": 0.5, "a": 0.5})
+cage_mesh = look("square", "frame", [190, 200, 225, 110], [235, 240, 250, 255], PIECE_PX, PIECE_PX, background=[0, 0, 0, 0])
 
 
 def add_script(owner, name, script, fields, enabled=True):
@@ -244,13 +254,23 @@ piece_refs = []
 for i in range(95):
     shape, mark, colour, mark_colour = piece_look(i)
     name = "Piece Look %d" % i
-    if i in FACING_AWAY:
+    if i == EMPTY_LOOK:
+        holder_object(name)
+    elif i in FACING_AWAY:
         # Overlays cover the cell; link and exit markers are small, at the cell's bottom edge.
         holder_object(name, "@" + name + " Quad")
         small = i != 80
         size = MARKER_PX if small else PIECE_PX
         quad_object(name + " Quad", look(shape, mark, colour, mark_colour, size, size), LOOKS, father="@" + name + "/Transform",
                     local=(0, 0, CELL_H * 0.42) if small else None, rotation=HALF_TURN_Z)
+        if not small:
+            # The overlay shakes and leaves with the release effect when it breaks.
+            add_script(game_object(name + " Quad"), name + " Quad/Shake", "LocalPositionTween", {}, enabled=False)
+    elif i in CAGED_LOOKS:
+        quad_object(name, look("disc", "none", colour, mark_colour, PIECE_PX, PIECE_PX), LOOKS)
+        objects[-3]["fields"]["m_Children"] = ["@" + name + " Cage/Transform"]
+        quad_object(name + " Cage", cage_mesh, CAGES, father="@" + name + "/Transform", local=(0, 0.01, 0))
+        add_script(game_object(name + " Cage"), name + " Cage/Pop", "PopObject", {}, enabled=False)
     else:
         quad_object(name, look(shape, mark, colour, mark_colour, PIECE_PX, PIECE_PX), LOOKS)
     if i in ANIMATED_LOOKS:
@@ -259,6 +279,8 @@ for i in range(95):
         add_script(game_object(name), name + "/Animation", "MeshAnimation", {})
     if i in POPPING_LOOKS:
         add_script(game_object(name), name + "/Pop", "PopRenderer", {}, enabled=False)
+    if i in FLYING_LOOKS:
+        add_script(game_object(name), name + "/Flight", "FlyingEffect", {"duration": 0.3}, enabled=False)
     piece_refs.append("board.assets:@" + name)
 
 editor_refs = []
@@ -398,6 +420,27 @@ def effect(name, colour, count, speed, size, lifetime, seed, play_on_awake, live
     return "board.assets:@" + name
 
 
+# A cleared piece's look leaves on a flyer: its motion follows the rest of the piece's path and
+# its sequencer swells and shrinks the look away, with a small burst as the shrink begins.
+effect("Clear Burst", WHITE, 10, 0.6, 0.03, 0.35, 40, True, 1.0)
+objects.append({"class": "GameObject", "name": "Flyer",
+                "fields": {"m_Component": [{"first": 4, "second": "@Flyer/Transform"}, {"first": 114, "second": "@Flyer/Motion"},
+                                           {"first": 114, "second": "@Flyer/Sequencer"}],
+                           "m_Name": "Flyer", "m_IsActive": True}})
+objects.append({"class": "Transform", "name": "Flyer/Transform", "fields": {"m_GameObject": "@Flyer"}})
+objects.append({"class": "MonoBehaviour", "name": "Flyer/Motion", "script": "PieceMotion",
+                "fields": {"m_GameObject": "@Flyer", "m_Enabled": True}})
+objects.append({"class": "MonoBehaviour", "name": "Flyer/Sequencer", "script": "ChildSequencer",
+                "fields": {"m_GameObject": "@Flyer", "m_Enabled": True, "burstPrefab": "@Clear Burst"}})
+
+# Stage changes: a released cage or broken overlay, the three breaks of fixed pieces and
+# dropped items, and a piece leaving by an exit; each started by the board after a delay.
+effect("Release Effect", [200, 220, 255, 255], 18, 0.8, 0.04, 0.45, 41, False, 4.0)
+effect("Break Effect A", [200, 170, 120, 255], 22, 0.9, 0.045, 0.5, 42, False, 4.0)
+effect("Break Effect B", [170, 170, 190, 255], 14, 0.7, 0.035, 0.45, 43, False, 4.0)
+effect("Break Effect C", [140, 120, 100, 255], 10, 0.6, 0.04, 0.4, 44, False, 4.0)
+effect("Exit Effect", [120, 255, 180, 255], 20, 0.9, 0.04, 0.5, 45, False, 4.0)
+
 # Blasts: the board colours a normal blast's sparks by the centre piece; a big one keeps gold.
 effect("Blast", WHITE, 24, 1.2, 0.04, 0.5, 31, True, 1.5)
 effect("Big Blast", GOLD, 48, 1.8, 0.06, 0.6, 32, True, 2.0)
@@ -487,7 +530,10 @@ scene = [
                 "blastPrefab": "board.assets:@Blast", "bigBlastPrefab": "board.assets:@Big Blast",
                 "coinEffectPrefab": "board.assets:@Coin Effect", "rocketHitPrefab": "board.assets:@Rocket Hit",
                 "dropEffectPrefab": "board.assets:@Drop Effect", "floorClearEffectPrefab": "board.assets:@Floor Clear Effect",
-                "floorCrackEffectPrefab": "board.assets:@Floor Crack Effect", "rewardEffectPrefabs": reward_refs}},
+                "floorCrackEffectPrefab": "board.assets:@Floor Crack Effect", "rewardEffectPrefabs": reward_refs,
+                "flyerPrefab": "board.assets:@Flyer", "releaseEffectPrefab": "board.assets:@Release Effect",
+                "breakEffectPrefabA": "board.assets:@Break Effect A", "breakEffectPrefabB": "board.assets:@Break Effect B",
+                "breakEffectPrefabC": "board.assets:@Break Effect C", "exitEffectPrefab": "board.assets:@Exit Effect"}},
     {"class": "MonoBehaviour", "name": "Board/PlaySession", "script": "PlaySession",
      "fields": {"m_GameObject": "@Board", "m_Enabled": True, "board": "@Board/Match3"}},
     {"class": "MonoBehaviour", "name": "Board/Starter", "script": "QuarnTests.Board.LevelStarter",

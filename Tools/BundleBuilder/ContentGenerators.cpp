@@ -24,6 +24,8 @@ constexpr GeneratorEntry kGenerators[] = {
     {"checker", GenerateChecker},
     {"guiFrame", GenerateGUIFrame},
     {"heightmap", GenerateHeightmap},
+    {"detailPatches", GenerateDetailPatches},
+    {"treeInstances", GenerateTreeInstances},
     {"mesh", GenerateMesh},
     {"navTileSet", GenerateNavTileSet},
     {"shape", GenerateShape},

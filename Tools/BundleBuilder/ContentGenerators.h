@@ -59,6 +59,8 @@ Json GenerateShaderVariants(const GeneratorParameters& parameters); // "shaderVa
 Json GenerateNavTileSet(const GeneratorParameters& parameters); // "navTileSet": a navigation tile set
 Json GenerateHeightmap(const GeneratorParameters& parameters);    // "heightmap": a seeded terrain heightmap with its node data
 Json GenerateSplatWeights(const GeneratorParameters& parameters); // "splatWeights": splat weights from that heightmap
+Json GenerateDetailPatches(const GeneratorParameters& parameters); // "detailPatches": seeded detail object counts per patch
+Json GenerateTreeInstances(const GeneratorParameters& parameters); // "treeInstances": seeded trees standing on that heightmap
 // The figure of a flat look, shared by "shape" and the atlas images that carry one: "shape",
 // "colour", "background", "mark" and "markColour" as "shape" reads them (`what` starts each
 // message). A pixel of a width x height box, counted from its bottom-left, samples the

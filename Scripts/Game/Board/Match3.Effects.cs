@@ -1,10 +1,13 @@
 using QuarnEngine;
 
-// The effects the board's rules start on a cell: the floor effects when a floor layer goes,
-// and the reward that flies to the HUD when a reward piece is collected. Nothing is made
+// The effects the board's rules start on a cell: a released cage or broken overlay, the
+// stages of fixed and dropped pieces breaking, the floor effects when a floor layer goes, and
+// the reward that flies to the HUD when a reward piece is collected. Nothing is made
 // while simulating.
 public partial class Match3
 {
+    public GameObject releaseEffectPrefab;
+    public GameObject breakEffectPrefabA, breakEffectPrefabB, breakEffectPrefabC;
     public GameObject floorClearEffectPrefab;
     public GameObject floorCrackEffectPrefab;
     public GameObject[] rewardEffectPrefabs;
@@ -24,7 +27,15 @@ public partial class Match3
             return null;
         Vector3 w = CellToWorld(at);
         w.z -= 0.2f;
-        GameObject effect = (GameObject)QuarnEngine.Object.Instantiate(prefab, w, Quaternion.identity);
+        return PlayEffectAt(prefab, w, delay);
+    }
+
+    // The same effect at a world point.
+    GameObject PlayEffectAt(GameObject prefab, Vector3 at, float delay)
+    {
+        if (simulating || prefab == null)
+            return null;
+        GameObject effect = (GameObject)QuarnEngine.Object.Instantiate(prefab, at, Quaternion.identity);
         ParticleSystem particles = effect.GetComponent<ParticleSystem>();
         if (particles != null)
         {

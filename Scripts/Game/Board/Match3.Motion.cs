@@ -14,6 +14,9 @@ public partial class Match3
         if (!(until > motionStartTime + 2.0f * Time.deltaTime))
             return;
         motionStartTime = until;
+        // A simulated board places no piece objects: both sweeps below would do nothing.
+        if (simulating)
+            return;
         Int2[,] at = CellPositions();
         for (int y = 0; y < height; y++)
             for (int x = 0; x < width; x++)

@@ -443,9 +443,14 @@ public partial class Match3
             int startY = (tutorialActive ? System.Math.Min(p.y + 1, height) : height) + cell.layers;
             cell.layers++;
             result = true;
-            SnapPieceToCell(p, PositionOrOutside(p.x, startY));
-            for (int y = startY - 1; y >= p.y; y--)
-                SendPieceToCell(p, PositionOrOutside(p.x, y), false);
+            // The new piece's object starts above the board and falls through every cell to
+            // its own; a simulated board places no piece objects.
+            if (!simulating)
+            {
+                SnapPieceToCell(p, PositionOrOutside(p.x, startY));
+                for (int y = startY - 1; y >= p.y; y--)
+                    SendPieceToCell(p, PositionOrOutside(p.x, y), false);
+            }
             piece.Reset();
             RandomizeColour(p);
             DropSpecialInto(p, piece, cell, settings);

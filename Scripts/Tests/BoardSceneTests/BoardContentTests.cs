@@ -82,7 +82,9 @@ namespace QuarnTests
             Assert.IsTrue(board.hintMaterial != null && board.selectionMaterial != null && board.copyMaterial != null, "hint, selection and copy materials");
             Assert.AreEqual(6, board.colourCastEffects.Length, "six colour casts");
             GameObject[] bursts = { board.blastPrefab, board.bigBlastPrefab, board.rocketHitPrefab, board.dropEffectPrefab,
-                                    board.coinEffectPrefab, board.floorClearEffectPrefab, board.floorCrackEffectPrefab };
+                                    board.coinEffectPrefab, board.floorClearEffectPrefab, board.floorCrackEffectPrefab,
+                                    board.releaseEffectPrefab, board.breakEffectPrefabA, board.breakEffectPrefabB,
+                                    board.breakEffectPrefabC, board.exitEffectPrefab };
             foreach (GameObject e in bursts)
             {
                 Assert.IsTrue(e != null && e.GetComponent<ParticleSystem>() != null, "an effect with its particle system");
@@ -99,6 +101,17 @@ namespace QuarnTests
                 Assert.IsTrue(reward.GetComponent<FlyingEffect>() != null && reward.GetComponent<PopRenderer>() != null &&
                               reward.GetComponent<AutoDestruct>() != null && reward.GetComponent<BounceTween>() != null,
                               reward.name + " flies, pops, shakes and removes itself");
+            ChildSequencer sequencer = board.flyerPrefab != null ? board.flyerPrefab.GetComponent<ChildSequencer>() : null;
+            Assert.IsTrue(sequencer != null && board.flyerPrefab.GetComponent<PieceMotion>() != null && sequencer.burstPrefab != null,
+                          "the flyer moves, shrinks a look away and bursts");
+            for (int colour = 1; colour <= 6; colour++)
+            {
+                Transform caged = board.piecePrefabs[42 + colour].transform;
+                Assert.IsTrue(caged.childCount > 0 && caged.GetChild(0).GetComponent<PopObject>() != null, "a caged piece's cage pops out");
+                Assert.IsTrue(board.piecePrefabs[36 + colour].GetComponent<FlyingEffect>() != null, "a goal piece flies to its counter");
+            }
+            Transform overlay = board.piecePrefabs[80].transform;
+            Assert.IsTrue(overlay.childCount > 0 && overlay.GetChild(0).GetComponent<LocalPositionTween>() != null, "an overlay shakes when it breaks");
         }
 
         [Test]
@@ -113,11 +126,17 @@ namespace QuarnTests
             looks.AddRange(board.editorPrefabs);
             looks.AddRange(board.frameTilePrefabs);
             looks.AddRange(board.backgroundTilePrefabs);
+            // The look of an empty position draws nothing.
+            looks.Remove(board.piecePrefabs[51]);
+            Assert.IsTrue(LookRenderer(board.piecePrefabs[51]) == null, "an empty position shows its cell");
             foreach (GameObject look in looks)
             {
                 Renderer r = LookRenderer(look);
                 Assert.IsTrue(r != null && r.sharedMaterial == shared, look.name + " draws with the looks' material");
             }
+            // Cages draw blended over their piece, from the same atlas.
+            Renderer cage = board.piecePrefabs[43].transform.GetChild(0).GetComponent<Renderer>();
+            Assert.IsTrue(cage.sharedMaterial != shared && cage.sharedMaterial.mainTexture == shared.mainTexture, "a cage in the atlas");
             Assert.IsTrue(board.copyMaterial.mainTexture == shared.mainTexture && board.hintMaterial.mainTexture == shared.mainTexture &&
                           board.selectionMaterial.mainTexture == shared.mainTexture, "copies glow in their look's own image");
         }
@@ -137,8 +156,12 @@ namespace QuarnTests
                 {
                     piece.kind = (Match3.PieceKind)kind;
                     piece.colour = (Match3.PieceColor)colour;
-                    string m = AtlasPlace(board.piecePrefabs[Match3.GetPiecePrefabIndex(piece)]);
+                    GameObject look = board.piecePrefabs[Match3.GetPiecePrefabIndex(piece)];
+                    string m = AtlasPlace(look);
                     Assert.IsTrue(m != null, "an atlas image for kind " + kind + " colour " + colour);
+                    // A look drawn in layers (a caged piece) is told apart by all of them.
+                    if (look.GetComponent<Renderer>() != null && look.transform.childCount > 0)
+                        m += " over " + AtlasPlace(look.transform.GetChild(0).gameObject);
                     int other;
                     if (seen.TryGetValue(m, out other))
                         Assert.IsTrue(false, "kinds " + other + " and " + kind + " of colour " + colour + " look alike");

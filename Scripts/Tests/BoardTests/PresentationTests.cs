@@ -17,7 +17,7 @@ namespace QuarnTests
             return prefabs;
         }
 
-        static Match3 ShownBoard(params string[] rows)
+        internal static Match3 ShownBoard(params string[] rows)
         {
             Match3 board = BoardDrawing.Make(rows);
             board.simulating = false;
@@ -31,7 +31,7 @@ namespace QuarnTests
             return board;
         }
 
-        static string Children(GameObject o)
+        internal static string Children(GameObject o)
         {
             string names = "";
             Transform t = o.transform;
@@ -182,7 +182,7 @@ namespace QuarnTests
 
         // An effect prefab: a particle system that does not play by itself, and a first child
         // whose AutoDestruct waits for the board.
-        static GameObject CellEffect(string name)
+        internal static GameObject CellEffect(string name)
         {
             GameObject e = new GameObject(name);
             e.AddComponent<ParticleSystem>();
@@ -192,7 +192,7 @@ namespace QuarnTests
             return e;
         }
 
-        static GameObject Clone(string name) { return GameObject.Find(name + "(Clone)"); }
+        internal static GameObject Clone(string name) { return GameObject.Find(name + "(Clone)"); }
 
         [Test]
         public static IEnumerator AFloorLayerThatGoesShowsItsEffectAfterTheHitsDelay()

@@ -231,9 +231,10 @@ void Append(Json::binary_t& bytes, const T& value)
 Json Vector(const float v[3]) { return Json{{"x", v[0]}, {"y", v[1]}, {"z", v[2]}}; }
 } // namespace
 
-// "mesh": {"name", "shape", the shape's parameters, and an optional "colour"}: the stored
-// fields of a Mesh. With a colour every vertex carries it (RGBA bytes after the normal), for
-// shaders that multiply by the vertex colour and scripts that change it.
+// "mesh": {"name", "shape", the shape's parameters, an optional "colour" and an optional
+// "offset" [x, y, z]}: the stored fields of a Mesh. With a colour every vertex carries it (RGBA
+// bytes after the normal), for shaders that multiply by the vertex colour and scripts that
+// change it. The offset moves every vertex (a tree standing on its origin, say).
 Json GenerateMesh(const GeneratorParameters& parameters)
 {
     const bool coloured = parameters.Has("colour");
@@ -256,6 +257,15 @@ Json GenerateMesh(const GeneratorParameters& parameters)
         throw ContentError("parameter \"shape\" names no shape (there are " + known + "), got " + shape.dump());
     MeshBuilder mesh;
     found->build(parameters, mesh);
+    if (parameters.Has("offset"))
+    {
+        const Json& offset = parameters.Value("offset");
+        if (!offset.is_array() || offset.size() != 3 || !offset[0].is_number() || !offset[1].is_number() || !offset[2].is_number())
+            throw ContentError("parameter \"offset\" expects [x, y, z], got " + offset.dump());
+        for (Vertex& v : mesh.vertices)
+            for (int a = 0; a < 3; ++a)
+                v.position[a] += offset[size_t(a)].get<float>();
+    }
     if (mesh.vertices.size() > 65535)
         throw ContentError("the shape has " + std::to_string(mesh.vertices.size()) + " vertices, more than 16-bit indices reach");
 

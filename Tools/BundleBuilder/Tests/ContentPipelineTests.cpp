@@ -757,7 +757,7 @@ const BadCase kBadCases[] = {
     {"number for a reference", {{"mainData.json", Main(R"({"class": "Transform", "name": "T", "fields": {"m_Father": 12}})")}},
      "field \"m_Father\": expects a reference (\"@name\", \"file:@name\" or null), got number 12"},
     {"unknown generator", {{"mainData.json", Main(R"({"class": "TextAsset", "name": "A", "fields": {"m_Script": {"$generate": "noise"}}})")}},
-     "field \"m_Script\": no generator named \"noise\" (there are atlasDescription, atlasImage, bands, blob, builtFile, builtValue, checker, guiFrame, heightmap, mesh, navTileSet, oggTone, shaderVariants, shape, softDot, splatWeights, tone, wavTone)"},
+     "field \"m_Script\": no generator named \"noise\" (there are atlasDescription, atlasImage, bands, blob, builtFile, builtValue, checker, detailPatches, guiFrame, heightmap, mesh, navTileSet, oggTone, shaderVariants, shape, softDot, splatWeights, tone, treeInstances, wavTone)"},
     {"unknown generator parameter",
      {{"mainData.json", Main(R"({"class": "TextAsset", "name": "A", "fields": {"m_Script": {"$generate": "tone", "sampleRate": 8000,
         "frequency": 100, "seconds": 1, "amplitude": 1, "phase": 0}}})")}},
@@ -883,4 +883,54 @@ TEST_F(Pipeline, TerrainGeneratorsMakeAHeightmapWithItsNodeDataAndMatchingWeight
         EXPECT_EQ(bytes[p + 3], 0);
     }
     EXPECT_THROW(RunContentGenerator(Json::parse(R"({"$generate": "heightmap", "seed": 1, "levels": 9, "scale": [1, 1, 1]})")), ContentError);
+}
+
+TEST_F(Pipeline, VegetationGeneratorsMakePatchCountsAndTreesStandingOnTheHeightmap)
+{
+    const Json patches = RunContentGenerator(Json::parse(
+        R"({"$generate": "detailPatches", "seed": 3, "patchCount": 2, "samples": 4, "layers": [{"most": 3, "chance": 1}, {"most": 1, "chance": 0}]})"));
+    ASSERT_EQ(patches.size(), 4u);
+    for (const Json& patch : patches)
+    {
+        EXPECT_EQ(patch["layerIndices"], Json({0, 1}));
+        ASSERT_EQ(patch["numberOfObjects"].size(), 2u * 16u);
+        for (size_t i = 0; i < 16; ++i)
+        {
+            EXPECT_GE(patch["numberOfObjects"][i].get<int>(), 1) << "chance 1";
+            EXPECT_LE(patch["numberOfObjects"][i].get<int>(), 3);
+            EXPECT_EQ(patch["numberOfObjects"][16 + i].get<int>(), 0) << "chance 0";
+        }
+    }
+
+    const char* hills = R"("seed": 7, "levels": 1, "scale": [2, 40, 2])";
+    const Json heightmap = RunContentGenerator(Json::parse(std::string(R"({"$generate": "heightmap", )") + hills + "}"));
+    const Json trees = RunContentGenerator(Json::parse(std::string(R"({"$generate": "treeInstances", "treeSeed": 5, "count": 20, "prototypes": 2,
+        "width": [1, 2], "height": [0.5, 0.5], )") + hills + "}"));
+    ASSERT_EQ(trees.size(), 20u);
+    const Json& heights = heightmap["m_Heights"];
+    for (size_t i = 0; i < trees.size(); ++i)
+    {
+        const Json& t = trees[i];
+        EXPECT_EQ(t["index"], int(i % 2));
+        const double u = t["position"]["x"], v = t["position"]["z"], y = t["position"]["y"];
+        EXPECT_TRUE(u > 0 && u < 1 && v > 0 && v < 1);
+        // Between the heights of the cell's corners.
+        const int ix = int(u * 32), iz = int(v * 32);
+        double lo = 1, hi = 0;
+        for (int dx = 0; dx < 2; ++dx)
+            for (int dz = 0; dz < 2; ++dz)
+            {
+                const double h = heights[size_t((ix + dx) * 33 + iz + dz)].get<double>() / 32766.0;
+                lo = std::min(lo, h);
+                hi = std::max(hi, h);
+            }
+        EXPECT_GE(y, lo - 1e-9);
+        EXPECT_LE(y, hi + 1e-9);
+        EXPECT_GE(t["widthScale"].get<double>(), 1.0);
+        EXPECT_EQ(t["heightScale"].get<double>(), 0.5);
+    }
+    EXPECT_THROW(RunContentGenerator(Json::parse(std::string(R"({"$generate": "treeInstances", "treeSeed": 5, "count": 2, "prototypes": 1,
+        "width": [2, 1], "height": [1, 1], )") + hills + "}")),
+                 ContentError)
+        << "a range whose minimum exceeds its maximum";
 }
