@@ -20,7 +20,7 @@ packfile level6.bytes six
 SEED
 mkfifo "$work/input"
 "$mono" "$server" --app quarn3 --signing process-signing --seed "$work/seed" \
-  --fault 9:no-reply --fault 6:cut --fault 8:bad-checksum --fault 2:negative --fault 5:stall:1500 --fault 4:truncate:1 \
+  --fault 9:no-reply --fault 6:cut --fault 8:bad-checksum --fault 2:negative --fault 5:stall:400 --fault 4:truncate:1 \
   < "$work/input" > "$work/server.out" 2>&1 &
 server_pid=$!
 exec 3> "$work/input"

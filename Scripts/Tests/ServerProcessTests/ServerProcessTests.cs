@@ -14,7 +14,7 @@ namespace QuarnTests
     // through the program settings of the bundle (RunServerProcessTests.sh writes its settings
     // asset with the server's address and starts the server with this seed and these faults:
     // 09 no reply, 06 a cut connection, 08 a bad checksum, 02 a negative answer, 05 a stall of
-    // 1.5 s, 04 a payload cut to one byte).
+    // 0.4 s, 04 a payload cut to one byte).
     public class ServerProcessTests
     {
         sealed class Report
@@ -45,7 +45,8 @@ namespace QuarnTests
             {
                 if (DateTime.UtcNow > end)
                     throw new AssertionException("the request did not end within 30 s");
-                yield return null;
+                // A few frames a step: the runner counts steps, and frames of an empty scene are short.
+                yield return new WaitForSeconds(0.05f);
             }
         }
 

@@ -140,78 +140,97 @@ namespace QuarnTests
             ServerFixture.Client.SetServerSwitch(0);
         }
 
-        // Each scripted fault, for every request: one status report with the statuses the
-        // rules give, and the result callback only where they say.
-        [Test]
-        public static IEnumerator EveryFaultGivesOneReportWithItsStatuses()
+        delegate void Check(int request, Reports r, string what);
+
+        // Each request of 02-12 meets the fault once: one status report, checked by the rule.
+        static IEnumerable EveryRequestMeets(GameServerStandIn.Fault fault, Check check)
         {
             using (ServerFixture f = new ServerFixture())
             {
                 f.server.AddGiftCode("CODE", 0, 1, "t");
                 for (int n = 2; n <= 12; n++)
                 {
-                    string what = "request " + n;
-                    // No reply bytes.
-                    f.server.Script(n, GameServerStandIn.Fault.NoReply);
-                    Reports none = new Reports();
-                    foreach (object step in f.Run(Start(n, "u1")(none))) yield return step;
-                    if (n == 12)
-                    {
-                        none.Expect(Server.ConnectionStatus.Connected, Server.TransactionStatus.NotCompleted, what + " no reply");
-                        Assert.Contains(Request12Routine.EmptyReplyNote, none.message, what + " empty-reply note");
-                    }
-                    else
-                    {
-                        none.Expect(Server.ConnectionStatus.NoConnection, Server.TransactionStatus.NotCompleted, what + " no reply");
-                        Assert.Contains(ServerRoutine.NoReplyNote, none.message, what + " no-reply note");
-                    }
-                    Assert.AreEqual(0, none.resultCalls, what + " no reply: no result");
-
-                    // An HTTP error: the engine drops an error status's body, so no reply came.
-                    f.server.Script(n, GameServerStandIn.Fault.HttpError);
-                    Reports status = new Reports();
-                    foreach (object step in f.Run(Start(n, "u1")(status))) yield return step;
-                    Assert.AreEqual(1, status.statusCalls, what + " HTTP error: one report");
-                    Assert.AreEqual(n == 12 ? Server.ConnectionStatus.Connected : Server.ConnectionStatus.NoConnection, status.connection, what + " HTTP error");
-                    Assert.AreEqual(0, status.resultCalls, what + " HTTP error: no result");
-
-                    // A connection cut inside the reply: bytes and an error.
-                    f.server.Script(n, GameServerStandIn.Fault.CutConnection);
-                    Reports error = new Reports();
-                    foreach (object step in f.Run(Start(n, "u1")(error))) yield return step;
-                    error.Expect(Server.ConnectionStatus.NoConnection, Server.TransactionStatus.NotCompleted, what + " cut connection");
-                    Assert.Contains(ServerRoutine.ErrorPrefix, error.message, what + " error text");
-                    Assert.AreEqual(0, error.resultCalls, what + " cut connection: no result");
-
-                    // A wrong and an empty checksum text.
-                    foreach (GameServerStandIn.Fault bad in new GameServerStandIn.Fault[] { GameServerStandIn.Fault.BadChecksum, GameServerStandIn.Fault.EmptyChecksum })
-                    {
-                        f.server.Script(n, bad);
-                        Reports mismatch = new Reports();
-                        foreach (object step in f.Run(Start(n, "u1")(mismatch))) yield return step;
-                        mismatch.Expect(Server.ConnectionStatus.ChecksumMismatch, Server.TransactionStatus.NotCompleted, what + " " + bad);
-                        Assert.Contains(ServerRoutine.MismatchText1, mismatch.message, what + " mismatch text");
-                        Assert.AreEqual(0, mismatch.resultCalls, what + " " + bad + ": no result");
-                    }
-
-                    // A negative answer.
-                    f.server.Script(n, GameServerStandIn.Fault.Negative);
-                    Reports negative = new Reports();
-                    foreach (object step in f.Run(Start(n, "u1")(negative))) yield return step;
-                    if (n == 2 || n == 9)
-                    {
-                        negative.Expect(Server.ConnectionStatus.Connected, Server.TransactionStatus.NotCompleted, what + " negative");
-                        Assert.AreEqual(false, negative.result[0], what + " answer false");
-                    }
-                    else if (n == 10)
-                    {
-                        negative.Expect(Server.ConnectionStatus.Connected, Server.TransactionStatus.NotCompleted, what + " negative");
-                        Assert.AreEqual(0, negative.resultCalls, what + " no result");
-                    }
-                    else
-                        Assert.AreEqual(1, negative.statusCalls, what + " negative: one report");
+                    f.server.Script(n, fault);
+                    Reports r = new Reports();
+                    foreach (object step in f.Run(Start(n, "u1")(r))) yield return step;
+                    string what = "request " + n + ", " + fault;
+                    Assert.AreEqual(1, r.statusCalls, what + ": one status report");
+                    check(n, r, what);
                 }
             }
+        }
+
+        [Test]
+        public static IEnumerator NoReplyBytesReportNoConnectionAndRequest12AnEmptyReply()
+        {
+            foreach (object step in EveryRequestMeets(GameServerStandIn.Fault.NoReply, delegate(int n, Reports r, string what)
+            {
+                if (n == 12)
+                {
+                    r.Expect(Server.ConnectionStatus.Connected, Server.TransactionStatus.NotCompleted, what);
+                    Assert.Contains(Request12Routine.EmptyReplyNote, r.message, what + ": empty-reply note");
+                }
+                else
+                {
+                    r.Expect(Server.ConnectionStatus.NoConnection, Server.TransactionStatus.NotCompleted, what);
+                    Assert.Contains(ServerRoutine.NoReplyNote, r.message, what + ": no-reply note");
+                }
+                Assert.AreEqual(0, r.resultCalls, what + ": no result");
+            })) yield return step;
+        }
+
+        // The engine drops the body of an error status, so an HTTP error is a reply without bytes.
+        [Test]
+        public static IEnumerator AnHttpErrorIsAReplyWithoutBytes()
+        {
+            foreach (object step in EveryRequestMeets(GameServerStandIn.Fault.HttpError, delegate(int n, Reports r, string what)
+            {
+                Assert.AreEqual(n == 12 ? Server.ConnectionStatus.Connected : Server.ConnectionStatus.NoConnection, r.connection, what);
+                Assert.AreEqual(0, r.resultCalls, what + ": no result");
+            })) yield return step;
+        }
+
+        // A connection cut inside the reply brings bytes and an error: the error is reported.
+        [Test]
+        public static IEnumerator AConnectionCutInsideTheReplyReportsTheTransferError()
+        {
+            foreach (object step in EveryRequestMeets(GameServerStandIn.Fault.CutConnection, delegate(int n, Reports r, string what)
+            {
+                r.Expect(Server.ConnectionStatus.NoConnection, Server.TransactionStatus.NotCompleted, what);
+                Assert.Contains(ServerRoutine.ErrorPrefix, r.message, what + ": error text");
+                Assert.AreEqual(0, r.resultCalls, what + ": no result");
+            })) yield return step;
+        }
+
+        [Test]
+        public static IEnumerator AWrongOrEmptyChecksumIsAMismatchWithoutAResult()
+        {
+            foreach (GameServerStandIn.Fault bad in new GameServerStandIn.Fault[] { GameServerStandIn.Fault.BadChecksum, GameServerStandIn.Fault.EmptyChecksum })
+                foreach (object step in EveryRequestMeets(bad, delegate(int n, Reports r, string what)
+                {
+                    r.Expect(Server.ConnectionStatus.ChecksumMismatch, Server.TransactionStatus.NotCompleted, what);
+                    Assert.Contains(ServerRoutine.MismatchText1, r.message, what + ": mismatch text");
+                    Assert.AreEqual(0, r.resultCalls, what + ": no result");
+                })) yield return step;
+        }
+
+        // A negative answer is not an error: 02 and 09 answer false, 10 hands over nothing.
+        [Test]
+        public static IEnumerator ANegativeAnswerIsConnectedButNotCompleted()
+        {
+            foreach (object step in EveryRequestMeets(GameServerStandIn.Fault.Negative, delegate(int n, Reports r, string what)
+            {
+                if (n == 2 || n == 9)
+                {
+                    r.Expect(Server.ConnectionStatus.Connected, Server.TransactionStatus.NotCompleted, what);
+                    Assert.AreEqual(false, r.result[0], what + ": answer false");
+                }
+                else if (n == 10)
+                {
+                    r.Expect(Server.ConnectionStatus.Connected, Server.TransactionStatus.NotCompleted, what);
+                    Assert.AreEqual(0, r.resultCalls, what + ": no result");
+                }
+            })) yield return step;
         }
 
         // A payload cut short after a verified checksum: every request reports once with the
