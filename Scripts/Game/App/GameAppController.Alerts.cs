@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using Pexla.iOS.Native.UIKit;
 using QuarnEngine;
 
@@ -11,9 +12,13 @@ public partial class GameAppController
     public const string InfoAlertNotice = "Alert: ";
     public const string InfoAlertSeparator = ": ";
 
+    // The title and message of every alert asked for in this run, in order (the log's record).
+    public readonly List<string> alerts = new List<string>();
+
     public void ShowInfoAlert(string title, string message, Action onClosed)
     {
         Debug.Log(InfoAlertNotice + title + InfoAlertSeparator + message);
+        alerts.Add(title + "\n" + message);
         InfoAlertDelegate answer = new InfoAlertDelegate();
         answer.onClosed = onClosed;
         UIAlertView alert = new UIAlertView();
@@ -26,6 +31,7 @@ public partial class GameAppController
 
     public void ShowConfirmAlert(string title, string message, string confirmText, string cancelText, Action onConfirm, Action onCancel)
     {
+        alerts.Add(title + "\n" + message);
         ConfirmAlertDelegate answer = new ConfirmAlertDelegate();
         answer.onConfirm = onConfirm;
         answer.onCancel = onCancel;
