@@ -159,15 +159,14 @@ Vector3f TerrainManager::GetTerrainSize(Heightmap& heightmap) { return heightmap
 
 bool TerrainManager::SampleTerrainHeight(Object* object, const Vector3f& position, const Vector3f& point, float& outHeight)
 {
-    if (!object || !IsDerivedFromClassID(object->GetCachedClassID(), TerrainData::kClassID))
+    if (!object || (object->GetCachedClassID() != TerrainData::kClassID && !IsDerivedFromClassID(object->GetCachedClassID(), TerrainData::kClassID)))
         return false;
-    const Heightmap& heightmap = static_cast<TerrainData*>(object)->GetHeightmap();
-    const Vector3f& scale = heightmap.GetScale();
-    const float u = (point.x - position.x) / (scale.x * float(heightmap.GetWidth() - 1));
-    const float v = (point.z - position.z) / (scale.z * float(heightmap.GetHeight() - 1));
-    if (!(u >= 0.0f && u <= 1.0f && v >= 0.0f && v <= 1.0f))
+    // u = (point.x - position.x) / (scale.x (width - 1)) in [0, 1], and likewise v, is the
+    // grid coordinate (point.x - position.x) / scale.x in [0, width - 1].
+    float height = 0.0f;
+    if (!static_cast<TerrainData*>(object)->GetHeightmap().SampleAtOffset(point.x - position.x, point.z - position.z, height))
         return false;
-    outHeight = position.y + heightmap.InterpolateHeight(u, v);
+    outHeight = position.y + height;
     return true;
 }
 
