@@ -151,8 +151,12 @@ private:
     DataSet m_MainSet;
     DataSet m_SamplingSet;
     AnimationClipList m_BoundClips; // the controller's clips when the main set was bound
+    std::vector<bool> m_BoundClipHasEvents;
+    bool m_BoundClipsHaveEvents = false;
     bool m_Visible = false;
-    kinesto::memory::KinestoAllocator m_Allocator;
+    // The main set's records, in blocks of their own: one Animator's records lie together, so a
+    // pass over many Animators walks memory in order; released all at once.
+    kinesto::memory::ChainedAllocator m_Allocator{16384};
     kinesto::memory::ChainedAllocator m_SamplingAllocator{262144};
     Vector3f m_DeltaPosition = Vector3f::zero;
     Quaternionf m_DeltaRotation = Quaternionf::identity();
