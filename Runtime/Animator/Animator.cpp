@@ -130,6 +130,12 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
         AddToManager();
 }
 
+void Animator::SetAvatar(Avatar* avatar)
+{
+    m_Avatar = avatar;
+    ReleaseRuntimeData();
+}
+
 void Animator::SetCullingMode(int mode)
 {
     m_CullingMode = mode;
@@ -175,8 +181,14 @@ void Animator::Rebuild()
     if (!go || !go->IsActive())
         return;
     ReleaseRuntimeData();
-    // The avatar reference resolves to nothing until avatars exist: the default avatar plays.
-    InitializeAvatar(nullptr, m_Allocator, m_MainSet);
+    // Without an avatar (or with one whose constant was refused) the default avatar plays.
+    const AvatarConstant* avatarConstant = nullptr;
+    if (Avatar* avatar = m_Avatar.Resolve())
+    {
+        m_AvatarHandle.Attach(avatar->GetDependents());
+        avatarConstant = avatar->GetAvatarConstant();
+    }
+    InitializeAvatar(avatarConstant, m_Allocator, m_MainSet);
     RuntimeAnimatorController* controller = m_Controller.Resolve();
     if (!controller)
         return;
@@ -674,6 +686,7 @@ void RegisterAnimationModuleClasses()
         {Animator::kClassID, RegisterClassCallbacks_Animator},
         {Motion::kClassID, RegisterClassCallbacks_Motion},
         {AnimatorOverrideController::kClassID, RegisterClassCallbacks_AnimatorOverrideController},
+        {Avatar::kClassID, RegisterClassCallbacks_Avatar},
     };
     for (const Entry& entry : kClasses)
         if (!HasClassCallbacks(entry.classID))

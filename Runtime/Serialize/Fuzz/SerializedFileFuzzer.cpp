@@ -9,10 +9,12 @@
 // classes read, and a NavMesh builds its tile mesh from the bytes it read; the 2D physics
 // classes read, and polygon colliders build their convex pieces from the paths they read (no
 // piece may reach Box2D's asserts); animator controllers whose constant passed its check on
-// reading play a few frames of their state machines and layers over records made for it, and
-// override controllers and Animators read.
+// reading play a few frames of their state machines and layers over records made for it,
+// override controllers and Animators read, and avatars whose constant passed its check are
+// checked for consistency and walked through every index they hold.
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animator/Animator.h"
+#include "Runtime/Animator/Avatar.h"
 #include "Runtime/Animator/Kinesto/LayerEvaluation.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -249,6 +251,33 @@ void PlayController(AnimatorController& controller)
     DestroyAnimationSetBindings(bindings, heap);
 }
 
+// Every index a checked avatar holds reaches inside its skeleton.
+void WalkAvatar(Avatar& avatar)
+{
+    avatar.CheckConsistency();
+    const kinesto::AvatarConstant* c = avatar.GetAvatarConstant();
+    if (!c)
+        return;
+    uint32_t sum = 0;
+    const kinesto::Skeleton* skeleton = c->m_AvatarSkeleton.Get();
+    const kinesto::Human* human = c->m_Human.Get();
+    const kinesto::Skeleton* humanSkeleton = human ? human->m_Skeleton.Get() : nullptr;
+    for (uint32_t i = 0; skeleton && i < skeleton->m_Count; ++i)
+        for (int32_t n = int32_t(i); n >= 0; n = skeleton->m_Node[uint32_t(n)].m_ParentId)
+            sum += skeleton->m_ID[uint32_t(n)];
+    for (uint32_t i = 0; i < c->m_HumanSkeletonIndexCount; ++i)
+        if (const int32_t n = c->m_HumanSkeletonIndexArray[i]; n >= 0)
+            sum += skeleton->m_ID[uint32_t(n)];
+    if (humanSkeleton)
+        for (int32_t n : human->m_HumanBoneIndex)
+            if (n >= 0)
+                sum += humanSkeleton->m_ID[uint32_t(n)];
+    if (c->m_RootMotionBoneIndex >= 0)
+        sum += skeleton->m_ID[uint32_t(c->m_RootMotionBoneIndex)];
+    volatile uint32_t sink = sum;
+    (void)sink;
+}
+
 void FillStrip(TrailRenderer& trail)
 {
     const Vector3f points[3] = {{0, 0, 0}, {1, 2, 3}, {-4, 5, 1}};
@@ -315,6 +344,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 FillStrip(*static_cast<TrailRenderer*>(object));
             else if (object->GetClassID() == AnimationClip::kClassID)
                 (void)static_cast<AnimationClip*>(object)->GetRange();
+            else if (object->GetClassID() == Avatar::kClassID)
+                WalkAvatar(*static_cast<Avatar*>(object));
             else if (object->GetClassID() == AnimatorController::kClassID)
                 PlayController(*static_cast<AnimatorController*>(object));
             else if (object->GetClassID() == Font::kClassID)
