@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Runtime/Animator/Kinesto/Blob.h"
+#include "Runtime/Animator/Kinesto/ControllerConstant.h"
 #include "Runtime/Animator/Kinesto/Math.h"
 
 namespace kinesto
@@ -122,4 +123,36 @@ void HandPoseCopyDoF(const HandPose& source, HandPose& destination);
 // Each finger bone the hand has gets its local rotation from its muscles: the proximal phalanx
 // spread and first stretch, the others their own stretch.
 void HandPoseToSkeletonPose(const Hand& hand, const Skeleton& skeleton, const HandPose& pose, SkeletonPose& local);
+
+// Body mask bits: 0 the root, 1 + m muscle m, 53 + g goal g, 57 and 58 the left and right
+// hand's fingers.
+enum
+{
+    kMaskRootBit = 0,
+    kMaskMuscleBit = 1,
+    kMaskGoalBit = 53,
+    kMaskLeftHandBit = 57,
+    kMaskRightHandBit = 58,
+};
+bool MaskBit(const HumanPoseMask& mask, int bit);
+void FullBodyMask(HumanPoseMask& mask);
+// All eight muscles of each leg.
+bool MaskHasBothLegs(const HumanPoseMask& mask);
+
+// The pose algebra. None of these reads or writes the look-at, the goal weights or the hands'
+// grab transforms and other fields: those keep what the destination held. None allocates.
+void HumanPoseClear(HumanPose& pose);
+void HumanPoseCopy(HumanPose& destination, const HumanPose& source, bool musclesOnly);
+// Under the full mask a plain copy; otherwise every part outside the mask is reset.
+void HumanPoseCopyMasked(HumanPose& destination, const HumanPose& source, const HumanPoseMask& mask);
+void HumanPoseAdd(HumanPose& out, const HumanPose& a, const HumanPose& b);
+void HumanPoseSub(HumanPose& out, const HumanPose& a, const HumanPose& b);
+void HumanPoseWeight(HumanPose& out, const HumanPose& in, float weight);
+// Left to right: muscles signed or exchanged, goals exchanged and turned, the root reflected.
+void HumanPoseMirror(HumanPose& pose);
+// The weighted sum; weight missing below 1 goes to the identity rotation.
+void HumanPoseBlend(HumanPose& out, const HumanPose* const* poses, const float* weights, uint32_t count);
+// A layer's pose over those below it, for the parts in the mask; nothing for a weight of 0 or less.
+void HumanPoseBlendOverride(HumanPose& accumulated, const HumanPose& layer, float weight, const HumanPoseMask& mask);
+void HumanPoseBlendAdditive(HumanPose& accumulated, const HumanPose& layer, float weight, const HumanPoseMask& mask);
 } // namespace kinesto
