@@ -221,14 +221,14 @@ TEST(StackAllocator, BrokenChainFoundWhileReallocatingIsReportedAndTheBlockKept)
     StackAllocator::Header* h = StackAllocator::HeaderOf(stray);
     h->sizeAndReleased = 64 * 2;
     h->previous = nullptr;
-    h->region = region;
+    h->start = region;
     std::memset(stray, 0x3C, 64);
 
     CapturedLog log;
     EXPECT_EQ(s.Reallocate(stray, 5000, 16), nullptr);
     EXPECT_TRUE(log.Contains("Allocation no found in temp allocation list")) << log.text();
     EXPECT_EQ(s.Top(), over) << "the chain is unchanged";
-    EXPECT_EQ(h->region, region);
+    EXPECT_EQ(h->start, region);
     EXPECT_EQ(stray[63], 0x3C) << "the old block is intact";
     FreeMemory(region, kMemTempOverflow);
     s.Deallocate(over);
