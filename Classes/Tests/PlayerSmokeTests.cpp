@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Utilities/PlayerPrefs.h"
 #include "Tools/BundleBuilder/BundleClasses.h"
 #include "Tools/BundleBuilder/Tests/BundleTestSupport.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -366,6 +367,50 @@ TEST(PlayerSmoke, ThePhysics3DSceneShowsItsStacksStandingOnTheGround)
     }
 }
 
+// The test bundle's Animator scene after 90 frames (1.5 s), probed: B turned halfway to its
+// quarter turn by layer 1 shows as a diamond (its right corner lies beyond where the unturned
+// square ends, its top-right corner is gone), A has moved with Run to x = 1.5 × 0.75 and left
+// x = 0, C stands where it was placed.
+TEST(PlayerSmoke, TheAnimatorSceneShowsItsLayersPose)
+{
+    const fs::path png = TempFile("animator.png");
+    const RunResult r = RunCommand(Player() + " --headless --frames 90 --data " + std::string(QUARN_TEST_DATA_PATH) + " --scene Animator --screenshot " +
+                                   png.string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    Image img;
+    ASSERT_TRUE(ReadPng(png.string(), img)) << png;
+    fs::remove(png);
+    ASSERT_EQ(img.width, 480);
+    ASSERT_EQ(img.height, 320);
+    // 320 pixels are 6 units: 53.3 pixels a unit from the centre (240, 160), y down.
+    auto pixel = [&](float x, float y) {
+        const int px = int(240.0f + x * 320.0f / 6.0f), py = int(160.0f - y * 320.0f / 6.0f);
+        return &img.rgba[(size_t(py) * size_t(img.width) + size_t(px)) * 4];
+    };
+    auto background = [](const uint8_t* p) { return std::abs(p[0] - 26) <= 3 && std::abs(p[1] - 26) <= 3 && std::abs(p[2] - 38) <= 3; };
+    struct Probe
+    {
+        float x, y;
+        const char* what;
+        bool drawn;
+    } probes[] = {
+        {-4.3f, 2.8f, "the clear colour", false},
+        {1.125f - 0.25f, 0.25f, "A where Run moved it", true},
+        {1.125f + 0.25f, -0.25f, "A where Run moved it", true},
+        {0.0f, 0.0f, "nothing left where A started", false},
+        {-2.5f + 0.6f, 1.5f, "B's right corner, past the unturned square's edge", true},
+        {-2.5f + 0.42f, 1.5f + 0.42f, "no top-right corner of B: it is turned", false},
+        {-2.5f, 1.5f + 0.6f, "B's top corner", true},
+        {-2.5f - 0.25f, -1.5f + 0.25f, "C", true},
+    };
+    for (const Probe& probe : probes)
+    {
+        const uint8_t* p = pixel(probe.x, probe.y);
+        EXPECT_EQ(!background(p), probe.drawn) << probe.what << " at (" << probe.x << ", " << probe.y << "): " << int(p[0]) << ", " << int(p[1])
+                                               << ", " << int(p[2]);
+    }
+}
+
 // A permission the player does not grant by itself (mode 4) shows the engine's dialog over
 // the scene: a dark box with the request's text and two buttons. A click on Allow grants it,
 // one on Deny does not; either way the request completes and the dialog is gone the frame
@@ -432,7 +477,7 @@ TEST(PlayerSmoke, SceneAndScreenChooseTheStartSceneAndTheSurface)
 
     const RunResult unknown = RunCommand(Player() + " --headless --frames 5 --data " + std::string(QUARN_TEST_DATA_PATH) + " --scene Nowhere");
     EXPECT_EQ(unknown.exitCode, 2) << unknown.output;
-    EXPECT_NE(unknown.output.find("the bundle has no scene \"Nowhere\" (its scenes: Start, ScriptFields, Placement, SceneSwitch, Lighting, Particles, Legacy, Board, BitmapLabels, HudTexts, Physics3D, Navigation, Terrain, Physics2D, Text, Effects, Sounds, Permission, GUIMenu, GameLevel7, GameLevel7Win, GameLevel7Lost, GameLevel7Offer, GameTutorial, Game, GameTutorial14, Sample)"),
+    EXPECT_NE(unknown.output.find("the bundle has no scene \"Nowhere\" (its scenes: Start, ScriptFields, Placement, SceneSwitch, Lighting, Particles, Legacy, Board, BitmapLabels, HudTexts, Physics3D, Navigation, Terrain, Physics2D, Text, Effects, Sounds, Permission, GUIMenu, GameLevel7, GameLevel7Win, GameLevel7Lost, GameLevel7Offer, GameTutorial, Game, GameTutorial14, Sample, FrameRate, Animator)"),
               std::string::npos)
         << unknown.output;
 }
@@ -707,4 +752,67 @@ TEST(PlayerSmoke, UnwritableOutputPathsExitWithCode2)
         EXPECT_NE(r.output.find("/nonexistent-folder/out.file"), std::string::npos) << r.output;
         EXPECT_EQ(r.output.find("Ran "), std::string::npos) << "no frame runs: " << r.output;
     }
+}
+
+namespace
+{
+// The colour of a frame's pixel, from the top left, as "r,g,b".
+std::string PixelAt(const Image& image, int x, int y)
+{
+    const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+    return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+}
+
+bool Near(const Image& image, int x, int y, int r, int g, int b, int tolerance)
+{
+    const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+    return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
+}
+} // namespace
+
+// The game's session as far as its screens exist: with the player's level (7) and lives (5)
+// written first, the game started in level 7 (--play, through its start-up and loading
+// scenes), the play button, a swap, the pause button, quit and its confirmation take it back
+// through the loading scene to the map: the run ends with code 0 and one life fewer. The
+// frames it passes are the session's golden images (GoldenImages.txt); here each screen of the
+// run is checked by a pixel of its own.
+TEST(GameSession, ALevelLeftAfterASwapCostsOneLifeAndEndsOnTheMap)
+{
+    const fs::path home = TempFile("session-home");
+    fs::remove_all(home);
+    fs::create_directories(home / "quarn-preferences");
+    const std::string store = (home / "quarn-preferences" / "PlayerPrefs").string();
+    PlayerPrefs::SetStorePath(store);
+    ASSERT_TRUE(PlayerPrefs::SetInt("level", 7));
+    ASSERT_TRUE(PlayerPrefs::SetInt("lives", 5));
+    PlayerPrefs::Sync();
+
+    const fs::path timeline = TempFile("session.txt");
+    const fs::path pause = TempFile("session-pause.png"), confirm = TempFile("session-confirm.png"), map = TempFile("session-map.png");
+    {
+        std::ifstream in(std::string(QUARN_GOLDEN_DIR) + "/session-level.txt");
+        std::ofstream out(timeline);
+        out << in.rdbuf() << "540 screenshot " << pause.string() << "\n600 screenshot " << confirm.string() << "\n"
+            << "898 screenshot " << map.string() << "\n";
+    }
+    const RunResult r = RunCommand("env XDG_DATA_HOME=" + home.string() + " " + Player() + " --headless --frames 900 --play 7 --screen 640x1136 --data " +
+                                   DataDir() + " --input " + timeline.string() + " --screenshot /dev/null");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+
+    Image paused, asked, after;
+    ASSERT_TRUE(ReadPng(pause.string(), paused) && ReadPng(confirm.string(), asked) && ReadPng(map.string(), after)) << r.output;
+    EXPECT_TRUE(Near(paused, 320, 576, 208, 72, 72, 40)) << "the pause panel's red quit button: " << PixelAt(paused, 320, 576);
+    EXPECT_TRUE(Near(paused, 245, 660, 60, 180, 90, 40)) << "and its green resume button: " << PixelAt(paused, 245, 660);
+    EXPECT_TRUE(Near(asked, 220, 596, 208, 72, 72, 40)) << "the confirmation's red yes: " << PixelAt(asked, 220, 596);
+    EXPECT_TRUE(Near(asked, 350, 580, 60, 180, 90, 40)) << "and its green no: " << PixelAt(asked, 350, 580);
+    EXPECT_TRUE(Near(after, 320, 40, 120, 180, 220, 12)) << "the map's backdrop at the top: " << PixelAt(after, 320, 40);
+    EXPECT_TRUE(Near(after, 320, 1100, 33, 77, 60, 12)) << "and at the bottom: " << PixelAt(after, 320, 1100);
+
+    PlayerPrefs::SetStorePath(store);
+    EXPECT_EQ(PlayerPrefs::GetInt("lives", -1), 4) << "one life spent by leaving after a counted move";
+    EXPECT_EQ(PlayerPrefs::GetInt("level", -1), 7) << "the level reached kept";
+    PlayerPrefs::SetStorePath(PlayerPrefs::GetDefaultStorePath());
+    for (const fs::path& p : {timeline, pause, confirm, map})
+        fs::remove(p);
+    fs::remove_all(home);
 }
