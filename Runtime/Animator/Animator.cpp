@@ -5,6 +5,7 @@
 #include "Runtime/Animator/AnimatorManager.h"
 #include "Runtime/Animator/Kinesto/BlendTree.h"
 #include "Runtime/Animator/Kinesto/HumanPose.h"
+#include "Runtime/Animator/KinestoAnimation.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -654,6 +655,7 @@ void RegisterClassCallbacks_Animator()
                 0);
             InitializeAnimatorManager();
             InitializeMuscleClipValueNames();
+            KinestoAnimation::Create();
             RegisterFieldRename("ControllerConstant", "m_HumanLayerCount", "m_LayerCount");
             RegisterFieldRename("ControllerConstant", "m_HumanLayerArray", "m_LayerArray");
             RegisterFieldRename("StateConstant", "m_ID", "m_PathID");
@@ -667,6 +669,7 @@ void RegisterClassCallbacks_Animator()
         nullptr,
         [] {
             SetAnimatorClipSampler(nullptr);
+            KinestoAnimation::Destroy();
             CleanupAnimatorManager();
         });
 }
