@@ -159,8 +159,15 @@ bool Animator::HasRootMotionBone() const
 
 Transform* Animator::GetAvatarRoot()
 {
-    // Without an avatar skeleton the Animator's own Transform is the root.
-    return GetGameObjectPtr() ? GetGameObjectPtr()->QueryTransform() : nullptr;
+    Transform* own = GetGameObjectPtr() ? GetGameObjectPtr()->QueryTransform() : nullptr;
+    // With an avatar skeleton, the Transform under the Animator's that holds most of its nodes.
+    const Avatar* avatar = m_Avatar.Resolve();
+    const AvatarConstant* constant = avatar ? avatar->GetAvatarConstant() : nullptr;
+    const Skeleton* skeleton = constant ? constant->m_AvatarSkeleton.Get() : nullptr;
+    if (!own || !skeleton)
+        return own;
+    Transform* found = FindAvatarRoot(*skeleton, constant->m_SkeletonNameIDArray.Get(), constant->m_SkeletonNameIDCount, *own, m_HasTransformHierarchy != 0);
+    return found ? found : own;
 }
 
 bool Animator::IsReady()

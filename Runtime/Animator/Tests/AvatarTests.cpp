@@ -407,3 +407,29 @@ TEST_F(Avatars, SkinBonesBindToTheAvatarSkeleton)
     EXPECT_EQ(out[1].GetPosition(), Vector3f(11, 2, 0));
     EXPECT_EQ(out[0].GetPosition(), Vector3f(10, -1, 0));
 }
+
+// The avatar root is the Transform under the Animator's that holds the most skeleton nodes: by
+// path with a hierarchy, by the names of its children without.
+TEST_F(Avatars, TheAvatarRootIsTheBestMatchingTransform)
+{
+    GameObject* top = CreateGameObjectWithComponents("Top", {"Transform"});
+    auto child = [](GameObject* parent, const char* name) {
+        GameObject* go = CreateGameObjectWithComponents(name, {"Transform"});
+        go->QueryTransform()->SetParent(parent->QueryTransform());
+        return go;
+    };
+    child(top, "A"); // a decoy with one match
+    GameObject* rig = child(top, "Rig");
+    child(rig, "C"); // out of the skeleton's order: the search wraps around
+    child(rig, "B");
+    child(rig, "A");
+    memory::ChainedAllocator arena(1 << 12);
+    kinesto::Skeleton* skeleton = MakeSceneSkeleton(arena, 0);
+    Transform& start = *top->QueryTransform();
+    EXPECT_EQ(CountSkeletonMatches(*rig->QueryTransform(), *skeleton, 0, kInitialPathHashState), 3);
+    EXPECT_EQ(FindAvatarRoot(*skeleton, nullptr, 0, start, true), rig->QueryTransform());
+    const uint32_t names[] = {0, ComputeCRC32("A"), ComputeCRC32("B"), ComputeCRC32("C")};
+    EXPECT_EQ(FindAvatarRoot(*skeleton, names, 4, start, false), rig->QueryTransform());
+    EXPECT_EQ(FindAvatarRoot(*skeleton, names, 1, start, false), nullptr) << "only the root's name: nothing matches";
+    DestroyGameObjectHierarchy(*top);
+}
