@@ -8,17 +8,20 @@
 #include "Runtime/Math/VectorKernels.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace
 {
-// The matrix of an xform, its rotation normalised.
-Matrix4x4f MatrixOf(const kinesto::xform& x)
+// The matrix of an xform, its rotation normalised (evaluated poses hold unit rotations: only
+// others take the normalisation).
+inline void MatrixOf(const kinesto::xform& x, Matrix4x4f& m)
 {
-    const kinesto::float4 q = kinesto::QuatNormalize(x.q);
-    Matrix4x4f m;
+    kinesto::float4 q = x.q;
+    const float d = kinesto::Dot(q, q);
+    if (std::fabs(d - 1.0f) > 2e-7f)
+        q = kinesto::QuatNormalize(q);
     m.SetTRS(Vector3f(x.t.x, x.t.y, x.t.z), Quaternionf(q.x, q.y, q.z, q.w), Vector3f(x.s.x, x.s.y, x.s.z));
-    return m;
 }
 
 KinestoAnimation* g_Animation = nullptr;
@@ -80,7 +83,7 @@ bool KinestoAnimation::CalculateSkinBoneMatrices(Animator& animator, const uint1
     if (const kinesto::SkeletonPose* pose = GetAvatarSkeletonPose(animator))
     {
         for (int i = 0; i < boneCount; ++i)
-            matrices[i] = MatrixOf(pose->m_X[boneIndices[i]]);
+            MatrixOf(pose->m_X[boneIndices[i]], matrices[i]);
         return true;
     }
     // Not evaluated yet: the avatar's default pose placed at the Animator's Transform.
@@ -109,7 +112,10 @@ bool KinestoAnimation::CalculateSkinBoneMatrices(Animator& animator, const uint1
         }
         kinesto::SkeletonPoseComputeGlobal(*skeleton, *local, *global);
         for (int i = 0; i < boneCount; ++i)
-            matrices[i] = boneIndices[i] < global->m_Count ? MatrixOf(global->m_X[boneIndices[i]]) : Matrix4x4f::identity;
+            if (boneIndices[i] < global->m_Count)
+                MatrixOf(global->m_X[boneIndices[i]], matrices[i]);
+            else
+                matrices[i] = Matrix4x4f::identity;
     }
     kinesto::DestroySkeletonPose(local, temporary);
     kinesto::DestroySkeletonPose(global, temporary);
@@ -121,7 +127,7 @@ SkinPosePrepareFunction KinestoAnimation::GetSkinPosePrepareFunction() { return 
 int PrepareSkinBonePose(SkinPoseJob& job)
 {
     for (int i = 0; i < job.boneCount; ++i)
-        job.outMatrices[i] = MatrixOf(job.skeletonPose->m_X[job.boneIndices[i]]);
+        MatrixOf(job.skeletonPose->m_X[job.boneIndices[i]], job.outMatrices[i]);
     MultiplyMatrixArrayWithBase(*job.rootMatrix, job.outMatrices, job.bindPoses, job.outMatrices, job.boneCount);
     return 0;
 }
