@@ -16,7 +16,12 @@
 // when left out, those of straight lines between the keys. A value whose keys are all equal goes
 // to the constant store; others to the store they name ("streamed" unless "dense"). Transform
 // attributes are "m_LocalPosition", "m_LocalRotation" (x, y, z, w) and "m_LocalScale"; other
-// classes take one number, their attribute hashed as the engine hashes it.
+// classes take one number, their attribute hashed as the engine hashes it. A curve may instead
+// name one of the built-in clip values ({"value": "RootT.z", "keys": ...}): the Animator carries
+// it, and the clip's value index, reference frames at its ends (motion, root, feet) and settings
+// ("mirror", "loopBlendOrientation", "loopBlendPositionY", "loopBlendPositionXZ",
+// "keepOriginalOrientation", "keepOriginalPositionY", "keepOriginalPositionXZ", "heightFromFeet",
+// "level", "cycleOffset", "orientationOffsetY") follow from it.
 //
 // Avatars made from a bone table: "avatar" turns bones (a name, the parent's name, the local
 // translation, rotation and scale, optionally muscle axes, a human bone and a finger place) into
@@ -31,6 +36,7 @@
 //               "axes": {"min": [-1, -1, -1], "max": [1, 1, 1], "type": 1, "length": 0.1}},
 //              {"name": "Thumb1", "parent": "Hips", "finger": {"hand": "left", "index": 0}}]}
 #include "Runtime/Animation/AnimationBinding.h"
+#include "Runtime/Animator/Kinesto/ClipMotion.h"
 #include "Runtime/Animator/Kinesto/HumanSkeleton.h"
 #include "Runtime/Animator/Kinesto/SkeletonPose.h"
 #include "Runtime/Math/AnimationCurve.h"
@@ -48,6 +54,7 @@ namespace
 {
 constexpr int kTransformClassID = 4;
 constexpr int kScriptClassID = 114;
+constexpr int kAnimatorClassID = 95;
 constexpr double kMaxTime = 3600.0;
 constexpr int kMaxFrames = 100000;
 
@@ -65,6 +72,7 @@ struct ClipCurve
     uint32_t id = 0;                 // the layout's ID of the value
     std::vector<AnimationCurve> lanes; // one curve per float
     CurveStore store = kStreamedStore;
+    int slot = -1;                     // for a named muscle clip value, its slot
 };
 
 uint32_t StreamBits(float v)
@@ -99,19 +107,36 @@ void CheckCurveKeys(const Json& object, std::initializer_list<const char*> known
             throw ContentError(what + ": unknown key \"" + item.key() + "\"");
 }
 
+ClipCurve ReadCurveKeys(const Json& c, const std::string& what, ClipCurve curve, Json binding, size_t width);
+
 ClipCurve ReadCurve(const Json& c, size_t index)
 {
     const std::string what = "curve " + std::to_string(index);
-    CheckCurveKeys(c, {"path", "class", "attribute", "script", "keys", "store"}, what);
+    CheckCurveKeys(c, {"path", "class", "attribute", "script", "keys", "store", "value"}, what);
+    ClipCurve curve;
+    Json binding;
+    size_t width = 1;
+    if (c.contains("value"))
+    {
+        // One of the built-in clip values (root, goals, muscles, fingers, motion), carried by the
+        // Animator itself.
+        if (c.contains("path") || c.contains("class") || c.contains("attribute") || c.contains("script") || !c["value"].is_string())
+            throw ContentError(what + ": \"value\" names a built-in clip value and takes no path, class or attribute");
+        const std::string name = c["value"].get<std::string>();
+        curve.id = ComputeCRC32(name);
+        curve.slot = kinesto::FindMuscleClipValueSlot(curve.id);
+        if (curve.slot < 0 || name != kinesto::MuscleClipValueName(curve.slot))
+            throw ContentError(what + ": \"" + name + "\" is no built-in clip value");
+        binding = {{"path", 0u}, {"classID", kAnimatorClassID}, {"customType", 0}, {"isPPtrCurve", 0}, {"attribute", curve.id}};
+        return ReadCurveKeys(c, what, std::move(curve), std::move(binding), width);
+    }
     if (!c.contains("path") || !c["path"].is_string() || !c.contains("attribute") || !c["attribute"].is_string())
         throw ContentError(what + " needs a \"path\" and an \"attribute\"");
     if (!c.contains("class") || !c["class"].is_number_unsigned() || c["class"].get<uint64_t>() >= uint64_t(AnimationBindingRegistry::kClassTableCount))
         throw ContentError(what + ": \"class\" expects a class ID below " + std::to_string(AnimationBindingRegistry::kClassTableCount));
     const std::string path = c["path"].get<std::string>(), attribute = c["attribute"].get<std::string>();
     const int classID = c["class"].get<int>();
-    ClipCurve curve;
-    Json binding = {{"path", path.empty() ? 0u : ComputeCRC32(path)}, {"classID", classID}, {"customType", 0}, {"isPPtrCurve", 0}};
-    size_t width = 1;
+    binding = {{"path", path.empty() ? 0u : ComputeCRC32(path)}, {"classID", classID}, {"customType", 0}, {"isPPtrCurve", 0}};
     if (classID == kTransformClassID)
     {
         const char* channels[] = {"m_LocalPosition", "m_LocalRotation", "m_LocalScale"};
@@ -137,6 +162,12 @@ ClipCurve ReadCurve(const Json& c, size_t index)
             throw ContentError(what + ": \"script\" names the script class of a class 114 field");
         binding["script"] = "mainData:@" + ScriptAssetName(c["script"].get<std::string>());
     }
+    return ReadCurveKeys(c, what, std::move(curve), std::move(binding), width);
+}
+
+// The store and keys of a curve whose binding is made.
+ClipCurve ReadCurveKeys(const Json& c, const std::string& what, ClipCurve curve, Json binding, size_t width)
+{
     curve.binding = binding;
     const std::string store = c.value("store", std::string("streamed"));
     if (store != "streamed" && store != "dense")
@@ -238,7 +269,26 @@ Json GenerateMuscleClip(const GeneratorParameters& p)
         throw ContentError("\"stop\" must come after \"start\"");
     const double rate = p.Has("sampleRate") ? p.Real("sampleRate", 1, 1000) : 30.0;
     const bool loop = p.Has("loop") && p.Value("loop").is_boolean() && p.Value("loop").get<bool>();
-    const bool loopBlend = p.Has("loopBlend") && p.Value("loopBlend").is_boolean() && p.Value("loopBlend").get<bool>();
+    auto flag = [&p](const char* key, bool fallback) {
+        if (!p.Has(key))
+            return fallback;
+        if (!p.Value(key).is_boolean())
+            throw ContentError(std::string("parameter \"") + key + "\" expects true or false");
+        return p.Value(key).get<bool>();
+    };
+    const bool loopBlend = flag("loopBlend", false);
+    // The settings a humanoid or root-motion clip plays with.
+    Json settings = {{"m_Mirror", flag("mirror", false)},
+                     {"m_LoopBlendOrientation", flag("loopBlendOrientation", false)},
+                     {"m_LoopBlendPositionY", flag("loopBlendPositionY", false)},
+                     {"m_LoopBlendPositionXZ", flag("loopBlendPositionXZ", false)},
+                     {"m_KeepOriginalOrientation", flag("keepOriginalOrientation", false)},
+                     {"m_KeepOriginalPositionY", flag("keepOriginalPositionY", true)},
+                     {"m_KeepOriginalPositionXZ", flag("keepOriginalPositionXZ", false)},
+                     {"m_HeightFromFeet", flag("heightFromFeet", false)},
+                     {"m_Level", p.Has("level") ? p.Real("level", -1e6, 1e6) : 0.0},
+                     {"m_CycleOffset", p.Has("cycleOffset") ? p.Real("cycleOffset", -1e6, 1e6) : 0.0},
+                     {"m_OrientationOffsetY", p.Has("orientationOffsetY") ? p.Real("orientationOffsetY", -360, 360) : 0.0}};
     const Json& curvesIn = p.Value("curves");
     if (!curvesIn.is_array())
         throw ContentError("parameter \"curves\" expects a list of curves");
@@ -251,8 +301,19 @@ Json GenerateMuscleClip(const GeneratorParameters& p)
     std::vector<AnimationCurve*> streamed, dense;
     Json constants = Json::array(), layout = Json::array(), bindings = Json::array(), deltas = Json::array();
     uint32_t indexOfType[11] = {};
+    std::vector<int> slots(kinesto::kMuscleClipValueCount, -1);
+    std::vector<AnimationCurve*> slotCurves(kinesto::kMuscleClipValueCount, nullptr);
+    int laneIndex = 0;
     for (ClipCurve& curve : curves)
     {
+        if (curve.slot >= 0)
+        {
+            if (slots[size_t(curve.slot)] >= 0)
+                throw ContentError(std::string("two curves carry \"") + kinesto::MuscleClipValueName(curve.slot) + "\"");
+            slots[size_t(curve.slot)] = laneIndex;
+            slotCurves[size_t(curve.slot)] = &curve.lanes[0];
+        }
+        laneIndex += int(curve.lanes.size());
         for (AnimationCurve& lane : curve.lanes)
         {
             if (curve.store == kStreamedStore)
@@ -303,6 +364,26 @@ Json GenerateMuscleClip(const GeneratorParameters& p)
     };
     Json muscle = {{"m_Clip", {{"data", clip}}}, {"m_StartTime", start},         {"m_StopTime", stop},
                    {"m_ValueArrayDelta", deltas}, {"m_LoopTime", loop},        {"m_LoopBlend", loopBlend}};
+    for (auto& [key, value] : settings.items())
+        muscle[key] = value;
+    muscle["m_IndexArray"] = slots;
+    // The reference frames at the clip's ends: the motion transform, the root and the feet.
+    auto frameAt = [&](int base, double time) {
+        float v[7];
+        for (int k = 0; k < 7; ++k)
+            v[k] = slotCurves[size_t(base + k)] ? slotCurves[size_t(base + k)]->EvaluateClamp(float(time)) : (k == 6 ? 1.0f : 0.0f);
+        kinesto::xform x;
+        x.t = kinesto::float4(v[0], v[1], v[2], 0);
+        x.q = kinesto::QuatNormalize(kinesto::float4(v[3], v[4], v[5], v[6]));
+        return Json{{"t", {{"x", x.t.x}, {"y", x.t.y}, {"z", x.t.z}, {"w", 0}}},
+                    {"q", {{"x", x.q.x}, {"y", x.q.y}, {"z", x.q.z}, {"w", x.q.w}}},
+                    {"s", {{"x", 1}, {"y", 1}, {"z", 1}, {"w", 1}}}};
+    };
+    muscle["m_MotionStartX"] = frameAt(kinesto::kMotionValueSlot, start);
+    muscle["m_MotionStopX"] = frameAt(kinesto::kMotionValueSlot, stop);
+    muscle["m_StartX"] = frameAt(kinesto::kRootValueSlot, start);
+    muscle["m_LeftFootStartX"] = frameAt(kinesto::kGoalValueSlot, start);
+    muscle["m_RightFootStartX"] = frameAt(kinesto::kGoalValueSlot + 7, start);
     return Json{{"m_Name", name},
                 {"m_AnimationType", 2},
                 {"m_SampleRate", rate},

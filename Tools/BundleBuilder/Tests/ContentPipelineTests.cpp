@@ -890,6 +890,38 @@ TEST_F(Pipeline, TerrainGeneratorsMakeAHeightmapWithItsNodeDataAndMatchingWeight
     EXPECT_THROW(RunContentGenerator(Json::parse(R"({"$generate": "heightmap", "seed": 1, "levels": 9, "scale": [1, 1, 1]})")), ContentError);
 }
 
+// A clip of built-in values: a curve names the value it carries, the clip's index of values and
+// its reference frames follow, and its settings are stored as given.
+TEST_F(Pipeline, MuscleClipsCarryBuiltInValuesAndSettings)
+{
+    ASSERT_NO_THROW(Build({{"humanoid.assets.json", R"({"objects": [
+        {"class": "AnimationClip", "name": "Walk", "fields": {"$generate": "muscleclip", "name": "Walk", "stop": 1, "loop": true,
+            "mirror": true, "loopBlendPositionY": true, "keepOriginalPositionY": false, "level": 0.25, "orientationOffsetY": 90,
+            "curves": [
+              {"value": "Left Arm Down-Up", "store": "dense", "keys": [{"time": 0, "value": -1}, {"time": 1, "value": 1}]},
+              {"value": "RootT.z", "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 1}]},
+              {"value": "RootT.y", "keys": [{"time": 0, "value": 1}]},
+              {"value": "MotionT.z", "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 2}]}]}}]})"}}));
+    auto* clip = Load<AnimationClip>("humanoid.assets", "Walk");
+    ASSERT_NE(clip, nullptr);
+    const kinesto::ClipMuscleConstant* muscle = clip->GetMuscleClip();
+    ASSERT_NE(muscle, nullptr) << "it passed the check on reading";
+    EXPECT_EQ(muscle->m_IndexArray[kinesto::kRootValueSlot + 2], 0) << "streamed curves come first, in the given order";
+    EXPECT_EQ(muscle->m_IndexArray[kinesto::kMotionValueSlot + 2], 1);
+    EXPECT_EQ(muscle->m_IndexArray[kinesto::kMuscleValueSlot + 36], 2) << "then the dense one";
+    EXPECT_EQ(muscle->m_IndexArray[kinesto::kRootValueSlot + 1], 3) << "then the constant one";
+    EXPECT_EQ(muscle->m_IndexArray[kinesto::kRootValueSlot], -1);
+    EXPECT_EQ(muscle->m_MotionStopX.t.z, 2.0f);
+    EXPECT_EQ(muscle->m_StartX.t.y, 1.0f);
+    EXPECT_TRUE(muscle->m_Mirror);
+    EXPECT_TRUE(muscle->m_LoopBlendPositionY);
+    EXPECT_FALSE(muscle->m_KeepOriginalPositionY);
+    EXPECT_EQ(muscle->m_Level, 0.25f);
+    EXPECT_EQ(muscle->m_OrientationOffsetY, 90.0f);
+    EXPECT_THROW(RunContentGenerator(Json::parse(R"({"$generate": "muscleclip", "name": "X", "stop": 1, "curves": [{"value": "Tail Wag", "keys": [{"time": 0, "value": 1}]}]})")),
+                 ContentError);
+}
+
 // Avatars from a bone table: a human figure with a finger and a generic one with a root-motion
 // bone, each read back through the avatar's check.
 TEST_F(Pipeline, AvatarsAreGeneratedFromABoneTable)
