@@ -220,11 +220,22 @@ namespace QuarnBenchmarks
             return GC.GetTotalMemory(false);
         }
 
+        // FNV-1a over a run's end: its score and the board's text. Two builds that play the
+        // same moves to the same boards give the same digest, so a comparison of their speed is
+        // one of the same work.
+        static uint PlayDigest(uint h, int score, string board)
+        {
+            h = (h ^ (uint)score) * 16777619;
+            foreach (char ch in board)
+                h = (h ^ ch) * 16777619;
+            return h;
+        }
+
         // Per built-in level over `runs` seeded runs, one line each: per move the mean cascade
         // passes, activation sweeps and allocated bytes and the deepest stack of a cascade pass
-        // below the move; per load the mean initial-run passes and reshuffle attempts. The bytes
-        // are counted in runs of their own, without the stack measurement, less what reading
-        // the counter allocates.
+        // below the move; per load the mean initial-run passes and reshuffle attempts; the
+        // digest of the runs' ends. The bytes are counted in runs of their own, without the
+        // stack measurement, less what reading the counter allocates.
         public static string Statistics(int runs)
         {
             StringBuilder s = new StringBuilder();
@@ -235,6 +246,7 @@ namespace QuarnBenchmarks
             {
                 long passes = 0, sweeps = 0, bytes = 0, byteSamples = 0, movesPlayed = 0, initialPasses = 0, reshuffles = 0;
                 int deepest = 0;
+                uint digest = 2166136261;
                 for (int pass = 0; pass < 2; pass++)
                     for (int seed = 0; seed < runs; seed++)
                     {
@@ -277,6 +289,8 @@ namespace QuarnBenchmarks
                             movesPlayed++;
                         }
                         board.simulating = false;
+                        if (pass == 1)
+                            digest = PlayDigest(digest, board.playSession.settings.score, board.BoardToText());
                     }
                 CultureInfo c = CultureInfo.InvariantCulture;
                 s.Append("stats ").Append(name).Append(": per move ")
@@ -285,7 +299,8 @@ namespace QuarnBenchmarks
                     .Append(byteSamples > 0 ? ((double)bytes / byteSamples).ToString("F0", c) : "?").Append(" bytes allocated, ")
                     .Append(deepest).Append(" frames deepest below the move; per load ")
                     .Append(((double)initialPasses / runs).ToString("F2", c)).Append(" initial-run passes, ")
-                    .Append(((double)reshuffles / runs).ToString("F2", c)).Append(" reshuffle attempts\n");
+                    .Append(((double)reshuffles / runs).ToString("F2", c)).Append(" reshuffle attempts; play digest ")
+                    .Append(digest.ToString("x8", c)).Append('\n');
             }
             s.Append(allocatedBytes != null ? "stats bytes from the runtime's per-thread counter\n" : "stats bytes from the heap's used size\n");
             return s.ToString();
