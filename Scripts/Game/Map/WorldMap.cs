@@ -1,0 +1,15 @@
+using System.Collections.Generic;
+using QuarnEngine;
+
+// The world map, in its least form until its page carousel is built: the pages by index, the
+// page in front and the one that must stay loaded, and the time before which a flip does not
+// advance, which is what the map-piece loader reads and sets.
+public class WorldMap : Singleton<WorldMap>
+{
+    public List<WorldMapBuilder> pages = new List<WorldMapBuilder>();
+    public int currentPage;
+    public int playerPage;
+    public float flipStartTime;
+
+    public static new WorldMap Instance { get { return Singleton<WorldMap>.Instance as WorldMap; } }
+}
