@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 
 namespace pexla
@@ -44,6 +45,13 @@ void DefineStandInClasses()
         DefineClass("NSNull", "NSObject");
         DefineClass("NSUUID", "NSObject", {"UUIDString", "initWithUUIDString:"});
         DefineClass("__NSConcreteUUID", "NSUUID");
+        DefineClass("NSBundle", "NSObject", {"bundlePath", "bundleIdentifier", "infoDictionary", "pathForResource:ofType:", "load"});
+        DefineClass("NSTimeZone", "NSObject", {"name", "secondsFromGMT", "abbreviation", "isDaylightSavingTime", "data"});
+        DefineClass("__NSTimeZone", "NSTimeZone");
+        DefineClass("__NSLocalTimeZone", "NSTimeZone");
+        DefineClass("NSCalendar", "NSObject", {"calendarIdentifier", "components:fromDate:", "dateFromComponents:", "firstWeekday",
+                                               "setFirstWeekday:", "locale", "timeZone"});
+        DefineClass("NSDateComponents", "NSObject", {"year", "month", "day", "hour", "minute", "second", "date", "calendar"});
         DefineClass("CALayer", "NSObject", {"renderInContext:"});
         DefineClass("CAGradientLayer", "CALayer");
         DefineClass("CFType", "");
@@ -60,13 +68,45 @@ namespace
 void HandOutTyped(Object& o) { std::free(HandOut(o)); }
 } // namespace
 
+namespace
+{
+std::map<std::string, Initializer>& Initializers()
+{
+    static auto* table = new std::map<std::string, Initializer>;
+    return *table;
+}
+std::mutex g_InitializerMutex;
+} // namespace
+
+void SetInitializer(const std::string& className, Initializer initializer)
+{
+    std::lock_guard<std::mutex> lock(g_InitializerMutex);
+    Initializers()[className] = initializer;
+}
+
 // Objects of the core classes made by `alloc`/`init`; CoreFoundation types are not made so.
 Object* Allocate(const std::string& className)
 {
     DefineStandInClasses();
     if (!ClassExists(className) || !IsKindOf(className, "NSObject"))
         return nullptr;
-    return &NewObject(className);
+    Initializer init = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_InitializerMutex);
+        for (const std::string& c : Hierarchy(className))
+        {
+            auto it = Initializers().find(c);
+            if (it != Initializers().end())
+            {
+                init = it->second;
+                break;
+            }
+        }
+    }
+    Object& o = NewObject(className);
+    if (init)
+        init(o);
+    return &o;
 }
 } // namespace pexla
 

@@ -1,7 +1,7 @@
 // Locales and number formatters over ICU. The current locale comes from LANG (as the C
 // library reads it: "de_DE.UTF-8" is "de_DE", "C" and "POSIX" are "en_US_POSIX"); Windows
 // locale codes are ICU's.
-#include "Platform/PexlaNative/PexlaNative.h"
+#include "Platform/PexlaNative/Icu.h"
 
 #include "Registration/PexlaCoreRegistration.h"
 
@@ -18,10 +18,6 @@
 #include <mutex>
 
 namespace pexla
-{
-Object* Allocate(const std::string& className);
-
-namespace
 {
 std::string Utf8(const UChar* s, int32_t length)
 {
@@ -48,7 +44,6 @@ std::u16string Utf16(const std::string& s)
     return out;
 }
 
-// The identifier of the locale the environment names.
 std::string EnvironmentLocale()
 {
     const char* lang = std::getenv("LC_ALL");
@@ -61,6 +56,14 @@ std::string EnvironmentLocale()
     return id;
 }
 
+std::string LocaleIdOf(const Object& o)
+{
+    auto it = o.properties.find("identifier");
+    return it == o.properties.end() ? EnvironmentLocale() : it->at("value").get<std::string>();
+}
+
+namespace
+{
 std::string CanonicalLocale(const std::string& text)
 {
     char buffer[ULOC_FULLNAME_CAPACITY];
@@ -77,12 +80,6 @@ Object& NewLocale(const std::string& identifier)
     Object& o = NewObject("NSLocale");
     o.properties["identifier"] = {{"type", "string"}, {"value", identifier}};
     return o;
-}
-
-std::string LocaleIdOf(const Object& o)
-{
-    auto it = o.properties.find("identifier");
-    return it == o.properties.end() ? EnvironmentLocale() : it->at("value").get<std::string>();
 }
 
 std::string TextArray(const std::vector<std::string>& items) { return TypedArrayOfStrings(items); }
@@ -346,7 +343,6 @@ const bool kFormatterDefaults = (SetDefaultProvider("NSNumberFormatter", Formatt
 } // namespace pexla
 
 using namespace pexla;
-
 
 extern "C" {
 char* PX_NSLocale_alloc_initWithLocaleIdentifier_(const char* className, const char* identifier)

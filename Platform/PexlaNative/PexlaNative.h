@@ -38,6 +38,16 @@ struct Object
 
 // The platform's classes the wrappers name (once; every entry point makes sure of it).
 void DefineStandInClasses();
+// What `init` does for objects of a class (and its subclasses without their own), run by
+// PX_NSObject_alloc_init and the other plain creations.
+using Initializer = void (*)(Object& object);
+void SetInitializer(const std::string& className, Initializer initializer);
+// A new object of a class under NSObject, initialised; null for an unknown class.
+Object* Allocate(const std::string& className);
+// Data objects (NSConcreteData) and whole regular files of at most 256 MiB.
+Object& NewDataObject(std::vector<uint8_t> bytes);
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, std::string& failure);
+
 // Classes. Defining a class twice keeps the first definition.
 void DefineClass(const std::string& name, const std::string& superclass, std::vector<std::string> selectors = {});
 bool ClassExists(const std::string& name);
@@ -84,6 +94,19 @@ bool CallDelegate(const std::string& delegateId, const std::string& selector, co
 bool AnswerBool(const std::string& answer, bool otherwise);
 // Releases one callback holder of `owner` (`_Remove` is called for it).
 void DropCallback(Object& owner, const std::string& callbackId);
+
+// Fills the caller's NSError object (when it passed one) with a failure.
+void ReportError(const char* errorId, int code, const std::string& domain, const std::string& description);
+
+// URLs: the resolved text of an NSURL object, and the decoded path of a file URL (false for
+// any other scheme).
+std::string UrlText(const Object& url);
+bool FilePathOfUrl(const Object& url, std::string& path);
+// New NSURL objects: from a text (null when it is no URL) and from a file path.
+Object* NewUrlObject(const std::string& text);
+Object* NewFileUrlObject(const std::string& path, bool isDirectory);
+// The typed form of an array of objects, each handed out to managed code.
+std::string TypedArrayOfObjects(const std::vector<Object*>& objects);
 
 // Posts a notification on the application's centre as the binding layer's own posts go: with
 // the sender's object form (none for null) and no user info.

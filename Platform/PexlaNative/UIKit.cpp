@@ -12,8 +12,6 @@
 
 namespace pexla
 {
-Object* Allocate(const std::string& className);
-
 namespace uikit
 {
 namespace

@@ -9,6 +9,7 @@
 #include "Platform/PexlaNative/PexlaNative.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,13 @@ struct ShellHooks
     // and the device identifier that serves as the vendor's identifier.
     std::function<int()> deviceOrientation;
     std::function<std::string()> model, systemName, systemVersion, deviceName, vendorIdentifier;
+    // Fetches an http(s) URL through the engine's request layer (TLS peers verified) and waits
+    // for it: the body and status, or false with the failure's text and Foundation's
+    // NSURLErrorDomain code.
+    std::function<bool(const std::string& url, std::vector<uint8_t>& body, int& status, std::string& failure, int& code)> fetchURL;
+    // The application bundle's folder and the information of its main bundle (player settings).
+    std::function<std::string()> bundlePath;
+    std::function<std::map<std::string, std::string>()> bundleInfo;
 };
 void SetShellHooks(ShellHooks hooks);
 const ShellHooks& Shell();

@@ -131,6 +131,31 @@ std::string WithPath(const Object& o, const std::string& path)
     return Part(u.get(), CURLUPART_URL);
 }
 } // namespace
+
+Object* NewUrlObject(const std::string& text) { return NewUrl(text, ""); }
+
+Object* NewFileUrlObject(const std::string& path, bool isDirectory)
+{
+    std::string p = path;
+    if (p.empty())
+        return nullptr;
+    if (isDirectory && p.back() != '/')
+        p += '/';
+    return NewUrl("file://" + PercentEncodePath(p), "");
+}
+
+std::string UrlText(const Object& url) { return url.properties.contains("absolute") ? Absolute(url) : std::string(); }
+
+bool FilePathOfUrl(const Object& url, std::string& path)
+{
+    if (!url.properties.contains("absolute"))
+        return false;
+    Url u = Parse(Absolute(url), "");
+    if (!u || Part(u.get(), CURLUPART_SCHEME) != "file")
+        return false;
+    path = DecodedPath(url);
+    return true;
+}
 } // namespace pexla
 
 using namespace pexla;
@@ -439,13 +464,8 @@ int32_t PX_NSURL_checkResourceIsReachableAndReturnError_(const char* id, const c
     struct stat st;
     if (u && Part(u.get(), CURLUPART_SCHEME) == "file" && stat(DecodedPath(*o).c_str(), &st) == 0)
         return 1;
-    if (error && *error)
-        if (Object* e = Find(error); e && IsKindOf(e->className, "NSError"))
-        {
-            e->properties["code"] = {{"type", "int"}, {"value", 260}}; // NSFileReadNoSuchFileError
-            e->properties["domain"] = {{"type", "string"}, {"value", "NSCocoaErrorDomain"}};
-            e->properties["localizedDescription"] = {{"type", "string"}, {"value", "The file \"" + DecodedPath(*o) + "\" couldn't be opened because there is no such file."}};
-        }
+    ReportError(error, 260, "NSCocoaErrorDomain", // NSFileReadNoSuchFileError
+                "The file \"" + DecodedPath(*o) + "\" couldn't be opened because there is no such file.");
     return 0;
 }
 } // extern "C"

@@ -12,7 +12,13 @@ namespace Pexla.iOS.Native.Foundation
 
         [DllImport("__Internal")] static extern string PX_NSData_alloc_initWithContentsOfFile_(string className, string path);
         [DllImport("__Internal")] static extern string PX_NSData_alloc_initWithContentsOfFile_options_error_(string className, string path, uint options, string error);
+        [DllImport("__Internal")] static extern string PX_NSData_alloc_initWithContentsOfURL_(string className, string url);
+        [DllImport("__Internal")] static extern string PX_NSData_alloc_initWithContentsOfURL_options_error_(string className, string url, uint options, string error);
         [DllImport("__Internal")] static extern string PX_NSData_alloc_initWithData_(string className, string data);
+        [DllImport("__Internal")] static extern string PX_NSData_rangeOfData_options_range_(string id, string data, uint options, string range);
+        [DllImport("__Internal")] static extern string PX_NSData_subdataWithRange_(string id, string range);
+        [DllImport("__Internal")] static extern bool PX_NSData_writeToURL_atomically_(string id, string url, bool atomically);
+        [DllImport("__Internal")] static extern bool PX_NSData_writeToURL_options_error_(string id, string url, uint options, string error);
         [DllImport("__Internal")] static extern string PX_NSData_fromByteArray(byte[] bytes, int length);
         [DllImport("__Internal")] static extern void PX_NSData_toByteArray(string id, [Out] byte[] bytes, int length);
         [DllImport("__Internal")] static extern string PX_NSData_description(string id);
@@ -35,6 +41,18 @@ namespace Pexla.iOS.Native.Foundation
         public NSData(string path, NSDataReadingOptions options, NSError error) : base(Sentinel)
         {
             Adopt(N, _RuntimeNative.Text(PX_NSData_alloc_initWithContentsOfFile_options_error_(N, path, (uint)options, _RuntimeNative.IdOf(error))));
+        }
+
+        // A file URL is read; http and https go through the engine's request layer (TLS peers
+        // verified) and wait for the answer, as the platform's call does.
+        public NSData(NSURL url) : base(Sentinel)
+        {
+            Adopt(N, _RuntimeNative.Text(PX_NSData_alloc_initWithContentsOfURL_(N, _RuntimeNative.IdOf(url))));
+        }
+
+        public NSData(NSURL url, NSDataReadingOptions options, NSError error) : base(Sentinel)
+        {
+            Adopt(N, _RuntimeNative.Text(PX_NSData_alloc_initWithContentsOfURL_options_error_(N, _RuntimeNative.IdOf(url), (uint)options, _RuntimeNative.IdOf(error))));
         }
 
         public NSData(NSData data) : base(Sentinel)
@@ -73,6 +91,16 @@ namespace Pexla.iOS.Native.Foundation
         public virtual bool IsEqualToData(NSData other) { return _RuntimeNative.Bool(PX_NSData_isEqualToData_(Id, _RuntimeNative.IdOf(other))); }
         public virtual uint Length { get { return _RuntimeNative.UInt(PX_NSData_length(Id)); } }
 
+        public virtual NSRange RangeOfData(NSData data, NSDataSearchOptions options, NSRange range)
+        {
+            return (NSRange)_RuntimeNative.Value(PX_NSData_rangeOfData_options_range_(Id, _RuntimeNative.IdOf(data), (uint)options, _Serializer.Serialize(range)));
+        }
+
+        public virtual NSData SubdataWithRange(NSRange range)
+        {
+            return _RuntimeNative.Wrap<NSData>(PX_NSData_subdataWithRange_(Id, _Serializer.Serialize(range)));
+        }
+
         public virtual bool WriteToFile(string path, bool atomically)
         {
             return _RuntimeNative.Bool(PX_NSData_writeToFile_atomically_(Id, path, atomically));
@@ -81,6 +109,16 @@ namespace Pexla.iOS.Native.Foundation
         public virtual bool WriteToFile(string path, NSDataWritingOptions options, NSError error)
         {
             return _RuntimeNative.Bool(PX_NSData_writeToFile_options_error_(Id, path, (uint)options, _RuntimeNative.IdOf(error)));
+        }
+
+        public virtual bool WriteToURL(NSURL url, bool atomically)
+        {
+            return _RuntimeNative.Bool(PX_NSData_writeToURL_atomically_(Id, _RuntimeNative.IdOf(url), atomically));
+        }
+
+        public virtual bool WriteToURL(NSURL url, NSDataWritingOptions options, NSError error)
+        {
+            return _RuntimeNative.Bool(PX_NSData_writeToURL_options_error_(Id, _RuntimeNative.IdOf(url), (uint)options, _RuntimeNative.IdOf(error)));
         }
     }
 
