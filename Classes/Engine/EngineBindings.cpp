@@ -92,6 +92,7 @@ void InstallBindingShellHooks()
     };
     hooks.vendorIdentifier = [] { return std::string(GetDeviceUniqueIdentifier()); };
     hooks.fetchURL = FetchURL;
+    hooks.statusText = [](int status) { return LocalizedStringForStatusCode(status); };
     // The bundle is the executable's folder; its information comes from the player settings.
     hooks.bundlePath = [] {
         const std::string exe = ExecutablePath();

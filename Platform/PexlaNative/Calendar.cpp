@@ -346,8 +346,8 @@ char* UnitRange(const char* id, uint32_t unit, bool maximum)
         return CopyText(RangeText(kNotFound, 0));
     if (unit == kQuarter)
         return CopyText(RangeText(1, 4));
-    const int32_t low = ucal_getLimit(c.get(), f->field, UCAL_MINIMUM, nullptr);
     UErrorCode status = U_ZERO_ERROR;
+    const int32_t low = ucal_getLimit(c.get(), f->field, UCAL_MINIMUM, &status);
     const int32_t high = ucal_getLimit(c.get(), f->field, maximum ? UCAL_MAXIMUM : UCAL_LEAST_MAXIMUM, &status);
     if (U_FAILURE(status))
         return CopyText(RangeText(kNotFound, 0));

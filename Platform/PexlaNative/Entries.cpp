@@ -52,6 +52,19 @@ void DefineStandInClasses()
         DefineClass("NSCalendar", "NSObject", {"calendarIdentifier", "components:fromDate:", "dateFromComponents:", "firstWeekday",
                                                "setFirstWeekday:", "locale", "timeZone"});
         DefineClass("NSDateComponents", "NSObject", {"year", "month", "day", "hour", "minute", "second", "date", "calendar"});
+        DefineClass("NSPredicate", "NSObject", {"evaluateWithObject:", "predicateFormat", "predicateWithSubstitutionVariables:"});
+        DefineClass("NSComparisonPredicate", "NSPredicate", {"leftExpression", "rightExpression", "predicateOperatorType"});
+        DefineClass("NSCompoundPredicate", "NSPredicate", {"subpredicates", "compoundPredicateType"});
+        for (const char* c : {"NSTruePredicate", "NSFalsePredicate", "NSBlockPredicate"})
+            DefineClass(c, "NSPredicate");
+        DefineClass("NSExpression", "NSObject", {"expressionType", "expressionValueWithObject:context:", "constantValue", "keyPath"});
+        for (const char* c : {"NSConstantValueExpression", "NSSelfExpression", "NSVariableExpression", "NSKeyPathExpression",
+                              "NSFunctionExpression", "NSAggregateExpression", "NSSetExpression", "NSSubqueryExpression", "NSBlockExpression"})
+            DefineClass(c, "NSExpression");
+        DefineClass("NSURLRequest", "NSObject", {"URL", "HTTPMethod", "timeoutInterval", "valueForHTTPHeaderField:"});
+        DefineClass("NSURLResponse", "NSObject", {"URL", "MIMEType", "expectedContentLength", "suggestedFilename"});
+        DefineClass("NSHTTPURLResponse", "NSURLResponse", {"statusCode", "allHeaderFields"});
+        DefineClass("NSEnumerator", "NSObject", {"nextObject", "allObjects"});
         DefineClass("CALayer", "NSObject", {"renderInContext:"});
         DefineClass("CAGradientLayer", "CALayer");
         DefineClass("CFType", "");

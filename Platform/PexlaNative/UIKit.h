@@ -37,6 +37,8 @@ struct ShellHooks
     // for it: the body and status, or false with the failure's text and Foundation's
     // NSURLErrorDomain code.
     std::function<bool(const std::string& url, std::vector<uint8_t>& body, int& status, std::string& failure, int& code)> fetchURL;
+    // The platform's text for an HTTP status ("not found").
+    std::function<std::string(int status)> statusText;
     // The application bundle's folder and the information of its main bundle (player settings).
     std::function<std::string()> bundlePath;
     std::function<std::map<std::string, std::string>()> bundleInfo;

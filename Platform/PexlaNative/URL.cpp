@@ -10,7 +10,12 @@
 #include <cctype>
 #include <cstring>
 #include <memory>
+#include <cmath>
+#include <cstdio>
+#include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace pexla
 {
@@ -467,5 +472,345 @@ int32_t PX_NSURL_checkResourceIsReachableAndReturnError_(const char* id, const c
     ReportError(error, 260, "NSCocoaErrorDomain", // NSFileReadNoSuchFileError
                 "The file \"" + DecodedPath(*o) + "\" couldn't be opened because there is no such file.");
     return 0;
+}
+} // extern "C"
+
+namespace
+{
+constexpr double kSecondsFrom0001To1970Url = 62135596800.0;
+} // namespace
+
+// Bookmarks, resource values and the other forms of file URLs. A bookmark here is the typed
+// form of a dictionary with the file's path and the resource values asked for when it was
+// made; the platform's bookmarks are opaque, so only this side ever reads them.
+namespace
+{
+std::set<std::string>& ExcludedFromBackup()
+{
+    static std::set<std::string> paths; // the platform never backs files up here; the flag is remembered
+    return paths;
+}
+
+nlohmann::json ResourceValue(const std::string& path, const std::string& key, const struct stat& st, bool linkStat)
+{
+    auto date = [](const struct timespec& t) {
+        return nlohmann::json({{"type", "DateTime"}, {"value", static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9 + kSecondsFrom0001To1970Url}});
+    };
+    const std::string name = path.substr(path.rfind('/') + 1);
+    if (key == "NSURLNameKey" || key == "NSURLLocalizedNameKey")
+        return {{"type", "string"}, {"value", name}};
+    if (key == "NSURLIsRegularFileKey")
+        return {{"type", "bool"}, {"value", S_ISREG(st.st_mode)}};
+    if (key == "NSURLIsDirectoryKey")
+        return {{"type", "bool"}, {"value", S_ISDIR(st.st_mode)}};
+    if (key == "NSURLIsSymbolicLinkKey")
+        return {{"type", "bool"}, {"value", linkStat}};
+    if (key == "NSURLIsHiddenKey")
+        return {{"type", "bool"}, {"value", !name.empty() && name[0] == '.'}};
+    if (key == "NSURLFileSizeKey")
+        return {{"type", "long"}, {"value", static_cast<int64_t>(st.st_size)}};
+    if (key == "NSURLContentModificationDateKey")
+        return date(st.st_mtim);
+    if (key == "NSURLCreationDateKey")
+        return date(st.st_ctim);
+    if (key == "NSURLIsExcludedFromBackupKey")
+        return {{"type", "bool"}, {"value", ExcludedFromBackup().count(path) != 0}};
+    return nlohmann::json();
+}
+
+// The values for `keys` of the file a path names; false when it does not exist.
+bool ResourceValues(const std::string& path, const nlohmann::json& keys, nlohmann::json& dictionary)
+{
+    struct stat st, lst;
+    if (stat(path.c_str(), &st) != 0)
+        return false;
+    const bool link = lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode);
+    dictionary = {{"type", "Dictionary"}, {"value", nlohmann::json::array()}};
+    if (keys.value("type", "") == "Array")
+        for (const auto& k : keys["value"])
+            if (k["value"].is_string())
+            {
+                nlohmann::json v = ResourceValue(path, k["value"].get<std::string>(), st, link);
+                if (!v.is_null())
+                    dictionary["value"].push_back({{"key", k}, {"value", v}});
+            }
+    return true;
+}
+
+bool Keys(const char* typed, nlohmann::json& keys)
+{
+    try
+    {
+        keys = typed && *typed ? ReadTypedForm(typed) : nlohmann::json({{"type", "null"}, {"value", ""}});
+        return true;
+    }
+    catch (const TypedFormError& e)
+    {
+        Throw(std::string("NSInvalidArgumentException: ") + e.what());
+        return false;
+    }
+}
+
+Object* FileUrl(const char* id, const char* selector, std::string& path)
+{
+    Object* u = id && *id ? Receiver(id, "NSURL", selector) : nullptr;
+    return u && FilePathOfUrl(*u, path) ? u : nullptr;
+}
+
+bool SetOneValue(const std::string& path, const std::string& key, const nlohmann::json& value, const char* error)
+{
+    if (key == "NSURLIsExcludedFromBackupKey" && value.value("type", "") == "bool")
+    {
+        if (value["value"].get<bool>())
+            ExcludedFromBackup().insert(path);
+        else
+            ExcludedFromBackup().erase(path);
+        return true;
+    }
+    if (key == "NSURLContentModificationDateKey" && value.value("type", "") == "DateTime" && value["value"].is_number())
+    {
+        const double seconds = value["value"].get<double>() - kSecondsFrom0001To1970Url;
+        struct timespec times[2];
+        times[0].tv_nsec = UTIME_OMIT;
+        times[0].tv_sec = 0;
+        times[1].tv_sec = static_cast<time_t>(std::floor(seconds));
+        times[1].tv_nsec = static_cast<long>((seconds - std::floor(seconds)) * 1e9);
+        if (utimensat(AT_FDCWD, path.c_str(), times, 0) == 0)
+            return true;
+    }
+    ReportError(error, 256, "NSCocoaErrorDomain", "The resource value " + key + " of \"" + path + "\" could not be set."); // NSFileWriteUnknownError
+    return false;
+}
+
+std::string Standardized(const std::string& path)
+{
+    std::vector<std::string> parts;
+    size_t at = 0;
+    while (at <= path.size())
+    {
+        const size_t slash = path.find('/', at);
+        const std::string c = path.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
+        if (c == "..")
+        {
+            if (!parts.empty())
+                parts.pop_back();
+        }
+        else if (!c.empty() && c != ".")
+            parts.push_back(c);
+        if (slash == std::string::npos)
+            break;
+        at = slash + 1;
+    }
+    std::string out;
+    for (const std::string& c : parts)
+        out += "/" + c;
+    return out.empty() ? "/" : out;
+}
+
+char* Resolved(const char* id, const char* selector, const std::string& entry, bool symlinks)
+{
+    Object* o = Self(id, selector, entry);
+    if (!o)
+        return nullptr;
+    std::string path;
+    if (!FilePathOfUrl(*o, path))
+        return Derived(*o, Absolute(*o));
+    std::string resolved = Standardized(path);
+    if (symlinks)
+    {
+        char* real = realpath(path.c_str(), nullptr);
+        if (real)
+        {
+            resolved = real;
+            std::free(real);
+        }
+    }
+    Object* made = NewFileUrlObject(resolved, false);
+    return made ? HandOut(*made) : nullptr;
+}
+} // namespace
+
+extern "C" {
+char* PX_NSURL_bookmarkDataWithContentsOfURL_error_(const char* url, const char* error)
+{
+    if (!Enter("PX_NSURL_bookmarkDataWithContentsOfURL_error_(" + Arg(url) + "," + Arg(error) + ")", "PX_NSURL_bookmarkDataWithContentsOfURL_error_"))
+        return nullptr;
+    std::string path, failure;
+    std::vector<uint8_t> bytes;
+    if (!FileUrl(url, "bookmarkDataWithContentsOfURL:error:", path))
+        return nullptr;
+    if (!ReadFileBytes(path, bytes, failure))
+    {
+        ReportError(error, 260, "NSCocoaErrorDomain", failure);
+        return nullptr;
+    }
+    return HandOut(NewDataObject(std::move(bytes)));
+}
+
+char* PX_NSURL_resourceValuesForKeys_fromBookmarkData_(const char* keys, const char* data)
+{
+    if (!Enter("PX_NSURL_resourceValuesForKeys_fromBookmarkData_(" + Arg(keys) + "," + Arg(data) + ")", "PX_NSURL_resourceValuesForKeys_fromBookmarkData_"))
+        return nullptr;
+    nlohmann::json wanted;
+    Object* d = data && *data ? Receiver(data, "NSData", "resourceValuesForKeys:fromBookmarkData:") : nullptr;
+    if (!d || !Keys(keys, wanted))
+        return nullptr;
+    nlohmann::json stored;
+    try
+    {
+        stored = ReadTypedForm(std::string(d->bytes.begin(), d->bytes.end()));
+        if (stored["type"] != "Dictionary")
+            return nullptr;
+    }
+    catch (const TypedFormError&)
+    {
+        return nullptr; // no bookmark
+    }
+    nlohmann::json out = {{"type", "Dictionary"}, {"value", nlohmann::json::array()}};
+    for (const auto& e : stored["value"])
+        for (const auto& k : wanted.value("value", nlohmann::json::array()))
+            if (e["key"] == k)
+                out["value"].push_back(e);
+    return CopyText(out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+int32_t PX_NSURL_writeBookmarkData_toURL_options_error_(const char* data, const char* url, uint32_t options, const char* error)
+{
+    if (!Enter("PX_NSURL_writeBookmarkData_toURL_options_error_(" + Arg(data) + "," + Arg(url) + "," + std::to_string(options) + "," + Arg(error) + ")",
+               "PX_NSURL_writeBookmarkData_toURL_options_error_"))
+        return 0;
+    Object* d = data && *data ? Receiver(data, "NSData", "writeBookmarkData:toURL:options:error:") : nullptr;
+    std::string path;
+    if (!d || !FileUrl(url, "writeBookmarkData:toURL:options:error:", path))
+        return 0;
+    const std::string tmp = path + ".tmp" + std::to_string(getpid());
+    FILE* f = std::fopen(tmp.c_str(), "wb");
+    bool ok = f && std::fwrite(d->bytes.data(), 1, d->bytes.size(), f) == d->bytes.size();
+    ok = f && std::fclose(f) == 0 && ok;
+    ok = ok && std::rename(tmp.c_str(), path.c_str()) == 0;
+    if (!ok)
+    {
+        std::remove(tmp.c_str());
+        ReportError(error, 512, "NSCocoaErrorDomain", "The bookmark file \"" + path + "\" couldn't be saved.");
+    }
+    return ok;
+}
+
+char* PX_NSURL_bookmarkDataWithOptions_includingResourceValuesForKeys_relativeToURL_error_(const char* id, uint32_t options, const char* keys,
+                                                                                          const char* relative, const char* error)
+{
+    Object* o = Self(id, "bookmarkDataWithOptions:includingResourceValuesForKeys:relativeToURL:error:",
+                     "PX_NSURL_bookmarkDataWithOptions_includingResourceValuesForKeys_relativeToURL_error_");
+    std::string path;
+    nlohmann::json wanted, values;
+    if (!o || !Keys(keys, wanted))
+        return nullptr;
+    if (!FilePathOfUrl(*o, path) || !ResourceValues(path, wanted, values))
+    {
+        ReportError(error, 260, "NSCocoaErrorDomain", "The file \"" + DecodedPath(*o) + "\" couldn't be opened because there is no such file.");
+        return nullptr;
+    }
+    values["value"].push_back({{"key", {{"type", "string"}, {"value", "NSURLBookmarkPathKey"}}}, {"value", {{"type", "string"}, {"value", path}}}});
+    const std::string text = values.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return HandOut(NewDataObject(std::vector<uint8_t>(text.begin(), text.end())));
+}
+
+char* PX_NSURL_filePathURL(const char* id)
+{
+    Object* o = Self(id, "filePathURL", "PX_NSURL_filePathURL");
+    std::string path;
+    return o && FilePathOfUrl(*o, path) ? HandOut(*NewFileUrlObject(path, false)) : nullptr;
+}
+
+char* PX_NSURL_fileReferenceURL(const char* id)
+{
+    Object* o = Self(id, "fileReferenceURL", "PX_NSURL_fileReferenceURL");
+    std::string path;
+    struct stat st;
+    if (!o || !FilePathOfUrl(*o, path) || stat(path.c_str(), &st) != 0)
+        return nullptr;
+    Object* made = NewUrl(Absolute(*o), "");
+    if (!made)
+        return nullptr;
+    made->properties["fileReference"] = {{"type", "bool"}, {"value", true}};
+    return HandOut(*made);
+}
+
+int32_t PX_NSURL_isFileReferenceURL(const char* id)
+{
+    Object* o = Self(id, "isFileReferenceURL", "PX_NSURL_isFileReferenceURL");
+    return o && o->properties.contains("fileReference");
+}
+
+char* PX_NSURL_parameterString(const char* id)
+{
+    Object* o = Self(id, "parameterString", "PX_NSURL_parameterString");
+    if (!o)
+        return nullptr;
+    Url u = Parse(Absolute(*o), "");
+    const std::string path = u ? Part(u.get(), CURLUPART_PATH) : std::string();
+    const std::string last = path.substr(path.rfind('/') + 1);
+    const size_t semicolon = last.find(';');
+    return semicolon == std::string::npos ? nullptr : CopyText(last.substr(semicolon + 1));
+}
+
+char* PX_NSURL_resourceValuesForKeys_error_(const char* id, const char* keys, const char* error)
+{
+    Object* o = Self(id, "resourceValuesForKeys:error:", "PX_NSURL_resourceValuesForKeys_error_");
+    std::string path;
+    nlohmann::json wanted, values;
+    if (!o || !Keys(keys, wanted))
+        return nullptr;
+    if (!FilePathOfUrl(*o, path) || !ResourceValues(path, wanted, values))
+    {
+        ReportError(error, 260, "NSCocoaErrorDomain", "The file \"" + DecodedPath(*o) + "\" couldn't be opened because there is no such file.");
+        return nullptr;
+    }
+    return CopyText(values.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+int32_t PX_NSURL_setResourceValue_forKey_error_(const char* id, const char* value, const char* key, const char* error)
+{
+    Object* o = Self(id, "setResourceValue:forKey:error:", "PX_NSURL_setResourceValue_forKey_error_");
+    std::string path;
+    nlohmann::json v;
+    if (!o || !Keys(value, v))
+        return 0;
+    if (!FilePathOfUrl(*o, path) || access(path.c_str(), F_OK) != 0)
+    {
+        ReportError(error, 4, "NSCocoaErrorDomain", "The file \"" + DecodedPath(*o) + "\" doesn't exist."); // NSFileNoSuchFileError
+        return 0;
+    }
+    return SetOneValue(path, Arg(key), v, error);
+}
+
+int32_t PX_NSURL_setResourceValues_error_(const char* id, const char* values, const char* error)
+{
+    Object* o = Self(id, "setResourceValues:error:", "PX_NSURL_setResourceValues_error_");
+    std::string path;
+    nlohmann::json dict;
+    if (!o || !Keys(values, dict))
+        return 0;
+    if (!FilePathOfUrl(*o, path) || access(path.c_str(), F_OK) != 0)
+    {
+        ReportError(error, 4, "NSCocoaErrorDomain", "The file \"" + DecodedPath(*o) + "\" doesn't exist.");
+        return 0;
+    }
+    if (dict.value("type", "") != "Dictionary")
+        return 0;
+    for (const auto& e : dict["value"])
+        if (!e["key"]["value"].is_string() || !SetOneValue(path, e["key"]["value"].get<std::string>(), e["value"], error))
+            return 0;
+    return 1;
+}
+
+char* PX_NSURL_URLByResolvingSymlinksInPath(const char* id)
+{
+    return Resolved(id, "URLByResolvingSymlinksInPath", "PX_NSURL_URLByResolvingSymlinksInPath", true);
+}
+
+char* PX_NSURL_URLByStandardizingPath(const char* id)
+{
+    return Resolved(id, "URLByStandardizingPath", "PX_NSURL_URLByStandardizingPath", false);
 }
 } // extern "C"

@@ -1,3 +1,4 @@
+using System;
 using System.Collections.Generic;
 using System.Runtime.InteropServices;
 using Pexla.iOS.Native.Internals;
@@ -5,7 +6,7 @@ using Pexla.iOS.Native.Internals;
 namespace Pexla.iOS.Native.Foundation
 {
     // A URL and its parts.
-    public class NSURL : NSObject
+    public partial class NSURL : NSObject
     {
         const string N = "NSURL";
 
@@ -95,5 +96,16 @@ namespace Pexla.iOS.Native.Foundation
         public virtual NSURL URLByDeletingLastPathComponent { get { return _RuntimeNative.Wrap<NSURL>(PX_NSURL_URLByDeletingLastPathComponent(Id)); } }
         public virtual NSURL URLByDeletingPathExtension { get { return _RuntimeNative.Wrap<NSURL>(PX_NSURL_URLByDeletingPathExtension(Id)); } }
         public virtual string User { get { return _RuntimeNative.Text(PX_NSURL_user(Id)); } }
+    }
+}
+
+namespace Pexla.iOS.Native.Foundation
+{
+    [Flags]
+    public enum NSURLBookmarkCreationOptions : uint
+    {
+        NSURLBookmarkCreationPreferFileIDResolution = 1 << 8,
+        NSURLBookmarkCreationMinimalBookmark = 1 << 9,
+        NSURLBookmarkCreationSuitableForBookmarkFile = 1 << 10
     }
 }

@@ -1,0 +1,18 @@
+// Written by Tools/BindingWrappers/generate.py from NSHTTPURLResponse.table. Do not edit.
+#include "Platform/PexlaNative/PexlaNative.h"
+
+#include "Registration/PexlaCoreRegistration.h"
+
+namespace
+{
+// What a property reads before anything set it.
+const pexla::PropertyDefault kDefaultRows[] = {
+    {"NSHTTPURLResponse", "statusCode", "200"},
+};
+const pexla::PropertyDefaults kDefaults(kDefaultRows, sizeof kDefaultRows / sizeof kDefaultRows[0]);
+} // namespace
+
+extern "C" {
+char* PX_NSHTTPURLResponse_allHeaderFields(const char* id) { return pexla::GetValueProperty(id, "NSHTTPURLResponse", "allHeaderFields", "allHeaderFields"); }
+int32_t PX_NSHTTPURLResponse_statusCode(const char* id) { return pexla::GetIntProperty(id, "NSHTTPURLResponse", "statusCode", "statusCode"); }
+}
