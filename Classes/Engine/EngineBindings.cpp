@@ -9,6 +9,7 @@
 #include "Runtime/Misc/WWW.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <unistd.h>
@@ -45,8 +46,11 @@ bool FetchURL(const std::string& url, std::vector<uint8_t>& body, int& status, s
     else if (const char* error = www->GetError())
     {
         failure = error;
+        // An HTTP error reads "<status> <text>"; anything else is the connection's failure.
+        const int httpStatus = std::atoi(error);
         const bool trust = std::strstr(error, "SSL") || std::strstr(error, "certificate");
-        code = trust ? -1202 : -1004; // NSURLErrorServerCertificateUntrusted, NSURLErrorCannotConnectToHost
+        code = httpStatus >= 100 && httpStatus <= 599 ? -1011 : trust ? -1202 : -1004; // NSURLErrorBadServerResponse, ...ServerCertificateUntrusted, ...CannotConnectToHost
+        status = httpStatus >= 100 && httpStatus <= 599 ? httpStatus : 0;
     }
     else
     {

@@ -189,7 +189,8 @@ void StoreProperty(Object& object, const std::string& key, nlohmann::json form, 
 // The object a property names, when it is live.
 Object* PropertyObject(const Object& object, const std::string& className, const std::string& key);
 
-// Test hooks: every entry point appends "PX_name(args)" to the call log; a scripted failure
+// Test hooks: every entry point appends "PX_name(args)" to the call log (which records from the
+// first time a test clears or reads it); a scripted failure
 // makes the next call of that entry point report a native exception instead of running.
 void LogCall(const std::string& entry);
 bool ScriptedFailure(const std::string& entry);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -36,7 +37,10 @@ struct State
     bool debugOn = false;
     std::thread::id mainThread = std::this_thread::get_id();
     std::string callLog;
+    // The call log is a test hook: it records from the first time a test clears or reads it.
+    std::atomic<bool> logging{false};
     std::map<std::string, std::string> failures;
+    std::atomic<size_t> failureCount{0};
     std::map<std::string, int> disposeCounts;
     std::mutex queueMutex;
     std::deque<std::function<void()>> mainQueue;
@@ -101,9 +105,19 @@ std::vector<std::string> Hierarchy(const std::string& className)
 
 bool IsKindOf(const std::string& className, const std::string& ancestor)
 {
-    for (const std::string& c : Hierarchy(className))
-        if (c == ancestor)
+    // Every call's receiver check comes here: a walk up the table without making anything.
+    State& s = S();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    const std::string* name = &className;
+    for (int depth = 0; depth < 64 && !name->empty(); ++depth)
+    {
+        auto it = s.classes.find(*name);
+        if (it == s.classes.end())
+            return false;
+        if (*name == ancestor)
             return true;
+        name = &it->second.superclass;
+    }
     return false;
 }
 
@@ -295,6 +309,8 @@ void DrainMainThreadQueue()
 void LogCall(const std::string& entry)
 {
     State& s = S();
+    if (!s.logging.load(std::memory_order_relaxed))
+        return;
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
     if (s.callLog.size() < (1u << 20))
         s.callLog += entry + "\n";
@@ -303,6 +319,8 @@ void LogCall(const std::string& entry)
 bool ScriptedFailure(const std::string& entry)
 {
     State& s = S();
+    if (s.failureCount.load(std::memory_order_relaxed) == 0)
+        return false;
     std::string reason;
     {
         std::lock_guard<std::recursive_mutex> lock(s.mutex);
@@ -311,6 +329,7 @@ bool ScriptedFailure(const std::string& entry)
             return false;
         reason = it->second;
         s.failures.erase(it);
+        s.failureCount.store(s.failures.size(), std::memory_order_relaxed);
     }
     Throw(reason);
     return true;
@@ -319,12 +338,14 @@ bool ScriptedFailure(const std::string& entry)
 std::string CallLog()
 {
     std::lock_guard<std::recursive_mutex> lock(S().mutex);
+    S().logging = true;
     return S().callLog;
 }
 
 void ClearCallLog()
 {
     std::lock_guard<std::recursive_mutex> lock(S().mutex);
+    S().logging = true;
     S().callLog.clear();
 }
 
@@ -332,6 +353,7 @@ void FailNext(const std::string& entry, const std::string& reason)
 {
     std::lock_guard<std::recursive_mutex> lock(S().mutex);
     S().failures[entry] = reason;
+    S().failureCount.store(S().failures.size(), std::memory_order_relaxed);
 }
 
 size_t LiveObjectCount()
@@ -353,7 +375,9 @@ void ResetForTests()
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
     s.objects.clear();
     s.callLog.clear();
+    s.logging = true;
     s.failures.clear();
+    s.failureCount = 0;
     s.disposeCounts.clear();
 }
 
