@@ -4,7 +4,10 @@
 
 #include "Registration/PexlaCoreRegistration.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -100,4 +103,95 @@ extern "C" {
 void PX_UIColor_set(const char* id) { SetColor(id, "set", true, true); }
 void PX_UIColor_setFill(const char* id) { SetColor(id, "setFill", true, false); }
 void PX_UIColor_setStroke(const char* id) { SetColor(id, "setStroke", false, true); }
+} // extern "C"
+
+// --- image contexts ---------------------------------------------------------------------
+
+namespace
+{
+constexpr int kMaxContextSide = 8192;
+
+// The current context's pixels as an RGBA image, top row first (cairo keeps premultiplied
+// native-endian ARGB).
+std::vector<uint8_t> ContextPixels(cairo_surface_t* surface, int& width, int& height)
+{
+    cairo_surface_flush(surface);
+    width = cairo_image_surface_get_width(surface);
+    height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const uint8_t* data = cairo_image_surface_get_data(surface);
+    std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            uint32_t p;
+            std::memcpy(&p, data + size_t(y) * size_t(stride) + size_t(x) * 4, 4);
+            const uint32_t a = p >> 24;
+            uint8_t* out = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+            auto un = [a](uint32_t c) { return uint8_t(a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0); };
+            out[0] = un((p >> 16) & 255);
+            out[1] = un((p >> 8) & 255);
+            out[2] = un(p & 255);
+            out[3] = uint8_t(a);
+        }
+    return rgba;
+}
+} // namespace
+
+extern "C" {
+void PX_UIGraphics_UIGraphicsBeginImageContext(const char* size)
+{
+    if (!Enter("PX_UIGraphics_UIGraphicsBeginImageContext(" + Arg(size) + ")", "PX_UIGraphics_UIGraphicsBeginImageContext"))
+        return;
+    double w = 0, h = 0;
+    try
+    {
+        nlohmann::json form = ReadTypedForm(Arg(size));
+        if (form["type"] != "Size")
+            throw TypedFormError("an image context takes a Size");
+        w = form["value"]["width"].get<double>();
+        h = form["value"]["height"].get<double>();
+    }
+    catch (const TypedFormError& e)
+    {
+        Throw(std::string("NSInvalidArgumentException: ") + e.what());
+        return;
+    }
+    if (!(w > 0 && h > 0 && w <= kMaxContextSide && h <= kMaxContextSide))
+    {
+        std::fprintf(stdout, "UIGraphicsBeginImageContext() failed to allocate CGBitampContext: size={%g, %g}\n", w, h);
+        return;
+    }
+    PushImageContext(int(std::ceil(w)), int(std::ceil(h)));
+}
+
+char* PX_UIGraphics_UIGraphicsGetCurrentContext()
+{
+    if (!Enter("PX_UIGraphics_UIGraphicsGetCurrentContext()", "PX_UIGraphics_UIGraphicsGetCurrentContext"))
+        return nullptr;
+    Context* c = CurrentContext();
+    Object* o = c ? Find(c->id) : nullptr;
+    return o ? HandOut(*o) : nullptr;
+}
+
+char* PX_UIGraphics_UIGraphicsGetImageFromCurrentImageContext()
+{
+    if (!Enter("PX_UIGraphics_UIGraphicsGetImageFromCurrentImageContext()", "PX_UIGraphics_UIGraphicsGetImageFromCurrentImageContext"))
+        return nullptr;
+    Context* c = CurrentContext();
+    if (!c)
+        return nullptr;
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba = ContextPixels(c->surface, w, h);
+    Object& cg = NewCGImage(w, h, std::move(rgba));
+    Object& image = NewObject("UIImage");
+    StoreProperty(image, "CGImage", {{"type", "CGImage"}, {"value", cg.id}});
+    return HandOut(image);
+}
+
+void PX_UIGraphics_UIGraphicsEndImageContext()
+{
+    if (Enter("PX_UIGraphics_UIGraphicsEndImageContext()", "PX_UIGraphics_UIGraphicsEndImageContext"))
+        PopImageContext();
+}
 } // extern "C"

@@ -24,6 +24,9 @@ Context* CurrentContext();
 std::string PushImageContext(int width, int height);
 void PopImageContext();
 
+// A CGImage object of RGBA pixels, top row first.
+Object& NewCGImage(int width, int height, std::vector<uint8_t> rgba);
+
 // Fonts: a face by its PostScript name ("DejaVuSans") at a size in points.
 struct Font
 {

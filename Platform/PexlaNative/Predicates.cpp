@@ -495,7 +495,6 @@ std::vector<Object*> Parts(const Object& o, const char* key)
     return out;
 }
 
-bool IsPredicate(const Object& o) { return IsKindOf(o.className, "NSPredicate"); }
 bool IsExpression(const Object& o) { return IsKindOf(o.className, "NSExpression"); }
 
 // --- evaluation ---------------------------------------------------------------------------

@@ -91,6 +91,10 @@ void DefineUIKitClasses()
                                       "textRectForBounds:limitedToNumberOfLines:"});
     DefineClass("UIActivityIndicatorView", "UIView", {"initWithActivityIndicatorStyle:", "startAnimating", "stopAnimating", "isAnimating",
                                                       "hidesWhenStopped", "color", "activityIndicatorViewStyle"});
+    DefineClass("UIImageView", "UIView", {"initWithImage:", "image", "setImage:", "startAnimating", "stopAnimating", "isAnimating"});
+    DefineClass("UIDatePicker", "UIControl", {"date", "setDate:", "setDate:animated:", "datePickerMode", "calendar", "locale", "timeZone"});
+    DefineClass("UIImage", "NSObject", {"initWithData:", "initWithContentsOfFile:", "initWithCGImage:", "size", "CGImage", "imageOrientation"});
+    DefineClass("UIBezierPath", "NSObject", {"moveToPoint:", "addLineToPoint:", "fill", "stroke", "bounds", "containsPoint:", "CGPath"});
     DefineClass("UIFont", "NSObject", {"fontWithSize:", "pointSize", "fontName", "familyName", "ascender", "descender", "lineHeight"});
     DefineClass("UICTFont", "UIFont");
     DefineClass("UIAlertView", "UIView", {"initWithTitle:message:delegate:cancelButtonTitle:otherButtonTitles:", "addButtonWithTitle:",
@@ -111,6 +115,8 @@ void DefineUIKitClasses()
     DefineClass("UIDeviceWhiteColor", "UIColor");
     DefineClass("UICachedDeviceWhiteColor", "UIDeviceWhiteColor");
     DefineClass("PX_UIAlertViewDelegate", "NSObject");
+    DefineClass("SKStoreProductViewController", "UIViewController", {"loadProductWithParameters:completionBlock:", "delegate", "setDelegate:"});
+    DefineClass("PX_SKStoreProductViewControllerDelegate", "NSObject");
 }
 
 Rect RectOf(const nlohmann::json& form)

@@ -696,9 +696,10 @@ int32_t PX_NSURL_writeBookmarkData_toURL_options_error_(const char* data, const 
     return ok;
 }
 
-char* PX_NSURL_bookmarkDataWithOptions_includingResourceValuesForKeys_relativeToURL_error_(const char* id, uint32_t options, const char* keys,
-                                                                                          const char* relative, const char* error)
+char* PX_NSURL_bookmarkDataWithOptions_includingResourceValuesForKeys_relativeToURL_error_(const char* id, uint32_t, const char* keys,
+                                                                                          const char*, const char* error)
 {
+    // The options and the relative URL change nothing of this side's bookmarks.
     Object* o = Self(id, "bookmarkDataWithOptions:includingResourceValuesForKeys:relativeToURL:error:",
                      "PX_NSURL_bookmarkDataWithOptions_includingResourceValuesForKeys_relativeToURL_error_");
     std::string path;

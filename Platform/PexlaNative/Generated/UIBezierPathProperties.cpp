@@ -1,0 +1,33 @@
+// Written by Tools/BindingWrappers/generate.py from UIBezierPath.table. Do not edit.
+#include "Platform/PexlaNative/PexlaNative.h"
+
+#include "Registration/PexlaCoreRegistration.h"
+
+namespace
+{
+// What a property reads before anything set it.
+const pexla::PropertyDefault kDefaultRows[] = {
+    {"UIBezierPath", "flatness", "0.6"},
+    {"UIBezierPath", "lineCapStyle", "0"},
+    {"UIBezierPath", "lineJoinStyle", "0"},
+    {"UIBezierPath", "lineWidth", "1"},
+    {"UIBezierPath", "miterLimit", "10"},
+    {"UIBezierPath", "usesEvenOddFillRule", "false"},
+};
+const pexla::PropertyDefaults kDefaults(kDefaultRows, sizeof kDefaultRows / sizeof kDefaultRows[0]);
+} // namespace
+
+extern "C" {
+float PX_UIBezierPath_get_flatness(const char* id) { return pexla::GetFloatProperty(id, "UIBezierPath", "get_flatness", "flatness"); }
+void PX_UIBezierPath_set_flatness(const char* id, float value) { pexla::SetFloatProperty(id, "UIBezierPath", "set_flatness", "flatness", value); }
+int32_t PX_UIBezierPath_get_lineCapStyle(const char* id) { return pexla::GetIntProperty(id, "UIBezierPath", "get_lineCapStyle", "lineCapStyle"); }
+void PX_UIBezierPath_set_lineCapStyle(const char* id, int32_t value) { pexla::SetIntProperty(id, "UIBezierPath", "set_lineCapStyle", "lineCapStyle", value); }
+int32_t PX_UIBezierPath_get_lineJoinStyle(const char* id) { return pexla::GetIntProperty(id, "UIBezierPath", "get_lineJoinStyle", "lineJoinStyle"); }
+void PX_UIBezierPath_set_lineJoinStyle(const char* id, int32_t value) { pexla::SetIntProperty(id, "UIBezierPath", "set_lineJoinStyle", "lineJoinStyle", value); }
+float PX_UIBezierPath_get_lineWidth(const char* id) { return pexla::GetFloatProperty(id, "UIBezierPath", "get_lineWidth", "lineWidth"); }
+void PX_UIBezierPath_set_lineWidth(const char* id, float value) { pexla::SetFloatProperty(id, "UIBezierPath", "set_lineWidth", "lineWidth", value); }
+float PX_UIBezierPath_get_miterLimit(const char* id) { return pexla::GetFloatProperty(id, "UIBezierPath", "get_miterLimit", "miterLimit"); }
+void PX_UIBezierPath_set_miterLimit(const char* id, float value) { pexla::SetFloatProperty(id, "UIBezierPath", "set_miterLimit", "miterLimit", value); }
+int32_t PX_UIBezierPath_get_usesEvenOddFillRule(const char* id) { return pexla::GetBoolProperty(id, "UIBezierPath", "get_usesEvenOddFillRule", "usesEvenOddFillRule"); }
+void PX_UIBezierPath_set_usesEvenOddFillRule(const char* id, int32_t value) { pexla::SetBoolProperty(id, "UIBezierPath", "set_usesEvenOddFillRule", "usesEvenOddFillRule", value); }
+}

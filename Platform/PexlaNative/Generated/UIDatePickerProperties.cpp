@@ -1,0 +1,36 @@
+// Written by Tools/BindingWrappers/generate.py from UIDatePicker.table. Do not edit.
+#include "Platform/PexlaNative/PexlaNative.h"
+
+#include "Registration/PexlaCoreRegistration.h"
+
+namespace
+{
+// What a property reads before anything set it.
+const pexla::PropertyDefault kDefaultRows[] = {
+    {"UIDatePicker", "countDownDuration", "0"},
+    {"UIDatePicker", "datePickerMode", "2"},
+    {"UIDatePicker", "maximumDate", "0"},
+    {"UIDatePicker", "minimumDate", "0"},
+    {"UIDatePicker", "minuteInterval", "1"},
+};
+const pexla::PropertyDefaults kDefaults(kDefaultRows, sizeof kDefaultRows / sizeof kDefaultRows[0]);
+} // namespace
+
+extern "C" {
+char* PX_UIDatePicker_get_calendar(const char* id) { return pexla::GetObjectProperty(id, "UIDatePicker", "get_calendar", "calendar"); }
+void PX_UIDatePicker_set_calendar(const char* id, const char* value) { pexla::SetObjectProperty(id, "UIDatePicker", "set_calendar", "calendar", value, "NSCalendar", false); }
+double PX_UIDatePicker_get_countDownDuration(const char* id) { return pexla::GetDoubleProperty(id, "UIDatePicker", "get_countDownDuration", "countDownDuration"); }
+void PX_UIDatePicker_set_countDownDuration(const char* id, double value) { pexla::SetDoubleProperty(id, "UIDatePicker", "set_countDownDuration", "countDownDuration", value); }
+int32_t PX_UIDatePicker_get_datePickerMode(const char* id) { return pexla::GetIntProperty(id, "UIDatePicker", "get_datePickerMode", "datePickerMode"); }
+void PX_UIDatePicker_set_datePickerMode(const char* id, int32_t value) { pexla::SetIntProperty(id, "UIDatePicker", "set_datePickerMode", "datePickerMode", value); }
+char* PX_UIDatePicker_get_locale(const char* id) { return pexla::GetObjectProperty(id, "UIDatePicker", "get_locale", "locale"); }
+void PX_UIDatePicker_set_locale(const char* id, const char* value) { pexla::SetObjectProperty(id, "UIDatePicker", "set_locale", "locale", value, "NSLocale", false); }
+double PX_UIDatePicker_get_maximumDate(const char* id) { return pexla::GetDoubleProperty(id, "UIDatePicker", "get_maximumDate", "maximumDate"); }
+void PX_UIDatePicker_set_maximumDate(const char* id, double value) { pexla::SetDoubleProperty(id, "UIDatePicker", "set_maximumDate", "maximumDate", value); }
+double PX_UIDatePicker_get_minimumDate(const char* id) { return pexla::GetDoubleProperty(id, "UIDatePicker", "get_minimumDate", "minimumDate"); }
+void PX_UIDatePicker_set_minimumDate(const char* id, double value) { pexla::SetDoubleProperty(id, "UIDatePicker", "set_minimumDate", "minimumDate", value); }
+int32_t PX_UIDatePicker_get_minuteInterval(const char* id) { return pexla::GetIntProperty(id, "UIDatePicker", "get_minuteInterval", "minuteInterval"); }
+void PX_UIDatePicker_set_minuteInterval(const char* id, int32_t value) { pexla::SetIntProperty(id, "UIDatePicker", "set_minuteInterval", "minuteInterval", value); }
+char* PX_UIDatePicker_get_timeZone(const char* id) { return pexla::GetObjectProperty(id, "UIDatePicker", "get_timeZone", "timeZone"); }
+void PX_UIDatePicker_set_timeZone(const char* id, const char* value) { pexla::SetObjectProperty(id, "UIDatePicker", "set_timeZone", "timeZone", value, "NSTimeZone", false); }
+}
