@@ -209,7 +209,7 @@ std::vector<std::string> FindAll(const Object& b, const char* extension, const c
 
 Object* Bundle(const char* id, const char* selector, const std::string& entry, const std::string& args = std::string(), bool hasArgs = false)
 {
-    if (!Enter(entry + "(" + Arg(id) + (hasArgs ? "," + args : std::string()) + ")", entry.c_str()))
+    if (!PX_ENTER(entry + "(" + Arg(id) + (hasArgs ? "," + args : std::string()) + ")", entry.c_str()))
         return nullptr;
     return Receiver(id, "NSBundle", selector);
 }
@@ -268,14 +268,14 @@ using namespace pexla;
 extern "C" {
 char* PX_NSBundle_mainBundle()
 {
-    if (!Enter("PX_NSBundle_mainBundle()", "PX_NSBundle_mainBundle"))
+    if (!PX_ENTER("PX_NSBundle_mainBundle()", "PX_NSBundle_mainBundle"))
         return nullptr;
     return HandOut(MainBundle());
 }
 
 char* PX_NSBundle_allBundles()
 {
-    if (!Enter("PX_NSBundle_allBundles()", "PX_NSBundle_allBundles"))
+    if (!PX_ENTER("PX_NSBundle_allBundles()", "PX_NSBundle_allBundles"))
         return nullptr;
     // Only the main bundle has code; no other bundle can be loaded here.
     return CopyText(TypedArrayOfObjects({&MainBundle()}));
@@ -283,14 +283,14 @@ char* PX_NSBundle_allBundles()
 
 char* PX_NSBundle_allFrameworks()
 {
-    if (!Enter("PX_NSBundle_allFrameworks()", "PX_NSBundle_allFrameworks"))
+    if (!PX_ENTER("PX_NSBundle_allFrameworks()", "PX_NSBundle_allFrameworks"))
         return nullptr;
     return CopyText(TypedArrayOfObjects({})); // the application links no framework bundles here
 }
 
 char* PX_NSBundle_bundleWithIdentifier_(const char* identifier)
 {
-    if (!Enter("PX_NSBundle_bundleWithIdentifier_(" + Arg(identifier) + ")", "PX_NSBundle_bundleWithIdentifier_"))
+    if (!PX_ENTER("PX_NSBundle_bundleWithIdentifier_(" + Arg(identifier) + ")", "PX_NSBundle_bundleWithIdentifier_"))
         return nullptr;
     Object& main = MainBundle();
     auto info = Info(main);
@@ -300,7 +300,7 @@ char* PX_NSBundle_bundleWithIdentifier_(const char* identifier)
 
 char* PX_NSBundle_preferredLocalizationsFromArray_(const char* localizations)
 {
-    if (!Enter("PX_NSBundle_preferredLocalizationsFromArray_(" + Arg(localizations) + ")", "PX_NSBundle_preferredLocalizationsFromArray_"))
+    if (!PX_ENTER("PX_NSBundle_preferredLocalizationsFromArray_(" + Arg(localizations) + ")", "PX_NSBundle_preferredLocalizationsFromArray_"))
         return nullptr;
     bool ok;
     std::vector<std::string> available = StringsOf(localizations, ok);
@@ -309,7 +309,7 @@ char* PX_NSBundle_preferredLocalizationsFromArray_(const char* localizations)
 
 char* PX_NSBundle_preferredLocalizationsFromArray_forPreferences_(const char* localizations, const char* preferences)
 {
-    if (!Enter("PX_NSBundle_preferredLocalizationsFromArray_forPreferences_(" + Arg(localizations) + "," + Arg(preferences) + ")",
+    if (!PX_ENTER("PX_NSBundle_preferredLocalizationsFromArray_forPreferences_(" + Arg(localizations) + "," + Arg(preferences) + ")",
                "PX_NSBundle_preferredLocalizationsFromArray_forPreferences_"))
         return nullptr;
     bool ok1, ok2;
@@ -322,7 +322,7 @@ char* PX_NSBundle_preferredLocalizationsFromArray_forPreferences_(const char* lo
 char* PX_NSBundle_URLForResource_withExtension_subdirectory_inBundleWithURL_(const char* name, const char* extension, const char* subpath,
                                                                            const char* bundleUrl)
 {
-    if (!Enter("PX_NSBundle_URLForResource_withExtension_subdirectory_inBundleWithURL_(" + Arg(name) + "," + Arg(extension) + "," +
+    if (!PX_ENTER("PX_NSBundle_URLForResource_withExtension_subdirectory_inBundleWithURL_(" + Arg(name) + "," + Arg(extension) + "," +
                    Arg(subpath) + "," + Arg(bundleUrl) + ")",
                "PX_NSBundle_URLForResource_withExtension_subdirectory_inBundleWithURL_"))
         return nullptr;
@@ -336,7 +336,7 @@ char* PX_NSBundle_URLForResource_withExtension_subdirectory_inBundleWithURL_(con
 
 char* PX_NSBundle_URLsForResourcesWithExtension_subdirectory_inBundleWithURL_(const char* extension, const char* subpath, const char* bundleUrl)
 {
-    if (!Enter("PX_NSBundle_URLsForResourcesWithExtension_subdirectory_inBundleWithURL_(" + Arg(extension) + "," + Arg(subpath) + "," +
+    if (!PX_ENTER("PX_NSBundle_URLsForResourcesWithExtension_subdirectory_inBundleWithURL_(" + Arg(extension) + "," + Arg(subpath) + "," +
                    Arg(bundleUrl) + ")",
                "PX_NSBundle_URLsForResourcesWithExtension_subdirectory_inBundleWithURL_"))
         return nullptr;
@@ -350,7 +350,7 @@ char* PX_NSBundle_URLsForResourcesWithExtension_subdirectory_inBundleWithURL_(co
 
 char* PX_NSBundle_alloc_initWithPath_(const char* className, const char* path)
 {
-    if (!Enter("PX_NSBundle_alloc_initWithPath_(" + Arg(className) + "," + Arg(path) + ")", "PX_NSBundle_alloc_initWithPath_"))
+    if (!PX_ENTER("PX_NSBundle_alloc_initWithPath_(" + Arg(className) + "," + Arg(path) + ")", "PX_NSBundle_alloc_initWithPath_"))
         return nullptr;
     if (!IsKindOf(Arg(className), "NSBundle") || !IsDirectory(Arg(path)))
         return nullptr;
@@ -361,27 +361,28 @@ char* PX_NSBundle_alloc_initWithPath_(const char* className, const char* path)
 
 char* PX_NSBundle_alloc_initWithURL_(const char* className, const char* url)
 {
-    if (!Enter("PX_NSBundle_alloc_initWithURL_(" + Arg(className) + "," + Arg(url) + ")", "PX_NSBundle_alloc_initWithURL_"))
+    if (!PX_ENTER("PX_NSBundle_alloc_initWithURL_(" + Arg(className) + "," + Arg(url) + ")", "PX_NSBundle_alloc_initWithURL_"))
         return nullptr;
     Object* b = IsKindOf(Arg(className), "NSBundle") ? BundleAtUrl(url, "initWithURL:") : nullptr;
     return b ? HandOut(*b) : nullptr;
 }
 
-char* PX_NSBundle_builtInPlugInsPath(const char* id) { return BundlePart(id, "builtInPlugInsPath", "PlugIns", false); }
-char* PX_NSBundle_builtInPlugInsURL(const char* id) { return BundlePart(id, "builtInPlugInsURL", "PlugIns", true); }
-char* PX_NSBundle_bundlePath(const char* id) { return BundlePart(id, "bundlePath", "", false); }
-char* PX_NSBundle_bundleURL(const char* id) { return BundlePart(id, "bundleURL", "", true); }
-char* PX_NSBundle_privateFrameworksPath(const char* id) { return BundlePart(id, "privateFrameworksPath", "Frameworks", false); }
-char* PX_NSBundle_privateFrameworksURL(const char* id) { return BundlePart(id, "privateFrameworksURL", "Frameworks", true); }
-char* PX_NSBundle_resourcePath(const char* id) { return BundlePart(id, "resourcePath", "", false); }
-char* PX_NSBundle_resourceURL(const char* id) { return BundlePart(id, "resourceURL", "", true); }
-char* PX_NSBundle_sharedFrameworksPath(const char* id) { return BundlePart(id, "sharedFrameworksPath", "SharedFrameworks", false); }
-char* PX_NSBundle_sharedFrameworksURL(const char* id) { return BundlePart(id, "sharedFrameworksURL", "SharedFrameworks", true); }
-char* PX_NSBundle_sharedSupportPath(const char* id) { return BundlePart(id, "sharedSupportPath", "SharedSupport", false); }
-char* PX_NSBundle_sharedSupportURL(const char* id) { return BundlePart(id, "sharedSupportURL", "SharedSupport", true); }
+char* PX_NSBundle_builtInPlugInsPath(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return BundlePart(id, "builtInPlugInsPath", "PlugIns", false); }
+char* PX_NSBundle_builtInPlugInsURL(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return BundlePart(id, "builtInPlugInsURL", "PlugIns", true); }
+char* PX_NSBundle_bundlePath(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return BundlePart(id, "bundlePath", "", false); }
+char* PX_NSBundle_bundleURL(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return BundlePart(id, "bundleURL", "", true); }
+char* PX_NSBundle_privateFrameworksPath(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return BundlePart(id, "privateFrameworksPath", "Frameworks", false); }
+char* PX_NSBundle_privateFrameworksURL(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return BundlePart(id, "privateFrameworksURL", "Frameworks", true); }
+char* PX_NSBundle_resourcePath(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return BundlePart(id, "resourcePath", "", false); }
+char* PX_NSBundle_resourceURL(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return BundlePart(id, "resourceURL", "", true); }
+char* PX_NSBundle_sharedFrameworksPath(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return BundlePart(id, "sharedFrameworksPath", "SharedFrameworks", false); }
+char* PX_NSBundle_sharedFrameworksURL(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return BundlePart(id, "sharedFrameworksURL", "SharedFrameworks", true); }
+char* PX_NSBundle_sharedSupportPath(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return BundlePart(id, "sharedSupportPath", "SharedSupport", false); }
+char* PX_NSBundle_sharedSupportURL(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return BundlePart(id, "sharedSupportURL", "SharedSupport", true); }
 
-char* PX_NSBundle_bundleIdentifier(const char* id)
+char* PX_NSBundle_bundleIdentifier(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Bundle(id, "bundleIdentifier", "PX_NSBundle_bundleIdentifier");
     if (!o)
         return nullptr;
@@ -390,8 +391,9 @@ char* PX_NSBundle_bundleIdentifier(const char* id)
     return it == info.end() ? nullptr : CopyText(it->second);
 }
 
-char* PX_NSBundle_developmentLocalization(const char* id)
+char* PX_NSBundle_developmentLocalization(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Bundle(id, "developmentLocalization", "PX_NSBundle_developmentLocalization");
     if (!o)
         return nullptr;
@@ -400,8 +402,9 @@ char* PX_NSBundle_developmentLocalization(const char* id)
     return it == info.end() ? nullptr : CopyText(it->second);
 }
 
-char* PX_NSBundle_executableArchitectures(const char* id)
+char* PX_NSBundle_executableArchitectures(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Bundle(id, "executableArchitectures", "PX_NSBundle_executableArchitectures");
     if (!o)
         return nullptr;
@@ -417,20 +420,23 @@ char* PX_NSBundle_executableArchitectures(const char* id)
     return CopyText(nlohmann::json({{"type", "Array"}, {"value", values}}).dump());
 }
 
-char* PX_NSBundle_executablePath(const char* id)
+char* PX_NSBundle_executablePath(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Bundle(id, "executablePath", "PX_NSBundle_executablePath");
     return o ? Text(ExecutablePath(*o)) : nullptr;
 }
 
-char* PX_NSBundle_executableURL(const char* id)
+char* PX_NSBundle_executableURL(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Bundle(id, "executableURL", "PX_NSBundle_executableURL");
     return o ? Url(ExecutablePath(*o), false) : nullptr;
 }
 
-char* PX_NSBundle_infoDictionary(const char* id)
+char* PX_NSBundle_infoDictionary(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Bundle(id, "infoDictionary", "PX_NSBundle_infoDictionary");
     if (!o)
         return nullptr;
@@ -440,14 +446,16 @@ char* PX_NSBundle_infoDictionary(const char* id)
     return CopyText(nlohmann::json({{"type", "Dictionary"}, {"value", entries}}).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
-char* PX_NSBundle_localizedInfoDictionary(const char* id)
+char* PX_NSBundle_localizedInfoDictionary(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     // No localized information tables: the platform then answers nil.
     return Bundle(id, "localizedInfoDictionary", "PX_NSBundle_localizedInfoDictionary") ? CopyText(TypedNull()) : nullptr;
 }
 
-int32_t PX_NSBundle_isLoaded(const char* id)
+int32_t PX_NSBundle_isLoaded(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Bundle(id, "isLoaded", "PX_NSBundle_isLoaded");
     return o && (IsMain(*o) || o->properties.contains("loaded"));
 }
@@ -466,33 +474,38 @@ bool LoadBundle(Object& b, const char* error)
 }
 } // namespace
 
-int32_t PX_NSBundle_load(const char* id)
+int32_t PX_NSBundle_load(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Bundle(id, "load", "PX_NSBundle_load");
     return o && LoadBundle(*o, nullptr);
 }
 
-int32_t PX_NSBundle_loadAndReturnError_(const char* id, const char* error)
+int32_t PX_NSBundle_loadAndReturnError_(uint8_t* idUtf8, const char* error)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Bundle(id, "loadAndReturnError:", "PX_NSBundle_loadAndReturnError_", Arg(error), true);
     return o && LoadBundle(*o, error);
 }
 
-int32_t PX_NSBundle_preflightAndReturnError_(const char* id, const char* error)
+int32_t PX_NSBundle_preflightAndReturnError_(uint8_t* idUtf8, const char* error)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Bundle(id, "preflightAndReturnError:", "PX_NSBundle_preflightAndReturnError_", Arg(error), true);
     return o && LoadBundle(*o, error);
 }
 
-int32_t PX_NSBundle_unload(const char* id)
+int32_t PX_NSBundle_unload(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     // The main bundle's code cannot be unloaded; no other bundle has code.
     Object* o = Bundle(id, "unload", "PX_NSBundle_unload");
     return o && !IsMain(*o);
 }
 
-char* PX_NSBundle_loadNibNamed_owner_options_(const char* id, const char* name, const char* owner, const char* options)
+char* PX_NSBundle_loadNibNamed_owner_options_(uint8_t* idUtf8, const char* name, const char* owner, const char* options)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Bundle(id, "loadNibNamed:owner:options:", "PX_NSBundle_loadNibNamed_owner_options_",
                        Arg(name) + "," + Arg(owner) + "," + Arg(options), true);
     if (o)
@@ -500,20 +513,23 @@ char* PX_NSBundle_loadNibNamed_owner_options_(const char* id, const char* name, 
     return nullptr;
 }
 
-char* PX_NSBundle_localizations(const char* id)
+char* PX_NSBundle_localizations(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Bundle(id, "localizations", "PX_NSBundle_localizations");
     return o ? CopyText(TypedArrayOfStrings(Localizations(*o))) : nullptr;
 }
 
-char* PX_NSBundle_preferredLocalizations(const char* id)
+char* PX_NSBundle_preferredLocalizations(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Bundle(id, "preferredLocalizations", "PX_NSBundle_preferredLocalizations");
     return o ? CopyText(TypedArrayOfStrings(Preferred(Localizations(*o), UserPreferences()))) : nullptr;
 }
 
-char* PX_NSBundle_localizedStringForKey_value_table_(const char* id, const char* key, const char* value, const char* table)
+char* PX_NSBundle_localizedStringForKey_value_table_(uint8_t* idUtf8, const char* key, const char* value, const char* table)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Bundle(id, "localizedStringForKey:value:table:", "PX_NSBundle_localizedStringForKey_value_table_",
                        Arg(key) + "," + Arg(value) + "," + Arg(table), true);
     if (!o)
@@ -522,8 +538,9 @@ char* PX_NSBundle_localizedStringForKey_value_table_(const char* id, const char*
     return CopyText(!Arg(value).empty() ? Arg(value) : Arg(key));
 }
 
-char* PX_NSBundle_objectForInfoDictionaryKey_(const char* id, const char* key)
+char* PX_NSBundle_objectForInfoDictionaryKey_(uint8_t* idUtf8, const char* key)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Bundle(id, "objectForInfoDictionaryKey:", "PX_NSBundle_objectForInfoDictionaryKey_", Arg(key), true);
     if (!o)
         return nullptr;
@@ -532,74 +549,84 @@ char* PX_NSBundle_objectForInfoDictionaryKey_(const char* id, const char* key)
     return CopyText(it == info.end() ? TypedNull() : TypedString(it->second));
 }
 
-char* PX_NSBundle_pathForAuxiliaryExecutable_(const char* id, const char* name)
+char* PX_NSBundle_pathForAuxiliaryExecutable_(uint8_t* idUtf8, const char* name)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Bundle(id, "pathForAuxiliaryExecutable:", "PX_NSBundle_pathForAuxiliaryExecutable_", Arg(name), true);
     const std::string path = o && !Arg(name).empty() ? Join(PathOf(*o), Arg(name)) : std::string();
     return Exists(path) ? CopyText(path) : nullptr;
 }
 
-char* PX_NSBundle_URLForAuxiliaryExecutable_(const char* id, const char* name)
+char* PX_NSBundle_URLForAuxiliaryExecutable_(uint8_t* idUtf8, const char* name)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Bundle(id, "URLForAuxiliaryExecutable:", "PX_NSBundle_URLForAuxiliaryExecutable_", Arg(name), true);
     const std::string path = o && !Arg(name).empty() ? Join(PathOf(*o), Arg(name)) : std::string();
     return Exists(path) ? Url(path, false) : nullptr;
 }
 
-char* PX_NSBundle_pathForResource_ofType_(const char* id, const char* name, const char* type)
+char* PX_NSBundle_pathForResource_ofType_(uint8_t* idUtf8, const char* name, const char* type)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Bundle(id, "pathForResource:ofType:", "PX_NSBundle_pathForResource_ofType_", Arg(name) + "," + Arg(type), true);
     return o ? Text(Find(*o, name, type, nullptr, nullptr)) : nullptr;
 }
 
-char* PX_NSBundle_pathForResource_ofType_inDirectory_(const char* id, const char* name, const char* type, const char* directory)
+char* PX_NSBundle_pathForResource_ofType_inDirectory_(uint8_t* idUtf8, const char* name, const char* type, const char* directory)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Bundle(id, "pathForResource:ofType:inDirectory:", "PX_NSBundle_pathForResource_ofType_inDirectory_",
                        Arg(name) + "," + Arg(type) + "," + Arg(directory), true);
     return o ? Text(Find(*o, name, type, directory, nullptr)) : nullptr;
 }
 
-char* PX_NSBundle_pathForResource_ofType_inDirectory_forLocalization_(const char* id, const char* name, const char* type, const char* directory,
+char* PX_NSBundle_pathForResource_ofType_inDirectory_forLocalization_(uint8_t* idUtf8, const char* name, const char* type, const char* directory,
                                                                      const char* localization)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Bundle(id, "pathForResource:ofType:inDirectory:forLocalization:", "PX_NSBundle_pathForResource_ofType_inDirectory_forLocalization_",
                        Arg(name) + "," + Arg(type) + "," + Arg(directory) + "," + Arg(localization), true);
     return o ? Text(Find(*o, name, type, directory, localization)) : nullptr;
 }
 
-char* PX_NSBundle_pathsForResourcesOfType_inDirectory_(const char* id, const char* type, const char* directory)
+char* PX_NSBundle_pathsForResourcesOfType_inDirectory_(uint8_t* idUtf8, const char* type, const char* directory)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Bundle(id, "pathsForResourcesOfType:inDirectory:", "PX_NSBundle_pathsForResourcesOfType_inDirectory_",
                        Arg(type) + "," + Arg(directory), true);
     return o ? CopyText(TypedArrayOfStrings(FindAll(*o, type, directory, nullptr))) : nullptr;
 }
 
-char* PX_NSBundle_pathsForResourcesOfType_inDirectory_forLocalization_(const char* id, const char* type, const char* directory,
+char* PX_NSBundle_pathsForResourcesOfType_inDirectory_forLocalization_(uint8_t* idUtf8, const char* type, const char* directory,
                                                                       const char* localization)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Bundle(id, "pathsForResourcesOfType:inDirectory:forLocalization:", "PX_NSBundle_pathsForResourcesOfType_inDirectory_forLocalization_",
                        Arg(type) + "," + Arg(directory) + "," + Arg(localization), true);
     return o ? CopyText(TypedArrayOfStrings(FindAll(*o, type, directory, localization))) : nullptr;
 }
 
-char* PX_NSBundle_URLForResource_withExtension_(const char* id, const char* name, const char* extension)
+char* PX_NSBundle_URLForResource_withExtension_(uint8_t* idUtf8, const char* name, const char* extension)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Bundle(id, "URLForResource:withExtension:", "PX_NSBundle_URLForResource_withExtension_", Arg(name) + "," + Arg(extension), true);
     const std::string path = o ? Find(*o, name, extension, nullptr, nullptr) : std::string();
     return Url(path, IsDirectory(path));
 }
 
-char* PX_NSBundle_URLForResource_withExtension_subdirectory_(const char* id, const char* name, const char* extension, const char* subpath)
+char* PX_NSBundle_URLForResource_withExtension_subdirectory_(uint8_t* idUtf8, const char* name, const char* extension, const char* subpath)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Bundle(id, "URLForResource:withExtension:subdirectory:", "PX_NSBundle_URLForResource_withExtension_subdirectory_",
                        Arg(name) + "," + Arg(extension) + "," + Arg(subpath), true);
     const std::string path = o ? Find(*o, name, extension, subpath, nullptr) : std::string();
     return Url(path, IsDirectory(path));
 }
 
-char* PX_NSBundle_URLForResource_withExtension_subdirectory_localization_(const char* id, const char* name, const char* extension,
+char* PX_NSBundle_URLForResource_withExtension_subdirectory_localization_(uint8_t* idUtf8, const char* name, const char* extension,
                                                                         const char* subpath, const char* localization)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Bundle(id, "URLForResource:withExtension:subdirectory:localization:",
                        "PX_NSBundle_URLForResource_withExtension_subdirectory_localization_",
                        Arg(name) + "," + Arg(extension) + "," + Arg(subpath) + "," + Arg(localization), true);
@@ -607,16 +634,18 @@ char* PX_NSBundle_URLForResource_withExtension_subdirectory_localization_(const 
     return Url(path, IsDirectory(path));
 }
 
-char* PX_NSBundle_URLsForResourcesWithExtension_subdirectory_(const char* id, const char* extension, const char* subpath)
+char* PX_NSBundle_URLsForResourcesWithExtension_subdirectory_(uint8_t* idUtf8, const char* extension, const char* subpath)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Bundle(id, "URLsForResourcesWithExtension:subdirectory:", "PX_NSBundle_URLsForResourcesWithExtension_subdirectory_",
                        Arg(extension) + "," + Arg(subpath), true);
     return o ? UrlArray(FindAll(*o, extension, subpath, nullptr)) : nullptr;
 }
 
-char* PX_NSBundle_URLsForResourcesWithExtension_subdirectory_localization_(const char* id, const char* extension, const char* subpath,
+char* PX_NSBundle_URLsForResourcesWithExtension_subdirectory_localization_(uint8_t* idUtf8, const char* extension, const char* subpath,
                                                                          const char* localization)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Bundle(id, "URLsForResourcesWithExtension:subdirectory:localization:",
                        "PX_NSBundle_URLsForResourcesWithExtension_subdirectory_localization_",
                        Arg(extension) + "," + Arg(subpath) + "," + Arg(localization), true);

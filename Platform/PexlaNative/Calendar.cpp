@@ -132,7 +132,7 @@ int32_t Component(const Object& components, const char* key)
 
 Object* CalendarOf(const char* id, const char* selector, const std::string& entry, const std::string& args)
 {
-    if (!Enter(entry + "(" + Arg(id) + (args.empty() ? std::string() : "," + args) + ")", entry.c_str()))
+    if (!PX_ENTER(entry + "(" + Arg(id) + (args.empty() ? std::string() : "," + args) + ")", entry.c_str()))
         return nullptr;
     return Receiver(id, "NSCalendar", selector);
 }
@@ -211,7 +211,7 @@ using namespace pexla;
 extern "C" {
 char* PX_NSCalendar_alloc_initWithCalendarIdentifier_(const char* className, const char* identifier)
 {
-    if (!Enter("PX_NSCalendar_alloc_initWithCalendarIdentifier_(" + Arg(className) + "," + Arg(identifier) + ")",
+    if (!PX_ENTER("PX_NSCalendar_alloc_initWithCalendarIdentifier_(" + Arg(className) + "," + Arg(identifier) + ")",
                "PX_NSCalendar_alloc_initWithCalendarIdentifier_"))
         return nullptr;
     if (!IsKindOf(Arg(className), "NSCalendar") || !KnownIdentifier(Arg(identifier)))
@@ -223,26 +223,28 @@ char* PX_NSCalendar_alloc_initWithCalendarIdentifier_(const char* className, con
 
 char* PX_NSCalendar_currentCalendar()
 {
-    if (!Enter("PX_NSCalendar_currentCalendar()", "PX_NSCalendar_currentCalendar"))
+    if (!PX_ENTER("PX_NSCalendar_currentCalendar()", "PX_NSCalendar_currentCalendar"))
         return nullptr;
     return HandOut(*Allocate("NSCalendar"));
 }
 
 char* PX_NSCalendar_autoupdatingCurrentCalendar()
 {
-    if (!Enter("PX_NSCalendar_autoupdatingCurrentCalendar()", "PX_NSCalendar_autoupdatingCurrentCalendar"))
+    if (!PX_ENTER("PX_NSCalendar_autoupdatingCurrentCalendar()", "PX_NSCalendar_autoupdatingCurrentCalendar"))
         return nullptr;
     return HandOut(*Allocate("NSCalendar"));
 }
 
-char* PX_NSCalendar_calendarIdentifier(const char* id)
+char* PX_NSCalendar_calendarIdentifier(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = CalendarOf(id, "calendarIdentifier", "PX_NSCalendar_calendarIdentifier", "");
     return o ? CopyText(Identifier(*o)) : nullptr;
 }
 
-char* PX_NSCalendar_components_fromDate_(const char* id, uint32_t units, double date)
+char* PX_NSCalendar_components_fromDate_(uint8_t* idUtf8, uint32_t units, double date)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = CalendarOf(id, "components:fromDate:", "PX_NSCalendar_components_fromDate_", std::to_string(units) + "," + Seconds(date));
     Calendar c = o ? Open(*o, ToUDate(date)) : nullptr;
     if (!c)
@@ -263,8 +265,9 @@ char* PX_NSCalendar_components_fromDate_(const char* id, uint32_t units, double 
     return HandOut(components);
 }
 
-char* PX_NSCalendar_components_fromDate_toDate_options_(const char* id, uint32_t units, double from, double to, uint32_t options)
+char* PX_NSCalendar_components_fromDate_toDate_options_(uint8_t* idUtf8, uint32_t units, double from, double to, uint32_t options)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = CalendarOf(id, "components:fromDate:toDate:options:", "PX_NSCalendar_components_fromDate_toDate_options_",
                            std::to_string(units) + "," + Seconds(from) + "," + Seconds(to) + "," + std::to_string(options));
     Calendar c = o ? Open(*o, ToUDate(from)) : nullptr;
@@ -291,8 +294,9 @@ char* PX_NSCalendar_components_fromDate_toDate_options_(const char* id, uint32_t
     return HandOut(components);
 }
 
-double PX_NSCalendar_dateByAddingComponents_toDate_options_(const char* id, const char* components, double date, uint32_t options)
+double PX_NSCalendar_dateByAddingComponents_toDate_options_(uint8_t* idUtf8, const char* components, double date, uint32_t options)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = CalendarOf(id, "dateByAddingComponents:toDate:options:", "PX_NSCalendar_dateByAddingComponents_toDate_options_",
                            Arg(components) + "," + Seconds(date) + "," + std::to_string(options));
     Object* comps = o ? ComponentsArgument(components, "dateByAddingComponents:toDate:options:") : nullptr;
@@ -325,8 +329,9 @@ double PX_NSCalendar_dateByAddingComponents_toDate_options_(const char* id, cons
     return DateOf(c.get());
 }
 
-double PX_NSCalendar_dateFromComponents_(const char* id, const char* components)
+double PX_NSCalendar_dateFromComponents_(uint8_t* idUtf8, const char* components)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = CalendarOf(id, "dateFromComponents:", "PX_NSCalendar_dateFromComponents_", Arg(components));
     Object* comps = o ? ComponentsArgument(components, "dateFromComponents:") : nullptr;
     return o && comps ? DateFromComponents(*o, *comps) : 0;
@@ -355,11 +360,12 @@ char* UnitRange(const char* id, uint32_t unit, bool maximum)
 }
 } // namespace
 
-char* PX_NSCalendar_maximumRangeOfUnit_(const char* id, uint32_t unit) { return UnitRange(id, unit, true); }
-char* PX_NSCalendar_minimumRangeOfUnit_(const char* id, uint32_t unit) { return UnitRange(id, unit, false); }
+char* PX_NSCalendar_maximumRangeOfUnit_(uint8_t* idUtf8, uint32_t unit) { const char* id = pexla::IdText(idUtf8); return UnitRange(id, unit, true); }
+char* PX_NSCalendar_minimumRangeOfUnit_(uint8_t* idUtf8, uint32_t unit) { const char* id = pexla::IdText(idUtf8); return UnitRange(id, unit, false); }
 
-uint32_t PX_NSCalendar_ordinalityOfUnit_inUnit_forDate_(const char* id, uint32_t smaller, uint32_t larger, double date)
+uint32_t PX_NSCalendar_ordinalityOfUnit_inUnit_forDate_(uint8_t* idUtf8, uint32_t smaller, uint32_t larger, double date)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = CalendarOf(id, "ordinalityOfUnit:inUnit:forDate:", "PX_NSCalendar_ordinalityOfUnit_inUnit_forDate_",
                            std::to_string(smaller) + "," + std::to_string(larger) + "," + Seconds(date));
     Calendar c = o ? Open(*o, ToUDate(date)) : nullptr;
@@ -401,8 +407,9 @@ uint32_t PX_NSCalendar_ordinalityOfUnit_inUnit_forDate_(const char* id, uint32_t
     return kNotFound;
 }
 
-char* PX_NSCalendar_rangeOfUnit_inUnit_forDate_(const char* id, uint32_t smaller, uint32_t larger, double date)
+char* PX_NSCalendar_rangeOfUnit_inUnit_forDate_(uint8_t* idUtf8, uint32_t smaller, uint32_t larger, double date)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = CalendarOf(id, "rangeOfUnit:inUnit:forDate:", "PX_NSCalendar_rangeOfUnit_inUnit_forDate_",
                            std::to_string(smaller) + "," + std::to_string(larger) + "," + Seconds(date));
     Calendar c = o ? Open(*o, ToUDate(date)) : nullptr;
@@ -437,9 +444,10 @@ char* PX_NSCalendar_rangeOfUnit_inUnit_forDate_(const char* id, uint32_t smaller
     return CopyText(RangeText(kNotFound, 0));
 }
 
-double PX_NSDateComponents_date(const char* id)
+double PX_NSDateComponents_date(uint8_t* idUtf8)
 {
-    if (!Enter("PX_NSDateComponents_date(" + Arg(id) + ")", "PX_NSDateComponents_date"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_NSDateComponents_date(" + Arg(id) + ")", "PX_NSDateComponents_date"))
         return 0;
     Object* o = Receiver(id, "NSDateComponents", "date");
     Object* calendar = o ? PropertyObject(*o, "NSDateComponents", "calendar") : nullptr;

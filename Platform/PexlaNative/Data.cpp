@@ -201,16 +201,17 @@ using namespace pexla;
 extern "C" {
 char* PX_NSData_fromByteArray(uint8_t* bytes, int32_t length)
 {
-    if (!Enter("PX_NSData_fromByteArray(" + std::to_string(length) + ")", "PX_NSData_fromByteArray"))
+    if (!PX_ENTER("PX_NSData_fromByteArray(" + std::to_string(length) + ")", "PX_NSData_fromByteArray"))
         return nullptr;
     if (!bytes || length <= 0)
         return nullptr;
     return HandOut(NewData(std::vector<uint8_t>(bytes, bytes + length)));
 }
 
-void PX_NSData_toByteArray(const char* id, uint8_t* bytes, int32_t length)
+void PX_NSData_toByteArray(uint8_t* idUtf8, uint8_t* bytes, int32_t length)
 {
-    if (!Enter("PX_NSData_toByteArray(" + Arg(id) + "," + std::to_string(length) + ")", "PX_NSData_toByteArray"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_NSData_toByteArray(" + Arg(id) + "," + std::to_string(length) + ")", "PX_NSData_toByteArray"))
         return;
     Object* o = Receiver(id, "NSData", "getBytes:length:");
     if (!o || !bytes || length <= 0)
@@ -220,7 +221,7 @@ void PX_NSData_toByteArray(const char* id, uint8_t* bytes, int32_t length)
 
 char* PX_NSData_alloc_initWithContentsOfFile_(const char* className, const char* path)
 {
-    if (!Enter("PX_NSData_alloc_initWithContentsOfFile_(" + Arg(className) + "," + Arg(path) + ")", "PX_NSData_alloc_initWithContentsOfFile_"))
+    if (!PX_ENTER("PX_NSData_alloc_initWithContentsOfFile_(" + Arg(className) + "," + Arg(path) + ")", "PX_NSData_alloc_initWithContentsOfFile_"))
         return nullptr;
     std::vector<uint8_t> bytes;
     std::string failure;
@@ -231,7 +232,7 @@ char* PX_NSData_alloc_initWithContentsOfFile_(const char* className, const char*
 
 char* PX_NSData_alloc_initWithContentsOfFile_options_error_(const char* className, const char* path, uint32_t options, const char* error)
 {
-    if (!Enter("PX_NSData_alloc_initWithContentsOfFile_options_error_(" + Arg(className) + "," + Arg(path) + "," + std::to_string(options) +
+    if (!PX_ENTER("PX_NSData_alloc_initWithContentsOfFile_options_error_(" + Arg(className) + "," + Arg(path) + "," + std::to_string(options) +
                    "," + Arg(error) + ")",
                "PX_NSData_alloc_initWithContentsOfFile_options_error_"))
         return nullptr;
@@ -249,7 +250,7 @@ char* PX_NSData_alloc_initWithContentsOfFile_options_error_(const char* classNam
 
 char* PX_NSData_alloc_initWithContentsOfURL_(const char* className, const char* url)
 {
-    if (!Enter("PX_NSData_alloc_initWithContentsOfURL_(" + Arg(className) + "," + Arg(url) + ")", "PX_NSData_alloc_initWithContentsOfURL_"))
+    if (!PX_ENTER("PX_NSData_alloc_initWithContentsOfURL_(" + Arg(className) + "," + Arg(url) + ")", "PX_NSData_alloc_initWithContentsOfURL_"))
         return nullptr;
     std::vector<uint8_t> bytes;
     if (!IsKindOf(Arg(className), "NSData") || !ReadUrl(url, "initWithContentsOfURL:", bytes, nullptr))
@@ -259,7 +260,7 @@ char* PX_NSData_alloc_initWithContentsOfURL_(const char* className, const char* 
 
 char* PX_NSData_alloc_initWithContentsOfURL_options_error_(const char* className, const char* url, uint32_t options, const char* error)
 {
-    if (!Enter("PX_NSData_alloc_initWithContentsOfURL_options_error_(" + Arg(className) + "," + Arg(url) + "," + std::to_string(options) +
+    if (!PX_ENTER("PX_NSData_alloc_initWithContentsOfURL_options_error_(" + Arg(className) + "," + Arg(url) + "," + std::to_string(options) +
                    "," + Arg(error) + ")",
                "PX_NSData_alloc_initWithContentsOfURL_options_error_"))
         return nullptr;
@@ -269,9 +270,10 @@ char* PX_NSData_alloc_initWithContentsOfURL_options_error_(const char* className
     return HandOut(NewData(std::move(bytes)));
 }
 
-char* PX_NSData_rangeOfData_options_range_(const char* id, const char* needle, uint32_t options, const char* range)
+char* PX_NSData_rangeOfData_options_range_(uint8_t* idUtf8, const char* needle, uint32_t options, const char* range)
 {
-    if (!Enter("PX_NSData_rangeOfData_options_range_(" + Arg(id) + "," + Arg(needle) + "," + std::to_string(options) + "," + Arg(range) + ")",
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_NSData_rangeOfData_options_range_(" + Arg(id) + "," + Arg(needle) + "," + std::to_string(options) + "," + Arg(range) + ")",
                "PX_NSData_rangeOfData_options_range_"))
         return nullptr;
     Object* o = Receiver(id, "NSData", "rangeOfData:options:range:");
@@ -313,9 +315,10 @@ char* PX_NSData_rangeOfData_options_range_(const char* id, const char* needle, u
     return CopyText(nlohmann::json({{"type", "NSRange"}, {"value", {{"location", at}, {"length", length}}}}).dump());
 }
 
-char* PX_NSData_subdataWithRange_(const char* id, const char* range)
+char* PX_NSData_subdataWithRange_(uint8_t* idUtf8, const char* range)
 {
-    if (!Enter("PX_NSData_subdataWithRange_(" + Arg(id) + "," + Arg(range) + ")", "PX_NSData_subdataWithRange_"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_NSData_subdataWithRange_(" + Arg(id) + "," + Arg(range) + ")", "PX_NSData_subdataWithRange_"))
         return nullptr;
     Object* o = Receiver(id, "NSData", "subdataWithRange:");
     uint64_t first = 0, end = 0;
@@ -325,18 +328,20 @@ char* PX_NSData_subdataWithRange_(const char* id, const char* range)
                                                 o->bytes.begin() + static_cast<std::ptrdiff_t>(end))));
 }
 
-int32_t PX_NSData_writeToURL_atomically_(const char* id, const char* url, int32_t atomically)
+int32_t PX_NSData_writeToURL_atomically_(uint8_t* idUtf8, const char* url, int32_t atomically)
 {
-    if (!Enter("PX_NSData_writeToURL_atomically_(" + Arg(id) + "," + Arg(url) + "," + std::to_string(atomically != 0) + ")",
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_NSData_writeToURL_atomically_(" + Arg(id) + "," + Arg(url) + "," + std::to_string(atomically != 0) + ")",
                "PX_NSData_writeToURL_atomically_"))
         return 0;
     Object* o = Receiver(id, "NSData", "writeToURL:atomically:");
     return o && WriteUrl(*o, url, "writeToURL:atomically:", atomically != 0, nullptr);
 }
 
-int32_t PX_NSData_writeToURL_options_error_(const char* id, const char* url, uint32_t options, const char* error)
+int32_t PX_NSData_writeToURL_options_error_(uint8_t* idUtf8, const char* url, uint32_t options, const char* error)
 {
-    if (!Enter("PX_NSData_writeToURL_options_error_(" + Arg(id) + "," + Arg(url) + "," + std::to_string(options) + "," + Arg(error) + ")",
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_NSData_writeToURL_options_error_(" + Arg(id) + "," + Arg(url) + "," + std::to_string(options) + "," + Arg(error) + ")",
                "PX_NSData_writeToURL_options_error_"))
         return 0;
     Object* o = Receiver(id, "NSData", "writeToURL:options:error:");
@@ -345,7 +350,7 @@ int32_t PX_NSData_writeToURL_options_error_(const char* id, const char* url, uin
 
 char* PX_NSData_alloc_initWithData_(const char* className, const char* data)
 {
-    if (!Enter("PX_NSData_alloc_initWithData_(" + Arg(className) + "," + Arg(data) + ")", "PX_NSData_alloc_initWithData_"))
+    if (!PX_ENTER("PX_NSData_alloc_initWithData_(" + Arg(className) + "," + Arg(data) + ")", "PX_NSData_alloc_initWithData_"))
         return nullptr;
     if (!IsKindOf(Arg(className), "NSData"))
         return nullptr;
@@ -360,9 +365,10 @@ char* PX_NSData_alloc_initWithData_(const char* className, const char* data)
     return HandOut(NewData(std::move(bytes)));
 }
 
-char* PX_NSData_description(const char* id)
+char* PX_NSData_description(uint8_t* idUtf8)
 {
-    if (!Enter("PX_NSData_description(" + Arg(id) + ")", "PX_NSData_description"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_NSData_description(" + Arg(id) + ")", "PX_NSData_description"))
         return nullptr;
     Object* o = Receiver(id, "NSData", "description");
     if (!o)
@@ -380,9 +386,10 @@ char* PX_NSData_description(const char* id)
     return CopyText(text + ">");
 }
 
-int32_t PX_NSData_isEqualToData_(const char* id, const char* other)
+int32_t PX_NSData_isEqualToData_(uint8_t* idUtf8, const char* other)
 {
-    if (!Enter("PX_NSData_isEqualToData_(" + Arg(id) + "," + Arg(other) + ")", "PX_NSData_isEqualToData_"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_NSData_isEqualToData_(" + Arg(id) + "," + Arg(other) + ")", "PX_NSData_isEqualToData_"))
         return 0;
     Object* o = Receiver(id, "NSData", "isEqualToData:");
     if (!o || !other || !*other)
@@ -391,17 +398,19 @@ int32_t PX_NSData_isEqualToData_(const char* id, const char* other)
     return b && o->bytes == b->bytes;
 }
 
-uint32_t PX_NSData_length(const char* id)
+uint32_t PX_NSData_length(uint8_t* idUtf8)
 {
-    if (!Enter("PX_NSData_length(" + Arg(id) + ")", "PX_NSData_length"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_NSData_length(" + Arg(id) + ")", "PX_NSData_length"))
         return 0;
     Object* o = Receiver(id, "NSData", "length");
     return o ? static_cast<uint32_t>(std::min<size_t>(o->bytes.size(), UINT32_MAX)) : 0;
 }
 
-int32_t PX_NSData_writeToFile_atomically_(const char* id, const char* path, int32_t atomically)
+int32_t PX_NSData_writeToFile_atomically_(uint8_t* idUtf8, const char* path, int32_t atomically)
 {
-    if (!Enter("PX_NSData_writeToFile_atomically_(" + Arg(id) + "," + Arg(path) + "," + std::to_string(atomically != 0) + ")",
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_NSData_writeToFile_atomically_(" + Arg(id) + "," + Arg(path) + "," + std::to_string(atomically != 0) + ")",
                "PX_NSData_writeToFile_atomically_"))
         return 0;
     Object* o = Receiver(id, "NSData", "writeToFile:atomically:");
@@ -409,9 +418,10 @@ int32_t PX_NSData_writeToFile_atomically_(const char* id, const char* path, int3
     return o && WriteFile(Arg(path), o->bytes, atomically != 0, failure);
 }
 
-int32_t PX_NSData_writeToFile_options_error_(const char* id, const char* path, uint32_t options, const char* error)
+int32_t PX_NSData_writeToFile_options_error_(uint8_t* idUtf8, const char* path, uint32_t options, const char* error)
 {
-    if (!Enter("PX_NSData_writeToFile_options_error_(" + Arg(id) + "," + Arg(path) + "," + std::to_string(options) + "," + Arg(error) + ")",
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_NSData_writeToFile_options_error_(" + Arg(id) + "," + Arg(path) + "," + std::to_string(options) + "," + Arg(error) + ")",
                "PX_NSData_writeToFile_options_error_"))
         return 0;
     Object* o = Receiver(id, "NSData", "writeToFile:options:error:");

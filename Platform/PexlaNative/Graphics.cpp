@@ -80,7 +80,7 @@ namespace
 void SetColor(const char* id, const char* selector, bool fill, bool stroke)
 {
     const std::string entry = std::string("PX_UIColor_") + selector;
-    if (!Enter(entry + "(" + Arg(id) + ")", entry.c_str()))
+    if (!PX_ENTER(entry + "(" + Arg(id) + ")", entry.c_str()))
         return;
     Object* o = Receiver(id, "UIColor", selector);
     Color c;
@@ -100,9 +100,9 @@ void SetColor(const char* id, const char* selector, bool fill, bool stroke)
 } // namespace
 
 extern "C" {
-void PX_UIColor_set(const char* id) { SetColor(id, "set", true, true); }
-void PX_UIColor_setFill(const char* id) { SetColor(id, "setFill", true, false); }
-void PX_UIColor_setStroke(const char* id) { SetColor(id, "setStroke", false, true); }
+void PX_UIColor_set(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); SetColor(id, "set", true, true); }
+void PX_UIColor_setFill(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); SetColor(id, "setFill", true, false); }
+void PX_UIColor_setStroke(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); SetColor(id, "setStroke", false, true); }
 } // extern "C"
 
 // --- image contexts ---------------------------------------------------------------------
@@ -141,7 +141,7 @@ std::vector<uint8_t> ContextPixels(cairo_surface_t* surface, int& width, int& he
 extern "C" {
 void PX_UIGraphics_UIGraphicsBeginImageContext(const char* size)
 {
-    if (!Enter("PX_UIGraphics_UIGraphicsBeginImageContext(" + Arg(size) + ")", "PX_UIGraphics_UIGraphicsBeginImageContext"))
+    if (!PX_ENTER("PX_UIGraphics_UIGraphicsBeginImageContext(" + Arg(size) + ")", "PX_UIGraphics_UIGraphicsBeginImageContext"))
         return;
     double w = 0, h = 0;
     try
@@ -167,7 +167,7 @@ void PX_UIGraphics_UIGraphicsBeginImageContext(const char* size)
 
 char* PX_UIGraphics_UIGraphicsGetCurrentContext()
 {
-    if (!Enter("PX_UIGraphics_UIGraphicsGetCurrentContext()", "PX_UIGraphics_UIGraphicsGetCurrentContext"))
+    if (!PX_ENTER("PX_UIGraphics_UIGraphicsGetCurrentContext()", "PX_UIGraphics_UIGraphicsGetCurrentContext"))
         return nullptr;
     Context* c = CurrentContext();
     Object* o = c ? Find(c->id) : nullptr;
@@ -176,7 +176,7 @@ char* PX_UIGraphics_UIGraphicsGetCurrentContext()
 
 char* PX_UIGraphics_UIGraphicsGetImageFromCurrentImageContext()
 {
-    if (!Enter("PX_UIGraphics_UIGraphicsGetImageFromCurrentImageContext()", "PX_UIGraphics_UIGraphicsGetImageFromCurrentImageContext"))
+    if (!PX_ENTER("PX_UIGraphics_UIGraphicsGetImageFromCurrentImageContext()", "PX_UIGraphics_UIGraphicsGetImageFromCurrentImageContext"))
         return nullptr;
     Context* c = CurrentContext();
     if (!c)
@@ -191,7 +191,7 @@ char* PX_UIGraphics_UIGraphicsGetImageFromCurrentImageContext()
 
 void PX_UIGraphics_UIGraphicsEndImageContext()
 {
-    if (Enter("PX_UIGraphics_UIGraphicsEndImageContext()", "PX_UIGraphics_UIGraphicsEndImageContext"))
+    if (PX_ENTER("PX_UIGraphics_UIGraphicsEndImageContext()", "PX_UIGraphics_UIGraphicsEndImageContext"))
         PopImageContext();
 }
 } // extern "C"

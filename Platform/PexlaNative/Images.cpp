@@ -155,7 +155,7 @@ using namespace pexla::uikit;
 extern "C" {
 char* PX_UIImage_alloc_initWithData_(const char* className, const char* data)
 {
-    if (!Enter("PX_UIImage_alloc_initWithData_(" + Arg(className) + "," + Arg(data) + ")", "PX_UIImage_alloc_initWithData_"))
+    if (!PX_ENTER("PX_UIImage_alloc_initWithData_(" + Arg(className) + "," + Arg(data) + ")", "PX_UIImage_alloc_initWithData_"))
         return nullptr;
     Object* d = data && *data ? Receiver(data, "NSData", "initWithData:") : nullptr;
     Object* image = d && IsKindOf(Arg(className), "UIImage") ? ImageFromBytes(Arg(className), d->bytes, 1) : nullptr;
@@ -164,7 +164,7 @@ char* PX_UIImage_alloc_initWithData_(const char* className, const char* data)
 
 char* PX_UIImage_alloc_initWithData_scale_(const char* className, const char* data, float scale)
 {
-    if (!Enter("PX_UIImage_alloc_initWithData_scale_(" + Arg(className) + "," + Arg(data) + "," + Number(scale) + ")",
+    if (!PX_ENTER("PX_UIImage_alloc_initWithData_scale_(" + Arg(className) + "," + Arg(data) + "," + Number(scale) + ")",
                "PX_UIImage_alloc_initWithData_scale_"))
         return nullptr;
     Object* d = data && *data ? Receiver(data, "NSData", "initWithData:scale:") : nullptr;
@@ -174,7 +174,7 @@ char* PX_UIImage_alloc_initWithData_scale_(const char* className, const char* da
 
 char* PX_UIImage_alloc_initWithContentsOfFile_(const char* className, const char* path)
 {
-    if (!Enter("PX_UIImage_alloc_initWithContentsOfFile_(" + Arg(className) + "," + Arg(path) + ")", "PX_UIImage_alloc_initWithContentsOfFile_"))
+    if (!PX_ENTER("PX_UIImage_alloc_initWithContentsOfFile_(" + Arg(className) + "," + Arg(path) + ")", "PX_UIImage_alloc_initWithContentsOfFile_"))
         return nullptr;
     std::vector<uint8_t> bytes;
     std::string failure;
@@ -186,7 +186,7 @@ char* PX_UIImage_alloc_initWithContentsOfFile_(const char* className, const char
 
 char* PX_UIImage_alloc_initWithCGImage_(const char* className, const char* cgImage)
 {
-    if (!Enter("PX_UIImage_alloc_initWithCGImage_(" + Arg(className) + "," + Arg(cgImage) + ")", "PX_UIImage_alloc_initWithCGImage_"))
+    if (!PX_ENTER("PX_UIImage_alloc_initWithCGImage_(" + Arg(className) + "," + Arg(cgImage) + ")", "PX_UIImage_alloc_initWithCGImage_"))
         return nullptr;
     Object* cg = cgImage && *cgImage ? Receiver(cgImage, "CGImage", "initWithCGImage:") : nullptr;
     return cg && IsKindOf(Arg(className), "UIImage") ? HandOut(*NewImage(Arg(className), *cg, 1, 0)) : nullptr;
@@ -194,7 +194,7 @@ char* PX_UIImage_alloc_initWithCGImage_(const char* className, const char* cgIma
 
 char* PX_UIImage_alloc_initWithCGImage_scale_orientation_(const char* className, const char* cgImage, float scale, int32_t orientation)
 {
-    if (!Enter("PX_UIImage_alloc_initWithCGImage_scale_orientation_(" + Arg(className) + "," + Arg(cgImage) + "," + Number(scale) + "," +
+    if (!PX_ENTER("PX_UIImage_alloc_initWithCGImage_scale_orientation_(" + Arg(className) + "," + Arg(cgImage) + "," + Number(scale) + "," +
                    std::to_string(orientation) + ")",
                "PX_UIImage_alloc_initWithCGImage_scale_orientation_"))
         return nullptr;
@@ -202,27 +202,30 @@ char* PX_UIImage_alloc_initWithCGImage_scale_orientation_(const char* className,
     return cg && IsKindOf(Arg(className), "UIImage") ? HandOut(*NewImage(Arg(className), *cg, scale, orientation)) : nullptr;
 }
 
-char* PX_UIImage_get_CGImage(const char* id)
+char* PX_UIImage_get_CGImage(uint8_t* idUtf8)
 {
-    if (!Enter("PX_UIImage_get_CGImage(" + Arg(id) + ")", "PX_UIImage_get_CGImage"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_UIImage_get_CGImage(" + Arg(id) + ")", "PX_UIImage_get_CGImage"))
         return nullptr;
     Object* image = Receiver(id, "UIImage", "CGImage");
     Object* cg = image ? CGImageOfImage(*image) : nullptr;
     return cg ? HandOut(*cg) : nullptr;
 }
 
-int32_t PX_UIImage_get_imageOrientation(const char* id)
+int32_t PX_UIImage_get_imageOrientation(uint8_t* idUtf8)
 {
-    if (!Enter("PX_UIImage_get_imageOrientation(" + Arg(id) + ")", "PX_UIImage_get_imageOrientation"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_UIImage_get_imageOrientation(" + Arg(id) + ")", "PX_UIImage_get_imageOrientation"))
         return 0;
     Object* image = Receiver(id, "UIImage", "imageOrientation");
     nlohmann::json v = image ? PropertyValue(*image, "UIImage", "imageOrientation") : nlohmann::json();
     return v.is_number() ? v.get<int32_t>() : 0;
 }
 
-char* PX_UIImage_get_size(const char* id)
+char* PX_UIImage_get_size(uint8_t* idUtf8)
 {
-    if (!Enter("PX_UIImage_get_size(" + Arg(id) + ")", "PX_UIImage_get_size"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_UIImage_get_size(" + Arg(id) + ")", "PX_UIImage_get_size"))
         return nullptr;
     Object* image = Receiver(id, "UIImage", "size");
     if (!image)
@@ -236,7 +239,7 @@ char* PX_UIImage_get_size(const char* id)
 
 char* PX_UIImage_UIImagePNGRepresentation(const char* image)
 {
-    if (!Enter("PX_UIImage_UIImagePNGRepresentation(" + Arg(image) + ")", "PX_UIImage_UIImagePNGRepresentation"))
+    if (!PX_ENTER("PX_UIImage_UIImagePNGRepresentation(" + Arg(image) + ")", "PX_UIImage_UIImagePNGRepresentation"))
         return nullptr;
     Object* i = ImageArgument(image, "UIImagePNGRepresentation");
     Object* cg = i ? CGImageOfImage(*i) : nullptr;
@@ -256,7 +259,7 @@ char* PX_UIImage_UIImagePNGRepresentation(const char* image)
 
 char* PX_UIImage_UIImageJPEGRepresentation(const char* image, float quality)
 {
-    if (!Enter("PX_UIImage_UIImageJPEGRepresentation(" + Arg(image) + "," + Number(quality) + ")", "PX_UIImage_UIImageJPEGRepresentation"))
+    if (!PX_ENTER("PX_UIImage_UIImageJPEGRepresentation(" + Arg(image) + "," + Number(quality) + ")", "PX_UIImage_UIImageJPEGRepresentation"))
         return nullptr;
     Object* i = ImageArgument(image, "UIImageJPEGRepresentation");
     Object* cg = i ? CGImageOfImage(*i) : nullptr;
@@ -270,7 +273,7 @@ namespace
 {
 char* ImageView(const char* className, const char* image, const char* highlighted, const std::string& entry)
 {
-    if (!Enter(entry + "(" + Arg(className) + "," + Arg(image) + (highlighted ? "," + Arg(highlighted) : std::string()) + ")", entry.c_str()))
+    if (!PX_ENTER(entry + "(" + Arg(className) + "," + Arg(image) + (highlighted ? "," + Arg(highlighted) : std::string()) + ")", entry.c_str()))
         return nullptr;
     if (!IsKindOf(Arg(className), "UIImageView"))
         return nullptr;
@@ -299,7 +302,7 @@ char* ImageView(const char* className, const char* image, const char* highlighte
 void Animating(const char* id, const char* selector, bool on)
 {
     const std::string entry = std::string("PX_UIImageView_") + selector;
-    if (!Enter(entry + "(" + Arg(id) + ")", entry.c_str()))
+    if (!PX_ENTER(entry + "(" + Arg(id) + ")", entry.c_str()))
         return;
     if (Object* o = Receiver(id, "UIImageView", selector))
         StoreProperty(*o, "animating", {{"type", "bool"}, {"value", on}});
@@ -316,20 +319,22 @@ char* PX_UIImageView_alloc_initWithImage_highlightedImage_(const char* className
     return ImageView(className, image, highlighted ? highlighted : "", "PX_UIImageView_alloc_initWithImage_highlightedImage_");
 }
 
-int32_t PX_UIImageView_isAnimating(const char* id)
+int32_t PX_UIImageView_isAnimating(uint8_t* idUtf8)
 {
-    if (!Enter("PX_UIImageView_isAnimating(" + Arg(id) + ")", "PX_UIImageView_isAnimating"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_UIImageView_isAnimating(" + Arg(id) + ")", "PX_UIImageView_isAnimating"))
         return 0;
     Object* o = Receiver(id, "UIImageView", "isAnimating");
     return o && PropertyValue(*o, "UIImageView", "animating") == true;
 }
 
-void PX_UIImageView_startAnimating(const char* id) { Animating(id, "startAnimating", true); }
-void PX_UIImageView_stopAnimating(const char* id) { Animating(id, "stopAnimating", false); }
+void PX_UIImageView_startAnimating(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); Animating(id, "startAnimating", true); }
+void PX_UIImageView_stopAnimating(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); Animating(id, "stopAnimating", false); }
 
-double PX_UIDatePicker_get_date(const char* id)
+double PX_UIDatePicker_get_date(uint8_t* idUtf8)
 {
-    if (!Enter("PX_UIDatePicker_get_date(" + Arg(id) + ")", "PX_UIDatePicker_get_date"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_UIDatePicker_get_date(" + Arg(id) + ")", "PX_UIDatePicker_get_date"))
         return 0;
     Object* o = Receiver(id, "UIDatePicker", "date");
     if (!o)
@@ -344,7 +349,7 @@ namespace
 {
 void SetPickerDate(const char* id, double date, const std::string& entry, const std::string& shown)
 {
-    if (!Enter(entry + "(" + Arg(id) + "," + shown + ")", entry.c_str()))
+    if (!PX_ENTER(entry + "(" + Arg(id) + "," + shown + ")", entry.c_str()))
         return;
     Object* o = Receiver(id, "UIDatePicker", "setDate:");
     if (!o)
@@ -358,10 +363,11 @@ void SetPickerDate(const char* id, double date, const std::string& entry, const 
 }
 } // namespace
 
-void PX_UIDatePicker_set_date(const char* id, double date) { SetPickerDate(id, date, "PX_UIDatePicker_set_date", Number(date)); }
+void PX_UIDatePicker_set_date(uint8_t* idUtf8, double date) { const char* id = pexla::IdText(idUtf8); SetPickerDate(id, date, "PX_UIDatePicker_set_date", Number(date)); }
 
-void PX_UIDatePicker_setDate_animated_(const char* id, double date, int32_t animated)
+void PX_UIDatePicker_setDate_animated_(uint8_t* idUtf8, double date, int32_t animated)
 {
+    const char* id = pexla::IdText(idUtf8);
     SetPickerDate(id, date, "PX_UIDatePicker_setDate_animated_", Number(date) + "," + std::to_string(animated != 0));
 }
 } // extern "C"

@@ -237,7 +237,7 @@ Object* Path(const char* id, const char* selector, const std::string& args = std
     for (char& ch : entry)
         if (ch == ':')
             ch = '_';
-    if (!Enter(entry + "(" + Arg(id) + (hasArgs ? "," + args : std::string()) + ")", entry.c_str()))
+    if (!PX_ENTER(entry + "(" + Arg(id) + (hasArgs ? "," + args : std::string()) + ")", entry.c_str()))
         return nullptr;
     return Receiver(id, "UIBezierPath", selector);
 }
@@ -301,13 +301,13 @@ using namespace pexla::uikit;
 extern "C" {
 char* PX_UIBezierPath_bezierPath()
 {
-    return Enter("PX_UIBezierPath_bezierPath()", "PX_UIBezierPath_bezierPath") ? HandOut(NewPath(Elements::array())) : nullptr;
+    return PX_ENTER("PX_UIBezierPath_bezierPath()", "PX_UIBezierPath_bezierPath") ? HandOut(NewPath(Elements::array())) : nullptr;
 }
 
 char* PX_UIBezierPath_bezierPathWithArcCenter_radius_startAngle_endAngle_clockwise_(const char* center, float radius, float start, float end,
                                                                                     int32_t clockwise)
 {
-    if (!Enter("PX_UIBezierPath_bezierPathWithArcCenter_radius_startAngle_endAngle_clockwise_(" + Arg(center) + "," + Shown(radius) + "," +
+    if (!PX_ENTER("PX_UIBezierPath_bezierPathWithArcCenter_radius_startAngle_endAngle_clockwise_(" + Arg(center) + "," + Shown(radius) + "," +
                    Shown(start) + "," + Shown(end) + "," + std::to_string(clockwise != 0) + ")",
                "PX_UIBezierPath_bezierPathWithArcCenter_radius_startAngle_endAngle_clockwise_"))
         return nullptr;
@@ -321,7 +321,7 @@ char* PX_UIBezierPath_bezierPathWithArcCenter_radius_startAngle_endAngle_clockwi
 
 char* PX_UIBezierPath_bezierPathWithCGPath_(const char* cgPath)
 {
-    if (!Enter("PX_UIBezierPath_bezierPathWithCGPath_(" + Arg(cgPath) + ")", "PX_UIBezierPath_bezierPathWithCGPath_"))
+    if (!PX_ENTER("PX_UIBezierPath_bezierPathWithCGPath_(" + Arg(cgPath) + ")", "PX_UIBezierPath_bezierPathWithCGPath_"))
         return nullptr;
     Object* p = cgPath && *cgPath ? Receiver(cgPath, "CGPath", "bezierPathWithCGPath:") : nullptr;
     return HandOut(NewPath(p ? ElementsOf(*p) : Elements::array()));
@@ -329,7 +329,7 @@ char* PX_UIBezierPath_bezierPathWithCGPath_(const char* cgPath)
 
 char* PX_UIBezierPath_bezierPathWithOvalInRect_(const char* rect)
 {
-    if (!Enter("PX_UIBezierPath_bezierPathWithOvalInRect_(" + Arg(rect) + ")", "PX_UIBezierPath_bezierPathWithOvalInRect_"))
+    if (!PX_ENTER("PX_UIBezierPath_bezierPathWithOvalInRect_(" + Arg(rect) + ")", "PX_UIBezierPath_bezierPathWithOvalInRect_"))
         return nullptr;
     Rect r;
     if (!ReadRect(rect, r))
@@ -339,7 +339,7 @@ char* PX_UIBezierPath_bezierPathWithOvalInRect_(const char* rect)
 
 char* PX_UIBezierPath_bezierPathWithRect_(const char* rect)
 {
-    if (!Enter("PX_UIBezierPath_bezierPathWithRect_(" + Arg(rect) + ")", "PX_UIBezierPath_bezierPathWithRect_"))
+    if (!PX_ENTER("PX_UIBezierPath_bezierPathWithRect_(" + Arg(rect) + ")", "PX_UIBezierPath_bezierPathWithRect_"))
         return nullptr;
     Rect r;
     if (!ReadRect(rect, r))
@@ -349,7 +349,7 @@ char* PX_UIBezierPath_bezierPathWithRect_(const char* rect)
 
 char* PX_UIBezierPath_bezierPathWithRoundedRect_byRoundingCorners_cornerRadii_(const char* rect, uint32_t corners, const char* radii)
 {
-    if (!Enter("PX_UIBezierPath_bezierPathWithRoundedRect_byRoundingCorners_cornerRadii_(" + Arg(rect) + "," + std::to_string(corners) + "," +
+    if (!PX_ENTER("PX_UIBezierPath_bezierPathWithRoundedRect_byRoundingCorners_cornerRadii_(" + Arg(rect) + "," + std::to_string(corners) + "," +
                    Arg(radii) + ")",
                "PX_UIBezierPath_bezierPathWithRoundedRect_byRoundingCorners_cornerRadii_"))
         return nullptr;
@@ -375,7 +375,7 @@ char* PX_UIBezierPath_bezierPathWithRoundedRect_byRoundingCorners_cornerRadii_(c
 
 char* PX_UIBezierPath_bezierPathWithRoundedRect_cornerRadius_(const char* rect, float radius)
 {
-    if (!Enter("PX_UIBezierPath_bezierPathWithRoundedRect_cornerRadius_(" + Arg(rect) + "," + Shown(radius) + ")",
+    if (!PX_ENTER("PX_UIBezierPath_bezierPathWithRoundedRect_cornerRadius_(" + Arg(rect) + "," + Shown(radius) + ")",
                "PX_UIBezierPath_bezierPathWithRoundedRect_cornerRadius_"))
         return nullptr;
     Rect r;
@@ -384,8 +384,9 @@ char* PX_UIBezierPath_bezierPathWithRoundedRect_cornerRadius_(const char* rect, 
     return HandOut(NewPath(RoundedRect(r, 0xF, radius, radius)));
 }
 
-char* PX_UIBezierPath_get_bounds(const char* id)
+char* PX_UIBezierPath_get_bounds(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* p = Path(id, "get_bounds");
     if (!p)
         return nullptr;
@@ -404,8 +405,9 @@ char* PX_UIBezierPath_get_bounds(const char* id)
     return CopyText(RectForm({x0, y0, x1 - x0, y1 - y0}).dump());
 }
 
-char* PX_UIBezierPath_get_CGPath(const char* id)
+char* PX_UIBezierPath_get_CGPath(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* p = Path(id, "get_CGPath");
     if (!p)
         return nullptr;
@@ -414,8 +416,9 @@ char* PX_UIBezierPath_get_CGPath(const char* id)
     return HandOut(cg);
 }
 
-void PX_UIBezierPath_set_CGPath(const char* id, const char* cgPath)
+void PX_UIBezierPath_set_CGPath(uint8_t* idUtf8, const char* cgPath)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* p = Path(id, "set_CGPath", Arg(cgPath), true);
     if (!p)
         return;
@@ -423,8 +426,9 @@ void PX_UIBezierPath_set_CGPath(const char* id, const char* cgPath)
     SetElements(*p, cg ? ElementsOf(*cg) : Elements::array());
 }
 
-char* PX_UIBezierPath_get_currentPoint(const char* id)
+char* PX_UIBezierPath_get_currentPoint(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* p = Path(id, "get_currentPoint");
     if (!p)
         return nullptr;
@@ -433,15 +437,17 @@ char* PX_UIBezierPath_get_currentPoint(const char* id)
     return CopyText(nlohmann::json({{"type", "Point"}, {"value", {{"x", x}, {"y", y}}}}).dump());
 }
 
-int32_t PX_UIBezierPath_get_empty(const char* id)
+int32_t PX_UIBezierPath_get_empty(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* p = Path(id, "get_empty");
     return p && ElementsOf(*p).empty();
 }
 
-void PX_UIBezierPath_addArcWithCenter_radius_startAngle_endAngle_clockwise_(const char* id, const char* center, float radius, float start,
+void PX_UIBezierPath_addArcWithCenter_radius_startAngle_endAngle_clockwise_(uint8_t* idUtf8, const char* center, float radius, float start,
                                                                            float end, int32_t clockwise)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* p = Path(id, "addArcWithCenter:radius:startAngle:endAngle:clockwise:",
                      Arg(center) + "," + Shown(radius) + "," + Shown(start) + "," + Shown(end) + "," + std::to_string(clockwise != 0), true);
     double x, y;
@@ -452,8 +458,9 @@ void PX_UIBezierPath_addArcWithCenter_radius_startAngle_endAngle_clockwise_(cons
     SetElements(*p, e);
 }
 
-void PX_UIBezierPath_addClip(const char* id)
+void PX_UIBezierPath_addClip(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* p = Path(id, "addClip");
     if (!p)
         return;
@@ -488,37 +495,42 @@ void AddElement(const char* id, const char* selector, const std::string& args, n
 }
 } // namespace
 
-void PX_UIBezierPath_addCurveToPoint_controlPoint1_controlPoint2_(const char* id, const char* end, const char* c1, const char* c2)
+void PX_UIBezierPath_addCurveToPoint_controlPoint1_controlPoint2_(uint8_t* idUtf8, const char* end, const char* c1, const char* c2)
 {
+    const char* id = pexla::IdText(idUtf8);
     double x, y, x1, y1, x2, y2;
     if (!ReadPoint(end, x, y) || !ReadPoint(c1, x1, y1) || !ReadPoint(c2, x2, y2))
         return;
     AddElement(id, "addCurveToPoint:controlPoint1:controlPoint2:", Arg(end) + "," + Arg(c1) + "," + Arg(c2), {"C", x1, y1, x2, y2, x, y}, true);
 }
 
-void PX_UIBezierPath_addLineToPoint_(const char* id, const char* point)
+void PX_UIBezierPath_addLineToPoint_(uint8_t* idUtf8, const char* point)
 {
+    const char* id = pexla::IdText(idUtf8);
     double x, y;
     if (ReadPoint(point, x, y))
         AddElement(id, "addLineToPoint:", Arg(point), {"L", x, y}, true);
 }
 
-void PX_UIBezierPath_addQuadCurveToPoint_controlPoint_(const char* id, const char* end, const char* control)
+void PX_UIBezierPath_addQuadCurveToPoint_controlPoint_(uint8_t* idUtf8, const char* end, const char* control)
 {
+    const char* id = pexla::IdText(idUtf8);
     double x, y, cx, cy;
     if (ReadPoint(end, x, y) && ReadPoint(control, cx, cy))
         AddElement(id, "addQuadCurveToPoint:controlPoint:", Arg(end) + "," + Arg(control), {"Q", cx, cy, x, y}, true);
 }
 
-void PX_UIBezierPath_moveToPoint_(const char* id, const char* point)
+void PX_UIBezierPath_moveToPoint_(uint8_t* idUtf8, const char* point)
 {
+    const char* id = pexla::IdText(idUtf8);
     double x, y;
     if (ReadPoint(point, x, y))
         AddElement(id, "moveToPoint:", Arg(point), {"M", x, y}, false);
 }
 
-void PX_UIBezierPath_appendPath_(const char* id, const char* other)
+void PX_UIBezierPath_appendPath_(uint8_t* idUtf8, const char* other)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* p = Path(id, "appendPath:", Arg(other), true);
     Object* o = p && other && *other ? Receiver(other, "UIBezierPath", "appendPath:") : nullptr;
     if (!p || !o)
@@ -529,8 +541,9 @@ void PX_UIBezierPath_appendPath_(const char* id, const char* other)
     SetElements(*p, e);
 }
 
-void PX_UIBezierPath_applyTransform_(const char* id, const char* transform)
+void PX_UIBezierPath_applyTransform_(uint8_t* idUtf8, const char* transform)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* p = Path(id, "applyTransform:", Arg(transform), true);
     if (!p)
         return;
@@ -564,16 +577,18 @@ void PX_UIBezierPath_applyTransform_(const char* id, const char* transform)
     SetElements(*p, e);
 }
 
-char* PX_UIBezierPath_bezierPathByReversingPath(const char* id)
+char* PX_UIBezierPath_bezierPathByReversingPath(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* p = Path(id, "bezierPathByReversingPath");
     return p ? HandOut(NewPath(Reversed(ElementsOf(*p)))) : nullptr;
 }
 
-void PX_UIBezierPath_closePath(const char* id) { AddElement(id, "closePath", "", {"Z"}, true); }
+void PX_UIBezierPath_closePath(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); AddElement(id, "closePath", "", {"Z"}, true); }
 
-int32_t PX_UIBezierPath_containsPoint_(const char* id, const char* point)
+int32_t PX_UIBezierPath_containsPoint_(uint8_t* idUtf8, const char* point)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* p = Path(id, "containsPoint:", Arg(point), true);
     double x, y;
     if (!p || !ReadPoint(point, x, y))
@@ -588,32 +603,37 @@ int32_t PX_UIBezierPath_containsPoint_(const char* id, const char* point)
     return inside;
 }
 
-void PX_UIBezierPath_fill(const char* id)
+void PX_UIBezierPath_fill(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     if (Object* p = Path(id, "fill"))
         Paint(*p, true, 0, 1);
 }
 
-void PX_UIBezierPath_stroke(const char* id)
+void PX_UIBezierPath_stroke(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     if (Object* p = Path(id, "stroke"))
         Paint(*p, false, 0, 1);
 }
 
-void PX_UIBezierPath_fillWithBlendMode_alpha_(const char* id, int32_t mode, float alpha)
+void PX_UIBezierPath_fillWithBlendMode_alpha_(uint8_t* idUtf8, int32_t mode, float alpha)
 {
+    const char* id = pexla::IdText(idUtf8);
     if (Object* p = Path(id, "fillWithBlendMode:alpha:", std::to_string(mode) + "," + Shown(alpha), true))
         Paint(*p, true, mode, alpha);
 }
 
-void PX_UIBezierPath_strokeWithBlendMode_alpha_(const char* id, int32_t mode, float alpha)
+void PX_UIBezierPath_strokeWithBlendMode_alpha_(uint8_t* idUtf8, int32_t mode, float alpha)
 {
+    const char* id = pexla::IdText(idUtf8);
     if (Object* p = Path(id, "strokeWithBlendMode:alpha:", std::to_string(mode) + "," + Shown(alpha), true))
         Paint(*p, false, mode, alpha);
 }
 
-void PX_UIBezierPath_removeAllPoints(const char* id)
+void PX_UIBezierPath_removeAllPoints(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     if (Object* p = Path(id, "removeAllPoints"))
         SetElements(*p, Elements::array());
 }

@@ -10,9 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pexla
@@ -51,14 +53,14 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, std::stri
 // Classes. Defining a class twice keeps the first definition.
 void DefineClass(const std::string& name, const std::string& superclass, std::vector<std::string> selectors = {});
 bool ClassExists(const std::string& name);
-bool IsKindOf(const std::string& className, const std::string& ancestor);
+bool IsKindOf(const std::string& className, std::string_view ancestor);
 bool InstancesRespond(const std::string& className, const std::string& selector);
 // The class and its superclasses, nearest first; empty for an unknown class.
 std::vector<std::string> Hierarchy(const std::string& className);
 
 // Objects. A new object has no reference; `HandOut` gives managed code its one.
 Object& NewObject(const std::string& className);
-Object* Find(const std::string& id);
+Object* Find(std::string_view id);
 void Retain(Object& object);
 void Release(const std::string& id);
 // The object's id as a malloc'd text for managed code, taking managed code's reference the
@@ -75,8 +77,18 @@ void HoldCallback(Object& owner, const std::string& callbackId);
 Object* Receiver(const char* id, const char* className, const char* selector);
 
 // Every entry point starts here: the stand-in classes exist, the call is logged ("PX_name(args)"),
-// and a scripted failure of the entry is reported; true when the entry may run.
+// and a scripted failure of the entry is reported; true when the entry may run. Use it through
+// PX_ENTER, which builds the logged line only while someone watches the calls (the call log
+// records or debug output is on).
 bool Enter(const std::string& line, const char* entry);
+bool EnterUnwatched(const char* entry);
+extern std::atomic<bool> g_CallsWatched;
+inline bool CallsWatched() { return g_CallsWatched.load(std::memory_order_relaxed); }
+#define PX_ENTER(line, entry) \
+    (::pexla::CallsWatched() ? ::pexla::Enter((line), (entry)) : ::pexla::EnterUnwatched(entry))
+// The receiver of an instance entry point crosses as its wrapper's zero-ended UTF-8 id, pinned
+// for the call (no conversion per call); this reads it as text.
+inline const char* IdText(const uint8_t* id) { return reinterpret_cast<const char*>(id); }
 // A text argument as given; the empty text for null.
 std::string Arg(const char* text);
 
@@ -193,7 +205,7 @@ Object* PropertyObject(const Object& object, const std::string& className, const
 // first time a test clears or reads it); a scripted failure
 // makes the next call of that entry point report a native exception instead of running.
 void LogCall(const std::string& entry);
-bool ScriptedFailure(const std::string& entry);
+bool ScriptedFailure(const char* entry);
 std::string CallLog();
 void ClearCallLog();
 void FailNext(const std::string& entry, const std::string& reason);

@@ -1237,7 +1237,7 @@ nlohmann::json VariablesOf(const nlohmann::json& dictionary)
 
 char* FromFormat(const char* format, const char* arguments, const std::string& entry)
 {
-    if (!Enter(entry + "(" + Arg(format) + "," + Arg(arguments) + ")", entry.c_str()))
+    if (!PX_ENTER(entry + "(" + Arg(format) + "," + Arg(arguments) + ")", entry.c_str()))
         return nullptr;
     nlohmann::json args;
     if (!Forms({{arguments, &args}}))
@@ -1256,7 +1256,7 @@ char* FromFormat(const char* format, const char* arguments, const std::string& e
 
 char* WithValue(int32_t value, const std::string& entry)
 {
-    if (!Enter(entry + "(" + std::to_string(value != 0) + ")", entry.c_str()))
+    if (!PX_ENTER(entry + "(" + std::to_string(value != 0) + ")", entry.c_str()))
         return nullptr;
     Object& o = NewObject(value ? "NSTruePredicate" : "NSFalsePredicate");
     o.properties["kind"] = {{"type", "string"}, {"value", "value"}};
@@ -1266,7 +1266,7 @@ char* WithValue(int32_t value, const std::string& entry)
 
 char* WithBlock(const char* block, const std::string& entry)
 {
-    if (!Enter(entry + "(" + Arg(block) + ")", entry.c_str()))
+    if (!PX_ENTER(entry + "(" + Arg(block) + ")", entry.c_str()))
         return nullptr;
     Object& o = NewObject("NSBlockPredicate");
     o.properties["kind"] = {{"type", "string"}, {"value", "block"}};
@@ -1278,7 +1278,7 @@ char* WithBlock(const char* block, const std::string& entry)
 
 char* Compound(int type, const char* subpredicates, const std::string& entry, const std::string& className = "NSCompoundPredicate")
 {
-    if (!Enter(entry + "(" + Arg(subpredicates) + ")", entry.c_str()))
+    if (!PX_ENTER(entry + "(" + Arg(subpredicates) + ")", entry.c_str()))
         return nullptr;
     nlohmann::json subs;
     if (!Forms({{subpredicates, &subs}}))
@@ -1307,7 +1307,7 @@ char* Compound(int type, const char* subpredicates, const std::string& entry, co
 Object* Self(const char* id, const char* cls, const char* selector, const std::string& entry, const std::string& args = std::string(),
              bool hasArgs = false)
 {
-    if (!Enter(entry + "(" + Arg(id) + (hasArgs ? "," + args : std::string()) + ")", entry.c_str()))
+    if (!PX_ENTER(entry + "(" + Arg(id) + (hasArgs ? "," + args : std::string()) + ")", entry.c_str()))
         return nullptr;
     return Receiver(id, cls, selector);
 }
@@ -1352,24 +1352,28 @@ char* PX_NSPredicate_predicateWithBlock_(const char* block) { return WithBlock(b
 char* PX_NSComparisonPredicate_predicateWithBlock_(const char* block) { return WithBlock(block, "PX_NSComparisonPredicate_predicateWithBlock_"); }
 char* PX_NSCompoundPredicate_predicateWithBlock_(const char* block) { return WithBlock(block, "PX_NSCompoundPredicate_predicateWithBlock_"); }
 
-int32_t PX_NSPredicate_evaluateWithObject_(const char* id, const char* object)
+int32_t PX_NSPredicate_evaluateWithObject_(uint8_t* idUtf8, const char* object)
 {
+    const char* id = pexla::IdText(idUtf8);
     return EvaluateEntry(id, object, nullptr, "PX_NSPredicate_evaluateWithObject_");
 }
 
-int32_t PX_NSPredicate_evaluateWithObject_substitutionVariables_(const char* id, const char* object, const char* variables)
+int32_t PX_NSPredicate_evaluateWithObject_substitutionVariables_(uint8_t* idUtf8, const char* object, const char* variables)
 {
+    const char* id = pexla::IdText(idUtf8);
     return EvaluateEntry(id, object, variables ? variables : "", "PX_NSPredicate_evaluateWithObject_substitutionVariables_");
 }
 
-char* PX_NSPredicate_predicateFormat(const char* id)
+char* PX_NSPredicate_predicateFormat(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* p = Self(id, "NSPredicate", "predicateFormat", "PX_NSPredicate_predicateFormat");
     return p ? CopyText(PredicateFormat(*p)) : nullptr;
 }
 
-char* PX_NSPredicate_predicateWithSubstitutionVariables_(const char* id, const char* variables)
+char* PX_NSPredicate_predicateWithSubstitutionVariables_(uint8_t* idUtf8, const char* variables)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* p = Self(id, "NSPredicate", "predicateWithSubstitutionVariables:", "PX_NSPredicate_predicateWithSubstitutionVariables_",
                      Arg(variables), true);
     nlohmann::json vars;
@@ -1390,7 +1394,7 @@ char* PX_NSComparisonPredicate_alloc_initWithLeftExpression_rightExpression_modi
                                                                                                    const char* right, uint32_t modifier,
                                                                                                    uint32_t type, uint32_t options)
 {
-    if (!Enter("PX_NSComparisonPredicate_alloc_initWithLeftExpression_rightExpression_modifier_type_options_(" + Arg(className) + "," +
+    if (!PX_ENTER("PX_NSComparisonPredicate_alloc_initWithLeftExpression_rightExpression_modifier_type_options_(" + Arg(className) + "," +
                    Arg(left) + "," + Arg(right) + "," + std::to_string(modifier) + "," + std::to_string(type) + "," + std::to_string(options) + ")",
                "PX_NSComparisonPredicate_alloc_initWithLeftExpression_rightExpression_modifier_type_options_"))
         return nullptr;
@@ -1426,21 +1430,25 @@ char* PartOf(const char* id, const char* cls, const char* key, const std::string
 }
 } // namespace
 
-uint32_t PX_NSComparisonPredicate_comparisonPredicateModifier(const char* id)
+uint32_t PX_NSComparisonPredicate_comparisonPredicateModifier(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     return ComparisonNumber(id, "comparisonPredicateModifier", "PX_NSComparisonPredicate_comparisonPredicateModifier");
 }
-uint32_t PX_NSComparisonPredicate_options(const char* id) { return ComparisonNumber(id, "options", "PX_NSComparisonPredicate_options"); }
-uint32_t PX_NSComparisonPredicate_predicateOperatorType(const char* id)
+uint32_t PX_NSComparisonPredicate_options(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return ComparisonNumber(id, "options", "PX_NSComparisonPredicate_options"); }
+uint32_t PX_NSComparisonPredicate_predicateOperatorType(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     return ComparisonNumber(id, "predicateOperatorType", "PX_NSComparisonPredicate_predicateOperatorType");
 }
-char* PX_NSComparisonPredicate_leftExpression(const char* id)
+char* PX_NSComparisonPredicate_leftExpression(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     return PartOf(id, "NSComparisonPredicate", "leftExpression", "PX_NSComparisonPredicate_leftExpression");
 }
-char* PX_NSComparisonPredicate_rightExpression(const char* id)
+char* PX_NSComparisonPredicate_rightExpression(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     return PartOf(id, "NSComparisonPredicate", "rightExpression", "PX_NSComparisonPredicate_rightExpression");
 }
 
@@ -1448,7 +1456,7 @@ char* PX_NSCompoundPredicate_alloc_initWithType_subpredicates_(const char* class
 {
     if (!IsKindOf(Arg(className), "NSCompoundPredicate") || type < 0 || type > 2)
     {
-        Enter("PX_NSCompoundPredicate_alloc_initWithType_subpredicates_(" + Arg(className) + "," + std::to_string(type) + "," +
+        PX_ENTER("PX_NSCompoundPredicate_alloc_initWithType_subpredicates_(" + Arg(className) + "," + std::to_string(type) + "," +
                   Arg(subpredicates) + ")",
               "PX_NSCompoundPredicate_alloc_initWithType_subpredicates_");
         return nullptr;
@@ -1465,7 +1473,7 @@ char* PX_NSCompoundPredicate_orPredicateWithSubpredicates_(const char* subs)
 }
 char* PX_NSCompoundPredicate_notPredicateWithSubpredicate_(const char* predicate)
 {
-    if (!Enter("PX_NSCompoundPredicate_notPredicateWithSubpredicate_(" + Arg(predicate) + ")", "PX_NSCompoundPredicate_notPredicateWithSubpredicate_"))
+    if (!PX_ENTER("PX_NSCompoundPredicate_notPredicateWithSubpredicate_(" + Arg(predicate) + ")", "PX_NSCompoundPredicate_notPredicateWithSubpredicate_"))
         return nullptr;
     Object* p = predicate && *predicate ? Receiver(predicate, "NSPredicate", "notPredicateWithSubpredicate:") : nullptr;
     if (!p)
@@ -1477,14 +1485,16 @@ char* PX_NSCompoundPredicate_notPredicateWithSubpredicate_(const char* predicate
     return HandOut(o);
 }
 
-int32_t PX_NSCompoundPredicate_compoundPredicateType(const char* id)
+int32_t PX_NSCompoundPredicate_compoundPredicateType(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* p = Self(id, "NSCompoundPredicate", "compoundPredicateType", "PX_NSCompoundPredicate_compoundPredicateType");
     return p ? IntOf(*p, "compoundPredicateType") : 0;
 }
 
-char* PX_NSCompoundPredicate_subpredicates(const char* id)
+char* PX_NSCompoundPredicate_subpredicates(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* p = Self(id, "NSCompoundPredicate", "subpredicates", "PX_NSCompoundPredicate_subpredicates");
     return p ? CopyText(TypedArrayOfObjects(Parts(*p, "subpredicates"))) : nullptr;
 }
@@ -1493,7 +1503,7 @@ char* PX_NSCompoundPredicate_subpredicates(const char* id)
 
 char* PX_NSExpression_alloc_initWithExpressionType_(const char* className, uint32_t type)
 {
-    if (!Enter("PX_NSExpression_alloc_initWithExpressionType_(" + Arg(className) + "," + std::to_string(type) + ")",
+    if (!PX_ENTER("PX_NSExpression_alloc_initWithExpressionType_(" + Arg(className) + "," + std::to_string(type) + ")",
                "PX_NSExpression_alloc_initWithExpressionType_"))
         return nullptr;
     if (!IsKindOf(Arg(className), "NSExpression"))
@@ -1533,7 +1543,7 @@ bool ExpressionsOf(const char* typed, const std::string& entry, std::vector<Obje
 
 char* SetExpression(const char* left, const char* right, int type, const std::string& entry)
 {
-    if (!Enter(entry + "(" + Arg(left) + "," + Arg(right) + ")", entry.c_str()))
+    if (!PX_ENTER(entry + "(" + Arg(left) + "," + Arg(right) + ")", entry.c_str()))
         return nullptr;
     Object* l = left && *left ? Receiver(left, "NSExpression", "setExpression") : nullptr;
     Object* r = right && *right ? Receiver(right, "NSExpression", "setExpression") : nullptr;
@@ -1553,7 +1563,7 @@ Object* ExpressionSelf(const char* id, const char* key)
 
 char* PX_NSExpression_expressionForAggregate_(const char* subexpressions)
 {
-    if (!Enter("PX_NSExpression_expressionForAggregate_(" + Arg(subexpressions) + ")", "PX_NSExpression_expressionForAggregate_"))
+    if (!PX_ENTER("PX_NSExpression_expressionForAggregate_(" + Arg(subexpressions) + ")", "PX_NSExpression_expressionForAggregate_"))
         return nullptr;
     std::vector<Object*> items;
     if (!ExpressionsOf(subexpressions, "expressionForAggregate:", items))
@@ -1565,7 +1575,7 @@ char* PX_NSExpression_expressionForAggregate_(const char* subexpressions)
 
 char* PX_NSExpression_expressionForBlock_arguments_(const char* block, const char* arguments)
 {
-    if (!Enter("PX_NSExpression_expressionForBlock_arguments_(" + Arg(block) + "," + Arg(arguments) + ")",
+    if (!PX_ENTER("PX_NSExpression_expressionForBlock_arguments_(" + Arg(block) + "," + Arg(arguments) + ")",
                "PX_NSExpression_expressionForBlock_arguments_"))
         return nullptr;
     std::vector<Object*> args;
@@ -1581,7 +1591,7 @@ char* PX_NSExpression_expressionForBlock_arguments_(const char* block, const cha
 
 char* PX_NSExpression_expressionForConstantValue_(const char* value)
 {
-    if (!Enter("PX_NSExpression_expressionForConstantValue_(" + Arg(value) + ")", "PX_NSExpression_expressionForConstantValue_"))
+    if (!PX_ENTER("PX_NSExpression_expressionForConstantValue_(" + Arg(value) + ")", "PX_NSExpression_expressionForConstantValue_"))
         return nullptr;
     nlohmann::json form;
     if (!Forms({{value, &form}}))
@@ -1593,14 +1603,14 @@ char* PX_NSExpression_expressionForConstantValue_(const char* value)
 
 char* PX_NSExpression_expressionForEvaluatedObject()
 {
-    if (!Enter("PX_NSExpression_expressionForEvaluatedObject()", "PX_NSExpression_expressionForEvaluatedObject"))
+    if (!PX_ENTER("PX_NSExpression_expressionForEvaluatedObject()", "PX_NSExpression_expressionForEvaluatedObject"))
         return nullptr;
     return HandOut(NewExpression("NSSelfExpression", kEvaluatedObject));
 }
 
 char* PX_NSExpression_expressionForFunction_arguments_(const char* name, const char* arguments)
 {
-    if (!Enter("PX_NSExpression_expressionForFunction_arguments_(" + Arg(name) + "," + Arg(arguments) + ")",
+    if (!PX_ENTER("PX_NSExpression_expressionForFunction_arguments_(" + Arg(name) + "," + Arg(arguments) + ")",
                "PX_NSExpression_expressionForFunction_arguments_"))
         return nullptr;
     std::vector<Object*> args;
@@ -1627,7 +1637,7 @@ char* PX_NSExpression_expressionForUnionSet_with_(const char* l, const char* r)
 
 char* PX_NSExpression_expressionForKeyPath_(const char* keyPath)
 {
-    if (!Enter("PX_NSExpression_expressionForKeyPath_(" + Arg(keyPath) + ")", "PX_NSExpression_expressionForKeyPath_"))
+    if (!PX_ENTER("PX_NSExpression_expressionForKeyPath_(" + Arg(keyPath) + ")", "PX_NSExpression_expressionForKeyPath_"))
         return nullptr;
     Object& o = NewExpression("NSKeyPathExpression", kKeyPath);
     o.properties["keyPath"] = {{"type", "string"}, {"value", Arg(keyPath)}};
@@ -1636,7 +1646,7 @@ char* PX_NSExpression_expressionForKeyPath_(const char* keyPath)
 
 char* PX_NSExpression_expressionForVariable_(const char* name)
 {
-    if (!Enter("PX_NSExpression_expressionForVariable_(" + Arg(name) + ")", "PX_NSExpression_expressionForVariable_"))
+    if (!PX_ENTER("PX_NSExpression_expressionForVariable_(" + Arg(name) + ")", "PX_NSExpression_expressionForVariable_"))
         return nullptr;
     Object& o = NewExpression("NSVariableExpression", kVariable);
     o.properties["variable"] = {{"type", "string"}, {"value", Arg(name)}};
@@ -1645,7 +1655,7 @@ char* PX_NSExpression_expressionForVariable_(const char* name)
 
 char* PX_NSExpression_expressionForSubquery_usingIteratorVariable_predicate_(const char* collection, const char* variable, const char* predicate)
 {
-    if (!Enter("PX_NSExpression_expressionForSubquery_usingIteratorVariable_predicate_(" + Arg(collection) + "," + Arg(variable) + "," +
+    if (!PX_ENTER("PX_NSExpression_expressionForSubquery_usingIteratorVariable_predicate_(" + Arg(collection) + "," + Arg(variable) + "," +
                    Arg(predicate) + ")",
                "PX_NSExpression_expressionForSubquery_usingIteratorVariable_predicate_"))
         return nullptr;
@@ -1668,7 +1678,7 @@ char* PX_NSExpression_expressionForSubquery_usingIteratorVariable_predicate_(con
 
 char* PX_NSExpression_expressionWithFormat_argumentArray_(const char* format, const char* arguments)
 {
-    if (!Enter("PX_NSExpression_expressionWithFormat_argumentArray_(" + Arg(format) + "," + Arg(arguments) + ")",
+    if (!PX_ENTER("PX_NSExpression_expressionWithFormat_argumentArray_(" + Arg(format) + "," + Arg(arguments) + ")",
                "PX_NSExpression_expressionWithFormat_argumentArray_"))
         return nullptr;
     nlohmann::json args;
@@ -1686,14 +1696,16 @@ char* PX_NSExpression_expressionWithFormat_argumentArray_(const char* format, co
     }
 }
 
-char* PX_NSExpression_arguments(const char* id)
+char* PX_NSExpression_arguments(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* e = ExpressionSelf(id, "arguments");
     return e ? CopyText(TypedArrayOfObjects(Parts(*e, "arguments"))) : nullptr;
 }
 
-char* PX_NSExpression_collection(const char* id)
+char* PX_NSExpression_collection(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* e = ExpressionSelf(id, "collection");
     if (!e)
         return nullptr;
@@ -1706,8 +1718,9 @@ char* PX_NSExpression_collection(const char* id)
     return CopyText(IntOf(*e, "expressionType") == kAggregate ? TypedArrayOfObjects(Parts(*e, "arguments")) : TypedNull());
 }
 
-char* PX_NSExpression_constantValue(const char* id)
+char* PX_NSExpression_constantValue(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* e = ExpressionSelf(id, "constantValue");
     if (!e)
         return nullptr;
@@ -1722,14 +1735,16 @@ char* PX_NSExpression_constantValue(const char* id)
     return CopyText(form.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
-uint32_t PX_NSExpression_expressionType(const char* id)
+uint32_t PX_NSExpression_expressionType(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* e = ExpressionSelf(id, "expressionType");
     return e ? static_cast<uint32_t>(IntOf(*e, "expressionType")) : 0;
 }
 
-char* PX_NSExpression_expressionValueWithObject_context_(const char* id, const char* object, const char* context)
+char* PX_NSExpression_expressionValueWithObject_context_(uint8_t* idUtf8, const char* object, const char* context)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* e = Self(id, "NSExpression", "expressionValueWithObject:context:", "PX_NSExpression_expressionValueWithObject_context_",
                      Arg(object) + "," + Arg(context), true);
     nlohmann::json value, vars;
@@ -1763,15 +1778,16 @@ char* ExpressionText(const char* id, const char* key)
 }
 } // namespace
 
-char* PX_NSExpression_function(const char* id) { return ExpressionText(id, "function"); }
-char* PX_NSExpression_keyPath(const char* id) { return ExpressionText(id, "keyPath"); }
-char* PX_NSExpression_variable(const char* id) { return ExpressionText(id, "variable"); }
-char* PX_NSExpression_leftExpression(const char* id) { return PartOf(id, "NSExpression", "leftExpression", "PX_NSExpression_leftExpression"); }
-char* PX_NSExpression_rightExpression(const char* id) { return PartOf(id, "NSExpression", "rightExpression", "PX_NSExpression_rightExpression"); }
-char* PX_NSExpression_predicate(const char* id) { return PartOf(id, "NSExpression", "predicate", "PX_NSExpression_predicate"); }
+char* PX_NSExpression_function(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return ExpressionText(id, "function"); }
+char* PX_NSExpression_keyPath(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return ExpressionText(id, "keyPath"); }
+char* PX_NSExpression_variable(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return ExpressionText(id, "variable"); }
+char* PX_NSExpression_leftExpression(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return PartOf(id, "NSExpression", "leftExpression", "PX_NSExpression_leftExpression"); }
+char* PX_NSExpression_rightExpression(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return PartOf(id, "NSExpression", "rightExpression", "PX_NSExpression_rightExpression"); }
+char* PX_NSExpression_predicate(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return PartOf(id, "NSExpression", "predicate", "PX_NSExpression_predicate"); }
 
-char* PX_NSExpression_operand(const char* id)
+char* PX_NSExpression_operand(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     // Functions here take their arguments only; the operand is the evaluated object.
     Object* e = ExpressionSelf(id, "operand");
     return e && IntOf(*e, "expressionType") == kFunction ? HandOut(NewExpression("NSSelfExpression", kEvaluatedObject)) : nullptr;

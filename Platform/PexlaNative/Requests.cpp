@@ -74,7 +74,7 @@ using namespace pexla;
 extern "C" {
 char* PX_NSURLRequest_alloc_initWithURL_(const char* className, const char* url)
 {
-    if (!Enter("PX_NSURLRequest_alloc_initWithURL_(" + Arg(className) + "," + Arg(url) + ")", "PX_NSURLRequest_alloc_initWithURL_"))
+    if (!PX_ENTER("PX_NSURLRequest_alloc_initWithURL_(" + Arg(className) + "," + Arg(url) + ")", "PX_NSURLRequest_alloc_initWithURL_"))
         return nullptr;
     Object* u;
     if (!UrlArgument(url, "initWithURL:", u))
@@ -85,7 +85,7 @@ char* PX_NSURLRequest_alloc_initWithURL_(const char* className, const char* url)
 
 char* PX_NSURLRequest_alloc_initWithURL_cachePolicy_timeoutInterval_(const char* className, const char* url, uint32_t cachePolicy, double timeout)
 {
-    if (!Enter("PX_NSURLRequest_alloc_initWithURL_cachePolicy_timeoutInterval_(" + Arg(className) + "," + Arg(url) + "," +
+    if (!PX_ENTER("PX_NSURLRequest_alloc_initWithURL_cachePolicy_timeoutInterval_(" + Arg(className) + "," + Arg(url) + "," +
                    std::to_string(cachePolicy) + "," + nlohmann::json(timeout).dump() + ")",
                "PX_NSURLRequest_alloc_initWithURL_cachePolicy_timeoutInterval_"))
         return nullptr;
@@ -96,9 +96,10 @@ char* PX_NSURLRequest_alloc_initWithURL_cachePolicy_timeoutInterval_(const char*
     return o ? HandOut(*o) : nullptr;
 }
 
-char* PX_NSURLRequest_valueForHTTPHeaderField_(const char* id, const char* field)
+char* PX_NSURLRequest_valueForHTTPHeaderField_(uint8_t* idUtf8, const char* field)
 {
-    if (!Enter("PX_NSURLRequest_valueForHTTPHeaderField_(" + Arg(id) + "," + Arg(field) + ")", "PX_NSURLRequest_valueForHTTPHeaderField_"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_NSURLRequest_valueForHTTPHeaderField_(" + Arg(id) + "," + Arg(field) + ")", "PX_NSURLRequest_valueForHTTPHeaderField_"))
         return nullptr;
     Object* o = Receiver(id, "NSURLRequest", "valueForHTTPHeaderField:");
     if (!o)
@@ -112,7 +113,7 @@ char* PX_NSURLResponse_alloc_initWithURL_MIMEType_expectedContentLength_textEnco
                                                                                           const char* mimeType, int32_t length,
                                                                                           const char* encoding)
 {
-    if (!Enter("PX_NSURLResponse_alloc_initWithURL_MIMEType_expectedContentLength_textEncodingName_(" + Arg(className) + "," + Arg(url) +
+    if (!PX_ENTER("PX_NSURLResponse_alloc_initWithURL_MIMEType_expectedContentLength_textEncodingName_(" + Arg(className) + "," + Arg(url) +
                    "," + Arg(mimeType) + "," + std::to_string(length) + "," + Arg(encoding) + ")",
                "PX_NSURLResponse_alloc_initWithURL_MIMEType_expectedContentLength_textEncodingName_"))
         return nullptr;
@@ -133,7 +134,7 @@ char* PX_NSURLResponse_alloc_initWithURL_MIMEType_expectedContentLength_textEnco
 char* PX_NSURLResponse_alloc_initWithURL_statusCode_HTTPVersion_headerFields_(const char* className, const char* url, int32_t status,
                                                                               const char* version, const char* headers)
 {
-    if (!Enter("PX_NSURLResponse_alloc_initWithURL_statusCode_HTTPVersion_headerFields_(" + Arg(className) + "," + Arg(url) + "," +
+    if (!PX_ENTER("PX_NSURLResponse_alloc_initWithURL_statusCode_HTTPVersion_headerFields_(" + Arg(className) + "," + Arg(url) + "," +
                    std::to_string(status) + "," + Arg(version) + "," + Arg(headers) + ")",
                "PX_NSURLResponse_alloc_initWithURL_statusCode_HTTPVersion_headerFields_"))
         return nullptr;
@@ -187,18 +188,20 @@ char* PX_NSURLResponse_alloc_initWithURL_statusCode_HTTPVersion_headerFields_(co
     return HandOut(o);
 }
 
-int64_t PX_NSURLResponse_expectedContentLength(const char* id)
+int64_t PX_NSURLResponse_expectedContentLength(uint8_t* idUtf8)
 {
-    if (!Enter("PX_NSURLResponse_expectedContentLength(" + Arg(id) + ")", "PX_NSURLResponse_expectedContentLength"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_NSURLResponse_expectedContentLength(" + Arg(id) + ")", "PX_NSURLResponse_expectedContentLength"))
         return -1;
     Object* o = Receiver(id, "NSURLResponse", "expectedContentLength");
     nlohmann::json v = o ? PropertyValue(*o, "NSURLResponse", "expectedContentLength") : nlohmann::json();
     return v.is_number() ? v.get<int64_t>() : -1;
 }
 
-char* PX_NSURLResponse_suggestedFilename(const char* id)
+char* PX_NSURLResponse_suggestedFilename(uint8_t* idUtf8)
 {
-    if (!Enter("PX_NSURLResponse_suggestedFilename(" + Arg(id) + ")", "PX_NSURLResponse_suggestedFilename"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_NSURLResponse_suggestedFilename(" + Arg(id) + ")", "PX_NSURLResponse_suggestedFilename"))
         return nullptr;
     Object* o = Receiver(id, "NSURLResponse", "suggestedFilename");
     if (!o)
@@ -222,15 +225,16 @@ char* PX_NSURLResponse_suggestedFilename(const char* id)
 
 char* PX_NSHTTPURLResponse_localizedStringForStatusCode_(int32_t status)
 {
-    if (!Enter("PX_NSHTTPURLResponse_localizedStringForStatusCode_(" + std::to_string(status) + ")",
+    if (!PX_ENTER("PX_NSHTTPURLResponse_localizedStringForStatusCode_(" + std::to_string(status) + ")",
                "PX_NSHTTPURLResponse_localizedStringForStatusCode_"))
         return nullptr;
     return uikit::Shell().statusText ? CopyText(uikit::Shell().statusText(status)) : nullptr;
 }
 
-char* PX_NSEnumerator_allObjects(const char* id)
+char* PX_NSEnumerator_allObjects(uint8_t* idUtf8)
 {
-    if (!Enter("PX_NSEnumerator_allObjects(" + Arg(id) + ")", "PX_NSEnumerator_allObjects"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_NSEnumerator_allObjects(" + Arg(id) + ")", "PX_NSEnumerator_allObjects"))
         return nullptr;
     Object* o = Receiver(id, "NSEnumerator", "allObjects");
     if (!o)
@@ -249,9 +253,10 @@ char* PX_NSEnumerator_allObjects(const char* id)
     return CopyText(form.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
-char* PX_NSEnumerator_nextObject(const char* id)
+char* PX_NSEnumerator_nextObject(uint8_t* idUtf8)
 {
-    if (!Enter("PX_NSEnumerator_nextObject(" + Arg(id) + ")", "PX_NSEnumerator_nextObject"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_NSEnumerator_nextObject(" + Arg(id) + ")", "PX_NSEnumerator_nextObject"))
         return nullptr;
     Object* o = Receiver(id, "NSEnumerator", "nextObject");
     if (!o)

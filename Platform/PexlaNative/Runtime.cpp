@@ -26,8 +26,13 @@ struct ClassInfo
 struct State
 {
     std::recursive_mutex mutex;
-    std::map<std::string, ClassInfo> classes;
-    std::unordered_map<std::string, Object> objects;
+    std::map<std::string, ClassInfo, std::less<>> classes;
+    struct IdHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view id) const { return std::hash<std::string_view>()(id); }
+    };
+    std::unordered_map<std::string, Object, IdHash, std::equal_to<>> objects;
     uint64_t nextId = 1;
     DebugFn debug = nullptr;
     CallbackFn callback = nullptr;
@@ -103,7 +108,7 @@ std::vector<std::string> Hierarchy(const std::string& className)
     return out;
 }
 
-bool IsKindOf(const std::string& className, const std::string& ancestor)
+bool IsKindOf(const std::string& className, std::string_view ancestor)
 {
     // Every call's receiver check comes here: a walk up the table without making anything.
     State& s = S();
@@ -146,7 +151,7 @@ Object& NewObject(const std::string& className)
     return o;
 }
 
-Object* Find(const std::string& id)
+Object* Find(std::string_view id)
 {
     State& s = S();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
@@ -222,16 +227,16 @@ void DropCallback(Object& owner, const std::string& callbackId)
 
 Object* Receiver(const char* id, const char* className, const char* selector)
 {
-    std::string text = id ? id : "";
+    std::string_view text = id ? id : "";
     Object* o = text.empty() ? nullptr : Find(text);
     if (!o)
     {
         char buffer[512];
-        std::snprintf(buffer, sizeof buffer, "Cached object %s is invalid", text.substr(0, 400).c_str());
+        std::snprintf(buffer, sizeof buffer, "Cached object %.400s is invalid", std::string(text).c_str());
         Throw(buffer);
         return nullptr;
     }
-    if (!IsKindOf(o->className, className))
+    if (o->className != className && !IsKindOf(o->className, className))
     {
         Throw("-[" + o->className + " " + selector + "]: unrecognized selector sent to instance " + o->id);
         return nullptr;
@@ -241,11 +246,28 @@ Object* Receiver(const char* id, const char* className, const char* selector)
 
 std::string Arg(const char* text) { return text ? text : ""; }
 
+std::atomic<bool> g_CallsWatched{false};
+
+namespace
+{
+void UpdateWatched()
+{
+    State& s = S();
+    g_CallsWatched.store(s.logging.load() || s.debugOn, std::memory_order_relaxed);
+}
+}
+
 bool Enter(const std::string& line, const char* entry)
 {
     DefineStandInClasses();
     LogCall(line);
     DebugLog(line);
+    return !ScriptedFailure(entry);
+}
+
+bool EnterUnwatched(const char* entry)
+{
+    DefineStandInClasses();
     return !ScriptedFailure(entry);
 }
 
@@ -316,7 +338,7 @@ void LogCall(const std::string& entry)
         s.callLog += entry + "\n";
 }
 
-bool ScriptedFailure(const std::string& entry)
+bool ScriptedFailure(const char* entry)
 {
     State& s = S();
     if (s.failureCount.load(std::memory_order_relaxed) == 0)
@@ -339,6 +361,7 @@ std::string CallLog()
 {
     std::lock_guard<std::recursive_mutex> lock(S().mutex);
     S().logging = true;
+    UpdateWatched();
     return S().callLog;
 }
 
@@ -346,6 +369,7 @@ void ClearCallLog()
 {
     std::lock_guard<std::recursive_mutex> lock(S().mutex);
     S().logging = true;
+    UpdateWatched();
     S().callLog.clear();
 }
 
@@ -376,6 +400,7 @@ void ResetForTests()
     s.objects.clear();
     s.callLog.clear();
     s.logging = true;
+    UpdateWatched();
     s.failures.clear();
     s.failureCount = 0;
     s.disposeCounts.clear();
@@ -394,7 +419,11 @@ void SetCallbacksForTests(DebugFn debug, CallbackFn callback, RemoveFn remove, E
 
 namespace detail
 {
-void SetDebugOn(bool on) { S().debugOn = on; }
+void SetDebugOn(bool on)
+{
+    S().debugOn = on;
+    UpdateWatched();
+}
 
 void Dispose(const char* id)
 {

@@ -33,19 +33,22 @@ std::string ItemOf(const nlohmann::json& parameters)
 using namespace pexla;
 
 extern "C" {
-char* PX_SKStoreProductViewController_get_delegate(const char* id)
+char* PX_SKStoreProductViewController_get_delegate(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     return GetObjectProperty(id, "SKStoreProductViewController", "get_delegate", "delegate");
 }
 
-void PX_SKStoreProductViewController_set_delegate(const char* id, const char* value)
+void PX_SKStoreProductViewController_set_delegate(uint8_t* idUtf8, const char* value)
 {
+    const char* id = pexla::IdText(idUtf8);
     SetObjectProperty(id, "SKStoreProductViewController", "set_delegate", "delegate", value, "NSObject", true);
 }
 
-void PX_SKStoreProductViewController_loadProductWithParameters_completionBlock_(const char* id, const char* parameters, const char* completion)
+void PX_SKStoreProductViewController_loadProductWithParameters_completionBlock_(uint8_t* idUtf8, const char* parameters, const char* completion)
 {
-    if (!Enter("PX_SKStoreProductViewController_loadProductWithParameters_completionBlock_(" + Arg(id) + "," + Arg(parameters) + "," +
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_SKStoreProductViewController_loadProductWithParameters_completionBlock_(" + Arg(id) + "," + Arg(parameters) + "," +
                    Arg(completion) + ")",
                "PX_SKStoreProductViewController_loadProductWithParameters_completionBlock_"))
         return;
@@ -77,8 +80,9 @@ void PX_SKStoreProductViewController_loadProductWithParameters_completionBlock_(
     });
 }
 
-void PX_SKStoreProductViewControllerDelegate_set__productViewControllerDidFinish__handler(const char* id, const char* callbackId)
+void PX_SKStoreProductViewControllerDelegate_set__productViewControllerDidFinish__handler(uint8_t* idUtf8, const char* callbackId)
 {
+    const char* id = pexla::IdText(idUtf8);
     InstallHandler(id, "PX_SKStoreProductViewControllerDelegate", "PX_SKStoreProductViewControllerDelegate_set__productViewControllerDidFinish__handler",
                    "productViewControllerDidFinish:", callbackId);
 }

@@ -164,7 +164,7 @@ Object& NewZone(const std::string& name)
 
 Object* Zone(const char* id, const char* selector, const std::string& entry, const std::string& args = std::string(), bool hasArgs = false)
 {
-    if (!Enter(entry + "(" + Arg(id) + (hasArgs ? "," + args : std::string()) + ")", entry.c_str()))
+    if (!PX_ENTER(entry + "(" + Arg(id) + (hasArgs ? "," + args : std::string()) + ")", entry.c_str()))
         return nullptr;
     return Receiver(id, "NSTimeZone", selector);
 }
@@ -192,7 +192,7 @@ using namespace pexla;
 extern "C" {
 char* PX_NSTimeZone_alloc_initWithName_(const char* className, const char* name)
 {
-    if (!Enter("PX_NSTimeZone_alloc_initWithName_(" + Arg(className) + "," + Arg(name) + ")", "PX_NSTimeZone_alloc_initWithName_"))
+    if (!PX_ENTER("PX_NSTimeZone_alloc_initWithName_(" + Arg(className) + "," + Arg(name) + ")", "PX_NSTimeZone_alloc_initWithName_"))
         return nullptr;
     const std::string zone = KnownZone(Arg(name));
     return IsKindOf(Arg(className), "NSTimeZone") && !zone.empty() ? HandOut(NewZone(zone)) : nullptr;
@@ -200,7 +200,7 @@ char* PX_NSTimeZone_alloc_initWithName_(const char* className, const char* name)
 
 char* PX_NSTimeZone_alloc_initWithName_data_(const char* className, const char* name, const char* data)
 {
-    if (!Enter("PX_NSTimeZone_alloc_initWithName_data_(" + Arg(className) + "," + Arg(name) + "," + Arg(data) + ")",
+    if (!PX_ENTER("PX_NSTimeZone_alloc_initWithName_data_(" + Arg(className) + "," + Arg(name) + "," + Arg(data) + ")",
                "PX_NSTimeZone_alloc_initWithName_data_"))
         return nullptr;
     const std::string zone = KnownZone(Arg(name));
@@ -216,7 +216,7 @@ char* PX_NSTimeZone_alloc_initWithName_data_(const char* className, const char* 
 
 char* PX_NSTimeZone_abbreviationDictionary()
 {
-    if (!Enter("PX_NSTimeZone_abbreviationDictionary()", "PX_NSTimeZone_abbreviationDictionary"))
+    if (!PX_ENTER("PX_NSTimeZone_abbreviationDictionary()", "PX_NSTimeZone_abbreviationDictionary"))
         return nullptr;
     nlohmann::json entries = nlohmann::json::array();
     std::lock_guard<std::mutex> lock(g_Mutex);
@@ -227,7 +227,7 @@ char* PX_NSTimeZone_abbreviationDictionary()
 
 void PX_NSTimeZone_setAbbreviationDictionary_(const char* dictionary)
 {
-    if (!Enter("PX_NSTimeZone_setAbbreviationDictionary_(" + Arg(dictionary) + ")", "PX_NSTimeZone_setAbbreviationDictionary_"))
+    if (!PX_ENTER("PX_NSTimeZone_setAbbreviationDictionary_(" + Arg(dictionary) + ")", "PX_NSTimeZone_setAbbreviationDictionary_"))
         return;
     std::map<std::string, std::string> table;
     try
@@ -253,14 +253,14 @@ void PX_NSTimeZone_setAbbreviationDictionary_(const char* dictionary)
 
 char* PX_NSTimeZone_defaultTimeZone()
 {
-    if (!Enter("PX_NSTimeZone_defaultTimeZone()", "PX_NSTimeZone_defaultTimeZone"))
+    if (!PX_ENTER("PX_NSTimeZone_defaultTimeZone()", "PX_NSTimeZone_defaultTimeZone"))
         return nullptr;
     return HandOut(NewZone(DefaultZoneId()));
 }
 
 void PX_NSTimeZone_setDefaultTimeZone_(const char* zone)
 {
-    if (!Enter("PX_NSTimeZone_setDefaultTimeZone_(" + Arg(zone) + ")", "PX_NSTimeZone_setDefaultTimeZone_"))
+    if (!PX_ENTER("PX_NSTimeZone_setDefaultTimeZone_(" + Arg(zone) + ")", "PX_NSTimeZone_setDefaultTimeZone_"))
         return;
     Object* o = zone && *zone ? Receiver(zone, "NSTimeZone", "setDefaultTimeZone:") : nullptr;
     if (!o)
@@ -276,7 +276,7 @@ void PX_NSTimeZone_setDefaultTimeZone_(const char* zone)
 
 char* PX_NSTimeZone_knownTimeZoneNames()
 {
-    if (!Enter("PX_NSTimeZone_knownTimeZoneNames()", "PX_NSTimeZone_knownTimeZoneNames"))
+    if (!PX_ENTER("PX_NSTimeZone_knownTimeZoneNames()", "PX_NSTimeZone_knownTimeZoneNames"))
         return nullptr;
     std::vector<std::string> names;
     UErrorCode status = U_ZERO_ERROR;
@@ -291,7 +291,7 @@ char* PX_NSTimeZone_knownTimeZoneNames()
 
 char* PX_NSTimeZone_localTimeZone()
 {
-    if (!Enter("PX_NSTimeZone_localTimeZone()", "PX_NSTimeZone_localTimeZone"))
+    if (!PX_ENTER("PX_NSTimeZone_localTimeZone()", "PX_NSTimeZone_localTimeZone"))
         return nullptr;
     return HandOut(NewZone(""));
 }
@@ -299,19 +299,19 @@ char* PX_NSTimeZone_localTimeZone()
 void PX_NSTimeZone_resetSystemTimeZone()
 {
     // The system zone is read from the host every time; nothing is cached to forget.
-    Enter("PX_NSTimeZone_resetSystemTimeZone()", "PX_NSTimeZone_resetSystemTimeZone");
+    PX_ENTER("PX_NSTimeZone_resetSystemTimeZone()", "PX_NSTimeZone_resetSystemTimeZone");
 }
 
 char* PX_NSTimeZone_systemTimeZone()
 {
-    if (!Enter("PX_NSTimeZone_systemTimeZone()", "PX_NSTimeZone_systemTimeZone"))
+    if (!PX_ENTER("PX_NSTimeZone_systemTimeZone()", "PX_NSTimeZone_systemTimeZone"))
         return nullptr;
     return HandOut(NewZone(HostZone()));
 }
 
 char* PX_NSTimeZone_timeZoneDataVersion()
 {
-    if (!Enter("PX_NSTimeZone_timeZoneDataVersion()", "PX_NSTimeZone_timeZoneDataVersion"))
+    if (!PX_ENTER("PX_NSTimeZone_timeZoneDataVersion()", "PX_NSTimeZone_timeZoneDataVersion"))
         return nullptr;
     UErrorCode status = U_ZERO_ERROR;
     const char* version = ucal_getTZDataVersion(&status);
@@ -320,7 +320,7 @@ char* PX_NSTimeZone_timeZoneDataVersion()
 
 char* PX_NSTimeZone_timeZoneForSecondsFromGMT_(int32_t seconds)
 {
-    if (!Enter("PX_NSTimeZone_timeZoneForSecondsFromGMT_(" + std::to_string(seconds) + ")", "PX_NSTimeZone_timeZoneForSecondsFromGMT_"))
+    if (!PX_ENTER("PX_NSTimeZone_timeZoneForSecondsFromGMT_(" + std::to_string(seconds) + ")", "PX_NSTimeZone_timeZoneForSecondsFromGMT_"))
         return nullptr;
     if (seconds < -18 * 3600 || seconds > 18 * 3600)
         return nullptr;
@@ -332,7 +332,7 @@ char* PX_NSTimeZone_timeZoneForSecondsFromGMT_(int32_t seconds)
 
 char* PX_NSTimeZone_timeZoneWithAbbreviation_(const char* abbreviation)
 {
-    if (!Enter("PX_NSTimeZone_timeZoneWithAbbreviation_(" + Arg(abbreviation) + ")", "PX_NSTimeZone_timeZoneWithAbbreviation_"))
+    if (!PX_ENTER("PX_NSTimeZone_timeZoneWithAbbreviation_(" + Arg(abbreviation) + ")", "PX_NSTimeZone_timeZoneWithAbbreviation_"))
         return nullptr;
     std::string name;
     {
@@ -344,8 +344,9 @@ char* PX_NSTimeZone_timeZoneWithAbbreviation_(const char* abbreviation)
     return name.empty() ? nullptr : HandOut(NewZone(name));
 }
 
-char* PX_NSTimeZone_abbreviation(const char* id)
+char* PX_NSTimeZone_abbreviation(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Zone(id, "abbreviation", "PX_NSTimeZone_abbreviation");
     if (!o)
         return nullptr;
@@ -354,8 +355,9 @@ char* PX_NSTimeZone_abbreviation(const char* id)
     return CopyText(DisplayName(zone, DstOffset(zone, now) != 0 ? 3 : 1, "en_US", now));
 }
 
-char* PX_NSTimeZone_abbreviationForDate_(const char* id, double date)
+char* PX_NSTimeZone_abbreviationForDate_(uint8_t* idUtf8, double date)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Zone(id, "abbreviationForDate:", "PX_NSTimeZone_abbreviationForDate_", DateText(date), true);
     if (!o)
         return nullptr;
@@ -363,8 +365,9 @@ char* PX_NSTimeZone_abbreviationForDate_(const char* id, double date)
     return CopyText(DisplayName(zone, DstOffset(zone, ToUDate(date)) != 0 ? 3 : 1, "en_US", ToUDate(date)));
 }
 
-char* PX_NSTimeZone_data(const char* id)
+char* PX_NSTimeZone_data(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Zone(id, "data", "PX_NSTimeZone_data");
     if (!o)
         return nullptr;
@@ -378,20 +381,23 @@ char* PX_NSTimeZone_data(const char* id)
     return HandOut(NewDataObject(std::move(bytes)));
 }
 
-double PX_NSTimeZone_daylightSavingTimeOffset(const char* id)
+double PX_NSTimeZone_daylightSavingTimeOffset(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Zone(id, "daylightSavingTimeOffset", "PX_NSTimeZone_daylightSavingTimeOffset");
     return o ? DstOffset(ZoneIdOf(o), Now()) : 0;
 }
 
-double PX_NSTimeZone_daylightSavingTimeOffsetForDate_(const char* id, double date)
+double PX_NSTimeZone_daylightSavingTimeOffsetForDate_(uint8_t* idUtf8, double date)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Zone(id, "daylightSavingTimeOffsetForDate:", "PX_NSTimeZone_daylightSavingTimeOffsetForDate_", DateText(date), true);
     return o ? DstOffset(ZoneIdOf(o), ToUDate(date)) : 0;
 }
 
-char* PX_NSTimeZone_description(const char* id)
+char* PX_NSTimeZone_description(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Zone(id, "description", "PX_NSTimeZone_description");
     if (!o)
         return nullptr;
@@ -401,27 +407,31 @@ char* PX_NSTimeZone_description(const char* id)
                     std::to_string(Offset(zone, now)) + (DstOffset(zone, now) != 0 ? " (Daylight)" : ""));
 }
 
-int32_t PX_NSTimeZone_isDaylightSavingTime(const char* id)
+int32_t PX_NSTimeZone_isDaylightSavingTime(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Zone(id, "isDaylightSavingTime", "PX_NSTimeZone_isDaylightSavingTime");
     return o && DstOffset(ZoneIdOf(o), Now()) != 0;
 }
 
-int32_t PX_NSTimeZone_isDaylightSavingTimeForDate_(const char* id, double date)
+int32_t PX_NSTimeZone_isDaylightSavingTimeForDate_(uint8_t* idUtf8, double date)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Zone(id, "isDaylightSavingTimeForDate:", "PX_NSTimeZone_isDaylightSavingTimeForDate_", DateText(date), true);
     return o && DstOffset(ZoneIdOf(o), ToUDate(date)) != 0;
 }
 
-int32_t PX_NSTimeZone_isEqualToTimeZone_(const char* id, const char* other)
+int32_t PX_NSTimeZone_isEqualToTimeZone_(uint8_t* idUtf8, const char* other)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Zone(id, "isEqualToTimeZone:", "PX_NSTimeZone_isEqualToTimeZone_", Arg(other), true);
     Object* b = o && other && *other ? Receiver(other, "NSTimeZone", "isEqualToTimeZone:") : nullptr;
     return o && b && ZoneIdOf(o) == ZoneIdOf(b);
 }
 
-char* PX_NSTimeZone_localizedName_locale_(const char* id, int32_t style, const char* locale)
+char* PX_NSTimeZone_localizedName_locale_(uint8_t* idUtf8, int32_t style, const char* locale)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Zone(id, "localizedName:locale:", "PX_NSTimeZone_localizedName_locale_", std::to_string(style) + "," + Arg(locale), true);
     if (!o)
         return nullptr;
@@ -432,8 +442,9 @@ char* PX_NSTimeZone_localizedName_locale_(const char* id, int32_t style, const c
     return name.empty() ? nullptr : CopyText(name);
 }
 
-char* PX_NSTimeZone_name(const char* id)
+char* PX_NSTimeZone_name(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Zone(id, "name", "PX_NSTimeZone_name");
     return o ? CopyText(ZoneIdOf(o)) : nullptr;
 }
@@ -452,27 +463,31 @@ double NextTransition(const Object& o, double udate)
 }
 } // namespace
 
-double PX_NSTimeZone_nextDaylightSavingTimeTransition(const char* id)
+double PX_NSTimeZone_nextDaylightSavingTimeTransition(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Zone(id, "nextDaylightSavingTimeTransition", "PX_NSTimeZone_nextDaylightSavingTimeTransition");
     return o ? NextTransition(*o, Now()) : 0;
 }
 
-double PX_NSTimeZone_nextDaylightSavingTimeTransitionAfterDate_(const char* id, double date)
+double PX_NSTimeZone_nextDaylightSavingTimeTransitionAfterDate_(uint8_t* idUtf8, double date)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Zone(id, "nextDaylightSavingTimeTransitionAfterDate:", "PX_NSTimeZone_nextDaylightSavingTimeTransitionAfterDate_",
                      DateText(date), true);
     return o ? NextTransition(*o, ToUDate(date)) : 0;
 }
 
-int32_t PX_NSTimeZone_secondsFromGMT(const char* id)
+int32_t PX_NSTimeZone_secondsFromGMT(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Zone(id, "secondsFromGMT", "PX_NSTimeZone_secondsFromGMT");
     return o ? Offset(ZoneIdOf(o), Now()) : 0;
 }
 
-int32_t PX_NSTimeZone_secondsFromGMTForDate_(const char* id, double date)
+int32_t PX_NSTimeZone_secondsFromGMTForDate_(uint8_t* idUtf8, double date)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Zone(id, "secondsFromGMTForDate:", "PX_NSTimeZone_secondsFromGMTForDate_", DateText(date), true);
     return o ? Offset(ZoneIdOf(o), ToUDate(date)) : 0;
 }

@@ -291,7 +291,7 @@ float Clamp01(float v) { return std::isfinite(v) ? std::min(1.0f, std::max(0.0f,
 char* NamedColor(const char* selector)
 {
     const std::string entry = std::string("PX_UIColor_") + selector;
-    if (!Enter(entry + "()", entry.c_str()))
+    if (!PX_ENTER(entry + "()", entry.c_str()))
         return nullptr;
     return HandOut(*Find(SharedColor(selector)));
 }
@@ -311,7 +311,7 @@ void HsbToRgb(float h, float s, float v, Color& c)
 extern "C" {
 char* PX_UIView_alloc_initWithFrame_(const char* className, const char* frame)
 {
-    if (!Enter("PX_UIView_alloc_initWithFrame_(" + Arg(className) + "," + Arg(frame) + ")", "PX_UIView_alloc_initWithFrame_"))
+    if (!PX_ENTER("PX_UIView_alloc_initWithFrame_(" + Arg(className) + "," + Arg(frame) + ")", "PX_UIView_alloc_initWithFrame_"))
         return nullptr;
     if (!IsKindOf(Arg(className), "UIView"))
         return nullptr;
@@ -337,9 +337,10 @@ char* PX_UIView_alloc_initWithFrame_(const char* className, const char* frame)
     return HandOut(*o);
 }
 
-void PX_UIView_addSubview_(const char* id, const char* view)
+void PX_UIView_addSubview_(uint8_t* idUtf8, const char* view)
 {
-    if (!Enter("PX_UIView_addSubview_(" + Arg(id) + "," + Arg(view) + ")", "PX_UIView_addSubview_"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_UIView_addSubview_(" + Arg(id) + "," + Arg(view) + ")", "PX_UIView_addSubview_"))
         return;
     Object* parent = Receiver(id, "UIView", "addSubview:");
     if (!parent || !view || !*view)
@@ -355,26 +356,29 @@ void PX_UIView_addSubview_(const char* id, const char* view)
     Attach(*parent, *child);
 }
 
-void PX_UIView_removeFromSuperview(const char* id)
+void PX_UIView_removeFromSuperview(uint8_t* idUtf8)
 {
-    if (!Enter("PX_UIView_removeFromSuperview(" + Arg(id) + ")", "PX_UIView_removeFromSuperview"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_UIView_removeFromSuperview(" + Arg(id) + ")", "PX_UIView_removeFromSuperview"))
         return;
     if (Object* view = Receiver(id, "UIView", "removeFromSuperview"))
         Detach(*view);
 }
 
-char* PX_UIViewController_get_view(const char* id)
+char* PX_UIViewController_get_view(uint8_t* idUtf8)
 {
-    if (!Enter("PX_UIViewController_get_view(" + Arg(id) + ")", "PX_UIViewController_get_view"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_UIViewController_get_view(" + Arg(id) + ")", "PX_UIViewController_get_view"))
         return nullptr;
     Object* vc = Receiver(id, "UIViewController", "view");
     return vc ? HandOut(ViewOf(*vc)) : nullptr;
 }
 
-void PX_UIViewController_presentViewController_animated_completion_(const char* id, const char* controller, int32_t animated,
+void PX_UIViewController_presentViewController_animated_completion_(uint8_t* idUtf8, const char* controller, int32_t animated,
                                                                      const char* completion)
 {
-    if (!Enter("PX_UIViewController_presentViewController_animated_completion_(" + Arg(id) + "," + Arg(controller) + "," +
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_UIViewController_presentViewController_animated_completion_(" + Arg(id) + "," + Arg(controller) + "," +
                    std::to_string(animated != 0) + "," + Arg(completion) + ")",
                "PX_UIViewController_presentViewController_animated_completion_"))
         return;
@@ -409,9 +413,10 @@ void PX_UIViewController_presentViewController_animated_completion_(const char* 
     });
 }
 
-void PX_UIViewController_dismissViewControllerAnimated_completion_(const char* id, int32_t animated, const char* completion)
+void PX_UIViewController_dismissViewControllerAnimated_completion_(uint8_t* idUtf8, int32_t animated, const char* completion)
 {
-    if (!Enter("PX_UIViewController_dismissViewControllerAnimated_completion_(" + Arg(id) + "," + std::to_string(animated != 0) + "," +
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_UIViewController_dismissViewControllerAnimated_completion_(" + Arg(id) + "," + std::to_string(animated != 0) + "," +
                    Arg(completion) + ")",
                "PX_UIViewController_dismissViewControllerAnimated_completion_"))
         return;
@@ -441,7 +446,7 @@ void PX_UIViewController_dismissViewControllerAnimated_completion_(const char* i
 
 char* PX_UIActivityIndicatorView_alloc_initWithActivityIndicatorStyle_(const char* className, int32_t style)
 {
-    if (!Enter("PX_UIActivityIndicatorView_alloc_initWithActivityIndicatorStyle_(" + Arg(className) + "," + std::to_string(style) + ")",
+    if (!PX_ENTER("PX_UIActivityIndicatorView_alloc_initWithActivityIndicatorStyle_(" + Arg(className) + "," + std::to_string(style) + ")",
                "PX_UIActivityIndicatorView_alloc_initWithActivityIndicatorStyle_"))
         return nullptr;
     if (!IsKindOf(Arg(className), "UIActivityIndicatorView") || style < 0 || style > 2)
@@ -453,9 +458,10 @@ char* PX_UIActivityIndicatorView_alloc_initWithActivityIndicatorStyle_(const cha
     return HandOut(o);
 }
 
-int32_t PX_UIActivityIndicatorView_isAnimating(const char* id)
+int32_t PX_UIActivityIndicatorView_isAnimating(uint8_t* idUtf8)
 {
-    if (!Enter("PX_UIActivityIndicatorView_isAnimating(" + Arg(id) + ")", "PX_UIActivityIndicatorView_isAnimating"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_UIActivityIndicatorView_isAnimating(" + Arg(id) + ")", "PX_UIActivityIndicatorView_isAnimating"))
         return 0;
     Object* o = Receiver(id, "UIActivityIndicatorView", "isAnimating");
     return o && PropertyValue(*o, "UIActivityIndicatorView", "animating") == true;
@@ -466,19 +472,20 @@ namespace
 void Animate(const char* id, const char* selector, bool on)
 {
     const std::string entry = std::string("PX_UIActivityIndicatorView_") + selector;
-    if (!Enter(entry + "(" + Arg(id) + ")", entry.c_str()))
+    if (!PX_ENTER(entry + "(" + Arg(id) + ")", entry.c_str()))
         return;
     if (Object* o = Receiver(id, "UIActivityIndicatorView", selector))
         StoreProperty(*o, "animating", {{"type", "bool"}, {"value", on}});
 }
 } // namespace
 
-void PX_UIActivityIndicatorView_startAnimating(const char* id) { Animate(id, "startAnimating", true); }
-void PX_UIActivityIndicatorView_stopAnimating(const char* id) { Animate(id, "stopAnimating", false); }
+void PX_UIActivityIndicatorView_startAnimating(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); Animate(id, "startAnimating", true); }
+void PX_UIActivityIndicatorView_stopAnimating(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); Animate(id, "stopAnimating", false); }
 
-uint32_t PX_UIControl_get_state(const char* id)
+uint32_t PX_UIControl_get_state(uint8_t* idUtf8)
 {
-    if (!Enter("PX_UIControl_get_state(" + Arg(id) + ")", "PX_UIControl_get_state"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_UIControl_get_state(" + Arg(id) + ")", "PX_UIControl_get_state"))
         return 0;
     Object* o = Receiver(id, "UIControl", "state");
     if (!o)
@@ -492,7 +499,7 @@ uint32_t PX_UIControl_get_state(const char* id)
 
 char* PX_UIColor_alloc_initWithRed_green_blue_alpha_(const char* className, float red, float green, float blue, float alpha)
 {
-    if (!Enter("PX_UIColor_alloc_initWithRed_green_blue_alpha_(" + Arg(className) + "," + std::to_string(red) + "," + std::to_string(green) +
+    if (!PX_ENTER("PX_UIColor_alloc_initWithRed_green_blue_alpha_(" + Arg(className) + "," + std::to_string(red) + "," + std::to_string(green) +
                    "," + std::to_string(blue) + "," + std::to_string(alpha) + ")",
                "PX_UIColor_alloc_initWithRed_green_blue_alpha_"))
         return nullptr;
@@ -503,7 +510,7 @@ char* PX_UIColor_alloc_initWithRed_green_blue_alpha_(const char* className, floa
 
 char* PX_UIColor_alloc_initWithWhite_alpha_(const char* className, float white, float alpha)
 {
-    if (!Enter("PX_UIColor_alloc_initWithWhite_alpha_(" + Arg(className) + "," + std::to_string(white) + "," + std::to_string(alpha) + ")",
+    if (!PX_ENTER("PX_UIColor_alloc_initWithWhite_alpha_(" + Arg(className) + "," + std::to_string(white) + "," + std::to_string(alpha) + ")",
                "PX_UIColor_alloc_initWithWhite_alpha_"))
         return nullptr;
     if (!IsKindOf(Arg(className), "UIColor"))
@@ -514,7 +521,7 @@ char* PX_UIColor_alloc_initWithWhite_alpha_(const char* className, float white, 
 
 char* PX_UIColor_colorWithHue_saturation_brightness_alpha_(float hue, float saturation, float brightness, float alpha)
 {
-    if (!Enter("PX_UIColor_colorWithHue_saturation_brightness_alpha_(" + std::to_string(hue) + "," + std::to_string(saturation) + "," +
+    if (!PX_ENTER("PX_UIColor_colorWithHue_saturation_brightness_alpha_(" + std::to_string(hue) + "," + std::to_string(saturation) + "," +
                    std::to_string(brightness) + "," + std::to_string(alpha) + ")",
                "PX_UIColor_colorWithHue_saturation_brightness_alpha_"))
         return nullptr;
@@ -524,9 +531,10 @@ char* PX_UIColor_colorWithHue_saturation_brightness_alpha_(float hue, float satu
     return HandOut(NewColor("UIDeviceRGBColor", c));
 }
 
-char* PX_UIColor_colorWithAlphaComponent_(const char* id, float alpha)
+char* PX_UIColor_colorWithAlphaComponent_(uint8_t* idUtf8, float alpha)
 {
-    if (!Enter("PX_UIColor_colorWithAlphaComponent_(" + Arg(id) + "," + std::to_string(alpha) + ")", "PX_UIColor_colorWithAlphaComponent_"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_UIColor_colorWithAlphaComponent_(" + Arg(id) + "," + std::to_string(alpha) + ")", "PX_UIColor_colorWithAlphaComponent_"))
         return nullptr;
     Object* o = Receiver(id, "UIColor", "colorWithAlphaComponent:");
     Color c;

@@ -105,7 +105,7 @@ std::string DecodedPath(const Object& o)
 
 Object* Self(const char* id, const char* selector, const std::string& entry)
 {
-    if (!Enter(entry + "(" + Arg(id) + ")", entry.c_str()))
+    if (!PX_ENTER(entry + "(" + Arg(id) + ")", entry.c_str()))
         return nullptr;
     return Receiver(id, "NSURL", selector);
 }
@@ -168,7 +168,7 @@ using namespace pexla;
 extern "C" {
 char* PX_NSURL_alloc_initWithString_(const char* className, const char* text)
 {
-    if (!Enter("PX_NSURL_alloc_initWithString_(" + Arg(className) + "," + Arg(text) + ")", "PX_NSURL_alloc_initWithString_"))
+    if (!PX_ENTER("PX_NSURL_alloc_initWithString_(" + Arg(className) + "," + Arg(text) + ")", "PX_NSURL_alloc_initWithString_"))
         return nullptr;
     Object* o = IsKindOf(Arg(className), "NSURL") ? NewUrl(Arg(text), "", Arg(className)) : nullptr;
     return o ? HandOut(*o) : nullptr;
@@ -176,7 +176,7 @@ char* PX_NSURL_alloc_initWithString_(const char* className, const char* text)
 
 char* PX_NSURL_alloc_initWithString_relativeToURL_(const char* className, const char* text, const char* base)
 {
-    if (!Enter("PX_NSURL_alloc_initWithString_relativeToURL_(" + Arg(className) + "," + Arg(text) + "," + Arg(base) + ")",
+    if (!PX_ENTER("PX_NSURL_alloc_initWithString_relativeToURL_(" + Arg(className) + "," + Arg(text) + "," + Arg(base) + ")",
                "PX_NSURL_alloc_initWithString_relativeToURL_"))
         return nullptr;
     if (base && *base && !Receiver(base, "NSURL", "initWithString:relativeToURL:"))
@@ -187,7 +187,7 @@ char* PX_NSURL_alloc_initWithString_relativeToURL_(const char* className, const 
 
 char* PX_NSURL_alloc_initFileURLWithPath_isDirectory_(const char* className, const char* path, int32_t isDirectory)
 {
-    if (!Enter("PX_NSURL_alloc_initFileURLWithPath_isDirectory_(" + Arg(className) + "," + Arg(path) + "," + std::to_string(isDirectory != 0) + ")",
+    if (!PX_ENTER("PX_NSURL_alloc_initFileURLWithPath_isDirectory_(" + Arg(className) + "," + Arg(path) + "," + std::to_string(isDirectory != 0) + ")",
                "PX_NSURL_alloc_initFileURLWithPath_isDirectory_"))
         return nullptr;
     std::string p = Arg(path);
@@ -201,7 +201,7 @@ char* PX_NSURL_alloc_initFileURLWithPath_isDirectory_(const char* className, con
 
 char* PX_NSURL_alloc_initWithScheme_host_path_(const char* className, const char* scheme, const char* host, const char* path)
 {
-    if (!Enter("PX_NSURL_alloc_initWithScheme_host_path_(" + Arg(className) + "," + Arg(scheme) + "," + Arg(host) + "," + Arg(path) + ")",
+    if (!PX_ENTER("PX_NSURL_alloc_initWithScheme_host_path_(" + Arg(className) + "," + Arg(scheme) + "," + Arg(host) + "," + Arg(path) + ")",
                "PX_NSURL_alloc_initWithScheme_host_path_"))
         return nullptr;
     if (!IsKindOf(Arg(className), "NSURL"))
@@ -212,7 +212,7 @@ char* PX_NSURL_alloc_initWithScheme_host_path_(const char* className, const char
 
 char* PX_NSURL_fileURLWithPathComponents_(const char* components)
 {
-    if (!Enter("PX_NSURL_fileURLWithPathComponents_(" + Arg(components) + ")", "PX_NSURL_fileURLWithPathComponents_"))
+    if (!PX_ENTER("PX_NSURL_fileURLWithPathComponents_(" + Arg(components) + ")", "PX_NSURL_fileURLWithPathComponents_"))
         return nullptr;
     std::string path;
     try
@@ -241,20 +241,23 @@ char* PX_NSURL_fileURLWithPathComponents_(const char* components)
     return o ? HandOut(*o) : nullptr;
 }
 
-char* PX_NSURL_absoluteString(const char* id)
+char* PX_NSURL_absoluteString(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Self(id, "absoluteString", "PX_NSURL_absoluteString");
     return o ? CopyText(Absolute(*o)) : nullptr;
 }
 
-char* PX_NSURL_relativeString(const char* id)
+char* PX_NSURL_relativeString(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Self(id, "relativeString", "PX_NSURL_relativeString");
     return o ? CopyText(o->properties["relative"]["value"].get<std::string>()) : nullptr;
 }
 
-char* PX_NSURL_absoluteURL(const char* id)
+char* PX_NSURL_absoluteURL(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Self(id, "absoluteURL", "PX_NSURL_absoluteURL");
     if (!o)
         return nullptr;
@@ -263,8 +266,9 @@ char* PX_NSURL_absoluteURL(const char* id)
     return Derived(*o, Absolute(*o));
 }
 
-char* PX_NSURL_baseURL(const char* id)
+char* PX_NSURL_baseURL(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Self(id, "baseURL", "PX_NSURL_baseURL");
     if (!o || !o->properties.contains("base"))
         return nullptr;
@@ -272,15 +276,16 @@ char* PX_NSURL_baseURL(const char* id)
     return base ? HandOut(*base) : nullptr;
 }
 
-char* PX_NSURL_scheme(const char* id) { return UrlPart(id, "scheme", CURLUPART_SCHEME); }
-char* PX_NSURL_host(const char* id) { return UrlPart(id, "host", CURLUPART_HOST); }
-char* PX_NSURL_user(const char* id) { return UrlPart(id, "user", CURLUPART_USER, CURLU_URLDECODE); }
-char* PX_NSURL_password(const char* id) { return UrlPart(id, "password", CURLUPART_PASSWORD, CURLU_URLDECODE); }
-char* PX_NSURL_query(const char* id) { return UrlPart(id, "query", CURLUPART_QUERY); }
-char* PX_NSURL_fragment(const char* id) { return UrlPart(id, "fragment", CURLUPART_FRAGMENT); }
+char* PX_NSURL_scheme(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return UrlPart(id, "scheme", CURLUPART_SCHEME); }
+char* PX_NSURL_host(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return UrlPart(id, "host", CURLUPART_HOST); }
+char* PX_NSURL_user(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return UrlPart(id, "user", CURLUPART_USER, CURLU_URLDECODE); }
+char* PX_NSURL_password(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return UrlPart(id, "password", CURLUPART_PASSWORD, CURLU_URLDECODE); }
+char* PX_NSURL_query(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return UrlPart(id, "query", CURLUPART_QUERY); }
+char* PX_NSURL_fragment(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return UrlPart(id, "fragment", CURLUPART_FRAGMENT); }
 
-double PX_NSURL_port(const char* id)
+double PX_NSURL_port(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Self(id, "port", "PX_NSURL_port");
     if (!o)
         return 0;
@@ -289,14 +294,16 @@ double PX_NSURL_port(const char* id)
     return port.empty() ? 0 : std::atof(port.c_str());
 }
 
-char* PX_NSURL_path(const char* id)
+char* PX_NSURL_path(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Self(id, "path", "PX_NSURL_path");
     return o ? CopyText(DecodedPath(*o)) : nullptr;
 }
 
-char* PX_NSURL_relativePath(const char* id)
+char* PX_NSURL_relativePath(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Self(id, "relativePath", "PX_NSURL_relativePath");
     if (!o)
         return nullptr;
@@ -310,8 +317,9 @@ char* PX_NSURL_relativePath(const char* id)
     return CopyText(out);
 }
 
-char* PX_NSURL_resourceSpecifier(const char* id)
+char* PX_NSURL_resourceSpecifier(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Self(id, "resourceSpecifier", "PX_NSURL_resourceSpecifier");
     if (!o)
         return nullptr;
@@ -320,8 +328,9 @@ char* PX_NSURL_resourceSpecifier(const char* id)
     return CopyText(colon == std::string::npos ? a : a.substr(colon + 1));
 }
 
-char* PX_NSURL_pathComponents(const char* id)
+char* PX_NSURL_pathComponents(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Self(id, "pathComponents", "PX_NSURL_pathComponents");
     if (!o)
         return nullptr;
@@ -343,8 +352,9 @@ char* PX_NSURL_pathComponents(const char* id)
     return CopyText(TypedArrayOfStrings(parts));
 }
 
-char* PX_NSURL_lastPathComponent(const char* id)
+char* PX_NSURL_lastPathComponent(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Self(id, "lastPathComponent", "PX_NSURL_lastPathComponent");
     if (!o)
         return nullptr;
@@ -354,8 +364,9 @@ char* PX_NSURL_lastPathComponent(const char* id)
     return CopyText(path.substr(path.rfind('/') + 1));
 }
 
-char* PX_NSURL_pathExtension(const char* id)
+char* PX_NSURL_pathExtension(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Self(id, "pathExtension", "PX_NSURL_pathExtension");
     if (!o)
         return nullptr;
@@ -365,8 +376,9 @@ char* PX_NSURL_pathExtension(const char* id)
     return CopyText(dot == std::string::npos || dot == 0 ? std::string() : last.substr(dot + 1));
 }
 
-int32_t PX_NSURL_isFileURL(const char* id)
+int32_t PX_NSURL_isFileURL(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Self(id, "isFileURL", "PX_NSURL_isFileURL");
     if (!o)
         return 0;
@@ -374,8 +386,9 @@ int32_t PX_NSURL_isFileURL(const char* id)
     return u && Part(u.get(), CURLUPART_SCHEME) == "file";
 }
 
-int32_t PX_NSURL_isEqual_(const char* id, const char* other)
+int32_t PX_NSURL_isEqual_(uint8_t* idUtf8, const char* other)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Self(id, "isEqual:", "PX_NSURL_isEqual_");
     if (!o)
         return 0;
@@ -393,8 +406,9 @@ int32_t PX_NSURL_isEqual_(const char* id, const char* other)
     }
 }
 
-char* PX_NSURL_standardizedURL(const char* id)
+char* PX_NSURL_standardizedURL(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Self(id, "standardizedURL", "PX_NSURL_standardizedURL");
     if (!o)
         return nullptr;
@@ -406,8 +420,9 @@ char* PX_NSURL_standardizedURL(const char* id)
     return Derived(*o, Part(clean.get(), CURLUPART_URL));
 }
 
-char* PX_NSURL_URLByAppendingPathComponent_(const char* id, const char* component)
+char* PX_NSURL_URLByAppendingPathComponent_(uint8_t* idUtf8, const char* component)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Self(id, "URLByAppendingPathComponent:", "PX_NSURL_URLByAppendingPathComponent_");
     if (!o)
         return nullptr;
@@ -417,8 +432,9 @@ char* PX_NSURL_URLByAppendingPathComponent_(const char* id, const char* componen
     return Derived(*o, WithPath(*o, path + Arg(component)));
 }
 
-char* PX_NSURL_URLByAppendingPathComponent_isDirectory_(const char* id, const char* component, int32_t isDirectory)
+char* PX_NSURL_URLByAppendingPathComponent_isDirectory_(uint8_t* idUtf8, const char* component, int32_t isDirectory)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Self(id, "URLByAppendingPathComponent:isDirectory:", "PX_NSURL_URLByAppendingPathComponent_isDirectory_");
     if (!o)
         return nullptr;
@@ -431,14 +447,16 @@ char* PX_NSURL_URLByAppendingPathComponent_isDirectory_(const char* id, const ch
     return Derived(*o, WithPath(*o, path));
 }
 
-char* PX_NSURL_URLByAppendingPathExtension_(const char* id, const char* extension)
+char* PX_NSURL_URLByAppendingPathExtension_(uint8_t* idUtf8, const char* extension)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Self(id, "URLByAppendingPathExtension:", "PX_NSURL_URLByAppendingPathExtension_");
     return o ? Derived(*o, WithPath(*o, DecodedPath(*o) + "." + Arg(extension))) : nullptr;
 }
 
-char* PX_NSURL_URLByDeletingLastPathComponent(const char* id)
+char* PX_NSURL_URLByDeletingLastPathComponent(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Self(id, "URLByDeletingLastPathComponent", "PX_NSURL_URLByDeletingLastPathComponent");
     if (!o)
         return nullptr;
@@ -447,8 +465,9 @@ char* PX_NSURL_URLByDeletingLastPathComponent(const char* id)
     return Derived(*o, WithPath(*o, path.empty() ? "/" : path));
 }
 
-char* PX_NSURL_URLByDeletingPathExtension(const char* id)
+char* PX_NSURL_URLByDeletingPathExtension(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Self(id, "URLByDeletingPathExtension", "PX_NSURL_URLByDeletingPathExtension");
     if (!o)
         return nullptr;
@@ -460,8 +479,9 @@ char* PX_NSURL_URLByDeletingPathExtension(const char* id)
     return Derived(*o, WithPath(*o, path));
 }
 
-int32_t PX_NSURL_checkResourceIsReachableAndReturnError_(const char* id, const char* error)
+int32_t PX_NSURL_checkResourceIsReachableAndReturnError_(uint8_t* idUtf8, const char* error)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Self(id, "checkResourceIsReachableAndReturnError:", "PX_NSURL_checkResourceIsReachableAndReturnError_");
     if (!o)
         return 0;
@@ -633,7 +653,7 @@ char* Resolved(const char* id, const char* selector, const std::string& entry, b
 extern "C" {
 char* PX_NSURL_bookmarkDataWithContentsOfURL_error_(const char* url, const char* error)
 {
-    if (!Enter("PX_NSURL_bookmarkDataWithContentsOfURL_error_(" + Arg(url) + "," + Arg(error) + ")", "PX_NSURL_bookmarkDataWithContentsOfURL_error_"))
+    if (!PX_ENTER("PX_NSURL_bookmarkDataWithContentsOfURL_error_(" + Arg(url) + "," + Arg(error) + ")", "PX_NSURL_bookmarkDataWithContentsOfURL_error_"))
         return nullptr;
     std::string path, failure;
     std::vector<uint8_t> bytes;
@@ -649,7 +669,7 @@ char* PX_NSURL_bookmarkDataWithContentsOfURL_error_(const char* url, const char*
 
 char* PX_NSURL_resourceValuesForKeys_fromBookmarkData_(const char* keys, const char* data)
 {
-    if (!Enter("PX_NSURL_resourceValuesForKeys_fromBookmarkData_(" + Arg(keys) + "," + Arg(data) + ")", "PX_NSURL_resourceValuesForKeys_fromBookmarkData_"))
+    if (!PX_ENTER("PX_NSURL_resourceValuesForKeys_fromBookmarkData_(" + Arg(keys) + "," + Arg(data) + ")", "PX_NSURL_resourceValuesForKeys_fromBookmarkData_"))
         return nullptr;
     nlohmann::json wanted;
     Object* d = data && *data ? Receiver(data, "NSData", "resourceValuesForKeys:fromBookmarkData:") : nullptr;
@@ -676,7 +696,7 @@ char* PX_NSURL_resourceValuesForKeys_fromBookmarkData_(const char* keys, const c
 
 int32_t PX_NSURL_writeBookmarkData_toURL_options_error_(const char* data, const char* url, uint32_t options, const char* error)
 {
-    if (!Enter("PX_NSURL_writeBookmarkData_toURL_options_error_(" + Arg(data) + "," + Arg(url) + "," + std::to_string(options) + "," + Arg(error) + ")",
+    if (!PX_ENTER("PX_NSURL_writeBookmarkData_toURL_options_error_(" + Arg(data) + "," + Arg(url) + "," + std::to_string(options) + "," + Arg(error) + ")",
                "PX_NSURL_writeBookmarkData_toURL_options_error_"))
         return 0;
     Object* d = data && *data ? Receiver(data, "NSData", "writeBookmarkData:toURL:options:error:") : nullptr;
@@ -696,9 +716,10 @@ int32_t PX_NSURL_writeBookmarkData_toURL_options_error_(const char* data, const 
     return ok;
 }
 
-char* PX_NSURL_bookmarkDataWithOptions_includingResourceValuesForKeys_relativeToURL_error_(const char* id, uint32_t, const char* keys,
+char* PX_NSURL_bookmarkDataWithOptions_includingResourceValuesForKeys_relativeToURL_error_(uint8_t* idUtf8, uint32_t, const char* keys,
                                                                                           const char*, const char* error)
 {
+    const char* id = pexla::IdText(idUtf8);
     // The options and the relative URL change nothing of this side's bookmarks.
     Object* o = Self(id, "bookmarkDataWithOptions:includingResourceValuesForKeys:relativeToURL:error:",
                      "PX_NSURL_bookmarkDataWithOptions_includingResourceValuesForKeys_relativeToURL_error_");
@@ -716,15 +737,17 @@ char* PX_NSURL_bookmarkDataWithOptions_includingResourceValuesForKeys_relativeTo
     return HandOut(NewDataObject(std::vector<uint8_t>(text.begin(), text.end())));
 }
 
-char* PX_NSURL_filePathURL(const char* id)
+char* PX_NSURL_filePathURL(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Self(id, "filePathURL", "PX_NSURL_filePathURL");
     std::string path;
     return o && FilePathOfUrl(*o, path) ? HandOut(*NewFileUrlObject(path, false)) : nullptr;
 }
 
-char* PX_NSURL_fileReferenceURL(const char* id)
+char* PX_NSURL_fileReferenceURL(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Self(id, "fileReferenceURL", "PX_NSURL_fileReferenceURL");
     std::string path;
     struct stat st;
@@ -737,14 +760,16 @@ char* PX_NSURL_fileReferenceURL(const char* id)
     return HandOut(*made);
 }
 
-int32_t PX_NSURL_isFileReferenceURL(const char* id)
+int32_t PX_NSURL_isFileReferenceURL(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Self(id, "isFileReferenceURL", "PX_NSURL_isFileReferenceURL");
     return o && o->properties.contains("fileReference");
 }
 
-char* PX_NSURL_parameterString(const char* id)
+char* PX_NSURL_parameterString(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Self(id, "parameterString", "PX_NSURL_parameterString");
     if (!o)
         return nullptr;
@@ -755,8 +780,9 @@ char* PX_NSURL_parameterString(const char* id)
     return semicolon == std::string::npos ? nullptr : CopyText(last.substr(semicolon + 1));
 }
 
-char* PX_NSURL_resourceValuesForKeys_error_(const char* id, const char* keys, const char* error)
+char* PX_NSURL_resourceValuesForKeys_error_(uint8_t* idUtf8, const char* keys, const char* error)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Self(id, "resourceValuesForKeys:error:", "PX_NSURL_resourceValuesForKeys_error_");
     std::string path;
     nlohmann::json wanted, values;
@@ -770,8 +796,9 @@ char* PX_NSURL_resourceValuesForKeys_error_(const char* id, const char* keys, co
     return CopyText(values.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
-int32_t PX_NSURL_setResourceValue_forKey_error_(const char* id, const char* value, const char* key, const char* error)
+int32_t PX_NSURL_setResourceValue_forKey_error_(uint8_t* idUtf8, const char* value, const char* key, const char* error)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Self(id, "setResourceValue:forKey:error:", "PX_NSURL_setResourceValue_forKey_error_");
     std::string path;
     nlohmann::json v;
@@ -785,8 +812,9 @@ int32_t PX_NSURL_setResourceValue_forKey_error_(const char* id, const char* valu
     return SetOneValue(path, Arg(key), v, error);
 }
 
-int32_t PX_NSURL_setResourceValues_error_(const char* id, const char* values, const char* error)
+int32_t PX_NSURL_setResourceValues_error_(uint8_t* idUtf8, const char* values, const char* error)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Self(id, "setResourceValues:error:", "PX_NSURL_setResourceValues_error_");
     std::string path;
     nlohmann::json dict;
@@ -805,13 +833,15 @@ int32_t PX_NSURL_setResourceValues_error_(const char* id, const char* values, co
     return 1;
 }
 
-char* PX_NSURL_URLByResolvingSymlinksInPath(const char* id)
+char* PX_NSURL_URLByResolvingSymlinksInPath(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     return Resolved(id, "URLByResolvingSymlinksInPath", "PX_NSURL_URLByResolvingSymlinksInPath", true);
 }
 
-char* PX_NSURL_URLByStandardizingPath(const char* id)
+char* PX_NSURL_URLByStandardizingPath(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     return Resolved(id, "URLByStandardizingPath", "PX_NSURL_URLByStandardizingPath", false);
 }
 } // extern "C"

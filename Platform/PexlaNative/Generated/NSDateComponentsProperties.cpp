@@ -27,38 +27,38 @@ const pexla::PropertyDefaults kDefaults(kDefaultRows, sizeof kDefaultRows / size
 } // namespace
 
 extern "C" {
-char* PX_NSDateComponents_calendar(const char* id) { return pexla::GetObjectProperty(id, "NSDateComponents", "calendar", "calendar"); }
-void PX_NSDateComponents_setCalendar_(const char* id, const char* value) { pexla::SetObjectProperty(id, "NSDateComponents", "setCalendar_", "calendar", value, "NSCalendar", false); }
-int32_t PX_NSDateComponents_day(const char* id) { return pexla::GetIntProperty(id, "NSDateComponents", "day", "day"); }
-void PX_NSDateComponents_setDay_(const char* id, int32_t value) { pexla::SetIntProperty(id, "NSDateComponents", "setDay_", "day", value); }
-int32_t PX_NSDateComponents_era(const char* id) { return pexla::GetIntProperty(id, "NSDateComponents", "era", "era"); }
-void PX_NSDateComponents_setEra_(const char* id, int32_t value) { pexla::SetIntProperty(id, "NSDateComponents", "setEra_", "era", value); }
-int32_t PX_NSDateComponents_hour(const char* id) { return pexla::GetIntProperty(id, "NSDateComponents", "hour", "hour"); }
-void PX_NSDateComponents_setHour_(const char* id, int32_t value) { pexla::SetIntProperty(id, "NSDateComponents", "setHour_", "hour", value); }
-int32_t PX_NSDateComponents_isLeapMonth(const char* id) { return pexla::GetBoolProperty(id, "NSDateComponents", "isLeapMonth", "isLeapMonth"); }
-void PX_NSDateComponents_setLeapMonth_(const char* id, int32_t value) { pexla::SetBoolProperty(id, "NSDateComponents", "setLeapMonth_", "isLeapMonth", value); }
-int32_t PX_NSDateComponents_minute(const char* id) { return pexla::GetIntProperty(id, "NSDateComponents", "minute", "minute"); }
-void PX_NSDateComponents_setMinute_(const char* id, int32_t value) { pexla::SetIntProperty(id, "NSDateComponents", "setMinute_", "minute", value); }
-int32_t PX_NSDateComponents_month(const char* id) { return pexla::GetIntProperty(id, "NSDateComponents", "month", "month"); }
-void PX_NSDateComponents_setMonth_(const char* id, int32_t value) { pexla::SetIntProperty(id, "NSDateComponents", "setMonth_", "month", value); }
-int32_t PX_NSDateComponents_quarter(const char* id) { return pexla::GetIntProperty(id, "NSDateComponents", "quarter", "quarter"); }
-void PX_NSDateComponents_setQuarter_(const char* id, int32_t value) { pexla::SetIntProperty(id, "NSDateComponents", "setQuarter_", "quarter", value); }
-int32_t PX_NSDateComponents_second(const char* id) { return pexla::GetIntProperty(id, "NSDateComponents", "second", "second"); }
-void PX_NSDateComponents_setSecond_(const char* id, int32_t value) { pexla::SetIntProperty(id, "NSDateComponents", "setSecond_", "second", value); }
-char* PX_NSDateComponents_timeZone(const char* id) { return pexla::GetObjectProperty(id, "NSDateComponents", "timeZone", "timeZone"); }
-void PX_NSDateComponents_setTimeZone_(const char* id, const char* value) { pexla::SetObjectProperty(id, "NSDateComponents", "setTimeZone_", "timeZone", value, "NSTimeZone", false); }
-int32_t PX_NSDateComponents_week(const char* id) { return pexla::GetIntProperty(id, "NSDateComponents", "week", "week"); }
-void PX_NSDateComponents_setWeek_(const char* id, int32_t value) { pexla::SetIntProperty(id, "NSDateComponents", "setWeek_", "week", value); }
-int32_t PX_NSDateComponents_weekday(const char* id) { return pexla::GetIntProperty(id, "NSDateComponents", "weekday", "weekday"); }
-void PX_NSDateComponents_setWeekday_(const char* id, int32_t value) { pexla::SetIntProperty(id, "NSDateComponents", "setWeekday_", "weekday", value); }
-int32_t PX_NSDateComponents_weekdayOrdinal(const char* id) { return pexla::GetIntProperty(id, "NSDateComponents", "weekdayOrdinal", "weekdayOrdinal"); }
-void PX_NSDateComponents_setWeekdayOrdinal_(const char* id, int32_t value) { pexla::SetIntProperty(id, "NSDateComponents", "setWeekdayOrdinal_", "weekdayOrdinal", value); }
-int32_t PX_NSDateComponents_weekOfMonth(const char* id) { return pexla::GetIntProperty(id, "NSDateComponents", "weekOfMonth", "weekOfMonth"); }
-void PX_NSDateComponents_setWeekOfMonth_(const char* id, int32_t value) { pexla::SetIntProperty(id, "NSDateComponents", "setWeekOfMonth_", "weekOfMonth", value); }
-int32_t PX_NSDateComponents_weekOfYear(const char* id) { return pexla::GetIntProperty(id, "NSDateComponents", "weekOfYear", "weekOfYear"); }
-void PX_NSDateComponents_setWeekOfYear_(const char* id, int32_t value) { pexla::SetIntProperty(id, "NSDateComponents", "setWeekOfYear_", "weekOfYear", value); }
-int32_t PX_NSDateComponents_year(const char* id) { return pexla::GetIntProperty(id, "NSDateComponents", "year", "year"); }
-void PX_NSDateComponents_setYear_(const char* id, int32_t value) { pexla::SetIntProperty(id, "NSDateComponents", "setYear_", "year", value); }
-int32_t PX_NSDateComponents_yearForWeekOfYear(const char* id) { return pexla::GetIntProperty(id, "NSDateComponents", "yearForWeekOfYear", "yearForWeekOfYear"); }
-void PX_NSDateComponents_setYearForWeekOfYear_(const char* id, int32_t value) { pexla::SetIntProperty(id, "NSDateComponents", "setYearForWeekOfYear_", "yearForWeekOfYear", value); }
+char* PX_NSDateComponents_calendar(uint8_t* id) { return pexla::GetObjectProperty(pexla::IdText(id), "NSDateComponents", "calendar", "calendar"); }
+void PX_NSDateComponents_setCalendar_(uint8_t* id, const char* value) { pexla::SetObjectProperty(pexla::IdText(id), "NSDateComponents", "setCalendar_", "calendar", value, "NSCalendar", false); }
+int32_t PX_NSDateComponents_day(uint8_t* id) { return pexla::GetIntProperty(pexla::IdText(id), "NSDateComponents", "day", "day"); }
+void PX_NSDateComponents_setDay_(uint8_t* id, int32_t value) { pexla::SetIntProperty(pexla::IdText(id), "NSDateComponents", "setDay_", "day", value); }
+int32_t PX_NSDateComponents_era(uint8_t* id) { return pexla::GetIntProperty(pexla::IdText(id), "NSDateComponents", "era", "era"); }
+void PX_NSDateComponents_setEra_(uint8_t* id, int32_t value) { pexla::SetIntProperty(pexla::IdText(id), "NSDateComponents", "setEra_", "era", value); }
+int32_t PX_NSDateComponents_hour(uint8_t* id) { return pexla::GetIntProperty(pexla::IdText(id), "NSDateComponents", "hour", "hour"); }
+void PX_NSDateComponents_setHour_(uint8_t* id, int32_t value) { pexla::SetIntProperty(pexla::IdText(id), "NSDateComponents", "setHour_", "hour", value); }
+int32_t PX_NSDateComponents_isLeapMonth(uint8_t* id) { return pexla::GetBoolProperty(pexla::IdText(id), "NSDateComponents", "isLeapMonth", "isLeapMonth"); }
+void PX_NSDateComponents_setLeapMonth_(uint8_t* id, int32_t value) { pexla::SetBoolProperty(pexla::IdText(id), "NSDateComponents", "setLeapMonth_", "isLeapMonth", value); }
+int32_t PX_NSDateComponents_minute(uint8_t* id) { return pexla::GetIntProperty(pexla::IdText(id), "NSDateComponents", "minute", "minute"); }
+void PX_NSDateComponents_setMinute_(uint8_t* id, int32_t value) { pexla::SetIntProperty(pexla::IdText(id), "NSDateComponents", "setMinute_", "minute", value); }
+int32_t PX_NSDateComponents_month(uint8_t* id) { return pexla::GetIntProperty(pexla::IdText(id), "NSDateComponents", "month", "month"); }
+void PX_NSDateComponents_setMonth_(uint8_t* id, int32_t value) { pexla::SetIntProperty(pexla::IdText(id), "NSDateComponents", "setMonth_", "month", value); }
+int32_t PX_NSDateComponents_quarter(uint8_t* id) { return pexla::GetIntProperty(pexla::IdText(id), "NSDateComponents", "quarter", "quarter"); }
+void PX_NSDateComponents_setQuarter_(uint8_t* id, int32_t value) { pexla::SetIntProperty(pexla::IdText(id), "NSDateComponents", "setQuarter_", "quarter", value); }
+int32_t PX_NSDateComponents_second(uint8_t* id) { return pexla::GetIntProperty(pexla::IdText(id), "NSDateComponents", "second", "second"); }
+void PX_NSDateComponents_setSecond_(uint8_t* id, int32_t value) { pexla::SetIntProperty(pexla::IdText(id), "NSDateComponents", "setSecond_", "second", value); }
+char* PX_NSDateComponents_timeZone(uint8_t* id) { return pexla::GetObjectProperty(pexla::IdText(id), "NSDateComponents", "timeZone", "timeZone"); }
+void PX_NSDateComponents_setTimeZone_(uint8_t* id, const char* value) { pexla::SetObjectProperty(pexla::IdText(id), "NSDateComponents", "setTimeZone_", "timeZone", value, "NSTimeZone", false); }
+int32_t PX_NSDateComponents_week(uint8_t* id) { return pexla::GetIntProperty(pexla::IdText(id), "NSDateComponents", "week", "week"); }
+void PX_NSDateComponents_setWeek_(uint8_t* id, int32_t value) { pexla::SetIntProperty(pexla::IdText(id), "NSDateComponents", "setWeek_", "week", value); }
+int32_t PX_NSDateComponents_weekday(uint8_t* id) { return pexla::GetIntProperty(pexla::IdText(id), "NSDateComponents", "weekday", "weekday"); }
+void PX_NSDateComponents_setWeekday_(uint8_t* id, int32_t value) { pexla::SetIntProperty(pexla::IdText(id), "NSDateComponents", "setWeekday_", "weekday", value); }
+int32_t PX_NSDateComponents_weekdayOrdinal(uint8_t* id) { return pexla::GetIntProperty(pexla::IdText(id), "NSDateComponents", "weekdayOrdinal", "weekdayOrdinal"); }
+void PX_NSDateComponents_setWeekdayOrdinal_(uint8_t* id, int32_t value) { pexla::SetIntProperty(pexla::IdText(id), "NSDateComponents", "setWeekdayOrdinal_", "weekdayOrdinal", value); }
+int32_t PX_NSDateComponents_weekOfMonth(uint8_t* id) { return pexla::GetIntProperty(pexla::IdText(id), "NSDateComponents", "weekOfMonth", "weekOfMonth"); }
+void PX_NSDateComponents_setWeekOfMonth_(uint8_t* id, int32_t value) { pexla::SetIntProperty(pexla::IdText(id), "NSDateComponents", "setWeekOfMonth_", "weekOfMonth", value); }
+int32_t PX_NSDateComponents_weekOfYear(uint8_t* id) { return pexla::GetIntProperty(pexla::IdText(id), "NSDateComponents", "weekOfYear", "weekOfYear"); }
+void PX_NSDateComponents_setWeekOfYear_(uint8_t* id, int32_t value) { pexla::SetIntProperty(pexla::IdText(id), "NSDateComponents", "setWeekOfYear_", "weekOfYear", value); }
+int32_t PX_NSDateComponents_year(uint8_t* id) { return pexla::GetIntProperty(pexla::IdText(id), "NSDateComponents", "year", "year"); }
+void PX_NSDateComponents_setYear_(uint8_t* id, int32_t value) { pexla::SetIntProperty(pexla::IdText(id), "NSDateComponents", "setYear_", "year", value); }
+int32_t PX_NSDateComponents_yearForWeekOfYear(uint8_t* id) { return pexla::GetIntProperty(pexla::IdText(id), "NSDateComponents", "yearForWeekOfYear", "yearForWeekOfYear"); }
+void PX_NSDateComponents_setYearForWeekOfYear_(uint8_t* id, int32_t value) { pexla::SetIntProperty(pexla::IdText(id), "NSDateComponents", "setYearForWeekOfYear_", "yearForWeekOfYear", value); }
 }

@@ -13,6 +13,6 @@ const pexla::PropertyDefaults kDefaults(kDefaultRows, sizeof kDefaultRows / size
 } // namespace
 
 extern "C" {
-char* PX_NSHTTPURLResponse_allHeaderFields(const char* id) { return pexla::GetValueProperty(id, "NSHTTPURLResponse", "allHeaderFields", "allHeaderFields"); }
-int32_t PX_NSHTTPURLResponse_statusCode(const char* id) { return pexla::GetIntProperty(id, "NSHTTPURLResponse", "statusCode", "statusCode"); }
+char* PX_NSHTTPURLResponse_allHeaderFields(uint8_t* id) { return pexla::GetValueProperty(pexla::IdText(id), "NSHTTPURLResponse", "allHeaderFields", "allHeaderFields"); }
+int32_t PX_NSHTTPURLResponse_statusCode(uint8_t* id) { return pexla::GetIntProperty(pexla::IdText(id), "NSHTTPURLResponse", "statusCode", "statusCode"); }
 }

@@ -19,15 +19,15 @@ const pexla::PropertyDefaults kDefaults(kDefaultRows, sizeof kDefaultRows / size
 } // namespace
 
 extern "C" {
-char* PX_NSURLRequest_allHTTPHeaderFields(const char* id) { return pexla::GetValueProperty(id, "NSURLRequest", "allHTTPHeaderFields", "allHTTPHeaderFields"); }
-int32_t PX_NSURLRequest_allowsCellularAccess(const char* id) { return pexla::GetBoolProperty(id, "NSURLRequest", "allowsCellularAccess", "allowsCellularAccess"); }
-uint32_t PX_NSURLRequest_cachePolicy(const char* id) { return pexla::GetUIntProperty(id, "NSURLRequest", "cachePolicy", "cachePolicy"); }
-char* PX_NSURLRequest_HTTPBody(const char* id) { return pexla::GetObjectProperty(id, "NSURLRequest", "HTTPBody", "HTTPBody"); }
-char* PX_NSURLRequest_HTTPMethod(const char* id) { return pexla::GetTextProperty(id, "NSURLRequest", "HTTPMethod", "HTTPMethod"); }
-int32_t PX_NSURLRequest_HTTPShouldHandleCookies(const char* id) { return pexla::GetBoolProperty(id, "NSURLRequest", "HTTPShouldHandleCookies", "HTTPShouldHandleCookies"); }
-int32_t PX_NSURLRequest_HTTPShouldUsePipelining(const char* id) { return pexla::GetBoolProperty(id, "NSURLRequest", "HTTPShouldUsePipelining", "HTTPShouldUsePipelining"); }
-char* PX_NSURLRequest_mainDocumentURL(const char* id) { return pexla::GetObjectProperty(id, "NSURLRequest", "mainDocumentURL", "mainDocumentURL"); }
-uint32_t PX_NSURLRequest_networkServiceType(const char* id) { return pexla::GetUIntProperty(id, "NSURLRequest", "networkServiceType", "networkServiceType"); }
-double PX_NSURLRequest_timeoutInterval(const char* id) { return pexla::GetDoubleProperty(id, "NSURLRequest", "timeoutInterval", "timeoutInterval"); }
-char* PX_NSURLRequest_URL(const char* id) { return pexla::GetObjectProperty(id, "NSURLRequest", "URL", "URL"); }
+char* PX_NSURLRequest_allHTTPHeaderFields(uint8_t* id) { return pexla::GetValueProperty(pexla::IdText(id), "NSURLRequest", "allHTTPHeaderFields", "allHTTPHeaderFields"); }
+int32_t PX_NSURLRequest_allowsCellularAccess(uint8_t* id) { return pexla::GetBoolProperty(pexla::IdText(id), "NSURLRequest", "allowsCellularAccess", "allowsCellularAccess"); }
+uint32_t PX_NSURLRequest_cachePolicy(uint8_t* id) { return pexla::GetUIntProperty(pexla::IdText(id), "NSURLRequest", "cachePolicy", "cachePolicy"); }
+char* PX_NSURLRequest_HTTPBody(uint8_t* id) { return pexla::GetObjectProperty(pexla::IdText(id), "NSURLRequest", "HTTPBody", "HTTPBody"); }
+char* PX_NSURLRequest_HTTPMethod(uint8_t* id) { return pexla::GetTextProperty(pexla::IdText(id), "NSURLRequest", "HTTPMethod", "HTTPMethod"); }
+int32_t PX_NSURLRequest_HTTPShouldHandleCookies(uint8_t* id) { return pexla::GetBoolProperty(pexla::IdText(id), "NSURLRequest", "HTTPShouldHandleCookies", "HTTPShouldHandleCookies"); }
+int32_t PX_NSURLRequest_HTTPShouldUsePipelining(uint8_t* id) { return pexla::GetBoolProperty(pexla::IdText(id), "NSURLRequest", "HTTPShouldUsePipelining", "HTTPShouldUsePipelining"); }
+char* PX_NSURLRequest_mainDocumentURL(uint8_t* id) { return pexla::GetObjectProperty(pexla::IdText(id), "NSURLRequest", "mainDocumentURL", "mainDocumentURL"); }
+uint32_t PX_NSURLRequest_networkServiceType(uint8_t* id) { return pexla::GetUIntProperty(pexla::IdText(id), "NSURLRequest", "networkServiceType", "networkServiceType"); }
+double PX_NSURLRequest_timeoutInterval(uint8_t* id) { return pexla::GetDoubleProperty(pexla::IdText(id), "NSURLRequest", "timeoutInterval", "timeoutInterval"); }
+char* PX_NSURLRequest_URL(uint8_t* id) { return pexla::GetObjectProperty(pexla::IdText(id), "NSURLRequest", "URL", "URL"); }
 }

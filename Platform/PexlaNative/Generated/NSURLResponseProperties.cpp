@@ -4,7 +4,7 @@
 #include "Registration/PexlaCoreRegistration.h"
 
 extern "C" {
-char* PX_NSURLResponse_MIMEType(const char* id) { return pexla::GetTextProperty(id, "NSURLResponse", "MIMEType", "MIMEType"); }
-char* PX_NSURLResponse_textEncodingName(const char* id) { return pexla::GetTextProperty(id, "NSURLResponse", "textEncodingName", "textEncodingName"); }
-char* PX_NSURLResponse_URL(const char* id) { return pexla::GetObjectProperty(id, "NSURLResponse", "URL", "URL"); }
+char* PX_NSURLResponse_MIMEType(uint8_t* id) { return pexla::GetTextProperty(pexla::IdText(id), "NSURLResponse", "MIMEType", "MIMEType"); }
+char* PX_NSURLResponse_textEncodingName(uint8_t* id) { return pexla::GetTextProperty(pexla::IdText(id), "NSURLResponse", "textEncodingName", "textEncodingName"); }
+char* PX_NSURLResponse_URL(uint8_t* id) { return pexla::GetObjectProperty(pexla::IdText(id), "NSURLResponse", "URL", "URL"); }
 }

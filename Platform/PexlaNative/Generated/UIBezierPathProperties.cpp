@@ -18,16 +18,16 @@ const pexla::PropertyDefaults kDefaults(kDefaultRows, sizeof kDefaultRows / size
 } // namespace
 
 extern "C" {
-float PX_UIBezierPath_get_flatness(const char* id) { return pexla::GetFloatProperty(id, "UIBezierPath", "get_flatness", "flatness"); }
-void PX_UIBezierPath_set_flatness(const char* id, float value) { pexla::SetFloatProperty(id, "UIBezierPath", "set_flatness", "flatness", value); }
-int32_t PX_UIBezierPath_get_lineCapStyle(const char* id) { return pexla::GetIntProperty(id, "UIBezierPath", "get_lineCapStyle", "lineCapStyle"); }
-void PX_UIBezierPath_set_lineCapStyle(const char* id, int32_t value) { pexla::SetIntProperty(id, "UIBezierPath", "set_lineCapStyle", "lineCapStyle", value); }
-int32_t PX_UIBezierPath_get_lineJoinStyle(const char* id) { return pexla::GetIntProperty(id, "UIBezierPath", "get_lineJoinStyle", "lineJoinStyle"); }
-void PX_UIBezierPath_set_lineJoinStyle(const char* id, int32_t value) { pexla::SetIntProperty(id, "UIBezierPath", "set_lineJoinStyle", "lineJoinStyle", value); }
-float PX_UIBezierPath_get_lineWidth(const char* id) { return pexla::GetFloatProperty(id, "UIBezierPath", "get_lineWidth", "lineWidth"); }
-void PX_UIBezierPath_set_lineWidth(const char* id, float value) { pexla::SetFloatProperty(id, "UIBezierPath", "set_lineWidth", "lineWidth", value); }
-float PX_UIBezierPath_get_miterLimit(const char* id) { return pexla::GetFloatProperty(id, "UIBezierPath", "get_miterLimit", "miterLimit"); }
-void PX_UIBezierPath_set_miterLimit(const char* id, float value) { pexla::SetFloatProperty(id, "UIBezierPath", "set_miterLimit", "miterLimit", value); }
-int32_t PX_UIBezierPath_get_usesEvenOddFillRule(const char* id) { return pexla::GetBoolProperty(id, "UIBezierPath", "get_usesEvenOddFillRule", "usesEvenOddFillRule"); }
-void PX_UIBezierPath_set_usesEvenOddFillRule(const char* id, int32_t value) { pexla::SetBoolProperty(id, "UIBezierPath", "set_usesEvenOddFillRule", "usesEvenOddFillRule", value); }
+float PX_UIBezierPath_get_flatness(uint8_t* id) { return pexla::GetFloatProperty(pexla::IdText(id), "UIBezierPath", "get_flatness", "flatness"); }
+void PX_UIBezierPath_set_flatness(uint8_t* id, float value) { pexla::SetFloatProperty(pexla::IdText(id), "UIBezierPath", "set_flatness", "flatness", value); }
+int32_t PX_UIBezierPath_get_lineCapStyle(uint8_t* id) { return pexla::GetIntProperty(pexla::IdText(id), "UIBezierPath", "get_lineCapStyle", "lineCapStyle"); }
+void PX_UIBezierPath_set_lineCapStyle(uint8_t* id, int32_t value) { pexla::SetIntProperty(pexla::IdText(id), "UIBezierPath", "set_lineCapStyle", "lineCapStyle", value); }
+int32_t PX_UIBezierPath_get_lineJoinStyle(uint8_t* id) { return pexla::GetIntProperty(pexla::IdText(id), "UIBezierPath", "get_lineJoinStyle", "lineJoinStyle"); }
+void PX_UIBezierPath_set_lineJoinStyle(uint8_t* id, int32_t value) { pexla::SetIntProperty(pexla::IdText(id), "UIBezierPath", "set_lineJoinStyle", "lineJoinStyle", value); }
+float PX_UIBezierPath_get_lineWidth(uint8_t* id) { return pexla::GetFloatProperty(pexla::IdText(id), "UIBezierPath", "get_lineWidth", "lineWidth"); }
+void PX_UIBezierPath_set_lineWidth(uint8_t* id, float value) { pexla::SetFloatProperty(pexla::IdText(id), "UIBezierPath", "set_lineWidth", "lineWidth", value); }
+float PX_UIBezierPath_get_miterLimit(uint8_t* id) { return pexla::GetFloatProperty(pexla::IdText(id), "UIBezierPath", "get_miterLimit", "miterLimit"); }
+void PX_UIBezierPath_set_miterLimit(uint8_t* id, float value) { pexla::SetFloatProperty(pexla::IdText(id), "UIBezierPath", "set_miterLimit", "miterLimit", value); }
+int32_t PX_UIBezierPath_get_usesEvenOddFillRule(uint8_t* id) { return pexla::GetBoolProperty(pexla::IdText(id), "UIBezierPath", "get_usesEvenOddFillRule", "usesEvenOddFillRule"); }
+void PX_UIBezierPath_set_usesEvenOddFillRule(uint8_t* id, int32_t value) { pexla::SetBoolProperty(pexla::IdText(id), "UIBezierPath", "set_usesEvenOddFillRule", "usesEvenOddFillRule", value); }
 }

@@ -33,30 +33,30 @@ namespace Pexla.iOS.Native.Foundation
             _RuntimeInit.EnsureStarted();
             return _RuntimeNative.Wrap<NSPredicate>(PX_NSComparisonPredicate_predicateWithValue_(value));
         }
-        [DllImport("__Internal")] static extern uint PX_NSComparisonPredicate_comparisonPredicateModifier(string id);
+        [DllImport("__Internal")] static extern uint PX_NSComparisonPredicate_comparisonPredicateModifier(ref byte id);
         public virtual NSComparisonPredicateModifier ComparisonPredicateModifier
         {
-            get { return (NSComparisonPredicateModifier)_RuntimeNative.UInt(PX_NSComparisonPredicate_comparisonPredicateModifier(Id)); }
+            get { return (NSComparisonPredicateModifier)_RuntimeNative.UInt(PX_NSComparisonPredicate_comparisonPredicateModifier(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern string PX_NSComparisonPredicate_leftExpression(string id);
+        [DllImport("__Internal")] static extern string PX_NSComparisonPredicate_leftExpression(ref byte id);
         public virtual NSExpression LeftExpression
         {
-            get { return _RuntimeNative.Wrap<NSExpression>(PX_NSComparisonPredicate_leftExpression(Id)); }
+            get { return _RuntimeNative.Wrap<NSExpression>(PX_NSComparisonPredicate_leftExpression(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern uint PX_NSComparisonPredicate_options(string id);
+        [DllImport("__Internal")] static extern uint PX_NSComparisonPredicate_options(ref byte id);
         public virtual NSComparisonPredicateOptions Options
         {
-            get { return (NSComparisonPredicateOptions)_RuntimeNative.UInt(PX_NSComparisonPredicate_options(Id)); }
+            get { return (NSComparisonPredicateOptions)_RuntimeNative.UInt(PX_NSComparisonPredicate_options(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern uint PX_NSComparisonPredicate_predicateOperatorType(string id);
+        [DllImport("__Internal")] static extern uint PX_NSComparisonPredicate_predicateOperatorType(ref byte id);
         public virtual NSPredicateOperatorType PredicateOperatorType
         {
-            get { return (NSPredicateOperatorType)_RuntimeNative.UInt(PX_NSComparisonPredicate_predicateOperatorType(Id)); }
+            get { return (NSPredicateOperatorType)_RuntimeNative.UInt(PX_NSComparisonPredicate_predicateOperatorType(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern string PX_NSComparisonPredicate_rightExpression(string id);
+        [DllImport("__Internal")] static extern string PX_NSComparisonPredicate_rightExpression(ref byte id);
         public virtual NSExpression RightExpression
         {
-            get { return _RuntimeNative.Wrap<NSExpression>(PX_NSComparisonPredicate_rightExpression(Id)); }
+            get { return _RuntimeNative.Wrap<NSExpression>(PX_NSComparisonPredicate_rightExpression(ref IdUtf8[0])); }
         }
     }
 }

@@ -51,15 +51,15 @@ namespace Pexla.iOS.Native.Foundation
             _RuntimeInit.EnsureStarted();
             return _RuntimeNative.Wrap<NSPredicate>(PX_NSCompoundPredicate_predicateWithFormat_argumentArray_(format, _Serializer.Serialize(arguments)));
         }
-        [DllImport("__Internal")] static extern int PX_NSCompoundPredicate_compoundPredicateType(string id);
+        [DllImport("__Internal")] static extern int PX_NSCompoundPredicate_compoundPredicateType(ref byte id);
         public virtual NSCompoundPredicateType CompoundPredicateType
         {
-            get { return (NSCompoundPredicateType)_RuntimeNative.Int(PX_NSCompoundPredicate_compoundPredicateType(Id)); }
+            get { return (NSCompoundPredicateType)_RuntimeNative.Int(PX_NSCompoundPredicate_compoundPredicateType(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern string PX_NSCompoundPredicate_subpredicates(string id);
+        [DllImport("__Internal")] static extern string PX_NSCompoundPredicate_subpredicates(ref byte id);
         public virtual object[] Subpredicates
         {
-            get { return _RuntimeNative.Value(PX_NSCompoundPredicate_subpredicates(Id)) as object[]; }
+            get { return _RuntimeNative.Value(PX_NSCompoundPredicate_subpredicates(ref IdUtf8[0])) as object[]; }
         }
     }
 }

@@ -21,15 +21,15 @@ namespace Pexla.iOS.Native.Foundation
         public static new bool InstancesRespondToSelector(string selector) { return InstancesRespond(N, selector); }
         public static new bool ClassExists { get { return InstancesRespond(N, ExistsSelector); } }
 
-        [DllImport("__Internal")] static extern string PX_NSEnumerator_nextObject(string id);
+        [DllImport("__Internal")] static extern string PX_NSEnumerator_nextObject(ref byte id);
         public virtual object NextObject()
         {
-            return _RuntimeNative.Value(PX_NSEnumerator_nextObject(Id));
+            return _RuntimeNative.Value(PX_NSEnumerator_nextObject(ref IdUtf8[0]));
         }
-        [DllImport("__Internal")] static extern string PX_NSEnumerator_allObjects(string id);
+        [DllImport("__Internal")] static extern string PX_NSEnumerator_allObjects(ref byte id);
         public virtual object[] AllObjects
         {
-            get { return _RuntimeNative.Value(PX_NSEnumerator_allObjects(Id)) as object[]; }
+            get { return _RuntimeNative.Value(PX_NSEnumerator_allObjects(ref IdUtf8[0])) as object[]; }
         }
     }
 }

@@ -87,65 +87,65 @@ namespace Pexla.iOS.Native.Foundation
             _RuntimeInit.EnsureStarted();
             return _RuntimeNative.Wrap<NSExpression>(PX_NSExpression_expressionWithFormat_argumentArray_(format, _Serializer.Serialize(arguments)));
         }
-        [DllImport("__Internal")] static extern string PX_NSExpression_expressionValueWithObject_context_(string id, string anObject, string context);
+        [DllImport("__Internal")] static extern string PX_NSExpression_expressionValueWithObject_context_(ref byte id, string anObject, string context);
         public virtual NSExpression ExpressionValueWithObject(object anObject, Dictionary<object, object> context)
         {
-            return _RuntimeNative.Wrap<NSExpression>(PX_NSExpression_expressionValueWithObject_context_(Id, _Serializer.Serialize(anObject), _Serializer.Serialize(context)));
+            return _RuntimeNative.Wrap<NSExpression>(PX_NSExpression_expressionValueWithObject_context_(ref IdUtf8[0], _Serializer.Serialize(anObject), _Serializer.Serialize(context)));
         }
-        [DllImport("__Internal")] static extern string PX_NSExpression_arguments(string id);
+        [DllImport("__Internal")] static extern string PX_NSExpression_arguments(ref byte id);
         public virtual object[] Arguments
         {
-            get { return _RuntimeNative.Value(PX_NSExpression_arguments(Id)) as object[]; }
+            get { return _RuntimeNative.Value(PX_NSExpression_arguments(ref IdUtf8[0])) as object[]; }
         }
-        [DllImport("__Internal")] static extern string PX_NSExpression_collection(string id);
+        [DllImport("__Internal")] static extern string PX_NSExpression_collection(ref byte id);
         public virtual object Collection
         {
-            get { return _RuntimeNative.Value(PX_NSExpression_collection(Id)); }
+            get { return _RuntimeNative.Value(PX_NSExpression_collection(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern string PX_NSExpression_constantValue(string id);
+        [DllImport("__Internal")] static extern string PX_NSExpression_constantValue(ref byte id);
         public virtual object ConstantValue
         {
-            get { return _RuntimeNative.Value(PX_NSExpression_constantValue(Id)); }
+            get { return _RuntimeNative.Value(PX_NSExpression_constantValue(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern uint PX_NSExpression_expressionType(string id);
+        [DllImport("__Internal")] static extern uint PX_NSExpression_expressionType(ref byte id);
         public virtual NSExpressionType ExpressionType
         {
-            get { return (NSExpressionType)_RuntimeNative.UInt(PX_NSExpression_expressionType(Id)); }
+            get { return (NSExpressionType)_RuntimeNative.UInt(PX_NSExpression_expressionType(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern string PX_NSExpression_function(string id);
+        [DllImport("__Internal")] static extern string PX_NSExpression_function(ref byte id);
         public virtual string Function
         {
-            get { return _RuntimeNative.Text(PX_NSExpression_function(Id)); }
+            get { return _RuntimeNative.Text(PX_NSExpression_function(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern string PX_NSExpression_keyPath(string id);
+        [DllImport("__Internal")] static extern string PX_NSExpression_keyPath(ref byte id);
         public virtual string KeyPath
         {
-            get { return _RuntimeNative.Text(PX_NSExpression_keyPath(Id)); }
+            get { return _RuntimeNative.Text(PX_NSExpression_keyPath(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern string PX_NSExpression_leftExpression(string id);
+        [DllImport("__Internal")] static extern string PX_NSExpression_leftExpression(ref byte id);
         public virtual NSExpression LeftExpression
         {
-            get { return _RuntimeNative.Wrap<NSExpression>(PX_NSExpression_leftExpression(Id)); }
+            get { return _RuntimeNative.Wrap<NSExpression>(PX_NSExpression_leftExpression(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern string PX_NSExpression_operand(string id);
+        [DllImport("__Internal")] static extern string PX_NSExpression_operand(ref byte id);
         public virtual NSExpression Operand
         {
-            get { return _RuntimeNative.Wrap<NSExpression>(PX_NSExpression_operand(Id)); }
+            get { return _RuntimeNative.Wrap<NSExpression>(PX_NSExpression_operand(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern string PX_NSExpression_predicate(string id);
+        [DllImport("__Internal")] static extern string PX_NSExpression_predicate(ref byte id);
         public virtual NSPredicate Predicate
         {
-            get { return _RuntimeNative.Wrap<NSPredicate>(PX_NSExpression_predicate(Id)); }
+            get { return _RuntimeNative.Wrap<NSPredicate>(PX_NSExpression_predicate(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern string PX_NSExpression_rightExpression(string id);
+        [DllImport("__Internal")] static extern string PX_NSExpression_rightExpression(ref byte id);
         public virtual NSExpression RightExpression
         {
-            get { return _RuntimeNative.Wrap<NSExpression>(PX_NSExpression_rightExpression(Id)); }
+            get { return _RuntimeNative.Wrap<NSExpression>(PX_NSExpression_rightExpression(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern string PX_NSExpression_variable(string id);
+        [DllImport("__Internal")] static extern string PX_NSExpression_variable(ref byte id);
         public virtual string Variable
         {
-            get { return _RuntimeNative.Text(PX_NSExpression_variable(Id)); }
+            get { return _RuntimeNative.Text(PX_NSExpression_variable(ref IdUtf8[0])); }
         }
     }
 }

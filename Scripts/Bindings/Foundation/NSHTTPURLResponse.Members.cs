@@ -27,15 +27,15 @@ namespace Pexla.iOS.Native.Foundation
             _RuntimeInit.EnsureStarted();
             return _RuntimeNative.Text(PX_NSHTTPURLResponse_localizedStringForStatusCode_(statusCode));
         }
-        [DllImport("__Internal")] static extern string PX_NSHTTPURLResponse_allHeaderFields(string id);
+        [DllImport("__Internal")] static extern string PX_NSHTTPURLResponse_allHeaderFields(ref byte id);
         public virtual Dictionary<object, object> AllHeaderFields
         {
-            get { return _RuntimeNative.Value(PX_NSHTTPURLResponse_allHeaderFields(Id)) as Dictionary<object, object>; }
+            get { return _RuntimeNative.Value(PX_NSHTTPURLResponse_allHeaderFields(ref IdUtf8[0])) as Dictionary<object, object>; }
         }
-        [DllImport("__Internal")] static extern int PX_NSHTTPURLResponse_statusCode(string id);
+        [DllImport("__Internal")] static extern int PX_NSHTTPURLResponse_statusCode(ref byte id);
         public virtual int StatusCode
         {
-            get { return _RuntimeNative.Int(PX_NSHTTPURLResponse_statusCode(Id)); }
+            get { return _RuntimeNative.Int(PX_NSHTTPURLResponse_statusCode(ref IdUtf8[0])); }
         }
     }
 }

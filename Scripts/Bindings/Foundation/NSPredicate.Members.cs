@@ -33,25 +33,25 @@ namespace Pexla.iOS.Native.Foundation
             _RuntimeInit.EnsureStarted();
             return _RuntimeNative.Wrap<NSPredicate>(PX_NSPredicate_predicateWithValue_(value));
         }
-        [DllImport("__Internal")] static extern bool PX_NSPredicate_evaluateWithObject_(string id, string anObject);
+        [DllImport("__Internal")] static extern bool PX_NSPredicate_evaluateWithObject_(ref byte id, string anObject);
         public virtual bool EvaluateWithObject(object anObject)
         {
-            return _RuntimeNative.Bool(PX_NSPredicate_evaluateWithObject_(Id, _Serializer.Serialize(anObject)));
+            return _RuntimeNative.Bool(PX_NSPredicate_evaluateWithObject_(ref IdUtf8[0], _Serializer.Serialize(anObject)));
         }
-        [DllImport("__Internal")] static extern bool PX_NSPredicate_evaluateWithObject_substitutionVariables_(string id, string anObject, string variables);
+        [DllImport("__Internal")] static extern bool PX_NSPredicate_evaluateWithObject_substitutionVariables_(ref byte id, string anObject, string variables);
         public virtual bool EvaluateWithObject(object anObject, Dictionary<object, object> variables)
         {
-            return _RuntimeNative.Bool(PX_NSPredicate_evaluateWithObject_substitutionVariables_(Id, _Serializer.Serialize(anObject), _Serializer.Serialize(variables)));
+            return _RuntimeNative.Bool(PX_NSPredicate_evaluateWithObject_substitutionVariables_(ref IdUtf8[0], _Serializer.Serialize(anObject), _Serializer.Serialize(variables)));
         }
-        [DllImport("__Internal")] static extern string PX_NSPredicate_predicateWithSubstitutionVariables_(string id, string variables);
+        [DllImport("__Internal")] static extern string PX_NSPredicate_predicateWithSubstitutionVariables_(ref byte id, string variables);
         public virtual NSPredicate PredicateWithSubstitutionVariables(Dictionary<object, object> variables)
         {
-            return _RuntimeNative.Wrap<NSPredicate>(PX_NSPredicate_predicateWithSubstitutionVariables_(Id, _Serializer.Serialize(variables)));
+            return _RuntimeNative.Wrap<NSPredicate>(PX_NSPredicate_predicateWithSubstitutionVariables_(ref IdUtf8[0], _Serializer.Serialize(variables)));
         }
-        [DllImport("__Internal")] static extern string PX_NSPredicate_predicateFormat(string id);
+        [DllImport("__Internal")] static extern string PX_NSPredicate_predicateFormat(ref byte id);
         public virtual string PredicateFormat
         {
-            get { return _RuntimeNative.Text(PX_NSPredicate_predicateFormat(Id)); }
+            get { return _RuntimeNative.Text(PX_NSPredicate_predicateFormat(ref IdUtf8[0])); }
         }
     }
 }

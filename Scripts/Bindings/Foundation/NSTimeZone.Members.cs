@@ -74,80 +74,80 @@ namespace Pexla.iOS.Native.Foundation
             _RuntimeInit.EnsureStarted();
             return _RuntimeNative.Wrap<NSTimeZone>(PX_NSTimeZone_timeZoneWithAbbreviation_(abbreviation));
         }
-        [DllImport("__Internal")] static extern string PX_NSTimeZone_abbreviationForDate_(string id, double aDate);
+        [DllImport("__Internal")] static extern string PX_NSTimeZone_abbreviationForDate_(ref byte id, double aDate);
         public virtual string AbbreviationForDate(DateTime aDate)
         {
-            return _RuntimeNative.Text(PX_NSTimeZone_abbreviationForDate_(Id, _RuntimeNative.FromDate(aDate)));
+            return _RuntimeNative.Text(PX_NSTimeZone_abbreviationForDate_(ref IdUtf8[0], _RuntimeNative.FromDate(aDate)));
         }
-        [DllImport("__Internal")] static extern double PX_NSTimeZone_daylightSavingTimeOffsetForDate_(string id, double aDate);
+        [DllImport("__Internal")] static extern double PX_NSTimeZone_daylightSavingTimeOffsetForDate_(ref byte id, double aDate);
         public virtual double DaylightSavingTimeOffsetForDate(DateTime aDate)
         {
-            return _RuntimeNative.Double(PX_NSTimeZone_daylightSavingTimeOffsetForDate_(Id, _RuntimeNative.FromDate(aDate)));
+            return _RuntimeNative.Double(PX_NSTimeZone_daylightSavingTimeOffsetForDate_(ref IdUtf8[0], _RuntimeNative.FromDate(aDate)));
         }
-        [DllImport("__Internal")] static extern bool PX_NSTimeZone_isDaylightSavingTimeForDate_(string id, double aDate);
+        [DllImport("__Internal")] static extern bool PX_NSTimeZone_isDaylightSavingTimeForDate_(ref byte id, double aDate);
         public virtual bool IsDaylightSavingTimeForDate(DateTime aDate)
         {
-            return _RuntimeNative.Bool(PX_NSTimeZone_isDaylightSavingTimeForDate_(Id, _RuntimeNative.FromDate(aDate)));
+            return _RuntimeNative.Bool(PX_NSTimeZone_isDaylightSavingTimeForDate_(ref IdUtf8[0], _RuntimeNative.FromDate(aDate)));
         }
-        [DllImport("__Internal")] static extern bool PX_NSTimeZone_isEqualToTimeZone_(string id, string aTimeZone);
+        [DllImport("__Internal")] static extern bool PX_NSTimeZone_isEqualToTimeZone_(ref byte id, string aTimeZone);
         public virtual bool IsEqualToTimeZone(NSTimeZone aTimeZone)
         {
-            return _RuntimeNative.Bool(PX_NSTimeZone_isEqualToTimeZone_(Id, _RuntimeNative.IdOf(aTimeZone)));
+            return _RuntimeNative.Bool(PX_NSTimeZone_isEqualToTimeZone_(ref IdUtf8[0], _RuntimeNative.IdOf(aTimeZone)));
         }
-        [DllImport("__Internal")] static extern string PX_NSTimeZone_localizedName_locale_(string id, int style, string locale);
+        [DllImport("__Internal")] static extern string PX_NSTimeZone_localizedName_locale_(ref byte id, int style, string locale);
         public virtual string LocalizedName(NSTimeZoneNameStyle style, NSLocale locale)
         {
-            return _RuntimeNative.Text(PX_NSTimeZone_localizedName_locale_(Id, (int)style, _RuntimeNative.IdOf(locale)));
+            return _RuntimeNative.Text(PX_NSTimeZone_localizedName_locale_(ref IdUtf8[0], (int)style, _RuntimeNative.IdOf(locale)));
         }
-        [DllImport("__Internal")] static extern double PX_NSTimeZone_nextDaylightSavingTimeTransitionAfterDate_(string id, double aDate);
+        [DllImport("__Internal")] static extern double PX_NSTimeZone_nextDaylightSavingTimeTransitionAfterDate_(ref byte id, double aDate);
         public virtual DateTime NextDaylightSavingTimeTransitionAfterDate(DateTime aDate)
         {
-            return _RuntimeNative.ToDate(PX_NSTimeZone_nextDaylightSavingTimeTransitionAfterDate_(Id, _RuntimeNative.FromDate(aDate)));
+            return _RuntimeNative.ToDate(PX_NSTimeZone_nextDaylightSavingTimeTransitionAfterDate_(ref IdUtf8[0], _RuntimeNative.FromDate(aDate)));
         }
-        [DllImport("__Internal")] static extern int PX_NSTimeZone_secondsFromGMTForDate_(string id, double aDate);
+        [DllImport("__Internal")] static extern int PX_NSTimeZone_secondsFromGMTForDate_(ref byte id, double aDate);
         public virtual int SecondsFromGMTForDate(DateTime aDate)
         {
-            return _RuntimeNative.Int(PX_NSTimeZone_secondsFromGMTForDate_(Id, _RuntimeNative.FromDate(aDate)));
+            return _RuntimeNative.Int(PX_NSTimeZone_secondsFromGMTForDate_(ref IdUtf8[0], _RuntimeNative.FromDate(aDate)));
         }
-        [DllImport("__Internal")] static extern string PX_NSTimeZone_abbreviation(string id);
+        [DllImport("__Internal")] static extern string PX_NSTimeZone_abbreviation(ref byte id);
         public virtual string Abbreviation
         {
-            get { return _RuntimeNative.Text(PX_NSTimeZone_abbreviation(Id)); }
+            get { return _RuntimeNative.Text(PX_NSTimeZone_abbreviation(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern string PX_NSTimeZone_data(string id);
+        [DllImport("__Internal")] static extern string PX_NSTimeZone_data(ref byte id);
         public virtual NSData Data
         {
-            get { return _RuntimeNative.Wrap<NSData>(PX_NSTimeZone_data(Id)); }
+            get { return _RuntimeNative.Wrap<NSData>(PX_NSTimeZone_data(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern double PX_NSTimeZone_daylightSavingTimeOffset(string id);
+        [DllImport("__Internal")] static extern double PX_NSTimeZone_daylightSavingTimeOffset(ref byte id);
         public virtual double DaylightSavingTimeOffset
         {
-            get { return _RuntimeNative.Double(PX_NSTimeZone_daylightSavingTimeOffset(Id)); }
+            get { return _RuntimeNative.Double(PX_NSTimeZone_daylightSavingTimeOffset(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern string PX_NSTimeZone_description(string id);
+        [DllImport("__Internal")] static extern string PX_NSTimeZone_description(ref byte id);
         public virtual string Description
         {
-            get { return _RuntimeNative.Text(PX_NSTimeZone_description(Id)); }
+            get { return _RuntimeNative.Text(PX_NSTimeZone_description(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern bool PX_NSTimeZone_isDaylightSavingTime(string id);
+        [DllImport("__Internal")] static extern bool PX_NSTimeZone_isDaylightSavingTime(ref byte id);
         public virtual bool IsDaylightSavingTime
         {
-            get { return _RuntimeNative.Bool(PX_NSTimeZone_isDaylightSavingTime(Id)); }
+            get { return _RuntimeNative.Bool(PX_NSTimeZone_isDaylightSavingTime(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern string PX_NSTimeZone_name(string id);
+        [DllImport("__Internal")] static extern string PX_NSTimeZone_name(ref byte id);
         public virtual string Name
         {
-            get { return _RuntimeNative.Text(PX_NSTimeZone_name(Id)); }
+            get { return _RuntimeNative.Text(PX_NSTimeZone_name(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern double PX_NSTimeZone_nextDaylightSavingTimeTransition(string id);
+        [DllImport("__Internal")] static extern double PX_NSTimeZone_nextDaylightSavingTimeTransition(ref byte id);
         public virtual DateTime NextDaylightSavingTimeTransition
         {
-            get { return _RuntimeNative.ToDate(PX_NSTimeZone_nextDaylightSavingTimeTransition(Id)); }
+            get { return _RuntimeNative.ToDate(PX_NSTimeZone_nextDaylightSavingTimeTransition(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern int PX_NSTimeZone_secondsFromGMT(string id);
+        [DllImport("__Internal")] static extern int PX_NSTimeZone_secondsFromGMT(ref byte id);
         public virtual int SecondsFromGMT
         {
-            get { return _RuntimeNative.Int(PX_NSTimeZone_secondsFromGMT(Id)); }
+            get { return _RuntimeNative.Int(PX_NSTimeZone_secondsFromGMT(ref IdUtf8[0])); }
         }
     }
 }

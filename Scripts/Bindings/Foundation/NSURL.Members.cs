@@ -28,55 +28,55 @@ namespace Pexla.iOS.Native.Foundation
             _RuntimeInit.EnsureStarted();
             return _RuntimeNative.Bool(PX_NSURL_writeBookmarkData_toURL_options_error_(_RuntimeNative.IdOf(bookmarkData), _RuntimeNative.IdOf(bookmarkFileURL), options, _RuntimeNative.IdOf(error)));
         }
-        [DllImport("__Internal")] static extern string PX_NSURL_bookmarkDataWithOptions_includingResourceValuesForKeys_relativeToURL_error_(string id, uint options, string keys, string relativeURL, string error);
+        [DllImport("__Internal")] static extern string PX_NSURL_bookmarkDataWithOptions_includingResourceValuesForKeys_relativeToURL_error_(ref byte id, uint options, string keys, string relativeURL, string error);
         public virtual NSData BookmarkDataWithOptions(NSURLBookmarkCreationOptions options, object[] keys, NSURL relativeURL, NSError error)
         {
-            return _RuntimeNative.Wrap<NSData>(PX_NSURL_bookmarkDataWithOptions_includingResourceValuesForKeys_relativeToURL_error_(Id, (uint)options, _Serializer.Serialize(keys), _RuntimeNative.IdOf(relativeURL), _RuntimeNative.IdOf(error)));
+            return _RuntimeNative.Wrap<NSData>(PX_NSURL_bookmarkDataWithOptions_includingResourceValuesForKeys_relativeToURL_error_(ref IdUtf8[0], (uint)options, _Serializer.Serialize(keys), _RuntimeNative.IdOf(relativeURL), _RuntimeNative.IdOf(error)));
         }
-        [DllImport("__Internal")] static extern string PX_NSURL_resourceValuesForKeys_error_(string id, string keys, string error);
+        [DllImport("__Internal")] static extern string PX_NSURL_resourceValuesForKeys_error_(ref byte id, string keys, string error);
         public virtual Dictionary<object, object> ResourceValuesForKeys(object[] keys, NSError error)
         {
-            return _RuntimeNative.Value(PX_NSURL_resourceValuesForKeys_error_(Id, _Serializer.Serialize(keys), _RuntimeNative.IdOf(error))) as Dictionary<object, object>;
+            return _RuntimeNative.Value(PX_NSURL_resourceValuesForKeys_error_(ref IdUtf8[0], _Serializer.Serialize(keys), _RuntimeNative.IdOf(error))) as Dictionary<object, object>;
         }
-        [DllImport("__Internal")] static extern bool PX_NSURL_setResourceValue_forKey_error_(string id, string value, string key, string error);
+        [DllImport("__Internal")] static extern bool PX_NSURL_setResourceValue_forKey_error_(ref byte id, string value, string key, string error);
         public virtual bool SetResourceValue(object value, string key, NSError error)
         {
-            return _RuntimeNative.Bool(PX_NSURL_setResourceValue_forKey_error_(Id, _Serializer.Serialize(value), key, _RuntimeNative.IdOf(error)));
+            return _RuntimeNative.Bool(PX_NSURL_setResourceValue_forKey_error_(ref IdUtf8[0], _Serializer.Serialize(value), key, _RuntimeNative.IdOf(error)));
         }
-        [DllImport("__Internal")] static extern bool PX_NSURL_setResourceValues_error_(string id, string keyedValues, string error);
+        [DllImport("__Internal")] static extern bool PX_NSURL_setResourceValues_error_(ref byte id, string keyedValues, string error);
         public virtual bool SetResourceValues(Dictionary<object, object> keyedValues, NSError error)
         {
-            return _RuntimeNative.Bool(PX_NSURL_setResourceValues_error_(Id, _Serializer.Serialize(keyedValues), _RuntimeNative.IdOf(error)));
+            return _RuntimeNative.Bool(PX_NSURL_setResourceValues_error_(ref IdUtf8[0], _Serializer.Serialize(keyedValues), _RuntimeNative.IdOf(error)));
         }
-        [DllImport("__Internal")] static extern string PX_NSURL_filePathURL(string id);
+        [DllImport("__Internal")] static extern string PX_NSURL_filePathURL(ref byte id);
         public virtual NSURL FilePathURL
         {
-            get { return _RuntimeNative.Wrap<NSURL>(PX_NSURL_filePathURL(Id)); }
+            get { return _RuntimeNative.Wrap<NSURL>(PX_NSURL_filePathURL(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern string PX_NSURL_fileReferenceURL(string id);
+        [DllImport("__Internal")] static extern string PX_NSURL_fileReferenceURL(ref byte id);
         public virtual NSURL FileReferenceURL
         {
-            get { return _RuntimeNative.Wrap<NSURL>(PX_NSURL_fileReferenceURL(Id)); }
+            get { return _RuntimeNative.Wrap<NSURL>(PX_NSURL_fileReferenceURL(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern bool PX_NSURL_isFileReferenceURL(string id);
+        [DllImport("__Internal")] static extern bool PX_NSURL_isFileReferenceURL(ref byte id);
         public virtual bool IsFileReferenceURL
         {
-            get { return _RuntimeNative.Bool(PX_NSURL_isFileReferenceURL(Id)); }
+            get { return _RuntimeNative.Bool(PX_NSURL_isFileReferenceURL(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern string PX_NSURL_parameterString(string id);
+        [DllImport("__Internal")] static extern string PX_NSURL_parameterString(ref byte id);
         public virtual string ParameterString
         {
-            get { return _RuntimeNative.Text(PX_NSURL_parameterString(Id)); }
+            get { return _RuntimeNative.Text(PX_NSURL_parameterString(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern string PX_NSURL_URLByResolvingSymlinksInPath(string id);
+        [DllImport("__Internal")] static extern string PX_NSURL_URLByResolvingSymlinksInPath(ref byte id);
         public virtual NSURL URLByResolvingSymlinksInPath
         {
-            get { return _RuntimeNative.Wrap<NSURL>(PX_NSURL_URLByResolvingSymlinksInPath(Id)); }
+            get { return _RuntimeNative.Wrap<NSURL>(PX_NSURL_URLByResolvingSymlinksInPath(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern string PX_NSURL_URLByStandardizingPath(string id);
+        [DllImport("__Internal")] static extern string PX_NSURL_URLByStandardizingPath(ref byte id);
         public virtual NSURL URLByStandardizingPath
         {
-            get { return _RuntimeNative.Wrap<NSURL>(PX_NSURL_URLByStandardizingPath(Id)); }
+            get { return _RuntimeNative.Wrap<NSURL>(PX_NSURL_URLByStandardizingPath(ref IdUtf8[0])); }
         }
     }
 }

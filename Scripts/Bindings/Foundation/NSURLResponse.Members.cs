@@ -21,30 +21,30 @@ namespace Pexla.iOS.Native.Foundation
         public static new bool InstancesRespondToSelector(string selector) { return InstancesRespond(N, selector); }
         public static new bool ClassExists { get { return InstancesRespond(N, ExistsSelector); } }
 
-        [DllImport("__Internal")] static extern long PX_NSURLResponse_expectedContentLength(string id);
+        [DllImport("__Internal")] static extern long PX_NSURLResponse_expectedContentLength(ref byte id);
         public virtual long ExpectedContentLength
         {
-            get { return _RuntimeNative.Long(PX_NSURLResponse_expectedContentLength(Id)); }
+            get { return _RuntimeNative.Long(PX_NSURLResponse_expectedContentLength(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern string PX_NSURLResponse_MIMEType(string id);
+        [DllImport("__Internal")] static extern string PX_NSURLResponse_MIMEType(ref byte id);
         public virtual string MIMEType
         {
-            get { return _RuntimeNative.Text(PX_NSURLResponse_MIMEType(Id)); }
+            get { return _RuntimeNative.Text(PX_NSURLResponse_MIMEType(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern string PX_NSURLResponse_suggestedFilename(string id);
+        [DllImport("__Internal")] static extern string PX_NSURLResponse_suggestedFilename(ref byte id);
         public virtual string SuggestedFilename
         {
-            get { return _RuntimeNative.Text(PX_NSURLResponse_suggestedFilename(Id)); }
+            get { return _RuntimeNative.Text(PX_NSURLResponse_suggestedFilename(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern string PX_NSURLResponse_textEncodingName(string id);
+        [DllImport("__Internal")] static extern string PX_NSURLResponse_textEncodingName(ref byte id);
         public virtual string TextEncodingName
         {
-            get { return _RuntimeNative.Text(PX_NSURLResponse_textEncodingName(Id)); }
+            get { return _RuntimeNative.Text(PX_NSURLResponse_textEncodingName(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern string PX_NSURLResponse_URL(string id);
+        [DllImport("__Internal")] static extern string PX_NSURLResponse_URL(ref byte id);
         public virtual NSURL URL
         {
-            get { return _RuntimeNative.Wrap<NSURL>(PX_NSURLResponse_URL(Id)); }
+            get { return _RuntimeNative.Wrap<NSURL>(PX_NSURLResponse_URL(ref IdUtf8[0])); }
         }
     }
 }

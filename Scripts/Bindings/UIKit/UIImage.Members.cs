@@ -35,20 +35,20 @@ namespace Pexla.iOS.Native.UIKit
             _RuntimeInit.EnsureStarted();
             return _RuntimeNative.Wrap<NSData>(PX_UIImage_UIImagePNGRepresentation(_RuntimeNative.IdOf(image)));
         }
-        [DllImport("__Internal")] static extern string PX_UIImage_get_CGImage(string id);
+        [DllImport("__Internal")] static extern string PX_UIImage_get_CGImage(ref byte id);
         public virtual CGImage CGImage
         {
-            get { return _RuntimeNative.Wrap<CGImage>(PX_UIImage_get_CGImage(Id)); }
+            get { return _RuntimeNative.Wrap<CGImage>(PX_UIImage_get_CGImage(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern int PX_UIImage_get_imageOrientation(string id);
+        [DllImport("__Internal")] static extern int PX_UIImage_get_imageOrientation(ref byte id);
         public virtual UIImageOrientation ImageOrientation
         {
-            get { return (UIImageOrientation)_RuntimeNative.Int(PX_UIImage_get_imageOrientation(Id)); }
+            get { return (UIImageOrientation)_RuntimeNative.Int(PX_UIImage_get_imageOrientation(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern string PX_UIImage_get_size(string id);
+        [DllImport("__Internal")] static extern string PX_UIImage_get_size(ref byte id);
         public virtual Size Size
         {
-            get { return (Size)_RuntimeNative.Value(PX_UIImage_get_size(Id)); }
+            get { return (Size)_RuntimeNative.Value(PX_UIImage_get_size(ref IdUtf8[0])); }
         }
     }
 }

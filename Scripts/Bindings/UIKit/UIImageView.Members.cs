@@ -22,78 +22,78 @@ namespace Pexla.iOS.Native.UIKit
         public static new bool InstancesRespondToSelector(string selector) { return InstancesRespond(N, selector); }
         public static new bool ClassExists { get { return InstancesRespond(N, ExistsSelector); } }
 
-        [DllImport("__Internal")] static extern bool PX_UIImageView_isAnimating(string id);
+        [DllImport("__Internal")] static extern bool PX_UIImageView_isAnimating(ref byte id);
         public virtual bool IsAnimating()
         {
-            return _RuntimeNative.Bool(PX_UIImageView_isAnimating(Id));
+            return _RuntimeNative.Bool(PX_UIImageView_isAnimating(ref IdUtf8[0]));
         }
-        [DllImport("__Internal")] static extern void PX_UIImageView_startAnimating(string id);
+        [DllImport("__Internal")] static extern void PX_UIImageView_startAnimating(ref byte id);
         public virtual void StartAnimating()
         {
-            PX_UIImageView_startAnimating(Id);
+            PX_UIImageView_startAnimating(ref IdUtf8[0]);
             _RuntimeNative.Check();
         }
-        [DllImport("__Internal")] static extern void PX_UIImageView_stopAnimating(string id);
+        [DllImport("__Internal")] static extern void PX_UIImageView_stopAnimating(ref byte id);
         public virtual void StopAnimating()
         {
-            PX_UIImageView_stopAnimating(Id);
+            PX_UIImageView_stopAnimating(ref IdUtf8[0]);
             _RuntimeNative.Check();
         }
-        [DllImport("__Internal")] static extern double PX_UIImageView_get_animationDuration(string id);
-        [DllImport("__Internal")] static extern void PX_UIImageView_set_animationDuration(string id, double value);
+        [DllImport("__Internal")] static extern double PX_UIImageView_get_animationDuration(ref byte id);
+        [DllImport("__Internal")] static extern void PX_UIImageView_set_animationDuration(ref byte id, double value);
         public virtual double AnimationDuration
         {
-            get { return _RuntimeNative.Double(PX_UIImageView_get_animationDuration(Id)); }
-            set { PX_UIImageView_set_animationDuration(Id, value); _RuntimeNative.Check(); }
+            get { return _RuntimeNative.Double(PX_UIImageView_get_animationDuration(ref IdUtf8[0])); }
+            set { PX_UIImageView_set_animationDuration(ref IdUtf8[0], value); _RuntimeNative.Check(); }
         }
-        [DllImport("__Internal")] static extern string PX_UIImageView_get_animationImages(string id);
-        [DllImport("__Internal")] static extern void PX_UIImageView_set_animationImages(string id, string value);
+        [DllImport("__Internal")] static extern string PX_UIImageView_get_animationImages(ref byte id);
+        [DllImport("__Internal")] static extern void PX_UIImageView_set_animationImages(ref byte id, string value);
         public virtual object[] AnimationImages
         {
-            get { return _RuntimeNative.Value(PX_UIImageView_get_animationImages(Id)) as object[]; }
-            set { PX_UIImageView_set_animationImages(Id, _Serializer.Serialize(value)); _RuntimeNative.Check(); }
+            get { return _RuntimeNative.Value(PX_UIImageView_get_animationImages(ref IdUtf8[0])) as object[]; }
+            set { PX_UIImageView_set_animationImages(ref IdUtf8[0], _Serializer.Serialize(value)); _RuntimeNative.Check(); }
         }
-        [DllImport("__Internal")] static extern int PX_UIImageView_get_animationRepeatCount(string id);
-        [DllImport("__Internal")] static extern void PX_UIImageView_set_animationRepeatCount(string id, int value);
+        [DllImport("__Internal")] static extern int PX_UIImageView_get_animationRepeatCount(ref byte id);
+        [DllImport("__Internal")] static extern void PX_UIImageView_set_animationRepeatCount(ref byte id, int value);
         public virtual int AnimationRepeatCount
         {
-            get { return _RuntimeNative.Int(PX_UIImageView_get_animationRepeatCount(Id)); }
-            set { PX_UIImageView_set_animationRepeatCount(Id, value); _RuntimeNative.Check(); }
+            get { return _RuntimeNative.Int(PX_UIImageView_get_animationRepeatCount(ref IdUtf8[0])); }
+            set { PX_UIImageView_set_animationRepeatCount(ref IdUtf8[0], value); _RuntimeNative.Check(); }
         }
-        [DllImport("__Internal")] static extern bool PX_UIImageView_get_highlighted(string id);
-        [DllImport("__Internal")] static extern void PX_UIImageView_set_highlighted(string id, bool value);
+        [DllImport("__Internal")] static extern bool PX_UIImageView_get_highlighted(ref byte id);
+        [DllImport("__Internal")] static extern void PX_UIImageView_set_highlighted(ref byte id, bool value);
         public virtual bool Highlighted
         {
-            get { return _RuntimeNative.Bool(PX_UIImageView_get_highlighted(Id)); }
-            set { PX_UIImageView_set_highlighted(Id, value); _RuntimeNative.Check(); }
+            get { return _RuntimeNative.Bool(PX_UIImageView_get_highlighted(ref IdUtf8[0])); }
+            set { PX_UIImageView_set_highlighted(ref IdUtf8[0], value); _RuntimeNative.Check(); }
         }
-        [DllImport("__Internal")] static extern string PX_UIImageView_get_highlightedAnimationImages(string id);
-        [DllImport("__Internal")] static extern void PX_UIImageView_set_highlightedAnimationImages(string id, string value);
+        [DllImport("__Internal")] static extern string PX_UIImageView_get_highlightedAnimationImages(ref byte id);
+        [DllImport("__Internal")] static extern void PX_UIImageView_set_highlightedAnimationImages(ref byte id, string value);
         public virtual object[] HighlightedAnimationImages
         {
-            get { return _RuntimeNative.Value(PX_UIImageView_get_highlightedAnimationImages(Id)) as object[]; }
-            set { PX_UIImageView_set_highlightedAnimationImages(Id, _Serializer.Serialize(value)); _RuntimeNative.Check(); }
+            get { return _RuntimeNative.Value(PX_UIImageView_get_highlightedAnimationImages(ref IdUtf8[0])) as object[]; }
+            set { PX_UIImageView_set_highlightedAnimationImages(ref IdUtf8[0], _Serializer.Serialize(value)); _RuntimeNative.Check(); }
         }
-        [DllImport("__Internal")] static extern string PX_UIImageView_get_highlightedImage(string id);
-        [DllImport("__Internal")] static extern void PX_UIImageView_set_highlightedImage(string id, string value);
+        [DllImport("__Internal")] static extern string PX_UIImageView_get_highlightedImage(ref byte id);
+        [DllImport("__Internal")] static extern void PX_UIImageView_set_highlightedImage(ref byte id, string value);
         public virtual UIImage HighlightedImage
         {
-            get { return _RuntimeNative.Wrap<UIImage>(PX_UIImageView_get_highlightedImage(Id)); }
-            set { PX_UIImageView_set_highlightedImage(Id, _RuntimeNative.IdOf(value)); _RuntimeNative.Check(); }
+            get { return _RuntimeNative.Wrap<UIImage>(PX_UIImageView_get_highlightedImage(ref IdUtf8[0])); }
+            set { PX_UIImageView_set_highlightedImage(ref IdUtf8[0], _RuntimeNative.IdOf(value)); _RuntimeNative.Check(); }
         }
-        [DllImport("__Internal")] static extern string PX_UIImageView_get_image(string id);
-        [DllImport("__Internal")] static extern void PX_UIImageView_set_image(string id, string value);
+        [DllImport("__Internal")] static extern string PX_UIImageView_get_image(ref byte id);
+        [DllImport("__Internal")] static extern void PX_UIImageView_set_image(ref byte id, string value);
         public virtual UIImage Image
         {
-            get { return _RuntimeNative.Wrap<UIImage>(PX_UIImageView_get_image(Id)); }
-            set { PX_UIImageView_set_image(Id, _RuntimeNative.IdOf(value)); _RuntimeNative.Check(); }
+            get { return _RuntimeNative.Wrap<UIImage>(PX_UIImageView_get_image(ref IdUtf8[0])); }
+            set { PX_UIImageView_set_image(ref IdUtf8[0], _RuntimeNative.IdOf(value)); _RuntimeNative.Check(); }
         }
-        [DllImport("__Internal")] static extern bool PX_UIImageView_get_userInteractionEnabled(string id);
-        [DllImport("__Internal")] static extern void PX_UIImageView_set_userInteractionEnabled(string id, bool value);
+        [DllImport("__Internal")] static extern bool PX_UIImageView_get_userInteractionEnabled(ref byte id);
+        [DllImport("__Internal")] static extern void PX_UIImageView_set_userInteractionEnabled(ref byte id, bool value);
         public virtual bool UserInteractionEnabled
         {
-            get { return _RuntimeNative.Bool(PX_UIImageView_get_userInteractionEnabled(Id)); }
-            set { PX_UIImageView_set_userInteractionEnabled(Id, value); _RuntimeNative.Check(); }
+            get { return _RuntimeNative.Bool(PX_UIImageView_get_userInteractionEnabled(ref IdUtf8[0])); }
+            set { PX_UIImageView_set_userInteractionEnabled(ref IdUtf8[0], value); _RuntimeNative.Check(); }
         }
     }
 }

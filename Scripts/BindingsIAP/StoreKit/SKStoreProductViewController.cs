@@ -14,9 +14,9 @@ namespace Pexla.iOS.Native.StoreKit
     {
         const string N = "SKStoreProductViewController";
 
-        [DllImport("__Internal")] static extern string PX_SKStoreProductViewController_get_delegate(string id);
-        [DllImport("__Internal")] static extern void PX_SKStoreProductViewController_set_delegate(string id, string value);
-        [DllImport("__Internal")] static extern void PX_SKStoreProductViewController_loadProductWithParameters_completionBlock_(string id, string parameters, string completion);
+        [DllImport("__Internal")] static extern string PX_SKStoreProductViewController_get_delegate(ref byte id);
+        [DllImport("__Internal")] static extern void PX_SKStoreProductViewController_set_delegate(ref byte id, string value);
+        [DllImport("__Internal")] static extern void PX_SKStoreProductViewController_loadProductWithParameters_completionBlock_(ref byte id, string parameters, string completion);
 
         // StoreKit's parameter key of the item identifier.
         public const string SKStoreProductParameterITunesItemIdentifier = "id";
@@ -32,14 +32,14 @@ namespace Pexla.iOS.Native.StoreKit
 
         public virtual SKStoreProductViewControllerDelegate Delegate
         {
-            get { return _RuntimeNative.Wrap<SKStoreProductViewControllerDelegate>(PX_SKStoreProductViewController_get_delegate(Id)); }
-            set { PX_SKStoreProductViewController_set_delegate(Id, _RuntimeNative.IdOf(value)); _RuntimeNative.Check(); }
+            get { return _RuntimeNative.Wrap<SKStoreProductViewControllerDelegate>(PX_SKStoreProductViewController_get_delegate(ref IdUtf8[0])); }
+            set { PX_SKStoreProductViewController_set_delegate(ref IdUtf8[0], _RuntimeNative.IdOf(value)); _RuntimeNative.Check(); }
         }
 
         // Loads the product the parameters name; `completion` (may be null) hears whether it loaded.
         public virtual void LoadProductWithParameters(IDictionary parameters, Action<bool> completion)
         {
-            PX_SKStoreProductViewController_loadProductWithParameters_completionBlock_(Id, _Serializer.Serialize(parameters),
+            PX_SKStoreProductViewController_loadProductWithParameters_completionBlock_(ref IdUtf8[0], _Serializer.Serialize(parameters),
                                                                                      _CallbackCache.Add(ConvertCompletion, completion, this));
             _RuntimeNative.Check();
         }
@@ -59,7 +59,7 @@ namespace Pexla.iOS.Native.StoreKit
 
         const string ProtocolClassName = "PX_SKStoreProductViewControllerDelegate";
 
-        [DllImport("__Internal")] static extern void PX_SKStoreProductViewControllerDelegate_set__productViewControllerDidFinish__handler(string id, string callbackId);
+        [DllImport("__Internal")] static extern void PX_SKStoreProductViewControllerDelegate_set__productViewControllerDidFinish__handler(ref byte id, string callbackId);
 
         FinishHandler didFinishHandler;
 
@@ -72,7 +72,7 @@ namespace Pexla.iOS.Native.StoreKit
             if (Overrides(typeof(SKStoreProductViewControllerDelegate), "ProductViewControllerDidFinish", typeof(SKStoreProductViewController)))
             {
                 didFinishHandler = ProductViewControllerDidFinish;
-                PX_SKStoreProductViewControllerDelegate_set__productViewControllerDidFinish__handler(Id, _CallbackCache.Add(ConvertFinish, didFinishHandler, this));
+                PX_SKStoreProductViewControllerDelegate_set__productViewControllerDidFinish__handler(ref IdUtf8[0], _CallbackCache.Add(ConvertFinish, didFinishHandler, this));
                 _RuntimeNative.Check();
                 announced.Add("productViewControllerDidFinish:");
             }
