@@ -136,6 +136,8 @@ public:
     // The engine's screen manager, which the controller makes the shell's.
     ShellScreenManager& Screen() { return EnsureShellScreenManager(); }
     TouchInput& Touches() { return m_Touches; }
+    // The pointer events' source (null before launch).
+    TouchEventSource* TouchSource() { return m_TouchSource.get(); }
     MotionInput& Motion() { return m_Motion; }
     OrientationState& Orientation() { return m_Orientation; }
     LoadingIndicator& Indicator() { return m_Indicator; }
