@@ -136,7 +136,7 @@ public:
     // The engine's screen manager, which the controller makes the shell's.
     ShellScreenManager& Screen() { return EnsureShellScreenManager(); }
     TouchInput& Touches() { return m_Touches; }
-    // The pointer events' source (null before launch).
+    // Where pointer events become touches (null before the engine view exists).
     TouchEventSource* TouchSource() { return m_TouchSource.get(); }
     MotionInput& Motion() { return m_Motion; }
     OrientationState& Orientation() { return m_Orientation; }

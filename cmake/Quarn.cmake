@@ -33,8 +33,12 @@ endif()
 # Environment every test runs under. Mono installs its own SIGSEGV handler (it turns null
 # dereferences in managed code into exceptions and uses signals for its GC), so ASan must
 # leave that signal to it; leak detection stays on, but Mono's runtime allocations that live
-# until exit are suppressed through the suppressions file.
-set(QUARN_ASAN_OPTIONS "handle_segv=0:allow_user_segv_handler=1:detect_leaks=1:detect_odr_violation=0:abort_on_error=0:allocator_may_return_null=1")
+# until exit are suppressed through the suppressions file. intercept_tls_get_addr=0: this
+# runtime guesses the bounds of a dynamic TLS block (the GL driver's modules have them) from a
+# header it assumes before any block starting 16 bytes into a page; under ASan's allocator
+# that is a chunk header, and the leak check at exit crashed scanning from it. Without the
+# guess those blocks still count as roots, being allocations of the dynamic linker.
+set(QUARN_ASAN_OPTIONS "handle_segv=0:allow_user_segv_handler=1:detect_leaks=1:detect_odr_violation=0:abort_on_error=0:allocator_may_return_null=1:intercept_tls_get_addr=0")
 set(QUARN_LSAN_OPTIONS "suppressions=${QUARN_ROOT}/cmake/lsan.supp:print_suppressions=0")
 set(QUARN_UBSAN_OPTIONS "print_stacktrace=1:halt_on_error=1")
 set(QUARN_TEST_ENV
@@ -86,12 +90,23 @@ function(quarn_add_subdirectories parent)
   endforeach()
 endfunction()
 
+# Engine libraries compile as unity sources: each batch of up to QUARN_UNITY_BATCH_SIZE of an
+# area's files is one translation unit, so the headers they share (the standard library, the
+# object model, nlohmann-json) are parsed, instantiated and compiled once a batch instead of
+# once a file: about half the engine's compile time. The price: an area's files share one
+# anonymous namespace per batch, so file-local names must not repeat within an area (shared
+# helpers belong in a header). -DQUARN_UNITY_BUILD=OFF compiles file by file, which also shows
+# an include a file lacks but its batch supplies.
+option(QUARN_UNITY_BUILD "Engine libraries compile as unity batches" ON)
+set(QUARN_UNITY_BATCH_SIZE 16 CACHE STRING "Most files of one engine area in one unity batch")
+
 # quarn_library(<target> SOURCES ... [LIBS ...] [PUBLIC_LIBS ...])
 # One static library per engine area. Includes are rooted at the repository
 # ("Runtime/Allocator/MemoryManager.h").
 function(quarn_library target)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS;PUBLIC_LIBS" ${ARGN})
   add_library(${target} STATIC ${A_SOURCES})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${QUARN_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE ${QUARN_UNITY_BATCH_SIZE})
   target_compile_options(${target} PRIVATE ${QUARN_COVERAGE_OPTIONS})
   target_include_directories(${target} PUBLIC ${QUARN_ROOT} ${CMAKE_BINARY_DIR}/generated)
   target_link_libraries(${target} PUBLIC ${A_PUBLIC_LIBS} ${A_LIBS} Threads::Threads)

@@ -1,13 +1,13 @@
 // The board's headless automatic play on the real runtime and game assembly, one core: seeded
-// 50-move runs (load, reset, sequence, restart, Simulate(50)) of every built-in level, and the
-// cost of one automatic move of the plain level's runs (PlayAutoMove alone, the run's set-up
-// outside the timer). After the timings it prints, one "level" line per level, the runs per
-// second by the thread's processor time and by the clock, then µs per move and the ratio
-// run / (50 x move), and per level the per-move cascade passes, activation sweeps, allocated
-// bytes and deepest stack below the move and the per-load initial-run passes and reshuffle
-// attempts. The managed loops live in BoardBenchmarkLoops.dll, built against the game
-// assembly beside it, so before-after.sh can time another build of the game the same way.
-// Run from build/release/Benchmarks/ (QUARN_DATA overrides the bundle folder).
+// 50-move runs (load, reset, sequence, restart, the 50 moves of Simulate(50), played on past a
+// won goal) of every built-in level, and the cost of one automatic move of the plain level's
+// runs (PlayAutoMove alone, the run's set-up outside the timer). After the timings it prints,
+// one "level" line per level, the runs per second by the thread's processor time and by the
+// clock, then µs per move and the ratio run / (50 x move), and per level the per-move cascade
+// passes, activation sweeps, allocated bytes and deepest stack below the move and the per-load
+// initial-run passes and reshuffle attempts. The managed loops live in BoardBenchmarkLoops.dll,
+// built against the game assembly beside it, so before-after.sh can time another build of the
+// game the same way. Run from build/release/Benchmarks/ (QUARN_DATA overrides the bundle folder).
 #include "Classes/Engine/EngineScripting.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"

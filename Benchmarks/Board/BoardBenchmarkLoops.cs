@@ -28,12 +28,17 @@ namespace QuarnBenchmarks
             return 1;
         }
 
-        // One seeded run: load, reset, sequence, restart, Simulate(moves). Answers the score.
+        // One seeded run: load, reset, sequence, restart, then Simulate(moves)'s moves, all of
+        // them: the run goes on past a won goal (where Simulate stops), so that builds whose
+        // level flow stops a won run and builds whose flow does not play the same moves.
+        // Answers the score.
         public static int HeadlessRun(int seed)
         {
             Match3 board = BoardSimulation.Board;
-            int n = BoardSimulation.Prepare(level, false, 0, seed, moves, null);
-            board.Simulate(n, false);
+            int n = PrepareMoves(seed);
+            PlayMoves(n);
+            board.simulating = false;
+            board.autoMovesPlayed = 0;
             return board.playSession.settings.score;
         }
 

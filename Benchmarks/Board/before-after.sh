@@ -15,9 +15,10 @@ bench=${BOARD_BENCHMARK:-./BoardBenchmark}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# BEFORE's game with this build's loops.
+# BEFORE's game (every assembly of its bundle: the game assembly may need others beside the
+# engine's) with this build's loops.
 mkdir -p "$work/before/Managed"
-cp "$before/Managed/QuarnEngine.dll" "$before/Managed/Assembly-CSharp.dll" "$work/before/Managed/"
+cp "$before"/Managed/*.dll "$work/before/Managed/"
 cp -r "$before/Levels" "$work/before/"
 mcs -sdk:2 -target:library -nologo -out:"$work/before/Managed/BoardBenchmarkLoops.dll" \
   -r:"$work/before/Managed/QuarnEngine.dll" -r:"$work/before/Managed/Assembly-CSharp.dll" "$here/BoardBenchmarkLoops.cs"
@@ -54,7 +55,7 @@ awk -v reps="$reps" -v work="$work" '
     printf "%-11s %12s %12s %8s %14s %14s %8s\n", "level", "runs/s before", "runs/s after", "ratio", "bytes/move bef", "bytes/move aft", "ratio"
     for (i = 1; i <= n; i++) {
       l = levels[i]; b = best("before", l); a = best("after", l); bb = bytes("before", l); ba = bytes("after", l)
-      printf "%-11s %12.1f %12.1f %7.1fx %14.0f %14.0f %7.1fx\n", l, b, a, (b > 0 ? a / b : 0), bb, ba, (ba > 0 ? bb / ba : 0)
+      printf "%-11s %12.2f %12.2f %7.2fx %14.0f %14.0f %7.1fx\n", l, b, a, (b > 0 ? a / b : 0), bb, ba, (ba > 0 ? bb / ba : 0)
     }
     f = work "/after.0"
     while ((getline line < f) > 0) if (line ~ /us per move/) print "after " line

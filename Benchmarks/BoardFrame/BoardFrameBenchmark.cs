@@ -231,6 +231,21 @@ namespace QuarnBenchmarks
             Console.WriteLine("board frame split: a piece motion " + (motionsNs / 81).ToString("F0") + " ns, the mesh animation " +
                               (animationNs / 1000).ToString("F1") + " us");
             Console.WriteLine("managed bytes per board frame: " + boardFrameBytes.ToString("F1") + " (goal 0; the markers' own " + markerBytes.ToString("F1") + " taken off)");
+
+            // One redraw of the animation (every part's corners change), outside the frame.
+            List<GameObject> figure = new List<GameObject>();
+            MakeAnimation(figure);
+            MeshAnimation animation = figure[0].GetComponent<MeshAnimation>();
+            animation.enabled = false;
+            const int redraws = 20000;
+            animation.UpdateFrameAt(0.0f, 1.0f / 30.0f);
+            Stopwatch watch = Stopwatch.StartNew();
+            for (int i = 1; i <= redraws; i++)
+                animation.UpdateFrameAt(i / 30.0f, 1.0f / 30.0f);
+            Console.WriteLine("breakdown: a redraw of the 24-part animation " + (NsPer(watch, redraws) / 1000).ToString("F2") + " us");
+            IEnumerator end = Destroy(figure);
+            while (end.MoveNext())
+                yield return null;
         }
     
         static double NsPer(Stopwatch w, int n) { return w.Elapsed.TotalMilliseconds * 1e6 / n; }
@@ -265,8 +280,23 @@ namespace QuarnBenchmarks
             for (int i = 0; i < n; i++)
                 m.StepSpring(now + i * 1e-4f, 1.0f / 60.0f);
             double stepNs = NsPer(w, n);
+            // The same step on a piece as the board has it: under the board's root, with a drawn look.
+            GameObject root = new GameObject("Root");
+            GameObject held = new GameObject("Held piece");
+            held.transform.parent = root.transform;
+            GameObject look = new GameObject("Look");
+            look.AddComponent<MeshFilter>();
+            look.AddComponent("MeshRenderer");
+            look.transform.parent = held.transform;
+            PieceMotion h = held.AddComponent<PieceMotion>();
+            h.MoveToNow(new Vector3(0, -100000.0f, 0));
+            w = Stopwatch.StartNew();
+            for (int i = 0; i < n; i++)
+                h.StepSpring(now + i * 1e-4f, 1.0f / 60.0f);
+            double heldNs = NsPer(w, n);
             Console.WriteLine("breakdown: transform " + transformNs.ToString("F0") + " ns, position get " + getNs.ToString("F0") +
-                              " ns, set " + setNs.ToString("F0") + " ns, Time.time " + timeNs.ToString("F0") + " ns, StepSpring " + stepNs.ToString("F0") + " ns");
+                              " ns, set " + setNs.ToString("F0") + " ns, Time.time " + timeNs.ToString("F0") + " ns, StepSpring " + stepNs.ToString("F0") +
+                              " ns; under a parent with a drawn look " + heldNs.ToString("F0") + " ns");
         }
 }
 }

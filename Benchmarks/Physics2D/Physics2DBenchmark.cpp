@@ -1,9 +1,12 @@
 // 2D physics on one thread. 1,000 bodies (boxes and circles) dropped into a cup, 60 steps of
 // 0.02 s from a fresh drop per iteration: the module's step (Box2D step, sensor pass, contact
-// filter and listener with message delivery) against the same bodies in a bare Box2D world
-// stepped by the library alone (goal: at most 1.1x), and the manager's whole FixedUpdate (also
-// writing the bodies back to their Transforms). Also reported: tracing 256^2 and 1024^2 masks,
-// and building the pieces of a 200-vertex concave polygon.
+// filter and listener with message delivery) against the same world stepped bare, by the
+// library alone with its own empty filter and listener (goal: at most 1.1x), and the manager's
+// whole FixedUpdate (also writing the bodies back to their Transforms).
+// Both step the module's one world, which has made and destroyed bodies before. Box2D steps
+// such a world markedly slower than a new one (its pools hand blocks back in another order);
+// the same bodies in a new world of their own are reported too. Also reported: tracing 256^2
+// and 1024^2 masks, and building the pieces of a 200-vertex concave polygon.
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Physics2D/OutlineTracer.h"
 #include "Runtime/Physics2D/Tests/Physics2DTestSupport.h"
@@ -50,11 +53,11 @@ struct ModuleScene
     }
 };
 
-// The same bodies in a world of their own, stepped by the library alone.
-struct BareScene
+// The same bodies in a new world of their own, stepped by the library alone.
+struct FreshWorldScene
 {
     b2World world{b2Vec2(0, -9.81f)};
-    BareScene()
+    FreshWorldScene()
     {
         b2BodyDef groundDef;
         b2Body* ground = world.CreateBody(&groundDef);
@@ -82,12 +85,12 @@ struct BareScene
     }
 };
 
-void BM_BareBox2DStep(benchmark::State& state)
+void BM_FreshWorldBareStep(benchmark::State& state)
 {
     for (auto _ : state)
     {
         state.PauseTiming();
-        auto scene = std::make_unique<BareScene>();
+        auto scene = std::make_unique<FreshWorldScene>();
         state.ResumeTiming();
         for (int i = 0; i < kSteps; ++i)
             scene->world.Step(kStep, 8, 3);
@@ -96,7 +99,32 @@ void BM_BareBox2DStep(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_BareBox2DStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreshWorldBareStep)->Unit(benchmark::kMillisecond);
+
+void BM_SameWorldBareStep(benchmark::State& state)
+{
+    StartObjectModelOnce();
+    b2ContactListener plainListener;
+    b2ContactFilter plainFilter;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto scene = std::make_unique<ModuleScene>();
+        b2World& world = *GetPhysics2DWorld();
+        b2ContactFilter* moduleFilter = world.GetContactManager().m_contactFilter;
+        world.SetContactListener(&plainListener);
+        world.SetContactFilter(&plainFilter);
+        state.ResumeTiming();
+        for (int i = 0; i < kSteps; ++i)
+            world.Step(kStep, 8, 3);
+        state.PauseTiming();
+        world.SetContactListener(&GetCollisionListener2D());
+        world.SetContactFilter(moduleFilter);
+        scene.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SameWorldBareStep)->Unit(benchmark::kMillisecond);
 
 void BM_ModuleStep(benchmark::State& state)
 {
@@ -109,7 +137,7 @@ void BM_ModuleStep(benchmark::State& state)
         state.ResumeTiming();
         for (int i = 0; i < kSteps; ++i)
         {
-            Box2DKit::StepWithSensorPass(world, kStep, 8, 3);
+            Box2DKit::StepWithSensorPass(world, kStep, 8, 3, Physics2DWorldHasSensors());
             GetCollisionListener2D().SendContactMessages();
         }
         state.PauseTiming();

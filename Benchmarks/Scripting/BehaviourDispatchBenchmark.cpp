@@ -3,8 +3,8 @@
 // a direct call of the same method on the same instances through its unmanaged thunk.
 // Both report nanoseconds per call. Run from build/release/Benchmarks/.
 #include "Registration/QuarnEngineRegistration.h"
+#include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/Mono/ComponentRulesForMono.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageHandler.h"

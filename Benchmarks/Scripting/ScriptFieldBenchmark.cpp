@@ -3,6 +3,7 @@
 // object; the goal is at most 10 times the native cost). And the liveness walk from the
 // statics over 100,000 reachable objects (ns per object). Run from build/release/Benchmarks/.
 #include "Registration/QuarnEngineRegistration.h"
+#include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -10,7 +11,6 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
-#include "Runtime/Mono/ComponentRulesForMono.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoLiveness.h"

@@ -19,6 +19,7 @@
 #include "Runtime/ShaderLanguage/PropertySheet.h"
 #include "Classes/Engine/EngineScripting.h"
 #include "Classes/Engine/ScreenshotServices.h"
+#include "Classes/Engine/TestRunnerHooks.h"
 #include "Classes/Quarn/ShellBridge.h"
 #include "Classes/QuarnAppController.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -48,6 +49,7 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Registration/RegisterAllClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Export/Bindings/ApplicationBindings.h"
 #include "Runtime/Export/Bindings/DisplayBindings.h"
 #include "Classes/Quarn/DeviceInfo.h"
@@ -519,6 +521,7 @@ void EnginePlayer::StartTestRunner()
             input->SetShouldQuit(true);
         return;
     }
+    RegisterTestRunnerHooks();
     // The runner lives across level loads, so tests may load levels.
     Quarn::GameObject* go = CreateGameObjectWithTransform("Managed Test Runner");
     DontDestroyOnLoad(go->GetInstanceID());
@@ -577,6 +580,24 @@ void EnginePlayer::PlayerLoop()
         GetGUIManager().QueueEvent(event);
     }
     ::PlayerLoop();
+}
+
+bool EnginePlayer::UsesOnMouseEvents()
+{
+    const BuildSettings* settings = GetBuildSettingsPtr();
+    return settings && settings->usesOnMouseEvents;
+}
+
+void EnginePlayer::SendMouseEvents(int mouseUsed, int skipRenderTextureCameras)
+{
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    ScriptingMethodPtr method = manager ? manager->GetCommonClasses().sendMouseEventsDoSendMouseEvents : nullptr;
+    if (!method)
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.arguments.AddInt(mouseUsed);
+    invocation.arguments.AddInt(skipRenderTextureCameras);
+    invocation.Invoke(&invocation.exception);
 }
 
 bool EnginePlayer::QuitRequested()
@@ -679,17 +700,6 @@ void EnginePlayer::RenderCameras()
         glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], kClearColor[3]);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    ++m_Frame;
-    for (const std::string& path : m_FrameShots)
-        SaveFrame(w, h, path, ("frame " + std::to_string(m_Frame)).c_str());
-    m_FrameShots.clear();
-    if (m_Options.frames >= 0 && m_Frame >= m_Options.frames)
-    {
-        if (!m_Options.screenshot.empty())
-            SaveFrame(w, h, m_Options.screenshot);
-        if (InputManager* input = GlobalInputManager())
-            input->SetShouldQuit(true);
-    }
 }
 
 bool EnginePlayer::IsScreenshotPending() { return ::IsScreenshotPending(); }
@@ -710,10 +720,28 @@ void EnginePlayer::ProcessGUIInputEvents() { GetGUIManager().ProcessInputEvents(
 
 bool EnginePlayer::GUIUsedLastEvent() { return GetGUIManager().GetMouseUsed(); }
 
+// The GUI draws over the cameras' picture; the frame is complete after it, so the frame's
+// screenshots are taken here.
 void EnginePlayer::RepaintGUI()
 {
+    QuarnAppController* controller = QuarnAppController::Shared();
+    if (!controller || !controller->Displays())
+        return;
     if (IsGfxDeviceCreated())
         GetGUIManager().Repaint();
+    const RenderingSurface& s = controller->Displays()->MainDisplay().Surface();
+    const int w = static_cast<int>(s.targetW), h = static_cast<int>(s.targetH);
+    ++m_Frame;
+    for (const std::string& path : m_FrameShots)
+        SaveFrame(w, h, path, ("frame " + std::to_string(m_Frame)).c_str());
+    m_FrameShots.clear();
+    if (m_Options.frames >= 0 && m_Frame >= m_Options.frames)
+    {
+        if (!m_Options.screenshot.empty())
+            SaveFrame(w, h, m_Options.screenshot);
+        if (InputManager* input = GlobalInputManager())
+            input->SetShouldQuit(true);
+    }
 }
 
 void EnginePlayer::GarbageCollectTempRenderTextures(int maximumAge) { GetTempRenderTexturePool().GarbageCollect(maximumAge); }

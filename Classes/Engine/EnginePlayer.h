@@ -146,6 +146,9 @@ private:
     void ProcessGameCenterCallbacks() override;
     void FireDisplayAndAdEvents() override;
     void GarbageCollectTempRenderTextures(int maximumAge) override;
+    // Mouse messages to the game objects under the pointer, when the build settings use them.
+    bool UsesOnMouseEvents() override;
+    void SendMouseEvents(int mouseUsed, int skipRenderTextureCameras) override;
 
     // PlayerLoopDevice: always usable; presenting is the shell's.
     bool StateIsUsable() override { return true; }

@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -93,10 +94,11 @@ void StopPlayerScripting()
     SetMonoManagerReloadHooks(MonoManagerReloadHooks());
     RemoveScriptingObjectModelHooks();
     CleanupScripting();
-    // Requests and operations (a level a script loaded) that the runtime finalised on its way
-    // out queued their releases for the main thread.
+    // Requests, operations (a level a script loaded) and coroutine records that the runtime
+    // finalised on its way out queued their releases for the main thread.
     ProcessPendingWWWReleases();
     ProcessPendingAsyncOperationReleases();
+    Coroutine::FreeRecordsLeftToWrappers();
 }
 
 int GetManagedExitCode() { return mono_environment_exitcode_get(); }

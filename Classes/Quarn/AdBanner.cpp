@@ -12,13 +12,13 @@ namespace Quarn
 {
 namespace
 {
-std::function<void(int)> g_Pause;
+std::function<void(int)> g_AdPause;
 ShellEventReceivers g_Receivers;
 
 void PausePlayer(int pause)
 {
-    if (g_Pause)
-        g_Pause(pause);
+    if (g_AdPause)
+        g_AdPause(pause);
     else if (QuarnAppController* controller = QuarnAppController::Shared())
         controller->QuarnPause(pause);
 }
@@ -26,7 +26,7 @@ void PausePlayer(int pause)
 bool OsAtLeast42() { return IsVersionAtLeast(GetSystemVersion(), "4.2"); }
 } // namespace
 
-void SetAdPauseFunction(std::function<void(int)> pause) { g_Pause = std::move(pause); }
+void SetAdPauseFunction(std::function<void(int)> pause) { g_AdPause = std::move(pause); }
 
 QuarnADBanner::QuarnADBanner(const UIView* parent, int layout, int adType) : m_View(std::make_unique<iAd::ADBannerView>(adType))
 {

@@ -9,15 +9,15 @@ using namespace AVFoundation;
 
 namespace
 {
-std::function<void(std::function<void()>)> g_MainQueue;
-std::function<void(int)> g_Pause;
+std::function<void(std::function<void()>)> g_MovieMainQueue;
+std::function<void(int)> g_MoviePause;
 bool g_IsPlaying = false;
 std::shared_ptr<MoviePlayerContext> g_Current;
 
-void RunOnMainQueue(std::function<void()> task)
+void RunOnMovieMainQueue(std::function<void()> task)
 {
-    if (g_MainQueue)
-        g_MainQueue(std::move(task));
+    if (g_MovieMainQueue)
+        g_MovieMainQueue(std::move(task));
     else if (Application* application = Application::Shared())
         application->PostNextTurn(std::move(task));
     else
@@ -26,15 +26,15 @@ void RunOnMainQueue(std::function<void()> task)
 
 void SetPause(int state)
 {
-    if (g_Pause)
-        g_Pause(state);
+    if (g_MoviePause)
+        g_MoviePause(state);
     else if (QuarnAppController* controller = QuarnAppController::Shared())
         controller->Engine().SetPlayerPause(state);
 }
 } // namespace
 
-void MoviePlayerContext::SetMainQueue(std::function<void(std::function<void()>)> queue) { g_MainQueue = std::move(queue); }
-void MoviePlayerContext::SetPauseFunction(std::function<void(int)> pause) { g_Pause = std::move(pause); }
+void MoviePlayerContext::SetMainQueue(std::function<void(std::function<void()>)> queue) { g_MovieMainQueue = std::move(queue); }
+void MoviePlayerContext::SetPauseFunction(std::function<void(int)> pause) { g_MoviePause = std::move(pause); }
 bool MoviePlayerContext::isPlaying() { return g_IsPlaying; }
 MoviePlayerContext* MoviePlayerContext::currentPlayingContext() { return g_Current.get(); }
 
@@ -59,7 +59,7 @@ std::shared_ptr<MoviePlayerContext> MoviePlayerContext::initAndPlay(const std::s
     context->m_ScalingMode = scalingMode;
     context->m_CancelOnTouch = cancelOnTouch;
     std::weak_ptr<MoviePlayerContext> weak = context;
-    RunOnMainQueue([weak, url] {
+    RunOnMovieMainQueue([weak, url] {
         if (auto self = weak.lock())
             self->actuallyStartTheMovie(url);
     });

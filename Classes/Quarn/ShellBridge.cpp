@@ -216,6 +216,8 @@ void InstallScriptPlatformServices()
     s.deviceGeneration = [] { return GetIOSDeviceGeneration(); };
     s.deviceModel = [] { return GetHardwareModel().c_str(); };
     s.deviceUniqueIdentifier = [] { return GetDeviceUniqueIdentifier(); };
+    s.copyBufferText = [] { return Quarn::GetSystemCopyBuffer(); };
+    s.setCopyBufferText = [](const std::string& text) { Quarn::SetSystemCopyBuffer(text); };
     s.keyboardShow = [](const ScriptingKeyboardOptions& o, const std::string& text, const std::string& placeholder) {
         ShowNativeKeyboard(int(o.keyboardType), o.autocorrection, o.multiline, o.secure, o.alert, text, placeholder);
     };

@@ -11,13 +11,13 @@ using namespace AVFoundation;
 
 namespace
 {
-std::function<void(std::function<void()>)> g_MainQueue;
+std::function<void(std::function<void()>)> g_VideoMainQueue;
 unsigned g_NextTextureName = 1;
 
-void RunOnMainQueue(std::function<void()> task)
+void RunOnVideoMainQueue(std::function<void()> task)
 {
-    if (g_MainQueue)
-        g_MainQueue(std::move(task));
+    if (g_VideoMainQueue)
+        g_VideoMainQueue(std::move(task));
     else if (Application* application = Application::Shared())
         application->PostNextTurn(std::move(task));
     else
@@ -48,7 +48,7 @@ unsigned VideoSamplingSample(CMVideoSampling& sampling, const MovieFrame& frame,
 
 unsigned VideoSamplingTexture(const CMVideoSampling& sampling) { return sampling.glTex[0].name; }
 
-void VideoPlayer::SetMainQueue(std::function<void(std::function<void()>)> queue) { g_MainQueue = std::move(queue); }
+void VideoPlayer::SetMainQueue(std::function<void(std::function<void()>)> queue) { g_VideoMainQueue = std::move(queue); }
 
 VideoPlayer::VideoPlayer()
 {
@@ -69,7 +69,7 @@ bool VideoPlayer::loadVideo(const std::string& url)
         return false;
     // The asset's keys load in the background; the preparation runs on the main queue.
     std::shared_ptr<bool> alive = m_Alive;
-    RunOnMainQueue([this, alive, url] {
+    RunOnVideoMainQueue([this, alive, url] {
         if (*alive)
             prepareAsset(FindMovie(url), url);
     });
@@ -101,7 +101,7 @@ void VideoPlayer::prepareAsset(std::shared_ptr<const RegisteredMovie> movie, con
     // The item becomes ready to play once the player has taken it, on a later turn.
     std::shared_ptr<bool> alive = m_Alive;
     const RegisteredMovie* item = m_Item.get();
-    RunOnMainQueue([this, alive, item] {
+    RunOnVideoMainQueue([this, alive, item] {
         if (*alive && m_Item.get() == item)
             itemStatusReady();
     });

@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Export/Screenshot.h"
 #include "Runtime/Physics2D/Colliders2D.h"
+#include "Runtime/Physics2D/Physics2DContacts.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -39,6 +40,7 @@ class ZoneCounter : public Quarn::Component
     QUARN_DECLARE_OBJECT_CLASS(ZoneCounter, Quarn::Component, 229, false)
 public:
     using Quarn::Component::Component;
+    uint32_t GetSupportedMessages() override { return kSupportsTrigger2DMessages; }
     static int& Entered()
     {
         static int count = 0;

@@ -1,6 +1,7 @@
 // Runs the real player as a child process: exit codes, the headless frame and the
 // windowed path under Xvfb.
 #include "Classes/PlayerOptions.h"
+#include "Classes/Tests/GoldenImageCompare.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -36,39 +37,13 @@ namespace
 namespace fs = std::filesystem;
 
 using RunResult = CommandResult;
+using goldentest::Image;
+using goldentest::ReadPng;
+using goldentest::WritePng;
 RunResult RunCommand(const std::string& commandLine) { return RunCommandLine(commandLine); }
 
 std::string Player() { return QUARN_PLAYER_PATH; }
 std::string DataDir() { return QUARN_DATA_PATH; }
-
-struct Image
-{
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-};
-
-bool ReadPng(const std::string& path, Image& out)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGBA;
-    out.width = static_cast<int>(image.width);
-    out.height = static_cast<int>(image.height);
-    out.rgba.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0;
-}
-
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGBA;
-    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
-}
 
 fs::path TempFile(const char* name)
 {
@@ -298,59 +273,24 @@ class GoldenImages : public testing::TestWithParam<GoldenImage>
 {
 };
 
-// The frame against the golden image of the folder named `image`, by the rule above.
-void ExpectMatchesGoldenImage(const Image& frame, const std::string& image)
-{
-    constexpr int kTolerance = 2;
-    Image golden;
-    const std::string goldenPath = std::string(QUARN_GOLDEN_DIR) + "/" + image;
-    ASSERT_TRUE(ReadPng(goldenPath, golden)) << goldenPath;
-    ASSERT_EQ(frame.width, golden.width);
-    ASSERT_EQ(frame.height, golden.height);
-    const size_t maxPixelsOutside = (size_t(frame.width) * size_t(frame.height) * 48 + 153599) / 153600;
-
-    size_t outside = 0;
-    int worst = 0;
-    std::vector<uint8_t> diff(frame.rgba.size());
-    for (size_t i = 0; i < frame.rgba.size(); i += 4)
-    {
-        int largest = 0;
-        for (size_t c = 0; c < 4; ++c)
-            largest = std::max(largest, std::abs(int(frame.rgba[i + c]) - int(golden.rgba[i + c])));
-        worst = std::max(worst, largest);
-        const bool differs = largest > kTolerance;
-        outside += differs;
-        const uint8_t grey = uint8_t((frame.rgba[i] + frame.rgba[i + 1] + frame.rgba[i + 2]) / 12);
-        diff[i] = differs ? 255 : grey;
-        diff[i + 1] = differs ? 0 : grey;
-        diff[i + 2] = differs ? 0 : grey;
-        diff[i + 3] = 255;
-    }
-    if (outside > maxPixelsOutside)
-    {
-        const std::string stem = fs::path(image).stem().string();
-        const fs::path actualPath = fs::absolute(stem + ".actual.png"), diffPath = fs::absolute(stem + ".diff.png");
-        EXPECT_TRUE(WritePng(actualPath.string(), frame.width, frame.height, frame.rgba));
-        EXPECT_TRUE(WritePng(diffPath.string(), frame.width, frame.height, diff));
-        ADD_FAILURE() << outside << " pixels differ from " << goldenPath << " by more than " << kTolerance << " (at most " << maxPixelsOutside
-                      << " may; the largest difference is " << worst << "); the frame is " << actualPath << ", the differences "
-                      << diffPath;
-    }
-}
-
 TEST_P(GoldenImages, MatchesItsGoldenImage)
 {
     const GoldenImage& g = GetParam();
     ASSERT_TRUE(g.bundle == "game" || g.bundle == "test") << g.image << ": the bundle is \"game\" or \"test\", not \"" << g.bundle << "\"";
     const fs::path png = TempFile(("golden-" + g.image).c_str());
+    // Each run starts from an empty data folder: no preferences or results of another run.
+    const fs::path home = TempFile(("golden-home-" + g.image).c_str());
+    fs::remove_all(home);
+    fs::create_directories(home);
     const std::string data = g.bundle == "game" ? DataDir() : std::string(QUARN_TEST_DATA_PATH);
-    const RunResult r = RunCommand("cd " + std::string(QUARN_GOLDEN_DIR) + " && " + Player() + " --headless --data " + data + " " + g.options +
-                                   " --screenshot " + png.string());
+    const RunResult r = RunCommand("cd " + std::string(QUARN_GOLDEN_DIR) + " && env XDG_DATA_HOME=" + home.string() + " " + Player() +
+                                   " --headless --data " + data + " " + g.options + " --screenshot " + png.string());
+    fs::remove_all(home);
     ASSERT_EQ(r.exitCode, 0) << r.output;
     Image frame;
     ASSERT_TRUE(ReadPng(png.string(), frame)) << png;
     fs::remove(png);
-    ExpectMatchesGoldenImage(frame, g.image);
+    goldentest::ExpectMatchesGoldenImage(frame, std::string(QUARN_GOLDEN_DIR) + "/" + g.image);
 }
 
 INSTANTIATE_TEST_SUITE_P(GoldenImage, GoldenImages, testing::ValuesIn(ReadGoldenImages()), [](const testing::TestParamInfo<GoldenImage>& info) {
@@ -376,7 +316,7 @@ TEST(ManagedFrames, TheLightingFrameAScriptSavesMatchesItsGoldenImage)
     const fs::path png = home / "Quarn" / "lighting-frame.png";
     ASSERT_TRUE(ReadPng(png.string(), frame)) << png << "\n" << r.output;
     fs::remove_all(home);
-    ExpectMatchesGoldenImage(frame, "lighting.png");
+    goldentest::ExpectMatchesGoldenImage(frame, std::string(QUARN_GOLDEN_DIR) + "/lighting.png");
 }
 
 // The test bundle's Physics3D scene after three seconds, probed: the sky, the checkered ground,
@@ -417,6 +357,54 @@ TEST(PlayerSmoke, ThePhysics3DSceneShowsItsStacksStandingOnTheGround)
     }
 }
 
+// A permission the player does not grant by itself (mode 4) shows the engine's dialog over
+// the scene: a dark box with the request's text and two buttons. A click on Allow grants it,
+// one on Deny does not; either way the request completes and the dialog is gone the frame
+// after.
+TEST(PermissionDialog, ShowsTheRequestAndTheButtonsAnswerIt)
+{
+    struct Case
+    {
+        const char* button;
+        int x, y;
+        const char* answer;
+    } cases[] = {{"Allow", 160, 215, "PermissionRequester: granted yes"}, {"Deny", 320, 215, "PermissionRequester: granted no"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.button);
+        const fs::path timeline = TempFile("permission.txt"), shown = TempFile("permission-shown.png"), gone = TempFile("permission-gone.png");
+        std::ofstream(timeline) << "4 screenshot " << shown.string() << "\n6 down 0 " << c.x << " " << c.y << "\n8 up 0 " << c.x << " " << c.y
+                                << "\n12 screenshot " << gone.string() << "\n";
+        const RunResult r = RunCommand(Player() + " --headless --frames 14 --data " + std::string(QUARN_TEST_DATA_PATH) +
+                                       " --scene Permission --screenshot /dev/null --input " + timeline.string());
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_NE(r.output.find(c.answer), std::string::npos) << r.output;
+        Image a, b;
+        ASSERT_TRUE(ReadPng(shown.string(), a) && ReadPng(gone.string(), b)) << r.output;
+        auto at = [](const Image& img, int x, int y) { return &img.rgba[(size_t(y) * size_t(img.width) + size_t(x)) * 4]; };
+        auto near = [](const uint8_t* p, int r, int g, int b) { return std::abs(p[0] - r) <= 2 && std::abs(p[1] - g) <= 2 && std::abs(p[2] - b) <= 2; };
+        // The box (90, 90, 300, 140): its frame, its fill; the buttons' fills; the clear colour outside.
+        EXPECT_TRUE(near(at(a, 90, 150), 153, 153, 153)) << "the box's frame";
+        EXPECT_TRUE(near(at(a, 100, 100), 38, 38, 38)) << "the box's fill";
+        EXPECT_TRUE(near(at(a, 113, 203), 77, 77, 77)) << "Allow's fill";
+        EXPECT_TRUE(near(at(a, 273, 203), 77, 77, 77)) << "Deny's fill";
+        EXPECT_TRUE(near(at(a, 40, 40), 128, 153, 128)) << "the scene's clear colour";
+        int text = 0, labels = 0;
+        for (int y = 100; y < 190; ++y)
+            for (int x = 100; x < 380; ++x)
+                text += at(a, x, y)[0] > 200 ? 1 : 0;
+        for (int y = 202; y < 228; ++y)
+            for (int x = 112; x < 208; ++x)
+                labels += at(a, x, y)[0] > 200 ? 1 : 0;
+        EXPECT_GT(text, 100) << "the request's text in white";
+        EXPECT_GT(labels, 20) << "the button's label in white";
+        EXPECT_TRUE(near(at(b, 100, 100), 128, 153, 128)) << "the dialog went after the answer";
+        EXPECT_TRUE(near(at(b, 160, 215), 128, 153, 128));
+        for (const fs::path& p : {timeline, shown, gone})
+            fs::remove(p);
+    }
+}
+
 // The test bundle's scenes by name, at a size of the command line's; an unknown scene is a
 // command-line error that names the bundle's scenes.
 TEST(PlayerSmoke, SceneAndScreenChooseTheStartSceneAndTheSurface)
@@ -435,7 +423,7 @@ TEST(PlayerSmoke, SceneAndScreenChooseTheStartSceneAndTheSurface)
 
     const RunResult unknown = RunCommand(Player() + " --headless --frames 5 --data " + std::string(QUARN_TEST_DATA_PATH) + " --scene Nowhere");
     EXPECT_EQ(unknown.exitCode, 2) << unknown.output;
-    EXPECT_NE(unknown.output.find("the bundle has no scene \"Nowhere\" (its scenes: Start, ScriptFields, Placement, SceneSwitch, Lighting, Particles, Legacy, Board, BitmapLabels, HudTexts, Physics3D, Navigation, Terrain, Physics2D, Text, Effects, Sounds)"),
+    EXPECT_NE(unknown.output.find("the bundle has no scene \"Nowhere\" (its scenes: Start, ScriptFields, Placement, SceneSwitch, Lighting, Particles, Legacy, Board, BitmapLabels, HudTexts, Physics3D, Navigation, Terrain, Physics2D, Text, Effects, Sounds, Permission, GUIMenu, GameLevel7, GameLevel7Win, GameLevel7Lost, GameLevel7Offer, GameTutorial, Game)"),
               std::string::npos)
         << unknown.output;
 }

@@ -2,11 +2,11 @@
 // named by its path receive them on the main thread, in order, with managed arguments.
 #include "Classes/Engine/EngineScriptMessages.h"
 #include "Classes/Engine/EngineScripting.h"
+#include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/GameCode/CallDelayed.h"
-#include "Runtime/Mono/ComponentRulesForMono.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"

@@ -9,12 +9,12 @@
 
 #include <cstdlib>
 
-TEST(ScriptPhysics2D, RayIntersectionAndAttachedRigidbodyFromScripts)
+TEST(ScriptPhysics2D, RayIntersectionAttachedRigidbodyAndCollisionMessagesFromScripts)
 {
     const char* data = std::getenv("QUARN_DATA");
     ASSERT_NE(data, nullptr);
     AddExtraClassRegistration(&RegisterPhysics2DClassCallbacks);
     const Quarn::Testing::ManagedTestRun run = Quarn::Testing::RunManagedTestAssembly(data, "Physics2DTests.dll");
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("2 passed, 0 failed"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("3 passed, 0 failed"), std::string::npos) << run.output;
 }

@@ -3,6 +3,7 @@
 // context of 480 x 320. Test support makes the terrain's ActiveTerrain record, as the terrain
 // component that the engine lacks would.
 #include "Classes/Engine/HeadlessScene.h"
+#include "Classes/Tests/GoldenImageCompare.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
@@ -11,9 +12,12 @@
 #include "Runtime/Dynamics/TerrainCollider.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/NavMesh/NavMesh.h"
+#include "Runtime/NavMesh/NavMeshManager.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tools/NavTileSetWriter/NavTileSetWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +35,8 @@ void RegisterTerrainClasses()
     RegisterTerrainModuleClasses();
     RegisterClassCallbacks_TerrainCollider();
     RegisterClassCallbacks_SphereCollider();
+    RegisterClassCallbacks_CapsuleCollider();
+    RegisterNavMeshClasses();
 }
 
 class TerrainScene : public testing::Test
@@ -148,4 +154,61 @@ TEST_F(TerrainScene, SeededSpheresComeToRestOnTheInterpolatedHeight)
         const float up = map.InterpolateNormal(u, v).y;
         EXPECT_NEAR(p.y, map.InterpolateHeight(u, v) + 0.3f / up, 0.02f) << p.x << ", " << p.z;
     }
+}
+
+// A NavMesh that lists the scene's terrain: a flat floor of 8 x 8 polygons far below the hills,
+// with a climb that reaches them, takes the terrain's own height at every point through the
+// terrain module (the height query asks the manager, which samples the heightmap).
+TEST_F(TerrainScene, ANavMeshListingTheTerrainGivesPointsTheTerrainsHeight)
+{
+    NavTileSetBuilder builder(Vector3f(0, -5, 0), 128, 128);
+    NavWriterCells floor;
+    floor.origin = Vector3f(0, -5, 0);
+    floor.countX = floor.countZ = 8;
+    floor.cellSize = 16;
+    builder.AddCells(floor);
+    NavWriterOptions options;
+    options.agent.climb = 40;
+    const std::vector<uint8_t> bytes = WriteNavTileSet(builder.Build(options));
+    auto* mesh = static_cast<NavMesh*>(Object::CreateByClassID(NavMesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    mesh->SetMeshData(bytes.data(), bytes.size());
+    mesh->GetHeightmaps().push_back(HeightmapData{Vector3f(0, 0, 0), PPtr<Object>(terrainData)});
+    mesh->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    ASSERT_NE(mesh->GetPathQuery(), nullptr);
+    ASSERT_NE(mesh->GetHeightQuery(), nullptr);
+    NavMeshPathQuery& query = *mesh->GetPathQuery();
+    const Heightmap& map = terrainData->GetHeightmap();
+    std::mt19937 random(61);
+    std::uniform_real_distribution<float> where(2.0f, 126.0f);
+    NavQueryFilter filter;
+    for (int i = 0; i < 40; ++i)
+    {
+        const float x = where(random), z = where(random);
+        const float point[3] = {x, -5, z}, extents[3] = {0.5f, 1, 0.5f};
+        NavPolyRef ref = 0;
+        float nearest[3];
+        query.FindNearestPoly(point, extents, &filter, &ref, nearest);
+        ASSERT_NE(ref, 0u) << x << ", " << z;
+        float height = 0;
+        EXPECT_EQ(query.GetPolyHeight(ref, point, &height), NAV_SUCCESS);
+        EXPECT_NEAR(height, map.InterpolateHeight(x / 128.0f, z / 128.0f), 1e-4f) << x << ", " << z;
+    }
+    DestroySingleObject(mesh);
+}
+
+// The whole scene: splat passes near the camera and the base map far away, grass billboards
+// and pebble meshes within the detail distance, mesh trees near and billboard trees beyond.
+TEST_F(TerrainScene, TheSceneMatchesItsGoldenImage)
+{
+    for (int i = 0; i < 3; ++i)
+        Render();
+    goldentest::Image frame = goldentest::FromBottomUpRows(kWidth, kHeight, Render());
+    // As the screen shows it: the terrain shaders leave alpha 0.
+    for (size_t i = 3; i < frame.rgba.size(); i += 4)
+        frame.rgba[i] = 255;
+    const std::string golden = std::string(QUARN_GOLDEN_DIR) + "/terrain.png";
+    if (std::getenv("QUARN_WRITE_GOLDEN"))
+        ASSERT_TRUE(goldentest::WritePng(golden, frame.width, frame.height, frame.rgba)) << golden;
+    else
+        goldentest::ExpectMatchesGoldenImage(frame, golden);
 }

@@ -12,12 +12,12 @@ namespace
 // Lives for the process (never destroyed at exit, when the notification centre may be gone).
 KeyboardDelegate* g_Instance = nullptr;
 bool g_HideInput = false;
-std::function<void(std::function<void()>)> g_MainQueue;
+std::function<void(std::function<void()>)> g_KeyboardMainQueue;
 
-void RunOnMainQueue(std::function<void()> task)
+void RunOnKeyboardMainQueue(std::function<void()> task)
 {
-    if (g_MainQueue)
-        g_MainQueue(std::move(task));
+    if (g_KeyboardMainQueue)
+        g_KeyboardMainQueue(std::move(task));
     else if (Application* application = Application::Shared())
         application->PostNextTurn(std::move(task));
     else
@@ -49,7 +49,7 @@ void KeyboardDelegate::DestroyForTests()
     delete g_Instance;
     g_Instance = nullptr;
 }
-void KeyboardDelegate::SetMainQueue(std::function<void(std::function<void()>)> queue) { g_MainQueue = std::move(queue); }
+void KeyboardDelegate::SetMainQueue(std::function<void(std::function<void()>)> queue) { g_KeyboardMainQueue = std::move(queue); }
 void KeyboardDelegate::SetHideInputSwitch(bool on) { g_HideInput = on; }
 
 KeyboardDelegate::KeyboardDelegate()
@@ -115,7 +115,7 @@ void KeyboardDelegate::show(const KeyboardShowParams& params)
     m_Done = false;
     m_Canceled = false;
     m_Active = true;
-    RunOnMainQueue([this] { showUI(); });
+    RunOnKeyboardMainQueue([this] { showUI(); });
 }
 
 void KeyboardDelegate::showUI()

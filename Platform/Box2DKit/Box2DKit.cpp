@@ -11,7 +11,10 @@ namespace
 struct ContactAccess : b2Contact
 {
     using b2Contact::Update;
+    using b2Contact::m_flags;
 };
+// Above every flag 2.4.1 uses (the highest is 0x20).
+constexpr uint32 kEngineMark = 0x80000000u;
 } // namespace
 
 b2DistanceJointDef MakeRopeJointDef(const b2Vec2& localAnchorA, const b2Vec2& localAnchorB, float maxLength)
@@ -73,6 +76,12 @@ void MakeTwoSidedEdges(const b2Vec2* points, int count, std::vector<b2EdgeShape>
     }
 }
 
+void MarkContact(b2Contact* contact) { contact->*(&ContactAccess::m_flags) |= kEngineMark; }
+
+void UnmarkContact(b2Contact* contact) { contact->*(&ContactAccess::m_flags) &= ~kEngineMark; }
+
+bool IsContactMarked(const b2Contact* contact) { return (contact->*(&ContactAccess::m_flags) & kEngineMark) != 0; }
+
 void UpdateSensorContacts(b2World& world, b2ContactListener* listener)
 {
     void (b2Contact::*update)(b2ContactListener*) = &ContactAccess::Update;
@@ -81,9 +90,10 @@ void UpdateSensorContacts(b2World& world, b2ContactListener* listener)
             (c->*update)(listener);
 }
 
-void StepWithSensorPass(b2World& world, float dt, int velocityIterations, int positionIterations)
+void StepWithSensorPass(b2World& world, float dt, int velocityIterations, int positionIterations, bool worldHasSensors)
 {
     world.Step(dt, velocityIterations, positionIterations);
-    UpdateSensorContacts(world, world.GetContactManager().m_contactListener);
+    if (worldHasSensors)
+        UpdateSensorContacts(world, world.GetContactManager().m_contactListener);
 }
 } // namespace Box2DKit

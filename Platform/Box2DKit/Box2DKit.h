@@ -57,9 +57,16 @@ void MakeTwoSidedEdges(const b2Vec2* points, int count, std::vector<b2EdgeShape>
 // carries no mass.
 float MassSafeDensity(const b2Shape& shape, float density);
 
-// One world step followed by the sensor pass: every enabled contact that involves a sensor is
-// updated once more with the world's contact listener at the solved positions.
-void StepWithSensorPass(b2World& world, float dt, int velocityIterations, int positionIterations);
+// A mark the engine may set on a contact; Box2D keeps it (it only sets and clears its own
+// flags) until the contact is destroyed.
+void MarkContact(b2Contact* contact);
+void UnmarkContact(b2Contact* contact);
+bool IsContactMarked(const b2Contact* contact);
+
+// One world step followed, when the world has sensors, by the sensor pass: every enabled
+// contact that involves a sensor is updated once more with the world's contact listener at the
+// solved positions.
+void StepWithSensorPass(b2World& world, float dt, int velocityIterations, int positionIterations, bool worldHasSensors);
 // The sensor pass alone (the step's second half).
 void UpdateSensorContacts(b2World& world, b2ContactListener* listener);
 } // namespace Box2DKit

@@ -10,7 +10,6 @@ namespace PhysicsKit
 {
 namespace
 {
-bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool Finite(const Pose& p) { return Finite(p.p) && std::isfinite(p.q.x) && std::isfinite(p.q.y) && std::isfinite(p.q.z) && std::isfinite(p.q.w); }
 
 btTransform Normalized(const Pose& p)

@@ -16,7 +16,6 @@ namespace PhysicsKit
 {
 namespace
 {
-bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool NonZero(const Vec3& v) { return v.x * v.x + v.y * v.y + v.z * v.z > 1e-12f; }
 
 // The frame of one actor slot: x along the axis, y along the normal made perpendicular to it.

@@ -5,6 +5,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -18,6 +19,7 @@ inline btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w
 inline Quat FromBt(const btQuaternion& q) { return Quat{float(q.x()), float(q.y()), float(q.z()), float(q.w())}; }
 inline btTransform ToBt(const Pose& p) { return btTransform(ToBt(p.q), ToBt(p.p)); }
 inline Pose FromBt(const btTransform& t) { return Pose{FromBt(t.getRotation()), FromBt(t.getOrigin())}; }
+inline bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // What a Bullet collision object stands for: a dynamic actor's compound body (shape null), a
 // static actor's one shape, or a trigger shape riding on a dynamic actor.

@@ -45,8 +45,6 @@ Quaternionf NormalizeOrIdentity(const Quaternionf& q)
     return Quaternionf(q.x * inverse, q.y * inverse, q.z * inverse, q.w * inverse);
 }
 
-float QuatDot(const Quaternionf& a, const Quaternionf& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
-
 Quaternionf Multiply(const Quaternionf& a, const Quaternionf& b)
 {
     return Quaternionf(a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
@@ -1063,7 +1061,7 @@ void WriteBlended(const BoundCurve& bound, AnimationState* const* states, int co
             if (!curve || weights[s] <= minimumWeight)
                 continue;
             const Quaternionf q = static_cast<QuaternionCurve*>(curve)->EvaluateClamp(states[s]->GetWrappedTime());
-            const float w = QuatDot(sum, q) >= 0 ? weights[s] : -weights[s];
+            const float w = Dot(sum, q) >= 0 ? weights[s] : -weights[s];
             sum = Quaternionf(sum.x + q.x * w, sum.y + q.y * w, sum.z + q.z * w, sum.w + q.w * w);
             any = true;
         }

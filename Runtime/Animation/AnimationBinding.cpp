@@ -13,17 +13,13 @@
 
 namespace
 {
-constexpr int kGameObjectClassID = 1;
-constexpr int kAnimatorClassID = 95;
-constexpr int kScriptClassID = 114;
-constexpr uint32_t kMetaFlagBoolByte = 0x100;
 constexpr uint32_t kMetaFlagNotAnimatable = 0x800000;
 
-int KindOfNode(const TypeTree& node)
+int PropertyKindOfNode(const TypeTree& node)
 {
     if (node.m_Type == "float")
         return kPropertyFloatField;
-    if (node.m_Type == "bool" || (node.m_Type == "UInt8" && (node.m_MetaFlag & kMetaFlagBoolByte)))
+    if (IsTruthValueNode(node))
         return kPropertyBoolField;
     return kPropertyUnbound;
 }
@@ -35,7 +31,7 @@ void CollectFieldEntries(const TypeTree& node, const std::string& path, std::vec
     for (const TypeTree& child : node.m_Children)
     {
         const std::string childPath = path.empty() ? child.m_Name : path + "." + child.m_Name;
-        const int kind = KindOfNode(child);
+        const int kind = PropertyKindOfNode(child);
         if (kind != kPropertyUnbound && !(child.m_MetaFlag & kMetaFlagNotAnimatable) && child.m_ByteOffset >= 0)
             out.push_back({ComputeCRC32(childPath), child.m_ByteOffset, kind});
         CollectFieldEntries(child, childPath, out);
@@ -131,7 +127,7 @@ const AnimationBindingRegistry::FieldTable* AnimationBindingRegistry::GetScriptT
     std::vector<ScriptFieldInfo> fields;
     resolver.listFields(component, fields);
     auto* table = new FieldTable();
-    table->classID = kScriptClassID;
+    table->classID = kMonoBehaviourClassID;
     table->managedClass = managedClass;
     for (const ScriptFieldInfo& field : fields)
         table->entries.push_back({ComputeCRC32(field.path), int32_t(field.offset), int32_t(field.kind)});
@@ -159,7 +155,7 @@ int AnimationBindingRegistry::BindGeneric(const GenericBinding& binding, Transfo
         return kBindingRefused;
     if (classID == kAnimatorClassID)
         return kBindingValueFloat; // consumed by the Animator itself
-    if (classID == kGameObjectClassID)
+    if (classID == Quarn::GameObject::kClassID)
     {
         // The animated root's own active state is never animated.
         if (binding.attribute != m_IsActiveHash || binding.path == 0)
@@ -171,7 +167,7 @@ int AnimationBindingRegistry::BindGeneric(const GenericBinding& binding, Transfo
     Object* script = binding.script.Resolve();
     if (binding.customType != 0)
     {
-        Object* component = classID == kScriptClassID && script ? go->FindComponentOrScript(kScriptClassID, script) : go->FindComponentDerived(classID);
+        Object* component = classID == kMonoBehaviourClassID && script ? go->FindComponentOrScript(kMonoBehaviourClassID, script) : go->FindComponentDerived(classID);
         IAnimationBinding* custom = binding.customType < kCustomTypeCount ? m_CustomBindings[binding.customType] : nullptr;
         if (!component || !custom)
             return kBindingRefused;
@@ -184,9 +180,9 @@ int AnimationBindingRegistry::BindGeneric(const GenericBinding& binding, Transfo
     }
     const FieldTable* table = nullptr;
     Object* component = nullptr;
-    if (classID == kScriptClassID)
+    if (classID == kMonoBehaviourClassID)
     {
-        component = script ? go->FindComponentOrScript(kScriptClassID, script) : nullptr;
+        component = script ? go->FindComponentOrScript(kMonoBehaviourClassID, script) : nullptr;
         const ScriptFieldResolver& resolver = GetScriptFieldResolver();
         if (!component || !resolver.instanceAddress || !resolver.instanceAddress(*component))
             return kBindingRefused;
@@ -208,7 +204,7 @@ int AnimationBindingRegistry::BindGeneric(const GenericBinding& binding, Transfo
     out.target = entry->offset;
     out.kind = entry->kind;
     out.targetObject = component;
-    out.scriptField = classID == kScriptClassID;
+    out.scriptField = classID == kMonoBehaviourClassID;
     return entry->kind == kPropertyBoolField ? kBindingValueIntOrBool : kBindingValueFloat;
 }
 

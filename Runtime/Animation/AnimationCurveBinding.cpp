@@ -1,5 +1,6 @@
 #include "Runtime/Animation/AnimationCurveBinding.h"
 
+#include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Materials/Material.h"
@@ -31,12 +32,8 @@ uint32_t ElfHash(const std::string& text)
 
 ScriptFieldResolver g_ScriptResolver;
 
-constexpr int kGameObjectClassID = 1;
-constexpr int kTransformClassID = 4;
 constexpr int kMaterialClassID = 21;
 constexpr int kRendererClassID = 25;
-constexpr int kScriptClassID = 114;
-constexpr uint32_t kMetaFlagBoolByte = 0x100;
 
 // Field offsets of native classes, from their type trees: generated once per class.
 struct ClassFields
@@ -49,11 +46,11 @@ std::map<int, std::unique_ptr<ClassFields>>& GenericBindingCache()
     return cache;
 }
 
-uint32_t KindOfNode(const TypeTree& node)
+uint32_t BindKindOfNode(const TypeTree& node)
 {
     if (node.m_Type == "float")
         return kBindFloat;
-    if (node.m_Type == "bool" || (node.m_Type == "UInt8" && (node.m_MetaFlag & kMetaFlagBoolByte)))
+    if (IsTruthValueNode(node))
         return kBindBool;
     if (node.m_Type == "PPtr<Material>")
         return kBindMaterialPPtr;
@@ -65,7 +62,7 @@ uint32_t KindOfNode(const TypeTree& node)
 bool FindGenericTarget(Object& object, const std::string& attribute, BoundCurve& out)
 {
     const int classID = object.GetClassID();
-    if (classID == kScriptClassID)
+    if (classID == kMonoBehaviourClassID)
     {
         if (!g_ScriptResolver.findField)
             return false;
@@ -89,7 +86,7 @@ bool FindGenericTarget(Object& object, const std::string& attribute, BoundCurve&
     const TypeTree* node = FindTypeTreeNode(it->second->tree, attribute.c_str());
     if (!node || node->m_ByteOffset < 0)
         return false;
-    const uint32_t kind = KindOfNode(*node);
+    const uint32_t kind = BindKindOfNode(*node);
     if (kind == kUnbound)
         return false;
     out.target = node->m_ByteOffset;
@@ -162,14 +159,14 @@ const ScriptFieldResolver& GetScriptFieldResolver() { return g_ScriptResolver; }
 
 bool FindCurveTarget(int classID, Object& object, const std::string& attribute, BoundCurve& out)
 {
-    if (classID == kGameObjectClassID)
+    if (classID == Quarn::GameObject::kClassID)
     {
         if (attribute != "m_IsActive")
             return false;
         out.kind = kBindGameObjectActive;
         return true;
     }
-    if (classID == kTransformClassID)
+    if (classID == Transform::kClassID)
     {
         if (attribute == "m_LocalPosition")
             return out.kind = kBindTransformPosition, true;
@@ -193,20 +190,20 @@ bool BindCurveToTarget(const CurveID& id, Transform& root, BoundCurve& out)
     if (!go)
         return false;
     Object* object = nullptr;
-    if (id.classID == kGameObjectClassID)
+    if (id.classID == Quarn::GameObject::kClassID)
         object = go;
     else if (id.classID == kMaterialClassID)
         object = go->FindComponentDerived(kRendererClassID);
-    else if (id.classID == kTransformClassID)
+    else if (id.classID == Transform::kClassID)
         object = transform;
-    else if (id.classID == kScriptClassID)
+    else if (id.classID == kMonoBehaviourClassID)
     {
         if (!g_ScriptResolver.isScriptOfClass)
             return false;
         for (const auto& entry : go->GetComponentContainer())
         {
             Object* component = entry.second;
-            if (entry.first == kScriptClassID && component && g_ScriptResolver.isScriptOfClass(*component, id.scriptInstanceID))
+            if (entry.first == kMonoBehaviourClassID && component && g_ScriptResolver.isScriptOfClass(*component, id.scriptInstanceID))
             {
                 object = component;
                 break;

@@ -15,6 +15,10 @@
 
 class Transform;
 
+// The Animator component's class: a higher area's, which takes over sampling and binding
+// on its game objects.
+constexpr int kAnimatorClassID = 95;
+
 // A curve's identity.
 struct CurveID
 {

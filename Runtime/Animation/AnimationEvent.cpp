@@ -1,12 +1,12 @@
 #include "Runtime/Animation/AnimationEvent.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/GameObject.h"
 
 namespace
 {
 AnimationEventScriptCall g_ScriptCall = nullptr;
-constexpr int kScriptClassID = 114;
 } // namespace
 
 void SetAnimationEventScriptCall(AnimationEventScriptCall call) { g_ScriptCall = call; }
@@ -19,7 +19,7 @@ bool SendAnimationEvent(AnimationEvent& event, AnimationState* state, Quarn::Com
     // The list is re-read at every step: a handler may add components (destruction waits).
     for (int i = 0; i < go->GetComponentCount(); ++i)
     {
-        if (go->GetComponentClassIDAtIndex(i) != kScriptClassID)
+        if (go->GetComponentClassIDAtIndex(i) != kMonoBehaviourClassID)
             continue;
         Object* behaviour = go->GetComponentContainer()[size_t(i)].second.Resolve();
         if (behaviour && g_ScriptCall)

@@ -13,7 +13,6 @@
 namespace
 {
 AnimatorClipSampler g_AnimatorSampler = nullptr;
-constexpr int kAnimatorClassID = 95;
 
 bool Bind(Transform& root, const std::string& path, int classID, const char* attribute, int script, BoundCurve& out)
 {

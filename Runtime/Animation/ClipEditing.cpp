@@ -11,9 +11,6 @@ namespace
 constexpr double kSameTime = 0.000002;
 const int kNoHint = 0;
 
-inline float& At(Vector3f& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
-inline float& At(Quaternionf& q, int i) { return i == 0 ? q.x : i == 1 ? q.y : i == 2 ? q.z : q.w; }
-
 // (value, inSlope, outSlope) of the float curve at a time, as the merge samples it.
 void SampleForMerge(const AnimationCurve& f, float time, float& value, float& in, float& out)
 {
@@ -58,9 +55,9 @@ void MergeComponent(const AnimationCurve& f, int c, AnimationCurveTpl<T>& target
         for (int i = 0; i < f.GetKeyCount(); ++i)
         {
             KeyframeTpl<T> key(f.GetKey(i).time, KeyframeTpl<T>::Zero());
-            At(key.value, c) = f.GetKey(i).value;
-            At(key.inSlope, c) = f.GetKey(i).inSlope;
-            At(key.outSlope, c) = f.GetKey(i).outSlope;
+            key.value[c] = f.GetKey(i).value;
+            key.inSlope[c] = f.GetKey(i).inSlope;
+            key.outSlope[c] = f.GetKey(i).outSlope;
             keys.push_back(key);
         }
         target.Assign(keys.data(), keys.data() + keys.size());
@@ -88,9 +85,9 @@ void MergeComponent(const AnimationCurve& f, int c, AnimationCurveTpl<T>& target
         KeyframeTpl<T> key = target.GetKey(i);
         float value, in, out;
         SampleForMerge(f, key.time, value, in, out);
-        At(key.value, c) = value;
-        At(key.inSlope, c) = in;
-        At(key.outSlope, c) = out;
+        key.value[c] = value;
+        key.inSlope[c] = in;
+        key.outSlope[c] = out;
         target.SetKey(i, key);
     }
     target.InvalidateCache();

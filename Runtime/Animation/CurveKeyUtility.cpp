@@ -14,18 +14,14 @@ constexpr int ComponentCount()
 {
     return std::is_same_v<T, Quaternionf> ? 4 : 3;
 }
-inline float& At(Vector3f& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
-inline float At(const Vector3f& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
-inline float& At(Quaternionf& q, int i) { return i == 0 ? q.x : i == 1 ? q.y : i == 2 ? q.z : q.w; }
-inline float At(const Quaternionf& q, int i) { return i == 0 ? q.x : i == 1 ? q.y : i == 2 ? q.z : q.w; }
 
 // One component of a key, as a float key.
 template <typename T>
 Keyframe ComponentKey(const KeyframeTpl<T>& key, int c)
 {
-    Keyframe k(key.time, At(key.value, c));
-    k.inSlope = At(key.inSlope, c);
-    k.outSlope = At(key.outSlope, c);
+    Keyframe k(key.time, key.value[c]);
+    k.inSlope = key.inSlope[c];
+    k.outSlope = key.outSlope[c];
     return k;
 }
 
@@ -33,7 +29,7 @@ template <typename T>
 double SafeSlope(const KeyframeTpl<T>& from, const KeyframeTpl<T>& to, int c)
 {
     const double dt = double(to.time) - double(from.time);
-    return std::fabs(dt) > kTimeEpsilon ? (double(At(to.value, c)) - double(At(from.value, c))) / dt : 0.0;
+    return std::fabs(dt) > kTimeEpsilon ? (double(to.value[c]) - double(from.value[c])) / dt : 0.0;
 }
 
 template <typename T>
@@ -48,12 +44,12 @@ void SplineSlope(AnimationCurveTpl<T>& curve, int index, float bias)
     {
         double slope;
         if (index == 0)
-            slope = (double(At(keys[1].value, c)) - At(keys[0].value, c)) / (double(keys[1].time) - keys[0].time);
+            slope = (double(keys[1].value[c]) - keys[0].value[c]) / (double(keys[1].time) - keys[0].time);
         else if (index == n - 1)
-            slope = (double(At(keys[index].value, c)) - At(keys[index - 1].value, c)) / (double(keys[index].time) - keys[index - 1].time);
+            slope = (double(keys[index].value[c]) - keys[index - 1].value[c]) / (double(keys[index].time) - keys[index - 1].time);
         else
             slope = (1.0 + bias) * 0.5 * SafeSlope(keys[index - 1], keys[index], c) + (1.0 - bias) * 0.5 * SafeSlope(keys[index], keys[index + 1], c);
-        At(key.inSlope, c) = At(key.outSlope, c) = float(slope);
+        key.inSlope[c] = key.outSlope[c] = float(slope);
     }
     curve.SetKey(index, key);
 }
@@ -71,7 +67,7 @@ void SplineSlopeLoop(AnimationCurveTpl<T>& curve, int index, float bias)
     for (int c = 0; c < ComponentCount<T>(); ++c)
     {
         const double slope = (1.0 + bias) * 0.5 * SafeSlope(keys[previous], keys[index], c) + (1.0 - bias) * 0.5 * SafeSlope(keys[index], keys[next], c);
-        At(key.inSlope, c) = At(key.outSlope, c) = float(slope);
+        key.inSlope[c] = key.outSlope[c] = float(slope);
     }
     curve.SetKey(index, key);
 }
@@ -83,13 +79,13 @@ KeyframeTpl<T> Interpolate(const KeyframeTpl<T>& left, const KeyframeTpl<T>& rig
     key.time = time;
     bool anyStepped = false;
     for (int c = 0; c < ComponentCount<T>(); ++c)
-        anyStepped |= At(left.outSlope, c) == kInf || At(right.inSlope, c) == kInf;
+        anyStepped |= left.outSlope[c] == kInf || right.inSlope[c] == kInf;
     for (int c = 0; c < ComponentCount<T>(); ++c)
     {
         const Keyframe k = InterpolateKeyframe(ComponentKey(left, c), ComponentKey(right, c), time);
-        At(key.value, c) = k.value;
-        At(key.inSlope, c) = k.inSlope;
-        At(key.outSlope, c) = k.outSlope;
+        key.value[c] = k.value;
+        key.inSlope[c] = k.inSlope;
+        key.outSlope[c] = k.outSlope;
     }
     // A rotation is held as a whole when any component steps (its slopes stay per component).
     if constexpr (std::is_same_v<T, Quaternionf>)
@@ -177,7 +173,6 @@ void LoopingKeyframe(AnimationCurveTpl<T>& curve, float time)
     SplineSlopeLoop(curve, curve.GetKeyCount() - 1, 0.0f);
 }
 
-float QuatDot(const Quaternionf& a, const Quaternionf& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 } // namespace
 
 void RecalculateSplineSlope(QuaternionCurve& curve, int index, float bias) { SplineSlope(curve, index, bias); }
@@ -210,7 +205,7 @@ void MakeLoopKeyContinuous(QuaternionCurve& curve)
     if (n < 2)
         return;
     KeyframeTpl<Quaternionf> last = curve.GetKey(n - 1);
-    if (QuatDot(last.value, curve.GetKey(n - 2).value) < 0)
+    if (Dot(last.value, curve.GetKey(n - 2).value) < 0)
     {
         last.value = Quaternionf(-last.value.x, -last.value.y, -last.value.z, -last.value.w);
         curve.SetKey(n - 1, last);
@@ -227,7 +222,7 @@ void EnsureQuaternionContinuity(QuaternionCurve& curve)
     for (int i = 0; i < n; ++i)
     {
         KeyframeTpl<Quaternionf> key = curve.GetKey(i);
-        if (QuatDot(previous, key.value) < 0)
+        if (Dot(previous, key.value) < 0)
         {
             key.value = Quaternionf(-key.value.x, -key.value.y, -key.value.z, -key.value.w);
             curve.SetKey(i, key);

@@ -13,6 +13,9 @@ namespace Quarn
 {
 class Component;
 }
+// The built-in filters' base class (AudioFilter, built outside this area).
+constexpr int kAudioFilterClassID = 181;
+
 class AudioCustomFilter;
 class MonoBehaviour;
 

@@ -1,6 +1,7 @@
 #include "Runtime/Audio/AudioListener.h"
 
 #include "Runtime/Audio/AudioComponentHooks.h"
+#include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
@@ -9,16 +10,13 @@
 
 namespace
 {
-constexpr int kAudioFilterClassID = 181;
-constexpr int kMonoBehaviourClassID = 114;
-
 Vector3f NormalizedOrZero(const Vector3f& v)
 {
     float length = Magnitude(v);
     return length > 0.00001f ? v / length : Vector3f::zero;
 }
 
-void OnDidAddComponent(Object* receiver, int, MessageData&) { static_cast<AudioListener*>(receiver)->ApplyFilters(); }
+void OnListenerDidAddComponent(Object* receiver, int, MessageData&) { static_cast<AudioListener*>(receiver)->ApplyFilters(); }
 } // namespace
 
 AudioListener::~AudioListener() { m_Node.RemoveFromList(); }
@@ -121,5 +119,5 @@ void RegisterClassCallbacks_AudioListener()
 {
     RegisterClassCallbacks(
         AudioListener::kClassID, &RegisterObjectClass<AudioListener>,
-        [] { RegisterMessageCallback(AudioListener::kClassID, kDidAddComponent, OnDidAddComponent, 0); }, nullptr, [] {});
+        [] { RegisterMessageCallback(AudioListener::kClassID, kDidAddComponent, OnListenerDidAddComponent, 0); }, nullptr, [] {});
 }

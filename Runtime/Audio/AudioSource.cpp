@@ -3,6 +3,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioComponentHooks.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
@@ -21,8 +22,6 @@ using namespace AudioKit;
 
 namespace
 {
-constexpr int kAudioFilterClassID = 181;
-constexpr int kMonoBehaviourClassID = 114;
 constexpr int kAudioLowPassFilterClassID = 169;
 
 // Below lo gives lo; anything else the smaller of itself and hi.
@@ -57,7 +56,7 @@ void KeepSingleKeyInRange(AnimationCurve& curve)
     }
 }
 
-void OnDidAddComponent(Object* receiver, int, MessageData&) { static_cast<AudioSource*>(receiver)->AssignFilterDSPs(); }
+void OnSourceDidAddComponent(Object* receiver, int, MessageData&) { static_cast<AudioSource*>(receiver)->AssignFilterDSPs(); }
 } // namespace
 
 AudioSource::AudioSource(MemLabelId label, ObjectCreationMode mode) : AudioBehaviour(label, mode)
@@ -708,6 +707,6 @@ float AudioSourceRolloffCallback(AudioKit::Channel* channel, float distance)
 void RegisterClassCallbacks_AudioSource()
 {
     RegisterClassCallbacks(
-        AudioSource::kClassID, &RegisterObjectClass<AudioSource>, [] { RegisterMessageCallback(AudioSource::kClassID, kDidAddComponent, OnDidAddComponent, 0); },
+        AudioSource::kClassID, &RegisterObjectClass<AudioSource>, [] { RegisterMessageCallback(AudioSource::kClassID, kDidAddComponent, OnSourceDidAddComponent, 0); },
         nullptr, [] {});
 }

@@ -103,6 +103,10 @@ struct ScriptingObjectHooks
 };
 void SetScriptingObjectHooks(const ScriptingObjectHooks& hooks);
 
+// The hide flags of the objects the engine makes for itself (built-in materials and shaders):
+// hidden in the hierarchy, never saved, not editable.
+constexpr int kBuiltinHideFlags = 13;
+
 class Object
 {
 public:

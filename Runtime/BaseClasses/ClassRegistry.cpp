@@ -28,7 +28,7 @@ struct ClassTables
     std::map<const char*, int, CStringLess> idsByName; // keys point into the records' names
     uint32_t registered[(kClassCount + 31) / 32] = {};
 };
-ClassTables* g_Tables = nullptr;
+ClassTables* g_ClassTables = nullptr;
 
 struct ClassCallbacks
 {
@@ -50,15 +50,15 @@ std::vector<ClassCallbacks>& Callbacks()
 
 void CreateClassTables()
 {
-    if (!g_Tables)
-        g_Tables = new ClassTables();
+    if (!g_ClassTables)
+        g_ClassTables = new ClassTables();
     std::memset(Quarn::detail::g_DerivedClassMatrix, 0, sizeof(Quarn::detail::g_DerivedClassMatrix));
 }
 
 void DestroyClassTables()
 {
-    delete g_Tables;
-    g_Tables = nullptr;
+    delete g_ClassTables;
+    g_ClassTables = nullptr;
     std::memset(Quarn::detail::g_DerivedClassMatrix, 0, sizeof(Quarn::detail::g_DerivedClassMatrix));
 }
 
@@ -127,13 +127,13 @@ void InitializeAllClasses()
 
     uint32_t* matrix = Quarn::detail::g_DerivedClassMatrix;
     std::memset(matrix, 0, sizeof(Quarn::detail::g_DerivedClassMatrix));
-    std::memset(g_Tables->registered, 0, sizeof(g_Tables->registered));
+    std::memset(g_ClassTables->registered, 0, sizeof(g_ClassTables->registered));
     for (int c = 0; c < kClassCount; ++c)
     {
         const ClassRecord* derived = Object::FindClassRecord(c);
         if (!derived)
             continue;
-        g_Tables->registered[c >> 5] |= 1u << (c & 31);
+        g_ClassTables->registered[c >> 5] |= 1u << (c & 31);
         for (const ClassRecord* r = derived; r; r = r->base)
             if (r->classID >= 0 && r->classID < kClassCount)
             {
@@ -168,27 +168,27 @@ void CleanupAllClasses()
 
 void Object::RegisterClass(int classID, int baseClassID, const char* name, int size, ObjectFactory factory, bool isAbstract)
 {
-    if (!g_Tables)
+    if (!g_ClassTables)
         CreateClassTables();
-    if (g_Tables->records.count(classID))
+    if (g_ClassTables->records.count(classID))
         return;
-    ClassRecord& record = g_Tables->records[classID];
-    auto base = g_Tables->records.find(baseClassID);
-    record.base = base != g_Tables->records.end() ? &base->second : nullptr;
+    ClassRecord& record = g_ClassTables->records[classID];
+    auto base = g_ClassTables->records.find(baseClassID);
+    record.base = base != g_ClassTables->records.end() ? &base->second : nullptr;
     record.factory = factory;
     record.classID = classID;
     record.name = name;
     record.size = size;
     record.isAbstract = isAbstract;
-    g_Tables->idsByName.emplace(record.name.c_str(), classID);
+    g_ClassTables->idsByName.emplace(record.name.c_str(), classID);
 }
 
 const ClassRecord* Object::FindClassRecord(int classID)
 {
-    if (!g_Tables)
+    if (!g_ClassTables)
         return nullptr;
-    auto it = g_Tables->records.find(classID);
-    return it != g_Tables->records.end() ? &it->second : nullptr;
+    auto it = g_ClassTables->records.find(classID);
+    return it != g_ClassTables->records.end() ? &it->second : nullptr;
 }
 
 const std::string& Object::ClassNameForID(int classID)
@@ -202,10 +202,10 @@ const std::string& Object::ClassName(const Object* object) { return ClassNameFor
 
 int Object::ClassIDForNameCStr(const char* name)
 {
-    if (!g_Tables || !name)
+    if (!g_ClassTables || !name)
         return -1;
-    auto it = g_Tables->idsByName.find(name);
-    return it != g_Tables->idsByName.end() ? it->second : -1;
+    auto it = g_ClassTables->idsByName.find(name);
+    return it != g_ClassTables->idsByName.end() ? it->second : -1;
 }
 
 int Object::ClassIDForName(const std::string& name) { return ClassIDForNameCStr(name.c_str()); }
@@ -218,9 +218,9 @@ int Object::BaseClassID(int classID)
 
 void Object::FindAllDerivedClasses(int baseClassID, std::vector<int>& out, bool onlyConcrete)
 {
-    if (!g_Tables)
+    if (!g_ClassTables)
         return;
-    for (const auto& entry : g_Tables->records)
+    for (const auto& entry : g_ClassTables->records)
     {
         if (!IsDerivedFromClassID(entry.first, baseClassID))
             continue;

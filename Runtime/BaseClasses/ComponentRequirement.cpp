@@ -154,23 +154,23 @@ std::string AbstractRequirementMessage(int requiredClassID, GameObject& go)
                   go.GetName());
 }
 
-bool HasComponentOfScriptType(GameObject& go, ScriptingClassPtr type)
+bool HasComponentOfScriptType(GameObject& go, ComponentRuleClassPtr type)
 {
     for (int i = 0; i < go.GetComponentCount(); ++i)
     {
-        ScriptingClassPtr klass = GetComponentScriptClass(go.GetComponentAtIndex(i));
+        ComponentRuleClassPtr klass = GetComponentScriptClass(go.GetComponentAtIndex(i));
         if (klass && g_ScriptHooks.isSubclassOrSame && g_ScriptHooks.isSubclassOrSame(klass, type))
             return true;
     }
     return false;
 }
 
-Component* AddComponentWithRequirements(GameObject& go, int classID, Object* script, std::set<ScriptingClassPtr>& handled,
+Component* AddComponentWithRequirements(GameObject& go, int classID, Object* script, std::set<ComponentRuleClassPtr>& handled,
                                         std::string* error);
 
 // Adds a required class when the game object lacks it; false (with the message in `failure`)
 // when it cannot be added.
-bool EnsureRequiredClass(GameObject& go, int required, std::set<ScriptingClassPtr>& handled, std::string& failure)
+bool EnsureRequiredClass(GameObject& go, int required, std::set<ComponentRuleClassPtr>& handled, std::string& failure)
 {
     if (go.FindComponentDerived(required))
         return true;
@@ -228,7 +228,7 @@ std::string ScriptCheckMessage(int result, bool editorScript, const std::string&
     return Format(format, name.c_str());
 }
 
-Component* AddComponentWithRequirements(GameObject& go, int classID, Object* script, std::set<ScriptingClassPtr>& handled,
+Component* AddComponentWithRequirements(GameObject& go, int classID, Object* script, std::set<ComponentRuleClassPtr>& handled,
                                         std::string* error)
 {
     const char* className = ClassName(classID).c_str();
@@ -281,12 +281,12 @@ Component* AddComponentWithRequirements(GameObject& go, int classID, Object* scr
             SetError(error, ScriptCheckMessage(check, editorScript, scriptName));
             return nullptr;
         }
-        ScriptingClassPtr klass = h.scriptClass ? h.scriptClass(script) : nullptr;
+        ComponentRuleClassPtr klass = h.scriptClass ? h.scriptClass(script) : nullptr;
         handled.insert(klass);
-        std::vector<ScriptingClassPtr> requiredTypes;
+        std::vector<ComponentRuleClassPtr> requiredTypes;
         if (klass && h.requiredComponentTypes)
             h.requiredComponentTypes(klass, requiredTypes);
-        for (ScriptingClassPtr type : requiredTypes)
+        for (ComponentRuleClassPtr type : requiredTypes)
         {
             if (handled.count(type) || HasComponentOfScriptType(go, type))
                 continue;
@@ -322,7 +322,7 @@ std::string ComponentDescription(Component& component)
     return ClassName(component.GetClassID());
 }
 
-ScriptingClassPtr ScriptClassOfComponent(Component& component)
+ComponentRuleClassPtr ScriptClassOfComponent(Component& component)
 {
     if (!g_ScriptHooks.getScript || !g_ScriptHooks.scriptClass)
         return nullptr;
@@ -382,7 +382,7 @@ bool CanAddComponent(GameObject& go, int classID)
 
 Component* AddComponent(GameObject& go, int classID, Object* script, std::string* error)
 {
-    std::set<ScriptingClassPtr> handled;
+    std::set<ComponentRuleClassPtr> handled;
     return AddComponentWithRequirements(go, classID, script, handled, error);
 }
 
@@ -414,7 +414,7 @@ void AddComponentsByName(GameObject& go, const std::vector<std::string>& names)
     }
 }
 
-ScriptingClassPtr GetComponentScriptClass(Component& component)
+ComponentRuleClassPtr GetComponentScriptClass(Component& component)
 {
     if (component.GetClassID() == kMonoBehaviourClassID)
         return ScriptClassOfComponent(component);
@@ -436,8 +436,8 @@ bool CanRemoveComponent(Component& component, int ignoredClassID, std::string* e
     const ScriptComponentHooks& h = g_ScriptHooks;
     const int classID = component.GetClassID();
     const bool isScript = classID == kMonoBehaviourClassID;
-    ScriptingClassPtr ownScriptClass = isScript ? ScriptClassOfComponent(component) : nullptr;
-    ScriptingClassPtr ignoredScriptClass =
+    ComponentRuleClassPtr ownScriptClass = isScript ? ScriptClassOfComponent(component) : nullptr;
+    ComponentRuleClassPtr ignoredScriptClass =
         ignoredClassID != -1 && h.engineClassToScriptClass ? h.engineClassToScriptClass(ignoredClassID) : nullptr;
 
     std::string dependents;
@@ -455,13 +455,13 @@ bool CanRemoveComponent(Component& component, int ignoredClassID, std::string* e
             append(ClassName(otherClass));
         if (otherClass == kMonoBehaviourClassID && h.requiredComponentTypes && h.isSubclassOrSame)
         {
-            ScriptingClassPtr otherScriptClass = ScriptClassOfComponent(other);
-            std::vector<ScriptingClassPtr> types;
+            ComponentRuleClassPtr otherScriptClass = ScriptClassOfComponent(other);
+            std::vector<ComponentRuleClassPtr> types;
             if (otherScriptClass)
                 h.requiredComponentTypes(otherScriptClass, types);
-            for (ScriptingClassPtr type : types)
+            for (ComponentRuleClassPtr type : types)
             {
-                ScriptingClassPtr mine = GetComponentScriptClass(component);
+                ComponentRuleClassPtr mine = GetComponentScriptClass(component);
                 if (!mine || !h.isSubclassOrSame(mine, type))
                     continue;
                 bool another = false;
@@ -470,7 +470,7 @@ bool CanRemoveComponent(Component& component, int ignoredClassID, std::string* e
                     Component& third = go->GetComponentAtIndex(j);
                     if (&third == &component || &third == &other)
                         continue;
-                    ScriptingClassPtr k = GetComponentScriptClass(third);
+                    ComponentRuleClassPtr k = GetComponentScriptClass(third);
                     another = k && h.isSubclassOrSame(k, type);
                 }
                 if (another)

@@ -9,7 +9,7 @@
 #include <vector>
 
 // A class as the scripting host sees it (a Mono class); opaque here.
-using ScriptingClassPtr = void*;
+using ComponentRuleClassPtr = void*;
 
 // Where the component rules reach the scripting host for script components (class 114).
 // The host installs them; without them no script is known.
@@ -19,26 +19,26 @@ struct ScriptComponentHooks
     // yet), -3 (file name differs), -4 (abstract), -5 (interface), -6 (generic) or another
     // code (not a behaviour). `isEditorScript` is set for editor-only scripts.
     int (*checkScriptClass)(Object* script, bool& isEditorScript) = nullptr;
-    ScriptingClassPtr (*scriptClass)(Object* script) = nullptr;
+    ComponentRuleClassPtr (*scriptClass)(Object* script) = nullptr;
     std::string (*scriptName)(Object* script) = nullptr;
     // The component types the class declares as required, in declaration order.
-    void (*requiredComponentTypes)(ScriptingClassPtr klass, std::vector<ScriptingClassPtr>& out) = nullptr;
-    std::string (*classNamespace)(ScriptingClassPtr klass) = nullptr;
-    std::string (*className)(ScriptingClassPtr klass) = nullptr;
-    std::string (*classFullName)(ScriptingClassPtr klass) = nullptr;
-    bool (*isSubclassOrSame)(ScriptingClassPtr klass, ScriptingClassPtr base) = nullptr;
+    void (*requiredComponentTypes)(ComponentRuleClassPtr klass, std::vector<ComponentRuleClassPtr>& out) = nullptr;
+    std::string (*classNamespace)(ComponentRuleClassPtr klass) = nullptr;
+    std::string (*className)(ComponentRuleClassPtr klass) = nullptr;
+    std::string (*classFullName)(ComponentRuleClassPtr klass) = nullptr;
+    bool (*isSubclassOrSame)(ComponentRuleClassPtr klass, ComponentRuleClassPtr base) = nullptr;
     // The script-side class of an engine class ID.
-    ScriptingClassPtr (*engineClassToScriptClass)(int classID) = nullptr;
+    ComponentRuleClassPtr (*engineClassToScriptClass)(int classID) = nullptr;
     // The script component's script.
     Object* (*getScript)(Quarn::Component& component) = nullptr;
     void (*setScript)(Quarn::Component& component, Object* script) = nullptr;
     // Scripts known to the script manager.
     Object* (*findScriptByClassName)(const std::string& name) = nullptr;
-    Object* (*findScriptByClass)(ScriptingClassPtr klass) = nullptr;
+    Object* (*findScriptByClass)(ComponentRuleClassPtr klass) = nullptr;
     // A managed class that derives from the scripts' behaviour base class.
-    bool (*isScriptBehaviourClass)(ScriptingClassPtr klass) = nullptr;
+    bool (*isScriptBehaviourClass)(ComponentRuleClassPtr klass) = nullptr;
     // A new script object for the class.
-    Object* (*createScriptForClass)(ScriptingClassPtr klass) = nullptr;
+    Object* (*createScriptForClass)(ComponentRuleClassPtr klass) = nullptr;
     // The managed wrapper of an object, created when it has none.
     ScriptingObjectPtr (*getOrCreateScriptingWrapper)(Object& object) = nullptr;
     // True once the script component's will-destroy operation ran.
@@ -62,7 +62,7 @@ bool CanRemoveComponent(Quarn::Component& component, int ignoredClassID, std::st
 
 // The script-side class of a component: its script's class for a script component, else the
 // script-side class of its engine class; null without a scripting host.
-ScriptingClassPtr GetComponentScriptClass(Quarn::Component& component);
+ComponentRuleClassPtr GetComponentScriptClass(Quarn::Component& component);
 
 // The rule table's storage (also run by the unit's start-up and shut-down callbacks).
 void CreateComponentRuleTable();

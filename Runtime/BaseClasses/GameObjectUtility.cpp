@@ -167,7 +167,7 @@ Component* GameObject::FindComponentOrScript(int classID, Object* script) const
     if (classID != kMonoBehaviourClassID)
         return FindComponentDerived(classID);
     const ScriptComponentHooks& h = GetScriptComponentHooks();
-    ScriptingClassPtr klass = script && h.scriptClass ? h.scriptClass(script) : nullptr;
+    ComponentRuleClassPtr klass = script && h.scriptClass ? h.scriptClass(script) : nullptr;
     if (!klass || !h.isSubclassOrSame)
         return nullptr;
     for (int i = 0; i < GetComponentCount(); ++i)
@@ -175,7 +175,7 @@ Component* GameObject::FindComponentOrScript(int classID, Object* script) const
         if (!IsDerivedFromClassID(GetComponentClassIDAtIndex(i), kMonoBehaviourClassID))
             continue;
         Component& component = GetComponentAtIndex(i);
-        ScriptingClassPtr own = GetComponentScriptClass(component);
+        ComponentRuleClassPtr own = GetComponentScriptClass(component);
         if (own && h.isSubclassOrSame(own, klass))
             return &component;
     }
@@ -220,7 +220,7 @@ void ObjectToDescription(std::string& out, Object* object)
     const ScriptComponentHooks& h = GetScriptComponentHooks();
     if (object->GetClassID() == kMonoBehaviourClassID)
     {
-        ScriptingClassPtr klass = GetComponentScriptClass(*static_cast<Component*>(object));
+        ComponentRuleClassPtr klass = GetComponentScriptClass(*static_cast<Component*>(object));
         type = klass && h.classFullName ? h.classFullName(klass) : std::string();
     }
     else

@@ -17,13 +17,13 @@ struct TagTables
     std::string layerNames[32];
     std::string empty;
 };
-TagTables* g_Tables = nullptr;
+TagTables* g_TagTables = nullptr;
 
 TagTables& Tables()
 {
-    if (!g_Tables)
+    if (!g_TagTables)
         CreateTagTables();
-    return *g_Tables;
+    return *g_TagTables;
 }
 
 int TagManagerInstanceID()
@@ -37,14 +37,14 @@ void LogPlain(const std::string& text) { QUARN_LOG_REPORT(text, kLogModeLog, Tag
 
 void CreateTagTables()
 {
-    if (!g_Tables)
-        g_Tables = QUARN_NEW(TagTables, kMemResource)();
+    if (!g_TagTables)
+        g_TagTables = QUARN_NEW(TagTables, kMemResource)();
 }
 
 void DestroyTagTables()
 {
-    QUARN_DELETE(g_Tables, kMemResource);
-    g_Tables = nullptr;
+    QUARN_DELETE(g_TagTables, kMemResource);
+    g_TagTables = nullptr;
 }
 
 QUARN_STATIC_INIT_CALLBACKS(TagManager, CreateTagTables, DestroyTagTables, 0);

@@ -28,14 +28,9 @@
 
 namespace
 {
-const QualitySetting* CurrentQuality()
-{
-    QualitySettings* q = GetQualitySettingsPtr();
-    return q ? &q->GetCurrent() : nullptr;
-}
 int QualityAntiAliasing()
 {
-    const QualitySetting* q = CurrentQuality();
+    const QualitySetting* q = GetCurrentQualitySetting();
     return q ? q->antiAliasing : 0;
 }
 
@@ -791,7 +786,7 @@ void Camera::RenderDepthTextures()
     ShaderKeywordSet& keywords = GetGlobalKeywordSet();
     keywords.Disable(soft);
     uint32_t mode = m_DepthTextureMode;
-    const QualitySetting* quality = CurrentQuality();
+    const QualitySetting* quality = GetCurrentQualitySetting();
     const bool softParticles = quality && quality->softParticles;
     const bool prepass = GetRenderingPath() == kRenderPathPrePass;
     if (softParticles && prepass)

@@ -90,12 +90,6 @@ int16_t SortingLayer(uint32_t key) { return int16_t(key & 0xffff); }
 int16_t SortingOrder(uint32_t key) { return int16_t(key >> 16); }
 int InstanceID(const Object* o) { return o ? o->GetInstanceID() : 0; }
 
-const QualitySetting* CurrentQuality()
-{
-    QualitySettings* q = GetQualitySettingsPtr();
-    return q ? &q->GetCurrent() : nullptr;
-}
-
 const ForwardLightsBlock& BlockAt(const dynamic_array<uint8_t>& buffer, int offset)
 {
     return *reinterpret_cast<const ForwardLightsBlock*>(buffer.data() + offset);
@@ -596,7 +590,7 @@ void SetupShadowMapForDraw(const Camera& camera, const Light& light, RenderTextu
 void PrepareForwardPasses(const CullResults* results, const Matrix4x4f& worldToCamera, const dynamic_array<RenderLoopItem>& items,
                           bool opaque, ForwardPasses& out)
 {
-    const QualitySetting* quality = CurrentQuality();
+    const QualitySetting* quality = GetCurrentQualitySetting();
     const uint32_t enabledOptions = quality && quality->softVegetation ? 1u : 0u;
     const bool rgbm = gGraphicsCaps.maxTexImageUnits >= 3 && gGraphicsCaps.hasRGBMLightmaps;
     const ColorRGBAf ambient = GetAmbientInActiveColorSpace();

@@ -162,7 +162,7 @@ bool NeighbourFade(const dynamic_array<LightImportance>& sorted, int p, int coun
 
 int VertexLightLimit() { return std::min(gGraphicsCaps.maxLights, 8); }
 
-ForwardLightsBlock* BlockAt(dynamic_array<uint8_t>& buffer, size_t offset) { return reinterpret_cast<ForwardLightsBlock*>(buffer.data() + offset); }
+ForwardLightsBlock* LightsBlockAt(dynamic_array<uint8_t>& buffer, size_t offset) { return reinterpret_cast<ForwardLightsBlock*>(buffer.data() + offset); }
 } // namespace
 
 // --- The list ---
@@ -586,7 +586,7 @@ void FindForwardLightsForObject(dynamic_array<uint8_t>& buffer, const int* indic
     const size_t offset = buffer.size();
     const size_t size = sizeof(ForwardLightsBlock) + sizeof(const ActiveLight*) * size_t(block.addLightCount + block.vertexLightCount);
     buffer.resize_uninitialized(offset + size);
-    ForwardLightsBlock* out = BlockAt(buffer, offset);
+    ForwardLightsBlock* out = LightsBlockAt(buffer, offset);
     std::memcpy(out, &block, sizeof(block));
     const ActiveLight** list = reinterpret_cast<const ActiveLight**>(out + 1);
     if (vertexLitPass)

@@ -18,8 +18,6 @@ namespace
 {
 const float kBlurTaps[8][2] = {{-0.957152f, -0.387798f}, {-0.799006f, 0.953368f}, {0.940856f, 0.726248f},  {0.599230f, -0.881100f},
                                {-0.288248f, -0.855525f}, {0.038728f, 0.890072f},  {0.954100f, -0.130284f}, {-0.455428f, 0.317178f}};
-
-Chromaton::FastPropertyName Property(const char* name) { return Chromaton::FastPropertyName(Chromaton::GetPropertyID(name)); }
 } // namespace
 
 float ScreenShadowBlurScale(float width, float height)
@@ -65,9 +63,9 @@ RenderTexture* BlurScreenShadowMap(RenderTexture* collected, float cameraFar, fl
         static const char* const kOffsets[8] = {"_BlurOffsets0", "_BlurOffsets1", "_BlurOffsets2", "_BlurOffsets3",
                                                 "_BlurOffsets4", "_BlurOffsets5", "_BlurOffsets6", "_BlurOffsets7"};
         for (int k = 0; k < 8; ++k)
-            material->SetColor(Property(kOffsets[k]),
+            material->SetColor(Chromaton::PropertyName(kOffsets[k]),
                                ColorRGBAf(kBlurTaps[k][0] * radius * texelX, kBlurTaps[k][1] * radius * texelY, 0.0f, 0.0f));
-        material->SetTexture(Property("_MainTex"), collected);
+        material->SetTexture(Chromaton::PropertyName("_MainTex"), collected);
         if (material->SetPass(0, material->GetShader()->GetActiveSubShaderIndex()))
         {
             device.ImmediateBegin(kPrimitiveQuads);

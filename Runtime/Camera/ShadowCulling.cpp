@@ -21,12 +21,6 @@ namespace
 const int kSidePlanes[4] = {0, 2, 1, 3};
 const Vector3f kClipDirections[6] = {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
 
-const QualitySetting* CurrentQuality()
-{
-    QualitySettings* q = GetQualitySettingsPtr();
-    return q ? &q->GetCurrent() : nullptr;
-}
-
 Vector3f ClipToWorldPoint(const Matrix4x4f& clipToWorld, const Vector3f& p)
 {
     const Vector4f v = clipToWorld.MultiplyVector4(Vector4f(p.x, p.y, p.z, 1.0f));
@@ -85,7 +79,7 @@ float GetShadowSphereOffset(const Camera& camera)
 
 bool CalculateShadowSphere(const Camera& camera, Vector3f& center, float& radius)
 {
-    const QualitySetting* quality = CurrentQuality();
+    const QualitySetting* quality = GetCurrentQualitySetting();
     if (!quality || quality->shadowProjection == 0)
         return false;
     const float d = std::min(quality->shadowDistance, camera.GetFar());
@@ -98,7 +92,7 @@ bool CalculateShadowSphere(const Camera& camera, Vector3f& center, float& radius
 
 void CalculateShadowFadeParams(const Camera& camera, float shadowStrength, float shadowData[4], float fadeCenterAndType[4])
 {
-    const QualitySetting* quality = CurrentQuality();
+    const QualitySetting* quality = GetCurrentQualitySetting();
     const float d = std::min(quality ? quality->shadowDistance : 0.0f, camera.GetFar());
     float r = d;
     Vector3f center = camera.GetPosition();
@@ -131,7 +125,7 @@ void SetupShadowCullData(Camera& camera, const Vector3f& eyePosition, Shader* re
     const Rectf viewport = camera.GetScreenViewportRect();
     out.viewportWidth = viewport.width;
     out.viewportHeight = viewport.height;
-    const QualitySetting* quality = CurrentQuality();
+    const QualitySetting* quality = GetCurrentQualitySetting();
     out.shadowDistance = std::min(quality ? quality->shadowDistance : 0.0f, camera.GetFar());
     const Matrix4x4f cameraToWorld = camera.GetCameraToWorldMatrix();
     Vector3f forward = cameraToWorld.GetAxisZ();

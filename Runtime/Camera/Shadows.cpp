@@ -18,6 +18,7 @@
 #include "Runtime/ShaderLanguage/ShaderKeywords.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/TempRenderTexturePool.h"
+#include "Runtime/Textures/Texture2D.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,20 +28,6 @@
 
 namespace
 {
-const QualitySetting* CurrentQuality()
-{
-    QualitySettings* q = GetQualitySettingsPtr();
-    return q ? &q->GetCurrent() : nullptr;
-}
-
-int NextPowerOfTwo(int n)
-{
-    int p = 1;
-    while (p < n && p < (1 << 30))
-        p <<= 1;
-    return p;
-}
-
 int ShadowProjectionParamsName()
 {
     static const int name = Chromaton::GetPropertyID("_ShadowProjectionParams");
@@ -90,7 +77,7 @@ bool DeviceSupportsShadows()
 
 bool SoftShadowsAllowed()
 {
-    const QualitySetting* quality = CurrentQuality();
+    const QualitySetting* quality = GetCurrentQualitySetting();
     return !gGraphicsCaps.noSoftShadows && quality && quality->shadows >= 2 && quality->shadowDistance > 0.0f;
 }
 
@@ -110,7 +97,7 @@ void SetShadowKeywords(int lightType, int shadowType, bool screenSpace, bool sof
         k.Enable(kKeywordShadowsSoft);
     else
         k.Disable(kKeywordShadowsSoft);
-    const QualitySetting* quality = CurrentQuality();
+    const QualitySetting* quality = GetCurrentQualitySetting();
     if (shadowType != kShadowNone && lightType == kLightDirectional && quality && quality->shadowProjection == 1)
         k.Enable(kKeywordShadowsSplitSpheres);
     else
@@ -293,7 +280,7 @@ RenderTexture* RenderShadowMap(ShadowRenderData& data, const ActiveLight& active
     const ShadowCullData& cull = data.cullData;
     Camera& camera = *cull.camera;
     GfxDevice& device = GetGfxDevice();
-    const QualitySetting* quality = CurrentQuality();
+    const QualitySetting* quality = GetCurrentQualitySetting();
 
     // Splits and resolution.
     data.resolutionShift = 3 - light.GetShadowResolution();

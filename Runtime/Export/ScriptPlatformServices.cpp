@@ -4,7 +4,18 @@ namespace
 {
 ScriptPlatformServices s_Services;
 RecordedKeyboardRequest s_Keyboard;
+std::string s_CopyBuffer;
 } // namespace
+
+std::string GetSystemCopyBuffer() { return s_Services.copyBufferText ? s_Services.copyBufferText() : s_CopyBuffer; }
+
+void SetSystemCopyBuffer(const std::string& text)
+{
+    if (s_Services.setCopyBufferText)
+        s_Services.setCopyBufferText(text);
+    else
+        s_CopyBuffer = text;
+}
 
 void SetScriptPlatformServices(const ScriptPlatformServices& services) { s_Services = services; }
 

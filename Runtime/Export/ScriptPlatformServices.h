@@ -84,6 +84,9 @@ struct ScriptPlatformServices
     void (*scheduleLocalNotification)(void* notification) = nullptr;
     void (*cancelAllLocalNotifications)() = nullptr;
     void (*clearLocalNotifications)() = nullptr;
+    // The shell's copy buffer (the general pasteboard on the device): a text kept for the run.
+    std::string (*copyBufferText)() = nullptr;
+    void (*setCopyBufferText)(const std::string& text) = nullptr;
     // The device's hardware model and its lasting identifier (a random id kept by the shell).
     const char* (*deviceModel)() = nullptr;
     const char* (*deviceUniqueIdentifier)() = nullptr;
@@ -111,3 +114,8 @@ std::string KeyboardGetText();
 // Hides the keyboard when one is shown; replacing level loads call it first.
 void HideKeyboard();
 void RecordKeyboardRequest(const ScriptingKeyboardOptions& options, const std::string& text, const std::string& placeholder);
+
+// The copy buffer scripts copy to and paste from: the shell's, or until there is a shell a
+// text of the process's own; empty at start.
+std::string GetSystemCopyBuffer();
+void SetSystemCopyBuffer(const std::string& text);

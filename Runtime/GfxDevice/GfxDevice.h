@@ -13,6 +13,7 @@
 #include "Runtime/Utilities/LinkedList.h"
 
 #include <cstdint>
+#include <limits>
 #include <unordered_map>
 
 class VBO;
@@ -95,6 +96,9 @@ enum SurfaceCreateFlags
     kSurfaceCreateAutoGenMips = 1 << 7
 };
 
+// The mip bias that leaves a texture's own.
+constexpr float kMipBiasNone = std::numeric_limits<float>::infinity();
+
 class GfxDevice
 {
 public:
@@ -152,6 +156,7 @@ public:
     virtual void DeleteTextureCombiners(TextureCombinersHandle*& handle) = 0;
     virtual void SetTextureCombiners(TextureCombinersHandle* handle, const Chromaton::PropertySheet* props) = 0;
 
+    // `bias` is the mip bias; kMipBiasNone leaves the texture's own.
     virtual void SetTexture(int shaderType, int unit, int samplerUnit, TextureID texture, int dimension, float bias) = 0;
     virtual void SetTextureParams(TextureID texture, int dimension, int filter, int wrap, int anisoLevel, bool hasMipMap) = 0;
     virtual void SetTextureTransform(int unit, int dimension, int texGen, bool identity, const float matrix[16]) = 0;

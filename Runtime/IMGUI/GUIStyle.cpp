@@ -94,6 +94,9 @@ void DrawFlatQuad(const Rectf& rect, const ColorRGBAf& color)
         DrawGUITexture(rect, white, ColorRGBA32(color), GUI::GetBlendMaterial());
 }
 
+// Two stored offsets added as floats: their sum as integers can overflow.
+float Sum(int a, int b) { return float(a) + float(b); }
+
 Rectf Intersect(const Rectf& a, const Rectf& b)
 {
     const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
@@ -415,8 +418,8 @@ Vector2f GUIStyle::CalcSize(GUIState& state, const GUIContent& content) const
     }
     if (m_ImagePosition != 2 && !content.GetImage() && content.m_Text.length == 0)
         size.y = GetLineHeight();
-    return Vector2f(m_FixedWidth != 0.0f ? m_FixedWidth : size.x + float(m_Padding.left + m_Padding.right),
-                    m_FixedHeight != 0.0f ? m_FixedHeight : size.y + float(m_Padding.top + m_Padding.bottom));
+    return Vector2f(m_FixedWidth != 0.0f ? m_FixedWidth : size.x + Sum(m_Padding.left, m_Padding.right),
+                    m_FixedHeight != 0.0f ? m_FixedHeight : size.y + Sum(m_Padding.top, m_Padding.bottom));
 }
 
 float GUIStyle::CalcHeight(GUIState& state, const GUIContent& content, float width) const
@@ -438,7 +441,7 @@ float GUIStyle::CalcHeight(GUIState& state, const GUIContent& content, float wid
     case 3: h = th; break;
     default: break;
     }
-    return h + float(m_Padding.top + m_Padding.bottom);
+    return h + Sum(m_Padding.top, m_Padding.bottom);
 }
 
 void GUIStyle::CalcMinMaxWidth(GUIState&, const GUIContent& content, float& minWidth, float& maxWidth) const
@@ -471,8 +474,8 @@ void GUIStyle::CalcMinMaxWidth(GUIState&, const GUIContent& content, float& minW
         default: break;
         }
     }
-    minWidth += float(m_Padding.left + m_Padding.right);
-    maxWidth += float(m_Padding.left + m_Padding.right);
+    minWidth += Sum(m_Padding.left, m_Padding.right);
+    maxWidth += Sum(m_Padding.left, m_Padding.right);
 }
 
 Vector2f GUIStyle::GetCursorPixelPosition(GUIState& state, const Rectf& rect, const GUIContent& content, int index) const

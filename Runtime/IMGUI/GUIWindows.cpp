@@ -263,31 +263,23 @@ void GUIWindows::DragWindow(GUIState& state, const Rectf& dragRect)
     }
 }
 
-void GUIWindows::BringWindowToFront(GUIState& state, int id)
+// A window of the array (never the modal one) goes in front of or behind all others at the
+// next sort.
+static void ReorderWindow(GUIState& state, int id, bool toFront)
 {
     GUIWindows* windows = state.m_Windows;
     GUIWindow* window = windows ? windows->FindWindow(id) : nullptr;
     if (!window || window == windows->m_ModalWindow)
         return;
-    int smallest = 0;
+    int extreme = 0;
     for (const GUIWindow* w : windows->m_Windows)
-        smallest = std::min(smallest, w->m_Depth);
-    window->m_Depth = smallest - 1;
+        extreme = toFront ? std::min(extreme, w->m_Depth) : std::max(extreme, w->m_Depth);
+    window->m_Depth = toFront ? extreme - 1 : extreme + 1;
     windows->m_LayersChanged = true;
 }
 
-void GUIWindows::BringWindowToBack(GUIState& state, int id)
-{
-    GUIWindows* windows = state.m_Windows;
-    GUIWindow* window = windows ? windows->FindWindow(id) : nullptr;
-    if (!window || window == windows->m_ModalWindow)
-        return;
-    int largest = 0;
-    for (const GUIWindow* w : windows->m_Windows)
-        largest = std::max(largest, w->m_Depth);
-    window->m_Depth = largest + 1;
-    windows->m_LayersChanged = true;
-}
+void GUIWindows::BringWindowToFront(GUIState& state, int id) { ReorderWindow(state, id, true); }
+void GUIWindows::BringWindowToBack(GUIState& state, int id) { ReorderWindow(state, id, false); }
 
 void GUIWindows::FocusWindow(GUIState& state, int id)
 {

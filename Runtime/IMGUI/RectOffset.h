@@ -4,6 +4,8 @@
 
 #include "Runtime/Math/Rect.h"
 
+#include <cstdint>
+
 struct RectOffset
 {
     int left = 0;
@@ -22,8 +24,9 @@ struct RectOffset
         transfer.Transfer(bottom, "m_Bottom");
     }
 
-    int GetHorizontal() const { return left + right; }
-    int GetVertical() const { return top + bottom; }
+    // Sums that wrap around as the scripts' integers do (an overflow here would be undefined).
+    int GetHorizontal() const { return int(uint32_t(left) + uint32_t(right)); }
+    int GetVertical() const { return int(uint32_t(top) + uint32_t(bottom)); }
 
     // The offsets converted to float, the sums evaluated left to right in float.
     Rectf Add(const Rectf& r) const

@@ -6,11 +6,6 @@
 
 #include <cstring>
 
-namespace
-{
-bool LinearSpace() { return GetActiveColorSpace() == 1; }
-} // namespace
-
 void CustomPropertyBlock::Append(const Entry& entry)
 {
     // Entries double their room (1 when empty); values grow to exactly what is needed.
@@ -42,7 +37,7 @@ void CustomPropertyBlock::AddValues(int name, const float* source, int rows, int
 void CustomPropertyBlock::AddColor(int name, const ColorRGBAf& color)
 {
     float v[4] = {color.r, color.g, color.b, color.a};
-    if (LinearSpace())
+    if (GetActiveColorSpace() == 1)
         for (int i = 0; i < 3; ++i)
             v[i] = GammaToLinearSpace(v[i]);
     AddVector(name, v);
@@ -69,7 +64,7 @@ void CustomPropertyBlock::SetValueComponent(int name, float value, int columns, 
 
 void CustomPropertyBlock::SetColorComponent(int name, float value, int columns, int component)
 {
-    if (LinearSpace())
+    if (GetActiveColorSpace() == 1)
         value = GammaToLinearSpace(value);
     SetValueComponent(name, value, columns, component);
 }
@@ -88,7 +83,7 @@ bool CustomPropertyBlock::GetColor(int name, ColorRGBAf& out) const
     if (!v)
         return false;
     out = ColorRGBAf(v[0], v[1], v[2], v[3]);
-    if (LinearSpace())
+    if (GetActiveColorSpace() == 1)
     {
         out.r = LinearToGammaSpace(out.r);
         out.g = LinearToGammaSpace(out.g);

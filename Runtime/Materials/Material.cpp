@@ -20,11 +20,8 @@ using Chromaton::FastPropertyName;
 
 namespace
 {
-const int kBuiltinHideFlags = 13;
 int g_DefaultMaterialID = 0;
 int g_DefaultDiffuseMaterialID = 0;
-
-bool LinearSpace() { return GetActiveColorSpace() == 1; }
 
 ColorRGBAf ToLinear(const ColorRGBAf& c) { return ColorRGBAf(GammaToLinearSpace(c.r), GammaToLinearSpace(c.g), GammaToLinearSpace(c.b), c.a); }
 ColorRGBAf ToGamma(const ColorRGBAf& c) { return ColorRGBAf(LinearToGammaSpace(c.r), LinearToGammaSpace(c.g), LinearToGammaSpace(c.b), c.a); }
@@ -401,7 +398,7 @@ void Material::BuildProperties()
     names.clear();
     for (const auto& kv : m_Properties->GetVectors())
         names.push_back(kv.first);
-    const bool linear = LinearSpace();
+    const bool linear = GetActiveColorSpace() == 1;
     for (int name : names)
     {
         auto it = m_SavedProperties.m_Colors.find(FastPropertyName(name));
@@ -487,7 +484,7 @@ void Material::SetColor(FastPropertyName name, const ColorRGBAf& color)
         it->second = color;
     if (m_Properties)
     {
-        const ColorRGBAf c = LinearSpace() && m_Properties->IsColorProperty(name.index) ? ToLinear(color) : color;
+        const ColorRGBAf c = GetActiveColorSpace() == 1 && m_Properties->IsColorProperty(name.index) ? ToLinear(color) : color;
         m_Properties->SetVector(name.index, c.r, c.g, c.b, c.a);
     }
     PropertyChanged(name);
@@ -504,7 +501,7 @@ void Material::SetColorComponent(FastPropertyName name, int index, float value)
     if (m_Properties)
     {
         // Every component is converted, alpha too.
-        const float v = LinearSpace() && m_Properties->IsColorProperty(name.index) ? GammaToLinearSpace(value) : value;
+        const float v = GetActiveColorSpace() == 1 && m_Properties->IsColorProperty(name.index) ? GammaToLinearSpace(value) : value;
         m_Properties->SetVectorComponent(name.index, index, v);
     }
     PropertyChanged(name);
@@ -587,7 +584,7 @@ ColorRGBAf Material::GetColor(FastPropertyName name)
     if (!v)
         return ColorRGBAf(0, 0, 0, 0);
     const ColorRGBAf c(v[0], v[1], v[2], v[3]);
-    return LinearSpace() && m_Properties->IsColorProperty(name.index) ? ToGamma(c) : c;
+    return GetActiveColorSpace() == 1 && m_Properties->IsColorProperty(name.index) ? ToGamma(c) : c;
 }
 
 float Material::GetFloat(FastPropertyName name)

@@ -52,8 +52,6 @@ const char* const kOldBuiltinNames[][2] = {
 };
 static_assert(sizeof(kOldBuiltinNames) / sizeof(kOldBuiltinNames[0]) == 37, "37 old names");
 
-const int kBuiltinHideFlags = 13;
-
 // The stored form: a "NameToObjectMap" holding the object-to-name map ("map", an array of
 // (reference, name) pairs).
 struct ShaderNameMap

@@ -24,7 +24,6 @@ namespace
 {
 // The hide flag that shields an object from the level teardown.
 constexpr int kSurviveLevelLoadFlag = 4;
-constexpr int kTransformClassID = 4;
 
 PostLevelLoadFunction gPostLevelLoad = nullptr;
 
@@ -107,7 +106,7 @@ void DestroyLevelObjects()
         Object* object = LookupInstanceID(id);
         if (!object || !object->IsDerivedFrom<Quarn::GameObject>())
             continue;
-        auto* transform = static_cast<Transform*>(static_cast<Quarn::GameObject*>(object)->FindComponentExact(kTransformClassID));
+        auto* transform = static_cast<Transform*>(static_cast<Quarn::GameObject*>(object)->FindComponentExact(Transform::kClassID));
         if (transform && transform->GetParent() == nullptr)
             DestroyObjectChecked(object, false);
     }

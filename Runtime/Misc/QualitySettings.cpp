@@ -145,6 +145,11 @@ QualitySettings* GetQualitySettingsPtr()
     return gQualitySettings;
 }
 
+const QualitySetting* GetCurrentQualitySetting()
+{
+    return gQualitySettings ? &gQualitySettings->GetCurrent() : nullptr;
+}
+
 QualitySettings& GetQualitySettings()
 {
     return *gQualitySettings;

@@ -88,6 +88,8 @@ void SetQualitySettingsTarget(QualitySettingsTarget* target);
 
 QualitySettings* GetQualitySettingsPtr();
 QualitySettings& GetQualitySettings();
+// The current level, or null while no quality settings exist.
+const QualitySetting* GetCurrentQualitySetting();
 void SetQualitySettingsPtr(QualitySettings* settings);
 
 // Class 47 in the class registry: "QualitySettings", created by its factory.

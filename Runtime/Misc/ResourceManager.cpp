@@ -189,6 +189,15 @@ int BuiltinResourceFileID(const std::string& className, const std::string& name)
     return 0;
 }
 
+std::vector<std::string> BuiltinResourceNames(const std::string& className)
+{
+    std::vector<std::string> names;
+    for (const BuiltinEntry& entry : kBuiltinEntries)
+        if (className == entry.className)
+            names.push_back(entry.name);
+    return names;
+}
+
 void BuiltinResourceManager::InitializeResources()
 {
     m_Resources.clear();

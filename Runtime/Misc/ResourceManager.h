@@ -98,3 +98,5 @@ BuiltinResourceManager& GetBuiltinResourceManager();
 // The local id of the built-in resource of this class name and name in the default-resources
 // file (the bundle builder places the built-in scripts there); 0 when the table has none.
 int BuiltinResourceFileID(const std::string& className, const std::string& name);
+// The names of the built-in resources of a class name, in table order.
+std::vector<std::string> BuiltinResourceNames(const std::string& className);

@@ -30,7 +30,7 @@ constexpr int kDontSaveHideFlag = 4;
 constexpr int kFlatTableLimit = 64000;
 constexpr uint32_t kRemapOptions = 0x2002000;
 
-UnloadUnusedAssetsHooks g_Hooks;
+UnloadUnusedAssetsHooks g_UnloadHooks;
 
 class GenericSlowGarbageCollector : public GenerateIDFunctor
 {
@@ -199,7 +199,7 @@ public:
 };
 } // namespace
 
-void SetUnloadUnusedAssetsHooks(const UnloadUnusedAssetsHooks& hooks) { g_Hooks = hooks; }
+void SetUnloadUnusedAssetsHooks(const UnloadUnusedAssetsHooks& hooks) { g_UnloadHooks = hooks; }
 
 void UnloadUnusedAssetsImmediate()
 {
@@ -229,10 +229,10 @@ void UnloadUnusedAssetsImmediate()
         if (entry.classID == kMonoBehaviourClassID)
             scripts.push_back(id);
     }
-    if (g_Hooks.sendDisableBeforeUnload)
+    if (g_UnloadHooks.sendDisableBeforeUnload)
         for (int id : scripts)
             if (Object* script = LookupInstanceID(id))
-                g_Hooks.sendDisableBeforeUnload(*script);
+                g_UnloadHooks.sendDisableBeforeUnload(*script);
     std::vector<Object*> doomed;
     doomed.reserve(unused.size());
     for (int id : unused)

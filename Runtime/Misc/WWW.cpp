@@ -10,8 +10,8 @@
 namespace
 {
 WWWFactory g_Factory = nullptr;
-std::mutex g_PendingReleasesMutex;
-std::vector<WWW*> g_PendingReleases;
+std::mutex g_PendingWWWReleasesMutex;
+std::vector<WWW*> g_PendingWWWReleases;
 } // namespace
 
 WWW::WWW(bool cached, int cacheVersion, uint32_t crc) : m_Cached(cached), m_CacheVersion(cacheVersion), m_CRC(crc) {}
@@ -111,16 +111,16 @@ void ReleaseWWWOnMainThread(WWW* download)
         download->Release();
         return;
     }
-    std::lock_guard<std::mutex> lock(g_PendingReleasesMutex);
-    g_PendingReleases.push_back(download);
+    std::lock_guard<std::mutex> lock(g_PendingWWWReleasesMutex);
+    g_PendingWWWReleases.push_back(download);
 }
 
 void ProcessPendingWWWReleases()
 {
     std::vector<WWW*> pending;
     {
-        std::lock_guard<std::mutex> lock(g_PendingReleasesMutex);
-        pending.swap(g_PendingReleases);
+        std::lock_guard<std::mutex> lock(g_PendingWWWReleasesMutex);
+        pending.swap(g_PendingWWWReleases);
     }
     for (WWW* download : pending)
         download->Release();

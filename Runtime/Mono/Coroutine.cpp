@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -94,6 +95,9 @@ void Free(Coroutine* coroutine) { QUARN_DELETE(coroutine, kMemMono); }
 Mutex g_PendingMutex;
 std::vector<Coroutine*> g_PendingWrapperReleases;
 std::atomic<bool> g_HasPendingWrapperReleases{false};
+
+// Finished records kept only for their managed Coroutine object (main thread only).
+std::unordered_set<Coroutine*> g_RecordsLeftToWrappers;
 } // namespace
 
 void Coroutine::ProcessPendingWrapperReleases()
@@ -309,6 +313,16 @@ void Coroutine::Release(void* userData)
     }
     if (!coroutine->isReferencedByWrapper)
         Free(coroutine);
+    else
+        g_RecordsLeftToWrappers.insert(coroutine);
+}
+
+void Coroutine::FreeRecordsLeftToWrappers()
+{
+    ProcessPendingWrapperReleases();
+    for (Coroutine* coroutine : g_RecordsLeftToWrappers)
+        Free(coroutine);
+    g_RecordsLeftToWrappers.clear();
 }
 
 void Coroutine::Stop(Coroutine* coroutine)
@@ -347,6 +361,7 @@ void Coroutine::ReleaseFromWrapper(Coroutine* coroutine)
         ErrorString("coroutine->IsInList()");
         coroutine->RemoveFromList();
     }
+    g_RecordsLeftToWrappers.erase(coroutine);
     Free(coroutine);
 }
 

@@ -48,6 +48,9 @@ struct Coroutine : ListElement
     // The managed runtime finalises objects on its own thread: releases that arrive there wait
     // for the main thread, which runs them here (every resumption and every new coroutine does).
     static void ProcessPendingWrapperReleases();
+    // Frees the finished records that only a managed Coroutine object still held; called once
+    // the managed runtime is gone, when no such object will be finalised any more.
+    static void FreeRecordsLeftToWrappers();
     // A new managed Coroutine object for the record; null for null.
     static ScriptingObjectPtr CreateScriptingWrapper(Coroutine* coroutine);
     // Match function of the delayed-call queue: the record's starting method has the name

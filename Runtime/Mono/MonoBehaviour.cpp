@@ -2,7 +2,7 @@
 
 #include "Runtime/Mono/MonoScriptFields.h"
 
-#include "Runtime/Mono/ComponentRulesForMono.h"
+#include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -804,6 +804,9 @@ uint32_t MonoBehaviour::GetSupportedMessages()
         mask |= 128;
     if (has("OnCollisionEnter2D") || has("OnCollisionExit2D") || has("OnCollisionStay2D"))
         mask |= 256;
+    // The 2D contact delivery sends trigger messages only to game objects with this bit.
+    if (has("OnTriggerEnter2D") || has("OnTriggerExit2D") || has("OnTriggerStay2D"))
+        mask |= 512;
     return mask;
 }
 

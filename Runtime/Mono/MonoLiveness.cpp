@@ -4,6 +4,7 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 
+#include <mono/metadata/attrdefs.h>
 #include <mono/metadata/row-indexes.h>
 
 #include <alloca.h>
@@ -13,7 +14,6 @@
 
 namespace
 {
-constexpr uint32_t kFieldStatic = 0x10;
 constexpr uint32_t kFieldLiteral = 0x40;
 // Elements of a large array after which the work stack is drained, so it stays short.
 constexpr size_t kArrayDrainInterval = 64;
@@ -139,7 +139,7 @@ bool LivenessState::ClassHasReferences(ScriptingClassPtr klass)
         {
             void* iterator = nullptr;
             while (MonoClassField* field = mono_class_get_fields(k, &iterator))
-                if (!(mono_field_get_flags(field) & kFieldStatic) && FieldCanHoldReferences(field))
+                if (!(mono_field_get_flags(field) & MONO_FIELD_ATTR_STATIC) && FieldCanHoldReferences(field))
                 {
                     has = true;
                     break;
@@ -214,7 +214,7 @@ void LivenessState::TraverseFields(char* address, bool embeddedValue, ScriptingC
         void* iterator = nullptr;
         while (MonoClassField* field = mono_class_get_fields(k, &iterator))
         {
-            if ((mono_field_get_flags(field) & kFieldStatic) || !FieldCanHoldReferences(field))
+            if ((mono_field_get_flags(field) & MONO_FIELD_ATTR_STATIC) || !FieldCanHoldReferences(field))
                 continue;
             const int offset = int(mono_field_get_offset(field));
             if (offset < 0)
@@ -245,7 +245,7 @@ void LivenessState::TraverseStatics(MonoImage* image)
         bool hasStaticReferences = false;
         void* iterator = nullptr;
         while (MonoClassField* field = mono_class_get_fields(klass, &iterator))
-            if ((mono_field_get_flags(field) & kFieldStatic) && FieldCanHoldReferences(field) && int(mono_field_get_offset(field)) >= 0)
+            if ((mono_field_get_flags(field) & MONO_FIELD_ATTR_STATIC) && FieldCanHoldReferences(field) && int(mono_field_get_offset(field)) >= 0)
             {
                 hasStaticReferences = true;
                 break;
@@ -259,7 +259,7 @@ void LivenessState::TraverseStatics(MonoImage* image)
         iterator = nullptr;
         while (MonoClassField* field = mono_class_get_fields(klass, &iterator))
         {
-            if (!(mono_field_get_flags(field) & kFieldStatic) || !FieldCanHoldReferences(field))
+            if (!(mono_field_get_flags(field) & MONO_FIELD_ATTR_STATIC) || !FieldCanHoldReferences(field))
                 continue;
             if (int(mono_field_get_offset(field)) < 0)
                 continue; // thread and context statics

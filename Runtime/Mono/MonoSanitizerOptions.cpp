@@ -7,9 +7,11 @@
 // - fast_unwind_on_malloc=1 (the frame-pointer unwinder): the runtime's own allocations are
 //   made directly by its library, so the first frame names it. The slow unwinder deadlocks
 //   when the software rasterizer's compiler registers its code while allocating.
-// - intercept_tls_get_addr=0: with the loading thread started and joined while the GL
-//   driver's modules hold dynamic TLS, the leak check at exit read a stale dynamic-TLS range
-//   of the main thread and crashed its tracer ("Tracer caught signal 11").
+// - intercept_tls_get_addr=0: the runtime guesses the bounds of a dynamic TLS block (the GL
+//   driver's modules have them) from a header it assumes before any block that starts 16
+//   bytes into a page; under ASan's allocator that is a chunk header, and the leak check at
+//   exit crashed its tracer scanning from it ("Tracer caught signal 11"). The test environment
+//   (cmake/Quarn.cmake) sets the same.
 #include "Runtime/Allocator/AddressSanitizer.h"
 
 #if QUARN_ADDRESS_SANITIZER

@@ -20,6 +20,8 @@
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/Utf8.h"
 
+#include <mono/metadata/attrdefs.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -38,7 +40,6 @@ constexpr int kUnsupportedEnumLine = 559;
 constexpr int kUnsupportedEnumElementLine = 547;
 
 // ECMA-335 attributes.
-constexpr uint32_t kFieldStatic = 0x10, kFieldInitOnly = 0x20, kFieldNotSerialized = 0x80;
 constexpr uint32_t kFieldAccessMask = 0x7;
 constexpr uint32_t kTypeSerializable = 0x2000, kTypeAbstract = 0x80, kTypeInterface = 0x20;
 
@@ -296,7 +297,7 @@ FieldClassification ClassifyField(const PlanContext& ctx, MonoClassField* field)
 bool FieldQualifies(const PlanContext& ctx, MonoClassField* field)
 {
     const uint32_t flags = mono_field_get_flags(field);
-    if (flags & (kFieldStatic | kFieldInitOnly | kFieldNotSerialized))
+    if (flags & (MONO_FIELD_ATTR_STATIC | MONO_FIELD_ATTR_INIT_ONLY | MONO_FIELD_ATTR_NOT_SERIALIZED))
         return false;
     switch (flags & kFieldAccessMask)
     {
@@ -354,7 +355,7 @@ bool FindListMembers(ScriptingClassPtr listClass, ListMembers& out)
         void* iterator = nullptr;
         while (MonoClassField* f = mono_class_get_fields(listClass, &iterator))
         {
-            if (mono_field_get_flags(f) & kFieldStatic)
+            if (mono_field_get_flags(f) & MONO_FIELD_ATTR_STATIC)
                 continue;
             const char* fieldName = mono_field_get_name(f);
             const int code = mono_type_get_type(mono_field_get_type(f));
@@ -438,7 +439,6 @@ ElementKind ChooseElementKind(const PlanContext& ctx, const char* fieldName, Scr
         return ElementKind::EngineReference;
     return ElementKind::None;
 }
-
 
 // The stored fields of one class, found once: the runtime's answers (fields, flags, types,
 // attributes) do not change until the assemblies are loaded again, when the plans are dropped.

@@ -7,10 +7,18 @@
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Threads/Mutex.h"
 
+#include <mono/metadata/profiler.h>
 #include <pthread.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+
+// The runtime's profiler record for the perf map below.
+struct _MonoProfiler
+{
+    FILE* map = nullptr;
+};
 
 namespace
 {
@@ -30,6 +38,42 @@ Mutex& AttachedThreadMutex()
     return mutex;
 }
 AttachedThread s_AttachedThreads[kMaxAttachedScriptingThreads];
+
+// With QUARN_PERF_MAP set, the address range and name of every method the JIT compiles and of
+// the runtime's own code pieces (trampolines, wrappers) go to /tmp/perf-PID.map, where perf
+// looks for the symbols of code without a file (`perf record` then `perf report`).
+MonoProfiler s_PerfMap;
+
+void WritePerfMapMethod(MonoProfiler* profiler, MonoMethod* method, MonoJitInfo* info)
+{
+    char* name = mono_method_full_name(method, true);
+    std::fprintf(profiler->map, "%lx %x %s\n", reinterpret_cast<unsigned long>(mono_jit_info_get_code_start(info)),
+                 unsigned(mono_jit_info_get_code_size(info)), name ? name : "?");
+    std::fflush(profiler->map);
+    mono_free(name);
+}
+
+void WritePerfMapCode(MonoProfiler* profiler, const mono_byte* buffer, uint64_t size, MonoProfilerCodeBufferType type, const void*)
+{
+    // Methods are named by the callback above.
+    if (type == MONO_PROFILER_CODE_BUFFER_METHOD)
+        return;
+    std::fprintf(profiler->map, "%lx %lx runtime code (kind %d)\n", reinterpret_cast<unsigned long>(buffer),
+                 static_cast<unsigned long>(size), int(type));
+    std::fflush(profiler->map);
+}
+
+void StartPerfMap()
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/tmp/perf-%d.map", int(getpid()));
+    s_PerfMap.map = std::fopen(path, "w");
+    if (!s_PerfMap.map)
+        return;
+    MonoProfilerHandle handle = mono_profiler_create(&s_PerfMap);
+    mono_profiler_set_jit_done_callback(handle, WritePerfMapMethod);
+    mono_profiler_set_jit_code_buffer_callback(handle, WritePerfMapCode);
+}
 
 // Prints the unhandled exceptions of runtime threads (the engine's own calls catch theirs).
 void OnUnhandledException(MonoObject* exception, void*)
@@ -68,6 +112,8 @@ bool InitializeScripting(const std::vector<std::string>& monoPaths, const std::s
     char optimizeOption[] = "--optimize=-float32";
     char* jitOptions[] = {optimizeOption};
     mono_jit_parse_options(1, jitOptions);
+    if (std::getenv("QUARN_PERF_MAP"))
+        StartPerfMap();
 
     // Threads are stopped for a collection by a signal, wherever they are. The runtime's
     // default here ("hybrid") instead waits for each attached thread to reach a safe point and

@@ -55,12 +55,16 @@ struct PositionKeyHash
 struct Frame
 {
     MonoMethod* method;
+    int32_t nativeOffset;
     int32_t ilOffset;
 };
 
 Mutex s_Lock;
 std::unordered_map<MonoMethod*, MethodEntry> s_Methods;
 std::unordered_map<PositionKey, Position, PositionKeyHash> s_Positions;
+// The instruction (IL offset) of each return address the walks met, keyed by method and
+// native offset: finding it reads the method's debug information, the dearest part of a walk.
+std::unordered_map<PositionKey, int32_t, PositionKeyHash> s_IlOffsets;
 
 bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
@@ -186,10 +190,43 @@ std::string ProjectFolder()
     return ScriptingStringToCpp(folder);
 }
 
-mono_bool CollectFrame(MonoMethod* method, int32_t, int32_t ilOffset, mono_bool, void* data)
+mono_bool CollectFrame(MonoMethod* method, int32_t nativeOffset, int32_t ilOffset, mono_bool, void* data)
 {
-    static_cast<std::vector<Frame>*>(data)->push_back(Frame{method, ilOffset});
+    static_cast<std::vector<Frame>*>(data)->push_back(Frame{method, nativeOffset, ilOffset});
     return false;
+}
+
+// The frames of the calling thread's managed stack with their IL offsets. The stack is walked
+// without them and each return address takes the offset kept for it; when one is not known
+// yet, the stack is walked again with the offsets, which are kept.
+void WalkStack(std::vector<Frame>& frames)
+{
+    frames.clear();
+    mono_stack_walk_no_il(&CollectFrame, &frames);
+    bool known = true;
+    {
+        Mutex::AutoLock hold(s_Lock);
+        for (Frame& frame : frames)
+        {
+            if (!frame.method)
+                continue;
+            auto found = s_IlOffsets.find(PositionKey{frame.method, frame.nativeOffset});
+            if (found == s_IlOffsets.end())
+            {
+                known = false;
+                break;
+            }
+            frame.ilOffset = found->second;
+        }
+    }
+    if (known)
+        return;
+    frames.clear();
+    mono_stack_walk(&CollectFrame, &frames);
+    Mutex::AutoLock hold(s_Lock);
+    for (const Frame& frame : frames)
+        if (frame.method)
+            s_IlOffsets.emplace(PositionKey{frame.method, frame.nativeOffset}, frame.ilOffset);
 }
 } // namespace
 
@@ -198,8 +235,7 @@ bool BuildScriptStackTrace(std::string& out)
     if (!mono_domain_get() || !UtilityClass())
         return false;
     thread_local std::vector<Frame> frames;
-    frames.clear();
-    mono_stack_walk(&CollectFrame, &frames);
+    WalkStack(frames);
 
     const std::string folder = ProjectFolder();
     out.clear();

@@ -48,13 +48,11 @@ void ResetAndAwakeFromCode(MonoBehaviour& behaviour)
 
 namespace
 {
+// Made with a new instance id (CreateByClassID assigns it): a second one would leave the first
+// in the id map, pointing at the object after it is destroyed.
 MonoBehaviour* NewScriptableObjectComponent()
 {
-    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(
-        Object::CreateByClassID(MonoBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    if (behaviour)
-        behaviour->AssignNewInstanceID();
-    return behaviour;
+    return static_cast<MonoBehaviour*>(Object::CreateByClassID(MonoBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "Runtime/Mono/ScriptingObjectQueries.h"
 
+#include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -18,7 +19,6 @@ using Quarn::GameObject;
 
 namespace
 {
-constexpr int kMonoBehaviourClassID = 114;
 constexpr int kTransformClassID = 4;
 constexpr int kAnimationClassID = 111;
 constexpr int kCameraClassID = 20;

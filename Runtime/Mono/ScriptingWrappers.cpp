@@ -1,6 +1,7 @@
 #include "Runtime/Mono/ScriptingWrappers.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
@@ -9,8 +10,6 @@
 
 namespace
 {
-constexpr int kMonoBehaviourClassID = 114;
-
 // What an object reference resolves to: the live object, else the one loaded from disk.
 Object* ResolveInstanceID(int instanceID)
 {

@@ -73,18 +73,50 @@ inline float Dist2D(const float* a, const float* b)
 inline float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 } // namespace
 
+void NavAvoidanceQuery::PrepareCircles(const float* position, float radius, const float* velocity, PreparedCircle* out) const
+{
+    for (int i = 0; i < m_CircleCount; ++i)
+    {
+        const NavAvoidanceCircle& c = m_Circles[i];
+        PreparedCircle& p = out[i];
+        float rel[3];
+        Sub(rel, c.velocity, velocity);
+        Mad(p.base, velocity, rel, c.weight);
+        Sub(p.offset, c.position, position);
+        const float r = radius + c.radius;
+        p.sweepConstant = Dot2D(p.offset, p.offset) - r * r;
+    }
+}
+
 float NavAvoidanceQuery::ScoreSample(const float* candidate, const float* position, float radius, const float* velocity,
                                      const float* desiredVelocity) const
 {
+    PreparedCircle circles[kMaxCircles];
+    PrepareCircles(position, radius, velocity, circles);
+    return ScorePrepared(candidate, position, velocity, desiredVelocity, circles, FLT_MAX);
+}
+
+float NavAvoidanceQuery::ScorePrepared(const float* candidate, const float* position, const float* velocity, const float* desiredVelocity,
+                                       const PreparedCircle* circles, float cutoff) const
+{
+    const float desiredPenalty = m_Params.weightDesiredVelocity * Dist2D(candidate, desiredVelocity) * m_InverseMaxSpeed;
+    const float currentPenalty = m_Params.weightCurrentVelocity * Dist2D(candidate, velocity) * m_InverseMaxSpeed;
+    // With weights of at least 0 the side term is never negative and the time-of-impact term
+    // never below its value at the horizon (its time is at most the horizon; 1.2 leaves room
+    // for rounding), so when these alone reach the cutoff the candidate cannot win and its
+    // obstacles need no look.
+    const bool canStopEarly = m_Params.weightSide >= 0 && m_Params.weightTimeOfImpact >= 0;
+    if (canStopEarly && desiredPenalty + currentPenalty + m_Params.weightTimeOfImpact / 1.2f >= cutoff)
+        return cutoff;
+
     float tmin = m_Params.horizonTime;
     float side = 0;
     for (int i = 0; i < m_CircleCount; ++i)
     {
         const NavAvoidanceCircle& c = m_Circles[i];
-        float base[3], vab[3], rel[3];
-        Sub(rel, c.velocity, velocity);
-        Mad(base, velocity, rel, c.weight);
-        Sub(vab, candidate, base);
+        const PreparedCircle& p = circles[i];
+        float vab[3];
+        Sub(vab, candidate, p.base);
         const float towards = 0.5f * Dot2D(c.direction, vab) + 0.5f;
         const float across = 2.0f * Dot2D(c.sideNormal, vab);
         side += Clamp01(towards < across ? towards : across);
@@ -93,12 +125,8 @@ float NavAvoidanceQuery::ScoreSample(const float* candidate, const float* positi
         const float a = Dot2D(vab, vab);
         if (a < 0.0001f)
             continue;
-        float s[3];
-        Sub(s, c.position, position);
-        const float r = radius + c.radius;
-        const float b = Dot2D(vab, s);
-        const float cc = Dot2D(s, s) - r * r;
-        const float d = b * b - a * cc;
+        const float b = Dot2D(vab, p.offset);
+        const float d = b * b - a * p.sweepConstant;
         if (d < 0)
             continue;
         const float rd = std::sqrt(d);
@@ -108,7 +136,13 @@ float NavAvoidanceQuery::ScoreSample(const float* candidate, const float* positi
         if (t0 < 0 && t1 > 0)
             t0 = -0.5f * t0;
         if (t0 >= 0 && t0 < tmin)
+        {
             tmin = t0;
+            // The time only falls from here on, so its term only rises: once it reaches the
+            // cutoff with the velocity terms the candidate has lost.
+            if (canStopEarly && desiredPenalty + currentPenalty + m_Params.weightTimeOfImpact / (0.1f + tmin * m_InverseHorizon) >= cutoff)
+                return cutoff;
+        }
     }
     if (m_CircleCount > 0)
         side /= static_cast<float>(m_CircleCount);
@@ -145,9 +179,7 @@ float NavAvoidanceQuery::ScoreSample(const float* candidate, const float* positi
     if (2.0f * wallTime < tmin)
         tmin = 2.0f * wallTime;
 
-    return m_Params.weightDesiredVelocity * Dist2D(candidate, desiredVelocity) * m_InverseMaxSpeed +
-           m_Params.weightCurrentVelocity * Dist2D(candidate, velocity) * m_InverseMaxSpeed + m_Params.weightSide * side +
-           m_Params.weightTimeOfImpact / (0.1f + tmin * m_InverseHorizon);
+    return desiredPenalty + currentPenalty + m_Params.weightSide * side + m_Params.weightTimeOfImpact / (0.1f + tmin * m_InverseHorizon);
 }
 
 int NavAvoidanceQuery::SampleAdaptive(const float* position, float radius, float maxSpeed, const float* velocity, const float* desiredVelocity,
@@ -189,6 +221,9 @@ int NavAvoidanceQuery::SampleAdaptive(const float* position, float radius, float
         }
     }
 
+    PreparedCircle circles[kMaxCircles];
+    PrepareCircles(position, radius, velocity, circles);
+
     float centre[3] = {params.velocityBias * desiredVelocity[0], 0, params.velocityBias * desiredVelocity[2]};
     float range = maxSpeed * (1.0f - params.velocityBias);
     const float limitSq = (maxSpeed + 0.001f) * (maxSpeed + 0.001f);
@@ -203,7 +238,7 @@ int NavAvoidanceQuery::SampleAdaptive(const float* position, float radius, float
             if (candidate[0] * candidate[0] + candidate[2] * candidate[2] > limitSq)
                 continue;
             scored++;
-            const float penalty = ScoreSample(candidate, position, radius, velocity, desiredVelocity);
+            const float penalty = ScorePrepared(candidate, position, velocity, desiredVelocity, circles, bestPenalty);
             if (penalty < bestPenalty)
             {
                 bestPenalty = penalty;

@@ -63,6 +63,19 @@ public:
     const NavAvoidanceSegment& GetSegment(int i) const { return m_Segments[i]; }
 
 private:
+    // What scoring a circle needs that does not depend on the candidate: the circle's share of
+    // the relative velocity, its offset from the agent and the sweep's constant term.
+    struct PreparedCircle
+    {
+        float base[3];
+        float offset[3];
+        float sweepConstant;
+    };
+    void PrepareCircles(const float* position, float radius, const float* velocity, PreparedCircle* out) const;
+    // The penalty of a candidate, or any value of at least `cutoff` once it is sure to reach it.
+    float ScorePrepared(const float* candidate, const float* position, const float* velocity, const float* desiredVelocity,
+                        const PreparedCircle* circles, float cutoff) const;
+
     NavAvoidanceParams m_Params;
     float m_InverseHorizon = 0.5f;
     float m_InverseMaxSpeed = 0;

@@ -1,5 +1,6 @@
 #include "Runtime/NavMesh/NavCrowd.h"
 
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/NavMesh/NavVector.h"
 
 #include <cstring>
@@ -10,8 +11,6 @@ using namespace navvec;
 
 namespace
 {
-const float kInfinity = std::numeric_limits<float>::infinity();
-
 // Grows a block of `count` records to n, moving the old records; new entries are left raw.
 template <typename T>
 bool GrowArray(T*& array, int count, int n)

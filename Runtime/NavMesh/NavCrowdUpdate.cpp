@@ -2,6 +2,7 @@
 // the path queue, one topology re-plan, the proximity grid), then the nine agent steps, the
 // chunked ones as job groups when there are enough agents and workers.
 #include "Runtime/Jobs/JobScheduler.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/NavMesh/NavCrowd.h"
 #include "Runtime/NavMesh/NavVector.h"
 
@@ -13,8 +14,6 @@ using namespace navvec;
 
 namespace
 {
-const float kInfinity = std::numeric_limits<float>::infinity();
-
 // Snapshot layout per active agent: position, velocity, desired velocity.
 constexpr int kSnapshotStride = 9;
 

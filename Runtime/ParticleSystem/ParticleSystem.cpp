@@ -42,9 +42,6 @@ ParticleSystem::~ParticleSystem()
 
 namespace
 {
-// Below the range, and NaN, give the lower end.
-float ClampOrLow(float v, float low, float high) { return v > high ? high : (v >= low ? v : low); }
-
 template <typename TransferFunction, typename Module>
 void TransferModule(TransferFunction& transfer, Module& module, const char* name)
 {

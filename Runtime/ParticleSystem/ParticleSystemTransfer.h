@@ -11,6 +11,9 @@
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 
+// A stored value into [low, high] after a read: below the range, and NaN, give `low`.
+inline float ClampOrLow(float v, float low, float high) { return v > high ? high : (v >= low ? v : low); }
+
 // "scalar", "maxCurve", "minCurve", "minMaxState", aligned; a read rebuilds the fast forms
 // and marks them valid only when both could be built.
 template <typename TransferFunction>

@@ -128,6 +128,11 @@ bool Collider2D::FinalizeCreate(b2FixtureDef& def, b2Body* body, const std::vect
         def.density = Box2DKit::MassSafeDensity(*def.shape, 1.0f);
         m_Fixtures.push_back(body->CreateFixture(&def));
     }
+    if (def.isSensor)
+    {
+        m_SensorFixtures = int(m_Fixtures.size());
+        CountPhysics2DSensorFixtures(m_SensorFixtures);
+    }
     if (auto* r = Box2DKit::GetUserData<Rigidbody2D>(body))
         r->UpdateMass();
     CacheTransform();
@@ -138,9 +143,14 @@ void Collider2D::Cleanup()
 {
     // After the world is gone (engine shutdown) its fixtures went with it.
     if (!GetPhysics2DWorld())
+    {
         m_Fixtures.clear();
+        m_SensorFixtures = 0;
+    }
     if (!m_Fixtures.empty())
     {
+        CountPhysics2DSensorFixtures(-m_SensorFixtures);
+        m_SensorFixtures = 0;
         if (m_Static)
         {
             if (b2Body* ground = GetPhysics2DGroundBody())
@@ -253,6 +263,8 @@ void Collider2D::AddToManager()
 }
 
 void Collider2D::RemoveFromManager() { Cleanup(); }
+
+void Collider2D::SupportedMessagesDidChange(uint32_t mask) { GetCollisionListener2D().SupportedMessagesChanged(this, mask); }
 
 void Collider2D::Deactivate(int mode)
 {

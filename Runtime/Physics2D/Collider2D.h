@@ -32,6 +32,7 @@ public:
     void Deactivate(int mode) override;
     void AddToManager() override;
     void RemoveFromManager() override;
+    void SupportedMessagesDidChange(uint32_t mask) override;
 
     // Rebuilds the fixtures; `rigidbodyToIgnore` is passed over by the body look-up.
     virtual void CreateShapes(Rigidbody2D* rigidbodyToIgnore) = 0;
@@ -69,6 +70,7 @@ private:
     bool m_IsTrigger = false;
     bool m_Static = false;
     std::vector<b2Fixture*> m_Fixtures;
+    int m_SensorFixtures = 0; // of m_Fixtures, counted in the module's sensor total
     Vector3f m_CachedPosition = Vector3f::zero;
     Quaternionf m_CachedRotation = Quaternionf::identity();
     bool m_CacheValid = false;

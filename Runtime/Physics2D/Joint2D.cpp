@@ -16,7 +16,6 @@
 namespace
 {
 constexpr float kDegToRad = 0.017453292f;
-float ClampRange(float v, float low, float high) { return v < low ? low : std::min(v, high); }
 b2Vec2 Scaled(const Vector2f& s, const Vector2f& a) { return b2Vec2(s.x * a.x, s.y * a.y); }
 } // namespace
 

@@ -14,10 +14,11 @@ namespace
 {
 Collider2D* ColliderOf(b2Fixture* fixture) { return Box2DKit::GetUserData<Collider2D>(fixture); }
 
-CollisionListener2D::PairKey KeyOf(Collider2D* a, Collider2D* b)
+uint64_t KeyOf(Collider2D* a, Collider2D* b)
 {
     const int ia = a ? a->GetInstanceID() : 0, ib = b ? b->GetInstanceID() : 0;
-    return ia < ib ? CollisionListener2D::PairKey{ia, ib} : CollisionListener2D::PairKey{ib, ia};
+    const int lower = ia < ib ? ia : ib, higher = ia < ib ? ib : ia;
+    return uint64_t(uint32_t(lower)) << 32 | uint32_t(higher);
 }
 
 bool ActiveAndEnabled(Collider2D* c)
@@ -28,6 +29,14 @@ bool ActiveAndEnabled(Collider2D* c)
     return go && go->IsActive();
 }
 
+uint32_t KindBit(const Collision2DRecord& r) { return r.trigger ? kSupportsTrigger2DMessages : kSupportsCollision2DMessages; }
+
+bool Listens(Collider2D* c, uint32_t bit)
+{
+    Quarn::GameObject* go = c->GetGameObjectPtr();
+    return go && (go->GetSupportedMessages() & bit) != 0;
+}
+
 void Fill(Collision2DRecord& r, b2Contact* contact, Collider2D* a, Collider2D* b)
 {
     r = Collision2DRecord();
@@ -36,6 +45,8 @@ void Fill(Collision2DRecord& r, b2Contact* contact, Collider2D* a, Collider2D* b
     r.colliderA = a;
     r.colliderB = b;
     r.trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
+    r.listensA = Listens(a, KindBit(r));
+    r.listensB = Listens(b, KindBit(r));
 }
 
 b2Vec2 PointVelocity(b2Body* body, const b2Vec2& p)
@@ -80,37 +91,77 @@ bool ContactFilter2D::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB)
     return Physics2DLayersCollide(ga->GetLayer(), gb->GetLayer());
 }
 
-Collision2DRecord* CollisionListener2D::FindRecord(Collider2D* a, Collider2D* b)
+CollisionListener2D::CollisionListener2D()
 {
-    auto it = m_Pairs.find(KeyOf(a, b));
-    return it == m_Pairs.end() ? nullptr : &it->second;
+    // Neither key can name a pair: its two colliders' ids differ.
+    m_Index.set_empty_key(0);
+    m_Index.set_deleted_key(~uint64_t(0));
+}
+
+Collision2DRecord* CollisionListener2D::Find(uint64_t key)
+{
+    auto it = m_Index.find(key);
+    return it == m_Index.end() ? nullptr : &m_Records[it->second];
+}
+
+Collision2DRecord* CollisionListener2D::FindRecord(Collider2D* a, Collider2D* b) { return Find(KeyOf(a, b)); }
+
+void CollisionListener2D::EraseAt(size_t index)
+{
+    if (m_Records[index].state != kCollision2DErased)
+        m_Index.erase(m_Records[index].key);
+    if (index + 1 != m_Records.size())
+    {
+        m_Records[index] = m_Records.back();
+        if (m_Records[index].state != kCollision2DErased)
+            m_Index[m_Records[index].key] = uint32_t(index);
+    }
+    m_Records.pop_back();
+}
+
+void CollisionListener2D::Clear()
+{
+    m_Records.clear();
+    m_Index.clear();
 }
 
 void CollisionListener2D::BeginContact(b2Contact* contact)
 {
     Collider2D* a = ColliderOf(contact->GetFixtureA());
     Collider2D* b = ColliderOf(contact->GetFixtureB());
-    if (!a || !b)
+    // Nothing a script can call while messages go out steps a contact; were one to begin,
+    // growing the list would move the record being delivered.
+    if (!a || !b || m_Delivering)
         return;
-    auto [it, inserted] = m_Pairs.try_emplace(KeyOf(a, b));
-    Collision2DRecord& r = it->second;
+    const uint64_t key = KeyOf(a, b);
+    auto [it, inserted] = m_Index.insert({key, uint32_t(m_Records.size())});
     if (inserted)
     {
-        Fill(r, contact, a, b);
+        m_Records.emplace_back();
+        Fill(m_Records.back(), contact, a, b);
+        m_Records.back().key = key;
+        Box2DKit::MarkContact(contact);
         return;
     }
+    Collision2DRecord& r = m_Records[it->second];
     switch (r.state)
     {
     case kCollision2DDrop:
         // A record left at 0 may name a collider that is gone: it is made anew from the contact.
         Fill(r, contact, a, b);
+        r.key = key;
+        Box2DKit::MarkContact(contact);
         break;
     case kCollision2DExit:
         ++r.touchingCount;
         r.state = kCollision2DStay;
         break;
+    case kCollision2DEnter:
+        ++r.touchingCount;
+        Box2DKit::MarkContact(contact);
+        break;
     default:
-        // A further contact of a pair that is entering or staying keeps its state: no second enter.
+        // A further contact of a staying pair keeps its state: no second enter.
         ++r.touchingCount;
         break;
     }
@@ -124,28 +175,31 @@ void CollisionListener2D::EndContact(b2Contact* contact)
     Collider2D* b = ColliderOf(contact->GetFixtureB());
     if (!a || !b)
         return;
-    auto it = m_Pairs.find(KeyOf(a, b));
-    if (it == m_Pairs.end())
+    Collision2DRecord* record = Find(KeyOf(a, b));
+    if (!record || record->state == kCollision2DDrop)
         return;
-    Collision2DRecord& r = it->second;
-    if (r.state == kCollision2DDrop)
+    if (--record->touchingCount > 0)
         return;
-    if (--r.touchingCount > 0)
-        return;
-    r.touchingCount = 0;
-    r.state = ActiveAndEnabled(a) && ActiveAndEnabled(b) ? kCollision2DExit : kCollision2DDrop;
+    record->touchingCount = 0;
+    record->state = ActiveAndEnabled(a) && ActiveAndEnabled(b) ? kCollision2DExit : kCollision2DDrop;
 }
 
 void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
 {
+    // Only contacts that began while their pair was entering are marked (a pair enters only
+    // through such a begin), so every other contact, the bulk of a settled pile, costs no
+    // lookup. A marked contact whose pair has moved on loses its mark.
+    if (!Box2DKit::IsContactMarked(contact))
+        return;
     Collider2D* a = ColliderOf(contact->GetFixtureA());
     Collider2D* b = ColliderOf(contact->GetFixtureB());
-    if (!a || !b)
+    Collision2DRecord* record = a && b ? Find(KeyOf(a, b)) : nullptr;
+    if (!record || record->state != kCollision2DEnter)
+    {
+        Box2DKit::UnmarkContact(contact);
         return;
-    auto it = m_Pairs.find(KeyOf(a, b));
-    if (it == m_Pairs.end() || it->second.state != kCollision2DEnter)
-        return;
-    Collision2DRecord& r = it->second;
+    }
+    Collision2DRecord& r = *record;
     const b2Manifold* manifold = contact->GetManifold();
     r.pointCount = std::min(manifold->pointCount, 2);
     b2WorldManifold world;
@@ -172,53 +226,74 @@ void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
 
 void CollisionListener2D::InvalidateCollider(Collider2D* collider)
 {
-    for (auto& [key, r] : m_Pairs)
-        if (r.colliderA == collider || r.colliderB == collider)
+    for (Collision2DRecord& r : m_Records)
+        if (r.state != kCollision2DErased && (r.colliderA == collider || r.colliderB == collider))
             r.state = kCollision2DDrop;
+}
+
+void CollisionListener2D::SupportedMessagesChanged(Collider2D* collider, uint32_t mask)
+{
+    for (Collision2DRecord& r : m_Records)
+    {
+        if (r.state == kCollision2DErased || r.state == kCollision2DDrop)
+            continue;
+        if (r.colliderA == collider)
+            r.listensA = (mask & KindBit(r)) != 0;
+        if (r.colliderB == collider)
+            r.listensB = (mask & KindBit(r)) != 0;
+    }
 }
 
 void CollisionListener2D::RemoveCollider(Collider2D* collider)
 {
-    for (auto it = m_Pairs.begin(); it != m_Pairs.end();)
-        if (it->second.colliderA == collider || it->second.colliderB == collider)
-            it = m_Pairs.erase(it);
-        else
-            ++it;
+    for (size_t i = 0; i < m_Records.size();)
+    {
+        Collision2DRecord& r = m_Records[i];
+        if (r.state == kCollision2DErased || (r.colliderA != collider && r.colliderB != collider))
+        {
+            ++i;
+            continue;
+        }
+        if (!m_Delivering)
+        {
+            EraseAt(i);
+            continue;
+        }
+        // While messages go out the records stay where they are (one is being delivered):
+        // the pair is gone for lookups and delivery, its place is freed afterwards.
+        m_Index.erase(r.key);
+        r.state = kCollision2DErased;
+        m_ErasedWhileDelivering = true;
+        ++i;
+    }
 }
 
 void CollisionListener2D::SendContactMessages()
 {
     m_Delivering = true;
-    // Delivered in the order of the pairs' instance ids, the same order every run. A record
-    // that a script's clean-up erased meanwhile is not found again.
-    std::vector<PairKey> keys;
-    keys.reserve(m_Pairs.size());
-    for (const auto& entry : m_Pairs)
-        keys.push_back(entry.first);
-    std::sort(keys.begin(), keys.end(), [](const PairKey& x, const PairKey& y) {
-        return x.lower != y.lower ? x.lower < y.lower : x.higher < y.higher;
-    });
-    for (const PairKey& key : keys)
+    for (size_t i = 0; i < m_Records.size();)
     {
-        auto it = m_Pairs.find(key);
-        if (it == m_Pairs.end())
-            continue;
-        Collision2DRecord& r = it->second;
-        if (r.state == kCollision2DDrop)
+        Collision2DRecord& r = m_Records[i];
+        if (r.state == kCollision2DDrop || r.state == kCollision2DErased)
         {
-            m_Pairs.erase(it);
+            EraseAt(i);
             continue;
         }
         const bool enter = r.state == kCollision2DEnter, exit = r.state == kCollision2DExit;
+        // A game object none of whose components takes the pair's kind of message is not
+        // sent to. After each message the record is read again: a receiver's clean-up may have dropped
+        // or erased it (it never moves while messages go out).
         if (r.trigger)
         {
             const MessageIdentifier& message = enter ? kTriggerEnter2D : exit ? kTriggerExit2D : kTriggerStay2D;
             Collider2D* a = r.colliderA;
             Collider2D* b = r.colliderB;
-            MessageData toA = MessageData::FromObject(b, Collider2D::kClassID);
-            Send(a, message, toA);
-            it = m_Pairs.find(key);
-            if (it != m_Pairs.end() && it->second.state != kCollision2DDrop)
+            if (r.listensA)
+            {
+                MessageData toA = MessageData::FromObject(b, Collider2D::kClassID);
+                Send(a, message, toA);
+            }
+            if (r.listensB && r.state != kCollision2DDrop && r.state != kCollision2DErased)
             {
                 MessageData toB = MessageData::FromObject(a, Collider2D::kClassID);
                 Send(b, message, toB);
@@ -227,25 +302,37 @@ void CollisionListener2D::SendContactMessages()
         else
         {
             const MessageIdentifier& message = enter ? kCollisionEnter2D : exit ? kCollisionExit2D : kCollisionStay2D;
-            r.swapped = true;
             MessageData data(kMessageValueCollision2D, reinterpret_cast<uintptr_t>(&r));
             Collider2D* b = r.colliderB;
-            Send(r.colliderA, message, data);
-            it = m_Pairs.find(key);
-            if (it != m_Pairs.end() && it->second.state != kCollision2DDrop)
+            r.swapped = true;
+            if (r.listensA)
+                Send(r.colliderA, message, data);
+            if (r.listensB && r.state != kCollision2DDrop && r.state != kCollision2DErased)
             {
-                it->second.swapped = false;
-                MessageData toB(kMessageValueCollision2D, reinterpret_cast<uintptr_t>(&it->second));
+                r.swapped = false;
+                MessageData toB(kMessageValueCollision2D, reinterpret_cast<uintptr_t>(&r));
                 Send(b, message, toB);
             }
         }
-        it = m_Pairs.find(key);
-        if (it == m_Pairs.end())
+        if (r.state == kCollision2DDrop || r.state == kCollision2DExit || r.state == kCollision2DErased)
+        {
+            EraseAt(i);
             continue;
-        if (it->second.state == kCollision2DDrop || it->second.state == kCollision2DExit)
-            m_Pairs.erase(it);
-        else
-            it->second.state = kCollision2DStay;
+        }
+        r.state = kCollision2DStay;
+        ++i;
     }
+    // Records a receiver erased after their own delivery.
+    if (m_ErasedWhileDelivering)
+    {
+        for (size_t i = 0; i < m_Records.size();)
+        {
+            if (m_Records[i].state == kCollision2DErased)
+                EraseAt(i);
+            else
+                ++i;
+        }
+    }
+    m_ErasedWhileDelivering = false;
     m_Delivering = false;
 }

@@ -30,6 +30,7 @@ struct Physics2DState
     b2Body* groundBody = nullptr;
     CollisionListener2D listener;
     ContactFilter2D filter;
+    int sensorFixtures = 0;
 };
 Physics2DState gState;
 
@@ -177,6 +178,8 @@ b2World* GetPhysics2DWorld() { return gState.world; }
 b2Body* GetPhysics2DGroundBody() { return gState.groundBody; }
 Physics2DSettings* GetPhysics2DSettings() { return static_cast<Physics2DSettings*>(GetGlobalManagerPointer(kPhysics2DSettings)); }
 CollisionListener2D& GetCollisionListener2D() { return gState.listener; }
+void CountPhysics2DSensorFixtures(int delta) { gState.sensorFixtures += delta; }
+bool Physics2DWorldHasSensors() { return gState.sensorFixtures > 0; }
 
 void InitializePhysics2D()
 {
@@ -207,6 +210,7 @@ void CleanupPhysics2D()
     QUARN_DELETE(gState.world, kMemPhysics);
     gState.world = nullptr;
     gState.groundBody = nullptr;
+    gState.sensorFixtures = 0;
     gState.listener.Clear();
     gState.manager->GetInterpolatedBodies().Clear();
     QUARN_DELETE(gState.manager, kMemPhysics);
@@ -244,7 +248,7 @@ void Physics2DManager::FixedUpdate()
     TimeManager* time = GetTime();
     Physics2DSettings* settings = GetPhysics2DSettings();
     Box2DKit::StepWithSensorPass(*world, time ? time->GetFixedDeltaTime() : 0.02f, settings ? settings->GetVelocityIterations() : 8,
-                                 settings ? settings->GetPositionIterations() : 3);
+                                 settings ? settings->GetPositionIterations() : 3, Physics2DWorldHasSensors());
 
     SetTransformMessageEnabled(false);
     for (b2Body* body = world->GetBodyList(); body; body = body->GetNext())

@@ -13,6 +13,7 @@
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Utilities/LinkedList.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +21,10 @@ class Rigidbody2D;
 class Collider2D;
 class Physics2DSettings;
 struct Collision2DRecord;
+
+// A stored value into [low, high] (`low` when the range is empty), as the components repair
+// what they read.
+inline float ClampRange(float v, float low, float high) { return v < low ? low : std::min(v, high); }
 
 // One interpolating body's pose before the last fixed step; owned by its Rigidbody2D.
 struct Rigidbody2DInterpolationInfo : ListNode<Rigidbody2DInterpolationInfo>
@@ -85,3 +90,7 @@ b2Body* GetPhysics2DGroundBody();
 Physics2DSettings* GetPhysics2DSettings();
 class CollisionListener2D;
 CollisionListener2D& GetCollisionListener2D();
+// The sensor fixtures in the world, counted by the colliders that make and destroy them: the
+// step's sensor pass runs only while there are some.
+void CountPhysics2DSensorFixtures(int delta);
+bool Physics2DWorldHasSensors();

@@ -17,11 +17,6 @@
 #include <cmath>
 #include <vector>
 
-namespace
-{
-float ClampRange(float value, float low, float high) { return value < low ? low : std::min(value, high); }
-} // namespace
-
 Rigidbody2D::~Rigidbody2D() { Cleanup(); }
 
 template <typename TransferFunction>

@@ -19,6 +19,12 @@ void LogLookupError(const std::string& message) { LogMessage(message.c_str(), 0,
 // table places only objects of the Mono manager's class there.
 ScriptingManager* GetScriptingManagerPtr() { return static_cast<ScriptingManager*>(GetGlobalManagerPointer(kMonoManager)); }
 
+ScriptingClassPtr GetCommonScriptingClass(ScriptingClassPtr CommonScriptingClasses::*slot)
+{
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    return manager ? manager->GetCommonClasses().*slot : nullptr;
+}
+
 ScriptingManager::ScriptingManager(MemLabelId label, ObjectCreationMode mode, IScriptingTypeProvider& provider,
                                    IScriptingMethodFactory* factory)
     : GlobalGameManager(label, mode), m_MethodFactory(factory)

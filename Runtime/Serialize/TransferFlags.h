@@ -20,6 +20,7 @@ enum TransferMetaFlags : uint32_t
 {
     kNoTransferFlags = 0,
     MetaFlag_ReferenceWord = 0x1,        // carried on the two words of a reference and on names
+    MetaFlag_NotEditable = 0x10,         // shown but not editable
     MetaFlag_StrongReference = 0x40,     // the reference keeps its target alive
     MetaFlag_TruthValue = 0x100,         // a UInt8 holding a truth value
     MetaFlag_Hideable = 0x1000,          // no index under TransferOption_HideFlaggedFields

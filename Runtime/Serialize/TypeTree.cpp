@@ -1,4 +1,5 @@
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TransferFlags.h"
 
 #include <cstring>
 #include <map>
@@ -162,4 +163,9 @@ void RegisterBuiltinTypeRenames()
     };
     for (const auto& rename : kRenames)
         RegisterTypeRename(rename[0], rename[1]);
+}
+
+bool IsTruthValueNode(const TypeTree& node)
+{
+    return node.m_Type == "bool" || (node.m_Type == "UInt8" && (node.m_MetaFlag & MetaFlag_TruthValue));
 }

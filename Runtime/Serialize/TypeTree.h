@@ -42,6 +42,8 @@ public:
 bool CompareTypeTrees(const TypeTree& a, const TypeTree& b);
 // The node reached by a dotted path of field names, or null.
 const TypeTree* FindTypeTreeNode(const TypeTree& root, const char* path);
+// True for a "bool" field and for a "UInt8" field marked as holding a truth value.
+bool IsTruthValueNode(const TypeTree& node);
 
 // Renames a serialized layout may be read under; registered at start-up, queried by nobody yet.
 void RegisterTypeRename(const char* oldTypeName, const char* newTypeName);

@@ -49,6 +49,7 @@ struct FastPropertyName
 
 // Registers a name and returns its value (FastPropertyName::Init in one call).
 int GetPropertyID(const char* name);
+inline FastPropertyName PropertyName(const char* name) { return FastPropertyName(GetPropertyID(name)); }
 
 // Destroys the registry and frees the device's built-in name tables. A registration after
 // this starts a fresh registry; the user counter continues where it stood.

@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/ShaderLanguage/ParseTree.h"
 #include "Runtime/ShaderLanguage/RuntimeShader.h"
 #include "Runtime/ShaderLanguage/ShaderParserInternal.h"
@@ -16,7 +17,6 @@ namespace Chromaton
 {
 namespace
 {
-const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 const float kZero4[4] = {0, 0, 0, 0};
 const int32_t kNoBuffer[4] = {0, 0, 0, 0};
 
@@ -405,7 +405,7 @@ const float* LookupMatrixProperty(const PropertySheet* sheet, int name, int want
     {
         *outCount = capped;
         *outSource = kPropertySourceNoName;
-        return kIdentity;
+        return Matrix4x4f::identity.m_Data;
     }
     FastPropertyName n(name);
     if (n.IsBuiltin())
@@ -417,7 +417,7 @@ const float* LookupMatrixProperty(const PropertySheet* sheet, int name, int want
             return DeviceBuiltins()->GetMatrixParam(n.BuiltinIndex());
         }
         *outSource = kPropertySourceDefault;
-        return kIdentity;
+        return Matrix4x4f::identity.m_Data;
     }
     const PropertySheet* sheets[2] = {sheet, &GetGlobalProperties()};
     for (int i = 0; i < 2; ++i)
@@ -435,7 +435,7 @@ const float* LookupMatrixProperty(const PropertySheet* sheet, int name, int want
     }
     *outCount = capped;
     *outSource = kPropertySourceDefault;
-    return kIdentity;
+    return Matrix4x4f::identity.m_Data;
 }
 
 const TexEnv* LookupTextureProperty(const PropertySheet* sheet, int name, int dim, int* outSource)

@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/ShaderLanguage/PropertySheet.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -12,7 +13,6 @@ namespace Chromaton
 {
 namespace
 {
-const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 TexEnvTextureHooks g_TextureHooks;
 MaterialPropertiesChangedHook g_MaterialChanged = nullptr;
 TextureID g_DefaultTextureIDs[6] = {0, 0, 0, 0, 0, 0};
@@ -61,11 +61,11 @@ const char* TextureDimensionName(int dimension)
     return dimension >= 0 && dimension < 6 ? kNames[dimension] : "NONE";
 }
 
-TexEnv::TexEnv() { std::memcpy(matrix, kIdentity, sizeof(matrix)); }
+TexEnv::TexEnv() { std::memcpy(matrix, Matrix4x4f::identity.m_Data, sizeof(matrix)); }
 
 TexEnv::TexEnv(int declared, int texGen, const char* defaultTextureName, const char* matrixPropertyName)
 {
-    std::memcpy(matrix, kIdentity, sizeof(matrix));
+    std::memcpy(matrix, Matrix4x4f::identity.m_Data, sizeof(matrix));
     defaultTexture = GetPropertyID(defaultTextureName ? defaultTextureName : "");
     if (matrixPropertyName && *matrixPropertyName)
         matrixName = GetPropertyID(matrixPropertyName);
@@ -227,7 +227,7 @@ void TexEnv::PrepareData(int unit, int matrixOverride, const PropertySheet* shee
     {
         int count = 0, source = 0;
         const float* m = LookupMatrixProperty(sheet, matName, 16, &count, &source);
-        std::memcpy(out->matrix, kIdentity, sizeof(out->matrix));
+        std::memcpy(out->matrix, Matrix4x4f::identity.m_Data, sizeof(out->matrix));
         std::memcpy(out->matrix, m, sizeof(float) * size_t(count < 16 ? count : 16));
         identity = false;
     }

@@ -77,6 +77,7 @@ bool Heightmap::CheckConsistency(int ownerInstanceID)
         m_Levels = 0;
         ok = false;
     }
+    UpdateInverseScale();
     return ok;
 }
 
@@ -90,6 +91,7 @@ void Heightmap::SetData(int width, int height, int levels, const Vector3f& scale
     m_Heights = heights;
     m_PrecomputedError = errors;
     m_MinMaxPatchHeights = minMax;
+    UpdateInverseScale();
 }
 
 float Heightmap::GetGridHeight(int x, int z) const
@@ -107,6 +109,20 @@ float Heightmap::InterpolateHeight(float u, float v) const
     const float fz = ClampCoordinate(v * float(m_Height - 1));
     const int ix = int(fx), iz = int(fz);
     const float tx = fx - float(ix), tz = fz - float(iz);
+    if (ix >= 0 && iz >= 0 && ix + 1 < m_Width && iz + 1 < m_Height && !m_Heights.empty())
+    {
+        // Inside the grid: the samples without the clamps of GetGridHeight (the same values).
+        const int16_t* row = &m_Heights[size_t(ix) * size_t(m_Height) + size_t(iz)];
+        const float scale = m_Scale.y;
+        const float h00 = float(row[0]) * scale * kNormalizeScale;
+        const float h11 = float(row[m_Height + 1]) * scale * kNormalizeScale;
+        const float h10 = float(row[m_Height]) * scale * kNormalizeScale;
+        const float h01 = float(row[1]) * scale * kNormalizeScale;
+        // The cell's triangle chosen without a branch (random points would mispredict half
+        // the time): the same sums as below, and as SampleAtOffset.
+        const bool first = tx > tz;
+        return h00 + tx * (first ? h10 - h00 : h11 - h01) + tz * (first ? h11 - h10 : h01 - h00);
+    }
     const float h00 = GetGridHeight(ix, iz);
     const float h11 = GetGridHeight(ix + 1, iz + 1);
     if (tx > tz)
@@ -242,6 +258,7 @@ void Heightmap::FillPatchVertices(Vector3f* positions, size_t positionStride, Ve
                                   size_t uvStride, int x, int y, int level, const HeightmapNeighbors* neighbors) const
 {
     const float heightScale = m_Scale.y * kNormalizeScale;
+    const float slopeX = heightScale / m_Scale.x, slopeZ = heightScale / m_Scale.z;
     const float invWidth = 1.0f / float(m_Width - 1), invHeight = 1.0f / float(m_Height - 1);
     auto* p = reinterpret_cast<uint8_t*>(positions);
     auto* n = reinterpret_cast<uint8_t*>(normals);
@@ -261,7 +278,23 @@ void Heightmap::FillPatchVertices(Vector3f* positions, size_t positionStride, Ve
             }
             if (n)
             {
-                *reinterpret_cast<Vector3f*>(n) = GridNormalAcrossNeighbors(sx, sz, neighbors);
+                // Away from the edges every sample of the normal is this grid's own: the Sobel
+                // sums are taken on the stored integers (exact) and scaled once, which rounds
+                // differently from GridNormal by an ulp or so.
+                if (sx > 0 && sz > 0 && sx + 1 < m_Width && sz + 1 < m_Height && !m_Heights.empty())
+                {
+                    const int16_t* c = &m_Heights[size_t(sx) * size_t(m_Height) + size_t(sz)];
+                    const ptrdiff_t H = m_Height;
+                    const int left = int(c[-H - 1]) + 2 * int(c[-H]) + int(c[-H + 1]);
+                    const int right = int(c[H - 1]) + 2 * int(c[H]) + int(c[H + 1]);
+                    const int near = int(c[-H - 1]) + 2 * int(c[-1]) + int(c[H - 1]);
+                    const int far = int(c[-H + 1]) + 2 * int(c[1]) + int(c[H + 1]);
+                    Vector3f normal(-float(right - left) * slopeX, 8.0f, -float(far - near) * slopeZ);
+                    const float len2 = normal.x * normal.x + normal.y * normal.y + normal.z * normal.z;
+                    *reinterpret_cast<Vector3f*>(n) = normal * (1.0f / std::sqrt(len2));
+                }
+                else
+                    *reinterpret_cast<Vector3f*>(n) = GridNormalAcrossNeighbors(sx, sz, neighbors);
                 n += normalStride;
             }
             if (t)

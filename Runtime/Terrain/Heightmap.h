@@ -65,6 +65,31 @@ public:
 
     float GetGridHeight(int x, int z) const;
     float InterpolateHeight(float u, float v) const;
+    // The height at world offset (dx, dz) from the grid's corner (InterpolateHeight at
+    // u = dx / (scale.x (width - 1)), v likewise, to the last bits), false outside the grid
+    // (both edges inside). The offsets become grid units through kept reciprocals of the
+    // scale, with no division per sample: what SampleTerrainHeight asks on crowd workers.
+    [[gnu::always_inline]] bool SampleAtOffset(float dx, float dz, float& height) const
+    {
+        const float fx = dx * m_InverseScaleX, fz = dz * m_InverseScaleZ;
+        const float lastX = float(m_Width - 1), lastZ = float(m_Height - 1);
+        if (!(fx >= 0.0f && fx <= lastX && fz >= 0.0f && fz <= lastZ) || m_Width < 2 || m_Height < 2)
+            return false;
+        const int ix = int(fx), iz = int(fz);
+        if (ix + 1 >= m_Width || iz + 1 >= m_Height || m_Heights.empty())
+        {
+            height = InterpolateHeight(fx / lastX, fz / lastZ);
+            return true;
+        }
+        const float tx = fx - float(ix), tz = fz - float(iz);
+        // Interpolated in stored units and scaled once (InterpolateHeight scales each sample:
+        // the two differ in the last bits).
+        const int16_t* row = &m_Heights[size_t(ix) * size_t(m_Height) + size_t(iz)];
+        const float h00 = float(row[0]), h11 = float(row[m_Height + 1]), h10 = float(row[m_Height]), h01 = float(row[1]);
+        const bool first = tx > tz;
+        height = (h00 + tx * (first ? h10 - h00 : h11 - h01) + tz * (first ? h11 - h10 : h01 - h00)) * (m_Scale.y * kNormalizeScale);
+        return true;
+    }
     Vector3f GridNormal(int x, int z) const;
     float GetGridHeightAcrossNeighbors(int x, int z, const HeightmapNeighbors* neighbors) const;
     Vector3f GridNormalAcrossNeighbors(int x, int z, const HeightmapNeighbors* neighbors) const;
@@ -112,6 +137,11 @@ public:
     void SetDefaultPhysicMaterial(PPtr<PhysicMaterial> material) { m_DefaultPhysicMaterial = material; }
 
 private:
+    void UpdateInverseScale()
+    {
+        m_InverseScaleX = 1.0f / m_Scale.x;
+        m_InverseScaleZ = 1.0f / m_Scale.z;
+    }
     float RawHeight(int x, int z) const { return float(m_Heights[size_t(x) * size_t(m_Height) + size_t(z)]); }
 
     TerrainData* m_Owner;
@@ -123,6 +153,8 @@ private:
     int32_t m_Height = 0;
     int32_t m_Levels = 0;
     Vector3f m_Scale{1.0f, 1.0f, 1.0f};
+    // 1 / m_Scale.x and 1 / m_Scale.z, kept with the scale (UpdateInverseScale).
+    float m_InverseScaleX = 1.0f, m_InverseScaleZ = 1.0f;
     PPtr<PhysicMaterial> m_DefaultPhysicMaterial;
     PhysicsKit::HeightField* m_HeightField = nullptr;
 };

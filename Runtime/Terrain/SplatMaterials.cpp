@@ -2,28 +2,15 @@
 
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Materials/Material.h"
-#include "Runtime/Materials/ScriptMapper.h"
 #include "Runtime/Materials/Shader.h"
 #include "Runtime/ShaderLanguage/FastPropertyName.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainShaders.h"
 
 #include <string>
 
 namespace
 {
-Chromaton::FastPropertyName Property(const char* name)
-{
-    Chromaton::FastPropertyName p;
-    p.Init(name);
-    return p;
-}
-
-Shader* FindShaderByName(const char* name)
-{
-    ScriptMapper* mapper = GetScriptMapperPointer();
-    return mapper ? mapper->FindShader(name) : nullptr;
-}
-
 void DestroyMaterial(Material*& material)
 {
     if (material)
@@ -74,7 +61,7 @@ void SplatMaterialSet::FindShaders(Material* templateMaterial)
             m_FirstPassShader = diffuse;
         if (!m_AddPassShader)
             m_AddPassShader = diffuse;
-        ErrorString("Unable to find shaders used for the terrain engine. Please include Nature/Terrain/Diffuse shader in Graphics settings.");
+        ReportMissingTerrainShaders();
     }
 }
 
@@ -83,7 +70,7 @@ Material* SplatMaterialSet::GetBaseMapMaterial(Material* templateMaterial)
     FindShaders(templateMaterial);
     TerrainData* data = m_TerrainData.Resolve();
     Texture2D* baseMap = data ? data->GetSplatDatabase().GetBaseMap() : nullptr;
-    static const Chromaton::FastPropertyName mainTex = Property("_MainTex");
+    static const Chromaton::FastPropertyName mainTex = Chromaton::PropertyName("_MainTex");
     if (!m_BaseMapMaterial || !m_BaseMapMaterial->GetTexture(mainTex))
     {
         DestroyMaterial(m_BaseMapMaterial);
@@ -103,8 +90,8 @@ Material* SplatMaterialSet::GetBaseMapMaterial(Material* templateMaterial)
 Material** SplatMaterialSet::GetSplatMaterials(Material* templateMaterial, int& passCount)
 {
     FindShaders(templateMaterial);
-    static const Chromaton::FastPropertyName mainTex = Property("_MainTex");
-    static const Chromaton::FastPropertyName control = Property("_Control");
+    static const Chromaton::FastPropertyName mainTex = Chromaton::PropertyName("_MainTex");
+    static const Chromaton::FastPropertyName control = Chromaton::PropertyName("_Control");
     TerrainData* data = m_TerrainData.Resolve();
     const int n = data ? data->GetSplatDatabase().GetSplatCount() : 0;
     Texture2D* baseMap = data ? data->GetSplatDatabase().GetBaseMap() : nullptr;
@@ -152,8 +139,8 @@ void SplatMaterialSet::ApplySplatToMaterial(Material& material, int k, int s, bo
     if (!splatNames[0].IsValid())
         for (int i = 0; i < 4; ++i)
         {
-            splatNames[i] = Property(("_Splat" + std::to_string(i)).c_str());
-            normalNames[i] = Property(("_Normal" + std::to_string(i)).c_str());
+            splatNames[i] = Chromaton::PropertyName(("_Splat" + std::to_string(i)).c_str());
+            normalNames[i] = Chromaton::PropertyName(("_Normal" + std::to_string(i)).c_str());
         }
     if (k < 0 || k > 3)
         return;

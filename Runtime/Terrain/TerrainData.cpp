@@ -60,6 +60,7 @@ void TerrainData::AwakeAfterLoadOnLoadingThread()
     Super::AwakeAfterLoadOnLoadingThread();
     m_SplatDatabase.BuildBaseMap(false);
     m_DetailDatabase.MarkPrototypesDirty();
+    m_DetailDatabase.PreloadAtlas();
 }
 
 void TerrainData::AwakeAfterLoad(AwakeFromLoadMode mode)
@@ -69,6 +70,7 @@ void TerrainData::AwakeAfterLoad(AwakeFromLoadMode mode)
     m_DetailDatabase.MarkPrototypesDirty();
     if ((mode & 2) != 0)
     {
+        m_DetailDatabase.RebuildPrototypesIfDirty();
         m_TreeDatabase.RebuildPrototypeData();
         NotifyUsers(kTerrainChangedFlushEverythingImmediately);
         m_Heightmap.UpdatePhysics();

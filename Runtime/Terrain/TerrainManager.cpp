@@ -4,6 +4,8 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/RuntimeModules.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Misc/TimeManager.h"
@@ -73,6 +75,8 @@ TerrainCameraCache* ActiveTerrain::GetOrCreateCameraCache()
     TerrainCameraCache entry;
     entry.camera = camera;
     entry.patchTree = std::make_unique<TerrainPatchTree>(gameObject, data, GetPosition(), lightmapIndex);
+    entry.treeDrawer = std::make_unique<TreeDrawer>(&data->GetTreeDatabase(), GetPosition(), lightmapIndex);
+    entry.detailDrawer = std::make_unique<DetailPatchDrawer>(data, GetPosition(), lightmapIndex);
     entry.lastUsedFrame = CurrentFrame();
     cameraCaches.push_back(std::move(entry));
     return &cameraCaches.back();
@@ -105,6 +109,10 @@ void ActiveTerrain::ApplyDirtyFlags()
             continue;
         if (dirtyFlags & kTerrainDirtyErrors)
             entry.patchTree->RefreshErrors();
+        if ((dirtyFlags & (kTerrainDirtyEverything | kTerrainDirtyTrees)) && entry.treeDrawer)
+            entry.treeDrawer->Rebuild(TreeDrawer::kLeafSize);
+        if ((dirtyFlags & kTerrainDirtyEverything) && entry.detailDrawer)
+            entry.detailDrawer->ResetAllPatches();
         if (dirtyFlags & kTerrainDirtyEverything)
             entry.patchTree->Rebuild();
     }
@@ -115,8 +123,14 @@ void ActiveTerrain::SetLightmapIndex(int index)
 {
     lightmapIndex = index;
     for (TerrainCameraCache& entry : cameraCaches)
+    {
         if (entry.patchTree)
             entry.patchTree->SetLightmapIndex(index);
+        if (entry.treeDrawer)
+            entry.treeDrawer->SetLightmapIndex(index);
+        if (entry.detailDrawer)
+            entry.detailDrawer->SetLightmapIndex(index);
+    }
 }
 
 // ---- TerrainManager
@@ -145,15 +159,14 @@ Vector3f TerrainManager::GetTerrainSize(Heightmap& heightmap) { return heightmap
 
 bool TerrainManager::SampleTerrainHeight(Object* object, const Vector3f& position, const Vector3f& point, float& outHeight)
 {
-    if (!object || !IsDerivedFromClassID(object->GetCachedClassID(), TerrainData::kClassID))
+    if (!object || (object->GetCachedClassID() != TerrainData::kClassID && !IsDerivedFromClassID(object->GetCachedClassID(), TerrainData::kClassID)))
         return false;
-    const Heightmap& heightmap = static_cast<TerrainData*>(object)->GetHeightmap();
-    const Vector3f& scale = heightmap.GetScale();
-    const float u = (point.x - position.x) / (scale.x * float(heightmap.GetWidth() - 1));
-    const float v = (point.z - position.z) / (scale.z * float(heightmap.GetHeight() - 1));
-    if (!(u >= 0.0f && u <= 1.0f && v >= 0.0f && v <= 1.0f))
+    // u = (point.x - position.x) / (scale.x (width - 1)) in [0, 1], and likewise v, is the
+    // grid coordinate (point.x - position.x) / scale.x in [0, width - 1].
+    float height = 0.0f;
+    if (!static_cast<TerrainData*>(object)->GetHeightmap().SampleAtOffset(point.x - position.x, point.z - position.z, height))
         return false;
-    outHeight = position.y + heightmap.InterpolateHeight(u, v);
+    outHeight = position.y + height;
     return true;
 }
 
@@ -219,8 +232,17 @@ void TerrainManager::CullAllTerrains(uint32_t cullingMask)
         TerrainCameraCache* entry = terrain.GetOrCreateCameraCache();
         if (!entry)
             continue;
+        std::vector<Light*> lights;
+        if (LightManager* lightManager = GetLightManagerPtr())
+            lightManager->FindLights(lights, kLightDirectional, terrain.GetLayer());
         if (terrain.drawFlags & kTerrainDrawHeightmap)
             entry->patchTree->Render(camera, terrain.GetLayer(), (terrain.castShadows & 1) != 0, terrain.templateMaterial.Resolve());
+        const bool treesAndDetails = (terrain.drawTreesAndDetails & 1) != 0;
+        if (camera && (terrain.drawFlags & kTerrainDrawDetails) && treesAndDetails && terrain.detailDistance > 0.001f && entry->detailDrawer)
+            entry->detailDrawer->Render(*camera, terrain.detailDistance, terrain.GetLayer(), terrain.detailDensity);
+        if (camera && (terrain.drawFlags & kTerrainDrawTrees) && treesAndDetails && terrain.treeDistance > 0.001f && entry->treeDrawer)
+            entry->treeDrawer->Render(*camera, lights, terrain.billboardDistance, terrain.treeDistance, terrain.crossFadeLength,
+                                      terrain.GetLayer());
     }
 }
 
@@ -274,10 +296,16 @@ void TerrainManager::ReloadTerrainGfxResources()
                 entry.patchTree->ReloadBuffers();
 }
 
-void TerrainManager::CollectTreeCullingBounds(dynamic_array<RendererNode>&, dynamic_array<AABB>&)
+void TerrainManager::CollectTreeCullingBounds(dynamic_array<RendererNode>& renderers, dynamic_array<AABB>& bounds)
 {
-    // Mesh trees are drawn by the tree drawer, which this build does not have: no terrain
-    // contributes tree renderers to culling.
+    for (ActiveTerrainNode* n = m_ActiveTerrains.First(); n != m_ActiveTerrains.End(); n = n->next)
+    {
+        ActiveTerrain& terrain = *n->terrain;
+        if (!(terrain.drawFlags & kTerrainDrawTrees) || !(terrain.drawTreesAndDetails & 1) || !(terrain.treeDistance > 0.001f))
+            continue;
+        if (TerrainCameraCache* entry = terrain.GetOrCreateCameraCache(); entry && entry->treeDrawer)
+            entry->treeDrawer->CollectCullingBounds(renderers, bounds);
+    }
 }
 
 void CreateTerrainManager()

@@ -7,7 +7,9 @@
 #pragma once
 
 #include "Runtime/Misc/ModuleInterfaces.h"
+#include "Runtime/Terrain/DetailPatchDrawer.h"
 #include "Runtime/Terrain/TerrainPatchTree.h"
+#include "Runtime/Terrain/TreeDrawer.h"
 #include "Runtime/Utilities/LinkedList.h"
 
 #include <memory>
@@ -21,6 +23,8 @@ struct TerrainCameraCache
 {
     Camera* camera = nullptr;
     std::unique_ptr<TerrainPatchTree> patchTree;
+    std::unique_ptr<TreeDrawer> treeDrawer;
+    std::unique_ptr<DetailPatchDrawer> detailDrawer;
     int lastUsedFrame = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Filters/Mesh/TriStripper.h"
+#include "Runtime/Geometry/AABB.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Materials/Material.h"
@@ -349,21 +350,6 @@ PatchNode* TerrainPatchTree::GetNode(int x, int y, int level)
     return &m_Nodes[size_t(index)];
 }
 
-namespace
-{
-float SqrDistanceToBox(const Vector3f& p, const AABB& box)
-{
-    float d2 = 0.0f;
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        const float lo = box.m_Center[axis] - box.m_Extent[axis], hi = box.m_Center[axis] + box.m_Extent[axis];
-        const float v = p[axis] < lo ? lo - p[axis] : (p[axis] > hi ? p[axis] - hi : 0.0f);
-        d2 += v * v;
-    }
-    return d2;
-}
-} // namespace
-
 void TerrainPatchTree::SelectLOD(Camera& camera, int maxLOD, float pixelError, float baseMapDistance)
 {
     SelectLOD(camera.GetPosition(), camera.GetFov(), camera.GetNear(), camera.GetScreenViewportRect().height, maxLOD, pixelError,
@@ -385,7 +371,7 @@ void TerrainPatchTree::SelectLOD(const Vector3f& cameraPosition, float fieldOfVi
 
 void TerrainPatchTree::MarkNear(PatchNode& node)
 {
-    const float d2 = SqrDistanceToBox(m_CameraPosition, node.worldBounds);
+    const float d2 = SqrDistancePointAABB(m_CameraPosition, node.worldBounds);
     node.flags = uint8_t((node.flags & ~kPatchNear) | (d2 < m_BaseMapDistanceSqr ? kPatchNear : 0));
 }
 
@@ -403,7 +389,7 @@ void TerrainPatchTree::DeactivateDescendants(PatchNode& node)
 
 void TerrainPatchTree::SelectNodeLOD(PatchNode& node)
 {
-    const float d2 = SqrDistanceToBox(m_CameraPosition, node.worldBounds);
+    const float d2 = SqrDistancePointAABB(m_CameraPosition, node.worldBounds);
     const float limit = node.error * m_LODFactor;
     if (d2 > limit * limit || node.level <= m_FinestLevel)
     {

@@ -26,12 +26,6 @@ void DestroyAll(std::vector<Material*>& materials)
         }
 }
 
-Chromaton::FastPropertyName Property(const char* name)
-{
-    Chromaton::FastPropertyName p;
-    p.Init(name);
-    return p;
-}
 } // namespace
 
 TreePrototypeRenderData::~TreePrototypeRenderData()
@@ -54,7 +48,7 @@ bool TreePrototypeRenderData::SetupMaterial(int index, Material* material)
 {
     if (index < 0 || size_t(index) >= materials.size() || !material)
         return true;
-    static const Chromaton::FastPropertyName color = Property("_Color"), cutoff = Property("_Cutoff");
+    static const Chromaton::FastPropertyName color = Chromaton::PropertyName("_Color"), cutoff = Chromaton::PropertyName("_Cutoff");
     colors[size_t(index)] = material->HasProperty(color) ? material->GetColor(color) : ColorRGBAf(1, 1, 1, 1);
     // A cutoff of 0 gives +infinity, as the division does.
     inverseCutoffs[size_t(index)] = material->HasProperty(cutoff) ? 0.5f / material->GetFloat(cutoff) : 1.0f;

@@ -9,18 +9,6 @@
 
 namespace
 {
-float SqrDistanceToBox(const Vector3f& p, const AABB& box)
-{
-    float d2 = 0.0f;
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        const float lo = box.m_Center[axis] - box.m_Extent[axis], hi = box.m_Center[axis] + box.m_Extent[axis];
-        const float v = p[axis] < lo ? lo - p[axis] : (p[axis] > hi ? p[axis] - hi : 0.0f);
-        d2 += v * v;
-    }
-    return d2;
-}
-
 bool Finite(const Vector4f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w); }
 } // namespace
 
@@ -46,7 +34,7 @@ Vector4f EvaluateWindForce(const WindSource& source, const AABB& bounds, float t
         if (!(source.radius > 0.0f))
             return result;
         const Vector3f p = source.transform->GetPosition();
-        const float f = 1.0f - SqrDistanceToBox(p, bounds) / (source.radius * source.radius);
+        const float f = 1.0f - SqrDistancePointAABB(p, bounds) / (source.radius * source.radius);
         if (f <= 0.0f)
             return result;
         const Vector3f d(c.x - p.x, c.y + 0.5f * bounds.m_Extent.y - p.y, c.z - p.z);

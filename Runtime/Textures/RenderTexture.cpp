@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/PixelFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
+#include "Runtime/Textures/Texture2D.h"
 
 #include <algorithm>
 
@@ -37,8 +38,6 @@ void TransferBool(TransferFunction& transfer, bool& value, const char* name)
     if constexpr (TransferFunction::kKind == TransferKind::BinaryRead)
         value = byte != 0;
 }
-
-bool IsPOT(int v) { return v > 0 && (v & (v - 1)) == 0; }
 
 // Formats that sample with point filtering unless the device can filter them.
 bool NeedsPointFilter(int format)
@@ -124,7 +123,7 @@ void RenderTexture::AwakeAfterLoad(AwakeFromLoadMode mode)
         m_MipMap = false;
     if (m_Dimension == kTexDimCUBE)
         m_Height = m_Width;
-    if (((!IsPOT(m_Width) || !IsPOT(m_Height)) && m_TextureSettings.m_WrapMode == kTexWrapRepeat) || IsDepthRenderTextureFormat(m_ColorFormat))
+    if (((!IsPowerOfTwoSide(m_Width) || !IsPowerOfTwoSide(m_Height)) && m_TextureSettings.m_WrapMode == kTexWrapRepeat) || IsDepthRenderTextureFormat(m_ColorFormat))
         m_TextureSettings.m_WrapMode = kTexWrapClamp;
     if (NeedsPointFilter(m_ColorFormat))
         m_TextureSettings.m_FilterMode = kTexFilterNearest;
@@ -166,7 +165,7 @@ bool RenderTexture::Create()
         ErrorString("RenderTexture.Create failed: width & height must be larger than 0");
         return false;
     }
-    if (m_Dimension == kTexDimCUBE && (!IsPOT(m_Width) || !IsPOT(m_Height) || m_Width != m_Height))
+    if (m_Dimension == kTexDimCUBE && (!IsPowerOfTwoSide(m_Width) || !IsPowerOfTwoSide(m_Height) || m_Width != m_Height))
     {
         ErrorString("RenderTexture.Create failed: cube maps must be power of two and width must match height");
         return false;
@@ -180,7 +179,7 @@ bool RenderTexture::Create()
     GfxDevice& device = GetGfxDevice();
     if (!device.IsRenderTargetSizeSupported(m_Width, m_Height))
     {
-        if (!IsPOT(m_Width) || !IsPOT(m_Height))
+        if (!IsPowerOfTwoSide(m_Width) || !IsPowerOfTwoSide(m_Height))
         {
             ErrorString("RenderTexture.Create failed: requested size is too large.");
             return false;
@@ -201,7 +200,7 @@ bool RenderTexture::Create()
         ErrorString("RenderTexture.Create failed: format unsupported.");
         return false;
     }
-    const bool pot = IsPOT(m_Width) && IsPOT(m_Height);
+    const bool pot = IsPowerOfTwoSide(m_Width) && IsPowerOfTwoSide(m_Height);
     if (!pot && gGraphicsCaps.npotRenderTextureSupport == kNPOTNone)
     {
         ErrorString("RenderTexture.Create failed: non-power-of-two sizes not supported.");

@@ -5,6 +5,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Texture2D.h"
 
 #include <cstdio>
 
@@ -13,7 +14,6 @@ namespace
 TempRenderTexturePool* gPool = nullptr;
 TempRenderTexturePool::CameraSizeSource gCameraSize = nullptr;
 
-bool IsPOT(int v) { return v > 0 && (v & (v - 1)) == 0; }
 } // namespace
 
 void TempRenderTexturePool::Create()
@@ -55,9 +55,9 @@ RenderTexture* TempRenderTexturePool::GetTempBuffer(int width, int height, int d
         if (cube || !gCameraSize || !gCameraSize(width, height))
             return nullptr;
     }
-    if (cube && (!IsPOT(width) || width != height))
+    if (cube && (!IsPowerOfTwoSide(width) || width != height))
         return nullptr;
-    if (antiAliasing < 1 || antiAliasing > 8 || !IsPOT(antiAliasing))
+    if (antiAliasing < 1 || antiAliasing > 8 || !IsPowerOfTwoSide(antiAliasing))
         return nullptr;
     const int dimension = cube ? kTexDimCUBE : kTexDim2D;
     const bool depthOption = (flags & kTempBufferDepthSurfaceOption) != 0;

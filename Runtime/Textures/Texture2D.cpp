@@ -18,8 +18,6 @@
 
 namespace
 {
-const uint32_t kMetaNotEditable = 0x10;
-
 Mutex& UploadQueueMutex()
 {
     static Mutex m;
@@ -679,15 +677,15 @@ void Texture2D::Transfer(TransferFunction& transfer)
         return;
     else
     {
-        transfer.Transfer(m_Width, "m_Width", kMetaNotEditable);
-        transfer.Transfer(m_Height, "m_Height", kMetaNotEditable);
-        transfer.Transfer(m_ImageSize, "m_CompleteImageSize", kMetaNotEditable);
+        transfer.Transfer(m_Width, "m_Width", MetaFlag_NotEditable);
+        transfer.Transfer(m_Height, "m_Height", MetaFlag_NotEditable);
+        transfer.Transfer(m_ImageSize, "m_CompleteImageSize", MetaFlag_NotEditable);
         transfer.Transfer(m_TextureFormat, "m_TextureFormat", MetaFlag_ReferenceWord);
-        TransferBool(transfer, m_MipMap, "m_MipMap", kMetaNotEditable);
+        TransferBool(transfer, m_MipMap, "m_MipMap", MetaFlag_NotEditable);
         TransferBool(transfer, m_IsReadable, "m_IsReadable", 0);
-        TransferBool(transfer, m_ReadAllowed, "m_ReadAllowed", kMetaNotEditable);
+        TransferBool(transfer, m_ReadAllowed, "m_ReadAllowed", MetaFlag_NotEditable);
         transfer.Align();
-        transfer.Transfer(m_ImageCount, "m_ImageCount", kMetaNotEditable);
+        transfer.Transfer(m_ImageCount, "m_ImageCount", MetaFlag_NotEditable);
         transfer.Transfer(m_TextureDimension, "m_TextureDimension", MetaFlag_ReferenceWord);
         transfer.Transfer(m_TextureSettings, "m_TextureSettings");
         transfer.Transfer(m_LightmapFormat, "m_LightmapFormat");

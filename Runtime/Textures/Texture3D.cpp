@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Textures/Texture2D.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,11 +15,9 @@
 
 namespace
 {
-const uint32_t kMetaNotEditable = 0x10;
 // This device cannot make volume textures.
 constexpr bool kHasVolumeTextures = false;
 
-bool IsPOT(int v) { return v > 0 && (v & (v - 1)) == 0; }
 } // namespace
 
 Texture3D::Texture3D(MemLabelId label, ObjectCreationMode mode) : Texture(label, mode) {}
@@ -58,7 +57,7 @@ int64_t Texture3D::ChainSize() const
 
 bool Texture3D::InitTexture(int width, int height, int depth, int format, bool mipmaps)
 {
-    if (!IsPOT(width) || !IsPOT(height) || !IsPOT(depth))
+    if (!IsPowerOfTwoSide(width) || !IsPowerOfTwoSide(height) || !IsPowerOfTwoSide(depth))
     {
         ErrorStringInstanceID("Texture3D has non-power of two size", GetInstanceID());
         return false;
@@ -149,16 +148,16 @@ void Texture3D::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     if constexpr (TransferFunction::kKind != TransferKind::RemapPPtr)
     {
-        transfer.Transfer(m_Width, "m_Width", kMetaNotEditable);
-        transfer.Transfer(m_Height, "m_Height", kMetaNotEditable);
-        transfer.Transfer(m_Depth, "m_Depth", kMetaNotEditable);
+        transfer.Transfer(m_Width, "m_Width", MetaFlag_NotEditable);
+        transfer.Transfer(m_Height, "m_Height", MetaFlag_NotEditable);
+        transfer.Transfer(m_Depth, "m_Depth", MetaFlag_NotEditable);
         uint32_t format = uint32_t(m_Format);
-        transfer.Transfer(format, "m_Format", kMetaNotEditable);
+        transfer.Transfer(format, "m_Format", MetaFlag_NotEditable);
         uint8_t mip = m_MipMap ? 1 : 0;
-        transfer.TransferWithTypeString(mip, "m_MipMap", "bool", kMetaNotEditable);
+        transfer.TransferWithTypeString(mip, "m_MipMap", "bool", MetaFlag_NotEditable);
         transfer.Align();
         uint32_t dataSize = uint32_t(m_Data ? m_DataSize : 0);
-        transfer.Transfer(dataSize, "m_DataSize", kMetaNotEditable);
+        transfer.Transfer(dataSize, "m_DataSize", MetaFlag_NotEditable);
         transfer.Transfer(m_TextureSettings, "m_TextureSettings");
         int32_t count = int32_t(dataSize);
         if constexpr (TransferFunction::kKind == TransferKind::BinaryRead)
@@ -173,7 +172,7 @@ void Texture3D::Transfer(TransferFunction& transfer)
             const char* rule = nullptr;
             if (transfer.GetCachedReader().HasFailed())
                 rule = "its stored data ends early";
-            else if (!IsPOT(m_Width) || !IsPOT(m_Height) || !IsPOT(m_Depth) || m_Width > 1024 || m_Height > 1024 || m_Depth > 1024)
+            else if (!IsPowerOfTwoSide(m_Width) || !IsPowerOfTwoSide(m_Height) || !IsPowerOfTwoSide(m_Depth) || m_Width > 1024 || m_Height > 1024 || m_Depth > 1024)
                 rule = "its sides are not powers of two up to 1024";
             else if (format > uint32_t(kTexFormatAlphaLum16) || !IsValidTextureFormat(m_Format))
                 rule = "its texture format is invalid";

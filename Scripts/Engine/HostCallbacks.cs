@@ -64,16 +64,4 @@ namespace QuarnEngine
             return types == null ? null : (Type[])types.ToArray(typeof(Type));
         }
     }
-
-    public sealed class GUISkin {}
-
-    public sealed class Event
-    {
-        static void Internal_MakeMasterEventCurrent() {}
-    }
-
-    sealed class SendMouseEvents
-    {
-        static void DoSendMouseEvents(int mouseUsed, int skipRTCameras) {}
-    }
 }

@@ -31,6 +31,26 @@ namespace QuarnEngine
 
         static bool CompareBaseObjects(Object lhs, Object rhs)
         {
+            // Answered here without the native call wherever the answer is already known: two
+            // null references are equal, and a wrapper whose cached pointer is set is alive
+            // (the engine clears the pointer when its object goes), so it differs from a null
+            // reference and equals another live wrapper exactly when their ids are equal.
+            // Only a wrapper without its pointer needs the engine to look its id up.
+            bool lhsNull = (object)lhs == null, rhsNull = (object)rhs == null;
+            if (lhsNull)
+            {
+                if (rhsNull)
+                    return true;
+                if (rhs.m_CachedPtr != IntPtr.Zero)
+                    return false;
+            }
+            else if (rhsNull)
+            {
+                if (lhs.m_CachedPtr != IntPtr.Zero)
+                    return false;
+            }
+            else if (lhs.m_CachedPtr != IntPtr.Zero && rhs.m_CachedPtr != IntPtr.Zero)
+                return lhs.m_InstanceID == rhs.m_InstanceID;
             return CompareBaseObjectsInternal(lhs, rhs);
         }
 

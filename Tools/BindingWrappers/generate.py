@@ -291,10 +291,11 @@ def native(t):
                                % (s, C_ARG[base_kind], helper, args % setter))
         if default is not None:
             defaults.append('    {"%s", "%s", %s},' % (cls, key, c_string(default)))
+    # The names carry the class: the generated files compile in one unity batch of their area.
     if defaults:
         out += ["namespace", "{", "// What a property reads before anything set it.",
-                "const pexla::PropertyDefault kDefaultRows[] = {"] + defaults + ["};",
-                "const pexla::PropertyDefaults kDefaults(kDefaultRows, sizeof kDefaultRows / sizeof kDefaultRows[0]);",
+                "const pexla::PropertyDefault k%sDefaultRows[] = {" % t.cls] + defaults + ["};",
+                "const pexla::PropertyDefaults k{0}Defaults(k{0}DefaultRows, sizeof k{0}DefaultRows / sizeof k{0}DefaultRows[0]);".format(t.cls),
                 "} // namespace", ""]
     out += ['extern "C" {'] + entries + ["}", ""]
     return "\n".join(out)

@@ -1,9 +1,15 @@
 #!/usr/bin/env python3
 """Writes the board's content descriptions: Data/Bundle/board.assets.json (the looks of pieces,
-cells, frame and background tiles, the editor's looks and the piece holder, each a flat quad in
-the x-z plane with a texture from the bundle builder's "shape" generator) and the board part of
-the test bundle's Board scene (Data/TestBundle/Scenes/Board.json). Run it again after changing
-the tables below; the bundle builder makes the images when the bundle is built.
+cells, frame and background tiles, the editor's looks, the piece holder, rockets and the
+board's effect prefabs) and the board part of the test bundle's Board scene
+(Data/TestBundle/Scenes/Board.json). Run it again after changing the tables below; the bundle
+builder makes the images when the bundle is built.
+
+Every flat look is a quad in the x-z plane sized for a 68 x 74 pixel cell on a 640 x 1136
+screen, cut from one atlas ("Board Looks"): the atlas generator draws each look's figure (the
+"shape" generator's) at the place packed here, and the look's plane mesh spans that place of
+the texture, so every look draws with one material. The hint, selection and copy materials
+draw the same atlas additively, so a copy of a look glows in the look's own image.
 
     python3 Tools/BoardContent/make-board-content.py
 """
@@ -21,6 +27,9 @@ STRIP = 8 * PIXEL
 COLOURS = {0: [150, 150, 150, 255], 1: [220, 50, 50, 255], 2: [240, 140, 30, 255], 3: [240, 220, 50, 255],
            4: [60, 190, 70, 255], 5: [50, 120, 230, 255], 6: [170, 80, 210, 255]}
 BACKGROUND = [30, 45, 85, 255]
+# The ground of a look in the atlas: the background's colour, drawn opaque by the looks'
+# material, but clear to the additive copies, which glow only where the look's figure is.
+LOOK_GROUND = BACKGROUND[:3] + [0]
 WHITE = [255, 255, 255, 255]
 DARK = [15, 20, 40, 255]
 FRAME = [200, 210, 235, 255]
@@ -45,7 +54,7 @@ def piece_look(i):
     if 71 <= i <= 76:
         return ("square", "none", COLOURS[i - 70], DARK)
     fixed = {49: ("square", "frame", [110, 90, 70, 255], DARK), 50: ("diamond", "frame", [90, 90, 110, 255], DARK),
-             51: ("ring", "none", [60, 70, 100, 255], WHITE), 52: ("square", "frame", [70, 95, 150, 255], FRAME),
+             52: ("square", "frame", [70, 95, 150, 255], FRAME),
              53: ("square", "frame", [90, 120, 185, 255], WHITE), 54: ("diamond", "none", [120, 230, 230, 255], WHITE),
              55: ("diamond", "dot", [120, 230, 230, 255], DARK), 56: ("disc", "dot", [40, 200, 120, 255], WHITE),
              57: ("disc", "none", COLOURS[0], WHITE), 58: ("star", "none", [150, 100, 50, 255], WHITE),
@@ -69,7 +78,89 @@ def editor_look(i):
 objects = []
 
 
+# The looks' atlas: images packed in rows from the top-left, one pixel apart; the texture's
+# height is the next power of two the rows need.
+ATLAS_WIDTH = 1024
+atlas_images = []
+atlas_places = {}
+pen = {"x": 1, "y": 1, "row": 0}
+looks_meshes = {}
+
+
+def atlas_image(shape, mark, colour, mark_colour, background, w, h):
+    """The atlas place (x, y, w, h) of a figure; equal figures share one place."""
+    key = json.dumps([shape, mark, colour, mark_colour, background, w, h])
+    if key in atlas_places:
+        return atlas_places[key]
+    if pen["x"] + w + 1 > ATLAS_WIDTH:
+        pen["x"] = 1
+        pen["y"] += pen["row"] + 1
+        pen["row"] = 0
+    place = (pen["x"], pen["y"], w, h)
+    pen["x"] += w + 1
+    pen["row"] = max(pen["row"], h)
+    atlas_images.append({"name": "look %d" % len(atlas_images), "x": place[0], "y": place[1], "width": w, "height": h,
+                         "shape": shape, "colour": colour, "background": background, "mark": mark, "markColour": mark_colour})
+    atlas_places[key] = place
+    return place
+
+
+def atlas_height():
+    h = 1
+    while h < pen["y"] + pen["row"] + 1:
+        h *= 2
+    return h
+
+
+def look(shape, mark, colour, mark_colour, w_px, h_px, background=LOOK_GROUND, world=None):
+    """A plane mesh showing the figure from the atlas; `world` overrides its world size."""
+    place = atlas_image(shape, mark, colour, mark_colour, background, w_px, h_px)
+    w, h = world if world else (w_px * PIXEL, h_px * PIXEL)
+    key = (place, round(w, 9), round(h, 9))
+    if key not in looks_meshes:
+        name = "Look Quad %d" % len(looks_meshes)
+        looks_meshes[key] = name
+        x, y, pw, ph = place
+        objects.append({"class": "Mesh", "name": name,
+                        "fields": {"$generate": "mesh", "name": name, "shape": "plane", "size": [w, h], "cells": [1, 1],
+                                   "colour": [255, 255, 255, 255], "uv": [(x + 0.5) / ATLAS_WIDTH, None, (x + pw - 0.5) / ATLAS_WIDTH, None],
+                                   "$place": [y, ph]}})
+    return "@" + looks_meshes[key]
+
+
+def finish_atlas():
+    """Gives the looks' meshes their v coordinates and writes the atlas and its material."""
+    H = atlas_height()
+    for o in objects:
+        place = o["fields"].pop("$place", None) if o["class"] == "Mesh" else None
+        if place:
+            y, ph = place
+            uv = o["fields"]["uv"]
+            uv[1] = 1.0 - (y + ph - 0.5) / H
+            uv[3] = 1.0 - (y + 0.5) / H
+    params = {"width": ATLAS_WIDTH, "height": H, "padding": 1, "images": atlas_images}
+    objects.append({"class": "Texture2D", "name": "Board Looks",
+                    "fields": {"m_Name": "Board Looks", "m_Width": ATLAS_WIDTH, "m_Height": H, "m_CompleteImageSize": ATLAS_WIDTH * H * 4,
+                               "m_TextureFormat": 4, "m_ImageCount": 1, "m_TextureDimension": 2,
+                               "m_TextureSettings": {"m_FilterMode": 1, "m_Aniso": 1, "m_MipBias": 0, "m_WrapMode": 1},
+                               "image data": dict({"$generate": "atlasImage"}, **params)}})
+    objects.append({"class": "TextAsset", "name": "board_looks",
+                    "fields": {"m_Name": "board_looks", "m_Script": dict({"$generate": "atlasDescription"}, **params)}})
+
+
+def looks_material(name, shader, tint=None):
+    colours = [{"first": {"name": "_TintColor"}, "second": tint}] if tint else []
+    objects.append({"class": "Material", "name": name,
+                    "fields": {"m_Name": name, "m_Shader": "Resources/quarn_builtin_extra:@" + shader, "m_CustomRenderQueue": -1,
+                               "m_SavedProperties": {"m_TexEnvs": [{"first": {"name": "_MainTex"},
+                                                                    "second": {"m_Texture": "@Board Looks", "m_Scale": {"x": 1, "y": 1},
+                                                                               "m_Offset": {"x": 0, "y": 0}}}],
+                                                     "m_Floats": [], "m_Colors": colours}}})
+    return "@" + name
+
+
 def texture(name, shape, mark, colour, mark_colour, background=BACKGROUND, size=32):
+    """A look with a texture and material of its own (the additive glows)."""
     image = name + " Image"
     objects.append({"class": "Texture2D", "name": image,
                     "fields": {"m_Name": image, "m_Width": size, "m_Height": size, "m_CompleteImageSize": size * size * 4,
@@ -122,84 +213,119 @@ def holder_object(name, child=None):
     objects.append({"class": "Transform", "name": name + "/Transform", "fields": transform})
 
 
-piece_mesh = mesh("Piece Quad", PIECE, PIECE)
-tile_mesh = mesh("Tile Quad", CELL_W, CELL_H)
-corner_mesh = mesh("Frame Corner", STRIP, STRIP)
-upright_mesh = mesh("Frame Upright", STRIP, CELL_H)
-level_mesh = mesh("Frame Level", CELL_W, STRIP)
-marker_mesh = mesh("Marker Quad", PIECE * 0.3, PIECE * 0.3)
+LOOKS = looks_material("Board Looks Material", "Unlit/Texture")
+PIECE_PX, CELL_W_PX, CELL_H_PX, STRIP_PX, MARKER_PX = 62, 68, 74, 8, 19
 
+# The look of an empty position (kind 17) draws nothing: the cell shows through, and so does a
+# cleared piece's look while it shrinks away where its piece stood.
+EMPTY_LOOK = 51
 # Looks that are placed with rotation Euler(90, 0, 0) face away from the camera: their quad is a
 # child turned half round about the look's local z.
 FACING_AWAY = {54, 55, 56, 80}
 # Looks with a look animation: area bombs (kind 3, entries 19-24) and colour-cycling pieces
 # (kind 9, entries 31-36).
 ANIMATED_LOOKS = set(range(19, 25)) | set(range(31, 37))
+# Looks of the specials a move makes (line clearers, area bombs, colour bombs: kinds 1, 2, 3 and
+# 7), which pop in when they appear; the pop renderer stays off until the board starts it.
+POPPING_LOOKS = set(range(7, 31))
+# Goal pieces (kind 11, entries 37-42) fly from their exit to the goal counter.
+FLYING_LOOKS = set(range(37, 43))
+# Caged pieces (kind 13, entries 43-48): the piece's own disc under a glassy cage (the look's
+# child, drawn blended in front of it) that pops out when the piece is released.
+CAGED_LOOKS = set(range(43, 49))
 HALF_TURN_Z = [0, 0, 1, 0]
+CAGES = looks_material("Board Cages Material", "Particles/Alpha Blended", {"r": 0.5, "g": 0.5, "b": 0.5, "a": 0.5})
+cage_mesh = look("square", "frame", [190, 200, 225, 110], [235, 240, 250, 255], PIECE_PX, PIECE_PX, background=[0, 0, 0, 0])
+
+
+def add_script(owner, name, script, fields, enabled=True):
+    """A script component on the game object described last-but-n as `owner` (its object)."""
+    owner["fields"]["m_Component"].append({"first": 114, "second": "@" + name})
+    f = {"m_GameObject": "@" + owner["name"], "m_Enabled": enabled}
+    f.update(fields)
+    objects.append({"class": "MonoBehaviour", "name": name, "script": script, "fields": f})
+
+
+def game_object(name):
+    return next(o for o in objects if o["class"] == "GameObject" and o["name"] == name)
+
 
 piece_refs = []
 for i in range(95):
     shape, mark, colour, mark_colour = piece_look(i)
-    material = texture("Look %d" % i, shape, mark, colour, mark_colour)
     name = "Piece Look %d" % i
-    if i in FACING_AWAY:
+    if i == EMPTY_LOOK:
+        holder_object(name)
+    elif i in FACING_AWAY:
         # Overlays cover the cell; link and exit markers are small, at the cell's bottom edge.
         holder_object(name, "@" + name + " Quad")
         small = i != 80
-        quad_object(name + " Quad", marker_mesh if small else piece_mesh, material, father="@" + name + "/Transform",
+        size = MARKER_PX if small else PIECE_PX
+        quad_object(name + " Quad", look(shape, mark, colour, mark_colour, size, size), LOOKS, father="@" + name + "/Transform",
                     local=(0, 0, CELL_H * 0.42) if small else None, rotation=HALF_TURN_Z)
+        if not small:
+            # The overlay shakes and leaves with the release effect when it breaks.
+            add_script(game_object(name + " Quad"), name + " Quad/Shake", "LocalPositionTween", {}, enabled=False)
+    elif i in CAGED_LOOKS:
+        quad_object(name, look("disc", "none", colour, mark_colour, PIECE_PX, PIECE_PX), LOOKS)
+        objects[-3]["fields"]["m_Children"] = ["@" + name + " Cage/Transform"]
+        quad_object(name + " Cage", cage_mesh, CAGES, father="@" + name + "/Transform", local=(0, 0.01, 0))
+        add_script(game_object(name + " Cage"), name + " Cage/Pop", "PopObject", {}, enabled=False)
     else:
-        quad_object(name, piece_mesh, material)
+        quad_object(name, look(shape, mark, colour, mark_colour, PIECE_PX, PIECE_PX), LOOKS)
     if i in ANIMATED_LOOKS:
         # The area bombs' and colour-cycling pieces' look animation: the board stills a bomb's
         # under an overlay, and copies of a cycling piece switch theirs off.
-        objects[-4]["fields"]["m_Component"].append({"first": 114, "second": "@" + name + "/Animation"})
-        objects.append({"class": "MonoBehaviour", "name": name + "/Animation", "script": "MeshAnimation",
-                        "fields": {"m_GameObject": "@" + name, "m_Enabled": True}})
+        add_script(game_object(name), name + "/Animation", "MeshAnimation", {})
+    if i in POPPING_LOOKS:
+        add_script(game_object(name), name + "/Pop", "PopRenderer", {}, enabled=False)
+    if i in FLYING_LOOKS:
+        add_script(game_object(name), name + "/Flight", "FlyingEffect", {"duration": 0.3}, enabled=False)
     piece_refs.append("board.assets:@" + name)
 
 editor_refs = []
 for i in range(35):
     shape, mark, colour, mark_colour = editor_look(i)
-    material = texture("Editor Look %d" % i, shape, mark, colour, mark_colour)
-    quad_object("Editor Look %d" % i, piece_mesh, material)
+    quad_object("Editor Look %d" % i, look(shape, mark, colour, mark_colour, PIECE_PX, PIECE_PX), LOOKS)
     editor_refs.append("board.assets:@Editor Look %d" % i)
 
 # Frame tiles: strips along the side of the neighbour's cell that meets the board (local x is
-# world -x and local z world -y under the tiles' rotation).
-frame_material = texture("Frame", "square", "none", FRAME, FRAME, background=FRAME, size=8)
+# world -x and local z world -y under the tiles' rotation); the strips are one solid image.
+corner_mesh = look("square", "none", FRAME, FRAME, STRIP_PX, STRIP_PX, background=FRAME, world=(STRIP, STRIP))
+upright_mesh = look("square", "none", FRAME, FRAME, STRIP_PX, STRIP_PX, background=FRAME, world=(STRIP, CELL_H))
+level_mesh = look("square", "none", FRAME, FRAME, STRIP_PX, STRIP_PX, background=FRAME, world=(CELL_W, STRIP))
 half_w, half_h = CELL_W / 2, CELL_H / 2
 FRAME_STRIPS = {0: (corner_mesh, half_w, half_h), 1: (corner_mesh, -half_w, half_h), 2: (corner_mesh, half_w, -half_h),
                 3: (corner_mesh, -half_w, -half_h), 4: (upright_mesh, half_w, 0), 5: (upright_mesh, half_w, 0),
                 10: (upright_mesh, -half_w, 0), 11: (upright_mesh, -half_w, 0), 6: (level_mesh, 0, half_h),
                 7: (level_mesh, 0, half_h), 8: (level_mesh, 0, -half_h), 9: (level_mesh, 0, -half_h)}
-blocked_material = texture("Blocked Tile", "square", "none", DARK, DARK, background=DARK, size=8)
-highlight_material = texture("Highlight Tile", "square", "frame", [60, 80, 140, 255], GOLD)
-gap_material = texture("Gap Tile", "square", "frame", DARK, [50, 60, 90, 255], background=DARK)
+blocked_mesh = look("square", "none", DARK, DARK, STRIP_PX, STRIP_PX, background=DARK, world=(CELL_W, CELL_H))
+highlight_mesh = look("square", "frame", [60, 80, 140, 255], GOLD, CELL_W_PX, CELL_H_PX)
+gap_mesh = look("square", "frame", DARK, [50, 60, 90, 255], CELL_W_PX, CELL_H_PX, background=DARK)
 frame_refs = []
 for i in range(24):
     name = "Frame Tile %d" % i
     if i in FRAME_STRIPS:
         m, x, z = FRAME_STRIPS[i]
         holder_object(name, "@" + name + " Strip")
-        quad_object(name + " Strip", m, frame_material, father="@" + name + "/Transform", local=(x, 0, z))
+        quad_object(name + " Strip", m, LOOKS, father="@" + name + "/Transform", local=(x, 0, z))
     elif i == 22:
-        quad_object(name, tile_mesh, highlight_material)
+        quad_object(name, highlight_mesh, LOOKS)
     elif i == 23:
-        quad_object(name, tile_mesh, gap_material)
+        quad_object(name, gap_mesh, LOOKS)
     else:
-        quad_object(name, tile_mesh, blocked_material)
+        quad_object(name, blocked_mesh, LOOKS)
     frame_refs.append("board.assets:@" + name)
 
-background_material = texture("Background Tile", "square", "frame", BACKGROUND, [40, 60, 110, 255])
+background_mesh = look("square", "frame", BACKGROUND, [40, 60, 110, 255], CELL_W_PX, CELL_H_PX)
 background_refs = []
 for i in range(22):
-    quad_object("Background Tile %d" % i, tile_mesh, background_material)
+    quad_object("Background Tile %d" % i, background_mesh, LOOKS)
     background_refs.append("board.assets:@Background Tile %d" % i)
 
-# Halos behind copies (by colour index, entry 6 for the colourless specials), and the
-# materials of the hint markers, the selection look and the tutorial's focus copy: additive,
-# so a copy brightens the piece under it by its pulse colour.
+
+# Halos behind copies (by colour index, entry 6 for the colourless specials): additive glows
+# with images of their own.
 def additive(name, shape, mark, colour, mark_colour, tint):
     image = name + " Image"
     objects.append({"class": "Texture2D", "name": image,
@@ -226,23 +352,21 @@ for i in range(7):
                         {"r": 0.5, "g": 0.5, "b": 0.5, "a": 0.5})
     quad_object("Halo %d" % i, halo_mesh, material)
     halo_refs.append("board.assets:@Halo %d" % i)
-additive("Hint Material", "ring", "none", [200, 200, 200, 255], WHITE, {"r": 0, "g": 0, "b": 0, "a": 0})
-additive("Selection Material", "ring", "frame", [255, 255, 255, 255], [255, 255, 160, 255], {"r": 0.5, "g": 0.5, "b": 0.5, "a": 0.5})
-additive("Copy Material", "disc", "none", [120, 120, 120, 255], WHITE, {"r": 0.5, "g": 0.5, "b": 0.5, "a": 0.5})
+# The hint markers, the selection look and the tutorial's focus copy are copies of a look drawn
+# additively over it: each brightens the piece under it in its own image by its pulse colour.
+looks_material("Hint Material", "Particles/Additive", {"r": 0, "g": 0, "b": 0, "a": 0})
+looks_material("Selection Material", "Particles/Additive", {"r": 0.5, "g": 0.5, "b": 0.5, "a": 0.5})
+looks_material("Copy Material", "Particles/Additive", {"r": 0.5, "g": 0.5, "b": 0.5, "a": 0.5})
 
 # Rockets of the line specials: a small flat dart that flies (FlyingEffect, on the eased path so
 # that the board's kept coordinate follows the wobble) and wobbles (BounceTween); the board
 # removes it when it lands.
-rocket_material = texture("Rocket", "diamond", "dot", [255, 240, 200, 255], [255, 120, 40, 255])
-rocket_mesh = mesh("Rocket Quad", PIECE * 0.5, PIECE * 0.8)
+rocket_mesh = look("diamond", "dot", [255, 240, 200, 255], [255, 120, 40, 255], 31, 50, background=[0, 0, 0, 0])
 for name in ("Rocket", "Cross Rocket"):
     holder_object(name, "@" + name + " Dart")
-    objects[-2]["fields"]["m_Component"] += [{"first": 114, "second": "@" + name + "/Flight"}, {"first": 114, "second": "@" + name + "/Bounce"}]
-    objects.append({"class": "MonoBehaviour", "name": name + "/Flight", "script": "FlyingEffect",
-                    "fields": {"m_GameObject": "@" + name, "m_Enabled": True, "easedPath": True}})
-    objects.append({"class": "MonoBehaviour", "name": name + "/Bounce", "script": "BounceTween",
-                    "fields": {"m_GameObject": "@" + name, "m_Enabled": True, "frequency": {"x": 30, "y": 30, "z": 0}}})
-    quad_object(name + " Dart", rocket_mesh, rocket_material, father="@" + name + "/Transform", rotation=[-0.7071068, 0, 0, 0.7071068])
+    add_script(objects[-2], name + "/Flight", "FlyingEffect", {"easedPath": True})
+    add_script(game_object(name), name + "/Bounce", "BounceTween", {"frequency": {"x": 30, "y": 30, "z": 0}})
+    quad_object(name + " Dart", rocket_mesh, LOOKS, father="@" + name + "/Transform", rotation=[-0.7071068, 0, 0, 0.7071068])
 
 # The piece and cell holder: an empty object with the piece's motion.
 objects.append({"class": "GameObject", "name": "Holder",
@@ -251,6 +375,118 @@ objects.append({"class": "GameObject", "name": "Holder",
 objects.append({"class": "Transform", "name": "Holder/Transform", "fields": {"m_GameObject": "@Holder"}})
 objects.append({"class": "MonoBehaviour", "name": "Holder/Motion", "script": "PieceMotion",
                 "fields": {"m_GameObject": "@Holder", "m_Enabled": True}})
+
+
+# ---- effects: bursts of sparks in the board's particle material, each removing itself.
+
+def packed_colour(rgba):
+    return rgba[0] | rgba[1] << 8 | rgba[2] << 16 | rgba[3] << 24
+
+
+def particle_objects(owner_name, name, colour, count, speed, size, lifetime, seed, play_on_awake, radius):
+    """A one-burst particle system of `count` sparks and its renderer, on the game object named."""
+    c = packed_colour(colour)
+    return [{"class": "ParticleSystem", "name": name + "/ParticleSystem",
+             "fields": {"m_GameObject": "@" + owner_name, "randomSeed": seed, "lengthInSec": 1, "looping": False,
+                        "playOnAwake": play_on_awake,
+                        "InitialModule": {"startLifetime": {"scalar": lifetime, "minMaxState": 0},
+                                          "startSpeed": {"scalar": speed, "minMaxState": 0},
+                                          "startSize": {"scalar": size, "minMaxState": 0},
+                                          "startColor": {"minMaxState": 0, "maxGradient": {"key0": {"rgba": c}, "key1": {"rgba": c},
+                                                                                            "ctime0": 0, "ctime1": 65535, "atime0": 0,
+                                                                                            "atime1": 65535, "m_NumColorKeys": 2,
+                                                                                            "m_NumAlphaKeys": 2}}},
+                        "ShapeModule": {"type": 0, "radius": radius},
+                        "EmissionModule": {"rate": {"scalar": 0, "minMaxState": 0}, "m_BurstCount": 1, "cnt0": count, "time0": 0}}},
+            {"class": "ParticleSystemRenderer", "name": name + "/ParticleSystemRenderer",
+             "fields": {"m_GameObject": "@" + owner_name, "m_Enabled": True, "m_Materials": ["sharedassets0.assets:@ParticleAdditive"]}}]
+
+
+def particles(owner, name, colour, count, speed, size, lifetime, seed, play_on_awake, radius=0.03):
+    """A particle system and its renderer on the game object `owner`."""
+    owner["fields"]["m_Component"] += [{"first": 198, "second": "@" + name + "/ParticleSystem"},
+                                       {"first": 199, "second": "@" + name + "/ParticleSystemRenderer"}]
+    objects.extend(particle_objects(owner["name"], name, colour, count, speed, size, lifetime, seed, play_on_awake, radius))
+
+
+def effect(name, colour, count, speed, size, lifetime, seed, play_on_awake, lives, children=()):
+    """An effect prefab: a burst that removes its object after `lives` seconds at least."""
+    holder_object(name)
+    owner = objects[-2]
+    if children:
+        objects[-1]["fields"]["m_Children"] = ["@" + c + "/Transform" for c in children]
+    particles(owner, name, colour, count, speed, size, lifetime, seed, play_on_awake)
+    add_script(owner, name + "/Removal", "ParticleAutoDestroy", {"minLifetime": lives})
+    return "board.assets:@" + name
+
+
+# A cleared piece's look leaves on a flyer: its motion follows the rest of the piece's path and
+# its sequencer swells and shrinks the look away, with a small burst as the shrink begins.
+effect("Clear Burst", WHITE, 10, 0.6, 0.03, 0.35, 40, True, 1.0)
+objects.append({"class": "GameObject", "name": "Flyer",
+                "fields": {"m_Component": [{"first": 4, "second": "@Flyer/Transform"}, {"first": 114, "second": "@Flyer/Motion"},
+                                           {"first": 114, "second": "@Flyer/Sequencer"}],
+                           "m_Name": "Flyer", "m_IsActive": True}})
+objects.append({"class": "Transform", "name": "Flyer/Transform", "fields": {"m_GameObject": "@Flyer"}})
+objects.append({"class": "MonoBehaviour", "name": "Flyer/Motion", "script": "PieceMotion",
+                "fields": {"m_GameObject": "@Flyer", "m_Enabled": True}})
+objects.append({"class": "MonoBehaviour", "name": "Flyer/Sequencer", "script": "ChildSequencer",
+                "fields": {"m_GameObject": "@Flyer", "m_Enabled": True, "burstPrefab": "@Clear Burst"}})
+
+# Stage changes: a released cage or broken overlay, the three breaks of fixed pieces and
+# dropped items, and a piece leaving by an exit; each started by the board after a delay.
+effect("Release Effect", [200, 220, 255, 255], 18, 0.8, 0.04, 0.45, 41, False, 4.0)
+effect("Break Effect A", [200, 170, 120, 255], 22, 0.9, 0.045, 0.5, 42, False, 4.0)
+effect("Break Effect B", [170, 170, 190, 255], 14, 0.7, 0.035, 0.45, 43, False, 4.0)
+effect("Break Effect C", [140, 120, 100, 255], 10, 0.6, 0.04, 0.4, 44, False, 4.0)
+effect("Exit Effect", [120, 255, 180, 255], 20, 0.9, 0.04, 0.5, 45, False, 4.0)
+
+# Blasts: the board colours a normal blast's sparks by the centre piece; a big one keeps gold.
+effect("Blast", WHITE, 24, 1.2, 0.04, 0.5, 31, True, 1.5)
+effect("Big Blast", GOLD, 48, 1.8, 0.06, 0.6, 32, True, 2.0)
+effect("Drop Effect", WHITE, 30, 1.0, 0.05, 0.5, 33, True, 1.5)
+# A stopped rocket's hit: started by the board after the rocket's flight.
+effect("Rocket Hit", [255, 150, 60, 255], 16, 0.8, 0.035, 0.35, 34, False, 4.0)
+
+# The coin effect: sparks after the piece's clear delay, a coin that the board pops in and out
+# (its first child) and a second, finer burst (its second child).
+coin_mesh = look("disc", "dot", GOLD, [200, 150, 20, 255], PIECE_PX, PIECE_PX, background=[0, 0, 0, 0])
+effect("Coin Effect", GOLD, 20, 0.9, 0.045, 0.6, 35, False, 6.0, children=("Coin Effect Coin", "Coin Effect Sparkle"))
+quad_object("Coin Effect Coin", coin_mesh, LOOKS, father="@Coin Effect/Transform", rotation=[0, 0.7071068, -0.7071068, 0])
+add_script(game_object("Coin Effect Coin"), "Coin Effect Coin/Pop", "PopObject", {})
+holder_object("Coin Effect Sparkle")
+objects[-1]["fields"]["m_Father"] = "@Coin Effect/Transform"
+particles(objects[-2], "Coin Effect Sparkle", WHITE, 12, 0.5, 0.03, 0.8, 36, False)
+
+# Floor effects: a burst where a floor layer goes, and a copy of the layer's look (the effect's
+# first child) that removes itself when the burst starts (its AutoDestruct gets the delay).
+FLOOR_LOOKS = {52: "Floor Clear Effect", 53: "Floor Crack Effect"}
+for index, name in sorted(FLOOR_LOOKS.items()):
+    shape, mark, colour, mark_colour = piece_look(index)
+    effect(name, colour, 20 if index == 52 else 12, 0.7, 0.04, 0.5, 37 + index, False, 5.0, children=(name + " Layer",))
+    quad_object(name + " Layer", look(shape, mark, colour, mark_colour, PIECE_PX, PIECE_PX), LOOKS, father="@" + name + "/Transform",
+                local=(0, 0, 0.3), rotation=[0, 0.7071068, -0.7071068, 0])
+    add_script(game_object(name + " Layer"), name + " Layer/Removal", "AutoDestruct", {}, enabled=False)
+
+# Reward effects, three sets of three (index 3 x set + rewards collected): the reward's look,
+# hidden until it pops in, shaken before it flies to the reward counter, popped out there and
+# removed by its AutoDestruct.
+REWARD_SHAPES = ["star", "diamond", "disc"]
+REWARD_COLOURS = [[255, 200, 60, 255], [120, 220, 255, 255], [255, 120, 200, 255]]
+reward_refs = []
+for i in range(9):
+    name = "Reward Effect %d" % i
+    quad_object(name, look(REWARD_SHAPES[i // 3], "dot", REWARD_COLOURS[i % 3], WHITE, PIECE_PX, PIECE_PX, background=[0, 0, 0, 0]),
+                LOOKS)
+    owner = game_object(name)
+    add_script(owner, name + "/Flight", "FlyingEffect", {"duration": 0.6})
+    add_script(owner, name + "/Pop", "PopRenderer", {"showOnStart": True, "keepHiddenUntilStart": True})
+    add_script(owner, name + "/Shake", "BounceTween", {"amplitude": {"x": 0.02, "y": 0.02, "z": 0},
+                                                       "frequency": {"x": 40, "y": 33, "z": 0}, "duration": 0.3}, enabled=False)
+    add_script(owner, name + "/Removal", "AutoDestruct", {}, enabled=False)
+    reward_refs.append("board.assets:@" + name)
+
+finish_atlas()
 
 with open(os.path.join(ROOT, "Data", "Bundle", "board.assets.json"), "w") as f:
     f.write('{\n  "objects": [\n')
@@ -290,7 +526,14 @@ scene = [
                 "rowBoosterAnimation": "@Row Booster Animation/Animation", "columnBoosterAnimation": "@Column Booster Animation/Animation",
                 "dropBoosterAnimation": "@Drop Booster Animation/Animation", "pieceBoosterAnimation": "@Piece Booster Animation/Animation",
                 "columnBoosterEffect": "@Column Booster Effect/Effect", "rowBoosterEffect": "@Row Booster Effect/Effect",
-                "colourCastEffects": ["@Colour Cast %d" % i for i in range(6)], "centreEffect": "@Centre Effect"}},
+                "colourCastEffects": ["@Colour Cast %d" % i for i in range(6)], "centreEffect": "@Centre Effect",
+                "blastPrefab": "board.assets:@Blast", "bigBlastPrefab": "board.assets:@Big Blast",
+                "coinEffectPrefab": "board.assets:@Coin Effect", "rocketHitPrefab": "board.assets:@Rocket Hit",
+                "dropEffectPrefab": "board.assets:@Drop Effect", "floorClearEffectPrefab": "board.assets:@Floor Clear Effect",
+                "floorCrackEffectPrefab": "board.assets:@Floor Crack Effect", "rewardEffectPrefabs": reward_refs,
+                "flyerPrefab": "board.assets:@Flyer", "releaseEffectPrefab": "board.assets:@Release Effect",
+                "breakEffectPrefabA": "board.assets:@Break Effect A", "breakEffectPrefabB": "board.assets:@Break Effect B",
+                "breakEffectPrefabC": "board.assets:@Break Effect C", "exitEffectPrefab": "board.assets:@Exit Effect"}},
     {"class": "MonoBehaviour", "name": "Board/PlaySession", "script": "PlaySession",
      "fields": {"m_GameObject": "@Board", "m_Enabled": True, "board": "@Board/Match3"}},
     {"class": "MonoBehaviour", "name": "Board/Starter", "script": "QuarnTests.Board.LevelStarter",
@@ -314,10 +557,6 @@ for name in ("Row Booster Animation", "Column Booster Animation", "Drop Booster 
     scene_object(name, "MeshAnimation", "Animation")
 for name in ("Column Booster Effect", "Row Booster Effect"):
     scene_object(name, "BoosterEffect", "Effect")
-def packed_colour(rgba):
-    return rgba[0] | rgba[1] << 8 | rgba[2] << 16 | rgba[3] << 24
-
-
 # The colour bomb's casts: a burst of sparks in the cast's colour, started by the board after the
 # cast's delay (BoosterEffect.StartEffect by name).
 for i in range(6):
@@ -325,18 +564,7 @@ for i in range(6):
     scene_object(name, "BoosterEffect", "Effect")
     scene[-3]["fields"]["m_Component"] += [{"first": 198, "second": "@" + name + "/ParticleSystem"},
                                            {"first": 199, "second": "@" + name + "/ParticleSystemRenderer"}]
-    colour = packed_colour(COLOURS[i + 1])
-    scene.append({"class": "ParticleSystem", "name": name + "/ParticleSystem",
-                  "fields": {"m_GameObject": "@" + name, "randomSeed": 21 + i, "lengthInSec": 1, "looping": False, "playOnAwake": False,
-                             "InitialModule": {"startLifetime": {"scalar": 0.8, "minMaxState": 0}, "startSpeed": {"scalar": 0.9, "minMaxState": 0},
-                                               "startSize": {"scalar": 0.06, "minMaxState": 0},
-                                               "startColor": {"minMaxState": 0, "maxGradient": {"key0": {"rgba": colour}, "key1": {"rgba": colour},
-                                                                                                 "ctime0": 0, "ctime1": 65535, "atime0": 0, "atime1": 65535,
-                                                                                                 "m_NumColorKeys": 2, "m_NumAlphaKeys": 2}}},
-                             "ShapeModule": {"type": 0, "radius": 0.05},
-                             "EmissionModule": {"rate": {"scalar": 0, "minMaxState": 0}, "m_BurstCount": 1, "cnt0": 40, "time0": 0}}})
-    scene.append({"class": "ParticleSystemRenderer", "name": name + "/ParticleSystemRenderer",
-                  "fields": {"m_GameObject": "@" + name, "m_Enabled": True, "m_Materials": ["sharedassets0.assets:@ParticleAdditive"]}})
+    scene.extend(particle_objects(name, name, COLOURS[i + 1], 40, 0.9, 0.06, 0.8, 21 + i, False, 0.05))
 scene_object("Centre Effect")
 scene_object("Swipe Trail", "SwipeTrail", "Trail")
 

@@ -17,7 +17,6 @@ namespace
 constexpr int kScriptComponentClassID = 114;
 constexpr int kBuildSettingsClassID = 141;
 constexpr int kGlobalGameManagerClassID = 6;
-const char* const kFirstDataFile = "mainData";
 const char* const kScenesFolder = "Scenes/";
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }

@@ -34,6 +34,9 @@
 #include <string>
 #include <vector>
 
+// The bundle's first data file: the global managers and the scene list.
+inline constexpr const char* kFirstDataFile = "mainData";
+
 struct ObjectDescription
 {
     std::string name;

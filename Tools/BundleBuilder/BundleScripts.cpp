@@ -21,7 +21,6 @@ namespace
 {
 constexpr int kMonoManagerClassID = 116;
 constexpr int kMonoScriptClassID = 115;
-const char* const kFirstDataFile = "mainData";
 
 struct Session
 {
@@ -189,6 +188,20 @@ void AddScriptAssets(std::vector<FileDescription>& files, const std::string& dat
     Json& listed = monoManager->fields["m_Scripts"];
     if (!listed.is_array())
         listed = Json::array();
+
+    // The engine's own scripts of the built-in table (the permission dialog, say) go into the
+    // built-in resources whether or not a description names them: the engine adds them to
+    // game objects by name.
+    if (fileNamed(builtinFile))
+        for (const std::string& name : BuiltinResourceNames("MonoScript"))
+        {
+            const std::string fullName = "QuarnEngine." + name;
+            std::string assemblyName;
+            ScriptingClassPtr klass = FindBundleScriptClass(fullName, assemblyName);
+            if (klass && assemblyName == assemblyNames[0] &&
+                (ManagedClassHasBaseNamed(klass, "MonoBehaviour") || ManagedClassHasBaseNamed(klass, "ScriptableObject")))
+                scripts.emplace(fullName, "the built-in resources");
+        }
 
     for (const auto& [fullName, user] : scripts)
     {

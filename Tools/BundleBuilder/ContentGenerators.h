@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+// The largest width and height an image generator makes.
+constexpr int64_t kMaximumImageSide = 4096;
+
 // Reads a generator's parameters strictly: a parameter it does not ask for is refused.
 class GeneratorParameters
 {
@@ -45,6 +48,7 @@ Json GenerateChecker(const GeneratorParameters& parameters); // "checker": a che
 Json GenerateBlob(const GeneratorParameters& parameters);    // "blob": an opaque disc with a round hole
 Json GenerateSoftDot(const GeneratorParameters& parameters); // "softDot": a dot fading to its rim, or a sheet of shrinking ones
 Json GenerateShape(const GeneratorParameters& parameters);   // "shape": a filled figure with a mark, for flat looks
+Json GenerateGUIFrame(const GeneratorParameters& parameters); // "guiFrame": a GUI style's bordered background
 Json GenerateTone(const GeneratorParameters& parameters);    // "tone": a sine tone
 Json GenerateWavTone(const GeneratorParameters& parameters); // "wavTone": a sine tone as a WAV file
 Json GenerateOggTone(const GeneratorParameters& parameters); // "oggTone": a sine tone as an Ogg Vorbis file
@@ -55,6 +59,19 @@ Json GenerateShaderVariants(const GeneratorParameters& parameters); // "shaderVa
 Json GenerateNavTileSet(const GeneratorParameters& parameters); // "navTileSet": a navigation tile set
 Json GenerateHeightmap(const GeneratorParameters& parameters);    // "heightmap": a seeded terrain heightmap with its node data
 Json GenerateSplatWeights(const GeneratorParameters& parameters); // "splatWeights": splat weights from that heightmap
+Json GenerateDetailPatches(const GeneratorParameters& parameters); // "detailPatches": seeded detail object counts per patch
+Json GenerateTreeInstances(const GeneratorParameters& parameters); // "treeInstances": seeded trees standing on that heightmap
+// The figure of a flat look, shared by "shape" and the atlas images that carry one: "shape",
+// "colour", "background", "mark" and "markColour" as "shape" reads them (`what` starts each
+// message). A pixel of a width x height box, counted from its bottom-left, samples the
+// figure stretched over the box at the pixel's centre.
+struct ShapeFigure
+{
+    int shape = 0, mark = 0;
+    std::vector<uint8_t> colour, background, markColour;
+};
+ShapeFigure ReadShapeFigure(const GeneratorParameters& parameters, const std::string& what);
+const std::vector<uint8_t>& ShapePixel(const ShapeFigure& figure, int64_t width, int64_t height, int64_t x, int64_t y);
 // The folder "builtFile" paths are relative to: the builder's output folder ("." until set).
 void SetBuiltFilesFolder(const std::string& folder);
 

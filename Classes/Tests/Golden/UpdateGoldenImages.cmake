@@ -17,8 +17,13 @@ foreach(line ${lines})
     message(FATAL_ERROR "GoldenImages.txt: ${image}: the bundle is \"game\" or \"test\", not \"${bundle}\"")
   endif()
   message(STATUS "Writing Classes/Tests/Golden/${image}")
-  execute_process(COMMAND ${PLAYER} --headless --data ${data} ${fields} --screenshot ${golden_dir}/${image}
+  # Each run starts from an empty data folder, as the test runs it.
+  set(home ${CMAKE_CURRENT_BINARY_DIR}/golden-home-${image})
+  file(REMOVE_RECURSE ${home})
+  file(MAKE_DIRECTORY ${home})
+  execute_process(COMMAND env XDG_DATA_HOME=${home} ${PLAYER} --headless --data ${data} ${fields} --screenshot ${golden_dir}/${image}
     WORKING_DIRECTORY ${golden_dir} RESULT_VARIABLE result OUTPUT_QUIET)
+  file(REMOVE_RECURSE ${home})
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "the player ended with ${result} for ${image}")
   endif()

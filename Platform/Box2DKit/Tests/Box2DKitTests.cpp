@@ -125,7 +125,7 @@ int BeginsAfterOneStep(bool sensorPass)
     circle.m_radius = 0.25f;
     mover->CreateFixture(&circle, 1.0f);
     if (sensorPass)
-        StepWithSensorPass(world, 0.02f, 8, 3);
+        StepWithSensorPass(world, 0.02f, 8, 3, true);
     else
         world.Step(0.02f, 8, 3);
     return counter.begins;

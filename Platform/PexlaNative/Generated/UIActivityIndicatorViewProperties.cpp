@@ -6,11 +6,11 @@
 namespace
 {
 // What a property reads before anything set it.
-const pexla::PropertyDefault kDefaultRows[] = {
+const pexla::PropertyDefault kUIActivityIndicatorViewDefaultRows[] = {
     {"UIActivityIndicatorView", "activityIndicatorViewStyle", "1"},
     {"UIActivityIndicatorView", "hidesWhenStopped", "true"},
 };
-const pexla::PropertyDefaults kDefaults(kDefaultRows, sizeof kDefaultRows / sizeof kDefaultRows[0]);
+const pexla::PropertyDefaults kUIActivityIndicatorViewDefaults(kUIActivityIndicatorViewDefaultRows, sizeof kUIActivityIndicatorViewDefaultRows / sizeof kUIActivityIndicatorViewDefaultRows[0]);
 } // namespace
 
 extern "C" {

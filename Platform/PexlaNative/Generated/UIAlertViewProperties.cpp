@@ -6,14 +6,14 @@
 namespace
 {
 // What a property reads before anything set it.
-const pexla::PropertyDefault kDefaultRows[] = {
+const pexla::PropertyDefault kUIAlertViewDefaultRows[] = {
     {"UIAlertView", "alertViewStyle", "0"},
     {"UIAlertView", "cancelButtonIndex", "-1"},
     {"UIAlertView", "firstOtherButtonIndex", "-1"},
     {"UIAlertView", "numberOfButtons", "0"},
     {"UIAlertView", "visible", "false"},
 };
-const pexla::PropertyDefaults kDefaults(kDefaultRows, sizeof kDefaultRows / sizeof kDefaultRows[0]);
+const pexla::PropertyDefaults kUIAlertViewDefaults(kUIAlertViewDefaultRows, sizeof kUIAlertViewDefaultRows / sizeof kUIAlertViewDefaultRows[0]);
 } // namespace
 
 extern "C" {

@@ -6,11 +6,11 @@
 namespace
 {
 // What a property reads before anything set it.
-const pexla::PropertyDefault kDefaultRows[] = {
+const pexla::PropertyDefault kUIApplicationDefaultRows[] = {
     {"UIApplication", "applicationIconBadgeNumber", "0"},
     {"UIApplication", "networkActivityIndicatorVisible", "false"},
 };
-const pexla::PropertyDefaults kDefaults(kDefaultRows, sizeof kDefaultRows / sizeof kDefaultRows[0]);
+const pexla::PropertyDefaults kUIApplicationDefaults(kUIApplicationDefaultRows, sizeof kUIApplicationDefaultRows / sizeof kUIApplicationDefaultRows[0]);
 } // namespace
 
 extern "C" {

@@ -6,7 +6,7 @@
 namespace
 {
 // What a property reads before anything set it.
-const pexla::PropertyDefault kDefaultRows[] = {
+const pexla::PropertyDefault kUIControlDefaultRows[] = {
     {"UIControl", "contentHorizontalAlignment", "0"},
     {"UIControl", "contentVerticalAlignment", "0"},
     {"UIControl", "enabled", "true"},
@@ -15,7 +15,7 @@ const pexla::PropertyDefault kDefaultRows[] = {
     {"UIControl", "touchInside", "false"},
     {"UIControl", "tracking", "false"},
 };
-const pexla::PropertyDefaults kDefaults(kDefaultRows, sizeof kDefaultRows / sizeof kDefaultRows[0]);
+const pexla::PropertyDefaults kUIControlDefaults(kUIControlDefaultRows, sizeof kUIControlDefaultRows / sizeof kUIControlDefaultRows[0]);
 } // namespace
 
 extern "C" {

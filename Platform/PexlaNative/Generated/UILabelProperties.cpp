@@ -6,7 +6,7 @@
 namespace
 {
 // What a property reads before anything set it.
-const pexla::PropertyDefault kDefaultRows[] = {
+const pexla::PropertyDefault kUILabelDefaultRows[] = {
     {"UILabel", "adjustsFontSizeToFitWidth", "false"},
     {"UILabel", "adjustsLetterSpacingToFitWidth", "false"},
     {"UILabel", "baselineAdjustment", "0"},
@@ -21,7 +21,7 @@ const pexla::PropertyDefault kDefaultRows[] = {
     {"UILabel", "textAlignment", "0"},
     {"UILabel", "userInteractionEnabled", "false"},
 };
-const pexla::PropertyDefaults kDefaults(kDefaultRows, sizeof kDefaultRows / sizeof kDefaultRows[0]);
+const pexla::PropertyDefaults kUILabelDefaults(kUILabelDefaultRows, sizeof kUILabelDefaultRows / sizeof kUILabelDefaultRows[0]);
 } // namespace
 
 extern "C" {

@@ -6,10 +6,10 @@
 namespace
 {
 // What a property reads before anything set it.
-const pexla::PropertyDefault kDefaultRows[] = {
+const pexla::PropertyDefault kUIViewDefaultRows[] = {
     {"UIView", "frame", "{\"type\":\"Rectangle\",\"value\":{\"x\":0,\"y\":0,\"width\":0,\"height\":0}}"},
 };
-const pexla::PropertyDefaults kDefaults(kDefaultRows, sizeof kDefaultRows / sizeof kDefaultRows[0]);
+const pexla::PropertyDefaults kUIViewDefaults(kUIViewDefaultRows, sizeof kUIViewDefaultRows / sizeof kUIViewDefaultRows[0]);
 } // namespace
 
 extern "C" {

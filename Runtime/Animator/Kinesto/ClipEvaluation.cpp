@@ -40,7 +40,7 @@ uint32_t CurveWidth(uint32_t type)
     }
 }
 
-bool Fail(std::string* why, const char* format, uint64_t a = 0, uint64_t b = 0)
+bool FailClip(std::string* why, const char* format, uint64_t a = 0, uint64_t b = 0)
 {
     if (why)
     {
@@ -237,7 +237,7 @@ bool CheckClipMuscleConstant(const ClipMuscleConstant& constant, std::string* wh
 {
     const Clip* clip = constant.m_Clip.Get();
     if (!clip)
-        return Fail(why, "it has no curves record");
+        return FailClip(why, "it has no curves record");
     const ValueArrayConstant* binding = clip->m_Binding.Get();
     // The curve values the binding names: a position or scale takes three, a rotation four.
     uint64_t curves = 0;
@@ -247,18 +247,18 @@ bool CheckClipMuscleConstant(const ClipMuscleConstant& constant, std::string* wh
     const DenseClip& dense = clip->m_DenseClip;
     const uint64_t streamedAndDense = uint64_t(clip->m_StreamedClip.curveCount) + dense.m_CurveCount;
     if (streamedAndDense > curves)
-        return Fail(why, "it stores %llu curves but names %llu", streamedAndDense, curves);
+        return FailClip(why, "it stores %llu curves but names %llu", streamedAndDense, curves);
     if (dense.m_FrameCount < 0 || uint64_t(dense.m_SampleArraySize) != uint64_t(uint32_t(dense.m_FrameCount)) * dense.m_CurveCount)
-        return Fail(why, "its dense store holds %llu samples, not frames times curves (%llu)", dense.m_SampleArraySize,
+        return FailClip(why, "its dense store holds %llu samples, not frames times curves (%llu)", dense.m_SampleArraySize,
                     uint64_t(uint32_t(dense.m_FrameCount > 0 ? dense.m_FrameCount : 0)) * dense.m_CurveCount);
     if (clip->m_ConstantClip.curveCount < curves - streamedAndDense)
-        return Fail(why, "its constant store holds %llu values for %llu curves", clip->m_ConstantClip.curveCount, curves - streamedAndDense);
+        return FailClip(why, "its constant store holds %llu values for %llu curves", clip->m_ConstantClip.curveCount, curves - streamedAndDense);
     const uint32_t valueCount = binding ? binding->m_Count : 0;
     for (int32_t index : constant.m_IndexArray)
         if (index != -1 && (index < 0 || uint32_t(index) >= valueCount))
-            return Fail(why, "a built-in value names curve value %llu of %llu", uint64_t(uint32_t(index)), valueCount);
+            return FailClip(why, "a built-in value names curve value %llu of %llu", uint64_t(uint32_t(index)), valueCount);
     if (constant.m_ValueArrayDeltaCount && constant.m_ValueArrayDeltaCount != valueCount)
-        return Fail(why, "it has %llu value deltas for %llu values", constant.m_ValueArrayDeltaCount, valueCount);
+        return FailClip(why, "it has %llu value deltas for %llu values", constant.m_ValueArrayDeltaCount, valueCount);
     return true;
 }
 } // namespace kinesto

@@ -2,11 +2,11 @@
 // 0 and the audio fixtures as entry 2. The mixer runs on a thread of its own, as the sound
 // device's thread does, so every script call goes through the runtime's thread attach.
 // The component rules first, under the name the scripting host gives them.
-#include "Runtime/Mono/ComponentRulesForMono.h"
 
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/Tests/AudioTestSupport.h"
+#include "Runtime/BaseClasses/ComponentRequirement.h"
 
 #include "Registration/QuarnEngineRegistration.h"
 #include "Runtime/BaseClasses/GameManager.h"

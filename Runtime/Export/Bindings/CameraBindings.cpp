@@ -10,51 +10,51 @@
 
 namespace
 {
-Camera& Self(ScriptingObjectPtr self) { return ScriptingObjectToOrThrow<Camera>(self); }
+Camera& CameraOf(ScriptingObjectPtr self) { return ScriptingObjectToOrThrow<Camera>(self); }
 } // namespace
 
-extern "C" float QuarnEngine_Camera_get_farClipPlane(ScriptingObjectPtr self) { return Self(self).GetFar(); }
+extern "C" float QuarnEngine_Camera_get_farClipPlane(ScriptingObjectPtr self) { return CameraOf(self).GetFar(); }
 
-extern "C" void QuarnEngine_Camera_set_farClipPlane(ScriptingObjectPtr self, float value) { Self(self).SetFar(value); }
+extern "C" void QuarnEngine_Camera_set_farClipPlane(ScriptingObjectPtr self, float value) { CameraOf(self).SetFar(value); }
 
-extern "C" float QuarnEngine_Camera_get_orthographicSize(ScriptingObjectPtr self) { return Self(self).GetOrthographicSize(); }
+extern "C" float QuarnEngine_Camera_get_orthographicSize(ScriptingObjectPtr self) { return CameraOf(self).GetOrthographicSize(); }
 
-extern "C" void QuarnEngine_Camera_set_orthographicSize(ScriptingObjectPtr self, float value) { Self(self).SetOrthographicSize(value); }
+extern "C" void QuarnEngine_Camera_set_orthographicSize(ScriptingObjectPtr self, float value) { CameraOf(self).SetOrthographicSize(value); }
 
-extern "C" ScriptingBool QuarnEngine_Camera_get_orthographic(ScriptingObjectPtr self) { return Self(self).GetOrthographic(); }
+extern "C" ScriptingBool QuarnEngine_Camera_get_orthographic(ScriptingObjectPtr self) { return CameraOf(self).GetOrthographic(); }
 
-extern "C" void QuarnEngine_Camera_set_depth(ScriptingObjectPtr self, float value) { Self(self).SetDepth(value); }
+extern "C" void QuarnEngine_Camera_set_depth(ScriptingObjectPtr self, float value) { CameraOf(self).SetDepth(value); }
 
-extern "C" int32_t QuarnEngine_Camera_get_cullingMask(ScriptingObjectPtr self) { return int32_t(Self(self).GetCullingMask()); }
+extern "C" int32_t QuarnEngine_Camera_get_cullingMask(ScriptingObjectPtr self) { return int32_t(CameraOf(self).GetCullingMask()); }
 
-extern "C" int32_t QuarnEngine_Camera_get_eventMask(ScriptingObjectPtr self) { return int32_t(Self(self).GetEventMask()); }
+extern "C" int32_t QuarnEngine_Camera_get_eventMask(ScriptingObjectPtr self) { return int32_t(CameraOf(self).GetEventMask()); }
 
 extern "C" void QuarnEngine_Camera_INTERNAL_get_pixelRect(ScriptingObjectPtr self, Rectf* value)
 {
-    *value = Self(self).GetScreenViewportRect(true);
+    *value = CameraOf(self).GetScreenViewportRect(true);
 }
 
 extern "C" ScriptingObjectPtr QuarnEngine_Camera_get_targetTexture(ScriptingObjectPtr self)
 {
-    return GetOrCreateScriptingWrapper(Self(self).GetTargetTexture());
+    return GetOrCreateScriptingWrapper(CameraOf(self).GetTargetTexture());
 }
 
-extern "C" int32_t QuarnEngine_Camera_get_clearFlags(ScriptingObjectPtr self) { return Self(self).GetClearFlags(); }
+extern "C" int32_t QuarnEngine_Camera_get_clearFlags(ScriptingObjectPtr self) { return CameraOf(self).GetClearFlags(); }
 
 extern "C" void QuarnEngine_Camera_INTERNAL_CALL_WorldToScreenPoint(Vector3f* value, ScriptingObjectPtr self, Vector3f* position)
 {
-    *value = Self(self).WorldToScreenPoint(*position);
+    *value = CameraOf(self).WorldToScreenPoint(*position);
 }
 
 extern "C" void QuarnEngine_Camera_INTERNAL_CALL_ScreenToWorldPoint(Vector3f* value, ScriptingObjectPtr self, Vector3f* position)
 {
-    *value = Self(self).ScreenToWorldPoint(*position);
+    *value = CameraOf(self).ScreenToWorldPoint(*position);
 }
 
 // Only x and y reach the camera.
 extern "C" void QuarnEngine_Camera_INTERNAL_CALL_ScreenPointToRay(Ray* value, ScriptingObjectPtr self, Vector3f* position)
 {
-    *value = Self(self).ScreenPointToRay(Vector2f(position->x, position->y));
+    *value = CameraOf(self).ScreenPointToRay(Vector2f(position->x, position->y));
 }
 
 extern "C" ScriptingObjectPtr QuarnEngine_Camera_get_main() { return GetOrCreateScriptingWrapper(FindMainCameraComponent()); }

@@ -11,11 +11,6 @@
 
 namespace
 {
-enum ColliderClass : int
-{
-    kCollider2DClass = 53,
-};
-
 // The rigid body of the collider of the class behind the wrapper; a null, dead or
 // non-collider wrapper raises.
 ScriptingObjectPtr AttachedRigidbodyOrThrow(ScriptingObjectPtr self, int colliderClass)
@@ -35,5 +30,5 @@ extern "C" ScriptingObjectPtr QuarnEngine_Collider_get_attachedRigidbody(Scripti
 
 extern "C" ScriptingObjectPtr QuarnEngine_Collider2D_get_attachedRigidbody(ScriptingObjectPtr self)
 {
-    return AttachedRigidbodyOrThrow(self, kCollider2DClass);
+    return AttachedRigidbodyOrThrow(self, Collider2D::kClassID);
 }

@@ -4,6 +4,7 @@
 // content per call, and a style as the address of its native record (a null address raises
 // NullReferenceException instead of being read).
 #include "Registration/QuarnEngineRegistration.h"
+#include "Runtime/Export/Bindings/GUIBindingRules.h"
 #include "Runtime/Export/Bindings/ScriptBindingUtility.h"
 #include "Runtime/Graphics/PixelFormat.h"
 #include "Runtime/IMGUI/GUIContent.h"
@@ -42,13 +43,6 @@ void Borrow(UTF16String& out, MonoObject* value)
         out.Borrow(reinterpret_cast<const uint16_t*>(mono_string_chars(text)), mono_string_length(text));
     else
         out.Borrow(nullptr, 0);
-}
-
-const GUIStyle& StyleOf(void* style)
-{
-    if (!style)
-        RaiseNullExceptionFormat("%s", "");
-    return *static_cast<const GUIStyle*>(style);
 }
 
 // Solid-colour textures with a lighter one-texel frame, for the dialog's box and buttons.
@@ -107,20 +101,20 @@ const GUIContent& GetTempGUIContent(ScriptingObjectPtr content)
 
 extern "C" void QuarnEngine_GUI_INTERNAL_CALL_DoLabel(Rectf* position, ScriptingObjectPtr content, void* style)
 {
-    const GUIStyle& s = StyleOf(style);
+    const GUIStyle& s = StyleAt(style);
     GUI::DoLabel(GetGUIState(), *position, GetTempGUIContent(content), s);
 }
 
 extern "C" ScriptingBool QuarnEngine_GUI_INTERNAL_CALL_DoButton(Rectf* position, ScriptingObjectPtr content, void* style)
 {
-    const GUIStyle& s = StyleOf(style);
+    const GUIStyle& s = StyleAt(style);
     return GUI::DoButton(GetGUIState(), *position, GetTempGUIContent(content), s);
 }
 
 extern "C" ScriptingBool QuarnEngine_GUI_INTERNAL_CALL_DoToggle(Rectf* position, int32_t id, ScriptingBool value, ScriptingObjectPtr content,
                                                                void* style)
 {
-    const GUIStyle& s = StyleOf(style);
+    const GUIStyle& s = StyleAt(style);
     return GUI::DoToggle(GetGUIState(), *position, value != 0, GetTempGUIContent(content), s, id);
 }
 

@@ -52,11 +52,6 @@ bool ValidateAlphaKeys(ScriptingArrayPtr array, GradientAlphaKey* out, int& coun
     return ValidateKeys(array, "SetKeys: Invalid input AlphaKey array", "Max number of alpha keys is %d (given %d)", out, count);
 }
 
-ScriptingClassPtr CommonClass(ScriptingClassPtr CommonScriptingClasses::*slot)
-{
-    ScriptingManager* manager = GetScriptingManagerPtr();
-    return manager ? manager->GetCommonClasses().*slot : nullptr;
-}
 } // namespace
 
 extern "C" ColorRGBAf QuarnEngine_Gradient_Evaluate(ScriptingObjectPtr self, float time)
@@ -73,7 +68,7 @@ extern "C" ScriptingArrayPtr QuarnEngine_Gradient_get_colorKeys(ScriptingObjectP
 {
     GradientNEW& gradient = GradientOf(self);
     const int count = gradient.m_NumColorKeys > GradientNEW::kMaxKeys ? GradientNEW::kMaxKeys : gradient.m_NumColorKeys;
-    ScriptingArrayPtr array = ScriptingArrayNew(CommonClass(&CommonScriptingClasses::gradientColorKey), size_t(count));
+    ScriptingArrayPtr array = ScriptingArrayNew(GetCommonScriptingClass(&CommonScriptingClasses::gradientColorKey), size_t(count));
     for (int i = 0; i < count; ++i)
     {
         GradientColorKey& key = *static_cast<GradientColorKey*>(ScriptingArrayElementAddress(array, size_t(i), sizeof(GradientColorKey)));
@@ -88,7 +83,7 @@ extern "C" ScriptingArrayPtr QuarnEngine_Gradient_get_alphaKeys(ScriptingObjectP
 {
     GradientNEW& gradient = GradientOf(self);
     const int count = gradient.m_NumAlphaKeys > GradientNEW::kMaxKeys ? GradientNEW::kMaxKeys : gradient.m_NumAlphaKeys;
-    ScriptingArrayPtr array = ScriptingArrayNew(CommonClass(&CommonScriptingClasses::gradientAlphaKey), size_t(count));
+    ScriptingArrayPtr array = ScriptingArrayNew(GetCommonScriptingClass(&CommonScriptingClasses::gradientAlphaKey), size_t(count));
     for (int i = 0; i < count; ++i)
     {
         GradientAlphaKey& key = *static_cast<GradientAlphaKey*>(ScriptingArrayElementAddress(array, size_t(i), sizeof(GradientAlphaKey)));

@@ -28,18 +28,6 @@ constexpr int kSkinnedMeshRendererClassID = 137;
 
 Mesh& MeshOf(ScriptingObjectPtr self) { return ScriptingObjectToOrThrow<Mesh>(self); }
 
-const CommonScriptingClasses* Common()
-{
-    ScriptingManager* manager = GetScriptingManagerPtr();
-    return manager ? &manager->GetCommonClasses() : nullptr;
-}
-
-ScriptingClassPtr CommonClass(ScriptingClassPtr CommonScriptingClasses::*slot)
-{
-    const CommonScriptingClasses* common = Common();
-    return common ? common->*slot : nullptr;
-}
-
 // True for a readable mesh; otherwise logs the call's message with the mesh's name.
 bool CheckReadable(const Mesh& mesh, const char* format)
 {
@@ -69,7 +57,7 @@ template <typename T>
 ScriptingArrayPtr GetChannel(ScriptingObjectPtr self, int channel, ScriptingClassPtr CommonScriptingClasses::*elementClass, const char* guard)
 {
     Mesh& mesh = MeshOf(self);
-    ScriptingClassPtr klass = CommonClass(elementClass);
+    ScriptingClassPtr klass = GetCommonScriptingClass(elementClass);
     if (!CheckReadable(mesh, guard))
         return ScriptingArrayNew(klass, 0);
     const uint8_t* first = nullptr;
@@ -97,7 +85,7 @@ uint32_t ArrayCount(ScriptingArrayPtr array) { return uint32_t(ScriptingArrayLen
 
 ScriptingArrayPtr IntArray(const std::vector<uint32_t>& values)
 {
-    ScriptingArrayPtr array = ScriptingArrayNew(CommonClass(&CommonScriptingClasses::systemInt32), values.size());
+    ScriptingArrayPtr array = ScriptingArrayNew(GetCommonScriptingClass(&CommonScriptingClasses::systemInt32), values.size());
     if (!values.empty())
         std::memcpy(ScriptingArrayElementAddress(array, 0, 4), values.data(), values.size() * 4);
     return array;
@@ -113,7 +101,7 @@ ScriptingArrayPtr StoredIndicesArray(const Mesh& mesh, int first, int last)
     for (int s = first; s < last; ++s)
         if (mesh.GetSubMeshIndexPointer(s))
             total += mesh.GetSubMesh(s).indexCount;
-    ScriptingArrayPtr array = ScriptingArrayNew(CommonClass(&CommonScriptingClasses::systemInt32), total);
+    ScriptingArrayPtr array = ScriptingArrayNew(GetCommonScriptingClass(&CommonScriptingClasses::systemInt32), total);
     if (total == 0)
         return array;
     uint32_t* out = static_cast<uint32_t*>(ScriptingArrayElementAddress(array, 0, 4));
@@ -131,7 +119,7 @@ bool AllTriangleLists(const Mesh& mesh, int first, int last)
     return true;
 }
 
-ScriptingArrayPtr EmptyIntArray() { return ScriptingArrayNew(CommonClass(&CommonScriptingClasses::systemInt32), 0); }
+ScriptingArrayPtr EmptyIntArray() { return ScriptingArrayNew(GetCommonScriptingClass(&CommonScriptingClasses::systemInt32), 0); }
 
 Object& SkinnedOf(ScriptingObjectPtr self)
 {
@@ -227,7 +215,7 @@ extern "C" ScriptingArrayPtr QuarnEngine_Mesh_get_colors32(ScriptingObjectPtr se
 extern "C" ScriptingArrayPtr QuarnEngine_Mesh_get_colors(ScriptingObjectPtr self)
 {
     Mesh& mesh = MeshOf(self);
-    ScriptingClassPtr klass = CommonClass(&CommonScriptingClasses::color);
+    ScriptingClassPtr klass = GetCommonScriptingClass(&CommonScriptingClasses::color);
     if (!CheckReadable(mesh, "Not allowed to access colors on mesh '%s'"))
         return ScriptingArrayNew(klass, 0);
     const uint8_t* first = nullptr;
@@ -391,7 +379,7 @@ extern "C" void QuarnEngine_Mesh_CombineMeshes(ScriptingObjectPtr self, Scriptin
 extern "C" ScriptingArrayPtr QuarnEngine_Mesh_get_boneWeights(ScriptingObjectPtr self)
 {
     Mesh& mesh = MeshOf(self);
-    ScriptingClassPtr klass = CommonClass(&CommonScriptingClasses::boneWeight);
+    ScriptingClassPtr klass = GetCommonScriptingClass(&CommonScriptingClasses::boneWeight);
     const auto& skin = mesh.GetSkin();
     const uint32_t count = mesh.GetVertexCount();
     if (skin.empty() || skin.size() < count)
@@ -411,7 +399,7 @@ extern "C" void QuarnEngine_Mesh_set_boneWeights(ScriptingObjectPtr self, Script
 extern "C" ScriptingArrayPtr QuarnEngine_Mesh_get_bindposes(ScriptingObjectPtr self)
 {
     const auto& poses = MeshOf(self).GetBindposes();
-    ScriptingArrayPtr array = ScriptingArrayNew(CommonClass(&CommonScriptingClasses::matrix4x4), poses.size());
+    ScriptingArrayPtr array = ScriptingArrayNew(GetCommonScriptingClass(&CommonScriptingClasses::matrix4x4), poses.size());
     if (!poses.empty())
         std::memcpy(ScriptingArrayElementAddress(array, 0, sizeof(Matrix4x4f)), poses.data(), poses.size() * sizeof(Matrix4x4f));
     return array;

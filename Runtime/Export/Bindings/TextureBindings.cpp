@@ -18,12 +18,6 @@ namespace
 {
 constexpr int kWebCamTextureClassID = 158;
 
-ScriptingClassPtr CommonClass(ScriptingClassPtr CommonScriptingClasses::*slot)
-{
-    ScriptingManager* manager = GetScriptingManagerPtr();
-    return manager ? manager->GetCommonClasses().*slot : nullptr;
-}
-
 // The texture behind `self`, raising QuarnException when scripts may not touch its pixels.
 Texture2D& ReadableTexture(ScriptingObjectPtr self)
 {
@@ -96,7 +90,7 @@ extern "C" ScriptingArrayPtr QuarnEngine_Texture2D_GetPixels(ScriptingObjectPtr 
     Texture2D& texture = ReadableTexture(self);
     // A negative side asks for no colours rather than for an array the size of a wrapped count.
     const size_t count = blockWidth > 0 && blockHeight > 0 ? size_t(blockWidth) * size_t(blockHeight) : 0;
-    ScriptingArrayPtr array = ScriptingArrayNew(CommonClass(&CommonScriptingClasses::color), count);
+    ScriptingArrayPtr array = ScriptingArrayNew(GetCommonScriptingClass(&CommonScriptingClasses::color), count);
     if (count)
         texture.GetPixels(x, y, blockWidth, blockHeight, static_cast<ColorRGBAf*>(ScriptingArrayElementAddress(array, 0, sizeof(ColorRGBAf))),
                           miplevel);
@@ -111,7 +105,7 @@ extern "C" ScriptingArrayPtr QuarnEngine_Texture2D_GetPixels32(ScriptingObjectPt
         shift = 31;
     const int w = std::max(1, texture.GetPixelWidth() >> shift);
     const int h = std::max(1, texture.GetPixelHeight() >> shift);
-    ScriptingArrayPtr array = ScriptingArrayNew(CommonClass(&CommonScriptingClasses::color32), size_t(w) * size_t(h));
+    ScriptingArrayPtr array = ScriptingArrayNew(GetCommonScriptingClass(&CommonScriptingClasses::color32), size_t(w) * size_t(h));
     texture.GetPixels32(miplevel, static_cast<ColorRGBA32*>(ScriptingArrayElementAddress(array, 0, sizeof(ColorRGBA32))));
     return array;
 }
@@ -134,7 +128,7 @@ extern "C" ScriptingArrayPtr QuarnEngine_Texture2D_EncodeToPNG(ScriptingObjectPt
     std::vector<uint8_t> png;
     if (!texture.EncodeToPNG(png))
         return nullptr;
-    ScriptingArrayPtr array = ScriptingArrayNew(CommonClass(&CommonScriptingClasses::systemByte), png.size());
+    ScriptingArrayPtr array = ScriptingArrayNew(GetCommonScriptingClass(&CommonScriptingClasses::systemByte), png.size());
     if (!png.empty())
         std::memcpy(ScriptingArrayElementAddress(array, 0, 1), png.data(), png.size());
     return array;

@@ -32,7 +32,7 @@ std::map<const FakeClass*, Object*> g_Scripts;  // script object of each class
 std::map<int, Object*> g_ComponentScript;        // script of each script component
 int g_Wrappers = 0;
 
-const FakeClass* Klass(ScriptingClassPtr p) { return static_cast<const FakeClass*>(p); }
+const FakeClass* Klass(ComponentRuleClassPtr p) { return static_cast<const FakeClass*>(p); }
 const FakeClass* ClassOfScript(Object* script)
 {
     for (const auto& entry : g_Scripts)
@@ -57,22 +57,22 @@ protected:
             editor = false;
             return ClassOfScript(script)->check;
         };
-        h.scriptClass = [](Object* script) -> ScriptingClassPtr { return const_cast<FakeClass*>(ClassOfScript(script)); };
+        h.scriptClass = [](Object* script) -> ComponentRuleClassPtr { return const_cast<FakeClass*>(ClassOfScript(script)); };
         h.scriptName = [](Object* script) { return std::string(script->GetName()); };
-        h.requiredComponentTypes = [](ScriptingClassPtr k, std::vector<ScriptingClassPtr>& out) {
+        h.requiredComponentTypes = [](ComponentRuleClassPtr k, std::vector<ComponentRuleClassPtr>& out) {
             for (const FakeClass* r : Klass(k)->required)
                 out.push_back(const_cast<FakeClass*>(r));
         };
-        h.classNamespace = [](ScriptingClassPtr k) { return Klass(k)->ns; };
-        h.className = [](ScriptingClassPtr k) { return Klass(k)->name; };
-        h.classFullName = [](ScriptingClassPtr k) { return Klass(k)->ns.empty() ? Klass(k)->name : Klass(k)->ns + "." + Klass(k)->name; };
-        h.isSubclassOrSame = [](ScriptingClassPtr k, ScriptingClassPtr base) {
+        h.classNamespace = [](ComponentRuleClassPtr k) { return Klass(k)->ns; };
+        h.className = [](ComponentRuleClassPtr k) { return Klass(k)->name; };
+        h.classFullName = [](ComponentRuleClassPtr k) { return Klass(k)->ns.empty() ? Klass(k)->name : Klass(k)->ns + "." + Klass(k)->name; };
+        h.isSubclassOrSame = [](ComponentRuleClassPtr k, ComponentRuleClassPtr base) {
             for (const FakeClass* c = Klass(k); c; c = c->base)
                 if (c == Klass(base))
                     return true;
             return false;
         };
-        h.engineClassToScriptClass = [](int classID) -> ScriptingClassPtr {
+        h.engineClassToScriptClass = [](int classID) -> ComponentRuleClassPtr {
             return classID == 54 ? &g_Rigidbody : nullptr;
         };
         h.getScript = [](Quarn::Component& c) -> Object* {
@@ -86,11 +86,11 @@ protected:
                     return entry.second;
             return nullptr;
         };
-        h.findScriptByClass = [](ScriptingClassPtr k) -> Object* {
+        h.findScriptByClass = [](ComponentRuleClassPtr k) -> Object* {
             auto it = g_Scripts.find(Klass(k));
             return it == g_Scripts.end() ? nullptr : it->second;
         };
-        h.isScriptBehaviourClass = [](ScriptingClassPtr k) { return Klass(k)->base == &g_Behaviour; };
+        h.isScriptBehaviourClass = [](ComponentRuleClassPtr k) { return Klass(k)->base == &g_Behaviour; };
         h.getOrCreateScriptingWrapper = [](Object& o) -> ScriptingObjectPtr {
             ++g_Wrappers;
             return reinterpret_cast<ScriptingObjectPtr>(&o); // a stand-in wrapper: the object itself

@@ -19,8 +19,6 @@
 
 namespace
 {
-const float kMipBiasNone = std::numeric_limits<float>::infinity();
-
 GLenum TargetOf(int dimension) { return dimension == kTexDimCUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D; }
 } // namespace
 

@@ -72,11 +72,11 @@ std::string MapUniformName(const std::string& name)
     return it == t.end() ? name : it->second;
 }
 
-GfxDeviceGLES20* Device() { return IsGfxDeviceCreated() ? static_cast<GfxDeviceGLES20*>(&GetGfxDevice()) : nullptr; }
+GfxDeviceGLES20* CreatedDeviceGLES20() { return IsGfxDeviceCreated() ? static_cast<GfxDeviceGLES20*>(&GetGfxDevice()) : nullptr; }
 
 void UseProgram(uint32_t program)
 {
-    if (GfxDeviceGLES20* d = Device())
+    if (GfxDeviceGLES20* d = CreatedDeviceGLES20())
         d->UseGLProgram(program);
     else
         glUseProgram(program);
@@ -317,7 +317,7 @@ GlslGpuProgramGLES20::GlslGpuProgramGLES20(const std::string& source, CreateGpuP
 
 GlslGpuProgramGLES20::~GlslGpuProgramGLES20()
 {
-    GfxDeviceGLES20* device = Device();
+    GfxDeviceGLES20* device = CreatedDeviceGLES20();
     for (int i = 0; i < kFogModeCount; ++i)
     {
         if (m_VertexShaders[i])
@@ -523,7 +523,7 @@ int GlslGpuProgramGLES20::ApplyValues(GpuProgramParameters& params, const uint8_
 {
     if (!m_Programs[0])
         return 0;
-    GfxDeviceGLES20* device = Device();
+    GfxDeviceGLES20* device = CreatedDeviceGLES20();
     int fogMode = device ? device->GetFogParams().mode : 0;
     if (fogMode < 0 || fogMode >= kFogModeCount || !m_Programs[fogMode])
         fogMode = 0;
@@ -653,7 +653,7 @@ FixedFunctionProgram::~FixedFunctionProgram()
 {
     if (m_Program)
     {
-        GfxDeviceGLES20* device = Device();
+        GfxDeviceGLES20* device = CreatedDeviceGLES20();
         if (device && device->GetCurrentGLProgram() == m_Program)
             device->UseGLProgram(0);
         glDeleteProgram(m_Program);

@@ -19,8 +19,6 @@
 
 namespace
 {
-const float kMipBiasNone = std::numeric_limits<float>::infinity();
-
 bool IsDepthRTFormat(int format) { return format == kRTFormatDepth || format == kRTFormatShadowMap; }
 
 struct ColorFormatGL

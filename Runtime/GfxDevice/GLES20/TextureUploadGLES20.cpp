@@ -36,7 +36,6 @@
 namespace
 {
 TextureDecompressFunction gDecompressor = nullptr;
-const float kMipBiasNone = std::numeric_limits<float>::infinity();
 
 // One row per texture format. ARGB4444 stores alpha in its top nibble while GL's 4-4-4-4
 // type has red there, so it is converted to RGBA4444 rather than uploaded as it is; the

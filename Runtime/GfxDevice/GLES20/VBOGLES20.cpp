@@ -12,7 +12,7 @@
 
 namespace
 {
-GfxDeviceGLES20& Device() { return static_cast<GfxDeviceGLES20&>(GetGfxDevice()); }
+GfxDeviceGLES20& CurrentDeviceGLES20() { return static_cast<GfxDeviceGLES20&>(GetGfxDevice()); }
 
 const GLenum kTopologyGL[] = {GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLES, GL_LINES, GL_LINE_STRIP, GL_POINTS};
 
@@ -65,7 +65,7 @@ int VertexComponentToAttribLocation(int target)
 
 void SetupVertexAttributes(const ShaderChannelBindings& bindings, const VertexAttribSources& src, uint32_t missingChannels)
 {
-    GfxDeviceGLES20& device = Device();
+    GfxDeviceGLES20& device = CurrentDeviceGLES20();
     uint32_t targets = bindings.targetMask;
     for (int c = 0; c < kShaderChannelCount; ++c)
         if (missingChannels & (1u << c))
@@ -132,7 +132,7 @@ void ResetVertexAttribArrays()
         if (3 + unit < gGraphicsCaps.maxVertexAttribs)
             glDisableVertexAttribArray(GLuint(3 + unit));
     if (IsGfxDeviceCreated())
-        Device().EnabledAttribArrays() = 0;
+        CurrentDeviceGLES20().EnabledAttribArrays() = 0;
 }
 
 GLES2VBO::GLES2VBO() : m_VertexUsage(GL_STATIC_DRAW), m_IndexUsage(GL_STATIC_DRAW) {}
@@ -199,7 +199,7 @@ void GLES2VBO::UploadVertexData(bool forceFullStorage)
             }
             else
                 glBufferSubData(GL_ARRAY_BUFFER, 0, m_DataSize, m_VertexData);
-            Device().GetFrameStats().AddUpload(m_DataSize);
+            CurrentDeviceGLES20().GetFrameStats().AddUpload(m_DataSize);
         }
         m_GLDataSize = m_DataSize;
         if (!HasStreamOfMode(kStreamModeWritePersist) && !HasStreamOfMode(kStreamModeDynamic))
@@ -238,7 +238,7 @@ void GLES2VBO::UploadIndexData()
     UnregisterGLBufferMemory(m_IndexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, bytes, m_Indices.empty() ? nullptr : m_Indices.data(), m_IndexUsage);
     RegisterGLBufferMemory(m_IndexBuffer, bytes);
-    Device().GetFrameStats().AddUpload(bytes);
+    CurrentDeviceGLES20().GetFrameStats().AddUpload(bytes);
     m_IndexBufferSize = bytes;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
@@ -262,7 +262,7 @@ void GLES2VBO::DrawVBO(const ShaderChannelBindings& bindings, int firstIndexByte
         }
         else
         {
-            DynamicGLES2VBO& dyn = static_cast<DynamicGLES2VBO&>(Device().GetDynamicVBO());
+            DynamicGLES2VBO& dyn = static_cast<DynamicGLES2VBO&>(CurrentDeviceGLES20().GetDynamicVBO());
             uint16_t* dst = static_cast<uint16_t*>(dyn.AcquireSharedMemory(GL_ELEMENT_ARRAY_BUFFER, bytes));
             ConvertQuadIndicesToTriangles(dst, bytes, src, quads);
             const uint32_t buffer = dyn.ReleaseSharedMemory(bytes);
@@ -285,7 +285,7 @@ void GLES2VBO::DrawCustomIndexed(const ShaderChannelBindings& bindings, const ui
 void GLES2VBO::Draw(const ShaderChannelBindings& bindings, uint32_t indexBuffer, const void* indices, int indexCount, int primitiveCount,
                     int topology, int vertexCount)
 {
-    GfxDeviceGLES20& device = Device();
+    GfxDeviceGLES20& device = CurrentDeviceGLES20();
     uint32_t present = 0;
     for (const StreamInfo& s : m_Streams)
         present |= s.channelMask;
@@ -638,7 +638,7 @@ void DynamicGLES2VBO::DrawChunk(const ShaderChannelBindings& bindings)
 {
     if (m_LastChunkChannels == 0)
         return;
-    GfxDeviceGLES20& device = Device();
+    GfxDeviceGLES20& device = CurrentDeviceGLES20();
     const uint32_t vertexBuffer = m_ClientVB ? 0 : (m_CurrentVertexRing ? m_CurrentVertexRing->GetLastFilled() : 0);
     uint32_t indexBuffer = 0;
     const void* indices = nullptr;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/GfxDevice/Tests/BundledShaders.h"
 #include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
 #include "Runtime/Graphics/PixelFormat.h"
 #include "Runtime/Materials/Material.h"
@@ -10,27 +11,12 @@
 #include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Texture2D.h"
 
-#include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
 namespace guitest
 {
-inline std::string BundledShaderText(const std::string& name)
-{
-    const char* source = std::getenv("QUARN_SOURCE");
-    std::ifstream in(std::string(source ? source : ".") + "/Data/Bundle/quarn default resources.json");
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const nlohmann::json doc = nlohmann::json::parse(buffer.str());
-    for (const auto& o : doc["objects"])
-        if (o["class"] == "Shader" && o["name"] == name)
-            return o["fields"]["m_Script"].get<std::string>();
-    return "";
-}
+using gfxtest::BundledShaderText;
 
 struct GUIMaterial
 {

@@ -2,6 +2,8 @@
 // type filters, named controls and tooltips.
 #include "Runtime/IMGUI/GUIState.h"
 
+#include "Runtime/IMGUI/GUIContent.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/GUIWindows.h"
 
 #include <gtest/gtest.h>
@@ -201,4 +203,42 @@ TEST(GUITooltips, TheScriptTooltipPrefersTheMouseTooltip)
     state.BeginOnGUI(list);
     state.EndOnGUI();
     EXPECT_EQ(state.GetTooltip(), nullptr) << "a GUI call's end drops both";
+}
+
+// Stored paddings near the integer limits measure without overflowing: their sum is taken
+// in floats (the style fuzzer found the integer sum).
+TEST(GUIStyleMetrics, PaddingsNearTheIntegerLimitsMeasureWithoutOverflow)
+{
+    GUIState state;
+    GUIStyle style;
+    style.m_Padding = RectOffset{1342197761, 1342636032, 2147483647, 1};
+    const Vector2f size = style.CalcSize(state, GUIContent());
+    EXPECT_FLOAT_EQ(size.x, 1342197761.0f + 1342636032.0f);
+    EXPECT_FLOAT_EQ(size.y, 2147483648.0f);
+    float minWidth = 0, maxWidth = 0;
+    style.CalcMinMaxWidth(state, GUIContent(), minWidth, maxWidth);
+    EXPECT_FLOAT_EQ(maxWidth, 1342197761.0f + 1342636032.0f);
+    EXPECT_EQ(style.m_Padding.GetHorizontal(), int(uint32_t(1342197761) + uint32_t(1342636032)));
+}
+
+// Content placement: alignment 0-8 by column and row, any other value as upper left; an image
+// larger than the content rectangle shrinks uniformly, never grows.
+TEST(GUIStyleMetrics, ContentPlacementFollowsAlignmentAndShrinksLargeImages)
+{
+    struct Case
+    {
+        int alignment;
+        float x, y;
+    } cases[] = {{0, 10, 20}, {1, 53, 20}, {2, 96, 20}, {4, 53, 38}, {8, 96, 56}, {9, 10, 20}, {-1, 10, 20}};
+    for (const Case& c : cases)
+    {
+        const GUIStyle::ContentRects r =
+            GUIStyle::CalcContentRects(Rectf(10, 20, 100, 40), Vector2f(0, 0), Vector2f(14, 4), 3, c.alignment, Vector2f(0, 0));
+        EXPECT_EQ(r.textRect, Rectf(c.x, c.y, 14, 4)) << c.alignment;
+    }
+    const GUIStyle::ContentRects shrunk =
+        GUIStyle::CalcContentRects(Rectf(0, 0, 20, 10), Vector2f(40, 40), Vector2f(0, 0), 2, 0, Vector2f(0, 0));
+    EXPECT_EQ(shrunk.imageRect, Rectf(0, 0, 10, 10));
+    const GUIStyle::ContentRects kept = GUIStyle::CalcContentRects(Rectf(0, 0, 20, 10), Vector2f(4, 4), Vector2f(0, 0), 2, 0, Vector2f(0, 0));
+    EXPECT_EQ(kept.imageRect, Rectf(0, 0, 4, 4));
 }

@@ -56,6 +56,13 @@ struct StyleDrawing : ::testing::Test
         state.EndOnGUI();
         GUIClip::EndOnGUI(state.m_CanvasGUIState, e);
     }
+    // Draws inside a clip pushed at the rectangle.
+    void InClip(const Rectf& rect, const std::function<void()>& draw)
+    {
+        GUIClip::Push(state.m_CanvasGUIState, state.GetEvent(), rect, Vector2f(0, 0), Vector2f(0, 0), false);
+        draw();
+        GUIClip::Pop(state.m_CanvasGUIState, state.GetEvent());
+    }
     // GUI pixels: y grows downwards from the top row.
     static RGBA At(int x, int y) { return ReadPixel(x, kHeight - 1 - y); }
 };
@@ -146,12 +153,7 @@ TEST_F(StyleDrawing, ClipsCutAtTheirEdgesAndCullOnlyVertically)
     SolidTexture green(0, 255, 0);
     GUIStyle style;
     style.m_Normal.m_Background = green.texture;
-    Repaint([&] {
-        InputEvent& e = state.GetEvent();
-        GUIClip::Push(state.m_CanvasGUIState, e, Rectf(20, 20, 20, 20), Vector2f(0, 0), Vector2f(0, 0), false);
-        style.Draw(state, Rectf(-5, -5, 30, 30), GUIContent(), false, false, false, false);
-        GUIClip::Pop(state.m_CanvasGUIState, e);
-    });
+    Repaint([&] { InClip(Rectf(20, 20, 20, 20), [&] { style.Draw(state, Rectf(-5, -5, 30, 30), GUIContent(), false, false, false, false); }); });
     for (int v : {19, 40})
     {
         EXPECT_EQ(At(v, 30), kBlack) << v;
@@ -165,13 +167,12 @@ TEST_F(StyleDrawing, ClipsCutAtTheirEdgesAndCullOnlyVertically)
 
     GUIStyle over = style;
     Repaint([&] {
-        InputEvent& e = state.GetEvent();
-        GUIClip::Push(state.m_CanvasGUIState, e, Rectf(20, 20, 20, 20), Vector2f(0, 0), Vector2f(0, 0), false);
-        over.m_Overflow = RectOffset{0, 0, 0, 10};
-        over.Draw(state, Rectf(0, -10, 5, 5), GUIContent(), false, false, false, false); // above: skipped
-        over.m_Overflow = RectOffset{0, 15, 0, 0};
-        over.Draw(state, Rectf(-20, 10, 10, 5), GUIContent(), false, false, false, false); // left: drawn
-        GUIClip::Pop(state.m_CanvasGUIState, e);
+        InClip(Rectf(20, 20, 20, 20), [&] {
+            over.m_Overflow = RectOffset{0, 0, 0, 10};
+            over.Draw(state, Rectf(0, -10, 5, 5), GUIContent(), false, false, false, false); // above: skipped
+            over.m_Overflow = RectOffset{0, 15, 0, 0};
+            over.Draw(state, Rectf(-20, 10, 10, 5), GUIContent(), false, false, false, false); // left: drawn
+        });
     });
     EXPECT_EQ(At(22, 22), kBlack);
     EXPECT_EQ(At(20, 32), kGreen);

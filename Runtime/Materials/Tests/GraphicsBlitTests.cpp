@@ -2,6 +2,7 @@
 // "Hidden/BlitCopy" shader as the shell's lower-resolution blit uses it.
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/GfxDevice/Tests/BundledShaders.h"
 #include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
 #include "Runtime/GfxDevice/Tests/LogCapture.h"
 #include "Runtime/Materials/GraphicsBlit.h"
@@ -13,27 +14,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 
 using namespace gfxtest;
 
 namespace
 {
-std::string BundledShaderText(const std::string& name)
-{
-    const char* source = std::getenv("QUARN_SOURCE");
-    std::ifstream in(std::string(source ? source : ".") + "/Data/Bundle/quarn default resources.json");
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const nlohmann::json doc = nlohmann::json::parse(buffer.str());
-    for (const auto& o : doc["objects"])
-        if (o["class"] == "Shader" && o["name"] == name)
-            return o["fields"]["m_Script"].get<std::string>();
-    return "";
-}
-
 Shader* NewShader(const std::string& text)
 {
     Shader* s = static_cast<Shader*>(Object::CreateByClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));

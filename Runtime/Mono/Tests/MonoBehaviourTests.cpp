@@ -1,11 +1,11 @@
 // Script components over the real runtime and object model: the engine module as entry 0 and
 // the behaviour fixtures as entry 2; the scripts note every call in a journal through an
 // internal call of this program.
+#include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 
 #include "Registration/QuarnEngineRegistration.h"
-#include "Runtime/Mono/ComponentRulesForMono.h"
 #include "Runtime/Animation/AnimationCurveBinding.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -563,6 +563,22 @@ TEST_F(ScriptComponents, EngineMessagesCarryTheirValueAndSkipDisabledComponentsW
     go->SendMessageAny(kWillRenderObject, none);
     EXPECT_EQ(TakeJournal(), (Journal{"OnJointBreak 12.5"}));
     EXPECT_EQ(ScriptOf(*go)->GetSupportedMessages() & 16u, 16u);
+}
+
+TEST_F(ScriptComponents, TwoDContactScriptsSetTheirGameObjectsSupportedMessageBits)
+{
+    // The 2D contact delivery sends collision messages only to game objects with bit 256 and
+    // trigger messages only to those with bit 512.
+    const struct
+    {
+        const char* script;
+        uint32_t bits;
+    } cases[] = {{"TakesCollisionExit2D", 256u}, {"TakesTriggerStay2D", 512u}, {"Counter", 0u}};
+    for (const auto& c : cases)
+    {
+        GameObject* go = Spawn(c.script, c.script);
+        EXPECT_EQ(go->GetSupportedMessages() & 768u, c.bits) << c.script;
+    }
 }
 
 TEST_F(ScriptComponents, AComponentWhoseAwakeDestroysItsGameObjectIsNotHandedBack)

@@ -1,12 +1,12 @@
 // Stored fields of script components over the real runtime: the engine module as entry 0 and
 // the field fixtures as entry 2. Expected bytes are written out by hand from the stored forms.
+#include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScriptFields.h"
 
 #include "Registration/QuarnEngineRegistration.h"
 #include "Runtime/BaseClasses/CloneObject.h"
-#include "Runtime/Mono/ComponentRulesForMono.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"

@@ -1,8 +1,8 @@
 // Script objects without a game object, made by CreateInstance and by new, and the component
 // types that script classes require.
+#include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/Mono/Tests/CoroutineTestEnvironment.h"
 
-#include "Runtime/Mono/ComponentRulesForMono.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptableObjectCreation.h"
@@ -10,6 +10,8 @@
 #include "Runtime/Scripting/ScriptingUtility.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace CoroutineTest;
 
@@ -70,6 +72,28 @@ TEST_F(ScriptableObjects, CreateInstanceAwakesAndEnablesBeforeItReturns)
         EXPECT_EQ(ScriptingWrapperGetInstanceID(instance), carrier->GetInstanceID());
     }
     EXPECT_TRUE(TakeLog().empty());
+}
+
+// Destroying it leaves nothing of it in the instance-id map, whose walks (FindObjectsOfType)
+// would otherwise read the freed object.
+TEST_F(ScriptableObjects, AMadeScriptableObjectIsKnownUnderOneInstanceIDOnly)
+{
+    void* arguments[] = {TypeOf(FixtureClass("Settings"))};
+    for (int way = 0; way < 2; ++way)
+    {
+        ScriptingObjectPtr instance = way == 0 ? CallStatic(FixtureClass("Settings"), "MakeByType", arguments)
+                                               : CallStatic(FixtureClass("Settings"), "MakeWithNew");
+        MonoBehaviour* carrier = CarrierOf(instance);
+        ASSERT_NE(carrier, nullptr);
+        std::vector<Object*> all;
+        Object::FindObjectsOfType(MonoBehaviour::kClassID, &all, false);
+        EXPECT_EQ(std::count(all.begin(), all.end(), carrier), 1) << (way == 0 ? "CreateInstance" : "new");
+        DestroySingleObject(carrier);
+        all.clear();
+        Object::FindObjectsOfType(MonoBehaviour::kClassID, &all, false);
+        EXPECT_EQ(std::count(all.begin(), all.end(), carrier), 0) << "after destroying it";
+    }
+    TakeLog();
 }
 
 TEST_F(ScriptableObjects, NewWarnsAndStillGivesAWorkingObject)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -120,4 +121,79 @@ TEST(NavAvoidance, AnAgentHeadingIntoACircleGivesWay)
     sweep.PrepareObstacles(kZero, desired, 1.0f, OnlyTimeOfImpact());
     EXPECT_LT(sweep.ScoreSample(result, kZero, 0.5f, kZero, desired), sweep.ScoreSample(desired, kZero, 0.5f, kZero, desired)) << result[0] << " " << result[2];
     EXPECT_LE(result[0] * result[0] + result[2] * result[2], 1.001f * 1.001f);
+}
+
+// Scoring stops early for candidates that cannot beat the best one so far: the chosen velocity
+// is the one every candidate scored in full would give. The reference sampler below walks the
+// same pattern and scores each candidate completely.
+TEST(NavAvoidance, StoppingHopelessCandidatesEarlyChoosesWhatFullScoringChooses)
+{
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1 << 24);
+    };
+    const NavAvoidanceParams params;
+    for (int scene = 0; scene < 200; ++scene)
+    {
+        NavAvoidanceQuery q;
+        q.Reset();
+        const int circles = 1 + int(next() * 8), segments = int(next() * 3);
+        for (int i = 0; i < circles; ++i)
+        {
+            const float p[3] = {next() * 6 - 3, 0, next() * 6 - 3}, v[3] = {next() * 2 - 1, 0, next() * 2 - 1},
+                        d[3] = {next() * 2 - 1, 0, next() * 2 - 1};
+            q.AddCircleObstacle(p, 0.3f + next() * 0.4f, 0.5f, v, d);
+        }
+        for (int i = 0; i < segments; ++i)
+        {
+            const float p[3] = {next() * 6 - 3, 0, next() * 6 - 3}, e[3] = {next() * 6 - 3, 0, next() * 6 - 3};
+            q.AddSegmentObstacle(p, e);
+        }
+        const float velocity[3] = {next() * 2 - 1, 0, next() * 2 - 1}, desired[3] = {next() * 3 - 1.5f, 0, next() * 3 - 1.5f};
+        const float maxSpeed = 1.5f + next(), radius = 0.4f;
+        float chosen[3];
+        q.SampleAdaptive(kZero, radius, maxSpeed, velocity, desired, chosen, params);
+
+        // The reference: the same rings, every candidate scored in full.
+        q.PrepareObstacles(kZero, desired, maxSpeed, params);
+        const int divisions = params.adaptiveDivisions, rings = params.adaptiveRings;
+        std::vector<float> pattern = {0, 0};
+        const float baseAngle = std::atan2(desired[2], desired[0]), step = 6.2831855f / float(divisions);
+        for (int j = 0; j < rings; ++j)
+        {
+            const float r = float(rings - j) / float(rings);
+            float angle = baseAngle + ((j & 1) ? step * 0.5f : 0.0f);
+            for (int i = 0; i < divisions; ++i, angle += step)
+            {
+                pattern.push_back(std::cos(angle) * r);
+                pattern.push_back(std::sin(angle) * r);
+            }
+        }
+        float centre[3] = {params.velocityBias * desired[0], 0, params.velocityBias * desired[2]};
+        float range = maxSpeed * (1.0f - params.velocityBias);
+        const float limitSq = (maxSpeed + 0.001f) * (maxSpeed + 0.001f);
+        for (int k = 0; k < params.adaptiveDepth; ++k)
+        {
+            float best[3] = {0, 0, 0}, bestPenalty = 3.4e38f;
+            for (size_t i = 0; i < pattern.size() / 2; ++i)
+            {
+                const float candidate[3] = {centre[0] + pattern[i * 2] * range, 0, centre[2] + pattern[i * 2 + 1] * range};
+                if (candidate[0] * candidate[0] + candidate[2] * candidate[2] > limitSq)
+                    continue;
+                const float penalty = q.ScoreSample(candidate, kZero, radius, velocity, desired);
+                if (penalty < bestPenalty)
+                {
+                    bestPenalty = penalty;
+                    best[0] = candidate[0];
+                    best[2] = candidate[2];
+                }
+            }
+            centre[0] = best[0];
+            centre[2] = best[2];
+            range *= 0.5f;
+        }
+        ASSERT_EQ(chosen[0], centre[0]) << "scene " << scene;
+        ASSERT_EQ(chosen[2], centre[2]) << "scene " << scene;
+    }
 }

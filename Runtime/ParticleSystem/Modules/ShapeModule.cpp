@@ -14,9 +14,6 @@ namespace
 {
 constexpr float kTwoPi = 6.2831855f;
 
-// Below `low` (NaN included) gives low; above `high` gives high.
-float ClampOrLow(float v, float low, float high) { return v > high ? high : (v >= low ? v : low); }
-
 Vector3f NormalizeOrZero(const Vector3f& v)
 {
     const float m = Magnitude(v);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace physics2dtest;
 
 namespace
@@ -203,4 +205,92 @@ TEST(Physics2DContacts, AFurtherContactOfAStayingPairStaysAndARecordLeftAtZeroIs
     EXPECT_EQ(rec->touchingCount, 1);
     body->DestroyFixture(fa);
     body->DestroyFixture(fb);
+}
+
+namespace
+{
+// A wide static ground and balls resting on it, each recording its messages.
+struct Row
+{
+    Scene scene;
+    BoxCollider2D* ground;
+    std::vector<Rigidbody2D*> balls;
+    explicit Row(int count, bool ballsRecord = true) : ground(scene.NewBox("ground", Vector3f(0, -0.5f, 0), Vector2f(40, 1)))
+    {
+        ground->CreateShapes(nullptr);
+        AddComponentByName(ground->GetGameObject(), "Recorder2D", nullptr);
+        for (int i = 0; i < count; ++i)
+        {
+            const std::string name = "ball" + std::to_string(i);
+            balls.push_back(scene.NewBody(name.c_str(), Vector3f(float(i) * 3.0f - 6.0f, 0.45f, 0)));
+            if (ballsRecord)
+                AddComponentByName(balls.back()->GetGameObject(), "Recorder2D", nullptr);
+        }
+    }
+};
+
+std::vector<std::string> Sorted(std::vector<std::string> lines)
+{
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+} // namespace
+
+TEST(Physics2DContacts, AReceiverThatSwitchesAnotherPartyOffStopsOnlyThatPairsMessages)
+{
+    SettingsScope scope;
+    Row row(3);
+    // As a script would: the ground, told that ball1 arrived, switches ball1 off; its pair's
+    // record is erased while messages go out.
+    Recorder2D::AfterMessage() = [&](Recorder2D&, const std::string& line) {
+        if (line == "ground:CollisionEnter2D:ball1")
+            row.balls[1]->GetGameObject().SetActive(false);
+    };
+    Step(1);
+    Recorder2D::AfterMessage() = nullptr;
+    const std::vector<std::string> journal = TakeJournal();
+    const auto at = [&](const std::string& line) { return std::find(journal.begin(), journal.end(), line) - journal.begin(); };
+    const auto told = at("ground:CollisionEnter2D:ball1"), heard = at("ball1:CollisionEnter2D:ground");
+    ASSERT_LT(size_t(told), journal.size());
+    EXPECT_TRUE(size_t(heard) == journal.size() || heard < told) << "ball1 hears of the ground only when it was told first";
+    std::vector<std::string> others;
+    for (const std::string& line : journal)
+        if (line.find("ball1") == std::string::npos)
+            others.push_back(line);
+    EXPECT_EQ(Sorted(others), (std::vector<std::string>{"ball0:CollisionEnter2D:ground", "ball2:CollisionEnter2D:ground",
+                                                        "ground:CollisionEnter2D:ball0", "ground:CollisionEnter2D:ball2"}));
+    EXPECT_EQ(GetCollisionListener2D().GetPairs().size(), 2u);
+    Step(1);
+    EXPECT_EQ(Sorted(TakeJournal()), (std::vector<std::string>{"ball0:CollisionStay2D:ground", "ball2:CollisionStay2D:ground",
+                                                               "ground:CollisionStay2D:ball0", "ground:CollisionStay2D:ball2"}));
+}
+
+TEST(Physics2DContacts, OnlyGameObjectsThatTakeTheMessagesAreToldAndAListenerAddedLaterIsToldFromTheNextStep)
+{
+    SettingsScope scope;
+    Row row(1, false);
+    Step(1);
+    EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"ground:CollisionEnter2D:ball0"}));
+    AddComponentByName(row.balls[0]->GetGameObject(), "Recorder2D", nullptr);
+    Step(1);
+    EXPECT_EQ(Sorted(TakeJournal()), (std::vector<std::string>{"ball0:CollisionStay2D:ground", "ground:CollisionStay2D:ball0"}));
+}
+
+TEST(Physics2DContacts, TheSameStepsDeliverInTheSameOrder)
+{
+    std::vector<std::string> first;
+    for (int run = 0; run < 2; ++run)
+    {
+        SettingsScope scope;
+        Row row(5);
+        Step(2);
+        row.balls[2]->QueryComponent<Transform>()->SetPosition(Vector3f(0, 8, 0));
+        Step(2);
+        std::vector<std::string> journal = TakeJournal();
+        if (run == 0)
+            first = journal;
+        else
+            EXPECT_EQ(journal, first);
+    }
+    EXPECT_EQ(first.size(), 2u * (5 + 5 + 5 + 4));
 }

@@ -31,8 +31,20 @@ std::vector<Collision2DRecord>& Recorder2D::Collisions()
     return records;
 }
 
+std::function<void(Recorder2D&, const std::string&)>& Recorder2D::AfterMessage()
+{
+    static std::function<void(Recorder2D&, const std::string&)> hook;
+    return hook;
+}
+
 namespace
 {
+void Recorded(Recorder2D& self)
+{
+    if (Recorder2D::AfterMessage())
+        Recorder2D::AfterMessage()(self, Recorder2D::Journal().back());
+}
+
 std::string NameOf(Collider2D* c) { return c && c->GetGameObjectPtr() ? c->GetGameObject().GetName() : "null"; }
 
 void RecordTrigger(Object* receiver, const char* what, MessageData& data)
@@ -40,6 +52,7 @@ void RecordTrigger(Object* receiver, const char* what, MessageData& data)
     auto* self = static_cast<Recorder2D*>(receiver);
     Recorder2D::Journal().push_back(std::string(self->GetGameObject().GetName()) + ":" + what + ":" +
                                     NameOf(static_cast<Collider2D*>(data.GetObject())));
+    Recorded(*self);
 }
 
 void RecordCollision(Object* receiver, const char* what, MessageData& data)
@@ -49,6 +62,7 @@ void RecordCollision(Object* receiver, const char* what, MessageData& data)
     Collider2D* other = record->swapped ? record->colliderB : record->colliderA;
     Recorder2D::Journal().push_back(std::string(self->GetGameObject().GetName()) + ":" + what + ":" + NameOf(other));
     Recorder2D::Collisions().push_back(*record);
+    Recorded(*self);
 }
 } // namespace
 

@@ -13,6 +13,7 @@
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,12 @@ class Recorder2D : public Quarn::Component
     QUARN_DECLARE_OBJECT_CLASS(Recorder2D, Quarn::Component, 229, false)
 public:
     using Quarn::Component::Component;
+    uint32_t GetSupportedMessages() override { return kSupportsCollision2DMessages | kSupportsTrigger2DMessages; }
     static std::vector<std::string>& Journal();
     static std::vector<Collision2DRecord>& Collisions();
+    // Called after each recorded message with the receiver and the journal line (tests that
+    // act from inside a message, as a script would); each such test clears it again.
+    static std::function<void(Recorder2D&, const std::string&)>& AfterMessage();
 };
 
 class SettingsScope

@@ -45,6 +45,7 @@
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Text/TextLayoutCache.h"
 #include "Runtime/Text/TextMesh.h"
+#include "Runtime/IMGUI/GUIElement.h"
 #include "Runtime/Threads/ThreadHelpers.h"
 #include "Runtime/Utilities/StaticInitCallbacks.h"
 
@@ -135,6 +136,9 @@ bool Initialize()
     RegisterPhysics2DClassCallbacks();
     RegisterClassCallbacks_Mesh();
     RegisterClassCallbacks_TextMesh();
+    RegisterClassCallbacks_GUIElement();
+    RegisterClassCallbacks_GUIText();
+    RegisterClassCallbacks_GUILayer();
     InitializeAllClasses();
     new PathNamePersistentManager();
     return true;
@@ -263,6 +267,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::vector<b2PolygonShape> pieces;
                 auto* polygon = static_cast<PolygonCollider2D*>(object);
                 PolygonColliderBase2D::CreatePolygonShapes(polygon->GetPolygonPaths(), Matrix4x4f::identity, Vector2f(1, 1), pieces);
+            }
+            else if (object->GetClassID() == GUIText::kClassID)
+            {
+                // Its stored text, anchor and offsets laid out and placed on a screen.
+                (void)static_cast<GUIText*>(object)->GetScreenRect(Rectf(0, 0, 480, 320));
+                GetTextLayoutCache().ClearAll();
             }
             else if (object->GetClassID() == TextMesh::kClassID)
             {

@@ -13,6 +13,9 @@
 #include "Runtime/Terrain/SplatMaterials.h"
 #include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Terrain/Tests/TerrainTestSupport.h"
+#include "Runtime/Terrain/TreeBillboardAtlas.h"
+#include "Runtime/Terrain/TreeDrawer.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
@@ -194,4 +197,92 @@ TEST(TerrainDraw, FiveSplatsTakeTwoPassesAndAShaderWithoutFourSplatsOne)
     Material** one = other.GetSplatMaterials(plain, passes);
     EXPECT_EQ(passes, 1);
     EXPECT_EQ(one[0]->GetTexture(Chromaton::FastPropertyName(Chromaton::GetPropertyID("_Splat0"))), nullptr);
+}
+
+TEST(TreeBillboardAtlas, TheWidthIsThePowerOfTwoNearestThePrototypesSummedWidths)
+{
+    const struct
+    {
+        std::vector<float> aspects;
+        int width;
+    } cases[] = {
+        {{1, 1, 1}, 1024}, // 771: 771 - 512 is not less than 1024 - 771
+        {{2}, 256},        // an aspect above 1 counts as 1: 257
+        {{0.5f}, 128},     // 129
+        {{}, 0},           // no prototypes: no width
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TreeBillboardAtlas::ComputeWidth(c.aspects.data(), int(c.aspects.size())), c.width) << c.aspects.size();
+}
+
+TEST(TreeBillboardAtlas, ThreePrototypesShareTheTextureAndTurnsBelowATenthOfADegreeKeepIt)
+{
+    // Three prototypes whose prefabs are missing: their records keep the aspect 1.
+    TerrainData* data = NewTerrainData(0, Vector3f(1, 1, 1), [](int, int) { return int16_t(0); });
+    {
+        LogRecorder quiet;
+        for (int i = 0; i < 3; ++i)
+            data->GetTreeDatabase().GetPrototypes().push_back(TreePrototype());
+        data->GetTreeDatabase().RebuildPrototypeData();
+    }
+    Quarn::GameObject* viewer = CreateGameObjectWithComponents("Viewer", {"Transform", "Camera"});
+    {
+        TreeBillboardAtlas atlas(&data->GetTreeDatabase());
+        ASSERT_TRUE(atlas.IsEnabled());
+        ASSERT_NE(atlas.GetTexture(), nullptr);
+        EXPECT_EQ(atlas.GetTexture()->GetPixelWidth(), 1024);
+        EXPECT_EQ(atlas.GetTexture()->GetPixelHeight(), 256);
+        ASSERT_EQ(atlas.GetAreas().size(), 3u);
+        EXPECT_NEAR(atlas.GetAreas()[1].width, 256.0f / 771.0f - 2.0f / 1024.0f, 1e-6f);
+        EXPECT_NEAR(atlas.GetAreas()[1].x, 1.0f / 1024.0f + 256.0f / 771.0f, 1e-6f);
+
+        Transform* t = viewer->QueryTransform();
+        auto turnTo = [&](float degrees) {
+            t->SetRotation(AxisAngleToQuaternion(Vector3f::xAxis, degrees * 0.017453292f));
+            atlas.Update(*viewer->QueryComponent<Camera>());
+        };
+        turnTo(20.0f);
+        const float rendered = atlas.GetLastAngleX();
+        EXPECT_NEAR(rendered, 20.0f * 0.017453292f, 1e-5f);
+        turnTo(20.05f);
+        EXPECT_EQ(atlas.GetLastAngleX(), rendered) << "a turn of 0.05 degree keeps the picture";
+        turnTo(20.2f);
+        EXPECT_NE(atlas.GetLastAngleX(), rendered) << "0.2 degree renders it again";
+
+        float vertical = 0, fade = 0;
+        turnTo(-10.0f); // 350 degrees
+        atlas.GetBillboardFactors(vertical, fade);
+        EXPECT_FLOAT_EQ(fade, 0.1f);
+        turnTo(60.0f);
+        atlas.GetBillboardFactors(vertical, fade);
+        EXPECT_NEAR(vertical, 0.5f, 1e-5f);
+        EXPECT_NEAR(fade, 0.352f, 1e-5f);
+    }
+    DestroyGameObjectHierarchy(*viewer);
+    DestroySingleObject(data);
+}
+
+TEST(TreeDrawer, TreesInTheCrossFadeBandSquashAndCastNoShadow)
+{
+    // A tree 90 units from the camera with billboards from 80, trees to 100 and a cross-fade of
+    // 30 (cut to 20): halfway through the band.
+    Forest forest({Vector2f(90.0f / 64.0f / 2.0f, 0.5f)});
+    forest.eye->QueryTransform()->SetPosition(Vector3f(-45.0f, 5, 32));
+    forest.eye->QueryTransform()->SetRotation(AxisAngleToQuaternion(Vector3f::yAxis, 1.5707964f));
+    TreeDrawer drawer(&forest.data->GetTreeDatabase(), Vector3f(0, 0, 0), -1);
+    ASSERT_TRUE(drawer.GetAtlas() && drawer.GetAtlas()->IsEnabled());
+    drawer.Render(forest.GetCamera(), {}, 80.0f, 100.0f, 30.0f, 0);
+    EXPECT_EQ(drawer.GetBillboardDistanceSquared(), 6400.0f);
+    EXPECT_EQ(drawer.GetCrossFadeEndSquared(), 10000.0f);
+    EXPECT_NEAR(drawer.GetSquash(90.0f * 90.0f), 0.5f, 1e-5f);
+    ASSERT_EQ(drawer.GetMeshTrees(), (std::vector<int>{0}));
+    TreeMeshIntermediateRenderer* renderer = drawer.GetInstanceRenderer(0, 0);
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_FALSE(renderer->GetCastShadows());
+    // A negative cross-fade length acts as none: meshes end at the billboard distance.
+    drawer.Render(forest.GetCamera(), {}, 80.0f, 100.0f, -5.0f, 0);
+    EXPECT_EQ(drawer.GetCrossFadeEndSquared(), 6400.0f);
+    EXPECT_EQ(drawer.GetSquash(70.0f * 70.0f), 1.0f);
+    EXPECT_TRUE(drawer.GetMeshTrees().empty()) << "at 90 the tree is a billboard now";
+    EXPECT_FALSE(drawer.GetLeavesInUse().empty());
 }

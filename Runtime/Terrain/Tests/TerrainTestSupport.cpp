@@ -1,5 +1,14 @@
 #include "Runtime/Terrain/Tests/TerrainTestSupport.h"
 
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Materials/Material.h"
+#include "Runtime/Materials/Shader.h"
+#include "Runtime/Transform/Transform.h"
+
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
@@ -115,4 +124,52 @@ bool LogRecorder::Has(const std::string& text) const
             return true;
     return false;
 }
+} // namespace terraintest
+
+namespace terraintest
+{
+Forest::Forest(const std::vector<Vector2f>& places, int prototypeIndex)
+{
+    data = NewTerrainData(2, Vector3f(1, 10, 1), [](int, int) { return int16_t(0); });
+    prefab = CreateGameObjectWithComponents("Fir", {"Transform", "MeshFilter", "MeshRenderer"});
+    mesh = static_cast<Mesh*>(Object::CreateByClassID(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    shader = static_cast<Shader*>(Object::CreateByClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
+    eye = CreateGameObjectWithComponents("Eye", {"Transform", "Camera"});
+    mesh->Reset();
+    const Vector3f corners[4] = {Vector3f(-1, 0, -1), Vector3f(1, 0, -1), Vector3f(1, 10, 1), Vector3f(-1, 10, 1)};
+    mesh->SetVertices(corners, 4);
+    const uint32_t triangles[6] = {0, 1, 2, 2, 3, 0};
+    mesh->SetIndices(triangles, 6, 0, kTopologyTriangles);
+    mesh->RecalculateBounds();
+    material = Material::CreateMaterial(*shader, 0);
+    prefab->QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(mesh));
+    prefab->QueryComponent<MeshRenderer>()->SetMaterialCount(1);
+    prefab->QueryComponent<MeshRenderer>()->SetMaterial(PPtr<Material>(material), 0);
+    TreePrototype prototype;
+    prototype.prefab = PPtr<Quarn::GameObject>(prefab);
+    data->GetTreeDatabase().GetPrototypes().push_back(prototype);
+    for (const Vector2f& p : places)
+    {
+        TreeInstance tree;
+        tree.position = Vector3f(p.x, 0, p.y);
+        tree.widthScale = tree.heightScale = 1;
+        tree.color.color = tree.lightmapColor.color = ColorRGBA32(255, 255, 255, 255);
+        tree.index = prototypeIndex;
+        data->GetTreeDatabase().GetInstances().push_back(tree);
+    }
+    data->GetTreeDatabase().RebuildPrototypeData();
+    eye->QueryTransform()->SetPosition(Vector3f(0, 5, 0));
+}
+
+Forest::~Forest()
+{
+    DestroyGameObjectHierarchy(*eye);
+    DestroyGameObjectHierarchy(*prefab);
+    DestroySingleObject(data);
+    DestroySingleObject(material);
+    DestroySingleObject(mesh);
+    DestroySingleObject(shader);
+}
+
+Camera& Forest::GetCamera() { return *eye->QueryComponent<Camera>(); }
 } // namespace terraintest

@@ -6,6 +6,11 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Terrain/TerrainData.h"
 
+class Camera;
+class Material;
+class Mesh;
+class Shader;
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +25,25 @@ TerrainData* NewTerrainData(int levels, const Vector3f& scale, const std::functi
 // Fills the node arrays of an existing heightmap's samples.
 void ComputeNodeData(const Heightmap& heightmap, int width, int levels, const dynamic_array<int16_t>& heights, dynamic_array<float>& errors,
                      dynamic_array<float>& minMax);
+
+// A terrain of 64 x 64 units with one usable tree prototype (a 2 x 10 x 2 quad mesh standing on
+// its origin, one material) and trees at the given normalized (x, z), of the given prototype;
+// and a camera at (0, 5, 0).
+struct Forest
+{
+    TerrainData* data;
+    Quarn::GameObject* prefab;
+    Mesh* mesh;
+    Shader* shader;
+    Material* material;
+    Quarn::GameObject* eye;
+
+    explicit Forest(const std::vector<Vector2f>& places, int prototypeIndex = 0);
+    ~Forest();
+    Forest(const Forest&) = delete;
+    Forest& operator=(const Forest&) = delete;
+    Camera& GetCamera();
+};
 
 struct LogRecorder
 {

@@ -7,7 +7,8 @@ using QuarnEngine;
 // hitch does not skip the clip). Options tint parts, hide parts that leave a window, merge all
 // parts into one still mesh, and let every animation stand still while `frozen` is set (the
 // world map scrolling). The per-frame step allocates nothing: part meshes are rewritten in
-// place from buffers made when the parts are built.
+// place from buffers made when the parts are built, and a part's mesh is written only when its
+// corners or colours differ from what it shows.
 public class MeshAnimation : MonoBehaviour
 {
     // Tag of the objects that carry shared atlases.
@@ -63,9 +64,25 @@ public class MeshAnimation : MonoBehaviour
     public bool recolourEachFrame;
     public bool applyBaseScaleOnEnable;
 
-    // Per-part buffers the per-frame step writes into (one quad's corners and colours).
+    // Per-part buffers the per-frame step writes into (one quad's corners and colours), and
+    // what each part's mesh holds (corners; colour and whether it is known).
     Vector3[][] quadBuffers;
     Color[][] colourBuffers;
+    Vector3[][] shownCorners;
+    Color[] shownColours;
+    bool[] coloursShown;
+    bool[] cornersShown;
+
+    // The atlas EnsureLoaded last applied, and the id it stored then.
+    PackedImage appliedAtlas;
+    int appliedAtlasId = -1;
+
+    // What the part meshes show: a frame step that would write the same corners (a clip
+    // running slower than the frames) leaves them as they are.
+    MeshAnimationData drawnClip;
+    int drawnFrame = -1;
+    float drawnFactor, drawnUnit, drawnVertexScale, drawnCullFactor;
+    bool drawnFlip, drawnCull;
 
     void Awake() { EnsureLoaded(); }
 
@@ -211,7 +228,12 @@ public class MeshAnimation : MonoBehaviour
             return;
         for (int i = 0; i < partMeshes.Length; i++)
             if (partMeshes[i] != null)
+            {
                 partMeshes[i].colors = colours;
+                // Colours of their own: the next recolouring writes its own again.
+                if (coloursShown != null && i < coloursShown.Length)
+                    coloursShown[i] = false;
+            }
     }
 
     public void SetMergedAlpha(float alpha)
@@ -244,23 +266,29 @@ public class MeshAnimation : MonoBehaviour
         }
     }
 
+    // Runs on every update: the ids are compared first, and an atlas already applied is known
+    // by reference, so a loaded clip costs no engine calls here.
     void EnsureLoaded()
     {
-        if (clipSource != null && loadedClipId < 0)
+        if (loadedClipId < 0 && clipSource != null)
         {
             loadedClipId = clipSource.GetInstanceID();
             LoadResourceClip(clipSource.name);
         }
-        if (clipAsset != null && loadedClipId < 0)
+        if (loadedClipId < 0 && clipAsset != null)
         {
             loadedClipId = clipAsset.GetInstanceID();
             LoadAssetClip(clipAsset);
         }
+        if ((object)atlas == (object)appliedAtlas && loadedAtlasId == appliedAtlasId)
+            return;
         if (atlas != null && atlas.gameObject.GetInstanceID() != loadedAtlasId)
         {
             loadedAtlasId = atlas.gameObject.GetInstanceID();
             ApplyAtlas();
         }
+        appliedAtlas = atlas;
+        appliedAtlasId = loadedAtlasId;
     }
 
     public void LoadResourceClip(string path)
@@ -305,10 +333,15 @@ public class MeshAnimation : MonoBehaviour
             partObjects = new GameObject[P];
             quadBuffers = new Vector3[P][];
             colourBuffers = new Color[P][];
+            shownCorners = new Vector3[P][];
+            shownColours = new Color[P];
+            coloursShown = new bool[P];
+            cornersShown = new bool[P];
             for (int p = 0; p < P; p++)
             {
                 quadBuffers[p] = new Vector3[4];
                 colourBuffers[p] = new Color[4];
+                shownCorners[p] = new Vector3[4];
             }
         }
         if (clearSourcesAfterLoad)
@@ -344,18 +377,37 @@ public class MeshAnimation : MonoBehaviour
         int previous = frameIndex;
         clock += dt;
         frameIndex = (int)Math.Round((clock - startTime + dt) * framesPerSecond, MidpointRounding.ToEven);
+        float s = MeshAnimationData.ScreenFactor();
+        bool redraw = !partsBuilt || clip != drawnClip || frame != drawnFrame || s != drawnFactor || clip.unitSize != drawnUnit ||
+                      flipX != drawnFlip || vertexScale != drawnVertexScale || cullOutside != drawnCull || cullFactor != drawnCullFactor;
+        bool failed = false;
+        if (redraw && F > 0 && clip.Cacheable)
+            clip.BuildCornerCache(flipX, s);
         if (F > 0)
             for (int p = 0; p < clip.partCount; p++)
             {
                 try
                 {
-                    UpdatePart(frame, p);
+                    UpdatePart(frame, p, s, redraw);
                 }
                 catch (Exception e)
                 {
                     Debug.LogWarning("Mesh animation " + name + " part " + p + ": " + e.Message);
+                    failed = true;
                 }
             }
+        if (redraw && F > 0)
+        {
+            // A part that failed is drawn again on the next step.
+            drawnClip = failed ? null : clip;
+            drawnFrame = frame;
+            drawnFactor = s;
+            drawnUnit = clip.unitSize;
+            drawnFlip = flipX;
+            drawnVertexScale = vertexScale;
+            drawnCull = cullOutside;
+            drawnCullFactor = cullFactor;
+        }
         if (mergeParts)
             MergeParts();
         partsBuilt = true;
@@ -381,31 +433,71 @@ public class MeshAnimation : MonoBehaviour
         }
     }
 
-    void UpdatePart(int frame, int p)
+    void UpdatePart(int frame, int p, float s, bool redraw)
     {
         if (!partsBuilt)
             BuildPart(frame, p);
+        if (!redraw && !recolourEachFrame)
+            return;
         Mesh mesh = partMeshes[p];
-        if (mesh == null)
+        if ((object)mesh == null)
         {
             Debug.Log(name + " has a part without mesh");
             return;
         }
         if (recolourEachFrame)
-            mesh.colors = ComputePartColours(p);
-        Vector3[] v = BuildQuadVertices(frame, p);
-        if (cullOutside)
+            ShowColours(mesh, p, ComputePartColours(p));
+        if (!redraw)
+            return;
+        Vector3[] v;
+        if (vertexScale == 1.0f && !cullOutside && clip.Cacheable)
+            v = clip.GetCachedQuad(frame, p, flipX);
+        else
         {
-            float limit = cullFactor * clip.GetScale();
-            bool outside = false;
-            for (int k = 0; k < 4; k++)
-                if (Mathf.Abs(v[k].x) > limit || Mathf.Abs(v[k].y) > limit)
-                    outside = true;
-            if (outside)
+            v = BuildQuadVertices(frame, p, s);
+            if (cullOutside)
+            {
+                float limit = cullFactor * clip.GetScale();
+                bool outside = false;
                 for (int k = 0; k < 4; k++)
-                    v[k].x -= 1000.0f;
+                    if (Mathf.Abs(v[k].x) > limit || Mathf.Abs(v[k].y) > limit)
+                        outside = true;
+                if (outside)
+                    for (int k = 0; k < 4; k++)
+                        v[k].x -= 1000.0f;
+            }
+        }
+        ShowCorners(mesh, p, v);
+    }
+
+    // Writes the corners to the part's mesh unless it holds them already.
+    void ShowCorners(Mesh mesh, int p, Vector3[] v)
+    {
+        Vector3[] shown = shownCorners[p];
+        if (cornersShown[p])
+        {
+            bool same = true;
+            for (int k = 0; k < 4 && same; k++)
+                same = v[k].x == shown[k].x && v[k].y == shown[k].y && v[k].z == shown[k].z;
+            if (same)
+                return;
         }
         mesh.vertices = v;
+        for (int k = 0; k < 4; k++)
+            shown[k] = v[k];
+        cornersShown[p] = true;
+    }
+
+    // Writes the four colours (all equal) to the part's mesh unless it holds them already.
+    void ShowColours(Mesh mesh, int p, Color[] colours)
+    {
+        Color c = colours[0];
+        Color shown = shownColours[p];
+        if (coloursShown[p] && c.r == shown.r && c.g == shown.g && c.b == shown.b && c.a == shown.a)
+            return;
+        mesh.colors = colours;
+        shownColours[p] = c;
+        coloursShown[p] = true;
     }
 
     void BuildPart(int frame, int p)
@@ -414,12 +506,13 @@ public class MeshAnimation : MonoBehaviour
             return;
         Mesh mesh = new Mesh();
         mesh.MarkDynamic();
-        mesh.vertices = BuildQuadVertices(frame, p);
+        cornersShown[p] = coloursShown[p] = false;
+        ShowCorners(mesh, p, BuildQuadVertices(frame, p));
         Vector2[] uvs = GetPartUVs(p);
         if (uvs != null)
             mesh.uv = uvs;
         mesh.triangles = quadTriangles;
-        mesh.colors = ComputePartColours(p);
+        ShowColours(mesh, p, ComputePartColours(p));
         Bounds b = mesh.bounds;
         mesh.bounds = new Bounds(b.center, new Vector3(40000.0f, 100.0f, 1000.0f));
         GameObject part = (GameObject)Instantiate(partPrefab, Vector3.zero, Quaternion.identity);
@@ -435,11 +528,13 @@ public class MeshAnimation : MonoBehaviour
     }
 
     // The part's four corners of the frame, in the part's own buffer.
-    Vector3[] BuildQuadVertices(int frame, int p)
+    Vector3[] BuildQuadVertices(int frame, int p) { return BuildQuadVertices(frame, p, MeshAnimationData.ScreenFactor()); }
+
+    Vector3[] BuildQuadVertices(int frame, int p, float s)
     {
         Vector3[] quad = quadBuffers[p];
         for (int k = 0; k < 4; k++)
-            quad[k] = clip.GetCorner(k, frame, p, flipX) * vertexScale;
+            quad[k] = clip.Corner(k, frame, p, flipX, s) * vertexScale;
         return quad;
     }
 

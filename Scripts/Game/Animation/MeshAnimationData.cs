@@ -10,6 +10,9 @@ public class MeshAnimationData
 {
     // The most frame × part entries a clip may hold.
     public const long MaxEntries = 4L * 1024 * 1024;
+    // The most entries whose corners a player keeps computed (about 80 bytes each): larger
+    // clips compute their corners frame by frame.
+    public const int MaxCachedEntries = 16384;
 
     public int[,,] cornerCoords;
     public int[] partImage;
@@ -123,14 +126,15 @@ public class MeshAnimationData
     }
 
     // World units of one clip unit at the current screen: world per pixel × UI scale.
-    static float ScreenFactor() { return ScreenUtil.worldPerPixel * ScreenUtil.GetUiScale(); }
+    public static float ScreenFactor() { return ScreenUtil.worldPerPixel * ScreenUtil.GetUiScale(); }
 
     public Vector3 GetCorner(int corner, int frame, int part, bool flipX)
     {
         return Corner(corner, frame, part, flipX, ScreenFactor());
     }
 
-    Vector3 Corner(int corner, int frame, int part, bool flipX, float s)
+    // A corner at the screen factor `s` (ScreenFactor), for callers that take it once a frame.
+    public Vector3 Corner(int corner, int frame, int part, bool flipX, float s)
     {
         float x = unitSize * cornerCoords[frame, part, 2 * corner] * s;
         float y = -1.0f * unitSize * cornerCoords[frame, part, 2 * corner + 1] * s;
@@ -140,7 +144,10 @@ public class MeshAnimationData
 
     // Fills the corner cache; recomputes only when the screen factor, unit size or flag changed.
     // Answers whether it recomputed.
-    public bool BuildCornerCache(bool flip)
+    public bool BuildCornerCache(bool flip) { return BuildCornerCache(flip, ScreenFactor()); }
+
+    // The same at the screen factor `s` (ScreenFactor), for callers that take it once a frame.
+    public bool BuildCornerCache(bool flip, float s)
     {
         if (cornerCache == null)
         {
@@ -149,7 +156,6 @@ public class MeshAnimationData
                 for (int p = 0; p < partCount; p++)
                     cornerCache[f, p] = new Vector3[4];
         }
-        float s = ScreenFactor();
         if (s == cachedUiScale && unitSize == cachedUnitSize && flip == cachedFlip)
             return false;
         for (int f = 0; f < frameCount; f++)
@@ -166,6 +172,9 @@ public class MeshAnimationData
     }
 
     public Vector3[] GetCachedQuad(int frame, int part, bool flip) { return cornerCache[frame, part]; }
+
+    // Whether a player keeps this clip's corners computed (BuildCornerCache).
+    public bool Cacheable { get { return (long)frameCount * partCount <= MaxCachedEntries; } }
 
     public int GetPartImage(int part) { return partImage[part]; }
 

@@ -55,12 +55,14 @@ public partial class Match3
             if (playSession != null)
                 playSession.CountGoalPiece(t);
             UpdateCellVisual(t);
+            ShowFloorClear(s, t);
             return true;
         }
         if (cell.kind == CellKind.Floor2 && s.x == t.x && s.y == t.y)
         {
             cell.kind = CellKind.Floor1;
             UpdateCellVisual(t);
+            ShowFloorCrack(s);
         }
         return false;
     }

@@ -7,7 +7,6 @@ public partial class Match3
 {
     public float runningScore;
     public Int2 lineBoosterOrigin = new Int2(-1, -1);
-    public bool skipFlyingPiecesForTests;
     public float stageSoundNext, stageSoundInterval = 0.25f;
     public float specialActSoundNext, specialActSoundInterval = 0.5f;
     public float lineSoundNext, lineSoundInterval = 0.25f;
@@ -284,26 +283,32 @@ public partial class Match3
                 else
                     piece.kind = PieceKind.Plain;
                 StageSound(piece, SoundNames.StageA);
+                PlayCellEffect(breakEffectPrefabA, p, piece.clearDelay);
                 break;
             case PieceKind.K23:
                 Debug.LogWarning("Fixed piece cracked at " + p);
                 piece.kind = PieceKind.K12;
                 StageSound(piece, SoundNames.StageB);
+                PlayCellEffect(breakEffectPrefabB, p, piece.clearDelay);
                 break;
             case PieceKind.K24:
                 Debug.LogWarning("Fixed piece cracked at " + p);
                 piece.kind = PieceKind.K23;
                 StageSound(piece, SoundNames.StageB);
+                PlayCellEffect(breakEffectPrefabC, p, piece.clearDelay);
                 break;
             case PieceKind.K31:
                 Empty(piece);
                 StageSound(piece, SoundNames.StageB);
+                PlayCellEffect(breakEffectPrefabB, p, piece.clearDelay);
                 break;
             case PieceKind.K14:
                 Debug.LogWarning("Dropped item broken at " + p);
                 Empty(piece);
                 if (StageSound(piece, SoundNames.StageA))
                     Debug.Log("Dropped item sound");
+                PlayCellEffect(breakEffectPrefabB, p, piece.clearDelay);
+                PlayCellEffect(breakEffectPrefabA, p, piece.clearDelay);
                 break;
             case PieceKind.K25:
                 piece.kind = PieceKind.K26;
@@ -325,6 +330,7 @@ public partial class Match3
                 break;
             case PieceKind.K13:
                 piece.kind = PieceKind.Plain;
+                PlayCellEffect(releaseEffectPrefab, p, piece.clearDelay + 0.15f);
                 moveHadEffect = true;
                 break;
             case PieceKind.K20:
@@ -393,9 +399,6 @@ public partial class Match3
         }
     }
 
-    // The look of a hit piece leaving on a holder: presentation only.
-    public void LaunchFlyingPieces(Int2 p) {}
-
     public void CollectRewardAt(Int2 p)
     {
         Piece piece = GetPiece(p);
@@ -408,9 +411,12 @@ public partial class Match3
         }
         float t = piece.clearDelay;
         DelayAllPieceMotion(Time.time + t + 2.5f);
+        ShowRewardEffect(p, t);
         GameState.AddPointsB80();
-        if (GameState.rewardProgress == 3 && GameState.flagB == 0)
+        bool firstFull = GameState.rewardProgress == 3 && GameState.flagB == 0;
+        if (firstFull)
             GameState.SetFlagB(true);
+        ShowRewardOnHud(t, firstFull);
         piece.kind = PieceKind.Empty;
         ResetCascadeState();
         if (GameState.soundSetting > 0)

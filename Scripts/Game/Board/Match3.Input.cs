@@ -85,15 +85,16 @@ public partial class Match3
     // Editor aid: logs the piece and cell under the pointer; with left shift held, in the
     // level editor's view only, the piece becomes kind 20 (mid-level it would change a live
     // board outside its rules).
-    void InspectUnderPointer()
+    void InspectUnderPointer() { InspectAt(PositionUnderPointer(), Input.GetKey(KeyCode.LeftShift)); }
+
+    public void InspectAt(Int2 p, bool shiftHeld)
     {
-        Int2 p = PositionUnderPointer();
         if (!IsInside(p))
             return;
         Piece piece = GetPiece(p);
         Debug.Log("Piece at " + p + ": colour " + (int)piece.colour + ", kind " + (int)piece.kind + ", scale " + piece.scale
             + "; " + GetCell(p));
-        if (editMode && Input.GetKey(KeyCode.LeftShift))
+        if (editMode && shiftHeld)
         {
             piece.kind = PieceKind.K20;
             UpdatePieceVisual(p, 0.0f);

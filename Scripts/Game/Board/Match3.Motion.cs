@@ -14,6 +14,9 @@ public partial class Match3
         if (!(until > motionStartTime + 2.0f * Time.deltaTime))
             return;
         motionStartTime = until;
+        // A simulated board places no piece objects: both sweeps below would do nothing.
+        if (simulating)
+            return;
         Int2[,] at = CellPositions();
         for (int y = 0; y < height; y++)
             for (int x = 0; x < width; x++)
@@ -148,7 +151,17 @@ public partial class Match3
         }
         Transform et = effect.transform;
         if (et.childCount > 0)
-            et.GetChild(0).gameObject.SetActive(false);
+        {
+            GameObject coin = et.GetChild(0).gameObject;
+            coin.SetActive(false);
+            PopObject pop = coin.GetComponent<PopObject>();
+            if (pop != null)
+            {
+                pop.showDelay = 0.0f;
+                pop.Invoke(PopObject.showOperation, t + 0.5f);
+                pop.Invoke(PopObject.hideOperation, t + 1.75f);
+            }
+        }
         if (et.childCount > 1)
         {
             ParticleSystem second = et.GetChild(1).GetComponent<ParticleSystem>();

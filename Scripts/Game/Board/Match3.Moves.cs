@@ -16,7 +16,7 @@ public partial class Match3
             SettleMove();
             return;
         }
-        ForEachPiece(RuleSteps.clearHitMarks);
+        ClearEveryPiece(PieceMarks.Hit);
         bool combination = ActivateSwapCombo(true);
         bool runs = FindRuns();
         if (runs || combination)
@@ -68,7 +68,9 @@ public partial class Match3
         float now = Time.time;
         if (swapTarget.x > -1 && motionStartTime < now + 0.05f)
             motionStartTime = now + 0.05f;
-        EachPosition(RuleSteps.delayPieceMotionToStart);
+        // A simulated board places no piece objects: the sweep would do nothing.
+        if (!simulating)
+            EachPosition(RuleSteps.delayPieceMotionToStart);
     }
 
     public void DelayPieceMotionToStart(Int2 p) { DelayPieceMotion(p, motionStartTime); }
@@ -84,7 +86,7 @@ public partial class Match3
     public void SettleMove()
     {
         endOfMoveFlag = false;
-        ForEachPiece(RuleSteps.clearSwapMarks);
+        ClearEveryPiece(PieceMarks.Swap);
         if (!chainCut && AnyPositionOf(PieceFilter.DelayedSpecial, RuleSteps.triggerDelayedSpecial, true))
         {
             ActivateSpecials();

@@ -20,17 +20,48 @@ public partial class Match3
         else
             cell.kind = CellKind.Floor2;
         UpdateCellVisual(p);
+        Piece piece = GetPiece(p);
+        if (piece.kind == PieceKind.AreaBomb)
+            AnimateAreaBomb(piece, true);
         if (simulating || editMode)
             return;
-        Piece piece = GetPiece(p);
         float d = piece.clearDelay + 0.35f;
+        GameObject effect = PlayCellEffect(releaseEffectPrefab, p, d);
         if (releaseSoundNext < Time.time + d && GameState.soundSetting > 0)
         {
             releaseSoundNext = Time.time + releaseSoundInterval + d;
             PlayClip(SoundNames.Release, d - 0.35f);
         }
+        ShakeOverlayAway(cell, effect, piece.clearDelay, d);
         if (piece.clearDelay < 0.35f)
             piece.clearDelay = 0.35f;
+    }
+
+    // An area bomb's look animation runs once no overlay covers it.
+    static void AnimateAreaBomb(Piece piece, bool on)
+    {
+        GameObject o = piece.pieceObject;
+        if ((object)o == null || o == null || o.transform.childCount == 0)
+            return;
+        MeshAnimation animation = o.transform.GetChild(0).GetComponent<MeshAnimation>();
+        if (animation != null)
+            animation.enabled = on;
+    }
+
+    // The overlay's look, discarded by the cell's rebuild but still hanging under the cell
+    // until the frame ends, shakes from 0.35 s before the piece's clear and leaves with the
+    // release effect when it plays.
+    void ShakeOverlayAway(Cell cell, GameObject effect, float clearDelay, float d)
+    {
+        if (cell.@object == null)
+            return;
+        LocalPositionTween shake = cell.@object.GetComponentInChildren<LocalPositionTween>();
+        if (shake == null)
+            return;
+        shake.Invoke(LocalPositionTween.playOperation, clearDelay - 0.35f);
+        if (effect != null)
+            shake.transform.parent = effect.transform;
+        QuarnEngine.Object.Destroy(shake.gameObject, d + 0.05f);
     }
 
     public void AddOverlayAt(Int2 p)

@@ -188,7 +188,7 @@ public partial class Match3
         Attach(look, holder);
         look.transform.localPosition = HasFlatLook(piece.kind) ? Vector3.zero : new Vector3(0.0f, 0.0f, -0.08f);
         if (piece.popPending || tutorialHold)
-            piece.popPending = false;
+            PopIn(piece, look, delay, tutorialHold);
         Transform lt = look.transform;
         switch (piece.kind)
         {
@@ -229,6 +229,38 @@ public partial class Match3
             case PieceKind.K26:
                 lt.position = lt.position + new Vector3(0.0f, 0.0f, -0.05f * p.x);
                 break;
+        }
+    }
+
+    // A new look pops in: its renderer (held for the tutorial's popup under the hold), then its
+    // object; with `popDelayed` both after the rebuild's delay.
+    void PopIn(Piece piece, GameObject look, float delay, bool tutorialHold)
+    {
+        PopRenderer renderer = look.GetComponent<PopRenderer>();
+        if (renderer != null)
+        {
+            if (tutorialHold)
+            {
+                if (tutorial != null)
+                    tutorial.popLater.Add(renderer);
+            }
+            else
+            {
+                piece.popPending = false;
+                // Show starts the pop after the show delay and switches the component on.
+                if (piece.popDelayed)
+                    renderer.showDelay = delay;
+                renderer.Show();
+            }
+        }
+        PopObject pop = look.GetComponent<PopObject>();
+        if (pop != null)
+        {
+            piece.popPending = false;
+            if (piece.popDelayed)
+                pop.Invoke(PopObject.showOperation, delay);
+            else
+                pop.Show();
         }
     }
 

@@ -47,7 +47,7 @@ public partial class Match3
                 StopPieceMotion(entries[k]);
                 SwapPieces(p, entries[k]);
             }
-            ForEachPiece(RuleSteps.clearRunMarks);
+            ClearEveryPiece(PieceMarks.Run);
             NoteBoard();
             bool runs = MarkRunSegments();
             success = !runs && FindMoveEx(false);

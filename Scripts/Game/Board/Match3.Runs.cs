@@ -15,7 +15,7 @@ public partial class Match3
         // clear.
         if (!MarkRunSegments())
             return false;
-        ForEachPiece(RuleSteps.clearPassMarks);
+        ClearEveryPiece(PieceMarks.Pass);
         return DetectRunsEverywhere();
     }
 

@@ -443,9 +443,14 @@ public partial class Match3
             int startY = (tutorialActive ? System.Math.Min(p.y + 1, height) : height) + cell.layers;
             cell.layers++;
             result = true;
-            SnapPieceToCell(p, PositionOrOutside(p.x, startY));
-            for (int y = startY - 1; y >= p.y; y--)
-                SendPieceToCell(p, PositionOrOutside(p.x, y), false);
+            // The new piece's object starts above the board and falls through every cell to
+            // its own; a simulated board places no piece objects.
+            if (!simulating)
+            {
+                SnapPieceToCell(p, PositionOrOutside(p.x, startY));
+                for (int y = startY - 1; y >= p.y; y--)
+                    SendPieceToCell(p, PositionOrOutside(p.x, y), false);
+            }
             piece.Reset();
             RandomizeColour(p);
             DropSpecialInto(p, piece, cell, settings);
@@ -614,9 +619,13 @@ public partial class Match3
 
     public void SwapPieces(Int2 a, Int2 b)
     {
-        Piece t = pieces[a.x, a.y];
-        pieces[a.x, a.y] = pieces[b.x, b.y];
-        pieces[b.x, b.y] = t;
+        // Through references to the two slots: a plain store into a two-dimensional array of
+        // objects makes the runtime check the stored piece's type by a slow call each time.
+        ref Piece slotA = ref pieces[a.x, a.y];
+        ref Piece slotB = ref pieces[b.x, b.y];
+        Piece t = slotA;
+        slotA = slotB;
+        slotB = t;
         if (flatPiecesFrom == pieces && flatWidth == width && flatHeight == height)
         {
             flatPieces[a.x + a.y * width] = pieces[a.x, a.y];

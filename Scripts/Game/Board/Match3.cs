@@ -505,7 +505,9 @@ public partial class Match3 : MonoBehaviour
         switch (filter)
         {
             case PieceFilter.ToClear: return piece.toClear;
-            case PieceFilter.DelayedSpecial: return IsDelayedSpecial(piece.kind);
+            case PieceFilter.DelayedSpecial:
+                uint k = (uint)piece.kind;
+                return k < 32 && (kindTraits[k] & traitDelayedSpecial) != 0;
             default: return piece.kind == PieceKind.Cycling;
         }
     }
@@ -518,12 +520,18 @@ public partial class Match3 : MonoBehaviour
         Piece[] flat = FlatPieces();
         int w = width, h = height;
         bool any = false;
+        // The filter of the pieces to clear is tested in the loop itself: a call for each
+        // piece of the board costs more than the test, and this filter runs at every sweep.
+        bool toClear = filter == PieceFilter.ToClear;
         for (int r = 0; r < h; r++)
         {
             int y = fromTop ? h - 1 - r : r;
             for (int x = 0; x < w; x++)
-                if (Passes(flat[x + y * w], filter) && predicate(at[x, y]))
+            {
+                Piece piece = flat[x + y * w];
+                if ((toClear ? piece.toClear : Passes(piece, filter)) && predicate(at[x, y]))
                     any = true;
+            }
         }
         return any;
     }
@@ -532,8 +540,6 @@ public partial class Match3 : MonoBehaviour
     // makes a new object every time.
     sealed class Steps
     {
-        public readonly PieceAction clearHitMarks = ClearHitMarks, clearRunMarks = ClearRunMarks,
-            clearPassMarks = ClearPassMarks, clearSwapMarks = ClearSwapMarks;
         public readonly CellAction clearMarks, resetPosition,
             randomizeColour, delayPieceMotionToStart, countColourAt, weighSpreadTarget, recountAt, updateCellVisual,
             updatePieceVisual, detonateFirstSpecialAt, stopPieceWobble, copyLevelColour;
@@ -618,16 +624,34 @@ public partial class Match3 : MonoBehaviour
 
     public void ClearSwapMarks(Int2 p) { GetPiece(p).movedBySwap = false; }
 
-    static void ClearSwapMarks(Piece piece) { piece.movedBySwap = false; }
 
-    // A clean-up action that touches only the piece, applied to every piece in row order.
-    delegate void PieceAction(Piece piece);
+    // The clean-up actions that touch only the piece, applied to every piece in row order: a
+    // loop of direct calls, as a call through a delegate for each piece costs more than the
+    // action.
+    enum PieceMarks { Hit, Run, Pass, Swap }
 
-    void ForEachPiece(PieceAction action)
+    void ClearEveryPiece(PieceMarks marks)
     {
         Piece[] flat = FlatPieces();
-        for (int i = 0; i < flat.Length; i++)
-            action(flat[i]);
+        switch (marks)
+        {
+            case PieceMarks.Hit:
+                for (int i = 0; i < flat.Length; i++)
+                    ClearHitMarks(flat[i]);
+                break;
+            case PieceMarks.Run:
+                for (int i = 0; i < flat.Length; i++)
+                    ClearRunMarks(flat[i]);
+                break;
+            case PieceMarks.Pass:
+                for (int i = 0; i < flat.Length; i++)
+                    ClearPassMarks(flat[i]);
+                break;
+            default:
+                for (int i = 0; i < flat.Length; i++)
+                    flat[i].movedBySwap = false;
+                break;
+        }
     }
 
 

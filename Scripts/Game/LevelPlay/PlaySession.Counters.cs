@@ -84,7 +84,8 @@ public partial class PlaySession
         {
             if (scoreBar != null)
             {
-                scoreBar.amount = ScoreBarFill(score, settings.starScore3);
+                // The bar's cut is what the fill leaves; past the third star the bar is full.
+                scoreBar.amount = 1.0f - ScoreBarFill(score, settings.starScore3);
                 scoreBar.Apply();
             }
             for (int i = 0; i < scoreLabels.Length; i++)
@@ -177,7 +178,7 @@ public partial class PlaySession
         clockPaused = false;
         if (scoreBar != null && !Simulating)
         {
-            scoreBar.amount = 0.0f;
+            scoreBar.amount = 1.0f;
             scoreBar.Apply();
         }
         flyingPieceIndex = 0;

@@ -436,7 +436,7 @@ public partial class PlaySession
         if (pop != null)
         {
             float d = delay;
-            pop.showDelay = d;
+            pop.hideDelay = d;
             if (Screen.width > Screen.height)
                 d += 0.5f;
             pop.Invoke("Hide", 1.0f + d);

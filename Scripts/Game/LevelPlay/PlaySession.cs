@@ -186,9 +186,12 @@ public partial class PlaySession : MonoBehaviour
         }
     }
 
-    // The level flow's first step when a level file is given: the HUD's pre-level panel.
+    // The level flow's first step when a level file is given: the level's data, so that the
+    // HUD's pre-level panel describes the level, then that panel (or the lives panel when no
+    // life is left).
     public void BeginFromLevelFile()
     {
+        LoadLevelData(levelFileName);
         if (hud == null)
             return;
         if (GameState.lives < 1)
@@ -306,6 +309,7 @@ public partial class PlaySession : MonoBehaviour
         }
         if (!resumed)
             moveCounted = false;
+        StartTutorial();
         ShowGoalIntro();
         for (int i = 0; i < resultStars.Length; i++)
             if (resultStars[i] != null)
@@ -340,6 +344,19 @@ public partial class PlaySession : MonoBehaviour
         timeUp = false;
         offerPending = false;
         comboFlag = false;
+    }
+
+    // The board's tutorial starts with the level it belongs to: the controller waits disabled
+    // in the play scene and is enabled here; a level played again starts it over.
+    void StartTutorial()
+    {
+        TutorialController tutorial = board != null ? board.tutorial : null;
+        if (tutorial == null || !board.tutorialActive)
+            return;
+        if (tutorial.enabled)
+            tutorial.Begin(TutorialController.tutorialId);
+        else
+            tutorial.enabled = true;
     }
 
     public const float CountdownBeat = 0.65f;

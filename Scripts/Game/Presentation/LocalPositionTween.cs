@@ -4,6 +4,9 @@ using QuarnEngine;
 // enables it and the end of the shake disables it again, always leaving local x at 0.
 public class LocalPositionTween : MonoBehaviour
 {
+    // The shake's start, as callers invoke it by name after a delay.
+    public const string playOperation = "Play";
+
     public float startTime;
     public float rate = 20.0f;
     public float length = 6.0f;

@@ -50,11 +50,24 @@ public class PieceMotion : MonoBehaviour
     public bool settled;
     public bool bounced;
 
+    // The object's transform, fetched once: every moving frame reads and writes it.
+    Transform own;
+
+    Transform Own
+    {
+        get
+        {
+            if (own == null)
+                own = transform;
+            return own;
+        }
+    }
+
     void Start()
     {
         if (moveRequested)
             return;
-        target = transform.position;
+        target = Own.position;
         enabled = false;
     }
 
@@ -166,54 +179,73 @@ public class PieceMotion : MonoBehaviour
             velocity = velocity * (maxImpulseSpeed / speed);
     }
 
-    // One integration step at clock time `now` over the frame step `frameStep`.
+    // One integration step at clock time `now` over the frame step `frameStep`, computed in
+    // double precision (the runtime evaluates float expressions in double anyway) and stored
+    // as floats once; fields are read into locals once and written back once.
     public void StepSpring(float now, float frameStep)
     {
-        float dt = Mathf.Clamp(frameStep, 0.0f, maxTimeStep);
-        Vector3 p = transform.position;
-        Vector3 d = target - p;
-        float dist = Mathf.Sqrt(d.x * d.x + d.y * d.y);
-        Vector3 pull = d;
+        double dt = frameStep < 0.0f ? 0.0f : frameStep > maxTimeStep ? maxTimeStep : frameStep;
+        Transform t = (object)own != null ? own : Own;
+        Vector3 p = t.position;
+        Vector3 to = target;
+        double px = p.x, py = p.y, pz = p.z;
+        double dx = to.x - px, dy = to.y - py, dz = to.z - pz;
+        double dist = System.Math.Sqrt(dx * dx + dy * dy);
+        double pullX = dx, pullY = dy;
         if (dist > MaxSpringOffset)
         {
-            float k0 = MaxSpringOffset / dist;
-            pull.x = d.x * k0;
-            pull.y = d.y * k0;
+            double k0 = MaxSpringOffset / dist;
+            pullX = dx * k0;
+            pullY = dy * k0;
         }
 
-        float k = 1.0f;
+        double k = 1.0;
         Vector3 v = velocity;
-        bool queued = waypoints.Count > 0;
-        if (queued && waypoints[0].lifted)
+        double vx = v.x, vy = v.y, vz = v.z;
+        int queued = waypoints.Count;
+        if (queued > 0 && waypoints[0].lifted)
         {
-            k = 2.25f;
-            v.x *= 2.0f;
-            if (Mathf.Abs(p.x - target.x) < 0.15f)
-                v.x *= 2.5f;
-            v.y *= 1.75f;
+            k = 2.25;
+            vx *= 2.0;
+            if (System.Math.Abs(px - to.x) < 0.15)
+                vx *= 2.5;
+            vy *= 1.75;
         }
 
-        velocity += (pull * (stiffness * (2.0f * speedFactor + 1.0f) / 3.0f * k) - v * (damping * speedFactor)) * dt;
-        p += velocity * (dt * k);
+        double factor = speedFactor;
+        double pullScale = stiffness * (2.0 * factor + 1.0) / 3.0 * k;
+        double dampingScale = damping * factor;
+        double nvx = v.x + (pullX * pullScale - vx * dampingScale) * dt;
+        double nvy = v.y + (pullY * pullScale - vy * dampingScale) * dt;
+        double nvz = v.z + (dz * pullScale - vz * dampingScale) * dt;
+        double stepScale = dt * k;
+        px += nvx * stepScale;
+        py += nvy * stepScale;
+        pz += nvz * stepScale;
 
-        float along = Vector3.Dot(d, direction);
+        Vector3 heading = direction;
+        double along = dx * heading.x + dy * heading.y + dz * heading.z;
         if (startTime < now)
         {
-            bool reached = dist < ArriveDistance || along < -0.001f || (dist < PassDistance && queued);
-            if (reached && queued)
+            bool reached = dist < ArriveDistance || along < -0.001 || (dist < PassDistance && queued > 0);
+            if (reached && queued > 0)
             {
                 waypoints.RemoveAt(0);
+                queued--;
                 lastArrivalTime = now;
-                p = BeginNextSegment(p);
+                p = BeginNextSegment(new Vector3((float)px, (float)py, (float)pz));
+                px = p.x;
+                py = p.y;
+                pz = p.z;
             }
-            else if (reached && velocity.magnitude < 0.01f && lastArrivalTime + 1.0f < now && impulseTime + 2.0f < now)
+            else if (reached && nvx * nvx + nvy * nvy + nvz * nvz < 0.0001 && lastArrivalTime + 1.0f < now && impulseTime + 2.0f < now)
             {
                 enabled = false;
-                velocity = Vector3.zero;
+                nvx = nvy = nvz = 0.0;
             }
         }
 
-        if (waypoints.Count > 0 || dist > ArriveDistance)
+        if (queued > 0 || dist > ArriveDistance)
         {
             anyPieceMoving = true;
             settled = false;
@@ -221,27 +253,35 @@ public class PieceMotion : MonoBehaviour
         else if (!settled)
         {
             settled = true;
-            if (speedFactor != 1.0f)
+            if (factor != 1.0)
             {
-                p = target;
-                velocity = Vector3.zero;
+                px = to.x;
+                py = to.y;
+                pz = to.z;
+                nvx = nvy = nvz = 0.0;
             }
         }
         else if (resetFactorWhenSettled)
             speedFactor = 1.0f;
 
-        if (along < -0.001f && waypoints.Count == 0)
+        if (along < -0.001 && queued == 0)
         {
             if (!bounced)
             {
-                p = target;
-                velocity = velocity * -0.5f;
+                to = target;
+                px = to.x;
+                py = to.y;
+                pz = to.z;
+                nvx *= -0.5;
+                nvy *= -0.5;
+                nvz *= -0.5;
                 bounced = true;
             }
         }
         else
             bounced = false;
 
-        transform.position = p;
+        velocity = new Vector3((float)nvx, (float)nvy, (float)nvz);
+        t.position = new Vector3((float)px, (float)py, (float)pz);
     }
 }

@@ -5,6 +5,10 @@ using QuarnEngine;
 // animation when it comes up. With `autoHide`, every Show schedules a Hide.
 public class PopObject : MonoBehaviour
 {
+    // The pop-in and pop-out, as callers invoke them by name after a delay.
+    public const string showOperation = "Show";
+    public const string hideOperation = "Hide";
+
     public GameObject target;
     public float amplitude = 0.5f;
     public float frequency = 7.0f;
@@ -51,7 +55,7 @@ public class PopObject : MonoBehaviour
             Switched().SetActive(true);
         if (autoHide)
         {
-            Invoke("Hide", autoHideDelay);
+            Invoke(hideOperation, autoHideDelay);
             hideDelay = 0.0f;
         }
         hiding = false;
@@ -68,10 +72,10 @@ public class PopObject : MonoBehaviour
     }
 
     // Hides the element after `seconds`.
-    public void ShowAfter(float seconds) { Invoke("Hide", seconds); }
+    public void ShowAfter(float seconds) { Invoke(hideOperation, seconds); }
 
     // Shows the element after `seconds`.
-    public void HideAfter(float seconds) { Invoke("Show", seconds); }
+    public void HideAfter(float seconds) { Invoke(showOperation, seconds); }
 
     void Update() { Step(Time.time); }
 

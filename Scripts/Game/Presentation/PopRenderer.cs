@@ -79,10 +79,10 @@ public class PopRenderer : MonoBehaviour
     }
 
     // Hides the element after `seconds`.
-    public void ShowAfter(float seconds) { Invoke("Hide", seconds); }
+    public void ShowAfter(float seconds) { Invoke(PopObject.hideOperation, seconds); }
 
     // Shows the element after `seconds`.
-    public void HideAfter(float seconds) { Invoke("Show", seconds); }
+    public void HideAfter(float seconds) { Invoke(PopObject.showOperation, seconds); }
 
     void Update() { Step(Time.time); }
 

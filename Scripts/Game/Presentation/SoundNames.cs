@@ -41,6 +41,8 @@ public static class SoundNames
     public const string BoosterRow = "boosterRow";
     public const string BoosterClear = "boosterClear";
     public const string BoosterStep = "boosterStep";
+    // A goal piece leaving its exit for the goal counter.
+    public const string GoalFlight = "goalFlight";
 
     // The level flow: the countdown of a time level, the three stars, goal pieces reaching
     // their slot, the goals met, a result or offer panel, a lost level (A, or B when the board
@@ -76,7 +78,7 @@ public static class SoundNames
         Run3, Run4, Run5, Special, SpecialAct, Line, Area, Bonus, BonusPiece, Release,
         Cast1, Cast2, Cast3, Cast4, Cast5, Cast6, ColourClear, StageA, StageB, Reward, CoinA, CoinB,
         DoubleArea, LinePair, LineAndBomb, Combo, Cover, DelayedBlast, SwapBack, Swap,
-        BoosterBestRow, BoosterBestColumn, BoosterDrop, BoosterPiece, BoosterColumn, BoosterRow,
+        BoosterBestRow, BoosterBestColumn, BoosterDrop, BoosterPiece, BoosterColumn, BoosterRow, GoalFlight,
         CountdownTick, Star1, Star2, Star3, GoalPiece, GoalMet, Panel, FailA, FailB, PreBoosterA, PreBoosterB, PreBoosterC,
     };
 }

@@ -230,6 +230,18 @@ namespace QuarnTests.Behaviours
         void OnControllerColliderHit(Behaviour hit) { Host.Note("hit " + hit.GetType().Name); }
     }
 
+    // Scripts that take one 2D contact message each (their game objects' supported messages;
+    // without the 2D classes in this process a message takes no parameter).
+    public class TakesCollisionExit2D : MonoBehaviour
+    {
+        void OnCollisionExit2D() {}
+    }
+
+    public class TakesTriggerStay2D : MonoBehaviour
+    {
+        void OnTriggerStay2D() {}
+    }
+
     public class Settings : ScriptableObject
     {
         void Awake() { Host.Note("Settings.Awake"); }

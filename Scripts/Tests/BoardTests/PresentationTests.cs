@@ -17,7 +17,7 @@ namespace QuarnTests
             return prefabs;
         }
 
-        static Match3 ShownBoard(params string[] rows)
+        internal static Match3 ShownBoard(params string[] rows)
         {
             Match3 board = BoardDrawing.Make(rows);
             board.simulating = false;
@@ -31,7 +31,7 @@ namespace QuarnTests
             return board;
         }
 
-        static string Children(GameObject o)
+        internal static string Children(GameObject o)
         {
             string names = "";
             Transform t = o.transform;
@@ -178,6 +178,247 @@ namespace QuarnTests
             Assert.AreEqual(0, effects[0].timesStarted, "a simulated cast shows nothing");
             board.CastColourBomb(9, false);
             Assert.AreEqual(10.0f, board.nextCastDelay, "every cast moves the next one on");
+        }
+
+        // An effect prefab: a particle system that does not play by itself, and a first child
+        // whose AutoDestruct waits for the board.
+        internal static GameObject CellEffect(string name)
+        {
+            GameObject e = new GameObject(name);
+            e.AddComponent<ParticleSystem>();
+            GameObject layer = new GameObject(name + " Layer");
+            layer.transform.parent = e.transform;
+            layer.AddComponent<AutoDestruct>().enabled = false;
+            return e;
+        }
+
+        internal static GameObject Clone(string name) { return GameObject.Find(name + "(Clone)"); }
+
+        [Test]
+        public static IEnumerator AFloorLayerThatGoesShowsItsEffectAfterTheHitsDelay()
+        {
+            Match3 board = ShownBoard("1c1 2c2", "3 4");
+            board.floorClearEffectPrefab = CellEffect("Floor Clear");
+            board.floorCrackEffectPrefab = CellEffect("Floor Crack");
+            Match3.Int2 one = new Match3.Int2(0, 1), two = new Match3.Int2(1, 1);
+            board.GetPiece(one).clearDelay = 0.3f;
+            board.GetPiece(two).clearDelay = 0.2f;
+            Assert.IsTrue(board.DamageFloor(one, one), "a floor of one layer goes");
+            board.DamageFloor(two, two);
+            GameObject clear = Clone("Floor Clear"), crack = Clone("Floor Crack");
+            Assert.IsTrue(clear != null && crack != null, "both effects shown");
+            Vector3 w = board.CellToWorld(one);
+            Assert.AreNear(w.z - 0.2f, clear.transform.position.z, 1e-6f, "in front of the cell");
+            // The burst and the removal of the old layer share the delay.
+            AutoDestruct layer = clear.transform.GetChild(0).GetComponent<AutoDestruct>();
+            Assert.IsTrue(layer.enabled, "the old layer goes when the burst starts");
+            Assert.AreNear(0.7f, layer.delay, 1e-6f, "the clear starts 0.4 s after the hit's delay");
+            Assert.AreNear(0.2f, crack.transform.GetChild(0).GetComponent<AutoDestruct>().delay, 1e-6f, "the crack at the hit's own delay");
+            yield return null;
+            board.simulating = true;
+            board.cells[0, 0].kind = Match3.CellKind.Floor1;
+            QuarnEngine.Object.Destroy(clear);
+            yield return null;
+            Assert.IsTrue(board.DamageFloor(new Match3.Int2(0, 0), new Match3.Int2(0, 0)), "the rule holds while simulating");
+            Assert.IsTrue(Clone("Floor Clear") == null, "without its effect");
+        }
+
+        [Test]
+        public static IEnumerator ACollectedRewardFliesToItsCounterAndAShortListShowsNone()
+        {
+            Match3 board = ShownBoard("1 2", "3k19 4");
+            board.rewardEffectPrefabs = new GameObject[9];
+            for (int i = 0; i < 9; i++)
+            {
+                GameObject r = new GameObject("Reward " + i);
+                r.AddComponent<FlyingEffect>();
+                r.AddComponent<PopRenderer>();
+                r.AddComponent<AutoDestruct>().enabled = false;
+                BounceTween shake = r.AddComponent<BounceTween>();
+                shake.duration = 1.0f;
+                shake.enabled = false;
+                board.rewardEffectPrefabs[i] = r;
+            }
+            int keptKind = GameState.rewardKind, keptProgress = GameState.rewardProgress;
+            try
+            {
+                GameState.rewardKind = 1;
+                GameState.rewardProgress = 2;
+                Match3.Int2 p = new Match3.Int2(0, 0);
+                board.GetPiece(p).clearDelay = 1.5f;
+                float now = Time.time;
+                board.CollectRewardAt(p);
+                GameObject e = Clone("Reward 5");
+                Assert.IsTrue(e != null, "entry 3 x set + count");
+                Assert.AreEqual(3, GameState.rewardProgress, "then counted");
+                Assert.AreNear(now + 0.5f + 0.5f, e.GetComponent<FlyingEffect>().startTime, 1e-5f, "flies 0.5 s after the delay past 1 s");
+                Assert.AreNear(-0.077f, e.GetComponent<FlyingEffect>().startPosition.z, 1e-6f, "from the cell, in front of the pieces");
+                Assert.AreEqual(0.5f, e.GetComponent<PopRenderer>().showDelay, "pops in after that delay");
+                AutoDestruct timed = e.GetComponent<AutoDestruct>();
+                Assert.IsTrue(timed.enabled && Math.Abs(timed.delay - 2.85f) < 1e-5f, "gone when its pop-out has run: " + timed.delay);
+                while (Time.time < now + 0.3f)
+                    yield return null;
+                Assert.IsTrue(e.GetComponent<BounceTween>().enabled, "shaken before it flies");
+
+                board.rewardEffectPrefabs = new GameObject[3];
+                board.GetPiece(p).kind = Match3.PieceKind.Reward;
+                board.CollectRewardAt(p);
+                Assert.AreEqual(4, GameState.rewardProgress, "a set without its effect still counts the reward");
+            }
+            finally
+            {
+                GameState.rewardKind = keptKind;
+                GameState.rewardProgress = keptProgress;
+            }
+        }
+
+        [Test]
+        public static IEnumerator TheCoinPopsInAfterTheClearDelayAndOutAgain()
+        {
+            Match3 board = ShownBoard("1 2", "3k18 4");
+            GameObject coinEffect = new GameObject("Coin Effect");
+            coinEffect.AddComponent<ParticleSystem>();
+            GameObject coin = new GameObject("Coin");
+            coin.transform.parent = coinEffect.transform;
+            coin.AddComponent<PopObject>();
+            board.coinEffectPrefab = coinEffect;
+            Match3.Int2 p = new Match3.Int2(0, 0);
+            board.GetPiece(p).clearDelay = 0.1f;
+            float now = Time.time;
+            board.CollectCoinAt(p);
+            Transform shown = Clone("Coin Effect").transform;
+            PopObject pop = shown.GetChild(0).GetComponent<PopObject>();
+            Assert.IsFalse(pop.gameObject.activeSelf, "the coin waits switched off");
+            while (Time.time < now + 0.65f)
+                yield return null;
+            Assert.IsTrue(pop.gameObject.activeSelf && !pop.hiding, "popped in after the delay and half a second");
+            while (Time.time < now + 1.9f)
+                yield return null;
+            Assert.IsTrue(pop.hiding, "popping out 1.75 s after the delay");
+        }
+
+        [Test]
+        public static void ANewSpecialsLookPopsInAndTheTutorialsHoldKeepsItForLater()
+        {
+            Match3 board = ShownBoard("1 2 3", "4 5 6");
+            for (int i = 7; i < 31; i++)
+                board.piecePrefabs[i].AddComponent<PopRenderer>().enabled = false;
+            Match3.Int2 p = new Match3.Int2(0, 0);
+            board.SetSpecialKind(p, 1);
+            Match3.Piece piece = board.GetPiece(p);
+            PopRenderer pop = piece.pieceObject.transform.GetChild(piece.pieceObject.transform.childCount - 1).GetComponent<PopRenderer>();
+            Assert.IsTrue(pop != null && pop.enabled, "the line clearer's look pops in");
+            Assert.IsFalse(piece.popPending, "and the pop is used up");
+
+            Match3.Int2 q = new Match3.Int2(1, 0);
+            Match3.Piece delayed = board.GetPiece(q);
+            delayed.kind = Match3.PieceKind.AreaBomb;
+            delayed.popPending = true;
+            delayed.popDelayed = true;
+            board.UpdatePieceVisual(q, 0.8f);
+            Transform t = delayed.pieceObject.transform;
+            PopRenderer later = t.GetChild(t.childCount - 1).GetComponent<PopRenderer>();
+            Assert.AreEqual(0.8f, later.showDelay, "a delayed pop waits the rebuild's delay");
+            Assert.AreNear(Time.time + 0.8f, later.startTime, 1e-5f, "from now");
+        }
+
+        static Match3 FreeBoard()
+        {
+            string row = "1 2 3 4 5 6 1 2 3";
+            return ShownBoard(row, row, row, row, row, row, row, row, row);
+        }
+
+        // Cells one world unit, or 0.3, apart across: the field's falloff at those distances.
+        [Test]
+        public static void ABlastPushesNearPiecesOverTimesThatGrowWithTheDistance()
+        {
+            float kept = ScreenUtil.worldPerPixel;
+            try
+            {
+                Match3 board = FreeBoard();
+                Match3.Int2 c = new Match3.Int2(4, 4), right = new Match3.Int2(5, 4);
+                object[][] cases =
+                {
+                    // world units per cell across, push length, applied
+                    new object[] { 1.0f, 2.5f * (float)Math.Exp(-6.25), false },
+                    new object[] { 0.3f, 2.5f * (float)Math.Exp(-0.5625), true },
+                };
+                foreach (object[] k in cases)
+                {
+                    ScreenUtil.worldPerPixel = (float)k[0] / board.cellAspect.x;
+                    float r;
+                    Vector3 push = board.FieldPush(right, c, 2.5f, 0.4f, out r);
+                    Assert.AreNear((float)k[0], r, 1e-5f, "distance at " + k[0]);
+                    Assert.AreNear((float)k[1], push.magnitude, 1e-4f, "push length at " + k[0]);
+                    Assert.IsTrue(push.x > 0 && Math.Abs(push.y) < 1e-6f, "outward from the centre");
+                    Assert.AreEqual((bool)k[2], push.magnitude > 0.025f, "applied at " + k[0]);
+                }
+                float r0;
+                Assert.AreEqual(Vector3.zero, board.FieldPush(c, c, 2.5f, 0.4f, out r0), "no push at the centre");
+
+                // With cells 0.3 apart: the neighbour is nudged for 0.24 s, the plain centre held 0.75 s.
+                ScreenUtil.worldPerPixel = 0.3f / board.cellAspect.x;
+                board.ResetVisuals();
+                float now = Time.time;
+                board.Blast(c, false, false);
+                PieceMotion m = board.GetPiece(right).pieceObject.GetComponent<PieceMotion>();
+                Assert.IsTrue(m.impulsePending, "the neighbour is kicked");
+                Assert.AreNear(now + 0.24f, m.impulseTime, 1e-4f, "after r / 1.25 s");
+                Assert.AreNear(1.4245f, m.impulse.magnitude, 1e-3f, "by the field's push");
+                PieceMotion centre = board.GetPiece(c).pieceObject.GetComponent<PieceMotion>();
+                Assert.IsFalse(centre.impulsePending, "the centre is not kicked");
+                Assert.AreNear(now + 0.75f, centre.startTime, 1e-4f, "a plain centre is held 0.75 s");
+            }
+            finally
+            {
+                ScreenUtil.worldPerPixel = kept;
+            }
+        }
+
+        static FlyingEffect[] Rockets()
+        {
+            System.Collections.Generic.List<FlyingEffect> found = new System.Collections.Generic.List<FlyingEffect>();
+            foreach (FlyingEffect f in QuarnEngine.Object.FindObjectsOfType(typeof(FlyingEffect)))
+                if (f.name == "Rocket(Clone)")
+                    found.Add(f);
+            return found.ToArray();
+        }
+
+        [Test]
+        public static IEnumerator LineRocketsFlyToTheLastFreeCellsAtTenCellsASecond()
+        {
+            Match3 board = FreeBoard();
+            board.rocketPrefab = new GameObject("Rocket");
+            board.rocketPrefab.AddComponent<FlyingEffect>();
+            board.rocketPrefab.AddComponent<BounceTween>();
+            board.rocketHitPrefab = new GameObject("Hit");
+            board.ShowRowRockets(new Match3.Int2(4, 4));
+            FlyingEffect[] flights = Rockets();
+            Assert.AreEqual(2, flights.Length, "a rocket each way");
+            System.Array.Sort(flights, delegate(FlyingEffect a, FlyingEffect b) { return a.target.x.CompareTo(b.target.x); });
+            Assert.AreNear(board.CellToWorld(new Match3.Int2(0, 4)).x - 0.05f, flights[0].target.x, 1e-5f, "left to column 0");
+            Assert.AreNear(0.4f, flights[0].duration, 1e-6f, "in 0.4 s");
+            Assert.AreNear(board.CellToWorld(new Match3.Int2(8, 4)).x + 0.05f, flights[1].target.x, 1e-5f, "right to column 8");
+            Assert.AreNear(0.3f, flights[1].duration, 1e-6f, "in 0.3 s");
+            Assert.IsTrue(flights[0].keepY && !flights[0].keepX, "a row's rockets keep their row");
+            Assert.IsTrue(GameObject.Find("Hit(Clone)") == null, "no hit in a free row");
+            foreach (FlyingEffect f in flights)
+                QuarnEngine.Object.Destroy(f.gameObject);
+            yield return null;
+
+            board.GetPiece(new Match3.Int2(4, 6)).kind = Match3.PieceKind.K28;
+            board.ShowColumnRockets(new Match3.Int2(4, 4));
+            GameObject hit = GameObject.Find("Hit(Clone)");
+            Assert.IsTrue(hit != null, "a line stopper two cells above stops the up rocket with its hit");
+            Assert.AreNear(board.CellToWorld(new Match3.Int2(4, 5)).y + 0.05f, hit.transform.position.y, 1e-5f, "at the cell before it");
+            flights = Rockets();
+            System.Array.Sort(flights, delegate(FlyingEffect a, FlyingEffect b) { return a.target.y.CompareTo(b.target.y); });
+            Assert.AreNear(0.5f, flights[0].duration, 1e-6f, "the down rocket to row -1 in 0.5 s");
+            Assert.AreNear(0.0f, flights[1].duration, 1e-6f, "the stopped up rocket at once");
+            board.simulating = true;
+            int before = Rockets().Length;
+            board.ShowRowRockets(new Match3.Int2(4, 4));
+            Assert.AreEqual(before, Rockets().Length, "nothing while simulating");
         }
 
         [Test]
@@ -432,6 +673,22 @@ namespace QuarnTests
                 Match3.Int2 q = Match3.PullOntoEdge(new Match3.Int2(c[0], c[1]));
                 Assert.IsTrue(q.SameAs(new Match3.Int2(c[2], c[3])), "tap (" + c[0] + ", " + c[1] + ") gives " + q);
             }
+        }
+
+        [Test]
+        public static void TheInspectionTurnsAPieceIntoKind20OnlyInTheEditorsView()
+        {
+            Match3 board = ShownBoard("1 2", "3 4");
+            Match3.Int2 p = new Match3.Int2(1, 0);
+            board.editMode = false;
+            board.InspectAt(p, true);
+            Assert.AreEqual(Match3.PieceKind.Plain, board.GetPiece(p).kind, "mid-level the inspection only logs");
+            board.editMode = true;
+            board.InspectAt(p, false);
+            Assert.AreEqual(Match3.PieceKind.Plain, board.GetPiece(p).kind, "without shift it only logs");
+            board.InspectAt(p, true);
+            Assert.AreEqual(Match3.PieceKind.K20, board.GetPiece(p).kind, "in the editor with shift: kind 20");
+            board.InspectAt(new Match3.Int2(5, 5), true);
         }
 
         [Test]

@@ -195,13 +195,16 @@ namespace QuarnTests
             Application.RegisterLogCallback((text, stack, type) => { if (text == "probe") loggedStack = stack; });
             try
             {
-                foreach (Shape shape in shapes)
-                {
-                    loggedStack = expectedStack = null;
-                    shape.action();
-                    Assert.IsTrue(expectedStack != null && expectedStack.Contains("StackTraceTests:Probe() (at "), shape.name + ": the probe's own line");
-                    Assert.AreEqual(expectedStack, loggedStack, shape.name);
-                }
+                // The second round finds every return address's instruction kept from the first.
+                for (int round = 0; round < 2; round++)
+                    foreach (Shape shape in shapes)
+                    {
+                        string name = shape.name + (round == 0 ? "" : ", again");
+                        loggedStack = expectedStack = null;
+                        shape.action();
+                        Assert.IsTrue(expectedStack != null && expectedStack.Contains("StackTraceTests:Probe() (at "), name + ": the probe's own line");
+                        Assert.AreEqual(expectedStack, loggedStack, name);
+                    }
             }
             finally
             {

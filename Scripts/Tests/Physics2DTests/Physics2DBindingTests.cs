@@ -1,8 +1,18 @@
 using System;
+using System.Collections;
 using QuarnEngine;
 
 namespace QuarnTests
 {
+    // Counts the 2D collision messages its game object is sent.
+    public class Collisions2DCounter : MonoBehaviour
+    {
+        public int enters;
+        public int stays;
+        void OnCollisionEnter2D(Collision2D collision) { ++enters; }
+        void OnCollisionStay2D(Collision2D collision) { ++stays; }
+    }
+
     // The two 2D physics calls over the 2D world of the whole player; run by the native
     // ScriptPhysics2DTests, which registers the concrete 2D colliders on top of the class list.
     public class Physics2DBindingTests
@@ -46,6 +56,29 @@ namespace QuarnTests
 
             child.enabled = false;
             Assert.IsTrue(child.attachedRigidbody == null, "a disabled collider is on no body");
+        }
+
+        // A ball dropped on a ground whose script counts collisions: the script is told; a
+        // script added to the ball while it rests is told from the next fixed step on.
+        [Test]
+        public static IEnumerator ScriptsAreToldOfTheir2DCollisions()
+        {
+            Collider2D ground = Box("ground2d", new Vector3(300, 0, 0));
+            ground.transform.localScale = new Vector3(10, 1, 1);
+            Collisions2DCounter onGround = ground.gameObject.AddComponent<Collisions2DCounter>();
+            GameObject ball = new GameObject("ball2d");
+            ball.transform.position = new Vector3(300, 2, 0);
+            ball.AddComponent("Rigidbody2D");
+            ball.AddComponent("CircleCollider2D");
+            for (int frame = 0; frame < 600 && onGround.stays < 5; ++frame)
+                yield return null;
+            Assert.AreEqual(1, onGround.enters, "the ground is told the ball arrived, once");
+            Assert.IsTrue(onGround.stays >= 5, "and that it stays: " + onGround.stays);
+            Collisions2DCounter onBall = ball.AddComponent<Collisions2DCounter>();
+            for (int frame = 0; frame < 600 && onBall.stays < 2; ++frame)
+                yield return null;
+            Assert.AreEqual(0, onBall.enters, "the ball's new script came after the enter");
+            Assert.IsTrue(onBall.stays >= 2, "it is told the ball stays: " + onBall.stays);
         }
     }
 }

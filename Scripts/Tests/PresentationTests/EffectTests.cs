@@ -489,6 +489,11 @@ namespace QuarnTests
             while (Time.time < start + 0.15f)
                 yield return null;
             Assert.IsTrue(f.enabled && sprite.alpha > 0.25f, "kicked after the delay");
+
+            SpriteFader early = new GameObject("Counter").AddComponent<SpriteFader>();
+            early.Kick(10.0f);
+            yield return null;
+            Assert.IsTrue(early.enabled, "a kick before the start message is not lost to it");
         }
 
         [Test]

@@ -143,6 +143,47 @@ namespace QuarnTests
             Assert.IsTrue(a.recolourEachFrame, "and it stays on");
         }
 
+        // Marks what a part's mesh holds, so that a later write shows.
+        static void Mark(MeshFilter filter)
+        {
+            Mesh mesh = filter.sharedMesh;
+            mesh.vertices = new Vector3[] { new Vector3(9, 9, 9), new Vector3(9, 9, 9), new Vector3(9, 9, 9), new Vector3(9, 9, 9) };
+            mesh.colors = new Color[] { Color.red, Color.red, Color.red, Color.red };
+        }
+
+        [Test]
+        public static void OnlyPartsWhoseCornersOrColoursChangeAreWrittenAgain()
+        {
+            MeshAnimation a = Playing("clips/wave");
+            // Two frames of three parts; part 0 stands still, parts 1 and 2 move.
+            MeshAnimationData d = MeshAnimationData.Parse(MeshAnimationDataTests.ClipBytes(2, 3, 48), "still and moving", true);
+            for (int p = 0; p < 3; p++)
+                d.partImage[p] = a.clip.GetPartImage(p);
+            for (int v = 0; v < 8; v++)
+                d.cornerCoords[1, 0, v] = d.cornerCoords[0, 0, v];
+            a.clip = d;
+            const float step = 1.0f / 60.0f;
+            a.UpdateFrameAt(10.0f, step);
+            MeshFilter[] filters;
+            a.GetPartFilters(out filters);
+            Vector3 still = filters[0].sharedMesh.vertices[0];
+            foreach (MeshFilter f in filters)
+                Mark(f);
+            a.recolourEachFrame = true;
+            a.highlightPartsA = new[] { 1 };
+            a.highlightColourA = new Color(0, 1, 0, 1);
+            a.UpdateFrameAt(10.0f + step, step);
+            Assert.AreEqual(new Vector3(9, 9, 9), filters[0].sharedMesh.vertices[0], "the part that stands still is left as it is");
+            Assert.AreEqual(a.clip.GetCorner(0, 1, 1, false), filters[1].sharedMesh.vertices[0], "a moving part is drawn at its new corners");
+            Assert.AreEqual(a.clip.GetCorner(0, 1, 2, false), filters[2].sharedMesh.vertices[0], "at the clip's corner");
+            Assert.AreEqual(still, a.clip.GetCorner(0, 1, 0, false), "which the still part already showed");
+            Assert.AreEqual(Color.red, filters[0].sharedMesh.colors[0], "a colour that did not change is not written");
+            Assert.AreEqual(new Color(0, 1, 0, 1), filters[1].sharedMesh.colors[0], "a new colour is");
+            a.vertexScale = 2.0f;
+            a.UpdateFrameAt(10.0f + 2 * step, step);
+            Assert.AreEqual(a.clip.GetCorner(0, 0, 0, false) * 2.0f, filters[0].sharedMesh.vertices[0], "a new vertex scale redraws every part");
+        }
+
         [Test]
         public static void PartsOutsideTheWindowAreMovedAsideForTheFrame()
         {

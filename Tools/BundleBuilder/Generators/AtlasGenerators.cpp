@@ -12,8 +12,6 @@
 
 namespace
 {
-constexpr int64_t kMaximumSide = 4096;
-
 // 3 x 5 patterns of the ten digits and the slash, rows from the top, bit 2 the left column.
 constexpr uint8_t kDigitRows[11][5] = {
     {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
@@ -32,6 +30,26 @@ struct AtlasImage
     int digit = -1; // a pattern (digit or slash) drawn in the colour on a clear ground, else a solid rectangle
     int64_t scale = 1;
     int64_t outline = 0; // the pattern grown by this many pixels on every side (an outline glyph)
+    std::string number; // digits drawn in `ink` over the solid rectangle, centred (a numbered icon)
+    std::vector<uint8_t> ink;
+
+    // Whether the number's digits, in blocks of `scale` pixels one block apart, cover the pixel
+    // (dx, dy) from the top-left of the rectangle.
+    bool NumberCovers(int64_t dx, int64_t dy) const
+    {
+        const int64_t count = int64_t(number.size());
+        const int64_t textWidth = (4 * count - 1) * scale, textHeight = 5 * scale;
+        const int64_t x = dx - (width - textWidth) / 2, y = dy - (height - textHeight) / 2;
+        if (x < 0 || y < 0 || x >= textWidth || y >= textHeight)
+            return false;
+        const int64_t cell = x / scale, column = cell % 4;
+        if (column == 3)
+            return false;
+        const int pattern = number[size_t(cell / 4)] - '0';
+        return (kDigitRows[pattern][y / scale] >> (2 - column)) & 1;
+    }
+    bool figured = false; // a flat look's figure stretched over the image (the "shape" generator's)
+    ShapeFigure figure;
 
     // Whether the pattern, grown by the outline, covers the pixel (dx, dy) from the top-left.
     bool Covers(int64_t dx, int64_t dy) const
@@ -57,8 +75,8 @@ struct Atlas
 Atlas Pack(const GeneratorParameters& parameters)
 {
     Atlas atlas;
-    atlas.width = parameters.Integer("width", 1, kMaximumSide);
-    atlas.height = parameters.Integer("height", 1, kMaximumSide);
+    atlas.width = parameters.Integer("width", 1, kMaximumImageSide);
+    atlas.height = parameters.Integer("height", 1, kMaximumImageSide);
     atlas.padding = parameters.Integer("padding", 0, 64);
     const Json& images = parameters.Value("images");
     if (!images.is_array() || images.empty() || images.size() > 32767)
@@ -78,7 +96,14 @@ Atlas Pack(const GeneratorParameters& parameters)
         for (const AtlasImage& other : atlas.images)
             if (other.name == image.name)
                 throw ContentError(what + ": the name \"" + image.name + "\" is used twice");
-        image.colour = parameters.Colour(fields.Value("colour"), what);
+        if (entry.contains("shape"))
+        {
+            image.figure = ReadShapeFigure(fields, what + ": ");
+            image.colour = image.figure.colour;
+            image.figured = true;
+        }
+        else
+            image.colour = parameters.Colour(fields.Value("colour"), what);
         if (entry.contains("digit") || entry.contains("character"))
         {
             if (entry.contains("digit"))
@@ -99,23 +124,51 @@ Atlas Pack(const GeneratorParameters& parameters)
         }
         else
         {
-            image.width = fields.Integer("width", 1, kMaximumSide);
-            image.height = fields.Integer("height", 1, kMaximumSide);
+            image.width = fields.Integer("width", 1, kMaximumImageSide);
+            image.height = fields.Integer("height", 1, kMaximumImageSide);
+            if (entry.contains("number"))
+            {
+                const Json& n = fields.Value("number");
+                image.number = n.is_string() ? n.get<std::string>() : "";
+                if (image.number.empty() || image.number.size() > 8 ||
+                    !std::all_of(image.number.begin(), image.number.end(), [](char c) { return std::isdigit(uint8_t(c)) != 0; }))
+                    throw ContentError(what + ": \"number\" expects 1 to 8 digits, got " + n.dump());
+                image.ink = parameters.Colour(fields.Value("ink"), what);
+                image.scale = fields.Integer("scale", 1, 64);
+                if ((4 * int64_t(image.number.size()) - 1) * image.scale > image.width || 5 * image.scale > image.height)
+                    throw ContentError(what + ": the number \"" + image.number + "\" does not fit into the image");
+            }
+        }
+        const bool placed = entry.contains("x") || entry.contains("y");
+        if (placed)
+        {
+            image.x = fields.Integer("x", 0, kMaximumImageSide);
+            image.y = fields.Integer("y", 0, kMaximumImageSide);
         }
         fields.CheckAllRead();
-        if (penX + image.width + atlas.padding > atlas.width)
+        if (!placed && penX + image.width + atlas.padding > atlas.width)
         {
             penX = atlas.padding;
             penY += rowHeight + atlas.padding;
             rowHeight = 0;
         }
-        if (penX + image.width + atlas.padding > atlas.width || penY + image.height + atlas.padding > atlas.height)
+        if (!placed)
+        {
+            image.x = penX;
+            image.y = penY;
+        }
+        if (image.x + image.width + atlas.padding > atlas.width || image.y + image.height + atlas.padding > atlas.height)
             throw ContentError(what + " (\"" + image.name + "\") does not fit into the " + std::to_string(atlas.width) + " x " +
                                std::to_string(atlas.height) + " atlas");
-        image.x = penX;
-        image.y = penY;
-        penX += image.width + atlas.padding;
-        rowHeight = std::max(rowHeight, image.height);
+        for (const AtlasImage& other : atlas.images)
+            if (image.x < other.x + other.width && other.x < image.x + image.width && image.y < other.y + other.height &&
+                other.y < image.y + image.height)
+                throw ContentError(what + " (\"" + image.name + "\") overlaps \"" + other.name + "\"");
+        if (!placed)
+        {
+            penX += image.width + atlas.padding;
+            rowHeight = std::max(rowHeight, image.height);
+        }
         atlas.images.push_back(std::move(image));
     }
     return atlas;
@@ -128,10 +181,15 @@ void PutInt16(Json::binary_t& out, int64_t value)
 }
 } // namespace
 
-// "atlasImage": {"width", "height", "padding", "images": [{"name", "colour", "width", "height"}
-// or {"name", "colour", "digit" or "character", "scale", optional "outline"}, ...]}. The packed
-// texture: solid rectangles, or a digit or slash drawn in blocks of `scale` pixels with a
-// one-pixel clear border, grown by `outline` pixels on every side; the rest is clear.
+// "atlasImage": {"width", "height", "padding", "images": [{"name", "colour", "width", "height",
+// optional "number", "ink" and "scale"} or {"name", "colour", "digit" or "character", "scale",
+// optional "outline"} or {"name", "width", "height", "shape", "colour", "background", "mark",
+// "markColour"}, ...]}; any image may give its place "x", "y" (from the top-left) instead of
+// being packed. The packed texture: solid rectangles (with a number's digits drawn over them in
+// `ink`, centred, in blocks of `scale` pixels), a digit or slash drawn in blocks of `scale`
+// pixels with a one-pixel clear border, grown by `outline` pixels on every side, or a flat
+// look's figure stretched over the image as the "shape" generator draws it; the rest is clear.
+// Images may not overlap.
 Json GenerateAtlasImage(const GeneratorParameters& parameters)
 {
     const Atlas atlas = Pack(parameters);
@@ -148,8 +206,11 @@ Json GenerateAtlasImage(const GeneratorParameters& parameters)
                     continue;
                 // Rows are stored bottom-up; the atlas counts them from the top.
                 const int64_t row = atlas.height - 1 - (i.y + dy);
+                const std::vector<uint8_t>& pixel = !i.number.empty() && i.NumberCovers(dx, dy) ? i.ink
+                                                    : i.figured ? ShapePixel(i.figure, i.width, i.height, dx, i.height - 1 - dy)
+                                                                : i.colour;
                 for (int c = 0; c < 4; ++c)
-                    image[size_t((row * atlas.width + i.x + dx) * 4 + c)] = i.colour[size_t(c)];
+                    image[size_t((row * atlas.width + i.x + dx) * 4 + c)] = pixel[size_t(c)];
             }
     return Json::binary(std::move(image));
 }

@@ -19,6 +19,8 @@ struct Vertex
     float uv[2];
 };
 
+constexpr double kWholeTexture[4] = {0.0, 0.0, 1.0, 1.0};
+
 struct MeshBuilder
 {
     std::vector<Vertex> vertices;
@@ -35,8 +37,10 @@ struct MeshBuilder
             indices.push_back(uint16_t(i));
     }
     // A flat face of `cells` × `cells` quads: centre c, outward normal n, half axes r (right)
-    // and u (up) as seen from outside; texture coordinates 0-1 from the bottom-left corner.
-    void Face(const double c[3], const double n[3], const double r[3], const double u[3], int cellsAcross, int cellsUp)
+    // and u (up) as seen from outside; texture coordinates 0-1 from the bottom-left corner, or
+    // over the rectangle `uv` (u0, v0, u1, v1) of a texture.
+    void Face(const double c[3], const double n[3], const double r[3], const double u[3], int cellsAcross, int cellsUp,
+              const double uv[4] = kWholeTexture)
     {
         const int first = int(vertices.size());
         for (int j = 0; j <= cellsUp; ++j)
@@ -44,7 +48,7 @@ struct MeshBuilder
             {
                 const double s = 2.0 * i / cellsAcross - 1.0, t = 2.0 * j / cellsUp - 1.0;
                 Add(c[0] + s * r[0] + t * u[0], c[1] + s * r[1] + t * u[1], c[2] + s * r[2] + t * u[2], n[0], n[1], n[2],
-                    double(i) / cellsAcross, double(j) / cellsUp);
+                    uv[0] + (uv[2] - uv[0]) * i / cellsAcross, uv[1] + (uv[3] - uv[1]) * j / cellsUp);
             }
         const int row = cellsAcross + 1;
         for (int j = 0; j < cellsUp; ++j)
@@ -104,7 +108,9 @@ void BuildBox(const GeneratorParameters& parameters, MeshBuilder& mesh)
     }
 }
 
-// "plane": "size" [x, z] and "cells" [across x, across z]; in the x-z plane facing +y.
+// "plane": "size" [x, z] and "cells" [across x, across z]; in the x-z plane facing +y. An
+// optional "uv" [u0, v0, u1, v1] (each 0 to 1) maps the plane onto that rectangle of its
+// texture, as for a look cut from an atlas.
 void BuildPlane(const GeneratorParameters& parameters, MeshBuilder& mesh)
 {
     const std::vector<double> size = Sizes(parameters, "size", 2);
@@ -112,8 +118,22 @@ void BuildPlane(const GeneratorParameters& parameters, MeshBuilder& mesh)
     if (!cells.is_array() || cells.size() != 2 || !cells[0].is_number_unsigned() || !cells[1].is_number_unsigned() ||
         cells[0].get<uint64_t>() < 1 || cells[1].get<uint64_t>() < 1 || cells[0].get<uint64_t>() > 200 || cells[1].get<uint64_t>() > 200)
         throw ContentError("parameter \"cells\" expects two integers from 1 to 200, got " + cells.dump());
+    double uv[4] = {0.0, 0.0, 1.0, 1.0};
+    if (parameters.Has("uv"))
+    {
+        const Json& rect = parameters.Value("uv");
+        bool good = rect.is_array() && rect.size() == 4;
+        for (size_t i = 0; good && i < 4; ++i)
+        {
+            good = rect[i].is_number() && rect[i].get<double>() >= 0.0 && rect[i].get<double>() <= 1.0;
+            if (good)
+                uv[i] = rect[i].get<double>();
+        }
+        if (!good)
+            throw ContentError("parameter \"uv\" expects four texture coordinates from 0 to 1, got " + rect.dump());
+    }
     const double c[3] = {0, 0, 0}, n[3] = {0, 1, 0}, r[3] = {size[0] / 2, 0, 0}, u[3] = {0, 0, size[1] / 2};
-    mesh.Face(c, n, r, u, cells[0].get<int>(), cells[1].get<int>());
+    mesh.Face(c, n, r, u, cells[0].get<int>(), cells[1].get<int>(), uv);
 }
 
 // "sphere": "radius", "segments" around the y axis, "rings" from pole to pole. Texture u
@@ -211,9 +231,10 @@ void Append(Json::binary_t& bytes, const T& value)
 Json Vector(const float v[3]) { return Json{{"x", v[0]}, {"y", v[1]}, {"z", v[2]}}; }
 } // namespace
 
-// "mesh": {"name", "shape", the shape's parameters, and an optional "colour"}: the stored
-// fields of a Mesh. With a colour every vertex carries it (RGBA bytes after the normal), for
-// shaders that multiply by the vertex colour and scripts that change it.
+// "mesh": {"name", "shape", the shape's parameters, an optional "colour" and an optional
+// "offset" [x, y, z]}: the stored fields of a Mesh. With a colour every vertex carries it (RGBA
+// bytes after the normal), for shaders that multiply by the vertex colour and scripts that
+// change it. The offset moves every vertex (a tree standing on its origin, say).
 Json GenerateMesh(const GeneratorParameters& parameters)
 {
     const bool coloured = parameters.Has("colour");
@@ -236,6 +257,15 @@ Json GenerateMesh(const GeneratorParameters& parameters)
         throw ContentError("parameter \"shape\" names no shape (there are " + known + "), got " + shape.dump());
     MeshBuilder mesh;
     found->build(parameters, mesh);
+    if (parameters.Has("offset"))
+    {
+        const Json& offset = parameters.Value("offset");
+        if (!offset.is_array() || offset.size() != 3 || !offset[0].is_number() || !offset[1].is_number() || !offset[2].is_number())
+            throw ContentError("parameter \"offset\" expects [x, y, z], got " + offset.dump());
+        for (Vertex& v : mesh.vertices)
+            for (int a = 0; a < 3; ++a)
+                v.position[a] += offset[size_t(a)].get<float>();
+    }
     if (mesh.vertices.size() > 65535)
         throw ContentError("the shape has " + std::to_string(mesh.vertices.size()) + " vertices, more than 16-bit indices reach");
 

@@ -196,3 +196,106 @@ Json GenerateSplatWeights(const GeneratorParameters& parameters)
         }
     return Json::binary(std::move(image));
 }
+
+namespace
+{
+// The heightmap's normalized height (0 to 1) at normalized (u, v), cells split along their
+// rising diagonal as the engine interpolates them.
+double NormalizedHeightAt(const std::vector<int16_t>& h, int side, double u, double v)
+{
+    const double fx = std::clamp(u, 0.0, 1.0) * (side - 1), fz = std::clamp(v, 0.0, 1.0) * (side - 1);
+    const int ix = std::min(int(fx), side - 2), iz = std::min(int(fz), side - 2);
+    const double tx = fx - ix, tz = fz - iz;
+    auto at = [&](int x, int z) { return double(h[size_t(x) * size_t(side) + size_t(z)]) / 32766.0; };
+    const double h00 = at(ix, iz), h11 = at(ix + 1, iz + 1);
+    if (tx > tz)
+        return h00 + tx * (at(ix + 1, iz) - h00) + tz * (h11 - at(ix + 1, iz));
+    return h00 + tx * (h11 - at(ix, iz + 1)) + tz * (at(ix, iz + 1) - h00);
+}
+
+std::pair<double, double> Range(const GeneratorParameters& parameters, const char* name)
+{
+    const Json& value = parameters.Value(name);
+    if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number() || value[0].get<double>() > value[1].get<double>())
+        throw ContentError(std::string("parameter \"") + name + "\" expects [min, max], got " + value.dump());
+    return {value[0].get<double>(), value[1].get<double>()};
+}
+} // namespace
+
+// "detailPatches": {"seed", "patchCount", "samples", "layers": [{"most", "chance"}, ...]} → the
+// stored m_Patches of a DetailDatabase: patch (x, y) is element x + y * patchCount; every patch
+// holds every layer, each sample an object count of 1 to "most" with the layer's "chance" (0 to
+// 1), else 0. Bounds are the patch's square over the whole height range.
+Json GenerateDetailPatches(const GeneratorParameters& parameters)
+{
+    const uint32_t seed = uint32_t(parameters.Integer("seed", 0, 0x7FFFFFFF));
+    const int patches = int(parameters.Integer("patchCount", 1, 64));
+    const int samples = int(parameters.Integer("samples", 1, 16));
+    const Json& layers = parameters.Value("layers");
+    if (!layers.is_array() || layers.empty() || layers.size() > 255)
+        throw ContentError("parameter \"layers\" expects a list of 1 to 255 layers");
+    struct Layer
+    {
+        int most;
+        double chance;
+    };
+    std::vector<Layer> kinds;
+    for (const Json& layer : layers)
+    {
+        if (!layer.is_object() || !layer.contains("most") || !layer.contains("chance") || layer.size() != 2)
+            throw ContentError("a layer expects {\"most\", \"chance\"}, got " + layer.dump());
+        const GeneratorParameters fields(layer);
+        kinds.push_back({int(fields.Integer("most", 1, 255)), fields.Real("chance", 0.0, 1.0)});
+    }
+    parameters.CheckAllRead();
+    Random random(seed);
+    Json out = Json::array();
+    for (int y = 0; y < patches; ++y)
+        for (int x = 0; x < patches; ++x)
+        {
+            std::vector<int> indices, counts;
+            for (size_t l = 0; l < kinds.size(); ++l)
+            {
+                indices.push_back(int(l));
+                for (int s = 0; s < samples * samples; ++s)
+                    counts.push_back(random.Unit() < kinds[l].chance ? 1 + int(random.Unit() * kinds[l].most) % kinds[l].most : 0);
+            }
+            const double half = 0.5 / patches;
+            Json bounds = {{"m_Center", {{"x", (x + 0.5) / patches}, {"y", 0.5}, {"z", (y + 0.5) / patches}}},
+                           {"m_Extent", {{"x", half}, {"y", 0.5}, {"z", half}}}};
+            out.push_back({{"bounds", bounds}, {"layerIndices", indices}, {"numberOfObjects", counts}});
+        }
+    return out;
+}
+
+// "treeInstances": the heightmap's {"seed", "levels", "scale"} and {"treeSeed", "count",
+// "prototypes", "width", "height"} → the stored m_TreeInstances: trees at seeded places away
+// from the edges, standing on the heightmap (normalized positions), scaled within the ranges,
+// their colours a little varied, of prototypes taken in turn.
+Json GenerateTreeInstances(const GeneratorParameters& parameters)
+{
+    const HeightParameters p = ReadHeightParameters(parameters);
+    const uint32_t seed = uint32_t(parameters.Integer("treeSeed", 0, 0x7FFFFFFF));
+    const int count = int(parameters.Integer("count", 0, 100000));
+    const int prototypes = int(parameters.Integer("prototypes", 1, 1024));
+    const auto width = Range(parameters, "width"), height = Range(parameters, "height");
+    parameters.CheckAllRead();
+    const std::vector<int16_t> heights = HeightSamples(p);
+    const int side = Side(p.levels);
+    Random random(seed);
+    Json out = Json::array();
+    for (int i = 0; i < count; ++i)
+    {
+        const double u = 0.03 + 0.94 * random.Unit(), v = 0.03 + 0.94 * random.Unit();
+        const double shade = 0.85 + 0.15 * random.Unit();
+        const uint32_t grey = uint32_t(std::lround(255 * shade));
+        const uint32_t colour = grey | (grey << 8) | (grey << 16) | 0xFF000000u;
+        out.push_back({{"position", {{"x", u}, {"y", NormalizedHeightAt(heights, side, u, v)}, {"z", v}}},
+                       {"widthScale", width.first + (width.second - width.first) * random.Unit()},
+                       {"heightScale", height.first + (height.second - height.first) * random.Unit()},
+                       {"color", {{"rgba", colour}}},
+                       {"lightmapColor", {{"rgba", 0xFFFFFFFFu}}},
+                       {"index", i % prototypes}});
+    }
+    return out;
+}

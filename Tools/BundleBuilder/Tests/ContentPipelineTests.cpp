@@ -295,6 +295,56 @@ TEST_F(Pipeline, AtlasGeneratorsPackImagesAndDescribeThemAlike)
     EXPECT_EQ(alphaAt(4, 0), 0) << "the border row";
     EXPECT_THROW(RunContentGenerator(Json::parse(R"({"$generate": "atlasImage", "width": 8, "height": 9, "padding": 0,
         "images": [{"name": "a", "character": "a", "scale": 1, "colour": [0, 0, 0, 0]}]})")), ContentError);
+
+    // A numbered icon: "17" in ink over a 9 x 7 ground, 7 wide (two digits and a gap) and 5
+    // high, centred one pixel in; the "1" draws its middle column, the "7" its top row.
+    const Json numbered = RunContentGenerator(Json::parse(R"({"$generate": "atlasImage", "width": 9, "height": 7, "padding": 0,
+        "images": [{"name": "goal17", "width": 9, "height": 7, "colour": [10, 20, 30, 255], "number": "17", "ink": [250, 250, 250, 255], "scale": 1}]})"));
+    const auto& icon = numbered.get_binary();
+    const auto redAt = [&](int x, int yFromTop) { return icon[size_t(((6 - yFromTop) * 9 + x) * 4)]; };
+    EXPECT_EQ(redAt(0, 0), 10) << "the ground";
+    EXPECT_EQ(redAt(2, 1), 250) << "the 1's stroke";
+    EXPECT_EQ(redAt(1, 3), 10) << "beside the 1's stroke";
+    EXPECT_EQ(redAt(5, 1), 250) << "the 7's top row";
+    EXPECT_EQ(redAt(4, 1), 10) << "the gap between the digits";
+    EXPECT_THROW(RunContentGenerator(Json::parse(R"({"$generate": "atlasImage", "width": 9, "height": 7, "padding": 0,
+        "images": [{"name": "x", "width": 3, "height": 7, "colour": [0, 0, 0, 0], "number": "17", "ink": [0, 0, 0, 0], "scale": 1}]})")), ContentError)
+        << "a number wider than its image";
+    EXPECT_THROW(RunContentGenerator(Json::parse(R"({"$generate": "atlasImage", "width": 9, "height": 7, "padding": 0,
+        "images": [{"name": "x", "width": 9, "height": 7, "colour": [0, 0, 0, 0], "number": "1a", "ink": [0, 0, 0, 0], "scale": 1}]})")), ContentError)
+        << "a number with a letter";
+}
+
+// A flat look placed in an atlas is the "shape" generator's image of the same figure, pixel
+// for pixel, at the place the entry gives; overlapping places are refused.
+TEST_F(Pipeline, AtlasImagesCarryPlacedFiguresAsTheShapeGeneratorDrawsThem)
+{
+    const char* figure = R"("shape": "star", "colour": [200, 40, 40, 255], "background": [10, 20, 30, 255], "mark": "frame", "markColour": [255, 255, 255, 255])";
+    const Json shape = RunContentGenerator(Json::parse(std::string(R"({"$generate": "shape", "size": 16, )") + figure + "}"));
+    const std::string images = std::string(R"("width": 40, "height": 20, "padding": 1, "images": [{"name": "look", "width": 16, "height": 16, "x": 20, "y": 3, )") +
+                               figure + R"(}, {"name": "after", "width": 2, "height": 2, "colour": [1, 1, 1, 1]}])";
+    const Json atlas = RunContentGenerator(Json::parse(std::string(R"({"$generate": "atlasImage", )") + images + "}"));
+    const auto& a = atlas.get_binary();
+    const auto& f = shape.get_binary();
+    int differing = 0;
+    for (int y = 0; y < 16; ++y)      // from the image's bottom
+        for (int x = 0; x < 16; ++x)
+        {
+            const int row = 20 - 1 - (3 + 15 - y);
+            for (int c = 0; c < 4; ++c)
+                differing += a[size_t((row * 40 + 20 + x) * 4 + c)] != f[size_t((y * 16 + x) * 4 + c)];
+        }
+    EXPECT_EQ(differing, 0);
+    const Json description = RunContentGenerator(Json::parse(std::string(R"({"$generate": "atlasDescription", )") + images + "}"));
+    const auto& d = description.get_binary();
+    // The first entry: 2 + "look" then x 20, y 3; the packed one goes to the top-left corner.
+    EXPECT_EQ((std::vector<uint8_t>(d.begin() + 9, d.begin() + 13)), (std::vector<uint8_t>{0, 20, 0, 3}));
+    EXPECT_EQ((std::vector<uint8_t>(d.begin() + 32, d.begin() + 36)), (std::vector<uint8_t>{0, 1, 0, 1}));
+    EXPECT_THROW(RunContentGenerator(Json::parse(R"({"$generate": "atlasImage", "width": 8, "height": 8, "padding": 0,
+        "images": [{"name": "a", "width": 4, "height": 4, "x": 0, "y": 0, "colour": [0, 0, 0, 0]},
+                   {"name": "b", "width": 4, "height": 4, "x": 3, "y": 3, "colour": [0, 0, 0, 0]}]})")), ContentError);
+    EXPECT_THROW(RunContentGenerator(Json::parse(R"({"$generate": "atlasImage", "width": 8, "height": 8, "padding": 0,
+        "images": [{"name": "a", "width": 4, "height": 4, "x": 5, "y": 0, "colour": [0, 0, 0, 0]}]})")), ContentError);
 }
 
 TEST_F(Pipeline, GeneratorsMakeImagesAndSounds)
@@ -386,6 +436,7 @@ TEST_F(Pipeline, MeshPrimitivesReadBackFacingOut)
         {R"("shape": "box", "size": [1, 2, 3])", 24, 36, Vector3f(0.5f, 1, 1.5f), false},
         {R"("shape": "sphere", "radius": 0.5, "segments": 8, "rings": 4)", 45, 144, Vector3f(0.5f, 0.5f, 0.5f), false},
         {R"("shape": "plane", "size": [10, 4], "cells": [2, 3])", 12, 36, Vector3f(5, 0, 2), true},
+        {R"("shape": "plane", "size": [2, 2], "cells": [1, 1], "uv": [0.25, 0.5, 0.75, 1])", 4, 6, Vector3f(1, 0, 1), true},
         {R"("shape": "capsule", "radius": 0.5, "height": 2, "segments": 8, "rings": 2)", 54, 192, Vector3f(0.5f, 1, 0.5f), false},
     };
     std::string objects;
@@ -425,6 +476,17 @@ TEST_F(Pipeline, MeshPrimitivesReadBackFacingOut)
                 EXPECT_GT(Dot(n, face), 0.0f) << "triangle " << t / 3;
             }
         }
+    }
+    // The plane given a texture rectangle spans it, u along x and v along z as the whole one.
+    Mesh* cut = Load<Mesh>("sharedassets0.assets", "M3");
+    ASSERT_NE(cut, nullptr);
+    std::vector<Vector3f> p(cut->GetVertexCount());
+    cut->CopyVertices(p.data());
+    StrideIterator<Vector2f> uv = cut->GetVertexData().GetUvCursor(0);
+    for (size_t i = 0; i < p.size(); ++i, ++uv)
+    {
+        EXPECT_FLOAT_EQ((*uv).x, p[i].x < 0 ? 0.25f : 0.75f) << "vertex " << i;
+        EXPECT_FLOAT_EQ((*uv).y, p[i].z < 0 ? 0.5f : 1.0f) << "vertex " << i;
     }
 }
 
@@ -490,6 +552,47 @@ TEST_F(Pipeline, SoftDotsFadeToTheirRimAndSheetsShrinkThemFrameByFrame)
     catch (const ContentError& error)
     {
         EXPECT_STREQ(error.what(), "generator \"softDot\": parameter \"size\" must be a multiple of \"tiles\" (4), got 6");
+    }
+}
+
+// A GUI frame: the edge colour on its outer pixels, the fill inside, a title bar below the top
+// edge; a check box keeps the frame to a square at the left, its mark at the square's centre.
+// Rows are stored bottom-up.
+TEST_F(Pipeline, GUIFramesDrawTheirEdgeFillBarAndCheckBox)
+{
+    auto pixel = [](const Json& image, int width, int x, int rowFromTop, int height) {
+        const size_t at = size_t(((height - 1 - rowFromTop) * width + x) * 4);
+        const auto& bytes = image.get_binary();
+        return std::vector<int>{bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3]};
+    };
+    const std::vector<int> edge{10, 20, 30, 255}, fill{100, 110, 120, 200}, bar{1, 2, 3, 4}, mark{250, 250, 250, 255}, clear{0, 0, 0, 0};
+    const Json window = RunContentGenerator(Json::parse(
+        R"({"$generate": "guiFrame", "width": 6, "height": 8, "edge": 1, "edgeColour": [10, 20, 30, 255], "fillColour": [100, 110, 120, 200],
+            "bar": 2, "barColour": [1, 2, 3, 4]})"));
+    ASSERT_EQ(window.get_binary().size(), 6u * 8u * 4u);
+    EXPECT_EQ(pixel(window, 6, 0, 0, 8), edge);
+    EXPECT_EQ(pixel(window, 6, 5, 7, 8), edge);
+    EXPECT_EQ(pixel(window, 6, 2, 1, 8), bar);
+    EXPECT_EQ(pixel(window, 6, 2, 2, 8), bar);
+    EXPECT_EQ(pixel(window, 6, 2, 3, 8), fill);
+    const Json toggle = RunContentGenerator(Json::parse(
+        R"({"$generate": "guiFrame", "width": 8, "height": 6, "edge": 1, "edgeColour": [10, 20, 30, 255], "fillColour": [100, 110, 120, 200],
+            "box": 4, "mark": 2, "markColour": [250, 250, 250, 255]})"));
+    EXPECT_EQ(pixel(toggle, 8, 0, 0, 6), clear);  // above the centred box
+    EXPECT_EQ(pixel(toggle, 8, 0, 1, 6), edge);
+    EXPECT_EQ(pixel(toggle, 8, 1, 2, 6), mark);
+    EXPECT_EQ(pixel(toggle, 8, 2, 3, 6), mark);
+    EXPECT_EQ(pixel(toggle, 8, 3, 4, 6), edge);
+    EXPECT_EQ(pixel(toggle, 8, 4, 2, 6), clear); // right of the box
+    try
+    {
+        RunContentGenerator(Json::parse(R"({"$generate": "guiFrame", "width": 4, "height": 4, "edge": 1, "edgeColour": [0, 0, 0, 0],
+            "fillColour": [0, 0, 0, 0], "box": 5})"));
+        ADD_FAILURE() << "a box larger than the image is refused";
+    }
+    catch (const ContentError& error)
+    {
+        EXPECT_STREQ(error.what(), "generator \"guiFrame\": parameter \"box\" (5) must fit the image");
     }
 }
 
@@ -654,7 +757,7 @@ const BadCase kBadCases[] = {
     {"number for a reference", {{"mainData.json", Main(R"({"class": "Transform", "name": "T", "fields": {"m_Father": 12}})")}},
      "field \"m_Father\": expects a reference (\"@name\", \"file:@name\" or null), got number 12"},
     {"unknown generator", {{"mainData.json", Main(R"({"class": "TextAsset", "name": "A", "fields": {"m_Script": {"$generate": "noise"}}})")}},
-     "field \"m_Script\": no generator named \"noise\" (there are atlasDescription, atlasImage, bands, blob, builtFile, builtValue, checker, heightmap, mesh, navTileSet, oggTone, shaderVariants, shape, softDot, splatWeights, tone, wavTone)"},
+     "field \"m_Script\": no generator named \"noise\" (there are atlasDescription, atlasImage, bands, blob, builtFile, builtValue, checker, detailPatches, guiFrame, heightmap, mesh, navTileSet, oggTone, shaderVariants, shape, softDot, splatWeights, tone, treeInstances, wavTone)"},
     {"unknown generator parameter",
      {{"mainData.json", Main(R"({"class": "TextAsset", "name": "A", "fields": {"m_Script": {"$generate": "tone", "sampleRate": 8000,
         "frequency": 100, "seconds": 1, "amplitude": 1, "phase": 0}}})")}},
@@ -780,4 +883,54 @@ TEST_F(Pipeline, TerrainGeneratorsMakeAHeightmapWithItsNodeDataAndMatchingWeight
         EXPECT_EQ(bytes[p + 3], 0);
     }
     EXPECT_THROW(RunContentGenerator(Json::parse(R"({"$generate": "heightmap", "seed": 1, "levels": 9, "scale": [1, 1, 1]})")), ContentError);
+}
+
+TEST_F(Pipeline, VegetationGeneratorsMakePatchCountsAndTreesStandingOnTheHeightmap)
+{
+    const Json patches = RunContentGenerator(Json::parse(
+        R"({"$generate": "detailPatches", "seed": 3, "patchCount": 2, "samples": 4, "layers": [{"most": 3, "chance": 1}, {"most": 1, "chance": 0}]})"));
+    ASSERT_EQ(patches.size(), 4u);
+    for (const Json& patch : patches)
+    {
+        EXPECT_EQ(patch["layerIndices"], Json({0, 1}));
+        ASSERT_EQ(patch["numberOfObjects"].size(), 2u * 16u);
+        for (size_t i = 0; i < 16; ++i)
+        {
+            EXPECT_GE(patch["numberOfObjects"][i].get<int>(), 1) << "chance 1";
+            EXPECT_LE(patch["numberOfObjects"][i].get<int>(), 3);
+            EXPECT_EQ(patch["numberOfObjects"][16 + i].get<int>(), 0) << "chance 0";
+        }
+    }
+
+    const char* hills = R"("seed": 7, "levels": 1, "scale": [2, 40, 2])";
+    const Json heightmap = RunContentGenerator(Json::parse(std::string(R"({"$generate": "heightmap", )") + hills + "}"));
+    const Json trees = RunContentGenerator(Json::parse(std::string(R"({"$generate": "treeInstances", "treeSeed": 5, "count": 20, "prototypes": 2,
+        "width": [1, 2], "height": [0.5, 0.5], )") + hills + "}"));
+    ASSERT_EQ(trees.size(), 20u);
+    const Json& heights = heightmap["m_Heights"];
+    for (size_t i = 0; i < trees.size(); ++i)
+    {
+        const Json& t = trees[i];
+        EXPECT_EQ(t["index"], int(i % 2));
+        const double u = t["position"]["x"], v = t["position"]["z"], y = t["position"]["y"];
+        EXPECT_TRUE(u > 0 && u < 1 && v > 0 && v < 1);
+        // Between the heights of the cell's corners.
+        const int ix = int(u * 32), iz = int(v * 32);
+        double lo = 1, hi = 0;
+        for (int dx = 0; dx < 2; ++dx)
+            for (int dz = 0; dz < 2; ++dz)
+            {
+                const double h = heights[size_t((ix + dx) * 33 + iz + dz)].get<double>() / 32766.0;
+                lo = std::min(lo, h);
+                hi = std::max(hi, h);
+            }
+        EXPECT_GE(y, lo - 1e-9);
+        EXPECT_LE(y, hi + 1e-9);
+        EXPECT_GE(t["widthScale"].get<double>(), 1.0);
+        EXPECT_EQ(t["heightScale"].get<double>(), 0.5);
+    }
+    EXPECT_THROW(RunContentGenerator(Json::parse(std::string(R"({"$generate": "treeInstances", "treeSeed": 5, "count": 2, "prototypes": 1,
+        "width": [2, 1], "height": [1, 1], )") + hills + "}")),
+                 ContentError)
+        << "a range whose minimum exceeds its maximum";
 }

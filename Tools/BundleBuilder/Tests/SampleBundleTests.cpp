@@ -158,13 +158,14 @@ TEST_F(SampleBundle, EverySettingsManagerIsFoundByClassAndLoads)
         EXPECT_EQ(manager->GetInstanceID(), GetPersistentManager().GetInstanceIDFromPathAndLocalID(m_MainData, d->pathID));
     }
     // The managers carry their defaults: the default axes, the quality levels; and the
-    // described values: one level, landscape.
+    // described values: two levels (the first scene and the play scene), landscape.
     const auto* input = static_cast<InputManager*>(FindLoadedManagerOfClass(list, 13));
     ASSERT_FALSE(input->GetAxes().empty());
     EXPECT_EQ(input->GetAxes()[0].m_Name, "Horizontal");
     const auto* build = static_cast<BuildSettings*>(FindLoadedManagerOfClass(list, 141));
-    EXPECT_EQ(build->GetLevelCount(), 1);
+    EXPECT_EQ(build->GetLevelCount(), 2);
     EXPECT_EQ(build->GetLevelName(0), "Level0");
+    EXPECT_EQ(build->GetLevelName(1), "Game");
     const auto* player = static_cast<PlayerSettings*>(FindLoadedManagerOfClass(list, 129));
     EXPECT_EQ(player->defaultScreenOrientation, 3);
     const auto* layers = static_cast<NavMeshLayers*>(FindLoadedManagerOfClass(list, 126));

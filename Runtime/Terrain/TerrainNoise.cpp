@@ -1,0 +1,50 @@
+#include "Runtime/Terrain/TerrainNoise.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Perlin's reference permutation.
+const uint8_t kPerlinPermutation[256] = {
+    151, 160, 137, 91,  90,  15,  131, 13,  201, 95,  96,  53,  194, 233, 7,   225, 140, 36,  103, 30,  69,  142, 8,   99,  37,  240,
+    21,  10,  23,  190, 6,   148, 247, 120, 234, 75,  0,   26,  197, 62,  94,  252, 219, 203, 117, 35,  11,  32,  57,  177, 33,  88,
+    237, 149, 56,  87,  174, 20,  125, 136, 171, 168, 68,  175, 74,  165, 71,  134, 139, 48,  27,  166, 77,  146, 158, 231, 83,  111,
+    229, 122, 60,  211, 133, 230, 220, 105, 92,  41,  55,  46,  245, 40,  244, 102, 143, 54,  65,  25,  63,  161, 1,   216, 80,  73,
+    209, 76,  132, 187, 208, 89,  18,  169, 200, 196, 135, 130, 116, 188, 159, 86,  164, 100, 109, 198, 173, 186, 3,   64,  52,  217,
+    226, 250, 124, 123, 5,   202, 38,  147, 118, 126, 255, 82,  85,  212, 207, 206, 59,  227, 47,  16,  58,  17,  182, 189, 28,  42,
+    223, 183, 170, 213, 119, 248, 152, 2,   44,  154, 163, 70,  221, 153, 101, 155, 167, 43,  172, 9,   129, 22,  39,  253, 19,  98,
+    108, 110, 79,  113, 224, 232, 178, 185, 112, 104, 218, 246, 97,  228, 251, 34,  242, 193, 238, 210, 144, 12,  191, 179, 162, 241,
+    81,  51,  145, 235, 249, 14,  239, 107, 49,  192, 214, 31,  181, 199, 106, 157, 184, 84,  204, 176, 115, 121, 50,  45,  127, 4,
+    150, 254, 138, 236, 205, 93,  222, 114, 67,  29,  24,  72,  243, 141, 128, 195, 78,  66,  215, 61,  156, 180};
+
+inline int PerlinHash(int i) { return kPerlinPermutation[i & 255]; }
+
+inline float PerlinFade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
+
+inline float PerlinLerp(float t, float a, float b) { return a + t * (b - a); }
+
+// The gradient of hash h at (dx, dy, 0).
+inline float PerlinGradient(int h, float dx, float dy)
+{
+    const int h4 = h & 15;
+    const float a = h4 < 8 ? dx : dy;
+    const float b = h4 < 4 ? dy : (h4 == 12 || h4 == 14) ? dx : 0.0f;
+    return ((h & 1) ? -a : a) + ((h & 2) ? -b : b);
+}
+} // namespace
+
+float PerlinNoise2D(float x, float y)
+{
+    x = std::fabs(x);
+    y = std::fabs(y);
+    const int ix = int(x), iy = int(y);
+    const int X = ix & 255, Y = iy & 255;
+    const float fx = std::min(x - float(ix), 1.0f), fy = std::min(y - float(iy), 1.0f);
+    const float u = PerlinFade(fx), v = PerlinFade(fy);
+    // The 512-entry table repeats the 256: index i reads entry i & 255.
+    const int A = PerlinHash(X) + Y, B = PerlinHash(X + 1) + Y;
+    const float g00 = PerlinGradient(PerlinHash(PerlinHash(A)), fx, fy), g10 = PerlinGradient(PerlinHash(PerlinHash(B)), fx - 1.0f, fy);
+    const float g01 = PerlinGradient(PerlinHash(PerlinHash(A + 1)), fx, fy - 1.0f), g11 = PerlinGradient(PerlinHash(PerlinHash(B + 1)), fx - 1.0f, fy - 1.0f);
+    return PerlinLerp(v, PerlinLerp(u, g00, g10), PerlinLerp(u, g01, g11));
+}

@@ -1,0 +1,101 @@
+using System;
+using QuarnEngine;
+
+namespace QuarnTests.Board
+{
+    // Starts the game's play scene the way a level start of the menus does: the game state as
+    // the scene's fields give it, the level chosen (file, number, label, tutorial), the phone
+    // held upright, then the play scene loaded. It stays through the load and logs every state
+    // the HUD enters ("hud state N"), the level flow's results ("level won", "level lost") and,
+    // at exit, the lives, coins and resume marker, so a timeline of taps can be checked.
+    public class GameLevelStarter : MonoBehaviour
+    {
+        public string level = "level7";
+        public int levelNumber = 7;
+        public int lives = 5;
+        public int coins = 100;
+        public int boosterCount = 2;
+        public int offerMode;
+        public int livesOffers = 1;
+        public int continueOffers;
+        public bool debugWin;
+        public bool debugNearlyOut;
+        public bool fixedSeed = true;
+        public string scene = "Game";
+        public bool soundPlayers = true;
+
+        int lastState = -100;
+        bool won, lost, seeded;
+
+        void Start()
+        {
+            Screen.orientation = ScreenOrientation.Portrait;
+            GameState.Load();
+            GameState.lives = lives;
+            GameState.coins = coins;
+            GameState.boosterA1 = GameState.boosterA2 = GameState.boosterA3 = GameState.boosterA4 = boosterCount;
+            GameState.boosterB1 = GameState.boosterB2 = GameState.boosterB3 = boosterCount;
+            GameState.purchaseFlagB = offerMode;
+            GameState.livesOfferCount = livesOffers;
+            GameState.continueOfferCount = continueOffers;
+            GameState.hudFlagA = debugWin;
+            GameState.hudFlagB = debugNearlyOut;
+            GameState.variant = 2;
+            GameState.SaveAll();
+            PlaySession.SetResumeMarker(-1);
+            PlaySession.levelFileName = level;
+            PlaySession.currentLevel = levelNumber;
+            PlaySession.levelLabel = levelNumber.ToString();
+            TutorialController.SelectForLevel(levelNumber);
+            DontDestroyOnLoad(gameObject);
+            // The start-up scene's application controller (its store and alerts record what
+            // they are asked) and sound players, which the play scene expects to find.
+            if (GameAppController.Instance == null)
+            {
+                GameObject app = new GameObject("Game App Controller");
+                app.AddComponent<GameAppController>();
+                DontDestroyOnLoad(app);
+            }
+            if (soundPlayers)
+                foreach (string player in new string[] { "sounds/gamesoundplayer", "sounds/uisoundplayer" })
+                {
+                    QuarnEngine.Object prefab = Resources.Load(player);
+                    if (prefab != null)
+                        DontDestroyOnLoad(Instantiate(prefab, Vector3.zero, Quaternion.identity));
+                }
+            Application.LoadLevel(scene);
+        }
+
+        void Update()
+        {
+            GameHud hud = FindObjectOfType<GameHud>();
+            if (hud == null)
+                return;
+            if (!seeded && fixedSeed && hud.board != null)
+            {
+                hud.board.useLevelSeed = true;
+                seeded = true;
+            }
+            if (hud.state != lastState)
+            {
+                lastState = hud.state;
+                Console.WriteLine("hud state " + hud.state);
+            }
+            PlaySession session = hud.playSession;
+            if (session == null)
+                return;
+            if (session.wonState && !won)
+                Console.WriteLine("level won");
+            if (session.lostState && !lost)
+                Console.WriteLine("level lost");
+            won = session.wonState;
+            lost = session.lostState;
+        }
+
+        void OnApplicationQuit()
+        {
+            Console.WriteLine("game lives=" + GameState.lives + " coins=" + GameState.coins + " marker=" + GameState.hintState
+                + " moveCounted=" + PlaySession.moveCounted + " next=" + DisplayBootstrap.nextScene);
+        }
+    }
+}
