@@ -6,7 +6,7 @@
 namespace
 {
 // What a property reads before anything set it.
-const pexla::PropertyDefault kDefaultRows[] = {
+const pexla::PropertyDefault kNSDateComponentsDefaultRows[] = {
     {"NSDateComponents", "day", "2147483647"},
     {"NSDateComponents", "era", "2147483647"},
     {"NSDateComponents", "hour", "2147483647"},
@@ -23,7 +23,7 @@ const pexla::PropertyDefault kDefaultRows[] = {
     {"NSDateComponents", "year", "2147483647"},
     {"NSDateComponents", "yearForWeekOfYear", "2147483647"},
 };
-const pexla::PropertyDefaults kDefaults(kDefaultRows, sizeof kDefaultRows / sizeof kDefaultRows[0]);
+const pexla::PropertyDefaults kNSDateComponentsDefaults(kNSDateComponentsDefaultRows, sizeof kNSDateComponentsDefaultRows / sizeof kNSDateComponentsDefaultRows[0]);
 } // namespace
 
 extern "C" {

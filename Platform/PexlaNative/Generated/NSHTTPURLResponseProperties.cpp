@@ -6,10 +6,10 @@
 namespace
 {
 // What a property reads before anything set it.
-const pexla::PropertyDefault kDefaultRows[] = {
+const pexla::PropertyDefault kNSHTTPURLResponseDefaultRows[] = {
     {"NSHTTPURLResponse", "statusCode", "200"},
 };
-const pexla::PropertyDefaults kDefaults(kDefaultRows, sizeof kDefaultRows / sizeof kDefaultRows[0]);
+const pexla::PropertyDefaults kNSHTTPURLResponseDefaults(kNSHTTPURLResponseDefaultRows, sizeof kNSHTTPURLResponseDefaultRows / sizeof kNSHTTPURLResponseDefaultRows[0]);
 } // namespace
 
 extern "C" {

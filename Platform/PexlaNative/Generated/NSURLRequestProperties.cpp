@@ -6,7 +6,7 @@
 namespace
 {
 // What a property reads before anything set it.
-const pexla::PropertyDefault kDefaultRows[] = {
+const pexla::PropertyDefault kNSURLRequestDefaultRows[] = {
     {"NSURLRequest", "allowsCellularAccess", "true"},
     {"NSURLRequest", "cachePolicy", "0"},
     {"NSURLRequest", "HTTPMethod", "\"GET\""},
@@ -15,7 +15,7 @@ const pexla::PropertyDefault kDefaultRows[] = {
     {"NSURLRequest", "networkServiceType", "0"},
     {"NSURLRequest", "timeoutInterval", "60"},
 };
-const pexla::PropertyDefaults kDefaults(kDefaultRows, sizeof kDefaultRows / sizeof kDefaultRows[0]);
+const pexla::PropertyDefaults kNSURLRequestDefaults(kNSURLRequestDefaultRows, sizeof kNSURLRequestDefaultRows / sizeof kNSURLRequestDefaultRows[0]);
 } // namespace
 
 extern "C" {

@@ -6,7 +6,7 @@
 namespace
 {
 // What a property reads before anything set it.
-const pexla::PropertyDefault kDefaultRows[] = {
+const pexla::PropertyDefault kUIBezierPathDefaultRows[] = {
     {"UIBezierPath", "flatness", "0.6"},
     {"UIBezierPath", "lineCapStyle", "0"},
     {"UIBezierPath", "lineJoinStyle", "0"},
@@ -14,7 +14,7 @@ const pexla::PropertyDefault kDefaultRows[] = {
     {"UIBezierPath", "miterLimit", "10"},
     {"UIBezierPath", "usesEvenOddFillRule", "false"},
 };
-const pexla::PropertyDefaults kDefaults(kDefaultRows, sizeof kDefaultRows / sizeof kDefaultRows[0]);
+const pexla::PropertyDefaults kUIBezierPathDefaults(kUIBezierPathDefaultRows, sizeof kUIBezierPathDefaultRows / sizeof kUIBezierPathDefaultRows[0]);
 } // namespace
 
 extern "C" {

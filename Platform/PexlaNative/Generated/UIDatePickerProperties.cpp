@@ -6,14 +6,14 @@
 namespace
 {
 // What a property reads before anything set it.
-const pexla::PropertyDefault kDefaultRows[] = {
+const pexla::PropertyDefault kUIDatePickerDefaultRows[] = {
     {"UIDatePicker", "countDownDuration", "0"},
     {"UIDatePicker", "datePickerMode", "2"},
     {"UIDatePicker", "maximumDate", "0"},
     {"UIDatePicker", "minimumDate", "0"},
     {"UIDatePicker", "minuteInterval", "1"},
 };
-const pexla::PropertyDefaults kDefaults(kDefaultRows, sizeof kDefaultRows / sizeof kDefaultRows[0]);
+const pexla::PropertyDefaults kUIDatePickerDefaults(kUIDatePickerDefaultRows, sizeof kUIDatePickerDefaultRows / sizeof kUIDatePickerDefaultRows[0]);
 } // namespace
 
 extern "C" {

@@ -6,13 +6,13 @@
 namespace
 {
 // What a property reads before anything set it.
-const pexla::PropertyDefault kDefaultRows[] = {
+const pexla::PropertyDefault kUIImageViewDefaultRows[] = {
     {"UIImageView", "animationDuration", "0"},
     {"UIImageView", "animationRepeatCount", "0"},
     {"UIImageView", "highlighted", "false"},
     {"UIImageView", "userInteractionEnabled", "false"},
 };
-const pexla::PropertyDefaults kDefaults(kDefaultRows, sizeof kDefaultRows / sizeof kDefaultRows[0]);
+const pexla::PropertyDefaults kUIImageViewDefaults(kUIImageViewDefaultRows, sizeof kUIImageViewDefaultRows / sizeof kUIImageViewDefaultRows[0]);
 } // namespace
 
 extern "C" {
