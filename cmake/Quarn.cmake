@@ -90,14 +90,14 @@ function(quarn_add_subdirectories parent)
   endforeach()
 endfunction()
 
-# Engine libraries compile as unity sources: each batch of up to QUARN_UNITY_BATCH_SIZE of an
-# area's files is one translation unit, so the headers they share (the standard library, the
-# object model, nlohmann-json) are parsed, instantiated and compiled once a batch instead of
-# once a file: about half the engine's compile time. The price: an area's files share one
-# anonymous namespace per batch, so file-local names must not repeat within an area (shared
-# helpers belong in a header). -DQUARN_UNITY_BUILD=OFF compiles file by file, which also shows
-# an include a file lacks but its batch supplies.
-option(QUARN_UNITY_BUILD "Engine libraries compile as unity batches" ON)
+# Engine libraries and test programs compile as unity sources: each batch of up to
+# QUARN_UNITY_BATCH_SIZE of a target's files is one translation unit, so the headers they share
+# (the standard library, the object model, GoogleTest, nlohmann-json) are parsed, instantiated
+# and compiled once a batch instead of once a file: about half the compile time. The price: a
+# target's files share one anonymous namespace per batch, so file-local names must not repeat
+# within an area or a test program (shared helpers belong in a header). -DQUARN_UNITY_BUILD=OFF
+# compiles file by file, which also shows an include a file lacks but its batch supplies.
+option(QUARN_UNITY_BUILD "Engine libraries and test programs compile as unity batches" ON)
 set(QUARN_UNITY_BATCH_SIZE 16 CACHE STRING "Most files of one engine area in one unity batch")
 
 # quarn_library(<target> SOURCES ... [LIBS ...] [PUBLIC_LIBS ...])
@@ -125,6 +125,7 @@ function(quarn_test name)
   endif()
   cmake_parse_arguments(A "NO_MAIN" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${A_SOURCES})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${QUARN_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE ${QUARN_UNITY_BATCH_SIZE})
   target_compile_options(${name} PRIVATE ${QUARN_TEST_SOURCE_OPTIONS})
   if(TARGET quarn_test_pch)
     target_precompile_headers(${name} REUSE_FROM quarn_test_pch)

@@ -17,7 +17,7 @@
 
 namespace
 {
-constexpr int kWidth = 480, kHeight = 320;
+constexpr int kSceneWidth = 480, kSceneHeight = 320;
 
 class LightingScene : public testing::Test
 {
@@ -26,7 +26,7 @@ protected:
     {
         const char* data = std::getenv("QUARN_TEST_DATA");
         ASSERT_NE(data, nullptr);
-        scene = std::make_unique<Quarn::HeadlessScene>(data, kWidth, kHeight, "Lighting");
+        scene = std::make_unique<Quarn::HeadlessScene>(data, kSceneWidth, kSceneHeight, "Lighting");
         ASSERT_TRUE(scene->Ready()) << scene->Error();
         for (int type : {kLightSpot, kLightDirectional, kLightPoint})
             GetLightManager().FindLights(lights, type, 0);
@@ -51,7 +51,7 @@ protected:
                 return light;
         return nullptr;
     }
-    static const uint8_t* At(const std::vector<uint8_t>& frame, int x, int y) { return &frame[(size_t(y) * kWidth + size_t(x)) * 4]; }
+    static const uint8_t* At(const std::vector<uint8_t>& frame, int x, int y) { return &frame[(size_t(y) * kSceneWidth + size_t(x)) * 4]; }
 
     std::unique_ptr<Quarn::HeadlessScene> scene;
     std::vector<Light*> lights;
@@ -84,7 +84,7 @@ TEST_F(LightingScene, ShadowsDarkenTheGroundTheSphereHidesFromTheLightAndNothing
     const Vector3f screen = camera.WorldToScreenPoint(ground, &ok);
     ASSERT_TRUE(ok);
     const int x = int(screen.x), y = int(screen.y);
-    ASSERT_TRUE(x >= 0 && x < kWidth && y >= 0 && y < kHeight) << x << ", " << y;
+    ASSERT_TRUE(x >= 0 && x < kSceneWidth && y >= 0 && y < kSceneHeight) << x << ", " << y;
     const uint8_t* dark = At(shadowed, x, y);
     const uint8_t* lit = At(unshadowed, x, y);
     // The directional light (intensity 0.4, shadow strength 1) gives the grey ground about a

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -22,7 +23,6 @@ namespace
 constexpr int kGameObjectClassID = 1;
 constexpr int kComponentClassID = 2;
 constexpr int kTransformClassID = 4;
-constexpr int kMonoBehaviourClassID = 114;
 constexpr int kAssetBundleClassID = 142;
 // The hide flag that keeps an object out of saving: such objects are never unloaded.
 constexpr int kDontSaveHideFlag = 4;

@@ -11,7 +11,7 @@
 
 namespace
 {
-AnimationClip* NewClip()
+AnimationClip* NewUnnamedClip()
 {
     return static_cast<AnimationClip*>(Object::CreateByClassID(AnimationClip::kClassID, 0, kMemAnimation, kCreateObjectDefault));
 }
@@ -104,7 +104,7 @@ TEST(CurveKeys, QuaternionContinuity)
 
 TEST(ClipEditing, TransformComponentsMergeIntoOneCurve)
 {
-    AnimationClip* clip = NewClip();
+    AnimationClip* clip = NewUnnamedClip();
     AnimationCurve y = Float({{0, 1}, {1, 3}});
     clip->SetCurve("Arm", 4, ScriptPPtr(), "localPosition.y", &y);
     ASSERT_EQ(clip->GetPositionCurves().size(), 1u);
@@ -141,7 +141,7 @@ TEST(ClipEditing, TransformComponentsMergeIntoOneCurve)
 
 TEST(ClipEditing, FloatCurvesAreKeyedByClassPathAttributeAndScript)
 {
-    AnimationClip* clip = NewClip();
+    AnimationClip* clip = NewUnnamedClip();
     AnimationCurve a = Float({{0, 1}, {1, 2}});
     clip->SetCurve("", 4, ScriptPPtr(), "m_LocalEulerAnglesHint.x", &a);
     clip->SetCurve("", 23, ScriptPPtr(), "m_LocalEulerAnglesHint.x", &a);
@@ -161,11 +161,11 @@ TEST(ClipEditing, FloatCurvesAreKeyedByClassPathAttributeAndScript)
 
 TEST(ClipEditing, CopyingARangeShiftsAndLoops)
 {
-    AnimationClip* source = NewClip();
+    AnimationClip* source = NewUnnamedClip();
     source->SetSampleRate(30);
     AnimationCurve a = Float({{0, 0}, {0.5f, 5}, {1, 10}, {1.5f, 15}});
     source->SetCurve("", 111, ScriptPPtr(), "m_Value", &a);
-    AnimationClip* destination = NewClip();
+    AnimationClip* destination = NewUnnamedClip();
     CopyClipCurvesInRange(*source, *destination, 30.0f / 30.0f, 10.0f / 30.0f, true);
     ASSERT_EQ(destination->GetFloatCurves().size(), 1u);
     const AnimationCurve& c = destination->GetFloatCurves()[0].curve;

@@ -13,7 +13,7 @@ using namespace kinesto;
 
 namespace
 {
-AnimationClip* NewClip(const char* name = "clip")
+AnimationClip* NewMuscleClip(const char* name = "clip")
 {
     auto* clip = static_cast<AnimationClip*>(Object::CreateByClassID(AnimationClip::kClassID, 0, kMemAnimation, kCreateObjectDefault));
     clip->SetName(name);
@@ -33,7 +33,7 @@ T* Array(memory::Allocator& a, uint32_t& count, OffsetPtr<T>& field, std::initia
 // A muscle clip with one value of each clip form and two generic bindings.
 AnimationClip* ClipWithMuscleClip()
 {
-    AnimationClip* clip = NewClip("Walk");
+    AnimationClip* clip = NewMuscleClip("Walk");
     clip->SetAnimationType(2);
     memory::ChainedAllocator& a = clip->GetClipAllocator();
     ClipMuscleConstant* m = CreateClipMuscleConstant(a);
@@ -131,7 +131,7 @@ TEST(MuscleClip, TheClipCarriesItsMuscleClipAndBindingsThroughAFile)
     AnimationClip* source = ClipWithMuscleClip();
     ByteArray bytes(kMemTempAlloc);
     SerializeObjectToBuffer(*source, bytes);
-    AnimationClip* copy = NewClip("other");
+    AnimationClip* copy = NewMuscleClip("other");
     EXPECT_EQ(copy->GetMuscleClip(), nullptr);
     DeserializeObjectFromBuffer(*copy, bytes);
     const ClipMuscleConstant* m = copy->GetMuscleClip();
@@ -182,7 +182,7 @@ TEST(MuscleClip, ADamagedMuscleClipIsDroppedWithAnErrorNamingTheClip)
     static std::vector<std::string> messages;
     messages.clear();
     SetLogEntryHandler([](const char* message, const char*, LogType) { messages.push_back(message); }, false);
-    AnimationClip* copy = NewClip("Walk");
+    AnimationClip* copy = NewMuscleClip("Walk");
     DeserializeObjectFromBuffer(*copy, bytes);
     SetLogEntryHandler(nullptr, false);
     EXPECT_EQ(copy->GetMuscleClip(), nullptr);
@@ -218,7 +218,7 @@ TEST(MuscleClip, TheStoredSizeReservesNoMoreThanTheBytesLeft)
     ASSERT_NE(at, size_t(-1));
     const uint32_t huge = 0xFFFFFFF0u;
     std::memcpy(&bytes[at], &huge, 4);
-    AnimationClip* copy = NewClip();
+    AnimationClip* copy = NewMuscleClip();
     DeserializeObjectFromBuffer(*copy, bytes);
     ASSERT_NE(copy->GetMuscleClip(), nullptr);
     EXPECT_LE(copy->GetClipAllocator().GetTotalCapacity(), bytes.size() + 4096);
@@ -250,7 +250,7 @@ TEST(MuscleClip, EditingOrAWrongTypeDropsTheMuscleClip)
 
 TEST(MuscleClip, TheTypeTreeDescribesTheBlob)
 {
-    AnimationClip* clip = NewClip();
+    AnimationClip* clip = NewMuscleClip();
     TypeTree tree;
     GenerateTypeTree(*clip, tree);
     const struct

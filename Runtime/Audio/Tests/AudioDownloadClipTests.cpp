@@ -71,16 +71,16 @@ private:
 
 constexpr size_t kWavHeader = 44;
 
-struct World
+struct DownloadWorld
 {
     ManagerScope manager;
     AudioModule module;
-    World()
+    DownloadWorld()
     {
         InitializeMainThreadID();
         StartLogRecording();
     }
-    ~World() { StopLogRecording(); }
+    ~DownloadWorld() { StopLogRecording(); }
     AudioClip* Clip(WWW& download, bool stream, int type = 0) { return module.CreateAudioClipFromWWW(download, false, stream, type); }
 };
 
@@ -113,7 +113,7 @@ TEST(AudioDownloadClip, TypeComesFromTheUrlOrTheCallerAndRefusalsLeaveTheDownloa
         {"http://127.0.0.1/tone.Ogg", 0, false, 0, "Streaming of 'ogg' on this platform is not supported"},
         {"http://127.0.0.1/tone.wav", kTypeOggVorbis, true, 0, "Streaming of 'wav' on this platform is not supported"},
     };
-    World w;
+    DownloadWorld w;
     for (const Case& c : cases)
     {
         Logs().clear();
@@ -200,7 +200,7 @@ TEST(AudioDownloadClip, AClipNotStreamedBecomesReadyWhenItsDownloadCompletesAndP
     };
     for (const Case& c : cases)
     {
-        World w;
+        DownloadWorld w;
         const std::vector<uint8_t> wav = RampWav(3000);
         auto* download = new FakeDownload("http://127.0.0.1/ramp.wav", c.announced ? wav.size() : 0);
         AudioClip* clip = w.Clip(*download, false);
@@ -236,7 +236,7 @@ TEST(AudioDownloadClip, AClipNotStreamedBecomesReadyWhenItsDownloadCompletesAndP
 
 TEST(AudioDownloadClip, AStreamedClipPlaysWhileItArrivesAndWaitsWhereTheBytesStop)
 {
-    World w;
+    DownloadWorld w;
     const std::vector<uint8_t> wav = RampWav(4000);
     auto* download = new FakeDownload("http://127.0.0.1/ramp.wav", wav.size());
     AudioClip* clip = w.Clip(*download, true);
@@ -275,7 +275,7 @@ TEST(AudioDownloadClip, AStreamedClipPlaysWhileItArrivesAndWaitsWhereTheBytesSto
 
 TEST(AudioDownloadClip, AStreamCutOffByAFailedDownloadPlaysWhatCameAndEnds)
 {
-    World w;
+    DownloadWorld w;
     const std::vector<uint8_t> wav = RampWav(4000);
     auto* download = new FakeDownload("http://127.0.0.1/ramp.wav", wav.size());
     AudioClip* clip = w.Clip(*download, true);
@@ -299,7 +299,7 @@ TEST(AudioDownloadClip, AStreamCutOffByAFailedDownloadPlaysWhatCameAndEnds)
 
 TEST(AudioDownloadClip, TheDownloadOutlivesItsDisposalWhileTheClipPlaysAndGoesWithTheClip)
 {
-    World w;
+    DownloadWorld w;
     const std::vector<uint8_t> wav = RampWav(4000);
     bool freed = false;
     auto* download = new FakeDownload("http://127.0.0.1/ramp.wav", wav.size(), &freed);
@@ -327,7 +327,7 @@ TEST(AudioDownloadClip, TheDownloadOutlivesItsDisposalWhileTheClipPlaysAndGoesWi
 
 TEST(AudioDownloadClip, ARealtimeClipReadsItsDownloadAnewForEveryPlay)
 {
-    World w;
+    DownloadWorld w;
     const std::vector<uint8_t> wav = RampWav(4000);
     auto* download = new FakeDownload("http://127.0.0.1/ramp.wav", wav.size());
     AudioClip* clip = w.Clip(*download, true);
@@ -350,7 +350,7 @@ TEST(AudioDownloadClip, ARealtimeClipReadsItsDownloadAnewForEveryPlay)
 
 TEST(AudioDownloadClip, AMoviesSoundTrackIsTheWholeDownloadKeptCompressed)
 {
-    World w;
+    DownloadWorld w;
     auto* empty = new FakeDownload("http://127.0.0.1/m/movie.ogv", 0);
     empty->End();
     EXPECT_EQ(w.module.CreateAudioClipFromMovie(*empty), nullptr) << "no bytes, no clip";
@@ -379,7 +379,7 @@ TEST(AudioDownloadClip, AStreamedMp3IsDecodedAsItsBytesArriveAndKeepsItsTone)
     std::ifstream f(std::string(root) + "/Platform/AudioKit/Tests/Fixtures/tone440.mp3", std::ios::binary);
     const std::vector<uint8_t> mp3((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     ASSERT_GT(mp3.size(), 4000u);
-    World w;
+    DownloadWorld w;
     auto* download = new FakeDownload("http://127.0.0.1/tone440.mp3", mp3.size());
     AudioClip* clip = w.Clip(*download, true);
     ASSERT_NE(clip, nullptr);
@@ -409,7 +409,7 @@ TEST(AudioDownloadClip, AStreamedMp3IsDecodedAsItsBytesArriveAndKeepsItsTone)
 
 TEST(AudioDownloadClip, TheThreeDFlagReachesTheSoundAndEveryChannel)
 {
-    World w;
+    DownloadWorld w;
     const std::vector<uint8_t> wav = RampWav(1000);
     for (bool threeD : {false, true})
         for (bool stream : {false, true})

@@ -15,7 +15,7 @@ using TestClasses::MeshFilter;
 
 namespace
 {
-Object* Create(int classID, int id = 0) { return Object::CreateByClassID(classID, id, kMemBaseObject, kCreateObjectDefault); }
+Object* CreateReferenced(int classID, int id = 0) { return Object::CreateByClassID(classID, id, kMemBaseObject, kCreateObjectDefault); }
 
 struct Holder
 {
@@ -58,8 +58,8 @@ int32_t WordAt(const ByteArray& bytes, size_t index)
 
 TEST(PPtr, DereferenceFindsLiveObjectsOnlyAndChecksTheirClass)
 {
-    Object* filter = Create(MeshFilter::kClassID);
-    Object* go = Create(GameObject::kClassID);
+    Object* filter = CreateReferenced(MeshFilter::kClassID);
+    Object* go = CreateReferenced(GameObject::kClassID);
     PPtr<Component> toFilter(static_cast<Component*>(filter));
     PPtr<Component> toGameObject = PPtr<Component>::FromInstanceID(go->GetInstanceID());
     PPtr<GameObject> empty;
@@ -79,7 +79,7 @@ TEST(PPtr, DereferenceFindsLiveObjectsOnlyAndChecksTheirClass)
 
 TEST(PPtr, StreamFormWithoutFileReferencesIsTheInstanceIDAndZero)
 {
-    Object* target = Create(MeshFilter::kClassID, 10002);
+    Object* target = CreateReferenced(MeshFilter::kClassID, 10002);
     Holder out;
     out.reference = static_cast<Component*>(target);
     const ByteArray bytes = Write(out, 0);
@@ -94,7 +94,7 @@ TEST(PPtr, StreamFormWithoutFileReferencesIsTheInstanceIDAndZero)
 
 TEST(PPtr, FileReferencesGoThroughThePersistentManager)
 {
-    Object* target = Create(MeshFilter::kClassID);
+    Object* target = CreateReferenced(MeshFilter::kClassID);
     Holder out;
     out.reference = static_cast<Component*>(target);
     // No file knows the object: (0, 0), read back as an empty reference.

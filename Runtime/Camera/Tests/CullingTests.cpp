@@ -16,11 +16,11 @@ using namespace cameratest;
 namespace
 {
 // A camera at (0, 0, -10) looking along +z.
-struct Viewer
+struct CullingViewer
 {
     Quarn::GameObject* go = nullptr;
     Camera* camera = nullptr;
-    explicit Viewer(const char* name = "Viewer")
+    explicit CullingViewer(const char* name = "CullingViewer")
     {
         go = CreateGameObjectWithComponents(name, {"Transform", "Camera"});
         camera = go->QueryComponent<Camera>();
@@ -28,7 +28,7 @@ struct Viewer
         GetRenderManager().SetWindowRect(Rectf(0, 0, 100, 100));
         camera->ResetAspect();
     }
-    ~Viewer()
+    ~CullingViewer()
     {
         if (LookupInstanceID(go->GetInstanceID()) == go)
             DestroyGameObjectHierarchy(*go);
@@ -49,7 +49,7 @@ std::set<std::string> CullNames(Camera& camera)
 TEST(Culling, TheFrustumTheMaskAndOutOfRangeLayersDecide)
 {
     ResetRendererScene();
-    Viewer v;
+    CullingViewer v;
     Shown inView("InView", Vector3f(0, 0, 0)), behind("Behind", Vector3f(0, 0, -20)), aside("Aside", Vector3f(50, 0, 0));
     Shown masked("Masked", Vector3f(1, 0, 0)), wild("Wild", Vector3f(-1, 0, 0));
     masked.go->SetLayer(3);
@@ -65,7 +65,7 @@ TEST(Culling, TheFrustumTheMaskAndOutOfRangeLayersDecide)
 TEST(Culling, LayerDistancesArePlanesOrSpheres)
 {
     ResetRendererScene();
-    Viewer v;
+    CullingViewer v;
     // In front of the camera by 4, 12 and 6.5 (the last 3.7 to the side: 7.5 away).
     Shown nearOne("Near", Vector3f(0, 0, -6)), farOne("Far", Vector3f(0, 0, 2)), sideOne("Side", Vector3f(3.7f, 0, -3.5f));
     for (Shown* s : {&nearOne, &farOne, &sideOne})
@@ -86,7 +86,7 @@ TEST(Culling, LayerDistancesArePlanesOrSpheres)
 TEST(Culling, OnlyTheSelectedLevelOfDetailIsDrawn)
 {
     ResetRendererScene();
-    Viewer v;
+    CullingViewer v;
     // 60 degree camera 2 away from the group: level 1 (see the LOD tests).
     v.go->QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, -2));
     Shown l0("L0"), l1("L1"), l2("L2");
@@ -121,7 +121,7 @@ TEST(Culling, OnlyTheSelectedLevelOfDetailIsDrawn)
 TEST(Culling, WillRenderGoesOnlyToVisibleObjectsAndAfterBecameVisible)
 {
     ResetRendererScene();
-    Viewer v;
+    CullingViewer v;
     Shown seen("Seen"), hidden("Hidden", Vector3f(0, 0, -30));
     GetRenderManager().UpdateAllRenderers();
     CullNames(*v.camera);
@@ -133,7 +133,7 @@ TEST(Culling, ARendererDestroyedInItsOwnWillRenderCallIsDroppedFromTheResults)
     for (bool secondCameraSameFrame : {false, true})
     {
         ResetRendererScene();
-        Viewer v;
+        CullingViewer v;
         Shown keep("Keep"), doomed("Doomed", Vector3f(1, 0, 0)), after("After", Vector3f(-1, 0, 0));
         doomed.watcher->onWillRender = [](Watcher& w) {
             DestroyObjectChecked(w.GetGameObject().QueryComponent<TestRenderer>(), false);
@@ -151,7 +151,7 @@ TEST(Culling, ARendererDestroyedInItsOwnWillRenderCallIsDroppedFromTheResults)
         if (secondCameraSameFrame)
         {
             // An off-screen camera applies no removals: the next cull skips the marked node.
-            Viewer second("Second");
+            CullingViewer second("Second");
             CullResults results;
             second.camera->Cull(results);
             EXPECT_EQ(results.nodes.size(), 2u);
@@ -165,7 +165,7 @@ TEST(Culling, ARendererDestroyedInItsOwnWillRenderCallIsDroppedFromTheResults)
 TEST(Culling, AnIntermediateRendererOnLayer40CountsAsLayer0)
 {
     ResetRendererScene();
-    Viewer v;
+    CullingViewer v;
     struct Quad : IntermediateRenderer
     {
         void Render(int, const ShaderChannelBindings&) override {}

@@ -73,3 +73,13 @@ struct DrawTestScene
         return r;
     }
 };
+
+// One frame of every camera (renderers updated, off-screen cameras first), finished on the GPU.
+inline void DrawFrame()
+{
+    RenderManager& manager = GetRenderManager();
+    manager.UpdateAllRenderers();
+    manager.RenderOffscreenCameras();
+    manager.RenderCameras();
+    glFinish();
+}

@@ -40,7 +40,6 @@ using lighttest::ScopedQuality;
 
 namespace
 {
-Chromaton::FastPropertyName Name(const char* text) { return Chromaton::FastPropertyName(Chromaton::GetPropertyID(text)); }
 
 const std::string& BundledShader(const std::string& name)
 {
@@ -50,7 +49,7 @@ const std::string& BundledShader(const std::string& name)
 
 int Byte(float v) { return int(std::lround(std::min(std::max(v, 0.0f), 1.0f) * 255.0f)); }
 
-bool Near(const RGBA& a, const RGBA& b, int tolerance = 2)
+bool NearRgb(const RGBA& a, const RGBA& b, int tolerance = 2)
 {
     for (int i = 0; i < 3; ++i)
         if (std::abs(a[i] - b[i]) > tolerance)
@@ -103,8 +102,8 @@ struct LitScene : DrawTestScene
     {
         Material* m = Material::CreateMaterial(*shader, 0);
         objects.push_back(m);
-        if (m->HasProperty(Name("_Color")))
-            m->SetColor(Name("_Color"), color);
+        if (m->HasProperty(Chromaton::PropertyName("_Color")))
+            m->SetColor(Chromaton::PropertyName("_Color"), color);
         return m;
     }
     Material* Diffuse(ColorRGBAf color) { return NewMaterial(NewShader(BundledShader("Diffuse")), color); }
@@ -140,14 +139,6 @@ struct LitScene : DrawTestScene
     }
 };
 
-void Frame()
-{
-    RenderManager& manager = GetRenderManager();
-    manager.UpdateAllRenderers();
-    manager.RenderOffscreenCameras();
-    manager.RenderCameras();
-    glFinish();
-}
 } // namespace
 
 TEST(LightDraw, ADirectionalLightLightsByTheCosineOfItsAngle)
@@ -159,10 +150,10 @@ TEST(LightDraw, ADirectionalLightLightsByTheCosineOfItsAngle)
     const float angle = 60.0f * 3.14159265f / 180.0f;
     Light* sun = s.NewLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(std::sin(angle), 0, std::cos(angle)));
     sun->SetIntensity(0.5f);
-    Frame();
+    DrawFrame();
     // albedo × light colour × 2 × N·L
     const float lit = 0.5f * 2.0f * 0.5f;
-    EXPECT_PRED3(Near, ReadPixel(32, 32), (RGBA{Byte(0.8f * lit), Byte(0.6f * lit), Byte(0.4f * lit), 255}), 2)
+    EXPECT_PRED3(NearRgb, ReadPixel(32, 32), (RGBA{Byte(0.8f * lit), Byte(0.6f * lit), Byte(0.4f * lit), 255}), 2)
         << Show(ReadPixel(32, 32));
 }
 
@@ -183,12 +174,12 @@ TEST(LightDraw, AShadowedReceiverKeepsOneMinusTheStrengthOfTheLight)
     sun->GetShadowSettingsForEdit().m_Strength = 0.75f;
     sun->GetShadowSettingsForEdit().m_Resolution = 3;
     sun->GetShadowSettingsForEdit().m_Bias = 0.5f; // a texel covers a third of a unit of the slanted receiver
-    Frame();
+    DrawFrame();
     const float lit = 0.5f * 2.0f * std::cos(angle);
     for (int x : {16, 40, 60})
-        EXPECT_PRED3(Near, ReadPixel(x, 32), (RGBA{Byte(lit), Byte(lit), Byte(lit), 255}), 2) << x << ": " << Show(ReadPixel(x, 32));
+        EXPECT_PRED3(NearRgb, ReadPixel(x, 32), (RGBA{Byte(lit), Byte(lit), Byte(lit), 255}), 2) << x << ": " << Show(ReadPixel(x, 32));
     for (int x : {0, 4, 8})
-        EXPECT_PRED3(Near, ReadPixel(x, 32), (RGBA{Byte(lit * 0.25f), Byte(lit * 0.25f), Byte(lit * 0.25f), 255}), 2)
+        EXPECT_PRED3(NearRgb, ReadPixel(x, 32), (RGBA{Byte(lit * 0.25f), Byte(lit * 0.25f), Byte(lit * 0.25f), 255}), 2)
             << x << ": " << Show(ReadPixel(x, 32));
 }
 
@@ -215,10 +206,10 @@ TEST(LightDraw, ASpotLightIsCutByItsCookieAndFadesWithDistance)
     spot->SetRange(20.0f);
     spot->SetIntensity(2.0f);
     spot->SetCookie(cookie);
-    Frame();
+    DrawFrame();
     // Centre: the cookie's lit texels, attenuation of 10² / 20², facing the light.
     const float centre = 2.0f * 2.0f * CalculateLightAttenuation(0.25f);
-    EXPECT_PRED3(Near, ReadPixel(32, 32), (RGBA{Byte(centre), Byte(centre), Byte(centre), 255}), 2) << Show(ReadPixel(32, 32));
+    EXPECT_PRED3(NearRgb, ReadPixel(32, 32), (RGBA{Byte(centre), Byte(centre), Byte(centre), 255}), 2) << Show(ReadPixel(32, 32));
     // 9 off the axis at 10 ahead: the cookie's outer texels.
     EXPECT_EQ(ReadPixel(41, 32), (RGBA{0, 0, 0, 255}));
 }
@@ -232,7 +223,7 @@ TEST(LightDraw, APointLightFadesByItsAttenuationRamp)
     Light* point = s.NewLight(kLightPoint, Vector3f(32.5f, 32.5f, -5));
     point->SetRange(10.0f);
     point->SetIntensity(2.0f);
-    Frame();
+    DrawFrame();
     struct Case
     {
         int x;
@@ -242,7 +233,7 @@ TEST(LightDraw, APointLightFadesByItsAttenuationRamp)
     {
         const float d2 = c.dx * c.dx + 25.0f;
         const float v = 2.0f * 2.0f * (5.0f / std::sqrt(d2)) * CalculateLightAttenuation(d2 / 100.0f);
-        EXPECT_PRED3(Near, ReadPixel(c.x, 32), (RGBA{Byte(v), Byte(v), Byte(v), 255}), 2) << c.x << ": " << Show(ReadPixel(c.x, 32));
+        EXPECT_PRED3(NearRgb, ReadPixel(c.x, 32), (RGBA{Byte(v), Byte(v), Byte(v), 255}), 2) << c.x << ": " << Show(ReadPixel(c.x, 32));
     }
 }
 
@@ -261,10 +252,10 @@ TEST(LightDraw, AHaloGlowsWithItsFalloffAroundTheLight)
     lamp->SetColor(ColorRGBAf(1.0f, 0.5f, 0.25f, 1));
     lamp->SetRange(32.0f); // halo size: 0.5 (the default strength) × range = 16
     lamp->SetDrawHalo(true);
-    Frame();
+    DrawFrame();
     // The halo colour (× strength) times the soft circle: 1 at the centre, 0.75 half-way out.
-    EXPECT_PRED3(Near, ReadPixel(32, 32), (RGBA{128, 64, 32, 255}), 2) << Show(ReadPixel(32, 32));
-    EXPECT_PRED3(Near, ReadPixel(40, 32), (RGBA{96, 48, 24, 255}), 3) << Show(ReadPixel(40, 32));
+    EXPECT_PRED3(NearRgb, ReadPixel(32, 32), (RGBA{128, 64, 32, 255}), 2) << Show(ReadPixel(32, 32));
+    EXPECT_PRED3(NearRgb, ReadPixel(40, 32), (RGBA{96, 48, 24, 255}), 3) << Show(ReadPixel(40, 32));
     EXPECT_EQ(ReadPixel(60, 60), (RGBA{0, 0, 0, 255})) << "outside the halo";
 }
 
@@ -289,9 +280,9 @@ TEST(LightDraw, AFlareDrawsItsElementOverTheLight)
     flare->m_Elements = {element};
     Light* lamp = s.NewLight(kLightPoint, Vector3f(16.5f, 40.5f, 10));
     lamp->SetFlare(flare);
-    Frame();
-    EXPECT_PRED3(Near, ReadPixel(16, 40), (RGBA{255, 128, 64, 255}), 2) << Show(ReadPixel(16, 40));
-    EXPECT_PRED3(Near, ReadPixel(19, 43), (RGBA{255, 128, 64, 255}), 2) << Show(ReadPixel(19, 43));
+    DrawFrame();
+    EXPECT_PRED3(NearRgb, ReadPixel(16, 40), (RGBA{255, 128, 64, 255}), 2) << Show(ReadPixel(16, 40));
+    EXPECT_PRED3(NearRgb, ReadPixel(19, 43), (RGBA{255, 128, 64, 255}), 2) << Show(ReadPixel(19, 43));
     EXPECT_EQ(ReadPixel(22, 40), (RGBA{0, 0, 0, 255})) << "beyond the quad";
 }
 
@@ -323,16 +314,16 @@ TEST(LightDraw, SpotAndPointLightsShadowWithTheirDepthAndCubeMaps)
         light->SetShadows(kShadowHard);
         light->GetShadowSettingsForEdit().m_Strength = 1.0f;
         light->GetShadowSettingsForEdit().m_Resolution = 3;
-        Frame();
+        DrawFrame();
         const float d2 = 400.0f;
         const float lit = 4.0f * 2.0f * CalculateLightAttenuation(d2 / 900.0f);
-        EXPECT_PRED3(Near, ReadPixel(32, 32), (RGBA{0, 0, 0, 255}), 2) << type << ": " << Show(ReadPixel(32, 32));
-        EXPECT_PRED3(Near, ReadPixel(29, 32), (RGBA{0, 0, 0, 255}), 2) << type << ": inside the shadow's edge " << Show(ReadPixel(29, 32));
+        EXPECT_PRED3(NearRgb, ReadPixel(32, 32), (RGBA{0, 0, 0, 255}), 2) << type << ": " << Show(ReadPixel(32, 32));
+        EXPECT_PRED3(NearRgb, ReadPixel(29, 32), (RGBA{0, 0, 0, 255}), 2) << type << ": inside the shadow's edge " << Show(ReadPixel(29, 32));
         // Outside the shadow: the light at its angle and distance.
         const float dx = 41.5f - 32.5f;
         const float v = lit / CalculateLightAttenuation(d2 / 900.0f) * CalculateLightAttenuation((d2 + dx * dx) / 900.0f) * 20.0f /
                         std::sqrt(d2 + dx * dx);
-        EXPECT_PRED3(Near, ReadPixel(41, 32), (RGBA{Byte(v), Byte(v), Byte(v), 255}), 3) << type << ": " << Show(ReadPixel(41, 32));
+        EXPECT_PRED3(NearRgb, ReadPixel(41, 32), (RGBA{Byte(v), Byte(v), Byte(v), 255}), 3) << type << ": " << Show(ReadPixel(41, 32));
     }
 }
 
@@ -418,7 +409,7 @@ TEST(LightDraw, ShadowKeywordsHoldForTheShadowedBasePassOnly)
     after->SetReceiveShadows(false);
     Light* sun = s.NewLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0.3f, 0, 1));
     sun->SetShadows(kShadowHard);
-    Frame();
+    DrawFrame();
     EXPECT_EQ(ReadPixel(10, 32), (RGBA{255, 0, 0, 255}));
     EXPECT_EQ(ReadPixel(32, 32), (RGBA{0, 255, 0, 255}));
     EXPECT_EQ(ReadPixel(54, 32), (RGBA{255, 0, 0, 255}));
@@ -437,9 +428,9 @@ TEST(LightDraw, EachPixelLightDrawsAnAdditivePassInsideItsScissorRectangle)
     left->SetRange(6.0f);
     Light* middle = s.NewLight(kLightPoint, Vector3f(20.5f, 32.5f, 0));
     middle->SetRange(6.0f);
-    Frame();
-    EXPECT_PRED3(Near, ReadPixel(8, 32), (RGBA{255, 0, 64, 255}), 1) << "one light: " << Show(ReadPixel(8, 32));
-    EXPECT_PRED3(Near, ReadPixel(16, 32), (RGBA{255, 0, 128, 255}), 1) << "both lights: " << Show(ReadPixel(16, 32));
+    DrawFrame();
+    EXPECT_PRED3(NearRgb, ReadPixel(8, 32), (RGBA{255, 0, 64, 255}), 1) << "one light: " << Show(ReadPixel(8, 32));
+    EXPECT_PRED3(NearRgb, ReadPixel(16, 32), (RGBA{255, 0, 128, 255}), 1) << "both lights: " << Show(ReadPixel(16, 32));
     EXPECT_EQ(ReadPixel(50, 32), (RGBA{255, 0, 0, 255})) << "outside both rectangles";
     EXPECT_EQ(ReadPixel(16, 50), (RGBA{255, 0, 0, 255})) << "outside both rectangles";
     EXPECT_FALSE(GetGfxDevice().IsScissorEnabled()) << "the scissor is off again, as before the loop";
@@ -472,7 +463,7 @@ TEST(LightDraw, AdditiveLightsDrawAtOnceAndEqualBasePassesBatch)
     Light* b = s.NewLight(kLightPoint, Vector3f(8, 32, 0));
     b->SetRange(8.0f);
     ProbeRenderer::Journal().clear();
-    Frame();
+    DrawFrame();
     const std::vector<std::string>& j = ProbeRenderer::Journal();
     ASSERT_EQ(j.size(), 4u) << testing::PrintToString(j);
     EXPECT_EQ(j[0], "batch 3") << "the unlit objects share one state";
@@ -532,7 +523,7 @@ TEST(LightDraw, CollectedScreenSpaceShadowsAreBlurredWhenSoft)
         s.NewQuad(s.NewMaterial(s.NewShader(CollectingShader())), 0, 0, 64, 64, 0);
         Light* sun = s.NewLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0.3f, 0, 1));
         sun->SetShadows(c.shadows);
-        Frame();
+        DrawFrame();
         EXPECT_EQ(ReadPixel(10, 32), (RGBA{0, 0, 0, 255})) << c.what;
         EXPECT_EQ(ReadPixel(54, 32), (RGBA{255, 255, 255, 255})) << c.what;
         const RGBA left = ReadPixel(31, 32), right = ReadPixel(32, 32);

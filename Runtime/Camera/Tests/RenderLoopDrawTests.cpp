@@ -73,14 +73,6 @@ struct Scene : DrawTestScene
 
 };
 
-void Frame()
-{
-    RenderManager& manager = GetRenderManager();
-    manager.UpdateAllRenderers();
-    manager.RenderOffscreenCameras();
-    manager.RenderCameras();
-    glFinish();
-}
 
 bool Near(const RGBA& a, const RGBA& b, int tolerance)
 {
@@ -105,7 +97,7 @@ TEST(RenderLoopDraw, APixelAlignedTexturedQuadShowsItsTexelsExactly)
     Material* m = s.NewMaterial(kTextured);
     m->SetTexture(Name("_MainTex"), texture);
     s.NewQuad(m, 16, 16, 32, 32);
-    Frame();
+    DrawFrame();
     EXPECT_EQ(ReadPixel(20, 20), (RGBA{255, 0, 0, 255}));
     EXPECT_EQ(ReadPixel(40, 20), (RGBA{0, 255, 0, 255}));
     EXPECT_EQ(ReadPixel(20, 40), (RGBA{0, 0, 255, 255}));
@@ -175,7 +167,7 @@ TEST(RenderLoopDraw, BackFaceCullingKeepsClockwiseAndMirroredQuads)
             t.SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 3.14159265f));
             t.SetPosition(Vector3f(48, 16, 0));
         }
-        Frame();
+        DrawFrame();
         EXPECT_EQ(ReadPixel(32, 32), c.drawn ? (RGBA{255, 0, 0, 255}) : (RGBA{0, 0, 0, 255})) << c.what;
     }
 }
@@ -189,7 +181,7 @@ TEST(RenderLoopDraw, AHalfViewportCameraClearsAndDrawsOnlyItsHalf)
     // A quad across the whole window: the left camera sees its left half only.
     Material* white = s.NewMaterial(kSolid, ColorRGBAf(1, 1, 1, 1));
     s.NewQuad(white, 0, 24, 64, 16);
-    Frame();
+    DrawFrame();
     EXPECT_EQ(ReadPixel(10, 5), (RGBA{255, 0, 0, 255}));
     EXPECT_EQ(ReadPixel(50, 5), (RGBA{0, 0, 255, 255}));
     EXPECT_EQ(ReadPixel(10, 30), (RGBA{255, 255, 255, 255}));
@@ -203,7 +195,7 @@ TEST(RenderLoopDraw, CamerasDrawInDepthOrder)
         Scene s;
         s.NewCamera(greenOnTop ? 0.0f : 2.0f, ColorRGBAf(1, 0, 0, 1));
         s.NewCamera(1, ColorRGBAf(0, 1, 0, 1));
-        Frame();
+        DrawFrame();
         EXPECT_EQ(ReadPixel(32, 32), greenOnTop ? (RGBA{0, 255, 0, 255}) : (RGBA{255, 0, 0, 255}));
     }
 }
@@ -218,7 +210,7 @@ TEST(RenderLoopDraw, TransparentObjectsBlendOverOpaqueOnesWhateverTheirOrder)
     // blends with the same factors (0.5 x 0.5 + 1 x 0.5).
     s.NewQuad(glass, 8, 8, 32, 32, -1);
     s.NewQuad(red, 16, 16, 32, 32, 1);
-    Frame();
+    DrawFrame();
     const RGBA over = ReadPixel(24, 24), alone = ReadPixel(10, 10);
     EXPECT_TRUE(Near(over, RGBA{255, 128, 128, 191}, 1)) << over[0] << " " << over[1] << " " << over[2] << " " << over[3];
     EXPECT_TRUE(Near(alone, RGBA{128, 128, 128, 191}, 1)) << alone[0] << " " << alone[1] << " " << alone[2] << " " << alone[3];
@@ -234,10 +226,10 @@ TEST(RenderLoopDraw, AZeroScaledObjectAndAnOutOfMaskObjectDrawNothing)
     MeshRenderer* masked = s.NewQuad(white, 16, 16, 32, 32);
     masked->GetGameObject().SetLayer(4);
     camera->SetCullingMask(~(1u << 4));
-    Frame();
+    DrawFrame();
     EXPECT_EQ(ReadPixel(32, 32), (RGBA{0, 0, 0, 255}));
     camera->SetCullingMask(0xffffffffu);
-    Frame();
+    DrawFrame();
     EXPECT_EQ(ReadPixel(32, 32), (RGBA{255, 255, 255, 255}));
 }
 

@@ -16,7 +16,7 @@
 
 namespace
 {
-InputManager* Input() { return static_cast<InputManager*>(GetGlobalManagerPointer(kInputManager)); }
+InputManager* InputForGUI() { return static_cast<InputManager*>(GetGlobalManagerPointer(kInputManager)); }
 } // namespace
 
 // QuarnEngine.GUIUtility ---------------------------------------------------------------
@@ -43,13 +43,13 @@ extern "C" void QuarnEngine_GUIUtility_SetDidGUIWindowsEatLastEvent(ScriptingBoo
 // Tells the input layer that a text field takes keyboard input.
 extern "C" ScriptingBool QuarnEngine_GUIUtility_get_textFieldInput()
 {
-    const InputManager* input = Input();
+    const InputManager* input = InputForGUI();
     return input && input->GetTextFieldInput();
 }
 
 extern "C" void QuarnEngine_GUIUtility_set_textFieldInput(ScriptingBool value)
 {
-    if (InputManager* input = Input())
+    if (InputManager* input = InputForGUI())
         input->SetTextFieldInput(value);
 }
 

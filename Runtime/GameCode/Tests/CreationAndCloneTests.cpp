@@ -14,7 +14,7 @@ using namespace SceneTest;
 
 namespace
 {
-std::vector<std::string> ComponentNames(const Quarn::GameObject& go)
+std::vector<std::string> CloneComponentNames(const Quarn::GameObject& go)
 {
     std::vector<std::string> names;
     for (int i = 0; i < go.GetComponentCount(); ++i)
@@ -43,7 +43,7 @@ TEST(Creation, GameObjectsFromComponentNames)
         LogCapture log;
         Quarn::GameObject* go = CreateGameObjectWithHideFlags("made", c.activate, 0, c.names);
         log.Text();
-        EXPECT_EQ(ComponentNames(*go), c.components);
+        EXPECT_EQ(CloneComponentNames(*go), c.components);
         EXPECT_EQ(go->IsActive(), c.activate);
         DestroyObjectChecked(go, false);
     }
@@ -245,7 +245,7 @@ TEST(Primitives, BuiltWithWhatIsRegistered)
         log.Text();
         ASSERT_NE(go, nullptr);
         EXPECT_STREQ(go->GetName(), c.name);
-        EXPECT_EQ(ComponentNames(*go), c.components);
+        EXPECT_EQ(CloneComponentNames(*go), c.components);
         EXPECT_EQ(s_Mesh, c.mesh);
         DestroyObjectChecked(go, false);
     }

@@ -13,11 +13,11 @@ using namespace gfxtest;
 
 namespace
 {
-class CapsOverride
+class UploadCapsOverride
 {
 public:
-    CapsOverride() : m_Saved(gGraphicsCaps) {}
-    ~CapsOverride() { gGraphicsCaps = m_Saved; }
+    UploadCapsOverride() : m_Saved(gGraphicsCaps) {}
+    ~UploadCapsOverride() { gGraphicsCaps = m_Saved; }
 
 private:
     GraphicsCaps m_Saved;
@@ -123,7 +123,7 @@ TEST(TextureUpload, EveryUncompressedFormatShowsItsDecodedPixels)
 
 TEST(TextureUpload, FourFloatFormatFallsBackToRGBA32WithoutFloatTextures)
 {
-    CapsOverride caps;
+    UploadCapsOverride caps;
     gGraphicsCaps.supportsTextureFormat[kTexFormatARGBFloat] = false;
     const std::vector<uint8_t> texels = Floats({1, 1, 0, 0, 0.5f, 0, 1, 0, 0, 0, 0, 1, 1, 0.2f, 0.4f, 0.6f});
     const std::vector<RGBA> got = DrawTexture(kTexFormatARGBFloat, texels.data(), int(texels.size()), 2);
@@ -217,7 +217,7 @@ TEST(TextureUpload, DroppedAndSkippedMipLevelsShiftDown)
     GfxDeviceGLES20& d = Device();
     for (const Case& c : cases)
     {
-        CapsOverride caps;
+        UploadCapsOverride caps;
         gGraphicsCaps.maxTextureSize = c.maxTextureSize;
         ResetForDrawing();
         ClearTo(0, 0, 0, 0);
@@ -231,7 +231,7 @@ TEST(TextureUpload, DroppedAndSkippedMipLevelsShiftDown)
 
 TEST(TextureUpload, UploadFormatChoice)
 {
-    CapsOverride caps;
+    UploadCapsOverride caps;
     struct Case
     {
         int format;

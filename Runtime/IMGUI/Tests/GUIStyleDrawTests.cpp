@@ -17,7 +17,7 @@ using namespace guitest;
 
 namespace
 {
-const RGBA kBlack{0, 0, 0, 255}, kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
+const RGBA kStyleBlack{0, 0, 0, 255}, kStyleRed{255, 0, 0, 255}, kStyleGreen{0, 255, 0, 255}, kStyleBlue{0, 0, 255, 255}, kStyleWhite{255, 255, 255, 255};
 
 struct StyleDrawing : ::testing::Test
 {
@@ -93,14 +93,14 @@ TEST_F(StyleDrawing, TheShownStateFollowsTheFlagsAndFallsBackToNormal)
         bool hover, active, on, focus, enabled, allowHover;
         RGBA expected;
     } cases[] = {
-        {&style, false, false, false, false, true, true, kRed},
-        {&style, true, false, false, false, true, true, kGreen},
-        {&style, true, true, false, false, true, true, kGreen},
-        {&style, false, false, false, true, true, true, kGreen},
-        {&style, true, false, false, false, true, false, kRed},
-        {&style, false, false, true, false, true, true, kBlue},
-        {&style, true, false, true, false, true, true, kBlue},
-        {&noOnNormal, true, false, true, false, true, true, kRed},
+        {&style, false, false, false, false, true, true, kStyleRed},
+        {&style, true, false, false, false, true, true, kStyleGreen},
+        {&style, true, true, false, false, true, true, kStyleGreen},
+        {&style, false, false, false, true, true, true, kStyleGreen},
+        {&style, true, false, false, false, true, false, kStyleRed},
+        {&style, false, false, true, false, true, true, kStyleBlue},
+        {&style, true, false, true, false, true, true, kStyleBlue},
+        {&noOnNormal, true, false, true, false, true, true, kStyleRed},
         {&style, true, false, false, false, false, true, RGBA{128, 0, 0, 255}},
         {&style, true, false, true, false, false, true, RGBA{0, 0, 128, 255}},
     };
@@ -128,22 +128,22 @@ TEST_F(StyleDrawing, TheRectangleIsSnappedAndGrowsByTheOverflow)
     GUIStyle style;
     style.m_Normal.m_Background = green.texture;
     Repaint([&] { style.Draw(state, Rectf(10.5f, 10.4f, 5, 5), GUIContent(), false, false, false, false); });
-    EXPECT_EQ(At(10, 12), kBlack);
-    EXPECT_EQ(At(11, 12), kGreen);
-    EXPECT_EQ(At(15, 12), kGreen);
-    EXPECT_EQ(At(16, 12), kBlack);
-    EXPECT_EQ(At(12, 9), kBlack);
-    EXPECT_EQ(At(12, 10), kGreen);
-    EXPECT_EQ(At(12, 14), kGreen);
-    EXPECT_EQ(At(12, 15), kBlack);
+    EXPECT_EQ(At(10, 12), kStyleBlack);
+    EXPECT_EQ(At(11, 12), kStyleGreen);
+    EXPECT_EQ(At(15, 12), kStyleGreen);
+    EXPECT_EQ(At(16, 12), kStyleBlack);
+    EXPECT_EQ(At(12, 9), kStyleBlack);
+    EXPECT_EQ(At(12, 10), kStyleGreen);
+    EXPECT_EQ(At(12, 14), kStyleGreen);
+    EXPECT_EQ(At(12, 15), kStyleBlack);
 
     style.m_FixedWidth = 3;
     style.m_Overflow = RectOffset{1, 2, 0, 0};
     Repaint([&] { style.Draw(state, Rectf(20, 20, 20, 4), GUIContent(), false, false, false, false); });
-    EXPECT_EQ(At(18, 21), kBlack);
-    EXPECT_EQ(At(19, 21), kGreen);
-    EXPECT_EQ(At(24, 21), kGreen);
-    EXPECT_EQ(At(25, 21), kBlack);
+    EXPECT_EQ(At(18, 21), kStyleBlack);
+    EXPECT_EQ(At(19, 21), kStyleGreen);
+    EXPECT_EQ(At(24, 21), kStyleGreen);
+    EXPECT_EQ(At(25, 21), kStyleBlack);
 }
 
 // Inside a clip, drawing is cut exactly at its edges; a rectangle wholly above the visible
@@ -156,13 +156,13 @@ TEST_F(StyleDrawing, ClipsCutAtTheirEdgesAndCullOnlyVertically)
     Repaint([&] { InClip(Rectf(20, 20, 20, 20), [&] { style.Draw(state, Rectf(-5, -5, 30, 30), GUIContent(), false, false, false, false); }); });
     for (int v : {19, 40})
     {
-        EXPECT_EQ(At(v, 30), kBlack) << v;
-        EXPECT_EQ(At(30, v), kBlack) << v;
+        EXPECT_EQ(At(v, 30), kStyleBlack) << v;
+        EXPECT_EQ(At(30, v), kStyleBlack) << v;
     }
     for (int v : {20, 39})
     {
-        EXPECT_EQ(At(v, 30), kGreen) << v;
-        EXPECT_EQ(At(30, v), kGreen) << v;
+        EXPECT_EQ(At(v, 30), kStyleGreen) << v;
+        EXPECT_EQ(At(30, v), kStyleGreen) << v;
     }
 
     GUIStyle over = style;
@@ -174,10 +174,10 @@ TEST_F(StyleDrawing, ClipsCutAtTheirEdgesAndCullOnlyVertically)
             over.Draw(state, Rectf(-20, 10, 10, 5), GUIContent(), false, false, false, false); // left: drawn
         });
     });
-    EXPECT_EQ(At(22, 22), kBlack);
-    EXPECT_EQ(At(20, 32), kGreen);
-    EXPECT_EQ(At(24, 32), kGreen);
-    EXPECT_EQ(At(25, 32), kBlack);
+    EXPECT_EQ(At(22, 22), kStyleBlack);
+    EXPECT_EQ(At(20, 32), kStyleGreen);
+    EXPECT_EQ(At(24, 32), kStyleGreen);
+    EXPECT_EQ(At(25, 32), kStyleBlack);
 }
 
 // With the image left of the text, the text starts one pixel right of the image; an image
@@ -193,13 +193,13 @@ TEST_F(StyleDrawing, AnImageLeftOfTheTextLeavesOnePixelAndLargeImagesShrink)
     GUIContent content = Text("a");
     content.m_Image = green.texture;
     Repaint([&] { style.Draw(state, Rectf(10, 10, 30, 4), content, false, false, false, false); });
-    EXPECT_EQ(At(9, 11), kBlack);
-    EXPECT_EQ(At(10, 11), kGreen);
-    EXPECT_EQ(At(13, 11), kGreen);
-    EXPECT_EQ(At(14, 11), kBlack);
-    EXPECT_EQ(At(15, 11), kWhite);
-    EXPECT_EQ(At(18, 11), kWhite);
-    EXPECT_EQ(At(19, 11), kBlack);
+    EXPECT_EQ(At(9, 11), kStyleBlack);
+    EXPECT_EQ(At(10, 11), kStyleGreen);
+    EXPECT_EQ(At(13, 11), kStyleGreen);
+    EXPECT_EQ(At(14, 11), kStyleBlack);
+    EXPECT_EQ(At(15, 11), kStyleWhite);
+    EXPECT_EQ(At(18, 11), kStyleWhite);
+    EXPECT_EQ(At(19, 11), kStyleBlack);
 
     GUIStyle imageOnly;
     imageOnly.m_ImagePosition = 2;
@@ -207,10 +207,10 @@ TEST_F(StyleDrawing, AnImageLeftOfTheTextLeavesOnePixelAndLargeImagesShrink)
     GUIContent picture;
     picture.m_Image = big.texture;
     Repaint([&] { imageOnly.Draw(state, Rectf(30, 30, 8, 8), picture, false, false, false, false); });
-    EXPECT_EQ(At(30, 30), kGreen);
-    EXPECT_EQ(At(37, 37), kGreen);
-    EXPECT_EQ(At(38, 34), kBlack) << "16 pixels scaled into 8";
-    EXPECT_EQ(At(34, 38), kBlack);
+    EXPECT_EQ(At(30, 30), kStyleGreen);
+    EXPECT_EQ(At(37, 37), kStyleGreen);
+    EXPECT_EQ(At(38, 34), kStyleBlack) << "16 pixels scaled into 8";
+    EXPECT_EQ(At(34, 38), kStyleBlack);
 }
 
 // The text cursor is one pixel wide and a line high at the character's position, kept inside
@@ -227,34 +227,34 @@ TEST_F(StyleDrawing, TheCursorAndSelectionsSitOnTheCharacterPositions)
         Repaint([&] { style.DrawWithTextSelection(state, rect, Text(text), false, false, false, true, false, first, last, cursor, selection); });
     };
     draw("ab", Rectf(10, 10, 40, 10), 1, 1);
-    EXPECT_EQ(At(13, 11), kBlack);
-    EXPECT_EQ(At(14, 10), kBlue);
-    EXPECT_EQ(At(14, 13), kBlue);
-    EXPECT_EQ(At(14, 14), kBlack);
-    EXPECT_EQ(At(15, 11), kBlack);
+    EXPECT_EQ(At(13, 11), kStyleBlack);
+    EXPECT_EQ(At(14, 10), kStyleBlue);
+    EXPECT_EQ(At(14, 13), kStyleBlue);
+    EXPECT_EQ(At(14, 14), kStyleBlack);
+    EXPECT_EQ(At(15, 11), kStyleBlack);
 
     draw("ab", Rectf(10, 10, 8, 10), 2, 2);
-    EXPECT_EQ(At(17, 11), kBlue) << "moved inside the full field";
-    EXPECT_EQ(At(18, 11), kBlack);
+    EXPECT_EQ(At(17, 11), kStyleBlue) << "moved inside the full field";
+    EXPECT_EQ(At(18, 11), kStyleBlack);
 
     draw("ab", Rectf(10, 10, 40, 10), 0, 2);
-    EXPECT_EQ(At(9, 11), kBlack);
-    EXPECT_EQ(At(10, 11), kGreen);
-    EXPECT_EQ(At(18, 11), kGreen);
-    EXPECT_EQ(At(19, 11), kBlack);
+    EXPECT_EQ(At(9, 11), kStyleBlack);
+    EXPECT_EQ(At(10, 11), kStyleGreen);
+    EXPECT_EQ(At(18, 11), kStyleGreen);
+    EXPECT_EQ(At(19, 11), kStyleBlack);
 
     draw("ab\nab", Rectf(10, 10, 40, 20), 1, 4);
-    EXPECT_EQ(At(13, 11), kBlack);
-    EXPECT_EQ(At(14, 11), kGreen);
-    EXPECT_EQ(At(49, 11), kGreen);
-    EXPECT_EQ(At(50, 11), kBlack);
-    EXPECT_EQ(At(10, 15), kGreen);
-    EXPECT_EQ(At(14, 15), kGreen);
-    EXPECT_EQ(At(15, 15), kBlack);
+    EXPECT_EQ(At(13, 11), kStyleBlack);
+    EXPECT_EQ(At(14, 11), kStyleGreen);
+    EXPECT_EQ(At(49, 11), kStyleGreen);
+    EXPECT_EQ(At(50, 11), kStyleBlack);
+    EXPECT_EQ(At(10, 15), kStyleGreen);
+    EXPECT_EQ(At(14, 15), kStyleGreen);
+    EXPECT_EQ(At(15, 15), kStyleBlack);
 
     // Without keyboard focus there is neither cursor nor selection.
     Repaint([&] { style.DrawWithTextSelection(state, Rectf(10, 10, 40, 10), Text("ab"), false, false, false, false, false, 0, 2, cursor, selection); });
-    EXPECT_EQ(At(12, 11), kBlack);
+    EXPECT_EQ(At(12, 11), kStyleBlack);
 }
 
 // A button draws hovered under the pointer and active while held; its label is placed by the
@@ -273,13 +273,13 @@ TEST_F(StyleDrawing, AButtonShowsHoverAndActiveWithItsCentredLabel)
     button.m_Alignment = 4;
     const Rectf rect(10, 10, 20, 10);
     Repaint([&] { GUI::DoButton(state, rect, Text("a"), button); });
-    EXPECT_EQ(At(11, 11), kRed);
-    EXPECT_EQ(At(18, 13), kWhite) << "label centred: x 18..21, y 13..16";
-    EXPECT_EQ(At(21, 16), kWhite);
-    EXPECT_EQ(At(17, 13), kRed);
-    EXPECT_EQ(At(22, 16), kRed);
+    EXPECT_EQ(At(11, 11), kStyleRed);
+    EXPECT_EQ(At(18, 13), kStyleWhite) << "label centred: x 18..21, y 13..16";
+    EXPECT_EQ(At(21, 16), kStyleWhite);
+    EXPECT_EQ(At(17, 13), kStyleRed);
+    EXPECT_EQ(At(22, 16), kStyleRed);
     Repaint([&] { GUI::DoButton(state, rect, Text("a"), button); }, Vector2f(12, 12));
-    EXPECT_EQ(At(11, 11), kGreen);
+    EXPECT_EQ(At(11, 11), kStyleGreen);
     EXPECT_TRUE(state.m_MouseUsed);
     Repaint([&] {
         const int id = GUIUtility::GetNextControlID(state, 2001146706, kFocusTypeNative, rect);
@@ -288,5 +288,5 @@ TEST_F(StyleDrawing, AButtonShowsHoverAndActiveWithItsCentredLabel)
         GUI::DoButton(state, rect, Text("a"), button);
         state.SetHotControl(0);
     }, Vector2f(12, 12));
-    EXPECT_EQ(At(11, 11), kBlue);
+    EXPECT_EQ(At(11, 11), kStyleBlue);
 }

@@ -19,14 +19,14 @@ using namespace gfxtest;
 
 namespace
 {
-Shader* NewShader(const std::string& text)
+Shader* NewBlitShader(const std::string& text)
 {
     Shader* s = static_cast<Shader*>(Object::CreateByClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
     s->SetScript(text);
     return s;
 }
 
-ScriptMapper& Mapper()
+ScriptMapper& BlitMapper()
 {
     ScriptMapper* m = GetScriptMapperPointer();
     if (!m)
@@ -61,7 +61,7 @@ GLuint QuadrantTexture(int side, const uint8_t colours[4][4])
 TEST(GraphicsBlit, AllPassesOrOneOrAnErrorForAnotherNumber)
 {
     // Pass 0 writes red, pass 1 adds green.
-    Shader* shader = NewShader("Shader \"Tests/TwoPass\" { SubShader { ZTest Always Cull Off "
+    Shader* shader = NewBlitShader("Shader \"Tests/TwoPass\" { SubShader { ZTest Always Cull Off "
                                "Pass { SetTexture [_X] { constantColor (1,0,0,1) combine constant } } "
                                "Pass { Blend One One SetTexture [_X] { constantColor (0,1,0,1) combine constant } } } }");
     Material* m = Material::CreateMaterial(*shader, 0);
@@ -83,9 +83,9 @@ TEST(GraphicsBlit, AllPassesOrOneOrAnErrorForAnotherNumber)
 
 TEST(GraphicsBlit, TheShellsLowerResolutionBlitCopiesThroughTheBlitCopyMaterial)
 {
-    Shader* copyShader = NewShader(BundledShaderText("Hidden/BlitCopy"));
+    Shader* copyShader = NewBlitShader(BundledShaderText("Hidden/BlitCopy"));
     ASSERT_TRUE(copyShader->IsSupported());
-    Mapper().AddShader(*copyShader);
+    BlitMapper().AddShader(*copyShader);
 
     const uint8_t colours[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
     const GLuint half = QuadrantTexture(kWidth / 2, colours);

@@ -17,7 +17,7 @@ using namespace gfxtest;
 
 namespace
 {
-Shader* NewShader(const std::string& text)
+Shader* NewScriptShader(const std::string& text)
 {
     Shader* s = static_cast<Shader*>(Object::CreateByClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
     s->SetScript(text);
@@ -29,7 +29,6 @@ Material* NewBareMaterial()
     return static_cast<Material*>(Object::CreateByClassID(Material::kClassID, 0, kMemShader, kCreateObjectDefault));
 }
 
-FastPropertyName Name(const char* text) { return FastPropertyName(Chromaton::GetPropertyID(text)); }
 
 // Switches the active colour space for one test.
 struct LinearSpaceScope
@@ -105,9 +104,9 @@ TEST(Material, TheStoredFormIsTheFieldsInOrderAndReadingKeepsTheFirstOfARepeated
     tex.m_Texture = PPtr<Texture>::FromInstanceID(77);
     tex.m_Scale = Vector2f(2, 3);
     tex.m_Offset = Vector2f(0.5f, 0.25f);
-    m->GetSavedProperties().m_TexEnvs[Name("_StoredTex")] = tex;
-    m->GetSavedProperties().m_Floats[Name("_StoredF")] = 0.5f;
-    m->GetSavedProperties().m_Colors[Name("_StoredC")] = ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f);
+    m->GetSavedProperties().m_TexEnvs[Chromaton::PropertyName("_StoredTex")] = tex;
+    m->GetSavedProperties().m_Floats[Chromaton::PropertyName("_StoredF")] = 0.5f;
+    m->GetSavedProperties().m_Colors[Chromaton::PropertyName("_StoredC")] = ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f);
     ByteArray bytes;
     SerializeObjectToBuffer(*m, bytes, 0);
 
@@ -148,17 +147,17 @@ TEST(Material, TheStoredFormIsTheFieldsInOrderAndReadingKeepsTheFirstOfARepeated
     twice.Float(2.0f);
     twice.Int(0);
     Material* back = NewBareMaterial();
-    back->GetSavedProperties().m_Floats[Name("_Stale")] = 9.0f; // reading clears the map first
+    back->GetSavedProperties().m_Floats[Chromaton::PropertyName("_Stale")] = 9.0f; // reading clears the map first
     DeserializeObjectFromBuffer(*back, twice.Bytes(), 0);
     ASSERT_EQ(back->GetSavedProperties().m_Floats.size(), 1u);
-    EXPECT_EQ(back->GetSavedProperties().m_Floats.at(Name("_Twice")), 1.0f);
+    EXPECT_EQ(back->GetSavedProperties().m_Floats.at(Chromaton::PropertyName("_Twice")), 1.0f);
     EXPECT_EQ(back->GetCustomRenderQueue(), -1);
 
     DeserializeObjectFromBuffer(*back, bytes, 0);
     EXPECT_STREQ(back->GetName(), "M");
     EXPECT_EQ(back->GetShaderKeywords(), std::vector<std::string>{"KW_ONE"});
-    EXPECT_EQ(back->GetSavedProperties().m_TexEnvs.at(Name("_StoredTex")).m_Texture.GetInstanceID(), 77);
-    EXPECT_EQ(back->GetSavedProperties().m_Colors.at(Name("_StoredC")).b, 0.3f);
+    EXPECT_EQ(back->GetSavedProperties().m_TexEnvs.at(Chromaton::PropertyName("_StoredTex")).m_Texture.GetInstanceID(), 77);
+    EXPECT_EQ(back->GetSavedProperties().m_Colors.at(Chromaton::PropertyName("_StoredC")).b, 0.3f);
     back->AwakeAfterLoad(kDidLoadFromDisk);
     EXPECT_TRUE(back->GetShaderKeywordSet().IsEnabled(ShaderKeywords::GetKeywordIndex("KW_ONE")));
     DestroySingleObject(back);
@@ -167,25 +166,25 @@ TEST(Material, TheStoredFormIsTheFieldsInOrderAndReadingKeepsTheFirstOfARepeated
 
 TEST(Material, DefaultsFillTheSavedPropertiesAndSavedValuesWin)
 {
-    Shader* shader = NewShader(kColorShader);
+    Shader* shader = NewScriptShader(kColorShader);
     ASSERT_TRUE(shader->IsSupported());
     Material* m = NewBareMaterial();
     m->Reset();
-    m->GetSavedProperties().m_Floats[Name("_Gloss")] = 0.75f;
+    m->GetSavedProperties().m_Floats[Chromaton::PropertyName("_Gloss")] = 0.75f;
     m->SetShader(shader);
     EXPECT_STREQ(m->GetShader()->GetName(), "Tests/MatColor");
-    EXPECT_EQ(m->GetFloat(Name("_Gloss")), 0.75f);
+    EXPECT_EQ(m->GetFloat(Chromaton::PropertyName("_Gloss")), 0.75f);
     const auto& saved = m->GetSavedProperties();
-    EXPECT_EQ(saved.m_Floats.at(Name("_Gloss")), 0.75f);
-    EXPECT_EQ(saved.m_Colors.at(Name("_Color")).r, 1.0f);
-    ASSERT_EQ(saved.m_TexEnvs.count(Name("_MainTex")), 1u);
-    EXPECT_EQ(saved.m_TexEnvs.at(Name("_MainTex")).m_Scale.x, 1.0f);
-    EXPECT_EQ(saved.m_TexEnvs.at(Name("_MainTex")).m_Offset.x, 0.0f);
+    EXPECT_EQ(saved.m_Floats.at(Chromaton::PropertyName("_Gloss")), 0.75f);
+    EXPECT_EQ(saved.m_Colors.at(Chromaton::PropertyName("_Color")).r, 1.0f);
+    ASSERT_EQ(saved.m_TexEnvs.count(Chromaton::PropertyName("_MainTex")), 1u);
+    EXPECT_EQ(saved.m_TexEnvs.at(Chromaton::PropertyName("_MainTex")).m_Scale.x, 1.0f);
+    EXPECT_EQ(saved.m_TexEnvs.at(Chromaton::PropertyName("_MainTex")).m_Offset.x, 0.0f);
     // The placement vectors of a texture are not colours.
-    EXPECT_EQ(saved.m_Colors.count(Name("_MainTex_ST")), 0u);
-    EXPECT_EQ(saved.m_Colors.count(Name("_MainTex_TexelSize")), 0u);
-    EXPECT_TRUE(m->HasProperty(Name("_MainTex")));
-    EXPECT_FALSE(m->HasProperty(Name("_NotThere")));
+    EXPECT_EQ(saved.m_Colors.count(Chromaton::PropertyName("_MainTex_ST")), 0u);
+    EXPECT_EQ(saved.m_Colors.count(Chromaton::PropertyName("_MainTex_TexelSize")), 0u);
+    EXPECT_TRUE(m->HasProperty(Chromaton::PropertyName("_MainTex")));
+    EXPECT_FALSE(m->HasProperty(Chromaton::PropertyName("_NotThere")));
     EXPECT_EQ(m->GetRenderQueue(), 3000);
     m->SetCustomRenderQueue(2500);
     EXPECT_EQ(m->GetRenderQueue(), 2500);
@@ -198,22 +197,22 @@ TEST(Material, DefaultsFillTheSavedPropertiesAndSavedValuesWin)
 
 TEST(Material, AFloatOfAnUndeclaredPropertySurvivesAShaderChange)
 {
-    Shader* with = NewShader("Shader \"Tests/WithF\" { Properties { _Keep (\"K\", Float) = 0 } SubShader { Pass { } } }");
-    Shader* without = NewShader("Shader \"Tests/WithoutF\" { SubShader { Pass { } } }");
+    Shader* with = NewScriptShader("Shader \"Tests/WithF\" { Properties { _Keep (\"K\", Float) = 0 } SubShader { Pass { } } }");
+    Shader* without = NewScriptShader("Shader \"Tests/WithoutF\" { SubShader { Pass { } } }");
     Material* m = Material::CreateMaterial(*with, 0);
     EXPECT_STREQ(m->GetName(), "Tests/WithF");
-    m->SetFloat(Name("_Keep"), 4.0f);
+    m->SetFloat(Chromaton::PropertyName("_Keep"), 4.0f);
     m->SetShader(without);
-    EXPECT_FALSE(m->HasProperty(Name("_Keep")));
-    EXPECT_EQ(m->GetFloat(Name("_Keep")), 0.0f);
-    EXPECT_EQ(m->GetSavedProperties().m_Floats.at(Name("_Keep")), 4.0f);
+    EXPECT_FALSE(m->HasProperty(Chromaton::PropertyName("_Keep")));
+    EXPECT_EQ(m->GetFloat(Chromaton::PropertyName("_Keep")), 0.0f);
+    EXPECT_EQ(m->GetSavedProperties().m_Floats.at(Chromaton::PropertyName("_Keep")), 4.0f);
     m->SetShader(with);
-    EXPECT_EQ(m->GetFloat(Name("_Keep")), 4.0f);
+    EXPECT_EQ(m->GetFloat(Chromaton::PropertyName("_Keep")), 4.0f);
     // Setting no shader clears the reference and nothing else.
     m->SetShader(nullptr);
     EXPECT_TRUE(m->GetShaderPPtr().IsNull());
     EXPECT_EQ(m->GetShader(), Shader::GetDefault());
-    EXPECT_EQ(m->GetFloat(Name("_Keep")), 4.0f);
+    EXPECT_EQ(m->GetFloat(Chromaton::PropertyName("_Keep")), 4.0f);
     DestroySingleObject(m);
     DestroySingleObject(without);
     DestroySingleObject(with);
@@ -221,10 +220,10 @@ TEST(Material, AFloatOfAnUndeclaredPropertySurvivesAShaderChange)
 
 TEST(Material, ColoursAreConvertedInLinearSpace)
 {
-    Shader* shader = NewShader(kColorShader);
+    Shader* shader = NewScriptShader(kColorShader);
     Material* m = Material::CreateMaterial(*shader, 0);
     LinearSpaceScope linear;
-    const FastPropertyName color = Name("_Color");
+    const FastPropertyName color = Chromaton::PropertyName("_Color");
     m->SetColor(color, ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f));
     EXPECT_EQ(m->GetSavedProperties().m_Colors.at(color).r, 0.5f);
     const float* inSheet = m->GetPropertySheet()->FindVector(color.index);
@@ -242,7 +241,7 @@ TEST(Material, ColoursAreConvertedInLinearSpace)
     EXPECT_EQ(m->GetSavedProperties().m_Colors.at(color).a, 0.5f);
 
     // A property that is not in the sheet reads as zero.
-    const ColorRGBAf none = m->GetColor(Name("_NoSuchColor"));
+    const ColorRGBAf none = m->GetColor(Chromaton::PropertyName("_NoSuchColor"));
     EXPECT_EQ(none.r + none.g + none.b + none.a, 0.0f);
     DestroySingleObject(m);
     DestroySingleObject(shader);
@@ -250,30 +249,30 @@ TEST(Material, ColoursAreConvertedInLinearSpace)
 
 TEST(Material, ARendererGetsOneCopyNamedOnce)
 {
-    Shader* shader = NewShader(kColorShader);
+    Shader* shader = NewScriptShader(kColorShader);
     Material* m = Material::CreateMaterial(*shader, 0);
     m->SetName("Shared");
     m->SetShaderKeywords({"COPY_KW"});
-    m->SetFloat(Name("_Gloss"), 0.5f);
+    m->SetFloat(Chromaton::PropertyName("_Gloss"), 0.5f);
     Material* renderer = NewBareMaterial(); // any object stands in for the renderer
     Material* copy = Material::GetInstantiatedMaterial(m, renderer, true);
     ASSERT_NE(copy, m);
     EXPECT_STREQ(copy->GetName(), "Shared (Instance)");
     EXPECT_EQ(copy->GetInstanceOwner(), renderer->GetInstanceID());
     EXPECT_EQ(Material::GetInstantiatedMaterial(copy, renderer, true), copy);
-    EXPECT_EQ(copy->GetFloat(Name("_Gloss")), 0.5f);
+    EXPECT_EQ(copy->GetFloat(Chromaton::PropertyName("_Gloss")), 0.5f);
     EXPECT_EQ(copy->GetShaderKeywordSet(), m->GetShaderKeywordSet());
     EXPECT_EQ(copy->GetPropertiesHash(), m->GetPropertiesHash());
     // The copy's sheet is its own.
-    copy->SetFloat(Name("_Gloss"), 0.125f);
-    EXPECT_EQ(m->GetFloat(Name("_Gloss")), 0.5f);
+    copy->SetFloat(Chromaton::PropertyName("_Gloss"), 0.125f);
+    EXPECT_EQ(m->GetFloat(Chromaton::PropertyName("_Gloss")), 0.5f);
     EXPECT_EQ(copy->GetPropertySheet()->GetOwnerMaterial(), copy);
 
     // A plain copy takes name, shader and saved values, but not keywords or queue.
     m->SetCustomRenderQueue(1234);
     Material* plain = Material::CreateCopy(*m, 0);
     EXPECT_STREQ(plain->GetName(), "Shared");
-    EXPECT_EQ(plain->GetFloat(Name("_Gloss")), 0.5f);
+    EXPECT_EQ(plain->GetFloat(Chromaton::PropertyName("_Gloss")), 0.5f);
     EXPECT_TRUE(plain->GetShaderKeywords().empty());
     EXPECT_EQ(plain->GetCustomRenderQueue(), -1);
     for (Object* o : {static_cast<Object*>(plain), static_cast<Object*>(copy), static_cast<Object*>(renderer), static_cast<Object*>(m),
@@ -301,15 +300,15 @@ TEST(Material, WithoutAShaderTagsAnswerTheDefaultAndPassesUseTheBuiltinShader)
 
 TEST(Material, SetPassDrawsTheMaterialColourAndKeywordVariants)
 {
-    Shader* shader = NewShader(kColorShader);
+    Shader* shader = NewScriptShader(kColorShader);
     Material* m = Material::CreateMaterial(*shader, 0);
     const float white[4] = {1, 1, 1, 1};
-    m->SetColor(Name("_Color"), ColorRGBAf(0, 1, 0, 1));
+    m->SetColor(Chromaton::PropertyName("_Color"), ColorRGBAf(0, 1, 0, 1));
     EXPECT_TRUE(m->ArePropertiesChanged());
     EXPECT_EQ(DrawWithMaterial(*m, white), (RGBA{0, 255, 0, 255}));
     EXPECT_FALSE(m->ArePropertiesChanged());
 
-    Shader* variants = NewShader("Shader \"Tests/MatVariants\" { SubShader { Pass { Cull Off Program \"vp\" { " +
+    Shader* variants = NewScriptShader("Shader \"Tests/MatVariants\" { SubShader { Pass { Cull Off Program \"vp\" { " +
                                  KeywordProgram("", "vec4(1.0, 0.0, 0.0, 1.0)") + " " + KeywordProgram("\"MAT_VARIANT\"", "vec4(0.0, 0.0, 1.0, 1.0)") +
                                  " } } } }");
     ASSERT_TRUE(variants->IsSupported());
@@ -332,14 +331,14 @@ TEST(Material, SetPassDrawsTheMaterialColourAndKeywordVariants)
 
 TEST(Material, BlendFactorsFromMaterialFloatsFollowSetFloat)
 {
-    Shader* shader = NewShader("Shader \"Tests/MatBlend\" { Properties { _Src (\"S\", Float) = 1 _Dst (\"D\", Float) = 0 } "
+    Shader* shader = NewScriptShader("Shader \"Tests/MatBlend\" { Properties { _Src (\"S\", Float) = 1 _Dst (\"D\", Float) = 0 } "
                                "SubShader { Pass { Cull Off Blend [_Src] [_Dst] BindChannels { Bind \"vertex\", vertex Bind \"color\", color } } } }");
     Material* m = Material::CreateMaterial(*shader, 0);
     const uint32_t opaqueHash = m->GetPropertiesHash();
     const float half[4] = {1, 1, 1, 0.5f};
     EXPECT_EQ(DrawWithMaterial(*m, half)[0], 255);
-    m->SetFloat(Name("_Src"), 5);  // SrcAlpha
-    m->SetFloat(Name("_Dst"), 10); // OneMinusSrcAlpha
+    m->SetFloat(Chromaton::PropertyName("_Src"), 5);  // SrcAlpha
+    m->SetFloat(Chromaton::PropertyName("_Dst"), 10); // OneMinusSrcAlpha
     EXPECT_NE(m->GetPropertiesHash(), opaqueHash);
     EXPECT_NEAR(DrawWithMaterial(*m, half)[0], 128, 1);
     DestroySingleObject(m);
@@ -348,9 +347,9 @@ TEST(Material, BlendFactorsFromMaterialFloatsFollowSetFloat)
 
 TEST(Material, ReloadingShadersReleasesEveryMaterialsPasses)
 {
-    Shader* shader = NewShader(kColorShader);
+    Shader* shader = NewScriptShader(kColorShader);
     Material* m = Material::CreateMaterial(*shader, 0);
-    m->SetFloat(Name("_Gloss"), 1);
+    m->SetFloat(Chromaton::PropertyName("_Gloss"), 1);
     ASSERT_TRUE(m->ArePropertiesChanged());
     Shader::ReloadAllShaders();
     EXPECT_FALSE(m->ArePropertiesChanged());
@@ -360,7 +359,7 @@ TEST(Material, ReloadingShadersReleasesEveryMaterialsPasses)
 
 TEST(Material, ATextureEnvironmentOfItsSheetMarksTheValuesChanged)
 {
-    Shader* shader = NewShader(kColorShader);
+    Shader* shader = NewScriptShader(kColorShader);
     Material* m = Material::CreateMaterial(*shader, 0);
     m->ReleasePerPassCache();
     ASSERT_FALSE(m->ArePropertiesChanged());

@@ -111,7 +111,7 @@ public:
     void PauseVideoTextures() override { Record("audio.PauseVideoTextures"); }
 };
 
-class RecordingScreen final : public ScreenManagerIPhone
+class LoopRecordingScreen final : public ScreenManagerIPhone
 {
 public:
     void Update() override
@@ -172,7 +172,7 @@ protected:
     FakeTimeSource clock;
     TimeManager time{&clock};
     InputManager input;
-    RecordingScreen screen;
+    LoopRecordingScreen screen;
     RecordingDevice device;
     RecordingPhases phases;
     RecordingAudio audio;

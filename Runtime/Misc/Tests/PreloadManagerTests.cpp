@@ -13,7 +13,7 @@
 namespace
 {
 // What the recording operations did, in order, from either thread.
-struct Journal
+struct PreloadJournal
 {
     std::mutex mutex;
     std::vector<std::string> entries;
@@ -32,7 +32,7 @@ struct Journal
 class RecordingOperation : public PreloadManagerOperation
 {
 public:
-    RecordingOperation(Journal& journal, std::string name, int priority = 0, bool integrate = false, bool mustComplete = false)
+    RecordingOperation(PreloadJournal& journal, std::string name, int priority = 0, bool integrate = false, bool mustComplete = false)
         : m_Journal(journal), m_Name(std::move(name)), m_Integrate(integrate), m_MustComplete(mustComplete)
     {
         SetPriority(priority);
@@ -60,14 +60,14 @@ protected:
     ~RecordingOperation() override { m_Journal.Add(m_Name + " deleted"); }
 
 private:
-    Journal& m_Journal;
+    PreloadJournal& m_Journal;
     std::string m_Name;
     bool m_Integrate;
     bool m_MustComplete;
     std::atomic<bool> m_Allow{true};
 };
 
-Journal* g_CoroutineJournal = nullptr;
+PreloadJournal* g_CoroutineJournal = nullptr;
 void ResumeCoroutine(Object*, void* userData) { g_CoroutineJournal->Add(std::string(static_cast<const char*>(userData)) + " resumed"); }
 void CleanupCoroutine(void* userData) { g_CoroutineJournal->Add(std::string(static_cast<const char*>(userData)) + " cleanup"); }
 
@@ -104,7 +104,7 @@ protected:
         return std::find(v.begin(), v.end(), entry) != v.end();
     }
 
-    Journal journal;
+    PreloadJournal journal;
     std::unique_ptr<PreloadManager> manager = std::make_unique<PreloadManager>();
     Object* owner = nullptr;
 };

@@ -61,7 +61,7 @@ MonoObject* New(const char* className)
     return o;
 }
 
-void SetRef(MonoObject* o, const char* name, MonoObject* value)
+void SetReferenceField(MonoObject* o, const char* name, MonoObject* value)
 {
     mono_field_set_value(o, mono_class_get_field_from_name(mono_object_get_class(o), name), value);
 }
@@ -148,16 +148,16 @@ TEST_F(Liveness, TheRootIsReportedOnlyThroughACycleAndEachObjectOncePerState)
 {
     MonoObject* root = New("Tracked");
     MonoObject* child = New("Tracked");
-    SetRef(root, "next", child);
+    SetReferenceField(root, "next", child);
     Reports reports;
     LivenessState* state = LivenessState::Create(LiveClass("Tracked"), 0, &Collect, &reports);
     state->WalkFromRoot(root);
     EXPECT_EQ(reports.objects, (std::vector<MonoObject*>{child}));
 
     // A later walk that reaches the child again reports nothing: each object once per state.
-    SetRef(child, "next", root);
+    SetReferenceField(child, "next", root);
     MonoObject* holder = New("Node");
-    SetRef(holder, "child", child);
+    SetReferenceField(holder, "child", child);
     reports.objects.clear();
     state->WalkFromRoot(holder);
     EXPECT_TRUE(reports.objects.empty());

@@ -17,7 +17,7 @@ using namespace CoroutineTest;
 
 namespace
 {
-bool LogHas(const std::vector<std::string>& log, const std::string& entry)
+bool LogHolds(const std::vector<std::string>& log, const std::string& entry)
 {
     for (const std::string& e : log)
         if (e == entry)
@@ -117,7 +117,7 @@ TEST_F(ScriptableObjects, NewWarnsAndStillGivesAWorkingObject)
     {
         ScriptingObjectPtr instance = CallStatic(c.klass, "MakeWithNew");
         ASSERT_NE(instance, nullptr);
-        EXPECT_TRUE(LogHas(TakeLog(), std::to_string(kLogModeWarning) + "|0|" + c.warning)) << c.warning;
+        EXPECT_TRUE(LogHolds(TakeLog(), std::to_string(kLogModeWarning) + "|0|" + c.warning)) << c.warning;
         EXPECT_EQ(JournalTake(), c.journal);
         MonoBehaviour* carrier = CarrierOf(instance);
         ASSERT_NE(carrier, nullptr);
@@ -142,10 +142,10 @@ TEST_F(ScriptableObjects, InstancesThatCannotBeCreatedAreNullWithTheirError)
     {
         void* arguments[] = {TypeOf(c.klass)};
         EXPECT_EQ(CallStatic(FixtureClass("Settings"), "MakeByType", arguments), nullptr) << c.error;
-        EXPECT_TRUE(LogHas(TakeLog(), std::to_string(kLogModeError) + "|0|" + c.error)) << c.error;
+        EXPECT_TRUE(LogHolds(TakeLog(), std::to_string(kLogModeError) + "|0|" + c.error)) << c.error;
     }
     EXPECT_EQ(FindScriptForScriptableObject(nullptr), nullptr);
-    EXPECT_TRUE(LogHas(TakeLog(), std::to_string(kLogModeError) + "|0|Instance couldn't be created because type was null."));
+    EXPECT_TRUE(LogHolds(TakeLog(), std::to_string(kLogModeError) + "|0|Instance couldn't be created because type was null."));
     // A null type answers null without a message.
     void* none[] = {nullptr};
     EXPECT_EQ(CallStatic(FixtureClass("Settings"), "MakeByType", none), nullptr);
@@ -158,7 +158,7 @@ TEST_F(ScriptableObjects, NewWithoutAScriptLeavesAnObjectThatEqualsNull)
     ScriptingObjectPtr instance = CallStatic(FixtureClass("Unlisted"), "MakeUnlisted");
     ASSERT_NE(instance, nullptr);
     const std::vector<std::string> log = TakeLog();
-    EXPECT_TRUE(LogHas(log, std::to_string(kLogModeError) +
+    EXPECT_TRUE(LogHolds(log, std::to_string(kLogModeError) +
                                 "|0|Instance of Unlisted couldn't be created because there is no script with that name."));
     EXPECT_FALSE(IsNativeObjectAlive(instance));
 }

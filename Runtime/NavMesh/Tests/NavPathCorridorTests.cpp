@@ -7,16 +7,16 @@
 
 namespace
 {
-using Refs = std::vector<NavPolyRef>;
+using RefList = std::vector<NavPolyRef>;
 
 struct MergeCase
 {
     const char* name;
     int (*merge)(NavPolyRef*, int, int, const NavPolyRef*, int);
-    Refs path;
+    RefList path;
     int max;
-    Refs visited;
-    Refs expected;
+    RefList visited;
+    RefList expected;
 };
 } // namespace
 
@@ -37,7 +37,7 @@ TEST(NavPathMerges, Cases)
     };
     for (const MergeCase& c : cases)
     {
-        Refs path = c.path;
+        RefList path = c.path;
         path.resize(16, 0);
         const int n = c.merge(path.data(), int(c.path.size()), c.max, c.visited.data(), int(c.visited.size()));
         path.resize(size_t(n));

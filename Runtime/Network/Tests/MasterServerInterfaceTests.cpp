@@ -540,7 +540,8 @@ TEST_F(MasterServerTest, ARedirectionFromTheMasterServerMovesTheQueriesToTheNewS
     facilitator.SetBinaryAddress("127.0.0.1");
     facilitator.port = 50005;
     const SystemAddress moveTo = second.Address();
-    first.SetResponder([&](const Bytes&) { return std::vector<Bytes>{Redirection(moveTo, facilitator)}; });
+    // By value: the server thread may answer a late resend after the test body has ended.
+    first.SetResponder([moveTo, facilitator](const Bytes&) { return std::vector<Bytes>{Redirection(moveTo, facilitator)}; });
     FakeNetworkManager manager;
     manager.server = false;
     SetMasterServerNetworkManager(&manager);

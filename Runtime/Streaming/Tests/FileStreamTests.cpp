@@ -14,7 +14,7 @@
 
 namespace
 {
-std::vector<uint8_t> Pattern(size_t size, uint32_t seed)
+std::vector<uint8_t> CompressiblePattern(size_t size, uint32_t seed)
 {
     std::vector<uint8_t> bytes(size);
     uint32_t x = seed * 2654435761u + 1;
@@ -29,7 +29,7 @@ std::vector<uint8_t> Pattern(size_t size, uint32_t seed)
 // Three files; the second one crosses block boundaries.
 std::vector<ContainerFile> SampleFiles()
 {
-    return {{"BuildPlayer-Level0", Pattern(1000, 1)}, {"sharedassets0.assets", Pattern(250000, 2)}, {"level1", Pattern(77, 3)}};
+    return {{"BuildPlayer-Level0", CompressiblePattern(1000, 1)}, {"sharedassets0.assets", CompressiblePattern(250000, 2)}, {"level1", CompressiblePattern(77, 3)}};
 }
 
 std::vector<uint8_t> Region() { return BuildContainerDataRegion(SampleFiles()); }

@@ -10,7 +10,7 @@
 
 namespace
 {
-std::vector<uint8_t> Pattern(size_t size, uint32_t seed)
+std::vector<uint8_t> StreamPattern(size_t size, uint32_t seed)
 {
     std::vector<uint8_t> bytes(size);
     uint32_t x = seed * 2654435761u + 1;
@@ -23,9 +23,9 @@ std::vector<uint8_t> Pattern(size_t size, uint32_t seed)
 }
 
 // Two levels: the first ends after a file large enough to fill several chunks.
-std::vector<ContainerFile> Files()
+std::vector<ContainerFile> StreamFiles()
 {
-    return {{"BuildPlayer-Level0", Pattern(400000, 1)}, {"level1", Pattern(300000, 2)}, {"extra", Pattern(10, 3)}};
+    return {{"BuildPlayer-Level0", StreamPattern(400000, 1)}, {"level1", StreamPattern(300000, 2)}, {"extra", StreamPattern(10, 3)}};
 }
 
 std::vector<uint8_t> Container(bool compressed, uint32_t version = 3)
@@ -37,7 +37,7 @@ std::vector<uint8_t> Container(bool compressed, uint32_t version = 3)
     options.levelsToLoadFirst = 1;
     options.dictionarySize = 1u << 20;
     options.preset = 0;
-    return WriteContainer(Files(), options);
+    return WriteContainer(StreamFiles(), options);
 }
 
 // Holds one reference for the test's lifetime.
@@ -60,7 +60,7 @@ void ExpectFiles(const WebStream& stream)
     ASSERT_EQ(stream.GetError(), "");
     FileStream* decoder = stream.GetDecoder();
     ASSERT_NE(decoder, nullptr);
-    for (const ContainerFile& file : Files())
+    for (const ContainerFile& file : StreamFiles())
     {
         std::vector<uint8_t> bytes;
         ASSERT_TRUE(decoder->ReadFile(file.name, bytes)) << file.name;
@@ -128,7 +128,7 @@ TEST(WebStream, BrokenDownloadsEndWithTheirError)
     {
         ContainerOptions options;
         options.playerVersion.assign(WebStream::kChunkSize, 'v');
-        hugeHeader = WriteContainer(Files(), options);
+        hugeHeader = WriteContainer(StreamFiles(), options);
     }
     std::vector<uint8_t> corrupt = Container(true);
     for (size_t i = 200; i < corrupt.size(); i += 5)

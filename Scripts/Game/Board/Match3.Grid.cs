@@ -39,15 +39,26 @@ public partial class Match3
             }
         flatPiecesFrom = pieces;
         flatCellsFrom = cells;
+        boardChanges++;
         flatWidth = width;
         flatHeight = height;
     }
 
     // What the searches note of each position: its piece's colour, that colour again where the
-    // piece can match (0 where it cannot), and its traits.
+    // piece can match (0 where it cannot), and its traits. The notes have a margin of notePad
+    // positions around the board, position (x, y) at NoteIndex(x, y): the margin has no colour
+    // and counts as a fixed obstacle, so every scan and candidate test that reaches past the
+    // edge fails there without a test of its own (no search reaches further than two past it).
     int[] noteColours;
     int[] noteMatchColours;
     byte[] noteTraits;
+    int noteStride;
+    const int notePad = 2;
+
+    int NoteIndex(int x, int y) { return x + notePad + (y + notePad) * noteStride; }
+
+    // The board position of a note index, fresh.
+    Int2 NotedPosition(int i) { return new Int2(i % noteStride - notePad, i / noteStride - notePad); }
 
     const byte traitMatches = 1, traitMoves = 2, traitFixedObstacle = 4, traitEmpty = 8, traitDelayedSpecial = 16;
 
@@ -82,39 +93,63 @@ public partial class Match3
     // Notes every position: CanMatch, CanMove, IsFixedObstacle and an empty piece (kind 17).
     void NoteBoard() { NoteBoard(false); }
 
-    // NoteBoard, and with clearRunMarks the clean-up action of that name on every piece.
+    // The count of board changes the notes were taken at, and the grid copy they were taken
+    // from.
+    int notedAt;
+    Piece[] notedFrom;
+
+    // NoteBoard, and with clearRunMarks the clean-up action of that name on every piece. Notes
+    // of an unchanged board are kept.
     void NoteBoard(bool clearRunMarks)
     {
         Piece[] flatPieces = FlatPieces();
         Cell[] flatCells = FlatCells();
-        int n = flatPieces.Length;
-        if (noteColours == null || noteColours.Length != n)
+        int w = width, h = height, stride = w + 2 * notePad;
+        int size = stride * (h + 2 * notePad);
+        if (notedFrom == flatPieces && notedAt == boardChanges && noteStride == stride && noteColours.Length == size)
         {
-            noteColours = new int[n];
-            noteMatchColours = new int[n];
-            noteTraits = new byte[n];
-        }
-        for (int i = 0; i < n; i++)
-        {
-            Piece piece = flatPieces[i];
             if (clearRunMarks)
-                ClearRunMarks(piece);
-            uint k = (uint)piece.kind, c = (uint)flatCells[i].kind;
-            int kind = k < 32 ? kindTraits[k] : traitMoves;
-            int cell = c < 9 ? cellTraits[c] : 0;
-            int colour = (int)piece.colour;
-            int traits = 0;
-            if (colour != 0 && (kind & traitMatches) != 0 && (cell & cellBlocked) == 0)
-                traits = traitMatches;
-            if ((kind & traitMoves) != 0 && (cell & cellStopsMoves) == 0)
-                traits |= traitMoves;
-            else if (piece.kind != PieceKind.Empty && (cell & cellGap) == 0)
-                traits |= traitFixedObstacle;
-            if (piece.kind == PieceKind.Empty)
-                traits |= traitEmpty;
-            noteColours[i] = colour;
-            noteMatchColours[i] = (traits & traitMatches) != 0 ? colour : 0;
-            noteTraits[i] = (byte)traits;
+                ClearEveryPiece(PieceMarks.Run);
+            return;
+        }
+        notedFrom = flatPieces;
+        notedAt = boardChanges;
+        if (noteColours == null || noteColours.Length != size || noteStride != stride)
+        {
+            noteColours = new int[size];
+            noteMatchColours = new int[size];
+            noteTraits = new byte[size];
+            for (int j = 0; j < size; j++)
+                noteTraits[j] = traitFixedObstacle;
+            noteStride = stride;
+        }
+        int[] colours = noteColours, matchColours = noteMatchColours;
+        byte[] notes = noteTraits;
+        for (int y = 0; y < h; y++)
+        {
+            int i = y * w, j = NoteIndex(0, y);
+            for (int x = 0; x < w; x++, i++, j++)
+            {
+                Piece piece = flatPieces[i];
+                if (clearRunMarks)
+                    ClearRunMarks(piece);
+                uint k = (uint)piece.kind, c = (uint)flatCells[i].kind;
+                int kind = k < 32 ? kindTraits[k] : traitMoves;
+                int cell = c < 9 ? cellTraits[c] : 0;
+                int colour = (int)piece.colour;
+                int traits = 0;
+                if (colour != 0 && (kind & traitMatches) != 0 && (cell & cellBlocked) == 0)
+                    traits = traitMatches;
+                if ((kind & traitMoves) != 0 && (cell & cellStopsMoves) == 0)
+                    traits |= traitMoves;
+                else if (piece.kind != PieceKind.Empty && (cell & cellGap) == 0)
+                    traits |= traitFixedObstacle;
+                if (piece.kind == PieceKind.Empty)
+                    traits |= traitEmpty;
+                colours[j] = colour;
+                matchColours[j] = (traits & traitMatches) != 0 ? colour : 0;
+                notes[j] = (byte)traits;
+            }
         }
     }
 }

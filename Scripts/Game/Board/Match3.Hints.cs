@@ -25,13 +25,11 @@ public partial class Match3
         NoteBoard();
         if (columnsFirst)
         {
-            found = RunHintTest(rules.hasColumnMoveNoted, fromTop, 3) || RunHintTest(rules.hasRowMoveNoted, fromTop, 3)
-                || RunHintTest(rules.hasSpecialMoveAt, fromTop, 2);
+            found = RunLineHintTest(false, fromTop) || RunLineHintTest(true, fromTop) || RunHintTest(rules.hasSpecialMoveAt, fromTop, 2);
             hintToggleA = !hintToggleA;
         }
         else
-            found = RunHintTest(rules.hasRowMoveNoted, fromTop, 3) || RunHintTest(rules.hasColumnMoveNoted, fromTop, 3)
-                || RunHintTest(rules.hasSpecialMoveAt, fromTop, 2);
+            found = RunLineHintTest(true, fromTop) || RunLineHintTest(false, fromTop) || RunHintTest(rules.hasSpecialMoveAt, fromTop, 2);
         hintToggleB = !hintToggleB;
         selected = new Int2(-1, -1);
         if (show)
@@ -73,6 +71,52 @@ public partial class Match3
         return found;
     }
 
+    // RunHintTest with the row test (row true) or the column test. Over the whole board the
+    // last success in visiting order is the hint, and the scratch holds what the last anchors
+    // visited wrote into it: the anchor of the last that could match, the partner of the last
+    // that had one, the piece to move of the last success. So the test goes backwards from the
+    // end of the visit and stops at the first success, keeping the first anchor and partner
+    // met on the way.
+    bool RunLineHintTest(bool row, bool fromTop)
+    {
+        int w = width, h = height;
+        int lastAnchor = -1, lastPartner = -1, partner, mover = -1, anchor = -1, found = -1;
+        // AnyCellReversed visits the rows from the top, AnyCell from the bottom; both visit a
+        // row from the left.
+        for (int r = 0; r < h && found < 0; r++)
+        {
+            int y = fromTop ? r : h - 1 - r;
+            for (int x = w - 1; x >= 0; x--)
+            {
+                anchor = NoteIndex(x, y);
+                int result = LineTestNoted(anchor, row, out partner, out mover);
+                if (result == 0)
+                    continue;
+                if (lastAnchor < 0)
+                    lastAnchor = anchor;
+                if (lastPartner < 0 && partner >= 0)
+                    lastPartner = partner;
+                if (result == 3)
+                {
+                    found = partner;
+                    break;
+                }
+            }
+        }
+        if (lastAnchor >= 0)
+            hintScratch[0] = NotedScratch(0, lastAnchor);
+        if (lastPartner >= 0)
+            hintScratch[1] = NotedScratch(1, lastPartner);
+        if (found < 0)
+            return false;
+        hintScratch[2] = NotedScratch(2, mover);
+        hintPositions[0] = NotedPosition(anchor);
+        hintPositions[1] = NotedPosition(found);
+        hintPositions[2] = NotedPosition(mover);
+        hintLength = 3;
+        return true;
+    }
+
     // The no-moves continuation, after the level flow's notice: the board is reshuffled.
     public void NoMovesContinue() { Reshuffle(); }
 
@@ -91,141 +135,88 @@ public partial class Match3
         return HasLineMoveNoted(a, row);
     }
 
-    bool HasRowMoveNoted(Int2 a) { return HasLineMoveNoted(a, true); }
-
-    bool HasColumnMoveNoted(Int2 a) { return HasLineMoveNoted(a, false); }
-
-    // The row test, or with row false the column test (axes exchanged), on the noted board.
-    // Coordinates are written as (along, across): (x, y) for a row, (y, x) for a column.
+    // The row test, or with row false the column test, of one anchor on the noted board.
     bool HasLineMoveNoted(Int2 a, bool row)
     {
-        int w = width;
-        int[] colours = noteColours;
-        byte[] traits = noteTraits;
-        if ((traits[a.x + a.y * w] & traitMatches) == 0)
+        int partner, mover;
+        int anchor = NoteIndex(a.x, a.y);
+        int result = LineTestNoted(anchor, row, out partner, out mover);
+        if (result == 0)
             return false;
-        int colour = colours[a.x + a.y * w];
-        int along = row ? a.x : a.y, across = row ? a.y : a.x, limit = row ? w : height;
-        hintScratch[0] = ScratchPosition(0, a.x, a.y);
-        int n = 1, g = 0, gap = -1;
-        for (int c = along + 1; c < limit; c++)
-        {
-            int x = row ? c : across, y = row ? across : c;
-            int t = traits[x + y * w];
-            bool isGap;
-            if ((t & traitMatches) != 0)
-            {
-                if (colours[x + y * w] == colour)
-                {
-                    hintScratch[n] = ScratchPosition(n, x, y);
-                    n++;
-                    isGap = false;
-                }
-                else
-                    isGap = true;
-            }
-            else
-            {
-                if ((t & traitFixedObstacle) != 0)
-                    break;
-                isGap = true;
-            }
-            if (isGap)
-            {
-                if (g == 1)
-                    break;
-                g = 1;
-                gap = c;
-            }
-            if (n == 2)
-                break;
-        }
-        if (n < 2)
+        hintScratch[0] = NotedScratch(0, anchor);
+        if (partner >= 0)
+            hintScratch[1] = NotedScratch(1, partner);
+        if (result < 3)
             return false;
-        // The piece to move, as (along, across), once a candidate passes.
-        int moverAlong = 0, moverAcross = 0;
-        bool passed = false;
-        if (g == 1)
-        {
-            if (Candidate(row, gap, across + 1, gap, across, colour, false))
-            {
-                moverAlong = gap;
-                moverAcross = across + 1;
-                passed = true;
-            }
-            else if (Candidate(row, gap, across - 1, gap, across, colour, false))
-            {
-                moverAlong = gap;
-                moverAcross = across - 1;
-                passed = true;
-            }
-        }
-        else
-        {
-            for (int k = along - 1; k <= along + 2 && !passed; k++)
-                if (Candidate(row, k, across + 1, k, across, colour, true))
-                {
-                    moverAlong = k;
-                    moverAcross = across + 1;
-                    passed = true;
-                }
-            for (int k = along - 1; k <= along + 2 && !passed; k++)
-                if (Candidate(row, k, across - 1, k, across, colour, true))
-                {
-                    moverAlong = k;
-                    moverAcross = across - 1;
-                    passed = true;
-                }
-            if (!passed && Candidate(row, along - 2, across, along - 1, across, colour, true))
-            {
-                moverAlong = along - 2;
-                moverAcross = across;
-                passed = true;
-            }
-            if (!passed && Candidate(row, along + 3, across, along + 2, across, colour, !row))
-            {
-                moverAlong = along + 3;
-                moverAcross = across;
-                passed = true;
-            }
-        }
-        if (!passed)
-            return false;
-        hintScratch[2] = ScratchPosition(2, row ? moverAlong : moverAcross, row ? moverAcross : moverAlong);
+        hintScratch[2] = NotedScratch(2, mover);
         for (int i = 0; i < 3; i++)
             hintPositions[i] = hintScratch[i].Copy();
         return true;
+    }
+
+    // The row test (row true) or column test of the anchor at note index a, on the noted
+    // board, as (along, across) strides as in the move finder: 0 when the anchor cannot match,
+    // 1 when it has no partner, 2 when it has one but no candidate passes, 3 when one passes.
+    // The partner and the piece to move come out as note indices (-1 when none).
+    int LineTestNoted(int a, bool row, out int partner, out int mover)
+    {
+        partner = -1;
+        mover = -1;
+        byte[] traits = noteTraits;
+        if ((traits[a] & traitMatches) == 0)
+            return 0;
+        int[] colours = noteColours;
+        int colour = colours[a];
+        int along = row ? 1 : noteStride, across = row ? noteStride : 1;
+        // The scan for a partner ends at the first piece of the colour, at a second gap or at
+        // a fixed obstacle (the margin is one): the partner is the next position along or the
+        // one after a single gap.
+        int next = a + along;
+        int t = traits[next];
+        if ((t & traitMatches) == 0 || colours[next] != colour)
+        {
+            if ((t & traitMatches) == 0 && (t & traitFixedObstacle) != 0)
+                return 1;
+            int after = next + along;
+            if ((traits[after] & traitMatches) == 0 || colours[after] != colour)
+                return 1;
+            partner = after;
+            if (PassesNoted(next + across, next, colour, false))
+                mover = next + across;
+            else if (PassesNoted(next - across, next, colour, false))
+                mover = next - across;
+            return mover >= 0 ? 3 : 2;
+        }
+        partner = next;
+        for (int k = -1; k <= 2; k++)
+            if (PassesNoted(a + k * along + across, a + k * along, colour, true))
+            {
+                mover = a + k * along + across;
+                return 3;
+            }
+        for (int k = -1; k <= 2; k++)
+            if (PassesNoted(a + k * along - across, a + k * along, colour, true))
+            {
+                mover = a + k * along - across;
+                return 3;
+            }
+        if (PassesNoted(a - 2 * along, a - along, colour, true))
+            mover = a - 2 * along;
+        else if (PassesNoted(a + 3 * along, a + 2 * along, colour, !row))
+            mover = a + 3 * along;
+        return mover >= 0 ? 3 : 2;
     }
 
     // The three positions the line tests assemble hints in, set in place: the scratch is
     // rewritten at every anchor, and only the hint found is copied out.
     readonly Int2[] scratchPositions = { new Int2(0, 0), new Int2(0, 0), new Int2(0, 0) };
 
-    Int2 ScratchPosition(int i, int x, int y)
+    Int2 NotedScratch(int i, int note)
     {
         Int2 p = scratchPositions[i];
-        p.x = x;
-        p.y = y;
+        p.x = note % noteStride - notePad;
+        p.y = note / noteStride - notePad;
         return p;
-    }
-
-    // The piece at q moving into r completes the line, both given as (along, across), on the
-    // noted board.
-    bool Candidate(bool row, int qAlong, int qAcross, int rAlong, int rAcross, int colour, bool testR)
-    {
-        int qx = row ? qAlong : qAcross, qy = row ? qAcross : qAlong;
-        int rx = row ? rAlong : rAcross, ry = row ? rAcross : rAlong;
-        int w = width, h = height;
-        bool qInside = (uint)qx < (uint)w && (uint)qy < (uint)h, rInside = (uint)rx < (uint)w && (uint)ry < (uint)h;
-        if (!qInside || noteColours[qx + qy * w] != colour)
-            return false;
-        if (testR && (!rInside || noteColours[rx + ry * w] == colour))
-            return false;
-        byte[] traits = noteTraits;
-        if ((traits[qx + qy * w] & traitMatches) == 0 || !rInside || (traits[rx + ry * w] & traitMoves) == 0
-            || (traits[qx + qy * w] & traitMoves) == 0)
-            return false;
-        return true;
     }
 
     public bool HasSpecialMoveAt(Int2 a)

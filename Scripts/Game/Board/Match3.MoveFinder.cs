@@ -16,14 +16,15 @@ public partial class Match3
         // pass over the anchors that cannot match.
         NoteBoard();
         int w = width, h = height;
+        byte[] traits = noteTraits;
         for (int y = 0; y < h; y++)
-            for (int x = 0; x < w; x++)
-                if ((noteTraits[x + y * w] & traitMatches) != 0)
-                    FindLineMovesNoted(x, y, true);
+            for (int x = 0, a = NoteIndex(0, y); x < w; x++, a++)
+                if ((traits[a] & traitMatches) != 0)
+                    FindLineMovesNoted(a, true);
         for (int y = 0; y < h; y++)
-            for (int x = 0; x < w; x++)
-                if ((noteTraits[x + y * w] & traitMatches) != 0)
-                    FindLineMovesNoted(x, y, false);
+            for (int x = 0, a = NoteIndex(0, y); x < w; x++, a++)
+                if ((traits[a] & traitMatches) != 0)
+                    FindLineMovesNoted(a, false);
         Int2[,] at = CellPositions();
         Piece[] flat = FlatPieces();
         for (int y = 0; y < h; y++)
@@ -41,94 +42,70 @@ public partial class Match3
         if (!CanMatch(a))
             return;
         NoteBoard();
-        FindLineMovesNoted(a.x, a.y, row);
+        FindLineMovesNoted(NoteIndex(a.x, a.y), row);
     }
 
-    // The row search, or with row false the column search (axes exchanged), of an anchor that
-    // can match, on the noted board. Coordinates are (along, across): (x, y) for a row, (y, x)
-    // for a column.
-    void FindLineMovesNoted(int ax, int ay, bool row)
+    // The row search, or with row false the column search, of the anchor at note index a,
+    // which can match, on the noted board. Along is the search's direction (one position right
+    // for a row, up for a column), across the other: the two note strides.
+    void FindLineMovesNoted(int a, bool row)
     {
-        int w = width;
         int[] colours = noteColours;
         byte[] traits = noteTraits;
-        int colour = colours[ax + ay * w];
-        int along = row ? ax : ay, across = row ? ay : ax, limit = row ? w : height;
-        int n = 1, g = 0, gap = -1;
-        for (int c = along + 1; c < limit; c++)
+        int colour = colours[a];
+        int along = row ? 1 : noteStride, across = row ? noteStride : 1;
+        // The scan for a partner ends at the first piece of the colour, at a second gap or at
+        // a stop: a fixed obstacle (the margin is one) and, for a row, an empty position. So
+        // the partner is the next position along (a pair) or the one after a single gap.
+        int next = a + along;
+        int t = traits[next];
+        if ((t & traitMatches) == 0 || colours[next] != colour)
         {
-            int i = row ? c + across * w : across + c * w;
-            int t = traits[i];
-            bool isGap;
-            if ((t & traitMatches) != 0)
-            {
-                if (colours[i] == colour)
-                {
-                    n++;
-                    isGap = false;
-                }
-                else
-                    isGap = true;
-            }
-            else
-            {
-                // A row scan also stops at an empty position; a column scan passes over it.
-                if ((t & traitFixedObstacle) != 0 || (row && (t & traitEmpty) != 0))
-                    break;
-                isGap = true;
-            }
-            if (isGap)
-            {
-                g++;
-                if (g == 1)
-                    gap = c;
-                else
-                    break;
-            }
-            if (n == 2)
-                break;
-        }
-        if (n < 2)
-            return;
-        if (g == 1)
-        {
-            AddMoveCandidate(row, gap, across + 1, gap, across, colour, false);
-            AddMoveCandidate(row, gap, across - 1, gap, across, colour, false);
+            if ((t & traitMatches) == 0 && (t & (row ? traitFixedObstacle | traitEmpty : traitFixedObstacle)) != 0)
+                return;
+            int partner = next + along;
+            if ((traits[partner] & traitMatches) == 0 || colours[partner] != colour)
+                return;
+            AddMoveCandidate(next + across, next, colour, false);
+            AddMoveCandidate(next - across, next, colour, false);
             return;
         }
-        for (int k = along - 1; k <= along + 2; k++)
-            if (AddMoveCandidate(row, k, across + 1, k, across, colour, true))
+        for (int k = -1; k <= 2; k++)
+            if (AddMoveCandidate(a + k * along + across, a + k * along, colour, true))
                 break;
-        for (int k = along - 1; k <= along + 2; k++)
-            if (AddMoveCandidate(row, k, across - 1, k, across, colour, true))
+        for (int k = -1; k <= 2; k++)
+            if (AddMoveCandidate(a + k * along - across, a + k * along, colour, true))
                 break;
-        AddMoveCandidate(row, along - 2, across, along - 1, across, colour, true);
+        AddMoveCandidate(a - 2 * along, a - along, colour, true);
         // The row form takes the piece beyond the far end without a colour test on `to`: a
         // piece of the anchor's colour that cannot match there still makes a real move.
-        AddMoveCandidate(row, along + 3, across, along + 2, across, colour, !row);
+        AddMoveCandidate(a + 3 * along, a + 2 * along, colour, !row);
     }
 
-    // Appends (from, to), given as (along, across) of the row or column search, when every
-    // test passes, in the order the finder gives them; `to` is read only once `from` is known
-    // to be inside and of the colour.
-    bool AddMoveCandidate(bool row, int fromAlong, int fromAcross, int toAlong, int toAcross, int colour, bool testTo)
+    // Appends (from, to), note indices, when every test passes. A `from` of the colour lies on
+    // the board (the margin has no colour), and then so does `to`, a neighbour between it and
+    // the anchor's line.
+    bool AddMoveCandidate(int from, int to, int colour, bool testTo)
     {
-        int fx = row ? fromAlong : fromAcross, fy = row ? fromAcross : fromAlong;
-        int tx = row ? toAlong : toAcross, ty = row ? toAcross : toAlong;
-        int w = width, h = height;
-        if ((uint)fx >= (uint)w || (uint)fy >= (uint)h)
+        if (!PassesNoted(from, to, colour, testTo))
             return false;
-        int from = fx + fy * w;
-        if (noteColours[from] != colour || (uint)tx >= (uint)w || (uint)ty >= (uint)h)
-            return false;
-        int to = tx + ty * w;
-        if (testTo && noteColours[to] == colour)
+        MoveCandidate c;
+        c.from = NotedPosition(from);
+        c.to = NotedPosition(to);
+        moveCandidates.Add(c);
+        return true;
+    }
+
+    // The candidate tests of the finder and the hint search on the noted board: the piece at
+    // `from` has the colour, the one at `to` has not (where testTo asks), `from` can match
+    // and move and `to` can move.
+    bool PassesNoted(int from, int to, int colour, bool testTo)
+    {
+        int[] colours = noteColours;
+        if (colours[from] != colour || (testTo && colours[to] == colour))
             return false;
         byte[] traits = noteTraits;
-        if ((traits[from] & traitMatches) == 0 || (traits[to] & traitMoves) == 0 || (traits[from] & traitMoves) == 0)
-            return false;
-        moveCandidates.Add(new MoveCandidate(CellPosition(fx, fy), CellPosition(tx, ty)));
-        return true;
+        return (traits[from] & (traitMatches | traitMoves)) == (traitMatches | traitMoves) && (traits[to] & traitMoves) != 0;
     }
 
     // The neighbours a special swap is probed with, in order: above, below, left, right.

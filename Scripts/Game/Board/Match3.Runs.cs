@@ -28,14 +28,18 @@ public partial class Match3
     bool MarkRunSegments()
     {
         bool any = false;
+        // The margin of the notes has no colour: a run ends there.
         int[] colours = noteMatchColours;
-        int w = width, h = height;
+        int w = width, h = height, stride = noteStride;
         for (int y = 0; y < h; y++)
+        {
+            int row = NoteIndex(0, y);
             for (int x = 0; x < w;)
             {
-                int c = colours[x + y * w], end = x + 1;
-                while (c != 0 && end < w && colours[end + y * w] == c)
-                    end++;
+                int c = colours[row + x], end = x + 1;
+                if (c != 0)
+                    while (colours[row + end] == c)
+                        end++;
                 if (end - x >= 3)
                 {
                     MarkRowRun(CellPosition(x, y), end - x, true);
@@ -43,12 +47,16 @@ public partial class Match3
                 }
                 x = end;
             }
+        }
         for (int x = 0; x < w; x++)
+        {
+            int column = NoteIndex(x, 0);
             for (int y = 0; y < h;)
             {
-                int c = colours[x + y * w], end = y + 1;
-                while (c != 0 && end < h && colours[x + end * w] == c)
-                    end++;
+                int c = colours[column + y * stride], end = y + 1;
+                if (c != 0)
+                    while (colours[column + end * stride] == c)
+                        end++;
                 if (end - y >= 3)
                 {
                     MarkColumnRun(CellPosition(x, y), end - y, true);
@@ -56,15 +64,17 @@ public partial class Match3
                 }
                 y = end;
             }
+        }
         if (any)
         {
             Piece[] flat = FlatPieces();
-            for (int i = 0; i < colours.Length; i++)
-            {
-                Piece piece = flat[i];
-                if (colours[i] != 0 && piece.inRowRun && piece.inColumnRun)
-                    piece.atCrossing = true;
-            }
+            for (int y = 0; y < h; y++)
+                for (int x = 0, i = y * w, j = NoteIndex(0, y); x < w; x++, i++, j++)
+                {
+                    Piece piece = flat[i];
+                    if (colours[j] != 0 && piece.inRowRun && piece.inColumnRun)
+                        piece.atCrossing = true;
+                }
         }
         return any;
     }
@@ -80,13 +90,14 @@ public partial class Match3
         Piece[] flatPieces = FlatPieces();
         Cell[] flatCells = FlatCells();
         int[] colours = noteMatchColours;
-        int w = width, h = height;
+        int w = width, h = height, stride = noteStride;
         bool any = false;
         for (int y = 0; y < h; y++)
-            for (int x = 0; x < w; x++)
+            for (int x = 0, i = y * w, j = NoteIndex(0, y); x < w; x++, i++, j++)
             {
-                int i = x + y * w, c = colours[i];
-                if (c == 0 || !((x + 1 < w && colours[i + 1] == c) || (y + 1 < h && colours[i + w] == c)))
+                // The margin has no colour: no run starts at an edge's neighbour outside.
+                int c = colours[j];
+                if (c == 0 || (colours[j + 1] != c && colours[j + stride] != c))
                     continue;
                 Piece piece = flatPieces[i];
                 if (CanMatch(piece, flatCells[i]) && DetectRunsFrom(at[x, y], piece))

@@ -120,9 +120,10 @@ public partial class Match3
             if (frames > deepestStepFrames)
                 deepestStepFrames = frames;
         }
-        PlanShadows();
-        bool moved = FallPass();
-        bool spawned = RefillSpawners();
+        // A board without an empty position lets nothing fall and refills no spawner.
+        bool anyEmpty = PlanShadows();
+        bool moved = anyEmpty && FallPass();
+        bool spawned = anyEmpty && RefillSpawners();
         if (touchPending && pendingTouch != null && IsInside(pendingTouch) && GetPiece(pendingTouch).movedBySwap
             && GetPiece(pendingTouch).kind != PieceKind.K27)
             touchPending = false;
@@ -171,24 +172,35 @@ public partial class Match3
         return flag;
     }
 
+    // The columns that held an empty position when the pass planned its shadows, and those a
+    // fall of the pass has since moved one into: the pass's falls skip every other column.
+    bool[] emptyColumns;
+
     // The pass's shadow planning: ScanColumnsWithToggle with PlanShadowAt. The marks are read
     // only at empty positions, by the falls right after (an empty piece that slides away
     // carries its own mark), and only a pass's own falls move pieces before the next pass
-    // plans again: so a column without an empty position is passed over.
-    void PlanShadows()
+    // plans again: so a column without an empty position is passed over. True when any column
+    // has one.
+    bool PlanShadows()
     {
         Int2[,] at = CellPositions();
         Piece[] flatPieces = FlatPieces();
         Cell[] flatCells = FlatCells();
         byte[] kinds = kindTraits, cellKinds = cellTraits;
         int w = width, h = height;
+        if (emptyColumns == null || emptyColumns.Length != w)
+            emptyColumns = new bool[w];
+        bool[] empty = emptyColumns;
+        bool any = false;
         for (int x = 0; x < w; x++)
         {
             int e = x;
             while (e < w * h && flatPieces[e].kind != PieceKind.Empty)
                 e += w;
+            empty[x] = e < w * h;
             if (e >= w * h)
                 continue;
+            any = true;
             bool flag = false;
             for (int y = height - 1; y >= 0; y--)
             {
@@ -216,18 +228,26 @@ public partial class Match3
                 piece.fallMark = flag;
             }
         }
+        return any;
     }
 
     // The pass's falls: AnyCellByColumn with FallStep, skipping the positions that hold a
-    // piece (nothing falls into them).
+    // piece (nothing falls into them) and so the columns without an empty position: a fall
+    // moves an empty position only into its source's column, marked as it goes (the columns
+    // are visited from the left and each from the top, so an empty position moved into a
+    // column or a row already visited is not visited again, as before).
     bool FallPass()
     {
         Int2[,] at = CellPositions();
         Piece[] flat = FlatPieces();
         Cell[] flatCells = FlatCells();
         int w = width, h = height;
+        bool[] empty = emptyColumns;
         bool moved = false;
         for (int x = 0; x < w; x++)
+        {
+            if (!empty[x])
+                continue;
             for (int y = h - 1; y >= 0; y--)
             {
                 int i = x + y * w;
@@ -249,6 +269,7 @@ public partial class Match3
                 if (CanMove(flat[i], cell))
                     moved = true;
             }
+        }
         return moved;
     }
 
@@ -387,6 +408,9 @@ public partial class Match3
         else if (piece.kind == PieceKind.K22)
             moveHadEffect = false;
         SwapPieces(p, src);
+        // The empty position is now the source's.
+        if (emptyColumns != null && (uint)src.x < (uint)emptyColumns.Length)
+            emptyColumns[src.x] = true;
     }
 
     public bool FallOrSlide(Int2 p)
@@ -626,6 +650,7 @@ public partial class Match3
         Piece t = slotA;
         slotA = slotB;
         slotB = t;
+        boardChanges++;
         if (flatPiecesFrom == pieces && flatWidth == width && flatHeight == height)
         {
             flatPieces[a.x + a.y * width] = pieces[a.x, a.y];

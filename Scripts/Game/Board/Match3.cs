@@ -67,12 +67,19 @@ public partial class Match3 : MonoBehaviour
     // Cell kind codes 0-8.
     public enum CellKind { Plain = 0, Floor1 = 1, Floor2 = 2, Blocked3 = 3, Blocked4 = 4, Overlay = 5, OverlayFloor1 = 6, OverlayFloor2 = 7, Unused = 8 }
 
+    // Board changes the searches' notes depend on, counted for every board: a piece's colour
+    // or kind, a cell's kind, two pieces exchanged, a grid copied anew. Notes taken at a count
+    // still current are still true.
+    internal static int boardChanges;
+
     public class Piece
     {
         public GameObject pieceObject;
-        public PieceColor colour;
+        PieceColor colourCode;
         public PieceColor levelColour;
-        public PieceKind kind;
+        PieceKind kindCode;
+        public PieceColor colour { get { return colourCode; } set { colourCode = value; boardChanges++; } }
+        public PieceKind kind { get { return kindCode; } set { kindCode = value; boardChanges++; } }
         public bool inRowRun;
         public bool inColumnRun;
         public bool atCrossing;
@@ -140,7 +147,8 @@ public partial class Match3 : MonoBehaviour
         public GameObject @object;
         public Int2 linkSource;
         public Int2 linkTarget;
-        public CellKind kind;
+        CellKind kindCode;
+        public CellKind kind { get { return kindCode; } set { kindCode = value; boardChanges++; } }
         public bool linkIn;
         public bool linkOut;
         public bool exit;
@@ -544,7 +552,7 @@ public partial class Match3 : MonoBehaviour
             randomizeColour, delayPieceMotionToStart, countColourAt, weighSpreadTarget, recountAt, updateCellVisual,
             updatePieceVisual, detonateFirstSpecialAt, stopPieceWobble, copyLevelColour;
         public readonly CellPredicate tryTriggerAt, triggerDelayedSpecial, cycleColourAt, breakMatchAt, colourBombClearAt, doubleBombClearAt,
-            makeStripedOfComboColour, collectStripeTarget, hasRowMoveNoted, hasColumnMoveNoted, hasSpecialMoveAt;
+            makeStripedOfComboColour, collectStripeTarget, hasSpecialMoveAt;
 
         public Steps(Match3 b)
         {
@@ -568,8 +576,6 @@ public partial class Match3 : MonoBehaviour
             doubleBombClearAt = b.DoubleBombClearAt;
             makeStripedOfComboColour = b.MakeStripedOfComboColour;
             collectStripeTarget = b.CollectStripeTarget;
-            hasRowMoveNoted = b.HasRowMoveNoted;
-            hasColumnMoveNoted = b.HasColumnMoveNoted;
             hasSpecialMoveAt = b.HasSpecialMoveAt;
         }
     }

@@ -1,8 +1,6 @@
 #include "Runtime/Animator/Kinesto/Blob.h"
 #include "Runtime/Animator/Kinesto/Math.h"
-#include "Runtime/Serialize/BinaryReadTransfer.h"
-#include "Runtime/Serialize/BinaryWriteTransfer.h"
-#include "Runtime/Serialize/MemoryCacher.h"
+#include "Runtime/Animator/Kinesto/Tests/BlobTransferSupport.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 
@@ -46,32 +44,6 @@ struct Record
         t.Align();
     }
 };
-
-template <typename R>
-ByteArray Write(R& r, memory::Allocator* allocator)
-{
-    BlobAllocatorScope scope(allocator);
-    ByteArray bytes;
-    MemoryCacheWriter cacher(bytes);
-    BinaryWriteTransfer transfer;
-    transfer.Initialize(0).InitWrite(cacher);
-    transfer.Transfer(r, "Base");
-    transfer.GetCachedWriter().CompleteWriting();
-    return bytes;
-}
-
-template <typename R>
-bool Read(R& r, const ByteArray& bytes, memory::Allocator* allocator)
-{
-    BlobAllocatorScope scope(allocator);
-    MemoryCacheReader cacher(bytes);
-    BinaryReadTransfer transfer(0);
-    transfer.GetCachedReader().Attach(&cacher, 0, bytes.size());
-    transfer.Transfer(r, "Base");
-    const bool failed = transfer.GetCachedReader().HasFailed();
-    transfer.GetCachedReader().Finish();
-    return !failed;
-}
 
 void Put(ByteArray& bytes, size_t at, int32_t value) { std::memcpy(&bytes[at], &value, 4); }
 } // namespace
