@@ -10,6 +10,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/ShaderLanguage/FastPropertyName.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainNoise.h"
 #include "Runtime/Textures/PackTextures.h"
 
 #include <algorithm>
@@ -257,25 +258,38 @@ bool DetailDatabase::PatchHasNoObjects(int x, int y) const
     return m_Patches[size_t(index)].numberOfObjects.empty();
 }
 
+const DetailPrototype* DetailDatabase::LayerPrototype(const DetailPatch& patch, size_t layer, int renderMode) const
+{
+    const size_t prototype = patch.layerIndices[layer];
+    if (prototype >= m_DetailPrototypes.size())
+        return nullptr;
+    const DetailPrototype& p = m_DetailPrototypes[prototype];
+    return p.renderMode == renderMode && !p.vertices.empty() ? &p : nullptr;
+}
+
+int DetailDatabase::SampleCount(const DetailPatch& patch, size_t layer, int row, int column) const
+{
+    const size_t S = size_t(m_PatchSamples);
+    const size_t at = (layer * S + size_t(row)) * S + size_t(column);
+    return at < patch.numberOfObjects.size() ? patch.numberOfObjects[at] : 0;
+}
+
 void DetailDatabase::CountPatchGeometry(const DetailPatch& patch, int renderMode, float density, int& vertexCount, int& indexCount) const
 {
     vertexCount = indexCount = 0;
     const int S = m_PatchSamples;
     for (size_t l = 0; l < patch.layerIndices.size(); ++l)
     {
-        const size_t prototype = patch.layerIndices[l];
-        if (prototype >= m_DetailPrototypes.size())
+        const DetailPrototype* layer = LayerPrototype(patch, l, renderMode);
+        if (!layer)
             continue;
-        const DetailPrototype& p = m_DetailPrototypes[prototype];
-        if (p.renderMode != renderMode || p.vertices.empty())
-            continue;
+        const DetailPrototype& p = *layer;
         const int v = int(p.vertices.size()), t = int(p.triangles.size());
         int sum = 0;
         for (int j = 0; j < S; ++j)
             for (int k = 0; k < S; ++k)
             {
-                const size_t at = (l * size_t(S) + size_t(j)) * size_t(S) + size_t(k);
-                const int n = at < patch.numberOfObjects.size() ? patch.numberOfObjects[at] : 0;
+                const int n = SampleCount(patch, l, j, k);
                 if (n != 0)
                     sum += int(density * float(n) + DetailDither(k, j));
             }
@@ -320,30 +334,28 @@ void DetailDatabase::GeneratePatchGeometry(Mesh& mesh, int x, int y, const Vecto
     const float cells = float(P * S);
     for (size_t l = 0; l < patch.layerIndices.size(); ++l)
     {
-        const size_t prototype = patch.layerIndices[l];
-        if (prototype >= m_DetailPrototypes.size())
+        const DetailPrototype* layer = LayerPrototype(patch, l, renderMode);
+        if (!layer)
             continue;
-        const DetailPrototype& p = m_DetailPrototypes[prototype];
-        if (p.renderMode != renderMode || p.vertices.empty())
-            continue;
+        const DetailPrototype& p = *layer;
         const int v = int(p.vertices.size()), t = int(p.triangles.size());
         const bool hasNormals = p.normals.size() == p.vertices.size();
         for (int j = 0; j < S; ++j)
             for (int k = 0; k < S; ++k)
             {
-                const size_t at = (l * size_t(S) + size_t(j)) * size_t(S) + size_t(k);
-                const int n = at < patch.numberOfObjects.size() ? patch.numberOfObjects[at] : 0;
+                const int n = SampleCount(patch, l, j, k);
                 if (n == 0)
                     continue;
+                const size_t at = (l * size_t(S) + size_t(j)) * size_t(S) + size_t(k);
                 const int count = int(float(std::min(n, (kMaxPatchVertices - c) / v)) * density + DetailDither(k, j));
-                m_Random.Seed(uint32_t(x * P + y) * 1013u + uint32_t(at));
+                m_Random.SetSeed(uint32_t(x * P + y) * 1013u + uint32_t(at));
                 for (int o = 0; o < count; ++o)
                 {
                     // The arrays hold what was counted; near the vertex cap a cell may find
                     // room for fewer objects than it asks for.
                     if (c + v > vertexCount || ci + t > indexCount)
                         break;
-                    const float r1 = m_Random.NextFloat(), r2 = m_Random.NextFloat();
+                    const float r1 = m_Random.GetFloat(), r2 = m_Random.GetFloat();
                     const float u = float(x) / float(P) + float(k) / cells + r1 / cells;
                     const float w = float(y) / float(P) + float(j) / cells + r2 / cells;
                     const Vector3f position(u * size.x, heightmap.InterpolateHeight(u, w), w * size.z);
@@ -375,7 +387,7 @@ void DetailDatabase::GeneratePatchGeometry(Mesh& mesh, int x, int y, const Vecto
                     }
                     else
                     {
-                        const float r3 = m_Random.NextFloat();
+                        const float r3 = m_Random.GetFloat();
                         const Quaternionf rotation = AxisAngleToQuaternion(Vector3f::yAxis, r3 * 6.283185f);
                         const float wd = p.minWidth * (1.0f - shade) + p.maxWidth * shade;
                         const float ht = p.minHeight * (1.0f - shade) + p.maxHeight * shade;

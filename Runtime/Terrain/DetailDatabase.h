@@ -10,7 +10,7 @@
 #pragma once
 
 #include "Runtime/Math/Rect.h"
-#include "Runtime/Terrain/TerrainNoise.h"
+#include "Runtime/Math/Random.h"
 #include "Runtime/Terrain/TerrainStructs.h"
 #include "Runtime/Terrain/TreeDatabase.h"
 
@@ -81,6 +81,11 @@ public:
     }
 
 private:
+    // The prototype of the patch's layer when it draws in the render mode and has mesh data.
+    const DetailPrototype* LayerPrototype(const DetailPatch& patch, size_t layer, int renderMode) const;
+    // The object count of the layer's sample (row, column); 0 past the stored counts.
+    int SampleCount(const DetailPatch& patch, size_t layer, int row, int column) const;
+
     bool m_PrototypesDirty = true;
     dynamic_array<DetailPatch> m_Patches{kMemTerrain};
     dynamic_array<DetailPrototype> m_DetailPrototypes{kMemTerrain};
@@ -94,7 +99,7 @@ private:
     float m_WavingGrassStrength = 0.5f;
     float m_WavingGrassAmount = 0.5f;
     float m_WavingGrassSpeed = 0.5f;
-    DetailRandom m_Random{0};
+    Rand m_Random{0};
     dynamic_array<PPtr<Texture2D>> m_PreloadTextureAtlasData{kMemTerrain};
     dynamic_array<Rectf> m_AtlasAreas{kMemTerrain};
 };

@@ -166,22 +166,18 @@ TEST(DetailMeshes, LitQuadsFaceUpAndBillboardMeshesBeyondFourCornersStandOnTheGr
 TEST(DetailMeshes, GenerationNeverPlacesMoreThanWasCounted)
 {
     DetailFixture f;
-    DetailPrototype big;
-    big.renderMode = kDetailMeshWaving;
-    big.vertices.resize_initialized(1000, Vector3f(0, 0, 0));
-    big.uvs.resize_initialized(1000, Vector2f(0, 0));
-    big.colors.resize_initialized(1000, ColorRGBA32(255, 255, 255, 255));
-    big.triangles.resize_initialized(3, 0);
-    f.Details().GetPrototypes().push_back(big);
-    f.AddLayerCounts({30, 30, 30, 30});
-    DetailPrototype small;
-    small.renderMode = kDetailMeshWaving;
-    small.vertices.resize_initialized(3, Vector3f(0, 0, 0));
-    small.uvs.resize_initialized(3, Vector2f(0, 0));
-    small.colors.resize_initialized(3, ColorRGBA32(255, 255, 255, 255));
-    small.triangles.resize_initialized(30, 0);
-    f.Details().GetPrototypes().push_back(small);
-    f.AddLayerCounts({2, 0, 0, 0});
+    auto addMeshLayer = [&f](size_t vertices, size_t indices, const std::vector<uint8_t>& counts) {
+        DetailPrototype p;
+        p.renderMode = kDetailMeshWaving;
+        p.vertices.resize_initialized(vertices, Vector3f(0, 0, 0));
+        p.uvs.resize_initialized(vertices, Vector2f(0, 0));
+        p.colors.resize_initialized(vertices, ColorRGBA32(255, 255, 255, 255));
+        p.triangles.resize_initialized(indices, 0);
+        f.Details().GetPrototypes().push_back(p);
+        f.AddLayerCounts(counts);
+    };
+    addMeshLayer(1000, 3, {30, 30, 30, 30});
+    addMeshLayer(3, 30, {2, 0, 0, 0});
     int vertices = 0, indices = 0;
     f.Details().CountPatchGeometry(f.Details().GetPatches()[0], kDetailMeshWaving, 0.5f, vertices, indices);
     EXPECT_EQ(vertices, DetailDatabase::kMaxPatchVertices);
