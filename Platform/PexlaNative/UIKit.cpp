@@ -117,6 +117,8 @@ void DefineUIKitClasses()
     DefineClass("PX_UIAlertViewDelegate", "NSObject");
     DefineClass("SKStoreProductViewController", "UIViewController", {"loadProductWithParameters:completionBlock:", "delegate", "setDelegate:"});
     DefineClass("PX_SKStoreProductViewControllerDelegate", "NSObject");
+    DefinePickerClasses();
+    DefineControllerClasses();
 }
 
 Rect RectOf(const nlohmann::json& form)

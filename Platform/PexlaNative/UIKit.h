@@ -47,6 +47,8 @@ void SetShellHooks(ShellHooks hooks);
 const ShellHooks& Shell();
 
 void DefineUIKitClasses();
+void DefinePickerClasses();
+void DefineControllerClasses();
 
 // The rectangle of a typed "Rectangle" form (zero for anything else).
 Rect RectOf(const nlohmann::json& form);
