@@ -12,6 +12,16 @@ namespace pexla
 {
 namespace uikit
 {
+std::vector<std::string> AlertButtonTitles(const Object& alert)
+{
+    std::vector<std::string> titles;
+    auto it = alert.properties.find("buttons");
+    if (it != alert.properties.end())
+        for (const auto& e : (*it)["value"])
+            titles.push_back(e["value"].get<std::string>());
+    return titles;
+}
+
 namespace
 {
 // Main thread only, like UIKit.
@@ -22,17 +32,7 @@ struct AlertScreen
 };
 AlertScreen g_Screen;
 
-std::vector<std::string> Buttons(const Object& alert)
-{
-    std::vector<std::string> titles;
-    auto it = alert.properties.find("buttons");
-    if (it != alert.properties.end())
-        for (const auto& e : (*it)["value"])
-            titles.push_back(e["value"].get<std::string>());
-    return titles;
-}
-
-void SetButtons(Object& alert, const std::vector<std::string>& titles)
+void SetAlertButtonTitles(Object& alert, const std::vector<std::string>& titles)
 {
     nlohmann::json values = nlohmann::json::array();
     for (const std::string& t : titles)
@@ -124,7 +124,7 @@ void Dismiss(const std::string& alertId, int buttonIndex)
 
 bool ButtonEnabled(const Object& alert, int index)
 {
-    if (index < 0 || index >= static_cast<int>(Buttons(alert).size()))
+    if (index < 0 || index >= static_cast<int>(AlertButtonTitles(alert).size()))
         return false;
     if (index != IntOf(alert, "firstOtherButtonIndex"))
         return true;
@@ -223,7 +223,7 @@ char* PX_UIAlertView_alloc_initWithTitle_message_delegate_cancelButtonTitle_othe
         alert.properties["firstOtherButtonIndex"] = {{"type", "int"}, {"value", buttons.size()}};
         buttons.push_back(otherTitle);
     }
-    SetButtons(alert, buttons);
+    SetAlertButtonTitles(alert, buttons);
     return HandOut(alert);
 }
 
@@ -235,9 +235,9 @@ int32_t PX_UIAlertView_addButtonWithTitle_(uint8_t* idUtf8, const char* title)
     Object* alert = Receiver(id, "UIAlertView", "addButtonWithTitle:");
     if (!alert)
         return -1;
-    std::vector<std::string> buttons = Buttons(*alert);
+    std::vector<std::string> buttons = AlertButtonTitles(*alert);
     buttons.push_back(Arg(title));
-    SetButtons(*alert, buttons);
+    SetAlertButtonTitles(*alert, buttons);
     return static_cast<int32_t>(buttons.size() - 1);
 }
 
@@ -249,7 +249,7 @@ char* PX_UIAlertView_buttonTitleAtIndex_(uint8_t* idUtf8, int32_t index)
     Object* alert = Receiver(id, "UIAlertView", "buttonTitleAtIndex:");
     if (!alert)
         return nullptr;
-    std::vector<std::string> buttons = Buttons(*alert);
+    std::vector<std::string> buttons = AlertButtonTitles(*alert);
     return index >= 0 && index < static_cast<int32_t>(buttons.size()) ? CopyText(buttons[static_cast<size_t>(index)]) : nullptr;
 }
 

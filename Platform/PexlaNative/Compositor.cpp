@@ -110,16 +110,6 @@ struct AlertLayout
     Font titleFont{"DejaVuSans-Bold", 17}, messageFont{"DejaVuSans", 13};
 };
 
-std::vector<std::string> ButtonTitles(const Object& alert)
-{
-    std::vector<std::string> titles;
-    auto it = alert.properties.find("buttons");
-    if (it != alert.properties.end())
-        for (const auto& e : (*it)["value"])
-            titles.push_back(e["value"].get<std::string>());
-    return titles;
-}
-
 std::string TextOf(const Object& o, const char* key)
 {
     nlohmann::json v = PropertyValue(o, "UIAlertView", key);
@@ -144,7 +134,7 @@ AlertLayout LayOutAlert(const Object& alert, double windowW, double windowH)
         l.fields.push_back({kMargin, y - 8, inner, 26});
         y += 30;
     }
-    const size_t n = ButtonTitles(alert).size();
+    const size_t n = AlertButtonTitles(alert).size();
     if (n == 2)
     {
         l.buttons.push_back({0, y, kAlertWidth / 2, kButtonHeight});
@@ -199,7 +189,7 @@ Rect DrawAlert(cairo_t* cr, const Object& alert, double windowW, double windowH)
         cairo_set_line_width(cr, 1);
         cairo_stroke(cr);
     }
-    const std::vector<std::string> titles = ButtonTitles(alert);
+    const std::vector<std::string> titles = AlertButtonTitles(alert);
     const int cancel = int(Number(alert, "UIAlertView", "cancelButtonIndex", -1));
     const int firstOther = int(Number(alert, "UIAlertView", "firstOtherButtonIndex", -1));
     const bool otherEnabled = Flag(alert, "UIAlertView", "firstOtherButtonEnabled", true);
@@ -256,28 +246,8 @@ void DrawSpinner(cairo_t* cr, const Object& view, const Rect& r, long step)
 
 void DrawImage(cairo_t* cr, const Object& image, const Rect& r)
 {
-    Object* cg = PropertyObject(image, "UIImage", "CGImage");
-    if (!cg || cg->width <= 0 || cg->height <= 0 || r.width <= 0 || r.height <= 0)
-        return;
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cg->width, cg->height);
-    uint8_t* data = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    for (int y = 0; y < cg->height; ++y)
-        for (int x = 0; x < cg->width; ++x)
-        {
-            const uint8_t* p = &cg->bytes[(size_t(y) * size_t(cg->width) + size_t(x)) * 4];
-            const uint32_t a = p[3];
-            const uint32_t px = (a << 24) | ((p[0] * a / 255) << 16) | ((p[1] * a / 255) << 8) | (p[2] * a / 255);
-            std::memcpy(data + size_t(y) * size_t(stride) + size_t(x) * 4, &px, 4);
-        }
-    cairo_surface_mark_dirty(s);
-    cairo_save(cr);
-    cairo_translate(cr, r.x, r.y);
-    cairo_scale(cr, r.width / cg->width, r.height / cg->height);
-    cairo_set_source_surface(cr, s, 0, 0);
-    cairo_paint(cr);
-    cairo_restore(cr);
-    cairo_surface_destroy(s);
+    if (Object* cg = PropertyObject(image, "UIImage", "CGImage"))
+        DrawCGImage(cr, *cg, r);
 }
 
 // Draws a view and its subviews at (ox, oy), noting what it put down.

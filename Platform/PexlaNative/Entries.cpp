@@ -1,6 +1,7 @@
 // The runtime's own entry points, the core wrappers' entry points (NSObject, NSError,
 // CoreFoundation, CoreGraphics images, QuartzCore layers) and the test hooks.
 #include "Platform/PexlaNative/PexlaNative.h"
+#include "Platform/PexlaNative/Graphics.h"
 
 #include "Platform/PexlaNative/UIKit.h"
 #include "Registration/PexlaCoreRegistration.h"
@@ -359,10 +360,12 @@ void PX_CALayer_renderInContext_(uint8_t* idUtf8, const char* context)
     const char* id = pexla::IdText(idUtf8);
     if (!PX_ENTER("PX_CALayer_renderInContext_(" + Arg(id) + "," + Arg(context) + ")", "PX_CALayer_renderInContext_"))
         return;
-    if (!Receiver(id, "CALayer", "renderInContext:"))
+    Object* layer = Receiver(id, "CALayer", "renderInContext:");
+    if (!layer || !context || !*context || !Receiver(context, "CGContext", "renderInContext:"))
         return;
-    if (context && *context)
-        Receiver(context, "CGContext", "renderInContext:");
+    // Only an image context has pixels to draw into.
+    if (cairo_t* cr = uikit::ContextCairo(Arg(context)))
+        uikit::DrawLayer(cr, *layer);
 }
 
 // Test hooks, exported for the managed tests as well.

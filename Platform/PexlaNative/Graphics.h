@@ -23,6 +23,17 @@ Context* CurrentContext();
 // A new context of that many pixels becomes the current one; its id names a CGContext object.
 std::string PushImageContext(int width, int height);
 void PopImageContext();
+// The cairo drawing of a live image context by its CGContext id; null for any other object.
+cairo_t* ContextCairo(const std::string& id);
+
+// Draws a CGImage object scaled into `rect`.
+void DrawCGImage(cairo_t* cr, const Object& image, const Rect& rect);
+// Draws a layer as it renders into a context: its background and contents over its bounds
+// (rounded by its corner radius), its border, then its sublayers, all at its opacity. A layer's
+// values are those set by key: "bounds" (or "frame"), "backgroundColor", "borderColor"
+// (colours), "borderWidth", "cornerRadius", "opacity", "contents" (a CGImage or UIImage) and
+// "sublayers" (an array of layers).
+void DrawLayer(cairo_t* cr, const Object& layer);
 
 // A CGImage object of RGBA pixels, top row first.
 Object& NewCGImage(int width, int height, std::vector<uint8_t> rgba);

@@ -76,7 +76,9 @@ Object& NewColor(const std::string& className, const Color& c);
 std::string SharedColor(const std::string& selector);
 bool ColorOf(const Object* colorObject, Color& c);
 
-// Alerts. The alert on screen (the empty text when none).
+// Alerts. The titles of an alert's buttons, in index order.
+std::vector<std::string> AlertButtonTitles(const Object& alert);
+// The alert on screen (the empty text when none).
 std::string ShownAlert();
 // A tap on a button of the shown alert, delivered on the next turn of the run loop: clicked,
 // will dismiss, did dismiss. False when no alert is shown or it has no such enabled button.

@@ -716,6 +716,27 @@ int32_t PX_NSURL_writeBookmarkData_toURL_options_error_(const char* data, const 
     return ok;
 }
 
+} // extern "C"
+
+namespace
+{
+// The resource values `keys` asks of a file URL's file, with its path; false (the caller's
+// error filled) when the URL names no file there is.
+bool ValuesOfFile(const Object& url, const char* keys, const char* error, std::string& path, nlohmann::json& values)
+{
+    nlohmann::json wanted;
+    if (!Keys(keys, wanted))
+        return false;
+    if (!FilePathOfUrl(url, path) || !ResourceValues(path, wanted, values))
+    {
+        ReportError(error, 260, "NSCocoaErrorDomain", "The file \"" + DecodedPath(url) + "\" couldn't be opened because there is no such file.");
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+extern "C" {
 char* PX_NSURL_bookmarkDataWithOptions_includingResourceValuesForKeys_relativeToURL_error_(uint8_t* idUtf8, uint32_t, const char* keys,
                                                                                           const char*, const char* error)
 {
@@ -724,14 +745,9 @@ char* PX_NSURL_bookmarkDataWithOptions_includingResourceValuesForKeys_relativeTo
     Object* o = Self(id, "bookmarkDataWithOptions:includingResourceValuesForKeys:relativeToURL:error:",
                      "PX_NSURL_bookmarkDataWithOptions_includingResourceValuesForKeys_relativeToURL_error_");
     std::string path;
-    nlohmann::json wanted, values;
-    if (!o || !Keys(keys, wanted))
+    nlohmann::json values;
+    if (!o || !ValuesOfFile(*o, keys, error, path, values))
         return nullptr;
-    if (!FilePathOfUrl(*o, path) || !ResourceValues(path, wanted, values))
-    {
-        ReportError(error, 260, "NSCocoaErrorDomain", "The file \"" + DecodedPath(*o) + "\" couldn't be opened because there is no such file.");
-        return nullptr;
-    }
     values["value"].push_back({{"key", {{"type", "string"}, {"value", "NSURLBookmarkPathKey"}}}, {"value", {{"type", "string"}, {"value", path}}}});
     const std::string text = values.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return HandOut(NewDataObject(std::vector<uint8_t>(text.begin(), text.end())));
@@ -785,14 +801,9 @@ char* PX_NSURL_resourceValuesForKeys_error_(uint8_t* idUtf8, const char* keys, c
     const char* id = pexla::IdText(idUtf8);
     Object* o = Self(id, "resourceValuesForKeys:error:", "PX_NSURL_resourceValuesForKeys_error_");
     std::string path;
-    nlohmann::json wanted, values;
-    if (!o || !Keys(keys, wanted))
+    nlohmann::json values;
+    if (!o || !ValuesOfFile(*o, keys, error, path, values))
         return nullptr;
-    if (!FilePathOfUrl(*o, path) || !ResourceValues(path, wanted, values))
-    {
-        ReportError(error, 260, "NSCocoaErrorDomain", "The file \"" + DecodedPath(*o) + "\" couldn't be opened because there is no such file.");
-        return nullptr;
-    }
     return CopyText(values.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
