@@ -331,6 +331,17 @@ int32_t PX_UIImageView_isAnimating(uint8_t* idUtf8)
 void PX_UIImageView_startAnimating(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); Animating(id, "startAnimating", true); }
 void PX_UIImageView_stopAnimating(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); Animating(id, "stopAnimating", false); }
 
+// A picker's date stays within its minimum and maximum dates (0: none).
+static double ClampedPickerDate(const Object& picker, double date)
+{
+    const nlohmann::json least = PropertyValue(picker, "UIDatePicker", "minimumDate"), most = PropertyValue(picker, "UIDatePicker", "maximumDate");
+    if (least.is_number() && least.get<double>() != 0 && date < least.get<double>())
+        date = least.get<double>();
+    if (most.is_number() && most.get<double>() != 0 && date > most.get<double>())
+        date = most.get<double>();
+    return date;
+}
+
 double PX_UIDatePicker_get_date(uint8_t* idUtf8)
 {
     const char* id = pexla::IdText(idUtf8);
@@ -342,7 +353,7 @@ double PX_UIDatePicker_get_date(uint8_t* idUtf8)
     // A new picker shows the moment it was made.
     if (!o->properties.contains("date"))
         o->properties["date"] = {{"type", "double"}, {"value", NowSeconds()}};
-    return o->properties["date"]["value"].get<double>();
+    return ClampedPickerDate(*o, o->properties["date"]["value"].get<double>());
 }
 
 namespace

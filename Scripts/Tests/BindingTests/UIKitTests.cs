@@ -170,6 +170,37 @@ namespace BindingTests
                 Assert.AreEqual(pixels[i], again[i], "PNG pixel " + i);
         }
 
+        [Test]
+        public static void ADatePickersDateReadsBackWithinItsBounds()
+        {
+            Hooks.Start();
+            var picker = new UIDatePicker(new Rect(0, 0, 320, 216));
+            Assert.IsTrue(Math.Abs((picker.Date - DateTime.UtcNow).TotalMinutes) < 1, "a new picker shows now");
+            var epoch = new DateTime(2001, 1, 1, 0, 0, 0, DateTimeKind.Utc);
+            picker.Date = epoch;
+            Assert.AreEqual(epoch.Ticks, picker.Date.ToUniversalTime().Ticks, "the reference date exactly");
+            var later = epoch.AddDays(3).AddSeconds(0.5);
+            picker.SetDate(later, true);
+            Assert.IsTrue(Math.Abs((picker.Date - later).TotalMilliseconds) < 0.01, "a date with a fraction of a second");
+            picker.MinimumDate = new DateTime(2010, 1, 1, 0, 0, 0, DateTimeKind.Utc);
+            picker.MaximumDate = new DateTime(2012, 1, 1, 0, 0, 0, DateTimeKind.Utc);
+            picker.Date = new DateTime(2005, 6, 1, 0, 0, 0, DateTimeKind.Utc);
+            Assert.AreEqual(2010, picker.Date.Year, "raised to the minimum");
+            picker.Date = new DateTime(2020, 6, 1, 0, 0, 0, DateTimeKind.Utc);
+            Assert.AreEqual(2012, picker.Date.Year, "lowered to the maximum");
+        }
+
+        [Test]
+        public static void AnImageWithoutPixelsGivesNullsNotAnError()
+        {
+            Hooks.Start();
+            var empty = (UIImage)_ObjectCache.GetOrCreate(typeof(UIImage), Hooks.PX_test_newObject("UIImage", ""));
+            Assert.IsTrue(empty.CGImage == null, "no CGImage");
+            Assert.IsTrue(empty.ToByteArray() == null, "no PNG form: a null array");
+            Assert.IsTrue(empty.ToTexture2D() == null, "no texture");
+            Assert.IsFalse(empty.ToTexture2D(new Texture2D(2, 2)), "nothing to fill a texture with");
+        }
+
         static string Window(UIViewController root)
         {
             string properties = root == null ? "" : "{\"rootViewController\":" + _Serializer.Serialize(root) + "}";
