@@ -131,11 +131,11 @@ namespace Quarn
 {
 namespace
 {
-// The overlay's texture, the programs that draw it and the alert's dim over the framebuffer.
+// The overlay's texture and the program that draws it over the framebuffer.
 struct OverlayDrawer
 {
-    GLuint texture = 0, program = 0, dimProgram = 0, buffer = 0;
-    GLint positionSlot = -1, sampler = -1, dimPositionSlot = -1, dimColour = -1;
+    GLuint texture = 0, program = 0, buffer = 0;
+    GLint positionSlot = -1, sampler = -1;
     int textureWidth = 0, textureHeight = 0;
     uint64_t uploaded = 0;
     std::vector<uint8_t> rgba;
@@ -190,16 +190,11 @@ bool MakeDrawer()
                                 "void main() { uv = vec2(p.x * 0.5 + 0.5, 0.5 - p.y * 0.5); gl_Position = vec4(p, 0.0, 1.0); }\n";
     static const char* fragment = "precision mediump float; varying vec2 uv; uniform sampler2D overlay;\n"
                                   "void main() { gl_FragColor = texture2D(overlay, uv); }\n";
-    static const char* dimVertex = "attribute vec2 p; void main() { gl_Position = vec4(p, 0.0, 1.0); }\n";
-    static const char* dimFragment = "precision mediump float; uniform vec4 colour; void main() { gl_FragColor = colour; }\n";
     g_Drawer.program = Link(vertex, fragment);
-    g_Drawer.dimProgram = Link(dimVertex, dimFragment);
-    if (!g_Drawer.program || !g_Drawer.dimProgram)
+    if (!g_Drawer.program)
         return false;
     g_Drawer.positionSlot = glGetAttribLocation(g_Drawer.program, "p");
     g_Drawer.sampler = glGetUniformLocation(g_Drawer.program, "overlay");
-    g_Drawer.dimPositionSlot = glGetAttribLocation(g_Drawer.dimProgram, "p");
-    g_Drawer.dimColour = glGetUniformLocation(g_Drawer.dimProgram, "colour");
     glGenBuffers(1, &g_Drawer.buffer);
     glGenTextures(1, &g_Drawer.texture);
     glBindTexture(GL_TEXTURE_2D, g_Drawer.texture);
@@ -249,8 +244,9 @@ void Quad(GLint slot, float x0, float y0, float x1, float y1)
     glDisableVertexAttribArray(GLuint(slot));
 }
 
-// Draws the overlay (premultiplied alpha) over the bound framebuffer: a shown alert's dim over
-// all of it, then the image where it holds anything, uploaded where it changed. The graphics
+// Draws the overlay (premultiplied alpha) over the bound framebuffer in one pass where the image
+// holds anything (all of it under a shown alert, whose dim it carries), uploaded where it
+// changed. The graphics
 // device is told its state changed behind it.
 void DrawNativeViews(int width, int height)
 {
@@ -280,12 +276,6 @@ void DrawNativeViews(int width, int height)
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    if (o->dim > 0)
-    {
-        glUseProgram(g_Drawer.dimProgram);
-        glUniform4f(g_Drawer.dimColour, 0, 0, 0, float(o->dim));
-        Quad(g_Drawer.dimPositionSlot, -1, -1, 1, 1);
-    }
     const pexla::uikit::PixelRect& b = o->bounds;
     if (!b.Empty())
     {

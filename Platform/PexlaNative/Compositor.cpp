@@ -380,11 +380,10 @@ const OverlayImage* UpdateOverlay(int width, int height, double seconds)
     Object* a = alert.empty() ? nullptr : Find(alert);
     if (a)
     {
-        // The alert dims all under it: the frame by the dim the image carries, the views here.
-        cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
+        // The alert dims all under it, the views and the frame alike: the image carries the dim
+        // over its whole size, so the frame takes the image in one pass.
         cairo_set_source_rgba(cr, 0, 0, 0, kAlertDim);
         cairo_paint(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
         drawn.Add(DrawAlert(cr, *a, ww, wh));
     }
     cairo_destroy(cr);
@@ -395,15 +394,15 @@ const OverlayImage* UpdateOverlay(int width, int height, double seconds)
     PixelRect bounds = c.image.bounds, changed = region;
     if (full)
     {
-        bounds = drawn.any ? ToPixels(drawn.box, sx, sy, width, height) : PixelRect{};
+        bounds = a ? PixelRect{0, 0, width, height} : drawn.any ? ToPixels(drawn.box, sx, sy, width, height) : PixelRect{};
         changed = bounds;
         c.spinners = {};
         for (const Rect& s : drawn.spinners)
             c.spinners = Unite(c.spinners, ToPixels(s, sx, sy, width, height));
     }
-    c.empty = bounds.Empty() && !a;
+    c.empty = bounds.Empty();
     c.image = {cairo_image_surface_get_data(c.surface), width, height, cairo_image_surface_get_stride(c.surface), ++c.version,
-               bounds, changed, a ? kAlertDim : 0.0};
+               bounds, changed};
     return c.empty ? nullptr : &c.image;
 }
 
@@ -412,18 +411,6 @@ void BlendOverlay(uint8_t* rgba, int width, int height, double seconds)
     const OverlayImage* o = UpdateOverlay(width, height, seconds);
     if (!o)
         return;
-    if (o->dim > 0)
-    {
-        const uint32_t keep = uint32_t(std::lround((1.0 - o->dim) * 255)), add = 255 - keep;
-        for (size_t i = 0, n = size_t(width) * size_t(height); i < n; ++i)
-        {
-            uint8_t* d = rgba + i * 4;
-            d[0] = uint8_t((d[0] * keep + 127) / 255);
-            d[1] = uint8_t((d[1] * keep + 127) / 255);
-            d[2] = uint8_t((d[2] * keep + 127) / 255);
-            d[3] = uint8_t(add + (d[3] * keep + 127) / 255);
-        }
-    }
     const PixelRect& b = o->bounds;
     for (int y = b.y; y < b.y + b.height; ++y)
     {

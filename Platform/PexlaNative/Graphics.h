@@ -69,9 +69,9 @@ void DrawText(cairo_t* cr, const Font& font, const TextLayout& layout, const Rec
 void DrawLabel(cairo_t* cr, const Object& label, const Rect& rect);
 // The native views over the engine's frame: the views scripts put on the key window (not the
 // engine's own view) and the shown alert, drawn into one premultiplied ARGB32 image (cairo's,
-// rows from the top) of the frame's pixel size. A shown alert also dims the whole frame under
-// the image (black of alpha `dim`; the views in the image are dimmed already). Only `bounds`
-// holds anything; `changed` is what differs from the image of version - 1 (a spinner's turn).
+// rows from the top) of the frame's pixel size. A shown alert dims the whole frame: the image
+// then holds its dim everywhere. Only `bounds` holds anything; `changed` is what differs from
+// the image of version - 1 (a spinner's turn).
 struct PixelRect
 {
     int x = 0, y = 0, width = 0, height = 0;
@@ -83,7 +83,6 @@ struct OverlayImage
     int width = 0, height = 0, stride = 0;
     uint64_t version = 0;
     PixelRect bounds, changed;
-    double dim = 0;
 };
 // Brings the overlay up to date for a frame of that many pixels at that time (spinners turn
 // with it); null while nothing is shown.
