@@ -664,6 +664,132 @@ private:
     std::unique_ptr<Impl> m_Impl;
 };
 
+// Character controllers: an upright capsule (along +y) moved by displacements, sliding along,
+// stepping over and stopping at the scene's solid shapes instead of being pushed by the solver.
+// Each controller owns a kinematic actor whose only shape is its capsule, so raycasts, layers,
+// triggers and bodies it pushes see an ordinary shape. A move keeps the capsule `skinWidth`
+// clear of what it meets, climbs steps up to `stepOffset` (plus the skin) while moving
+// sideways, walks up surfaces whose normal's y is at least `slopeLimit` (0: every surface),
+// treats steeper ones as walls and slides down them. Positions are the capsule's centre, in
+// double precision. Main thread; one scene's controllers one at a time.
+struct ExtendedVec3
+{
+    double x = 0.0, y = 0.0, z = 0.0;
+};
+
+// The collision flags of a move: the capsule touched something at its sides, above, below.
+enum ControllerCollisionFlags : uint32_t
+{
+    kCollisionSides = 1,
+    kCollisionUp = 2,
+    kCollisionDown = 4,
+};
+
+class Controller;
+
+// A shape met during a move: where, its normal (towards the capsule), the direction and length
+// of the part of the move that met it.
+struct ControllerShapeHit
+{
+    Controller* controller = nullptr;
+    Shape* shape = nullptr;
+    ExtendedVec3 worldPos;
+    Vec3 worldNormal;
+    Vec3 dir;
+    float length = 0.0f;
+};
+
+struct ControllersHit
+{
+    Controller* controller = nullptr;
+    Controller* other = nullptr;
+};
+
+// Told synchronously inside Controller::Move, once for each contact of each sweep; the answer
+// (an action) is not used: 0.
+class ControllerHitReport
+{
+public:
+    virtual ~ControllerHitReport() = default;
+    virtual int onShapeHit(const ControllerShapeHit& hit) = 0;
+    virtual int onControllerHit(const ControllersHit& hit) = 0;
+};
+
+struct CapsuleControllerDesc
+{
+    ExtendedVec3 position;
+    int upDirection = 1;        // the y axis, the only one
+    float slopeLimit = 0.707f;  // cosine of the steepest walkable slope
+    float skinWidth = 0.1f;
+    float stepOffset = 0.5f;
+    ControllerHitReport* callback = nullptr;
+    int interactionFlag = 0;
+    void* userData = nullptr;
+    float radius = 0.0f;        // the capsule's
+    float height = 0.0f;        // its cylinder between the cap centres
+    int climbingMode = 0;
+    // Finite, up direction 1, slope limit, skin width and step offset not below 0, radius and
+    // height above 0.
+    bool IsValid() const;
+};
+
+class Controller
+{
+public:
+    // Moves by the displacement against the shapes in `activeGroups` (bit g: group g); stops
+    // sliding once less than minDistance is left. Answers the collision flags.
+    uint32_t Move(const Vec3& displacement, uint32_t activeGroups, float minDistance, float sharpness = 1.0f);
+    // The scene may have changed since the last move (shapes added, moved or gone).
+    void ReportSceneChanged();
+    const ExtendedVec3& GetDebugPosition() const { return m_Position; }
+    const ExtendedVec3& GetFilteredPosition() const { return m_Filtered; }
+    // Teleports the capsule (no sweep); false for a position that is not finite.
+    bool SetPosition(const ExtendedVec3& position);
+    Actor* GetActor() const { return m_Actor; }
+    // Without collision a move passes through everything and meets nothing.
+    void SetCollision(bool enabled) { m_Collision = enabled; }
+    bool GetCollision() const { return m_Collision; }
+    void* GetUserData() const { return m_Desc.userData; }
+    void SetRadius(float radius);
+    void SetHeight(float height);
+    float GetRadius() const { return m_Desc.radius; }
+    float GetHeight() const { return m_Desc.height; }
+    const CapsuleControllerDesc& GetDesc() const { return m_Desc; }
+
+    struct Impl;
+    Controller(Scene& scene, Actor& actor, const CapsuleControllerDesc& desc);
+    ~Controller();
+
+private:
+    friend class ControllerManager;
+    void PlaceActor();
+    Scene* m_Scene;
+    Actor* m_Actor;
+    CapsuleControllerDesc m_Desc;
+    ExtendedVec3 m_Position;
+    ExtendedVec3 m_Filtered;
+    bool m_Collision = true;
+    std::unique_ptr<Impl> m_Impl;
+};
+
+// Makes and owns the controllers; releasing the manager releases every controller left.
+class ControllerManager
+{
+public:
+    ControllerManager() = default;
+    ~ControllerManager();
+    ControllerManager(const ControllerManager&) = delete;
+    ControllerManager& operator=(const ControllerManager&) = delete;
+    // Null for an invalid descriptor.
+    Controller* CreateController(Scene& scene, const CapsuleControllerDesc& desc);
+    // Releases the controller and its actor.
+    void ReleaseController(Controller& controller);
+    int GetControllerCount() const { return int(m_Controllers.size()); }
+
+private:
+    std::vector<Controller*> m_Controllers;
+};
+
 // The byte stream cooked data travels in (the engine supplies it). A failed read copies
 // nothing and answers false; the typed reads then answer 0. Values are in the machine's order.
 class Stream

@@ -68,6 +68,7 @@ struct Shape::Impl
 
 struct Actor::Impl
 {
+    Controller* controller = nullptr; // the character controller owning this kinematic actor
     std::unique_ptr<btRigidBody> body;               // dynamic actors
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btEmptyShape> empty;
@@ -111,6 +112,11 @@ struct Scene::Impl
     std::vector<ContactPoint> points;
     std::vector<Joint*> joints;
 };
+
+// What a Bullet object stands for (null for objects the kit did not make).
+const ObjectInfo* InfoOf(const btCollisionObject* object);
+// The kit shape of a part of an object: its one shape, or the compound child at childIndex.
+Shape* ShapeOfPart(const btCollisionObject* object, int childIndex);
 
 // Joint upkeep around a step (Joint.cpp): before it, frames, feedback and soft springs.
 void PrepareJoints(Scene& scene);

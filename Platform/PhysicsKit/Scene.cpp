@@ -17,8 +17,6 @@ constexpr float kTouchDistance = 0.01f;
 // Rays longer than this lose Bullet's precision; longer requests (up to infinity) are cut.
 constexpr float kLongestRay = 1.0e6f;
 
-const ObjectInfo* InfoOf(const btCollisionObject* object) { return static_cast<const ObjectInfo*>(object->getUserPointer()); }
-
 bool ShapesCollide(const btCollisionShape* a, const btCollisionShape* b)
 {
     auto* sa = static_cast<Shape*>(a->getUserPointer());
@@ -166,22 +164,6 @@ void InstallGlobalCallbacks()
     gContactAddedCallback = &ContactAdded;
 }
 
-Shape* ShapeOfPart(const btCollisionObject* object, int childIndex)
-{
-    const ObjectInfo* info = InfoOf(object);
-    if (!info)
-        return nullptr;
-    if (info->shape)
-        return info->shape;
-    const btCollisionShape* shape = object->getCollisionShape();
-    if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE)
-        return static_cast<Shape*>(shape->getUserPointer()); // a body's only shape (null when it has none)
-    auto* compound = static_cast<const btCompoundShape*>(shape);
-    if (childIndex < 0 || childIndex >= compound->getNumChildShapes())
-        return nullptr;
-    return static_cast<Shape*>(compound->getChildShape(childIndex)->getUserPointer());
-}
-
 struct ClosestRay : btCollisionWorld::RayResultCallback
 {
     uint32_t groupMask = 0xFFFFFFFFu;
@@ -270,6 +252,24 @@ void FillHit(const ClosestRay& cb, const btVector3& from, const btVector3& dir, 
     }
 }
 } // namespace
+
+const ObjectInfo* InfoOf(const btCollisionObject* object) { return static_cast<const ObjectInfo*>(object->getUserPointer()); }
+
+Shape* ShapeOfPart(const btCollisionObject* object, int childIndex)
+{
+    const ObjectInfo* info = InfoOf(object);
+    if (!info)
+        return nullptr;
+    if (info->shape)
+        return info->shape;
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE)
+        return static_cast<Shape*>(shape->getUserPointer()); // a body's only shape (null when it has none)
+    auto* compound = static_cast<const btCompoundShape*>(shape);
+    if (childIndex < 0 || childIndex >= compound->getNumChildShapes())
+        return nullptr;
+    return static_cast<Shape*>(compound->getChildShape(childIndex)->getUserPointer());
+}
 
 bool MaterialDesc::IsValid() const
 {
