@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
@@ -179,6 +180,7 @@ void PhysicsManager::InitializeClass()
     if (!gInactiveScene)
         gInactiveScene = CreateScene();
     gScene = CreateScene();
+    CharacterController::InitializeControllerManager();
     FrameHookTable& hooks = GetFrameHooks();
     hooks.physicsFixedStep = &HookFixedUpdate;
     hooks.physicsInterpolate = &HookInterpolate;
@@ -201,6 +203,7 @@ void PhysicsManager::CleanupClass()
     hooks.physicsResetInterpolations = nullptr;
     hooks.physicsTimeStopped = nullptr;
     GlobalCallbackArrays(kDidUnloadLevelCallbacks).Unregister(&HookRecreate);
+    CharacterController::CleanupControllerManager();
     if (PhysicsManager* m = GetPhysicsManagerPtr())
         m->ReleaseReportCallbacks();
     delete gScene;

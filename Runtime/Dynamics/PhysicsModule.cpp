@@ -1,6 +1,7 @@
 #include "Runtime/Dynamics/PhysicsModule.h"
 
 #include "Runtime/BaseClasses/RuntimeModules.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/Joint.h"
@@ -265,6 +266,7 @@ void RegisterPhysicsClasses()
     RegisterClassCallbacks_SpringJoint();
     RegisterClassCallbacks_WheelCollider();
     RegisterClassCallbacks_ConfigurableJoint();
+    RegisterClassCallbacks_CharacterController();
     RegisterClassCallbacks_TerrainCollider();
 }
 } // namespace

@@ -17,6 +17,7 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
@@ -129,6 +130,7 @@ bool Initialize()
     RegisterClassCallbacks_SpringJoint();
     RegisterClassCallbacks_WheelCollider();
     RegisterClassCallbacks_ConfigurableJoint();
+    RegisterClassCallbacks_CharacterController();
     RegisterNavMeshClasses();
     RegisterClassCallbacks_Texture();
     RegisterClassCallbacks_Texture2D();
