@@ -6,19 +6,12 @@
 #pragma once
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/Animator/RootMotionRecord.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 
-// What the animator hands a body as root motion.
-struct RootMotionRecord
-{
-    Vector3f deltaPosition = Vector3f::zero;
-    Quaternionf rotation = Quaternionf::identity();
-    float gravityWeight = 0.0f;
-    bool handled = false;
-};
 
 class Rigidbody : public Quarn::Component
 {

@@ -1,6 +1,7 @@
 #include "Runtime/Registration/RegisterAllClasses.h"
 
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/Animator/Animator.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
@@ -128,6 +129,10 @@ void RegisterAllClasses()
     RegisterClassCallbacks_Animation();
     RegisterClassCallbacks_AnimationClip();
     RegisterClassCallbacks_Motion();
+    RegisterClassCallbacks_RuntimeAnimatorController();
+    RegisterClassCallbacks_AnimatorController();
+    RegisterClassCallbacks_AnimatorOverrideController();
+    RegisterClassCallbacks_Animator();
     RegisterClassCallbacks_Physics2DSettings();
     RegisterClassCallbacks_Rigidbody2D();
     RegisterClassCallbacks_Joint2D();

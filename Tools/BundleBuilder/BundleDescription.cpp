@@ -1,5 +1,6 @@
 #include "Tools/BundleBuilder/BundleDescription.h"
 
+#include "Runtime/Animation/AnimationBinding.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/Word.h"
@@ -161,6 +162,17 @@ Json IndexValue(const Json& value, const Indices& indices, const std::string& wh
     return Json(plus.get<double>() + times.get<double>() * double(*index));
 }
 
+// {"$crc32": "Root/Arm"} → the CRC-32 the engine names a value, state, parameter or path by
+// (a path's is the CRC-32 of its text).
+Json Crc32Value(const Json& value, const Indices& indices, const std::string& where)
+{
+    CheckKeys(value, {"$crc32"}, where);
+    const Json& text = value["$crc32"];
+    if (!text.is_string())
+        throw ContentError(where + ": \"$crc32\" hashes a text, got " + text.dump());
+    return Json(ComputeCRC32(indices.empty() ? text.get<std::string>() : SubstituteIndices(text.get<std::string>(), indices)));
+}
+
 // Appends the elements one list item stands for: itself, or, for {"$for": name, "count": n,
 // "each": item or [items]}, the expanded items once per index 0 … n − 1.
 void ExpandListItem(const Json& item, Indices& indices, Json& out, const std::string& where)
@@ -208,6 +220,8 @@ Json ExpandRepeats(const Json& value, Indices& indices, const std::string& where
         return value;
     if (value.contains("$index"))
         return IndexValue(value, indices, where);
+    if (value.contains("$crc32"))
+        return Crc32Value(value, indices, where);
     if (value.contains("$for"))
         throw ContentError(where + ": \"$for\" repeats items of a list and stands only in a list");
     Json out = Json::object();

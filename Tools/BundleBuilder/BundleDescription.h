@@ -27,6 +27,9 @@
 //   {"$for": "row", "count": 9, "each": [{"class": "GameObject", "name": "Tile {row}"},
 //       {"class": "Transform", "name": "Tile {row}/Transform",
 //        "fields": {"m_LocalPosition": {"x": {"$index": "row", "times": 0.5, "plus": -2}, "y": 0, "z": 0}}}]}
+//
+// {"$crc32": "text"} stands for the CRC-32 of the text, the number the animator names states,
+// parameters, values and paths by (a path's is that of its text, "Root/Arm").
 #pragma once
 
 #include "Tools/BundleBuilder/TypeTreeValues.h"

@@ -27,6 +27,7 @@ constexpr GeneratorEntry kGenerators[] = {
     {"detailPatches", GenerateDetailPatches},
     {"treeInstances", GenerateTreeInstances},
     {"mesh", GenerateMesh},
+    {"muscleclip", GenerateMuscleClip},
     {"navTileSet", GenerateNavTileSet},
     {"shape", GenerateShape},
     {"shaderVariants", GenerateShaderVariants},

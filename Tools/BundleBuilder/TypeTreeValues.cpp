@@ -153,7 +153,19 @@ public:
             Fill(node.m_Children.front(), given, defaults, out, path);
         }
         else if (IsArrayWrapper(node))
+        {
+            // A map is stored in ascending key order, whatever order the description lists it in.
+            Json sorted;
+            if (node.m_Type == "map" && given && given->is_array() &&
+                std::all_of(given->begin(), given->end(), [](const Json& e) { return e.is_object() && e.contains("first") && e["first"].is_number(); }))
+            {
+                sorted = *given;
+                std::stable_sort(sorted.begin(), sorted.end(),
+                                 [](const Json& a, const Json& b) { return a["first"].get<double>() < b["first"].get<double>(); });
+                given = &sorted;
+            }
             Fill(node.m_Children.front(), given, defaults, out, path);
+        }
         else
             FillRecord(node, given, defaults, out, path);
         if (node.m_MetaFlag & MetaFlag_AlignAfter)

@@ -253,12 +253,12 @@ bool CheckClipMuscleConstant(const ClipMuscleConstant& constant, std::string* wh
                     uint64_t(uint32_t(dense.m_FrameCount > 0 ? dense.m_FrameCount : 0)) * dense.m_CurveCount);
     if (clip->m_ConstantClip.curveCount < curves - streamedAndDense)
         return FailClip(why, "its constant store holds %llu values for %llu curves", clip->m_ConstantClip.curveCount, curves - streamedAndDense);
-    const uint32_t valueCount = binding ? binding->m_Count : 0;
+    // Built-in values and value deltas go by curve (one float each), as the samples do.
     for (int32_t index : constant.m_IndexArray)
-        if (index != -1 && (index < 0 || uint32_t(index) >= valueCount))
-            return FailClip(why, "a built-in value names curve value %llu of %llu", uint64_t(uint32_t(index)), valueCount);
-    if (constant.m_ValueArrayDeltaCount && constant.m_ValueArrayDeltaCount != valueCount)
-        return FailClip(why, "it has %llu value deltas for %llu values", constant.m_ValueArrayDeltaCount, valueCount);
+        if (index != -1 && (index < 0 || uint64_t(uint32_t(index)) >= curves))
+            return FailClip(why, "a built-in value names curve %llu of %llu", uint64_t(uint32_t(index)), curves);
+    if (constant.m_ValueArrayDeltaCount && constant.m_ValueArrayDeltaCount != curves)
+        return FailClip(why, "it has %llu value deltas for %llu curves", constant.m_ValueArrayDeltaCount, curves);
     return true;
 }
 } // namespace kinesto

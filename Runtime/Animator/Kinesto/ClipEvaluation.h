@@ -75,6 +75,7 @@ float SampleConstantClipCurve(const ConstantClip& clip, uint32_t index);
 
 // The checks a muscle clip read from a file must pass before it is played: its curves are all
 // named by its binding, the dense samples are frames × curves, the constants cover the curves
-// the other stores leave, and every index of a built-in value names a curve value.
+// the other stores leave, every index of a built-in value names a curve, and the value deltas
+// are none or one per curve.
 bool CheckClipMuscleConstant(const ClipMuscleConstant& constant, std::string* why);
 } // namespace kinesto

@@ -245,7 +245,7 @@ public partial class TutorialController
 
     // The highlight of a message tutorial; tutorial 9's third cell only on a screen that is not
     // wider than tall.
-    int[] MessageHighlight()
+    public int[] MessageHighlight()
     {
         switch (tutorialId)
         {
@@ -605,6 +605,13 @@ public partial class TutorialController
         if ((tutorial >= 7 && tutorial <= 13) || (tutorial >= 15 && tutorial <= 20))
             kind = Any;
         return null;
+    }
+
+    // The swap a tutorial's sub-step expects, as {ax, ay, bx, by}, or null.
+    public static int[] ExpectedSwap(int tutorial, int step)
+    {
+        int kind;
+        return SwapRule(tutorial, step, out kind);
     }
 
     static bool Near(Match3.Int2 p, int x, int y) { return Mathf.Abs(p.x - x) < 2 && Mathf.Abs(p.y - y) < 2; }

@@ -98,11 +98,18 @@ public partial class GameHud : MonoBehaviour
         SetText(coinsLabel, Number(GameState.coins));
         RefreshProgressStrip();
         int level = PlaySession.currentLevel;
-        boostersLocked = level >= 1 && level <= 6 || level == 9;
+        boostersLocked = BoostersLockedFor(level);
         if (boostersLocked)
             for (int k = 1; k <= 4; k++)
                 if (k != 2)
                     SetBoosterSlotActive(k, false);
+    }
+
+    // The first tutorial levels show only the second booster button (the one tutorial 14 does
+    // not teach): levels 1-6 and 9.
+    public static bool BoostersLockedFor(int level)
+    {
+        return level >= 1 && level <= 6 || level == 9;
     }
 
     void Update()

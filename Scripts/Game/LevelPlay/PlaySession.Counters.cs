@@ -79,6 +79,8 @@ public partial class PlaySession
     public void SetScore(int value)
     {
         settings.score = value + resumedScore;
+        if (benchmarkNullFlow)
+            return;
         int score = settings.score;
         if (!Simulating)
         {

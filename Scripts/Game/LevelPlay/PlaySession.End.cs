@@ -21,6 +21,8 @@ public partial class PlaySession
 
     public void CheckEndOfMove()
     {
+        if (benchmarkNullFlow)
+            return;
         LevelSettings s = settings;
         if (offerPending && (!scoreLevel || s.score < s.starScore1))
         {
@@ -285,7 +287,8 @@ public partial class PlaySession
                 GameState.levelsSinceAd = 0;
                 if (hud != null)
                 {
-                    hud.panelVariant = settings.IsTimeLevel ? 2 : 1;
+                    // The continue variants of the HUD's panels: 1 time, 2 moves.
+                    hud.panelVariant = settings.IsTimeLevel ? 1 : 2;
                     hud.ShowAltResultPanel(true);
                 }
             }
@@ -293,7 +296,7 @@ public partial class PlaySession
         }
         if (!offerActive)
             return;
-        int v = Mathf.RoundToInt((float)(10.5 - ((double)now - offerStartTime)));
+        int v = OfferSecondsShown((double)now - offerStartTime);
         if (v != offerShownSeconds)
         {
             if (v < 0)
@@ -308,6 +311,12 @@ public partial class PlaySession
                 offerShownSeconds = v;
             }
         }
+    }
+
+    // The offer's countdown: 10 first (10.5 rounds to 10), 0 last; -1 closes the offer.
+    public static int OfferSecondsShown(double sinceOffer)
+    {
+        return Mathf.RoundToInt((float)(10.5 - sinceOffer));
     }
 
     void CloseOffer()
@@ -662,13 +671,15 @@ public partial class PlaySession
             return;
         }
         SetResumeMarker(-1);
+        // A result already on its way (a loss) wins: its flags stay, else the loss's end panel
+        // would show the won panel.
+        if (clockPaused)
+            return;
         if (hud != null)
             hud.CloseAllPanels();
         panelInputTime = Time.time + 0.25f;
         wonState = true;
         lostState = false;
-        if (clockPaused)
-            return;
         for (int i = 0; i < resultPanels.Length; i++)
             SetObjectOn(resultPanels[i], false);
         clockPaused = true;

@@ -452,28 +452,11 @@ public partial class PlaySession
     public bool CheckGoalsComplete(bool force)
     {
         LevelSettings s = settings;
-        bool met = true;
-        for (int k = 0; k < 6; k++)
-            if (s.GetSpecialCount(k) < s.GetSpecialTarget(k))
-                met = false;
-        for (int k = 0; k < 3; k++)
-            if (s.GetItemCount(k) < s.GetItemTarget(k))
-                met = false;
-        if (s.dropCount < s.dropTarget)
-            met = false;
-        for (int g = 0; g < 3; g++)
-        {
-            int[] goal = s.GetComboGoal(g);
-            if (goal[0] > -1 && s.GetComboCount(g) < goal[2])
-                met = false;
-        }
-        if (scoreLevel && (s.IsTimeLevel ? s.timeUsed < s.timeLimit : s.movesUsed < s.moveLimit))
-            met = false;
-        if (finished)
-            met = false;
-        if (oddSpecialTargets && (board == null || !board.completionFlag))
-            met = false;
+        bool met = GoalCountsMet();
         bool reached = s.score >= s.starScore1;
+        // The benchmark's null flow answers the board and decides nothing.
+        if (benchmarkNullFlow)
+            return met && (!scoreLevel || reached);
         bool automatic = board != null && (board.simulating || board.autoPlay);
         if (met && !oddSpecialTargets && (!scoreLevel || reached) && !force)
         {
@@ -510,6 +493,35 @@ public partial class PlaySession
         if (!met && s.movesUsed >= s.moveLimit && s.moveLimit > 0 && !s.IsTimeLevel && !timeUp && !offerPending)
             ShowLevelFailed();
         LayoutGoals();
+        return met;
+    }
+
+    // Every goal's counter at its target (a score level at its last move or second, no level
+    // ended as finished, odd special targets only with the board's completion).
+    bool GoalCountsMet()
+    {
+        LevelSettings s = settings;
+        bool met = true;
+        for (int k = 0; k < 6; k++)
+            if (s.GetSpecialCount(k) < s.GetSpecialTarget(k))
+                met = false;
+        for (int k = 0; k < 3; k++)
+            if (s.GetItemCount(k) < s.GetItemTarget(k))
+                met = false;
+        if (s.dropCount < s.dropTarget)
+            met = false;
+        for (int g = 0; g < 3; g++)
+        {
+            int[] goal = s.GetComboGoal(g);
+            if (goal[0] > -1 && s.GetComboCount(g) < goal[2])
+                met = false;
+        }
+        if (scoreLevel && (s.IsTimeLevel ? s.timeUsed < s.timeLimit : s.movesUsed < s.moveLimit))
+            met = false;
+        if (finished)
+            met = false;
+        if (oddSpecialTargets && (board == null || !board.completionFlag))
+            met = false;
         return met;
     }
 

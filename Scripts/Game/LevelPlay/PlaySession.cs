@@ -22,6 +22,11 @@ public partial class PlaySession : MonoBehaviour
     // The level being played, counted from 1.
     public static int currentLevel;
 
+    // Set only by the board benchmark (Benchmarks/Board): a null flow that keeps the counters
+    // and the score and answers the goal test, but checks no end of move, decides no result
+    // and lays out nothing, so the same seeded run is timed with and without the flow's work.
+    public static bool benchmarkNullFlow;
+
     public Match3 board;
     public LevelEditor editor;
     public GameHud hud;
@@ -356,7 +361,11 @@ public partial class PlaySession : MonoBehaviour
         if (tutorial.enabled)
             tutorial.Begin(TutorialController.tutorialId);
         else
+        {
+            tutorial.subStep = 0;
+            tutorial.startPending = true;
             tutorial.enabled = true;
+        }
     }
 
     public const float CountdownBeat = 0.65f;

@@ -143,7 +143,10 @@ public static partial class GameState
     public static bool quickEntry;
     public static int specialLevel = -1;
     public static bool newestLevelFlag;
-    public static int livesOfferCount;
+    // The two offer counters of the HUD's lives and continue panels (1 or more: the coin
+    // panel, else the store panel). Nothing sets them; fresh, the lives panel sells for coins
+    // (1) and a continue goes to the store panel (0), so both panels are reached.
+    public static int livesOfferCount = 1;
     public static int continueOfferCount;
     public static int huntFinds;
     public static int huntMisses;
@@ -449,7 +452,7 @@ public static partial class GameState
         quickEntry = ReadInt(Keys.quickEntry, 0) != 0;
         specialLevel = ReadInt(Keys.specialLevel, -1);
         newestLevelFlag = ReadInt(Keys.newestLevelFlag, 0) != 0;
-        livesOfferCount = ReadInt(Keys.livesOfferCount, 0);
+        livesOfferCount = ReadInt(Keys.livesOfferCount, 1);
         continueOfferCount = ReadInt(Keys.continueOfferCount, 0);
         huntFinds = ReadInt(Keys.huntFinds, 0);
         huntMisses = ReadInt(Keys.huntMisses, 0);

@@ -6,8 +6,9 @@ namespace QuarnTests.Board
     // Starts the game's play scene the way a level start of the menus does: the game state as
     // the scene's fields give it, the level chosen (file, number, label, tutorial), the phone
     // held upright, then the play scene loaded. It stays through the load and logs every state
-    // the HUD enters ("hud state N"), the level flow's results ("level won", "level lost") and,
-    // at exit, the lives, coins and resume marker, so a timeline of taps can be checked.
+    // the HUD enters ("hud state N"), the tutorial's sub-steps ("tutorial step N"), the level
+    // flow's results ("level won", "level lost") and, at exit, the lives, coins, resume marker
+    // and first boosters, so a timeline of taps can be checked.
     public class GameLevelStarter : MonoBehaviour
     {
         public string level = "level7";
@@ -25,6 +26,7 @@ namespace QuarnTests.Board
         public bool soundPlayers = true;
 
         int lastState = -100;
+        int lastStep = -100;
         bool won, lost, seeded;
 
         void Start()
@@ -81,6 +83,12 @@ namespace QuarnTests.Board
                 lastState = hud.state;
                 Console.WriteLine("hud state " + hud.state);
             }
+            TutorialController tutorial = hud.board != null ? hud.board.tutorial : null;
+            if (tutorial != null && tutorial.enabled && tutorial.subStep != lastStep)
+            {
+                lastStep = tutorial.subStep;
+                Console.WriteLine("tutorial step " + lastStep);
+            }
             PlaySession session = hud.playSession;
             if (session == null)
                 return;
@@ -95,7 +103,8 @@ namespace QuarnTests.Board
         void OnApplicationQuit()
         {
             Console.WriteLine("game lives=" + GameState.lives + " coins=" + GameState.coins + " marker=" + GameState.hintState
-                + " moveCounted=" + PlaySession.moveCounted + " next=" + DisplayBootstrap.nextScene);
+                + " moveCounted=" + PlaySession.moveCounted + " next=" + DisplayBootstrap.nextScene
+                + " boosters=" + GameState.boosterA1 + "," + GameState.boosterA2 + "," + GameState.boosterA3);
         }
     }
 }

@@ -2,6 +2,9 @@
 // trips (description, builder, the engine's reader and persistent manager, the same values),
 // references cross files, path IDs are assigned, generators make their content, and every
 // kind of bad description is refused with its message and writes nothing.
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animator/AnimatorController.h"
+#include "Runtime/Animator/Kinesto/ClipEvaluation.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
@@ -757,7 +760,7 @@ const BadCase kBadCases[] = {
     {"number for a reference", {{"mainData.json", Main(R"({"class": "Transform", "name": "T", "fields": {"m_Father": 12}})")}},
      "field \"m_Father\": expects a reference (\"@name\", \"file:@name\" or null), got number 12"},
     {"unknown generator", {{"mainData.json", Main(R"({"class": "TextAsset", "name": "A", "fields": {"m_Script": {"$generate": "noise"}}})")}},
-     "field \"m_Script\": no generator named \"noise\" (there are atlasDescription, atlasImage, bands, blob, builtFile, builtValue, checker, detailPatches, guiFrame, heightmap, mesh, navTileSet, oggTone, shaderVariants, shape, softDot, splatWeights, tone, treeInstances, wavTone)"},
+     "field \"m_Script\": no generator named \"noise\" (there are atlasDescription, atlasImage, bands, blob, builtFile, builtValue, checker, detailPatches, guiFrame, heightmap, mesh, muscleclip, navTileSet, oggTone, shaderVariants, shape, softDot, splatWeights, tone, treeInstances, wavTone)"},
     {"unknown generator parameter",
      {{"mainData.json", Main(R"({"class": "TextAsset", "name": "A", "fields": {"m_Script": {"$generate": "tone", "sampleRate": 8000,
         "frequency": 100, "seconds": 1, "amplitude": 1, "phase": 0}}})")}},
@@ -883,6 +886,112 @@ TEST_F(Pipeline, TerrainGeneratorsMakeAHeightmapWithItsNodeDataAndMatchingWeight
         EXPECT_EQ(bytes[p + 3], 0);
     }
     EXPECT_THROW(RunContentGenerator(Json::parse(R"({"$generate": "heightmap", "seed": 1, "levels": 9, "scale": [1, 1, 1]})")), ContentError);
+}
+
+// An Animator clip from keyed curves: a streamed position, a dense one, a constant float; and a
+// controller described field by field with its IDs as "$crc32" values and its name table.
+TEST_F(Pipeline, AnimatorClipsAndControllersAreDescribedFromCurvesAndFields)
+{
+    ASSERT_NO_THROW(Build({{"animator.assets.json", R"({"objects": [
+        {"class": "AnimationClip", "name": "Walk", "fields": {"$generate": "muscleclip", "name": "Walk", "stop": 2, "loop": true, "sampleRate": 10,
+            "curves": [
+              {"path": "A", "class": 4, "attribute": "m_LocalPosition", "keys": [{"time": 0, "value": [0, 1, 0]}, {"time": 2, "value": [2, 1, 0]}]},
+              {"path": "A/B", "class": 4, "attribute": "m_LocalScale", "store": "dense",
+               "keys": [{"time": 0, "value": [1, 1, 1]}, {"time": 1, "value": [3, 1, 1]}, {"time": 2, "value": [1, 1, 1]}]},
+              {"path": "C", "class": 23, "attribute": "value", "keys": [{"time": 0, "value": 4}, {"time": 2, "value": 4}]}],
+            "events": [{"time": 1.5, "functionName": "Late"}, {"time": 0.5, "functionName": "Early"}]}},
+        {"class": "AnimatorController", "name": "Controller", "fields": {"m_Name": "Controller", "m_ControllerSize": 4096,
+            "m_Controller": {
+              "m_LayerArray": [{"data": {"m_StateMachineIndex": 0, "m_DefaultWeight": 1, "m_IKPass": true}}],
+              "m_StateMachineArray": [{"data": {"m_DefaultState": 0, "m_MotionSetCount": 1, "m_StateConstantArray": [{"data": {
+                  "m_NameID": {"$crc32": "Walk"}, "m_PathID": {"$crc32": "Base.Walk"}, "m_Speed": 1, "m_Loop": true,
+                  "m_BlendTreeConstantIndexArray": [0], "m_LeafInfoArray": [{"m_IDArray": [{"$crc32": "Walk"}], "m_IndexOffset": 0}],
+                  "m_BlendTreeConstantArray": [{"data": {"m_NodeArray": [{"data": {"m_BlendEventID": 4294967295, "m_BlendEventYID": 4294967295,
+                      "m_ClipID": {"$crc32": "Walk"}, "m_Duration": 2}}]}}]}}]}}],
+              "m_Values": {"data": {"m_ValueArray": [{"m_ID": {"$crc32": "speed"}, "m_Type": 1, "m_Index": 0}]}},
+              "m_DefaultValues": {"data": {"m_FloatValues": [0.5]}}},
+            "m_TOS": [{"first": {"$crc32": "Walk"}, "second": "Walk"}, {"first": {"$crc32": "speed"}, "second": "speed"}],
+            "m_AnimationClips": ["@Walk"]}}]})"}}));
+    auto* clip = Load<AnimationClip>("animator.assets", "Walk");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_TRUE(clip->IsAnimatorMotion());
+    const kinesto::ClipMuscleConstant* muscle = clip->GetMuscleClip();
+    ASSERT_NE(muscle, nullptr) << "it passed the check on reading";
+    const kinesto::Clip& stores = *muscle->m_Clip;
+    EXPECT_EQ(stores.m_StreamedClip.curveCount, 3u);
+    EXPECT_EQ(stores.m_DenseClip.m_CurveCount, 3u);
+    EXPECT_EQ(stores.m_DenseClip.m_FrameCount, 21) << "2 s at 10 frames a second, both ends";
+    EXPECT_EQ(stores.m_ConstantClip.curveCount, 1u);
+    EXPECT_EQ(muscle->m_StopTime, 2.0f);
+    EXPECT_TRUE(muscle->m_LoopTime);
+    EXPECT_EQ(muscle->m_ValueArrayDeltaCount, 7u) << "one per curve";
+    const std::vector<GenericBinding>& bindings = clip->GetBindingConstant().genericBindings;
+    ASSERT_EQ(bindings.size(), 3u);
+    EXPECT_EQ(bindings[0].path, ComputeCRC32("A"));
+    EXPECT_EQ(bindings[0].attribute, 1u);
+    EXPECT_EQ(bindings[1].path, ComputeCRC32("A/B")) << "a path's hash is that of its text";
+    EXPECT_EQ(bindings[1].attribute, 3u);
+    EXPECT_EQ(bindings[2].attribute, ComputeCRC32("value"));
+    kinesto::memory::KinestoAllocator heap(kMemAnimation);
+    kinesto::ClipMemory* memory = kinesto::CreateClipMemory(stores, 7, heap);
+    kinesto::ClipOutput* output = kinesto::CreateClipOutput(7, heap);
+    const struct
+    {
+        float time, x, scale;
+    } samples[] = {{0, 0, 1}, {0.5f, 0.5f, 2}, {1, 1, 3}, {1.5f, 1.5f, 2}, {2, 2, 1}, {1.2f, 1.2f, 2.6f}};
+    for (const auto& s : samples)
+    {
+        kinesto::ClipInput input;
+        input.m_Time = s.time;
+        kinesto::EvaluateClip(stores, input, *memory, *output);
+        EXPECT_NEAR(output->m_CurveValues[0], s.x, 1e-5f) << s.time;
+        EXPECT_NEAR(output->m_CurveValues[1], 1.0f, 1e-5f);
+        EXPECT_NEAR(output->m_CurveValues[3], s.scale, 1e-5f) << s.time;
+        EXPECT_EQ(output->m_CurveValues[6], 4.0f);
+    }
+    kinesto::DestroyClipOutput(output, heap);
+    kinesto::DestroyClipMemory(memory, heap);
+    ASSERT_EQ(clip->GetEvents().size(), 2u);
+    EXPECT_EQ(clip->GetEvents()[0].functionName, "Early") << "events in time order";
+
+    auto* controller = Load<AnimatorController>("animator.assets", "Controller");
+    ASSERT_NE(controller, nullptr);
+    const kinesto::ControllerConstant* constant = controller->GetControllerConstant();
+    ASSERT_NE(constant, nullptr) << "it passed the check on reading";
+    EXPECT_EQ(constant->m_StateMachineArray[0]->m_StateConstantArray[0]->m_NameID, ComputeCRC32("Walk"));
+    EXPECT_EQ(constant->m_DefaultValues->m_FloatValues[0], 0.5f);
+    EXPECT_EQ(controller->StringFromID(ComputeCRC32("speed")), "speed");
+    ASSERT_NE(controller->GetAnimationSetBindings(), nullptr);
+    EXPECT_EQ(controller->GetAnimationSetBindings()->animationSet->m_ClipInfoArray[0][0].m_MuscleConstant, muscle);
+}
+
+TEST_F(Pipeline, MuscleClipCurvesAreRefusedWithTheirReason)
+{
+    const struct
+    {
+        const char* curve;
+        const char* reason;
+    } cases[] = {
+        {R"({"path": "A", "class": 4, "attribute": "m_Position", "keys": [{"time": 0, "value": [0, 0, 0]}]})", "m_LocalPosition"},
+        {R"({"path": "A", "class": 4, "attribute": "m_LocalRotation", "keys": [{"time": 0, "value": [0, 0, 0]}]})", "4 numbers"},
+        {R"({"path": "A", "class": 23, "attribute": "v", "keys": [{"time": 1, "value": 0}, {"time": 0, "value": 1}]})", "must increase"},
+        {R"({"path": "A", "class": 23, "attribute": "v", "keys": []})", "one or more keys"},
+        {R"({"path": "A", "class": 235, "attribute": "v", "keys": [{"time": 0, "value": 1}]})", "class ID below"},
+        {R"({"path": "A", "class": 23, "attribute": "v", "store": "packed", "keys": [{"time": 0, "value": 1}]})", "\"store\""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.curve);
+        try
+        {
+            RunContentGenerator(Json::parse(std::string(R"({"$generate": "muscleclip", "name": "X", "stop": 1, "curves": [)") + c.curve + "]}"));
+            ADD_FAILURE() << "accepted";
+        }
+        catch (const ContentError& error)
+        {
+            EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
+        }
+    }
 }
 
 TEST_F(Pipeline, VegetationGeneratorsMakePatchCountsAndTreesStandingOnTheHeightmap)

@@ -148,4 +148,20 @@ TEST(ClipEvaluation, AMuscleClipIsCheckedAgainstItsBinding)
         c.undo(m);
     }
     EXPECT_TRUE(CheckClipMuscleConstant(m, &why)) << why;
+
+    // Built-in values and value deltas go by curve: a position and a float name four curves.
+    const uint32_t mixed[] = {kPositionType, kFloatType};
+    f.clip->m_Binding.Set(CreateValueArrayConstantFromTypes(mixed, 2, f.blob));
+    f.clip->m_ConstantClip.curveCount = 1;
+    m.m_IndexArray[3] = 3;
+    EXPECT_TRUE(CheckClipMuscleConstant(m, &why)) << why;
+    m.m_IndexArray[3] = 4;
+    EXPECT_FALSE(CheckClipMuscleConstant(m, &why));
+    m.m_IndexArray[3] = 3;
+    ValueDelta* deltas = f.blob.ConstructArray<ValueDelta>(4);
+    m.m_ValueArrayDelta.Set(deltas);
+    m.m_ValueArrayDeltaCount = 4;
+    EXPECT_TRUE(CheckClipMuscleConstant(m, &why)) << why;
+    m.m_ValueArrayDeltaCount = 2;
+    EXPECT_FALSE(CheckClipMuscleConstant(m, &why)) << "one delta per value is too few";
 }

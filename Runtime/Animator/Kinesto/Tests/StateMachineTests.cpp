@@ -1,4 +1,5 @@
 #include "Runtime/Animator/Kinesto/StateMachine.h"
+#include "Runtime/Animator/Kinesto/Tests/KinestoTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -360,34 +361,6 @@ TEST(StateMachine, SpeedsGotoAndEmptyMachines)
     }
 }
 
-namespace
-{
-// Serves a set number of requests, then refuses; counts what is still held.
-class LimitedAllocator final : public memory::Allocator
-{
-public:
-    explicit LimitedAllocator(int budget) : m_Budget(budget) {}
-    void* Allocate(size_t size, size_t alignment) override
-    {
-        if (m_Budget-- <= 0)
-            return nullptr;
-        void* p = m_Heap.Allocate(size, alignment);
-        m_Live += p != nullptr;
-        return p;
-    }
-    void Deallocate(void* pointer) override
-    {
-        m_Live -= pointer != nullptr;
-        m_Heap.Deallocate(pointer);
-    }
-    int Live() const { return m_Live; }
-
-private:
-    memory::KinestoAllocator m_Heap{kMemAnimation};
-    int m_Budget;
-    int m_Live = 0;
-};
-} // namespace
 
 TEST(StateMachine, RecordsThatCannotBeMadeLeaveNothingBehind)
 {

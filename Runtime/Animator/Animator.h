@@ -1,0 +1,169 @@
+// The Animator (class 95): plays a controller over one GameObject hierarchy. It owns one set of
+// animator runtime records for its character, binds them to the hierarchy's Transforms and
+// properties, stays in the AnimatorManager's lists that advance all Animators in batches, and
+// decides whether it is culled (culling mode 1: animated only while one of the hierarchy's
+// renderers is visible). A second, private set of records poses the hierarchy from one clip on
+// demand (Sample, behind GameObject.SampleAnimation).
+//
+// Runtime data is built lazily (IsReady) and released whenever the controller, a clip or the
+// avatar changes; the next update builds it again. Everything here runs on the main thread; the
+// manager's jobs use the main set only while the manager waits for them, so nothing may build
+// or release a set meanwhile.
+#pragma once
+
+#include "Runtime/Animator/AnimatorController.h"
+#include "Runtime/Animator/RootMotionRecord.h"
+#include "Runtime/Animator/RuntimeAnimatorController.h"
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/ListenerList.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+
+#include <vector>
+
+class Renderer;
+
+// The avatar asset as an Animator refers to it. Until the Avatar class exists the reference
+// stays stored and resolves to nothing: every Animator plays through the default avatar.
+struct AvatarReference
+{
+    static constexpr int kClassID = 90;
+    static const char* GetClassStringStatic() { return "Avatar"; }
+};
+
+class Animator : public Behaviour
+{
+    QUARN_DECLARE_OBJECT_CLASS(Animator, Behaviour, 95, false)
+    QUARN_DECLARE_OBJECT_SERIALIZE()
+public:
+    enum CullingMode
+    {
+        kCullAlwaysAnimate = 0,
+        kCullBasedOnRenderers = 1,
+    };
+
+    // The records of one evaluation. The controller constant is borrowed from the controller.
+    struct DataSet
+    {
+        const kinesto::AvatarConstant* avatarConstant = nullptr;
+        kinesto::AvatarInput* avatarInput = nullptr;
+        kinesto::AvatarOutput* avatarOutput = nullptr;
+        kinesto::AvatarMemory* avatarMemory = nullptr;
+        kinesto::AvatarWorkspace* avatarWorkspace = nullptr;
+        const kinesto::ControllerConstant* controllerConstant = nullptr;
+        kinesto::ControllerMemory* controllerMemory = nullptr;
+        kinesto::AnimationSetMemory* animationSetMemory = nullptr;
+        GenericBindings* genericBindings = nullptr;
+        TransformBindings* transformBindings = nullptr;
+        uint32_t avatarMemorySize = 0;
+        bool ownsAvatarConstant = false;
+    };
+
+    Animator(MemLabelId label, ObjectCreationMode mode);
+    ~Animator() override;
+
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override {}
+    void Reset() override;
+    void Deactivate(int mode) override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+    virtual void TransformChanged(int flags);
+
+    // Runtime data.
+    void Rebuild();
+    void ReleaseRuntimeData();
+    // Builds the main set first when half of it is missing.
+    bool IsReady();
+    const kinesto::AvatarConstant* GetAvatarConstant();
+    bool IsHuman() const;
+    bool HasRootMotionBone() const;
+    Transform* GetAvatarRoot();
+    const DataSet& GetMainSet() const { return m_MainSet; }
+    const DataSet& GetSamplingSet() const { return m_SamplingSet; }
+
+    // Culling.
+    void InitializeCulling();
+    void SetVisible(bool visible);
+    bool IsVisible() const { return m_Visible; }
+    bool AnyRendererVisible() const;
+    void CollectCullingRenderers(Transform& transform);
+    void RemoveCullingRenderer(Renderer* renderer);
+    void RemoveCullingRendererEvents();
+    static void RendererEventCallback(void* userData, Object* sender, int eventType);
+    size_t GetCullingRendererCount() const { return m_CullingRenderers.size(); }
+
+    // Poses the hierarchy from one clip at `time`; false when the clip is no Animator motion or
+    // has no muscle clip.
+    bool Sample(AnimationClip& clip, float time);
+
+    // The steps of the manager's passes (AnimatorManager).
+    void PrepareStateMachineStep(float deltaTime);
+    void StateMachineStep();
+    void FireAnimationEvents();
+    void ApplyRootMotion();
+    void ApplyBuiltinRootMotion();
+    // The evaluation pass is to write this Animator's values (the evaluate flag).
+    void MarkForEvaluation();
+    void EvaluationStep3();
+    void RecordFrameIfRecording(float) {}
+    // The write-back of the evaluation pass that runs on the main thread.
+    void WriteBackOnMainThread(float deltaTime);
+
+    // Fields.
+    RuntimeAnimatorController* GetRuntimeAnimatorController() const { return m_Controller.Resolve(); }
+    void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
+    int GetCullingMode() const { return m_CullingMode; }
+    void SetCullingMode(int mode);
+    bool GetApplyRootMotion() const { return m_ApplyRootMotion != 0; }
+    void SetApplyRootMotion(bool value) { m_ApplyRootMotion = value ? 1 : 0; }
+    bool GetAnimatePhysics() const { return m_AnimatePhysics != 0; }
+    void SetAnimatePhysics(bool value) { m_AnimatePhysics = value ? 1 : 0; }
+    bool GetHasTransformHierarchy() const { return m_HasTransformHierarchy != 0; }
+    bool HasControllerReference() const { return !m_Controller.IsNull(); }
+    float GetSpeed() const { return m_Speed; }
+    void SetSpeed(float speed) { m_Speed = speed; }
+    bool GetFireEvents() const { return m_FireEvents; }
+    void SetFireEvents(bool fire) { m_FireEvents = fire; }
+    // The root motion of the last state-machine step.
+    const Vector3f& GetDeltaPosition() const { return m_DeltaPosition; }
+    const Quaternionf& GetDeltaRotation() const { return m_DeltaRotation; }
+
+    // The manager's bookkeeping.
+    int m_FrameListIndex = -1;
+    int m_FixedListIndex = -1;
+
+private:
+    void InitializeAvatar(const kinesto::AvatarConstant* constant, kinesto::memory::Allocator& allocator, DataSet& set);
+    bool InitializeController(const kinesto::ControllerConstant* constant, const AnimationSetBindings& bindings,
+                              kinesto::memory::Allocator& allocator, DataSet& set);
+    void FreeSet(DataSet& set, kinesto::memory::Allocator& allocator);
+    void ClearSamplingSet();
+    bool IsInManagerList() const { return m_FrameListIndex != -1 || m_FixedListIndex != -1; }
+
+    PPtr<AvatarReference> m_Avatar;
+    PPtr<RuntimeAnimatorController> m_Controller;
+    int32_t m_CullingMode = kCullAlwaysAnimate;
+    uint8_t m_ApplyRootMotion = 1;
+    uint8_t m_AnimatePhysics = 0;
+    uint8_t m_HasTransformHierarchy = 1;
+
+    DataSet m_MainSet;
+    DataSet m_SamplingSet;
+    AnimationClipList m_BoundClips; // the controller's clips when the main set was bound
+    bool m_Visible = false;
+    kinesto::memory::KinestoAllocator m_Allocator;
+    kinesto::memory::ChainedAllocator m_SamplingAllocator{262144};
+    Vector3f m_DeltaPosition = Vector3f::zero;
+    Quaternionf m_DeltaRotation = Quaternionf::identity();
+    float m_Speed = 1.0f;
+    bool m_FireEvents = true;
+    std::vector<Renderer*> m_CullingRenderers;
+    ListenerHandle m_AvatarHandle;
+    ListenerHandle m_ControllerHandle;
+};
+
+void RegisterClassCallbacks_Animator();
+// The animation module's classes (Animation, AnimationClip, the controllers, Animator, Motion),
+// each once.
+void RegisterAnimationModuleClasses();

@@ -1,0 +1,223 @@
+#include "Runtime/Animator/AnimatorManager.h"
+
+#include "Runtime/Animator/Animator.h"
+#include "Runtime/Jobs/JobScheduler.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/TimeManager.h"
+
+namespace
+{
+AnimatorManager* g_Manager = nullptr;
+
+float FrameDeltaTime()
+{
+    const TimeManager* time = GetPlayerLoopContext().time;
+    return time ? time->GetFrameClock().m_DeltaTime : 0.0f;
+}
+
+float FixedDeltaTime()
+{
+    const TimeManager* time = GetPlayerLoopContext().time;
+    return time ? time->GetFixedDeltaTime() : 0.0f;
+}
+
+uint32_t StateMachineJob(void* animator)
+{
+    static_cast<Animator*>(animator)->StateMachineStep();
+    return 0;
+}
+
+uint32_t EvaluateStep3Job(void* animator)
+{
+    static_cast<Animator*>(animator)->EvaluationStep3();
+    return 0;
+}
+
+// One job per Animator, waited for; without a scheduler (or a free group) the jobs run here.
+template <typename Entries>
+void RunJobs(const Entries& entries, JobFunction job)
+{
+    if (entries.empty())
+        return;
+    JobScheduler* scheduler = GetJobScheduler();
+    const int group = scheduler ? scheduler->BeginGroup(int(entries.size())) : -1;
+    if (group < 0)
+    {
+        for (const auto& e : entries)
+            job(e.animator);
+        return;
+    }
+    for (const auto& e : entries)
+        scheduler->SubmitJob(group, job, e.animator, nullptr);
+    scheduler->WaitForGroup(group);
+}
+
+// Keeps the nesting level of the passes.
+struct Nesting
+{
+    explicit Nesting(size_t& depth) : m_Depth(depth), level(depth++) {}
+    ~Nesting() { --m_Depth; }
+    size_t& m_Depth;
+    const size_t level;
+};
+} // namespace
+
+void InitializeAnimatorManager()
+{
+    if (g_Manager)
+        return;
+    g_Manager = new AnimatorManager();
+    FrameHookTable& hooks = GetFrameHooks();
+    hooks.animatorFixedStateMachines = [] {
+        if (g_Manager)
+            g_Manager->FixedUpdateStateMachines();
+    };
+    hooks.animatorFixedEvaluate = [] {
+        if (g_Manager)
+            g_Manager->FixedUpdateEvaluate();
+    };
+    hooks.animatorUpdateStateMachines = [] {
+        if (g_Manager)
+            g_Manager->UpdateStateMachines();
+    };
+    hooks.animatorEvaluate = [] {
+        if (g_Manager)
+            g_Manager->UpdateEvaluate();
+    };
+}
+
+void CleanupAnimatorManager()
+{
+    FrameHookTable& hooks = GetFrameHooks();
+    hooks.animatorFixedStateMachines = hooks.animatorFixedEvaluate = hooks.animatorUpdateStateMachines = hooks.animatorEvaluate = nullptr;
+    if (!g_Manager)
+        return;
+    for (auto* list : {&g_Manager->GetFrameList(), &g_Manager->GetFixedList()})
+        for (Animator* animator : *list)
+            animator->m_FrameListIndex = animator->m_FixedListIndex = -1;
+    delete g_Manager;
+    g_Manager = nullptr;
+}
+
+AnimatorManager* GetAnimatorManager() { return g_Manager; }
+
+void AnimatorManager::FixedUpdateStateMachines()
+{
+    const float dt = FixedDeltaTime();
+    if (!m_FixedList.empty() && dt != 0.0f)
+        UpdateAnimators(m_FixedList.data(), m_FixedList.size(), dt, true, false);
+}
+
+void AnimatorManager::FixedUpdateEvaluate()
+{
+    const float dt = FixedDeltaTime();
+    if (!m_FixedList.empty() && dt != 0.0f)
+        UpdateAnimators(m_FixedList.data(), m_FixedList.size(), dt, false, true);
+}
+
+void AnimatorManager::UpdateStateMachines()
+{
+    const float dt = FrameDeltaTime();
+    if (!m_FrameList.empty() && dt != 0.0f)
+        UpdateAnimators(m_FrameList.data(), m_FrameList.size(), dt, true, false);
+}
+
+void AnimatorManager::UpdateEvaluate()
+{
+    const float dt = FrameDeltaTime();
+    if (!m_FrameList.empty() && dt != 0.0f)
+        UpdateAnimators(m_FrameList.data(), m_FrameList.size(), dt, false, true);
+}
+
+void AnimatorManager::AddAnimator(Animator& animator)
+{
+    Quarn::GameObject* go = animator.GetGameObjectPtr();
+    if (!animator.GetEnabled() || !go || !go->IsActive() || !animator.HasControllerReference())
+        return;
+    if (animator.m_FrameListIndex != -1 || animator.m_FixedListIndex != -1)
+        return;
+    if (animator.GetAnimatePhysics())
+    {
+        animator.m_FixedListIndex = int(m_FixedList.size());
+        m_FixedList.push_back(&animator);
+    }
+    else
+    {
+        animator.m_FrameListIndex = int(m_FrameList.size());
+        m_FrameList.push_back(&animator);
+    }
+}
+
+void AnimatorManager::RemoveAnimator(Animator& animator)
+{
+    auto remove = [&animator](std::vector<Animator*>& list, int Animator::*index) {
+        const int at = animator.*index;
+        if (at < 0 || size_t(at) >= list.size())
+            return;
+        Animator* last = list.back();
+        list[size_t(at)] = last;
+        last->*index = at;
+        list.pop_back();
+        animator.*index = -1;
+    };
+    remove(m_FrameList, &Animator::m_FrameListIndex);
+    remove(m_FixedList, &Animator::m_FixedListIndex);
+}
+
+bool AnimatorManager::StillThere(const Entry& entry)
+{
+    if (LookupInstanceID(entry.instanceID) != entry.animator)
+        return false;
+    const Animator::DataSet& set = entry.animator->GetMainSet();
+    return set.avatarMemory && set.controllerMemory;
+}
+
+void AnimatorManager::UpdateAnimators(Animator* const* animators, size_t count, float deltaTime, bool runStateMachines, bool runEvaluation)
+{
+    if (runStateMachines)
+        StateMachinePass(animators, count, deltaTime);
+    if (runEvaluation)
+        EvaluationPass(animators, count, deltaTime);
+}
+
+void AnimatorManager::StateMachinePass(Animator* const* animators, size_t count, float deltaTime)
+{
+    const Nesting nesting(m_Depth);
+    std::vector<Entry> deeper;
+    std::vector<Entry>& ready = nesting.level < kScratchLevels ? m_Scratch[nesting.level] : deeper;
+    ready.clear();
+    ready.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        if (animators[i]->IsReady())
+            ready.push_back({animators[i], animators[i]->GetInstanceID()});
+    for (const Entry& e : ready)
+        e.animator->PrepareStateMachineStep(deltaTime);
+    RunJobs(ready, &StateMachineJob);
+    for (const Entry& e : ready)
+    {
+        if (StillThere(e))
+            e.animator->FireAnimationEvents();
+        if (StillThere(e))
+            e.animator->ApplyRootMotion();
+    }
+}
+
+void AnimatorManager::EvaluationPass(Animator* const* animators, size_t count, float deltaTime)
+{
+    const Nesting nesting(m_Depth);
+    std::vector<Entry> deeper;
+    std::vector<Entry>& visible = nesting.level < kScratchLevels ? m_Scratch[nesting.level] : deeper;
+    visible.clear();
+    visible.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        if (animators[i]->IsReady() && animators[i]->IsVisible())
+        {
+            animators[i]->MarkForEvaluation();
+            visible.push_back({animators[i], animators[i]->GetInstanceID()});
+        }
+    // Humanoid avatars take their pose and IK passes first; generic ones only write values.
+    RunJobs(visible, &EvaluateStep3Job);
+    for (const Entry& e : visible)
+        if (StillThere(e))
+            e.animator->WriteBackOnMainThread(deltaTime);
+}

@@ -1,0 +1,478 @@
+#include "Runtime/Animator/Kinesto/RuntimeRecords.h"
+
+#include "Runtime/Animator/Kinesto/BlendTree.h"
+
+namespace kinesto
+{
+namespace
+{
+const StateMachineConstant* MachineOf(const ControllerConstant& controller, const LayerConstant& layer)
+{
+    if (layer.m_StateMachineIndex == kNoIndex || layer.m_StateMachineIndex >= controller.m_StateMachineCount)
+        return nullptr;
+    return controller.m_StateMachineArray[layer.m_StateMachineIndex].Get();
+}
+
+// The clips a layer lists: its motion set's leaves of every state, state by state.
+uint32_t LayerClipCount(const StateMachineConstant& machine, uint32_t motionSet)
+{
+    uint32_t count = 0;
+    for (uint32_t s = 0; s < machine.m_StateConstantCount; ++s)
+    {
+        const StateConstant& state = *machine.m_StateConstantArray[s];
+        if (motionSet < state.m_LeafInfoCount)
+            count += state.m_LeafInfoArray[motionSet].m_Count;
+    }
+    return count;
+}
+
+uint32_t LayerMaxBlendCount(const StateMachineConstant& machine)
+{
+    uint32_t most = 0;
+    for (uint32_t s = 0; s < machine.m_StateConstantCount; ++s)
+    {
+        const StateConstant& state = *machine.m_StateConstantArray[s];
+        for (uint32_t b = 0; b < state.m_BlendTreeConstantCount; ++b)
+            if (const BlendTreeConstant* tree = state.m_BlendTreeConstantArray[b].Get())
+            {
+                const uint32_t n = GetMaxBlendCount(*tree);
+                most = n > most ? n : most;
+            }
+    }
+    return most;
+}
+} // namespace
+
+AnimationSet* CreateAnimationSet(const ControllerConstant& controller, memory::Allocator& allocator)
+{
+    AnimationSet* set = allocator.Construct<AnimationSet>();
+    if (!set)
+        return nullptr;
+    const uint32_t layers = controller.m_LayerCount;
+    bool ok = true;
+    if (layers)
+    {
+        set->m_ClipCountArray = allocator.ConstructArray<uint32_t>(layers);
+        set->m_ClipInfoArray = allocator.ConstructArray<ClipInfo*>(layers);
+        set->m_LayerMaskArray = allocator.ConstructArray<ValueArrayMask*>(layers);
+        ok = set->m_ClipCountArray && set->m_ClipInfoArray && set->m_LayerMaskArray;
+        if (ok)
+            set->m_LayerCount = layers;
+    }
+    uint32_t most = 0;
+    for (uint32_t i = 0; i < set->m_LayerCount && ok; ++i)
+    {
+        const StateMachineConstant* machine = MachineOf(controller, *controller.m_LayerArray[i]);
+        if (!machine)
+            continue;
+        const uint32_t count = LayerClipCount(*machine, controller.m_LayerArray[i]->m_StateMachineMotionSetIndex);
+        const uint32_t n = LayerMaxBlendCount(*machine);
+        most = n > most ? n : most;
+        if (count == 0)
+            continue;
+        set->m_ClipInfoArray[i] = allocator.ConstructArray<ClipInfo>(count);
+        ok = set->m_ClipInfoArray[i] != nullptr;
+        if (ok)
+            set->m_ClipCountArray[i] = count;
+    }
+    set->m_MaxBlendCount = 2 * most > 2 ? 2 * most : 2;
+    const ValueArrayConstant* parameters = controller.m_Values.Get();
+    if (ok && parameters && parameters->m_Count)
+    {
+        set->m_ParameterIndexArray = allocator.ConstructArray<int32_t>(parameters->m_Count);
+        ok = set->m_ParameterIndexArray != nullptr;
+        if (ok)
+        {
+            set->m_ParameterCount = parameters->m_Count;
+            for (uint32_t p = 0; p < parameters->m_Count; ++p)
+                set->m_ParameterIndexArray[p] = -1;
+        }
+    }
+    if (!ok)
+    {
+        DestroyAnimationSet(set, allocator);
+        return nullptr;
+    }
+    return set;
+}
+
+void DestroyAnimationSet(AnimationSet* set, memory::Allocator& allocator)
+{
+    if (!set)
+        return;
+    for (uint32_t i = 0; i < set->m_LayerCount; ++i)
+    {
+        for (uint32_t c = 0; c < set->m_ClipCountArray[i]; ++c)
+            allocator.Deallocate(set->m_ClipInfoArray[i][c].m_IndexBlock);
+        allocator.Deallocate(set->m_ClipInfoArray[i]);
+        DestroyValueArrayMask(set->m_LayerMaskArray[i], allocator);
+    }
+    allocator.Deallocate(set->m_ClipCountArray);
+    allocator.Deallocate(set->m_ClipInfoArray);
+    allocator.Deallocate(set->m_LayerMaskArray);
+    allocator.Deallocate(set->m_ParameterIndexArray);
+    DestroyValueArrayConstant(set->m_DynamicFullValuesConstant, allocator);
+    allocator.Deallocate(set);
+}
+
+AnimationSetMemory* CreateAnimationSetMemory(const AnimationSet& set, bool useGenericCount, memory::Allocator& allocator)
+{
+    AnimationSetMemory* memory = allocator.Construct<AnimationSetMemory>();
+    if (!memory)
+        return nullptr;
+    bool ok = true;
+    if (set.m_LayerCount)
+    {
+        memory->m_ClipCount = allocator.ConstructArray<uint32_t>(set.m_LayerCount);
+        memory->m_ClipMemory = allocator.ConstructArray<ClipMemory**>(set.m_LayerCount);
+        ok = memory->m_ClipCount && memory->m_ClipMemory;
+        if (ok)
+            memory->m_LayerCount = set.m_LayerCount;
+    }
+    uint32_t largest = 0;
+    for (uint32_t i = 0; i < memory->m_LayerCount && ok; ++i)
+    {
+        const uint32_t count = set.m_ClipCountArray[i];
+        if (count == 0)
+            continue;
+        memory->m_ClipMemory[i] = allocator.ConstructArray<ClipMemory*>(count);
+        ok = memory->m_ClipMemory[i] != nullptr;
+        if (!ok)
+            break;
+        memory->m_ClipCount[i] = count;
+        for (uint32_t c = 0; c < count && ok; ++c)
+        {
+            const ClipInfo& info = set.m_ClipInfoArray[i][c];
+            const Clip* clip = info.m_MuscleConstant ? info.m_MuscleConstant->m_Clip.Get() : nullptr;
+            if (!clip)
+                continue;
+            uint32_t curves = info.m_CurveCount;
+            if (!useGenericCount)
+                curves = clip->m_StreamedClip.curveCount + clip->m_DenseClip.m_CurveCount + clip->m_ConstantClip.curveCount;
+            memory->m_ClipMemory[i][c] = CreateClipMemory(*clip, int32_t(curves), allocator);
+            ok = memory->m_ClipMemory[i][c] != nullptr;
+            largest = curves > largest ? curves : largest;
+        }
+    }
+    if (ok)
+    {
+        memory->m_ClipOutput = CreateClipOutput(largest, allocator);
+        ok = memory->m_ClipOutput != nullptr;
+    }
+    if (!ok)
+    {
+        DestroyAnimationSetMemory(memory, allocator);
+        return nullptr;
+    }
+    return memory;
+}
+
+void DestroyAnimationSetMemory(AnimationSetMemory* memory, memory::Allocator& allocator)
+{
+    if (!memory)
+        return;
+    for (uint32_t i = 0; i < memory->m_LayerCount; ++i)
+    {
+        for (uint32_t c = 0; c < memory->m_ClipCount[i]; ++c)
+            DestroyClipMemory(memory->m_ClipMemory[i][c], allocator);
+        allocator.Deallocate(memory->m_ClipMemory[i]);
+    }
+    allocator.Deallocate(memory->m_ClipCount);
+    allocator.Deallocate(memory->m_ClipMemory);
+    DestroyClipOutput(memory->m_ClipOutput, allocator);
+    allocator.Deallocate(memory);
+}
+
+AvatarInput* CreateAvatarInput(memory::Allocator& allocator) { return allocator.Construct<AvatarInput>(); }
+
+void DestroyAvatarInput(AvatarInput* input, memory::Allocator& allocator)
+{
+    if (!input)
+        return;
+    allocator.Deallocate(input->m_GotoStateInfos);
+    allocator.Deallocate(input);
+}
+
+AvatarMemory* CreateAvatarMemory(memory::Allocator& allocator) { return allocator.Construct<AvatarMemory>(16); }
+
+void FreeRecord(AvatarMemory* memory, memory::Allocator& allocator) { allocator.Deallocate(memory); }
+
+AvatarWorkspace* CreateAvatarWorkspace(const AvatarConstant&, memory::Allocator& allocator) { return allocator.Construct<AvatarWorkspace>(); }
+
+void DestroyAvatarWorkspace(AvatarWorkspace* workspace, memory::Allocator& allocator) { allocator.Deallocate(workspace); }
+
+AvatarOutput* CreateAvatarOutput(const AvatarConstant&, bool, memory::Allocator& allocator) { return allocator.Construct<AvatarOutput>(); }
+
+void DestroyAvatarOutput(AvatarOutput* output, memory::Allocator& allocator)
+{
+    if (!output)
+        return;
+    DestroyValueArray(output->m_DynamicValuesOutput, allocator);
+    allocator.Deallocate(output);
+}
+
+ControllerMemory* CreateControllerMemory(const ControllerConstant& controller, const AvatarConstant&, const AnimationSet&,
+                                         const ValueArrayConstant& values, memory::Allocator& allocator)
+{
+    ControllerMemory* memory = allocator.Construct<ControllerMemory>();
+    if (!memory)
+        return nullptr;
+    bool ok = true;
+    if (controller.m_StateMachineCount)
+    {
+        memory->m_StateMachineMemory = allocator.ConstructArray<StateMachineMemory*>(controller.m_StateMachineCount);
+        ok = memory->m_StateMachineMemory != nullptr;
+        if (ok)
+            memory->m_StateMachineCount = controller.m_StateMachineCount;
+        for (uint32_t s = 0; s < memory->m_StateMachineCount && ok; ++s)
+        {
+            memory->m_StateMachineMemory[s] = CreateStateMachineMemory(*controller.m_StateMachineArray[s], allocator);
+            ok = memory->m_StateMachineMemory[s] != nullptr;
+        }
+    }
+    if (ok && controller.m_LayerCount)
+    {
+        memory->m_InteruptedTransitionsBlendingStateArray = allocator.ConstructArray<BlendingState>(controller.m_LayerCount);
+        memory->m_LayerWeights = allocator.ConstructArray<float>(controller.m_LayerCount);
+        ok = memory->m_InteruptedTransitionsBlendingStateArray && memory->m_LayerWeights;
+        if (ok)
+            memory->m_LayerCount = controller.m_LayerCount;
+        for (uint32_t i = 0; i < memory->m_LayerCount && ok; ++i)
+        {
+            BlendingState& blending = memory->m_InteruptedTransitionsBlendingStateArray[i];
+            blending.m_DynamicValuesBlending = CreateValueArray(values, allocator);
+            blending.m_DynamicValuesBlendingMask = CreateValueArrayMask(values, allocator);
+            ok = blending.m_DynamicValuesBlending && blending.m_DynamicValuesBlendingMask;
+            memory->m_LayerWeights[i] = controller.m_LayerArray[i]->m_DefaultWeight;
+        }
+    }
+    if (ok)
+    {
+        const ValueArrayConstant* parameters = controller.m_Values.Get();
+        const ValueArray* defaults = controller.m_DefaultValues.Get();
+        memory->m_Values = parameters ? CreateValueArray(*parameters, allocator) : nullptr;
+        ok = memory->m_Values != nullptr;
+        if (ok && defaults)
+            ValueArrayCopy(*defaults, *memory->m_Values);
+    }
+    if (!ok)
+    {
+        DestroyControllerMemory(memory, allocator);
+        return nullptr;
+    }
+    return memory;
+}
+
+void DestroyControllerMemory(ControllerMemory* memory, memory::Allocator& allocator)
+{
+    if (!memory)
+        return;
+    for (uint32_t s = 0; s < memory->m_StateMachineCount; ++s)
+        DestroyStateMachineMemory(memory->m_StateMachineMemory[s], allocator);
+    allocator.Deallocate(memory->m_StateMachineMemory);
+    for (uint32_t i = 0; i < memory->m_LayerCount; ++i)
+    {
+        DestroyValueArray(memory->m_InteruptedTransitionsBlendingStateArray[i].m_DynamicValuesBlending, allocator);
+        DestroyValueArrayMask(memory->m_InteruptedTransitionsBlendingStateArray[i].m_DynamicValuesBlendingMask, allocator);
+    }
+    allocator.Deallocate(memory->m_InteruptedTransitionsBlendingStateArray);
+    allocator.Deallocate(memory->m_LayerWeights);
+    DestroyValueArray(memory->m_Values, allocator);
+    allocator.Deallocate(memory);
+}
+
+BlendSlots* CreateBlendSlots(uint32_t count, const ValueArrayConstant& values, bool, bool, memory::Allocator& allocator)
+{
+    BlendSlots* slots = allocator.Construct<BlendSlots>();
+    if (!slots)
+        return nullptr;
+    bool ok = true;
+    if (count)
+    {
+        slots->m_ValueArray = allocator.ConstructArray<ValueArray*>(count);
+        slots->m_Weight = allocator.ConstructArray<float>(count);
+        slots->m_Sources = allocator.ConstructArray<const ValueArray*>(count);
+        ok = slots->m_ValueArray && slots->m_Weight && slots->m_Sources;
+        if (ok)
+            slots->m_Count = count;
+        for (uint32_t k = 0; k < slots->m_Count && ok; ++k)
+        {
+            slots->m_ValueArray[k] = CreateValueArray(values, allocator);
+            ok = slots->m_ValueArray[k] != nullptr;
+        }
+    }
+    if (!ok)
+    {
+        DestroyBlendSlots(slots, allocator);
+        return nullptr;
+    }
+    return slots;
+}
+
+void DestroyBlendSlots(BlendSlots* slots, memory::Allocator& allocator)
+{
+    if (!slots)
+        return;
+    for (uint32_t k = 0; k < slots->m_Count; ++k)
+        DestroyValueArray(slots->m_ValueArray[k], allocator);
+    allocator.Deallocate(slots->m_ValueArray);
+    allocator.Deallocate(slots->m_Weight);
+    allocator.Deallocate(slots->m_Sources);
+    allocator.Deallocate(slots);
+}
+
+ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& controller, const AvatarConstant& avatar, const AnimationSet& set,
+                                               const ValueArrayConstant& values, memory::Allocator& allocator)
+{
+    ControllerWorkspace* workspace = allocator.Construct<ControllerWorkspace>();
+    if (!workspace)
+        return nullptr;
+    bool ok = true;
+    uint32_t motionSets = 0;
+    if (controller.m_StateMachineCount)
+    {
+        workspace->m_StateMachineWorkspace = allocator.ConstructArray<StateMachineWorkspace*>(controller.m_StateMachineCount);
+        workspace->m_StateMachineOutput = allocator.ConstructArray<StateMachineOutput*>(controller.m_StateMachineCount);
+        ok = workspace->m_StateMachineWorkspace && workspace->m_StateMachineOutput;
+        if (ok)
+            workspace->m_StateMachineCount = controller.m_StateMachineCount;
+        for (uint32_t s = 0; s < workspace->m_StateMachineCount && ok; ++s)
+        {
+            const StateMachineConstant& machine = *controller.m_StateMachineArray[s];
+            workspace->m_StateMachineWorkspace[s] = CreateStateMachineWorkspace(machine, set.m_MaxBlendCount, allocator);
+            workspace->m_StateMachineOutput[s] = CreateStateMachineOutput(machine, set.m_MaxBlendCount, allocator);
+            ok = workspace->m_StateMachineWorkspace[s] && workspace->m_StateMachineOutput[s];
+            motionSets = machine.m_MotionSetCount > motionSets ? machine.m_MotionSetCount : motionSets;
+        }
+    }
+    if (ok && motionSets)
+    {
+        workspace->m_MotionSetTimingWeightArray = allocator.ConstructArray<float>(motionSets);
+        ok = workspace->m_MotionSetTimingWeightArray != nullptr;
+        if (ok)
+            workspace->m_MotionSetCount = motionSets;
+    }
+    const bool human = avatar.IsHuman(), rootMotion = avatar.HasRootMotionBone();
+    if (ok)
+    {
+        workspace->m_BlendSlots = CreateBlendSlots(set.m_MaxBlendCount, values, rootMotion, human, allocator);
+        workspace->m_LayerValues = CreateValueArray(values, allocator);
+        workspace->m_StartValues = CreateValueArray(values, allocator);
+        workspace->m_StopValues = CreateValueArray(values, allocator);
+        workspace->m_ClipMask = CreateValueArrayMask(values, allocator);
+        workspace->m_LayerMask = CreateValueArrayMask(values, allocator);
+        workspace->m_OutputMask = CreateValueArrayMask(values, allocator);
+        const uint32_t events = set.m_MaxBlendCount * controller.m_LayerCount;
+        workspace->m_ClipEvents = events ? allocator.ConstructArray<ClipEventRecord>(events) : nullptr;
+        ok = workspace->m_BlendSlots && workspace->m_LayerValues && workspace->m_StartValues && workspace->m_StopValues && workspace->m_ClipMask &&
+             workspace->m_LayerMask && workspace->m_OutputMask && (events == 0 || workspace->m_ClipEvents);
+        if (ok)
+            workspace->m_ClipEventCapacity = events;
+    }
+    if (!ok)
+    {
+        DestroyControllerWorkspace(workspace, allocator);
+        return nullptr;
+    }
+    return workspace;
+}
+
+void DestroyControllerWorkspace(ControllerWorkspace* workspace, memory::Allocator& allocator)
+{
+    if (!workspace)
+        return;
+    for (uint32_t s = 0; s < workspace->m_StateMachineCount; ++s)
+    {
+        DestroyStateMachineWorkspace(workspace->m_StateMachineWorkspace[s], allocator);
+        DestroyStateMachineOutput(workspace->m_StateMachineOutput[s], allocator);
+    }
+    allocator.Deallocate(workspace->m_StateMachineWorkspace);
+    allocator.Deallocate(workspace->m_StateMachineOutput);
+    allocator.Deallocate(workspace->m_MotionSetTimingWeightArray);
+    DestroyBlendSlots(workspace->m_BlendSlots, allocator);
+    DestroyValueArray(workspace->m_LayerValues, allocator);
+    DestroyValueArray(workspace->m_StartValues, allocator);
+    DestroyValueArray(workspace->m_StopValues, allocator);
+    DestroyValueArrayMask(workspace->m_ClipMask, allocator);
+    DestroyValueArrayMask(workspace->m_LayerMask, allocator);
+    DestroyValueArrayMask(workspace->m_OutputMask, allocator);
+    allocator.Deallocate(workspace->m_ClipEvents);
+    allocator.Deallocate(workspace);
+}
+
+void InitBlendTreeNodeDurations(const ControllerConstant& controller, const AnimationSet& set, ControllerMemory& memory)
+{
+    for (uint32_t i = 0; i < controller.m_LayerCount && i < set.m_LayerCount; ++i)
+    {
+        const LayerConstant& layer = *controller.m_LayerArray[i];
+        const StateMachineConstant* machine = MachineOf(controller, layer);
+        if (!machine || layer.m_StateMachineIndex >= memory.m_StateMachineCount)
+            continue;
+        const StateMachineMemory& machineMemory = *memory.m_StateMachineMemory[layer.m_StateMachineIndex];
+        const uint32_t m = layer.m_StateMachineMotionSetIndex;
+        for (uint32_t s = 0; s < machine->m_StateConstantCount && s < machineMemory.m_StateMemoryCount; ++s)
+        {
+            const StateConstant& state = *machine->m_StateConstantArray[s];
+            if (m >= state.m_LeafInfoCount)
+                continue;
+            const LeafInfoConstant& leaves = state.m_LeafInfoArray[m];
+            BlendTreeMemory* tree = GetBlendTreeMemory(state, *machineMemory.m_StateMemoryArray[s], m);
+            if (!tree)
+                continue;
+            for (uint32_t k = 0; k < leaves.m_Count && k < tree->m_NodeCount; ++k)
+            {
+                const uint32_t c = leaves.m_IndexOffset + k;
+                const ClipMuscleConstant* clip = c < set.m_ClipCountArray[i] ? set.m_ClipInfoArray[i][c].m_MuscleConstant : nullptr;
+                tree->m_NodeDurationArray[k] = clip ? clip->m_StopTime - clip->m_StartTime : 0.0f;
+            }
+        }
+    }
+}
+
+void EvaluateStateMachines(const AvatarInput& input, AvatarMemory& memory, AvatarWorkspace& workspace, const ControllerConstant* controller)
+{
+    workspace.m_IKOnFeet = false;
+    ControllerMemory* controllerMemory = memory.m_ControllerMemory;
+    ControllerWorkspace* controllerWorkspace = workspace.m_ControllerWorkspace;
+    if (!controller || !controllerMemory || !controllerWorkspace)
+        return;
+    const uint32_t machines = controller->m_StateMachineCount;
+    if (controllerMemory->m_StateMachineCount < machines || controllerWorkspace->m_StateMachineCount < machines)
+        return;
+    for (uint32_t s = 0; s < machines; ++s)
+    {
+        StateMachineInput machineInput;
+        // Motion sets no layer of this machine plays take no part in its timing.
+        for (uint32_t m = 0; m < controllerWorkspace->m_MotionSetCount; ++m)
+            controllerWorkspace->m_MotionSetTimingWeightArray[m] = 0.0f;
+        for (uint32_t j = 0; j < controller->m_LayerCount; ++j)
+        {
+            const LayerConstant& layer = *controller->m_LayerArray[j];
+            if (layer.m_StateMachineIndex != s)
+                continue;
+            const uint32_t m = layer.m_StateMachineMotionSetIndex;
+            if (m == 0 && j < input.m_GotoStateInfoCount)
+                machineInput.m_GotoStateInfo = &input.m_GotoStateInfos[j];
+            if (m >= controllerWorkspace->m_MotionSetCount)
+                continue;
+            float weight = 0.0f;
+            if (m == 0)
+                weight = 1.0f;
+            else if (layer.m_SyncedLayerAffectsTiming && j < controllerMemory->m_LayerCount)
+                weight = controllerMemory->m_LayerWeights[j];
+            controllerWorkspace->m_MotionSetTimingWeightArray[m] = weight;
+        }
+        machineInput.m_DeltaTime = input.m_DeltaTime;
+        machineInput.m_Values = controllerMemory->m_Values;
+        machineInput.m_MotionSetTimingWeightArray = controllerWorkspace->m_MotionSetTimingWeightArray;
+        StateMachineWorkspace& machineWorkspace = *controllerWorkspace->m_StateMachineWorkspace[s];
+        machineWorkspace.m_ValuesConstant = controller->m_Values.Get();
+        StateMachineOutput& output = *controllerWorkspace->m_StateMachineOutput[s];
+        UpdateStateMachine(*controller->m_StateMachineArray[s], machineInput, output, *controllerMemory->m_StateMachineMemory[s], machineWorkspace);
+        // The destination's output is stale unless a transition runs.
+        const bool inTransition = controllerMemory->m_StateMachineMemory[s]->m_InTransition;
+        if (output.m_CurrentStateOutput.m_IKOnFeet || (inTransition && output.m_NextStateOutput.m_IKOnFeet))
+            workspace.m_IKOnFeet = true;
+    }
+}
+} // namespace kinesto

@@ -1,0 +1,79 @@
+using System.Collections.Generic;
+using QuarnEngine;
+
+namespace QuarnTests.LevelPlay
+{
+    // Records the analytics events sent.
+    class EventRecorder : IAnalyticsSink
+    {
+        public readonly List<string> events = new List<string>();
+
+        public void Record(string eventName, string value, int count) { events.Add(eventName + " " + value + " " + count); }
+    }
+
+    // Headless runs of the board with the level flow (--board-sim, the play-tester): a won run
+    // stops at its goal and reports it; while the board simulates only the counters and the
+    // simulation result change.
+    public class HeadlessTests
+    {
+        [Test]
+        public static void AWonHeadlessRunStopsAtItsGoalAndChangesNoPreferenceOrLife()
+        {
+            GameObject analytics = new GameObject("Analytics");
+            VantrelGameAnalytics.Instance = analytics.AddComponent<VantrelGameAnalytics>();
+            EventRecorder recorder = new EventRecorder();
+            VantrelGameAnalytics.sink = recorder;
+            try
+            {
+                GameState.Load();
+                GameState.lives = 3;
+                GameState.coins = 41;
+                GameState.SaveAll();
+                PlaySession.SetResumeMarker(-1);
+                int stars = GameState.GetLevelStars(PlaySession.currentLevel - 1);
+                string log = BoardSimulation.RunHeadless("obstacles", false, 0, 0, 50);
+                TestRunner.Keep(BoardSimulation.Board.gameObject);
+                PlaySession session = BoardSimulation.Session;
+                Assert.Contains("result stop=10 ", log, "the run stops at its goal, the tenth move");
+                Assert.IsTrue(session.simResultSet && session.simResult[0] == 10, "the simulation result");
+                Assert.AreEqual(session.settings.score, session.simResult[1], "with the score");
+                Assert.IsFalse(session.wonState || session.lostState || session.goalsMet || session.resultShown, "no result shown");
+                Assert.AreEqual(0, recorder.events.Count - CountOf(recorder, VantrelGameAnalytics.levelLoadedEvent), "no event but the level's load: " + string.Join(", ", recorder.events.ToArray()));
+                Assert.AreEqual(3, GameState.lives, "no life");
+                Assert.AreEqual(41, GameState.coins, "no coins");
+                Assert.AreEqual(-1, GameState.hintState, "no resume marker");
+                GameState.Load();
+                Assert.AreEqual(3, GameState.lives, "no life stored");
+                Assert.AreEqual(stars, GameState.GetLevelStars(PlaySession.currentLevel - 1), "no stars");
+                Assert.AreEqual(-1, GameState.hintState, "no marker stored");
+            }
+            finally
+            {
+                VantrelGameAnalytics.sink = null;
+                VantrelGameAnalytics.Instance = null;
+            }
+        }
+
+        static int CountOf(EventRecorder r, string name)
+        {
+            int n = 0;
+            foreach (string e in r.events)
+                if (e.StartsWith(name + " "))
+                    n++;
+            return n;
+        }
+
+        [Test]
+        public static void AHeadlessRunOfATimeLevelShowsNoResultAndCostsNoLife()
+        {
+            GameState.Load();
+            GameState.lives = 2;
+            string log = BoardSimulation.RunHeadless("timed", false, 0, 0, 60);
+            TestRunner.Keep(BoardSimulation.Board.gameObject);
+            PlaySession session = BoardSimulation.Session;
+            Assert.IsFalse(session.wonState || session.lostState, "no result shown");
+            Assert.AreEqual(2, GameState.lives, "no life");
+            Assert.Contains("result stop=", log, "a result");
+        }
+    }
+}

@@ -1,0 +1,352 @@
+using System.Collections;
+using QuarnEngine;
+
+namespace QuarnTests.LevelPlay
+{
+    // Parts 7.113-7.119: the HUD's states, prices, coins, the shop, lives and continue panels,
+    // tips, presses and releases, on the play scene's HUD.
+    public class HudTests
+    {
+        // The start-up scene's application controller, whose least store records purchases.
+        static GameAppController App()
+        {
+            if (GameAppController.Instance == null)
+            {
+                GameObject o = new GameObject("Game App Controller");
+                o.AddComponent<GameAppController>();
+                TestRunner.Keep(o);
+            }
+            GameAppController app = GameAppController.Instance;
+            app.purchases.Clear();
+            app.alerts.Clear();
+            app.pendingPurchase = null;
+            return app;
+        }
+
+        static IEnumerator Level()
+        {
+            IEnumerator find = Scene.Find();
+            while (find.MoveNext())
+                yield return find.Current;
+            TextTable.Load(LanguageCode.English);
+            IEnumerator play = Scene.PlayUntilClock("level7", 7, 5, 100);
+            while (play.MoveNext())
+                yield return play.Current;
+        }
+
+        [Test]
+        public static void EachOfferHasItsPriceInCoins()
+        {
+            int[] prices = { -1, 15, 20, 20, 20, 5, 5, 15, 15, 15, -1 };
+            for (int kind = 0; kind < prices.Length; kind++)
+                Assert.AreEqual(prices[kind], GameHud.GetOfferPrice(kind), "offer kind " + kind);
+        }
+
+        [Test]
+        public static void TheShopSellsTheProductsOfItsVariant()
+        {
+            Assert.AreEqual(GameHud.CoinPackB + " 25", GameHud.ShopProduct(0, 0) + " " + GameHud.ShopAmount(0, 0), "the default's first pack");
+            Assert.AreEqual(GameHud.CoinPackH + " 2000", GameHud.ShopProduct(0, 5) + " " + GameHud.ShopAmount(0, 5), "its last");
+            Assert.AreEqual(GameHud.CoinPackA + " 15", GameHud.ShopProduct(1, 0) + " " + GameHud.ShopAmount(1, 0), "variant 1");
+            Assert.AreEqual(GameHud.CoinPackG + " 800", GameHud.ShopProduct(2, 0) + " " + GameHud.ShopAmount(2, 0), "variant 2");
+            Assert.AreEqual(GameHud.ShopProduct(0, 3), GameHud.ShopProduct(-1, 3), "an unset variant is the default");
+            Assert.AreEqual(GameHud.ShopProduct(0, 3), GameHud.ShopProduct(7, 3), "so is any other");
+        }
+
+        [Test]
+        public static void TipsFollowTheDayOfTheCycleWithTheirGroupsIcon()
+        {
+            Assert.AreEqual(10, GameHud.GetTipNumber(1), "day 1");
+            Assert.AreEqual(8, GameHud.GetTipNumber(8), "day 8");
+            Assert.AreEqual(3, GameHud.GetTipNumber(31), "day 31");
+            Assert.AreEqual(0, GameHud.GetTipNumber(0), "day 0 is answered unchanged");
+            Assert.AreEqual(40, GameHud.GetTipNumber(40), "so is day 40");
+            int[] tips = { 1, 5, 6, 10, 11, 15, 16, 19, 20, 23, 24, 27, 28, 31 };
+            int[] icons = { 1, 1, 0, 0, 3, 3, 4, 4, 2, 2, 5, 5, 6, 6 };
+            for (int i = 0; i < tips.Length; i++)
+                Assert.AreEqual(icons[i], GameHud.TipIcon(tips[i]), "the icon of tip " + tips[i]);
+        }
+
+        [Test]
+        public static void TheFirstTutorialLevelsShowOnlyTheSecondBooster()
+        {
+            for (int level = 0; level <= 12; level++)
+                Assert.AreEqual(level >= 1 && level <= 6 || level == 9, GameHud.BoostersLockedFor(level), "level " + level);
+        }
+
+        [Test]
+        public static void LongOfferTitlesAreNarrowedInTheirLanguages()
+        {
+            Assert.AreEqual(new Vector2(0.8f, 1.2f), GameHud.OfferTitleScale(7, LanguageCode.German), "kind 7 in German");
+            Assert.AreEqual(new Vector2(0.75f, 1.2f), GameHud.OfferTitleScale(8, LanguageCode.Spanish), "kind 8 in Spanish");
+            Assert.AreEqual(new Vector2(0.7f, 1.4f), GameHud.OfferTitleScale(9, LanguageCode.French), "kind 9 in French");
+            Assert.AreEqual(new Vector2(1, 1), GameHud.OfferTitleScale(7, LanguageCode.English), "English keeps its size");
+        }
+
+        [Test]
+        public static IEnumerator ThePanelsOpenAndCloseThroughTheirStates() { return Scene.Guard(ThePanelsOpenAndCloseThroughTheirStatesSteps()); }
+
+        static IEnumerator ThePanelsOpenAndCloseThroughTheirStatesSteps()
+        {
+            IEnumerator level = Level();
+            while (level.MoveNext())
+                yield return level.Current;
+            GameHud hud = Scene.hud;
+            Assert.AreEqual(1, hud.state, "play");
+            hud.ShowPausePanel(true, true);
+            Assert.AreEqual(2, hud.state, "paused");
+            Assert.AreEqual(5, Scene.board.boosterMode, "the board's input rests");
+            Assert.IsTrue(hud.pauseRoot.activeSelf, "the pause panel shows");
+            Assert.AreEqual("LEVEL 7", hud.pauseLevelLabel.text, "its title");
+            hud.ShowPausePanel(false, true);
+            Assert.AreEqual(1, hud.state, "back to play");
+            Assert.AreEqual(0, Scene.board.boosterMode, "the board's input is back");
+            hud.ShowPausePanel(true, true);
+            hud.RequestQuit();
+            Assert.AreEqual(6, hud.state, "the quit question");
+            Assert.IsTrue(hud.quitRequested && hud.quitConfirmRoot.activeSelf, "asked");
+            hud.ShowQuitConfirm(false);
+            hud.ShowPausePanel(true, true);
+            Assert.AreEqual(2, hud.state, "no: paused again");
+            hud.ShowPausePanel(false, true);
+            hud.quitRequested = false;
+            hud.ShowPreLevelPanel(true);
+            Assert.AreEqual(0, hud.state, "the pre-level panel");
+            Assert.IsTrue(hud.preLevelTarget != null && hud.preLevelGoalText != null && hud.preLevelTitle != null, "the panel's texts");
+            Assert.AreEqual(Scene.session.settings.starScore3.ToString(), hud.preLevelTarget.text, "its target score");
+            Assert.AreEqual(PlaySession.DescribeGoals(Scene.session.settings), hud.preLevelGoalText.text, "its goal text");
+            Assert.AreEqual("LEVEL 7", hud.preLevelTitle.text, "its title");
+            hud.ShowPreLevelPanel(false);
+            hud.EnterPlayState();
+            Assert.AreEqual(1, hud.state, "play");
+            yield return null;
+        }
+
+        [Test]
+        public static IEnumerator BuyingWithCoinsTakesTheExactPriceOrOpensTheShop() { return Scene.Guard(BuyingWithCoinsTakesTheExactPriceOrOpensTheShopSteps()); }
+
+        static IEnumerator BuyingWithCoinsTakesTheExactPriceOrOpensTheShopSteps()
+        {
+            IEnumerator level = Level();
+            while (level.MoveNext())
+                yield return level.Current;
+            GameHud hud = Scene.hud;
+            App();
+            GameState.variant = 0;
+            GameState.coins = 20;
+            int before = GameState.GetBoosterA(2);
+            hud.offerKind = 2;
+            hud.ShowBoosterOffer(true);
+            Assert.AreEqual(3, hud.state, "the booster offer");
+            hud.BuyWithCoins(2);
+            Assert.AreEqual(0, GameState.coins, "exactly the price");
+            Assert.AreEqual(before + 3, GameState.GetBoosterA(2), "three boosters");
+            Assert.AreEqual(2, Scene.board.boosterMode, "and the booster is selected");
+            hud.HideBoosterButtons();
+            Scene.board.SetBoosterMode(0);
+            GameState.coins = 19;
+            hud.state = 1;
+            hud.offerKind = 3;
+            hud.ShowBoosterOffer(true);
+            hud.BuyWithCoins(3);
+            Assert.AreEqual(19, GameState.coins, "one coin short: nothing taken");
+            Assert.AreEqual(9, hud.state, "the coin shop instead");
+            Assert.AreEqual(3, hud.previousState, "opened from the offer");
+            Assert.AreEqual(PlayerPricesText(), hud.packPriceLabels[0].text, "the store's price text");
+            Assert.AreEqual("25", hud.packAmountLabels[0].text, "the default variant's first pack");
+            hud.ShowCoinShop(false);
+            Assert.AreEqual(3, hud.state, "closing the shop re-opens the offer");
+            hud.ShowBoosterOffer(false);
+            Assert.AreEqual(1, hud.state, "and closing that, play");
+            yield return null;
+        }
+
+        static string PlayerPricesText() { return GameAppController.PriceFallback; }
+
+        [Test]
+        public static IEnumerator PurchasesAreRecordedAndTheirAnswersShown() { return Scene.Guard(PurchasesAreRecordedAndTheirAnswersShownSteps()); }
+
+        static IEnumerator PurchasesAreRecordedAndTheirAnswersShownSteps()
+        {
+            IEnumerator level = Level();
+            while (level.MoveNext())
+                yield return level.Current;
+            GameHud hud = Scene.hud;
+            GameAppController app = App();
+            GameState.coins = 30;
+            GameState.variant = 1;
+            hud.ShowCoinShop(true);
+            hud.BuyProduct(GameHud.ShopProduct(GameState.variant, 2));
+            Assert.AreEqual(GameHud.CoinPackC, app.purchases[0], "the shop's third pack of variant 1");
+            Assert.IsTrue(app.purchaseInProgress, "waiting for the store");
+            app.AnswerPurchase(-1);
+            Assert.AreEqual(30, GameState.coins, "a failed purchase keeps the balance");
+            Assert.Contains(TextTable.Get(TextKeys.PurchaseFailedTitle), app.alerts[0], "the failure's alert");
+            hud.BuyProduct(GameHud.CoinPackB);
+            app.AnswerPurchase(0);
+            Assert.Contains(TextTable.Get(TextKeys.PurchaseCancelledTitle), app.alerts[1], "the cancel's alert");
+            hud.BuyProduct(GameHud.CoinPackB);
+            app.AnswerPurchase(25);
+            Assert.Contains("25", app.alerts[2], "the coins added");
+            Assert.AreEqual("30", hud.shopCoinsLabel.text, "the shop's balance shown");
+            GameState.variant = 2;
+            hud.ShowCoinShop(false);
+            Assert.AreEqual(1, hud.state, "play again");
+            yield return null;
+        }
+
+        [Test]
+        public static IEnumerator TheOfferCountersChooseTheCoinPanelOrTheStorePanel() { return Scene.Guard(TheOfferCountersChooseTheCoinPanelOrTheStorePanelSteps()); }
+
+        static IEnumerator TheOfferCountersChooseTheCoinPanelOrTheStorePanelSteps()
+        {
+            IEnumerator level = Level();
+            while (level.MoveNext())
+                yield return level.Current;
+            GameHud hud = Scene.hud;
+            GameState.continueOfferCount = 0;
+            hud.OpenContinueOffer(true);
+            Assert.AreEqual("11 5 2", hud.state + " " + hud.offerKind + " " + hud.panelVariant, "no continue offers counted: the store panel for moves");
+            hud.ShowStoreOfferPanel(false);
+            hud.EnterPlayState();
+            GameState.continueOfferCount = 1;
+            hud.OpenContinueOffer(false);
+            Assert.AreEqual("10 6 1", hud.state + " " + hud.offerKind + " " + hud.panelVariant, "one counted: the coin panel for time");
+            Assert.AreEqual("5", hud.livesAmountLabel.text, "a continue's price");
+            hud.ShowLivesPanel(false);
+            hud.EnterPlayState();
+            GameState.continueOfferCount = 0;
+            GameState.livesOfferCount = 0;
+            hud.panelVariant = 0;
+            hud.ShowLivesPanel(true);
+            Assert.AreEqual(11, hud.state, "lives with no lives offer counted: the store panel");
+            hud.ShowStoreOfferPanel(false);
+            GameState.livesOfferCount = 1;
+            hud.EnterPlayState();
+            yield return null;
+        }
+
+        [Test]
+        public static IEnumerator RefillingThreeOfFiveLivesCostsSixCoinsThroughTheBuyButton() { return Scene.Guard(RefillingThreeOfFiveLivesCostsSixCoinsThroughTheBuyButtonSteps()); }
+
+        static IEnumerator RefillingThreeOfFiveLivesCostsSixCoinsThroughTheBuyButtonSteps()
+        {
+            IEnumerator level = Level();
+            while (level.MoveNext())
+                yield return level.Current;
+            GameHud hud = Scene.hud;
+            GameState.lives = 2;
+            GameState.lifeTime = GameClock.Now().AddHours(1);
+            GameState.coins = 10;
+            GameState.livesOfferCount = 1;
+            hud.panelVariant = 0;
+            hud.ShowLivesPanel(true);
+            Assert.AreEqual(10, hud.state, "the lives panel for coins");
+            Assert.AreEqual("6", hud.livesAmountLabel.text, "three of five lives missing: six coins");
+            IEnumerator wait = Scene.Until(Time.time + 1.0f, 120);
+            while (wait.MoveNext())
+                yield return wait.Current;
+            IEnumerator tap = Scene.Tap(hud.livesBuyButton);
+            while (tap.MoveNext())
+                yield return tap.Current;
+            Assert.AreEqual(4, GameState.coins, "six coins paid");
+            Assert.AreEqual(GameState.maxLives, GameState.lives, "every life back");
+            Assert.AreEqual(0, hud.state, "then the pre-level panel");
+            hud.ShowPreLevelPanel(false);
+            hud.EnterPlayState();
+            GameState.lives = 1;
+            GameState.lifeTime = GameClock.Now().AddHours(1);
+            GameState.coins = 5;
+            hud.panelVariant = 0;
+            hud.ShowLivesPanel(true);
+            Assert.AreEqual("8", hud.livesAmountLabel.text, "four missing: eight");
+            wait = Scene.Until(Time.time + 1.0f, 120);
+            while (wait.MoveNext())
+                yield return wait.Current;
+            tap = Scene.Tap(hud.livesBuyButton);
+            while (tap.MoveNext())
+                yield return tap.Current;
+            Assert.AreEqual(5, GameState.coins, "too few coins: nothing paid");
+            Assert.AreEqual(9, hud.state, "the coin shop instead");
+            hud.ShowCoinShop(false);
+            Assert.AreEqual(10, hud.state, "closing it re-opens the lives panel");
+            hud.ShowLivesPanel(false);
+            hud.EnterPlayState();
+            GameState.lives = 5;
+            yield return null;
+        }
+
+        [Test]
+        public static IEnumerator ClosingATipGivesOneCoin() { return Scene.Guard(ClosingATipGivesOneCoinSteps()); }
+
+        static IEnumerator ClosingATipGivesOneCoinSteps()
+        {
+            IEnumerator level = Level();
+            while (level.MoveNext())
+                yield return level.Current;
+            GameHud hud = Scene.hud;
+            GameState.coins = 7;
+            GameState.collectibleIndex = 31;
+            hud.ShowTipPanel(true);
+            Assert.AreEqual(7, hud.state, "the tip panel");
+            Assert.AreEqual(TextTable.Get(GameHud.TipPrefix + "3"), hud.tipText.text, "day 31's tip");
+            for (int i = 0; i < hud.tipIcons.Length; i++)
+                Assert.AreEqual(i == 1, hud.tipIcons[i].enabled, "tip 3's icon group " + i);
+            hud.ShowTipPanel(false);
+            Assert.AreEqual(8, GameState.coins, "one coin");
+            Assert.IsTrue(hud.tipClosing, "the reward shows");
+            IEnumerator wait = Scene.Until(Time.time + 2.5f, 300);
+            while (wait.MoveNext())
+                yield return wait.Current;
+            Assert.AreEqual(1, hud.state, "play again once the reward is gone");
+        }
+
+        [Test]
+        public static IEnumerator AReleaseCountsWithinTheMarginOfThePressedButtonOnly() { return Scene.Guard(AReleaseCountsWithinTheMarginOfThePressedButtonOnlySteps()); }
+
+        static IEnumerator AReleaseCountsWithinTheMarginOfThePressedButtonOnlySteps()
+        {
+            IEnumerator level = Level();
+            while (level.MoveNext())
+                yield return level.Current;
+            GameHud hud = Scene.hud;
+            hud.ShowPausePanel(true, true);
+            IEnumerator wait = Scene.Until(Time.time + 0.6f, 120);
+            while (wait.MoveNext())
+                yield return wait.Current;
+            Renderer resume = hud.resumeButton;
+            Vector3 c = Scene.ScreenPoint(resume);
+            float y = Screen.height - c.y;
+            // Released beyond the margin: not accepted, the panel stays.
+            PlayerHooks.PointerTouch(0, c.x, y);
+            yield return null;
+            yield return null;
+            Assert.AreEqual(resume.gameObject.GetInstanceID(), hud.pressedButtonId, "the press is on the resume button");
+            Assert.AreNear(0.8f, resume.transform.localScale.x, 1e-5f, "held small");
+            // The margin counts from the pressed (smaller) button's edge.
+            float half = ScreenUtil.GetCamera().WorldToScreenPoint(resume.bounds.max).x - c.x;
+            PlayerHooks.PointerTouch(1, c.x + half + hud.releaseMargin + 6, y);
+            yield return null;
+            PlayerHooks.PointerTouch(2, c.x + half + hud.releaseMargin + 6, y);
+            yield return null;
+            yield return null;
+            Assert.AreEqual(2, hud.state, "still paused");
+            Assert.IsTrue(resume.transform.localScale.x > 0.7f, "springing back");
+            wait = Scene.Until(Time.time + 1.4f, 200);
+            while (wait.MoveNext())
+                yield return wait.Current;
+            Assert.AreNear(1.0f, resume.transform.localScale.x, 0, "full size after 1.25 s");
+            // Released just within it: accepted.
+            PlayerHooks.PointerTouch(0, c.x, y);
+            yield return null;
+            yield return null;
+            Assert.AreEqual(resume.gameObject.GetInstanceID(), hud.pressedButtonId, "pressed again");
+            PlayerHooks.PointerTouch(1, c.x + half + hud.releaseMargin - 6, y);
+            yield return null;
+            PlayerHooks.PointerTouch(2, c.x + half + hud.releaseMargin - 6, y);
+            yield return null;
+            yield return null;
+            Assert.AreEqual(1, hud.state, "resumed");
+        }
+    }
+}

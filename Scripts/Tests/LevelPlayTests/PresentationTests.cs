@@ -1,0 +1,134 @@
+using System.Collections;
+using QuarnEngine;
+
+namespace QuarnTests.LevelPlay
+{
+    // Part 7.106: backgrounds, music, goal texts, banner placements and the clock's start.
+    public class PresentationTests
+    {
+        [Test]
+        public static void EachGroupOfFifteenLevelsHasItsBackground()
+        {
+            object[,] table = {
+                { 1, "first" }, { 15, "first" }, { 16, "default" }, { 30, "default" }, { 31, "group01" }, { 45, "group01" },
+                { 46, "group02" }, { 151, "group09" }, { 211, "group13" }, { 225, "group13" }, { 226, "default" }, { 230, "default" },
+            };
+            for (int i = 0; i < table.GetLength(0); i++)
+                Assert.AreEqual(table[i, 1], PlaySession.BackgroundName((int)table[i, 0], true), "level " + table[i, 0]);
+            Assert.AreEqual("default", PlaySession.BackgroundName(5, false), "no level file: the default");
+        }
+
+        [Test]
+        public static void EveryBackgroundNameIsATextureOfTheBundle()
+        {
+            for (int level = 1; level <= 240; level++)
+            {
+                string name = PlaySession.BackgroundPrefix + PlaySession.BackgroundName(level, true);
+                Texture t = Resources.Load(name, typeof(Texture)) as Texture;
+                Assert.IsTrue(t != null, "the texture " + name);
+            }
+        }
+
+        [Test]
+        public static void TheThreeMusicTracksAreAudioSourcesWithClipsAndAMissingOneWarns()
+        {
+            for (int track = 0; track < 3; track++)
+            {
+                PlaySession session = Bare.Flow();
+                session.StartMusic(track);
+                Assert.IsTrue(session.music != null && session.music.clip != null, "music track " + (track + 1));
+                session.StartMusic(2 - track);
+                Assert.IsTrue(session.musicStarted, "once per level flow");
+            }
+            using (LogCapture log = new LogCapture())
+            {
+                PlaySession session = Bare.Flow();
+                session.StartMusic(8);
+                Assert.IsTrue(session.music == null, "no music");
+                Assert.IsTrue(log.Has("No music resource music/level9"), "a warning: " + log.All);
+            }
+        }
+
+        [Test]
+        public static void TheGoalDescriptionFollowsTheLevelsKind()
+        {
+            TextTable.Load(LanguageCode.English);
+            LevelSettings s = new LevelSettings();
+            s.moveLimit = 25;
+            s.starScore1 = 3300;
+            string score = PlaySession.DescribeGoals(s);
+            Assert.Contains("3300", score, "the score target");
+            Assert.Contains("25", score, "the moves");
+            s.timeLimit = 90;
+            string time = PlaySession.DescribeGoals(s);
+            Assert.Contains("90", time, "the seconds of a time level");
+            Assert.IsTrue(time != score, "its own text");
+            s = new LevelSettings();
+            s.dropTarget = 4;
+            Assert.AreEqual(TextTable.Get(TextKeys.DropGoal), PlaySession.DescribeGoals(s), "goal pieces");
+            s.itemTarget2 = 3;
+            Assert.AreEqual(TextTable.Get(TextKeys.ItemGoal), PlaySession.DescribeGoals(s), "items before goal pieces");
+            s.specialTarget1 = 7;
+            Assert.AreEqual(TextTable.Get(TextKeys.OddTargets), PlaySession.DescribeGoals(s), "odd special targets");
+            s.specialTarget1 = 10;
+            Assert.AreEqual(TextTable.Get(TextKeys.SpecialGoal), PlaySession.DescribeGoals(s), "special targets");
+            s = new LevelSettings();
+            s.comboGoal3 = new int[] { 1, 1, 2 };
+            Assert.AreEqual(TextTable.Get(TextKeys.SpecialGoal), PlaySession.DescribeGoals(s), "combination goals");
+        }
+
+        static string Describe(float[] p) { return p == null ? "null" : p[0] + " " + p[1] + " " + p[2]; }
+
+        [Test]
+        public static void BannersArePlacedByLanguage()
+        {
+            string before = TextTable.currentLanguage;
+            try
+            {
+                TextTable.currentLanguage = LanguageCode.English;
+                Assert.AreEqual("1 0.2 0", Describe(PlaySession.Placement(PlaySession.BannerPlacement.ExtraMoves, 0)), "English extra moves");
+                TextTable.currentLanguage = LanguageCode.French;
+                Assert.AreEqual("0.9 0.225 0", Describe(PlaySession.Placement(PlaySession.BannerPlacement.TimeUp, 0)), "French time up");
+                Assert.AreEqual("1 0.2 0", Describe(PlaySession.Placement(PlaySession.BannerPlacement.GoalsMet, 0)), "goals met in any language");
+                TextTable.currentLanguage = LanguageCode.German;
+                Assert.AreEqual("0.9 0.06 0", Describe(PlaySession.Placement(PlaySession.BannerPlacement.Hint, 1)), "German hint 1");
+                Assert.AreEqual("null", Describe(PlaySession.Placement(PlaySession.BannerPlacement.Hint, 4)), "German hint 4 keeps the layout");
+                TextTable.currentLanguage = LanguageCode.Italian;
+                Assert.AreEqual("0.75 0 -0.075", Describe(PlaySession.Placement(PlaySession.BannerPlacement.BoosterC, 0)), "Italian booster C");
+                TextTable.currentLanguage = "xx";
+                Assert.AreEqual("0.8 0.235 0", Describe(PlaySession.Placement(PlaySession.BannerPlacement.TimeUp, 0)), "another language");
+                Assert.AreEqual(0, PlaySession.LanguageIndex(), "another language's caption index");
+            }
+            finally
+            {
+                TextTable.currentLanguage = before;
+            }
+        }
+
+        [Test]
+        public static IEnumerator TheClockStartsAfterThePreLevelBoostersAndATimeLevelsCountdown() { return Scene.Guard(TheClockStartsAfterThePreLevelBoostersAndATimeLevelsCountdownSteps()); }
+
+        static IEnumerator TheClockStartsAfterThePreLevelBoostersAndATimeLevelsCountdownSteps()
+        {
+            IEnumerator find = Scene.Find();
+            while (find.MoveNext())
+                yield return find.Current;
+            Scene.Play("level7", 7, 5, 100);
+            Assert.AreNear(2.5f, Scene.session.clockStart - Time.time, 1e-3f, "no pre-level booster: 2.5 s");
+            yield return null;
+            Scene.Choose("level7", 7, 5, 100);
+            GameState.preBoosterOn1 = GameState.preBoosterOn2 = GameState.preBoosterOn3 = true;
+            Scene.session.LoadLevelData("level7");
+            Scene.session.PlayLevel();
+            Assert.AreNear(7.75f, Scene.session.clockStart - Time.time, 1e-3f, "three pre-level boosters: 7.75 s");
+            Assert.IsFalse(GameState.preBoosterOn1 || GameState.preBoosterOn2 || GameState.preBoosterOn3, "each applied once");
+            yield return null;
+            Scene.Play("timed", 7, 5, 100);
+            Assert.IsTrue(Scene.session.settings.IsTimeLevel, "a time level");
+            Assert.AreNear(2.5f + 3 * PlaySession.CountdownBeat, Scene.session.clockStart - Time.time, 1e-3f, "and its three beats");
+            Assert.IsTrue(Scene.session.timeIcon == null || Scene.session.timeIcon.enabled, "the time icon shows");
+            yield return null;
+            Scene.Play("level7", 7, 5, 100);
+        }
+    }
+}
