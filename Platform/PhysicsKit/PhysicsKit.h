@@ -168,6 +168,9 @@ class Mesh;
 class Actor;
 class Scene;
 class HeightField;
+class Cloth;
+struct ClothDesc;
+class Stream;
 
 // One sample of a height field as the kit reads it (4 bytes): the signed height, then the
 // material of the cell's first triangle with the tessellation flag in bit 7, then the material
@@ -601,6 +604,11 @@ public:
 
     // Null when the descriptor is invalid.
     Joint* CreateJoint(const JointDesc& desc);
+    // Null when the descriptor is invalid.
+    Cloth* CreateCloth(const ClothDesc& desc);
+    void ReleaseCloth(Cloth& cloth);
+    int GetClothCount() const;
+    Cloth* GetCloth(int index) const;
     void ReleaseJoint(Joint& joint);
     int GetJointCount() const;
     int GetStaticShapeCount() const;
@@ -648,6 +656,7 @@ private:
     friend class Joint;
     void GatherReports();
     void BreakJoints(float dt);
+    void StepCloths(float dt);
     friend void StepWheels(Scene& scene, float dt);
     Vec3 m_Gravity{0.0f, -9.81f, 0.0f};
     std::vector<Actor*> m_Actors;
@@ -788,6 +797,181 @@ public:
 
 private:
     std::vector<Controller*> m_Controllers;
+};
+
+// Cloth: a sheet of particles on a triangle mesh, simulated by the kit's own position-based
+// solver after each rigid step of its scene: stretch and bend constraints between particles,
+// damping of their relative motion, collision with the scene's shapes (a thickness away, with
+// friction, optionally pushing bodies back), self collision, attachments that fix particles to
+// shapes (optionally pulling the shapes' bodies and tearing off), an inner pressure on closed
+// meshes, tearing by splitting overstretched vertices, sleeping, and constraint targets that
+// keep each particle near a given position (skinned cloth). After every step the cloth writes
+// its particles into the caller's receive buffers, never past their capacities: positions,
+// normals, 16-bit triangle indices and, for each particle, the particle it was split from (its
+// own index for a particle of the mesh). 16-bit indices cap a cloth at 65,536 particles.
+// One thread at a time per scene; different scenes may step on different threads.
+enum ClothFlags : uint32_t
+{
+    kClothPressure = 1,
+    kClothStatic = 2,
+    kClothDisableCollision = 4,
+    kClothSelfCollision = 8,
+    kClothGravity = 0x20,
+    kClothBending = 0x40,
+    kClothDamping = 0x100,
+    kClothTwoWayCollision = 0x200,
+    kClothTearable = 0x1000,
+};
+
+enum ClothMeshFlags : uint32_t
+{
+    kClothMesh16BitIndices = 2,
+    kClothMeshTearable = 0x100,
+};
+
+enum ClothAttachmentFlags : uint32_t
+{
+    kClothAttachmentTwoWay = 1,
+    kClothAttachmentTearable = 2,
+};
+
+constexpr uint32_t kMaxClothParticles = 65536;
+
+struct ClothMeshDesc
+{
+    uint32_t numVertices = 0;
+    uint32_t numTriangles = 0;
+    uint32_t pointStrideBytes = 12;
+    uint32_t triangleStrideBytes = 6; // 16-bit indices (flag 2), else 12
+    const void* points = nullptr;
+    const void* triangles = nullptr;
+    uint32_t flags = 0;
+    // At least one triangle, at most 65,536 vertices, strides that hold their element, every
+    // index below the vertex count, finite points.
+    bool IsValid() const;
+};
+
+class ClothMesh;
+// Cooks the mesh into the kit's cloth format ("QPKC", version 1) appended to the stream;
+// false for an invalid descriptor.
+bool CookClothMesh(const ClothMeshDesc& desc, Stream& out);
+// A cloth mesh from a cooked stream (read from its position to its end); null when the bytes
+// are not a valid cloth stream. Starts with one reference; each cloth made from it holds one.
+ClothMesh* CreateClothMesh(Stream& in);
+void ReleaseClothMesh(ClothMesh& mesh);
+int GetClothMeshVertexCount(const ClothMesh& mesh);
+int GetLiveClothMeshCount();
+
+// Where a cloth writes its particles after every step; counts are written through the
+// pointers. Buffers left null are not written.
+struct ClothMeshData
+{
+    void* positions = nullptr;
+    uint32_t positionStride = 12;
+    void* normals = nullptr;
+    uint32_t normalStride = 12;
+    uint32_t maxVertices = 0; // positions and normals
+    uint32_t* numVertices = nullptr;
+    void* indices = nullptr;  // 16-bit with flag 1
+    uint32_t indexStride = 2;
+    uint32_t maxIndices = 0;
+    uint32_t* numIndices = nullptr;
+    void* parentIndices = nullptr; // 16-bit with flag 1
+    uint32_t parentIndexStride = 2;
+    uint32_t maxParentIndices = 0;
+    uint32_t* numParentIndices = nullptr;
+    uint32_t flags = 0; // 1: 16-bit indices
+};
+
+// A particle's limits towards its constraint target (skinned cloth): it stays within
+// `maxDistance` of the target moved `maxDistanceBias` x maxDistance along the target normal,
+// and, when collisionSphereDistance is above 0, outside a sphere of collisionSphereRadius whose
+// centre lies that far behind the target, against its normal.
+struct ClothConstrainCoefficients
+{
+    float maxDistance = 0.05f;
+    float maxDistanceBias = 0.0f;
+    float collisionSphereRadius = 0.5f;
+    float collisionSphereDistance = 0.0f;
+};
+static_assert(sizeof(ClothConstrainCoefficients) == 16);
+
+struct ClothDesc
+{
+    ClothMesh* clothMesh = nullptr;
+    Pose globalPose;
+    float thickness = 0.01f;
+    float selfCollisionThickness = 0.01f;
+    float density = 1.0f;
+    float bendingStiffness = 1.0f;
+    float stretchingStiffness = 1.0f;
+    float dampingCoefficient = 0.5f;
+    float friction = 0.5f;
+    float pressure = 1.0f;
+    float tearFactor = 1.5f;            // an edge tears past this times its rest length
+    float collisionResponseCoefficient = 0.2f;
+    float attachmentResponseCoefficient = 0.2f;
+    float attachmentTearFactor = 1.5f;  // an attachment tears past this times its rest lengths
+    int solverIterations = 5;
+    float wakeUpCounter = 0.39999998f;
+    float sleepLinearVelocity = -1.0f;  // below 0: the scene's
+    float relativeGridSpacing = 0.25f;
+    uint32_t flags = kClothGravity;
+    uint32_t collisionGroup = 0;
+    Vec3 externalAcceleration;
+    ClothMeshData meshData;
+    void* userData = nullptr;
+    // A cloth mesh, a finite pose, thickness and density above 0, stiffnesses in (0, 1]
+    // (bending [0, 1]), coefficients in [0, 1], tear factors above 1, 1 to 100 iterations.
+    bool IsValid() const;
+};
+
+class Cloth
+{
+public:
+    void* userData = nullptr;
+    Scene& GetScene() const { return *m_Scene; }
+    ClothMesh* GetClothMesh() const;
+    uint32_t GetFlags() const;
+    void SetFlags(uint32_t flags);
+    void SetThickness(float thickness);
+    void SetSelfCollisionThickness(float thickness);
+    void SetBendingStiffness(float stiffness);
+    void SetStretchingStiffness(float stiffness);
+    void SetDampingCoefficient(float coefficient);
+    void SetFriction(float friction);
+    void SetPressure(float pressure);
+    void SetTearFactor(float factor);
+    void SetCollisionResponseCoefficient(float coefficient);
+    void SetAttachmentResponseCoefficient(float coefficient);
+    void SetAttachmentTearFactor(float factor);
+    float GetDensity() const;
+    const ClothDesc& GetDesc() const;
+    void SetExternalAcceleration(const Vec3& acceleration);
+    Vec3 GetExternalAcceleration() const;
+    bool IsSleeping() const;
+    void PutToSleep();
+    void WakeUp(float wakeCounter);
+    // Fixes the particles within the thickness of the shape to it; flags of ClothAttachmentFlags.
+    void AttachToShape(Shape& shape, uint32_t flags);
+    int GetAttachedParticleCount() const;
+    int GetNumberOfParticles() const;
+    // Moves every particle (count = the particle count, at the stride), stopping it.
+    void SetPositions(const void* positions, uint32_t stride);
+    void GetPositions(void* positions, uint32_t stride) const;
+    void SetConstrainPositions(const void* positions, uint32_t stride);
+    void SetConstrainNormals(const void* normals, uint32_t stride);
+    void SetConstrainCoefficients(const ClothConstrainCoefficients* coefficients, uint32_t stride);
+
+    struct Impl;
+    Impl* GetImpl() const { return m_Impl.get(); }
+    Cloth(Scene& scene, const ClothDesc& desc);
+    ~Cloth();
+
+private:
+    friend class Scene;
+    Scene* m_Scene;
+    std::unique_ptr<Impl> m_Impl;
 };
 
 // The byte stream cooked data travels in (the engine supplies it). A failed read copies

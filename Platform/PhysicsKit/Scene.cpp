@@ -302,6 +302,8 @@ Scene::Scene() : m_Impl(std::make_unique<Impl>())
 
 Scene::~Scene()
 {
+    while (!m_Impl->cloths.empty())
+        ReleaseCloth(*m_Impl->cloths.back());
     while (!m_Impl->joints.empty())
         ReleaseJoint(*m_Impl->joints.back());
     while (!m_Actors.empty())
@@ -344,16 +346,23 @@ void Scene::Simulate(float dt)
         anisotropic = anisotropic || (m_MaterialUsed[i] && (m_Materials[i].flags & kMaterialAnisotropic));
     const int cached = SOLVER_ENABLE_FRICTION_DIRECTION_CACHING | SOLVER_USE_2_FRICTION_DIRECTIONS;
     solver.m_solverMode = anisotropic ? (solver.m_solverMode | cached) : (solver.m_solverMode & ~cached);
-    if (dt > 0.0f)
+    // A scene of cloths alone (the cloth scenes) leaves Bullet's world out: it may step on a
+    // worker thread.
+    const bool rigid = !m_Actors.empty();
+    if (rigid && dt > 0.0f)
         m_Impl->world->stepSimulation(dt, 0, dt);
-    else
+    else if (rigid)
         m_Impl->world->performDiscreteCollisionDetection();
     for (Actor* a : m_Actors)
         if (a->IsDynamic())
             a->SyncTriggers();
-    GatherReports();
-    if (dt > 0.0f)
-        BreakJoints(dt);
+    if (rigid)
+    {
+        GatherReports();
+        if (dt > 0.0f)
+            BreakJoints(dt);
+    }
+    StepCloths(dt);
 }
 
 Actor* Scene::CreateStaticActor(const ShapeDesc& desc, const Pose& pose)
