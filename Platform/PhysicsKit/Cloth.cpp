@@ -256,8 +256,8 @@ bool ClothDesc::IsValid() const
            std::isfinite(globalPose.q.z) && std::isfinite(globalPose.q.w) && thickness > 0.0f && std::isfinite(thickness) &&
            selfCollisionThickness >= 0.0f && density > 0.0f && std::isfinite(density) && unit(bendingStiffness) &&
            stretchingStiffness > 0.0f && stretchingStiffness <= 1.0f && unit(dampingCoefficient) && unit(friction) &&
-           pressure >= 0.0f && std::isfinite(pressure) && tearFactor > 1.0f && std::isfinite(tearFactor) &&
-           collisionResponseCoefficient >= 0.0f && unit(attachmentResponseCoefficient) && attachmentTearFactor > 1.0f &&
+           pressure >= 0.0f && std::isfinite(pressure) && tearFactor >= 1.0f && std::isfinite(tearFactor) &&
+           collisionResponseCoefficient >= 0.0f && unit(attachmentResponseCoefficient) && attachmentTearFactor >= 1.0f &&
            solverIterations >= 1 && solverIterations <= 100 && Finite(externalAcceleration) && collisionGroup < 32;
 }
 
@@ -1053,7 +1053,7 @@ void Cloth::SetPressure(float pressure)
 }
 void Cloth::SetTearFactor(float factor)
 {
-    if (factor > 1.0f && std::isfinite(factor))
+    if (factor >= 1.0f && std::isfinite(factor))
         m_Impl->desc.tearFactor = factor;
 }
 void Cloth::SetCollisionResponseCoefficient(float coefficient)
@@ -1064,7 +1064,7 @@ void Cloth::SetCollisionResponseCoefficient(float coefficient)
 void Cloth::SetAttachmentResponseCoefficient(float coefficient) { m_Impl->desc.attachmentResponseCoefficient = std::clamp(coefficient, 0.0f, 1.0f); }
 void Cloth::SetAttachmentTearFactor(float factor)
 {
-    if (factor > 1.0f && std::isfinite(factor))
+    if (factor >= 1.0f && std::isfinite(factor))
         m_Impl->desc.attachmentTearFactor = factor;
 }
 float Cloth::GetDensity() const { return m_Impl->desc.density; }

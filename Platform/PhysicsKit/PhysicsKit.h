@@ -922,7 +922,7 @@ struct ClothDesc
     ClothMeshData meshData;
     void* userData = nullptr;
     // A cloth mesh, a finite pose, thickness and density above 0, stiffnesses in (0, 1]
-    // (bending [0, 1]), coefficients in [0, 1], tear factors above 1, 1 to 100 iterations.
+    // (bending [0, 1]), coefficients in [0, 1], tear factors of 1 or more, 1 to 100 iterations.
     bool IsValid() const;
 };
 

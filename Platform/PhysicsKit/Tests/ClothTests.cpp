@@ -499,7 +499,7 @@ TEST(PhysicsKitCloth, InvalidDescriptorsMakeNoCloth)
         {"zero density", [](ClothDesc& d) { d.density = 0; }},
         {"zero stretching", [](ClothDesc& d) { d.stretchingStiffness = 0; }},
         {"bending above 1", [](ClothDesc& d) { d.bendingStiffness = 1.5f; }},
-        {"tear factor 1", [](ClothDesc& d) { d.tearFactor = 1.0f; }},
+        {"tear factor below 1", [](ClothDesc& d) { d.tearFactor = 0.5f; }},
         {"no iterations", [](ClothDesc& d) { d.solverIterations = 0; }},
         {"pose not finite", [](ClothDesc& d) { d.globalPose.p.x = std::nan(""); }},
     };
