@@ -25,6 +25,8 @@ const char* PlayerUsage()
            "                     each move, each run's result and board, and exit (1 when a run failed)\n"
            "  --scene NAME       start in that scene of the bundle's scene list instead of the first\n"
            "  --screen WxH       the headless surface and window size in pixels (default 480x320)\n"
+           "  --play LEVEL       start the game straight into that level (1 and up), through its start-up\n"
+           "                     and loading scenes, as the level start screen starts it\n"
            "  --help             show this text\n"
            "Without a display the player runs headless. Exit codes: 0 done, 1 start-up failed,\n"
            "2 bad command line.\n";
@@ -128,6 +130,20 @@ bool ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptions& out
             simArgs.push_back(a);
             simArgs.push_back(n);
         }
+        else if (a == "--play")
+        {
+            std::string n;
+            if (!value("--play", n))
+                return false;
+            int level = 0;
+            auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), level);
+            if (ec != std::errc() || end != n.data() + n.size() || level < 1)
+            {
+                error = "option --play needs a level number of at least 1, not \"" + n + "\"";
+                return false;
+            }
+            out.play = level;
+        }
         else if (a == "--visible")
             simArgs.push_back(a);
         else if (a == "--frames")
@@ -169,6 +185,11 @@ bool ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptions& out
     if (!out.boardSim.empty() && !out.runTests.empty())
     {
         error = "options --board-sim and --run-tests exclude each other";
+        return false;
+    }
+    if (out.play > 0 && (!out.boardSim.empty() || !out.runTests.empty() || !out.scene.empty()))
+    {
+        error = "option --play starts the game's own flow: it excludes --board-sim, --run-tests and --scene";
         return false;
     }
     out.boardSim.insert(out.boardSim.end(), simArgs.begin(), simArgs.end());

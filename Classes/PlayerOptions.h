@@ -29,6 +29,9 @@ struct PlayerOptions
     // --board-sim LEVEL and its own options, in the order given, handed to the game assembly's
     // BoardSimulation.Main after start-up; empty: no board simulation.
     std::vector<std::string> boardSim;
+    // --play LEVEL: the game starts straight into that level (a number from 1), through its
+    // start-up and loading scenes, as the level start screen starts it; 0: the game's own start.
+    int play = 0;
 };
 
 // Parses argv. On a bad option answers false with `error` set; the caller exits with code 2.

@@ -112,6 +112,7 @@ int main(int argc, char** argv)
     engineOptions.processStart = processStart;
     engineOptions.testAssembly = options.runTests;
     engineOptions.boardSimulation = options.boardSim;
+    engineOptions.playLevel = options.play;
     engineOptions.fixedFrameTime = headless;
     Quarn::EnginePlayer engine(engineOptions);
     Quarn::ShellOptions shell;

@@ -1,4 +1,4 @@
-// One frame of the play scene (the sample's first level: a background, 81 textured tiles of one
+// One frame of the play scene (the test bundle's sample scene: a background, 81 textured tiles of one
 // atlas material and 20 alpha-blended text-like quads) at 640 x 960 on a headless EGL pbuffer,
 // through the engine's own start-up and camera loop, with dynamic batching on and then off in
 // the same run. llvmpipe runs on 2 threads (LP_NUM_THREADS, unless the caller sets it).
@@ -127,7 +127,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    g_Scene = new Quarn::HeadlessScene(QUARN_DATA_PATH, kWidth, kHeight);
+    g_Scene = new Quarn::HeadlessScene(QUARN_TEST_DATA_PATH, kWidth, kHeight, "Sample");
     std::printf("LP_NUM_THREADS=%s, %d x %d\n", std::getenv("LP_NUM_THREADS"), kWidth, kHeight);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -435,6 +435,8 @@ void EnginePlayer::LoadFirstLevel()
         StartTestRunner();
     if (!m_Options.boardSimulation.empty())
         StartBoardSimulation();
+    if (m_Options.playLevel > 0)
+        StartPlayOption();
 }
 
 bool EnginePlayer::LoadStartScene(const std::string& name)
@@ -476,20 +478,36 @@ std::string EnginePlayer::LoadedLevelName() { return GetLoadedLevelName(); }
 
 void EnginePlayer::StartBoardSimulation()
 {
+    if (!InvokeGameEntry("BoardSimulation", "Main", m_Options.boardSimulation))
+        if (InputManager* input = GlobalInputManager())
+            input->SetShouldQuit(true);
+}
+
+// The game's own flow, told which level to start: its start-up scene's first step hands that
+// level to the loading scene instead of showing the intro.
+void EnginePlayer::StartPlayOption()
+{
+    if (!InvokeGameEntry("DisplaySetup", "Play", {std::to_string(m_Options.playLevel)}))
+    {
+        m_QuitExitCode = 1;
+        if (InputManager* input = GlobalInputManager())
+            input->SetShouldQuit(true);
+    }
+}
+
+bool EnginePlayer::InvokeGameEntry(const char* className, const char* method, const std::vector<std::string>& args)
+{
     MonoManager* manager = GetMonoManagerPtr();
     const int index = manager ? manager->GetAssemblyIndexForName("Assembly-CSharp.dll") : -1;
     MonoImage* image = index >= 0 ? manager->GetAssemblyImage(size_t(index)) : nullptr;
-    MonoClass* klass = image ? mono_class_from_name(image, "", "BoardSimulation") : nullptr;
-    MonoMethod* entry = klass ? mono_class_get_method_from_name(klass, "Main", 1) : nullptr;
+    MonoClass* klass = image ? mono_class_from_name(image, "", className) : nullptr;
+    MonoMethod* entry = klass ? mono_class_get_method_from_name(klass, method, 1) : nullptr;
     if (!entry)
     {
-        std::printf("QuarnPlayer: the game assembly has no BoardSimulation.Main\n");
-        if (InputManager* input = GlobalInputManager())
-            input->SetShouldQuit(true);
-        return;
+        std::printf("QuarnPlayer: the game assembly has no %s.%s\n", className, method);
+        return false;
     }
     MonoDomain* domain = mono_domain_get();
-    const auto& args = m_Options.boardSimulation;
     MonoArray* array = mono_array_new(domain, mono_get_string_class(), args.size());
     for (size_t i = 0; i < args.size(); ++i)
         mono_array_setref(array, i, mono_string_new(domain, args[i].c_str()));
@@ -498,10 +516,10 @@ void EnginePlayer::StartBoardSimulation()
     mono_runtime_invoke(entry, nullptr, params, &exception);
     if (exception)
     {
-        LogScriptingException(exception, 0, "BoardSimulation.Main: ");
-        if (InputManager* input = GlobalInputManager())
-            input->SetShouldQuit(true);
+        LogScriptingException(exception, 0, (std::string(className) + "." + method + ": ").c_str());
+        return false;
     }
+    return true;
 }
 
 void EnginePlayer::StartTestRunner()

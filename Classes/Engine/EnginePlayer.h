@@ -31,6 +31,9 @@ struct EnginePlayerOptions
     // BoardSimulation.Main(string[]) once the first level is loaded; frames then last a fixed
     // 1/60 s and the process ends with the exit code the managed code sets. Empty: none.
     std::vector<std::string> boardSimulation;
+    // A level to start the game straight into (the game assembly's DisplaySetup.Play is given
+    // it after start-up); 0: none.
+    int playLevel = 0;
     // Frames last a fixed 1/60 s of game time whatever they take (a headless run, whose frames
     // follow no display), so the same run draws the same frames.
     bool fixedFrameTime = false;
@@ -186,6 +189,10 @@ private:
     // when the list has no scene of that name.
     bool LoadStartScene(const std::string& name);
     void StartBoardSimulation();
+    void StartPlayOption();
+    // Calls the game assembly's static ClassName.Method(string[]) with the arguments; false, with
+    // the reason printed, when there is none or it threw.
+    bool InvokeGameEntry(const char* className, const char* method, const std::vector<std::string>& args);
     bool ManagedRun() const { return !m_Options.testAssembly.empty() || !m_Options.boardSimulation.empty(); }
     FixedFrameClock m_TestClock;
     int m_TestExitCode = 1;

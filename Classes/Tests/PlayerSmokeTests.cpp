@@ -44,16 +44,19 @@ RunResult RunCommand(const std::string& commandLine) { return RunCommandLine(com
 
 std::string Player() { return QUARN_PLAYER_PATH; }
 std::string DataDir() { return QUARN_DATA_PATH; }
+// The sample scene of the test bundle (the bundle's first scene of an earlier day: tiles, text
+// quads and three tones), which the player's own tests draw and listen to.
+std::string SampleScene() { return "--data " + std::string(QUARN_TEST_DATA_PATH) + " --scene Sample"; }
 
 fs::path TempFile(const char* name)
 {
     return fs::temp_directory_path() / (std::string("quarn-smoke-") + std::to_string(::getpid()) + "-" + name);
 }
 
-// The sample's first level: the camera's solid clear colour at the sides, the banded background
+// The sample scene: the camera's solid clear colour at the sides, the banded background
 // behind the 9 x 9 board of two-colour tiles, and the rows of white text-like quads blended
 // over the background (their transparent top rows let the background through).
-void ExpectFirstScene(const fs::path& png)
+void ExpectSampleScene(const fs::path& png)
 {
     Image img;
     ASSERT_TRUE(ReadPng(png.string(), img)) << png;
@@ -159,6 +162,12 @@ TEST(PlayerOptions, ParsesAndRefuses)
         {{"--screen", "320x200x2"}, false, 0},
         {{"--screen", "8193x10"}, false, 0},
         {{"--screen", "-320x200"}, false, 0},
+        {{"--play", "7"}, true, -1},
+        {{"--play", "0"}, false, 0},
+        {{"--play", "seven"}, false, 0},
+        {{"--play"}, false, 0},
+        {{"--play", "7", "--scene", "Game"}, false, 0},
+        {{"--play", "7", "--run-tests", "AppTests.dll"}, false, 0},
     };
     for (const Case& c : cases)
     {
@@ -225,16 +234,16 @@ TEST(PlayerSmoke, MissingManagedModuleExitsWithCode1)
     EXPECT_EQ(r.output.find("Ran "), std::string::npos) << "no frame runs: " << r.output;
 }
 
-TEST(PlayerSmoke, HeadlessFramesShowTheFirstLevel)
+TEST(PlayerSmoke, HeadlessFramesShowTheSampleScene)
 {
     const fs::path png = TempFile("headless.png");
-    const RunResult r = RunCommand(Player() + " --headless --frames 3 --data " + DataDir() + " --screenshot " + png.string());
+    const RunResult r = RunCommand(Player() + " --headless --frames 3 " + SampleScene() + " --screenshot " + png.string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("Ran 3 frames"), std::string::npos) << r.output;
     // The sample bundle carries every global manager and the engine module.
     EXPECT_EQ(r.output.find("Loading manager failed"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("QuarnEngine.dll into Quarn Child Domain"), std::string::npos) << r.output;
-    ExpectFirstScene(png);
+    ExpectSampleScene(png);
     fs::remove(png);
 }
 
@@ -423,7 +432,7 @@ TEST(PlayerSmoke, SceneAndScreenChooseTheStartSceneAndTheSurface)
 
     const RunResult unknown = RunCommand(Player() + " --headless --frames 5 --data " + std::string(QUARN_TEST_DATA_PATH) + " --scene Nowhere");
     EXPECT_EQ(unknown.exitCode, 2) << unknown.output;
-    EXPECT_NE(unknown.output.find("the bundle has no scene \"Nowhere\" (its scenes: Start, ScriptFields, Placement, SceneSwitch, Lighting, Particles, Legacy, Board, BitmapLabels, HudTexts, Physics3D, Navigation, Terrain, Physics2D, Text, Effects, Sounds, Permission, GUIMenu, GameLevel7, GameLevel7Win, GameLevel7Lost, GameLevel7Offer, GameTutorial, Game, GameTutorial14)"),
+    EXPECT_NE(unknown.output.find("the bundle has no scene \"Nowhere\" (its scenes: Start, ScriptFields, Placement, SceneSwitch, Lighting, Particles, Legacy, Board, BitmapLabels, HudTexts, Physics3D, Navigation, Terrain, Physics2D, Text, Effects, Sounds, Permission, GUIMenu, GameLevel7, GameLevel7Win, GameLevel7Lost, GameLevel7Offer, GameTutorial, Game, GameTutorial14, Sample)"),
               std::string::npos)
         << unknown.output;
 }
@@ -479,11 +488,11 @@ TEST(BoardScene, ATouchDragSwapsScoresAndLeavesTheCheckedInBoard)
     EXPECT_EQ(lines, 2) << "the score line and the board's text";
 }
 
-TEST(PlayerSmoke, HeadlessAudioWavHoldsTheFirstLevelsTones)
+TEST(PlayerSmoke, HeadlessAudioWavHoldsTheSampleScenesTones)
 {
     const fs::path png = TempFile("audio.png");
     const fs::path wav = TempFile("audio.wav");
-    const RunResult r = RunCommand(Player() + " --headless --frames 30 --data " + DataDir() + " --screenshot " + png.string() + " --audio-wav " + wav.string());
+    const RunResult r = RunCommand(Player() + " --headless --frames 30 " + SampleScene() + " --screenshot " + png.string() + " --audio-wav " + wav.string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     std::ifstream f(wav, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
@@ -513,16 +522,16 @@ TEST(PlayerSmoke, HeadlessAudioWavHoldsTheFirstLevelsTones)
     fs::remove(wav);
 }
 
-TEST(PlayerSmoke, WindowUnderXvfbShowsTheFirstLevel)
+TEST(PlayerSmoke, WindowUnderXvfbShowsTheSampleScene)
 {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run is not installed";
     const fs::path png = TempFile("window.png");
     const RunResult r = RunCommand("env -u WAYLAND_DISPLAY SDL_VIDEO_X11_FORCE_EGL=1 xvfb-run -a -s '-screen 0 640x480x24' " +
-                            Player() + " --frames 3 --data " + DataDir() + " --screenshot " + png.string());
+                            Player() + " --frames 3 " + SampleScene() + " --screenshot " + png.string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("in a window"), std::string::npos) << r.output;
-    ExpectFirstScene(png);
+    ExpectSampleScene(png);
     fs::remove(png);
 }
 
@@ -637,7 +646,7 @@ TEST(PlayerSmoke, TimingsOptionPrintsTheStartUpStages)
 
 namespace
 {
-// Peak resident memory, in kilobytes, of a headless run of the first level; -1 when the run
+// Peak resident memory, in kilobytes, of a headless run of the sample scene; -1 when the run
 // fails. The sanitizer's quarantine of released memory is kept small, so that what the peak
 // shows is memory still held.
 long HeadlessRunPeakKilobytes(int frames)
@@ -652,8 +661,8 @@ long HeadlessRunPeakKilobytes(int frames)
     for (std::string& e : environment)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-    const std::string player = Player(), data = DataDir(), count = std::to_string(frames);
-    std::vector<std::string> args = {player, "--headless", "--frames", count, "--data", data, "--screenshot", "/dev/null"};
+    const std::string player = Player(), data = QUARN_TEST_DATA_PATH, count = std::to_string(frames);
+    std::vector<std::string> args = {player, "--headless", "--frames", count, "--data", data, "--scene", "Sample", "--screenshot", "/dev/null"};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());

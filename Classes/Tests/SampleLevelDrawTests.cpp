@@ -1,4 +1,4 @@
-// The sample's first level drawn in-process through the engine's own start-up steps and camera
+// The test bundle's sample scene drawn in-process through the engine's own start-up steps and camera
 // loop, on a headless context of the player's size: dynamic batching changes the number of
 // draw calls and nothing on screen.
 #include "Classes/Engine/HeadlessScene.h"
@@ -20,9 +20,9 @@ class SampleLevel : public testing::Test
 protected:
     void SetUp() override
     {
-        const char* data = std::getenv("QUARN_DATA");
+        const char* data = std::getenv("QUARN_TEST_DATA");
         ASSERT_NE(data, nullptr);
-        scene = std::make_unique<Quarn::HeadlessScene>(data, kWidth, kHeight);
+        scene = std::make_unique<Quarn::HeadlessScene>(data, kWidth, kHeight, "Sample");
         ASSERT_TRUE(scene->Ready()) << scene->Error();
     }
 

@@ -188,21 +188,28 @@ public partial class Match3
             return mover >= 0 ? 3 : 2;
         }
         partner = next;
+        // Most candidates fail at the colour of `from`, tested here before the call.
         for (int k = -1; k <= 2; k++)
-            if (PassesNoted(a + k * along + across, a + k * along, colour, true))
+        {
+            int from = a + k * along + across;
+            if (colours[from] == colour && PassesNoted(from, from - across, colour, true))
             {
-                mover = a + k * along + across;
+                mover = from;
                 return 3;
             }
+        }
         for (int k = -1; k <= 2; k++)
-            if (PassesNoted(a + k * along - across, a + k * along, colour, true))
+        {
+            int from = a + k * along - across;
+            if (colours[from] == colour && PassesNoted(from, from + across, colour, true))
             {
-                mover = a + k * along - across;
+                mover = from;
                 return 3;
             }
-        if (PassesNoted(a - 2 * along, a - along, colour, true))
+        }
+        if (colours[a - 2 * along] == colour && PassesNoted(a - 2 * along, a - along, colour, true))
             mover = a - 2 * along;
-        else if (PassesNoted(a + 3 * along, a + 2 * along, colour, !row))
+        else if (colours[a + 3 * along] == colour && PassesNoted(a + 3 * along, a + 2 * along, colour, !row))
             mover = a + 3 * along;
         return mover >= 0 ? 3 : 2;
     }

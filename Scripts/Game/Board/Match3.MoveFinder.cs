@@ -66,20 +66,31 @@ public partial class Match3
             int partner = next + along;
             if ((traits[partner] & traitMatches) == 0 || colours[partner] != colour)
                 return;
-            AddMoveCandidate(next + across, next, colour, false);
-            AddMoveCandidate(next - across, next, colour, false);
+            if (colours[next + across] == colour)
+                AddMoveCandidate(next + across, next, colour, false);
+            if (colours[next - across] == colour)
+                AddMoveCandidate(next - across, next, colour, false);
             return;
         }
+        // Most candidates fail at the colour of `from`, tested here before the call.
         for (int k = -1; k <= 2; k++)
-            if (AddMoveCandidate(a + k * along + across, a + k * along, colour, true))
+        {
+            int from = a + k * along + across;
+            if (colours[from] == colour && AddMoveCandidate(from, from - across, colour, true))
                 break;
+        }
         for (int k = -1; k <= 2; k++)
-            if (AddMoveCandidate(a + k * along - across, a + k * along, colour, true))
+        {
+            int from = a + k * along - across;
+            if (colours[from] == colour && AddMoveCandidate(from, from + across, colour, true))
                 break;
-        AddMoveCandidate(a - 2 * along, a - along, colour, true);
+        }
+        if (colours[a - 2 * along] == colour)
+            AddMoveCandidate(a - 2 * along, a - along, colour, true);
         // The row form takes the piece beyond the far end without a colour test on `to`: a
         // piece of the anchor's colour that cannot match there still makes a real move.
-        AddMoveCandidate(a + 3 * along, a + 2 * along, colour, !row);
+        if (colours[a + 3 * along] == colour)
+            AddMoveCandidate(a + 3 * along, a + 2 * along, colour, !row);
     }
 
     // Appends (from, to), note indices, when every test passes. A `from` of the colour lies on

@@ -96,9 +96,9 @@ public partial class Match3
         if (!CanMatch(p) || !IsRegenerable(p))
             return false;
         Piece piece = GetPiece(p);
-        if (CountWindow(piece.colour, p.x, p.y, 1, 0) == 3 || CountWindow(piece.colour, p.x - 2, p.y, 1, 0) == 3
-            || CountWindow(piece.colour, p.x - 1, p.y, 1, 0) == 3 || CountWindow(piece.colour, p.x, p.y, 0, 1) == 3
-            || CountWindow(piece.colour, p.x, p.y - 2, 0, 1) == 3 || CountWindow(piece.colour, p.x, p.y - 1, 0, 1) == 3)
+        PieceColor c = piece.colour;
+        if (WindowFull(c, p.x, p.y, 1, 0) || WindowFull(c, p.x - 2, p.y, 1, 0) || WindowFull(c, p.x - 1, p.y, 1, 0)
+            || WindowFull(c, p.x, p.y, 0, 1) || WindowFull(c, p.x, p.y - 2, 0, 1) || WindowFull(c, p.x, p.y - 1, 0, 1))
         {
             piece.colour = NextColour(piece.colour);
             return true;
@@ -106,17 +106,20 @@ public partial class Match3
         return false;
     }
 
-    // Positions of a three-long window that are inside, can match and have the colour.
-    int CountWindow(PieceColor colour, int x, int y, int dx, int dy)
+    // Whether all three positions of a three-long window are inside, have the colour and can
+    // match; the first that does not settles it.
+    bool WindowFull(PieceColor colour, int x, int y, int dx, int dy)
     {
-        int n = 0;
         for (int i = 0; i < 3; i++)
         {
             int qx = x + i * dx, qy = y + i * dy;
-            if (IsInside(qx, qy) && CanMatch(pieces[qx, qy], cells[qx, qy]) && pieces[qx, qy].colour == colour)
-                n++;
+            if (!IsInside(qx, qy))
+                return false;
+            Piece q = pieces[qx, qy];
+            if (q.colour != colour || !CanMatch(q, cells[qx, qy]))
+                return false;
         }
-        return n;
+        return true;
     }
 
     public void RestartLevel()

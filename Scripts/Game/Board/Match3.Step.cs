@@ -124,6 +124,8 @@ public partial class Match3
         bool anyEmpty = PlanShadows();
         bool moved = anyEmpty && FallPass();
         bool spawned = anyEmpty && RefillSpawners();
+        passEndChanges = boardChanges;
+        passColumnsKnown = true;
         if (touchPending && pendingTouch != null && IsInside(pendingTouch) && GetPiece(pendingTouch).movedBySwap
             && GetPiece(pendingTouch).kind != PieceKind.K27)
             touchPending = false;
@@ -173,8 +175,13 @@ public partial class Match3
     }
 
     // The columns that held an empty position when the pass planned its shadows, and those a
-    // fall of the pass has since moved one into: the pass's falls skip every other column.
+    // fall of the pass has since moved one into: the pass's falls skip every other column, and
+    // a refill only fills. So at the end of a pass every other column is full, and stays so
+    // while the count of board changes is the one noted then: the next pass's planning then
+    // passes over those columns without looking for an empty position in them.
     bool[] emptyColumns;
+    bool passColumnsKnown;
+    int passEndChanges;
 
     // The pass's shadow planning: ScanColumnsWithToggle with PlanShadowAt. The marks are read
     // only at empty positions, by the falls right after (an empty piece that slides away
@@ -188,12 +195,16 @@ public partial class Match3
         Cell[] flatCells = FlatCells();
         byte[] kinds = kindTraits, cellKinds = cellTraits;
         int w = width, h = height;
+        bool known = passColumnsKnown && passEndChanges == boardChanges && emptyColumns != null && emptyColumns.Length == w;
+        passColumnsKnown = false;
         if (emptyColumns == null || emptyColumns.Length != w)
             emptyColumns = new bool[w];
         bool[] empty = emptyColumns;
         bool any = false;
         for (int x = 0; x < w; x++)
         {
+            if (known && !empty[x])
+                continue;
             int e = x;
             while (e < w * h && flatPieces[e].kind != PieceKind.Empty)
                 e += w;
@@ -653,8 +664,9 @@ public partial class Match3
         boardChanges++;
         if (flatPiecesFrom == pieces && flatWidth == width && flatHeight == height)
         {
-            flatPieces[a.x + a.y * width] = pieces[a.x, a.y];
-            flatPieces[b.x + b.y * width] = t;
+            // The copy's slots too, through references for the same reason.
+            Store(ref flatPieces[a.x + a.y * width], slotA);
+            Store(ref flatPieces[b.x + b.y * width], t);
         }
         // The piece objects travel with their pieces to their new cells.
         if (!simulating)
@@ -663,6 +675,8 @@ public partial class Match3
             SendPieceToCell(b, b, false);
         }
     }
+
+    static void Store(ref Piece slot, Piece piece) { slot = piece; }
 
     public void ShuffleGoalSlots()
     {

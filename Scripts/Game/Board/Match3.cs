@@ -508,18 +508,6 @@ public partial class Match3 : MonoBehaviour
     // action) and kind 9 (the colour cycle).
     enum PieceFilter { ToClear, DelayedSpecial, Cycling }
 
-    static bool Passes(Piece piece, PieceFilter filter)
-    {
-        switch (filter)
-        {
-            case PieceFilter.ToClear: return piece.toClear;
-            case PieceFilter.DelayedSpecial:
-                uint k = (uint)piece.kind;
-                return k < 32 && (kindTraits[k] & traitDelayedSpecial) != 0;
-            default: return piece.kind == PieceKind.Cycling;
-        }
-    }
-
     // AnyPosition (or with fromTop AnyPositionReversed) with the predicate, visiting only the
     // pieces the filter passes.
     bool AnyPositionOf(PieceFilter filter, CellPredicate predicate, bool fromTop)
@@ -528,16 +516,25 @@ public partial class Match3 : MonoBehaviour
         Piece[] flat = FlatPieces();
         int w = width, h = height;
         bool any = false;
-        // The filter of the pieces to clear is tested in the loop itself: a call for each
-        // piece of the board costs more than the test, and this filter runs at every sweep.
-        bool toClear = filter == PieceFilter.ToClear;
+        // The filters are tested in the loop itself: a call for each piece of the board costs
+        // more than the test, and the loop runs at every sweep and settle.
+        bool toClear = filter == PieceFilter.ToClear, cycling = filter == PieceFilter.Cycling;
+        byte[] kinds = kindTraits;
         for (int r = 0; r < h; r++)
         {
             int y = fromTop ? h - 1 - r : r;
-            for (int x = 0; x < w; x++)
+            for (int x = 0, i = y * w; x < w; x++, i++)
             {
-                Piece piece = flat[x + y * w];
-                if ((toClear ? piece.toClear : Passes(piece, filter)) && predicate(at[x, y]))
+                Piece piece = flat[i];
+                bool passes;
+                if (toClear)
+                    passes = piece.toClear;
+                else
+                {
+                    uint k = (uint)piece.kind;
+                    passes = cycling ? k == (uint)PieceKind.Cycling : k < 32 && (kinds[k] & traitDelayedSpecial) != 0;
+                }
+                if (passes && predicate(at[x, y]))
                     any = true;
             }
         }

@@ -177,6 +177,12 @@ public static partial class GameState
     public static bool allowPortrait = true, allowPortraitUpsideDown = true, allowLandscapeLeft = true, allowLandscapeRight = true;
     public static float offsetX, offsetY;
     public static float worldScale = 1.0f;
+    // The screen as the start-up display set-up measured it: dots per inch, the longer side in
+    // inches, and the orientations the device may turn to (portrait, portrait upside down,
+    // landscape left, landscape right).
+    public static float screenDpi;
+    public static float screenInches;
+    public static bool[] autorotate = { true, true, true, true };
     public static int gateMode = 1;
     public static DateTime lifeNoticeTime;
     public static int unusedCount = 3;

@@ -9,6 +9,10 @@ public static class TextKeys
     public const string TitlePlay = "title_play";
     public const string TitleSettings = "title_settings";
     public const string TitleConnect = "title_connect";
+    public const string TitleHelp = "title_help";
+    public const string TitleAbout = "title_about";
+    public const string AlertOk = "alert_ok";
+    public const string AlertCancel = "alert_cancel";
     public const string LevelCaption = "level_caption";
     public const string LivesCaption = "lives_caption";
     public const string CoinsCaption = "coins_caption";

@@ -41,6 +41,17 @@ const std::vector<FileDescription>& SampleBundleDescriptions()
     return files;
 }
 
+const std::vector<FileDescription>& TestBundleDescriptions()
+{
+    static const std::vector<FileDescription> files = [] {
+        const std::string source = std::getenv("QUARN_SOURCE") ? std::getenv("QUARN_SOURCE") : ".";
+        if (const char* data = std::getenv("QUARN_DATA"))
+            SetBuiltFilesFolder(data);
+        return LoadLayeredDescriptions(source + "/Data/Bundle", source + "/Data/TestBundle");
+    }();
+    return files;
+}
+
 const FileDescription& SampleBundleFile(const std::string& bundlePath)
 {
     for (const FileDescription& file : SampleBundleDescriptions())

@@ -21,6 +21,8 @@ CommandResult RunCommandLine(const std::string& commandLine);
 // The descriptions the build wrote the bundle from (QUARN_SOURCE/Data/Bundle).
 const std::vector<FileDescription>& SampleBundleDescriptions();
 const FileDescription& SampleBundleFile(const std::string& bundlePath);
+// The descriptions the build wrote the test bundle from (Data/TestBundle over Data/Bundle).
+const std::vector<FileDescription>& TestBundleDescriptions();
 
 // A loaded object's values with references as "file:@name" through the persistent manager and
 // the descriptions (a reference to an undescribed object stays its instance ID).

@@ -90,6 +90,40 @@ protected:
     std::vector<int> m_Loaded;
 };
 
+// The sample scene of the test bundle (the game bundle's first scene of an earlier day), read
+// from the test bundle's files: "mainData" for its managers, the scene's level file for its
+// objects.
+class SampleScene : public SampleBundle
+{
+protected:
+    void SetUp() override
+    {
+        const char* data = std::getenv("QUARN_TEST_DATA");
+        ASSERT_NE(data, nullptr);
+        m_Folder = data;
+        SetCurrentDirectoryString(m_Folder);
+        m_MainData = "mainData";
+        new PathNamePersistentManager();
+        for (const FileDescription& file : TestBundleDescriptions())
+            if (file.sceneName == "Sample")
+                m_Scene = &file;
+        ASSERT_NE(m_Scene, nullptr) << "the test bundle describes the Sample scene";
+    }
+    template <typename T>
+    T* LoadNamed(const std::string& name)
+    {
+        const FileDescription* file = m_Scene;
+        const ObjectDescription* d = file->FindObject(name);
+        if (!d)
+            for (const FileDescription& f : TestBundleDescriptions())
+                if (f.bundlePath == "mainData" && (d = f.FindObject(name)))
+                    file = &f;
+        EXPECT_NE(d, nullptr) << name;
+        return d ? dynamic_cast<T*>(Load(file->bundlePath, d->pathID)) : nullptr;
+    }
+    const FileDescription* m_Scene = nullptr;
+};
+
 // Whether a dynamic font of the same file names this object as its glyph texture.
 bool IsDynamicFontTexture(const FileDescription& file, const ObjectDescription& d)
 {
@@ -158,16 +192,17 @@ TEST_F(SampleBundle, EverySettingsManagerIsFoundByClassAndLoads)
         EXPECT_EQ(manager->GetInstanceID(), GetPersistentManager().GetInstanceIDFromPathAndLocalID(m_MainData, d->pathID));
     }
     // The managers carry their defaults: the default axes, the quality levels; and the
-    // described values: two levels (the first scene and the play scene), landscape.
+    // described values: the game's six scenes, the start-up scene first; automatic rotation.
     const auto* input = static_cast<InputManager*>(FindLoadedManagerOfClass(list, 13));
     ASSERT_FALSE(input->GetAxes().empty());
     EXPECT_EQ(input->GetAxes()[0].m_Name, "Horizontal");
     const auto* build = static_cast<BuildSettings*>(FindLoadedManagerOfClass(list, 141));
-    EXPECT_EQ(build->GetLevelCount(), 2);
-    EXPECT_EQ(build->GetLevelName(0), "Level0");
-    EXPECT_EQ(build->GetLevelName(1), "Game");
+    ASSERT_EQ(build->GetLevelCount(), 6);
+    const char* scenes[] = {"Startup", "Intro", "Loading", "Menu", "Game", "Title"};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(build->GetLevelName(i), scenes[i]);
     const auto* player = static_cast<PlayerSettings*>(FindLoadedManagerOfClass(list, 129));
-    EXPECT_EQ(player->defaultScreenOrientation, 3);
+    EXPECT_EQ(player->defaultScreenOrientation, 4);
     const auto* layers = static_cast<NavMeshLayers*>(FindLoadedManagerOfClass(list, 126));
     EXPECT_EQ(layers->GetLayer(2).name, "Jump");
     EXPECT_EQ(layers->GetLayerCost(2), 2.0f);
@@ -191,7 +226,7 @@ TEST_F(SampleBundle, MonoManagerNamesTheManagedAssemblies)
     EXPECT_EQ(&GetMonoManager(), manager) << "the manager takes global manager slot 5";
 }
 
-TEST_F(SampleBundle, FirstLevelObjectsLoadWithTheirTransforms)
+TEST_F(SampleScene, ObjectsLoadWithTheirTransforms)
 {
     struct Case
     {
@@ -226,10 +261,10 @@ TEST_F(SampleBundle, FirstLevelObjectsLoadWithTheirTransforms)
     EXPECT_EQ(LoadNamed<Transform>("Board/Transform")->GetChildrenCount(), 1 + 81);
 }
 
-// The first level is drawn: the main camera is orthographic with a solid clear colour, the
+// The sample scene is drawn: the main camera is orthographic with a solid clear colour, the
 // tiles share one material on the built-in unlit shader, the text-like quads another on the
 // alpha-blended sprite shader, all on the bundle's quad; dynamic batching is on.
-TEST_F(SampleBundle, FirstLevelRenderersShareTheirMaterials)
+TEST_F(SampleScene, RenderersShareTheirMaterials)
 {
     auto* camera = LoadNamed<Camera>("Main Camera/Camera");
     ASSERT_NE(camera, nullptr);
