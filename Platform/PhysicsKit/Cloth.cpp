@@ -1122,6 +1122,20 @@ int Cloth::GetAttachedParticleCount() const
     return n;
 }
 
+uint32_t Cloth::GetAttachmentFlags(const Shape& shape) const
+{
+    uint32_t flags = 0;
+    for (const Attachment& a : m_Impl->attachments)
+        if (a.shape == &shape)
+            flags |= a.flags;
+    return flags;
+}
+
+const ClothConstrainCoefficients* Cloth::GetConstrainCoefficients() const
+{
+    return m_Impl->hasCoefficients ? m_Impl->coefficients.data() : nullptr;
+}
+
 int Cloth::GetNumberOfParticles() const { return int(m_Impl->count); }
 
 void Cloth::SetPositions(const void* positions, uint32_t stride)

@@ -955,6 +955,8 @@ public:
     // Fixes the particles within the thickness of the shape to it; flags of ClothAttachmentFlags.
     void AttachToShape(Shape& shape, uint32_t flags);
     int GetAttachedParticleCount() const;
+    // The flags the particles attached to the shape were fixed with (0 when none is).
+    uint32_t GetAttachmentFlags(const Shape& shape) const;
     int GetNumberOfParticles() const;
     // Moves every particle (count = the particle count, at the stride), stopping it.
     void SetPositions(const void* positions, uint32_t stride);
@@ -962,6 +964,8 @@ public:
     void SetConstrainPositions(const void* positions, uint32_t stride);
     void SetConstrainNormals(const void* normals, uint32_t stride);
     void SetConstrainCoefficients(const ClothConstrainCoefficients* coefficients, uint32_t stride);
+    // The coefficients last set, one a particle; null before any were.
+    const ClothConstrainCoefficients* GetConstrainCoefficients() const;
 
     struct Impl;
     Impl* GetImpl() const { return m_Impl.get(); }

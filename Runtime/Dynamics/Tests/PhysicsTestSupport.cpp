@@ -8,6 +8,9 @@
 #include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/MeshCollider.h"
+#include "Runtime/Dynamics/Cloth.h"
+#include "Runtime/Dynamics/ClothRenderer.h"
+#include "Runtime/Dynamics/SkinnedCloth.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Dynamics/RaycastCollider.h"
@@ -79,6 +82,9 @@ void RegisterClasses()
     RegisterClassCallbacks_WheelCollider();
     RegisterClassCallbacks_RaycastCollider();
     RegisterClassCallbacks_CharacterController();
+    RegisterClassCallbacks_InteractiveCloth();
+    RegisterClassCallbacks_SkinnedCloth();
+    RegisterClassCallbacks_ClothRenderer();
     RegisterClassCallbacks_TimeManager();
     RegisterClassCallbacks(
         HitRecorder::kClassID, [] { RegisterObjectClass<HitRecorder>(); },
