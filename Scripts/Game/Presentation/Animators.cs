@@ -176,6 +176,20 @@ public class WideScreenToggle : MonoBehaviour
     }
 }
 
+// A button across the top of the screen that sets the engine's target frame rate when clicked.
+public class FrameRateGui : MonoBehaviour
+{
+    public const string label = "Frame rate";
+
+    public int frameRate = 60;
+
+    void OnGUI()
+    {
+        if (GUI.Button(new Rect(10, 10, Screen.width - 20, 50), label))
+            Application.targetFrameRate = frameRate;
+    }
+}
+
 // A board effect that pulses until the board triggers it; at the next low point of the pulse
 // it grows, plays its sound, refreshes the board's cells and leaves a prefab behind.
 public class TimedBoardEffect : MonoBehaviour

@@ -1,10 +1,20 @@
 using System;
 using System.Collections;
 using System.IO;
+using System.Runtime.CompilerServices;
 using QuarnEngine;
 
 namespace QuarnTests
 {
+    // The player's runner-only input call (Classes/Engine/TestRunnerHooks.h).
+    static class PlayerHooks
+    {
+        // A touch of the pointer's finger (0 began, 2 ended) at window points: the next frame's
+        // touches, mouse and GUI events.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void PointerTouch(int phase, float x, float y);
+    }
+
     // The pop, flying, shrink, mover and animator components at set times.
     public class EffectTests
     {
@@ -17,6 +27,48 @@ namespace QuarnTests
             o.AddComponent<MeshFilter>().mesh = mesh;
             o.AddComponent("MeshRenderer");
             return o;
+        }
+
+        static IEnumerator Tap(float x, float y)
+        {
+            PlayerHooks.PointerTouch(0, x, y);
+            yield return null;
+            PlayerHooks.PointerTouch(2, x, y);
+            yield return null;
+            yield return null;
+        }
+
+        [Test]
+        public static IEnumerator TheFrameRateButtonAcrossTheTopSetsTheTargetFrameRate()
+        {
+            int kept = Application.targetFrameRate;
+            FrameRateGui gui = new GameObject("Frame Rate").AddComponent<FrameRateGui>();
+            gui.frameRate = 30;
+            try
+            {
+                Application.targetFrameRate = 60;
+                yield return null;
+                // window point; the rate afterwards
+                object[][] cases = {
+                    new object[] { Screen.width / 2.0f, 80.0f, 60 },
+                    new object[] { Screen.width - 5.0f, 35.0f, 60 },
+                    new object[] { 5.0f, 35.0f, 60 },
+                    new object[] { Screen.width - 15.0f, 15.0f, 30 },
+                };
+                foreach (object[] c in cases)
+                {
+                    Application.targetFrameRate = 60;
+                    IEnumerator tap = Tap((float)c[0], (float)c[1]);
+                    while (tap.MoveNext())
+                        yield return tap.Current;
+                    Assert.AreEqual((int)c[2], Application.targetFrameRate, "a tap at " + c[0] + ", " + c[1]);
+                }
+            }
+            finally
+            {
+                Application.targetFrameRate = kept;
+                QuarnEngine.Object.Destroy(gui.gameObject);
+            }
         }
 
         [Test]
