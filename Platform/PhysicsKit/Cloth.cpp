@@ -19,7 +19,8 @@
 
 namespace PhysicsKit
 {
-namespace
+// Named, not anonymous: the solver state below holds these types.
+namespace clothsolver
 {
 std::atomic<int> gLiveClothMeshes{0};
 constexpr char kClothMagic[4] = {'Q', 'P', 'K', 'C'};
@@ -78,7 +79,8 @@ struct Collider
     btTransform pose;
     btVector3 min, max;
 };
-} // namespace
+} // namespace clothsolver
+using namespace clothsolver;
 
 class ClothMesh
 {
