@@ -585,6 +585,10 @@ public partial class Match3
 
     public bool CollectAtExits()
     {
+        // Most passes find no goal, charge or kind-22 piece at any exit: one look at each
+        // exit settles both sweeps below then.
+        if (!AnyExitHolds())
+            return false;
         bool result = false;
         for (int i = 0; i < exitCells.Count; i++)
         {
@@ -634,6 +638,23 @@ public partial class Match3
                 playSession.MarkFinished();
         }
         return result;
+    }
+
+    // Whether an exit holds a piece of kind 11, 15, 16 or 22, read through the grid's copy for
+    // the exits on the board.
+    bool AnyExitHolds()
+    {
+        Piece[] flat = FlatPieces();
+        int w = width, h = height;
+        for (int i = 0; i < exitCells.Count; i++)
+        {
+            Int2 exit = exitCells[i];
+            Piece piece = (uint)exit.x < (uint)w && (uint)exit.y < (uint)h ? flat[exit.x + exit.y * w] : GetPiece(exit);
+            PieceKind k = piece.kind;
+            if (k == PieceKind.K11 || k == PieceKind.K15 || k == PieceKind.K16 || k == PieceKind.K22)
+                return true;
+        }
+        return false;
     }
 
     void ExitSound(Piece piece)

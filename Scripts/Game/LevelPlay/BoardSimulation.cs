@@ -68,7 +68,7 @@ public static class BoardSimulation
     // A built-in level's name, or the path of a level file (ending in the level extension).
     public static string ResolveLevelPath(string level)
     {
-        if (level.IndexOf(Path.DirectorySeparatorChar) >= 0 || level.EndsWith(LevelLoader.levelExtension))
+        if (level.IndexOf(Path.DirectorySeparatorChar) >= 0 || level.EndsWith(LevelLoader.levelExtension, StringComparison.Ordinal))
             return level;
         return BuiltInFolder + level + LevelLoader.levelExtension;
     }
@@ -80,7 +80,7 @@ public static class BoardSimulation
     {
         string folder = Path.GetDirectoryName(Path.GetFullPath(path)) + Path.DirectorySeparatorChar;
         string name = Path.GetFileName(path);
-        if (name.EndsWith(LevelLoader.levelExtension))
+        if (name.EndsWith(LevelLoader.levelExtension, StringComparison.Ordinal))
             name = name.Substring(0, name.Length - LevelLoader.levelExtension.Length);
         byte[] bytes;
         if (File.Exists(path))
