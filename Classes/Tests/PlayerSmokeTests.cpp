@@ -366,6 +366,50 @@ TEST(PlayerSmoke, ThePhysics3DSceneShowsItsStacksStandingOnTheGround)
     }
 }
 
+// The test bundle's Animator scene after 90 frames (1.5 s), probed: B turned halfway to its
+// quarter turn by layer 1 shows as a diamond (its right corner lies beyond where the unturned
+// square ends, its top-right corner is gone), A has moved with Run to x = 1.5 × 0.75 and left
+// x = 0, C stands where it was placed.
+TEST(PlayerSmoke, TheAnimatorSceneShowsItsLayersPose)
+{
+    const fs::path png = TempFile("animator.png");
+    const RunResult r = RunCommand(Player() + " --headless --frames 90 --data " + std::string(QUARN_TEST_DATA_PATH) + " --scene Animator --screenshot " +
+                                   png.string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    Image img;
+    ASSERT_TRUE(ReadPng(png.string(), img)) << png;
+    fs::remove(png);
+    ASSERT_EQ(img.width, 480);
+    ASSERT_EQ(img.height, 320);
+    // 320 pixels are 6 units: 53.3 pixels a unit from the centre (240, 160), y down.
+    auto pixel = [&](float x, float y) {
+        const int px = int(240.0f + x * 320.0f / 6.0f), py = int(160.0f - y * 320.0f / 6.0f);
+        return &img.rgba[(size_t(py) * size_t(img.width) + size_t(px)) * 4];
+    };
+    auto background = [](const uint8_t* p) { return std::abs(p[0] - 26) <= 3 && std::abs(p[1] - 26) <= 3 && std::abs(p[2] - 38) <= 3; };
+    struct Probe
+    {
+        float x, y;
+        const char* what;
+        bool drawn;
+    } probes[] = {
+        {-4.3f, 2.8f, "the clear colour", false},
+        {1.125f - 0.25f, 0.25f, "A where Run moved it", true},
+        {1.125f + 0.25f, -0.25f, "A where Run moved it", true},
+        {0.0f, 0.0f, "nothing left where A started", false},
+        {-2.5f + 0.6f, 1.5f, "B's right corner, past the unturned square's edge", true},
+        {-2.5f + 0.42f, 1.5f + 0.42f, "no top-right corner of B: it is turned", false},
+        {-2.5f, 1.5f + 0.6f, "B's top corner", true},
+        {-2.5f - 0.25f, -1.5f + 0.25f, "C", true},
+    };
+    for (const Probe& probe : probes)
+    {
+        const uint8_t* p = pixel(probe.x, probe.y);
+        EXPECT_EQ(!background(p), probe.drawn) << probe.what << " at (" << probe.x << ", " << probe.y << "): " << int(p[0]) << ", " << int(p[1])
+                                               << ", " << int(p[2]);
+    }
+}
+
 // A permission the player does not grant by itself (mode 4) shows the engine's dialog over
 // the scene: a dark box with the request's text and two buttons. A click on Allow grants it,
 // one on Deny does not; either way the request completes and the dialog is gone the frame
@@ -432,7 +476,7 @@ TEST(PlayerSmoke, SceneAndScreenChooseTheStartSceneAndTheSurface)
 
     const RunResult unknown = RunCommand(Player() + " --headless --frames 5 --data " + std::string(QUARN_TEST_DATA_PATH) + " --scene Nowhere");
     EXPECT_EQ(unknown.exitCode, 2) << unknown.output;
-    EXPECT_NE(unknown.output.find("the bundle has no scene \"Nowhere\" (its scenes: Start, ScriptFields, Placement, SceneSwitch, Lighting, Particles, Legacy, Board, BitmapLabels, HudTexts, Physics3D, Navigation, Terrain, Physics2D, Text, Effects, Sounds, Permission, GUIMenu, GameLevel7, GameLevel7Win, GameLevel7Lost, GameLevel7Offer, GameTutorial, Game, GameTutorial14, Sample, FrameRate)"),
+    EXPECT_NE(unknown.output.find("the bundle has no scene \"Nowhere\" (its scenes: Start, ScriptFields, Placement, SceneSwitch, Lighting, Particles, Legacy, Board, BitmapLabels, HudTexts, Physics3D, Navigation, Terrain, Physics2D, Text, Effects, Sounds, Permission, GUIMenu, GameLevel7, GameLevel7Win, GameLevel7Lost, GameLevel7Offer, GameTutorial, Game, GameTutorial14, Sample, FrameRate, Animator)"),
               std::string::npos)
         << unknown.output;
 }

@@ -53,7 +53,7 @@ bool IsAnimatorClip(AnimationClip& clip) { return clip.IsAnimatorMotion(); }
 } // namespace
 
 Animator::Animator(MemLabelId label, ObjectCreationMode mode)
-    : Behaviour(label, mode), m_Allocator(kMemAnimation), m_AvatarHandle(this), m_ControllerHandle(this)
+    : Behaviour(label, mode), m_AvatarHandle(this), m_ControllerHandle(this)
 {
 }
 
@@ -130,6 +130,12 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
         AddToManager();
 }
 
+void Animator::SetAvatar(Avatar* avatar)
+{
+    m_Avatar = avatar;
+    ReleaseRuntimeData();
+}
+
 void Animator::SetCullingMode(int mode)
 {
     m_CullingMode = mode;
@@ -175,8 +181,14 @@ void Animator::Rebuild()
     if (!go || !go->IsActive())
         return;
     ReleaseRuntimeData();
-    // The avatar reference resolves to nothing until avatars exist: the default avatar plays.
-    InitializeAvatar(nullptr, m_Allocator, m_MainSet);
+    // Without an avatar (or with one whose constant was refused) the default avatar plays.
+    const AvatarConstant* avatarConstant = nullptr;
+    if (Avatar* avatar = m_Avatar.Resolve())
+    {
+        m_AvatarHandle.Attach(avatar->GetDependents());
+        avatarConstant = avatar->GetAvatarConstant();
+    }
+    InitializeAvatar(avatarConstant, m_Allocator, m_MainSet);
     RuntimeAnimatorController* controller = m_Controller.Resolve();
     if (!controller)
         return;
@@ -184,7 +196,14 @@ void Animator::Rebuild()
     const ControllerConstant* constant = controller->GetControllerConstant();
     if (AnimationSetBindings* bindings = controller->GetAnimationSetBindings())
         if (InitializeController(constant, *bindings, m_Allocator, m_MainSet))
+        {
             m_BoundClips = controller->GetAnimationClips();
+            m_BoundClipHasEvents.assign(m_BoundClips.size(), false);
+            m_BoundClipsHaveEvents = false;
+            for (size_t i = 0; i < m_BoundClips.size(); ++i)
+                if (AnimationClip* clip = m_BoundClips[i].Resolve())
+                    m_BoundClipsHaveEvents |= m_BoundClipHasEvents[i] = clip->HasEvents();
+        }
 }
 
 void Animator::InitializeAvatar(const AvatarConstant* constant, memory::Allocator& allocator, DataSet& set)
@@ -276,7 +295,10 @@ void Animator::ReleaseRuntimeData()
     // Listeners on the Animator (skinned meshes that took its bones) learn the data is gone.
     InvokeEvent(kAnimatorClearEvent);
     FreeSet(m_MainSet, m_Allocator);
+    m_Allocator.Reset();
     m_BoundClips.clear();
+    m_BoundClipHasEvents.clear();
+    m_BoundClipsHaveEvents = false;
     m_ControllerHandle.Detach();
     m_AvatarHandle.Detach();
     ClearSamplingSet();
@@ -433,11 +455,8 @@ void Animator::StateMachineStep()
 
 void Animator::FireAnimationEvents()
 {
-    if (!m_FireEvents)
-        return;
-    RuntimeAnimatorController* controller = m_Controller.Resolve();
     AvatarWorkspace* workspace = m_MainSet.avatarWorkspace;
-    if (!controller || !workspace || !workspace->m_ControllerWorkspace)
+    if (!m_FireEvents || !m_BoundClipsHaveEvents || !workspace || !workspace->m_ControllerWorkspace)
         return;
     // The clip list the records' clip indices were bound against.
     const AnimationClipList& clips = m_BoundClips;
@@ -445,7 +464,8 @@ void Animator::FireAnimationEvents()
     for (uint32_t i = 0; i < workspace->m_ControllerWorkspace->m_ClipEventCount; ++i)
     {
         const ClipEventRecord record = workspace->m_ControllerWorkspace->m_ClipEvents[i];
-        if (record.m_ClipIndex < 0 || size_t(record.m_ClipIndex) >= clips.size())
+        // A clip whose events change tells its users, who bind again: the flags stay true.
+        if (record.m_ClipIndex < 0 || size_t(record.m_ClipIndex) >= clips.size() || !m_BoundClipHasEvents[size_t(record.m_ClipIndex)])
             continue;
         AnimationClip* clip = clips[size_t(record.m_ClipIndex)].Resolve();
         if (!clip || !clip->HasEvents())
@@ -501,7 +521,16 @@ void Animator::ApplyBuiltinRootMotion()
     go->SendMessageAny(kAnimatorMoveBuiltin, data);
     if (record.handled || LookupInstanceID(self) != this)
         return;
-    t->SetPositionAndRotation(Translation(m_MainSet.avatarMemory), NormalizedRotation(m_MainSet.avatarMemory));
+    const Vector3f position = Translation(m_MainSet.avatarMemory);
+    const Quaternionf rotation = NormalizedRotation(m_MainSet.avatarMemory);
+    // A Transform already there is left alone: no change notices run through its hierarchy for
+    // a step that moved nothing.
+    Vector3f currentPosition;
+    Quaternionf currentRotation;
+    t->GetPositionAndRotation(currentPosition, currentRotation);
+    if (position == currentPosition && rotation == currentRotation)
+        return;
+    t->SetPositionAndRotation(position, rotation);
 }
 
 void Animator::MarkForEvaluation()
@@ -657,6 +686,7 @@ void RegisterAnimationModuleClasses()
         {Animator::kClassID, RegisterClassCallbacks_Animator},
         {Motion::kClassID, RegisterClassCallbacks_Motion},
         {AnimatorOverrideController::kClassID, RegisterClassCallbacks_AnimatorOverrideController},
+        {Avatar::kClassID, RegisterClassCallbacks_Avatar},
     };
     for (const Entry& entry : kClasses)
         if (!HasClassCallbacks(entry.classID))

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "Runtime/Animator/AnimatorController.h"
+#include "Runtime/Animator/Avatar.h"
 #include "Runtime/Animator/RootMotionRecord.h"
 #include "Runtime/Animator/RuntimeAnimatorController.h"
 #include "Runtime/BaseClasses/Behaviour.h"
@@ -22,14 +23,6 @@
 #include <vector>
 
 class Renderer;
-
-// The avatar asset as an Animator refers to it. Until the Avatar class exists the reference
-// stays stored and resolves to nothing: every Animator plays through the default avatar.
-struct AvatarReference
-{
-    static constexpr int kClassID = 90;
-    static const char* GetClassStringStatic() { return "Avatar"; }
-};
 
 class Animator : public Behaviour
 {
@@ -121,6 +114,8 @@ public:
     void SetAnimatePhysics(bool value) { m_AnimatePhysics = value ? 1 : 0; }
     bool GetHasTransformHierarchy() const { return m_HasTransformHierarchy != 0; }
     bool HasControllerReference() const { return !m_Controller.IsNull(); }
+    Avatar* GetAvatar() const { return m_Avatar.Resolve(); }
+    void SetAvatar(Avatar* avatar);
     float GetSpeed() const { return m_Speed; }
     void SetSpeed(float speed) { m_Speed = speed; }
     bool GetFireEvents() const { return m_FireEvents; }
@@ -141,7 +136,7 @@ private:
     void ClearSamplingSet();
     bool IsInManagerList() const { return m_FrameListIndex != -1 || m_FixedListIndex != -1; }
 
-    PPtr<AvatarReference> m_Avatar;
+    PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;
     int32_t m_CullingMode = kCullAlwaysAnimate;
     uint8_t m_ApplyRootMotion = 1;
@@ -151,8 +146,12 @@ private:
     DataSet m_MainSet;
     DataSet m_SamplingSet;
     AnimationClipList m_BoundClips; // the controller's clips when the main set was bound
+    std::vector<bool> m_BoundClipHasEvents;
+    bool m_BoundClipsHaveEvents = false;
     bool m_Visible = false;
-    kinesto::memory::KinestoAllocator m_Allocator;
+    // The main set's records, in blocks of their own: one Animator's records lie together, so a
+    // pass over many Animators walks memory in order; released all at once.
+    kinesto::memory::ChainedAllocator m_Allocator{16384};
     kinesto::memory::ChainedAllocator m_SamplingAllocator{262144};
     Vector3f m_DeltaPosition = Vector3f::zero;
     Quaternionf m_DeltaRotation = Quaternionf::identity();

@@ -495,11 +495,21 @@ AnimationSetBindings* CreateAnimationSetBindings(const ControllerConstant* const
         sections[kPositionType] = mask->m_PositionValues.Get();
         sections[kQuaternionType] = mask->m_QuaternionValues.Get();
         sections[kScaleType] = mask->m_ScaleValues.Get();
+        bool everything = true;
         for (uint32_t v = 0; v < layout.m_Count; ++v)
         {
             const ValueConstant& value = layout.m_ValueArray[v];
             if (bool* flags = value.m_Type < 11 ? sections[value.m_Type] : nullptr)
+            {
                 flags[value.m_Index] = value.m_Type == kFloatType || InSkeletonMask(layer, value.m_ID);
+                everything = everything && flags[value.m_Index];
+            }
+        }
+        // A layer that may write every value needs no mask: the layer pass skips a missing one.
+        if (everything)
+        {
+            DestroyValueArrayMask(mask, allocator);
+            set->m_LayerMaskArray[i] = nullptr;
         }
     }
     if (!ok)
@@ -779,7 +789,9 @@ void SetValueArrayTransforms(const GenericBindings& bindings, const ValueArray& 
                 const float4 q = values.m_QuaternionValues[index];
                 if (Finite(q))
                 {
-                    const float4 n = QuatNormalize(q);
+                    // Blends leave unit rotations; only others take the normalisation.
+                    const float d = Dot(q, q);
+                    const float4 n = std::fabs(d - 1.0f) <= 2e-7f ? q : QuatNormalize(q);
                     transform->SetLocalRotationNoNotify(Quaternionf(n.x, n.y, n.z, n.w));
                 }
             }

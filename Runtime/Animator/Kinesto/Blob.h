@@ -19,9 +19,10 @@
 
 namespace kinesto
 {
-// An offset pointer: the signed 32-bit distance from this field to its target (0 for none)
-// and 4 zero bytes, the form BlobWrite writes. Nothing writes the spare word, so jobs that
-// resolve one shared pointer at once never write the constant.
+// An offset pointer: the signed distance from this field to its target (0 for none). On a
+// 64-bit system the distance takes the whole 8-byte field: the blocks of one chained allocator
+// are separate engine allocations that may lie any distance apart. Resolving writes nothing, so
+// jobs that read one shared pointer at once never write the constant.
 template <typename T>
 class OffsetPtr
 {
@@ -34,31 +35,22 @@ public:
             return nullptr;
         return reinterpret_cast<T*>(const_cast<char*>(reinterpret_cast<const char*>(this)) + m_Offset);
     }
-    // Aims the pointer at `target` (null clears it). The target must lie within 2 GiB of this
-    // field, as every record of one blob does (a blob's root lives in its allocator too); a
-    // target out of reach leaves the pointer null and answers false.
+    // Aims the pointer at `target` (null clears it); any target in the address space is reached.
     bool Set(T* target)
     {
-        const ptrdiff_t distance = target ? reinterpret_cast<const char*>(target) - reinterpret_cast<const char*>(this) : 0;
-        if (distance < INT32_MIN || distance > INT32_MAX)
-        {
-            m_Offset = 0;
-            return false;
-        }
-        m_Offset = int32_t(distance);
+        m_Offset = target ? int64_t(reinterpret_cast<const char*>(target) - reinterpret_cast<const char*>(this)) : 0;
         return true;
     }
     bool IsNull() const { return m_Offset == 0; }
-    int32_t GetOffset() const { return m_Offset; }
+    int64_t GetOffset() const { return m_Offset; }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     T& operator[](size_t i) const { return Get()[i]; }
 
 private:
-    int32_t m_Offset = 0;
-    uint32_t m_Spare = 0;
+    int64_t m_Offset = 0;
 };
-static_assert(sizeof(OffsetPtr<int>) == 8, "an offset pointer is the offset and 4 spare bytes");
+static_assert(sizeof(OffsetPtr<int>) == 8, "an offset pointer is one 64-bit distance");
 
 // A fixed-capacity array stored inline, without a count.
 template <typename T, size_t N>

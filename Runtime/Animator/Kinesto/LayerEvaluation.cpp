@@ -107,9 +107,10 @@ void EvaluateLayerState(const ControllerBindings& bindings, uint32_t layerIndex,
     }
 }
 
-// The slots' values into the layer's values under the layer mask.
-void BlendSlotValues(const ControllerBindings& bindings, uint32_t layerIndex, uint32_t slotCount, bool additive, AvatarOutput& output,
-                     ControllerWorkspace& workspace, bool& shortcut)
+// The slots' values blended under the layer mask; answers the array that holds the layer's
+// values (one slot at full weight is the layer's result as it stands).
+const ValueArray& BlendSlotValues(const ControllerBindings& bindings, uint32_t layerIndex, uint32_t slotCount, bool additive,
+                                  AvatarOutput& output, ControllerWorkspace& workspace, bool& shortcut)
 {
     const ValueArray& defaults = *bindings.m_DynamicValuesDefault;
     BlendSlots& slots = *workspace.m_BlendSlots;
@@ -119,22 +120,18 @@ void BlendSlotValues(const ControllerBindings& bindings, uint32_t layerIndex, ui
     if (slotCount == 0)
     {
         ValueArrayCopyMasked(defaults, layerValues, mask);
-        return;
+        return layerValues;
     }
     if (slotCount == 1 && std::fabs(slots.m_Weight[0] - 1.0f) <= 1e-6f)
     {
-        if (layerIndex == 0)
-        {
-            shortcut = true;
-            return;
-        }
-        ValueArrayCopyMasked(*slots.m_ValueArray[0], layerValues, mask);
-        return;
+        shortcut = layerIndex == 0;
+        return SlotValues(workspace, output, layerIndex, 0);
     }
     const ValueArray** sources = slots.m_Sources;
     for (uint32_t k = 0; k < slotCount; ++k)
         sources[k] = &SlotValues(workspace, output, layerIndex, k);
     ValueArrayBlend(additive ? nullptr : &defaults, layerValues, sources, slots.m_Weight, slotCount, mask);
+    return layerValues;
 }
 } // namespace
 
@@ -152,13 +149,21 @@ float ComputeClipTime(float t, float start, float stop, float offset, bool loop,
 
 void ValuesFromClip(const ValueArray& defaults, const ClipInfo& info, const ClipOutput& output, ValueArray& values, ValueArrayMask& mask)
 {
+    const float* curves = output.m_CurveValues;
+    const uint32_t count = output.m_Count;
+    // A value whose curves would run past the output reads zeros there.
+    auto vector = [&](int32_t c, uint32_t lanes, float w) {
+        const uint32_t at = uint32_t(c);
+        if (at + lanes <= count)
+            return float4(curves[at], curves[at + 1], curves[at + 2], lanes == 4 ? curves[at + 3] : w);
+        return float4(Curve(output, c, 0), Curve(output, c, 1), Curve(output, c, 2), lanes == 4 ? Curve(output, c, 3) : w);
+    };
     FillSection(values.m_PositionCount, values.m_PositionValues.Get(), mask.m_PositionValues.Get(), defaults.m_PositionValues.Get(), info,
-                kClipPositionIndex, [&](int32_t c) { return float4(Curve(output, c, 0), Curve(output, c, 1), Curve(output, c, 2), 0.0f); });
+                kClipPositionIndex, [&](int32_t c) { return vector(c, 3, 0.0f); });
     FillSection(values.m_QuaternionCount, values.m_QuaternionValues.Get(), mask.m_QuaternionValues.Get(), defaults.m_QuaternionValues.Get(),
-                info, kClipRotationIndex,
-                [&](int32_t c) { return float4(Curve(output, c, 0), Curve(output, c, 1), Curve(output, c, 2), Curve(output, c, 3)); });
+                info, kClipRotationIndex, [&](int32_t c) { return vector(c, 4, 0.0f); });
     FillSection(values.m_ScaleCount, values.m_ScaleValues.Get(), mask.m_ScaleValues.Get(), defaults.m_ScaleValues.Get(), info, kClipScaleIndex,
-                [&](int32_t c) { return float4(Curve(output, c, 0), Curve(output, c, 1), Curve(output, c, 2), 1.0f); });
+                [&](int32_t c) { return vector(c, 3, 1.0f); });
     FillSection(values.m_FloatCount, values.m_FloatValues.Get(), mask.m_FloatValues.Get(), defaults.m_FloatValues.Get(), info, kClipFloatIndex,
                 [&](int32_t c) { return Curve(output, c, 0); });
     FillSection(values.m_IntCount, values.m_IntValues.Get(), mask.m_IntValues.Get(), defaults.m_IntValues.Get(), info, kClipIntIndex,
@@ -238,10 +243,11 @@ uint32_t EvaluateLayer(const ControllerBindings& bindings, uint32_t layerIndex, 
         EvaluateLayerState(bindings, layerIndex, machineOutput, false, output, workspace, setMemory, slots);
         EvaluateLayerState(bindings, layerIndex, machineOutput, true, output, workspace, setMemory, slots);
     }
-    BlendSlotValues(bindings, layerIndex, slots, layer.m_LayerBlendingMode == 1, output, workspace, shortcut);
+    const ValueArray& result = BlendSlotValues(bindings, layerIndex, slots, layer.m_LayerBlendingMode == 1, output, workspace, shortcut);
+    workspace.m_LayerResult = &result;
     if (machineMemory.m_InTransition)
     {
-        ValueArrayCopy(shortcut ? *output.m_DynamicValuesOutput : *workspace.m_LayerValues, *blending.m_DynamicValuesBlending);
+        ValueArrayCopy(result, *blending.m_DynamicValuesBlending);
         ValueArrayMaskCopy(*blending.m_DynamicValuesBlendingMask, *workspace.m_LayerMask);
     }
     return slots;
@@ -285,7 +291,7 @@ void EvaluateControllerLayers(const ControllerBindings& bindings, const AvatarIn
                 ValueArrayMaskNot(*controllerWorkspace->m_OutputMask);
             }
             else
-                ValueArrayLayerBlend(*bindings.m_DynamicValuesDefault, *controllerWorkspace->m_LayerValues, *controllerWorkspace->m_LayerMask,
+                ValueArrayLayerBlend(*bindings.m_DynamicValuesDefault, *controllerWorkspace->m_LayerResult, *controllerWorkspace->m_LayerMask,
                                      weight, layer.m_LayerBlendingMode == 1, values, *controllerWorkspace->m_OutputMask);
         }
     }

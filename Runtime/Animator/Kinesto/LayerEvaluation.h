@@ -36,9 +36,9 @@ void ValuesFromClip(const ValueArray& defaults, const ClipInfo& info, const Clip
 // Each masked value's start and stop value, from the clip's value deltas.
 void ClipStartStopValues(const ClipMuscleConstant& clip, const ClipInfo& info, const ValueArrayMask& mask, ValueArray& start, ValueArray& stop);
 
-// One layer into the workspace's layer values and layer mask; the number of blend slots
-// filled. `shortcut` tells that the values are already in the avatar output (layer 0 with one
-// clip at full weight).
+// One layer into the workspace's layer mask and the values `m_LayerResult` names (the layer
+// values, or the one slot at full weight); the number of blend slots filled. `shortcut` tells
+// that the values are already in the avatar output (layer 0 with one clip at full weight).
 uint32_t EvaluateLayer(const ControllerBindings& bindings, uint32_t layerIndex, AvatarOutput& output, ControllerMemory& memory,
                        ControllerWorkspace& workspace, AnimationSetMemory& setMemory, bool& shortcut);
 // The whole layer pass into the avatar output.

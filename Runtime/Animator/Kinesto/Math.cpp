@@ -8,17 +8,6 @@ namespace
 {
 constexpr float kMaxFloat = 3.4028235e38f;
 
-float CutTo12Bits(float v)
-{
-    if (!std::isfinite(v))
-        return v;
-    uint32_t bits;
-    std::memcpy(&bits, &v, 4);
-    bits &= ~uint32_t(0x7FF); // keep the top 12 of the 23 stored significand bits
-    std::memcpy(&v, &bits, 4);
-    return v;
-}
-
 float Clamp(float v) { return v < -kMaxFloat ? -kMaxFloat : (v > kMaxFloat ? kMaxFloat : v); }
 
 template <typename F>
@@ -36,15 +25,7 @@ float4 Perpendicular(float4 v)
 }
 } // namespace
 
-float RcpEstimate0(float x) { return CutTo12Bits(1.0f / x); }
-float RsqrtEstimate0(float x) { return CutTo12Bits(1.0f / std::sqrt(x)); }
-
-float Rsqrt(float x)
-{
-    const float r0 = RsqrtEstimate0(x);
-    const float r1 = r0 * (3.0f - x * r0 * r0) * 0.5f;
-    return r1 * (3.0f - x * r1 * r1) * 0.5f;
-}
+float RcpEstimate0(float x) { return detail::CutTo12Bits(1.0f / x); }
 
 float4 Rsqrt(float4 x) { return PerLane(x, [](float v) { return Rsqrt(v); }); }
 
@@ -75,8 +56,6 @@ float SignedPow(float s, float w)
     return std::signbit(s) ? -magnitude : magnitude;
 }
 
-float4 QuatIdentity() { return {0, 0, 0, 1}; }
-
 float4 QuatMul(float4 a, float4 b)
 {
     return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
@@ -84,15 +63,6 @@ float4 QuatMul(float4 a, float4 b)
 }
 
 float4 QuatConj(float4 q) { return q * float4(-1, -1, -1, 1); }
-
-float4 QuatNormalize(float4 q)
-{
-    const float d = Dot(q, q);
-    // A zero quaternion has no direction; its rsqrt would make every lane not a number.
-    if (!(d > 0.0f) || !std::isfinite(Rsqrt(d)))
-        return QuatIdentity();
-    return q * Rsqrt(d);
-}
 
 float4 QuatMulVec(float4 q, float4 v)
 {

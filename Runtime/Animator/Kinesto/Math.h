@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace kinesto
 {
@@ -61,12 +62,32 @@ inline float Dot(float4 a, float4 b) { return a.x * b.x + a.y * b.y + a.z * b.z 
 inline float Dot3(float4 a, float4 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 inline float4 Cross(float4 a, float4 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0}; }
 
+namespace detail
+{
+// Keeps the top 12 of the 23 stored significand bits of a finite value.
+inline float CutTo12Bits(float v)
+{
+    if (!std::isfinite(v))
+        return v;
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    bits &= ~uint32_t(0x7FF);
+    std::memcpy(&v, &bits, 4);
+    return v;
+}
+} // namespace detail
+
 // The first estimates: the correctly rounded 1/x and 1/√x with their significands cut to 12
 // bits (what a hardware estimate gives, but the same on every processor).
 float RcpEstimate0(float x);
-float RsqrtEstimate0(float x);
+inline float RsqrtEstimate0(float x) { return detail::CutTo12Bits(1.0f / std::sqrt(x)); }
 // 1/√x refined twice: r₁ = r₀(3 − x·r₀²)/2, r₂ likewise. Not finite for 0.
-float Rsqrt(float x);
+inline float Rsqrt(float x)
+{
+    const float r0 = RsqrtEstimate0(x);
+    const float r1 = r0 * (3.0f - x * r0 * r0) * 0.5f;
+    return r1 * (3.0f - x * r1 * r1) * 0.5f;
+}
 float4 Rsqrt(float4 x);
 // 1/x per lane: the estimate clamped to ±3.4028235e38, refined twice (e·(2 − x·e)), the first
 // refinement clamped the same way. Not finite for 0.
@@ -80,8 +101,17 @@ float SignedPow(float s, float w);
 
 float4 QuatMul(float4 a, float4 b);
 float4 QuatConj(float4 q);
+inline float4 QuatIdentity() { return {0, 0, 0, 1}; }
 // q·rsqrt(q·q); a zero quaternion (or one too short to have a direction) gives the identity.
-float4 QuatNormalize(float4 q);
+inline float4 QuatNormalize(float4 q)
+{
+    const float d = Dot(q, q);
+    const float r = d > 0.0f ? Rsqrt(d) : 0.0f;
+    // A zero quaternion has no direction; its rsqrt would make every lane not a number.
+    if (!(d > 0.0f) || !std::isfinite(r))
+        return QuatIdentity();
+    return q * r;
+}
 // v rotated by the unit quaternion q (w lane 0).
 float4 QuatMulVec(float4 q, float4 v);
 // normalize(a + w(σb − a)), σ = −1 when the sign bit of a·b is set.
@@ -89,7 +119,6 @@ float4 QuatLerp(float4 a, float4 b, float w);
 // Shortest arc from direction a to direction b. Opposite directions give a half turn about an
 // axis perpendicular to a; a zero vector gives the identity.
 float4 QuatFromTo(float4 a, float4 b);
-float4 QuatIdentity();
 
 // The child c expressed in the frame of p composed with p.
 xform XformMul(const xform& p, const xform& c);

@@ -345,6 +345,30 @@ ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& control
             motionSets = machine.m_MotionSetCount > motionSets ? machine.m_MotionSetCount : motionSets;
         }
     }
+    if (ok && workspace->m_StateMachineCount)
+    {
+        // Layers by state machine, each machine's in layer order (a counting sort).
+        const uint32_t machines = workspace->m_StateMachineCount;
+        workspace->m_MachineLayerStart = allocator.ConstructArray<uint32_t>(machines + 1);
+        workspace->m_MachineLayers = controller.m_LayerCount ? allocator.ConstructArray<uint32_t>(controller.m_LayerCount) : nullptr;
+        ok = workspace->m_MachineLayerStart && (controller.m_LayerCount == 0 || workspace->m_MachineLayers);
+        if (ok)
+        {
+            uint32_t* start = workspace->m_MachineLayerStart;
+            for (uint32_t j = 0; j < controller.m_LayerCount; ++j)
+                if (const uint32_t s = controller.m_LayerArray[j]->m_StateMachineIndex; s < machines)
+                    ++start[s + 1];
+            for (uint32_t s = 0; s < machines; ++s)
+                start[s + 1] += start[s];
+            for (uint32_t j = 0; j < controller.m_LayerCount; ++j)
+                if (const uint32_t s = controller.m_LayerArray[j]->m_StateMachineIndex; s < machines)
+                    workspace->m_MachineLayers[start[s]++] = j;
+            // The fill moved every start to the next machine's: shift them back.
+            for (uint32_t s = machines; s > 0; --s)
+                start[s] = start[s - 1];
+            start[0] = 0;
+        }
+    }
     if (ok && motionSets)
     {
         workspace->m_MotionSetTimingWeightArray = allocator.ConstructArray<float>(motionSets);
@@ -389,6 +413,8 @@ void DestroyControllerWorkspace(ControllerWorkspace* workspace, memory::Allocato
     allocator.Deallocate(workspace->m_StateMachineWorkspace);
     allocator.Deallocate(workspace->m_StateMachineOutput);
     allocator.Deallocate(workspace->m_MotionSetTimingWeightArray);
+    allocator.Deallocate(workspace->m_MachineLayerStart);
+    allocator.Deallocate(workspace->m_MachineLayers);
     DestroyBlendSlots(workspace->m_BlendSlots, allocator);
     DestroyValueArray(workspace->m_LayerValues, allocator);
     DestroyValueArray(workspace->m_StartValues, allocator);
@@ -445,11 +471,10 @@ void EvaluateStateMachines(const AvatarInput& input, AvatarMemory& memory, Avata
         // Motion sets no layer of this machine plays take no part in its timing.
         for (uint32_t m = 0; m < controllerWorkspace->m_MotionSetCount; ++m)
             controllerWorkspace->m_MotionSetTimingWeightArray[m] = 0.0f;
-        for (uint32_t j = 0; j < controller->m_LayerCount; ++j)
+        for (uint32_t k = controllerWorkspace->m_MachineLayerStart[s]; k < controllerWorkspace->m_MachineLayerStart[s + 1]; ++k)
         {
+            const uint32_t j = controllerWorkspace->m_MachineLayers[k];
             const LayerConstant& layer = *controller->m_LayerArray[j];
-            if (layer.m_StateMachineIndex != s)
-                continue;
             const uint32_t m = layer.m_StateMachineMotionSetIndex;
             if (m == 0 && j < input.m_GotoStateInfoCount)
                 machineInput.m_GotoStateInfo = &input.m_GotoStateInfos[j];

@@ -56,7 +56,7 @@ struct AnimationSet
     uint32_t m_ParameterCount = 0;
     int32_t* m_ParameterIndexArray = nullptr; // per parameter, the float value it drives or -1
     ValueArrayConstant* m_DynamicFullValuesConstant = nullptr; // every clip's values
-    ValueArrayMask** m_LayerMaskArray = nullptr;               // per layer, the values it may write
+    ValueArrayMask** m_LayerMaskArray = nullptr;               // per layer, the values it may write (none: all)
     int32_t m_GravityWeightIndex = -1;
     int32_t m_IntegerRemapStride = -1;
 };
@@ -113,8 +113,14 @@ struct ControllerWorkspace
     StateMachineOutput** m_StateMachineOutput = nullptr;
     uint32_t m_MotionSetCount = 0;
     float* m_MotionSetTimingWeightArray = nullptr;
+    // The layers of each state machine, machine by machine: those of machine s are entries
+    // [m_MachineLayerStart[s], m_MachineLayerStart[s + 1]) of m_MachineLayers.
+    uint32_t* m_MachineLayerStart = nullptr;
+    uint32_t* m_MachineLayers = nullptr;
     BlendSlots* m_BlendSlots = nullptr;
     ValueArray* m_LayerValues = nullptr;
+    // Where the last layer evaluated left its values: the layer values, or its one slot.
+    const ValueArray* m_LayerResult = nullptr;
     uint32_t m_ClipEventCount = 0;
     uint32_t m_ClipEventCapacity = 0;
     ClipEventRecord* m_ClipEvents = nullptr;

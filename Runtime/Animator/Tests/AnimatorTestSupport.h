@@ -7,6 +7,15 @@
 #include "Runtime/Animator/Animator.h"
 #include "Runtime/Animator/AnimatorController.h"
 #include "Runtime/Animator/Kinesto/BlendTree.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Materials/Material.h"
+#include "Runtime/Materials/Shader.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
 #include <string>
@@ -15,6 +24,27 @@
 namespace animator_test
 {
 using namespace kinesto;
+
+// The classes of the Animator tests' and benchmark's object model: the animation module's, with
+// hierarchies, renderers and script components around them.
+inline void RegisterAnimatorTestClasses()
+{
+    RegisterClassCallbacks_Object();
+    RegisterClassCallbacks_EditorExtension();
+    RegisterClassCallbacks_NamedObject();
+    RegisterClassCallbacks_GameObject();
+    RegisterClassCallbacks_Component();
+    RegisterClassCallbacks_Behaviour();
+    RegisterClassCallbacks_Transform();
+    RegisterClassCallbacks_TextAsset();
+    RegisterClassCallbacks_Shader();
+    RegisterClassCallbacks_Material();
+    RegisterClassCallbacks_Renderer();
+    RegisterClassCallbacks_MeshRenderer();
+    RegisterClassCallbacks_MonoScript();
+    RegisterClassCallbacks_MonoBehaviour();
+    RegisterAnimationModuleClasses();
+}
 
 // One value a clip animates: its binding and, per frame, its curve values (3 for a position
 // or scale, 4 for a rotation, 1 otherwise). A constant value gives one frame.

@@ -2,6 +2,8 @@
 
 #include "Runtime/Animation/AnimationSampling.h"
 #include "Runtime/Jobs/JobScheduler.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/TimeManager.h"
 
 #include <cstring>
 
@@ -142,16 +144,43 @@ TEST_F(AnimatorScene, AnEventHandlerMayDeactivateALaterAnimator)
     EXPECT_NE(first.AX(), 0.0f);
 }
 
-// Paused time (a delta of exactly 0) runs neither pass of the manager's operations.
-TEST_F(AnimatorScene, TheManagerSkipsListsAtZeroDeltaTime)
+// The frame hooks run both passes with the frame's delta time; paused time (a delta of exactly
+// 0) runs neither.
+TEST_F(AnimatorScene, TheFrameHooksRunNoPassWhilePaused)
 {
+    struct Clock final : TimeSource
+    {
+        double now = 0;
+        double GetTimeSinceStartup() override { return now; }
+    } clock;
+    TimeManager time(&clock);
+    const PlayerLoopContext saved = GetPlayerLoopContext();
+    PlayerLoopContext context = saved;
+    context.time = &time;
+    SetPlayerLoopContext(context);
     Character& hero = Add("Hero");
-    AnimatorManager& manager = *GetAnimatorManager();
-    manager.UpdateStateMachines();
-    manager.UpdateEvaluate();
-    EXPECT_TRUE(hero.animator->IsReady());
-    EXPECT_TRUE(hero.animator->GetMainSet().avatarMemory->m_FirstEval) << "no time source: delta 0, no pass";
-    EXPECT_EQ(hero.animator->GetMainSet().avatarWorkspace->m_ControllerWorkspace->m_ClipEventCount, 0u);
+    auto frame = [&] {
+        clock.now += 0.1;
+        time.Update();
+        GetFrameHooks().animatorUpdateStateMachines();
+        GetFrameHooks().animatorEvaluate();
+    };
+    for (int i = 0; i < 25; ++i)
+        frame();
+    const float moving = hero.AX();
+    EXPECT_NE(moving, 0.0f) << "Run plays";
+    const int steps = Count("Stepped");
+    time.SetTimeScale(0);
+    for (int i = 0; i < 10; ++i)
+        frame();
+    EXPECT_EQ(time.GetFrameClock().m_DeltaTime, 0.0f);
+    EXPECT_EQ(hero.AX(), moving) << "paused: no pass";
+    EXPECT_EQ(Count("Stepped"), steps);
+    time.SetTimeScale(1);
+    frame();
+    frame();
+    EXPECT_NE(hero.AX(), moving) << "running again";
+    SetPlayerLoopContext(saved);
 }
 
 // Removing an Animator moves the list's last one into its place and keeps its index right.

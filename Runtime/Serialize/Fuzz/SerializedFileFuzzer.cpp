@@ -8,8 +8,14 @@
 // physics manager also hands its kit-held settings to the kit's scenes); the navigation
 // classes read, and a NavMesh builds its tile mesh from the bytes it read; the 2D physics
 // classes read, and polygon colliders build their convex pieces from the paths they read (no
-// piece may reach Box2D's asserts).
+// piece may reach Box2D's asserts); animator controllers whose constant passed its check on
+// reading play a few frames of their state machines and layers over records made for it,
+// override controllers and Animators read, and avatars whose constant passed its check are
+// checked for consistency and walked through every index they hold.
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/Animator/Animator.h"
+#include "Runtime/Animator/Avatar.h"
+#include "Runtime/Animator/Kinesto/LayerEvaluation.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Flare.h"
@@ -112,6 +118,7 @@ bool Initialize()
     RegisterClassCallbacks_Motion();
     RegisterClassCallbacks_AnimationClip();
     RegisterClassCallbacks_Animation();
+    RegisterAnimationModuleClasses();
     RegisterClassCallbacks_Font();
     RegisterClassCallbacks_Rigidbody();
     RegisterClassCallbacks_PhysicsManager();
@@ -192,6 +199,87 @@ void SimulateAndFill(ParticleSystem& system)
     SetParticleTimeForTests(nullptr);
 }
 
+// A controller constant that passed its check runs three frames of every state machine and the
+// layer pass over records made for it (no clip plays: the file's clips never entered the map).
+void PlayController(AnimatorController& controller)
+{
+    using namespace kinesto;
+    const ControllerConstant* constant = controller.GetControllerConstant();
+    if (!constant)
+        return;
+    memory::KinestoAllocator heap(kMemAnimation);
+    AnimationSetBindings* bindings = CreateAnimationSetBindings(constant, {}, heap);
+    AvatarConstant* avatar = CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, xform(), heap);
+    ValueArrayConstant* layout = CreateValueArrayConstantFrom(kLastType, 0, heap);
+    if (bindings && avatar && layout)
+    {
+        const AnimationSet& set = *bindings->animationSet;
+        ValueArray* defaults = CreateValueArray(*layout, heap);
+        AvatarInput input;
+        AvatarMemory memory;
+        AvatarWorkspace workspace;
+        AvatarOutput output;
+        input.m_GotoStateInfos = constant->m_LayerCount ? heap.ConstructArray<GotoStateInfo>(constant->m_LayerCount) : nullptr;
+        input.m_GotoStateInfoCount = input.m_GotoStateInfos ? constant->m_LayerCount : 0;
+        memory.m_ControllerMemory = CreateControllerMemory(*constant, *avatar, set, *layout, heap);
+        workspace.m_ControllerWorkspace = CreateControllerWorkspace(*constant, *avatar, set, *layout, heap);
+        AnimationSetMemory* setMemory = CreateAnimationSetMemory(set, true, heap);
+        output.m_DynamicValuesOutput = CreateValueArray(*layout, heap);
+        ControllerBindings controllerBindings;
+        controllerBindings.m_DynamicValuesConstant = layout;
+        controllerBindings.m_DynamicValuesDefault = defaults;
+        controllerBindings.m_Avatar = avatar;
+        controllerBindings.m_Controller = constant;
+        controllerBindings.m_AnimationSet = &set;
+        if (memory.m_ControllerMemory && workspace.m_ControllerWorkspace && setMemory && defaults && output.m_DynamicValuesOutput)
+        {
+            InitBlendTreeNodeDurations(*constant, set, *memory.m_ControllerMemory);
+            for (float dt : {0.1f, 0.7f, -0.2f})
+            {
+                input.m_DeltaTime = dt;
+                EvaluateStateMachines(input, memory, workspace, constant);
+                EvaluateControllerLayers(controllerBindings, input, output, memory, workspace, *setMemory);
+            }
+        }
+        DestroyValueArray(output.m_DynamicValuesOutput, heap);
+        DestroyAnimationSetMemory(setMemory, heap);
+        DestroyControllerWorkspace(workspace.m_ControllerWorkspace, heap);
+        DestroyControllerMemory(memory.m_ControllerMemory, heap);
+        heap.Deallocate(input.m_GotoStateInfos);
+        DestroyValueArray(defaults, heap);
+    }
+    DestroyValueArrayConstant(layout, heap);
+    DestroyAvatarConstant(avatar, heap);
+    DestroyAnimationSetBindings(bindings, heap);
+}
+
+// Every index a checked avatar holds reaches inside its skeleton.
+void WalkAvatar(Avatar& avatar)
+{
+    avatar.CheckConsistency();
+    const kinesto::AvatarConstant* c = avatar.GetAvatarConstant();
+    if (!c)
+        return;
+    uint32_t sum = 0;
+    const kinesto::Skeleton* skeleton = c->m_AvatarSkeleton.Get();
+    const kinesto::Human* human = c->m_Human.Get();
+    const kinesto::Skeleton* humanSkeleton = human ? human->m_Skeleton.Get() : nullptr;
+    for (uint32_t i = 0; skeleton && i < skeleton->m_Count; ++i)
+        for (int32_t n = int32_t(i); n >= 0; n = skeleton->m_Node[uint32_t(n)].m_ParentId)
+            sum += skeleton->m_ID[uint32_t(n)];
+    for (uint32_t i = 0; i < c->m_HumanSkeletonIndexCount; ++i)
+        if (const int32_t n = c->m_HumanSkeletonIndexArray[i]; n >= 0)
+            sum += skeleton->m_ID[uint32_t(n)];
+    if (humanSkeleton)
+        for (int32_t n : human->m_HumanBoneIndex)
+            if (n >= 0)
+                sum += humanSkeleton->m_ID[uint32_t(n)];
+    if (c->m_RootMotionBoneIndex >= 0)
+        sum += skeleton->m_ID[uint32_t(c->m_RootMotionBoneIndex)];
+    volatile uint32_t sink = sum;
+    (void)sink;
+}
+
 void FillStrip(TrailRenderer& trail)
 {
     const Vector3f points[3] = {{0, 0, 0}, {1, 2, 3}, {-4, 5, 1}};
@@ -258,6 +346,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 FillStrip(*static_cast<TrailRenderer*>(object));
             else if (object->GetClassID() == AnimationClip::kClassID)
                 (void)static_cast<AnimationClip*>(object)->GetRange();
+            else if (object->GetClassID() == Avatar::kClassID)
+                WalkAvatar(*static_cast<Avatar*>(object));
+            else if (object->GetClassID() == AnimatorController::kClassID)
+                PlayController(*static_cast<AnimatorController*>(object));
             else if (object->GetClassID() == Font::kClassID)
                 LookUpCharacters(*static_cast<Font*>(object));
             else if (object->GetClassID() == NavMesh::kClassID)

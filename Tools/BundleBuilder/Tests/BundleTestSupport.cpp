@@ -4,6 +4,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "Tools/BundleBuilder/BundleScripts.h"
 #include "Tools/BundleBuilder/ContentError.h"
 #include "Tools/BundleBuilder/ContentGenerators.h"
@@ -75,6 +76,10 @@ Json LoadedObjectName(int id, const std::vector<FileDescription>& files)
             if (described.pathID == pathID && path.size() >= file.bundlePath.size() &&
                 path.compare(path.size() - file.bundlePath.size(), file.bundlePath.size(), file.bundlePath) == 0)
                 return file.bundlePath + ":@" + described.name;
+    // Script assets are made while building, so no description names them: they go by the
+    // name the builder gives them.
+    if (auto* script = dynamic_cast<MonoScript*>(LoadObjectForInstanceID(id)))
+        return GetLastPathNameComponent(path) + ":@" + ScriptAssetName(script->GetScriptFullClassName());
     return id;
 }
 } // namespace

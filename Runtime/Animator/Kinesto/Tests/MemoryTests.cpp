@@ -96,10 +96,10 @@ TEST(OffsetPtr, ResolvesRelativeToItselfSoAWholeBlobMoves)
     node->next.Set(target);
     EXPECT_EQ(node->next.GetOffset(), 16 - int(offsetof(Node, next)));
     EXPECT_EQ(*node->next, 42);
-    // The stored form: the offset, then 4 zero bytes (no pointer cache is ever written).
-    uint32_t spare = 1;
-    std::memcpy(&spare, blob + offsetof(Node, next) + 4, 4);
-    EXPECT_EQ(spare, 0u);
+    // The stored form: the 64-bit distance alone (no pointer cache is ever written).
+    int64_t stored = 0;
+    std::memcpy(&stored, blob + offsetof(Node, next), 8);
+    EXPECT_EQ(stored, 16 - int64_t(offsetof(Node, next)));
 
     alignas(16) unsigned char copy[32];
     std::memcpy(copy, blob, sizeof(blob));
@@ -113,4 +113,18 @@ TEST(OffsetPtr, ResolvesRelativeToItselfSoAWholeBlobMoves)
     Node none;
     EXPECT_TRUE(none.next.IsNull());
     EXPECT_EQ(none.next.Get(), nullptr);
+}
+
+// The blocks of one chained allocator are separate allocations that may lie far apart (the
+// sanitizer's heap puts blocks of different sizes gigabytes apart): a pointer reaches them all.
+TEST(OffsetPtr, ReachesTargetsMoreThanTwoGigabytesAway)
+{
+    Node node;
+    for (int64_t distance : {int64_t(3) << 30, -(int64_t(5) << 30), int64_t(1) << 40})
+    {
+        int* far = reinterpret_cast<int*>(reinterpret_cast<uintptr_t>(&node.next) + uintptr_t(distance));
+        EXPECT_TRUE(node.next.Set(far));
+        EXPECT_EQ(node.next.GetOffset(), distance);
+        EXPECT_EQ(node.next.Get(), far);
+    }
 }
