@@ -400,6 +400,9 @@ void EnginePlayer::InitializeEngineGraphics()
 void EnginePlayer::LoadFirstLevel()
 {
     GetLoadedLevelState().Reset(0);
+    // Frames of fixed time draw the same frames on every run: a level a script loads in the
+    // background is in by the next frame, however long its reading takes.
+    GetPreloadManager().SetLevelLoadsCompleteNextFrame(m_Options.fixedFrameTime);
     // A replacing load ends by unloading what the old scene alone used.
     SetPostLevelLoadFunction([](bool fullCleanup) {
         // Layouts of the old scene's texts go with it.

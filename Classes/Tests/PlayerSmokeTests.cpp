@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Utilities/PlayerPrefs.h"
 #include "Tools/BundleBuilder/BundleClasses.h"
 #include "Tools/BundleBuilder/Tests/BundleTestSupport.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -751,4 +752,67 @@ TEST(PlayerSmoke, UnwritableOutputPathsExitWithCode2)
         EXPECT_NE(r.output.find("/nonexistent-folder/out.file"), std::string::npos) << r.output;
         EXPECT_EQ(r.output.find("Ran "), std::string::npos) << "no frame runs: " << r.output;
     }
+}
+
+namespace
+{
+// The colour of a frame's pixel, from the top left, as "r,g,b".
+std::string PixelAt(const Image& image, int x, int y)
+{
+    const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+    return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+}
+
+bool Near(const Image& image, int x, int y, int r, int g, int b, int tolerance)
+{
+    const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+    return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
+}
+} // namespace
+
+// The game's session as far as its screens exist: with the player's level (7) and lives (5)
+// written first, the game started in level 7 (--play, through its start-up and loading
+// scenes), the play button, a swap, the pause button, quit and its confirmation take it back
+// through the loading scene to the map: the run ends with code 0 and one life fewer. The
+// frames it passes are the session's golden images (GoldenImages.txt); here each screen of the
+// run is checked by a pixel of its own.
+TEST(GameSession, ALevelLeftAfterASwapCostsOneLifeAndEndsOnTheMap)
+{
+    const fs::path home = TempFile("session-home");
+    fs::remove_all(home);
+    fs::create_directories(home / "quarn-preferences");
+    const std::string store = (home / "quarn-preferences" / "PlayerPrefs").string();
+    PlayerPrefs::SetStorePath(store);
+    ASSERT_TRUE(PlayerPrefs::SetInt("level", 7));
+    ASSERT_TRUE(PlayerPrefs::SetInt("lives", 5));
+    PlayerPrefs::Sync();
+
+    const fs::path timeline = TempFile("session.txt");
+    const fs::path pause = TempFile("session-pause.png"), confirm = TempFile("session-confirm.png"), map = TempFile("session-map.png");
+    {
+        std::ifstream in(std::string(QUARN_GOLDEN_DIR) + "/session-level.txt");
+        std::ofstream out(timeline);
+        out << in.rdbuf() << "540 screenshot " << pause.string() << "\n600 screenshot " << confirm.string() << "\n"
+            << "898 screenshot " << map.string() << "\n";
+    }
+    const RunResult r = RunCommand("env XDG_DATA_HOME=" + home.string() + " " + Player() + " --headless --frames 900 --play 7 --screen 640x1136 --data " +
+                                   DataDir() + " --input " + timeline.string() + " --screenshot /dev/null");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+
+    Image paused, asked, after;
+    ASSERT_TRUE(ReadPng(pause.string(), paused) && ReadPng(confirm.string(), asked) && ReadPng(map.string(), after)) << r.output;
+    EXPECT_TRUE(Near(paused, 320, 576, 208, 72, 72, 40)) << "the pause panel's red quit button: " << PixelAt(paused, 320, 576);
+    EXPECT_TRUE(Near(paused, 245, 660, 60, 180, 90, 40)) << "and its green resume button: " << PixelAt(paused, 245, 660);
+    EXPECT_TRUE(Near(asked, 220, 596, 208, 72, 72, 40)) << "the confirmation's red yes: " << PixelAt(asked, 220, 596);
+    EXPECT_TRUE(Near(asked, 350, 580, 60, 180, 90, 40)) << "and its green no: " << PixelAt(asked, 350, 580);
+    EXPECT_TRUE(Near(after, 320, 40, 120, 180, 220, 12)) << "the map's backdrop at the top: " << PixelAt(after, 320, 40);
+    EXPECT_TRUE(Near(after, 320, 1100, 33, 77, 60, 12)) << "and at the bottom: " << PixelAt(after, 320, 1100);
+
+    PlayerPrefs::SetStorePath(store);
+    EXPECT_EQ(PlayerPrefs::GetInt("lives", -1), 4) << "one life spent by leaving after a counted move";
+    EXPECT_EQ(PlayerPrefs::GetInt("level", -1), 7) << "the level reached kept";
+    PlayerPrefs::SetStorePath(PlayerPrefs::GetDefaultStorePath());
+    for (const fs::path& p : {timeline, pause, confirm, map})
+        fs::remove(p);
+    fs::remove_all(home);
 }

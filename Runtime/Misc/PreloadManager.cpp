@@ -34,7 +34,7 @@ void PreloadManager::AddToQueue(PreloadManagerOperation* operation)
 AsyncOperation* PreloadManager::LoadLevelAsync(const std::string& levelPath, const std::string& sharedAssetsPath, int levelIndex,
                                                LevelLoadMode mode, bool mustCompleteNextFrame)
 {
-    auto* operation = new PreloadLevelOperation(levelPath, sharedAssetsPath, levelIndex, mode, mustCompleteNextFrame);
+    auto* operation = new PreloadLevelOperation(levelPath, sharedAssetsPath, levelIndex, mode, mustCompleteNextFrame || m_LevelLoadsCompleteNextFrame);
     AddToQueue(operation);
     return operation;
 }

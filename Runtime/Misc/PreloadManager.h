@@ -84,6 +84,9 @@ public:
     // Queues a scene load and answers its operation with one reference for the caller.
     AsyncOperation* LoadLevelAsync(const std::string& levelPath, const std::string& sharedAssetsPath, int levelIndex,
                                    LevelLoadMode mode, bool mustCompleteNextFrame);
+    // Every level load then completes by the next frame, as a replacing load does: a player that
+    // runs frames of fixed time (headless) draws the same frames whatever the machine's speed.
+    void SetLevelLoadsCompleteNextFrame(bool complete) { m_LevelLoadsCompleteNextFrame = complete; }
 
     // Main thread, once per frame: starts the loading thread when work is queued, integrates
     // loaded objects for the priority's time slice, runs an awaiting operation's main-thread
@@ -131,6 +134,7 @@ private:
     std::atomic<PreloadManagerOperation*> m_AwaitingIntegration{nullptr};
     void* m_ScriptingDomain = nullptr;
     std::atomic<int> m_ThreadPriority{kNormalThreadPriority};
+    bool m_LevelLoadsCompleteNextFrame = false;
 };
 
 // The manager, created on first use (the thread starts with the first queued work).

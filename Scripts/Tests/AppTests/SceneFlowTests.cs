@@ -70,9 +70,10 @@ namespace QuarnTests
             Assert.IsTrue(overlay.loadOperation != null, "an additive load");
             for (int i = 0; i < 12; i++)
                 Assert.AreNear(30.0f * i, overlay.spokes.GetChild(i).localEulerAngles.z, 0.01f, "spoke " + i + " fanned");
-            for (int i = 0; i < 300 && !overlay.loadDone; i++)
-                yield return null;
-            Assert.IsTrue(overlay.loadDone, "the scene came in");
+            // Headless frames are of fixed time and a level loaded in the background is in by
+            // the next frame: the overlay sees it done on the frame after.
+            yield return null;
+            Assert.IsTrue(overlay.loadDone, "the scene came in by the next frame");
             Assert.IsTrue(GameObject.Find("Quad 0") != null, "the next scene is there");
             float y = overlay.spinner.localEulerAngles.y;
             // 0.375 s after the load: both alphas 0.55, the colours kept.
