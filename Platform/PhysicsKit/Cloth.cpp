@@ -896,6 +896,18 @@ void Cloth::Impl::Step(Scene& scene, float dt)
     const uint32_t flags = desc.flags;
     if (dt <= 0.0f || !std::isfinite(dt))
         return;
+    // A sleeping cloth wakes when a shape it hangs from has moved its attached particles' places.
+    if (sleeping && !(flags & kClothStatic))
+        for (const Attachment& at : attachments)
+        {
+            const V3 place = FromBtV(PhysicsKit::ToBt(at.shape->GetGlobalPose()) * ToBt(at.local));
+            if (Length(place - x[at.particle]) > 1e-5f)
+            {
+                sleeping = false;
+                wakeCounter = desc.wakeUpCounter;
+                break;
+            }
+        }
     if (sleeping || (flags & kClothStatic))
     {
         Write();

@@ -238,6 +238,31 @@ TEST(PhysicsKitCloth, ASheetHangsFromTheShapeItIsAttachedTo)
         EXPECT_EQ(buffers.parents[i], i);
 }
 
+// A cloth asleep on its bar wakes when the bar is moved, and its attached row follows.
+TEST(PhysicsKitCloth, ASleepingSheetWakesWhenTheShapeItHangsFromMoves)
+{
+    Scene scene;
+    Grid grid(5, 5, 0.25f, true);
+    ClothMesh* mesh = Cook(grid.Desc());
+    Buffers buffers(25, 96);
+    ClothDesc desc = Sheet(mesh, buffers, Vec3{0, 5, 0});
+    desc.flags |= kClothDamping;
+    desc.dampingCoefficient = 0.5f;
+    Cloth* cloth = scene.CreateCloth(desc);
+    ReleaseClothMesh(*mesh);
+    Actor* bar = FixedBox(scene, Vec3{0.5f, 5, 0}, Vec3{0.7f, 0.02f, 0.3f});
+    cloth->AttachToShape(*bar->GetShapes()[0], 0);
+    for (int i = 0; i < 600 && !cloth->IsSleeping(); ++i)
+        scene.Simulate(0.02f);
+    ASSERT_TRUE(cloth->IsSleeping());
+    scene.Simulate(0.02f);
+    EXPECT_TRUE(cloth->IsSleeping()) << "nothing moved";
+    bar->GetShapes()[0]->SetGlobalPose(Pose{Quat{}, Vec3{0.5f, 6, 0}});
+    scene.Simulate(0.02f);
+    EXPECT_FALSE(cloth->IsSleeping());
+    EXPECT_NEAR(buffers.positions[2].y, 6.0f, 1e-4f) << "the attached row went with the bar";
+}
+
 TEST(PhysicsKitCloth, AFallingSheetRestsOnTheGroundAThicknessAboveIt)
 {
     Scene scene;
