@@ -12,6 +12,7 @@
 #include "Runtime/Dynamics/Tests/PhysicsTestSupport.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
+#include "Runtime/Jobs/JobScheduler.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Utilities/Tests/LogCapture.h"
 
@@ -641,6 +642,51 @@ TEST(SkinnedClothComponents, ClothScenesFillFromAFreshOneAndThenTheLeastLoaded)
     EXPECT_EQ(rigs.back()->cloth->GetClothScene(), rigs[0]->cloth->GetClothScene()) << "the scene with the fewest particles";
     DestroyObjectChecked(small, true);
     DestroyObjectChecked(large, true);
+}
+
+// Two cloths in cloth scenes of their own, stepped inline and then on two workers, end in the
+// same place bit for bit.
+TEST(SkinnedClothComponents, ClothScenesOnWorkersGiveTheVerticesOfOneThread)
+{
+    auto run = [](bool workers) {
+        if (workers)
+            CreateJobScheduler(2, 0);
+        std::vector<Vector3f> result;
+        {
+            ManagerScope physics;
+            FrameTime frame(0.02f);
+            SkinHooks hooks;
+            Scene scene;
+            Mesh* mesh = NewSheetMesh(6, 0.2f);
+            SkinnedRig a(scene, mesh), b(scene, mesh);
+            EXPECT_NE(a.cloth->GetClothScene(), b.cloth->GetClothScene());
+            std::vector<Vector3f> skinA(36), skinB(36);
+            for (int i = 0; i < 36; ++i)
+            {
+                skinA[size_t(i)] = mesh->GetVertexData().GetPositionCursor()[i];
+                skinB[size_t(i)] = skinA[size_t(i)] + Vector3f(0.1f * float(i % 6), 0, 0);
+            }
+            for (auto& c : a.cloth->GetCoefficients())
+                c.maxDistance = 0.5f;
+            for (int step = 0; step < 20; ++step)
+            {
+                a.cloth->LateUpdate();
+                b.cloth->LateUpdate();
+                GetIPhysics()->SetSkinnedClothVertices(*a.cloth, SkinnedClothVertices{skinA.data(), nullptr, nullptr, 12});
+                GetIPhysics()->SetSkinnedClothVertices(*b.cloth, SkinnedClothVertices{skinB.data(), nullptr, nullptr, 12});
+                physics.manager().BeginClothSceneUpdate();
+                physics.manager().EndClothSceneUpdate();
+            }
+            result = skinA;
+            result.insert(result.end(), skinB.begin(), skinB.end());
+            DestroyObjectChecked(mesh, true);
+        }
+        if (workers)
+            DestroyJobScheduler();
+        return result;
+    };
+    const std::vector<Vector3f> inline_ = run(false);
+    EXPECT_EQ(run(true), inline_);
 }
 
 // ---- The cloth renderer on a recording device
