@@ -40,10 +40,18 @@ struct SkinMeshInfo
     void Release();
 };
 
-// Runs one record at once: with neither bones nor blend shapes the source is copied to the
-// destination (sourceStride × vertexCount bytes). Bone and blend-shape deformation belong to
-// the skinning code, which is not part of the engine yet: such records copy the source pose
-// too, so the mesh is drawn undeformed rather than from unwritten memory.
+// Runs one record at once: the source is copied to the destination (sourceStride × vertexCount
+// bytes), with the record's blend shapes (shapeData a BlendShapeData) added. Bone deformation
+// belongs to the skinning code, which is not part of the engine yet: bones leave the pose as it is.
 void RunSkinning(const SkinMeshInfo& info);
+
+struct BlendShapeData;
+// The source vertices with every channel whose weight is above 0.0001 added: below the first
+// full weight (or with one frame) the first frame by weight / full weight, between two full
+// weights the two frames cross-faded, past the last the last frame fully.
+void ApplyBlendShapes(const SkinMeshInfo& info, void* destination);
+// Adds one frame at min(weight, 1) (nothing at 0.0001 or less): positions; normals when both
+// the record and the frame have them; tangents (x, y, z) only together with normals.
+void ApplyBlendShape(int frame, const BlendShapeData& data, float weight, const SkinMeshInfo& info, void* destination);
 // The job scheduler's entry for one record (a SkinMeshInfo*); returns 0.
 uint32_t SkinJobFunction(void* info);
