@@ -4,6 +4,7 @@
 #include "Runtime/Animation/AnimationSampling.h"
 #include "Runtime/Animator/AnimatorManager.h"
 #include "Runtime/Animator/Kinesto/BlendTree.h"
+#include "Runtime/Animator/Kinesto/HumanPose.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -652,6 +653,7 @@ void RegisterClassCallbacks_Animator()
                 },
                 0);
             InitializeAnimatorManager();
+            InitializeMuscleClipValueNames();
             RegisterFieldRename("ControllerConstant", "m_HumanLayerCount", "m_LayerCount");
             RegisterFieldRename("ControllerConstant", "m_HumanLayerArray", "m_LayerArray");
             RegisterFieldRename("StateConstant", "m_ID", "m_PathID");

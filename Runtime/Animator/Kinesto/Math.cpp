@@ -118,6 +118,29 @@ xform XformInvMul(const xform& p, const xform& g)
     return r;
 }
 
+xform xformWeight(const xform& x, float w)
+{
+    xform r;
+    r.t = x.t * w;
+    r.q = QuatNormalize(float4(x.q.x * w, x.q.y * w, x.q.z * w, x.q.w));
+    for (int lane = 0; lane < 4; ++lane)
+        r.s[lane] = SignedPow(x.s[lane], w);
+    return r;
+}
+
+xform xformBlend(const xform& a, const xform& b, float w)
+{
+    xform r;
+    r.t = a.t + (b.t - a.t) * w;
+    r.q = QuatLerp(a.q, b.q, w);
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        const float magnitude = std::pow(std::fabs(a.s[lane]), 1.0f - w) * std::pow(std::fabs(b.s[lane]), w);
+        r.s[lane] = std::signbit(w > 0.5f ? b.s[lane] : a.s[lane]) ? -magnitude : magnitude;
+    }
+    return r;
+}
+
 float TanHalfApprox(float a)
 {
     const float sign = a == 0.0f ? 0.0f : (std::signbit(a) ? -1.0f : 1.0f);

@@ -125,6 +125,13 @@ xform XformMul(const xform& p, const xform& c);
 // The c with XformMul(p, c) = g.
 xform XformInvMul(const xform& p, const xform& g);
 
+// x taken w of the way from the identity: t·w, the rotation's vector part times w (w lane
+// kept) normalised, sign(s)·|s|^w per lane.
+xform xformWeight(const xform& x, float w);
+// a to b by w: translations linearly, rotations by QuatLerp, scales geometrically with the sign
+// of b once w passes 0.5 (else of a).
+xform xformBlend(const xform& a, const xform& b, float w);
+
 // tan(a/2) per lane by the rational approximation of the runtime.
 float TanHalfApprox(float a);
 float4 TanHalfApprox(float4 a);

@@ -1,6 +1,7 @@
 #include "Runtime/Animator/Kinesto/RuntimeRecords.h"
 
 #include "Runtime/Animator/Kinesto/BlendTree.h"
+#include "Runtime/Animator/Kinesto/ClipMotion.h"
 
 namespace kinesto
 {
@@ -148,7 +149,7 @@ AnimationSetMemory* CreateAnimationSetMemory(const AnimationSet& set, bool useGe
                 continue;
             uint32_t curves = info.m_CurveCount;
             if (!useGenericCount)
-                curves = clip->m_StreamedClip.curveCount + clip->m_DenseClip.m_CurveCount + clip->m_ConstantClip.curveCount;
+                curves = GetClipCurveCount(*info.m_MuscleConstant);
             memory->m_ClipMemory[i][c] = CreateClipMemory(*clip, int32_t(curves), allocator);
             ok = memory->m_ClipMemory[i][c] != nullptr;
             largest = curves > largest ? curves : largest;

@@ -5,11 +5,20 @@
 #include "Runtime/Animator/Kinesto/ClipMuscle.h"
 #include "Runtime/Animator/Kinesto/Memory.h"
 
+#include <gtest/gtest.h>
+
 #include <initializer_list>
 #include <vector>
 
 namespace kinesto
 {
+// Each lane of a within `tolerance` of b's.
+inline void ExpectNear(float4 a, float4 b, float tolerance, const char* what)
+{
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(a[i], b[i], tolerance) << what << " lane " << i;
+}
+
 // Serves a set number of requests (from the heap, or from `backing`), then refuses; counts
 // what is still held.
 class LimitedAllocator final : public memory::Allocator

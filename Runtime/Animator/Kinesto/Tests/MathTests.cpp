@@ -1,4 +1,5 @@
 #include "Runtime/Animator/Kinesto/Math.h"
+#include "Runtime/Animator/Kinesto/Tests/KinestoTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +9,6 @@ using namespace kinesto;
 
 namespace
 {
-void ExpectNear(float4 a, float4 b, float tolerance, const char* what)
-{
-    for (int i = 0; i < 4; ++i)
-        EXPECT_NEAR(a[i], b[i], tolerance) << what << " lane " << i;
-}
 // The same rotation: q or -q.
 void ExpectSameRotation(float4 a, float4 b, float tolerance, const char* what)
 {
