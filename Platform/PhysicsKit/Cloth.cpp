@@ -1175,31 +1175,32 @@ void Cloth::GetPositions(void* positions, uint32_t stride) const
         std::memcpy(static_cast<uint8_t*>(positions) + size_t(i) * stride, &c.x[i], 12);
 }
 
+namespace
+{
+// One record a particle from `source` at `stride` bytes apart; `given` says whether any came.
+template <typename T>
+void ReadPerParticle(std::vector<T>& into, bool& given, uint32_t count, const void* source, uint32_t stride, size_t bytes = sizeof(T))
+{
+    given = source != nullptr;
+    into.resize(count);
+    for (uint32_t i = 0; source && i < count; ++i)
+        std::memcpy(&into[i], static_cast<const uint8_t*>(source) + size_t(i) * stride, bytes);
+}
+} // namespace
+
 void Cloth::SetConstrainPositions(const void* positions, uint32_t stride)
 {
-    Impl& c = *m_Impl;
-    c.hasTargets = positions != nullptr;
-    c.targets.resize(c.count);
-    for (uint32_t i = 0; positions && i < c.count; ++i)
-        std::memcpy(&c.targets[i], static_cast<const uint8_t*>(positions) + size_t(i) * stride, 12);
+    ReadPerParticle(m_Impl->targets, m_Impl->hasTargets, m_Impl->count, positions, stride, 12);
 }
 
 void Cloth::SetConstrainNormals(const void* normals, uint32_t stride)
 {
-    Impl& c = *m_Impl;
-    c.hasTargetNormals = normals != nullptr;
-    c.targetNormals.resize(c.count);
-    for (uint32_t i = 0; normals && i < c.count; ++i)
-        std::memcpy(&c.targetNormals[i], static_cast<const uint8_t*>(normals) + size_t(i) * stride, 12);
+    ReadPerParticle(m_Impl->targetNormals, m_Impl->hasTargetNormals, m_Impl->count, normals, stride, 12);
 }
 
 void Cloth::SetConstrainCoefficients(const ClothConstrainCoefficients* coefficients, uint32_t stride)
 {
-    Impl& c = *m_Impl;
-    c.hasCoefficients = coefficients != nullptr;
-    c.coefficients.resize(c.count);
-    for (uint32_t i = 0; coefficients && i < c.count; ++i)
-        std::memcpy(&c.coefficients[i], reinterpret_cast<const uint8_t*>(coefficients) + size_t(i) * stride, sizeof(ClothConstrainCoefficients));
+    ReadPerParticle(m_Impl->coefficients, m_Impl->hasCoefficients, m_Impl->count, coefficients, stride);
 }
 
 Cloth* Scene::CreateCloth(const ClothDesc& desc)

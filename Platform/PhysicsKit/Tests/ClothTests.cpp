@@ -14,52 +14,6 @@ using namespace PhysicsKit;
 
 namespace
 {
-// A stream over a byte vector.
-class VectorStream : public Stream
-{
-public:
-    std::vector<uint8_t> bytes;
-    size_t at = 0;
-    uint8_t readByte() override { return Read<uint8_t>(); }
-    uint16_t readWord() override { return Read<uint16_t>(); }
-    uint32_t readDword() override { return Read<uint32_t>(); }
-    float readFloat() override { return Read<float>(); }
-    double readDouble() override { return Read<double>(); }
-    bool readBuffer(void* destination, uint32_t count) override
-    {
-        if (bytes.size() - at < count)
-            return false;
-        std::memcpy(destination, bytes.data() + at, count);
-        at += count;
-        return true;
-    }
-    Stream& storeByte(uint8_t v) override { return Store(v); }
-    Stream& storeWord(uint16_t v) override { return Store(v); }
-    Stream& storeDword(uint32_t v) override { return Store(v); }
-    Stream& storeFloat(float v) override { return Store(v); }
-    Stream& storeDouble(double v) override { return Store(v); }
-    Stream& storeBuffer(const void* source, uint32_t count) override
-    {
-        const auto* p = static_cast<const uint8_t*>(source);
-        bytes.insert(bytes.end(), p, p + count);
-        return *this;
-    }
-
-private:
-    template <typename T>
-    T Read()
-    {
-        T v{};
-        readBuffer(&v, sizeof v);
-        return v;
-    }
-    template <typename T>
-    Stream& Store(T v)
-    {
-        return storeBuffer(&v, sizeof v);
-    }
-};
-
 // A grid of nx x nz particles `spacing` apart in the plane y = 0 starting at the origin, two
 // triangles per cell.
 struct Grid
