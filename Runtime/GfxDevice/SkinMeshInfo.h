@@ -40,10 +40,26 @@ struct SkinMeshInfo
     void Release();
 };
 
-// Runs one record at once: the source is copied to the destination (sourceStride × vertexCount
-// bytes), with the record's blend shapes (shapeData a BlendShapeData) added. Bone deformation
-// belongs to the skinning code, which is not part of the engine yet: bones leave the pose as it is.
+// Runs one record at once: with neither bones nor blend shapes the source is copied to the
+// destination (sourceStride × vertexCount bytes); blend shapes (shapeData a BlendShapeData) are
+// added to a copy first; with bones every vertex is moved by its blended bone matrix.
 void RunSkinning(const SkinMeshInfo& info);
+// The vector kernels for a stream of exactly position, normal and tangent back to back (12, 24
+// or 40 bytes, normal at 12, tangent at 24); false, writing nothing, for any other layout or for
+// tangents without normals. A bonesPerVertex other than 1, 2 or 4 writes nothing.
+bool SkinVerticesPackedDispatch(const SkinMeshInfo& info);
+// The strided loops: each channel at its offset in vertices sourceStride and destinationStride
+// apart; without normals only positions are written.
+void SkinVerticesGeneric(const SkinMeshInfo& info);
+void SkinVertices1BonePos(const SkinMeshInfo& info);
+void SkinVertices1BonePosNormal(const SkinMeshInfo& info);
+void SkinVertices1BonePosNormalTangent(const SkinMeshInfo& info);
+void SkinVertices2BonesPos(const SkinMeshInfo& info);
+void SkinVertices2BonesPosNormal(const SkinMeshInfo& info);
+void SkinVertices2BonesPosNormalTangent(const SkinMeshInfo& info);
+void SkinVertices4BonesPos(const SkinMeshInfo& info);
+void SkinVertices4BonesPosNormal(const SkinMeshInfo& info);
+void SkinVertices4BonesPosNormalTangent(const SkinMeshInfo& info);
 
 struct BlendShapeData;
 // The source vertices with every channel whose weight is above 0.0001 added: below the first
