@@ -2,7 +2,8 @@
 """Writes the board's content descriptions: Data/Bundle/board.assets.json (the looks of pieces,
 cells, frame and background tiles, the editor's looks, the piece holder, rockets and the
 board's effect prefabs) and the board part of the test bundle's Board scene
-(Data/TestBundle/Scenes/Board.json). Run it again after changing the tables below; the bundle
+(Data/TestBundle/Scenes/Board.json), and the row and column highlight of both that scene and the
+game scene (Data/Bundle/Scenes/Game.json). Run it again after changing the tables below; the bundle
 builder makes the images when the bundle is built.
 
 Every flat look is a quad in the x-z plane sized for a 68 x 74 pixel cell on a 640 x 1136
@@ -567,6 +568,91 @@ for i in range(6):
     scene.extend(particle_objects(name, name, COLOURS[i + 1], 40, 0.9, 0.06, 0.8, 21 + i, False, 0.05))
 scene_object("Centre Effect")
 scene_object("Swipe Trail", "SwipeTrail", "Trail")
+
+# The highlight under the finger: a column bar and a row bar, each a centre panel one cell
+# across and nine long with a glow panel on either side that fades out towards its outer edge
+# (the outer vertices of the unit quad take the clear colour A). Quad vertices: 0 (-,-),
+# 1 (-,+), 2 (+,+), 3 (+,-). The bars are drawn in the highlight colour, lit by the component.
+HIGHLIGHT = "Row Column Highlight"
+HIGHLIGHT_COLOUR = {"r": 1.0, "g": 0.95, "b": 0.75, "a": 0.3}
+GLOW = 0.5
+
+
+def highlight_objects(board, show_row):
+    out = []
+    refs = {}
+
+    def transform(name, father=None, children=(), local=(0.0, 0.0, 0.0), scale=None):
+        fields = {"m_GameObject": "@" + name, "m_LocalPosition": {"x": local[0], "y": local[1], "z": local[2]}}
+        if father:
+            fields["m_Father"] = "@" + father + "/Transform"
+        if children:
+            fields["m_Children"] = ["@" + c + "/Transform" for c in children]
+        if scale:
+            fields["m_LocalScale"] = {"x": scale[0], "y": scale[1], "z": 1}
+        out.append({"class": "Transform", "name": name + "/Transform", "fields": fields})
+
+    def panel(bar, part, local, scale, outer):
+        name = bar + "/" + part
+        out.append({"class": "GameObject", "name": name,
+                    "fields": {"m_Component": [{"first": 4, "second": "@" + name + "/Transform"},
+                                               {"first": 33, "second": "@" + name + "/MeshFilter"},
+                                               {"first": 23, "second": "@" + name + "/MeshRenderer"},
+                                               {"first": 114, "second": "@" + name + "/PanelMesh"}],
+                               "m_Name": part, "m_IsActive": True}})
+        transform(name, bar, local=local, scale=scale)
+        out.append({"class": "MeshFilter", "name": name + "/MeshFilter",
+                    "fields": {"m_GameObject": "@" + name, "m_Mesh": "sharedassets0.assets:@Quad"}})
+        out.append({"class": "MeshRenderer", "name": name + "/MeshRenderer",
+                    "fields": {"m_GameObject": "@" + name, "m_Enabled": True,
+                               "m_Materials": ["resources.assets:@Highlight Material"]}})
+        clear = dict(HIGHLIGHT_COLOUR, a=0.0)
+        out.append({"class": "MonoBehaviour", "name": name + "/PanelMesh", "script": "PanelMesh",
+                    "fields": {"m_GameObject": "@" + name, "m_Enabled": True, "baseColor": HIGHLIGHT_COLOUR,
+                               "indicesA": list(outer) if outer else [-1, -1], "colorA": clear,
+                               "colorB": {"r": 1, "g": 1, "b": 1, "a": 1}}})
+        return "@" + name + "/PanelMesh"
+
+    def bar(name, across, along, vertical):
+        transform(name, HIGHLIGHT, [name + "/Centre", name + "/Side A", name + "/Side B"])
+        out.append({"class": "GameObject", "name": name,
+                    "fields": {"m_Component": [{"first": 4, "second": "@" + name + "/Transform"}], "m_Name": name.split("/")[-1],
+                               "m_IsActive": True}})
+        glow = across * GLOW
+        off = (across + glow) / 2.0
+        if vertical:
+            return (panel(name, "Centre", (0.0, 0.0, 0.0), (across, along), ()),
+                    panel(name, "Side A", (off, 0.0, 0.0), (glow, along), (2, 3)),
+                    panel(name, "Side B", (-off, 0.0, 0.0), (glow, along), (0, 1)))
+        return (panel(name, "Centre", (0.0, 0.0, 0.0), (along, across), ()),
+                panel(name, "Side A", (0.0, off, 0.0), (along, glow), (1, 2)),
+                panel(name, "Side B", (0.0, -off, 0.0), (along, glow), (0, 3)))
+
+    column = bar(HIGHLIGHT + "/Column Bar", CELL_W, 9 * CELL_H, True)
+    row = bar(HIGHLIGHT + "/Row Bar", CELL_H, 9 * CELL_W, False)
+    out.insert(0, {"class": "GameObject", "name": HIGHLIGHT,
+                   "fields": {"m_Component": [{"first": 4, "second": "@" + HIGHLIGHT + "/Transform"},
+                                              {"first": 114, "second": "@" + HIGHLIGHT + "/Highlight"}],
+                              "m_Name": HIGHLIGHT, "m_IsActive": True}})
+    transform(HIGHLIGHT, children=[HIGHLIGHT + "/Column Bar", HIGHLIGHT + "/Row Bar"])
+    out.append({"class": "MonoBehaviour", "name": HIGHLIGHT + "/Highlight", "script": "RowColumnHighlight",
+                "fields": {"m_GameObject": "@" + HIGHLIGHT, "m_Enabled": True, "board": board,
+                           "columnCentre": column[0], "columnSideA": column[1], "columnSideB": column[2],
+                           "rowCentre": row[0], "rowSideA": row[1], "rowSideB": row[2],
+                           "showColumn": True, "showRow": show_row}})
+    return out
+
+
+# The test scene lights the row bar as well, so that its pictures show both bars.
+scene.extend(highlight_objects("@Board/Match3", True))
+
+# The game scene's board part carries the same highlight: its objects there are written again.
+game_path = os.path.join(ROOT, "Data", "Bundle", "Scenes", "Game.json")
+with open(game_path) as f:
+    game = json.load(f)
+game["objects"] = [o for o in game["objects"] if not o["name"].startswith(HIGHLIGHT)] + highlight_objects("@Board/Match3", False)
+with open(game_path, "w") as f:
+    f.write(json.dumps(game))
 
 with open(os.path.join(ROOT, "Data", "TestBundle", "Scenes", "Board.json"), "w") as f:
     f.write('{\n  "objects": [\n')

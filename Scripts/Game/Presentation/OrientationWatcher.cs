@@ -55,13 +55,19 @@ public class OrientationWatcher : MonoBehaviour
     {
         if (Application.isEditor)
             return;
-        attitudeTarget.rotation = ToEngineRotation(Input.gyro.attitude);
+        Step(Input.gyro.attitude, Input.acceleration, Application.platform == RuntimePlatform.Android);
+    }
+
+    // One frame over the device's readings: the target takes the attitude, the own object the
+    // shift of the gyroscope's angles, or on Android of the smoothed accelerometer.
+    public void Step(Quaternion attitude, Vector3 acceleration, bool android)
+    {
+        attitudeTarget.rotation = ToEngineRotation(attitude);
         Vector2 shift = GyroShift(attitudeTarget.up.z, attitudeTarget.right.z, amplitude);
-        if (Application.platform == RuntimePlatform.Android)
+        if (android)
         {
-            Vector3 a = Input.acceleration;
-            accelX = Mathf.Lerp(accelX, a.x, 0.1f);
-            accelY = Mathf.Lerp(accelY, a.y, 0.1f);
+            accelX = Mathf.Lerp(accelX, acceleration.x, 0.1f);
+            accelY = Mathf.Lerp(accelY, acceleration.y, 0.1f);
             shift = new Vector2(amplitude * 1.5f * accelX, amplitude * 1.5f * (accelY - 0.5f));
         }
         transform.localPosition = new Vector3(-2.0f * shift.x * range.x, -2.0f * shift.y * range.y, 0.0f);

@@ -13,6 +13,9 @@ public class PanelMesh : MonoBehaviour
     public bool liveInEditor;
     public Color baseColor = new Color(1.0f, 1.0f, 1.0f, 1.0f);
 
+    // The colours last painted, kept so that a panel repainted every frame allocates nothing.
+    Color[] colours;
+
     void Start() { Build(); }
 
     void Update()
@@ -44,7 +47,8 @@ public class PanelMesh : MonoBehaviour
         if (shared == null)
             return;
         int n = shared.vertexCount;
-        Color[] colours = new Color[n];
+        if (colours == null || colours.Length != n)
+            colours = new Color[n];
         Color a = ColourA(), b = ColourB();
         for (int i = 0; i < n; i++)
         {

@@ -255,4 +255,11 @@ public static class ScreenUtil
                 child.text = value;
         }
     }
+
+    // The label shows the string at once: its glyphs are rebuilt, not rewritten in place.
+    public static void SetLabelText(BitmapText label, string value)
+    {
+        label.text = value;
+        label.Refresh(true);
+    }
 }

@@ -178,6 +178,21 @@ namespace QuarnTests
         }
 
         [Test]
+        public static void SettingALabelsTextRebuildsItsGlyphsAtOnce()
+        {
+            BitmapFont font = FontFixture.Make(true);
+            BitmapText label = FontFixture.Label(font, "A");
+            label.Refresh(true);
+            GameObject first = label.glyphObjects[0];
+            ScreenUtil.SetLabelText(label, "BA");
+            Assert.AreEqual("BA", label.text, "stored");
+            Assert.AreEqual(2, label.glyphObjects.Length, "a glyph per letter");
+            Assert.AreEqual("0_B", label.glyphObjects[0].name, "the new first letter");
+            Assert.AreEqual("1_A", label.glyphObjects[1].name, "the new second letter");
+            Assert.IsTrue(first != label.glyphObjects[0], "rebuilt, not rewritten in place");
+        }
+
+        [Test]
         public static void InPlaceRefreshesReuseObjectsAndRebuildWhenOneIsMissing()
         {
             BitmapFont font = FontFixture.Make(true);

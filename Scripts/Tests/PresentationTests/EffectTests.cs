@@ -549,6 +549,46 @@ namespace QuarnTests
         }
 
         [Test]
+        public static void TheTiltWatcherShiftsAgainstTheGyroscopeOrOnAndroidTheAccelerometer()
+        {
+            GameObject target = new GameObject("Attitude");
+            OrientationWatcher w = new GameObject("Parallax").AddComponent<OrientationWatcher>();
+            w.enabled = false;
+            w.attitudeTarget = target.transform;
+            w.range = new Vector2(1.0f, 2.0f);
+            try
+            {
+                // Held 45 degrees forward (the rest angle): no shift.
+                Quaternion rest = new Quaternion((float)System.Math.Sin(System.Math.PI / 8), 0, 0, (float)System.Math.Cos(System.Math.PI / 8));
+                w.Step(rest, Vector3.zero, false);
+                Assert.AreNear(-0.7071f, target.transform.up.z, 1e-3f, "the target takes the attitude in the engine's frame");
+                Assert.AreNear(0.0f, w.transform.localPosition.magnitude, 1e-5f, "level at the rest angle");
+                // Flat: the forward angle is clamped to 45, a full shift down.
+                w.Step(Quaternion.identity, Vector3.zero, false);
+                Assert.AreNear(0.0f, w.transform.localPosition.x, 1e-5f, "no sideways tilt");
+                Assert.AreNear(-2.0f * 0.05f * 2.0f, w.transform.localPosition.y, 1e-5f, "clamped forward shift times the range");
+
+                // Android: the accelerometer, smoothed a tenth of the way each frame.
+                w.accelX = 0;
+                w.accelY = 0;
+                for (int i = 0; i < 200; i++)
+                    w.Step(rest, new Vector3(0.0f, 0.5f, 0.0f), true);
+                Assert.AreNear(0.0f, w.transform.localPosition.magnitude, 1e-4f, "a steady y of 0.5 is level");
+                w.Step(rest, new Vector3(1.0f, 0.5f, 0.0f), true);
+                Assert.AreNear(-2.0f * 1.5f * 0.05f * 0.1f, w.transform.localPosition.x, 1e-4f, "a tenth of the way after one frame");
+                for (int i = 0; i < 200; i++)
+                    w.Step(rest, new Vector3(1.0f, 0.5f, 0.0f), true);
+                Assert.AreNear(-0.15f, w.transform.localPosition.x, 1e-4f, "a steady x of 1");
+                Assert.AreNear(-0.7071f, target.transform.up.z, 1e-3f, "the gyroscope still turns the target");
+            }
+            finally
+            {
+                QuarnEngine.Object.Destroy(target);
+                QuarnEngine.Object.Destroy(w.gameObject);
+            }
+        }
+
+        [Test]
         public static IEnumerator AutoDestructCanLeaveItsChildrenBehind()
         {
             foreach (bool detach in new[] { false, true })

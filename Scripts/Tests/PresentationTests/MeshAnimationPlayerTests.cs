@@ -72,6 +72,31 @@ namespace QuarnTests
         }
 
         [Test]
+        public static void SettingTheClipReloadsItAndRestartsOnlyAPlayingAnimation()
+        {
+            MeshAnimation a = Playing("clips/wave");
+            float now = 10.0f;
+            for (int i = 0; i < 3; i++)
+            {
+                now += Step30;
+                a.UpdateFrameAt(now, Step30);
+            }
+            Assert.IsTrue(a.frameIndex > 1, "under way");
+            a.clipAsset = (TextAsset)Resources.Load("clips/blink");
+            a.SetClip();
+            Assert.AreEqual(1, a.clip.partCount, "the new clip is loaded");
+            Assert.AreEqual(1, a.frameIndex, "played again: its first frame drawn at once, the second next");
+            Assert.IsTrue(a.playing, "still playing");
+
+            MeshAnimation still = Playing("clips/blink");
+            still.Stop();
+            still.clipAsset = (TextAsset)Resources.Load("clips/wave");
+            still.SetClip();
+            Assert.AreEqual(3, still.clip.partCount, "reloaded while stopped");
+            Assert.IsTrue(!still.playing, "but not started");
+        }
+
+        [Test]
         public static void ALoopingClipRestartsAndAStillOneStopsOnItsLastFrameWithItsPartsOff()
         {
             MeshAnimation looping = Playing("clips/wave");
