@@ -68,5 +68,35 @@ namespace QuarnTests
             Assert.IsTrue(motions[40].waypoints.Count > 0 || motions[40].transform.position.y < 4.0f, "the pieces moved");
             GameSoundPlayer.instance = null;
         }
+
+        [Test]
+        public static void RepaintingAPanelEveryFrameAllocatesNothing()
+        {
+            GameObject o = new GameObject("Panel");
+            Mesh mesh = new Mesh();
+            mesh.vertices = new[] { new Vector3(0, 0, 0), new Vector3(0, 1, 0), new Vector3(1, 1, 0), new Vector3(1, 0, 0) };
+            mesh.triangles = new[] { 0, 1, 2, 0, 2, 3 };
+            o.AddComponent<MeshFilter>().mesh = mesh;
+            o.AddComponent("MeshRenderer");
+            PanelMesh panel = o.AddComponent<PanelMesh>();
+            panel.indicesA = new[] { 2, 3 };
+            panel.colorA = new Color(1, 1, 1, 0);
+            for (int frame = 0; frame < 5; frame++)
+                panel.Build();
+            long before = AllocatedBytes();
+            for (int frame = 0; frame < 50; frame++)
+            {
+                panel.baseColor = new Color(1, 1, 1, frame / 50.0f);
+                panel.Build();
+            }
+            long bytes = AllocatedBytes() - before;
+            long probe0 = AllocatedBytes();
+            bytes -= AllocatedBytes() - probe0;
+            Assert.AreEqual(0L, bytes, "bytes allocated over 50 paintings");
+            Color[] painted = o.GetComponent<MeshFilter>().mesh.colors;
+            Assert.AreNear(49 / 50.0f, painted[0].a, 1.0f / 255, "the last base colour (stored in bytes)");
+            Assert.AreNear(0.0f, painted[2].a, 1e-5f, "colour A on its vertices");
+            QuarnEngine.Object.Destroy(o);
+        }
     }
 }
