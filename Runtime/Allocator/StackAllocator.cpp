@@ -30,23 +30,19 @@ void* StackAllocator::AllocateSlow(size_t size, size_t alignment)
     const size_t total = AlignUpSize(size + room, alignment);
     char* position = reinterpret_cast<char*>(AlignUpAddress(reinterpret_cast<uintptr_t>(FreePosition()), alignment));
 
-    char* region;
     if (InBlock(position) && total < static_cast<size_t>(m_Block + m_BlockSize - position))
-        region = position;
-    else
-    {
-        region = static_cast<char*>(AllocateMemory(total, alignment, kMemTempOverflow, kAllocateOptionNone, __FILE__, __LINE__));
-        if (!region)
-            return nullptr;
-    }
-    return Push(region, room, size);
+        return Push(position, room, size, FreePosition());
+    char* region = static_cast<char*>(AllocateMemory(total, alignment, kMemTempOverflow, kAllocateOptionNone, __FILE__, __LINE__));
+    if (!region)
+        return nullptr;
+    return Push(region, room, size, region);
 }
 
 void StackAllocator::ReleaseTop()
 {
     char* block = m_Top;
     Header* h = HeaderOf(block);
-    char* region = h->region;
+    char* region = h->start;
     char* previous = h->previous;
     const bool inBlock = InBlock(block);
     if (inBlock)
@@ -104,14 +100,16 @@ void* StackAllocator::Reallocate(void* block, size_t size, size_t alignment)
             h->sizeAndReleased = uint64_t(size) * 2 | (h->sizeAndReleased & 1);
             if (b == m_Top)
                 SetTop(b);
+            else if (size < oldSize)
+                MoveStartAbove(b);
             return block;
         }
     }
 
     // An overflow allocation keeps its header room: its region is resized by the general
     // allocator and the chain is pointed at the new place.
-    if (!InBlock(block) && static_cast<size_t>(b - h->region) == room &&
-        reinterpret_cast<uintptr_t>(h->region) % alignment == 0)
+    if (!InBlock(block) && static_cast<size_t>(b - h->start) == room &&
+        reinterpret_cast<uintptr_t>(h->start) % alignment == 0)
     {
         // The allocation above it in the chain, found before anything moves: a block that
         // cannot be found there is reported and left as it is.
@@ -132,14 +130,14 @@ void* StackAllocator::Reallocate(void* block, size_t size, size_t alignment)
                 return nullptr;
             }
         }
-        char* region = static_cast<char*>(ReallocateMemory(h->region, AlignUpSize(size + room, alignment), alignment,
+        char* region = static_cast<char*>(ReallocateMemory(h->start, AlignUpSize(size + room, alignment), alignment,
                                                            kMemTempOverflow, kAllocateOptionNone, __FILE__, __LINE__));
         if (!region)
             return nullptr;
         char* fresh = region + room;
         Header* nh = HeaderOf(fresh);
         nh->sizeAndReleased = uint64_t(size) * 2 | (nh->sizeAndReleased & 1);
-        nh->region = region;
+        nh->start = region;
         if (above)
             above->previous = fresh;
         else
@@ -153,6 +151,21 @@ void* StackAllocator::Reallocate(void* block, size_t size, size_t alignment)
     std::memcpy(fresh, block, oldSize < size ? oldSize : size);
     Deallocate(block);
     return fresh;
+}
+
+// An allocation of the block below the top shrank: the one placed directly above it (when in
+// the block) now starts from its new end, so releasing that one gives the new end back.
+void StackAllocator::MoveStartAbove(char* block)
+{
+    for (char* a = m_Top; a; a = HeaderOf(a)->previous)
+    {
+        if (HeaderOf(a)->previous == block)
+        {
+            if (InBlock(a))
+                HeaderOf(a)->start = block + SizeOf(block);
+            return;
+        }
+    }
 }
 
 bool StackAllocator::ContainsSlow(const void* block) const

@@ -4,9 +4,13 @@
 // is gone.
 //
 // Every allocation has a 24-byte header directly in front of it: size * 2 + R (R marks an
-// allocation released out of order), the previous top allocation, and the start of its
-// region. For an alignment a the header room is 24 rounded up to a, and a request of size s
-// occupies s plus the header room rounded up to a.
+// allocation released out of order), the previous top allocation, and where its region
+// starts: for an allocation in the block, the free position it was placed from (the end of
+// the allocation below; the region begins there, rounded up to the alignment), so that
+// releasing the top gives the free position back from its own header; for an overflow
+// allocation, the block the general allocator returned. For an alignment a the header room
+// is 24 rounded up to a, and a request of size s occupies s plus the header room rounded up
+// to a.
 //
 // Under AddressSanitizer the part of the block above the top allocation and the user bytes
 // of allocations released out of order are poisoned.
@@ -24,7 +28,7 @@ public:
     {
         uint64_t sizeAndReleased;
         char* previous;
-        char* region;
+        char* start; // in the block: the free position before it; overflow: the general allocator's block
     };
     static constexpr size_t kHeaderSize = sizeof(Header); // 24
 
@@ -38,21 +42,30 @@ public:
         if (alignment <= kMaxFastAlignment && size <= kMaxFastSize)
         {
             const size_t room = HeaderRoom(alignment);
-            const size_t total = AlignUpSize(size + room, alignment);
-            char* position = reinterpret_cast<char*>(AlignUpAddress(reinterpret_cast<uintptr_t>(FreePosition()), alignment));
-            if (InBlock(position) && total < static_cast<size_t>(m_Block + m_BlockSize - position))
-                return Push(position, room, size);
+            const Address free = m_Free;
+            // The header room is a multiple of the alignment, so the allocation's address is
+            // the free position plus the room, rounded up: one rounding on the path from one
+            // request's free position to the next.
+            char* block = reinterpret_cast<char*>((free + room + alignment - 1) & ~Address(alignment - 1));
+            char* region = block - room;
+            const size_t offset = Offset(region);
+            if (offset < m_BlockSize && AlignUpSize(size + room, alignment) < m_BlockSize - offset)
+                return Push(region, room, size, reinterpret_cast<char*>(free));
         }
         return AllocateSlow(size, alignment);
     }
     void Deallocate(void* block) override
     {
-        if (block == m_Top && block && InBlock(block))
+        if (block == m_Top && InBlock(block)) // a null block is never in the block
         {
-            char* previous = HeaderOf(block)->previous;
+            // Its header holds the free position it was placed from: the end of the one below.
+            const Header* h = HeaderOf(block);
+            char* previous = h->previous;
+            const Address free = reinterpret_cast<Address>(h->start);
             PoisonReleased(static_cast<char*>(block));
-            SetTop(previous);
-            if (m_Top && (HeaderOf(m_Top)->sizeAndReleased & 1))
+            m_Top = previous;
+            m_Free = free;
+            if (previous && (HeaderOf(previous)->sizeAndReleased & 1))
                 ReleaseMarkedRun();
             return;
         }
@@ -79,17 +92,18 @@ public:
     const char* Block() const { return m_Block; }
     size_t BlockBytes() const { return m_BlockSize; }
     const void* Top() const { return m_Top; }
-    bool InBlock(const void* p) const
-    {
-        const char* c = static_cast<const char*>(p);
-        return m_Block && c >= m_Block && c < m_Block + m_BlockSize;
-    }
+    // Without a block the block size is 0, so nothing lies in it.
+    bool InBlock(const void* p) const { return Offset(p) < m_BlockSize; }
 
 private:
+    // The distance from the block start; addresses below the block wrap to large values.
+    size_t Offset(const void* p) const { return reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(m_Block); }
+
     static constexpr size_t kMaxFastAlignment = 4096;
     static constexpr size_t kMaxFastSize = size_t(1) << 40;
 
-    char* Push(char* region, size_t room, size_t size)
+    // start: the free position the region was placed from (in the block), or the region.
+    char* Push(char* region, size_t room, size_t size, char* start)
     {
         char* block = region + room;
         if (InBlock(region))
@@ -97,7 +111,7 @@ private:
         Header* h = HeaderOf(block);
         h->sizeAndReleased = uint64_t(size) * 2;
         h->previous = m_Top;
-        h->region = region;
+        h->start = start;
         m_Top = block;
         m_Free = reinterpret_cast<Address>(block + size);
         return block;
@@ -108,15 +122,17 @@ private:
         m_Top = top;
         m_Free = reinterpret_cast<Address>(top ? top + SizeOf(top) : m_Block);
     }
-    // An in-block allocation leaving the stack: from its region start to its end.
+    // An in-block allocation leaving the stack: from the free position it was placed from to
+    // its end.
     void PoisonReleased(char* block)
     {
         const Header* h = HeaderOf(block);
-        QUARN_POISON_MEMORY(h->region, static_cast<size_t>(block + SizeOf(block) - h->region));
+        QUARN_POISON_MEMORY(h->start, static_cast<size_t>(block + SizeOf(block) - h->start));
     }
     void* AllocateSlow(size_t size, size_t alignment);
     void DeallocateSlow(void* block);
     void ReleaseMarkedRun();
+    void MoveStartAbove(char* block);
     bool ContainsSlow(const void* block) const;
 
     static size_t SizeOf(const void* block) { return static_cast<size_t>(HeaderOf(block)->sizeAndReleased / 2); }

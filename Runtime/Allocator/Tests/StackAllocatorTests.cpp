@@ -49,6 +49,42 @@ TEST(StackAllocator, AllocationsStackUpBehindTheirHeaderRoom)
     EXPECT_EQ(s.AllocatedBytes(), 0u);
 }
 
+// Releasing the top puts the free position back at the end of the allocation below it, not at
+// the released region's aligned start: what follows is placed as if the released one had
+// never been there, whatever the alignments, also after the allocation below shrank in place.
+TEST(StackAllocator, ReleasingTheTopGivesBackTheFreePositionAtTheEndBelow)
+{
+    struct Case
+    {
+        const char* what;
+        size_t belowSize, belowAlignment, topSize, topAlignment, shrinkBelowTo, nextAlignment;
+    };
+    const Case cases[] = {
+        {"same alignment", 100, 16, 8, 16, 0, 16},
+        {"the top was aligned further", 100, 16, 8, 256, 0, 16},
+        {"the next asks less than the top did", 100, 16, 8, 64, 0, 8},
+        {"the allocation below shrank meanwhile", 1000, 16, 8, 16, 40, 16},
+        {"it shrank under a far-aligned top", 1000, 16, 8, 1024, 40, 8},
+    };
+    for (const Case& c : cases)
+    {
+        StackAllocator s(k64K, "ALLOC_TEMP_THREAD");
+        char* below = static_cast<char*>(s.Allocate(c.belowSize, c.belowAlignment));
+        void* top = s.Allocate(c.topSize, c.topAlignment);
+        size_t end = c.belowSize;
+        if (c.shrinkBelowTo)
+        {
+            ASSERT_EQ(s.Reallocate(below, c.shrinkBelowTo, c.belowAlignment), below) << c.what;
+            end = c.shrinkBelowTo;
+        }
+        s.Deallocate(top);
+        EXPECT_EQ(s.Top(), below) << c.what;
+        const uintptr_t free = reinterpret_cast<uintptr_t>(below) + end;
+        const uintptr_t expected = (free + c.nextAlignment - 1) / c.nextAlignment * c.nextAlignment + StackAllocator::HeaderRoom(c.nextAlignment);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(s.Allocate(4, c.nextAlignment)), expected) << c.what;
+    }
+}
+
 TEST(StackAllocator, ReleasesOutOfOrderCompleteWhenTheAllocationAboveGoes)
 {
     struct Case
@@ -185,14 +221,14 @@ TEST(StackAllocator, BrokenChainFoundWhileReallocatingIsReportedAndTheBlockKept)
     StackAllocator::Header* h = StackAllocator::HeaderOf(stray);
     h->sizeAndReleased = 64 * 2;
     h->previous = nullptr;
-    h->region = region;
+    h->start = region;
     std::memset(stray, 0x3C, 64);
 
     CapturedLog log;
     EXPECT_EQ(s.Reallocate(stray, 5000, 16), nullptr);
     EXPECT_TRUE(log.Contains("Allocation no found in temp allocation list")) << log.text();
     EXPECT_EQ(s.Top(), over) << "the chain is unchanged";
-    EXPECT_EQ(h->region, region);
+    EXPECT_EQ(h->start, region);
     EXPECT_EQ(stray[63], 0x3C) << "the old block is intact";
     FreeMemory(region, kMemTempOverflow);
     s.Deallocate(over);

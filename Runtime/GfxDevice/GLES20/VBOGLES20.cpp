@@ -191,7 +191,10 @@ void GLES2VBO::UploadVertexData(bool forceFullStorage)
             if (!m_VertexBuffers[i])
                 glGenBuffers(1, &m_VertexBuffers[i]);
             glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffers[i]);
-            if (forceFullStorage)
+            // A static buffer is overwritten by giving it new storage: the driver then need not
+            // keep the old contents for draws still queued on them (Mesa also formats a
+            // performance warning for every overwrite of a static buffer).
+            if (forceFullStorage || m_VertexUsage == GL_STATIC_DRAW)
             {
                 UnregisterGLBufferMemory(m_VertexBuffers[i]);
                 glBufferData(GL_ARRAY_BUFFER, m_DataSize, m_VertexData, m_VertexUsage);

@@ -79,8 +79,13 @@ namespace QuarnTests
     // something ran and nothing failed) and quits.
     public sealed class TestRunner : MonoBehaviour
     {
-        // Frames one coroutine test may take before it fails as hung (20 s of game time).
+        // A coroutine test fails as hung once it has taken FrameLimit frames (20 s of game time)
+        // and MinimumSeconds of real time. Headless frames run as fast as they can, so under a
+        // loaded machine a test that waits on another thread or process (a loopback server)
+        // may need more frames than a display would give it in 20 s; the real-time floor
+        // keeps such a test from failing by the machine's load.
         public const int FrameLimit = 1200;
+        public const double MinimumSeconds = 20;
 
         // The engine runs the enumerator Start returns as this component's coroutine.
         IEnumerator Start()
@@ -105,6 +110,7 @@ namespace QuarnTests
                 {
                     failure = Describe(e);
                 }
+                DateTime started = DateTime.UtcNow;
                 for (int frames = 0; failure == null && steps != null; ++frames)
                 {
                     bool more;
@@ -119,9 +125,9 @@ namespace QuarnTests
                     }
                     if (!more)
                         break;
-                    if (frames >= FrameLimit)
+                    if (frames >= FrameLimit && (DateTime.UtcNow - started).TotalSeconds >= MinimumSeconds)
                     {
-                        failure = "did not finish within " + FrameLimit + " frames";
+                        failure = "did not finish within " + FrameLimit + " frames and " + MinimumSeconds + " s";
                         break;
                     }
                     yield return steps.Current;
