@@ -19,6 +19,8 @@
 #include "Platform/Foundation/SystemInfo.h"
 #include "Runtime/Transform/Transform.h"
 
+#include "Benchmarks/Animator/AllocationCount.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -27,17 +29,6 @@
 #include <string>
 #include <vector>
 
-// Counts the process's allocations (the benchmark's own malloc, forwarding to glibc's).
-extern "C" void* __libc_malloc(size_t size);
-namespace
-{
-std::atomic<long> g_Allocations{0};
-}
-extern "C" void* malloc(size_t size)
-{
-    g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size);
-}
 
 namespace
 {

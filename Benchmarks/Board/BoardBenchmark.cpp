@@ -5,9 +5,12 @@
 // one "level" line per level, the runs per second by the thread's processor time and by the
 // clock, then µs per move and the ratio run / (50 x move), and per level the per-move cascade
 // passes, activation sweeps, allocated bytes and deepest stack below the move and the per-load
-// initial-run passes and reshuffle attempts. The managed loops live in BoardBenchmarkLoops.dll,
-// built against the game assembly beside it, so before-after.sh can time another build of the
-// game the same way. Run from build/release/Benchmarks/ (QUARN_DATA overrides the bundle folder).
+// initial-run passes and reshuffle attempts. The level flow's cost: the same seeded runs, each
+// stopping at a won goal, with the full flow and with a null flow (BM_FlowRun50), their per-run
+// ratio per level, and per level the runs won with their mean moves and the bytes per move with
+// either flow. The managed loops live in BoardBenchmarkLoops.dll, built against the game
+// assembly beside it, so before-after.sh can time another build of the game the same way. Run
+// from build/release/Benchmarks/ (QUARN_DATA overrides the bundle folder).
 #include "Classes/Engine/EngineScripting.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -31,6 +34,8 @@ IntThunk s_SetLevel = nullptr;
 IntThunk s_Run = nullptr;
 IntThunk s_Prepare = nullptr;
 IntThunk s_Play = nullptr;
+IntThunk s_FullFlow = nullptr;
+IntThunk s_NullFlow = nullptr;
 std::vector<std::string> s_Levels;
 
 // Per level: runs timed, their clock and thread-processor seconds.
@@ -41,6 +46,8 @@ struct RunTimes
     double cpu = 0;
 };
 std::vector<RunTimes> s_RunTimes;
+std::vector<RunTimes> s_FullFlowTimes;
+std::vector<RunTimes> s_NullFlowTimes;
 double s_MoveSeconds = 0;
 long s_Moves = 0;
 
@@ -96,38 +103,58 @@ bool Start()
     s_Prepare = Thunk("PrepareMoves");
     s_Play = Thunk("PlayMoves");
     IntThunk count = Thunk("LevelCount");
-    if (!s_SetLevel || !s_Run || !s_Prepare || !s_Play || !count)
+    s_FullFlow = Thunk("FullFlowRun");
+    s_NullFlow = Thunk("NullFlowRun");
+    IntThunk record = Thunk("RecordFlowRuns");
+    if (!s_SetLevel || !s_Run || !s_Prepare || !s_Play || !count || !s_FullFlow || !s_NullFlow || !record)
         return false;
     MonoException* exception = nullptr;
     const int levels = count(0, &exception);
     for (int i = 0; i < levels && !exception; ++i)
         s_Levels.push_back(CallText("LevelName", i));
     s_RunTimes.resize(s_Levels.size());
+    s_FullFlowTimes.resize(s_Levels.size());
+    s_NullFlowTimes.resize(s_Levels.size());
+    if (!exception)
+        record(0, &exception);
     return !exception && !s_Levels.empty();
 }
 
 double Since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
+// One run of the loops, its clock and processor time added to the level's totals.
+void TimedRun(IntThunk run, int seed, RunTimes& times, MonoException** exception)
+{
+    const Clock::time_point t0 = Clock::now();
+    const double c0 = ThreadSeconds();
+    benchmark::DoNotOptimize(run(seed, exception));
+    times.cpu += ThreadSeconds() - c0;
+    times.wall += Since(t0);
+    ++times.runs;
+}
+
+// The loops' level for the runs that follow; false (the benchmark skipped) for none.
+bool ChooseLevel(benchmark::State& state, int level)
+{
+    MonoException* exception = nullptr;
+    if (level < int(s_Levels.size()) && s_SetLevel(level, &exception) && !exception)
+        return true;
+    state.SkipWithError("no such level");
+    return false;
+}
+
 void BM_HeadlessRun50(benchmark::State& state)
 {
     const int level = int(state.range(0));
     MonoException* exception = nullptr;
-    if (level >= int(s_Levels.size()) || !s_SetLevel(level, &exception) || exception)
-    {
-        state.SkipWithError("no such level");
+    if (!ChooseLevel(state, level))
         return;
-    }
     state.SetLabel(s_Levels[level]);
     RunTimes& times = s_RunTimes[level];
     int seed = 0;
     for (auto _ : state)
     {
-        const Clock::time_point t0 = Clock::now();
-        const double c0 = ThreadSeconds();
-        benchmark::DoNotOptimize(s_Run(seed++, &exception));
-        times.cpu += ThreadSeconds() - c0;
-        times.wall += Since(t0);
-        ++times.runs;
+        TimedRun(s_Run, seed++, times, &exception);
         if (exception)
         {
             state.SkipWithError("the run threw");
@@ -137,6 +164,35 @@ void BM_HeadlessRun50(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_HeadlessRun50)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// The recorded flow runs of a level, each seed played with the full level flow and then with
+// the benchmark's null flow for the moves the full run played (the same seeded run): the two
+// alternate, so a loaded machine slows both alike.
+void BM_FlowRun50(benchmark::State& state)
+{
+    const int level = int(state.range(0));
+    MonoException* exception = nullptr;
+    if (!ChooseLevel(state, level))
+        return;
+    state.SetLabel(s_Levels[level] + ", full and null flow");
+    RunTimes& full = s_FullFlowTimes[level];
+    RunTimes& null = s_NullFlowTimes[level];
+    int seed = 0;
+    for (auto _ : state)
+    {
+        TimedRun(s_FullFlow, seed, full, &exception);
+        if (!exception)
+            TimedRun(s_NullFlow, seed, null, &exception);
+        ++seed;
+        if (exception)
+        {
+            state.SkipWithError("the run threw");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FlowRun50)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 void BM_AutoMove(benchmark::State& state)
 {
@@ -184,6 +240,18 @@ void PrintSummary()
         std::printf("%s: us per move: %.1f; run / (50 x move): %.3f (goal <= 1.25)\n", s_Levels[0].c_str(), move * 1e6,
                     run / (50.0 * move));
     }
+    for (size_t i = 0; i < s_Levels.size(); ++i)
+    {
+        const RunTimes& full = s_FullFlowTimes[i];
+        const RunTimes& null = s_NullFlowTimes[i];
+        if (full.runs > 0 && null.runs > 0)
+            std::printf("flow %s: %.3f ms per run with the level flow, %.3f ms with the null flow: %.3fx by processor time "
+                        "(goal <= 1.15), %.3fx by the clock\n",
+                        s_Levels[i].c_str(), 1e3 * full.cpu / double(full.runs), 1e3 * null.cpu / double(null.runs),
+                        (full.cpu / double(full.runs)) / (null.cpu / double(null.runs)),
+                        (full.wall / double(full.runs)) / (null.wall / double(null.runs)));
+    }
+    std::printf("%s", CallText("FlowStatistics", 0).c_str());
     std::printf("%s", CallText("Statistics", 10).c_str());
 }
 } // namespace

@@ -4,7 +4,8 @@
 # compiled against BEFORE's game assembly into a scratch bundle, then the benchmark runs on
 # the two bundles in turn, REPS times each (best kept, so a busy moment spoils neither side).
 # Prints per built-in level the runs/s of both by processor time and their ratio, the bytes
-# allocated per move of both and their ratio, and AFTER's run / (50 x move).
+# allocated per move of both and their ratio, whether both played the same games (the
+# digests of ten seeded runs' scores and end boards agree), and AFTER's run / (50 x move).
 # Usage: before-after.sh BEFORE AFTER [REPS] [extra benchmark flags]
 # Run from build/release/Benchmarks/ (the benchmark program is ./BoardBenchmark).
 set -euo pipefail
@@ -50,12 +51,21 @@ awk -v reps="$reps" -v work="$work" '
     close(f)
     return -1
   }
+  function digest(side, key,    f, line, p, k) {
+    f = work "/" side ".0"
+    while ((getline line < f) > 0)
+      if (line ~ "^stats " key ":") { k = split(line, p, "play digest "); close(f); return k > 1 ? p[2] : "?" }
+    close(f)
+    return "?"
+  }
   BEGIN {
     n = split("plain6 specials obstacles goalpieces timed", levels, " ")
-    printf "%-11s %12s %12s %8s %14s %14s %8s\n", "level", "runs/s before", "runs/s after", "ratio", "bytes/move bef", "bytes/move aft", "ratio"
+    printf "%-11s %12s %12s %8s %14s %14s %8s %s\n", "level", "runs/s before", "runs/s after", "ratio", "bytes/move bef", "bytes/move aft", "ratio", "same play"
     for (i = 1; i <= n; i++) {
       l = levels[i]; b = best("before", l); a = best("after", l); bb = bytes("before", l); ba = bytes("after", l)
-      printf "%-11s %12.2f %12.2f %7.2fx %14.0f %14.0f %7.1fx\n", l, b, a, (b > 0 ? a / b : 0), bb, ba, (ba > 0 ? bb / ba : 0)
+      db = digest("before", l); da = digest("after", l)
+      printf "%-11s %12.2f %12.2f %7.2fx %14.0f %14.0f %7.1fx %s\n", l, b, a, (b > 0 ? a / b : 0), bb, ba, (ba > 0 ? bb / ba : 0),
+        (db == "?" || da == "?" ? "?" : db == da ? "yes" : "NO (" db " " da ")")
     }
     f = work "/after.0"
     while ((getline line < f) > 0) if (line ~ /us per move/) print "after " line

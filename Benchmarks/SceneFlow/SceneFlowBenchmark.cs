@@ -17,7 +17,9 @@ namespace QuarnBenchmarks
     //    bare WWW post of a body of the same bytes to the same server, until the reply is in.
     public class SceneFlowBenchmark
     {
-        const int SceneRounds = 15;
+        // A round lasts the overlay's fade, about 1.8 s of headless frames: nine fit in the test
+        // runner's frame limit.
+        const int SceneRounds = 9;
         const int RequestRounds = 40;
 
         static double Median(List<double> samples)
@@ -33,11 +35,17 @@ namespace QuarnBenchmarks
         {
             long start = Stopwatch.GetTimestamp();
             string camera = "Menu Camera";
-            // The loaded scene replaces this one at the end of the frame: the old camera is gone first.
-            while (GameObject.Find(camera) != null)
+            // A replacing load can swap the old camera for the new one between two frames, so the
+            // new scene is told by a camera other than the one there now.
+            GameObject old = GameObject.Find(camera);
+            int oldId = old != null ? old.GetInstanceID() : 0;
+            for (;;)
+            {
+                GameObject now = GameObject.Find(camera);
+                if (now != null && now.GetInstanceID() != oldId)
+                    break;
                 yield return null;
-            while (GameObject.Find(camera) == null)
-                yield return null;
+            }
             into.Add(Milliseconds(Stopwatch.GetTimestamp() - start));
         }
 

@@ -1,13 +1,17 @@
 #include "Runtime/Animation/AnimationSampling.h"
 
+#include "Runtime/Animator/Kinesto/Avatar.h"
+
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationCurveBinding.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animator/Kinesto/Avatar.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 #include <zlib.h>
 
 namespace
@@ -57,6 +61,67 @@ Transform* FindChildByPathHash(Transform& transform, uint32_t parentState, uint3
         }
     }
     return nullptr;
+}
+
+int CountSkeletonMatches(Transform& transform, const kinesto::Skeleton& skeleton, int parent, uint32_t state)
+{
+    int sum = 0, matched = 0;
+    for (uint32_t n = uint32_t(parent) + 1; n < skeleton.m_Count; ++n)
+    {
+        if (skeleton.m_Node[n].m_ParentId != parent)
+            continue;
+        uint32_t childState = 0;
+        if (Transform* child = FindChildByPathHash(transform, state, skeleton.m_ID[n], matched, childState))
+        {
+            sum += 1 + CountSkeletonMatches(*child, skeleton, int(n), childState);
+            ++matched;
+        }
+    }
+    return sum;
+}
+
+namespace
+{
+void CollectPreOrder(Transform& t, std::vector<Transform*>& out)
+{
+    out.push_back(&t);
+    for (int i = 0; i < t.GetChildrenCount(); ++i)
+        if (Transform* child = t.GetChildPtr(i))
+            CollectPreOrder(*child, out);
+}
+} // namespace
+
+Transform* FindAvatarRoot(const kinesto::Skeleton& skeleton, const uint32_t* nameIDs, uint32_t nameIDCount, Transform& start, bool hasHierarchy)
+{
+    std::vector<Transform*> candidates;
+    CollectPreOrder(start, candidates);
+    Transform* best = nullptr;
+    int bestScore = 0;
+    const uint32_t names = nameIDCount < skeleton.m_Count ? nameIDCount : skeleton.m_Count;
+    for (size_t i = 0; i < candidates.size(); ++i)
+    {
+        // No later candidate can do better than the number still to score.
+        if (best && size_t(bestScore) >= candidates.size() - i)
+            break;
+        Transform& candidate = *candidates[i];
+        int score = 0;
+        if (hasHierarchy)
+            score = skeleton.m_Count ? CountSkeletonMatches(candidate, skeleton, 0, kInitialPathHashState) : 0;
+        else
+            for (int c = 0; c < candidate.GetChildrenCount(); ++c)
+                if (Transform* child = candidate.GetChildPtr(c))
+                {
+                    const uint32_t hash = ComputeCRC32(child->GetName());
+                    for (uint32_t k = 0; k < names; ++k)
+                        score += nameIDs[k] == hash;
+                }
+        if (score > bestScore)
+        {
+            best = &candidate;
+            bestScore = score;
+        }
+    }
+    return best;
 }
 
 void SampleAnimation(Quarn::GameObject& gameObject, AnimationClip& clip, float time, int wrapMode)

@@ -30,3 +30,15 @@ inline uint32_t PathHashOfState(uint32_t state) { return ~state; }
 // The child (tried in order from `startIndex`, wrapping around) whose appended path hash is
 // `wantedHash`, with its register in `childState`; null when none.
 Transform* FindChildByPathHash(Transform& transform, uint32_t parentState, uint32_t wantedHash, int startIndex, uint32_t& childState);
+
+namespace kinesto
+{
+struct Skeleton;
+}
+// How many skeleton nodes below node `parent` the hierarchy under `transform` holds, by path hash
+// from the register `state`.
+int CountSkeletonMatches(Transform& transform, const kinesto::Skeleton& skeleton, int parent, uint32_t state);
+// The Transform at or under `start` that matches the skeleton best: by path hashes of the nodes
+// below the root with a hierarchy, else by the names of its direct children among the first
+// node-count entries of `nameIDs`. Null when nothing matches.
+Transform* FindAvatarRoot(const kinesto::Skeleton& skeleton, const uint32_t* nameIDs, uint32_t nameIDCount, Transform& start, bool hasHierarchy);

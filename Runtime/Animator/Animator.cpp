@@ -5,6 +5,7 @@
 #include "Runtime/Animator/AnimatorManager.h"
 #include "Runtime/Animator/Kinesto/BlendTree.h"
 #include "Runtime/Animator/Kinesto/HumanPose.h"
+#include "Runtime/Animator/KinestoAnimation.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -158,8 +159,15 @@ bool Animator::HasRootMotionBone() const
 
 Transform* Animator::GetAvatarRoot()
 {
-    // Without an avatar skeleton the Animator's own Transform is the root.
-    return GetGameObjectPtr() ? GetGameObjectPtr()->QueryTransform() : nullptr;
+    Transform* own = GetGameObjectPtr() ? GetGameObjectPtr()->QueryTransform() : nullptr;
+    // With an avatar skeleton, the Transform under the Animator's that holds most of its nodes.
+    const Avatar* avatar = m_Avatar.Resolve();
+    const AvatarConstant* constant = avatar ? avatar->GetAvatarConstant() : nullptr;
+    const Skeleton* skeleton = constant ? constant->m_AvatarSkeleton.Get() : nullptr;
+    if (!own || !skeleton)
+        return own;
+    Transform* found = FindAvatarRoot(*skeleton, constant->m_SkeletonNameIDArray.Get(), constant->m_SkeletonNameIDCount, *own, m_HasTransformHierarchy != 0);
+    return found ? found : own;
 }
 
 bool Animator::IsReady()
@@ -654,6 +662,7 @@ void RegisterClassCallbacks_Animator()
                 0);
             InitializeAnimatorManager();
             InitializeMuscleClipValueNames();
+            KinestoAnimation::Create();
             RegisterFieldRename("ControllerConstant", "m_HumanLayerCount", "m_LayerCount");
             RegisterFieldRename("ControllerConstant", "m_HumanLayerArray", "m_LayerArray");
             RegisterFieldRename("StateConstant", "m_ID", "m_PathID");
@@ -667,6 +676,7 @@ void RegisterClassCallbacks_Animator()
         nullptr,
         [] {
             SetAnimatorClipSampler(nullptr);
+            KinestoAnimation::Destroy();
             CleanupAnimatorManager();
         });
 }

@@ -113,6 +113,12 @@ public:
     bool GetAnimatePhysics() const { return m_AnimatePhysics != 0; }
     void SetAnimatePhysics(bool value) { m_AnimatePhysics = value ? 1 : 0; }
     bool GetHasTransformHierarchy() const { return m_HasTransformHierarchy != 0; }
+    // The records are made for one form: changing it releases them.
+    void SetHasTransformHierarchy(bool value)
+    {
+        m_HasTransformHierarchy = value ? 1 : 0;
+        ReleaseRuntimeData();
+    }
     bool HasControllerReference() const { return !m_Controller.IsNull(); }
     Avatar* GetAvatar() const { return m_Avatar.Resolve(); }
     void SetAvatar(Avatar* avatar);

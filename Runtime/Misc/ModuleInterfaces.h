@@ -63,7 +63,7 @@ public:
     virtual void SetCapsuleColliderHeight(CapsuleCollider&, float) {}
     // The managed Collision of a contact record being delivered (a MonoObject*).
     virtual void* CreateScriptingCollision(ContactRecord&) { return nullptr; }
-    virtual int GetColliderMaterialID(Collider&) { return 0; }
+    virtual int GetColliderMaterialID(::Collider&) { return 0; }
     virtual int GetMeshColliderMeshID(MeshCollider&) { return 0; }
     virtual bool CookMeshToStream(Mesh&, bool /*convex*/, const Matrix4x4f&, int /*options*/, MemoryStream&) { return false; }
     virtual PhysicsKit::Mesh* CreateMeshFromMesh(Mesh&, bool /*convex*/, const Matrix4x4f&, int /*options*/) { return nullptr; }
@@ -177,10 +177,41 @@ public:
     virtual void CollectTreeCullingBounds(dynamic_array<RendererNode, 16>& renderers, dynamic_array<AABB, 16>& bounds) = 0;
 };
 
+class Animator;
+namespace kinesto
+{
+struct SkeletonPose;
+}
+
+// What a skinning job hands the animation module to pose its bones from an Animator's evaluated
+// skeleton: the pose, each bone's avatar node, the root matrix, the count, the bind poses and the
+// matrices to fill.
+struct SkinPoseJob
+{
+    const kinesto::SkeletonPose* skeletonPose = nullptr;
+    const uint16_t* boneIndices = nullptr;
+    const Matrix4x4f* rootMatrix = nullptr;
+    int boneCount = 0;
+    const Matrix4x4f* bindPoses = nullptr;
+    Matrix4x4f* outMatrices = nullptr;
+};
+using SkinPosePrepareFunction = int (*)(SkinPoseJob& job);
+
+// Skinned meshes under an Animator without bone Transforms take their bone matrices from the
+// Animator's evaluated skeleton through these operations (in this order).
 class IAnimation
 {
 public:
+    IAnimation() = default;
+    IAnimation(const IAnimation&) = delete;
+    IAnimation& operator=(const IAnimation&) = delete;
     virtual ~IAnimation() = default;
+    // The evaluated global skeleton pose, or null before the first evaluation.
+    virtual const kinesto::SkeletonPose* GetAvatarSkeletonPose(Animator& animator) = 0;
+    virtual bool CalculateSkinBoneMatrices(Animator& animator, const uint16_t* boneIndices, Matrix4x4f* matrices, int boneCount) = 0;
+    virtual SkinPosePrepareFunction GetSkinPosePrepareFunction() = 0;
+    // Each bone hash's avatar node; false (with an error) when one is missing.
+    virtual bool BindSkinBonesToAvatar(Animator& animator, const int32_t* boneHashes, int boneCount, int16_t* boneIndices) = 0;
 };
 
 class IAnimationStateNetworkProvider

@@ -196,13 +196,27 @@ mono_bool CollectFrame(MonoMethod* method, int32_t nativeOffset, int32_t ilOffse
     return false;
 }
 
-// The frames of the calling thread's managed stack with their IL offsets. The stack is walked
-// without them and each return address takes the offset kept for it; when one is not known
-// yet, the stack is walked again with the offsets, which are kept.
-void WalkStack(std::vector<Frame>& frames)
+// The whole text of each stack the walks met, keyed by the project folder and every frame's
+// method and return address: a script that logs in a loop logs from the same few stacks, and
+// the same return addresses give the same instructions, positions and so the same lines.
+// Bounded: when full it starts again empty.
+std::unordered_map<std::string, std::string> s_Traces;
+constexpr size_t kMaxTraces = 4096;
+
+void AppendTraceKey(std::string& key, const std::vector<Frame>& frames)
 {
-    frames.clear();
-    mono_stack_walk_no_il(&CollectFrame, &frames);
+    for (const Frame& frame : frames)
+    {
+        key.append(reinterpret_cast<const char*>(&frame.method), sizeof frame.method);
+        key.append(reinterpret_cast<const char*>(&frame.nativeOffset), sizeof frame.nativeOffset);
+    }
+}
+
+// The IL offsets of the frames of a walk without them: each return address takes the offset
+// kept for it; when one is not known yet, the stack is walked again with the offsets, which
+// are kept.
+void FindIlOffsets(std::vector<Frame>& frames)
+{
     bool known = true;
     {
         Mutex::AutoLock hold(s_Lock);
@@ -235,9 +249,24 @@ bool BuildScriptStackTrace(std::string& out)
     if (!mono_domain_get() || !UtilityClass())
         return false;
     thread_local std::vector<Frame> frames;
-    WalkStack(frames);
-
+    thread_local std::string key;
+    frames.clear();
+    mono_stack_walk_no_il(&CollectFrame, &frames);
     const std::string folder = ProjectFolder();
+    key = folder;
+    key += '\0';
+    AppendTraceKey(key, frames);
+    {
+        Mutex::AutoLock hold(s_Lock);
+        auto found = s_Traces.find(key);
+        if (found != s_Traces.end())
+        {
+            out = found->second;
+            return true;
+        }
+    }
+    FindIlOffsets(frames);
+
     out.clear();
     out.reserve(255);
     for (const Frame& frame : frames)
@@ -275,6 +304,10 @@ bool BuildScriptStackTrace(std::string& out)
         }
         out += '\n';
     }
+    Mutex::AutoLock hold(s_Lock);
+    if (s_Traces.size() >= kMaxTraces)
+        s_Traces.clear();
+    s_Traces.emplace(key, out);
     return true;
 }
 

@@ -132,6 +132,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks_RuntimeAnimatorController();
     RegisterClassCallbacks_AnimatorController();
     RegisterClassCallbacks_AnimatorOverrideController();
+    RegisterClassCallbacks_Avatar();
     RegisterClassCallbacks_Animator();
     RegisterClassCallbacks_Physics2DSettings();
     RegisterClassCallbacks_Rigidbody2D();

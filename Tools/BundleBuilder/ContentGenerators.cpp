@@ -17,6 +17,7 @@ struct GeneratorEntry
 constexpr GeneratorEntry kGenerators[] = {
     {"atlasDescription", GenerateAtlasDescription},
     {"atlasImage", GenerateAtlasImage},
+    {"avatar", GenerateAvatar},
     {"bands", GenerateBands},
     {"blob", GenerateBlob},
     {"builtFile", GenerateBuiltFile},

@@ -56,6 +56,7 @@ Json GenerateBuiltFile(const GeneratorParameters& parameters); // "builtFile": a
 Json GenerateBuiltValue(const GeneratorParameters& parameters); // "builtValue": a value in a JSON file an earlier build step wrote
 Json GenerateMesh(const GeneratorParameters& parameters);      // "mesh": a named primitive's stored Mesh fields
 Json GenerateMuscleClip(const GeneratorParameters& parameters); // "muscleclip": an Animator clip's stored fields from keyed curves
+Json GenerateAvatar(const GeneratorParameters& parameters);     // "avatar": an Avatar's stored fields from a bone table
 Json GenerateShaderVariants(const GeneratorParameters& parameters); // "shaderVariants": a shader text with keyword variants
 Json GenerateNavTileSet(const GeneratorParameters& parameters); // "navTileSet": a navigation tile set
 Json GenerateHeightmap(const GeneratorParameters& parameters);    // "heightmap": a seeded terrain heightmap with its node data

@@ -44,6 +44,14 @@ float4 QuatYaw(float4 q);
 // Root motion of a clip for an avatar with a root-motion bone: `m_DX`, `m_MotionX`,
 // `m_MotionStartX` and `m_MotionStopX`.
 void EvaluateClipGenericRootMotion(const ClipMuscleConstant& clip, const ClipMotionInput& input, MotionOutput& output, ClipMemory& memory);
+// a ∘ inverse(b). A zero scale lane of b inverts to 0 (not infinity), so that no transform built
+// from it becomes not a number.
+xform XformMulInv(const xform& a, const xform& b);
+// A humanoid clip's pose with its root and goals relative to the character's motion, and the
+// motion fields of its slot: `m_DX`, `m_MotionX`, `m_TargetX` and the previous feet (read after
+// EvaluateClipPreviousRootAndFeet filled them). `values` holds one sampled value per curve.
+void EvaluateClipHumanRootMotion(const ClipMuscleConstant& clip, const ClipMotionInput& input, const float* values, MotionOutput& output,
+                                 HumanPose& pose, ClipMemory& memory);
 // A humanoid clip's root and feet at the previous time: `m_PrevRootX`, `m_PrevLeftFootX`,
 // `m_PrevRightFootX`.
 void EvaluateClipPreviousRootAndFeet(const ClipMuscleConstant& clip, const ClipMotionInput& input, MotionOutput& output, ClipMemory& memory);

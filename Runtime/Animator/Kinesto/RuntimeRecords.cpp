@@ -2,6 +2,7 @@
 
 #include "Runtime/Animator/Kinesto/BlendTree.h"
 #include "Runtime/Animator/Kinesto/ClipMotion.h"
+#include "Runtime/Animator/Kinesto/SkeletonPose.h"
 
 namespace kinesto
 {
@@ -198,17 +199,99 @@ AvatarMemory* CreateAvatarMemory(memory::Allocator& allocator) { return allocato
 
 void FreeRecord(AvatarMemory* memory, memory::Allocator& allocator) { allocator.Deallocate(memory); }
 
-AvatarWorkspace* CreateAvatarWorkspace(const AvatarConstant&, memory::Allocator& allocator) { return allocator.Construct<AvatarWorkspace>(); }
+namespace
+{
+// A pose of the skeleton's nodes, or true with none when the skeleton has none.
+bool MakePose(const Skeleton* skeleton, SkeletonPose*& pose, memory::Allocator& allocator)
+{
+    if (!skeleton || skeleton->m_Count == 0)
+        return true;
+    pose = CreateSkeletonPose(*skeleton, allocator);
+    return pose != nullptr;
+}
 
-void DestroyAvatarWorkspace(AvatarWorkspace* workspace, memory::Allocator& allocator) { allocator.Deallocate(workspace); }
+const Skeleton* HumanSkeletonOf(const AvatarConstant& avatar)
+{
+    const Human* human = avatar.m_Human.Get();
+    const Skeleton* skeleton = human ? human->m_Skeleton.Get() : nullptr;
+    return skeleton && skeleton->m_Count > 0 && avatar.m_AvatarSkeleton.Get() ? skeleton : nullptr;
+}
+} // namespace
 
-AvatarOutput* CreateAvatarOutput(const AvatarConstant&, bool, memory::Allocator& allocator) { return allocator.Construct<AvatarOutput>(); }
+AvatarWorkspace* CreateAvatarWorkspace(const AvatarConstant& avatar, memory::Allocator& allocator)
+{
+    AvatarWorkspace* workspace = allocator.Construct<AvatarWorkspace>();
+    if (!workspace)
+        return nullptr;
+    bool ok = true;
+    if (const Skeleton* human = HumanSkeletonOf(avatar))
+    {
+        ok = MakePose(human, workspace->m_BodySkeletonPoseWs, allocator) && MakePose(human, workspace->m_DefaultBodyPoseWs, allocator) &&
+             MakePose(human, workspace->m_GlobalSkeletonPoseWs, allocator);
+        workspace->m_HumanPoseWs = ok ? allocator.Construct<HumanPose>(16) : nullptr;
+        ok = ok && workspace->m_HumanPoseWs;
+    }
+    else if (avatar.m_RootMotionBoneIndex != -1 && avatar.m_RootMotionSkeleton.Get())
+        ok = MakePose(avatar.m_RootMotionSkeleton.Get(), workspace->m_RootMotionSkeletonPoseWsA, allocator) &&
+             MakePose(avatar.m_RootMotionSkeleton.Get(), workspace->m_RootMotionSkeletonPoseWsB, allocator);
+    if (!ok)
+    {
+        DestroyAvatarWorkspace(workspace, allocator);
+        return nullptr;
+    }
+    return workspace;
+}
+
+void DestroyAvatarWorkspace(AvatarWorkspace* workspace, memory::Allocator& allocator)
+{
+    if (!workspace)
+        return;
+    DestroySkeletonPose(workspace->m_BodySkeletonPoseWs, allocator);
+    DestroySkeletonPose(workspace->m_DefaultBodyPoseWs, allocator);
+    DestroySkeletonPose(workspace->m_GlobalSkeletonPoseWs, allocator);
+    allocator.Deallocate(workspace->m_HumanPoseWs);
+    DestroySkeletonPose(workspace->m_RootMotionSkeletonPoseWsA, allocator);
+    DestroySkeletonPose(workspace->m_RootMotionSkeletonPoseWsB, allocator);
+    allocator.Deallocate(workspace);
+}
+
+AvatarOutput* CreateAvatarOutput(const AvatarConstant& avatar, bool hasTransformHierarchy, memory::Allocator& allocator)
+{
+    AvatarOutput* output = allocator.Construct<AvatarOutput>();
+    if (!output)
+        return nullptr;
+    const bool human = HumanSkeletonOf(avatar) != nullptr;
+    bool ok = true;
+    if (!hasTransformHierarchy || human)
+        ok = MakePose(avatar.m_AvatarSkeleton.Get(), output->m_SkeletonPoseOutput, allocator);
+    if (ok && (human || avatar.m_RootMotionBoneIndex != -1))
+    {
+        output->m_MotionOutput = allocator.Construct<MotionOutput>(16);
+        ok = output->m_MotionOutput != nullptr;
+    }
+    if (ok && human)
+    {
+        output->m_HumanPoseBaseOutput = allocator.Construct<HumanPose>(16);
+        output->m_HumanPoseOutput = allocator.Construct<HumanPose>(16);
+        ok = output->m_HumanPoseBaseOutput && output->m_HumanPoseOutput;
+    }
+    if (!ok)
+    {
+        DestroyAvatarOutput(output, allocator);
+        return nullptr;
+    }
+    return output;
+}
 
 void DestroyAvatarOutput(AvatarOutput* output, memory::Allocator& allocator)
 {
     if (!output)
         return;
     DestroyValueArray(output->m_DynamicValuesOutput, allocator);
+    DestroySkeletonPose(output->m_SkeletonPoseOutput, allocator);
+    allocator.Deallocate(output->m_MotionOutput);
+    allocator.Deallocate(output->m_HumanPoseBaseOutput);
+    allocator.Deallocate(output->m_HumanPoseOutput);
     allocator.Deallocate(output);
 }
 

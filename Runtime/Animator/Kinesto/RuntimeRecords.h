@@ -12,6 +12,7 @@
 #include "Runtime/Animator/Kinesto/ClipEvaluation.h"
 #include "Runtime/Animator/Kinesto/ClipMuscle.h"
 #include "Runtime/Animator/Kinesto/ControllerConstant.h"
+#include "Runtime/Animator/Kinesto/MotionOutput.h"
 #include "Runtime/Animator/Kinesto/StateMachine.h"
 #include "Runtime/Animator/Kinesto/ValueArray.h"
 
@@ -157,6 +158,14 @@ struct alignas(16) AvatarMemory
 
 struct AvatarWorkspace
 {
+    // Scratch poses: with a human, three of its skeleton and a human pose; otherwise, with a
+    // root-motion bone, two of the root-motion skeleton.
+    SkeletonPose* m_BodySkeletonPoseWs = nullptr;
+    SkeletonPose* m_DefaultBodyPoseWs = nullptr;
+    SkeletonPose* m_GlobalSkeletonPoseWs = nullptr;
+    HumanPose* m_HumanPoseWs = nullptr;
+    SkeletonPose* m_RootMotionSkeletonPoseWsA = nullptr;
+    SkeletonPose* m_RootMotionSkeletonPoseWsB = nullptr;
     ControllerWorkspace* m_ControllerWorkspace = nullptr;
     float m_LeftFootSpeedT = 0;
     float m_RightFootSpeedT = 0;
@@ -166,6 +175,13 @@ struct AvatarWorkspace
 struct AvatarOutput
 {
     ValueArray* m_DynamicValuesOutput = nullptr; // attached by the controller binding
+    // The evaluated avatar skeleton (without a transform hierarchy, or for a human).
+    SkeletonPose* m_SkeletonPoseOutput = nullptr;
+    // With a human or a root-motion bone.
+    MotionOutput* m_MotionOutput = nullptr;
+    // With a human: the pose of the layers that place the body, and of all layers.
+    HumanPose* m_HumanPoseBaseOutput = nullptr;
+    HumanPose* m_HumanPoseOutput = nullptr;
 };
 
 AnimationSet* CreateAnimationSet(const ControllerConstant& controller, memory::Allocator& allocator);

@@ -1,6 +1,8 @@
 #include "Runtime/Animator/Tests/AnimatorTestScene.h"
 
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -330,4 +332,104 @@ TEST_F(Avatars, AnAvatarInAFileReadsBack)
     DeleteObjectWithoutUnregister(object);
     if (ownManager)
         DestroyPersistentManager();
+}
+
+namespace
+{
+Matrix4x4f Translation(float x, float y, float z)
+{
+    Matrix4x4f m;
+    m.SetTRS(Vector3f(x, y, z), Quaternionf::identity(), Vector3f(1, 1, 1));
+    return m;
+}
+} // namespace
+
+// Skinned meshes under an Animator without bone Transforms bind their bones to avatar nodes and
+// take their matrices from its skeleton: the default pose at the Animator until an evaluated
+// pose is ready.
+TEST_F(Avatars, SkinBonesBindToTheAvatarSkeleton)
+{
+    IAnimation* skins = GetIAnimation();
+    ASSERT_NE(skins, nullptr);
+    Avatar* avatar = NewAvatar("Figure");
+    BuildSceneAvatar(*avatar, false);
+    auto* c = const_cast<kinesto::AvatarConstant*>(avatar->GetAvatarConstant());
+    c->m_DefaultPose->m_X[2].t = float4(0, 2, 0, 0); // B stands 2 up
+    Character& who = Add("Who");
+    who.animator->SetAvatar(avatar);
+    const int32_t hashes[] = {int32_t(ComputeCRC32("B")), int32_t(ComputeCRC32("C"))};
+    int16_t indices[2] = {-7, -7};
+    EXPECT_FALSE(skins->BindSkinBonesToAvatar(*who.animator, hashes, 2, indices)) << "bones have Transforms";
+    EXPECT_TRUE(errors.empty());
+
+    who.animator->SetHasTransformHierarchy(false);
+    EXPECT_TRUE(skins->BindSkinBonesToAvatar(*who.animator, hashes, 0, indices)) << "no bones";
+    ASSERT_TRUE(skins->BindSkinBonesToAvatar(*who.animator, hashes, 2, indices));
+    EXPECT_EQ(indices[0], 2);
+    EXPECT_EQ(indices[1], 3);
+    const int32_t missing[] = {12345, int32_t(ComputeCRC32("C"))};
+    int16_t partial[2] = {-7, -7};
+    EXPECT_FALSE(skins->BindSkinBonesToAvatar(*who.animator, missing, 2, partial));
+    EXPECT_EQ(partial[0], -1);
+    EXPECT_EQ(partial[1], -7) << "nothing after the first missing bone";
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("do not match the skeleton of the Avatar(Figure)"), std::string::npos) << errors[0];
+
+    // Before the first evaluation: the default pose at the Animator's place.
+    who.root->QueryTransform()->SetPosition(Vector3f(5, 0, 0));
+    const uint16_t bones[] = {2, 3};
+    Matrix4x4f matrices[2];
+    EXPECT_EQ(skins->GetAvatarSkeletonPose(*who.animator), nullptr);
+    ASSERT_TRUE(skins->CalculateSkinBoneMatrices(*who.animator, bones, matrices, 2));
+    EXPECT_EQ(matrices[0].GetPosition(), Vector3f(5, 2, 0));
+    EXPECT_EQ(matrices[1].GetPosition(), Vector3f(5, 0, 0));
+
+    // An evaluated pose once ready.
+    const Animator::DataSet& set = who.animator->GetMainSet();
+    ASSERT_NE(set.avatarOutput->m_SkeletonPoseOutput, nullptr) << "an optimised hierarchy gets the output pose";
+    set.avatarOutput->m_SkeletonPoseOutput->m_X[3].t = float4(1, 2, 3, 0);
+    set.avatarMemory->m_SkeletonPoseOutputReady = true;
+    EXPECT_EQ(skins->GetAvatarSkeletonPose(*who.animator), set.avatarOutput->m_SkeletonPoseOutput);
+    ASSERT_TRUE(skins->CalculateSkinBoneMatrices(*who.animator, bones, matrices, 2));
+    EXPECT_EQ(matrices[1].GetPosition(), Vector3f(1, 2, 3));
+
+    // A skinning job: root × pose × bind pose.
+    const Matrix4x4f root = Translation(10, 0, 0), bind[2] = {Translation(0, -1, 0), Translation(0, 0, -3)};
+    Matrix4x4f out[2];
+    SkinPoseJob job;
+    job.skeletonPose = set.avatarOutput->m_SkeletonPoseOutput;
+    job.boneIndices = bones;
+    job.rootMatrix = &root;
+    job.boneCount = 2;
+    job.bindPoses = bind;
+    job.outMatrices = out;
+    EXPECT_EQ(skins->GetSkinPosePrepareFunction()(job), 0);
+    EXPECT_EQ(out[1].GetPosition(), Vector3f(11, 2, 0));
+    EXPECT_EQ(out[0].GetPosition(), Vector3f(10, -1, 0));
+}
+
+// The avatar root is the Transform under the Animator's that holds the most skeleton nodes: by
+// path with a hierarchy, by the names of its children without.
+TEST_F(Avatars, TheAvatarRootIsTheBestMatchingTransform)
+{
+    GameObject* top = CreateGameObjectWithComponents("Top", {"Transform"});
+    auto child = [](GameObject* parent, const char* name) {
+        GameObject* go = CreateGameObjectWithComponents(name, {"Transform"});
+        go->QueryTransform()->SetParent(parent->QueryTransform());
+        return go;
+    };
+    child(top, "A"); // a decoy with one match
+    GameObject* rig = child(top, "Rig");
+    child(rig, "C"); // out of the skeleton's order: the search wraps around
+    child(rig, "B");
+    child(rig, "A");
+    memory::ChainedAllocator arena(1 << 12);
+    kinesto::Skeleton* skeleton = MakeSceneSkeleton(arena, 0);
+    Transform& start = *top->QueryTransform();
+    EXPECT_EQ(CountSkeletonMatches(*rig->QueryTransform(), *skeleton, 0, kInitialPathHashState), 3);
+    EXPECT_EQ(FindAvatarRoot(*skeleton, nullptr, 0, start, true), rig->QueryTransform());
+    const uint32_t names[] = {0, ComputeCRC32("A"), ComputeCRC32("B"), ComputeCRC32("C")};
+    EXPECT_EQ(FindAvatarRoot(*skeleton, names, 4, start, false), rig->QueryTransform());
+    EXPECT_EQ(FindAvatarRoot(*skeleton, names, 1, start, false), nullptr) << "only the root's name: nothing matches";
+    DestroyGameObjectHierarchy(*top);
 }

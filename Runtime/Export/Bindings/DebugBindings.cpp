@@ -29,6 +29,26 @@ std::string ScriptStackTrace()
     ScriptingObjectPtr trace = invocation.Invoke(&exception);
     return trace && !exception ? ScriptingStringToCpp(reinterpret_cast<ScriptingStringPtr>(trace)) : std::string();
 }
+
+// FindScriptingSourcePosition, kept for the last trace and folder it was asked for: a script
+// that logs in a loop logs the same trace again and again.
+bool SourcePosition(const std::string& trace, std::string& file, int& line)
+{
+    thread_local std::string lastTrace, lastDirectory, lastFile;
+    thread_local int lastLine = -1;
+    thread_local bool lastFound = false, any = false;
+    const std::string& directory = GetScriptingCurrentDirectory();
+    if (!any || trace != lastTrace || directory != lastDirectory)
+    {
+        lastFound = FindScriptingSourcePosition(trace, directory, lastFile, lastLine);
+        lastTrace = trace;
+        lastDirectory = directory;
+        any = true;
+    }
+    file = lastFile;
+    line = lastLine;
+    return lastFound;
+}
 } // namespace
 
 // Level 0 a script log entry, 1 a script warning, anything else a script error. The entry
@@ -43,7 +63,7 @@ extern "C" void QuarnEngine_Debug_Internal_Log(int32_t level, ScriptingStringPtr
     const std::string trace = ScriptStackTrace();
     std::string file;
     int line = -1;
-    if (!FindScriptingSourcePosition(trace, GetScriptingCurrentDirectory(), file, line))
+    if (!SourcePosition(trace, file, line))
     {
         file = __FILE__;
         line = __LINE__;

@@ -14,6 +14,8 @@ public partial class GameHud
     public BitmapText offerPriceLabel;
     public TextMesh offerDescription;
     public TextMesh offerFooter;
+    // The width of the description's lines, in pixels at the reference UI scale.
+    public const float OfferTextWidth = 480.0f;
     public Renderer offerCoinIconA;
     public Renderer offerCoinIconB;
     public Renderer coinsButton;
@@ -116,6 +118,7 @@ public partial class GameHud
             SetActive(offerIconRoot, false);
         SetText(coinsLabel, TextTable.Format(GameState.coins));
         PopInAfter(offerRoot, 0.0f);
+        WrapToWidth(offerDescription, OfferTextWidth);
         nextStepTime = Time.time + 0.25f;
     }
 

@@ -14,6 +14,8 @@ public partial class GameHud
     // The tips' text keys: this prefix and the tip number 1-31.
     public const string TipPrefix = "tip_";
     public const string AttentionItemStep = "Play";
+    // The width of the tip's lines beside its icon, in pixels at the reference UI scale.
+    public const float TipTextWidth = 400.0f;
 
     static readonly int[] tipOfDay = { 10, 14, 16, 21, 5, 26, 30, 8, 17, 24, 11, 2, 23, 28, 19, 20, 25, 7, 4, 22, 9, 13, 27, 29, 15, 6, 1, 18, 31, 12, 3 };
 
@@ -60,13 +62,8 @@ public partial class GameHud
             PopInAfter(tipPanelRoot, 0.0f);
             int day = Mathf.Clamp(GameState.collectibleIndex, 1, 31);
             int tip = GetTipNumber(day);
-            if (tipText != null)
-            {
-                tipText.text = TextTable.Get(TipPrefix + Number(tip));
-                TextMeshWrapper wrapper = tipText.GetComponent<TextMeshWrapper>();
-                if (wrapper != null)
-                    wrapper.BuildGlyphs();
-            }
+            SetText(tipText, TextTable.Get(TipPrefix + Number(tip)));
+            WrapToWidth(tipText, TipTextWidth);
             int icon = TipIcon(tip);
             for (int i = 0; i < tipIcons.Length; i++)
                 SetRendererOn(tipIcons[i], i == icon);

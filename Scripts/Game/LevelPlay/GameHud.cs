@@ -336,6 +336,50 @@ public partial class GameHud : MonoBehaviour
             text.text = value;
     }
 
+    // Breaks an active text mesh's text into lines no wider than a width in screen pixels at
+    // the reference UI scale, word by word, measured by the text's drawn bounds (a word longer
+    // than the width gets a line of its own). Texts with line breaks of their own stay as they
+    // are. A panel in the middle of its pop bounce is measured at its full size.
+    public static void WrapToWidth(TextMesh text, float widthPixels)
+    {
+        if (text == null || text.text == null || text.text.Contains(TextTable.LineBreakText))
+            return;
+        Renderer r = text.GetComponent<Renderer>();
+        if (r == null)
+            return;
+        System.Collections.Generic.List<Transform> scaled = new System.Collections.Generic.List<Transform>();
+        System.Collections.Generic.List<Vector3> scales = new System.Collections.Generic.List<Vector3>();
+        for (Transform t = text.transform.parent; t != null; t = t.parent)
+            if (t.GetComponent<PopObject>() != null)
+            {
+                scaled.Add(t);
+                scales.Add(t.localScale);
+                t.localScale = Vector3.one;
+            }
+        WrapWords(text, r, widthPixels * ScreenUtil.GetUiScale() * ScreenUtil.worldPerPixel);
+        for (int i = 0; i < scaled.Count; i++)
+            scaled[i].localScale = scales[i];
+    }
+
+    static void WrapWords(TextMesh text, Renderer r, float limit)
+    {
+        string[] words = text.text.Split(new string[] { TextTable.WordSeparator }, System.StringSplitOptions.RemoveEmptyEntries);
+        string done = "", line = "";
+        foreach (string word in words)
+        {
+            string candidate = line.Length == 0 ? word : line + TextTable.WordSeparator + word;
+            text.text = candidate;
+            if (line.Length > 0 && r.bounds.extents.x * 2.0f > limit)
+            {
+                done += line + TextTable.LineBreakText;
+                line = word;
+            }
+            else
+                line = candidate;
+        }
+        text.text = done + line;
+    }
+
     static void SetSprite(AtlasSprite label, string text)
     {
         if (label == null)

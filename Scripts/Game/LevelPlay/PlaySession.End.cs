@@ -614,8 +614,7 @@ public partial class PlaySession
         for (int i = 0; i < resultPanels.Length; i++)
             SetObjectOn(resultPanels[i], false);
         clockPaused = true;
-        int level = currentLevel;
-        Track(delegate(VantrelGameAnalytics a) { a.TrackEvent07(level, 0); a.TrackEvent08(level, settings.score); });
+        TrackResult(currentLevel, 0, settings.score);
         if (finished)
         {
             PlayAnimation(failAnimationB);
@@ -685,9 +684,8 @@ public partial class PlaySession
         clockPaused = true;
         if (board != null)
             board.SetAutoPlayStop(settings.movesUsed + (comboFlag ? 1 : 0));
-        int level = currentLevel;
         LevelSettings s = settings;
-        Track(delegate(VantrelGameAnalytics a) { a.TrackEvent07(level, 1); a.TrackEvent08(level, s.score); });
+        TrackResult(currentLevel, 1, s.score);
         SetObjectOn(resultPanels[0], true);
         SetLabel(resultTitle, TextTable.Get(TextKeys.LevelTitle) + TextTable.WordSeparator + levelLabel);
         SetLabel(resultScoreLabel, s.score.ToString(CultureInfo.InvariantCulture));
@@ -719,6 +717,13 @@ public partial class PlaySession
         resultShown = true;
         if (board != null)
             board.LockInput();
+    }
+
+    // The result's analytics events. Their closure lives here: captured in a result method, it
+    // would be made at that method's entry, also when a simulated level returns at once.
+    static void TrackResult(int level, int result, int score)
+    {
+        Track(delegate(VantrelGameAnalytics a) { a.TrackEvent07(level, result); a.TrackEvent08(level, score); });
     }
 
     public void SetSimulationResult(int movesAtGoal, int score, int seed, int movesMade)

@@ -492,7 +492,10 @@ public partial class PlaySession
         }
         if (!met && s.movesUsed >= s.moveLimit && s.moveLimit > 0 && !s.IsTimeLevel && !timeUp && !offerPending)
             ShowLevelFailed();
-        LayoutGoals();
+        // A simulated level shows no slots; its layout (the slots and the score-level flag)
+        // changes only with its targets, at its start.
+        if (!Simulating)
+            LayoutGoals();
         return met;
     }
 

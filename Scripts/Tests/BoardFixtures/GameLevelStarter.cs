@@ -24,16 +24,24 @@ namespace QuarnTests.Board
         public bool fixedSeed = true;
         public string scene = "Game";
         public bool soundPlayers = true;
+        // Losses since the last alternative result; with offerDelay, the continue offer comes
+        // that many seconds into play (as out of moves with the continue mode does), and with
+        // tipDelay the tip panel (as after the board collected the day's item).
+        public int levelsSinceAd;
+        public float offerDelay = -1.0f;
+        public float tipDelay = -1.0f;
 
         int lastState = -100;
         int lastStep = -100;
-        bool won, lost, seeded;
+        bool won, lost, seeded, playing;
 
         void Start()
         {
             Screen.orientation = ScreenOrientation.Portrait;
             GameState.Load();
             GameState.lives = lives;
+            if (lives < GameState.maxLives)
+                GameState.SaveLifeTimer();
             GameState.coins = coins;
             GameState.boosterA1 = GameState.boosterA2 = GameState.boosterA3 = GameState.boosterA4 = boosterCount;
             GameState.boosterB1 = GameState.boosterB2 = GameState.boosterB3 = boosterCount;
@@ -43,6 +51,7 @@ namespace QuarnTests.Board
             GameState.hudFlagA = debugWin;
             GameState.hudFlagB = debugNearlyOut;
             GameState.variant = 2;
+            GameState.levelsSinceAd = levelsSinceAd;
             GameState.SaveAll();
             PlaySession.SetResumeMarker(-1);
             PlaySession.levelFileName = level;
@@ -80,6 +89,8 @@ namespace QuarnTests.Board
             }
             if (hud.state != lastState)
             {
+                if (lastState == 0 && hud.state == 1 && !playing)
+                    StartPlayingSteps(hud);
                 lastState = hud.state;
                 Console.WriteLine("hud state " + hud.state);
             }
@@ -98,6 +109,15 @@ namespace QuarnTests.Board
                 Console.WriteLine("level lost");
             won = session.wonState;
             lost = session.lostState;
+        }
+
+        void StartPlayingSteps(GameHud hud)
+        {
+            playing = true;
+            if (offerDelay >= 0.0f && hud.playSession != null)
+                hud.playSession.Invoke(PlaySession.OfferStep, offerDelay);
+            if (tipDelay >= 0.0f)
+                hud.InvokeDelayed(tipDelay);
         }
 
         void OnApplicationQuit()

@@ -212,6 +212,45 @@ namespace QuarnTests
             }
         }
 
+        // The same stack logged again after the project folder changed reads as the utility
+        // writes it then: a kept text of a stack is one of its folder.
+        [Test]
+        public static void ADebugMessagesStackFollowsTheProjectFolder()
+        {
+            FieldInfo folderField = typeof(StackTraceUtility).GetField("projectFolder", BindingFlags.Static | BindingFlags.NonPublic);
+            MethodInfo setFolder = typeof(StackTraceUtility).GetMethod("SetProjectFolder", BindingFlags.Static | BindingFlags.NonPublic);
+            object saved = folderField.GetValue(null);
+            Application.RegisterLogCallback((text, stack, type) => { if (text == "probe") loggedStack = stack; });
+            try
+            {
+                string[] logged = new string[3];
+                for (int round = 0; round < 3; round++)
+                {
+                    if (round == 1)
+                    {
+                        // The folder of this file: its frames' positions become bare file names.
+                        int at = logged[0].IndexOf("StackTraceTests:Probe() (at ");
+                        int start = logged[0].IndexOf("(at ", at) + 4;
+                        int end = logged[0].IndexOf("StackTraceTests.cs:", start);
+                        setFolder.Invoke(null, new object[] { logged[0].Substring(start, end - start) });
+                    }
+                    if (round == 2)
+                        folderField.SetValue(null, saved);
+                    loggedStack = expectedStack = null;
+                    Probe();
+                    Assert.AreEqual(expectedStack, loggedStack, "round " + round);
+                    logged[round] = loggedStack;
+                }
+                Assert.IsTrue(logged[1].Contains("StackTraceTests:Probe() (at StackTraceTests.cs:"), "relative to the folder: " + logged[1]);
+                Assert.AreEqual(logged[0], logged[2], "the first folder again");
+            }
+            finally
+            {
+                Application.RegisterLogCallback(null);
+                folderField.SetValue(null, saved);
+            }
+        }
+
         struct Shape
         {
             public string name;

@@ -289,7 +289,7 @@ namespace QuarnTests.LevelPlay
             GameState.collectibleIndex = 31;
             hud.ShowTipPanel(true);
             Assert.AreEqual(7, hud.state, "the tip panel");
-            Assert.AreEqual(TextTable.Get(GameHud.TipPrefix + "3"), hud.tipText.text, "day 31's tip");
+            Assert.AreEqual(TextTable.Get(GameHud.TipPrefix + "3"), hud.tipText.text.Replace(TextTable.LineBreakText, TextTable.WordSeparator), "day 31's tip");
             for (int i = 0; i < hud.tipIcons.Length; i++)
                 Assert.AreEqual(i == 1, hud.tipIcons[i].enabled, "tip 3's icon group " + i);
             hud.ShowTipPanel(false);
@@ -299,6 +299,52 @@ namespace QuarnTests.LevelPlay
             while (wait.MoveNext())
                 yield return wait.Current;
             Assert.AreEqual(1, hud.state, "play again once the reward is gone");
+        }
+
+        [Test]
+        public static IEnumerator EveryTipIsWrappedToThePanelsWidthInEveryLanguage() { return Scene.Guard(EveryTipIsWrappedToThePanelsWidthInEveryLanguageSteps()); }
+
+        static IEnumerator EveryTipIsWrappedToThePanelsWidthInEveryLanguageSteps()
+        {
+            IEnumerator level = Level();
+            while (level.MoveNext())
+                yield return level.Current;
+            GameHud hud = Scene.hud;
+            Renderer drawn = hud.tipText.GetComponent<Renderer>();
+            float limit = GameHud.TipTextWidth * ScreenUtil.GetUiScale() * ScreenUtil.worldPerPixel;
+            int wrapped = 0;
+            try
+            {
+                foreach (string language in LanguageCode.all)
+                {
+                    TextTable.Load(language);
+                    for (int day = 1; day <= 31; day++)
+                    {
+                        GameState.collectibleIndex = day;
+                        hud.ShowTipPanel(true);
+                        string shown = hud.tipText.text;
+                        string tip = TextTable.Get(GameHud.TipPrefix + GameHud.GetTipNumber(day));
+                        Assert.AreEqual(tip, shown.Replace(TextTable.LineBreakText, TextTable.WordSeparator), language + " day " + day + ": every word, in order");
+                        if (shown.Contains(TextTable.LineBreakText))
+                            wrapped++;
+                        foreach (string line in shown.Split('\n'))
+                        {
+                            hud.tipText.text = line;
+                            Assert.IsTrue(drawn.bounds.extents.x * 2.0f <= limit || line.IndexOf(' ') < 0,
+                                language + " day " + day + ": \"" + line + "\" is within the panel");
+                        }
+                    }
+                }
+            }
+            finally
+            {
+                TextTable.Load(LanguageCode.English);
+            }
+            hud.ShowTipPanel(false);
+            IEnumerator wait = Scene.Until(Time.time + 2.5f, 300);
+            while (wait.MoveNext())
+                yield return wait.Current;
+            Assert.IsTrue(wrapped > 31, "long tips take several lines (" + wrapped + ")");
         }
 
         [Test]

@@ -4,6 +4,8 @@
 // kind of bad description is refused with its message and writes nothing.
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animator/AnimatorController.h"
+#include "Runtime/Animator/Avatar.h"
+#include "Runtime/Animator/Kinesto/HumanSkeleton.h"
 #include "Runtime/Animator/Kinesto/ClipEvaluation.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -760,7 +762,7 @@ const BadCase kBadCases[] = {
     {"number for a reference", {{"mainData.json", Main(R"({"class": "Transform", "name": "T", "fields": {"m_Father": 12}})")}},
      "field \"m_Father\": expects a reference (\"@name\", \"file:@name\" or null), got number 12"},
     {"unknown generator", {{"mainData.json", Main(R"({"class": "TextAsset", "name": "A", "fields": {"m_Script": {"$generate": "noise"}}})")}},
-     "field \"m_Script\": no generator named \"noise\" (there are atlasDescription, atlasImage, bands, blob, builtFile, builtValue, checker, detailPatches, guiFrame, heightmap, mesh, muscleclip, navTileSet, oggTone, shaderVariants, shape, softDot, splatWeights, tone, treeInstances, wavTone)"},
+     "field \"m_Script\": no generator named \"noise\" (there are atlasDescription, atlasImage, avatar, bands, blob, builtFile, builtValue, checker, detailPatches, guiFrame, heightmap, mesh, muscleclip, navTileSet, oggTone, shaderVariants, shape, softDot, splatWeights, tone, treeInstances, wavTone)"},
     {"unknown generator parameter",
      {{"mainData.json", Main(R"({"class": "TextAsset", "name": "A", "fields": {"m_Script": {"$generate": "tone", "sampleRate": 8000,
         "frequency": 100, "seconds": 1, "amplitude": 1, "phase": 0}}})")}},
@@ -886,6 +888,98 @@ TEST_F(Pipeline, TerrainGeneratorsMakeAHeightmapWithItsNodeDataAndMatchingWeight
         EXPECT_EQ(bytes[p + 3], 0);
     }
     EXPECT_THROW(RunContentGenerator(Json::parse(R"({"$generate": "heightmap", "seed": 1, "levels": 9, "scale": [1, 1, 1]})")), ContentError);
+}
+
+// A clip of built-in values: a curve names the value it carries, the clip's index of values and
+// its reference frames follow, and its settings are stored as given.
+TEST_F(Pipeline, MuscleClipsCarryBuiltInValuesAndSettings)
+{
+    ASSERT_NO_THROW(Build({{"humanoid.assets.json", R"({"objects": [
+        {"class": "AnimationClip", "name": "Walk", "fields": {"$generate": "muscleclip", "name": "Walk", "stop": 1, "loop": true,
+            "mirror": true, "loopBlendPositionY": true, "keepOriginalPositionY": false, "level": 0.25, "orientationOffsetY": 90,
+            "curves": [
+              {"value": "Left Arm Down-Up", "store": "dense", "keys": [{"time": 0, "value": -1}, {"time": 1, "value": 1}]},
+              {"value": "RootT.z", "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 1}]},
+              {"value": "RootT.y", "keys": [{"time": 0, "value": 1}]},
+              {"value": "MotionT.z", "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 2}]}]}}]})"}}));
+    auto* clip = Load<AnimationClip>("humanoid.assets", "Walk");
+    ASSERT_NE(clip, nullptr);
+    const kinesto::ClipMuscleConstant* muscle = clip->GetMuscleClip();
+    ASSERT_NE(muscle, nullptr) << "it passed the check on reading";
+    EXPECT_EQ(muscle->m_IndexArray[kinesto::kRootValueSlot + 2], 0) << "streamed curves come first, in the given order";
+    EXPECT_EQ(muscle->m_IndexArray[kinesto::kMotionValueSlot + 2], 1);
+    EXPECT_EQ(muscle->m_IndexArray[kinesto::kMuscleValueSlot + 36], 2) << "then the dense one";
+    EXPECT_EQ(muscle->m_IndexArray[kinesto::kRootValueSlot + 1], 3) << "then the constant one";
+    EXPECT_EQ(muscle->m_IndexArray[kinesto::kRootValueSlot], -1);
+    EXPECT_EQ(muscle->m_MotionStopX.t.z, 2.0f);
+    EXPECT_EQ(muscle->m_StartX.t.y, 1.0f);
+    EXPECT_TRUE(muscle->m_Mirror);
+    EXPECT_TRUE(muscle->m_LoopBlendPositionY);
+    EXPECT_FALSE(muscle->m_KeepOriginalPositionY);
+    EXPECT_EQ(muscle->m_Level, 0.25f);
+    EXPECT_EQ(muscle->m_OrientationOffsetY, 90.0f);
+    EXPECT_THROW(RunContentGenerator(Json::parse(R"({"$generate": "muscleclip", "name": "X", "stop": 1, "curves": [{"value": "Tail Wag", "keys": [{"time": 0, "value": 1}]}]})")),
+                 ContentError);
+}
+
+// Avatars from a bone table: a human figure with a finger and a generic one with a root-motion
+// bone, each read back through the avatar's check.
+TEST_F(Pipeline, AvatarsAreGeneratedFromABoneTable)
+{
+    ASSERT_NO_THROW(Build({{"avatar.assets.json", R"({"objects": [
+        {"class": "Avatar", "name": "Figure", "fields": {"$generate": "avatar", "name": "Figure", "scale": 2, "bones": [
+            {"name": "Root"},
+            {"name": "Hips", "parent": "Root", "t": [0, 1, 0], "human": "Hips"},
+            {"name": "LeftLeg", "parent": "Hips", "t": [-0.1, 0, 0], "human": "LeftUpperLeg", "axes": {"min": [-1, -1, -1], "max": [1, 1, 1], "type": 1, "length": 0.45}},
+            {"name": "RightLeg", "parent": "Hips", "t": [0.1, 0, 0], "human": "RightUpperLeg"},
+            {"name": "Spine", "parent": "Hips", "t": [0, 0.1, 0], "human": "Spine"},
+            {"name": "LeftArm", "parent": "Spine", "t": [-0.2, 0.4, 0], "human": "LeftUpperArm"},
+            {"name": "RightArm", "parent": "Spine", "t": [0.2, 0.4, 0], "human": "RightUpperArm"},
+            {"name": "Thumb", "parent": "LeftArm", "t": [-0.5, 0, 0], "finger": {"hand": "left", "index": 0}}]}},
+        {"class": "Avatar", "name": "Mover", "fields": {"$generate": "avatar", "name": "Mover", "rootMotionBone": "Motion", "bones": [
+            {"name": "Root"}, {"name": "Body", "parent": "Root"}, {"name": "Motion", "parent": "Body", "t": [0, 0, 2]}]}}]})"}}));
+    auto* figure = Load<Avatar>("avatar.assets", "Figure");
+    ASSERT_NE(figure, nullptr);
+    const kinesto::AvatarConstant* c = figure->GetAvatarConstant();
+    ASSERT_NE(c, nullptr) << "it passed the check on reading";
+    EXPECT_TRUE(figure->IsHuman());
+    const kinesto::Skeleton& skeleton = *c->m_AvatarSkeleton;
+    ASSERT_EQ(skeleton.m_Count, 8u);
+    EXPECT_EQ(skeleton.m_ID[0], 0u);
+    EXPECT_EQ(skeleton.m_ID[5], ComputeCRC32("Hips/Spine/LeftArm")) << "a node's ID is its path's hash";
+    EXPECT_EQ(skeleton.m_Node[5].m_ParentId, 4);
+    EXPECT_EQ(c->m_SkeletonNameIDArray[5], ComputeCRC32("LeftArm"));
+    ASSERT_EQ(skeleton.m_AxesCount, 1u);
+    EXPECT_EQ(skeleton.m_AxesArray[0].m_Length, 0.45f);
+    EXPECT_EQ(skeleton.m_Node[2].m_AxesId, 0);
+    const kinesto::Human& human = *c->m_Human;
+    EXPECT_EQ(human.m_HumanBoneIndex[kinesto::kLeftUpperArm], 5);
+    EXPECT_EQ(human.m_HumanBoneIndex[kinesto::kHead], -1);
+    EXPECT_EQ(human.m_LeftHand->m_HandBoneIndex[0], 7);
+    EXPECT_TRUE(human.m_HasLeftHand);
+    EXPECT_FALSE(human.m_HasRightHand);
+    EXPECT_EQ(human.m_Scale, 2.0f);
+    EXPECT_EQ(c->m_HumanSkeletonIndexArray[6], 6);
+    // The reference pose's body frame: facing forward, at the mass centre.
+    EXPECT_NEAR(human.m_RootX.q.w, 1.0f, 1e-6f);
+    EXPECT_GT(human.m_RootX.t.y, 1.0f);
+    EXPECT_EQ(figure->GetNames().at(ComputeCRC32("Hips/Spine")), "Hips/Spine");
+
+    auto* mover = Load<Avatar>("avatar.assets", "Mover");
+    ASSERT_NE(mover, nullptr);
+    const kinesto::AvatarConstant* m = mover->GetAvatarConstant();
+    ASSERT_NE(m, nullptr);
+    EXPECT_FALSE(mover->IsHuman());
+    EXPECT_TRUE(mover->HasRootMotionBone());
+    EXPECT_EQ(m->m_RootMotionBoneIndex, 2);
+    EXPECT_EQ(m->m_RootMotionBoneX.t.z, 2.0f);
+    ASSERT_EQ(m->m_RootMotionSkeletonIndexCount, 3u);
+    EXPECT_EQ(m->m_RootMotionSkeletonIndexArray[2], 2);
+
+    EXPECT_THROW(RunContentGenerator(Json::parse(R"({"$generate": "avatar", "name": "X", "bones": [{"name": "Root"}, {"name": "A", "parent": "B"}]})")),
+                 ContentError);
+    EXPECT_THROW(RunContentGenerator(Json::parse(R"({"$generate": "avatar", "name": "X", "bones": [{"name": "Root"}, {"name": "A", "parent": "Root", "human": "Spine"}]})")),
+                 ContentError) << "a human needs its hips";
 }
 
 // An Animator clip from keyed curves: a streamed position, a dense one, a constant float; and a

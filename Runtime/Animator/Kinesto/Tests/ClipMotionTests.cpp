@@ -167,3 +167,119 @@ TEST(ClipHumanPose, SlotsTheClipLacksReadTheirDefaults)
     EXPECT_EQ(pose.m_DoFArray[36], 0.3f) << "the start values";
     EXPECT_EQ(GetClipCurveCount(*clip), 3u);
 }
+
+namespace
+{
+// A looping humanoid clip: the root walks z from 0 to 1 at height 1, the left foot stands at
+// x -0.2 and the right at x 0.3 (goal slots), the start and delta pose stored to match.
+struct HumanClip
+{
+    memory::ChainedAllocator arena{1 << 16};
+    ClipMuscleConstant* clip = nullptr;
+    ClipMemory* memory = nullptr;
+    ClipOutput* output = nullptr;
+
+    HumanClip()
+    {
+        std::vector<std::vector<float>> frames;
+        for (int f = 0; f <= 10; ++f)
+        {
+            const float t = float(f) / 10.0f;
+            frames.push_back({0, 1, t, 0, 0, 0, 1, -0.2f, 0, 0, 0, 0, 0, 1, 0.3f, 0, 0, 0, 0, 0, 1});
+        }
+        std::initializer_list<uint32_t> types = {kFloatType, kFloatType, kFloatType, kFloatType, kFloatType, kFloatType, kFloatType,
+                                                 kFloatType, kFloatType, kFloatType, kFloatType, kFloatType, kFloatType, kFloatType,
+                                                 kFloatType, kFloatType, kFloatType, kFloatType, kFloatType, kFloatType, kFloatType};
+        clip = MakeDenseMuscleClip(arena, types, frames, 10, 1, true);
+        for (int k = 0; k < 21; ++k)
+            clip->m_IndexArray[size_t(kRootValueSlot + k)] = k;
+        clip->m_StartX.t = float4(0, 1, 0, 0);
+        // The end root is the start composed with the inverse of the delta.
+        clip->m_DeltaPose.m_RootX.t = float4(0, 0, -1, 0);
+        const uint32_t curves = GetClipCurveCount(*clip);
+        memory = CreateClipMemory(*clip->m_Clip, int32_t(curves), arena);
+        output = CreateClipOutput(curves, arena);
+    }
+    // Both steps as the layer evaluation runs them.
+    MotionOutput Run(const ClipMotionInput& input, HumanPose& pose)
+    {
+        MotionOutput out;
+        EvaluateClipPreviousRootAndFeet(*clip, input, out, *memory);
+        float normalized = 0, cycles = 0;
+        ClipInput at;
+        at.m_Time = ComputeClipTime(input.m_Time, clip->m_StartTime, clip->m_StopTime, clip->m_CycleOffset + input.m_CycleOffset, clip->m_LoopTime,
+                                    input.m_Reverse, normalized, cycles);
+        EvaluateClip(*clip->m_Clip, at, *memory, *output);
+        EvaluateClipHumanRootMotion(*clip, input, output->m_CurveValues, out, pose, *memory);
+        return out;
+    }
+    MotionOutput Run(float previous, float current, int targetIndex = 0, float targetTime = 1, bool mirror = false)
+    {
+        ClipMotionInput input;
+        input.m_PreviousTime = previous;
+        input.m_Time = current;
+        input.m_TargetIndex = targetIndex;
+        input.m_TargetTime = targetTime;
+        input.m_Mirror = mirror;
+        HumanPose pose;
+        return Run(input, pose);
+    }
+};
+} // namespace
+
+TEST(HumanClipRootMotion, DeltasWrapOnlyPastHalfACycle)
+{
+    HumanClip h;
+    const struct
+    {
+        float previous, current, dz;
+    } cases[] = {
+        {0.2f, 0.3f, 0.1f},
+        {0.9f, 1.1f, 0.2f},  // wrapped past the end: through the end and the start poses
+        {0.9f, 1.4f, -0.5f}, // exactly half a cycle apart: no wrap
+        {0.5f, 0.5f, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.previous << " to " << c.current);
+        const MotionOutput out = h.Run(c.previous, c.current);
+        ExpectNear(out.m_DX.t, float4(0, 0, c.dz, 0), 1e-5f, "delta");
+        EXPECT_EQ(out.m_DX.q, float4(0, 0, 0, 1));
+    }
+    // The pose's root is the body relative to the motion: at height 1 above the moving root.
+    HumanPose pose;
+    ClipMotionInput input;
+    input.m_PreviousTime = 0.2f;
+    input.m_Time = 0.3f;
+    const MotionOutput out = h.Run(input, pose);
+    ExpectNear(pose.m_RootX.t, float4(0, 1, 0, 0), 1e-5f, "body");
+    ExpectNear(out.m_MotionX.t, float4(0, 0, 0.3f, 0), 1e-5f, "motion");
+    ExpectNear(pose.m_GoalArray[1].m_X.t, float4(0.3f, 1, 0, 0), 1e-5f, "right foot with the body");
+}
+
+TEST(HumanClipRootMotion, TargetsAtTheEndAndMirroredGoals)
+{
+    HumanClip h;
+    ExpectNear(h.Run(0.2f, 0.25f, 1, 1.0f).m_TargetX.t, float4(0, 1, 0.75f, 0), 1e-5f, "target time 1: the end root");
+    ExpectNear(h.Run(0.2f, 0.25f, 1, 0.5f).m_TargetX.t, float4(0, 1, 0.25f, 0), 1e-5f, "the root curves at 0.5");
+    // Target index 3 is the right foot; mirrored it is the left foot, mirrored.
+    EXPECT_NEAR(h.Run(0.2f, 0.25f, 3).m_TargetX.t.x, 0.3f, 1e-5f);
+    EXPECT_NEAR(h.Run(0.2f, 0.25f, 3, 1.0f, true).m_TargetX.t.x, 0.2f, 1e-5f);
+
+    // A zero scale in the delta pose leaves nothing not a number, loop pose included.
+    HumanClip zero;
+    zero.clip->m_DeltaPose.m_RootX.s = float4(0, 0, 0, 0);
+    zero.clip->m_LoopBlend = true;
+    HumanPose pose;
+    ClipMotionInput input;
+    input.m_PreviousTime = 0.2f;
+    input.m_Time = 0.6f;
+    input.m_TargetIndex = 2;
+    const MotionOutput out = zero.Run(input, pose);
+    for (const xform* x : std::initializer_list<const xform*>{&out.m_DX, &out.m_TargetX, &out.m_PrevLeftFootX, &pose.m_RootX, &pose.m_GoalArray[0].m_X})
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            EXPECT_TRUE(std::isfinite(x->t[lane]));
+            EXPECT_TRUE(std::isfinite(x->q[lane]));
+        }
+}

@@ -1,3 +1,4 @@
+#include "Runtime/Animator/Kinesto/HumanIK.h"
 #include "Runtime/Animator/Kinesto/HumanSkeleton.h"
 #include "Runtime/Animator/Kinesto/SkeletonPose.h"
 #include "Runtime/Animator/Kinesto/Tests/KinestoTestSupport.h"
@@ -243,4 +244,82 @@ TEST(LimbTwist, TheMiddleBoneTakesTheEndsTwist)
     DistributeLimbTwist(all.human, all.local, all.global);
     EXPECT_LT(Angle(GlobalQ(all, kLeftHand), leftHand), 1e-4f);
     EXPECT_LT(Angle(GlobalQ(all, kRightFoot), rightFoot), 1e-4f);
+}
+
+namespace
+{
+// The figure at its reference pose with its globals current, the left knee bent forward.
+void StandReady(BoxFigure& f)
+{
+    SkeletonPoseCopy(f.referencePose, f.local);
+    f.human.m_LegStretch = f.human.m_ArmStretch = 0;
+    SkeletonSetDoF(f.skeleton, f.local, float4(0, 0, 0.5f, 0), f.Node(kLeftLowerLeg));
+    SkeletonPoseComputeGlobal(f.skeleton, f.local, f.global);
+}
+} // namespace
+
+TEST(HumanIK, GoalWeightsPullEndsAndTurnThemClampedToOne)
+{
+    BoxFigure still;
+    StandReady(still);
+    const std::vector<xform> before = still.localX;
+    HumanPose none;
+    none.m_GoalArray[0].m_X.t = float4(1, 1, 1, 0);
+    SolveHumanIK(still.human, none, still.local, still.global, still.global);
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(still.localX[i].q, before[i].q) << "no weight, no change";
+
+    for (float weight : {1.0f, 5.0f})
+    {
+        SCOPED_TRACE(weight);
+        BoxFigure f;
+        StandReady(f);
+        std::vector<xform> scratch(f.localX.size());
+        SkeletonPose w{uint32_t(scratch.size()), {}};
+        w.m_X.Set(scratch.data());
+        const float4 hip = f.globalX[size_t(f.Node(kLeftUpperLeg))].t;
+        HumanPose pose;
+        pose.m_GoalArray[0].m_X.t = hip + float4(0.1f, -0.7f, 0.2f, 0);
+        pose.m_GoalArray[0].m_WeightT = weight;
+        const float4 turned = QuatNormalize(float4(0, 0.3f, 0.2f, 1));
+        pose.m_GoalArray[3].m_X.q = turned;
+        pose.m_GoalArray[3].m_WeightR = weight;
+        SolveHumanIK(f.human, pose, f.local, f.global, w);
+        SkeletonPoseComputeGlobal(f.skeleton, f.local, f.global);
+        ExpectNear(f.globalX[size_t(f.Node(kLeftFoot))].t, pose.m_GoalArray[0].m_X.t, 2e-3f, "the left foot on its goal");
+        ExpectNear(f.globalX[size_t(f.Node(kRightHand))].q, turned, 1e-4f, "the right hand turned to its goal");
+    }
+}
+
+// The body turns toward the look-at target: with a chest the spine takes half the body weight,
+// without one the whole.
+TEST(HumanIK, TheSpineTakesHalfTheBodyWeightWhenThereIsAChest)
+{
+    for (bool chest : {true, false})
+    {
+        SCOPED_TRACE(chest);
+        BoxFigure f(1, chest ? std::vector<int>{} : std::vector<int>{kChest});
+        StandReady(f);
+        const float4 target(1.5f, 2.5f, 1.0f, 0);
+        const xform spine = f.globalX[size_t(f.Node(kSpine))], head = f.globalX[size_t(f.Node(kHead))];
+        const float4 expected = QuatNormalize(QuatMul(
+            LookAtRotation(spine, head.t, BoneAxesRotation(f.human, f.Node(kHead), head.q), float4(0, 1, 0, 0), target, float4(0, 0, chest ? 0.5f : 1.0f, 0)),
+            spine.q));
+        HumanPose pose;
+        pose.m_LookAtPosition = target;
+        pose.m_LookAtWeight = float4(0, 1, 0, 0);
+        SolveHumanIK(f.human, pose, f.local, f.global, f.global);
+        ExpectNear(f.globalX[size_t(f.Node(kSpine))].q, expected, 1e-6f, "spine");
+        EXPECT_NE(f.localX[size_t(f.Node(kSpine))].q, f.referencePose.m_X[uint32_t(f.Node(kSpine))].q);
+    }
+    // A target at the eye point gives the head nothing to turn to.
+    BoxFigure f;
+    StandReady(f);
+    HumanPose pose;
+    pose.m_LookAtPosition = f.globalX[size_t(f.Node(kHead))].t;
+    pose.m_LookAtWeight = float4(1, 1, 1, 1);
+    SolveHumanIK(f.human, pose, f.local, f.global, f.global);
+    for (const xform& x : f.localX)
+        for (int lane = 0; lane < 4; ++lane)
+            EXPECT_TRUE(std::isfinite(x.q[lane]));
 }

@@ -267,7 +267,7 @@ TEST(RuntimeRecords, RecordsThatCannotBeMadeLeaveNothingBehind)
     skeleton.m_ID.Set(ids);
     Human& human = *arena.Construct<Human>(16);
     human.m_Skeleton.Set(&skeleton);
-    for (int kind = 0; kind < 5; ++kind)
+    for (int kind = 0; kind < 7; ++kind)
     {
         bool made = false;
         for (int budget = 0; budget < 400 && !made; ++budget)
@@ -304,6 +304,31 @@ TEST(RuntimeRecords, RecordsThatCannotBeMadeLeaveNothingBehind)
                     made = true;
                     EXPECT_EQ(m->m_ClipOutput->m_Count, 5u) << "the largest clip's curves";
                     DestroyAnimationSetMemory(m, limited);
+                }
+                break;
+            case 5:
+            case 6:
+                // A human's scratch poses and outputs: its skeleton's poses, a motion record and poses.
+                if (AvatarConstant* c = CreateAvatarConstant(&skeleton, nullptr, nullptr, &human, nullptr, -1, xform(), arena))
+                {
+                    if (kind == 5)
+                    {
+                        if (AvatarWorkspace* w = CreateAvatarWorkspace(*c, limited))
+                        {
+                            made = true;
+                            EXPECT_EQ(w->m_GlobalSkeletonPoseWs->m_Count, 2u);
+                            EXPECT_NE(w->m_HumanPoseWs, nullptr);
+                            DestroyAvatarWorkspace(w, limited);
+                        }
+                    }
+                    else if (AvatarOutput* o = CreateAvatarOutput(*c, true, limited))
+                    {
+                        made = true;
+                        EXPECT_EQ(o->m_SkeletonPoseOutput->m_Count, 2u) << "a human has one with a hierarchy too";
+                        EXPECT_NE(o->m_MotionOutput, nullptr);
+                        EXPECT_NE(o->m_HumanPoseOutput, nullptr);
+                        DestroyAvatarOutput(o, limited);
+                    }
                 }
                 break;
             default:
