@@ -2,13 +2,82 @@
 
 #include "Classes/Quarn/DeviceInfo.h"
 #include "Classes/Quarn/URLServices.h"
+#include "Classes/Quarn/WWWConnection.h"
 #include "Classes/QuarnAppController.h"
-#include "Platform/PexlaNative/UIKit.h"
+#include "Platform/PexlaNative/Graphics.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/WWW.h"
 
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
 #include <unistd.h>
+
+#include <GLES2/gl2.h>
 
 namespace Quarn
 {
+void InstallNativeViews();
+
+namespace
+{
+// A whole download through the engine's request layer, waited for on the calling thread as
+// the platform's synchronous reads wait: 60 seconds at most.
+bool FetchURL(const std::string& url, std::vector<uint8_t>& body, int& status, std::string& failure, int& code)
+{
+    WWW* www = CreateWWW(url.c_str(), nullptr, 0, WWW::HeaderMap(), false, 0, 0);
+    if (!www)
+    {
+        failure = "no request could be made";
+        code = -1000; // NSURLErrorBadURL
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!www->IsDownloadFinished() && std::chrono::steady_clock::now() < deadline)
+    {
+        PollWWWConnections();
+        if (!www->IsDownloadFinished())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    bool ok = false;
+    if (!www->IsDownloadFinished())
+    {
+        www->Cancel();
+        failure = "The request timed out.";
+        code = -1001; // NSURLErrorTimedOut
+    }
+    else if (const char* error = www->GetError())
+    {
+        failure = error;
+        // An HTTP error reads "<status> <text>"; anything else is the connection's failure.
+        const int httpStatus = std::atoi(error);
+        const bool trust = std::strstr(error, "SSL") || std::strstr(error, "certificate");
+        code = httpStatus >= 100 && httpStatus <= 599 ? -1011 : trust ? -1202 : -1004; // NSURLErrorBadServerResponse, ...ServerCertificateUntrusted, ...CannotConnectToHost
+        status = httpStatus >= 100 && httpStatus <= 599 ? httpStatus : 0;
+    }
+    else
+    {
+        const uint8_t* data = www->GetData();
+        body.assign(data, data + www->GetSize());
+        status = 200;
+        ok = true;
+    }
+    www->Release();
+    return ok;
+}
+
+std::string ExecutablePath()
+{
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
+}
+} // namespace
+
 void InstallBindingShellHooks()
 {
     pexla::uikit::ShellHooks hooks;
@@ -33,6 +102,207 @@ void InstallBindingShellHooks()
         return gethostname(name, sizeof name - 1) == 0 ? std::string(name) : std::string("localhost");
     };
     hooks.vendorIdentifier = [] { return std::string(GetDeviceUniqueIdentifier()); };
+    hooks.fetchURL = FetchURL;
+    hooks.statusText = [](int status) { return LocalizedStringForStatusCode(status); };
+    // The bundle is the executable's folder; its information comes from the player settings.
+    hooks.bundlePath = [] {
+        const std::string exe = ExecutablePath();
+        return exe.substr(0, exe.rfind('/'));
+    };
+    hooks.bundleInfo = [] {
+        std::map<std::string, std::string> info;
+        const std::string exe = ExecutablePath();
+        info["CFBundleExecutable"] = exe.substr(exe.rfind('/') + 1);
+        info["CFBundleDevelopmentRegion"] = "en";
+        if (PlayerSettings* settings = GetPlayerSettingsPtr())
+        {
+            info["CFBundleIdentifier"] = settings->iPhoneBundleIdentifier;
+            info["CFBundleName"] = settings->productName;
+            info["CFBundleDisplayName"] = settings->productName;
+        }
+        return info;
+    };
     pexla::uikit::SetShellHooks(std::move(hooks));
+    InstallNativeViews();
+}
+} // namespace Quarn
+
+namespace Quarn
+{
+namespace
+{
+// The overlay's texture and the program that draws it over the framebuffer.
+struct OverlayDrawer
+{
+    GLuint texture = 0, program = 0, buffer = 0;
+    GLint positionSlot = -1, sampler = -1;
+    int textureWidth = 0, textureHeight = 0;
+    uint64_t uploaded = 0;
+    std::vector<uint8_t> rgba;
+};
+OverlayDrawer g_Drawer;
+
+double OverlaySeconds()
+{
+    const TimeManager* time = GetPlayerLoopContext().time;
+    return time ? time->GetCurTime() : 0.0;
+}
+
+GLuint Compile(GLenum kind, const char* source)
+{
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok)
+    {
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint Link(const char* vertex, const char* fragment)
+{
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertex), fs = Compile(GL_FRAGMENT_SHADER, fragment);
+    GLuint program = 0;
+    if (vs && fs)
+    {
+        program = glCreateProgram();
+        glAttachShader(program, vs);
+        glAttachShader(program, fs);
+        glLinkProgram(program);
+    }
+    if (vs)
+        glDeleteShader(vs);
+    if (fs)
+        glDeleteShader(fs);
+    return program;
+}
+
+bool MakeDrawer()
+{
+    if (g_Drawer.program)
+        return true;
+    // Positions in clip space; the image's rows start at the top.
+    static const char* vertex = "attribute vec2 p; varying vec2 uv;\n"
+                                "void main() { uv = vec2(p.x * 0.5 + 0.5, 0.5 - p.y * 0.5); gl_Position = vec4(p, 0.0, 1.0); }\n";
+    static const char* fragment = "precision mediump float; varying vec2 uv; uniform sampler2D overlay;\n"
+                                  "void main() { gl_FragColor = texture2D(overlay, uv); }\n";
+    g_Drawer.program = Link(vertex, fragment);
+    if (!g_Drawer.program)
+        return false;
+    g_Drawer.positionSlot = glGetAttribLocation(g_Drawer.program, "p");
+    g_Drawer.sampler = glGetUniformLocation(g_Drawer.program, "overlay");
+    glGenBuffers(1, &g_Drawer.buffer);
+    glGenTextures(1, &g_Drawer.texture);
+    glBindTexture(GL_TEXTURE_2D, g_Drawer.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return true;
+}
+
+// Copies a part of the overlay into the texture: cairo's premultiplied native-endian ARGB to
+// GL's RGBA bytes.
+void Upload(const pexla::uikit::OverlayImage& o, const pexla::uikit::PixelRect& r)
+{
+    if (r.Empty())
+        return;
+    g_Drawer.rgba.resize(size_t(r.width) * size_t(r.height) * 4);
+    for (int y = 0; y < r.height; ++y)
+    {
+        const uint8_t* src = o.pixels + size_t(r.y + y) * size_t(o.stride) + size_t(r.x) * 4;
+        uint8_t* d = &g_Drawer.rgba[size_t(y) * size_t(r.width) * 4];
+        for (int x = 0; x < r.width; ++x, src += 4, d += 4)
+        {
+            uint32_t p;
+            std::memcpy(&p, src, 4);
+            d[0] = uint8_t(p >> 16);
+            d[1] = uint8_t(p >> 8);
+            d[2] = uint8_t(p);
+            d[3] = uint8_t(p >> 24);
+        }
+    }
+    GLint alignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.width, r.height, GL_RGBA, GL_UNSIGNED_BYTE, g_Drawer.rgba.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+}
+
+void Quad(GLint slot, float x0, float y0, float x1, float y1)
+{
+    const float quad[] = {x0, y0, x1, y0, x0, y1, x1, y1};
+    glBindBuffer(GL_ARRAY_BUFFER, g_Drawer.buffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
+    glEnableVertexAttribArray(GLuint(slot));
+    glVertexAttribPointer(GLuint(slot), 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDisableVertexAttribArray(GLuint(slot));
+}
+
+// Draws the overlay (premultiplied alpha) over the bound framebuffer in one pass where the image
+// holds anything (all of it under a shown alert, whose dim it carries), uploaded where it
+// changed. The graphics
+// device is told its state changed behind it.
+void DrawNativeViews(int width, int height)
+{
+    const pexla::uikit::OverlayImage* o = pexla::uikit::UpdateOverlay(width, height, OverlaySeconds());
+    if (!o || !MakeDrawer())
+        return;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, g_Drawer.texture);
+    if (g_Drawer.textureWidth != o->width || g_Drawer.textureHeight != o->height)
+    {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, o->width, o->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        g_Drawer.textureWidth = o->width;
+        g_Drawer.textureHeight = o->height;
+        g_Drawer.uploaded = 0;
+    }
+    if (g_Drawer.uploaded != o->version)
+    {
+        // The texture holds the last version but one: only what changed since; else all there is.
+        Upload(*o, g_Drawer.uploaded + 1 == o->version ? o->changed : o->bounds);
+        g_Drawer.uploaded = o->version;
+    }
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const pexla::uikit::PixelRect& b = o->bounds;
+    if (!b.Empty())
+    {
+        glUseProgram(g_Drawer.program);
+        glUniform1i(g_Drawer.sampler, 0);
+        const float x0 = float(b.x) / float(width) * 2 - 1, x1 = float(b.x + b.width) / float(width) * 2 - 1;
+        const float top = 1 - float(b.y) / float(height) * 2, bottom = 1 - float(b.y + b.height) / float(height) * 2;
+        Quad(g_Drawer.positionSlot, x0, bottom, x1, top);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (IsGfxDeviceCreated())
+        GetGfxDevice().InvalidateState();
+}
+} // namespace
+
+void BlendNativeViewsOverFrame(uint8_t* rgba, int width, int height)
+{
+    pexla::uikit::BlendOverlay(rgba, width, height, OverlaySeconds());
+}
+
+void InstallNativeViews()
+{
+    QuarnAppController* c = QuarnAppController::Shared();
+    if (!c)
+        return;
+    c->GfxHost().drawOverlay = DrawNativeViews;
+    if (TouchEventSource* source = c->TouchSource())
+        source->SetInterceptor([](int phase, float x, float y) { return pexla::uikit::OverlayTouch(phase, x, y); });
 }
 } // namespace Quarn

@@ -8,6 +8,7 @@
 #include "Runtime/Misc/WWW.h"
 #include "Classes/Quarn/URLServices.h"
 
+#include "Classes/Engine/EngineBindings.h"
 #include "Classes/Engine/EngineCleanup.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
@@ -116,6 +117,8 @@ bool SaveFrame(int width, int height, const std::string& path, const char* what 
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // Saved frames show the native views, as what is presented does.
+    BlendNativeViewsOverFrame(pixels.data(), width, height);
     std::string error;
     if (!WriteScreenshotPng(path, pixels.data(), width, height, error))
     {

@@ -6,6 +6,7 @@
 #include "Runtime/Misc/WWW.h"
 
 #include "Registration/PexlaCoreRegistration.h"
+#include "Registration/PexlaIAPRegistration.h"
 #include "Registration/QuarnEngineRegistration.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -74,6 +75,7 @@ bool StartPlayerScripting(const std::string& dataDir, std::string& error)
         return false;
     }
     CheckNativeEntryPoints(kPexlaCoreNativeEntryPoints, kPexlaCoreNativeEntryPointCount);
+    CheckNativeEntryPoints(kPexlaIAPNativeEntryPoints, kPexlaIAPNativeEntryPointCount);
     InstallBindingShellHooks();
     InstallScriptingObjectModelHooks();
     InstallReloadHooks();

@@ -278,6 +278,11 @@ void DisplayConnection::Present(DisplayHost& host)
             host.blitToBackbuffer(s.targetColorRT, static_cast<int>(s.targetW), static_cast<int>(s.targetH), static_cast<int>(s.systemW),
                                   static_cast<int>(s.systemH));
     }
+    if (host.drawOverlay)
+    {
+        QUARN_GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, s.systemFB));
+        host.drawOverlay(static_cast<int>(s.systemW), static_cast<int>(s.systemH));
+    }
     m_Context->Present();
     if (m_NeedRecreate)
     {

@@ -88,6 +88,9 @@ struct DisplayHost
     // Copies the target texture over the layer (the lower-resolution blit).
     std::function<void(unsigned texture, int tw, int th, int sw, int sh)> blitToBackbuffer;
     std::function<void()> frameResolved; // render-plugin delegate
+    // Draws what lies over the engine's frame (the native views) into the bound framebuffer,
+    // after a script's screenshot was taken and before presenting.
+    std::function<void(int width, int height)> drawOverlay;
 };
 
 class DisplayConnection

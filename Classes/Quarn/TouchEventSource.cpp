@@ -17,8 +17,13 @@ void TouchEventSource::Send(SystemTouch& touch)
 
 void TouchEventSource::Began(int64_t finger, float x, float y, double timestamp)
 {
-    if (m_Active.count(finger))
+    if (m_Active.count(finger) || m_Taken.count(finger))
         Cancelled(finger, timestamp); // a lost end: the old touch is over
+    if (m_Interceptor && m_Interceptor(0, x, y))
+    {
+        m_Taken.insert(finger);
+        return;
+    }
     SystemTouch t;
     t.handle = m_NextHandle++;
     t.view = m_View;
@@ -35,6 +40,11 @@ void TouchEventSource::Began(int64_t finger, float x, float y, double timestamp)
 
 void TouchEventSource::Moved(int64_t finger, float x, float y, double timestamp)
 {
+    if (m_Taken.count(finger))
+    {
+        m_Interceptor(1, x, y);
+        return;
+    }
     auto it = m_Active.find(finger);
     if (it == m_Active.end())
         return;
@@ -50,6 +60,11 @@ void TouchEventSource::Moved(int64_t finger, float x, float y, double timestamp)
 
 void TouchEventSource::Ended(int64_t finger, float x, float y, double timestamp)
 {
+    if (m_Taken.erase(finger))
+    {
+        m_Interceptor(2, x, y);
+        return;
+    }
     auto it = m_Active.find(finger);
     if (it == m_Active.end())
         return;
@@ -75,6 +90,11 @@ void TouchEventSource::Ended(int64_t finger, float x, float y, double timestamp)
 
 void TouchEventSource::Cancelled(int64_t finger, double timestamp)
 {
+    if (m_Taken.erase(finger))
+    {
+        m_Interceptor(3, 0, 0);
+        return;
+    }
     auto it = m_Active.find(finger);
     if (it == m_Active.end())
         return;

@@ -8,7 +8,9 @@
 
 #include <SDL_events.h>
 
+#include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace Quarn
@@ -31,6 +33,12 @@ public:
 
     size_t TouchesInProgress() const { return m_Active.size(); }
 
+    // Views drawn over the engine view (a native alert, an overlay) take their touches first:
+    // the interceptor is asked at every touch's start (phase 0) whether it takes the touch;
+    // a taken touch's moves (1), end (2) or cancel (3) go to it alone, never to the engine.
+    using Interceptor = std::function<bool(int phase, float x, float y)>;
+    void SetInterceptor(Interceptor interceptor) { m_Interceptor = std::move(interceptor); }
+
     static constexpr double kMultiTapSeconds = 0.35;
     static constexpr float kMultiTapDistance = 20.0f;
     static constexpr int64_t kMouseFinger = -1;
@@ -40,6 +48,8 @@ private:
 
     TouchInput& m_Touches;
     const UIView* m_View;
+    Interceptor m_Interceptor;
+    std::set<int64_t> m_Taken;
     std::map<int64_t, SystemTouch> m_Active;
     uint64_t m_NextHandle = 1;
     // The last tap, for counting repeated taps.

@@ -477,7 +477,7 @@ TEST(PlayerSmoke, SceneAndScreenChooseTheStartSceneAndTheSurface)
 
     const RunResult unknown = RunCommand(Player() + " --headless --frames 5 --data " + std::string(QUARN_TEST_DATA_PATH) + " --scene Nowhere");
     EXPECT_EQ(unknown.exitCode, 2) << unknown.output;
-    EXPECT_NE(unknown.output.find("the bundle has no scene \"Nowhere\" (its scenes: Start, ScriptFields, Placement, SceneSwitch, Lighting, Particles, Legacy, Board, BitmapLabels, HudTexts, Physics3D, Navigation, Terrain, Physics2D, Text, Effects, Sounds, Permission, GUIMenu, GameLevel7, GameLevel7Win, GameLevel7Lost, GameLevel7Offer, GameTutorial, Game, GameTutorial14, Sample, FrameRate, Animator, GameNoLives, GameLevel7Streak, GameLevel7Tip, GameTimed)"),
+    EXPECT_NE(unknown.output.find("the bundle has no scene \"Nowhere\" (its scenes: Start, ScriptFields, Placement, SceneSwitch, Lighting, Particles, Legacy, Board, BitmapLabels, HudTexts, Physics3D, Navigation, Terrain, Physics2D, Text, Effects, Sounds, Permission, GUIMenu, GameLevel7, GameLevel7Win, GameLevel7Lost, GameLevel7Offer, GameTutorial, Game, GameTutorial14, Sample, FrameRate, Animator, GameNoLives, GameLevel7Streak, GameLevel7Tip, GameTimed, NativeViews)"),
               std::string::npos)
         << unknown.output;
 }
@@ -510,6 +510,41 @@ TEST(PlayerSmoke, TimelineScreenshotsAndWaitsFollowTheScenes)
     EXPECT_NEAR(b.rgba[2], 38, 2);
     for (const fs::path& p : {timeline, before, after, later})
         fs::remove(p);
+}
+
+// The test bundle's NativeViews scene shows a two-button alert over a store-like overlay. The
+// timeline's screenshots show both (the player presents them over the frame), a script's
+// capture shows neither (as on the device), and a tap on the alert's "Buy" button dismisses it
+// through the script's event: the next frame has no alert, the overlay stays.
+TEST(NativeViews, ATapDismissesTheAlertAndOnlyPresentedFramesShowTheViews)
+{
+    const fs::path home = TempFile("native-views-documents"), timeline = TempFile("native-views.txt"),
+                   before = TempFile("native-before.png"), after = TempFile("native-after.png");
+    fs::remove_all(home);
+    fs::create_directories(home);
+    std::ofstream(timeline) << "3 key 99 down\n4 key 99 up\n4 screenshot " << before.string() << "\n6 down 0 307 200\n7 up 0 307 200\n8 screenshot "
+                            << after.string() << "\n";
+    const RunResult r = RunCommand("env XDG_DATA_HOME=" + home.string() + " " + Player() + " --headless --frames 12 --data " +
+                                   std::string(QUARN_TEST_DATA_PATH) + " --scene NativeViews --screenshot /dev/null --input " + timeline.string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("alert dismissed with button 1\n"), std::string::npos) << r.output;
+    Image shown, dismissed, script;
+    ASSERT_TRUE(ReadPng(before.string(), shown) && ReadPng(after.string(), dismissed)) << r.output;
+    ASSERT_TRUE(ReadPng((home / "Quarn" / "native-views-script.png").string(), script)) << r.output;
+    auto at = [](const Image& image, int x, int y) { return &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4]; };
+    // Window point (115, 110): inside the alert's box, on the overlay's panel, above the quads.
+    const uint8_t* a = at(shown, 115, 110);
+    EXPECT_GT(a[0], 230) << "the alert's light box";
+    const uint8_t* b = at(dismissed, 115, 110);
+    EXPECT_LT(b[0], 60) << "the overlay's dark panel, no alert";
+    EXPECT_LT(b[1], 60);
+    const uint8_t* c = at(script, 115, 110);
+    EXPECT_NEAR(c[0], 51, 3) << "the scene's clear colour (0.2, 0.45, 0.3): the script's capture has no native views";
+    EXPECT_NEAR(c[1], 115, 3);
+    EXPECT_NEAR(c[2], 77, 3);
+    for (const fs::path& p : {timeline, before, after})
+        fs::remove(p);
+    fs::remove_all(home);
 }
 
 // The test bundle's Board scene plays a seeded level by touch: a timeline's drag swaps two

@@ -152,6 +152,32 @@ TEST_F(TouchFixture, TapWithinOneFrameShowsBeganThenEndedThenFrees)
     EXPECT_EQ(Frame()[0].id, 0);
 }
 
+// Views over the engine's (an alert, an overlay) take the touches that start on them: the
+// engine never sees those, not even their moves and end, while other touches reach it.
+TEST_F(TouchFixture, TouchesAnInterceptorTakesNeverReachTheEngine)
+{
+    std::vector<std::string> seen;
+    source.SetInterceptor([&](int phase, float x, float y) {
+        seen.push_back(std::to_string(phase) + "@" + std::to_string(int(x)) + "," + std::to_string(int(y)));
+        return phase != 0 || x < 100; // takes the touches that start left of x = 100
+    });
+    source.Began(0, 50, 50, 1.0);
+    source.Moved(0, 60, 55, 1.01);
+    source.Ended(0, 70, 60, 1.02);
+    touches.Update();
+    EXPECT_TRUE(Frame().empty()) << "the taken touch reaches no slot";
+    EXPECT_EQ(source.TouchesInProgress(), 0u);
+    EXPECT_EQ(seen, (std::vector<std::string>{"0@50,50", "1@60,55", "2@70,60"}));
+    source.Began(1, 200, 50, 2.0);
+    touches.Update();
+    ASSERT_EQ(Frame().size(), 1u) << "a touch the interceptor leaves reaches the engine";
+    EXPECT_EQ(Frame()[0].phase, kTouchBegan);
+    source.Began(2, 20, 20, 2.1);
+    source.Cancelled(2, 2.2);
+    EXPECT_EQ(seen.back(), "3@0,0") << "a taken touch's cancel goes to the interceptor";
+    EXPECT_EQ(source.TouchesInProgress(), 1u);
+}
+
 TEST_F(TouchFixture, PhasesWithinOnePeriodCombine)
 {
     struct Case

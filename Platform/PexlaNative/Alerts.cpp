@@ -12,6 +12,16 @@ namespace pexla
 {
 namespace uikit
 {
+std::vector<std::string> AlertButtonTitles(const Object& alert)
+{
+    std::vector<std::string> titles;
+    auto it = alert.properties.find("buttons");
+    if (it != alert.properties.end())
+        for (const auto& e : (*it)["value"])
+            titles.push_back(e["value"].get<std::string>());
+    return titles;
+}
+
 namespace
 {
 // Main thread only, like UIKit.
@@ -22,17 +32,7 @@ struct AlertScreen
 };
 AlertScreen g_Screen;
 
-std::vector<std::string> Buttons(const Object& alert)
-{
-    std::vector<std::string> titles;
-    auto it = alert.properties.find("buttons");
-    if (it != alert.properties.end())
-        for (const auto& e : (*it)["value"])
-            titles.push_back(e["value"].get<std::string>());
-    return titles;
-}
-
-void SetButtons(Object& alert, const std::vector<std::string>& titles)
+void SetAlertButtonTitles(Object& alert, const std::vector<std::string>& titles)
 {
     nlohmann::json values = nlohmann::json::array();
     for (const std::string& t : titles)
@@ -124,7 +124,7 @@ void Dismiss(const std::string& alertId, int buttonIndex)
 
 bool ButtonEnabled(const Object& alert, int index)
 {
-    if (index < 0 || index >= static_cast<int>(Buttons(alert).size()))
+    if (index < 0 || index >= static_cast<int>(AlertButtonTitles(alert).size()))
         return false;
     if (index != IntOf(alert, "firstOtherButtonIndex"))
         return true;
@@ -196,7 +196,7 @@ char* PX_UIAlertView_alloc_initWithTitle_message_delegate_cancelButtonTitle_othe
                                                                                                const char* cancelTitle,
                                                                                                const char* otherTitle)
 {
-    if (!Enter("PX_UIAlertView_alloc_initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles_(" + Arg(className) + "," +
+    if (!PX_ENTER("PX_UIAlertView_alloc_initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles_(" + Arg(className) + "," +
                    Arg(title) + "," + Arg(message) + "," + Arg(delegate) + "," + Arg(cancelTitle) + "," + Arg(otherTitle) + ")",
                "PX_UIAlertView_alloc_initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles_"))
         return nullptr;
@@ -223,37 +223,40 @@ char* PX_UIAlertView_alloc_initWithTitle_message_delegate_cancelButtonTitle_othe
         alert.properties["firstOtherButtonIndex"] = {{"type", "int"}, {"value", buttons.size()}};
         buttons.push_back(otherTitle);
     }
-    SetButtons(alert, buttons);
+    SetAlertButtonTitles(alert, buttons);
     return HandOut(alert);
 }
 
-int32_t PX_UIAlertView_addButtonWithTitle_(const char* id, const char* title)
+int32_t PX_UIAlertView_addButtonWithTitle_(uint8_t* idUtf8, const char* title)
 {
-    if (!Enter("PX_UIAlertView_addButtonWithTitle_(" + Arg(id) + "," + Arg(title) + ")", "PX_UIAlertView_addButtonWithTitle_"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_UIAlertView_addButtonWithTitle_(" + Arg(id) + "," + Arg(title) + ")", "PX_UIAlertView_addButtonWithTitle_"))
         return -1;
     Object* alert = Receiver(id, "UIAlertView", "addButtonWithTitle:");
     if (!alert)
         return -1;
-    std::vector<std::string> buttons = Buttons(*alert);
+    std::vector<std::string> buttons = AlertButtonTitles(*alert);
     buttons.push_back(Arg(title));
-    SetButtons(*alert, buttons);
+    SetAlertButtonTitles(*alert, buttons);
     return static_cast<int32_t>(buttons.size() - 1);
 }
 
-char* PX_UIAlertView_buttonTitleAtIndex_(const char* id, int32_t index)
+char* PX_UIAlertView_buttonTitleAtIndex_(uint8_t* idUtf8, int32_t index)
 {
-    if (!Enter("PX_UIAlertView_buttonTitleAtIndex_(" + Arg(id) + "," + std::to_string(index) + ")", "PX_UIAlertView_buttonTitleAtIndex_"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_UIAlertView_buttonTitleAtIndex_(" + Arg(id) + "," + std::to_string(index) + ")", "PX_UIAlertView_buttonTitleAtIndex_"))
         return nullptr;
     Object* alert = Receiver(id, "UIAlertView", "buttonTitleAtIndex:");
     if (!alert)
         return nullptr;
-    std::vector<std::string> buttons = Buttons(*alert);
+    std::vector<std::string> buttons = AlertButtonTitles(*alert);
     return index >= 0 && index < static_cast<int32_t>(buttons.size()) ? CopyText(buttons[static_cast<size_t>(index)]) : nullptr;
 }
 
-void PX_UIAlertView_show(const char* id)
+void PX_UIAlertView_show(uint8_t* idUtf8)
 {
-    if (!Enter("PX_UIAlertView_show(" + Arg(id) + ")", "PX_UIAlertView_show"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_UIAlertView_show(" + Arg(id) + ")", "PX_UIAlertView_show"))
         return;
     Object* alert = Receiver(id, "UIAlertView", "show");
     if (!alert)
@@ -268,9 +271,10 @@ void PX_UIAlertView_show(const char* id)
         g_Screen.waiting.push_back(alertId);
 }
 
-void PX_UIAlertView_dismissWithClickedButtonIndex_animated_(const char* id, int32_t index, int32_t animated)
+void PX_UIAlertView_dismissWithClickedButtonIndex_animated_(uint8_t* idUtf8, int32_t index, int32_t animated)
 {
-    if (!Enter("PX_UIAlertView_dismissWithClickedButtonIndex_animated_(" + Arg(id) + "," + std::to_string(index) + "," +
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_UIAlertView_dismissWithClickedButtonIndex_animated_(" + Arg(id) + "," + std::to_string(index) + "," +
                    std::to_string(animated != 0) + ")",
                "PX_UIAlertView_dismissWithClickedButtonIndex_animated_"))
         return;
@@ -284,9 +288,10 @@ void PX_UIAlertView_dismissWithClickedButtonIndex_animated_(const char* id, int3
         Dismiss(alertId, index);
 }
 
-char* PX_UIAlertView_textFieldAtIndex_(const char* id, int32_t index)
+char* PX_UIAlertView_textFieldAtIndex_(uint8_t* idUtf8, int32_t index)
 {
-    if (!Enter("PX_UIAlertView_textFieldAtIndex_(" + Arg(id) + "," + std::to_string(index) + ")", "PX_UIAlertView_textFieldAtIndex_"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_UIAlertView_textFieldAtIndex_(" + Arg(id) + "," + std::to_string(index) + ")", "PX_UIAlertView_textFieldAtIndex_"))
         return nullptr;
     Object* alert = Receiver(id, "UIAlertView", "textFieldAtIndex:");
     if (!alert)
@@ -318,32 +323,39 @@ char* PX_UIAlertView_textFieldAtIndex_(const char* id, int32_t index)
 }
 
 // The alert delegate's handlers, one per delegate method.
-void PX_UIAlertViewDelegate_set__alertView_clickedButtonAtIndex__handler(const char* id, const char* callbackId)
+void PX_UIAlertViewDelegate_set__alertView_clickedButtonAtIndex__handler(uint8_t* idUtf8, const char* callbackId)
 {
+    const char* id = pexla::IdText(idUtf8);
     InstallHandler(id, "PX_UIAlertViewDelegate", "PX_UIAlertViewDelegate_set__alertView_clickedButtonAtIndex__handler", "alertView:clickedButtonAtIndex:", callbackId);
 }
-void PX_UIAlertViewDelegate_set__alertView_didDismissWithButtonIndex__handler(const char* id, const char* callbackId)
+void PX_UIAlertViewDelegate_set__alertView_didDismissWithButtonIndex__handler(uint8_t* idUtf8, const char* callbackId)
 {
+    const char* id = pexla::IdText(idUtf8);
     InstallHandler(id, "PX_UIAlertViewDelegate", "PX_UIAlertViewDelegate_set__alertView_didDismissWithButtonIndex__handler", "alertView:didDismissWithButtonIndex:", callbackId);
 }
-void PX_UIAlertViewDelegate_set__alertView_willDismissWithButtonIndex__handler(const char* id, const char* callbackId)
+void PX_UIAlertViewDelegate_set__alertView_willDismissWithButtonIndex__handler(uint8_t* idUtf8, const char* callbackId)
 {
+    const char* id = pexla::IdText(idUtf8);
     InstallHandler(id, "PX_UIAlertViewDelegate", "PX_UIAlertViewDelegate_set__alertView_willDismissWithButtonIndex__handler", "alertView:willDismissWithButtonIndex:", callbackId);
 }
-void PX_UIAlertViewDelegate_set__alertViewCancel__handler(const char* id, const char* callbackId)
+void PX_UIAlertViewDelegate_set__alertViewCancel__handler(uint8_t* idUtf8, const char* callbackId)
 {
+    const char* id = pexla::IdText(idUtf8);
     InstallHandler(id, "PX_UIAlertViewDelegate", "PX_UIAlertViewDelegate_set__alertViewCancel__handler", "alertViewCancel:", callbackId);
 }
-void PX_UIAlertViewDelegate_set__alertViewShouldEnableFirstOtherButton__handler(const char* id, const char* callbackId)
+void PX_UIAlertViewDelegate_set__alertViewShouldEnableFirstOtherButton__handler(uint8_t* idUtf8, const char* callbackId)
 {
+    const char* id = pexla::IdText(idUtf8);
     InstallHandler(id, "PX_UIAlertViewDelegate", "PX_UIAlertViewDelegate_set__alertViewShouldEnableFirstOtherButton__handler", "alertViewShouldEnableFirstOtherButton:", callbackId);
 }
-void PX_UIAlertViewDelegate_set__didPresentAlertView__handler(const char* id, const char* callbackId)
+void PX_UIAlertViewDelegate_set__didPresentAlertView__handler(uint8_t* idUtf8, const char* callbackId)
 {
+    const char* id = pexla::IdText(idUtf8);
     InstallHandler(id, "PX_UIAlertViewDelegate", "PX_UIAlertViewDelegate_set__didPresentAlertView__handler", "didPresentAlertView:", callbackId);
 }
-void PX_UIAlertViewDelegate_set__willPresentAlertView__handler(const char* id, const char* callbackId)
+void PX_UIAlertViewDelegate_set__willPresentAlertView__handler(uint8_t* idUtf8, const char* callbackId)
 {
+    const char* id = pexla::IdText(idUtf8);
     InstallHandler(id, "PX_UIAlertViewDelegate", "PX_UIAlertViewDelegate_set__willPresentAlertView__handler", "willPresentAlertView:", callbackId);
 }
 

@@ -122,7 +122,7 @@ void EnsureDevicePolling()
 Object* DeviceReceiver(const char* id, const char* key)
 {
     const std::string entry = std::string("PX_UIDevice_get_") + key;
-    if (!Enter(entry + "(" + Arg(id) + ")", entry.c_str()))
+    if (!PX_ENTER(entry + "(" + Arg(id) + ")", entry.c_str()))
         return nullptr;
     return Receiver(id, "UIDevice", key);
 }
@@ -151,14 +151,15 @@ using namespace pexla::uikit;
 extern "C" {
 char* PX_UIApplication_sharedApplication()
 {
-    if (!Enter("PX_UIApplication_sharedApplication()", "PX_UIApplication_sharedApplication"))
+    if (!PX_ENTER("PX_UIApplication_sharedApplication()", "PX_UIApplication_sharedApplication"))
         return nullptr;
     return HandOut(Application());
 }
 
-char* PX_UIApplication_get_keyWindow(const char* id)
+char* PX_UIApplication_get_keyWindow(uint8_t* idUtf8)
 {
-    if (!Enter("PX_UIApplication_get_keyWindow(" + Arg(id) + ")", "PX_UIApplication_get_keyWindow"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_UIApplication_get_keyWindow(" + Arg(id) + ")", "PX_UIApplication_get_keyWindow"))
         return nullptr;
     if (!Receiver(id, "UIApplication", "keyWindow"))
         return nullptr;
@@ -168,9 +169,10 @@ char* PX_UIApplication_get_keyWindow(const char* id)
     return key ? HandOut(*key) : nullptr;
 }
 
-char* PX_UIApplication_get_windows(const char* id)
+char* PX_UIApplication_get_windows(uint8_t* idUtf8)
 {
-    if (!Enter("PX_UIApplication_get_windows(" + Arg(id) + ")", "PX_UIApplication_get_windows"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_UIApplication_get_windows(" + Arg(id) + ")", "PX_UIApplication_get_windows"))
         return nullptr;
     if (!Receiver(id, "UIApplication", "windows"))
         return nullptr;
@@ -185,17 +187,19 @@ char* PX_UIApplication_get_windows(const char* id)
     return CopyText(nlohmann::json({{"type", "Array"}, {"value", values}}).dump());
 }
 
-int32_t PX_UIApplication_canOpenURL_(const char* id, const char* url)
+int32_t PX_UIApplication_canOpenURL_(uint8_t* idUtf8, const char* url)
 {
-    if (!Enter("PX_UIApplication_canOpenURL_(" + Arg(id) + "," + Arg(url) + ")", "PX_UIApplication_canOpenURL_"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_UIApplication_canOpenURL_(" + Arg(id) + "," + Arg(url) + ")", "PX_UIApplication_canOpenURL_"))
         return 0;
     std::string text;
     return Receiver(id, "UIApplication", "canOpenURL:") && HttpUrl(url, "canOpenURL:", text) && Shell().openURL;
 }
 
-int32_t PX_UIApplication_openURL_(const char* id, const char* url)
+int32_t PX_UIApplication_openURL_(uint8_t* idUtf8, const char* url)
 {
-    if (!Enter("PX_UIApplication_openURL_(" + Arg(id) + "," + Arg(url) + ")", "PX_UIApplication_openURL_"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_UIApplication_openURL_(" + Arg(id) + "," + Arg(url) + ")", "PX_UIApplication_openURL_"))
         return 0;
     std::string text;
     // Only http and https are handed on: the desktop's opener runs whatever a scheme names.
@@ -206,13 +210,14 @@ int32_t PX_UIApplication_openURL_(const char* id, const char* url)
 
 char* PX_UIDevice_currentDevice()
 {
-    if (!Enter("PX_UIDevice_currentDevice()", "PX_UIDevice_currentDevice"))
+    if (!PX_ENTER("PX_UIDevice_currentDevice()", "PX_UIDevice_currentDevice"))
         return nullptr;
     return HandOut(Device());
 }
 
-float PX_UIDevice_get_batteryLevel(const char* id)
+float PX_UIDevice_get_batteryLevel(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     if (!DeviceReceiver(id, "batteryLevel"))
         return -1;
     int state;
@@ -221,8 +226,9 @@ float PX_UIDevice_get_batteryLevel(const char* id)
     return g_Device.batteryMonitoring ? level : -1.0f;
 }
 
-int32_t PX_UIDevice_get_batteryState(const char* id)
+int32_t PX_UIDevice_get_batteryState(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     if (!DeviceReceiver(id, "batteryState"))
         return 0;
     int state;
@@ -231,14 +237,16 @@ int32_t PX_UIDevice_get_batteryState(const char* id)
     return g_Device.batteryMonitoring ? state : 0;
 }
 
-int32_t PX_UIDevice_get_batteryMonitoringEnabled(const char* id)
+int32_t PX_UIDevice_get_batteryMonitoringEnabled(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     return DeviceReceiver(id, "batteryMonitoringEnabled") && g_Device.batteryMonitoring;
 }
 
-void PX_UIDevice_set_batteryMonitoringEnabled(const char* id, int32_t on)
+void PX_UIDevice_set_batteryMonitoringEnabled(uint8_t* idUtf8, int32_t on)
 {
-    if (!Enter("PX_UIDevice_set_batteryMonitoringEnabled(" + Arg(id) + "," + (on ? "true" : "false") + ")",
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_UIDevice_set_batteryMonitoringEnabled(" + Arg(id) + "," + (on ? "true" : "false") + ")",
                "PX_UIDevice_set_batteryMonitoringEnabled") ||
         !Receiver(id, "UIDevice", "setBatteryMonitoringEnabled:"))
         return;
@@ -248,14 +256,16 @@ void PX_UIDevice_set_batteryMonitoringEnabled(const char* id, int32_t on)
     EnsureDevicePolling();
 }
 
-int32_t PX_UIDevice_get_generatesDeviceOrientationNotifications(const char* id)
+int32_t PX_UIDevice_get_generatesDeviceOrientationNotifications(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     return DeviceReceiver(id, "generatesDeviceOrientationNotifications") && g_Device.orientationGenerators > 0;
 }
 
-void PX_UIDevice_beginGeneratingDeviceOrientationNotifications(const char* id)
+void PX_UIDevice_beginGeneratingDeviceOrientationNotifications(uint8_t* idUtf8)
 {
-    if (!Enter("PX_UIDevice_beginGeneratingDeviceOrientationNotifications(" + Arg(id) + ")",
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_UIDevice_beginGeneratingDeviceOrientationNotifications(" + Arg(id) + ")",
                "PX_UIDevice_beginGeneratingDeviceOrientationNotifications") ||
         !Receiver(id, "UIDevice", "beginGeneratingDeviceOrientationNotifications"))
         return;
@@ -264,9 +274,10 @@ void PX_UIDevice_beginGeneratingDeviceOrientationNotifications(const char* id)
     EnsureDevicePolling();
 }
 
-void PX_UIDevice_endGeneratingDeviceOrientationNotifications(const char* id)
+void PX_UIDevice_endGeneratingDeviceOrientationNotifications(uint8_t* idUtf8)
 {
-    if (!Enter("PX_UIDevice_endGeneratingDeviceOrientationNotifications(" + Arg(id) + ")",
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_UIDevice_endGeneratingDeviceOrientationNotifications(" + Arg(id) + ")",
                "PX_UIDevice_endGeneratingDeviceOrientationNotifications") ||
         !Receiver(id, "UIDevice", "endGeneratingDeviceOrientationNotifications"))
         return;
@@ -274,45 +285,50 @@ void PX_UIDevice_endGeneratingDeviceOrientationNotifications(const char* id)
         --g_Device.orientationGenerators;
 }
 
-int32_t PX_UIDevice_get_orientation(const char* id)
+int32_t PX_UIDevice_get_orientation(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     // Unknown until orientation notifications are being generated, as on the device.
     return DeviceReceiver(id, "orientation") && g_Device.orientationGenerators > 0 ? Orientation() : 0;
 }
 
-char* PX_UIDevice_get_identifierForVendor(const char* id)
+char* PX_UIDevice_get_identifierForVendor(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     if (!DeviceReceiver(id, "identifierForVendor"))
         return nullptr;
     return PX_NSUUID_alloc_initWithUUIDString_("NSUUID", FromShell(Shell().vendorIdentifier, -1).c_str());
 }
 
-char* PX_UIDevice_get_model(const char* id) { return DeviceText(id, "model", FromShell(Shell().model, 0)); }
-char* PX_UIDevice_get_localizedModel(const char* id) { return DeviceText(id, "localizedModel", FromShell(Shell().model, 0)); }
-char* PX_UIDevice_get_name(const char* id) { return DeviceText(id, "name", FromShell(Shell().deviceName, 3)); }
-char* PX_UIDevice_get_systemName(const char* id) { return DeviceText(id, "systemName", FromShell(Shell().systemName, 1)); }
-char* PX_UIDevice_get_systemVersion(const char* id) { return DeviceText(id, "systemVersion", FromShell(Shell().systemVersion, 2)); }
-int32_t PX_UIDevice_get_multitaskingSupported(const char* id) { return DeviceReceiver(id, "multitaskingSupported") != nullptr; }
+char* PX_UIDevice_get_model(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return DeviceText(id, "model", FromShell(Shell().model, 0)); }
+char* PX_UIDevice_get_localizedModel(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return DeviceText(id, "localizedModel", FromShell(Shell().model, 0)); }
+char* PX_UIDevice_get_name(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return DeviceText(id, "name", FromShell(Shell().deviceName, 3)); }
+char* PX_UIDevice_get_systemName(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return DeviceText(id, "systemName", FromShell(Shell().systemName, 1)); }
+char* PX_UIDevice_get_systemVersion(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return DeviceText(id, "systemVersion", FromShell(Shell().systemVersion, 2)); }
+int32_t PX_UIDevice_get_multitaskingSupported(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return DeviceReceiver(id, "multitaskingSupported") != nullptr; }
 
-int32_t PX_UIDevice_get_userInterfaceIdiom(const char* id)
+int32_t PX_UIDevice_get_userInterfaceIdiom(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     return DeviceReceiver(id, "userInterfaceIdiom") && FromShell(Shell().model, 0).find("iPad") != std::string::npos ? 1 : 0;
 }
 
 // No proximity sensor: monitoring cannot be switched on and the state stays false.
-int32_t PX_UIDevice_get_proximityMonitoringEnabled(const char* id) { return DeviceReceiver(id, "proximityMonitoringEnabled") ? 0 : 0; }
-int32_t PX_UIDevice_get_proximityState(const char* id) { return DeviceReceiver(id, "proximityState") ? 0 : 0; }
-void PX_UIDevice_set_proximityMonitoringEnabled(const char* id, int32_t on)
+int32_t PX_UIDevice_get_proximityMonitoringEnabled(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return DeviceReceiver(id, "proximityMonitoringEnabled") ? 0 : 0; }
+int32_t PX_UIDevice_get_proximityState(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return DeviceReceiver(id, "proximityState") ? 0 : 0; }
+void PX_UIDevice_set_proximityMonitoringEnabled(uint8_t* idUtf8, int32_t on)
 {
-    if (Enter("PX_UIDevice_set_proximityMonitoringEnabled(" + Arg(id) + "," + (on ? "true" : "false") + ")",
+    const char* id = pexla::IdText(idUtf8);
+    if (PX_ENTER("PX_UIDevice_set_proximityMonitoringEnabled(" + Arg(id) + "," + (on ? "true" : "false") + ")",
               "PX_UIDevice_set_proximityMonitoringEnabled"))
         Receiver(id, "UIDevice", "setProximityMonitoringEnabled:");
 }
 
-void PX_UIDevice_playInputClick(const char* id)
+void PX_UIDevice_playInputClick(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     // Input clicks sound only under an input view that asks for them; there is none here.
-    if (Enter("PX_UIDevice_playInputClick(" + Arg(id) + ")", "PX_UIDevice_playInputClick"))
+    if (PX_ENTER("PX_UIDevice_playInputClick(" + Arg(id) + ")", "PX_UIDevice_playInputClick"))
         Receiver(id, "UIDevice", "playInputClick");
 }
 

@@ -1,12 +1,15 @@
 // The runtime's own entry points, the core wrappers' entry points (NSObject, NSError,
 // CoreFoundation, CoreGraphics images, QuartzCore layers) and the test hooks.
 #include "Platform/PexlaNative/PexlaNative.h"
+#include "Platform/PexlaNative/Graphics.h"
 
 #include "Platform/PexlaNative/UIKit.h"
 #include "Registration/PexlaCoreRegistration.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <atomic>
 #include <mutex>
 
 namespace pexla
@@ -23,6 +26,10 @@ void InstallObjectRemove(ObjectRemoveFn fn);
 // no wrapper of their own.
 void DefineStandInClasses()
 {
+    // Every entry point asks; after the first time the answer is one load.
+    static std::atomic<bool> defined{false};
+    if (defined.load(std::memory_order_acquire))
+        return;
     static std::once_flag once;
     std::call_once(once, [] {
         DefineClass("NSObject", "", {"init", "respondsToSelector:", "setValue:forKey:", "valueForKey:", "description"});
@@ -44,6 +51,26 @@ void DefineStandInClasses()
         DefineClass("NSNull", "NSObject");
         DefineClass("NSUUID", "NSObject", {"UUIDString", "initWithUUIDString:"});
         DefineClass("__NSConcreteUUID", "NSUUID");
+        DefineClass("NSBundle", "NSObject", {"bundlePath", "bundleIdentifier", "infoDictionary", "pathForResource:ofType:", "load"});
+        DefineClass("NSTimeZone", "NSObject", {"name", "secondsFromGMT", "abbreviation", "isDaylightSavingTime", "data"});
+        DefineClass("__NSTimeZone", "NSTimeZone");
+        DefineClass("__NSLocalTimeZone", "NSTimeZone");
+        DefineClass("NSCalendar", "NSObject", {"calendarIdentifier", "components:fromDate:", "dateFromComponents:", "firstWeekday",
+                                               "setFirstWeekday:", "locale", "timeZone"});
+        DefineClass("NSDateComponents", "NSObject", {"year", "month", "day", "hour", "minute", "second", "date", "calendar"});
+        DefineClass("NSPredicate", "NSObject", {"evaluateWithObject:", "predicateFormat", "predicateWithSubstitutionVariables:"});
+        DefineClass("NSComparisonPredicate", "NSPredicate", {"leftExpression", "rightExpression", "predicateOperatorType"});
+        DefineClass("NSCompoundPredicate", "NSPredicate", {"subpredicates", "compoundPredicateType"});
+        for (const char* c : {"NSTruePredicate", "NSFalsePredicate", "NSBlockPredicate"})
+            DefineClass(c, "NSPredicate");
+        DefineClass("NSExpression", "NSObject", {"expressionType", "expressionValueWithObject:context:", "constantValue", "keyPath"});
+        for (const char* c : {"NSConstantValueExpression", "NSSelfExpression", "NSVariableExpression", "NSKeyPathExpression",
+                              "NSFunctionExpression", "NSAggregateExpression", "NSSetExpression", "NSSubqueryExpression", "NSBlockExpression"})
+            DefineClass(c, "NSExpression");
+        DefineClass("NSURLRequest", "NSObject", {"URL", "HTTPMethod", "timeoutInterval", "valueForHTTPHeaderField:"});
+        DefineClass("NSURLResponse", "NSObject", {"URL", "MIMEType", "expectedContentLength", "suggestedFilename"});
+        DefineClass("NSHTTPURLResponse", "NSURLResponse", {"statusCode", "allHeaderFields"});
+        DefineClass("NSEnumerator", "NSObject", {"nextObject", "allObjects"});
         DefineClass("CALayer", "NSObject", {"renderInContext:"});
         DefineClass("CAGradientLayer", "CALayer");
         DefineClass("CFType", "");
@@ -51,6 +78,7 @@ void DefineStandInClasses()
             DefineClass(c, "CFType");
         uikit::DefineUIKitClasses();
     });
+    defined.store(true, std::memory_order_release);
 }
 
 namespace
@@ -60,13 +88,45 @@ namespace
 void HandOutTyped(Object& o) { std::free(HandOut(o)); }
 } // namespace
 
+namespace
+{
+std::map<std::string, Initializer>& Initializers()
+{
+    static auto* table = new std::map<std::string, Initializer>;
+    return *table;
+}
+std::mutex g_InitializerMutex;
+} // namespace
+
+void SetInitializer(const std::string& className, Initializer initializer)
+{
+    std::lock_guard<std::mutex> lock(g_InitializerMutex);
+    Initializers()[className] = initializer;
+}
+
 // Objects of the core classes made by `alloc`/`init`; CoreFoundation types are not made so.
 Object* Allocate(const std::string& className)
 {
     DefineStandInClasses();
     if (!ClassExists(className) || !IsKindOf(className, "NSObject"))
         return nullptr;
-    return &NewObject(className);
+    Initializer init = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_InitializerMutex);
+        for (const std::string& c : Hierarchy(className))
+        {
+            auto it = Initializers().find(c);
+            if (it != Initializers().end())
+            {
+                init = it->second;
+                break;
+            }
+        }
+    }
+    Object& o = NewObject(className);
+    if (init)
+        init(o);
+    return &o;
 }
 } // namespace pexla
 
@@ -77,24 +137,24 @@ void PX_initCallbackCache(void* debug, void* callback, void* remove, void* excep
 {
     detail::InstallCallbacks(reinterpret_cast<DebugFn>(debug), reinterpret_cast<CallbackFn>(callback),
                              reinterpret_cast<RemoveFn>(remove), reinterpret_cast<ExceptionFn>(exception));
-    Enter("PX_initCallbackCache()", "PX_initCallbackCache");
+    PX_ENTER("PX_initCallbackCache()", "PX_initCallbackCache");
 }
 
 void PX_initObjectCache(void* remove)
 {
     detail::InstallObjectRemove(reinterpret_cast<ObjectRemoveFn>(remove));
-    Enter("PX_initObjectCache()", "PX_initObjectCache");
+    PX_ENTER("PX_initObjectCache()", "PX_initObjectCache");
 }
 
 void PX_setDebugOn(int32_t on)
 {
     detail::SetDebugOn(on != 0);
-    Enter("PX_setDebugOn(" + std::to_string(on != 0) + ")", "PX_setDebugOn");
+    PX_ENTER("PX_setDebugOn(" + std::to_string(on != 0) + ")", "PX_setDebugOn");
 }
 
 char* PX_newObject(const char* className)
 {
-    if (!Enter("PX_newObject(" + Arg(className) + ")", "PX_newObject"))
+    if (!PX_ENTER("PX_newObject(" + Arg(className) + ")", "PX_newObject"))
         return nullptr;
     Object* o = Allocate(Arg(className));
     return o ? HandOut(*o) : nullptr;
@@ -102,7 +162,7 @@ char* PX_newObject(const char* className)
 
 char* PX_NSObject_alloc_init(const char* className)
 {
-    if (!Enter("PX_NSObject_alloc_init(" + Arg(className) + ")", "PX_NSObject_alloc_init"))
+    if (!PX_ENTER("PX_NSObject_alloc_init(" + Arg(className) + ")", "PX_NSObject_alloc_init"))
         return nullptr;
     Object* o = Allocate(Arg(className));
     return o ? HandOut(*o) : nullptr;
@@ -110,37 +170,39 @@ char* PX_NSObject_alloc_init(const char* className)
 
 void PX_disposeObject(const char* id)
 {
-    if (!Enter("PX_disposeObject(" + Arg(id) + ")", "PX_disposeObject"))
+    if (!PX_ENTER("PX_disposeObject(" + Arg(id) + ")", "PX_disposeObject"))
         return;
     detail::Dispose(id);
 }
 
 char* PX_getClassHierarchy(const char* className)
 {
-    if (!Enter("PX_getClassHierarchy(" + Arg(className) + ")", "PX_getClassHierarchy"))
+    if (!PX_ENTER("PX_getClassHierarchy(" + Arg(className) + ")", "PX_getClassHierarchy"))
         return nullptr;
     return CopyText(TypedArrayOfStrings(Hierarchy(Arg(className))));
 }
 
 int32_t PX_NSObject_instancesRespondToSelector(const char* className, const char* selector)
 {
-    if (!Enter("PX_NSObject_instancesRespondToSelector(" + Arg(className) + "," + Arg(selector) + ")",
+    if (!PX_ENTER("PX_NSObject_instancesRespondToSelector(" + Arg(className) + "," + Arg(selector) + ")",
                "PX_NSObject_instancesRespondToSelector"))
         return 0;
     return InstancesRespond(Arg(className), Arg(selector));
 }
 
-int32_t PX_NSObject_respondsToSelector(const char* id, const char* selector)
+int32_t PX_NSObject_respondsToSelector(uint8_t* idUtf8, const char* selector)
 {
-    if (!Enter("PX_NSObject_respondsToSelector(" + Arg(id) + "," + Arg(selector) + ")", "PX_NSObject_respondsToSelector"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_NSObject_respondsToSelector(" + Arg(id) + "," + Arg(selector) + ")", "PX_NSObject_respondsToSelector"))
         return 0;
     Object* o = Receiver(id, "NSObject", "respondsToSelector:");
     return o && RespondsTo(*o, Arg(selector));
 }
 
-void PX_NSObject_setValue_forKey_(const char* id, const char* value, const char* key)
+void PX_NSObject_setValue_forKey_(uint8_t* idUtf8, const char* value, const char* key)
 {
-    if (!Enter("PX_NSObject_setValue_forKey_(" + Arg(id) + "," + Arg(value) + "," + Arg(key) + ")",
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_NSObject_setValue_forKey_(" + Arg(id) + "," + Arg(value) + "," + Arg(key) + ")",
                "PX_NSObject_setValue_forKey_"))
         return;
     Object* o = Receiver(id, "NSObject", "setValue:forKey:");
@@ -171,9 +233,10 @@ void PX_NSObject_setValue_forKey_(const char* id, const char* value, const char*
     o->properties[Arg(key)] = form;
 }
 
-char* PX_NSObject_valueForKey_(const char* id, const char* key)
+char* PX_NSObject_valueForKey_(uint8_t* idUtf8, const char* key)
 {
-    if (!Enter("PX_NSObject_valueForKey_(" + Arg(id) + "," + Arg(key) + ")", "PX_NSObject_valueForKey_"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_NSObject_valueForKey_(" + Arg(id) + "," + Arg(key) + ")", "PX_NSObject_valueForKey_"))
         return nullptr;
     Object* o = Receiver(id, "NSObject", "valueForKey:");
     if (!o)
@@ -193,9 +256,10 @@ char* PX_NSObject_valueForKey_(const char* id, const char* key)
     return CopyText(form.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
-int32_t PX_NSError_code(const char* id)
+int32_t PX_NSError_code(uint8_t* idUtf8)
 {
-    if (!Enter("PX_NSError_code(" + Arg(id) + ")", "PX_NSError_code"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_NSError_code(" + Arg(id) + ")", "PX_NSError_code"))
         return 0;
     Object* o = Receiver(id, "NSError", "code");
     if (!o || !o->properties.contains("code"))
@@ -208,7 +272,7 @@ namespace
 {
 char* ErrorText(const char* id, const char* selector, const char* entry)
 {
-    if (!Enter(std::string(entry) + "(" + Arg(id) + ")", entry))
+    if (!PX_ENTER(std::string(entry) + "(" + Arg(id) + ")", entry))
         return nullptr;
     Object* o = Receiver(id, "NSError", selector);
     if (!o || !o->properties.contains(selector))
@@ -218,16 +282,18 @@ char* ErrorText(const char* id, const char* selector, const char* entry)
 }
 } // namespace
 
-char* PX_NSError_domain(const char* id) { return ErrorText(id, "domain", "PX_NSError_domain"); }
-char* PX_NSError_helpAnchor(const char* id) { return ErrorText(id, "helpAnchor", "PX_NSError_helpAnchor"); }
-char* PX_NSError_localizedDescription(const char* id)
+char* PX_NSError_domain(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return ErrorText(id, "domain", "PX_NSError_domain"); }
+char* PX_NSError_helpAnchor(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return ErrorText(id, "helpAnchor", "PX_NSError_helpAnchor"); }
+char* PX_NSError_localizedDescription(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     return ErrorText(id, "localizedDescription", "PX_NSError_localizedDescription");
 }
 
-char* PX_CFType_jsonSerialize(const char* id)
+char* PX_CFType_jsonSerialize(uint8_t* idUtf8)
 {
-    if (!Enter("PX_CFType_jsonSerialize(" + Arg(id) + ")", "PX_CFType_jsonSerialize"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_CFType_jsonSerialize(" + Arg(id) + ")", "PX_CFType_jsonSerialize"))
         return nullptr;
     Object* o = Receiver(id, "CFType", "jsonSerialize");
     if (!o)
@@ -239,7 +305,7 @@ char* PX_CFType_jsonSerialize(const char* id)
 // Images keep their rows top-down; engine pixel buffers come bottom row first.
 char* PX_CGImage_fromTexture2D(void* pixels, int32_t width, int32_t height)
 {
-    if (!Enter("PX_CGImage_fromTexture2D(" + std::to_string(width) + "," + std::to_string(height) + ")",
+    if (!PX_ENTER("PX_CGImage_fromTexture2D(" + std::to_string(width) + "," + std::to_string(height) + ")",
                "PX_CGImage_fromTexture2D"))
         return nullptr;
     if (!pixels || width <= 0 || height <= 0 || static_cast<int64_t>(width) * height > (int64_t{1} << 26))
@@ -255,9 +321,10 @@ char* PX_CGImage_fromTexture2D(void* pixels, int32_t width, int32_t height)
     return HandOut(image);
 }
 
-int32_t PX_CGImage_toTexture2D(const char* id, void* pixels, int32_t width, int32_t height)
+int32_t PX_CGImage_toTexture2D(uint8_t* idUtf8, void* pixels, int32_t width, int32_t height)
 {
-    if (!Enter("PX_CGImage_toTexture2D(" + Arg(id) + "," + std::to_string(width) + "," + std::to_string(height) + ")",
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_CGImage_toTexture2D(" + Arg(id) + "," + std::to_string(width) + "," + std::to_string(height) + ")",
                "PX_CGImage_toTexture2D"))
         return 0;
     Object* o = Receiver(id, "CGImage", "toTexture2D");
@@ -270,30 +337,35 @@ int32_t PX_CGImage_toTexture2D(const char* id, void* pixels, int32_t width, int3
     return 1;
 }
 
-int32_t PX_CGImage_CGImageGetWidth(const char* id)
+int32_t PX_CGImage_CGImageGetWidth(uint8_t* idUtf8)
 {
-    if (!Enter("PX_CGImage_CGImageGetWidth(" + Arg(id) + ")", "PX_CGImage_CGImageGetWidth"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_CGImage_CGImageGetWidth(" + Arg(id) + ")", "PX_CGImage_CGImageGetWidth"))
         return 0;
     Object* o = Receiver(id, "CGImage", "CGImageGetWidth");
     return o ? o->width : 0;
 }
 
-int32_t PX_CGImage_CGImageGetHeight(const char* id)
+int32_t PX_CGImage_CGImageGetHeight(uint8_t* idUtf8)
 {
-    if (!Enter("PX_CGImage_CGImageGetHeight(" + Arg(id) + ")", "PX_CGImage_CGImageGetHeight"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_CGImage_CGImageGetHeight(" + Arg(id) + ")", "PX_CGImage_CGImageGetHeight"))
         return 0;
     Object* o = Receiver(id, "CGImage", "CGImageGetHeight");
     return o ? o->height : 0;
 }
 
-void PX_CALayer_renderInContext_(const char* id, const char* context)
+void PX_CALayer_renderInContext_(uint8_t* idUtf8, const char* context)
 {
-    if (!Enter("PX_CALayer_renderInContext_(" + Arg(id) + "," + Arg(context) + ")", "PX_CALayer_renderInContext_"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_CALayer_renderInContext_(" + Arg(id) + "," + Arg(context) + ")", "PX_CALayer_renderInContext_"))
         return;
-    if (!Receiver(id, "CALayer", "renderInContext:"))
+    Object* layer = Receiver(id, "CALayer", "renderInContext:");
+    if (!layer || !context || !*context || !Receiver(context, "CGContext", "renderInContext:"))
         return;
-    if (context && *context)
-        Receiver(context, "CGContext", "renderInContext:");
+    // Only an image context has pixels to draw into.
+    if (cairo_t* cr = uikit::ContextCairo(Arg(context)))
+        uikit::DrawLayer(cr, *layer);
 }
 
 // Test hooks, exported for the managed tests as well.

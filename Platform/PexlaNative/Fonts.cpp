@@ -93,7 +93,7 @@ Object* NewFont(const std::string& name, float size)
 
 char* FontEntry(const std::string& name, float size, const std::string& entry, const std::string& args)
 {
-    if (!Enter(entry + "(" + args + ")", entry.c_str()))
+    if (!PX_ENTER(entry + "(" + args + ")", entry.c_str()))
         return nullptr;
     Object* o = NewFont(name, size);
     return o ? HandOut(*o) : nullptr;
@@ -133,7 +133,7 @@ double MetricOf(const Font& font, Metric m)
 float FontMetric(const char* id, const char* key, Metric m)
 {
     const std::string entry = std::string("PX_UIFont_get_") + key;
-    if (!Enter(entry + "(" + Arg(id) + ")", entry.c_str()))
+    if (!PX_ENTER(entry + "(" + Arg(id) + ")", entry.c_str()))
         return 0;
     Object* o = Receiver(id, "UIFont", key);
     Font font;
@@ -419,9 +419,10 @@ char* PX_UIFont_fontWithName_size_(const char* name, float size)
     return FontEntry(Arg(name), size, "PX_UIFont_fontWithName_size_", Arg(name) + "," + Size(size));
 }
 
-char* PX_UIFont_fontWithSize_(const char* id, float size)
+char* PX_UIFont_fontWithSize_(uint8_t* idUtf8, float size)
 {
-    if (!Enter("PX_UIFont_fontWithSize_(" + Arg(id) + "," + Size(size) + ")", "PX_UIFont_fontWithSize_"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_UIFont_fontWithSize_(" + Arg(id) + "," + Size(size) + ")", "PX_UIFont_fontWithSize_"))
         return nullptr;
     Object* o = Receiver(id, "UIFont", "fontWithSize:");
     Font font;
@@ -431,7 +432,7 @@ char* PX_UIFont_fontWithSize_(const char* id, float size)
 
 char* PX_UIFont_familyNames()
 {
-    if (!Enter("PX_UIFont_familyNames()", "PX_UIFont_familyNames"))
+    if (!PX_ENTER("PX_UIFont_familyNames()", "PX_UIFont_familyNames"))
         return nullptr;
     std::vector<std::string> families;
     for (const Face& f : AllFaces().faces)
@@ -443,7 +444,7 @@ char* PX_UIFont_familyNames()
 
 char* PX_UIFont_fontNamesForFamilyName_(const char* family)
 {
-    if (!Enter("PX_UIFont_fontNamesForFamilyName_(" + Arg(family) + ")", "PX_UIFont_fontNamesForFamilyName_"))
+    if (!PX_ENTER("PX_UIFont_fontNamesForFamilyName_(" + Arg(family) + ")", "PX_UIFont_fontNamesForFamilyName_"))
         return nullptr;
     std::vector<std::string> names;
     for (const Face& f : AllFaces().faces)
@@ -453,39 +454,42 @@ char* PX_UIFont_fontNamesForFamilyName_(const char* family)
     return CopyText(TypedArrayOfStrings(names));
 }
 
-float PX_UIFont_buttonFontSize() { return Enter("PX_UIFont_buttonFontSize()", "PX_UIFont_buttonFontSize") ? 18.0f : 0.0f; }
-float PX_UIFont_labelFontSize() { return Enter("PX_UIFont_labelFontSize()", "PX_UIFont_labelFontSize") ? 17.0f : 0.0f; }
-float PX_UIFont_smallSystemFontSize() { return Enter("PX_UIFont_smallSystemFontSize()", "PX_UIFont_smallSystemFontSize") ? 12.0f : 0.0f; }
-float PX_UIFont_systemFontSize() { return Enter("PX_UIFont_systemFontSize()", "PX_UIFont_systemFontSize") ? 14.0f : 0.0f; }
+float PX_UIFont_buttonFontSize() { return PX_ENTER("PX_UIFont_buttonFontSize()", "PX_UIFont_buttonFontSize") ? 18.0f : 0.0f; }
+float PX_UIFont_labelFontSize() { return PX_ENTER("PX_UIFont_labelFontSize()", "PX_UIFont_labelFontSize") ? 17.0f : 0.0f; }
+float PX_UIFont_smallSystemFontSize() { return PX_ENTER("PX_UIFont_smallSystemFontSize()", "PX_UIFont_smallSystemFontSize") ? 12.0f : 0.0f; }
+float PX_UIFont_systemFontSize() { return PX_ENTER("PX_UIFont_systemFontSize()", "PX_UIFont_systemFontSize") ? 14.0f : 0.0f; }
 
-float PX_UIFont_get_ascender(const char* id) { return FontMetric(id, "ascender", Metric::kAscender); }
-float PX_UIFont_get_descender(const char* id) { return FontMetric(id, "descender", Metric::kDescender); }
-float PX_UIFont_get_capHeight(const char* id) { return FontMetric(id, "capHeight", Metric::kCapHeight); }
-float PX_UIFont_get_xHeight(const char* id) { return FontMetric(id, "xHeight", Metric::kXHeight); }
-float PX_UIFont_get_lineHeight(const char* id) { return FontMetric(id, "lineHeight", Metric::kLineHeight); }
-float PX_UIFont_get_leading(const char* id) { return FontMetric(id, "leading", Metric::kLeading); }
+float PX_UIFont_get_ascender(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return FontMetric(id, "ascender", Metric::kAscender); }
+float PX_UIFont_get_descender(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return FontMetric(id, "descender", Metric::kDescender); }
+float PX_UIFont_get_capHeight(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return FontMetric(id, "capHeight", Metric::kCapHeight); }
+float PX_UIFont_get_xHeight(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return FontMetric(id, "xHeight", Metric::kXHeight); }
+float PX_UIFont_get_lineHeight(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return FontMetric(id, "lineHeight", Metric::kLineHeight); }
+float PX_UIFont_get_leading(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return FontMetric(id, "leading", Metric::kLeading); }
 
-float PX_UIFont_get_pointSize(const char* id)
+float PX_UIFont_get_pointSize(uint8_t* idUtf8)
 {
-    if (!Enter("PX_UIFont_get_pointSize(" + Arg(id) + ")", "PX_UIFont_get_pointSize"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_UIFont_get_pointSize(" + Arg(id) + ")", "PX_UIFont_get_pointSize"))
         return 0;
     Object* o = Receiver(id, "UIFont", "pointSize");
     Font font;
     return o && FontOf(o, font) ? static_cast<float>(font.size) : 0.0f;
 }
 
-char* PX_UIFont_get_fontName(const char* id)
+char* PX_UIFont_get_fontName(uint8_t* idUtf8)
 {
-    if (!Enter("PX_UIFont_get_fontName(" + Arg(id) + ")", "PX_UIFont_get_fontName"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_UIFont_get_fontName(" + Arg(id) + ")", "PX_UIFont_get_fontName"))
         return nullptr;
     Object* o = Receiver(id, "UIFont", "fontName");
     Font font;
     return o && FontOf(o, font) ? CopyText(font.name) : nullptr;
 }
 
-char* PX_UIFont_get_familyName(const char* id)
+char* PX_UIFont_get_familyName(uint8_t* idUtf8)
 {
-    if (!Enter("PX_UIFont_get_familyName(" + Arg(id) + ")", "PX_UIFont_get_familyName"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_UIFont_get_familyName(" + Arg(id) + ")", "PX_UIFont_get_familyName"))
         return nullptr;
     Object* o = Receiver(id, "UIFont", "familyName");
     Font font;
@@ -493,9 +497,10 @@ char* PX_UIFont_get_familyName(const char* id)
     return face ? CopyText(face->family) : nullptr;
 }
 
-char* PX_UILabel_textRectForBounds_limitedToNumberOfLines_(const char* id, const char* bounds, int32_t lines)
+char* PX_UILabel_textRectForBounds_limitedToNumberOfLines_(uint8_t* idUtf8, const char* bounds, int32_t lines)
 {
-    if (!Enter("PX_UILabel_textRectForBounds_limitedToNumberOfLines_(" + Arg(id) + "," + Arg(bounds) + "," + std::to_string(lines) + ")",
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_UILabel_textRectForBounds_limitedToNumberOfLines_(" + Arg(id) + "," + Arg(bounds) + "," + std::to_string(lines) + ")",
                "PX_UILabel_textRectForBounds_limitedToNumberOfLines_"))
         return nullptr;
     Object* label = Receiver(id, "UILabel", "textRectForBounds:limitedToNumberOfLines:");
@@ -517,9 +522,10 @@ char* PX_UILabel_textRectForBounds_limitedToNumberOfLines_(const char* id, const
     return CopyText(RectForm(r).dump());
 }
 
-void PX_UILabel_drawTextInRect_(const char* id, const char* rect)
+void PX_UILabel_drawTextInRect_(uint8_t* idUtf8, const char* rect)
 {
-    if (!Enter("PX_UILabel_drawTextInRect_(" + Arg(id) + "," + Arg(rect) + ")", "PX_UILabel_drawTextInRect_"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_UILabel_drawTextInRect_(" + Arg(id) + "," + Arg(rect) + ")", "PX_UILabel_drawTextInRect_"))
         return;
     Object* label = Receiver(id, "UILabel", "drawTextInRect:");
     if (!label)

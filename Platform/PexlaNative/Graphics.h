@@ -23,6 +23,20 @@ Context* CurrentContext();
 // A new context of that many pixels becomes the current one; its id names a CGContext object.
 std::string PushImageContext(int width, int height);
 void PopImageContext();
+// The cairo drawing of a live image context by its CGContext id; null for any other object.
+cairo_t* ContextCairo(const std::string& id);
+
+// Draws a CGImage object scaled into `rect`.
+void DrawCGImage(cairo_t* cr, const Object& image, const Rect& rect);
+// Draws a layer as it renders into a context: its background and contents over its bounds
+// (rounded by its corner radius), its border, then its sublayers, all at its opacity. A layer's
+// values are those set by key: "bounds" (or "frame"), "backgroundColor", "borderColor"
+// (colours), "borderWidth", "cornerRadius", "opacity", "contents" (a CGImage or UIImage) and
+// "sublayers" (an array of layers).
+void DrawLayer(cairo_t* cr, const Object& layer);
+
+// A CGImage object of RGBA pixels, top row first.
+Object& NewCGImage(int width, int height, std::vector<uint8_t> rgba);
 
 // Fonts: a face by its PostScript name ("DejaVuSans") at a size in points.
 struct Font
@@ -53,5 +67,33 @@ TextLayout LayOutText(const Font& font, const std::string& text, double width, i
 void DrawText(cairo_t* cr, const Font& font, const TextLayout& layout, const Rect& rect, int alignment, const Color& color);
 // Draws a label's text as the label shows it in `rect` (its font, colours, alignment, shadow).
 void DrawLabel(cairo_t* cr, const Object& label, const Rect& rect);
+// The native views over the engine's frame: the views scripts put on the key window (not the
+// engine's own view) and the shown alert, drawn into one premultiplied ARGB32 image (cairo's,
+// rows from the top) of the frame's pixel size. A shown alert dims the whole frame: the image
+// then holds its dim everywhere. Only `bounds` holds anything; `changed` is what differs from
+// the image of version - 1 (a spinner's turn).
+struct PixelRect
+{
+    int x = 0, y = 0, width = 0, height = 0;
+    bool Empty() const { return width <= 0 || height <= 0; }
+};
+struct OverlayImage
+{
+    const uint8_t* pixels = nullptr;
+    int width = 0, height = 0, stride = 0;
+    uint64_t version = 0;
+    PixelRect bounds, changed;
+};
+// Brings the overlay up to date for a frame of that many pixels at that time (spinners turn
+// with it); null while nothing is shown.
+const OverlayImage* UpdateOverlay(int width, int height, double seconds);
+// Blends the overlay over RGBA pixels whose first row is the frame's bottom (as GL reads them).
+void BlendOverlay(uint8_t* rgba, int width, int height, double seconds);
+// A touch at a window point, phase 0 began, 1 moved, 2 ended, 3 cancelled: whether the
+// overlay takes it (a shown alert takes all; a view with interaction on takes those on it). A
+// touch that ends on a button of the shown alert taps it.
+bool OverlayTouch(int phase, double x, double y);
+// The shown alert's button rectangles in window points (empty when no alert is shown).
+std::vector<Rect> AlertButtonRects();
 } // namespace uikit
 } // namespace pexla

@@ -1,7 +1,7 @@
 // Locales and number formatters over ICU. The current locale comes from LANG (as the C
 // library reads it: "de_DE.UTF-8" is "de_DE", "C" and "POSIX" are "en_US_POSIX"); Windows
 // locale codes are ICU's.
-#include "Platform/PexlaNative/PexlaNative.h"
+#include "Platform/PexlaNative/Icu.h"
 
 #include "Registration/PexlaCoreRegistration.h"
 
@@ -18,10 +18,6 @@
 #include <mutex>
 
 namespace pexla
-{
-Object* Allocate(const std::string& className);
-
-namespace
 {
 std::string Utf8(const UChar* s, int32_t length)
 {
@@ -48,7 +44,6 @@ std::u16string Utf16(const std::string& s)
     return out;
 }
 
-// The identifier of the locale the environment names.
 std::string EnvironmentLocale()
 {
     const char* lang = std::getenv("LC_ALL");
@@ -61,6 +56,14 @@ std::string EnvironmentLocale()
     return id;
 }
 
+std::string LocaleIdOf(const Object& o)
+{
+    auto it = o.properties.find("identifier");
+    return it == o.properties.end() ? EnvironmentLocale() : it->at("value").get<std::string>();
+}
+
+namespace
+{
 std::string CanonicalLocale(const std::string& text)
 {
     char buffer[ULOC_FULLNAME_CAPACITY];
@@ -77,12 +80,6 @@ Object& NewLocale(const std::string& identifier)
     Object& o = NewObject("NSLocale");
     o.properties["identifier"] = {{"type", "string"}, {"value", identifier}};
     return o;
-}
-
-std::string LocaleIdOf(const Object& o)
-{
-    auto it = o.properties.find("identifier");
-    return it == o.properties.end() ? EnvironmentLocale() : it->at("value").get<std::string>();
 }
 
 std::string TextArray(const std::vector<std::string>& items) { return TypedArrayOfStrings(items); }
@@ -347,11 +344,10 @@ const bool kFormatterDefaults = (SetDefaultProvider("NSNumberFormatter", Formatt
 
 using namespace pexla;
 
-
 extern "C" {
 char* PX_NSLocale_alloc_initWithLocaleIdentifier_(const char* className, const char* identifier)
 {
-    if (!Enter("PX_NSLocale_alloc_initWithLocaleIdentifier_(" + Arg(className) + "," + Arg(identifier) + ")",
+    if (!PX_ENTER("PX_NSLocale_alloc_initWithLocaleIdentifier_(" + Arg(className) + "," + Arg(identifier) + ")",
                "PX_NSLocale_alloc_initWithLocaleIdentifier_"))
         return nullptr;
     if (!IsKindOf(Arg(className), "NSLocale"))
@@ -363,14 +359,14 @@ char* PX_NSLocale_alloc_initWithLocaleIdentifier_(const char* className, const c
 
 char* PX_NSLocale_currentLocale()
 {
-    if (!Enter("PX_NSLocale_currentLocale()", "PX_NSLocale_currentLocale"))
+    if (!PX_ENTER("PX_NSLocale_currentLocale()", "PX_NSLocale_currentLocale"))
         return nullptr;
     return HandOut(NewLocale(EnvironmentLocale()));
 }
 
 char* PX_NSLocale_autoupdatingCurrentLocale()
 {
-    if (!Enter("PX_NSLocale_autoupdatingCurrentLocale()", "PX_NSLocale_autoupdatingCurrentLocale"))
+    if (!PX_ENTER("PX_NSLocale_autoupdatingCurrentLocale()", "PX_NSLocale_autoupdatingCurrentLocale"))
         return nullptr;
     Object& o = NewLocale(EnvironmentLocale());
     o.properties.erase("identifier"); // follows the environment
@@ -379,14 +375,14 @@ char* PX_NSLocale_autoupdatingCurrentLocale()
 
 char* PX_NSLocale_systemLocale()
 {
-    if (!Enter("PX_NSLocale_systemLocale()", "PX_NSLocale_systemLocale"))
+    if (!PX_ENTER("PX_NSLocale_systemLocale()", "PX_NSLocale_systemLocale"))
         return nullptr;
     return HandOut(NewLocale(""));
 }
 
 char* PX_NSLocale_availableLocaleIdentifiers()
 {
-    if (!Enter("PX_NSLocale_availableLocaleIdentifiers()", "PX_NSLocale_availableLocaleIdentifiers"))
+    if (!PX_ENTER("PX_NSLocale_availableLocaleIdentifiers()", "PX_NSLocale_availableLocaleIdentifiers"))
         return nullptr;
     std::vector<std::string> ids;
     for (int32_t i = 0, n = uloc_countAvailable(); i < n; ++i)
@@ -396,7 +392,7 @@ char* PX_NSLocale_availableLocaleIdentifiers()
 
 char* PX_NSLocale_canonicalLanguageIdentifierFromString_(const char* text)
 {
-    if (!Enter("PX_NSLocale_canonicalLanguageIdentifierFromString_(" + Arg(text) + ")", "PX_NSLocale_canonicalLanguageIdentifierFromString_"))
+    if (!PX_ENTER("PX_NSLocale_canonicalLanguageIdentifierFromString_(" + Arg(text) + ")", "PX_NSLocale_canonicalLanguageIdentifierFromString_"))
         return nullptr;
     std::string id = CanonicalLocale(Arg(text));
     std::string language = LocalePart(id, uloc_getLanguage);
@@ -406,56 +402,56 @@ char* PX_NSLocale_canonicalLanguageIdentifierFromString_(const char* text)
 
 char* PX_NSLocale_canonicalLocaleIdentifierFromString_(const char* text)
 {
-    if (!Enter("PX_NSLocale_canonicalLocaleIdentifierFromString_(" + Arg(text) + ")", "PX_NSLocale_canonicalLocaleIdentifierFromString_"))
+    if (!PX_ENTER("PX_NSLocale_canonicalLocaleIdentifierFromString_(" + Arg(text) + ")", "PX_NSLocale_canonicalLocaleIdentifierFromString_"))
         return nullptr;
     return CopyText(CanonicalLocale(Arg(text)));
 }
 
 uint32_t PX_NSLocale_characterDirectionForLanguage_(const char* language)
 {
-    if (!Enter("PX_NSLocale_characterDirectionForLanguage_(" + Arg(language) + ")", "PX_NSLocale_characterDirectionForLanguage_"))
+    if (!PX_ENTER("PX_NSLocale_characterDirectionForLanguage_(" + Arg(language) + ")", "PX_NSLocale_characterDirectionForLanguage_"))
         return 0;
     return Direction(Arg(language), false);
 }
 
 uint32_t PX_NSLocale_lineDirectionForLanguage_(const char* language)
 {
-    if (!Enter("PX_NSLocale_lineDirectionForLanguage_(" + Arg(language) + ")", "PX_NSLocale_lineDirectionForLanguage_"))
+    if (!PX_ENTER("PX_NSLocale_lineDirectionForLanguage_(" + Arg(language) + ")", "PX_NSLocale_lineDirectionForLanguage_"))
         return 0;
     return Direction(Arg(language), true);
 }
 
 char* PX_NSLocale_commonISOCurrencyCodes()
 {
-    if (!Enter("PX_NSLocale_commonISOCurrencyCodes()", "PX_NSLocale_commonISOCurrencyCodes"))
+    if (!PX_ENTER("PX_NSLocale_commonISOCurrencyCodes()", "PX_NSLocale_commonISOCurrencyCodes"))
         return nullptr;
     return CopyText(TextArray(Currencies(UCURR_COMMON | UCURR_NON_DEPRECATED)));
 }
 
 char* PX_NSLocale_ISOCurrencyCodes()
 {
-    if (!Enter("PX_NSLocale_ISOCurrencyCodes()", "PX_NSLocale_ISOCurrencyCodes"))
+    if (!PX_ENTER("PX_NSLocale_ISOCurrencyCodes()", "PX_NSLocale_ISOCurrencyCodes"))
         return nullptr;
     return CopyText(TextArray(Currencies(UCURR_ALL)));
 }
 
 char* PX_NSLocale_ISOCountryCodes()
 {
-    if (!Enter("PX_NSLocale_ISOCountryCodes()", "PX_NSLocale_ISOCountryCodes"))
+    if (!PX_ENTER("PX_NSLocale_ISOCountryCodes()", "PX_NSLocale_ISOCountryCodes"))
         return nullptr;
     return CopyText(TextArray(Strings(uloc_getISOCountries())));
 }
 
 char* PX_NSLocale_ISOLanguageCodes()
 {
-    if (!Enter("PX_NSLocale_ISOLanguageCodes()", "PX_NSLocale_ISOLanguageCodes"))
+    if (!PX_ENTER("PX_NSLocale_ISOLanguageCodes()", "PX_NSLocale_ISOLanguageCodes"))
         return nullptr;
     return CopyText(TextArray(Strings(uloc_getISOLanguages())));
 }
 
 char* PX_NSLocale_componentsFromLocaleIdentifier_(const char* identifier)
 {
-    if (!Enter("PX_NSLocale_componentsFromLocaleIdentifier_(" + Arg(identifier) + ")", "PX_NSLocale_componentsFromLocaleIdentifier_"))
+    if (!PX_ENTER("PX_NSLocale_componentsFromLocaleIdentifier_(" + Arg(identifier) + ")", "PX_NSLocale_componentsFromLocaleIdentifier_"))
         return nullptr;
     std::string id = CanonicalLocale(Arg(identifier));
     nlohmann::json entries = nlohmann::json::array();
@@ -473,7 +469,7 @@ char* PX_NSLocale_componentsFromLocaleIdentifier_(const char* identifier)
 
 char* PX_NSLocale_localeIdentifierFromComponents_(const char* components)
 {
-    if (!Enter("PX_NSLocale_localeIdentifierFromComponents_(" + Arg(components) + ")", "PX_NSLocale_localeIdentifierFromComponents_"))
+    if (!PX_ENTER("PX_NSLocale_localeIdentifierFromComponents_(" + Arg(components) + ")", "PX_NSLocale_localeIdentifierFromComponents_"))
         return nullptr;
     std::map<std::string, std::string> parts;
     try
@@ -502,7 +498,7 @@ char* PX_NSLocale_localeIdentifierFromComponents_(const char* components)
 
 char* PX_NSLocale_localeIdentifierFromWindowsLocaleCode_(uint32_t code)
 {
-    if (!Enter("PX_NSLocale_localeIdentifierFromWindowsLocaleCode_(" + std::to_string(code) + ")", "PX_NSLocale_localeIdentifierFromWindowsLocaleCode_"))
+    if (!PX_ENTER("PX_NSLocale_localeIdentifierFromWindowsLocaleCode_(" + std::to_string(code) + ")", "PX_NSLocale_localeIdentifierFromWindowsLocaleCode_"))
         return nullptr;
     char buffer[ULOC_FULLNAME_CAPACITY];
     UErrorCode status = U_ZERO_ERROR;
@@ -512,14 +508,14 @@ char* PX_NSLocale_localeIdentifierFromWindowsLocaleCode_(uint32_t code)
 
 uint32_t PX_NSLocale_windowsLocaleCodeFromLocaleIdentifier_(const char* identifier)
 {
-    if (!Enter("PX_NSLocale_windowsLocaleCodeFromLocaleIdentifier_(" + Arg(identifier) + ")", "PX_NSLocale_windowsLocaleCodeFromLocaleIdentifier_"))
+    if (!PX_ENTER("PX_NSLocale_windowsLocaleCodeFromLocaleIdentifier_(" + Arg(identifier) + ")", "PX_NSLocale_windowsLocaleCodeFromLocaleIdentifier_"))
         return 0;
     return uloc_getLCID(CanonicalLocale(Arg(identifier)).c_str());
 }
 
 char* PX_NSLocale_preferredLanguages()
 {
-    if (!Enter("PX_NSLocale_preferredLanguages()", "PX_NSLocale_preferredLanguages"))
+    if (!PX_ENTER("PX_NSLocale_preferredLanguages()", "PX_NSLocale_preferredLanguages"))
         return nullptr;
     std::string id = EnvironmentLocale();
     std::string language = LocalePart(id, uloc_getLanguage);
@@ -527,17 +523,19 @@ char* PX_NSLocale_preferredLanguages()
     return CopyText(TextArray({country.empty() ? language : language + "-" + country}));
 }
 
-char* PX_NSLocale_localeIdentifier(const char* id)
+char* PX_NSLocale_localeIdentifier(uint8_t* idUtf8)
 {
-    if (!Enter("PX_NSLocale_localeIdentifier(" + Arg(id) + ")", "PX_NSLocale_localeIdentifier"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_NSLocale_localeIdentifier(" + Arg(id) + ")", "PX_NSLocale_localeIdentifier"))
         return nullptr;
     Object* o = Receiver(id, "NSLocale", "localeIdentifier");
     return o ? CopyText(LocaleIdOf(*o)) : nullptr;
 }
 
-char* PX_NSLocale_objectForKey_(const char* id, const char* key)
+char* PX_NSLocale_objectForKey_(uint8_t* idUtf8, const char* key)
 {
-    if (!Enter("PX_NSLocale_objectForKey_(" + Arg(id) + "," + Arg(key) + ")", "PX_NSLocale_objectForKey_"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_NSLocale_objectForKey_(" + Arg(id) + "," + Arg(key) + ")", "PX_NSLocale_objectForKey_"))
         return nullptr;
     Object* o = Receiver(id, "NSLocale", "objectForKey:");
     if (!o)
@@ -584,9 +582,10 @@ char* PX_NSLocale_objectForKey_(const char* id, const char* key)
     return CopyText(value.empty() ? TypedNull() : TypedString(value));
 }
 
-char* PX_NSLocale_displayNameForKey_value_(const char* id, const char* key, const char* value)
+char* PX_NSLocale_displayNameForKey_value_(uint8_t* idUtf8, const char* key, const char* value)
 {
-    if (!Enter("PX_NSLocale_displayNameForKey_value_(" + Arg(id) + "," + Arg(key) + "," + Arg(value) + ")", "PX_NSLocale_displayNameForKey_value_"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_NSLocale_displayNameForKey_value_(" + Arg(id) + "," + Arg(key) + "," + Arg(value) + ")", "PX_NSLocale_displayNameForKey_value_"))
         return nullptr;
     Object* o = Receiver(id, "NSLocale", "displayNameForKey:value:");
     if (!o)
@@ -632,19 +631,19 @@ char* PX_NSLocale_displayNameForKey_value_(const char* id, const char* key, cons
 
 uint32_t PX_NSNumberFormatter_defaultFormatterBehavior()
 {
-    Enter("PX_NSNumberFormatter_defaultFormatterBehavior()", "PX_NSNumberFormatter_defaultFormatterBehavior");
+    PX_ENTER("PX_NSNumberFormatter_defaultFormatterBehavior()", "PX_NSNumberFormatter_defaultFormatterBehavior");
     return 1040;
 }
 
 void PX_NSNumberFormatter_setDefaultFormatterBehavior_(uint32_t behavior)
 {
-    Enter("PX_NSNumberFormatter_setDefaultFormatterBehavior_(" + std::to_string(behavior) + ")",
+    PX_ENTER("PX_NSNumberFormatter_setDefaultFormatterBehavior_(" + std::to_string(behavior) + ")",
           "PX_NSNumberFormatter_setDefaultFormatterBehavior_");
 }
 
 char* PX_NSNumberFormatter_localizedStringFromNumber_numberStyle_(double number, uint32_t style)
 {
-    if (!Enter("PX_NSNumberFormatter_localizedStringFromNumber_numberStyle_(" + std::to_string(number) + "," + std::to_string(style) + ")",
+    if (!PX_ENTER("PX_NSNumberFormatter_localizedStringFromNumber_numberStyle_(" + std::to_string(number) + "," + std::to_string(style) + ")",
                "PX_NSNumberFormatter_localizedStringFromNumber_numberStyle_"))
         return nullptr;
     Object probe;
@@ -653,17 +652,19 @@ char* PX_NSNumberFormatter_localizedStringFromNumber_numberStyle_(double number,
     return CopyText(Format(probe, number));
 }
 
-char* PX_NSNumberFormatter_stringFromNumber_(const char* id, double number)
+char* PX_NSNumberFormatter_stringFromNumber_(uint8_t* idUtf8, double number)
 {
-    if (!Enter("PX_NSNumberFormatter_stringFromNumber_(" + Arg(id) + "," + std::to_string(number) + ")", "PX_NSNumberFormatter_stringFromNumber_"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_NSNumberFormatter_stringFromNumber_(" + Arg(id) + "," + std::to_string(number) + ")", "PX_NSNumberFormatter_stringFromNumber_"))
         return nullptr;
     Object* o = Receiver(id, "NSNumberFormatter", "stringFromNumber:");
     return o ? CopyText(Format(*o, number)) : nullptr;
 }
 
-double PX_NSNumberFormatter_numberFromString_(const char* id, const char* text)
+double PX_NSNumberFormatter_numberFromString_(uint8_t* idUtf8, const char* text)
 {
-    if (!Enter("PX_NSNumberFormatter_numberFromString_(" + Arg(id) + "," + Arg(text) + ")", "PX_NSNumberFormatter_numberFromString_"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_NSNumberFormatter_numberFromString_(" + Arg(id) + "," + Arg(text) + ")", "PX_NSNumberFormatter_numberFromString_"))
         return 0;
     Object* o = Receiver(id, "NSNumberFormatter", "numberFromString:");
     if (!o)

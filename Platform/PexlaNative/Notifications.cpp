@@ -109,7 +109,7 @@ using namespace pexla;
 extern "C" {
 char* PX_NSNotificationCenter_defaultCenter()
 {
-    if (!Enter("PX_NSNotificationCenter_defaultCenter()", "PX_NSNotificationCenter_defaultCenter"))
+    if (!PX_ENTER("PX_NSNotificationCenter_defaultCenter()", "PX_NSNotificationCenter_defaultCenter"))
         return nullptr;
     static std::string id;
     return HandOut(Singleton("NSNotificationCenter", id));
@@ -117,16 +117,17 @@ char* PX_NSNotificationCenter_defaultCenter()
 
 char* PX_NSOperationQueue_mainQueue()
 {
-    if (!Enter("PX_NSOperationQueue_mainQueue()", "PX_NSOperationQueue_mainQueue"))
+    if (!PX_ENTER("PX_NSOperationQueue_mainQueue()", "PX_NSOperationQueue_mainQueue"))
         return nullptr;
     static std::string id;
     return HandOut(Singleton("NSOperationQueue", id));
 }
 
-char* PX_NSNotificationCenter_addObserverForName_object_queue_usingBlock_(const char* center, const char* name, const char* sender,
+char* PX_NSNotificationCenter_addObserverForName_object_queue_usingBlock_(uint8_t* centerUtf8, const char* name, const char* sender,
                                                                         const char* queue, const char* block)
 {
-    if (!Enter("PX_NSNotificationCenter_addObserverForName_object_queue_usingBlock_(" + Arg(center) + "," + Arg(name) + "," + Arg(sender) +
+    const char* center = pexla::IdText(centerUtf8);
+    if (!PX_ENTER("PX_NSNotificationCenter_addObserverForName_object_queue_usingBlock_(" + Arg(center) + "," + Arg(name) + "," + Arg(sender) +
                    "," + Arg(queue) + "," + Arg(block) + ")",
                "PX_NSNotificationCenter_addObserverForName_object_queue_usingBlock_"))
         return nullptr;
@@ -168,9 +169,10 @@ char* PX_NSNotificationCenter_addObserverForName_object_queue_usingBlock_(const 
     return CopyText(TypedObject(*o));
 }
 
-void PX_NSNotificationCenter_removeObserver_(const char* center, const char* observer)
+void PX_NSNotificationCenter_removeObserver_(uint8_t* centerUtf8, const char* observer)
 {
-    if (!Enter("PX_NSNotificationCenter_removeObserver_(" + Arg(center) + "," + Arg(observer) + ")", "PX_NSNotificationCenter_removeObserver_"))
+    const char* center = pexla::IdText(centerUtf8);
+    if (!PX_ENTER("PX_NSNotificationCenter_removeObserver_(" + Arg(center) + "," + Arg(observer) + ")", "PX_NSNotificationCenter_removeObserver_"))
         return;
     if (!Receiver(center, "NSNotificationCenter", "removeObserver:"))
         return;
@@ -185,9 +187,10 @@ void PX_NSNotificationCenter_removeObserver_(const char* center, const char* obs
     Release(id);
 }
 
-void PX_NSNotificationCenter_postNotification_(const char* center, const char* notification)
+void PX_NSNotificationCenter_postNotification_(uint8_t* centerUtf8, const char* notification)
 {
-    if (!Enter("PX_NSNotificationCenter_postNotification_(" + Arg(center) + "," + Arg(notification) + ")", "PX_NSNotificationCenter_postNotification_"))
+    const char* center = pexla::IdText(centerUtf8);
+    if (!PX_ENTER("PX_NSNotificationCenter_postNotification_(" + Arg(center) + "," + Arg(notification) + ")", "PX_NSNotificationCenter_postNotification_"))
         return;
     if (!Receiver(center, "NSNotificationCenter", "postNotification:") || !notification || !*notification)
         return;
@@ -199,18 +202,20 @@ void PX_NSNotificationCenter_postNotification_(const char* center, const char* n
          userInfo["type"] == "null" ? std::string() : userInfo.dump());
 }
 
-void PX_NSNotificationCenter_postNotificationName_object_(const char* center, const char* name, const char* sender)
+void PX_NSNotificationCenter_postNotificationName_object_(uint8_t* centerUtf8, const char* name, const char* sender)
 {
-    if (!Enter("PX_NSNotificationCenter_postNotificationName_object_(" + Arg(center) + "," + Arg(name) + "," + Arg(sender) + ")",
+    const char* center = pexla::IdText(centerUtf8);
+    if (!PX_ENTER("PX_NSNotificationCenter_postNotificationName_object_(" + Arg(center) + "," + Arg(name) + "," + Arg(sender) + ")",
                "PX_NSNotificationCenter_postNotificationName_object_"))
         return;
     if (Receiver(center, "NSNotificationCenter", "postNotificationName:object:"))
         Post(Arg(name), Arg(sender), "");
 }
 
-void PX_NSNotificationCenter_postNotificationName_object_userInfo_(const char* center, const char* name, const char* sender, const char* userInfo)
+void PX_NSNotificationCenter_postNotificationName_object_userInfo_(uint8_t* centerUtf8, const char* name, const char* sender, const char* userInfo)
 {
-    if (!Enter("PX_NSNotificationCenter_postNotificationName_object_userInfo_(" + Arg(center) + "," + Arg(name) + "," + Arg(sender) + "," +
+    const char* center = pexla::IdText(centerUtf8);
+    if (!PX_ENTER("PX_NSNotificationCenter_postNotificationName_object_userInfo_(" + Arg(center) + "," + Arg(name) + "," + Arg(sender) + "," +
                    Arg(userInfo) + ")",
                "PX_NSNotificationCenter_postNotificationName_object_userInfo_"))
         return;
@@ -233,7 +238,7 @@ namespace
 {
 char* NotificationNew(const char* name, const char* sender, const char* userInfo, const char* entry)
 {
-    if (!Enter(std::string(entry) + "(" + Arg(name) + "," + Arg(sender) + "," + Arg(userInfo) + ")", entry))
+    if (!PX_ENTER(std::string(entry) + "(" + Arg(name) + "," + Arg(sender) + "," + Arg(userInfo) + ")", entry))
         return nullptr;
     try
     {
@@ -248,7 +253,7 @@ char* NotificationNew(const char* name, const char* sender, const char* userInfo
 
 char* NotificationPart(const char* id, const char* key, const char* entry)
 {
-    if (!Enter(std::string(entry) + "(" + Arg(id) + ")", entry))
+    if (!PX_ENTER(std::string(entry) + "(" + Arg(id) + ")", entry))
         return nullptr;
     Object* n = Receiver(id, "NSNotification", key);
     if (!n)
@@ -273,9 +278,9 @@ char* PX_NSNotification_notificationWithName_object_userInfo_(const char* name, 
     return NotificationNew(name, sender, userInfo, "PX_NSNotification_notificationWithName_object_userInfo_");
 }
 
-char* PX_NSNotification_name(const char* id) { return NotificationPart(id, "name", "PX_NSNotification_name"); }
-char* PX_NSNotification_object(const char* id) { return NotificationPart(id, "object", "PX_NSNotification_object"); }
-char* PX_NSNotification_userInfo(const char* id) { return NotificationPart(id, "userInfo", "PX_NSNotification_userInfo"); }
+char* PX_NSNotification_name(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return NotificationPart(id, "name", "PX_NSNotification_name"); }
+char* PX_NSNotification_object(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return NotificationPart(id, "object", "PX_NSNotification_object"); }
+char* PX_NSNotification_userInfo(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return NotificationPart(id, "userInfo", "PX_NSNotification_userInfo"); }
 
 // Test hook: changes the environment's locale, as a person changing the device's language, and
 // posts the current-locale change.

@@ -10,9 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pexla
@@ -38,17 +40,27 @@ struct Object
 
 // The platform's classes the wrappers name (once; every entry point makes sure of it).
 void DefineStandInClasses();
+// What `init` does for objects of a class (and its subclasses without their own), run by
+// PX_NSObject_alloc_init and the other plain creations.
+using Initializer = void (*)(Object& object);
+void SetInitializer(const std::string& className, Initializer initializer);
+// A new object of a class under NSObject, initialised; null for an unknown class.
+Object* Allocate(const std::string& className);
+// Data objects (NSConcreteData) and whole regular files of at most 256 MiB.
+Object& NewDataObject(std::vector<uint8_t> bytes);
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, std::string& failure);
+
 // Classes. Defining a class twice keeps the first definition.
 void DefineClass(const std::string& name, const std::string& superclass, std::vector<std::string> selectors = {});
 bool ClassExists(const std::string& name);
-bool IsKindOf(const std::string& className, const std::string& ancestor);
+bool IsKindOf(const std::string& className, std::string_view ancestor);
 bool InstancesRespond(const std::string& className, const std::string& selector);
 // The class and its superclasses, nearest first; empty for an unknown class.
 std::vector<std::string> Hierarchy(const std::string& className);
 
 // Objects. A new object has no reference; `HandOut` gives managed code its one.
 Object& NewObject(const std::string& className);
-Object* Find(const std::string& id);
+Object* Find(std::string_view id);
 void Retain(Object& object);
 void Release(const std::string& id);
 // The object's id as a malloc'd text for managed code, taking managed code's reference the
@@ -65,8 +77,18 @@ void HoldCallback(Object& owner, const std::string& callbackId);
 Object* Receiver(const char* id, const char* className, const char* selector);
 
 // Every entry point starts here: the stand-in classes exist, the call is logged ("PX_name(args)"),
-// and a scripted failure of the entry is reported; true when the entry may run.
+// and a scripted failure of the entry is reported; true when the entry may run. Use it through
+// PX_ENTER, which builds the logged line only while someone watches the calls (the call log
+// records or debug output is on).
 bool Enter(const std::string& line, const char* entry);
+bool EnterUnwatched(const char* entry);
+extern std::atomic<bool> g_CallsWatched;
+inline bool CallsWatched() { return g_CallsWatched.load(std::memory_order_relaxed); }
+#define PX_ENTER(line, entry) \
+    (::pexla::CallsWatched() ? ::pexla::Enter((line), (entry)) : ::pexla::EnterUnwatched(entry))
+// The receiver of an instance entry point crosses as its wrapper's zero-ended UTF-8 id, pinned
+// for the call (no conversion per call); this reads it as text.
+inline const char* IdText(const uint8_t* id) { return reinterpret_cast<const char*>(id); }
 // A text argument as given; the empty text for null.
 std::string Arg(const char* text);
 
@@ -84,6 +106,19 @@ bool CallDelegate(const std::string& delegateId, const std::string& selector, co
 bool AnswerBool(const std::string& answer, bool otherwise);
 // Releases one callback holder of `owner` (`_Remove` is called for it).
 void DropCallback(Object& owner, const std::string& callbackId);
+
+// Fills the caller's NSError object (when it passed one) with a failure.
+void ReportError(const char* errorId, int code, const std::string& domain, const std::string& description);
+
+// URLs: the resolved text of an NSURL object, and the decoded path of a file URL (false for
+// any other scheme).
+std::string UrlText(const Object& url);
+bool FilePathOfUrl(const Object& url, std::string& path);
+// New NSURL objects: from a text (null when it is no URL) and from a file path.
+Object* NewUrlObject(const std::string& text);
+Object* NewFileUrlObject(const std::string& path, bool isDirectory);
+// The typed form of an array of objects, each handed out to managed code.
+std::string TypedArrayOfObjects(const std::vector<Object*>& objects);
 
 // Posts a notification on the application's centre as the binding layer's own posts go: with
 // the sender's object form (none for null) and no user info.
@@ -166,10 +201,11 @@ void StoreProperty(Object& object, const std::string& key, nlohmann::json form, 
 // The object a property names, when it is live.
 Object* PropertyObject(const Object& object, const std::string& className, const std::string& key);
 
-// Test hooks: every entry point appends "PX_name(args)" to the call log; a scripted failure
+// Test hooks: every entry point appends "PX_name(args)" to the call log (which records from the
+// first time a test clears or reads it); a scripted failure
 // makes the next call of that entry point report a native exception instead of running.
 void LogCall(const std::string& entry);
-bool ScriptedFailure(const std::string& entry);
+bool ScriptedFailure(const char* entry);
 std::string CallLog();
 void ClearCallLog();
 void FailNext(const std::string& entry, const std::string& reason);

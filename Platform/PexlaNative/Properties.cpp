@@ -68,7 +68,7 @@ std::string Shown(const char* text) { return text ? text : ""; }
 Object* Writer(const char* id, const char* cls, const char* entry, const std::string& shownValue)
 {
     const std::string name = std::string("PX_") + cls + "_" + entry;
-    if (!Enter(name + "(" + Arg(id) + "," + shownValue + ")", name.c_str()))
+    if (!PX_ENTER(name + "(" + Arg(id) + "," + shownValue + ")", name.c_str()))
         return nullptr;
     return Receiver(id, cls, entry);
 }
@@ -76,7 +76,7 @@ Object* Writer(const char* id, const char* cls, const char* entry, const std::st
 Object* Reader(const char* id, const char* cls, const char* entry)
 {
     const std::string name = std::string("PX_") + cls + "_" + entry;
-    if (!Enter(name + "(" + Arg(id) + ")", name.c_str()))
+    if (!PX_ENTER(name + "(" + Arg(id) + ")", name.c_str()))
         return nullptr;
     return Receiver(id, cls, entry);
 }

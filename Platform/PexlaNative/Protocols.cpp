@@ -29,7 +29,7 @@ bool RespondsTo(const Object& object, const std::string& selector)
 
 void InstallHandler(const char* id, const char* protocolClass, const std::string& entry, const std::string& selector, const char* callbackId)
 {
-    if (!Enter(entry + "(" + Arg(id) + "," + Arg(callbackId) + ")", entry.c_str()))
+    if (!PX_ENTER(entry + "(" + Arg(id) + "," + Arg(callbackId) + ")", entry.c_str()))
         return;
     Object* o = Receiver(id, protocolClass, selector.c_str());
     if (!o)
@@ -89,9 +89,10 @@ bool AnswerBool(const std::string& answer, bool otherwise)
 using namespace pexla;
 
 extern "C" {
-void PX_ProtocolBase_add_optionals(const char* id, const char* selectors)
+void PX_ProtocolBase_add_optionals(uint8_t* idUtf8, const char* selectors)
 {
-    if (!Enter("PX_ProtocolBase_add_optionals(" + Arg(id) + "," + Arg(selectors) + ")", "PX_ProtocolBase_add_optionals"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_ProtocolBase_add_optionals(" + Arg(id) + "," + Arg(selectors) + ")", "PX_ProtocolBase_add_optionals"))
         return;
     Object* o = Receiver(id, "NSObject", "addOptionals:");
     if (!o)

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -25,8 +26,13 @@ struct ClassInfo
 struct State
 {
     std::recursive_mutex mutex;
-    std::map<std::string, ClassInfo> classes;
-    std::unordered_map<std::string, Object> objects;
+    std::map<std::string, ClassInfo, std::less<>> classes;
+    struct IdHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view id) const { return std::hash<std::string_view>()(id); }
+    };
+    std::unordered_map<std::string, Object, IdHash, std::equal_to<>> objects;
     uint64_t nextId = 1;
     DebugFn debug = nullptr;
     CallbackFn callback = nullptr;
@@ -36,7 +42,10 @@ struct State
     bool debugOn = false;
     std::thread::id mainThread = std::this_thread::get_id();
     std::string callLog;
+    // The call log is a test hook: it records from the first time a test clears or reads it.
+    std::atomic<bool> logging{false};
     std::map<std::string, std::string> failures;
+    std::atomic<size_t> failureCount{0};
     std::map<std::string, int> disposeCounts;
     std::mutex queueMutex;
     std::deque<std::function<void()>> mainQueue;
@@ -99,11 +108,21 @@ std::vector<std::string> Hierarchy(const std::string& className)
     return out;
 }
 
-bool IsKindOf(const std::string& className, const std::string& ancestor)
+bool IsKindOf(const std::string& className, std::string_view ancestor)
 {
-    for (const std::string& c : Hierarchy(className))
-        if (c == ancestor)
+    // Every call's receiver check comes here: a walk up the table without making anything.
+    State& s = S();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    const std::string* name = &className;
+    for (int depth = 0; depth < 64 && !name->empty(); ++depth)
+    {
+        auto it = s.classes.find(*name);
+        if (it == s.classes.end())
+            return false;
+        if (*name == ancestor)
             return true;
+        name = &it->second.superclass;
+    }
     return false;
 }
 
@@ -132,7 +151,7 @@ Object& NewObject(const std::string& className)
     return o;
 }
 
-Object* Find(const std::string& id)
+Object* Find(std::string_view id)
 {
     State& s = S();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
@@ -208,16 +227,16 @@ void DropCallback(Object& owner, const std::string& callbackId)
 
 Object* Receiver(const char* id, const char* className, const char* selector)
 {
-    std::string text = id ? id : "";
+    std::string_view text = id ? id : "";
     Object* o = text.empty() ? nullptr : Find(text);
     if (!o)
     {
         char buffer[512];
-        std::snprintf(buffer, sizeof buffer, "Cached object %s is invalid", text.substr(0, 400).c_str());
+        std::snprintf(buffer, sizeof buffer, "Cached object %.400s is invalid", std::string(text).c_str());
         Throw(buffer);
         return nullptr;
     }
-    if (!IsKindOf(o->className, className))
+    if (o->className != className && !IsKindOf(o->className, className))
     {
         Throw("-[" + o->className + " " + selector + "]: unrecognized selector sent to instance " + o->id);
         return nullptr;
@@ -227,11 +246,28 @@ Object* Receiver(const char* id, const char* className, const char* selector)
 
 std::string Arg(const char* text) { return text ? text : ""; }
 
+std::atomic<bool> g_CallsWatched{false};
+
+namespace
+{
+void UpdateWatched()
+{
+    State& s = S();
+    g_CallsWatched.store(s.logging.load() || s.debugOn, std::memory_order_relaxed);
+}
+}
+
 bool Enter(const std::string& line, const char* entry)
 {
     DefineStandInClasses();
     LogCall(line);
     DebugLog(line);
+    return !ScriptedFailure(entry);
+}
+
+bool EnterUnwatched(const char* entry)
+{
+    DefineStandInClasses();
     return !ScriptedFailure(entry);
 }
 
@@ -295,14 +331,18 @@ void DrainMainThreadQueue()
 void LogCall(const std::string& entry)
 {
     State& s = S();
+    if (!s.logging.load(std::memory_order_relaxed))
+        return;
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
     if (s.callLog.size() < (1u << 20))
         s.callLog += entry + "\n";
 }
 
-bool ScriptedFailure(const std::string& entry)
+bool ScriptedFailure(const char* entry)
 {
     State& s = S();
+    if (s.failureCount.load(std::memory_order_relaxed) == 0)
+        return false;
     std::string reason;
     {
         std::lock_guard<std::recursive_mutex> lock(s.mutex);
@@ -311,6 +351,7 @@ bool ScriptedFailure(const std::string& entry)
             return false;
         reason = it->second;
         s.failures.erase(it);
+        s.failureCount.store(s.failures.size(), std::memory_order_relaxed);
     }
     Throw(reason);
     return true;
@@ -319,12 +360,16 @@ bool ScriptedFailure(const std::string& entry)
 std::string CallLog()
 {
     std::lock_guard<std::recursive_mutex> lock(S().mutex);
+    S().logging = true;
+    UpdateWatched();
     return S().callLog;
 }
 
 void ClearCallLog()
 {
     std::lock_guard<std::recursive_mutex> lock(S().mutex);
+    S().logging = true;
+    UpdateWatched();
     S().callLog.clear();
 }
 
@@ -332,6 +377,7 @@ void FailNext(const std::string& entry, const std::string& reason)
 {
     std::lock_guard<std::recursive_mutex> lock(S().mutex);
     S().failures[entry] = reason;
+    S().failureCount.store(S().failures.size(), std::memory_order_relaxed);
 }
 
 size_t LiveObjectCount()
@@ -353,7 +399,10 @@ void ResetForTests()
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
     s.objects.clear();
     s.callLog.clear();
+    s.logging = true;
+    UpdateWatched();
     s.failures.clear();
+    s.failureCount = 0;
     s.disposeCounts.clear();
 }
 
@@ -370,7 +419,11 @@ void SetCallbacksForTests(DebugFn debug, CallbackFn callback, RemoveFn remove, E
 
 namespace detail
 {
-void SetDebugOn(bool on) { S().debugOn = on; }
+void SetDebugOn(bool on)
+{
+    S().debugOn = on;
+    UpdateWatched();
+}
 
 void Dispose(const char* id)
 {

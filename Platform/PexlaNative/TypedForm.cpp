@@ -1,5 +1,7 @@
 #include "Platform/PexlaNative/PexlaNative.h"
 
+#include <cstdlib>
+
 namespace pexla
 {
 namespace
@@ -112,6 +114,18 @@ std::string TypedObject(const Object& object)
 {
     nlohmann::json j = {{"type", object.className}, {"value", object.id}};
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string TypedArrayOfObjects(const std::vector<Object*>& objects)
+{
+    nlohmann::json values = nlohmann::json::array();
+    for (Object* o : objects)
+        if (o)
+        {
+            std::free(HandOut(*o));
+            values.push_back({{"type", o->className}, {"value", o->id}});
+        }
+    return nlohmann::json({{"type", "Array"}, {"value", values}}).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::string TypedArrayOfStrings(const std::vector<std::string>& items)

@@ -12,8 +12,6 @@
 
 namespace pexla
 {
-Object* Allocate(const std::string& className);
-
 namespace uikit
 {
 namespace
@@ -93,6 +91,10 @@ void DefineUIKitClasses()
                                       "textRectForBounds:limitedToNumberOfLines:"});
     DefineClass("UIActivityIndicatorView", "UIView", {"initWithActivityIndicatorStyle:", "startAnimating", "stopAnimating", "isAnimating",
                                                       "hidesWhenStopped", "color", "activityIndicatorViewStyle"});
+    DefineClass("UIImageView", "UIView", {"initWithImage:", "image", "setImage:", "startAnimating", "stopAnimating", "isAnimating"});
+    DefineClass("UIDatePicker", "UIControl", {"date", "setDate:", "setDate:animated:", "datePickerMode", "calendar", "locale", "timeZone"});
+    DefineClass("UIImage", "NSObject", {"initWithData:", "initWithContentsOfFile:", "initWithCGImage:", "size", "CGImage", "imageOrientation"});
+    DefineClass("UIBezierPath", "NSObject", {"moveToPoint:", "addLineToPoint:", "fill", "stroke", "bounds", "containsPoint:", "CGPath"});
     DefineClass("UIFont", "NSObject", {"fontWithSize:", "pointSize", "fontName", "familyName", "ascender", "descender", "lineHeight"});
     DefineClass("UICTFont", "UIFont");
     DefineClass("UIAlertView", "UIView", {"initWithTitle:message:delegate:cancelButtonTitle:otherButtonTitles:", "addButtonWithTitle:",
@@ -113,6 +115,10 @@ void DefineUIKitClasses()
     DefineClass("UIDeviceWhiteColor", "UIColor");
     DefineClass("UICachedDeviceWhiteColor", "UIDeviceWhiteColor");
     DefineClass("PX_UIAlertViewDelegate", "NSObject");
+    DefineClass("SKStoreProductViewController", "UIViewController", {"loadProductWithParameters:completionBlock:", "delegate", "setDelegate:"});
+    DefineClass("PX_SKStoreProductViewControllerDelegate", "NSObject");
+    DefinePickerClasses();
+    DefineControllerClasses();
 }
 
 Rect RectOf(const nlohmann::json& form)
@@ -287,7 +293,7 @@ float Clamp01(float v) { return std::isfinite(v) ? std::min(1.0f, std::max(0.0f,
 char* NamedColor(const char* selector)
 {
     const std::string entry = std::string("PX_UIColor_") + selector;
-    if (!Enter(entry + "()", entry.c_str()))
+    if (!PX_ENTER(entry + "()", entry.c_str()))
         return nullptr;
     return HandOut(*Find(SharedColor(selector)));
 }
@@ -307,7 +313,7 @@ void HsbToRgb(float h, float s, float v, Color& c)
 extern "C" {
 char* PX_UIView_alloc_initWithFrame_(const char* className, const char* frame)
 {
-    if (!Enter("PX_UIView_alloc_initWithFrame_(" + Arg(className) + "," + Arg(frame) + ")", "PX_UIView_alloc_initWithFrame_"))
+    if (!PX_ENTER("PX_UIView_alloc_initWithFrame_(" + Arg(className) + "," + Arg(frame) + ")", "PX_UIView_alloc_initWithFrame_"))
         return nullptr;
     if (!IsKindOf(Arg(className), "UIView"))
         return nullptr;
@@ -333,9 +339,10 @@ char* PX_UIView_alloc_initWithFrame_(const char* className, const char* frame)
     return HandOut(*o);
 }
 
-void PX_UIView_addSubview_(const char* id, const char* view)
+void PX_UIView_addSubview_(uint8_t* idUtf8, const char* view)
 {
-    if (!Enter("PX_UIView_addSubview_(" + Arg(id) + "," + Arg(view) + ")", "PX_UIView_addSubview_"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_UIView_addSubview_(" + Arg(id) + "," + Arg(view) + ")", "PX_UIView_addSubview_"))
         return;
     Object* parent = Receiver(id, "UIView", "addSubview:");
     if (!parent || !view || !*view)
@@ -351,26 +358,29 @@ void PX_UIView_addSubview_(const char* id, const char* view)
     Attach(*parent, *child);
 }
 
-void PX_UIView_removeFromSuperview(const char* id)
+void PX_UIView_removeFromSuperview(uint8_t* idUtf8)
 {
-    if (!Enter("PX_UIView_removeFromSuperview(" + Arg(id) + ")", "PX_UIView_removeFromSuperview"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_UIView_removeFromSuperview(" + Arg(id) + ")", "PX_UIView_removeFromSuperview"))
         return;
     if (Object* view = Receiver(id, "UIView", "removeFromSuperview"))
         Detach(*view);
 }
 
-char* PX_UIViewController_get_view(const char* id)
+char* PX_UIViewController_get_view(uint8_t* idUtf8)
 {
-    if (!Enter("PX_UIViewController_get_view(" + Arg(id) + ")", "PX_UIViewController_get_view"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_UIViewController_get_view(" + Arg(id) + ")", "PX_UIViewController_get_view"))
         return nullptr;
     Object* vc = Receiver(id, "UIViewController", "view");
     return vc ? HandOut(ViewOf(*vc)) : nullptr;
 }
 
-void PX_UIViewController_presentViewController_animated_completion_(const char* id, const char* controller, int32_t animated,
+void PX_UIViewController_presentViewController_animated_completion_(uint8_t* idUtf8, const char* controller, int32_t animated,
                                                                      const char* completion)
 {
-    if (!Enter("PX_UIViewController_presentViewController_animated_completion_(" + Arg(id) + "," + Arg(controller) + "," +
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_UIViewController_presentViewController_animated_completion_(" + Arg(id) + "," + Arg(controller) + "," +
                    std::to_string(animated != 0) + "," + Arg(completion) + ")",
                "PX_UIViewController_presentViewController_animated_completion_"))
         return;
@@ -405,9 +415,10 @@ void PX_UIViewController_presentViewController_animated_completion_(const char* 
     });
 }
 
-void PX_UIViewController_dismissViewControllerAnimated_completion_(const char* id, int32_t animated, const char* completion)
+void PX_UIViewController_dismissViewControllerAnimated_completion_(uint8_t* idUtf8, int32_t animated, const char* completion)
 {
-    if (!Enter("PX_UIViewController_dismissViewControllerAnimated_completion_(" + Arg(id) + "," + std::to_string(animated != 0) + "," +
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_UIViewController_dismissViewControllerAnimated_completion_(" + Arg(id) + "," + std::to_string(animated != 0) + "," +
                    Arg(completion) + ")",
                "PX_UIViewController_dismissViewControllerAnimated_completion_"))
         return;
@@ -437,7 +448,7 @@ void PX_UIViewController_dismissViewControllerAnimated_completion_(const char* i
 
 char* PX_UIActivityIndicatorView_alloc_initWithActivityIndicatorStyle_(const char* className, int32_t style)
 {
-    if (!Enter("PX_UIActivityIndicatorView_alloc_initWithActivityIndicatorStyle_(" + Arg(className) + "," + std::to_string(style) + ")",
+    if (!PX_ENTER("PX_UIActivityIndicatorView_alloc_initWithActivityIndicatorStyle_(" + Arg(className) + "," + std::to_string(style) + ")",
                "PX_UIActivityIndicatorView_alloc_initWithActivityIndicatorStyle_"))
         return nullptr;
     if (!IsKindOf(Arg(className), "UIActivityIndicatorView") || style < 0 || style > 2)
@@ -449,9 +460,10 @@ char* PX_UIActivityIndicatorView_alloc_initWithActivityIndicatorStyle_(const cha
     return HandOut(o);
 }
 
-int32_t PX_UIActivityIndicatorView_isAnimating(const char* id)
+int32_t PX_UIActivityIndicatorView_isAnimating(uint8_t* idUtf8)
 {
-    if (!Enter("PX_UIActivityIndicatorView_isAnimating(" + Arg(id) + ")", "PX_UIActivityIndicatorView_isAnimating"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_UIActivityIndicatorView_isAnimating(" + Arg(id) + ")", "PX_UIActivityIndicatorView_isAnimating"))
         return 0;
     Object* o = Receiver(id, "UIActivityIndicatorView", "isAnimating");
     return o && PropertyValue(*o, "UIActivityIndicatorView", "animating") == true;
@@ -462,19 +474,20 @@ namespace
 void Animate(const char* id, const char* selector, bool on)
 {
     const std::string entry = std::string("PX_UIActivityIndicatorView_") + selector;
-    if (!Enter(entry + "(" + Arg(id) + ")", entry.c_str()))
+    if (!PX_ENTER(entry + "(" + Arg(id) + ")", entry.c_str()))
         return;
     if (Object* o = Receiver(id, "UIActivityIndicatorView", selector))
         StoreProperty(*o, "animating", {{"type", "bool"}, {"value", on}});
 }
 } // namespace
 
-void PX_UIActivityIndicatorView_startAnimating(const char* id) { Animate(id, "startAnimating", true); }
-void PX_UIActivityIndicatorView_stopAnimating(const char* id) { Animate(id, "stopAnimating", false); }
+void PX_UIActivityIndicatorView_startAnimating(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); Animate(id, "startAnimating", true); }
+void PX_UIActivityIndicatorView_stopAnimating(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); Animate(id, "stopAnimating", false); }
 
-uint32_t PX_UIControl_get_state(const char* id)
+uint32_t PX_UIControl_get_state(uint8_t* idUtf8)
 {
-    if (!Enter("PX_UIControl_get_state(" + Arg(id) + ")", "PX_UIControl_get_state"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_UIControl_get_state(" + Arg(id) + ")", "PX_UIControl_get_state"))
         return 0;
     Object* o = Receiver(id, "UIControl", "state");
     if (!o)
@@ -488,7 +501,7 @@ uint32_t PX_UIControl_get_state(const char* id)
 
 char* PX_UIColor_alloc_initWithRed_green_blue_alpha_(const char* className, float red, float green, float blue, float alpha)
 {
-    if (!Enter("PX_UIColor_alloc_initWithRed_green_blue_alpha_(" + Arg(className) + "," + std::to_string(red) + "," + std::to_string(green) +
+    if (!PX_ENTER("PX_UIColor_alloc_initWithRed_green_blue_alpha_(" + Arg(className) + "," + std::to_string(red) + "," + std::to_string(green) +
                    "," + std::to_string(blue) + "," + std::to_string(alpha) + ")",
                "PX_UIColor_alloc_initWithRed_green_blue_alpha_"))
         return nullptr;
@@ -499,7 +512,7 @@ char* PX_UIColor_alloc_initWithRed_green_blue_alpha_(const char* className, floa
 
 char* PX_UIColor_alloc_initWithWhite_alpha_(const char* className, float white, float alpha)
 {
-    if (!Enter("PX_UIColor_alloc_initWithWhite_alpha_(" + Arg(className) + "," + std::to_string(white) + "," + std::to_string(alpha) + ")",
+    if (!PX_ENTER("PX_UIColor_alloc_initWithWhite_alpha_(" + Arg(className) + "," + std::to_string(white) + "," + std::to_string(alpha) + ")",
                "PX_UIColor_alloc_initWithWhite_alpha_"))
         return nullptr;
     if (!IsKindOf(Arg(className), "UIColor"))
@@ -510,7 +523,7 @@ char* PX_UIColor_alloc_initWithWhite_alpha_(const char* className, float white, 
 
 char* PX_UIColor_colorWithHue_saturation_brightness_alpha_(float hue, float saturation, float brightness, float alpha)
 {
-    if (!Enter("PX_UIColor_colorWithHue_saturation_brightness_alpha_(" + std::to_string(hue) + "," + std::to_string(saturation) + "," +
+    if (!PX_ENTER("PX_UIColor_colorWithHue_saturation_brightness_alpha_(" + std::to_string(hue) + "," + std::to_string(saturation) + "," +
                    std::to_string(brightness) + "," + std::to_string(alpha) + ")",
                "PX_UIColor_colorWithHue_saturation_brightness_alpha_"))
         return nullptr;
@@ -520,9 +533,10 @@ char* PX_UIColor_colorWithHue_saturation_brightness_alpha_(float hue, float satu
     return HandOut(NewColor("UIDeviceRGBColor", c));
 }
 
-char* PX_UIColor_colorWithAlphaComponent_(const char* id, float alpha)
+char* PX_UIColor_colorWithAlphaComponent_(uint8_t* idUtf8, float alpha)
 {
-    if (!Enter("PX_UIColor_colorWithAlphaComponent_(" + Arg(id) + "," + std::to_string(alpha) + ")", "PX_UIColor_colorWithAlphaComponent_"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_UIColor_colorWithAlphaComponent_(" + Arg(id) + "," + std::to_string(alpha) + ")", "PX_UIColor_colorWithAlphaComponent_"))
         return nullptr;
     Object* o = Receiver(id, "UIColor", "colorWithAlphaComponent:");
     Color c;

@@ -9,6 +9,7 @@
 #include "Platform/PexlaNative/PexlaNative.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,11 +33,22 @@ struct ShellHooks
     // and the device identifier that serves as the vendor's identifier.
     std::function<int()> deviceOrientation;
     std::function<std::string()> model, systemName, systemVersion, deviceName, vendorIdentifier;
+    // Fetches an http(s) URL through the engine's request layer (TLS peers verified) and waits
+    // for it: the body and status, or false with the failure's text and Foundation's
+    // NSURLErrorDomain code.
+    std::function<bool(const std::string& url, std::vector<uint8_t>& body, int& status, std::string& failure, int& code)> fetchURL;
+    // The platform's text for an HTTP status ("not found").
+    std::function<std::string(int status)> statusText;
+    // The application bundle's folder and the information of its main bundle (player settings).
+    std::function<std::string()> bundlePath;
+    std::function<std::map<std::string, std::string>()> bundleInfo;
 };
 void SetShellHooks(ShellHooks hooks);
 const ShellHooks& Shell();
 
 void DefineUIKitClasses();
+void DefinePickerClasses();
+void DefineControllerClasses();
 
 // The rectangle of a typed "Rectangle" form (zero for anything else).
 Rect RectOf(const nlohmann::json& form);
@@ -64,7 +76,9 @@ Object& NewColor(const std::string& className, const Color& c);
 std::string SharedColor(const std::string& selector);
 bool ColorOf(const Object* colorObject, Color& c);
 
-// Alerts. The alert on screen (the empty text when none).
+// Alerts. The titles of an alert's buttons, in index order.
+std::vector<std::string> AlertButtonTitles(const Object& alert);
+// The alert on screen (the empty text when none).
 std::string ShownAlert();
 // A tap on a button of the shown alert, delivered on the next turn of the run loop: clicked,
 // will dismiss, did dismiss. False when no alert is shown or it has no such enabled button.

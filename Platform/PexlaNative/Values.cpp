@@ -113,14 +113,14 @@ void Walk(const Ranges& r, uint64_t first, uint64_t end, bool reverse, F f)
 
 Object* Set(const char* id, const char* selector, const std::string& entry, const std::string& args)
 {
-    if (!Enter(entry + "(" + Arg(id) + "," + args + ")", entry.c_str()))
+    if (!PX_ENTER(entry + "(" + Arg(id) + "," + args + ")", entry.c_str()))
         return nullptr;
     return Receiver(id, "NSIndexSet", selector);
 }
 
 Object* Set(const char* id, const char* selector, const std::string& entry)
 {
-    if (!Enter(entry + "(" + Arg(id) + ")", entry.c_str()))
+    if (!PX_ENTER(entry + "(" + Arg(id) + ")", entry.c_str()))
         return nullptr;
     return Receiver(id, "NSIndexSet", selector);
 }
@@ -258,7 +258,7 @@ Object& NewUuidObject(const std::string& text)
 
 char* NewValue(const char* text, const std::string& entry, const char* type, bool weak)
 {
-    if (!Enter(entry + "(" + Arg(text) + ")", entry.c_str()))
+    if (!PX_ENTER(entry + "(" + Arg(text) + ")", entry.c_str()))
         return nullptr;
     nlohmann::json form;
     try
@@ -283,7 +283,7 @@ char* NewValue(const char* text, const std::string& entry, const char* type, boo
 char* ValueOf(const char* id, const char* selector)
 {
     const std::string entry = std::string("PX_NSValue_") + selector;
-    if (!Enter(entry + "(" + Arg(id) + ")", entry.c_str()))
+    if (!PX_ENTER(entry + "(" + Arg(id) + ")", entry.c_str()))
         return nullptr;
     Object* o = Receiver(id, "NSValue", selector);
     if (!o)
@@ -303,14 +303,14 @@ using namespace pexla;
 extern "C" {
 char* PX_NSIndexSet_alloc_initWithIndex_(const char* className, uint32_t index)
 {
-    if (!Enter("PX_NSIndexSet_alloc_initWithIndex_(" + Arg(className) + "," + std::to_string(index) + ")", "PX_NSIndexSet_alloc_initWithIndex_"))
+    if (!PX_ENTER("PX_NSIndexSet_alloc_initWithIndex_(" + Arg(className) + "," + std::to_string(index) + ")", "PX_NSIndexSet_alloc_initWithIndex_"))
         return nullptr;
     return IsKindOf(Arg(className), "NSIndexSet") ? HandOut(NewSet(Arg(className), {{index, uint64_t{index} + 1}})) : nullptr;
 }
 
 char* PX_NSIndexSet_alloc_initWithIndexesInRange_(const char* className, const char* range)
 {
-    if (!Enter("PX_NSIndexSet_alloc_initWithIndexesInRange_(" + Arg(className) + "," + Arg(range) + ")",
+    if (!PX_ENTER("PX_NSIndexSet_alloc_initWithIndexesInRange_(" + Arg(className) + "," + Arg(range) + ")",
                "PX_NSIndexSet_alloc_initWithIndexesInRange_"))
         return nullptr;
     std::pair<uint64_t, uint64_t> r;
@@ -321,7 +321,7 @@ char* PX_NSIndexSet_alloc_initWithIndexesInRange_(const char* className, const c
 
 char* PX_NSIndexSet_alloc_initWithIndexSet_(const char* className, const char* other)
 {
-    if (!Enter("PX_NSIndexSet_alloc_initWithIndexSet_(" + Arg(className) + "," + Arg(other) + ")", "PX_NSIndexSet_alloc_initWithIndexSet_"))
+    if (!PX_ENTER("PX_NSIndexSet_alloc_initWithIndexSet_(" + Arg(className) + "," + Arg(other) + ")", "PX_NSIndexSet_alloc_initWithIndexSet_"))
         return nullptr;
     if (!IsKindOf(Arg(className), "NSIndexSet"))
         return nullptr;
@@ -333,19 +333,21 @@ char* PX_NSIndexSet_alloc_initWithIndexSet_(const char* className, const char* o
 
 char* PX_NSIndexSet_indexSet()
 {
-    if (!Enter("PX_NSIndexSet_indexSet()", "PX_NSIndexSet_indexSet"))
+    if (!PX_ENTER("PX_NSIndexSet_indexSet()", "PX_NSIndexSet_indexSet"))
         return nullptr;
     return HandOut(NewSet("NSIndexSet", {}));
 }
 
-int32_t PX_NSIndexSet_containsIndex_(const char* id, uint32_t index)
+int32_t PX_NSIndexSet_containsIndex_(uint8_t* idUtf8, uint32_t index)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Set(id, "containsIndex:", "PX_NSIndexSet_containsIndex_", std::to_string(index));
     return o && Contains(RangesOf(*o), index);
 }
 
-int32_t PX_NSIndexSet_containsIndexes_(const char* id, const char* other)
+int32_t PX_NSIndexSet_containsIndexes_(uint8_t* idUtf8, const char* other)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Set(id, "containsIndexes:", "PX_NSIndexSet_containsIndexes_", Arg(other));
     Object* b = o ? OtherSet(other, "containsIndexes:") : nullptr;
     if (!o || !b)
@@ -357,28 +359,32 @@ int32_t PX_NSIndexSet_containsIndexes_(const char* id, const char* other)
     return 1;
 }
 
-int32_t PX_NSIndexSet_containsIndexesInRange_(const char* id, const char* range)
+int32_t PX_NSIndexSet_containsIndexesInRange_(uint8_t* idUtf8, const char* range)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Set(id, "containsIndexesInRange:", "PX_NSIndexSet_containsIndexesInRange_", Arg(range));
     std::pair<uint64_t, uint64_t> r;
     return o && ReadRange(range, r) && r.first < r.second && CountIn(RangesOf(*o), r.first, r.second) == r.second - r.first;
 }
 
-uint32_t PX_NSIndexSet_count(const char* id)
+uint32_t PX_NSIndexSet_count(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Set(id, "count", "PX_NSIndexSet_count");
     return o ? static_cast<uint32_t>(std::min<uint64_t>(CountIn(RangesOf(*o), 0, kIndexLimit), UINT32_MAX)) : 0;
 }
 
-uint32_t PX_NSIndexSet_countOfIndexesInRange_(const char* id, const char* range)
+uint32_t PX_NSIndexSet_countOfIndexesInRange_(uint8_t* idUtf8, const char* range)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Set(id, "countOfIndexesInRange:", "PX_NSIndexSet_countOfIndexesInRange_", Arg(range));
     std::pair<uint64_t, uint64_t> r;
     return o && ReadRange(range, r) ? static_cast<uint32_t>(std::min<uint64_t>(CountIn(RangesOf(*o), r.first, r.second), UINT32_MAX)) : 0;
 }
 
-void PX_NSIndexSet_enumerateIndexesInRange_options_usingBlock_(const char* id, const char* range, uint32_t options, const char* block)
+void PX_NSIndexSet_enumerateIndexesInRange_options_usingBlock_(uint8_t* idUtf8, const char* range, uint32_t options, const char* block)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Set(id, "enumerateIndexesInRange:options:usingBlock:", "PX_NSIndexSet_enumerateIndexesInRange_options_usingBlock_",
                     Arg(range) + "," + std::to_string(options) + "," + Arg(block));
     std::pair<uint64_t, uint64_t> r;
@@ -386,21 +392,24 @@ void PX_NSIndexSet_enumerateIndexesInRange_options_usingBlock_(const char* id, c
         EnumerateIndexes(*o, r.first, r.second, options, block);
 }
 
-void PX_NSIndexSet_enumerateIndexesUsingBlock_(const char* id, const char* block)
+void PX_NSIndexSet_enumerateIndexesUsingBlock_(uint8_t* idUtf8, const char* block)
 {
+    const char* id = pexla::IdText(idUtf8);
     if (Object* o = Set(id, "enumerateIndexesUsingBlock:", "PX_NSIndexSet_enumerateIndexesUsingBlock_", Arg(block)))
         EnumerateIndexes(*o, 0, kIndexLimit, 0, block);
 }
 
-void PX_NSIndexSet_enumerateIndexesWithOptions_usingBlock_(const char* id, uint32_t options, const char* block)
+void PX_NSIndexSet_enumerateIndexesWithOptions_usingBlock_(uint8_t* idUtf8, uint32_t options, const char* block)
 {
+    const char* id = pexla::IdText(idUtf8);
     if (Object* o = Set(id, "enumerateIndexesWithOptions:usingBlock:", "PX_NSIndexSet_enumerateIndexesWithOptions_usingBlock_",
                         std::to_string(options) + "," + Arg(block)))
         EnumerateIndexes(*o, 0, kIndexLimit, options, block);
 }
 
-void PX_NSIndexSet_enumerateRangesInRange_options_usingBlock_(const char* id, const char* range, uint32_t options, const char* block)
+void PX_NSIndexSet_enumerateRangesInRange_options_usingBlock_(uint8_t* idUtf8, const char* range, uint32_t options, const char* block)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Set(id, "enumerateRangesInRange:options:usingBlock:", "PX_NSIndexSet_enumerateRangesInRange_options_usingBlock_",
                     Arg(range) + "," + std::to_string(options) + "," + Arg(block));
     std::pair<uint64_t, uint64_t> r;
@@ -408,33 +417,38 @@ void PX_NSIndexSet_enumerateRangesInRange_options_usingBlock_(const char* id, co
         EnumerateRanges(*o, r.first, r.second, options, block);
 }
 
-void PX_NSIndexSet_enumerateRangesUsingBlock_(const char* id, const char* block)
+void PX_NSIndexSet_enumerateRangesUsingBlock_(uint8_t* idUtf8, const char* block)
 {
+    const char* id = pexla::IdText(idUtf8);
     if (Object* o = Set(id, "enumerateRangesUsingBlock:", "PX_NSIndexSet_enumerateRangesUsingBlock_", Arg(block)))
         EnumerateRanges(*o, 0, kIndexLimit, 0, block);
 }
 
-void PX_NSIndexSet_enumerateRangesWithOptions_usingBlock_(const char* id, uint32_t options, const char* block)
+void PX_NSIndexSet_enumerateRangesWithOptions_usingBlock_(uint8_t* idUtf8, uint32_t options, const char* block)
 {
+    const char* id = pexla::IdText(idUtf8);
     if (Object* o = Set(id, "enumerateRangesWithOptions:usingBlock:", "PX_NSIndexSet_enumerateRangesWithOptions_usingBlock_",
                         std::to_string(options) + "," + Arg(block)))
         EnumerateRanges(*o, 0, kIndexLimit, options, block);
 }
 
-uint32_t PX_NSIndexSet_firstIndex(const char* id)
+uint32_t PX_NSIndexSet_firstIndex(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Set(id, "firstIndex", "PX_NSIndexSet_firstIndex");
     return o ? Neighbour(RangesOf(*o), 0, true, true) : kNotFound;
 }
 
-uint32_t PX_NSIndexSet_lastIndex(const char* id)
+uint32_t PX_NSIndexSet_lastIndex(uint8_t* idUtf8)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Set(id, "lastIndex", "PX_NSIndexSet_lastIndex");
     return o ? Neighbour(RangesOf(*o), kIndexLimit - 1, false, true) : kNotFound;
 }
 
-char* PX_NSIndexSet_indexesInRange_options_passingTest_(const char* id, const char* range, uint32_t options, const char* test)
+char* PX_NSIndexSet_indexesInRange_options_passingTest_(uint8_t* idUtf8, const char* range, uint32_t options, const char* test)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Set(id, "indexesInRange:options:passingTest:", "PX_NSIndexSet_indexesInRange_options_passingTest_",
                     Arg(range) + "," + std::to_string(options) + "," + Arg(test));
     std::pair<uint64_t, uint64_t> r;
@@ -443,21 +457,24 @@ char* PX_NSIndexSet_indexesInRange_options_passingTest_(const char* id, const ch
     return HandOut(NewSet("NSIndexSet", Passing(*o, r.first, r.second, options, test, false)));
 }
 
-char* PX_NSIndexSet_indexesPassingTest_(const char* id, const char* test)
+char* PX_NSIndexSet_indexesPassingTest_(uint8_t* idUtf8, const char* test)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Set(id, "indexesPassingTest:", "PX_NSIndexSet_indexesPassingTest_", Arg(test));
     return o ? HandOut(NewSet("NSIndexSet", Passing(*o, 0, kIndexLimit, 0, test, false))) : nullptr;
 }
 
-char* PX_NSIndexSet_indexesWithOptions_passingTest_(const char* id, uint32_t options, const char* test)
+char* PX_NSIndexSet_indexesWithOptions_passingTest_(uint8_t* idUtf8, uint32_t options, const char* test)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Set(id, "indexesWithOptions:passingTest:", "PX_NSIndexSet_indexesWithOptions_passingTest_",
                     std::to_string(options) + "," + Arg(test));
     return o ? HandOut(NewSet("NSIndexSet", Passing(*o, 0, kIndexLimit, options, test, false))) : nullptr;
 }
 
-uint32_t PX_NSIndexSet_indexInRange_options_passingTest_(const char* id, const char* range, uint32_t options, const char* test)
+uint32_t PX_NSIndexSet_indexInRange_options_passingTest_(uint8_t* idUtf8, const char* range, uint32_t options, const char* test)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Set(id, "indexInRange:options:passingTest:", "PX_NSIndexSet_indexInRange_options_passingTest_",
                     Arg(range) + "," + std::to_string(options) + "," + Arg(test));
     std::pair<uint64_t, uint64_t> r;
@@ -467,54 +484,62 @@ uint32_t PX_NSIndexSet_indexInRange_options_passingTest_(const char* id, const c
     return found.empty() ? kNotFound : Index(found[0].first);
 }
 
-uint32_t PX_NSIndexSet_indexPassingTest_(const char* id, const char* test)
+uint32_t PX_NSIndexSet_indexPassingTest_(uint8_t* idUtf8, const char* test)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Set(id, "indexPassingTest:", "PX_NSIndexSet_indexPassingTest_", Arg(test));
     Ranges found = o ? Passing(*o, 0, kIndexLimit, 0, test, true) : Ranges();
     return found.empty() ? kNotFound : Index(found[0].first);
 }
 
-uint32_t PX_NSIndexSet_indexWithOptions_passingTest_(const char* id, uint32_t options, const char* test)
+uint32_t PX_NSIndexSet_indexWithOptions_passingTest_(uint8_t* idUtf8, uint32_t options, const char* test)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Set(id, "indexWithOptions:passingTest:", "PX_NSIndexSet_indexWithOptions_passingTest_",
                     std::to_string(options) + "," + Arg(test));
     Ranges found = o ? Passing(*o, 0, kIndexLimit, options, test, true) : Ranges();
     return found.empty() ? kNotFound : Index(found[0].first);
 }
 
-uint32_t PX_NSIndexSet_indexGreaterThanIndex_(const char* id, uint32_t index)
+uint32_t PX_NSIndexSet_indexGreaterThanIndex_(uint8_t* idUtf8, uint32_t index)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Set(id, "indexGreaterThanIndex:", "PX_NSIndexSet_indexGreaterThanIndex_", std::to_string(index));
     return o ? Neighbour(RangesOf(*o), index, true, false) : kNotFound;
 }
 
-uint32_t PX_NSIndexSet_indexGreaterThanOrEqualToIndex_(const char* id, uint32_t index)
+uint32_t PX_NSIndexSet_indexGreaterThanOrEqualToIndex_(uint8_t* idUtf8, uint32_t index)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Set(id, "indexGreaterThanOrEqualToIndex:", "PX_NSIndexSet_indexGreaterThanOrEqualToIndex_", std::to_string(index));
     return o ? Neighbour(RangesOf(*o), index, true, true) : kNotFound;
 }
 
-uint32_t PX_NSIndexSet_indexLessThanIndex_(const char* id, uint32_t index)
+uint32_t PX_NSIndexSet_indexLessThanIndex_(uint8_t* idUtf8, uint32_t index)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Set(id, "indexLessThanIndex:", "PX_NSIndexSet_indexLessThanIndex_", std::to_string(index));
     return o ? Neighbour(RangesOf(*o), index, false, false) : kNotFound;
 }
 
-uint32_t PX_NSIndexSet_indexLessThanOrEqualToIndex_(const char* id, uint32_t index)
+uint32_t PX_NSIndexSet_indexLessThanOrEqualToIndex_(uint8_t* idUtf8, uint32_t index)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Set(id, "indexLessThanOrEqualToIndex:", "PX_NSIndexSet_indexLessThanOrEqualToIndex_", std::to_string(index));
     return o ? Neighbour(RangesOf(*o), index, false, true) : kNotFound;
 }
 
-int32_t PX_NSIndexSet_intersectsIndexesInRange_(const char* id, const char* range)
+int32_t PX_NSIndexSet_intersectsIndexesInRange_(uint8_t* idUtf8, const char* range)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Set(id, "intersectsIndexesInRange:", "PX_NSIndexSet_intersectsIndexesInRange_", Arg(range));
     std::pair<uint64_t, uint64_t> r;
     return o && ReadRange(range, r) && CountIn(RangesOf(*o), r.first, r.second) > 0;
 }
 
-int32_t PX_NSIndexSet_isEqualToIndexSet_(const char* id, const char* other)
+int32_t PX_NSIndexSet_isEqualToIndexSet_(uint8_t* idUtf8, const char* other)
 {
+    const char* id = pexla::IdText(idUtf8);
     Object* o = Set(id, "isEqualToIndexSet:", "PX_NSIndexSet_isEqualToIndexSet_", Arg(other));
     Object* b = o ? OtherSet(other, "isEqualToIndexSet:") : nullptr;
     return o && b && RangesOf(*o) == RangesOf(*b);
@@ -526,24 +551,26 @@ char* PX_NSValue_valueWithCGRect_(const char* r) { return NewValue(r, "PX_NSValu
 char* PX_NSValue_valueWithCGSize_(const char* s) { return NewValue(s, "PX_NSValue_valueWithCGSize_", "Size", false); }
 char* PX_NSValue_valueWithRange_(const char* r) { return NewValue(r, "PX_NSValue_valueWithRange_", "NSRange", false); }
 char* PX_NSValue_valueWithNonretainedObject_(const char* o) { return NewValue(o, "PX_NSValue_valueWithNonretainedObject_", nullptr, true); }
-char* PX_NSValue_CGAffineTransformValue(const char* id) { return ValueOf(id, "CGAffineTransformValue"); }
-char* PX_NSValue_CGPointValue(const char* id) { return ValueOf(id, "CGPointValue"); }
-char* PX_NSValue_CGRectValue(const char* id) { return ValueOf(id, "CGRectValue"); }
-char* PX_NSValue_CGSizeValue(const char* id) { return ValueOf(id, "CGSizeValue"); }
-char* PX_NSValue_rangeValue(const char* id) { return ValueOf(id, "rangeValue"); }
+char* PX_NSValue_CGAffineTransformValue(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return ValueOf(id, "CGAffineTransformValue"); }
+char* PX_NSValue_CGPointValue(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return ValueOf(id, "CGPointValue"); }
+char* PX_NSValue_CGRectValue(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return ValueOf(id, "CGRectValue"); }
+char* PX_NSValue_CGSizeValue(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return ValueOf(id, "CGSizeValue"); }
+char* PX_NSValue_rangeValue(uint8_t* idUtf8) { const char* id = pexla::IdText(idUtf8); return ValueOf(id, "rangeValue"); }
 
-char* PX_NSValue_nonretainedObjectValue(const char* id)
+char* PX_NSValue_nonretainedObjectValue(uint8_t* idUtf8)
 {
-    if (!Enter("PX_NSValue_nonretainedObjectValue(" + Arg(id) + ")", "PX_NSValue_nonretainedObjectValue"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_NSValue_nonretainedObjectValue(" + Arg(id) + ")", "PX_NSValue_nonretainedObjectValue"))
         return nullptr;
     Object* o = Receiver(id, "NSValue", "nonretainedObjectValue");
     Object* held = o ? PropertyObject(*o, "NSValue", "value") : nullptr;
     return held ? HandOut(*held) : nullptr;
 }
 
-int32_t PX_NSValue_isEqualToValue_(const char* id, const char* other)
+int32_t PX_NSValue_isEqualToValue_(uint8_t* idUtf8, const char* other)
 {
-    if (!Enter("PX_NSValue_isEqualToValue_(" + Arg(id) + "," + Arg(other) + ")", "PX_NSValue_isEqualToValue_"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_NSValue_isEqualToValue_(" + Arg(id) + "," + Arg(other) + ")", "PX_NSValue_isEqualToValue_"))
         return 0;
     Object* o = Receiver(id, "NSValue", "isEqualToValue:");
     Object* b = o && other && *other ? Receiver(other, "NSValue", "isEqualToValue:") : nullptr;
@@ -559,7 +586,7 @@ int32_t PX_NSValue_isEqualToValue_(const char* id, const char* other)
 
 char* PX_NSNull_null()
 {
-    if (!Enter("PX_NSNull_null()", "PX_NSNull_null"))
+    if (!PX_ENTER("PX_NSNull_null()", "PX_NSNull_null"))
         return nullptr;
     static std::string id;
     if (id.empty() || !Find(id))
@@ -573,14 +600,14 @@ char* PX_NSNull_null()
 
 char* PX_NSUUID_UUID()
 {
-    if (!Enter("PX_NSUUID_UUID()", "PX_NSUUID_UUID"))
+    if (!PX_ENTER("PX_NSUUID_UUID()", "PX_NSUUID_UUID"))
         return nullptr;
     return HandOut(NewUuidObject(NewUuid()));
 }
 
 char* PX_NSUUID_alloc_initWithUUIDString_(const char* className, const char* text)
 {
-    if (!Enter("PX_NSUUID_alloc_initWithUUIDString_(" + Arg(className) + "," + Arg(text) + ")", "PX_NSUUID_alloc_initWithUUIDString_"))
+    if (!PX_ENTER("PX_NSUUID_alloc_initWithUUIDString_(" + Arg(className) + "," + Arg(text) + ")", "PX_NSUUID_alloc_initWithUUIDString_"))
         return nullptr;
     const std::string canonical = CanonicalUuid(Arg(text));
     if (!IsKindOf(Arg(className), "NSUUID") || canonical.empty())
@@ -588,9 +615,10 @@ char* PX_NSUUID_alloc_initWithUUIDString_(const char* className, const char* tex
     return HandOut(NewUuidObject(canonical));
 }
 
-char* PX_NSUUID_UUIDString(const char* id)
+char* PX_NSUUID_UUIDString(uint8_t* idUtf8)
 {
-    if (!Enter("PX_NSUUID_UUIDString(" + Arg(id) + ")", "PX_NSUUID_UUIDString"))
+    const char* id = pexla::IdText(idUtf8);
+    if (!PX_ENTER("PX_NSUUID_UUIDString(" + Arg(id) + ")", "PX_NSUUID_UUIDString"))
         return nullptr;
     Object* o = Receiver(id, "NSUUID", "UUIDString");
     if (!o)

@@ -26,6 +26,7 @@ namespace
 constexpr int kSurviveLevelLoadFlag = 4;
 
 PostLevelLoadFunction gPostLevelLoad = nullptr;
+AdditiveLightmapMergeFunction gAdditiveLightmapMerge = nullptr;
 
 // Level files are closed once read (their objects stay); a bundle's files stay open because
 // more may be loaded from them.
@@ -85,6 +86,11 @@ void UnprotectObjects(const std::vector<int>& marked)
 void SetPostLevelLoadFunction(PostLevelLoadFunction function)
 {
     gPostLevelLoad = function;
+}
+
+void SetAdditiveLightmapMergeFunction(AdditiveLightmapMergeFunction function)
+{
+    gAdditiveLightmapMerge = function;
 }
 
 void DestroyLevelObjects()
@@ -180,6 +186,8 @@ void FinishLevelLoadAdditive(const std::string& levelPath, AwakeAfterLoadQueue& 
 {
     queue.RegisterObjectInstanceIDs();
     ReleaseAndAwaken(levelPath, queue);
+    if (gAdditiveLightmapMerge)
+        gAdditiveLightmapMerge(queue);
 }
 
 bool LoadLevelObjects(const std::string& levelPath, int index, LevelLoadMode mode)

@@ -78,3 +78,7 @@ using PostLevelLoadFunction = void (*)(bool fullCleanup);
 using ReplaceLevelLoadStartFunction = void (*)();
 void SetReplaceLevelLoadStartFunction(ReplaceLevelLoadStartFunction function);
 void SetPostLevelLoadFunction(PostLevelLoadFunction function);
+// Called by an additive load once its objects are awake: folds the loaded scene's baked lighting
+// into the current scene's (the lighting manager's own class installs it).
+using AdditiveLightmapMergeFunction = void (*)(AwakeAfterLoadQueue& queue);
+void SetAdditiveLightmapMergeFunction(AdditiveLightmapMergeFunction function);

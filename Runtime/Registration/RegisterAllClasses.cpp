@@ -44,6 +44,7 @@
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LODGroup.h"
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/SceneSettings.h"
@@ -105,6 +106,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks_Rigidbody();
     RegisterClassCallbacks_Camera();
     RegisterClassCallbacks_RenderSettings();
+    RegisterClassCallbacks_LightmapSettings();
     RegisterClassCallbacks_MeshFilter();
     RegisterClassCallbacks_MeshRenderer();
     RegisterClassCallbacks_TextMesh();

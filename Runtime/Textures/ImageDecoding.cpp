@@ -55,6 +55,44 @@ bool PrepareTarget(Texture2D& texture, int width, int height, int targetFormat, 
     return view.GetImageData() && view.GetWidth() == width && view.GetHeight() == height;
 }
 
+// Where a decoder puts its pixels: a view of the decoded size in the format it asks for.
+struct DecodeTarget
+{
+    virtual ~DecodeTarget() = default;
+    virtual bool Prepare(int width, int height, int format, ImageReference& view) = 0;
+};
+
+struct TextureTarget final : DecodeTarget
+{
+    TextureTarget(Texture2D& t, bool c, std::vector<uint8_t>* tmp) : texture(t), compress(c), temporary(tmp) {}
+    bool Prepare(int width, int height, int format, ImageReference& view) override
+    {
+        return PrepareTarget(texture, width, height, format, compress, temporary, view);
+    }
+    Texture2D& texture;
+    bool compress;
+    std::vector<uint8_t>* temporary;
+};
+
+struct BufferTarget final : DecodeTarget
+{
+    explicit BufferTarget(std::vector<uint8_t>& p) : pixels(p) {}
+    bool Prepare(int w, int h, int f, ImageReference& view) override
+    {
+        const int64_t bytes = int64_t(w) * int64_t(h) * GetBytesPerPixel(f);
+        if (w <= 0 || h <= 0 || bytes > (int64_t(1) << 30))
+            return false;
+        pixels.assign(size_t(bytes), 0);
+        width = w;
+        height = h;
+        format = f;
+        view = ImageReference(w, h, w * GetBytesPerPixel(f), f, pixels.data());
+        return true;
+    }
+    std::vector<uint8_t>& pixels;
+    int width = 0, height = 0, format = 0;
+};
+
 // --- JPEG ---
 
 struct JpegError
@@ -71,11 +109,10 @@ void JpegErrorExit(j_common_ptr cinfo)
 
 struct JpegJob
 {
-    Texture2D* texture;
+    DecodeTarget* target;
     const uint8_t* bytes;
     size_t size;
     bool compress;
-    std::vector<uint8_t>* temporary;
     jpeg_decompress_struct cinfo;
     JpegError error;
 };
@@ -100,7 +137,7 @@ bool RunJpeg(JpegJob& job)
     const int width = int(cinfo.output_width), height = int(cinfo.output_height);
     ImageReference view;
     if ((components != 1 && components != 3) || stride > INT32_MAX || cinfo.output_width > 0x7FFFFFFF || cinfo.output_height > 0x7FFFFFFF ||
-        !PrepareTarget(*job.texture, width, height, job.compress ? kTexFormatDXT1 : kTexFormatRGB24, job.compress, job.temporary, view))
+        !job.target->Prepare(width, height, job.compress ? kTexFormatDXT1 : kTexFormatRGB24, view))
     {
         gLastJpegWarnings = int(job.error.pub.num_warnings);
         jpeg_destroy_decompress(&cinfo);
@@ -137,12 +174,11 @@ bool RunJpeg(JpegJob& job)
 
 struct PngJob
 {
-    Texture2D* texture;
+    DecodeTarget* target;
     const uint8_t* bytes;
     size_t size;
     size_t position;
     bool compress;
-    std::vector<uint8_t>* temporary;
     png_bytep* rows; // owned by the caller
     png_structp png;
     png_infop info;
@@ -203,7 +239,7 @@ bool RunPng(PngJob& job)
     if (png_get_rowbytes(job.png, job.info) != size_t(width) * 4)
         png_error(job.png, "Unexpected PNG row size");
     ImageReference view;
-    if (!PrepareTarget(*job.texture, int(width), int(height), job.compress ? kTexFormatDXT5 : kTexFormatARGB32, job.compress, job.temporary, view))
+    if (!job.target->Prepare(int(width), int(height), job.compress ? kTexFormatDXT5 : kTexFormatARGB32, view))
         png_error(job.png, "PNG target could not be made");
     job.rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * size_t(height)));
     if (!job.rows)
@@ -271,12 +307,12 @@ bool LoadJPGIntoTexture(Texture2D& texture, const uint8_t* bytes, size_t size, b
     gLastJpegWarnings = 0;
     if (!bytes)
         return false;
+    TextureTarget target(texture, compress, outTemporary);
     JpegJob* job = new JpegJob();
-    job->texture = &texture;
+    job->target = &target;
     job->bytes = bytes;
     job->size = size;
     job->compress = compress;
-    job->temporary = outTemporary;
     const bool ok = RunJpeg(*job);
     delete job;
     return ok;
@@ -286,13 +322,48 @@ bool LoadPNGIntoTexture(Texture2D& texture, const uint8_t* bytes, size_t size, b
 {
     if (!bytes || size <= 7 || std::memcmp(bytes, kPngSignature, 8) != 0)
         return false;
+    TextureTarget target(texture, compress, outTemporary);
     PngJob job{};
-    job.texture = &texture;
+    job.target = &target;
     job.bytes = bytes;
     job.size = size;
     job.compress = compress;
-    job.temporary = outTemporary;
     return RunPng(job);
+}
+
+bool DecodeImageToPixels(const uint8_t* bytes, size_t size, int& width, int& height, int& format, std::vector<uint8_t>& pixels)
+{
+    if (!bytes)
+        return false;
+    BufferTarget target(pixels);
+    bool ok = false;
+    if (size > 7 && std::memcmp(bytes, kPngSignature, 8) == 0)
+    {
+        PngJob job{};
+        job.target = &target;
+        job.bytes = bytes;
+        job.size = size;
+        ok = RunPng(job);
+    }
+    else
+    {
+        gLastJpegWarnings = 0;
+        JpegJob* job = new JpegJob();
+        job->target = &target;
+        job->bytes = bytes;
+        job->size = size;
+        ok = RunJpeg(*job);
+        delete job;
+    }
+    if (!ok)
+    {
+        pixels.clear();
+        return false;
+    }
+    width = target.width;
+    height = target.height;
+    format = target.format;
+    return true;
 }
 
 int GetLastJPEGWarningCount() { return gLastJpegWarnings; }

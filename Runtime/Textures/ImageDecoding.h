@@ -23,6 +23,11 @@ bool LoadMemoryImageIntoTexture(Texture2D& texture, const uint8_t* bytes, size_t
 bool LoadJPGIntoTexture(Texture2D& texture, const uint8_t* bytes, size_t size, bool compress, std::vector<uint8_t>* outTemporary);
 bool LoadPNGIntoTexture(Texture2D& texture, const uint8_t* bytes, size_t size, bool compress, std::vector<uint8_t>* outTemporary);
 
+// Decodes JPEG or PNG bytes into pixels of their own: JPEG as RGB24, PNG as ARGB32, rows in
+// the texture order (the file's first row last). False, with no pixels, for bytes neither
+// decoder takes.
+bool DecodeImageToPixels(const uint8_t* bytes, size_t size, int& width, int& height, int& format, std::vector<uint8_t>& pixels);
+
 // Encodes the image (rows from the last to row 0); false, with the buffer empty, for a view
 // the blitter cannot read or an encoder error.
 bool EncodeImageToPNG(const ImageReference& image, std::vector<uint8_t>& out);

@@ -20,9 +20,10 @@ Table lines:
     sprop <kind> <Member> <get entry or -> <set entry or ->
         A class-level property (native side written by hand).
     method <result kind or void> <Member> <entry> [<kind>:<name> ...]
-    static <result kind or void> <Member> <entry> [<kind>:<name> ...]
+    static [new] <result kind or void> <Member> <entry> [<kind>:<name> ...]
         A member that calls one entry point (native side written by hand); instance methods
-        pass the id first and are virtual.
+        pass the id first and are virtual; `new` marks a class-level member that hides its
+        base class's counterpart.
 
 Kinds: text bool int uint float double long date, enum:<Type>:int|uint, object:<Class>[/<native
 class>] (retained by a property), weak:<Class>[/<native class>] (not retained), size rect point
@@ -43,7 +44,7 @@ C_ARG = {"text": "const char*", "bool": "int32_t", "int": "int32_t", "uint": "ui
 CHECK = {"text": "Text", "bool": "Bool", "int": "Int", "uint": "UInt", "float": "Float", "double": "Double", "long": "Long"}
 HELPER = {"text": "Text", "bool": "Bool", "int": "Int", "uint": "UInt", "float": "Float", "double": "Double", "date": "Double"}
 FORM = {"size": "Size", "rect": "Rectangle", "point": "Point", "transform": "AffineTransform", "range": "NSRange",
-        "array": "Array"}
+        "array": "Array", "dict": "Dictionary"}
 VALUE_TYPE = {"size": "Size", "rect": "Rect", "point": "Vector2", "transform": "Matrix4x4", "range": "NSRange"}
 NAMESPACES = {"NS": "Foundation", "UI": "UIKit", "CG": "CoreGraphics", "CA": "QuartzCore", "SK": "StoreKit",
               "CF": "CoreFoundation"}
@@ -77,7 +78,10 @@ class Table:
             elif parts[0] in ("method", "static"):
                 if len(parts) < 4:
                     sys.exit(where + ": a method needs result kind, member and entry")
-                self.methods.append((parts[0] == "static", parts[1], parts[2], parts[3], [split_arg(a, where) for a in parts[4:]]))
+                hides = len(parts) > 1 and parts[1] == "new"
+                if hides:
+                    parts = parts[:1] + parts[2:]
+                self.methods.append((parts[0] == "static", parts[1], parts[2], parts[3], [split_arg(a, where) for a in parts[4:]], hides))
             else:
                 if len(parts) < 4:
                     sys.exit(where + ": a property needs kind, member, get entry and set entry")
@@ -211,15 +215,15 @@ def managed(t):
         if setter != "-":
             out.append("            set { _RuntimeInit.EnsureStarted(); %s(%s); _RuntimeNative.Check(); }" % (s, to_native(kind, "value")))
         out.append("        }")
-    for static, result, member, entry, args in t.methods:
+    for static, result, member, entry, args, hides in t.methods:
         name = "PX_%s_%s" % (t.cls, entry)
-        params = ([] if static else ["string id"]) + ["%s %s" % (native_type(k), n) for k, n in args]
+        params = ([] if static else ["ref byte id"]) + ["%s %s" % (native_type(k), n) for k, n in args]
         ret = "void" if result == "void" else native_type(result)
         out.append('        [DllImport("__Internal")] static extern %s %s(%s);' % (ret, name, ", ".join(params)))
-        call_args = ([] if static else ["Id"]) + [to_native(k, n) for k, n in args]
+        call_args = ([] if static else ["ref IdUtf8[0]"]) + [to_native(k, n) for k, n in args]
         call = "%s(%s)" % (name, ", ".join(call_args))
         sig = ", ".join("%s %s" % (cs_type(k), n) for k, n in args)
-        head = "public static" if static else "public virtual"
+        head = ("public static new" if hides else "public static") if static else "public virtual"
         out.append("        %s %s %s(%s)" % (head, "void" if result == "void" else cs_type(result), member, sig))
         out.append("        {")
         if static:
@@ -235,15 +239,15 @@ def managed(t):
         g = "PX_%s_%s" % (t.cls, getter)
         s = "PX_%s_%s" % (t.cls, setter)
         if getter != "-":
-            out.append('        [DllImport("__Internal")] static extern %s %s(string id);' % (native_type(kind), g))
+            out.append('        [DllImport("__Internal")] static extern %s %s(ref byte id);' % (native_type(kind), g))
         if setter != "-":
-            out.append('        [DllImport("__Internal")] static extern void %s(string id, %s value);' % (s, native_type(kind)))
+            out.append('        [DllImport("__Internal")] static extern void %s(ref byte id, %s value);' % (s, native_type(kind)))
         out.append("        public virtual %s %s" % (cs_type(kind), member))
         out.append("        {")
         if getter != "-":
-            out.append("            get { return %s; }" % from_native(kind, "%s(Id)" % g))
+            out.append("            get { return %s; }" % from_native(kind, "%s(ref IdUtf8[0])" % g))
         if setter != "-":
-            out.append("            set { %s(Id, %s); _RuntimeNative.Check(); }" % (s, to_native(kind, "value")))
+            out.append("            set { %s(ref IdUtf8[0], %s); _RuntimeNative.Check(); }" % (s, to_native(kind, "value")))
         out.append("        }")
     out += ["    }", "}", ""]
     return "\n".join(out)
@@ -266,24 +270,24 @@ def native(t):
         args = '"%s", "%%s", "%s"' % (cls, key)
         if family in ("object", "weak"):
             if getter != "-":
-                entries.append('char* %s(const char* id) { return pexla::GetObjectProperty(id, %s); }' % (g, args % getter))
+                entries.append('char* %s(uint8_t* id) { return pexla::GetObjectProperty(pexla::IdText(id), %s); }' % (g, args % getter))
             if setter != "-":
-                entries.append('void %s(const char* id, const char* value) { pexla::SetObjectProperty(id, %s, value, "%s", %s); }'
+                entries.append('void %s(uint8_t* id, const char* value) { pexla::SetObjectProperty(pexla::IdText(id), %s, value, "%s", %s); }'
                                % (s, args % setter, base, "true" if family == "weak" else "false"))
         elif family in FORM:
             if getter != "-":
-                entries.append('char* %s(const char* id) { return pexla::GetValueProperty(id, %s); }' % (g, args % getter))
+                entries.append('char* %s(uint8_t* id) { return pexla::GetValueProperty(pexla::IdText(id), %s); }' % (g, args % getter))
             if setter != "-":
-                entries.append('void %s(const char* id, const char* value) { pexla::SetValueProperty(id, %s, value, "%s"); }'
+                entries.append('void %s(uint8_t* id, const char* value) { pexla::SetValueProperty(pexla::IdText(id), %s, value, "%s"); }'
                                % (s, args % setter, FORM[family]))
         else:
             base_kind = base if family == "enum" else family
             helper = HELPER[base_kind]
             if getter != "-":
-                entries.append('%s %s(const char* id) { return pexla::Get%sProperty(id, %s); }'
+                entries.append('%s %s(uint8_t* id) { return pexla::Get%sProperty(pexla::IdText(id), %s); }'
                                % (C_RESULT[base_kind], g, helper, args % getter))
             if setter != "-":
-                entries.append('void %s(const char* id, %s value) { pexla::Set%sProperty(id, %s, value); }'
+                entries.append('void %s(uint8_t* id, %s value) { pexla::Set%sProperty(pexla::IdText(id), %s, value); }'
                                % (s, C_ARG[base_kind], helper, args % setter))
         if default is not None:
             defaults.append('    {"%s", "%s", %s},' % (cls, key, c_string(default)))

@@ -14,10 +14,10 @@ const pexla::PropertyDefaults kUIActivityIndicatorViewDefaults(kUIActivityIndica
 } // namespace
 
 extern "C" {
-int32_t PX_UIActivityIndicatorView_get_activityIndicatorViewStyle(const char* id) { return pexla::GetIntProperty(id, "UIActivityIndicatorView", "get_activityIndicatorViewStyle", "activityIndicatorViewStyle"); }
-void PX_UIActivityIndicatorView_set_activityIndicatorViewStyle(const char* id, int32_t value) { pexla::SetIntProperty(id, "UIActivityIndicatorView", "set_activityIndicatorViewStyle", "activityIndicatorViewStyle", value); }
-char* PX_UIActivityIndicatorView_get_color(const char* id) { return pexla::GetObjectProperty(id, "UIActivityIndicatorView", "get_color", "color"); }
-void PX_UIActivityIndicatorView_set_color(const char* id, const char* value) { pexla::SetObjectProperty(id, "UIActivityIndicatorView", "set_color", "color", value, "UIColor", false); }
-int32_t PX_UIActivityIndicatorView_get_hidesWhenStopped(const char* id) { return pexla::GetBoolProperty(id, "UIActivityIndicatorView", "get_hidesWhenStopped", "hidesWhenStopped"); }
-void PX_UIActivityIndicatorView_set_hidesWhenStopped(const char* id, int32_t value) { pexla::SetBoolProperty(id, "UIActivityIndicatorView", "set_hidesWhenStopped", "hidesWhenStopped", value); }
+int32_t PX_UIActivityIndicatorView_get_activityIndicatorViewStyle(uint8_t* id) { return pexla::GetIntProperty(pexla::IdText(id), "UIActivityIndicatorView", "get_activityIndicatorViewStyle", "activityIndicatorViewStyle"); }
+void PX_UIActivityIndicatorView_set_activityIndicatorViewStyle(uint8_t* id, int32_t value) { pexla::SetIntProperty(pexla::IdText(id), "UIActivityIndicatorView", "set_activityIndicatorViewStyle", "activityIndicatorViewStyle", value); }
+char* PX_UIActivityIndicatorView_get_color(uint8_t* id) { return pexla::GetObjectProperty(pexla::IdText(id), "UIActivityIndicatorView", "get_color", "color"); }
+void PX_UIActivityIndicatorView_set_color(uint8_t* id, const char* value) { pexla::SetObjectProperty(pexla::IdText(id), "UIActivityIndicatorView", "set_color", "color", value, "UIColor", false); }
+int32_t PX_UIActivityIndicatorView_get_hidesWhenStopped(uint8_t* id) { return pexla::GetBoolProperty(pexla::IdText(id), "UIActivityIndicatorView", "get_hidesWhenStopped", "hidesWhenStopped"); }
+void PX_UIActivityIndicatorView_set_hidesWhenStopped(uint8_t* id, int32_t value) { pexla::SetBoolProperty(pexla::IdText(id), "UIActivityIndicatorView", "set_hidesWhenStopped", "hidesWhenStopped", value); }
 }

@@ -17,17 +17,17 @@ const pexla::PropertyDefaults kUIAlertViewDefaults(kUIAlertViewDefaultRows, size
 } // namespace
 
 extern "C" {
-int32_t PX_UIAlertView_get_alertViewStyle(const char* id) { return pexla::GetIntProperty(id, "UIAlertView", "get_alertViewStyle", "alertViewStyle"); }
-void PX_UIAlertView_set_alertViewStyle(const char* id, int32_t value) { pexla::SetIntProperty(id, "UIAlertView", "set_alertViewStyle", "alertViewStyle", value); }
-int32_t PX_UIAlertView_get_cancelButtonIndex(const char* id) { return pexla::GetIntProperty(id, "UIAlertView", "get_cancelButtonIndex", "cancelButtonIndex"); }
-void PX_UIAlertView_set_cancelButtonIndex(const char* id, int32_t value) { pexla::SetIntProperty(id, "UIAlertView", "set_cancelButtonIndex", "cancelButtonIndex", value); }
-char* PX_UIAlertView_get_delegate(const char* id) { return pexla::GetObjectProperty(id, "UIAlertView", "get_delegate", "delegate"); }
-void PX_UIAlertView_set_delegate(const char* id, const char* value) { pexla::SetObjectProperty(id, "UIAlertView", "set_delegate", "delegate", value, "NSObject", true); }
-int32_t PX_UIAlertView_get_firstOtherButtonIndex(const char* id) { return pexla::GetIntProperty(id, "UIAlertView", "get_firstOtherButtonIndex", "firstOtherButtonIndex"); }
-char* PX_UIAlertView_get_message(const char* id) { return pexla::GetTextProperty(id, "UIAlertView", "get_message", "message"); }
-void PX_UIAlertView_set_message(const char* id, const char* value) { pexla::SetTextProperty(id, "UIAlertView", "set_message", "message", value); }
-int32_t PX_UIAlertView_get_numberOfButtons(const char* id) { return pexla::GetIntProperty(id, "UIAlertView", "get_numberOfButtons", "numberOfButtons"); }
-char* PX_UIAlertView_get_title(const char* id) { return pexla::GetTextProperty(id, "UIAlertView", "get_title", "title"); }
-void PX_UIAlertView_set_title(const char* id, const char* value) { pexla::SetTextProperty(id, "UIAlertView", "set_title", "title", value); }
-int32_t PX_UIAlertView_get_visible(const char* id) { return pexla::GetBoolProperty(id, "UIAlertView", "get_visible", "visible"); }
+int32_t PX_UIAlertView_get_alertViewStyle(uint8_t* id) { return pexla::GetIntProperty(pexla::IdText(id), "UIAlertView", "get_alertViewStyle", "alertViewStyle"); }
+void PX_UIAlertView_set_alertViewStyle(uint8_t* id, int32_t value) { pexla::SetIntProperty(pexla::IdText(id), "UIAlertView", "set_alertViewStyle", "alertViewStyle", value); }
+int32_t PX_UIAlertView_get_cancelButtonIndex(uint8_t* id) { return pexla::GetIntProperty(pexla::IdText(id), "UIAlertView", "get_cancelButtonIndex", "cancelButtonIndex"); }
+void PX_UIAlertView_set_cancelButtonIndex(uint8_t* id, int32_t value) { pexla::SetIntProperty(pexla::IdText(id), "UIAlertView", "set_cancelButtonIndex", "cancelButtonIndex", value); }
+char* PX_UIAlertView_get_delegate(uint8_t* id) { return pexla::GetObjectProperty(pexla::IdText(id), "UIAlertView", "get_delegate", "delegate"); }
+void PX_UIAlertView_set_delegate(uint8_t* id, const char* value) { pexla::SetObjectProperty(pexla::IdText(id), "UIAlertView", "set_delegate", "delegate", value, "NSObject", true); }
+int32_t PX_UIAlertView_get_firstOtherButtonIndex(uint8_t* id) { return pexla::GetIntProperty(pexla::IdText(id), "UIAlertView", "get_firstOtherButtonIndex", "firstOtherButtonIndex"); }
+char* PX_UIAlertView_get_message(uint8_t* id) { return pexla::GetTextProperty(pexla::IdText(id), "UIAlertView", "get_message", "message"); }
+void PX_UIAlertView_set_message(uint8_t* id, const char* value) { pexla::SetTextProperty(pexla::IdText(id), "UIAlertView", "set_message", "message", value); }
+int32_t PX_UIAlertView_get_numberOfButtons(uint8_t* id) { return pexla::GetIntProperty(pexla::IdText(id), "UIAlertView", "get_numberOfButtons", "numberOfButtons"); }
+char* PX_UIAlertView_get_title(uint8_t* id) { return pexla::GetTextProperty(pexla::IdText(id), "UIAlertView", "get_title", "title"); }
+void PX_UIAlertView_set_title(uint8_t* id, const char* value) { pexla::SetTextProperty(pexla::IdText(id), "UIAlertView", "set_title", "title", value); }
+int32_t PX_UIAlertView_get_visible(uint8_t* id) { return pexla::GetBoolProperty(pexla::IdText(id), "UIAlertView", "get_visible", "visible"); }
 }

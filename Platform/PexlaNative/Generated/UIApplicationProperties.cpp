@@ -14,8 +14,8 @@ const pexla::PropertyDefaults kUIApplicationDefaults(kUIApplicationDefaultRows, 
 } // namespace
 
 extern "C" {
-int32_t PX_UIApplication_get_applicationIconBadgeNumber(const char* id) { return pexla::GetIntProperty(id, "UIApplication", "get_applicationIconBadgeNumber", "applicationIconBadgeNumber"); }
-void PX_UIApplication_set_applicationIconBadgeNumber(const char* id, int32_t value) { pexla::SetIntProperty(id, "UIApplication", "set_applicationIconBadgeNumber", "applicationIconBadgeNumber", value); }
-int32_t PX_UIApplication_get_networkActivityIndicatorVisible(const char* id) { return pexla::GetBoolProperty(id, "UIApplication", "get_networkActivityIndicatorVisible", "networkActivityIndicatorVisible"); }
-void PX_UIApplication_set_networkActivityIndicatorVisible(const char* id, int32_t value) { pexla::SetBoolProperty(id, "UIApplication", "set_networkActivityIndicatorVisible", "networkActivityIndicatorVisible", value); }
+int32_t PX_UIApplication_get_applicationIconBadgeNumber(uint8_t* id) { return pexla::GetIntProperty(pexla::IdText(id), "UIApplication", "get_applicationIconBadgeNumber", "applicationIconBadgeNumber"); }
+void PX_UIApplication_set_applicationIconBadgeNumber(uint8_t* id, int32_t value) { pexla::SetIntProperty(pexla::IdText(id), "UIApplication", "set_applicationIconBadgeNumber", "applicationIconBadgeNumber", value); }
+int32_t PX_UIApplication_get_networkActivityIndicatorVisible(uint8_t* id) { return pexla::GetBoolProperty(pexla::IdText(id), "UIApplication", "get_networkActivityIndicatorVisible", "networkActivityIndicatorVisible"); }
+void PX_UIApplication_set_networkActivityIndicatorVisible(uint8_t* id, int32_t value) { pexla::SetBoolProperty(pexla::IdText(id), "UIApplication", "set_networkActivityIndicatorVisible", "networkActivityIndicatorVisible", value); }
 }

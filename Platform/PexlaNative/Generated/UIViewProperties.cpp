@@ -13,8 +13,8 @@ const pexla::PropertyDefaults kUIViewDefaults(kUIViewDefaultRows, sizeof kUIView
 } // namespace
 
 extern "C" {
-char* PX_UIView_get_backgroundColor(const char* id) { return pexla::GetObjectProperty(id, "UIView", "get_backgroundColor", "backgroundColor"); }
-void PX_UIView_set_backgroundColor(const char* id, const char* value) { pexla::SetObjectProperty(id, "UIView", "set_backgroundColor", "backgroundColor", value, "UIColor", false); }
-char* PX_UIView_get_frame(const char* id) { return pexla::GetValueProperty(id, "UIView", "get_frame", "frame"); }
-void PX_UIView_set_frame(const char* id, const char* value) { pexla::SetValueProperty(id, "UIView", "set_frame", "frame", value, "Rectangle"); }
+char* PX_UIView_get_backgroundColor(uint8_t* id) { return pexla::GetObjectProperty(pexla::IdText(id), "UIView", "get_backgroundColor", "backgroundColor"); }
+void PX_UIView_set_backgroundColor(uint8_t* id, const char* value) { pexla::SetObjectProperty(pexla::IdText(id), "UIView", "set_backgroundColor", "backgroundColor", value, "UIColor", false); }
+char* PX_UIView_get_frame(uint8_t* id) { return pexla::GetValueProperty(pexla::IdText(id), "UIView", "get_frame", "frame"); }
+void PX_UIView_set_frame(uint8_t* id, const char* value) { pexla::SetValueProperty(pexla::IdText(id), "UIView", "set_frame", "frame", value, "Rectangle"); }
 }

@@ -4,5 +4,5 @@
 #include "Registration/PexlaCoreRegistration.h"
 
 extern "C" {
-char* PX_UIWindow_get_rootViewController(const char* id) { return pexla::GetObjectProperty(id, "UIWindow", "get_rootViewController", "rootViewController"); }
+char* PX_UIWindow_get_rootViewController(uint8_t* id) { return pexla::GetObjectProperty(pexla::IdText(id), "UIWindow", "get_rootViewController", "rootViewController"); }
 }

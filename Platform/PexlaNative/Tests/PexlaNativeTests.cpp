@@ -24,6 +24,10 @@ void OnRemove(const char* id) { gRemoved.emplace_back(id); }
 void OnObjectRemove(const char* id) { gObjectsRemoved.emplace_back(id); }
 char* OnCallback(const char* id, const char* args) { return pexla::CopyText(std::string(id) + ":" + args); }
 
+// A receiver id as scripts pass it (zero-ended UTF-8 bytes).
+uint8_t* Id(const std::string& id) { return reinterpret_cast<uint8_t*>(const_cast<char*>(id.c_str())); }
+uint8_t* Id(const char* id) { return reinterpret_cast<uint8_t*>(const_cast<char*>(id)); }
+
 std::string Take(char* p)
 {
     std::string s = p ? p : "<null>";
@@ -72,7 +76,7 @@ TEST_F(PexlaNative, DeallocReleasesOwnedObjectsAndRemovesEachCallbackHolderOnce)
 {
     std::string owner = Take(PX_NSObject_alloc_init("NSObject"));
     std::string layer = Take(PX_NSObject_alloc_init("CALayer"));
-    PX_NSObject_setValue_forKey_(owner.c_str(), ("{\"type\":\"CALayer\",\"value\":\"" + layer + "\"}").c_str(), "layer");
+    PX_NSObject_setValue_forKey_(Id(owner), ("{\"type\":\"CALayer\",\"value\":\"" + layer + "\"}").c_str(), "layer");
     PX_test_holdCallback(owner.c_str(), "cb-1");
     PX_test_holdCallback(owner.c_str(), "cb-2");
     PX_disposeObject(layer.c_str());
@@ -98,7 +102,7 @@ TEST_F(PexlaNative, ReceiversAreCheckedBeforeAnythingRuns)
     for (const Case& c : cases)
     {
         gExceptions.clear();
-        EXPECT_EQ(PX_NSObject_respondsToSelector(c.id, "init"), 0);
+        EXPECT_EQ(PX_NSObject_respondsToSelector(Id(c.id), "init"), 0);
         ASSERT_EQ(gExceptions.size(), 1u) << c.id;
         EXPECT_EQ(gExceptions[0], c.expected);
     }

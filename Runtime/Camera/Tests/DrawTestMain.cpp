@@ -11,6 +11,7 @@
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
@@ -64,6 +65,7 @@ void RegisterClasses()
     RegisterClassCallbacks_LODGroup();
     RegisterClassCallbacks_Camera();
     RegisterClassCallbacks_RenderSettings();
+    RegisterClassCallbacks_LightmapSettings();
     RegisterClassCallbacks_QualitySettings();
     RegisterClassCallbacks_Light();
     RegisterClassCallbacks_HaloManager();

@@ -18,6 +18,9 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Transform/Transform.h"
 
+#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/ShaderLanguage/ShaderKeywords.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,6 +36,9 @@ const char kSolid[] = "Shader \"Tests/Solid\" { Properties { _Color (\"C\", Colo
                       "SubShader { Pass { Cull Off ZWrite Off Color [_Color] } } }";
 const char kTextured[] = "Shader \"Tests/Textured\" { Properties { _MainTex (\"T\", 2D) = \"white\" {} } "
                          "SubShader { Pass { Cull Off ZWrite Off SetTexture [_MainTex] { combine texture } } } }";
+const char kLightmapped[] = "Shader \"Tests/Lightmapped\" { Properties { _MainTex (\"T\", 2D) = \"white\" {} } "
+                             "SubShader { Pass { Cull Off ZWrite Off SetTexture [_MainTex] { combine texture } "
+                             "SetTexture [quarn_Lightmap] { combine texture * previous } } } }";
 const char kBlended[] = "Shader \"Tests/Blended\" { Properties { _Color (\"C\", Color) = (1,1,1,1) } "
                         "SubShader { Tags { \"Queue\" = \"Transparent\" } Pass { Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha "
                         "Color [_Color] } } }";
@@ -104,6 +110,46 @@ TEST(RenderLoopDraw, APixelAlignedTexturedQuadShowsItsTexelsExactly)
     EXPECT_EQ(ReadPixel(47, 47), (RGBA{255, 255, 0, 255}));
     EXPECT_EQ(ReadPixel(15, 15), (RGBA{0, 0, 0, 255})); // just outside: the clear colour
     EXPECT_EQ(ReadPixel(48, 48), (RGBA{0, 0, 0, 255}));
+}
+
+Texture2D* NewSolidTexture(DrawTestScene& s, ColorRGBA32 color)
+{
+    Texture2D* texture = static_cast<Texture2D*>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    s.objects.push_back(texture);
+    texture->Allocate(1, 1, kTexFormatRGBA32, 0, 1, 0);
+    texture->SetPixels32(0, &color, 1);
+    texture->Apply(false, false);
+    return texture;
+}
+
+// A lightmapped quad shows its albedo times its lightmap; the scene's lightmaps come from the
+// lightmap settings in their manager slot.
+TEST(RenderLoopDraw, ALightmappedTexelIsLightmapTimesAlbedo)
+{
+    Scene s;
+    s.NewCamera(0, ColorRGBAf(0, 0, 0, 1));
+    Texture2D* albedo = NewSolidTexture(s, ColorRGBA32(200, 100, 50, 255));
+    Texture2D* lightmap = NewSolidTexture(s, ColorRGBA32(128, 255, 64, 255));
+    LightmapSettings* settings =
+        static_cast<LightmapSettings*>(Object::CreateByClassID(LightmapSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    s.objects.push_back(settings);
+    LightmapData data;
+    data.m_Lightmap = lightmap;
+    settings->SetLightmaps({data});
+    SetGlobalManager(kLightmapSettings, settings);
+
+    Material* m = s.NewMaterial(kLightmapped);
+    m->SetTexture(Name("_MainTex"), albedo);
+    MeshRenderer* quad = s.NewQuad(m, 16, 16, 32, 32);
+    quad->SetLightmapIndex(0);
+    quad->SetLightmapTilingOffset(Vector4f(1, 1, 0, 0));
+    DrawFrame();
+    SetGlobalManager(kLightmapSettings, nullptr);
+
+    EXPECT_TRUE(Near(ReadPixel(32, 32), RGBA{100, 100, 13, 255}, 2)) << int(ReadPixel(32, 32)[0]) << " " << int(ReadPixel(32, 32)[1]) << " "
+                                                                      << int(ReadPixel(32, 32)[2]);
+    EXPECT_EQ(ReadPixel(8, 8), (RGBA{0, 0, 0, 255}));
+    EXPECT_TRUE(GetGlobalKeywordSet().IsEnabled(kKeywordLightmapOn));
 }
 
 // A mesh drawn at once while a camera renders is seen from that camera; the device's view and

@@ -12,6 +12,7 @@
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Camera/LODGroup.h"
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SceneSettings.h"
@@ -117,6 +118,7 @@ public:
             RegisterClassCallbacks_Behaviour();
             RegisterClassCallbacks_Camera();
             RegisterClassCallbacks_RenderSettings();
+            RegisterClassCallbacks_LightmapSettings();
             RegisterClassCallbacks_Texture();
             RegisterClassCallbacks_Texture2D();
             RegisterClassCallbacks_Cubemap();

@@ -21,6 +21,7 @@
 #include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/Joint.h"
@@ -108,6 +109,7 @@ bool Initialize()
     RegisterClassCallbacks_LevelGameManager();
     RegisterClassCallbacks_Light();
     RegisterClassCallbacks_RenderSettings();
+    RegisterClassCallbacks_LightmapSettings();
     RegisterClassCallbacks_HaloManager();
     RegisterClassCallbacks_FlareLayer();
     RegisterClassCallbacks_Renderer();

@@ -15,7 +15,7 @@ namespace Pexla.iOS.Native.CoreFoundation
     {
         internal static readonly Type[] CastSignature = new Type[] { typeof(SentinelType) };
 
-        [DllImport("__Internal")] static extern string PX_CFType_jsonSerialize(string id);
+        [DllImport("__Internal")] static extern string PX_CFType_jsonSerialize(ref byte id);
 
         CFType castSource;
 
@@ -48,7 +48,7 @@ namespace Pexla.iOS.Native.CoreFoundation
         {
             get
             {
-                string text = _RuntimeNative.Text(PX_CFType_jsonSerialize(Id));
+                string text = _RuntimeNative.Text(PX_CFType_jsonSerialize(ref IdUtf8[0]));
                 return text == null ? null : _Serializer.Deserialize(text);
             }
         }

@@ -11,9 +11,9 @@ namespace Pexla.iOS.Native.CoreGraphics
     public class CGImage : CFType
     {
         [DllImport("__Internal")] static extern string PX_CGImage_fromTexture2D(IntPtr pixels, int width, int height);
-        [DllImport("__Internal")] static extern bool PX_CGImage_toTexture2D(string id, IntPtr pixels, int width, int height);
-        [DllImport("__Internal")] static extern int PX_CGImage_CGImageGetWidth(string id);
-        [DllImport("__Internal")] static extern int PX_CGImage_CGImageGetHeight(string id);
+        [DllImport("__Internal")] static extern bool PX_CGImage_toTexture2D(ref byte id, IntPtr pixels, int width, int height);
+        [DllImport("__Internal")] static extern int PX_CGImage_CGImageGetWidth(ref byte id);
+        [DllImport("__Internal")] static extern int PX_CGImage_CGImageGetHeight(ref byte id);
 
         public CGImage(SentinelType key) : base(key) {}
         public CGImage(SentinelType key, string id) : base(key) { Register("CGImage", id); }
@@ -69,7 +69,7 @@ namespace Pexla.iOS.Native.CoreGraphics
             bool ok;
             try
             {
-                ok = PX_CGImage_toTexture2D(Id, pin.AddrOfPinnedObject(), w, h);
+                ok = PX_CGImage_toTexture2D(ref IdUtf8[0], pin.AddrOfPinnedObject(), w, h);
             }
             finally
             {
@@ -82,7 +82,7 @@ namespace Pexla.iOS.Native.CoreGraphics
             return true;
         }
 
-        public int Width { get { return _RuntimeNative.Int(PX_CGImage_CGImageGetWidth(Id)); } }
-        public int Height { get { return _RuntimeNative.Int(PX_CGImage_CGImageGetHeight(Id)); } }
+        public int Width { get { return _RuntimeNative.Int(PX_CGImage_CGImageGetWidth(ref IdUtf8[0])); } }
+        public int Height { get { return _RuntimeNative.Int(PX_CGImage_CGImageGetHeight(ref IdUtf8[0])); } }
     }
 }

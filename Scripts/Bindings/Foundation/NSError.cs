@@ -8,10 +8,10 @@ namespace Pexla.iOS.Native.Foundation
     {
         const string N = "NSError";
 
-        [DllImport("__Internal")] static extern int PX_NSError_code(string id);
-        [DllImport("__Internal")] static extern string PX_NSError_domain(string id);
-        [DllImport("__Internal")] static extern string PX_NSError_helpAnchor(string id);
-        [DllImport("__Internal")] static extern string PX_NSError_localizedDescription(string id);
+        [DllImport("__Internal")] static extern int PX_NSError_code(ref byte id);
+        [DllImport("__Internal")] static extern string PX_NSError_domain(ref byte id);
+        [DllImport("__Internal")] static extern string PX_NSError_helpAnchor(ref byte id);
+        [DllImport("__Internal")] static extern string PX_NSError_localizedDescription(ref byte id);
 
         static NSError() { _RuntimeInit.EnsureStarted(); }
 
@@ -22,9 +22,9 @@ namespace Pexla.iOS.Native.Foundation
         public static new bool InstancesRespondToSelector(string selector) { return InstancesRespond(N, selector); }
         public static new bool ClassExists { get { return InstancesRespond(N, ExistsSelector); } }
 
-        public virtual int Code { get { return _RuntimeNative.Int(PX_NSError_code(Id)); } }
-        public virtual string Domain { get { return _RuntimeNative.Text(PX_NSError_domain(Id)); } }
-        public virtual string HelpAnchor { get { return _RuntimeNative.Text(PX_NSError_helpAnchor(Id)); } }
-        public virtual string LocalizedDescription { get { return _RuntimeNative.Text(PX_NSError_localizedDescription(Id)); } }
+        public virtual int Code { get { return _RuntimeNative.Int(PX_NSError_code(ref IdUtf8[0])); } }
+        public virtual string Domain { get { return _RuntimeNative.Text(PX_NSError_domain(ref IdUtf8[0])); } }
+        public virtual string HelpAnchor { get { return _RuntimeNative.Text(PX_NSError_helpAnchor(ref IdUtf8[0])); } }
+        public virtual string LocalizedDescription { get { return _RuntimeNative.Text(PX_NSError_localizedDescription(ref IdUtf8[0])); } }
     }
 }

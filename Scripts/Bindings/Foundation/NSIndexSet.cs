@@ -19,18 +19,18 @@ namespace Pexla.iOS.Native.Foundation
         [DllImport("__Internal")] static extern string PX_NSIndexSet_alloc_initWithIndexesInRange_(string className, string range);
         [DllImport("__Internal")] static extern string PX_NSIndexSet_alloc_initWithIndexSet_(string className, string indexSet);
         [DllImport("__Internal")] static extern string PX_NSIndexSet_indexSet();
-        [DllImport("__Internal")] static extern void PX_NSIndexSet_enumerateIndexesInRange_options_usingBlock_(string id, string range, uint options, string block);
-        [DllImport("__Internal")] static extern void PX_NSIndexSet_enumerateIndexesUsingBlock_(string id, string block);
-        [DllImport("__Internal")] static extern void PX_NSIndexSet_enumerateIndexesWithOptions_usingBlock_(string id, uint options, string block);
-        [DllImport("__Internal")] static extern void PX_NSIndexSet_enumerateRangesInRange_options_usingBlock_(string id, string range, uint options, string block);
-        [DllImport("__Internal")] static extern void PX_NSIndexSet_enumerateRangesUsingBlock_(string id, string block);
-        [DllImport("__Internal")] static extern void PX_NSIndexSet_enumerateRangesWithOptions_usingBlock_(string id, uint options, string block);
-        [DllImport("__Internal")] static extern string PX_NSIndexSet_indexesInRange_options_passingTest_(string id, string range, uint options, string test);
-        [DllImport("__Internal")] static extern string PX_NSIndexSet_indexesPassingTest_(string id, string test);
-        [DllImport("__Internal")] static extern string PX_NSIndexSet_indexesWithOptions_passingTest_(string id, uint options, string test);
-        [DllImport("__Internal")] static extern uint PX_NSIndexSet_indexInRange_options_passingTest_(string id, string range, uint options, string test);
-        [DllImport("__Internal")] static extern uint PX_NSIndexSet_indexPassingTest_(string id, string test);
-        [DllImport("__Internal")] static extern uint PX_NSIndexSet_indexWithOptions_passingTest_(string id, uint options, string test);
+        [DllImport("__Internal")] static extern void PX_NSIndexSet_enumerateIndexesInRange_options_usingBlock_(ref byte id, string range, uint options, string block);
+        [DllImport("__Internal")] static extern void PX_NSIndexSet_enumerateIndexesUsingBlock_(ref byte id, string block);
+        [DllImport("__Internal")] static extern void PX_NSIndexSet_enumerateIndexesWithOptions_usingBlock_(ref byte id, uint options, string block);
+        [DllImport("__Internal")] static extern void PX_NSIndexSet_enumerateRangesInRange_options_usingBlock_(ref byte id, string range, uint options, string block);
+        [DllImport("__Internal")] static extern void PX_NSIndexSet_enumerateRangesUsingBlock_(ref byte id, string block);
+        [DllImport("__Internal")] static extern void PX_NSIndexSet_enumerateRangesWithOptions_usingBlock_(ref byte id, uint options, string block);
+        [DllImport("__Internal")] static extern string PX_NSIndexSet_indexesInRange_options_passingTest_(ref byte id, string range, uint options, string test);
+        [DllImport("__Internal")] static extern string PX_NSIndexSet_indexesPassingTest_(ref byte id, string test);
+        [DllImport("__Internal")] static extern string PX_NSIndexSet_indexesWithOptions_passingTest_(ref byte id, uint options, string test);
+        [DllImport("__Internal")] static extern uint PX_NSIndexSet_indexInRange_options_passingTest_(ref byte id, string range, uint options, string test);
+        [DllImport("__Internal")] static extern uint PX_NSIndexSet_indexPassingTest_(ref byte id, string test);
+        [DllImport("__Internal")] static extern uint PX_NSIndexSet_indexWithOptions_passingTest_(ref byte id, uint options, string test);
 
         public NSIndexSet(uint index) : base(Sentinel)
         {
@@ -54,68 +54,68 @@ namespace Pexla.iOS.Native.Foundation
 
         public virtual void EnumerateIndexesInRange(NSRange range, NSEnumerationOptions options, IndexBlock block)
         {
-            PX_NSIndexSet_enumerateIndexesInRange_options_usingBlock_(Id, _Serializer.Serialize(range), (uint)options, Block(ConvertIndex, block));
+            PX_NSIndexSet_enumerateIndexesInRange_options_usingBlock_(ref IdUtf8[0], _Serializer.Serialize(range), (uint)options, Block(ConvertIndex, block));
             _RuntimeNative.Check();
         }
 
         public virtual void EnumerateIndexesUsingBlock(IndexBlock block)
         {
-            PX_NSIndexSet_enumerateIndexesUsingBlock_(Id, Block(ConvertIndex, block));
+            PX_NSIndexSet_enumerateIndexesUsingBlock_(ref IdUtf8[0], Block(ConvertIndex, block));
             _RuntimeNative.Check();
         }
 
         public virtual void EnumerateIndexesWithOptions(NSEnumerationOptions options, IndexBlock block)
         {
-            PX_NSIndexSet_enumerateIndexesWithOptions_usingBlock_(Id, (uint)options, Block(ConvertIndex, block));
+            PX_NSIndexSet_enumerateIndexesWithOptions_usingBlock_(ref IdUtf8[0], (uint)options, Block(ConvertIndex, block));
             _RuntimeNative.Check();
         }
 
         public virtual void EnumerateRangesInRange(NSRange range, NSEnumerationOptions options, RangeBlock block)
         {
-            PX_NSIndexSet_enumerateRangesInRange_options_usingBlock_(Id, _Serializer.Serialize(range), (uint)options, Block(ConvertRange, block));
+            PX_NSIndexSet_enumerateRangesInRange_options_usingBlock_(ref IdUtf8[0], _Serializer.Serialize(range), (uint)options, Block(ConvertRange, block));
             _RuntimeNative.Check();
         }
 
         public virtual void EnumerateRangesUsingBlock(RangeBlock block)
         {
-            PX_NSIndexSet_enumerateRangesUsingBlock_(Id, Block(ConvertRange, block));
+            PX_NSIndexSet_enumerateRangesUsingBlock_(ref IdUtf8[0], Block(ConvertRange, block));
             _RuntimeNative.Check();
         }
 
         public virtual void EnumerateRangesWithOptions(NSEnumerationOptions options, RangeBlock block)
         {
-            PX_NSIndexSet_enumerateRangesWithOptions_usingBlock_(Id, (uint)options, Block(ConvertRange, block));
+            PX_NSIndexSet_enumerateRangesWithOptions_usingBlock_(ref IdUtf8[0], (uint)options, Block(ConvertRange, block));
             _RuntimeNative.Check();
         }
 
         public virtual NSIndexSet IndexesInRange(NSRange range, NSEnumerationOptions options, IndexTest test)
         {
-            return _RuntimeNative.Wrap<NSIndexSet>(PX_NSIndexSet_indexesInRange_options_passingTest_(Id, _Serializer.Serialize(range), (uint)options, Block(ConvertTest, test)));
+            return _RuntimeNative.Wrap<NSIndexSet>(PX_NSIndexSet_indexesInRange_options_passingTest_(ref IdUtf8[0], _Serializer.Serialize(range), (uint)options, Block(ConvertTest, test)));
         }
 
         public virtual NSIndexSet IndexesPassingTest(IndexTest test)
         {
-            return _RuntimeNative.Wrap<NSIndexSet>(PX_NSIndexSet_indexesPassingTest_(Id, Block(ConvertTest, test)));
+            return _RuntimeNative.Wrap<NSIndexSet>(PX_NSIndexSet_indexesPassingTest_(ref IdUtf8[0], Block(ConvertTest, test)));
         }
 
         public virtual NSIndexSet IndexesWithOptions(NSEnumerationOptions options, IndexTest test)
         {
-            return _RuntimeNative.Wrap<NSIndexSet>(PX_NSIndexSet_indexesWithOptions_passingTest_(Id, (uint)options, Block(ConvertTest, test)));
+            return _RuntimeNative.Wrap<NSIndexSet>(PX_NSIndexSet_indexesWithOptions_passingTest_(ref IdUtf8[0], (uint)options, Block(ConvertTest, test)));
         }
 
         public virtual uint IndexInRange(NSRange range, NSEnumerationOptions options, IndexTest test)
         {
-            return _RuntimeNative.UInt(PX_NSIndexSet_indexInRange_options_passingTest_(Id, _Serializer.Serialize(range), (uint)options, Block(ConvertTest, test)));
+            return _RuntimeNative.UInt(PX_NSIndexSet_indexInRange_options_passingTest_(ref IdUtf8[0], _Serializer.Serialize(range), (uint)options, Block(ConvertTest, test)));
         }
 
         public virtual uint IndexPassingTest(IndexTest test)
         {
-            return _RuntimeNative.UInt(PX_NSIndexSet_indexPassingTest_(Id, Block(ConvertTest, test)));
+            return _RuntimeNative.UInt(PX_NSIndexSet_indexPassingTest_(ref IdUtf8[0], Block(ConvertTest, test)));
         }
 
         public virtual uint IndexWithOptions(NSEnumerationOptions options, IndexTest test)
         {
-            return _RuntimeNative.UInt(PX_NSIndexSet_indexWithOptions_passingTest_(Id, (uint)options, Block(ConvertTest, test)));
+            return _RuntimeNative.UInt(PX_NSIndexSet_indexWithOptions_passingTest_(ref IdUtf8[0], (uint)options, Block(ConvertTest, test)));
         }
 
         // A null delegate passes the empty text: the native side then runs no block.

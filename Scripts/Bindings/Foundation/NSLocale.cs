@@ -29,9 +29,9 @@ namespace Pexla.iOS.Native.Foundation
         [DllImport("__Internal")] static extern string PX_NSLocale_preferredLanguages();
         [DllImport("__Internal")] static extern string PX_NSLocale_systemLocale();
         [DllImport("__Internal")] static extern uint PX_NSLocale_windowsLocaleCodeFromLocaleIdentifier_(string identifier);
-        [DllImport("__Internal")] static extern string PX_NSLocale_displayNameForKey_value_(string id, string key, string value);
-        [DllImport("__Internal")] static extern string PX_NSLocale_localeIdentifier(string id);
-        [DllImport("__Internal")] static extern string PX_NSLocale_objectForKey_(string id, string key);
+        [DllImport("__Internal")] static extern string PX_NSLocale_displayNameForKey_value_(ref byte id, string key, string value);
+        [DllImport("__Internal")] static extern string PX_NSLocale_localeIdentifier(ref byte id);
+        [DllImport("__Internal")] static extern string PX_NSLocale_objectForKey_(ref byte id, string key);
 
         // Foundation's name of the current-locale change notification.
         public const string CurrentLocaleDidChangeNotification = "kCFLocaleCurrentLocaleDidChangeNotification";
@@ -107,14 +107,14 @@ namespace Pexla.iOS.Native.Foundation
 
         public virtual string DisplayNameForKey(object key, object value)
         {
-            return _RuntimeNative.Text(PX_NSLocale_displayNameForKey_value_(Id, _Serializer.Serialize(key), _Serializer.Serialize(value)));
+            return _RuntimeNative.Text(PX_NSLocale_displayNameForKey_value_(ref IdUtf8[0], _Serializer.Serialize(key), _Serializer.Serialize(value)));
         }
 
-        public virtual string LocaleIdentifier { get { return _RuntimeNative.Text(PX_NSLocale_localeIdentifier(Id)); } }
+        public virtual string LocaleIdentifier { get { return _RuntimeNative.Text(PX_NSLocale_localeIdentifier(ref IdUtf8[0])); } }
 
         public virtual object ObjectForKey(object key)
         {
-            string text = _RuntimeNative.Text(PX_NSLocale_objectForKey_(Id, _Serializer.Serialize(key)));
+            string text = _RuntimeNative.Text(PX_NSLocale_objectForKey_(ref IdUtf8[0], _Serializer.Serialize(key)));
             return text == null ? null : _Serializer.Deserialize(text);
         }
     }

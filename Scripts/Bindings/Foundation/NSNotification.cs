@@ -13,9 +13,9 @@ namespace Pexla.iOS.Native.Foundation
 
         [DllImport("__Internal")] static extern string PX_NSNotification_notificationWithName_object_(string name, string sender);
         [DllImport("__Internal")] static extern string PX_NSNotification_notificationWithName_object_userInfo_(string name, string sender, string userInfo);
-        [DllImport("__Internal")] static extern string PX_NSNotification_name(string id);
-        [DllImport("__Internal")] static extern string PX_NSNotification_object(string id);
-        [DllImport("__Internal")] static extern string PX_NSNotification_userInfo(string id);
+        [DllImport("__Internal")] static extern string PX_NSNotification_name(ref byte id);
+        [DllImport("__Internal")] static extern string PX_NSNotification_object(ref byte id);
+        [DllImport("__Internal")] static extern string PX_NSNotification_userInfo(ref byte id);
 
         static NSNotification() { _RuntimeInit.EnsureStarted(); }
 
@@ -38,13 +38,13 @@ namespace Pexla.iOS.Native.Foundation
             return _RuntimeNative.Wrap<NSNotification>(PX_NSNotification_notificationWithName_object_userInfo_(name, _Serializer.Serialize(sender), _Serializer.Serialize(userInfo)));
         }
 
-        public virtual string Name { get { return _RuntimeNative.Text(PX_NSNotification_name(Id)); } }
+        public virtual string Name { get { return _RuntimeNative.Text(PX_NSNotification_name(ref IdUtf8[0])); } }
 
         public virtual object Object
         {
             get
             {
-                string text = _RuntimeNative.Text(PX_NSNotification_object(Id));
+                string text = _RuntimeNative.Text(PX_NSNotification_object(ref IdUtf8[0]));
                 return text == null ? null : _Serializer.Deserialize(text);
             }
         }
@@ -53,7 +53,7 @@ namespace Pexla.iOS.Native.Foundation
         {
             get
             {
-                string text = _RuntimeNative.Text(PX_NSNotification_userInfo(Id));
+                string text = _RuntimeNative.Text(PX_NSNotification_userInfo(ref IdUtf8[0]));
                 return text == null ? null : _Serializer.Deserialize(text) as Dictionary<object, object>;
             }
         }
@@ -127,12 +127,12 @@ namespace Pexla.iOS.Native.Foundation
             public object Target;
         }
 
-        [DllImport("__Internal")] static extern string PX_NSNotificationCenter_addObserverForName_object_queue_usingBlock_(string id, string name, string sender, string queue, string block);
-        [DllImport("__Internal")] static extern void PX_NSNotificationCenter_removeObserver_(string id, string observer);
+        [DllImport("__Internal")] static extern string PX_NSNotificationCenter_addObserverForName_object_queue_usingBlock_(ref byte id, string name, string sender, string queue, string block);
+        [DllImport("__Internal")] static extern void PX_NSNotificationCenter_removeObserver_(ref byte id, string observer);
         [DllImport("__Internal")] static extern string PX_NSNotificationCenter_defaultCenter();
-        [DllImport("__Internal")] static extern void PX_NSNotificationCenter_postNotification_(string id, string notification);
-        [DllImport("__Internal")] static extern void PX_NSNotificationCenter_postNotificationName_object_(string id, string name, string sender);
-        [DllImport("__Internal")] static extern void PX_NSNotificationCenter_postNotificationName_object_userInfo_(string id, string name, string sender, string userInfo);
+        [DllImport("__Internal")] static extern void PX_NSNotificationCenter_postNotification_(ref byte id, string notification);
+        [DllImport("__Internal")] static extern void PX_NSNotificationCenter_postNotificationName_object_(ref byte id, string name, string sender);
+        [DllImport("__Internal")] static extern void PX_NSNotificationCenter_postNotificationName_object_userInfo_(ref byte id, string name, string sender, string userInfo);
 
         internal static readonly List<ObserverEntry> Observers;
 
@@ -161,19 +161,19 @@ namespace Pexla.iOS.Native.Foundation
 
         public virtual void PostNotification(NSNotification notification)
         {
-            PX_NSNotificationCenter_postNotification_(Id, _RuntimeNative.IdOf(notification));
+            PX_NSNotificationCenter_postNotification_(ref IdUtf8[0], _RuntimeNative.IdOf(notification));
             _RuntimeNative.Check();
         }
 
         public virtual void PostNotificationName(string name, object sender)
         {
-            PX_NSNotificationCenter_postNotificationName_object_(Id, name, _Serializer.Serialize(sender));
+            PX_NSNotificationCenter_postNotificationName_object_(ref IdUtf8[0], name, _Serializer.Serialize(sender));
             _RuntimeNative.Check();
         }
 
         public virtual void PostNotificationName(string name, object sender, Dictionary<object, object> userInfo)
         {
-            PX_NSNotificationCenter_postNotificationName_object_userInfo_(Id, name, _Serializer.Serialize(sender), _Serializer.Serialize(userInfo));
+            PX_NSNotificationCenter_postNotificationName_object_userInfo_(ref IdUtf8[0], name, _Serializer.Serialize(sender), _Serializer.Serialize(userInfo));
             _RuntimeNative.Check();
         }
 
@@ -190,7 +190,7 @@ namespace Pexla.iOS.Native.Foundation
             string senderText = _Serializer.Serialize(sender);
             NSOperationQueue queue = NSOperationQueue.MainQueue;
             string observer = _RuntimeNative.Text(PX_NSNotificationCenter_addObserverForName_object_queue_usingBlock_(
-                Id, name, senderText, _RuntimeNative.IdOf(queue), entry.CallbackId));
+                ref IdUtf8[0], name, senderText, _RuntimeNative.IdOf(queue), entry.CallbackId));
             entry.Observer = observer == null ? null : _Serializer.Deserialize(observer);
             Observers.Add(entry);
         }
@@ -207,7 +207,7 @@ namespace Pexla.iOS.Native.Foundation
                 {
                     _CallbackCache.RemoveCallback(e.CallbackId);
                     Observers.RemoveAt(i);
-                    PX_NSNotificationCenter_removeObserver_(Id, _Serializer.Serialize(e.Observer));
+                    PX_NSNotificationCenter_removeObserver_(ref IdUtf8[0], _Serializer.Serialize(e.Observer));
                     _RuntimeNative.Check();
                     return;
                 }

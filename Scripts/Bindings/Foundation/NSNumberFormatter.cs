@@ -12,8 +12,8 @@ namespace Pexla.iOS.Native.Foundation
         [DllImport("__Internal")] static extern uint PX_NSNumberFormatter_defaultFormatterBehavior();
         [DllImport("__Internal")] static extern void PX_NSNumberFormatter_setDefaultFormatterBehavior_(uint behavior);
         [DllImport("__Internal")] static extern string PX_NSNumberFormatter_localizedStringFromNumber_numberStyle_(double number, uint style);
-        [DllImport("__Internal")] static extern double PX_NSNumberFormatter_numberFromString_(string id, string text);
-        [DllImport("__Internal")] static extern string PX_NSNumberFormatter_stringFromNumber_(string id, double number);
+        [DllImport("__Internal")] static extern double PX_NSNumberFormatter_numberFromString_(ref byte id, string text);
+        [DllImport("__Internal")] static extern string PX_NSNumberFormatter_stringFromNumber_(ref byte id, double number);
 
         static NSNumberFormatter() { _RuntimeInit.EnsureStarted(); }
 
@@ -38,12 +38,12 @@ namespace Pexla.iOS.Native.Foundation
 
         public virtual double NumberFromString(string text)
         {
-            return _RuntimeNative.Double(PX_NSNumberFormatter_numberFromString_(Id, text));
+            return _RuntimeNative.Double(PX_NSNumberFormatter_numberFromString_(ref IdUtf8[0], text));
         }
 
         public virtual string StringFromNumber(double number)
         {
-            return _RuntimeNative.Text(PX_NSNumberFormatter_stringFromNumber_(Id, number));
+            return _RuntimeNative.Text(PX_NSNumberFormatter_stringFromNumber_(ref IdUtf8[0], number));
         }
     }
 

@@ -11,9 +11,9 @@ namespace Pexla.iOS.Native.Foundation
         internal const string ExistsSelector = "init";
 
         [DllImport("__Internal")] static extern bool PX_NSObject_instancesRespondToSelector(string className, string selector);
-        [DllImport("__Internal")] static extern bool PX_NSObject_respondsToSelector(string id, string selector);
-        [DllImport("__Internal")] static extern void PX_NSObject_setValue_forKey_(string id, string value, string key);
-        [DllImport("__Internal")] static extern string PX_NSObject_valueForKey_(string id, string key);
+        [DllImport("__Internal")] static extern bool PX_NSObject_respondsToSelector(ref byte id, string selector);
+        [DllImport("__Internal")] static extern void PX_NSObject_setValue_forKey_(ref byte id, string value, string key);
+        [DllImport("__Internal")] static extern string PX_NSObject_valueForKey_(ref byte id, string key);
 
         static NSObject() { _RuntimeInit.EnsureStarted(); }
 
@@ -57,18 +57,18 @@ namespace Pexla.iOS.Native.Foundation
 
         public virtual bool RespondsToSelector(string selector)
         {
-            return _RuntimeNative.Bool(PX_NSObject_respondsToSelector(Id, selector));
+            return _RuntimeNative.Bool(PX_NSObject_respondsToSelector(ref IdUtf8[0], selector));
         }
 
         public virtual void SetValue(object value, string key)
         {
-            PX_NSObject_setValue_forKey_(Id, _Serializer.Serialize(value), key);
+            PX_NSObject_setValue_forKey_(ref IdUtf8[0], _Serializer.Serialize(value), key);
             _RuntimeNative.Check();
         }
 
         public virtual object ValueForKey(string key)
         {
-            string text = _RuntimeNative.Text(PX_NSObject_valueForKey_(Id, key));
+            string text = _RuntimeNative.Text(PX_NSObject_valueForKey_(ref IdUtf8[0], key));
             return text == null ? null : _Serializer.Deserialize(text);
         }
     }

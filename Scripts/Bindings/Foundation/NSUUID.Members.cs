@@ -26,10 +26,10 @@ namespace Pexla.iOS.Native.Foundation
         {
             get { _RuntimeInit.EnsureStarted(); return _RuntimeNative.Wrap<NSUUID>(PX_NSUUID_UUID()); }
         }
-        [DllImport("__Internal")] static extern string PX_NSUUID_UUIDString(string id);
+        [DllImport("__Internal")] static extern string PX_NSUUID_UUIDString(ref byte id);
         public virtual string UUIDString
         {
-            get { return _RuntimeNative.Text(PX_NSUUID_UUIDString(Id)); }
+            get { return _RuntimeNative.Text(PX_NSUUID_UUIDString(ref IdUtf8[0])); }
         }
     }
 }

@@ -57,40 +57,40 @@ namespace Pexla.iOS.Native.Foundation
             _RuntimeInit.EnsureStarted();
             return _RuntimeNative.Wrap<NSValue>(PX_NSValue_valueWithRange_(_Serializer.Serialize(range)));
         }
-        [DllImport("__Internal")] static extern bool PX_NSValue_isEqualToValue_(string id, string value);
+        [DllImport("__Internal")] static extern bool PX_NSValue_isEqualToValue_(ref byte id, string value);
         public virtual bool IsEqualToValue(NSValue value)
         {
-            return _RuntimeNative.Bool(PX_NSValue_isEqualToValue_(Id, _RuntimeNative.IdOf(value)));
+            return _RuntimeNative.Bool(PX_NSValue_isEqualToValue_(ref IdUtf8[0], _RuntimeNative.IdOf(value)));
         }
-        [DllImport("__Internal")] static extern string PX_NSValue_CGAffineTransformValue(string id);
+        [DllImport("__Internal")] static extern string PX_NSValue_CGAffineTransformValue(ref byte id);
         public virtual Matrix4x4 CGAffineTransformValue
         {
-            get { return (Matrix4x4)_RuntimeNative.Value(PX_NSValue_CGAffineTransformValue(Id)); }
+            get { return (Matrix4x4)_RuntimeNative.Value(PX_NSValue_CGAffineTransformValue(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern string PX_NSValue_CGPointValue(string id);
+        [DllImport("__Internal")] static extern string PX_NSValue_CGPointValue(ref byte id);
         public virtual Vector2 CGPointValue
         {
-            get { return (Vector2)_RuntimeNative.Value(PX_NSValue_CGPointValue(Id)); }
+            get { return (Vector2)_RuntimeNative.Value(PX_NSValue_CGPointValue(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern string PX_NSValue_CGRectValue(string id);
+        [DllImport("__Internal")] static extern string PX_NSValue_CGRectValue(ref byte id);
         public virtual Rect CGRectValue
         {
-            get { return (Rect)_RuntimeNative.Value(PX_NSValue_CGRectValue(Id)); }
+            get { return (Rect)_RuntimeNative.Value(PX_NSValue_CGRectValue(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern string PX_NSValue_CGSizeValue(string id);
+        [DllImport("__Internal")] static extern string PX_NSValue_CGSizeValue(ref byte id);
         public virtual Size CGSizeValue
         {
-            get { return (Size)_RuntimeNative.Value(PX_NSValue_CGSizeValue(Id)); }
+            get { return (Size)_RuntimeNative.Value(PX_NSValue_CGSizeValue(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern string PX_NSValue_nonretainedObjectValue(string id);
+        [DllImport("__Internal")] static extern string PX_NSValue_nonretainedObjectValue(ref byte id);
         public virtual NSValue NonretainedObjectValue
         {
-            get { return _RuntimeNative.Wrap<NSValue>(PX_NSValue_nonretainedObjectValue(Id)); }
+            get { return _RuntimeNative.Wrap<NSValue>(PX_NSValue_nonretainedObjectValue(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern string PX_NSValue_rangeValue(string id);
+        [DllImport("__Internal")] static extern string PX_NSValue_rangeValue(ref byte id);
         public virtual NSRange RangeValue
         {
-            get { return (NSRange)_RuntimeNative.Value(PX_NSValue_rangeValue(Id)); }
+            get { return (NSRange)_RuntimeNative.Value(PX_NSValue_rangeValue(ref IdUtf8[0])); }
         }
     }
 }

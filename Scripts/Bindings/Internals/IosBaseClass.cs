@@ -14,6 +14,7 @@ namespace Pexla.iOS.Native.Internals
     {
         internal string _className;
         internal string _id;
+        byte[] _idUtf8;
 
         // The object-cache entry this wrapper made, if any. The finaliser releases the id only
         // through that entry: a wrapper that never registered (a cast) or whose id was
@@ -47,7 +48,15 @@ namespace Pexla.iOS.Native.Internals
         public string Id
         {
             get { return _id; }
-            internal set { _id = value; }
+            internal set { _id = value; _idUtf8 = null; }
+        }
+
+        // The id as the native side reads it, a zero-ended UTF-8 text made once per id. Entry
+        // points take its first byte by reference (ref IdUtf8[0]): the call passes a pointer
+        // into the pinned array, with no conversion or copy per call.
+        internal byte[] IdUtf8
+        {
+            get { return _idUtf8 ?? (_idUtf8 = _RuntimeNative.Utf8(_id)); }
         }
 
         // Binds the wrapper to a native object: the given one, or a new one of the class.
@@ -57,6 +66,7 @@ namespace Pexla.iOS.Native.Internals
             if (id != null)
             {
                 _id = id;
+                _idUtf8 = null;
                 _ObjectCache.Add(id, this);
                 return;
             }
@@ -66,6 +76,7 @@ namespace Pexla.iOS.Native.Internals
             if (string.IsNullOrEmpty(made))
                 throw new PexlaException(NotCreatedMessage + ClassName);
             _id = made;
+            _idUtf8 = null;
             _ObjectCache.Add(_id, this);
         }
 
@@ -107,7 +118,7 @@ namespace Pexla.iOS.Native.Internals
         // Tells the native protocol object the optional selectors it answers from now on.
         protected void AnnounceOptionals(List<string> selectors)
         {
-            _RuntimeNative.PX_ProtocolBase_add_optionals(Id, _Serializer.Serialize(selectors));
+            _RuntimeNative.PX_ProtocolBase_add_optionals(ref IdUtf8[0], _Serializer.Serialize(selectors));
             _RuntimeNative.Check();
         }
     }
@@ -125,7 +136,7 @@ namespace Pexla.iOS.Native.Internals
         [DllImport("__Internal")] internal static extern void PX_disposeObject(string id);
         [DllImport("__Internal")] internal static extern string PX_getClassHierarchy(string className);
         [DllImport("__Internal")] internal static extern string PX_NSObject_alloc_init(string className);
-        [DllImport("__Internal")] internal static extern void PX_ProtocolBase_add_optionals(string id, string selectors);
+        [DllImport("__Internal")] internal static extern void PX_ProtocolBase_add_optionals(ref byte id, string selectors);
 
         // Raises the pending native exception, if any.
         public static void Check()
@@ -136,6 +147,17 @@ namespace Pexla.iOS.Native.Internals
         }
 
         public static string Text(string result) { Check(); return result; }
+
+        // A zero-ended UTF-8 text (the empty one for null), as receivers cross to the native side.
+        public static byte[] Utf8(string text)
+        {
+            if (text == null)
+                return new byte[1];
+            int count = System.Text.Encoding.UTF8.GetByteCount(text);
+            var bytes = new byte[count + 1];
+            System.Text.Encoding.UTF8.GetBytes(text, 0, text.Length, bytes, 0);
+            return bytes;
+        }
         public static bool Bool(bool result) { Check(); return result; }
         public static int Int(int result) { Check(); return result; }
         public static uint UInt(uint result) { Check(); return result; }

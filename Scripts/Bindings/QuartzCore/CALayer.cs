@@ -9,7 +9,7 @@ namespace Pexla.iOS.Native.QuartzCore
     {
         const string N = "CALayer";
 
-        [DllImport("__Internal")] static extern void PX_CALayer_renderInContext_(string id, string context);
+        [DllImport("__Internal")] static extern void PX_CALayer_renderInContext_(ref byte id, string context);
 
         static CALayer() { _RuntimeInit.EnsureStarted(); }
 
@@ -22,7 +22,7 @@ namespace Pexla.iOS.Native.QuartzCore
 
         public virtual void RenderInContext(CGContext context)
         {
-            PX_CALayer_renderInContext_(Id, _RuntimeNative.IdOf(context));
+            PX_CALayer_renderInContext_(ref IdUtf8[0], _RuntimeNative.IdOf(context));
             _RuntimeNative.Check();
         }
     }

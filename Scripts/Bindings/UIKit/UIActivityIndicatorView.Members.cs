@@ -22,43 +22,43 @@ namespace Pexla.iOS.Native.UIKit
         public static new bool InstancesRespondToSelector(string selector) { return InstancesRespond(N, selector); }
         public static new bool ClassExists { get { return InstancesRespond(N, ExistsSelector); } }
 
-        [DllImport("__Internal")] static extern bool PX_UIActivityIndicatorView_isAnimating(string id);
+        [DllImport("__Internal")] static extern bool PX_UIActivityIndicatorView_isAnimating(ref byte id);
         public virtual bool IsAnimating()
         {
-            return _RuntimeNative.Bool(PX_UIActivityIndicatorView_isAnimating(Id));
+            return _RuntimeNative.Bool(PX_UIActivityIndicatorView_isAnimating(ref IdUtf8[0]));
         }
-        [DllImport("__Internal")] static extern void PX_UIActivityIndicatorView_startAnimating(string id);
+        [DllImport("__Internal")] static extern void PX_UIActivityIndicatorView_startAnimating(ref byte id);
         public virtual void StartAnimating()
         {
-            PX_UIActivityIndicatorView_startAnimating(Id);
+            PX_UIActivityIndicatorView_startAnimating(ref IdUtf8[0]);
             _RuntimeNative.Check();
         }
-        [DllImport("__Internal")] static extern void PX_UIActivityIndicatorView_stopAnimating(string id);
+        [DllImport("__Internal")] static extern void PX_UIActivityIndicatorView_stopAnimating(ref byte id);
         public virtual void StopAnimating()
         {
-            PX_UIActivityIndicatorView_stopAnimating(Id);
+            PX_UIActivityIndicatorView_stopAnimating(ref IdUtf8[0]);
             _RuntimeNative.Check();
         }
-        [DllImport("__Internal")] static extern int PX_UIActivityIndicatorView_get_activityIndicatorViewStyle(string id);
-        [DllImport("__Internal")] static extern void PX_UIActivityIndicatorView_set_activityIndicatorViewStyle(string id, int value);
+        [DllImport("__Internal")] static extern int PX_UIActivityIndicatorView_get_activityIndicatorViewStyle(ref byte id);
+        [DllImport("__Internal")] static extern void PX_UIActivityIndicatorView_set_activityIndicatorViewStyle(ref byte id, int value);
         public virtual UIActivityIndicatorViewStyle ActivityIndicatorViewStyle
         {
-            get { return (UIActivityIndicatorViewStyle)_RuntimeNative.Int(PX_UIActivityIndicatorView_get_activityIndicatorViewStyle(Id)); }
-            set { PX_UIActivityIndicatorView_set_activityIndicatorViewStyle(Id, (int)value); _RuntimeNative.Check(); }
+            get { return (UIActivityIndicatorViewStyle)_RuntimeNative.Int(PX_UIActivityIndicatorView_get_activityIndicatorViewStyle(ref IdUtf8[0])); }
+            set { PX_UIActivityIndicatorView_set_activityIndicatorViewStyle(ref IdUtf8[0], (int)value); _RuntimeNative.Check(); }
         }
-        [DllImport("__Internal")] static extern string PX_UIActivityIndicatorView_get_color(string id);
-        [DllImport("__Internal")] static extern void PX_UIActivityIndicatorView_set_color(string id, string value);
+        [DllImport("__Internal")] static extern string PX_UIActivityIndicatorView_get_color(ref byte id);
+        [DllImport("__Internal")] static extern void PX_UIActivityIndicatorView_set_color(ref byte id, string value);
         public virtual UIColor Color
         {
-            get { return _RuntimeNative.Wrap<UIColor>(PX_UIActivityIndicatorView_get_color(Id)); }
-            set { PX_UIActivityIndicatorView_set_color(Id, _RuntimeNative.IdOf(value)); _RuntimeNative.Check(); }
+            get { return _RuntimeNative.Wrap<UIColor>(PX_UIActivityIndicatorView_get_color(ref IdUtf8[0])); }
+            set { PX_UIActivityIndicatorView_set_color(ref IdUtf8[0], _RuntimeNative.IdOf(value)); _RuntimeNative.Check(); }
         }
-        [DllImport("__Internal")] static extern bool PX_UIActivityIndicatorView_get_hidesWhenStopped(string id);
-        [DllImport("__Internal")] static extern void PX_UIActivityIndicatorView_set_hidesWhenStopped(string id, bool value);
+        [DllImport("__Internal")] static extern bool PX_UIActivityIndicatorView_get_hidesWhenStopped(ref byte id);
+        [DllImport("__Internal")] static extern void PX_UIActivityIndicatorView_set_hidesWhenStopped(ref byte id, bool value);
         public virtual bool HidesWhenStopped
         {
-            get { return _RuntimeNative.Bool(PX_UIActivityIndicatorView_get_hidesWhenStopped(Id)); }
-            set { PX_UIActivityIndicatorView_set_hidesWhenStopped(Id, value); _RuntimeNative.Check(); }
+            get { return _RuntimeNative.Bool(PX_UIActivityIndicatorView_get_hidesWhenStopped(ref IdUtf8[0])); }
+            set { PX_UIActivityIndicatorView_set_hidesWhenStopped(ref IdUtf8[0], value); _RuntimeNative.Check(); }
         }
     }
 }

@@ -22,82 +22,82 @@ namespace Pexla.iOS.Native.UIKit
         public static new bool InstancesRespondToSelector(string selector) { return InstancesRespond(N, selector); }
         public static new bool ClassExists { get { return InstancesRespond(N, ExistsSelector); } }
 
-        [DllImport("__Internal")] static extern int PX_UIAlertView_addButtonWithTitle_(string id, string title);
+        [DllImport("__Internal")] static extern int PX_UIAlertView_addButtonWithTitle_(ref byte id, string title);
         public virtual int AddButtonWithTitle(string title)
         {
-            return _RuntimeNative.Int(PX_UIAlertView_addButtonWithTitle_(Id, title));
+            return _RuntimeNative.Int(PX_UIAlertView_addButtonWithTitle_(ref IdUtf8[0], title));
         }
-        [DllImport("__Internal")] static extern string PX_UIAlertView_buttonTitleAtIndex_(string id, int buttonIndex);
+        [DllImport("__Internal")] static extern string PX_UIAlertView_buttonTitleAtIndex_(ref byte id, int buttonIndex);
         public virtual string ButtonTitleAtIndex(int buttonIndex)
         {
-            return _RuntimeNative.Text(PX_UIAlertView_buttonTitleAtIndex_(Id, buttonIndex));
+            return _RuntimeNative.Text(PX_UIAlertView_buttonTitleAtIndex_(ref IdUtf8[0], buttonIndex));
         }
-        [DllImport("__Internal")] static extern void PX_UIAlertView_dismissWithClickedButtonIndex_animated_(string id, int buttonIndex, bool animated);
+        [DllImport("__Internal")] static extern void PX_UIAlertView_dismissWithClickedButtonIndex_animated_(ref byte id, int buttonIndex, bool animated);
         public virtual void DismissWithClickedButtonIndex(int buttonIndex, bool animated)
         {
-            PX_UIAlertView_dismissWithClickedButtonIndex_animated_(Id, buttonIndex, animated);
+            PX_UIAlertView_dismissWithClickedButtonIndex_animated_(ref IdUtf8[0], buttonIndex, animated);
             _RuntimeNative.Check();
         }
-        [DllImport("__Internal")] static extern void PX_UIAlertView_show(string id);
+        [DllImport("__Internal")] static extern void PX_UIAlertView_show(ref byte id);
         public virtual void Show()
         {
-            PX_UIAlertView_show(Id);
+            PX_UIAlertView_show(ref IdUtf8[0]);
             _RuntimeNative.Check();
         }
-        [DllImport("__Internal")] static extern string PX_UIAlertView_textFieldAtIndex_(string id, int textFieldIndex);
+        [DllImport("__Internal")] static extern string PX_UIAlertView_textFieldAtIndex_(ref byte id, int textFieldIndex);
         public virtual UITextField TextFieldAtIndex(int textFieldIndex)
         {
-            return _RuntimeNative.Wrap<UITextField>(PX_UIAlertView_textFieldAtIndex_(Id, textFieldIndex));
+            return _RuntimeNative.Wrap<UITextField>(PX_UIAlertView_textFieldAtIndex_(ref IdUtf8[0], textFieldIndex));
         }
-        [DllImport("__Internal")] static extern int PX_UIAlertView_get_alertViewStyle(string id);
-        [DllImport("__Internal")] static extern void PX_UIAlertView_set_alertViewStyle(string id, int value);
+        [DllImport("__Internal")] static extern int PX_UIAlertView_get_alertViewStyle(ref byte id);
+        [DllImport("__Internal")] static extern void PX_UIAlertView_set_alertViewStyle(ref byte id, int value);
         public virtual UIAlertViewStyle AlertViewStyle
         {
-            get { return (UIAlertViewStyle)_RuntimeNative.Int(PX_UIAlertView_get_alertViewStyle(Id)); }
-            set { PX_UIAlertView_set_alertViewStyle(Id, (int)value); _RuntimeNative.Check(); }
+            get { return (UIAlertViewStyle)_RuntimeNative.Int(PX_UIAlertView_get_alertViewStyle(ref IdUtf8[0])); }
+            set { PX_UIAlertView_set_alertViewStyle(ref IdUtf8[0], (int)value); _RuntimeNative.Check(); }
         }
-        [DllImport("__Internal")] static extern int PX_UIAlertView_get_cancelButtonIndex(string id);
-        [DllImport("__Internal")] static extern void PX_UIAlertView_set_cancelButtonIndex(string id, int value);
+        [DllImport("__Internal")] static extern int PX_UIAlertView_get_cancelButtonIndex(ref byte id);
+        [DllImport("__Internal")] static extern void PX_UIAlertView_set_cancelButtonIndex(ref byte id, int value);
         public virtual int CancelButtonIndex
         {
-            get { return _RuntimeNative.Int(PX_UIAlertView_get_cancelButtonIndex(Id)); }
-            set { PX_UIAlertView_set_cancelButtonIndex(Id, value); _RuntimeNative.Check(); }
+            get { return _RuntimeNative.Int(PX_UIAlertView_get_cancelButtonIndex(ref IdUtf8[0])); }
+            set { PX_UIAlertView_set_cancelButtonIndex(ref IdUtf8[0], value); _RuntimeNative.Check(); }
         }
-        [DllImport("__Internal")] static extern string PX_UIAlertView_get_delegate(string id);
-        [DllImport("__Internal")] static extern void PX_UIAlertView_set_delegate(string id, string value);
+        [DllImport("__Internal")] static extern string PX_UIAlertView_get_delegate(ref byte id);
+        [DllImport("__Internal")] static extern void PX_UIAlertView_set_delegate(ref byte id, string value);
         public virtual UIAlertViewDelegate Delegate
         {
-            get { return _RuntimeNative.Wrap<UIAlertViewDelegate>(PX_UIAlertView_get_delegate(Id)); }
-            set { PX_UIAlertView_set_delegate(Id, _RuntimeNative.IdOf(value)); _RuntimeNative.Check(); }
+            get { return _RuntimeNative.Wrap<UIAlertViewDelegate>(PX_UIAlertView_get_delegate(ref IdUtf8[0])); }
+            set { PX_UIAlertView_set_delegate(ref IdUtf8[0], _RuntimeNative.IdOf(value)); _RuntimeNative.Check(); }
         }
-        [DllImport("__Internal")] static extern int PX_UIAlertView_get_firstOtherButtonIndex(string id);
+        [DllImport("__Internal")] static extern int PX_UIAlertView_get_firstOtherButtonIndex(ref byte id);
         public virtual int FirstOtherButtonIndex
         {
-            get { return _RuntimeNative.Int(PX_UIAlertView_get_firstOtherButtonIndex(Id)); }
+            get { return _RuntimeNative.Int(PX_UIAlertView_get_firstOtherButtonIndex(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern string PX_UIAlertView_get_message(string id);
-        [DllImport("__Internal")] static extern void PX_UIAlertView_set_message(string id, string value);
+        [DllImport("__Internal")] static extern string PX_UIAlertView_get_message(ref byte id);
+        [DllImport("__Internal")] static extern void PX_UIAlertView_set_message(ref byte id, string value);
         public virtual string Message
         {
-            get { return _RuntimeNative.Text(PX_UIAlertView_get_message(Id)); }
-            set { PX_UIAlertView_set_message(Id, value); _RuntimeNative.Check(); }
+            get { return _RuntimeNative.Text(PX_UIAlertView_get_message(ref IdUtf8[0])); }
+            set { PX_UIAlertView_set_message(ref IdUtf8[0], value); _RuntimeNative.Check(); }
         }
-        [DllImport("__Internal")] static extern int PX_UIAlertView_get_numberOfButtons(string id);
+        [DllImport("__Internal")] static extern int PX_UIAlertView_get_numberOfButtons(ref byte id);
         public virtual int NumberOfButtons
         {
-            get { return _RuntimeNative.Int(PX_UIAlertView_get_numberOfButtons(Id)); }
+            get { return _RuntimeNative.Int(PX_UIAlertView_get_numberOfButtons(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern string PX_UIAlertView_get_title(string id);
-        [DllImport("__Internal")] static extern void PX_UIAlertView_set_title(string id, string value);
+        [DllImport("__Internal")] static extern string PX_UIAlertView_get_title(ref byte id);
+        [DllImport("__Internal")] static extern void PX_UIAlertView_set_title(ref byte id, string value);
         public virtual string Title
         {
-            get { return _RuntimeNative.Text(PX_UIAlertView_get_title(Id)); }
-            set { PX_UIAlertView_set_title(Id, value); _RuntimeNative.Check(); }
+            get { return _RuntimeNative.Text(PX_UIAlertView_get_title(ref IdUtf8[0])); }
+            set { PX_UIAlertView_set_title(ref IdUtf8[0], value); _RuntimeNative.Check(); }
         }
-        [DllImport("__Internal")] static extern bool PX_UIAlertView_get_visible(string id);
+        [DllImport("__Internal")] static extern bool PX_UIAlertView_get_visible(ref byte id);
         public virtual bool Visible
         {
-            get { return _RuntimeNative.Bool(PX_UIAlertView_get_visible(Id)); }
+            get { return _RuntimeNative.Bool(PX_UIAlertView_get_visible(ref IdUtf8[0])); }
         }
     }
 }

@@ -16,13 +16,13 @@ namespace Pexla.iOS.Native.UIKit
 
         const string ProtocolClassName = "PX_UIAlertViewDelegate";
 
-        [DllImport("__Internal")] static extern void PX_UIAlertViewDelegate_set__alertView_clickedButtonAtIndex__handler(string id, string callbackId);
-        [DllImport("__Internal")] static extern void PX_UIAlertViewDelegate_set__alertView_didDismissWithButtonIndex__handler(string id, string callbackId);
-        [DllImport("__Internal")] static extern void PX_UIAlertViewDelegate_set__alertView_willDismissWithButtonIndex__handler(string id, string callbackId);
-        [DllImport("__Internal")] static extern void PX_UIAlertViewDelegate_set__alertViewCancel__handler(string id, string callbackId);
-        [DllImport("__Internal")] static extern void PX_UIAlertViewDelegate_set__alertViewShouldEnableFirstOtherButton__handler(string id, string callbackId);
-        [DllImport("__Internal")] static extern void PX_UIAlertViewDelegate_set__didPresentAlertView__handler(string id, string callbackId);
-        [DllImport("__Internal")] static extern void PX_UIAlertViewDelegate_set__willPresentAlertView__handler(string id, string callbackId);
+        [DllImport("__Internal")] static extern void PX_UIAlertViewDelegate_set__alertView_clickedButtonAtIndex__handler(ref byte id, string callbackId);
+        [DllImport("__Internal")] static extern void PX_UIAlertViewDelegate_set__alertView_didDismissWithButtonIndex__handler(ref byte id, string callbackId);
+        [DllImport("__Internal")] static extern void PX_UIAlertViewDelegate_set__alertView_willDismissWithButtonIndex__handler(ref byte id, string callbackId);
+        [DllImport("__Internal")] static extern void PX_UIAlertViewDelegate_set__alertViewCancel__handler(ref byte id, string callbackId);
+        [DllImport("__Internal")] static extern void PX_UIAlertViewDelegate_set__alertViewShouldEnableFirstOtherButton__handler(ref byte id, string callbackId);
+        [DllImport("__Internal")] static extern void PX_UIAlertViewDelegate_set__didPresentAlertView__handler(ref byte id, string callbackId);
+        [DllImport("__Internal")] static extern void PX_UIAlertViewDelegate_set__willPresentAlertView__handler(ref byte id, string callbackId);
 
         ButtonHandler clickedButtonAtIndexHandler;
         ButtonHandler didDismissWithButtonIndexHandler;
@@ -44,43 +44,43 @@ namespace Pexla.iOS.Native.UIKit
             if (Overrides(self, "AlertViewClickedButtonAtIndex", button))
             {
                 clickedButtonAtIndexHandler = AlertViewClickedButtonAtIndex;
-                PX_UIAlertViewDelegate_set__alertView_clickedButtonAtIndex__handler(Id, _CallbackCache.Add(ConvertButton, clickedButtonAtIndexHandler, this));
+                PX_UIAlertViewDelegate_set__alertView_clickedButtonAtIndex__handler(ref IdUtf8[0], _CallbackCache.Add(ConvertButton, clickedButtonAtIndexHandler, this));
                 Announce(announced, "alertView:clickedButtonAtIndex:");
             }
             if (Overrides(self, "AlertViewDidDismissWithButtonIndex", button))
             {
                 didDismissWithButtonIndexHandler = AlertViewDidDismissWithButtonIndex;
-                PX_UIAlertViewDelegate_set__alertView_didDismissWithButtonIndex__handler(Id, _CallbackCache.Add(ConvertButton, didDismissWithButtonIndexHandler, this));
+                PX_UIAlertViewDelegate_set__alertView_didDismissWithButtonIndex__handler(ref IdUtf8[0], _CallbackCache.Add(ConvertButton, didDismissWithButtonIndexHandler, this));
                 Announce(announced, "alertView:didDismissWithButtonIndex:");
             }
             if (Overrides(self, "AlertViewWillDismissWithButtonIndex", button))
             {
                 willDismissWithButtonIndexHandler = AlertViewWillDismissWithButtonIndex;
-                PX_UIAlertViewDelegate_set__alertView_willDismissWithButtonIndex__handler(Id, _CallbackCache.Add(ConvertButton, willDismissWithButtonIndexHandler, this));
+                PX_UIAlertViewDelegate_set__alertView_willDismissWithButtonIndex__handler(ref IdUtf8[0], _CallbackCache.Add(ConvertButton, willDismissWithButtonIndexHandler, this));
                 Announce(announced, "alertView:willDismissWithButtonIndex:");
             }
             if (Overrides(self, "AlertViewCancel", alert))
             {
                 cancelHandler = AlertViewCancel;
-                PX_UIAlertViewDelegate_set__alertViewCancel__handler(Id, _CallbackCache.Add(ConvertAlert, cancelHandler, this));
+                PX_UIAlertViewDelegate_set__alertViewCancel__handler(ref IdUtf8[0], _CallbackCache.Add(ConvertAlert, cancelHandler, this));
                 Announce(announced, "alertViewCancel:");
             }
             if (Overrides(self, "AlertViewShouldEnableFirstOtherButton", alert))
             {
                 shouldEnableFirstOtherButtonHandler = AlertViewShouldEnableFirstOtherButton;
-                PX_UIAlertViewDelegate_set__alertViewShouldEnableFirstOtherButton__handler(Id, _CallbackCache.Add(ConvertPredicate, shouldEnableFirstOtherButtonHandler, this));
+                PX_UIAlertViewDelegate_set__alertViewShouldEnableFirstOtherButton__handler(ref IdUtf8[0], _CallbackCache.Add(ConvertPredicate, shouldEnableFirstOtherButtonHandler, this));
                 Announce(announced, "alertViewShouldEnableFirstOtherButton:");
             }
             if (Overrides(self, "DidPresentAlertView", alert))
             {
                 didPresentHandler = DidPresentAlertView;
-                PX_UIAlertViewDelegate_set__didPresentAlertView__handler(Id, _CallbackCache.Add(ConvertAlert, didPresentHandler, this));
+                PX_UIAlertViewDelegate_set__didPresentAlertView__handler(ref IdUtf8[0], _CallbackCache.Add(ConvertAlert, didPresentHandler, this));
                 Announce(announced, "didPresentAlertView:");
             }
             if (Overrides(self, "WillPresentAlertView", alert))
             {
                 willPresentHandler = WillPresentAlertView;
-                PX_UIAlertViewDelegate_set__willPresentAlertView__handler(Id, _CallbackCache.Add(ConvertAlert, willPresentHandler, this));
+                PX_UIAlertViewDelegate_set__willPresentAlertView__handler(ref IdUtf8[0], _CallbackCache.Add(ConvertAlert, willPresentHandler, this));
                 Announce(announced, "willPresentAlertView:");
             }
             AnnounceOptionals(announced);

@@ -27,39 +27,39 @@ namespace Pexla.iOS.Native.UIKit
         {
             get { _RuntimeInit.EnsureStarted(); return _RuntimeNative.Wrap<UIApplication>(PX_UIApplication_sharedApplication()); }
         }
-        [DllImport("__Internal")] static extern bool PX_UIApplication_canOpenURL_(string id, string url);
+        [DllImport("__Internal")] static extern bool PX_UIApplication_canOpenURL_(ref byte id, string url);
         public virtual bool CanOpenURL(NSURL url)
         {
-            return _RuntimeNative.Bool(PX_UIApplication_canOpenURL_(Id, _RuntimeNative.IdOf(url)));
+            return _RuntimeNative.Bool(PX_UIApplication_canOpenURL_(ref IdUtf8[0], _RuntimeNative.IdOf(url)));
         }
-        [DllImport("__Internal")] static extern bool PX_UIApplication_openURL_(string id, string url);
+        [DllImport("__Internal")] static extern bool PX_UIApplication_openURL_(ref byte id, string url);
         public virtual bool OpenURL(NSURL url)
         {
-            return _RuntimeNative.Bool(PX_UIApplication_openURL_(Id, _RuntimeNative.IdOf(url)));
+            return _RuntimeNative.Bool(PX_UIApplication_openURL_(ref IdUtf8[0], _RuntimeNative.IdOf(url)));
         }
-        [DllImport("__Internal")] static extern int PX_UIApplication_get_applicationIconBadgeNumber(string id);
-        [DllImport("__Internal")] static extern void PX_UIApplication_set_applicationIconBadgeNumber(string id, int value);
+        [DllImport("__Internal")] static extern int PX_UIApplication_get_applicationIconBadgeNumber(ref byte id);
+        [DllImport("__Internal")] static extern void PX_UIApplication_set_applicationIconBadgeNumber(ref byte id, int value);
         public virtual int ApplicationIconBadgeNumber
         {
-            get { return _RuntimeNative.Int(PX_UIApplication_get_applicationIconBadgeNumber(Id)); }
-            set { PX_UIApplication_set_applicationIconBadgeNumber(Id, value); _RuntimeNative.Check(); }
+            get { return _RuntimeNative.Int(PX_UIApplication_get_applicationIconBadgeNumber(ref IdUtf8[0])); }
+            set { PX_UIApplication_set_applicationIconBadgeNumber(ref IdUtf8[0], value); _RuntimeNative.Check(); }
         }
-        [DllImport("__Internal")] static extern string PX_UIApplication_get_keyWindow(string id);
+        [DllImport("__Internal")] static extern string PX_UIApplication_get_keyWindow(ref byte id);
         public virtual UIWindow KeyWindow
         {
-            get { return _RuntimeNative.Wrap<UIWindow>(PX_UIApplication_get_keyWindow(Id)); }
+            get { return _RuntimeNative.Wrap<UIWindow>(PX_UIApplication_get_keyWindow(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern bool PX_UIApplication_get_networkActivityIndicatorVisible(string id);
-        [DllImport("__Internal")] static extern void PX_UIApplication_set_networkActivityIndicatorVisible(string id, bool value);
+        [DllImport("__Internal")] static extern bool PX_UIApplication_get_networkActivityIndicatorVisible(ref byte id);
+        [DllImport("__Internal")] static extern void PX_UIApplication_set_networkActivityIndicatorVisible(ref byte id, bool value);
         public virtual bool NetworkActivityIndicatorVisible
         {
-            get { return _RuntimeNative.Bool(PX_UIApplication_get_networkActivityIndicatorVisible(Id)); }
-            set { PX_UIApplication_set_networkActivityIndicatorVisible(Id, value); _RuntimeNative.Check(); }
+            get { return _RuntimeNative.Bool(PX_UIApplication_get_networkActivityIndicatorVisible(ref IdUtf8[0])); }
+            set { PX_UIApplication_set_networkActivityIndicatorVisible(ref IdUtf8[0], value); _RuntimeNative.Check(); }
         }
-        [DllImport("__Internal")] static extern string PX_UIApplication_get_windows(string id);
+        [DllImport("__Internal")] static extern string PX_UIApplication_get_windows(ref byte id);
         public virtual object[] Windows
         {
-            get { return _RuntimeNative.Value(PX_UIApplication_get_windows(Id)) as object[]; }
+            get { return _RuntimeNative.Value(PX_UIApplication_get_windows(ref IdUtf8[0])) as object[]; }
         }
     }
 }

@@ -133,27 +133,27 @@ namespace Pexla.iOS.Native.UIKit
             _RuntimeInit.EnsureStarted();
             return _RuntimeNative.Wrap<UIColor>(PX_UIColor_colorWithHue_saturation_brightness_alpha_(hue, saturation, brightness, alpha));
         }
-        [DllImport("__Internal")] static extern string PX_UIColor_colorWithAlphaComponent_(string id, float alpha);
+        [DllImport("__Internal")] static extern string PX_UIColor_colorWithAlphaComponent_(ref byte id, float alpha);
         public virtual UIColor ColorWithAlphaComponent(float alpha)
         {
-            return _RuntimeNative.Wrap<UIColor>(PX_UIColor_colorWithAlphaComponent_(Id, alpha));
+            return _RuntimeNative.Wrap<UIColor>(PX_UIColor_colorWithAlphaComponent_(ref IdUtf8[0], alpha));
         }
-        [DllImport("__Internal")] static extern void PX_UIColor_set(string id);
+        [DllImport("__Internal")] static extern void PX_UIColor_set(ref byte id);
         public virtual void Set()
         {
-            PX_UIColor_set(Id);
+            PX_UIColor_set(ref IdUtf8[0]);
             _RuntimeNative.Check();
         }
-        [DllImport("__Internal")] static extern void PX_UIColor_setFill(string id);
+        [DllImport("__Internal")] static extern void PX_UIColor_setFill(ref byte id);
         public virtual void SetFill()
         {
-            PX_UIColor_setFill(Id);
+            PX_UIColor_setFill(ref IdUtf8[0]);
             _RuntimeNative.Check();
         }
-        [DllImport("__Internal")] static extern void PX_UIColor_setStroke(string id);
+        [DllImport("__Internal")] static extern void PX_UIColor_setStroke(ref byte id);
         public virtual void SetStroke()
         {
-            PX_UIColor_setStroke(Id);
+            PX_UIColor_setStroke(ref IdUtf8[0]);
             _RuntimeNative.Check();
         }
     }

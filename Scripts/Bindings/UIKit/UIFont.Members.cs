@@ -82,55 +82,55 @@ namespace Pexla.iOS.Native.UIKit
             _RuntimeInit.EnsureStarted();
             return _RuntimeNative.Float(PX_UIFont_systemFontSize());
         }
-        [DllImport("__Internal")] static extern string PX_UIFont_fontWithSize_(string id, float fontSize);
+        [DllImport("__Internal")] static extern string PX_UIFont_fontWithSize_(ref byte id, float fontSize);
         public virtual UIFont FontWithSize(float fontSize)
         {
-            return _RuntimeNative.Wrap<UIFont>(PX_UIFont_fontWithSize_(Id, fontSize));
+            return _RuntimeNative.Wrap<UIFont>(PX_UIFont_fontWithSize_(ref IdUtf8[0], fontSize));
         }
-        [DllImport("__Internal")] static extern float PX_UIFont_get_ascender(string id);
+        [DllImport("__Internal")] static extern float PX_UIFont_get_ascender(ref byte id);
         public virtual float Ascender
         {
-            get { return _RuntimeNative.Float(PX_UIFont_get_ascender(Id)); }
+            get { return _RuntimeNative.Float(PX_UIFont_get_ascender(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern float PX_UIFont_get_capHeight(string id);
+        [DllImport("__Internal")] static extern float PX_UIFont_get_capHeight(ref byte id);
         public virtual float CapHeight
         {
-            get { return _RuntimeNative.Float(PX_UIFont_get_capHeight(Id)); }
+            get { return _RuntimeNative.Float(PX_UIFont_get_capHeight(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern float PX_UIFont_get_descender(string id);
+        [DllImport("__Internal")] static extern float PX_UIFont_get_descender(ref byte id);
         public virtual float Descender
         {
-            get { return _RuntimeNative.Float(PX_UIFont_get_descender(Id)); }
+            get { return _RuntimeNative.Float(PX_UIFont_get_descender(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern string PX_UIFont_get_familyName(string id);
+        [DllImport("__Internal")] static extern string PX_UIFont_get_familyName(ref byte id);
         public virtual string FamilyName
         {
-            get { return _RuntimeNative.Text(PX_UIFont_get_familyName(Id)); }
+            get { return _RuntimeNative.Text(PX_UIFont_get_familyName(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern string PX_UIFont_get_fontName(string id);
+        [DllImport("__Internal")] static extern string PX_UIFont_get_fontName(ref byte id);
         public virtual string FontName
         {
-            get { return _RuntimeNative.Text(PX_UIFont_get_fontName(Id)); }
+            get { return _RuntimeNative.Text(PX_UIFont_get_fontName(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern float PX_UIFont_get_leading(string id);
+        [DllImport("__Internal")] static extern float PX_UIFont_get_leading(ref byte id);
         public virtual float Leading
         {
-            get { return _RuntimeNative.Float(PX_UIFont_get_leading(Id)); }
+            get { return _RuntimeNative.Float(PX_UIFont_get_leading(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern float PX_UIFont_get_lineHeight(string id);
+        [DllImport("__Internal")] static extern float PX_UIFont_get_lineHeight(ref byte id);
         public virtual float LineHeight
         {
-            get { return _RuntimeNative.Float(PX_UIFont_get_lineHeight(Id)); }
+            get { return _RuntimeNative.Float(PX_UIFont_get_lineHeight(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern float PX_UIFont_get_pointSize(string id);
+        [DllImport("__Internal")] static extern float PX_UIFont_get_pointSize(ref byte id);
         public virtual float PointSize
         {
-            get { return _RuntimeNative.Float(PX_UIFont_get_pointSize(Id)); }
+            get { return _RuntimeNative.Float(PX_UIFont_get_pointSize(ref IdUtf8[0])); }
         }
-        [DllImport("__Internal")] static extern float PX_UIFont_get_xHeight(string id);
+        [DllImport("__Internal")] static extern float PX_UIFont_get_xHeight(ref byte id);
         public virtual float XHeight
         {
-            get { return _RuntimeNative.Float(PX_UIFont_get_xHeight(Id)); }
+            get { return _RuntimeNative.Float(PX_UIFont_get_xHeight(ref IdUtf8[0])); }
         }
     }
 }

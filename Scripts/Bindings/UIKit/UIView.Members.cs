@@ -22,31 +22,31 @@ namespace Pexla.iOS.Native.UIKit
         public static new bool InstancesRespondToSelector(string selector) { return InstancesRespond(N, selector); }
         public static new bool ClassExists { get { return InstancesRespond(N, ExistsSelector); } }
 
-        [DllImport("__Internal")] static extern void PX_UIView_addSubview_(string id, string view);
+        [DllImport("__Internal")] static extern void PX_UIView_addSubview_(ref byte id, string view);
         public virtual void AddSubview(UIView view)
         {
-            PX_UIView_addSubview_(Id, _RuntimeNative.IdOf(view));
+            PX_UIView_addSubview_(ref IdUtf8[0], _RuntimeNative.IdOf(view));
             _RuntimeNative.Check();
         }
-        [DllImport("__Internal")] static extern void PX_UIView_removeFromSuperview(string id);
+        [DllImport("__Internal")] static extern void PX_UIView_removeFromSuperview(ref byte id);
         public virtual void RemoveFromSuperview()
         {
-            PX_UIView_removeFromSuperview(Id);
+            PX_UIView_removeFromSuperview(ref IdUtf8[0]);
             _RuntimeNative.Check();
         }
-        [DllImport("__Internal")] static extern string PX_UIView_get_backgroundColor(string id);
-        [DllImport("__Internal")] static extern void PX_UIView_set_backgroundColor(string id, string value);
+        [DllImport("__Internal")] static extern string PX_UIView_get_backgroundColor(ref byte id);
+        [DllImport("__Internal")] static extern void PX_UIView_set_backgroundColor(ref byte id, string value);
         public virtual UIColor BackgroundColor
         {
-            get { return _RuntimeNative.Wrap<UIColor>(PX_UIView_get_backgroundColor(Id)); }
-            set { PX_UIView_set_backgroundColor(Id, _RuntimeNative.IdOf(value)); _RuntimeNative.Check(); }
+            get { return _RuntimeNative.Wrap<UIColor>(PX_UIView_get_backgroundColor(ref IdUtf8[0])); }
+            set { PX_UIView_set_backgroundColor(ref IdUtf8[0], _RuntimeNative.IdOf(value)); _RuntimeNative.Check(); }
         }
-        [DllImport("__Internal")] static extern string PX_UIView_get_frame(string id);
-        [DllImport("__Internal")] static extern void PX_UIView_set_frame(string id, string value);
+        [DllImport("__Internal")] static extern string PX_UIView_get_frame(ref byte id);
+        [DllImport("__Internal")] static extern void PX_UIView_set_frame(ref byte id, string value);
         public virtual Rect Frame
         {
-            get { return (Rect)_RuntimeNative.Value(PX_UIView_get_frame(Id)); }
-            set { PX_UIView_set_frame(Id, _Serializer.Serialize(value)); _RuntimeNative.Check(); }
+            get { return (Rect)_RuntimeNative.Value(PX_UIView_get_frame(ref IdUtf8[0])); }
+            set { PX_UIView_set_frame(ref IdUtf8[0], _Serializer.Serialize(value)); _RuntimeNative.Check(); }
         }
     }
 }

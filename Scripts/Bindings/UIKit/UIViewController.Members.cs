@@ -21,10 +21,10 @@ namespace Pexla.iOS.Native.UIKit
         public static new bool InstancesRespondToSelector(string selector) { return InstancesRespond(N, selector); }
         public static new bool ClassExists { get { return InstancesRespond(N, ExistsSelector); } }
 
-        [DllImport("__Internal")] static extern string PX_UIViewController_get_view(string id);
+        [DllImport("__Internal")] static extern string PX_UIViewController_get_view(ref byte id);
         public virtual UIView View
         {
-            get { return _RuntimeNative.Wrap<UIView>(PX_UIViewController_get_view(Id)); }
+            get { return _RuntimeNative.Wrap<UIView>(PX_UIViewController_get_view(ref IdUtf8[0])); }
         }
     }
 }

@@ -22,10 +22,10 @@ namespace Pexla.iOS.Native.UIKit
         public static new bool InstancesRespondToSelector(string selector) { return InstancesRespond(N, selector); }
         public static new bool ClassExists { get { return InstancesRespond(N, ExistsSelector); } }
 
-        [DllImport("__Internal")] static extern string PX_UIWindow_get_rootViewController(string id);
+        [DllImport("__Internal")] static extern string PX_UIWindow_get_rootViewController(ref byte id);
         public virtual UIViewController RootViewController
         {
-            get { return _RuntimeNative.Wrap<UIViewController>(PX_UIWindow_get_rootViewController(Id)); }
+            get { return _RuntimeNative.Wrap<UIViewController>(PX_UIWindow_get_rootViewController(ref IdUtf8[0])); }
         }
     }
 }

@@ -6,6 +6,8 @@ using Pexla.iOS.Native.CoreGraphics;
 using Pexla.iOS.Native.Foundation;
 using Pexla.iOS.Native.Internals;
 using Pexla.iOS.Native.QuartzCore;
+using Pexla.iOS.Native.UIKit;
+using Pexla.Utils;
 using QuarnEngine;
 using QuarnTests;
 
@@ -109,6 +111,31 @@ namespace BindingTests
             string image = Hooks.PX_test_newObject("CGImage", "");
             var notAContext = new CGContext(_IosBaseClass.Sentinel, image);
             Assert.Throws<PexlaException>(() => layer.RenderInContext(notAContext), "an image is no context");
+        }
+
+        [Test]
+        public static void ALayerRendersItsBackgroundBorderAndSublayersIntoAnImageContext()
+        {
+            Hooks.Start();
+            var layer = new CALayer();
+            layer.SetValue(new Rect(1, 1, 6, 6), "bounds");
+            layer.SetValue(UIColor.RedColor, "backgroundColor");
+            var inner = new CALayer();
+            inner.SetValue(new Rect(2, 2, 2, 2), "bounds");
+            inner.SetValue(UIColor.BlueColor, "backgroundColor");
+            layer.SetValue(new object[] { inner }, "sublayers");
+            UIGraphics.UIGraphicsBeginImageContext(new Size(8, 8));
+            layer.RenderInContext(UIGraphics.UIGraphicsGetCurrentContext());
+            UIImage image = UIGraphics.UIGraphicsGetImageFromCurrentImageContext();
+            UIGraphics.UIGraphicsEndImageContext();
+            Color32[] px = image.ToTexture2D().GetPixels32();
+            // Texture rows start at the bottom: window point (x, y) is pixel (7 - y) * 8 + x.
+            Func<int, int, Color32> at = (x, y) => px[(7 - y) * 8 + x];
+            Assert.AreEqual(new Color32(0, 0, 0, 0), at(0, 0), "outside the layer");
+            Assert.AreEqual(new Color32(255, 0, 0, 255), at(1, 1), "the layer's background");
+            Assert.AreEqual(new Color32(255, 0, 0, 255), at(6, 6), "to its far corner");
+            Assert.AreEqual(new Color32(0, 0, 255, 255), at(3, 3), "the sublayer, placed in the layer's bounds");
+            Assert.AreEqual(new Color32(0, 0, 0, 0), at(7, 7), "past the layer");
         }
     }
 }

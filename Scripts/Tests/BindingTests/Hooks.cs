@@ -38,6 +38,7 @@ namespace BindingTests
                 throw new AssertionException("the runtime did not start: " + inner);
             }
             TestRunner.Keep(GameObject.Find(_RuntimeInit.RuntimeObjectName));
+            PX_test_clearCallLog(); // the native side's call log records from here on
         }
 
         // Makes a wrapper on a thread of its own, so that no stack slot of the main thread keeps

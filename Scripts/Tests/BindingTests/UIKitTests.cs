@@ -19,6 +19,15 @@ namespace BindingTests
         [DllImport("__Internal")] static extern void PX_test_setWindows(string key, string windows);
 
         class SomeAlertDelegate : UIAlertViewDelegate {}
+        class SomeDataSource : UIPickerViewDataSource
+        {
+            public override int PickerViewNumberOfRowsInComponent(UIPickerView pickerView, int component) { return 0; }
+            public override int NumberOfComponentsInPickerView(UIPickerView pickerView) { return 0; }
+        }
+        class SomePopoverDelegate : UIPopoverControllerDelegate
+        {
+            public override void PopoverControllerDidDismissPopover(UIPopoverController popoverController) {}
+        }
 
         // A value of the property's type that differs from what a new object reads.
         static object ValueFor(PropertyInfo p, object current)
@@ -42,6 +51,27 @@ namespace BindingTests
             if (t == typeof(UIColor)) return new UIColor(0.25f, 0.5f, 0.75f, 1);
             if (t == typeof(UIFont)) return UIFont.SystemFontOfSize(11);
             if (t == typeof(UIAlertViewDelegate)) return new SomeAlertDelegate();
+            if (t == typeof(UIPickerViewDataSource)) return new SomeDataSource();
+            if (t == typeof(UIPickerViewDelegate)) return new UIPickerViewDelegate();
+            if (t == typeof(UIImagePickerControllerDelegate)) return new UIImagePickerControllerDelegate();
+            if (t == typeof(UIPopoverControllerDelegate)) return new SomePopoverDelegate();
+            if (t == typeof(UIView)) return new UIView(new Rect(0, 0, 5, 5));
+            if (t == typeof(UIViewController)) return new UIViewController();
+            if (t == typeof(Matrix4x4))
+            {
+                // An affine transform crosses as its six values only.
+                var m = new Matrix4x4();
+                m[0, 0] = 2;
+                m[1, 1] = 3;
+                m[2, 0] = 5;
+                return m;
+            }
+            if (t == typeof(object[]))
+            {
+                if (p.Name == "MediaTypes") return new object[] { "public.movie" };
+                if (p.Name == "ViewControllers") return new object[] { new UIViewController(), new UIViewController() };
+                return new object[] { new UIView(new Rect(0, 0, 1, 1)) };
+            }
             throw new AssertionException("no value for " + p.Name + " of " + t.Name);
         }
 
@@ -52,6 +82,8 @@ namespace BindingTests
             object[] objects = {
                 new UIView(new Rect(0, 0, 10, 10)), new UIControl(), new UIAlertView(), new UILabel(new Rect(0, 0, 100, 20)),
                 new UIActivityIndicatorView(), UIApplication.SharedApplication, UIDevice.CurrentDevice,
+                new UIPickerView(new Rect(0, 0, 320, 216)), new UINavigationController(), new UIImagePickerController(),
+                new UIPopoverController(new UIViewController()),
             };
             int checkedCount = 0;
             foreach (object o in objects)
@@ -71,9 +103,23 @@ namespace BindingTests
                     string what = wrapper.ClassName + "." + p.Name;
                     if (value is _IosBaseClass)
                         Assert.IsTrue(object.ReferenceEquals(value, back), what + " reads back the same wrapper");
+                    else if (value is object[])
+                    {
+                        var set = (object[])value;
+                        var read = back as object[];
+                        Assert.IsTrue(read != null && read.Length == set.Length, what + " reads back as many elements");
+                        for (int i = 0; i < set.Length; ++i)
+                            Assert.IsTrue(set[i] is string ? set[i].Equals(read[i]) : object.ReferenceEquals(set[i], read[i]), what + " element " + i);
+                    }
                     else
                         Assert.AreEqual(value, back, what);
-                    string[] lines = Hooks.PX_test_callLog().TrimEnd('\n').Split('\n');
+                    // A class the serializer meets for the first time is looked up once in the
+                    // native class table; that lookup is the cache's, not the property's.
+                    var calls = new List<string>();
+                    foreach (string line in Hooks.PX_test_callLog().TrimEnd('\n').Split('\n'))
+                        if (!line.StartsWith("PX_getClassHierarchy("))
+                            calls.Add(line);
+                    string[] lines = calls.ToArray();
                     string key = char.ToLowerInvariant(p.Name[0]) + p.Name.Substring(1);
                     Assert.AreEqual(2, lines.Length, what + " makes two calls: " + string.Join(" | ", lines));
                     Assert.IsTrue(lines[0].StartsWith("PX_" + wrapper.ClassName + "_set_" + key + "(" + wrapper.Id + ","), what + " write: " + lines[0]);
@@ -82,7 +128,77 @@ namespace BindingTests
                     ++checkedCount;
                 }
             }
-            Assert.AreEqual(36, checkedCount, "settable properties checked");
+            Assert.AreEqual(57, checkedCount, "settable properties checked");
+        }
+
+        [Test]
+        public static void ImagesRoundTripThroughTexturesWithTheFirstRowAtTheBottom()
+        {
+            Hooks.Start();
+            var texture = new Texture2D(2, 3);
+            var pixels = new Color32[6];
+            for (int i = 0; i < 6; ++i)
+                pixels[i] = new Color32((byte)(10 * i), (byte)(20 + i), 200, 255);
+            texture.SetPixels32(pixels);
+            texture.Apply();
+            UIImage image = UIImage.FromTexture2D(texture);
+            Assert.AreEqual(new Size(2, 3), image.Size, "the texture's size");
+            Texture2D back = image.ToTexture2D();
+            Color32[] read = back.GetPixels32();
+            for (int i = 0; i < 6; ++i)
+                Assert.AreEqual(pixels[i], read[i], "pixel " + i + " (the first row is the bottom one both ways)");
+            var other = new Texture2D(3, 3);
+            var marks = new Color32[9];
+            for (int i = 0; i < 9; ++i)
+                marks[i] = new Color32(1, 2, 3, 4);
+            other.SetPixels32(marks);
+            other.Apply();
+            Assert.IsFalse(image.ToTexture2D(other), "a target of another size");
+            Color32[] kept = other.GetPixels32();
+            for (int i = 0; i < 9; ++i)
+                Assert.AreEqual(marks[i], kept[i], "the other texture is unchanged at " + i);
+            Assert.IsFalse(image.ToTexture2D((Texture2D)null), "no target");
+            var same = new Texture2D(2, 3);
+            Assert.IsTrue(image.ToTexture2D(same), "a target of the image's size");
+            Assert.AreEqual(pixels[5], same.GetPixels32()[5], "filled");
+            Assert.IsTrue(UIImage.FromTexture2D(null) == null, "no texture, no image");
+            // A PNG round trip keeps the rows too: the encoded image's top row is the texture's last.
+            byte[] png = image.ToByteArray();
+            UIImage decoded = UIImage.FromByteArray(png);
+            Color32[] again = decoded.ToTexture2D().GetPixels32();
+            for (int i = 0; i < 6; ++i)
+                Assert.AreEqual(pixels[i], again[i], "PNG pixel " + i);
+        }
+
+        [Test]
+        public static void ADatePickersDateReadsBackWithinItsBounds()
+        {
+            Hooks.Start();
+            var picker = new UIDatePicker(new Rect(0, 0, 320, 216));
+            Assert.IsTrue(Math.Abs((picker.Date - DateTime.UtcNow).TotalMinutes) < 1, "a new picker shows now");
+            var epoch = new DateTime(2001, 1, 1, 0, 0, 0, DateTimeKind.Utc);
+            picker.Date = epoch;
+            Assert.AreEqual(epoch.Ticks, picker.Date.ToUniversalTime().Ticks, "the reference date exactly");
+            var later = epoch.AddDays(3).AddSeconds(0.5);
+            picker.SetDate(later, true);
+            Assert.IsTrue(Math.Abs((picker.Date - later).TotalMilliseconds) < 0.01, "a date with a fraction of a second");
+            picker.MinimumDate = new DateTime(2010, 1, 1, 0, 0, 0, DateTimeKind.Utc);
+            picker.MaximumDate = new DateTime(2012, 1, 1, 0, 0, 0, DateTimeKind.Utc);
+            picker.Date = new DateTime(2005, 6, 1, 0, 0, 0, DateTimeKind.Utc);
+            Assert.AreEqual(2010, picker.Date.Year, "raised to the minimum");
+            picker.Date = new DateTime(2020, 6, 1, 0, 0, 0, DateTimeKind.Utc);
+            Assert.AreEqual(2012, picker.Date.Year, "lowered to the maximum");
+        }
+
+        [Test]
+        public static void AnImageWithoutPixelsGivesNullsNotAnError()
+        {
+            Hooks.Start();
+            var empty = (UIImage)_ObjectCache.GetOrCreate(typeof(UIImage), Hooks.PX_test_newObject("UIImage", ""));
+            Assert.IsTrue(empty.CGImage == null, "no CGImage");
+            Assert.IsTrue(empty.ToByteArray() == null, "no PNG form: a null array");
+            Assert.IsTrue(empty.ToTexture2D() == null, "no texture");
+            Assert.IsFalse(empty.ToTexture2D(new Texture2D(2, 2)), "nothing to fill a texture with");
         }
 
         static string Window(UIViewController root)

@@ -1,5 +1,6 @@
 using System.Collections;
 using System.Runtime.CompilerServices;
+using System.Runtime.InteropServices;
 using QuarnEngine;
 
 namespace QuarnTests
@@ -10,6 +11,11 @@ namespace QuarnTests
         // frame's touches, mouse and GUI events.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void PointerTouch(int phase, float x, float y);
+
+        // The system's cancel of the shown alert, answered on the next turn of the run loop:
+        // false when no alert is shown.
+        [DllImport("__Internal")]
+        public static extern bool PX_test_cancelAlert();
     }
 }
 
@@ -62,6 +68,9 @@ namespace QuarnTests.LevelPlay
 
         // Runs a test's steps and one frame more, also when a step fails: what the last step
         // made is seen by the keeper before the runner's clean-up (the failure is then raised).
+        // Alerts the test left shown or waiting are cancelled by the system first, within the
+        // test: a shown alert takes every touch, as on the device, so the next test's taps
+        // would never reach the HUD.
         public static IEnumerator Guard(IEnumerator steps)
         {
             System.Exception failure = null;
@@ -79,6 +88,8 @@ namespace QuarnTests.LevelPlay
                 }
                 yield return steps.Current;
             }
+            for (int i = 0; i < 16 && PlayerHooks.PX_test_cancelAlert(); i++)
+                yield return null;
             yield return null;
             if (failure != null)
                 throw new System.Exception(failure.GetType().Name + ": " + failure.Message + "\n" + failure.StackTrace);

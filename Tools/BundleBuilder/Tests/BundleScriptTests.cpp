@@ -30,7 +30,7 @@ using Descriptions = std::map<std::string, std::string>;
 constexpr int kGlobalGameManagerClassID = 6;
 // The test bundle's script list (its mainData's Mono manager).
 const std::vector<std::string> kAssemblies{"QuarnEngine.dll",   "", "Assembly-CSharp-firstpass.dll", "Assembly-CSharp.dll", "ContentFixtures.dll",
-                                           "PexlaCore.dll",     "BoardFixtures.dll"};
+                                           "PexlaCore.dll",     "BoardFixtures.dll", "BindingFixtures.dll"};
 
 std::string Env(const char* name, const char* fallback = ".")
 {

@@ -220,7 +220,8 @@ TEST_F(SampleBundle, MonoManagerNamesTheManagedAssemblies)
     ASSERT_NE(manager, nullptr);
     m_Loaded.push_back(manager->GetInstanceID());
     EXPECT_EQ(manager->GetAssemblyNames(),
-              (std::vector<std::string>{"QuarnEngine.dll", "", "Assembly-CSharp-firstpass.dll", "Assembly-CSharp.dll", "PexlaCore.dll"}));
+              (std::vector<std::string>{"QuarnEngine.dll", "", "Assembly-CSharp-firstpass.dll", "Assembly-CSharp.dll", "PexlaCore.dll",
+                                        "PexlaIAP.dll"}));
     EXPECT_FALSE(manager->GetScripts().empty()) << "the game's script components name their script assets";
     EXPECT_EQ(manager->GetEngineImage(), nullptr);
     EXPECT_EQ(&GetMonoManager(), manager) << "the manager takes global manager slot 5";
