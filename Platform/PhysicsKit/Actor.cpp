@@ -156,6 +156,7 @@ Shape::Shape(Actor& actor, const ShapeDesc& desc)
 
 Shape::~Shape()
 {
+    ForgetShapeInCloths(m_Actor->GetScene(), *this);
     if (m_Impl->object)
     {
         m_Actor->GetScene().GetImpl()->world->removeCollisionObject(m_Impl->object.get());

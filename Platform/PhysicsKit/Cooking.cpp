@@ -145,6 +145,32 @@ Mesh* CreateMesh(const uint8_t* bytes, size_t size)
             return nullptr;
         mesh->indices.push_back(int(index));
     }
+    if (convex)
+    {
+        // The hull's face planes, for queries that need its inside (cloth particles).
+        btConvexHullComputer hull;
+        hull.compute(&mesh->vertices[0].x(), int(sizeof(btVector3)), int(vertexCount), 0, 0);
+        btVector3 centre(0, 0, 0);
+        for (int i = 0; i < hull.vertices.size(); ++i)
+            centre += hull.vertices[i];
+        if (hull.vertices.size() > 0)
+            centre /= btScalar(hull.vertices.size());
+        for (int f = 0; f < hull.faces.size(); ++f)
+        {
+            const btConvexHullComputer::Edge* first = &hull.edges[hull.faces[f]];
+            const btVector3 a = hull.vertices[first->getSourceVertex()];
+            const btConvexHullComputer::Edge* second = first->getNextEdgeOfFace();
+            const btVector3 b = hull.vertices[second->getSourceVertex()];
+            const btVector3 c = hull.vertices[second->getNextEdgeOfFace()->getSourceVertex()];
+            btVector3 n = (b - a).cross(c - a);
+            if (n.length2() < 1e-18f)
+                continue;
+            n.normalize();
+            if (n.dot(a - centre) < 0)
+                n = -n;
+            mesh->planes.push_back(btVector4(n.x(), n.y(), n.z(), -n.dot(a)));
+        }
+    }
     if (!convex)
     {
         btIndexedMesh part;

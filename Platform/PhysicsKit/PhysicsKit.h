@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <cstring>
 #include <vector>
 
 namespace PhysicsKit
@@ -168,6 +169,9 @@ class Mesh;
 class Actor;
 class Scene;
 class HeightField;
+class Cloth;
+struct ClothDesc;
+class Stream;
 
 // One sample of a height field as the kit reads it (4 bytes): the signed height, then the
 // material of the cell's first triangle with the tessellation flag in bit 7, then the material
@@ -601,6 +605,11 @@ public:
 
     // Null when the descriptor is invalid.
     Joint* CreateJoint(const JointDesc& desc);
+    // Null when the descriptor is invalid.
+    Cloth* CreateCloth(const ClothDesc& desc);
+    void ReleaseCloth(Cloth& cloth);
+    int GetClothCount() const;
+    Cloth* GetCloth(int index) const;
     void ReleaseJoint(Joint& joint);
     int GetJointCount() const;
     int GetStaticShapeCount() const;
@@ -648,6 +657,7 @@ private:
     friend class Joint;
     void GatherReports();
     void BreakJoints(float dt);
+    void StepCloths(float dt);
     friend void StepWheels(Scene& scene, float dt);
     Vec3 m_Gravity{0.0f, -9.81f, 0.0f};
     std::vector<Actor*> m_Actors;
@@ -661,6 +671,311 @@ private:
     float m_MaxAngularVelocity = 7.0f;
     float m_SkinWidth = 0.025f;
     ReportSink* m_Sink = nullptr;
+    std::unique_ptr<Impl> m_Impl;
+};
+
+// Character controllers: an upright capsule (along +y) moved by displacements, sliding along,
+// stepping over and stopping at the scene's solid shapes instead of being pushed by the solver.
+// Each controller owns a kinematic actor whose only shape is its capsule, so raycasts, layers,
+// triggers and bodies it pushes see an ordinary shape. A move keeps the capsule `skinWidth`
+// clear of what it meets, climbs steps up to `stepOffset` (plus the skin) while moving
+// sideways, walks up surfaces whose normal's y is at least `slopeLimit` (0: every surface),
+// treats steeper ones as walls and slides down them. Positions are the capsule's centre, in
+// double precision. Main thread; one scene's controllers one at a time.
+struct ExtendedVec3
+{
+    double x = 0.0, y = 0.0, z = 0.0;
+};
+
+// The collision flags of a move: the capsule touched something at its sides, above, below.
+enum ControllerCollisionFlags : uint32_t
+{
+    kCollisionSides = 1,
+    kCollisionUp = 2,
+    kCollisionDown = 4,
+};
+
+class Controller;
+
+// A shape met during a move: where, its normal (towards the capsule), the direction and length
+// of the part of the move that met it.
+struct ControllerShapeHit
+{
+    Controller* controller = nullptr;
+    Shape* shape = nullptr;
+    ExtendedVec3 worldPos;
+    Vec3 worldNormal;
+    Vec3 dir;
+    float length = 0.0f;
+};
+
+struct ControllersHit
+{
+    Controller* controller = nullptr;
+    Controller* other = nullptr;
+};
+
+// Told synchronously inside Controller::Move, once for each contact of each sweep; the answer
+// (an action) is not used: 0.
+class ControllerHitReport
+{
+public:
+    virtual ~ControllerHitReport() = default;
+    virtual int onShapeHit(const ControllerShapeHit& hit) = 0;
+    virtual int onControllerHit(const ControllersHit& hit) = 0;
+};
+
+struct CapsuleControllerDesc
+{
+    ExtendedVec3 position;
+    int upDirection = 1;        // the y axis, the only one
+    float slopeLimit = 0.707f;  // cosine of the steepest walkable slope
+    float skinWidth = 0.1f;
+    float stepOffset = 0.5f;
+    ControllerHitReport* callback = nullptr;
+    int interactionFlag = 0;
+    void* userData = nullptr;
+    float radius = 0.0f;        // the capsule's
+    float height = 0.0f;        // its cylinder between the cap centres
+    int climbingMode = 0;
+    // Finite, up direction 1, slope limit, skin width and step offset not below 0, radius and
+    // height above 0.
+    bool IsValid() const;
+};
+
+class Controller
+{
+public:
+    // Moves by the displacement against the shapes in `activeGroups` (bit g: group g); stops
+    // sliding once less than minDistance is left. Answers the collision flags.
+    uint32_t Move(const Vec3& displacement, uint32_t activeGroups, float minDistance, float sharpness = 1.0f);
+    // The scene may have changed since the last move (shapes added, moved or gone).
+    void ReportSceneChanged();
+    const ExtendedVec3& GetDebugPosition() const { return m_Position; }
+    const ExtendedVec3& GetFilteredPosition() const { return m_Filtered; }
+    // Teleports the capsule (no sweep); false for a position that is not finite.
+    bool SetPosition(const ExtendedVec3& position);
+    Actor* GetActor() const { return m_Actor; }
+    // Without collision a move passes through everything and meets nothing.
+    void SetCollision(bool enabled) { m_Collision = enabled; }
+    bool GetCollision() const { return m_Collision; }
+    void* GetUserData() const { return m_Desc.userData; }
+    void SetRadius(float radius);
+    void SetHeight(float height);
+    float GetRadius() const { return m_Desc.radius; }
+    float GetHeight() const { return m_Desc.height; }
+    const CapsuleControllerDesc& GetDesc() const { return m_Desc; }
+
+    struct Impl;
+    Controller(Scene& scene, Actor& actor, const CapsuleControllerDesc& desc);
+    ~Controller();
+
+private:
+    friend class ControllerManager;
+    void PlaceActor();
+    Scene* m_Scene;
+    Actor* m_Actor;
+    CapsuleControllerDesc m_Desc;
+    ExtendedVec3 m_Position;
+    ExtendedVec3 m_Filtered;
+    bool m_Collision = true;
+    std::unique_ptr<Impl> m_Impl;
+};
+
+// Makes and owns the controllers; releasing the manager releases every controller left.
+class ControllerManager
+{
+public:
+    ControllerManager() = default;
+    ~ControllerManager();
+    ControllerManager(const ControllerManager&) = delete;
+    ControllerManager& operator=(const ControllerManager&) = delete;
+    // Null for an invalid descriptor.
+    Controller* CreateController(Scene& scene, const CapsuleControllerDesc& desc);
+    // Releases the controller and its actor.
+    void ReleaseController(Controller& controller);
+    int GetControllerCount() const { return int(m_Controllers.size()); }
+
+private:
+    std::vector<Controller*> m_Controllers;
+};
+
+// Cloth: a sheet of particles on a triangle mesh, simulated by the kit's own position-based
+// solver after each rigid step of its scene: stretch and bend constraints between particles,
+// damping of their relative motion, collision with the scene's shapes (a thickness away, with
+// friction, optionally pushing bodies back), self collision, attachments that fix particles to
+// shapes (optionally pulling the shapes' bodies and tearing off), an inner pressure on closed
+// meshes, tearing by splitting overstretched vertices, sleeping, and constraint targets that
+// keep each particle near a given position (skinned cloth). After every step the cloth writes
+// its particles into the caller's receive buffers, never past their capacities: positions,
+// normals, 16-bit triangle indices and, for each particle, the particle it was split from (its
+// own index for a particle of the mesh). 16-bit indices cap a cloth at 65,536 particles.
+// One thread at a time per scene; different scenes may step on different threads.
+enum ClothFlags : uint32_t
+{
+    kClothPressure = 1,
+    kClothStatic = 2,
+    kClothDisableCollision = 4,
+    kClothSelfCollision = 8,
+    kClothGravity = 0x20,
+    kClothBending = 0x40,
+    kClothDamping = 0x100,
+    kClothTwoWayCollision = 0x200,
+    kClothTearable = 0x1000,
+};
+
+enum ClothMeshFlags : uint32_t
+{
+    kClothMesh16BitIndices = 2,
+    kClothMeshTearable = 0x100,
+};
+
+enum ClothAttachmentFlags : uint32_t
+{
+    kClothAttachmentTwoWay = 1,
+    kClothAttachmentTearable = 2,
+};
+
+constexpr uint32_t kMaxClothParticles = 65536;
+
+struct ClothMeshDesc
+{
+    uint32_t numVertices = 0;
+    uint32_t numTriangles = 0;
+    uint32_t pointStrideBytes = 12;
+    uint32_t triangleStrideBytes = 6; // 16-bit indices (flag 2), else 12
+    const void* points = nullptr;
+    const void* triangles = nullptr;
+    uint32_t flags = 0;
+    // At least one triangle, at most 65,536 vertices, strides that hold their element, every
+    // index below the vertex count, finite points.
+    bool IsValid() const;
+};
+
+class ClothMesh;
+// Cooks the mesh into the kit's cloth format ("QPKC", version 1) appended to the stream;
+// false for an invalid descriptor.
+bool CookClothMesh(const ClothMeshDesc& desc, Stream& out);
+// A cloth mesh from a cooked stream (read from its position to its end); null when the bytes
+// are not a valid cloth stream. Starts with one reference; each cloth made from it holds one.
+ClothMesh* CreateClothMesh(Stream& in);
+void ReleaseClothMesh(ClothMesh& mesh);
+int GetClothMeshVertexCount(const ClothMesh& mesh);
+int GetLiveClothMeshCount();
+
+// Where a cloth writes its particles after every step; counts are written through the
+// pointers. Buffers left null are not written.
+struct ClothMeshData
+{
+    void* positions = nullptr;
+    uint32_t positionStride = 12;
+    void* normals = nullptr;
+    uint32_t normalStride = 12;
+    uint32_t maxVertices = 0; // positions and normals
+    uint32_t* numVertices = nullptr;
+    void* indices = nullptr;  // 16-bit with flag 1
+    uint32_t indexStride = 2;
+    uint32_t maxIndices = 0;
+    uint32_t* numIndices = nullptr;
+    void* parentIndices = nullptr; // 16-bit with flag 1
+    uint32_t parentIndexStride = 2;
+    uint32_t maxParentIndices = 0;
+    uint32_t* numParentIndices = nullptr;
+    uint32_t flags = 0; // 1: 16-bit indices
+};
+
+// A particle's limits towards its constraint target (skinned cloth): it stays within
+// `maxDistance` of the target moved `maxDistanceBias` x maxDistance along the target normal,
+// and, when collisionSphereDistance is above 0, outside a sphere of collisionSphereRadius whose
+// centre lies that far behind the target, against its normal.
+struct ClothConstrainCoefficients
+{
+    float maxDistance = 0.05f;
+    float maxDistanceBias = 0.0f;
+    float collisionSphereRadius = 0.5f;
+    float collisionSphereDistance = 0.0f;
+};
+static_assert(sizeof(ClothConstrainCoefficients) == 16);
+
+struct ClothDesc
+{
+    ClothMesh* clothMesh = nullptr;
+    Pose globalPose;
+    float thickness = 0.01f;
+    float selfCollisionThickness = 0.01f;
+    float density = 1.0f;
+    float bendingStiffness = 1.0f;
+    float stretchingStiffness = 1.0f;
+    float dampingCoefficient = 0.5f;
+    float friction = 0.5f;
+    float pressure = 1.0f;
+    float tearFactor = 1.5f;            // an edge tears past this times its rest length
+    float collisionResponseCoefficient = 0.2f;
+    float attachmentResponseCoefficient = 0.2f;
+    float attachmentTearFactor = 1.5f;  // an attachment tears past this times its rest lengths
+    int solverIterations = 5;
+    float wakeUpCounter = 0.39999998f;
+    float sleepLinearVelocity = -1.0f;  // below 0: the scene's
+    float relativeGridSpacing = 0.25f;
+    uint32_t flags = kClothGravity;
+    uint32_t collisionGroup = 0;
+    Vec3 externalAcceleration;
+    ClothMeshData meshData;
+    void* userData = nullptr;
+    // A cloth mesh, a finite pose, thickness and density above 0, stiffnesses in (0, 1]
+    // (bending [0, 1]), coefficients in [0, 1], tear factors of 1 or more, 1 to 100 iterations.
+    bool IsValid() const;
+};
+
+class Cloth
+{
+public:
+    void* userData = nullptr;
+    Scene& GetScene() const { return *m_Scene; }
+    ClothMesh* GetClothMesh() const;
+    uint32_t GetFlags() const;
+    void SetFlags(uint32_t flags);
+    void SetThickness(float thickness);
+    void SetSelfCollisionThickness(float thickness);
+    void SetBendingStiffness(float stiffness);
+    void SetStretchingStiffness(float stiffness);
+    void SetDampingCoefficient(float coefficient);
+    void SetFriction(float friction);
+    void SetPressure(float pressure);
+    void SetTearFactor(float factor);
+    void SetCollisionResponseCoefficient(float coefficient);
+    void SetAttachmentResponseCoefficient(float coefficient);
+    void SetAttachmentTearFactor(float factor);
+    float GetDensity() const;
+    const ClothDesc& GetDesc() const;
+    void SetExternalAcceleration(const Vec3& acceleration);
+    Vec3 GetExternalAcceleration() const;
+    bool IsSleeping() const;
+    void PutToSleep();
+    void WakeUp(float wakeCounter);
+    // Fixes the particles within the thickness of the shape to it; flags of ClothAttachmentFlags.
+    void AttachToShape(Shape& shape, uint32_t flags);
+    int GetAttachedParticleCount() const;
+    // The flags the particles attached to the shape were fixed with (0 when none is).
+    uint32_t GetAttachmentFlags(const Shape& shape) const;
+    int GetNumberOfParticles() const;
+    // Moves every particle (count = the particle count, at the stride), stopping it.
+    void SetPositions(const void* positions, uint32_t stride);
+    void GetPositions(void* positions, uint32_t stride) const;
+    void SetConstrainPositions(const void* positions, uint32_t stride);
+    void SetConstrainNormals(const void* normals, uint32_t stride);
+    void SetConstrainCoefficients(const ClothConstrainCoefficients* coefficients, uint32_t stride);
+    // The coefficients last set, one a particle; null before any were.
+    const ClothConstrainCoefficients* GetConstrainCoefficients() const;
+
+    struct Impl;
+    Impl* GetImpl() const { return m_Impl.get(); }
+    Cloth(Scene& scene, const ClothDesc& desc);
+    ~Cloth();
+
+private:
+    friend class Scene;
+    Scene* m_Scene;
     std::unique_ptr<Impl> m_Impl;
 };
 
@@ -682,6 +997,52 @@ public:
     virtual Stream& storeFloat(float value) = 0;
     virtual Stream& storeDouble(double value) = 0;
     virtual Stream& storeBuffer(const void* source, uint32_t count) = 0;
+};
+
+// A stream over a growing byte vector, read from the front (cooked data kept in memory).
+class VectorStream : public Stream
+{
+public:
+    std::vector<uint8_t> bytes;
+    size_t at = 0;
+    uint8_t readByte() override { return Read<uint8_t>(); }
+    uint16_t readWord() override { return Read<uint16_t>(); }
+    uint32_t readDword() override { return Read<uint32_t>(); }
+    float readFloat() override { return Read<float>(); }
+    double readDouble() override { return Read<double>(); }
+    bool readBuffer(void* destination, uint32_t count) override
+    {
+        if (bytes.size() - at < count)
+            return false;
+        std::memcpy(destination, bytes.data() + at, count);
+        at += count;
+        return true;
+    }
+    Stream& storeByte(uint8_t v) override { return Store(v); }
+    Stream& storeWord(uint16_t v) override { return Store(v); }
+    Stream& storeDword(uint32_t v) override { return Store(v); }
+    Stream& storeFloat(float v) override { return Store(v); }
+    Stream& storeDouble(double v) override { return Store(v); }
+    Stream& storeBuffer(const void* source, uint32_t count) override
+    {
+        const auto* p = static_cast<const uint8_t*>(source);
+        bytes.insert(bytes.end(), p, p + count);
+        return *this;
+    }
+
+private:
+    template <typename T>
+    T Read()
+    {
+        T v{};
+        readBuffer(&v, sizeof v);
+        return v;
+    }
+    template <typename T>
+    Stream& Store(T v)
+    {
+        return storeBuffer(&v, sizeof v);
+    }
 };
 
 // Cooking: meshes become byte streams in the kit's own format ("QPKM", version 1, a kind

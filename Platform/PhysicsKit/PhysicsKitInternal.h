@@ -37,6 +37,7 @@ public:
     bool convex = false;
     std::vector<btVector3> vertices;
     std::vector<int> indices; // three per triangle
+    std::vector<btVector4> planes; // a hull's faces: outward normal and offset (n.x + w = 0)
     std::unique_ptr<btTriangleIndexVertexArray> array;
     std::unique_ptr<btBvhTriangleMeshShape> bvh;
 };
@@ -68,6 +69,7 @@ struct Shape::Impl
 
 struct Actor::Impl
 {
+    Controller* controller = nullptr; // the character controller owning this kinematic actor
     std::unique_ptr<btRigidBody> body;               // dynamic actors
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btEmptyShape> empty;
@@ -110,10 +112,18 @@ struct Scene::Impl
     std::vector<PairKey> triggerScratch;
     std::vector<ContactPoint> points;
     std::vector<Joint*> joints;
+    std::vector<Cloth*> cloths;
 };
+
+// What a Bullet object stands for (null for objects the kit did not make).
+const ObjectInfo* InfoOf(const btCollisionObject* object);
+// The kit shape of a part of an object: its one shape, or the compound child at childIndex.
+Shape* ShapeOfPart(const btCollisionObject* object, int childIndex);
 
 // Joint upkeep around a step (Joint.cpp): before it, frames, feedback and soft springs.
 void PrepareJoints(Scene& scene);
+// Cloth (Cloth.cpp): a shape going away is forgotten by the cloths attached to it.
+void ForgetShapeInCloths(Scene& scene, Shape& shape);
 // Wheels (Wheel.cpp): suspension and tyre forces before every step.
 void StepWheels(Scene& scene, float dt);
 } // namespace PhysicsKit

@@ -17,8 +17,6 @@ constexpr float kTouchDistance = 0.01f;
 // Rays longer than this lose Bullet's precision; longer requests (up to infinity) are cut.
 constexpr float kLongestRay = 1.0e6f;
 
-const ObjectInfo* InfoOf(const btCollisionObject* object) { return static_cast<const ObjectInfo*>(object->getUserPointer()); }
-
 bool ShapesCollide(const btCollisionShape* a, const btCollisionShape* b)
 {
     auto* sa = static_cast<Shape*>(a->getUserPointer());
@@ -166,22 +164,6 @@ void InstallGlobalCallbacks()
     gContactAddedCallback = &ContactAdded;
 }
 
-Shape* ShapeOfPart(const btCollisionObject* object, int childIndex)
-{
-    const ObjectInfo* info = InfoOf(object);
-    if (!info)
-        return nullptr;
-    if (info->shape)
-        return info->shape;
-    const btCollisionShape* shape = object->getCollisionShape();
-    if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE)
-        return static_cast<Shape*>(shape->getUserPointer()); // a body's only shape (null when it has none)
-    auto* compound = static_cast<const btCompoundShape*>(shape);
-    if (childIndex < 0 || childIndex >= compound->getNumChildShapes())
-        return nullptr;
-    return static_cast<Shape*>(compound->getChildShape(childIndex)->getUserPointer());
-}
-
 struct ClosestRay : btCollisionWorld::RayResultCallback
 {
     uint32_t groupMask = 0xFFFFFFFFu;
@@ -271,6 +253,24 @@ void FillHit(const ClosestRay& cb, const btVector3& from, const btVector3& dir, 
 }
 } // namespace
 
+const ObjectInfo* InfoOf(const btCollisionObject* object) { return static_cast<const ObjectInfo*>(object->getUserPointer()); }
+
+Shape* ShapeOfPart(const btCollisionObject* object, int childIndex)
+{
+    const ObjectInfo* info = InfoOf(object);
+    if (!info)
+        return nullptr;
+    if (info->shape)
+        return info->shape;
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE)
+        return static_cast<Shape*>(shape->getUserPointer()); // a body's only shape (null when it has none)
+    auto* compound = static_cast<const btCompoundShape*>(shape);
+    if (childIndex < 0 || childIndex >= compound->getNumChildShapes())
+        return nullptr;
+    return static_cast<Shape*>(compound->getChildShape(childIndex)->getUserPointer());
+}
+
 bool MaterialDesc::IsValid() const
 {
     return std::isfinite(dynamicFriction) && std::isfinite(staticFriction) && std::isfinite(restitution) && dynamicFriction >= 0 &&
@@ -302,6 +302,8 @@ Scene::Scene() : m_Impl(std::make_unique<Impl>())
 
 Scene::~Scene()
 {
+    while (!m_Impl->cloths.empty())
+        ReleaseCloth(*m_Impl->cloths.back());
     while (!m_Impl->joints.empty())
         ReleaseJoint(*m_Impl->joints.back());
     while (!m_Actors.empty())
@@ -344,16 +346,23 @@ void Scene::Simulate(float dt)
         anisotropic = anisotropic || (m_MaterialUsed[i] && (m_Materials[i].flags & kMaterialAnisotropic));
     const int cached = SOLVER_ENABLE_FRICTION_DIRECTION_CACHING | SOLVER_USE_2_FRICTION_DIRECTIONS;
     solver.m_solverMode = anisotropic ? (solver.m_solverMode | cached) : (solver.m_solverMode & ~cached);
-    if (dt > 0.0f)
+    // A scene of cloths alone (the cloth scenes) leaves Bullet's world out: it may step on a
+    // worker thread.
+    const bool rigid = !m_Actors.empty();
+    if (rigid && dt > 0.0f)
         m_Impl->world->stepSimulation(dt, 0, dt);
-    else
+    else if (rigid)
         m_Impl->world->performDiscreteCollisionDetection();
     for (Actor* a : m_Actors)
         if (a->IsDynamic())
             a->SyncTriggers();
-    GatherReports();
-    if (dt > 0.0f)
-        BreakJoints(dt);
+    if (rigid)
+    {
+        GatherReports();
+        if (dt > 0.0f)
+            BreakJoints(dt);
+    }
+    StepCloths(dt);
 }
 
 Actor* Scene::CreateStaticActor(const ShapeDesc& desc, const Pose& pose)

@@ -28,7 +28,7 @@ void MeshGoingAway(MeshUserNode& node, Mesh&, int event)
 }
 } // namespace
 
-bool ExtractCollisionData(Mesh& mesh, dynamic_array<Vector3f>& positions, dynamic_array<uint32_t>& indices)
+bool ExtractCollisionData(Mesh& mesh, dynamic_array<Vector3f>& positions, dynamic_array<uint32_t>& indices, dynamic_array<uint32_t>* vertexMap)
 {
     const uint32_t vertexCount = mesh.GetVertexCount();
     if (vertexCount == 0)
@@ -102,6 +102,8 @@ bool ExtractCollisionData(Mesh& mesh, dynamic_array<Vector3f>& positions, dynami
         for (uint32_t& index : indices)
             index = remap[index];
     }
+    if (vertexMap)
+        vertexMap->assign(remap.begin(), remap.end());
     return true;
 }
 

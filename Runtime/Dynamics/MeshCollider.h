@@ -49,7 +49,8 @@ private:
 
 // The cooking pipeline. Transform kinds: 0 no scale, bit 0 uniform, bit 1 non-uniform, bit 2
 // mirrored (an odd number of negative scales: the triangles' winding is reversed).
-bool ExtractCollisionData(Mesh& mesh, dynamic_array<Vector3f>& positions, dynamic_array<uint32_t>& indices);
+bool ExtractCollisionData(Mesh& mesh, dynamic_array<Vector3f>& positions, dynamic_array<uint32_t>& indices,
+                          dynamic_array<uint32_t>* vertexMap = nullptr);
 bool CookCollisionMesh(Mesh& mesh, bool convex, const Matrix4x4f& scale, int transformKind, MemoryStream& stream);
 // A kit mesh with one reference, or null.
 PhysicsKit::Mesh* CreateCollisionMesh(Mesh& mesh, bool convex, const Matrix4x4f& scale, int transformKind);

@@ -6,11 +6,16 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/Dynamics/CharacterController.h"
+#include "Runtime/Dynamics/Cloth.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/SkinnedCloth.h"
+#include "Runtime/Jobs/JobScheduler.h"
+#include "Platform/Foundation/SystemInfo.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -28,6 +33,8 @@ namespace
 {
 PhysicsKit::Scene* gScene = nullptr;
 PhysicsKit::Scene* gInactiveScene = nullptr;
+// The cloth scenes: skinned cloths, stepped on job workers, one job a scene.
+std::vector<PhysicsKit::Scene*> gClothScenes;
 PhysicsModule* gModule = nullptr;
 PhysXRaycast* gRaycast = nullptr;
 
@@ -79,6 +86,14 @@ void HookPaused()
 {
     if (PhysicsManager* m = GetPhysicsManagerPtr())
         m->SimulatePaused();
+}
+void HookRenderFrame()
+{
+    if (PhysicsManager* m = GetPhysicsManagerPtr())
+    {
+        m->BeginClothSceneUpdate();
+        m->EndClothSceneUpdate();
+    }
 }
 void HookRecreate()
 {
@@ -179,11 +194,15 @@ void PhysicsManager::InitializeClass()
     if (!gInactiveScene)
         gInactiveScene = CreateScene();
     gScene = CreateScene();
+    const int processors = GetProcessorCount();
+    gClothScenes.assign(processors < 2 ? 1u : size_t(std::min(4 * processors, 32)), nullptr);
+    CharacterController::InitializeControllerManager();
     FrameHookTable& hooks = GetFrameHooks();
     hooks.physicsFixedStep = &HookFixedUpdate;
     hooks.physicsInterpolate = &HookInterpolate;
     hooks.physicsResetInterpolations = &HookReset;
     hooks.physicsTimeStopped = &HookPaused;
+    hooks.physicsRenderFrame = &HookRenderFrame;
     GlobalCallbackArrays(kDidUnloadLevelCallbacks).Register(&HookRecreate);
 }
 
@@ -200,7 +219,22 @@ void PhysicsManager::CleanupClass()
     hooks.physicsInterpolate = nullptr;
     hooks.physicsResetInterpolations = nullptr;
     hooks.physicsTimeStopped = nullptr;
+    hooks.physicsRenderFrame = nullptr;
     GlobalCallbackArrays(kDidUnloadLevelCallbacks).Unregister(&HookRecreate);
+    CharacterController::CleanupControllerManager();
+    // Cloths still made go with their scenes; their components forget them.
+    {
+        std::vector<Object*> cloths;
+        Object::FindObjectsOfType(Quarn::Cloth::kClassID, &cloths, true);
+        for (Object* o : cloths)
+            static_cast<Quarn::Cloth*>(o)->ForgetKitCloth();
+    }
+    for (PhysicsKit::Scene*& scene : gClothScenes)
+    {
+        delete scene;
+        scene = nullptr;
+    }
+    gClothScenes.clear();
     if (PhysicsManager* m = GetPhysicsManagerPtr())
         m->ReleaseReportCallbacks();
     delete gScene;
@@ -515,7 +549,8 @@ void PhysicsManager::SimulatePaused()
 
 void PhysicsManager::RecreateEmptyScene()
 {
-    if (!gScene || gScene->GetActorCount() != 0)
+    // Only a scene with nothing left in it: a cloth counts as much as an actor.
+    if (!gScene || gScene->GetActorCount() != 0 || gScene->GetClothCount() != 0)
         return;
     // The materials are saved, their kit materials dropped with the old scene, and made anew.
     std::vector<Object*> found;
@@ -608,6 +643,113 @@ void PhysicsManager::ProcessRecordedReports()
     }
     m_JointBreakRecords.clear();
     SetDisableImmediateDestruction(false);
+}
+
+namespace
+{
+// What every cloth-scene job of a frame reads (set before the jobs are submitted).
+struct ClothStep
+{
+    float scale = 1.0f;
+    Vector3f gravity;
+    float deltaTime = 0.0f;
+} gClothStep;
+
+// A cloth scene's step, on a worker: gravity and each cloth's acceleration scaled from the fixed
+// step to the smoothed frame time, the step, then each cloth written back into its renderer.
+uint32_t ClothSceneJob(void* data)
+{
+    auto& scene = *static_cast<PhysicsKit::Scene*>(data);
+    scene.SetGravity(ToKit(gClothStep.gravity * gClothStep.scale));
+    for (int i = 0; i < scene.GetClothCount(); ++i)
+    {
+        PhysicsKit::Cloth* cloth = scene.GetCloth(i);
+        const PhysicsKit::Vec3 a = cloth->GetExternalAcceleration();
+        cloth->SetExternalAcceleration(PhysicsKit::Vec3{a.x * gClothStep.scale, a.y * gClothStep.scale, a.z * gClothStep.scale});
+    }
+    scene.Simulate(gClothStep.deltaTime);
+    for (int i = 0; i < scene.GetClothCount(); ++i)
+        if (auto* owner = static_cast<Quarn::Cloth*>(scene.GetCloth(i)->userData); owner && owner->GetClassID() == Quarn::SkinnedCloth::kClassID)
+            static_cast<Quarn::SkinnedCloth*>(owner)->WriteBack();
+    return 0;
+}
+} // namespace
+
+int PhysicsManager::GetClothScenePoolSize() const { return int(gClothScenes.size()); }
+
+PhysicsKit::Scene* PhysicsManager::GetClothScene()
+{
+    PhysicsKit::Scene* best = gClothScenes.empty() ? nullptr : gClothScenes[0];
+    int bestLoad = std::numeric_limits<int>::max();
+    for (PhysicsKit::Scene*& entry : gClothScenes)
+    {
+        if (!entry)
+        {
+            entry = CreateScene();
+            entry->SetGravity(PhysicsKit::Vec3{0.0f, -9.81f, 0.0f});
+        }
+        if (entry->GetClothCount() == 0)
+            return entry;
+        int load = 0;
+        for (int i = 0; i < entry->GetClothCount(); ++i)
+            load += entry->GetCloth(i)->GetNumberOfParticles();
+        if (load < bestLoad)
+        {
+            best = entry;
+            bestLoad = load;
+        }
+        if (load == 0)
+            return best;
+    }
+    return best;
+}
+
+void PhysicsManager::BeginClothSceneUpdate()
+{
+    TimeManager* time = GetTime();
+    const float dt = time ? time->GetDeltaTime() : 0.0f;
+    m_AverageDeltaTime = m_AverageDeltaTime == 0.0f ? dt : 0.99f * m_AverageDeltaTime + 0.01f * dt;
+    m_ClothJobGroup = -1;
+    if (gClothScenes.empty())
+        return;
+    SkinnedClothHooks& hooks = GetSkinnedClothHooks();
+    if (hooks.updateAllSkinnedMeshes)
+        hooks.updateAllSkinnedMeshes(0, m_PendingSkinResults);
+    // A frame time that is not above 0 (a first frame of delta 0) steps no cloth: the scale
+    // below would divide by it.
+    const bool step = m_AverageDeltaTime > 0.0f && std::isfinite(m_AverageDeltaTime);
+    gClothStep.scale = step ? (time ? time->GetFixedDeltaTime() : 0.02f) / m_AverageDeltaTime : 1.0f;
+    gClothStep.gravity = m_Gravity;
+    gClothStep.deltaTime = m_AverageDeltaTime;
+    JobScheduler* scheduler = GetJobScheduler();
+    m_ClothJobGroup = scheduler ? scheduler->BeginGroup(int(gClothScenes.size())) : -1;
+    for (PhysicsKit::Scene*& scene : gClothScenes)
+    {
+        if (!scene)
+            continue;
+        if (scene->GetClothCount() == 0)
+        {
+            delete scene;
+            scene = nullptr;
+            continue;
+        }
+        if (!step)
+            continue;
+        if (m_ClothJobGroup < 0 || !scheduler->SubmitJob(m_ClothJobGroup, &ClothSceneJob, scene, nullptr))
+            ClothSceneJob(scene);
+    }
+}
+
+void PhysicsManager::EndClothSceneUpdate()
+{
+    if (m_ClothJobGroup >= 0)
+        if (JobScheduler* scheduler = GetJobScheduler())
+            scheduler->WaitForGroup(m_ClothJobGroup);
+    m_ClothJobGroup = -1;
+    SkinnedClothHooks& hooks = GetSkinnedClothHooks();
+    if (hooks.uploadPendingSkinResults)
+        hooks.uploadPendingSkinResults(m_PendingSkinResults);
+    m_PendingSkinResults.clear();
 }
 
 void RegisterClassCallbacks_PhysicsManager()

@@ -116,6 +116,17 @@ public:
     void InsertRigidbodyAtDepth(int depth, DepthLink& link);
     void SetColliderTransformMessages(bool enabled);
 
+    // The cloth scene a new skinned cloth joins: a fresh scene while the pool has room, then the
+    // one with the fewest particles (the first on ties).
+    PhysicsKit::Scene* GetClothScene();
+    // Around the frame's rendering: the frame's skinning starts, every cloth scene that holds
+    // cloths steps in a job of its own (one worker each), the main thread waits for them and
+    // the skinned results are uploaded. Empty cloth scenes are released.
+    void BeginClothSceneUpdate();
+    void EndClothSceneUpdate();
+    float GetAverageDeltaTime() const { return m_AverageDeltaTime; }
+    int GetClothScenePoolSize() const;
+
     // The loop hooks.
     void FixedUpdate();
     void Interpolate();
@@ -159,6 +170,9 @@ private:
     List<DepthLink> m_DepthLists[64];
     std::vector<uint32_t> m_LayerCollisionMatrix = std::vector<uint32_t>(32, 0xFFFFFFFFu);
     PhysicsKit::ReportSink* m_Reports = nullptr;
+    float m_AverageDeltaTime = 0.0f;
+    int m_ClothJobGroup = -1;
+    std::vector<void*> m_PendingSkinResults;
 };
 
 PhysicsManager& GetPhysicsManager();

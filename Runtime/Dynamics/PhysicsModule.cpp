@@ -1,6 +1,8 @@
 #include "Runtime/Dynamics/PhysicsModule.h"
 
 #include "Runtime/BaseClasses/RuntimeModules.h"
+#include "Runtime/Dynamics/CharacterController.h"
+#include "Runtime/Dynamics/ClothRenderer.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/Joint.h"
@@ -11,6 +13,7 @@
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/SkinnedCloth.h"
 #include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/Dynamics/TerrainCollider.h"
 
@@ -265,8 +268,24 @@ void RegisterPhysicsClasses()
     RegisterClassCallbacks_SpringJoint();
     RegisterClassCallbacks_WheelCollider();
     RegisterClassCallbacks_ConfigurableJoint();
+    RegisterClassCallbacks_CharacterController();
+    RegisterClassCallbacks_Cloth();
+    RegisterClassCallbacks_InteractiveCloth();
+    RegisterClassCallbacks_ClothRenderer();
+    RegisterClassCallbacks_SkinnedCloth();
     RegisterClassCallbacks_TerrainCollider();
 }
 } // namespace
+
+void RegisterPhysicsModuleClasses() { RegisterPhysicsClasses(); }
+
+void PhysicsModule::SetSkinnedClothVertices(Quarn::Component& renderer, const SkinnedClothVertices& vertices)
+{
+    Quarn::GameObject* go = renderer.GetGameObjectPtr();
+    if (!go)
+        return;
+    if (auto* cloth = static_cast<Quarn::SkinnedCloth*>(go->FindComponentDerived(Quarn::SkinnedCloth::kClassID)))
+        cloth->SetSkinnedVertices(vertices.positions, vertices.normals, vertices.tangents, vertices.stride);
+}
 
 void RegisterPhysicsModule() { RegisterRuntimeModule({&RegisterPhysicsClasses, [] {}}); }

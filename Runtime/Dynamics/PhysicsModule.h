@@ -29,6 +29,7 @@ public:
     // A PhysicsKit::HeightFieldDesc in, a PhysicsKit::HeightField out (null when invalid).
     void ReleaseHeightField(void* heightField) override;
     void* CreateHeightField(const void* descriptor) override;
+    void SetSkinnedClothVertices(Quarn::Component& renderer, const SkinnedClothVertices& vertices) override;
 };
 
 // Segment batches may come from several particle jobs at once: the kit's shape raycasts of a
@@ -46,3 +47,6 @@ private:
 // The module's record in the core's module table (class registration comes from the build's
 // class list).
 void RegisterPhysicsModule();
+// The module's class-registration step: every class of 3D physics, for tools and tests that
+// need classes the build's class list leaves out (run through RegisterClassesKeepingExisting).
+void RegisterPhysicsModuleClasses();

@@ -41,9 +41,33 @@ struct SkinMeshInfo
 };
 
 // Runs one record at once: with neither bones nor blend shapes the source is copied to the
-// destination (sourceStride × vertexCount bytes). Bone and blend-shape deformation belong to
-// the skinning code, which is not part of the engine yet: such records copy the source pose
-// too, so the mesh is drawn undeformed rather than from unwritten memory.
+// destination (sourceStride × vertexCount bytes); blend shapes (shapeData a BlendShapeData) are
+// added to a copy first; with bones every vertex is moved by its blended bone matrix.
 void RunSkinning(const SkinMeshInfo& info);
+// The vector kernels for a stream of exactly position, normal and tangent back to back (12, 24
+// or 40 bytes, normal at 12, tangent at 24); false, writing nothing, for any other layout or for
+// tangents without normals. A bonesPerVertex other than 1, 2 or 4 writes nothing.
+bool SkinVerticesPackedDispatch(const SkinMeshInfo& info);
+// The strided loops: each channel at its offset in vertices sourceStride and destinationStride
+// apart; without normals only positions are written.
+void SkinVerticesGeneric(const SkinMeshInfo& info);
+void SkinVertices1BonePos(const SkinMeshInfo& info);
+void SkinVertices1BonePosNormal(const SkinMeshInfo& info);
+void SkinVertices1BonePosNormalTangent(const SkinMeshInfo& info);
+void SkinVertices2BonesPos(const SkinMeshInfo& info);
+void SkinVertices2BonesPosNormal(const SkinMeshInfo& info);
+void SkinVertices2BonesPosNormalTangent(const SkinMeshInfo& info);
+void SkinVertices4BonesPos(const SkinMeshInfo& info);
+void SkinVertices4BonesPosNormal(const SkinMeshInfo& info);
+void SkinVertices4BonesPosNormalTangent(const SkinMeshInfo& info);
+
+struct BlendShapeData;
+// The source vertices with every channel whose weight is above 0.0001 added: below the first
+// full weight (or with one frame) the first frame by weight / full weight, between two full
+// weights the two frames cross-faded, past the last the last frame fully.
+void ApplyBlendShapes(const SkinMeshInfo& info, void* destination);
+// Adds one frame at min(weight, 1) (nothing at 0.0001 or less): positions; normals when both
+// the record and the frame have them; tangents (x, y, z) only together with normals.
+void ApplyBlendShape(int frame, const BlendShapeData& data, float weight, const SkinMeshInfo& info, void* destination);
 // The job scheduler's entry for one record (a SkinMeshInfo*); returns 0.
 uint32_t SkinJobFunction(void* info);

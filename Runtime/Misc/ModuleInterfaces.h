@@ -14,7 +14,10 @@ class Collider;
 class CapsuleCollider;
 class MeshCollider;
 class Mesh;
-class SkinnedMeshRenderer;
+namespace Quarn
+{
+class Component;
+}
 class MemoryStream;
 struct Matrix4x4f;
 struct ContactRecord;
@@ -22,6 +25,17 @@ namespace PhysicsKit
 {
 class Mesh;
 }
+
+// A skinned mesh renderer's output for its cloth, one entry per mesh vertex at the stride in
+// bytes: positions and normals of three floats, tangents beginning with three; normals and
+// tangents may be null. The cloth writes its simulated vertices back into them.
+struct SkinnedClothVertices
+{
+    void* positions = nullptr;
+    void* normals = nullptr;
+    void* tangents = nullptr;
+    int stride = 0;
+};
 
 // A rigid body's pose and velocities.
 struct RigidbodyState
@@ -57,7 +71,9 @@ public:
     virtual void DeleteCookedStream(MemoryStream*) {}
     virtual void ReleaseHeightField(void*) {}
     virtual void* CreateHeightField(const void* /*descriptor*/) { return nullptr; }
-    virtual void SetSkinnedClothVertices(SkinnedMeshRenderer&, const void*) {}
+    // The skinned mesh renderer (a component) hands its skinned output to the cloth on its
+    // game object.
+    virtual void SetSkinnedClothVertices(Quarn::Component& /*renderer*/, const SkinnedClothVertices&) {}
 };
 
 // One short segment of a batched cast, in world space; `index` is the caller's (a particle).

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/NavMesh/NavMeshManager.h"
+#include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/TerrainCollider.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
@@ -17,7 +18,7 @@ void StartBundleObjectModel()
     // The builder writes assets and components that the player's class list leaves out: the
     // navigation classes, the terrain module's class step (TerrainData, Tree), the physics
     // module's terrain collider and the capsule of tree prefabs, and the 2D module's concrete
-    // colliders and joints.
+    // colliders and joints, and the 3D module's joints, wheels, controllers and cloths.
     StartObjectModel([] {
         RegisterAllClasses();
         RegisterNavMeshClasses();
@@ -25,6 +26,7 @@ void StartBundleObjectModel()
         RegisterClassCallbacks_TerrainCollider();
         RegisterClassCallbacks_CapsuleCollider();
         RegisterClassesKeepingExisting(&RegisterPhysics2DClassCallbacks);
+        RegisterClassesKeepingExisting(&RegisterPhysicsModuleClasses);
     });
 }
 

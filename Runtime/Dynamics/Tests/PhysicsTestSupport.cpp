@@ -5,11 +5,17 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/MeshCollider.h"
+#include "Runtime/Dynamics/Cloth.h"
+#include "Runtime/Dynamics/ClothRenderer.h"
+#include "Runtime/Dynamics/SkinnedCloth.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/WheelCollider.h"
+#include "Runtime/Misc/TimeManager.h"
 #include "Runtime/ParticleSystem/Tests/ParticleTestSupport.h"
 
 #include <cstring>
@@ -26,6 +32,12 @@ std::vector<ContactRecord>& Recorder::Collisions()
 {
     static std::vector<ContactRecord> records;
     return records;
+}
+
+std::vector<ControllerHitRecord>& HitRecorder::Hits()
+{
+    static std::vector<ControllerHitRecord> hits;
+    return hits;
 }
 
 namespace
@@ -69,6 +81,26 @@ void RegisterClasses()
     RegisterClassCallbacks_ConfigurableJoint();
     RegisterClassCallbacks_WheelCollider();
     RegisterClassCallbacks_RaycastCollider();
+    RegisterClassCallbacks_CharacterController();
+    RegisterClassCallbacks_InteractiveCloth();
+    RegisterClassCallbacks_SkinnedCloth();
+    RegisterClassCallbacks_ClothRenderer();
+    RegisterClassCallbacks_TimeManager();
+    RegisterClassCallbacks(
+        HitRecorder::kClassID, [] { RegisterObjectClass<HitRecorder>(); },
+        [] {
+            RegisterMessageCallback(
+                HitRecorder::kClassID, kControllerColliderHit,
+                [](Object* r, int, MessageData& d) {
+                    auto* self = static_cast<HitRecorder*>(r);
+                    HitRecorder::Hits().push_back(*reinterpret_cast<const ControllerHitRecord*>(d.data));
+                    if (self->disableController)
+                        if (auto* controller = self->QueryComponent<CharacterController>())
+                            controller->SetEnabled(false);
+                },
+                kMessageValueControllerColliderHit);
+        },
+        nullptr, nullptr);
     RegisterClassCallbacks(
         Recorder::kClassID, [] { RegisterObjectClass<Recorder>(); },
         [] {
@@ -107,6 +139,22 @@ void RegisterClasses()
         nullptr, nullptr);
 }
 
+FixedStepTime::FixedStepTime()
+{
+    auto* time = static_cast<TimeManager*>(Object::CreateByClassID(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    time->Reset();
+    time->SetFixedDeltaTime(0.02f);
+    SetGlobalManager(kTimeManager, time);
+    time->StepFixedTime();
+}
+
+FixedStepTime::~FixedStepTime()
+{
+    Object* time = GetGlobalManagerPointer(kTimeManager);
+    SetGlobalManager(kTimeManager, nullptr);
+    DestroyObjectChecked(time, true);
+}
+
 ManagerScope::ManagerScope()
 {
     m_Manager = static_cast<PhysicsManager*>(Object::CreateByClassID(PhysicsManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
@@ -128,6 +176,7 @@ Scene::~Scene()
             DestroyGameObjectHierarchy(*go);
     Recorder::Journal().clear();
     Recorder::Collisions().clear();
+    HitRecorder::Hits().clear();
 }
 
 Quarn::GameObject* Scene::NewObject(const char* name, std::vector<std::string> components, Transform* parent, const Vector3f& position)
@@ -155,6 +204,36 @@ Rigidbody* Scene::NewBody(const char* name, const Vector3f& position, const char
 {
     Quarn::GameObject* go = NewObject(name, {"Rigidbody", collider}, parent, position);
     return go->QueryComponent<Rigidbody>();
+}
+
+Mesh* NewCubeMesh(const Vector3f& halfExtents, const Vector3f& centre)
+{
+    auto* mesh = static_cast<Mesh*>(Object::CreateByClassID(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    mesh->Reset();
+    std::vector<Vector3f> v, n;
+    std::vector<uint32_t> idx;
+    for (int face = 0; face < 6; ++face)
+    {
+        const int axis = face / 2;
+        const float side = face % 2 ? 1.0f : -1.0f;
+        const uint32_t base = uint32_t(v.size());
+        for (int k = 0; k < 4; ++k)
+        {
+            float c[3], d[3] = {0, 0, 0};
+            c[axis] = side;
+            c[(axis + 1) % 3] = (k & 1) ? 1.0f : -1.0f;
+            c[(axis + 2) % 3] = (k & 2) ? 1.0f : -1.0f;
+            d[axis] = side;
+            v.push_back(centre + Vector3f(c[0] * halfExtents.x, c[1] * halfExtents.y, c[2] * halfExtents.z));
+            n.push_back(Vector3f(d[0], d[1], d[2]));
+        }
+        for (uint32_t i : {0u, 1u, 2u, 2u, 1u, 3u})
+            idx.push_back(base + i);
+    }
+    mesh->SetVertices(v.data(), uint32_t(v.size()));
+    mesh->SetNormals(n.data(), uint32_t(n.size()));
+    mesh->SetIndices(idx.data(), uint32_t(idx.size()), 0, kTopologyTriangles);
+    return mesh;
 }
 
 void Step(int count)

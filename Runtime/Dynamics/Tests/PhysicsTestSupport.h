@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
@@ -12,6 +13,8 @@
 
 #include <string>
 #include <vector>
+
+class Mesh;
 
 namespace physicstest
 {
@@ -30,6 +33,25 @@ public:
     bool wantsStay = false;
     // Destroys the joint on its object from its "OnJointBreak".
     bool destroyJointOnBreak = false;
+};
+
+// Records the controller hits its game object is told ("OnControllerColliderHit"); with
+// `disableController` its handler disables the object's character controller.
+class HitRecorder : public Quarn::Component
+{
+    QUARN_DECLARE_OBJECT_CLASS(HitRecorder, Quarn::Component, 230, false)
+public:
+    using Quarn::Component::Component;
+    static std::vector<ControllerHitRecord>& Hits();
+    bool disableController = false;
+};
+
+// A time manager in its slot whose delta time is one fixed step of 0.02 s.
+class FixedStepTime
+{
+public:
+    FixedStepTime();
+    ~FixedStepTime();
 };
 
 // A physics manager with its defaults in slot 9 while the test lives.
@@ -60,4 +82,8 @@ private:
 };
 
 void Step(int count = 1);
+
+// A box mesh of 24 vertices (4 per face, 8 distinct positions) and 12 triangles, with
+// normals; the unit cube by default.
+::Mesh* NewCubeMesh(const Vector3f& halfExtents = Vector3f(0.5f, 0.5f, 0.5f), const Vector3f& centre = Vector3f::zero);
 } // namespace physicstest

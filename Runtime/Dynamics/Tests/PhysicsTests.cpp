@@ -555,37 +555,6 @@ TEST(PhysicsManager, InterpolationLiesBetweenTheLastTwoStepsAndExtrapolationRuns
         << "no angular velocity keeps the rotation";
 }
 
-namespace
-{
-// A unit cube of 24 vertices (4 per face, 8 distinct positions) and 12 triangles.
-Mesh* NewCubeMesh()
-{
-    auto* mesh = static_cast<Mesh*>(Object::CreateByClassID(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    mesh->Reset();
-    std::vector<Vector3f> v;
-    std::vector<uint32_t> idx;
-    for (int face = 0; face < 6; ++face)
-    {
-        const int axis = face / 2;
-        const float side = face % 2 ? 0.5f : -0.5f;
-        const uint32_t base = uint32_t(v.size());
-        for (int k = 0; k < 4; ++k)
-        {
-            float c[3];
-            c[axis] = side;
-            c[(axis + 1) % 3] = (k & 1) ? 0.5f : -0.5f;
-            c[(axis + 2) % 3] = (k & 2) ? 0.5f : -0.5f;
-            v.push_back(Vector3f(c[0], c[1], c[2]));
-        }
-        for (uint32_t i : {0u, 1u, 2u, 2u, 1u, 3u})
-            idx.push_back(base + i);
-    }
-    mesh->SetVertices(v.data(), uint32_t(v.size()));
-    mesh->SetIndices(idx.data(), uint32_t(idx.size()), 0, kTopologyTriangles);
-    return mesh;
-}
-} // namespace
-
 TEST(MeshColliders, CookingWeldsChecksAndShares)
 {
     ManagerScope physics;

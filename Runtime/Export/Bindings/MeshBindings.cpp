@@ -2,13 +2,14 @@
 // scripts passes a readability guard: an unreadable mesh logs the call's own message and
 // answers an empty array (never null). Channel getters copy only what lies inside the mesh's
 // vertex data: a layout that points past it is reported and gives an empty array.
-// This build has no skinning module (SkinnedMeshRenderer, class 137) and no mesh combining:
-// those calls resolve their objects and then answer as the absent module.
+// This build has no skinning module (SkinnedMeshRenderer, class 137): those calls resolve their
+// objects and then answer as the absent module.
 #include "Registration/QuarnEngineRegistration.h"
 #include "Runtime/Export/Bindings/ScriptBindingUtility.h"
 #include "Runtime/Export/Bindings/MeshBindingRules.h"
 #include "Runtime/Export/Bindings/ScriptObjectCreation.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Filters/Mesh/MeshCombiner.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/Mesh/TriStripper.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -373,7 +374,29 @@ extern "C" ScriptingArrayPtr QuarnEngine_Mesh_GetTriangleStrip(ScriptingObjectPt
     return IntArray(strip);
 }
 
-extern "C" void QuarnEngine_Mesh_CombineMeshes(ScriptingObjectPtr self, ScriptingArrayPtr, ScriptingBool, ScriptingBool) { MeshOf(self); }
+// QuarnEngine.CombineInstance as scripts lay it out.
+struct ManagedCombineInstance
+{
+    int32_t meshInstanceID;
+    int32_t subMeshIndex;
+    Matrix4x4f transform;
+};
+static_assert(sizeof(ManagedCombineInstance) == 72);
+
+extern "C" void QuarnEngine_Mesh_CombineMeshes(ScriptingObjectPtr self, ScriptingArrayPtr combine, ScriptingBool mergeSubMeshes,
+                                               ScriptingBool useMatrices)
+{
+    Mesh& destination = MeshOf(self);
+    std::vector<CombineInstance> instances(combine ? ArrayCount(combine) : 0);
+    const ManagedCombineInstance* in = combine ? ArrayData<ManagedCombineInstance>(combine) : nullptr;
+    for (size_t i = 0; i < instances.size(); ++i)
+    {
+        instances[i].mesh = in[i].meshInstanceID != 0 ? DynamicCast<Mesh>(LookupInstanceID(in[i].meshInstanceID)) : nullptr;
+        instances[i].subMeshIndex = in[i].subMeshIndex;
+        instances[i].transform = in[i].transform;
+    }
+    CombineMeshes(instances, destination, mergeSubMeshes != 0, useMatrices != 0);
+}
 
 // --- Mesh: skinning and blend shapes ---
 extern "C" ScriptingArrayPtr QuarnEngine_Mesh_get_boneWeights(ScriptingObjectPtr self)

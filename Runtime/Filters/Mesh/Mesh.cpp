@@ -1386,6 +1386,9 @@ const char* Mesh::FindStoredFormViolation() const
     for (const MeshBlendShapeChannel& c : m_Shapes.channels)
         if (c.frameIndex < 0 || c.frameCount < 0 || uint64_t(c.frameIndex) + uint64_t(c.frameCount) > m_Shapes.shapes.size())
             return "a blend-shape channel's frames reach beyond the shapes";
+    // Every frame needs its full weight: blending reads one per shape.
+    if (m_Shapes.fullWeights.size() != m_Shapes.shapes.size())
+        return "its blend-shape full weights are not one per shape";
     return nullptr;
 }
 

@@ -1,5 +1,6 @@
 // The managed Collision built from a contact record: each side reads the other side and sees
 // the relative velocity and the contact normals from itself.
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -76,4 +77,35 @@ TEST(CollisionConversion, APairWithoutAContactStreamGivesAnEmptyContactArray)
     auto* contacts = ReadField<MonoArray*>(collision, "contacts");
     ASSERT_NE(contacts, nullptr);
     EXPECT_EQ(ScriptingArrayLength(contacts), 0u);
+}
+
+// The managed ControllerColliderHit carries its controller, the collider met, the point, normal,
+// direction and length of the move, and a push of 0.
+TEST(CollisionConversion, AControllerHitCarriesTheRecordAndBothWrappers)
+{
+    auto* controller = static_cast<CharacterController*>(
+        Object::CreateByClassID(CharacterController::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    auto* other = static_cast<CharacterController*>(
+        Object::CreateByClassID(CharacterController::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ControllerHitRecord record;
+    record.collider = other;
+    record.point = Vector3f(1, 2, 3);
+    record.normal = Vector3f(0, 1, 0);
+    record.moveDirection = Vector3f(-1, 0, 0);
+    record.moveLength = 0.75f;
+    auto* hit = static_cast<MonoObject*>(ConvertControllerHitToScripting(*controller, record));
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(mono_object_get_class(hit), EngineClass("ControllerColliderHit"));
+    auto* controllerWrapper = ReadField<MonoObject*>(hit, "m_Controller");
+    ASSERT_NE(controllerWrapper, nullptr);
+    EXPECT_EQ(mono_object_get_class(controllerWrapper), EngineClass("CharacterController"));
+    EXPECT_EQ(controllerWrapper, controller->GetCachedScriptingObject());
+    EXPECT_EQ(ReadField<MonoObject*>(hit, "m_Collider"), other->GetCachedScriptingObject());
+    EXPECT_EQ(ReadField<Vector3f>(hit, "m_Point"), record.point);
+    EXPECT_EQ(ReadField<Vector3f>(hit, "m_Normal"), record.normal);
+    EXPECT_EQ(ReadField<Vector3f>(hit, "m_MoveDirection"), record.moveDirection);
+    EXPECT_EQ(ReadField<float>(hit, "m_MoveLength"), 0.75f);
+    EXPECT_EQ(ReadField<int>(hit, "m_Push"), 0);
+    DestroySingleObject(controller);
+    DestroySingleObject(other);
 }

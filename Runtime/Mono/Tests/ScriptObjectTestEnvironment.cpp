@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingObjectQueries.h"
@@ -73,6 +74,7 @@ public:
                 RegisterClassCallbacks_GameManager();
                 RegisterClassCallbacks_GlobalGameManager();
                 RegisterClassCallbacks_MonoManager();
+                RegisterClassCallbacks_CharacterController();
                 RegisterClassCallbacks(8, [] { RegisterObjectClass<ScriptTest::Behaviour>(); }, nullptr, nullptr, nullptr);
                 RegisterClassCallbacks(20, [] { RegisterRecord(20, 8, "Camera", false); }, nullptr, nullptr, nullptr);
                 RegisterClassCallbacks(114, [] { RegisterObjectClass<ScriptTest::MonoBehaviour>(); }, nullptr, nullptr, nullptr);

@@ -24,6 +24,10 @@
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/CharacterController.h"
+#include "Runtime/Dynamics/Cloth.h"
+#include "Runtime/Dynamics/ClothRenderer.h"
+#include "Runtime/Dynamics/SkinnedCloth.h"
 #include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
@@ -138,6 +142,10 @@ bool Initialize()
     RegisterClassCallbacks_SpringJoint();
     RegisterClassCallbacks_WheelCollider();
     RegisterClassCallbacks_ConfigurableJoint();
+    RegisterClassCallbacks_CharacterController();
+    RegisterClassCallbacks_InteractiveCloth();
+    RegisterClassCallbacks_SkinnedCloth();
+    RegisterClassCallbacks_ClothRenderer();
     RegisterNavMeshClasses();
     RegisterClassCallbacks_Texture();
     RegisterClassCallbacks_Texture2D();

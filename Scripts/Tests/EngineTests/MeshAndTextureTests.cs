@@ -37,6 +37,32 @@ namespace QuarnTests
         }
 
         [Test]
+        public static void CombineMeshesJoinsMeshesMovedByTheirMatrices()
+        {
+            Mesh a = Quad(), b = Quad(), merged = new Mesh(), apart = new Mesh();
+            CombineInstance[] combine = new CombineInstance[2];
+            combine[0].mesh = a;
+            combine[0].transform = Matrix4x4.identity;
+            combine[1].mesh = b;
+            combine[1].transform = Matrix4x4.TRS(new Vector3(5, 0, 0), Quaternion.identity, new Vector3(1, 1, 1));
+            merged.CombineMeshes(combine);
+            Assert.AreEqual(8, merged.vertexCount, "both quads' vertices");
+            Assert.AreEqual(new Vector3(6, 1, 0), merged.vertices[7], "the second moved by its matrix");
+            Assert.AreEqual(1, merged.subMeshCount, "merged");
+            Assert.AreEqual(12, merged.triangles.Length, "both quads' triangles");
+            Assert.AreEqual(4, merged.triangles[6], "offset by the first quad's vertices");
+            apart.CombineMeshes(combine, false, false);
+            Assert.AreEqual(2, apart.subMeshCount, "one submesh an instance");
+            Assert.AreEqual(new Vector3(1, 1, 0), apart.vertices[7], "without matrices");
+            using (LogCapture log = new LogCapture())
+            {
+                combine[1].mesh = apart;
+                apart.CombineMeshes(combine);
+                Assert.IsTrue(log.Has("Cannot combine into a mesh that is also in the CombineInstances input"), log.All);
+            }
+        }
+
+        [Test]
         public static void SettersRefuseWrongSizesAndIndices()
         {
             Mesh m = Quad();

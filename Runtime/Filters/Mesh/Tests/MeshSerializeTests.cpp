@@ -350,6 +350,7 @@ TEST(MeshSerialize, CorruptedMeshesAreRefusedAndEmptied)
          }},
         {"a blend-shape channel's frames reach beyond the shapes",
          [](Mesh& m) { m.GetBlendShapeData().channels.push_back(MeshBlendShapeChannel{"x", 0, 0, 1}); }},
+        {"its blend-shape full weights are not one per shape", [](Mesh& m) { m.GetBlendShapeData().fullWeights.push_back(100.0f); }},
     };
     for (const Corruption& c : cases)
     {
