@@ -5,11 +5,17 @@
 #include "Runtime/Misc/Tests/LogCapture.h"
 #include "Runtime/ShaderLanguage/ShaderKeywords.h"
 #include "Runtime/Serialize/AwakeAfterLoadQueue.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Textures/BuiltinTextures.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <vector>
 
 namespace
@@ -219,4 +225,47 @@ TEST(LightmapSettings, AnAdditiveLoadAppendsItsLightmapsAndMovesItsRenderersPast
     EXPECT_EQ(GetLightmapSettings(), current);
     SetGlobalManager(kLightmapSettings, nullptr);
     DestroySingleObject(current);
+}
+
+// Settings written by the serialized-file writer read back as written; with
+// QUARN_WRITE_FUZZ_CORPUS set to a folder the file seeds the serialized-file fuzz target's
+// corpus there ("lightmaps").
+TEST(LightmapSettings, SettingsReadBackFromASerializedFile)
+{
+    const bool ownManager = GetPersistentManagerPtr() == nullptr;
+    if (ownManager)
+        new PathNamePersistentManager();
+    LightmapSettings* settings = NewLightmapSettings();
+    settings->SetLightmaps(Lightmaps(3));
+    settings->SetLightmapsMode(kDirectionalLightmapsMode);
+    settings->SetUseDualLightmapsInForward(true);
+    SerializedFileWriter writer("lightmaps");
+    writer.AddObject(*settings, 1);
+    ByteArray bytes = writer.Build();
+
+    ByteArray block(SerializedFile::kMemoryBlockSize, kMemDefault);
+    ASSERT_LE(bytes.size(), block.size());
+    std::memcpy(block.data(), bytes.data(), bytes.size());
+    unsigned char* blocks[] = {block.data()};
+    SerializedFile file;
+    ASSERT_TRUE(file.InitializeReadFromMemory("lightmaps", blocks, bytes.size(), 0, 0));
+    ASSERT_EQ(file.GetObjects().size(), 1u);
+    Object* object = nullptr;
+    ASSERT_TRUE(file.ReadObject(1, -2, true, true, object));
+    ASSERT_NE(object, nullptr);
+    ASSERT_EQ(object->GetClassID(), LightmapSettings::kClassID);
+    const LightmapSettings& read = *static_cast<LightmapSettings*>(object);
+    EXPECT_EQ(read.GetLightmaps().size(), 3u);
+    EXPECT_EQ(read.GetLightmapsMode(), kDirectionalLightmapsMode);
+    EXPECT_FALSE(read.UseDualLightmapsInForward()); // only in dual mode
+
+    if (const char* out = std::getenv("QUARN_WRITE_FUZZ_CORPUS"))
+    {
+        std::ofstream corpus(std::string(out) + "/lightmaps", std::ios::binary);
+        corpus.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    DeleteObjectWithoutUnregister(object);
+    DestroySingleObject(settings);
+    if (ownManager)
+        DestroyPersistentManager();
 }
