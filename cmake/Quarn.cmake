@@ -140,8 +140,11 @@ function(quarn_test name)
     set(A_TIMEOUT 300)
   endif()
   # The test environment is set by running each test binary through `env`, so that test
-  # discovery, the tests and the processes they start all see it.
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "env;${QUARN_TEST_ENV};${A_ENV}")
+  # discovery, the tests and the processes they start all see it. Each binary keeps its saved
+  # data (preferences, caches) in its own folder of the build, never in the user's home, where
+  # other binaries and other builds would save over it at the same time.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "env;${QUARN_TEST_ENV};XDG_DATA_HOME=${CMAKE_CURRENT_BINARY_DIR}/${name}-data;${A_ENV}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

@@ -414,8 +414,18 @@ public:
             const BasicType* elementType = FindBasicType(element);
             const int32_t count = in.TakeCount(elementType ? size_t(elementType->size) : 0);
             value = Json::array();
-            for (int32_t i = 0; i < count; ++i)
-                value.push_back(Read(element, in));
+            Json::array_t& items = value.get_ref<Json::array_t&>();
+            if (elementType && !(element.m_MetaFlag & MetaFlag_AlignAfter))
+            {
+                // Arrays of plain numbers (pixels, samples, vertices) are most of a bundle's
+                // bytes: decode them in one pass, the count already checked against the bytes.
+                items.reserve(size_t(count));
+                for (int32_t i = 0; i < count; ++i)
+                    items.push_back(Decode(element, *elementType, in.Take(size_t(elementType->size))));
+            }
+            else
+                for (int32_t i = 0; i < count; ++i)
+                    items.push_back(Read(element, in));
         }
         else if (IsReference(node))
         {
@@ -497,6 +507,9 @@ std::string FirstDifferenceAt(const Json& a, const Json& b, const std::string& p
     {
         for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
         {
+            // Equal elements have no difference: skip them without making their path.
+            if (a[i] == b[i])
+                continue;
             const std::string inner = FirstDifferenceAt(a[i], b[i], path + "[" + std::to_string(i) + "]");
             if (!inner.empty())
                 return inner;

@@ -20,14 +20,31 @@ namespace QuarnTests
 
         public static byte[] Bytes(string name) { return File.ReadAllBytes(Folder + name + LevelLoader.levelExtension); }
 
+        static string scratch;
+
+        // One folder for the process, removed when the runtime shuts down so that runs leave
+        // nothing behind in the temporary folder.
         public static string Scratch
         {
             get
             {
-                string dir = Path.Combine(Path.GetTempPath(), "quarn-board-tests-" + System.Diagnostics.Process.GetCurrentProcess().Id);
-                Directory.CreateDirectory(dir);
-                return dir + Path.DirectorySeparatorChar;
+                if (scratch == null)
+                {
+                    string dir = Path.Combine(Path.GetTempPath(), "quarn-board-tests-" + System.Diagnostics.Process.GetCurrentProcess().Id);
+                    AppDomain.CurrentDomain.DomainUnload += delegate { RemoveScratch(dir); };
+                    AppDomain.CurrentDomain.ProcessExit += delegate { RemoveScratch(dir); };
+                    scratch = dir + Path.DirectorySeparatorChar;
+                }
+                Directory.CreateDirectory(scratch);
+                return scratch;
             }
+        }
+
+        static void RemoveScratch(string dir)
+        {
+            try { if (Directory.Exists(dir)) Directory.Delete(dir, true); }
+            catch (IOException) { }
+            catch (UnauthorizedAccessException) { }
         }
 
         public static Match3 NewBoard()
