@@ -2,7 +2,7 @@ using QuarnEngine;
 
 namespace QuarnTests.LevelPlay
 {
-    // Part 7.105: the offer's countdown, losses, wins and their stars, extra moves and time,
+    // The end of a level: the offer's countdown, losses, wins and their stars, extra moves and time,
     // and the first result winning.
     public class EndTests
     {

@@ -2,7 +2,7 @@ using QuarnEngine;
 
 namespace QuarnTests.LevelPlay
 {
-    // Part 7.104: goals counted, their slots, spawn chances and the completion test.
+    // A level's goals: goals counted, their slots, spawn chances and the completion test.
     public class GoalTests
     {
         [Test]

@@ -3,7 +3,7 @@ using QuarnEngine;
 
 namespace QuarnTests.LevelPlay
 {
-    // Part 7.106: backgrounds, music, goal texts, banner placements and the clock's start.
+    // A level's presentation: backgrounds, music, goal texts, banner placements and the clock's start.
     public class PresentationTests
     {
         [Test]

@@ -4,8 +4,8 @@ using QuarnEngine;
 
 namespace QuarnTests.LevelPlay
 {
-    // Resuming an interrupted level (Part 7.102) and the lives a level costs when it is left
-    // (Part 7.116), on the play scene.
+    // Resuming an interrupted level and the lives a level costs when it is left, on the play
+    // scene.
     public class ResumeAndLeaveTests
     {
         static IEnumerator Level()

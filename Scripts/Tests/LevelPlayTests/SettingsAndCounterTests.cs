@@ -16,7 +16,7 @@ namespace QuarnTests.LevelPlay
         }
     }
 
-    // Part 7.101's record and Part 7.103's moves, time, score and stars.
+    // A level's settings record and its moves, time, score and stars.
     public class SettingsAndCounterTests
     {
         [Test]

@@ -3,7 +3,7 @@ using QuarnEngine;
 
 namespace QuarnTests.LevelPlay
 {
-    // Part 6.130: the tutorial controller's swap rule, taps, texts, focus, and tutorials 9
+    // The tutorial controller's swap rule, taps, texts, focus, and tutorials 9
     // and 14, with the play scene's controller and the tutorial levels.
     public class TutorialTests
     {
