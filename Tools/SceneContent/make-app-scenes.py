@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the scene descriptions of the game's scene flow into Data/Bundle/Scenes: the intro
-("Intro"), the loading overlay ("Loading"), the menu skeleton ("Menu", which the menus fill)
-and the title scene ("Title"). The start-up scene is level 0 and lives in Data/Bundle/mainData.json.
+("Intro"), the loading overlay ("Loading"), and the title
+scene ("Title"). The start-up scene is level 0 and lives in Data/Bundle/mainData.json.
 
 Placements are in pixels of a 640 x 1136 portrait screen, turned into world units of the
 game's cameras (orthographic size 0.9: 0.9 / 568 units a pixel), as the board scene's are.
@@ -193,14 +193,6 @@ def loading():
     s.write("Loading")
 
 
-def menu():
-    """The menu scene (also the map): a skeleton until the menus fill it."""
-    s = Scene()
-    camera(s, "Menu Camera", [0.1, 0.16, 0.12])
-    quad(s, "Menu Backdrop", "scenes.assets:@Menu Backdrop Material", position=vec(0, 0, 5), size=(px(1136), px(1136)))
-    s.write("Menu")
-
-
 def title():
     s = Scene()
     camera(s, "Title Camera", [0.05, 0.04, 0.12])
@@ -219,5 +211,4 @@ def title():
 if __name__ == "__main__":
     intro()
     loading()
-    menu()
     title()

@@ -48,7 +48,16 @@ public class SocialRecordB
     public int stars;
 }
 
-// The loader of friends' pictures on the controller's object (least form).
+// The loader of friends' pictures on the controller's object (least form: no picture is
+// fetched, each call records that it was asked).
 public class ProfilePictureLoader : MonoBehaviour
 {
+    public System.Collections.IEnumerator StartDownload(int attempt)
+    {
+        LeastCalls.Record("ProfilePictureLoader.StartDownload");
+        yield break;
+    }
+
+    // Puts a friend's picture on a quad under the given object.
+    public void BuildPictureQuad(string userId, GameObject holder) { LeastCalls.Record("ProfilePictureLoader.BuildPictureQuad"); }
 }

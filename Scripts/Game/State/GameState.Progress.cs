@@ -168,6 +168,15 @@ public static partial class GameState
         StoreInt(Keys.connectPromptLevel, connectPromptLevel);
     }
 
+    // The social connect offer was shown: it is no longer due, and the next one waits for the
+    // end of the current episode.
+    public static void AdvanceSocialOffer()
+    {
+        socialOfferDue = 0;
+        StoreInt(Keys.socialOfferDue, 0);
+        UpdateEpisodeGate();
+    }
+
     public static void GrantConnectReward()
     {
         if (connectRewardGiven >= 1)

@@ -128,4 +128,31 @@ public static class TextKeys
     public const string PurchaseCancelledMessage = "purchase_cancelled_message";
     public const string CoinsAddedLead = "coins_added_lead";
     public const string CoinsAddedTrail = "coins_added_trail";
+
+    // The menus.
+    public const string FirstRunMessage = "first_run_message";
+    public const string FirstRunLater = "first_run_later";
+    public const string LevelStartTitle = "level_start_title";
+    public const string LevelStartSubtitle = "level_start_subtitle";
+    public const string LevelStartResume = "level_start_resume";
+    public const string LevelHint1 = "level_hint_1";
+    public const string LevelHint2 = "level_hint_2";
+    public const string LevelHint3 = "level_hint_3";
+    public const string LevelHint4 = "level_hint_4";
+    public const string LevelHint5 = "level_hint_5";
+    public const string LevelHint6 = "level_hint_6";
+    public const string LevelHint9 = "level_hint_9";
+    public const string LevelHint11 = "level_hint_11";
+    public const string OptionsTitle = "options_title";
+    public const string OptionsRestore = "options_restore";
+    public const string OptionsConnect = "options_connect";
+    public const string OptionsDisconnect = "options_disconnect";
+    public const string OptionsGiftCode = "options_gift_code";
+    public const string OptionsLinks = "options_links";
+    public const string SocialQuestionTitle = "social_question_title";
+    public const string SocialQuestionMessage = "social_question_message";
+    public const string InfoTitle = "info_title";
+    public const string SocialOfferTitle = "social_offer_title";
+    public const string SocialOfferText = "social_offer_text";
+    public const string SocialOfferReward = "social_offer_reward";
 }

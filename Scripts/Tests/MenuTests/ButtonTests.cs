@@ -1,0 +1,156 @@
+using System.Collections;
+using QuarnEngine;
+
+namespace QuarnTests.Menus
+{
+    // The menus' buttons over real frames, on the title screen: a button acts on a release over
+    // the button pressed last, within the tolerance, once per release, and wobbles back.
+    public class ButtonTests
+    {
+        static IEnumerator OnTitle()
+        {
+            yield return Menu.Find();
+            Menu.FreshState(5, 0);
+            yield return Menu.Show(14);
+        }
+
+        static Vector3 Offset(Vector3 p, float dx, float dy) { return new Vector3(p.x + dx, p.y + dy, 0); }
+
+        [Test]
+        public static IEnumerator AReleaseActsOnlyOverTheButtonPressedWithinTheTolerance()
+        {
+            return Menu.Guard(ReleaseSteps());
+        }
+
+        static IEnumerator ReleaseSteps()
+        {
+            yield return OnTitle();
+            ScriptedMenu m = Menu.menu;
+            Vector3 options = Menu.WindowPoint(m.titleButton2);
+            Vector3 help = Menu.WindowPoint(m.titleButton3);
+            Bounds b = m.titleButton2.bounds;
+            // A held button is squeezed to 0.8 of its width: the tolerance counts from there.
+            float halfWidth = 0.8f * (ScreenUtil.GetCamera().WorldToScreenPoint(b.max).x - options.x);
+
+            // Pressed on Options, released over Help: nothing acts.
+            yield return Menu.Drag(options, help);
+            yield return Menu.Wait(0.2f);
+            Assert.AreEqual(14, m.CurrentScreen, "a release over another button does nothing");
+
+            // Pressed away from every button, released over Options, the button pressed last.
+            yield return Menu.Drag(new Vector3(20, 20, 0), options);
+            yield return Menu.Wait(0.05f);
+            Assert.AreEqual(16, m.CurrentScreen, "the button pressed last still takes the release");
+            yield return Menu.Show(14);
+
+            // Released 30 pixels past the held button's edge (the tolerance is 40).
+            yield return Menu.Drag(options, Offset(options, halfWidth + 30, 0));
+            yield return Menu.Wait(0.05f);
+            Assert.AreEqual(16, m.CurrentScreen, "a release within the tolerance acts");
+            yield return Menu.Show(14);
+
+            // Released 50 pixels past it.
+            yield return Menu.Drag(options, Offset(options, halfWidth + 50, 0));
+            yield return Menu.Wait(0.2f);
+            Assert.AreEqual(14, m.CurrentScreen, "a release past the tolerance does nothing");
+        }
+
+        [Test]
+        public static IEnumerator AnInactiveButtonCannotBePressed()
+        {
+            return Menu.Guard(InactiveSteps());
+        }
+
+        static IEnumerator InactiveSteps()
+        {
+            yield return OnTitle();
+            ScriptedMenu m = Menu.menu;
+            Renderer help = m.titleButton3;
+            m.PressButton(m.titleButton4);
+            help.gameObject.SetActive(false);
+            try
+            {
+                m.PressButton(help);
+                Assert.AreEqual(m.titleButton4.transform, m.pressedButton, "the held button stays the one pressed before");
+                Assert.AreEqual(m.titleButton4.gameObject.GetInstanceID(), m.pressedObjectId, "and so does the pressed id");
+            }
+            finally
+            {
+                help.gameObject.SetActive(true);
+            }
+            m.EndRelease(false, true);
+        }
+
+        [Test]
+        public static IEnumerator AReleasedButtonWobblesFromItsPressedSizeBackToOne()
+        {
+            return Menu.Guard(WobbleSteps());
+        }
+
+        static IEnumerator WobbleSteps()
+        {
+            yield return OnTitle();
+            ScriptedMenu m = Menu.menu;
+            Transform t = m.titleButton4.transform;
+            m.PressButton(m.titleButton4);
+            Assert.AreEqual(new Vector3(0.8f, 1.0f, 0.8f), t.localScale, "a pressed button is squeezed across, not in depth");
+            m.EndRelease(true, true);
+            m.UpdateReleaseWobble();
+            Assert.AreNear(0.8f, t.localScale.y, 0.01f, "the wobble starts at the pressed size on every axis");
+            Assert.AreEqual(t, m.releasedButton, "the released button wobbles");
+            yield return Menu.Wait(1.3f);
+            Assert.AreEqual(Vector3.one, t.localScale, "after 1.25 s it is back to one");
+            Assert.IsTrue(m.releasedButton == null, "and the wobble is over");
+        }
+
+        [Test]
+        public static IEnumerator ASecondTapWithinTheLockOfAnAcceptedReleaseIsIgnored()
+        {
+            return Menu.Guard(LockSteps());
+        }
+
+        static IEnumerator LockSteps()
+        {
+            yield return Menu.Find();
+            ScriptedMenu m = Menu.menu;
+            Menu.FreshState(5, 0);
+            GameState.SetMusicSetting(1);
+            yield return Menu.Show(16);
+            Vector3 music = Menu.WindowPoint(m.screen16Button6);
+            // Two taps, the second a frame after the first ended.
+            yield return Menu.Drag(music, music);
+            Assert.AreEqual(0, GameState.musicSetting, "the first tap turns the music off");
+            yield return Menu.Drag(music, music);
+            Assert.AreEqual(0, GameState.musicSetting, "the second tap fell into the lock");
+            yield return Menu.Wait(0.2f);
+            yield return Menu.Drag(music, music);
+            Assert.AreEqual(1, GameState.musicSetting, "a tap after the lock turns it on again");
+            m.ShowScreen(0);
+        }
+
+        [Test]
+        public static IEnumerator TheOverlayTogglesBothIconsTheOptionsScreenOnlyItsOwn()
+        {
+            return Menu.Guard(ToggleSteps());
+        }
+
+        static IEnumerator ToggleSteps()
+        {
+            yield return Menu.Find();
+            ScriptedMenu m = Menu.menu;
+            Menu.FreshState(5, 0);
+            GameState.SetSoundSetting(1);
+            yield return Menu.Show(11);
+            Assert.IsFalse(m.optionsButton3.enabled, "sound on: the overlay's off look is hidden");
+            yield return Menu.Tap(m.optionsButton3);
+            Assert.AreEqual(0, GameState.soundSetting, "the overlay turns the sound off");
+            Assert.IsTrue(m.optionsButton3.enabled && m.screen16Button7.enabled, "both sound icons show off");
+            yield return Menu.Show(16);
+            yield return Menu.Tap(m.screen16Button7);
+            Assert.AreEqual(1, GameState.soundSetting, "the options screen turns it on again");
+            Assert.IsFalse(m.screen16Button7.enabled, "its own icon shows on");
+            Assert.IsTrue(m.optionsButton3.enabled, "the overlay's icon keeps its look");
+            m.ShowScreen(0);
+        }
+    }
+}

@@ -1,0 +1,143 @@
+using System.Collections;
+using QuarnEngine;
+
+namespace QuarnTests.Menus
+{
+    // What the level start screen shows for a level and what it hands the level flow.
+    public class LevelStartTests
+    {
+        [Test]
+        public static IEnumerator EachOfTheFirstElevenLevelsShowsItsGoalsOrItsHint()
+        {
+            return Menu.Guard(LevelSteps());
+        }
+
+        static IEnumerator LevelSteps()
+        {
+            yield return Menu.Find();
+            ScriptedMenu m = Menu.menu;
+            for (int level = 1; level <= 11; level++)
+            {
+                Menu.FreshState(5, 0);
+                GameState.level = 7;
+                m.ShowScreen(1);
+                m.selectedLevel = level;
+                m.ShowScreen(8);
+                string what = "level " + level;
+                bool goals = level > 6 && level != 9 && level != 11;
+                Assert.AreEqual(level, PlaySession.currentLevel, what + ": the level flow's level");
+                Assert.AreEqual(level.ToString(), PlaySession.levelLabel, what + ": its label");
+                Assert.AreEqual(m.levelTableRef.GetRow(level), PlaySession.levelFileName, what + ": its data from the level table");
+                Assert.AreEqual(level == 7, GameState.newestLevelFlag, what + ": played at the level reached");
+                Assert.AreEqual(goals, m.retryStartRef.gameObject.activeSelf, what + ": the goals title");
+                Assert.AreEqual(goals, m.retryStartButton3.gameObject.activeSelf, what + ": the start boosters");
+                Assert.AreEqual(!goals && level != 11, m.retryStartRenderer4.enabled, what + ": the hint decoration");
+                Assert.AreEqual(level == 11, m.retryStartObject1.activeSelf, what + ": the level 11 decoration");
+                string expected = goals ? PlaySession.DescribeGoals(m.shownLevel) : MenuController.HintText(level);
+                Assert.AreEqual(expected, m.retryStartText.text, what + ": the text");
+                Assert.IsTrue(m.retryStartText.text.Trim().Length > 0 || level == 8 || level == 10, what + ": a text is shown");
+                Assert.Contains(level.ToString(), m.retryStartLabel1.text, what + ": the caption names the level");
+                Assert.AreEqual(m.shownLevel.starScore3.ToString(), m.retryStartLabel2.text, what + ": the third star's score");
+                yield return null;
+            }
+            m.ShowScreen(0);
+        }
+
+        [Test]
+        public static IEnumerator TheLevelInProgressShowsItsGoalsWithTheResumeText()
+        {
+            return Menu.Guard(ResumeSteps());
+        }
+
+        static IEnumerator ResumeSteps()
+        {
+            yield return Menu.Find();
+            ScriptedMenu m = Menu.menu;
+            int[] levels = { 9, 8 };
+            foreach (int level in levels)
+            {
+                Menu.FreshState(5, 0);
+                GameState.hintState = level;
+                m.ShowScreen(1);
+                m.selectedLevel = level;
+                m.ShowScreen(8);
+                Assert.AreEqual(TextTable.Get(TextKeys.LevelStartResume), m.retryStartLabel3.text, "level " + level + ": the resume subtitle");
+                Assert.AreEqual(0.5f, m.retryStartLabel3.size, "in the small size");
+                Assert.AreEqual(1.8f, m.retryStartLabel3.lineSpacing, "with wide lines");
+                Assert.IsFalse(m.retryStartButton3.gameObject.activeSelf, "no start boosters for a level in progress");
+                Assert.AreEqual(PlaySession.DescribeGoals(m.shownLevel), m.retryStartText.text, "its goals, not its hint");
+            }
+            Menu.FreshState(5, 0);
+            m.selectedLevel = 12;
+            m.ShowScreen(1);
+            m.ShowScreen(8);
+            Assert.AreEqual(TextTable.Get(TextKeys.LevelStartSubtitle), m.retryStartLabel3.text, "another level: the normal subtitle");
+            Assert.AreEqual(0.8f, m.retryStartLabel3.size, "in its size");
+            m.ShowScreen(0);
+        }
+
+        [Test]
+        public static IEnumerator TheStarsEarnedShowAndWithoutAnAccountTheSocialScreenIsThePlainOne()
+        {
+            return Menu.Guard(StarSteps());
+        }
+
+        static IEnumerator StarSteps()
+        {
+            yield return Menu.Find();
+            ScriptedMenu m = Menu.menu;
+            for (int stars = 0; stars <= 4; stars++)
+            {
+                Menu.FreshState(5, 0);
+                GameState.levelStars[6] = stars;
+                m.ShowScreen(1);
+                m.selectedLevel = 7;
+                m.ShowScreen(9);
+                Assert.AreEqual(8, m.CurrentScreen, "no account: screen 8 in place of 9");
+                Assert.IsFalse(m.levelStartSelected, "the booster shop will go back to screen 8");
+                Renderer[] r = { m.retryStartRenderer1, m.retryStartRenderer2, m.retryStartRenderer3 };
+                for (int i = 0; i < 3; i++)
+                    Assert.AreEqual(stars > i, r[i].enabled, stars + " stars: star " + (i + 1));
+            }
+            m.ShowScreen(0);
+        }
+
+        [Test]
+        public static IEnumerator AStartBoosterTogglesWhenThePlayerHasOneAndTheShopSellsThreeOtherwise()
+        {
+            return Menu.Guard(BoosterSteps());
+        }
+
+        static IEnumerator BoosterSteps()
+        {
+            yield return Menu.Find();
+            ScriptedMenu m = Menu.menu;
+            Menu.FreshState(5, 40);
+            GameState.boosterB2 = 1;
+            m.selectedLevel = 7;
+            m.ShowScreen(1);
+            yield return Menu.Show(8);
+            Assert.AreEqual("1", m.retryStartLabel4.text, "the first button counts boosters of kind 2");
+            yield return Menu.Tap(m.retryStartButton3);
+            Assert.IsTrue(GameState.preBoosterOn2, "a booster the player has is selected");
+            Assert.IsTrue(m.retryStartObject2.activeSelf, "and marked");
+            yield return Menu.Wait(0.2f);
+            yield return Menu.Tap(m.retryStartButton4);
+            Assert.AreEqual(10, m.CurrentScreen, "none of the second kind: the booster shop");
+            Assert.AreEqual(2, m.boosterShopKind, "for that booster");
+            // The shop's buy: three boosters of kind 3, selected, paid with coins.
+            typeof(MenuController).GetMethod("BuyBooster", System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.Instance).Invoke(m, null);
+            Assert.AreEqual(3, GameState.boosterB3, "three boosters bought");
+            Assert.IsTrue(GameState.preBoosterOn3, "and selected");
+            Assert.AreEqual(25, GameState.coins, "for their price");
+            Assert.AreEqual(8, m.CurrentScreen, "back to the level start");
+            GameState.coins = 10;
+            m.ShowScreen(10);
+            typeof(MenuController).GetMethod("BuyBooster", System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.Instance).Invoke(m, null);
+            Assert.AreEqual(15, m.CurrentScreen, "too few coins: the coin shop");
+            Assert.AreEqual(3, GameState.boosterB3, "nothing bought");
+            m.ShowScreen(0);
+            Menu.FreshState(5, 0);
+        }
+    }
+}

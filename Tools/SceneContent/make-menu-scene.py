@@ -1,0 +1,283 @@
+#!/usr/bin/env python3
+"""Writes the menu scene ("Menu", Data/Bundle/Scenes/Menu.json): the menu controller with the
+objects of its screens (the title screen under the backdrop shown off the map, the level start
+screens, the options, languages, information and exit screens, the options overlay and the
+social connect offer), the shared dimmed backdrop, the music, the fonts and the atlas quads,
+and the level table. The world map is added under "Map Root" by the map's own content.
+
+Placements are in pixels of a 640 x 1136 portrait screen, turned into world units of the
+camera (orthographic size 0.9), as the play scene's panels are.
+
+Run it after changing the scene: python3 Tools/SceneContent/make-menu-scene.py
+"""
+import importlib.util
+import json
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+spec = importlib.util.spec_from_file_location("app_scenes", os.path.join(HERE, "make-app-scenes.py"))
+app = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(app)
+Scene, vec, px, FACING, QUAD = app.Scene, app.vec, app.px, app.FACING, app.QUAD
+
+HUD_MATERIAL = "hud.assets:@HUD Atlas Material"
+PANEL_MATERIAL = "resources.assets:@Highlight Material"
+DYNAMIC_FONT = "hud.assets:@DejaVu Sans Dynamic"
+DYNAMIC_MATERIAL = "hud.assets:@DejaVu Sans Dynamic Material"
+WHITE = (1, 1, 1, 1)
+GOLD = (1, 0.9, 0.4, 1)
+PANEL_BLUE = (0.18, 0.22, 0.48, 0.97)
+IMAGES = ["btn_green", "btn_blue", "btn_red", "btn_close", "star_on", "star_off", "tick", "mark", "offer7", "offer8", "offer9",
+          "music_on", "music_off", "sound_on", "sound_off", "tip0", "time_icon", "coin", "badge", "pack"]
+
+# The built levels; every other row of the level table names one of them in turn.
+BUILT = {n: "level%d" % n for n in (1, 2, 3, 4, 5, 6, 7, 9, 11)}
+OTHERS = ["level7", "goalpieces", "obstacles", "specials", "timed", "plain6"]
+
+
+def level_table_text():
+    rows = []
+    for n in range(1, 226):
+        name = BUILT.get(n) or OTHERS[(n - 8) % len(OTHERS)]
+        rows.append("%d,L%s" % (n, name))
+    return "\n".join(rows)
+
+
+def colour(c):
+    return dict(zip("rgba", c))
+
+
+class Menu:
+    def __init__(self):
+        self.s = Scene()
+        self.refs = {}
+
+    def obj(self, name, parent=None, x=0, y=0, z=-0.01, active=True, rotation=None, scale=None, components=()):
+        return self.s.add(name, parent=parent, position=vec(px(x), px(y), z), rotation=rotation, scale=scale, active=active,
+                          components=list(components))
+
+    def image(self, name, image, parent=None, x=0, y=0, z=-0.02, active=True, enabled=True, extra=()):
+        self.obj(name, parent, x, y, z, active=active, rotation=FACING, components=[
+            (33, "MeshFilter", {"m_Mesh": "hud.assets:@HUD Mesh " + image}),
+            (23, "MeshRenderer", {"m_Enabled": enabled, "m_Materials": [HUD_MATERIAL]})] + list(extra))
+        return "@%s/MeshRenderer" % name
+
+    def toggle(self, name, off, on, parent, x, y, extra=()):
+        """A two-look toggle: its own renderer the off look, its first child's the on look."""
+        ref = self.image(name, off, parent, x, y, extra=[(114, "script:PopRenderer", {"m_Enabled": False})] + list(extra))
+        self.s.add(name + "/On", parent=name, position=vec(0, 0.005, 0), components=[
+            (33, "MeshFilter", {"m_Mesh": "hud.assets:@HUD Mesh " + on}),
+            (23, "MeshRenderer", {"m_Enabled": True, "m_Materials": [HUD_MATERIAL]}),
+            (114, "script:PopRenderer", {"m_Enabled": False})])
+        return ref
+
+    def label(self, name, text, parent=None, x=0, y=0, size=1.0, large=False, col=WHITE, z=-0.03, active=True):
+        self.obj(name, parent, x, y, z, active=active, components=[(114, "script:BitmapText", {
+            "text": text, "font": "@Sans Large/BitmapFont" if large else "@Sans/BitmapFont",
+            "glyphTemplate": "@Sans Large Glyph" if large else "@Sans Glyph", "size": size, "lineSpacing": 1, "letterSpacing": 1,
+            "color": colour(col), "centreVertically": True, "scaleX": 1, "scaleY": 1})])
+        return "@%s/BitmapText" % name
+
+    def text(self, name, parent, x, y, size=0.0022, active=True):
+        self.obj(name, parent, x, y, -0.01, active=active, components=[
+            (102, "TextMesh", {"m_Text": "", "m_Anchor": 4, "m_Alignment": 1, "m_CharacterSize": size, "m_FontSize": 24,
+                               "m_Font": DYNAMIC_FONT, "m_Color": {"rgba": 4294967295}}),
+            (23, "MeshRenderer", {"m_Enabled": True, "m_Materials": [DYNAMIC_MATERIAL]})])
+        return "@%s/TextMesh" % name
+
+    def ground(self, name, w, h, col=PANEL_BLUE, z=0.01):
+        self.s.add(name, parent=name.rsplit("/", 1)[0], position=vec(0, 0, z), scale=vec(px(w), px(h), 1), components=[
+            (33, "MeshFilter", {"m_Mesh": QUAD}), (23, "MeshRenderer", {"m_Enabled": True, "m_Materials": [PANEL_MATERIAL]}),
+            (114, "script:PanelMesh", {"baseColor": colour(col), "indicesA": [0, 1, 2, 3], "colorA": colour(col), "colorB": colour(WHITE)})])
+
+    def panel(self, name, w, h, y=0, z=-0.7, pop=True):
+        """A screen's panel: inactive until its screen pops it in."""
+        comps = [(114, "script:PopObject", {"m_Enabled": False})] if pop else []
+        self.obj(name, None, 0, y, z, active=False, components=comps)
+        self.ground(name + "/Ground", w, h)
+        return "@" + name
+
+    def button(self, name, image, caption, parent, x, y, large=False):
+        ref = self.image(name, image, parent, x, y)
+        if caption:
+            self.label(name + " Label", caption, parent, x, y, size=0.8 if not large else 1.0)
+        return ref
+
+
+def start_screen(m, panel, prefix, social):
+    """A level start screen: screen 8 (prefix "retryStart") or screen 9 ("levelStart")."""
+    r = m.refs
+    r[prefix + "Panel"] = m.panel(panel, 560, 760 if not social else 900, y=20 if not social else -20)
+    top = 330 if not social else 400
+    title = m.text(panel + "/Title", panel, 0, top - 95)
+    r["retryStartRef" if not social else "levelStartRef2"] = title
+    r[prefix + "Label1"] = m.label(panel + "/Caption", "", panel, 0, top, large=True, col=GOLD)
+    for i in range(1, 4):
+        x = (i - 2) * 90
+        m.image("%s/Star Slot %d" % (panel, i), "star_off", panel, x, top - 50, z=-0.005)
+        r["%sRenderer%d" % (prefix, i)] = m.image("%s/Star %d" % (panel, i), "star_on", panel, x, top - 50, enabled=False)
+    r[prefix + "Label2"] = m.label(panel + "/Star Score", "", panel, 0, top - 140, size=0.9)
+    r[prefix + "Label3"] = m.label(panel + "/Subtitle", "", panel, 0, top - 180, size=0.8)
+    r[prefix + "Text"] = m.text(panel + "/Goal", panel, 0, top - 240, size=0.0019)
+    r[prefix + "Renderer4"] = m.image(panel + "/Hint Decoration", "tip0", panel, -200, top - 240)
+    r["retryStartObject1" if not social else "levelStartRef1"] = "@" + panel + "/Level 11 Decoration"
+    m.image(panel + "/Level 11 Decoration", "time_icon", panel, 200, top - 240, active=False)
+    marks = ["retryStartObject2", "retryStartObject3", "retryStartObject4"] if not social else ["levelStartObject1", "levelStartObject2", "levelStartObject3"]
+    for i, image in enumerate(["offer7", "offer8", "offer9"]):
+        x = (i - 1) * 120
+        holder = "%s/Booster %d" % (panel, i + 3)
+        m.obj(holder, panel, x, top - 330, components=[(114, "script:ScaleTween", {"m_Enabled": False})])
+        r["%sButton%d" % (prefix, i + 3)] = m.image(holder + "/Button", image, holder, 0, 0, z=0.0)
+        m.image("%s/Check %d" % (panel, i + 3), "tick", panel, x + 26, top - 356, z=-0.03, active=False)
+        r[marks[i]] = "@%s/Check %d" % (panel, i + 3)
+        r["%sLabel%d" % (prefix, i + 4)] = m.label("%s/Count %d" % (panel, i + 3), "0", panel, x - 26, top - 300, size=0.7)
+    if social:
+        r["levelStartModeButtonA"] = m.button(panel + "/Friends View A", "btn_blue", ">", panel, 200, top - 420)
+        r["levelStartModeButtonB"] = m.button(panel + "/Friends View B", "btn_blue", "<", panel, -200, top - 420)
+        for i in range(1, 4):
+            slot = "%s/Friend %d" % (panel, i)
+            y = top - 420 - 60 * i
+            m.obj(slot, panel, 0, y, active=False)
+            r["friendSlot%d" % i] = "@" + slot
+            r["friendName%d" % i] = m.text(slot + "/Name", slot, -40, 0, size=0.0018)
+            r["friendScore%d" % i] = m.label(slot + "/Score", "", slot, 180, 0, size=0.7)
+            m.image(slot + "/Picture", "badge", slot, -200, 0)
+            m.image(slot + "/Mark", "mark", slot, -200, 0, z=-0.03)
+            r["friendPicture%d" % i] = "@" + slot + "/Picture"
+            r["friendMark%d" % i] = "@" + slot + "/Mark"
+    bottom = -330 if not social else -410
+    r[prefix + "Button1"] = m.button(panel + "/Play", "btn_green", "Play", panel, 0, bottom, large=True)
+    r[prefix + "Button2"] = m.image(panel + "/Close", "btn_close", panel, 240, top + 30)
+
+
+def main():
+    m = Menu()
+    s, r = m.s, m.refs
+    app.camera(s, "Menu Camera", [0.1, 0.16, 0.12])
+    app.hud_atlas(s, IMAGES)
+    app.font(s, "Sans", 24)
+    app.font(s, "Sans Large", 40)
+
+    # The map's root: the map's content goes under it; it is off while the title shows.
+    m.obj("Map Root", z=0.0, active=False)
+    r["mapRoot"] = "@Map Root"
+    r["mapOptionsButton"] = m.image("Map Root/Options Corner", "btn_blue", "Map Root", 250, -500)
+
+    # Shown whenever the map is not: the backdrop with the title screen on it.
+    m.obj("Off Map", z=0.0)
+    r["nonMapBackdrop"] = "@Off Map"
+    s.add("Off Map/Backdrop", parent="Off Map", position=vec(0, 0, 0.9), scale=vec(px(1136), px(1136), 1), components=[
+        (33, "MeshFilter", {"m_Mesh": QUAD}), (23, "MeshRenderer", {"m_Enabled": True, "m_Materials": ["scenes.assets:@Menu Backdrop Material"]})])
+    m.label("Off Map/Title Name", "Quarn", "Off Map", 0, 330, size=2.0, large=True, col=GOLD, z=-0.1)
+    titles = [("btn_green", "Play"), ("btn_blue", "Options"), ("btn_blue", "Help"), ("btn_blue", "About"), ("btn_blue", "Connect")]
+    for i, (image, caption) in enumerate(titles):
+        r["titleButton%d" % (i + 1)] = m.button("Off Map/Title Button %d" % (i + 1), image, caption, "Off Map", 0, 120 - 110 * i, large=i == 0)
+
+    # The dimmed backdrop that screens over the map fade in.
+    s.add("Backdrop Dimmer", position=vec(0, 0, -0.4), scale=vec(px(1136), px(1136), 1), components=[
+        (33, "MeshFilter", {"m_Mesh": QUAD}), (23, "MeshRenderer", {"m_Enabled": False, "m_Materials": [PANEL_MATERIAL]}),
+        (114, "script:PanelMesh", {"baseColor": colour((0, 0, 0, 0.55)), "indicesA": [0, 1, 2, 3], "colorA": colour((0, 0, 0, 0.55)), "colorB": colour(WHITE)}),
+        (114, "script:FadeGroup", {"duration": 0.3})])
+    r["backdropFade"] = "@Backdrop Dimmer/FadeGroup"
+
+    start_screen(m, "Retry Start Panel", "retryStart", False)
+    start_screen(m, "Level Start Panel", "levelStart", True)
+
+    # Screen 16: options.
+    p = "Options Panel"
+    r["screen16Panel"] = m.panel(p, 560, 820)
+    r["screen16Label"] = m.label(p + "/Title", "", p, 0, 350, large=True, col=GOLD)
+    r["screen16Button1"] = m.image(p + "/Back", "btn_close", p, 240, 380)
+    for i, y in enumerate([240, 150, 60, -30]):
+        r["screen16Button%d" % (i + 2)] = m.image("%s/Button %d" % (p, i + 2), "btn_blue", p, 0, y)
+        r["screen16Ref%d" % (i + 1)] = m.text("%s/Caption %d" % (p, i + 2), p, 0, y, size=0.0019)
+    r["screen16Button6"] = m.toggle(p + "/Music Toggle", "music_off", "music_on", p, -130, -140)
+    r["screen16Button7"] = m.toggle(p + "/Sound Toggle", "sound_off", "sound_on", p, 0, -140)
+    r["screen16Button8"] = m.button(p + "/Information", "btn_blue", "i", p, 130, -140)
+    m.obj(p + "/Language", p, 0, -250)
+    r["screen16Button9"] = m.button(p + "/Language/Button", "btn_blue", "", p + "/Language", 0, 0)
+    flags = []
+    for i, code in enumerate(["DE", "ES", "FR", "IT", "EN", "PT"]):
+        flags.append(m.label("%s/Language/Flag %s" % (p, code), code, p + "/Language", 0, 0, size=0.9, active=False, z=-0.04))
+    r["languageFlags"] = [f.rsplit("/", 1)[0] for f in flags]
+
+    # Screen 18: languages; each button's first child is its check mark.
+    p = "Languages Panel"
+    r["screen18Panel"] = m.panel(p, 560, 820)
+    r["screen18Button1"] = m.image(p + "/Back", "btn_close", p, 240, 380)
+    for i, name in enumerate(["English", "Français", "Italiano", "Deutsch", "Español", "Português"]):
+        b = "%s/Language %d" % (p, i + 2)
+        y = 280 - 105 * i
+        r["screen18Button%d" % (i + 2)] = m.image(b, "btn_blue", p, 0, y)
+        s.add(b + "/Check", parent=b, position=vec(px(150), -0.01, 0), active=False, components=[
+            (33, "MeshFilter", {"m_Mesh": "hud.assets:@HUD Mesh tick"}), (23, "MeshRenderer", {"m_Enabled": True, "m_Materials": [HUD_MATERIAL]})])
+        m.label(b + " Label", name, p, -20, y, size=0.8)
+
+    # Screen 19: information page.
+    p = "Information Page"
+    m.panel(p, 560, 820, pop=False)
+    r["screen19Object"] = "@" + p
+    r["screen19Label"] = m.label(p + "/Title", "", p, 0, 350, large=True, col=GOLD)
+    r["screen19Button"] = m.image(p + "/Back", "btn_close", p, 240, 380)
+    m.label(p + "/Version", "Quarn 1.4.0", p, 0, 0, size=0.8)
+
+    # Screen 27: exit question.
+    p = "Exit Panel"
+    r["screen27Panel"] = m.panel(p, 560, 420)
+    r["screen27Label"] = m.label(p + "/Question", "", p, 0, 80, size=0.7)
+    r["screen27Button1"] = m.button(p + "/Yes", "btn_green", "Yes", p, -120, -110)
+    r["screen27Button2"] = m.button(p + "/No", "btn_red", "No", p, 120, -110)
+
+    # Screen 11: the options overlay over the map.
+    p = "Options Overlay"
+    m.obj(p, z=-0.7, active=False)
+    r["optionsObject"] = "@" + p
+    r["optionsButton1"] = m.image(p + "/Close", "btn_close", p, 250, -400, active=False)
+    for name, off, on, x, key in (("Music", "music_off", "music_on", -60, "optionsButton2"), ("Sound", "sound_off", "sound_on", 60, "optionsButton3")):
+        holder = "%s/%s" % (p, name)
+        m.obj(holder, p, x, -500, components=[(114, "script:PopObject", {"m_Enabled": False})])
+        r[key] = m.toggle(holder + "/Toggle", off, on, holder, 0, 0)
+    r["optionsButton4"] = m.image(p + "/Fourth", "btn_blue", p, -250, -500, extra=[(114, "script:PopRenderer", {"m_Enabled": False})])
+
+    # Screen 24: the social connect offer.
+    p = "Social Offer Panel"
+    r["socialOfferPanel"] = m.panel(p, 560, 520)
+    r["socialOfferRef1"] = m.text(p + "/Title", p, 0, 180, size=0.0026)
+    r["socialOfferRef2"] = m.text(p + "/Text", p, 0, 90, size=0.0018)
+    r["socialOfferRef3"] = m.text(p + "/Reward", p, 0, 20, size=0.0018)
+    r["socialOfferButton1"] = m.image(p + "/Close", "btn_close", p, 240, 230)
+    r["socialOfferButton2"] = m.button(p + "/Connect", "btn_green", "Connect", p, 0, -150, large=True)
+
+    # The level table and the controller with its music.
+    s.add("Level Table", components=[(114, "script:LevelTable", {"tableAsset": "scenes.assets:@Menu Level Table"})])
+    r["levelTableRef"] = "@Level Table/LevelTable"
+    fields = {}
+    for k, v in r.items():
+        if isinstance(v, list):
+            fields[k] = ["@" + x.lstrip("@") for x in v]
+        else:
+            fields[k] = v
+    fields["musicToggle"] = "@Menu/AudioSource"
+    s.add("Menu", components=[
+        (82, "AudioSource", {"m_Enabled": GAME_MUSIC_ON, "m_audioClip": "scenes.assets:@Intro Music", "m_PlayOnAwake": True, "Loop": True, "m_Volume": 1.0}),
+        (114, "script:MenuController", fields)])
+    s.write("Menu")
+    write_level_table()
+
+
+def write_level_table():
+    """The level table's text asset, kept in the scenes' asset file as one line."""
+    path = os.path.join(app.ROOT, "Data", "Bundle", "scenes.assets.json")
+    with open(path) as f:
+        lines = f.read().split("\n")
+    entry = '    {"class": "TextAsset", "name": "Menu Level Table", "fields": {"m_Name": "Menu Level Table", "m_Script": %s}},' % json.dumps(level_table_text())
+    lines = [l for l in lines if '"name": "Menu Level Table"' not in l]
+    lines.insert(lines.index('  "objects": [') + 1, entry)
+    with open(path, "w") as f:
+        f.write("\n".join(lines))
+
+
+GAME_MUSIC_ON = True
+
+if __name__ == "__main__":
+    main()
