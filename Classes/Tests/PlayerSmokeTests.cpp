@@ -329,6 +329,32 @@ TEST(ManagedFrames, TheLightingFrameAScriptSavesMatchesItsGoldenImage)
     goldentest::ExpectMatchesGoldenImage(frame, std::string(QUARN_GOLDEN_DIR) + "/lighting.png");
 }
 
+// A managed tour of the menu scene's screens (and the test bundle's information scene) saves
+// one frame of each with Application.CaptureScreenshot into the Documents folder; each matches
+// its golden image. QUARN_WRITE_GOLDEN=1 writes the golden images from this build instead.
+TEST(ManagedFrames, TheMenuScreenTourFramesMatchTheirGoldenImages)
+{
+    const fs::path home = TempFile("menu-tour-documents");
+    fs::remove_all(home);
+    fs::create_directories(home);
+    const RunResult r = RunCommand("env XDG_DATA_HOME=" + home.string() + " " + Player() + " --run-tests MenuTourTests.dll --data " +
+                                   std::string(QUARN_TEST_DATA_PATH) + " --scene Menu --screen 640x1136");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("1 passed, 0 failed"), std::string::npos) << r.output;
+    for (const char* name : {"menu-title", "menu-options", "menu-languages", "menu-level-start", "menu-level-start-social", "information"})
+    {
+        Image frame;
+        const fs::path png = home / "Quarn" / (std::string(name) + "-frame.png");
+        ASSERT_TRUE(ReadPng(png.string(), frame)) << png << "\n" << r.output;
+        const std::string golden = std::string(QUARN_GOLDEN_DIR) + "/" + name + ".png";
+        if (std::getenv("QUARN_WRITE_GOLDEN"))
+            fs::copy_file(png, golden, fs::copy_options::overwrite_existing);
+        else
+            goldentest::ExpectMatchesGoldenImage(frame, golden);
+    }
+    fs::remove_all(home);
+}
+
 // The test bundle's Physics3D scene after three seconds, probed: the sky, the checkered ground,
 // both stacks of cubes still standing (their columns cross the middle of the frame) and the
 // ramp. The bodies' poses come from the simulation, so probes rather than a golden image.

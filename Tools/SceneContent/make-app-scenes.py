@@ -18,6 +18,7 @@ UNIT = 0.9 / 568.0
 FACING = {"x": 0.0, "y": 0.7071068, "z": -0.7071068, "w": 0.0}
 QUAD = "sharedassets0.assets:@Quad"
 HUD_MATERIAL = "hud.assets:@HUD Atlas Material"
+PANEL_MATERIAL = "resources.assets:@Highlight Material"
 
 
 def px(v):
@@ -196,7 +197,7 @@ def loading():
 def title():
     s = Scene()
     camera(s, "Title Camera", [0.05, 0.04, 0.12])
-    hud_atlas(s, ["btn_green", "btn_blue"])
+    hud_atlas(s, ["btn_green", "btn_blue", "btn_red", "btn_close", "sound_on", "sound_off", "music_on", "music_off"])
     large, sans = font(s, "Title Font", 40), font(s, "Item Font", 24)
     quad(s, "Title Backdrop", "scenes.assets:@Intro Backdrop Material", position=vec(0, 0, 5), size=(px(1136), px(1136)))
     label(s, "Title Name", "Quarn", large, position=vec(0, px(380), -0.1), size=2.0, colour=(1.0, 0.86, 0.35, 1))
@@ -205,7 +206,72 @@ def title():
         item = atlas_quad(s, "Item %d" % n, image, position=vec(0, px(y), -0.2))
         label(s, "Item %d Label" % n, text, sans, position=vec(0, px(y), -0.3))
     s.add("Title", components=[(114, "script:TitleScreen", dict(("item%d" % n, "@Item %d/Transform" % n) for n in range(1, 6)))])
+    settings_panel(s, sans)
     s.write("Title")
+
+
+def panel_ground(scene, name, parent, w, h, colour=(0.18, 0.22, 0.48, 0.97)):
+    c = dict(zip("rgba", colour))
+    scene.add(name, parent=parent, position=vec(0, 0, 0.01), scale=vec(px(w), px(h), 1), components=[
+        (33, "MeshFilter", {"m_Mesh": QUAD}), (23, "MeshRenderer", {"m_Enabled": True, "m_Materials": [PANEL_MATERIAL]}),
+        (114, "script:PanelMesh", {"baseColor": c, "indicesA": [0, 1, 2, 3], "colorA": c, "colorB": {"r": 1, "g": 1, "b": 1, "a": 1}})])
+
+
+def toggle(scene, name, off, on, parent, x, y):
+    """A two-look toggle: its own renderer the off look, its first child's the on look; each pops."""
+    atlas_quad(scene, name, off, parent=parent, position=vec(px(x), px(y), -0.02), components=[(114, "script:PopRenderer", {"m_Enabled": False})])
+    # Shown on, as a fresh game state's settings are: the toggle reads its state from its looks.
+    for o in scene.objects:
+        if o["name"] == name + "/MeshRenderer":
+            o["fields"]["m_Enabled"] = False
+    scene.add(name + "/On", parent=name, position=vec(0, 0.005, 0), components=[
+        (33, "MeshFilter", {"m_Mesh": "hud.assets:@HUD Mesh " + on}), (23, "MeshRenderer", {"m_Enabled": True, "m_Materials": [HUD_MATERIAL]}),
+        (114, "script:PopRenderer", {"m_Enabled": False})])
+
+
+def settings_panel(s, sans):
+    """The title's own settings panel: a gear button, the main panel (sound, music, exit,
+    close), a second panel and an exit confirmation."""
+    atlas_quad(s, "Settings Gear", "btn_close", position=vec(px(250), px(500), -0.2))
+    s.add("Settings Main", position=vec(0, 0, -0.6), active=False)
+    panel_ground(s, "Settings Main/Ground", "Settings Main", 420, 360)
+    toggle(s, "Settings Main/Sound", "sound_off", "sound_on", "Settings Main", -80, 60)
+    toggle(s, "Settings Main/Music", "music_off", "music_on", "Settings Main", 80, 60)
+    atlas_quad(s, "Settings Main/Exit", "btn_red", parent="Settings Main", position=vec(0, px(-80), -0.02), components=[(114, "script:PopRenderer", {"m_Enabled": False})])
+    label(s, "Settings Main/Exit Label", "Exit", sans, parent="Settings Main", position=vec(0, px(-80), -0.03), size=0.8)
+    atlas_quad(s, "Settings Main/Close", "btn_close", parent="Settings Main", position=vec(px(170), px(150), -0.02))
+    s.add("Settings Second", position=vec(0, 0, -0.7), active=False, components=[(114, "script:PopObject", {"m_Enabled": False})])
+    panel_ground(s, "Settings Second/Ground", "Settings Second", 420, 360)
+    atlas_quad(s, "Settings Second/Accept", "btn_green", parent="Settings Second", position=vec(0, px(40), -0.02))
+    atlas_quad(s, "Settings Second/Close B", "btn_blue", parent="Settings Second", position=vec(0, px(-80), -0.02))
+    atlas_quad(s, "Settings Second/Close", "btn_close", parent="Settings Second", position=vec(px(170), px(150), -0.02))
+    label(s, "Settings Second/Extra A", "?", sans, parent="Settings Second", position=vec(0, px(40), -0.03), size=0.8)
+    label(s, "Settings Second/Extra B", "x", sans, parent="Settings Second", position=vec(0, px(-80), -0.03), size=0.8)
+    s.add("Settings Confirm", position=vec(0, 0, -0.7), active=False, components=[(114, "script:PopObject", {"m_Enabled": False})])
+    panel_ground(s, "Settings Confirm/Ground", "Settings Confirm", 520, 320)
+    s.add("Settings Confirm/Question", parent="Settings Confirm", position=vec(0, px(60), -0.02), components=[
+        (102, "TextMesh", {"m_Text": "", "m_Anchor": 4, "m_Alignment": 1, "m_CharacterSize": 0.0018, "m_FontSize": 24,
+                           "m_Font": "hud.assets:@DejaVu Sans Dynamic", "m_Color": {"rgba": 4294967295}}),
+        (23, "MeshRenderer", {"m_Enabled": True, "m_Materials": ["hud.assets:@DejaVu Sans Dynamic Material"]})])
+    atlas_quad(s, "Settings Confirm/Yes", "btn_green", parent="Settings Confirm", position=vec(px(-110), px(-70), -0.02))
+    label(s, "Settings Confirm/Yes Label", "Yes", sans, parent="Settings Confirm", position=vec(px(-110), px(-70), -0.03), size=0.8)
+    atlas_quad(s, "Settings Confirm/No", "btn_red", parent="Settings Confirm", position=vec(px(110), px(-70), -0.02))
+    label(s, "Settings Confirm/No Label", "No", sans, parent="Settings Confirm", position=vec(px(110), px(-70), -0.03), size=0.8)
+    c = {"r": 0, "g": 0, "b": 0, "a": 0.55}
+    s.add("Settings Dimmer", position=vec(0, 0, -0.5), scale=vec(px(1136), px(1136), 1), components=[
+        (33, "MeshFilter", {"m_Mesh": QUAD}), (23, "MeshRenderer", {"m_Enabled": False, "m_Materials": [PANEL_MATERIAL]}),
+        (114, "script:PanelMesh", {"baseColor": c, "indicesA": [0, 1, 2, 3], "colorA": c, "colorB": {"r": 1, "g": 1, "b": 1, "a": 1}}),
+        (114, "script:FadeGroup", {"duration": 0.3})])
+    s.add("Settings", components=[(114, "script:SettingsPanel", {
+        "pausedBehaviour": "@Title/TitleScreen", "mainPanel": "@Settings Main/Transform", "openButton": "@Settings Gear/MeshRenderer",
+        "soundButton": "@Settings Main/Sound/MeshRenderer", "musicButton": "@Settings Main/Music/MeshRenderer",
+        "exitButton": "@Settings Main/Exit/MeshRenderer", "closeButton": "@Settings Main/Close/MeshRenderer",
+        "secondPanel": "@Settings Second/Transform", "secondAcceptButton": "@Settings Second/Accept/MeshRenderer",
+        "secondCloseButtonB": "@Settings Second/Close B/MeshRenderer", "secondCloseButton": "@Settings Second/Close/MeshRenderer",
+        "secondExtraA": "@Settings Second/Extra A/Transform", "secondExtraB": "@Settings Second/Extra B/Transform",
+        "confirmPanel": "@Settings Confirm/Transform", "confirmYesButton": "@Settings Confirm/Yes/MeshRenderer",
+        "confirmNoButton": "@Settings Confirm/No/MeshRenderer", "confirmLabel": "@Settings Confirm/Question/TextMesh",
+        "backdrop": "@Settings Dimmer/FadeGroup"})])
 
 
 if __name__ == "__main__":

@@ -3,7 +3,8 @@
 objects of its screens (the title screen under the backdrop shown off the map, the level start
 screens, the options, languages, information and exit screens, the options overlay and the
 social connect offer), the shared dimmed backdrop, the music, the fonts and the atlas quads,
-and the level table. The world map is added under "Map Root" by the map's own content.
+and the level table. The world map is added under "Map Root" by the map's own content. It
+also writes the test bundle's "Information" scene (the information and text panels).
 
 Placements are in pixels of a 640 x 1136 portrait screen, turned into world units of the
 camera (orthographic size 0.9), as the play scene's panels are.
@@ -26,7 +27,7 @@ DYNAMIC_FONT = "hud.assets:@DejaVu Sans Dynamic"
 DYNAMIC_MATERIAL = "hud.assets:@DejaVu Sans Dynamic Material"
 WHITE = (1, 1, 1, 1)
 GOLD = (1, 0.9, 0.4, 1)
-PANEL_BLUE = (0.18, 0.22, 0.48, 0.97)
+PANEL_BLUE = (0.18, 0.22, 0.48, 1.0)
 IMAGES = ["btn_green", "btn_blue", "btn_red", "btn_close", "star_on", "star_off", "tick", "mark", "offer7", "offer8", "offer9",
           "music_on", "music_off", "sound_on", "sound_off", "tip0", "time_icon", "coin", "badge", "pack"]
 
@@ -79,7 +80,7 @@ class Menu:
         return "@%s/BitmapText" % name
 
     def text(self, name, parent, x, y, size=0.0022, active=True):
-        self.obj(name, parent, x, y, -0.01, active=active, components=[
+        self.obj(name, parent, x, y, -0.03, active=active, components=[
             (102, "TextMesh", {"m_Text": "", "m_Anchor": 4, "m_Alignment": 1, "m_CharacterSize": size, "m_FontSize": 24,
                                "m_Font": DYNAMIC_FONT, "m_Color": {"rgba": 4294967295}}),
             (23, "MeshRenderer", {"m_Enabled": True, "m_Materials": [DYNAMIC_MATERIAL]})])
@@ -132,8 +133,8 @@ def start_screen(m, panel, prefix, social):
         r[marks[i]] = "@%s/Check %d" % (panel, i + 3)
         r["%sLabel%d" % (prefix, i + 4)] = m.label("%s/Count %d" % (panel, i + 3), "0", panel, x - 26, top - 300, size=0.7)
     if social:
-        r["levelStartModeButtonA"] = m.button(panel + "/Friends View A", "btn_blue", ">", panel, 200, top - 420)
-        r["levelStartModeButtonB"] = m.button(panel + "/Friends View B", "btn_blue", "<", panel, -200, top - 420)
+        r["levelStartModeButtonA"] = m.image(panel + "/Friends View A", "btn_blue", panel, 200, top - 420)
+        r["levelStartModeButtonB"] = m.image(panel + "/Friends View B", "btn_blue", panel, -200, top - 420)
         for i in range(1, 4):
             slot = "%s/Friend %d" % (panel, i)
             y = top - 420 - 60 * i
@@ -209,7 +210,7 @@ def main():
         b = "%s/Language %d" % (p, i + 2)
         y = 280 - 105 * i
         r["screen18Button%d" % (i + 2)] = m.image(b, "btn_blue", p, 0, y)
-        s.add(b + "/Check", parent=b, position=vec(px(150), -0.01, 0), active=False, components=[
+        s.add(b + "/Check", parent=b, position=vec(px(-150), -0.01, 0), active=False, components=[
             (33, "MeshFilter", {"m_Mesh": "hud.assets:@HUD Mesh tick"}), (23, "MeshRenderer", {"m_Enabled": True, "m_Materials": [HUD_MATERIAL]})])
         m.label(b + " Label", name, p, -20, y, size=0.8)
 
@@ -279,5 +280,32 @@ def write_level_table():
 
 GAME_MUSIC_ON = True
 
+
+def information():
+    """The test bundle's "Information" scene: the information panel over a camera (with the
+    empty component beside it) and the text panel, off until a test turns it on."""
+    s = Scene()
+    app.camera(s, "Information Camera", [0.08, 0.1, 0.2])
+    font = "text.assets:@DejaVu Sans Dynamic"
+    box = {"m_Name": "box", "m_Normal": {"m_Background": "text.assets:@GUI Button", "m_TextColor": colour(WHITE)},
+           "m_Border": {"m_Left": 2, "m_Right": 2, "m_Top": 2, "m_Bottom": 2}, "m_Padding": {"m_Left": 8, "m_Right": 8, "m_Top": 6, "m_Bottom": 6},
+           "m_Font": font, "m_FontSize": 16, "m_Alignment": 0, "m_WordWrap": True}
+    title = {"m_Name": "title", "m_Normal": {"m_Background": "text.assets:@GUI Button Active", "m_TextColor": colour(GOLD)},
+             "m_Border": {"m_Left": 2, "m_Right": 2, "m_Top": 2, "m_Bottom": 2}, "m_Padding": {"m_Left": 8, "m_Right": 8, "m_Top": 8, "m_Bottom": 8},
+             "m_Font": font, "m_FontSize": 24, "m_Alignment": 4}
+    pictures = ["scenes.assets:@Intro Backdrop", "scenes.assets:@Menu Backdrop", "text.assets:@GUI Toggle On", "text.assets:@GUI Button Hover"] * 4
+    positions = [{"x": 20 + 100 * (i % 4), "y": 900 + 120 * (i // 4)} for i in range(16)]
+    s.add("Information", components=[
+        (114, "script:InfoScrollPanel", {"pictures": pictures, "boxStyle": box, "titleStyle": title, "picturePositions": positions}),
+        (114, "script:EmptyBehaviourB", {})])
+    s.add("Text Panel", active=False, components=[(114, "script:TextGuiPanel", {"boxStyle": box})])
+    s.children()
+    path = os.path.join(app.ROOT, "Data", "TestBundle", "Scenes", "Information.json")
+    with open(path, "w") as f:
+        f.write('{\n  "objects": [\n')
+        f.write(",\n".join("    " + json.dumps(o) for o in s.objects))
+        f.write("\n  ]\n}\n")
+
 if __name__ == "__main__":
     main()
+    information()

@@ -134,15 +134,11 @@ public partial class MenuController
             return;
         }
         pop.CancelInvoke();
-        panel.SetActive(true);
+        // The pop-in activates the panel: nothing of it shows before then.
         if (atOnce)
             pop.Show();
         else
-        {
-            // Nothing of the panel shows before its pop-in starts.
-            panel.transform.localScale = Vector3.zero;
             pop.Invoke(PopObject.showOperation, PanelPopDelay);
-        }
     }
 
     static void PopPanelOut(GameObject panel)

@@ -129,7 +129,9 @@ public partial class MenuController
 
     void ShowLevelStart(bool show)
     {
-        if (!IsSocialConnected() && !Application.isEditor)
+        // Without an account the plain screen stands in for this one. Only a show is turned
+        // away: a hide that did the same would show screen 8 beside the screen being switched to.
+        if (show && !IsSocialConnected() && !Application.isEditor)
         {
             currentScreen = MapScreen;
             levelStartSelected = false;

@@ -155,4 +155,37 @@ public static class TextKeys
     public const string SocialOfferTitle = "social_offer_title";
     public const string SocialOfferText = "social_offer_text";
     public const string SocialOfferReward = "social_offer_reward";
+
+    // The text and information panels.
+    public const string PanelText1 = "panel_text_1";
+    public const string PanelText2 = "panel_text_2";
+    public const string PanelText3 = "panel_text_3";
+    public const string PanelText4 = "panel_text_4";
+    public const string PanelText5 = "panel_text_5";
+    public const string InfoIntro1 = "info_intro_1";
+    public const string InfoIntro2 = "info_intro_2";
+    public const string InfoIntro3 = "info_intro_3";
+    public const string InfoIntro4 = "info_intro_4";
+    public const string InfoHeadingPlay = "info_heading_play";
+    public const string InfoHeadingBoosters = "info_heading_boosters";
+    public const string InfoHeadingEpisodes = "info_heading_episodes";
+    public const string InfoLine1 = "info_line_1";
+    public const string InfoLine2 = "info_line_2";
+    public const string InfoLine3 = "info_line_3";
+    public const string InfoLine4 = "info_line_4";
+    public const string InfoLine5 = "info_line_5";
+    public const string InfoLine6 = "info_line_6";
+    public const string InfoLine7 = "info_line_7";
+    public const string InfoLine8 = "info_line_8";
+    public const string InfoLine9 = "info_line_9";
+    public const string InfoLine10 = "info_line_10";
+    public const string InfoLine11 = "info_line_11";
+    public const string InfoLine12 = "info_line_12";
+    public const string InfoLine13 = "info_line_13";
+    public const string InfoLine14 = "info_line_14";
+    public const string InfoLine15 = "info_line_15";
+    public const string InfoLine16 = "info_line_16";
+    public const string InfoLine17 = "info_line_17";
+    public const string InfoLine18 = "info_line_18";
+    public const string InfoLine19 = "info_line_19";
 }

@@ -139,5 +139,39 @@ namespace QuarnTests.Menus
             m.ShowScreen(0);
             Menu.FreshState(5, 0);
         }
+
+        [Test]
+        public static IEnumerator HidingTheSocialScreenAfterTheAccountWentAwayShowsNothingInItsPlace()
+        {
+            return Menu.Guard(AccountSteps());
+        }
+
+        static IEnumerator AccountSteps()
+        {
+            yield return Menu.Find();
+            ScriptedMenu m = Menu.menu;
+            Menu.FreshState(5, 0);
+            GameAppController app = new GameObject("App").AddComponent<GameAppController>();
+            try
+            {
+                app.socialLoggedIn = true;
+                m.ShowScreen(1);
+                m.selectedLevel = 7;
+                m.ShowScreen(9);
+                Assert.AreEqual(9, m.CurrentScreen, "with an account the social level start shows");
+                Assert.IsTrue(m.levelStartSelected, "and the booster shop will go back to it");
+                m.retryStartPanel.SetActive(false);
+                app.socialLoggedIn = false;
+                m.ShowScreen(1);
+                Assert.AreEqual(1, m.CurrentScreen, "the map shows");
+                Assert.AreEqual(9, m.previousScreen, "after screen 9");
+                Assert.IsFalse(m.retryStartPanel.activeSelf, "and the plain level start does not show beside it");
+            }
+            finally
+            {
+                QuarnEngine.Object.Destroy(app.gameObject);
+            }
+            yield return null;
+        }
     }
 }

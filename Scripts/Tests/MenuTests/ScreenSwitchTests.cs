@@ -27,7 +27,8 @@ namespace QuarnTests.Menus
             m.ShowScreen(18);
             Assert.AreEqual(16, m.previousScreen, "showing the shown screen keeps the previous one");
             Assert.AreEqual(0.0f, m.inputLockUntil, "and sets no lock");
-            Assert.IsTrue(m.screen18Panel.activeSelf, "the screen is shown again");
+            yield return Menu.Wait(0.35f);
+            Assert.IsTrue(m.screen18Panel.activeSelf, "the screen is shown");
             m.ShowScreen(31);
             Assert.AreEqual(31, m.CurrentScreen, "an id past 30 is taken");
             yield return Menu.Wait(0.7f);

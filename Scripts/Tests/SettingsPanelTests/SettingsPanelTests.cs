@@ -1,0 +1,323 @@
+using System.Collections;
+using System.Collections.Generic;
+using System.Reflection;
+using System.Runtime.CompilerServices;
+using QuarnEngine;
+
+namespace QuarnTests
+{
+    static class PlayerHooks
+    {
+        // A touch of the pointer's finger (0 began, 1 moved, 2 ended) at window points.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void PointerTouch(int phase, float x, float y);
+    }
+}
+
+namespace QuarnTests.Settings
+{
+    // The title scene's settings panel with its keys scripted and its exit recorded; it takes
+    // every reference of the scene's own panel, which it replaces.
+    public class ScriptedSettings : SettingsPanel
+    {
+        public bool escape;
+        public bool languageKey;
+        public int exits;
+
+        protected override bool Escape()
+        {
+            bool e = escape;
+            escape = false;
+            return e;
+        }
+
+        protected override bool LanguageKeyPressed()
+        {
+            bool k = languageKey;
+            languageKey = false;
+            return k;
+        }
+
+        public override void Exit() { exits++; }
+    }
+
+    public class SceneKeeper : MonoBehaviour
+    {
+        void LateUpdate()
+        {
+            foreach (GameObject o in FindObjectsOfType(typeof(GameObject)))
+                TestRunner.Keep(o);
+        }
+    }
+
+    // The settings panel over real frames and taps in the title scene.
+    public class SettingsPanelTests
+    {
+        static ScriptedSettings panel;
+
+        static IEnumerator Find()
+        {
+            if (panel != null)
+                yield break;
+            SettingsPanel scene = null;
+            for (int i = 0; i < 120 && scene == null; i++)
+            {
+                scene = QuarnEngine.Object.FindObjectOfType<SettingsPanel>();
+                if (scene == null)
+                    yield return null;
+            }
+            Assert.IsTrue(scene != null, "the title scene's settings panel");
+            GameObject keeper = new GameObject("Scene keeper");
+            keeper.AddComponent<SceneKeeper>();
+            TestRunner.Keep(keeper);
+            GameObject o = new GameObject("Scripted settings");
+            TestRunner.Keep(o);
+            ScriptedSettings copy = o.AddComponent<ScriptedSettings>();
+            copy.enabled = false;
+            // Both panels have started (each scaled its margin once) before the copy.
+            yield return null;
+            yield return null;
+            foreach (FieldInfo f in typeof(SettingsPanel).GetFields(BindingFlags.Public | BindingFlags.Instance))
+                f.SetValue(copy, f.GetValue(scene));
+            scene.enabled = false;
+            copy.enabled = true;
+            panel = copy;
+            yield return null;
+        }
+
+        static IEnumerator Frames(int n)
+        {
+            for (int i = 0; i < n; i++)
+                yield return null;
+        }
+
+        static IEnumerator Unlocked()
+        {
+            for (int i = 0; i < 120 && !(panel.inputLockUntil < Time.time); i++)
+                yield return null;
+        }
+
+        static Vector3 WindowPoint(Renderer r)
+        {
+            Vector3 p = ScreenUtil.GetCamera().WorldToScreenPoint(r.bounds.center);
+            return new Vector3(p.x, Screen.height - p.y, 0);
+        }
+
+        static float HalfWidth(Renderer r)
+        {
+            Camera c = ScreenUtil.GetCamera();
+            return c.WorldToScreenPoint(r.bounds.max).x - c.WorldToScreenPoint(r.bounds.center).x;
+        }
+
+        static IEnumerator Drag(Vector3 from, Vector3 to)
+        {
+            PlayerHooks.PointerTouch(0, from.x, from.y);
+            yield return null;
+            yield return null;
+            PlayerHooks.PointerTouch(1, to.x, to.y);
+            yield return null;
+            PlayerHooks.PointerTouch(2, to.x, to.y);
+            yield return null;
+            yield return null;
+        }
+
+        // Runs the steps in place, flattening nested steps, and a frame more at the end.
+        static IEnumerator Guard(IEnumerator steps)
+        {
+            System.Exception failure = null;
+            Stack<IEnumerator> stack = new Stack<IEnumerator>();
+            stack.Push(steps);
+            while (stack.Count > 0)
+            {
+                IEnumerator top = stack.Peek();
+                try
+                {
+                    if (!top.MoveNext())
+                    {
+                        stack.Pop();
+                        continue;
+                    }
+                }
+                catch (System.Exception e)
+                {
+                    failure = e;
+                    break;
+                }
+                IEnumerator nested = top.Current as IEnumerator;
+                if (nested != null)
+                    stack.Push(nested);
+                else
+                    yield return top.Current;
+            }
+            yield return null;
+            if (failure != null)
+                throw new System.Exception(failure.GetType().Name + ": " + failure.Message + "\n" + failure.StackTrace);
+        }
+
+        // The panel closed, its settings on, and nothing locked.
+        static IEnumerator Closed()
+        {
+            yield return Find();
+            if (panel.state != 0)
+            {
+                panel.state = 1;
+                panel.previousState = 0;
+                panel.SetMainPanelOpen(false);
+            }
+            panel.state = panel.previousState = 0;
+            yield return Unlocked();
+        }
+
+        [Test]
+        public static IEnumerator TheGearOpensTheMainPanelAndAReleaseWithinTheMarginStillActs()
+        {
+            return Guard(MarginSteps());
+        }
+
+        static IEnumerator MarginSteps()
+        {
+            yield return Closed();
+            Renderer gear = panel.openButton;
+            Vector3 p = WindowPoint(gear);
+            float edge = 0.8f * HalfWidth(gear);
+            // Pressed, released past the margin: only the press scale is undone.
+            yield return Drag(p, new Vector3(p.x - edge - panel.releaseMargin - 10, p.y, 0));
+            Assert.AreEqual(0, panel.state, "a release past the margin does nothing");
+            Assert.AreEqual(Vector3.one, gear.transform.localScale, "but undoes the press");
+            // Pressed, released inside the margin though outside the button.
+            yield return Drag(p, new Vector3(p.x - edge - panel.releaseMargin + 10, p.y, 0));
+            Assert.AreEqual(1, panel.state, "a release within the margin opens the main panel");
+            Assert.IsFalse(gear.gameObject.activeSelf, "the gear hides while the panel is open");
+            Assert.IsTrue(panel.mainPanel.gameObject.activeSelf, "the main panel shows");
+        }
+
+        [Test]
+        public static IEnumerator ATapWithinAQuarterSecondOfAPanelChangeIsIgnored()
+        {
+            return Guard(LockSteps());
+        }
+
+        static IEnumerator LockSteps()
+        {
+            yield return Closed();
+            GameState.SetSoundSetting(1);
+            panel.SetMainPanelOpen(true);
+            yield return Unlocked();
+            Vector3 close = WindowPoint(panel.closeButton);
+            yield return Drag(close, close);
+            Assert.AreEqual(0, panel.state, "the close button closes the panel");
+            // Reopened with the key, then tapped at once on the sound toggle.
+            yield return Unlocked();
+            panel.escape = true;
+            yield return null;
+            Assert.AreEqual(1, panel.state, "the back key opens the main panel");
+            Vector3 sound = WindowPoint(panel.soundButton);
+            yield return Drag(sound, sound);
+            Assert.AreEqual(1, GameState.soundSetting, "a tap inside the lock is ignored");
+            yield return Unlocked();
+            yield return Drag(sound, sound);
+            Assert.AreEqual(0, GameState.soundSetting, "after the lock the toggle turns the sound off");
+            Assert.IsTrue(panel.soundButton.enabled, "and shows its off look");
+            panel.ToggleSound();
+            Assert.AreEqual(1, GameState.soundSetting, "toggled again it is on");
+        }
+
+        [Test]
+        public static IEnumerator OpeningThePanelPopsTheLookOfEachSetting()
+        {
+            return Guard(LookSteps());
+        }
+
+        static IEnumerator LookSteps()
+        {
+            int[] settings = { 0, 1 };
+            foreach (int music in settings)
+            {
+                yield return Closed();
+                GameState.SetMusicSetting(music);
+                PopRenderer own = panel.musicButton.GetComponent<PopRenderer>();
+                PopRenderer child = panel.musicButton.transform.GetChild(0).GetComponent<PopRenderer>();
+                own.enabled = child.enabled = false;
+                panel.SetMainPanelOpen(true);
+                Assert.AreEqual(music == 0, own.enabled, "music " + music + ": the off look pops");
+                Assert.AreEqual(music > 0, child.enabled, "music " + music + ": the on look pops");
+            }
+            GameState.SetMusicSetting(1);
+            yield return Closed();
+        }
+
+        [Test]
+        public static IEnumerator TheBackKeyLeavesFromTheMainPanelAndTheConfirmation()
+        {
+            return Guard(ExitSteps());
+        }
+
+        static IEnumerator ExitSteps()
+        {
+            yield return Closed();
+            panel.exits = 0;
+            panel.SetMainPanelOpen(true);
+            yield return Unlocked();
+            panel.escape = true;
+            yield return null;
+            Assert.AreEqual(1, panel.exits, "the back key in the main panel leaves at once");
+            panel.AskExit();
+            Assert.AreEqual(3, panel.state, "asking to leave opens the confirmation");
+            Assert.AreEqual(TextTable.Get(TextKeys.QuitQuestion), panel.confirmLabel.text, "with the quit question");
+            yield return Unlocked();
+            Vector3 no = WindowPoint(panel.confirmNoButton);
+            yield return Drag(no, no);
+            Assert.AreEqual(0, panel.state, "no goes back to the state before the main panel");
+            panel.SetConfirmPanelOpen(true);
+            yield return Unlocked();
+            Vector3 yes = WindowPoint(panel.confirmYesButton);
+            yield return Drag(yes, yes);
+            Assert.AreEqual(1, panel.exits, "yes leaves only after a delay");
+            for (int i = 0; i < 120 && panel.exits < 2; i++)
+                yield return null;
+            Assert.AreEqual(2, panel.exits, "and then leaves");
+            panel.SetConfirmPanelOpen(true);
+            yield return Unlocked();
+            panel.escape = true;
+            yield return null;
+            Assert.AreEqual(3, panel.exits, "the back key in the confirmation leaves at once");
+            panel.SetConfirmPanelOpen(false);
+            yield return Closed();
+        }
+
+        [Test]
+        public static IEnumerator ThePressedButtonOutlivesItsReleaseAndTakesTheNextRelease()
+        {
+            return Guard(PressedSteps());
+        }
+
+        static IEnumerator PressedSteps()
+        {
+            yield return Closed();
+            Vector3 gear = WindowPoint(panel.openButton);
+            yield return Drag(gear, new Vector3(5, 5, 0));
+            Assert.AreEqual(0, panel.state, "released away: nothing");
+            Assert.AreEqual(panel.openButton.gameObject.GetInstanceID(), panel.pressedButtonId, "the id stays after the release");
+            yield return Drag(new Vector3(5, 5, 0), gear);
+            Assert.AreEqual(1, panel.state, "a press elsewhere released over the gear opens the panel");
+            yield return Closed();
+        }
+
+        [Test]
+        public static IEnumerator TheLanguageTestKeyActsOnlyInTheEditor()
+        {
+            return Guard(LanguageSteps());
+        }
+
+        static IEnumerator LanguageSteps()
+        {
+            yield return Closed();
+            string before = TextTable.currentLanguage;
+            panel.languageKey = true;
+            yield return null;
+            yield return null;
+            Assert.IsFalse(Application.isEditor, "the player is no editor");
+            Assert.AreEqual(before, TextTable.currentLanguage, "the key switches no language outside the editor");
+        }
+    }
+}
