@@ -411,6 +411,52 @@ TEST(PlayerSmoke, TheAnimatorSceneShowsItsLayersPose)
     }
 }
 
+// The test bundle's Humanoid scene from above after 60 frames (1 s), probed: every figure has
+// walked by root motion from z = -2 to z = -1 (the hierarchy figure with its right hand out, the
+// mirrored one, the generic Mover, the optimised figure's exposed head), nothing is left where
+// they started.
+TEST(PlayerSmoke, TheHumanoidSceneWalksByRootMotion)
+{
+    const fs::path png = TempFile("humanoid.png");
+    const RunResult r = RunCommand(Player() + " --headless --frames 60 --data " + std::string(QUARN_TEST_DATA_PATH) + " --scene Humanoid --screenshot " +
+                                   png.string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    Image img;
+    ASSERT_TRUE(ReadPng(png.string(), img)) << png;
+    fs::remove(png);
+    ASSERT_EQ(img.width, 480);
+    ASSERT_EQ(img.height, 320);
+    // 320 pixels are 6 units: x right, z up the screen.
+    auto pixel = [&](float x, float z) {
+        const int px = int(240.0f + x * 320.0f / 6.0f), py = int(160.0f - z * 320.0f / 6.0f);
+        return &img.rgba[(size_t(py) * size_t(img.width) + size_t(px)) * 4];
+    };
+    auto background = [](const uint8_t* p) { return std::abs(p[0] - 26) <= 3 && std::abs(p[1] - 26) <= 3 && std::abs(p[2] - 38) <= 3; };
+    const struct
+    {
+        float x, z;
+        const char* what;
+        bool drawn;
+    } probes[] = {
+        {-4.3f, 2.8f, "the clear colour", false},
+        {-3.0f, -1.0f, "the figure's body where it walked", true},
+        {-2.3f, -1.0f, "its right hand, held out", true},
+        {-3.0f, -2.0f, "nothing left where the figure started", false},
+        {-1.0f, -1.0f, "the mirrored figure", true},
+        {-1.0f, -2.0f, "nothing left where it started", false},
+        {1.0f, -1.0f, "the Mover, moved by its root-motion bone", true},
+        {1.0f, -2.0f, "nothing left where it started", false},
+        {3.0f, -1.0f, "the optimised figure's exposed head", true},
+        {3.0f, -2.0f, "nothing left where it started", false},
+    };
+    for (const auto& probe : probes)
+    {
+        const uint8_t* p = pixel(probe.x, probe.z);
+        EXPECT_EQ(!background(p), probe.drawn) << probe.what << " at (" << probe.x << ", " << probe.z << "): " << int(p[0]) << ", " << int(p[1])
+                                               << ", " << int(p[2]);
+    }
+}
+
 // A permission the player does not grant by itself (mode 4) shows the engine's dialog over
 // the scene: a dark box with the request's text and two buttons. A click on Allow grants it,
 // one on Deny does not; either way the request completes and the dialog is gone the frame
@@ -477,7 +523,7 @@ TEST(PlayerSmoke, SceneAndScreenChooseTheStartSceneAndTheSurface)
 
     const RunResult unknown = RunCommand(Player() + " --headless --frames 5 --data " + std::string(QUARN_TEST_DATA_PATH) + " --scene Nowhere");
     EXPECT_EQ(unknown.exitCode, 2) << unknown.output;
-    EXPECT_NE(unknown.output.find("the bundle has no scene \"Nowhere\" (its scenes: Start, ScriptFields, Placement, SceneSwitch, Lighting, Particles, Legacy, Board, BitmapLabels, HudTexts, Physics3D, Navigation, Terrain, Physics2D, Text, Effects, Sounds, Permission, GUIMenu, GameLevel7, GameLevel7Win, GameLevel7Lost, GameLevel7Offer, GameTutorial, Game, GameTutorial14, Sample, FrameRate, Animator, GameNoLives, GameLevel7Streak, GameLevel7Tip, GameTimed, NativeViews, PhysicsRig)"),
+    EXPECT_NE(unknown.output.find("the bundle has no scene \"Nowhere\" (its scenes: Start, ScriptFields, Placement, SceneSwitch, Lighting, Particles, Legacy, Board, BitmapLabels, HudTexts, Physics3D, Navigation, Terrain, Physics2D, Text, Effects, Sounds, Permission, GUIMenu, GameLevel7, GameLevel7Win, GameLevel7Lost, GameLevel7Offer, GameTutorial, Game, GameTutorial14, Sample, FrameRate, Animator, GameNoLives, GameLevel7Streak, GameLevel7Tip, GameTimed, NativeViews, PhysicsRig, Humanoid)"),
               std::string::npos)
         << unknown.output;
 }
