@@ -1,18 +1,7 @@
 using System.Collections;
-using System.Collections.Generic;
 using System.Reflection;
-using System.Runtime.CompilerServices;
 using QuarnEngine;
-
-namespace QuarnTests
-{
-    static class PlayerHooks
-    {
-        // A touch of the pointer's finger (0 began, 1 moved, 2 ended) at window points.
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern void PointerTouch(int phase, float x, float y);
-    }
-}
+using QuarnTests.Menus;
 
 namespace QuarnTests.Settings
 {
@@ -41,15 +30,6 @@ namespace QuarnTests.Settings
         public override void Exit() { exits++; }
     }
 
-    public class SceneKeeper : MonoBehaviour
-    {
-        void LateUpdate()
-        {
-            foreach (GameObject o in FindObjectsOfType(typeof(GameObject)))
-                TestRunner.Keep(o);
-        }
-    }
-
     // The settings panel over real frames and taps in the title scene.
     public class SettingsPanelTests
     {
@@ -73,22 +53,14 @@ namespace QuarnTests.Settings
             GameObject o = new GameObject("Scripted settings");
             TestRunner.Keep(o);
             ScriptedSettings copy = o.AddComponent<ScriptedSettings>();
-            copy.enabled = false;
             // Both panels have started (each scaled its margin once) before the copy.
             yield return null;
             yield return null;
             foreach (FieldInfo f in typeof(SettingsPanel).GetFields(BindingFlags.Public | BindingFlags.Instance))
                 f.SetValue(copy, f.GetValue(scene));
             scene.enabled = false;
-            copy.enabled = true;
             panel = copy;
             yield return null;
-        }
-
-        static IEnumerator Frames(int n)
-        {
-            for (int i = 0; i < n; i++)
-                yield return null;
         }
 
         static IEnumerator Unlocked()
@@ -97,61 +69,10 @@ namespace QuarnTests.Settings
                 yield return null;
         }
 
-        static Vector3 WindowPoint(Renderer r)
-        {
-            Vector3 p = ScreenUtil.GetCamera().WorldToScreenPoint(r.bounds.center);
-            return new Vector3(p.x, Screen.height - p.y, 0);
-        }
-
         static float HalfWidth(Renderer r)
         {
             Camera c = ScreenUtil.GetCamera();
             return c.WorldToScreenPoint(r.bounds.max).x - c.WorldToScreenPoint(r.bounds.center).x;
-        }
-
-        static IEnumerator Drag(Vector3 from, Vector3 to)
-        {
-            PlayerHooks.PointerTouch(0, from.x, from.y);
-            yield return null;
-            yield return null;
-            PlayerHooks.PointerTouch(1, to.x, to.y);
-            yield return null;
-            PlayerHooks.PointerTouch(2, to.x, to.y);
-            yield return null;
-            yield return null;
-        }
-
-        // Runs the steps in place, flattening nested steps, and a frame more at the end.
-        static IEnumerator Guard(IEnumerator steps)
-        {
-            System.Exception failure = null;
-            Stack<IEnumerator> stack = new Stack<IEnumerator>();
-            stack.Push(steps);
-            while (stack.Count > 0)
-            {
-                IEnumerator top = stack.Peek();
-                try
-                {
-                    if (!top.MoveNext())
-                    {
-                        stack.Pop();
-                        continue;
-                    }
-                }
-                catch (System.Exception e)
-                {
-                    failure = e;
-                    break;
-                }
-                IEnumerator nested = top.Current as IEnumerator;
-                if (nested != null)
-                    stack.Push(nested);
-                else
-                    yield return top.Current;
-            }
-            yield return null;
-            if (failure != null)
-                throw new System.Exception(failure.GetType().Name + ": " + failure.Message + "\n" + failure.StackTrace);
         }
 
         // The panel closed, its settings on, and nothing locked.
@@ -171,21 +92,21 @@ namespace QuarnTests.Settings
         [Test]
         public static IEnumerator TheGearOpensTheMainPanelAndAReleaseWithinTheMarginStillActs()
         {
-            return Guard(MarginSteps());
+            return Menu.Guard(MarginSteps());
         }
 
         static IEnumerator MarginSteps()
         {
             yield return Closed();
             Renderer gear = panel.openButton;
-            Vector3 p = WindowPoint(gear);
+            Vector3 p = Menu.WindowPoint(gear);
             float edge = 0.8f * HalfWidth(gear);
             // Pressed, released past the margin: only the press scale is undone.
-            yield return Drag(p, new Vector3(p.x - edge - panel.releaseMargin - 10, p.y, 0));
+            yield return Menu.Drag(p, new Vector3(p.x - edge - panel.releaseMargin - 10, p.y, 0));
             Assert.AreEqual(0, panel.state, "a release past the margin does nothing");
             Assert.AreEqual(Vector3.one, gear.transform.localScale, "but undoes the press");
             // Pressed, released inside the margin though outside the button.
-            yield return Drag(p, new Vector3(p.x - edge - panel.releaseMargin + 10, p.y, 0));
+            yield return Menu.Drag(p, new Vector3(p.x - edge - panel.releaseMargin + 10, p.y, 0));
             Assert.AreEqual(1, panel.state, "a release within the margin opens the main panel");
             Assert.IsFalse(gear.gameObject.activeSelf, "the gear hides while the panel is open");
             Assert.IsTrue(panel.mainPanel.gameObject.activeSelf, "the main panel shows");
@@ -194,7 +115,7 @@ namespace QuarnTests.Settings
         [Test]
         public static IEnumerator ATapWithinAQuarterSecondOfAPanelChangeIsIgnored()
         {
-            return Guard(LockSteps());
+            return Menu.Guard(LockSteps());
         }
 
         static IEnumerator LockSteps()
@@ -203,19 +124,19 @@ namespace QuarnTests.Settings
             GameState.SetSoundSetting(1);
             panel.SetMainPanelOpen(true);
             yield return Unlocked();
-            Vector3 close = WindowPoint(panel.closeButton);
-            yield return Drag(close, close);
+            Vector3 close = Menu.WindowPoint(panel.closeButton);
+            yield return Menu.Drag(close, close);
             Assert.AreEqual(0, panel.state, "the close button closes the panel");
             // Reopened with the key, then tapped at once on the sound toggle.
             yield return Unlocked();
             panel.escape = true;
             yield return null;
             Assert.AreEqual(1, panel.state, "the back key opens the main panel");
-            Vector3 sound = WindowPoint(panel.soundButton);
-            yield return Drag(sound, sound);
+            Vector3 sound = Menu.WindowPoint(panel.soundButton);
+            yield return Menu.Drag(sound, sound);
             Assert.AreEqual(1, GameState.soundSetting, "a tap inside the lock is ignored");
             yield return Unlocked();
-            yield return Drag(sound, sound);
+            yield return Menu.Drag(sound, sound);
             Assert.AreEqual(0, GameState.soundSetting, "after the lock the toggle turns the sound off");
             Assert.IsTrue(panel.soundButton.enabled, "and shows its off look");
             panel.ToggleSound();
@@ -225,7 +146,7 @@ namespace QuarnTests.Settings
         [Test]
         public static IEnumerator OpeningThePanelPopsTheLookOfEachSetting()
         {
-            return Guard(LookSteps());
+            return Menu.Guard(LookSteps());
         }
 
         static IEnumerator LookSteps()
@@ -249,7 +170,7 @@ namespace QuarnTests.Settings
         [Test]
         public static IEnumerator TheBackKeyLeavesFromTheMainPanelAndTheConfirmation()
         {
-            return Guard(ExitSteps());
+            return Menu.Guard(ExitSteps());
         }
 
         static IEnumerator ExitSteps()
@@ -265,13 +186,13 @@ namespace QuarnTests.Settings
             Assert.AreEqual(3, panel.state, "asking to leave opens the confirmation");
             Assert.AreEqual(TextTable.Get(TextKeys.QuitQuestion), panel.confirmLabel.text, "with the quit question");
             yield return Unlocked();
-            Vector3 no = WindowPoint(panel.confirmNoButton);
-            yield return Drag(no, no);
+            Vector3 no = Menu.WindowPoint(panel.confirmNoButton);
+            yield return Menu.Drag(no, no);
             Assert.AreEqual(0, panel.state, "no goes back to the state before the main panel");
             panel.SetConfirmPanelOpen(true);
             yield return Unlocked();
-            Vector3 yes = WindowPoint(panel.confirmYesButton);
-            yield return Drag(yes, yes);
+            Vector3 yes = Menu.WindowPoint(panel.confirmYesButton);
+            yield return Menu.Drag(yes, yes);
             Assert.AreEqual(1, panel.exits, "yes leaves only after a delay");
             for (int i = 0; i < 120 && panel.exits < 2; i++)
                 yield return null;
@@ -288,17 +209,17 @@ namespace QuarnTests.Settings
         [Test]
         public static IEnumerator ThePressedButtonOutlivesItsReleaseAndTakesTheNextRelease()
         {
-            return Guard(PressedSteps());
+            return Menu.Guard(PressedSteps());
         }
 
         static IEnumerator PressedSteps()
         {
             yield return Closed();
-            Vector3 gear = WindowPoint(panel.openButton);
-            yield return Drag(gear, new Vector3(5, 5, 0));
+            Vector3 gear = Menu.WindowPoint(panel.openButton);
+            yield return Menu.Drag(gear, new Vector3(5, 5, 0));
             Assert.AreEqual(0, panel.state, "released away: nothing");
             Assert.AreEqual(panel.openButton.gameObject.GetInstanceID(), panel.pressedButtonId, "the id stays after the release");
-            yield return Drag(new Vector3(5, 5, 0), gear);
+            yield return Menu.Drag(new Vector3(5, 5, 0), gear);
             Assert.AreEqual(1, panel.state, "a press elsewhere released over the gear opens the panel");
             yield return Closed();
         }
@@ -306,7 +227,7 @@ namespace QuarnTests.Settings
         [Test]
         public static IEnumerator TheLanguageTestKeyActsOnlyInTheEditor()
         {
-            return Guard(LanguageSteps());
+            return Menu.Guard(LanguageSteps());
         }
 
         static IEnumerator LanguageSteps()
