@@ -7,6 +7,7 @@ using QuarnEngine;
 public class WorldMap : Singleton<WorldMap>
 {
     public List<WorldMapBuilder> pages = new List<WorldMapBuilder>();
+    public MenuController menu;
     public int currentPage;
     public int playerPage;
     public float flipStartTime;
