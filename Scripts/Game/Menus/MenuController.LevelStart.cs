@@ -13,8 +13,6 @@ public partial class MenuController
     public const string NameSeparator = " - ";
     public const string FrontierSuffix = " *";
     public const string BlankHint = " ";
-    public const string SelfIdentifier = "me";
-    public const string PlaceholderIdentifier = "none";
     public const string EmptyBoosterClip = SoundNames.ButtonRelease;
     public const string AnalyticsWarning = "Level start analytics failed: ";
 
@@ -264,35 +262,41 @@ public partial class MenuController
         if (!playerPictureSet)
         {
             playerPictureSet = true;
-            Texture picture = app.PlayerPicture();
-            if (playerPictureMaterial != null && picture != null)
-                playerPictureMaterial.mainTexture = picture;
+            SocialHub hub = SocialHub.Instance;
+            SocialUserRecord me = hub != null ? hub.ForNetwork04(SocialType.Primary) : null;
+            if (playerPictureMaterial != null && me != null && me.picture != null)
+                playerPictureMaterial.mainTexture = me.picture;
         }
-        FriendScoreRow[] rows;
-        int count = app.BuildFriendScores(PlaySession.currentLevel - 1, mode, out rows);
+        string[] ids = new string[3];
+        int[] seconds = null, scores = null;
+        string[] names = null;
+        int count;
+        app.BuildFriendScores(PlaySession.currentLevel - 1, mode, out ids[0], out ids[1], out ids[2], ref seconds, ref scores, ref names, out count);
         if (count < 4)
             SetActive(levelStartModeButtonA, false);
         GameObject[] slots = { friendSlot1, friendSlot2, friendSlot3 };
-        TextMesh[] names = { friendName1, friendName2, friendName3 };
-        BitmapText[] scores = { friendScore1, friendScore2, friendScore3 };
+        TextMesh[] nameTexts = { friendName1, friendName2, friendName3 };
+        BitmapText[] scoreLabels = { friendScore1, friendScore2, friendScore3 };
         GameObject[] pictures = { friendPicture1, friendPicture2, friendPicture3 };
         GameObject[] marks = { friendMark1, friendMark2, friendMark3 };
         for (int i = 0; i < 3; i++)
         {
-            FriendScoreRow row = rows != null && i < rows.Length ? rows[i] : null;
-            bool shown = row != null && !string.IsNullOrEmpty(row.identifier) && row.identifier.Trim().Length > 0 && row.score >= 0 && row.second >= 0;
+            string id = ids[i];
+            int second = seconds != null && i < seconds.Length ? seconds[i] : -1;
+            int score = scores != null && i < scores.Length ? scores[i] : -1;
+            bool shown = id != null && id.Trim().Length > 0 && score >= 0 && second >= 0;
             SetActive(slots[i], shown);
             if (!shown)
                 continue;
-            string name = row.displayName + NameSeparator + Number(row.second);
-            if (row.identifier == SelfIdentifier)
+            string name = (names != null && i < names.Length ? names[i] : "") + NameSeparator + Number(second);
+            if (id == GameAppController.PlayerIdMarker)
             {
-                if (PlaySession.currentLevel == GameState.level && GameState.gateStage < 0 && (i > 0 || row.second <= 0))
+                if (PlaySession.currentLevel == GameState.level && GameState.gateStage < 0 && (i > 0 || second <= 0))
                     name += FrontierSuffix;
                 SetActive(pictures[i], false);
                 SetActive(marks[i], true);
             }
-            else if (row.identifier == PlaceholderIdentifier)
+            else if (id == GameAppController.DemoId)
             {
                 SetActive(pictures[i], false);
                 SetActive(marks[i], false);
@@ -300,12 +304,12 @@ public partial class MenuController
             else
             {
                 if (app.pictureLoader != null)
-                    app.pictureLoader.BuildPictureQuad(row.identifier, pictures[i]);
+                    app.pictureLoader.BuildPictureQuad(pictures[i], id, false);
                 SetActive(pictures[i], true);
                 SetActive(marks[i], false);
             }
-            SetText(names[i], name);
-            SetLabel(scores[i], Number(row.score), 1.0f, 1.0f);
+            SetText(nameTexts[i], name);
+            SetLabel(scoreLabels[i], Number(score), 1.0f, 1.0f);
         }
     }
 

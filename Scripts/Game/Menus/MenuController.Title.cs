@@ -124,8 +124,8 @@ public partial class MenuController
         if (app == null)
             return;
         if (app.pictureLoader != null)
-            StartCoroutine(app.pictureLoader.StartDownload(0));
-        app.ConnectSocial(true);
+            StartCoroutine(app.pictureLoader.StartDownload(null));
+        app.ConnectSocial(SocialType.Primary);
     }
 
     // ---- screen 16: options
@@ -221,7 +221,7 @@ public partial class MenuController
                     app.ShowConfirmAlertB(TextTable.Get(TextKeys.SocialQuestionTitle), TextTable.Get(TextKeys.SocialQuestionMessage),
                                           OnSocialQuestionAnswered, null);
                 else
-                    app.ConnectSocial(true);
+                    app.ConnectSocial(SocialType.Primary);
             }
             ShowScreen(TitleScreenId);
             handled = true;
@@ -251,7 +251,7 @@ public partial class MenuController
     {
         GameAppController app = GameAppController.Instance;
         if (app != null)
-            app.RefreshFriends(true);
+            app.RefreshFriends(SocialType.Primary);
     }
 
     // ---- music and sound, shared by the overlay and the options screen

@@ -241,6 +241,8 @@ public partial class MenuController : MonoBehaviour
 
     public void Awake()
     {
+        // The reload after a progress restore has happened: this is it.
+        reloadAfterRestore = false;
         SetUpDisplay();
         if (!GameState.loaded)
             GameState.Load();

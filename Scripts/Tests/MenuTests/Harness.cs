@@ -36,6 +36,12 @@ namespace QuarnTests.Menus
         public override void LoadLargeScreenScene() { largeSceneLoads++; }
     }
 
+    // A social network that is logged in, for the screens that need an account.
+    public class LoggedInNetwork : SocialNetworkSecond
+    {
+        public override bool IsLoggedIn() { return true; }
+    }
+
     // Keeps the scene from the runner's clean-up after each test: the panels a test opened and
     // what the labels built (the runner takes an object it did not see active at a test's
     // start for one the test made).
@@ -163,6 +169,21 @@ namespace QuarnTests.Menus
             yield return null;
             if (failure != null)
                 throw new System.Exception(failure.GetType().Name + ": " + failure.Message + "\n" + failure.StackTrace);
+        }
+
+        // An application controller and a social hub whose network 1 is logged in; destroy the
+        // object returned to log out.
+        public static GameObject LoggedIn()
+        {
+            GameObject o = new GameObject("Logged in");
+            LoggedInNetwork network = o.AddComponent<LoggedInNetwork>();
+            network.socialType = SocialType.Primary;
+            o.AddComponent<SocialHub>();
+            // Singletons gather the components of their own object: the controller has its own.
+            GameObject app = new GameObject("Logged in app");
+            app.transform.parent = o.transform;
+            app.AddComponent<GameAppController>();
+            return o;
         }
 
         // A fresh player's game state: lives and coins, no progress, every setting on.

@@ -151,17 +151,16 @@ namespace QuarnTests.Menus
             yield return Menu.Find();
             ScriptedMenu m = Menu.menu;
             Menu.FreshState(5, 0);
-            GameAppController app = new GameObject("App").AddComponent<GameAppController>();
+            GameObject account = Menu.LoggedIn();
             try
             {
-                app.socialLoggedIn = true;
                 m.ShowScreen(1);
                 m.selectedLevel = 7;
                 m.ShowScreen(9);
                 Assert.AreEqual(9, m.CurrentScreen, "with an account the social level start shows");
                 Assert.IsTrue(m.levelStartSelected, "and the booster shop will go back to it");
                 m.retryStartPanel.SetActive(false);
-                app.socialLoggedIn = false;
+                account.GetComponent<LoggedInNetwork>().socialType = SocialType.All;
                 m.ShowScreen(1);
                 Assert.AreEqual(1, m.CurrentScreen, "the map shows");
                 Assert.AreEqual(9, m.previousScreen, "after screen 9");
@@ -169,7 +168,7 @@ namespace QuarnTests.Menus
             }
             finally
             {
-                QuarnEngine.Object.Destroy(app.gameObject);
+                QuarnEngine.Object.Destroy(account);
             }
             yield return null;
         }

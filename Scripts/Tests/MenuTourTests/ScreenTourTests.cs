@@ -88,15 +88,14 @@ namespace QuarnTests.Menus
                 InsideTheFrame(m.retryStartPanel, "level start");
                 LabelsShown(m.retryStartPanel, "level start");
 
-                GameAppController app = new GameObject("App").AddComponent<GameAppController>();
-                app.socialLoggedIn = true;
+                GameObject account = Menu.LoggedIn();
                 m.ShowScreen(1);
                 m.ShowScreen(9);
                 Assert.AreEqual(9, m.CurrentScreen, "with an account the social level start shows");
                 yield return Save("menu-level-start-social");
                 InsideTheFrame(m.levelStartPanel, "social level start");
                 LabelsShown(m.levelStartPanel, "social level start");
-                QuarnEngine.Object.Destroy(app.gameObject);
+                QuarnEngine.Object.Destroy(account);
                 m.ShowScreen(0);
 
                 Assert.IsFalse(log.Has(TextTable.MissingKeyPrefix), "no missing text key: " + log.All);
