@@ -20,22 +20,9 @@ picture cy CY
 pack ../x
 packfile level5.bytes five
 SEED
-mkfifo "$work/input"
-"$mono" "$server" --app quarn3 --signing process-signing --seed "$work/seed" < "$work/input" > "$work/server.out" 2>&1 &
-server_pid=$!
-exec 3> "$work/input"
-trap 'exec 3>&-; wait $server_pid 2>/dev/null || true' EXIT
-for i in $(seq 1 100); do
-  grep -q '^listening ' "$work/server.out" 2>/dev/null && break
-  sleep 0.1
-done
-base=$(sed -n 's/^listening //p' "$work/server.out")
-[ -n "$base" ] || { cat "$work/server.out"; echo "the server did not start"; exit 1; }
-for entry in "$data"/*; do
-  [ -e "$entry" ] || continue
-  case "$(basename "$entry")" in settings.assets|socialsdk.assets) continue ;; esac
-  ln -s "$entry" "$work/data/"
-done
+. "$(dirname "$0")/ServerProcess.sh"
+start_server "$mono" "$server" "$work" --app quarn3 --signing process-signing --seed "$work/seed"
+overlay_data "$data" "$work" settings.assets socialsdk.assets
 cat > "$work/descriptions/settings.assets.json" <<JSON
 {"objects": [{"class": "TextAsset", "name": "Settings",
   "fields": {"m_Name": "settings", "m_Script": "server.base1 = $base\nserver.signingText = process-signing\nsocial.picturePrefix = ${base}pictures/\nsocial.pictureSuffix = /picture\nscene.map = Placement\n"}}]}
@@ -44,14 +31,9 @@ cat > "$work/descriptions/socialsdk.assets.json" <<'JSON'
 {"objects": [{"class": "TextAsset", "name": "Social Sdk Script",
   "fields": {"m_Name": "socialsdk", "m_Script": "user = me Me Player\nlogin = ok\ntoken = process-token\nfriend = ann Ann Berg\nfriend = bob Bob Carr\nfriend = cy Cy Young\n"}}]}
 JSON
-"$builder" "$work/descriptions" "$work/data" > "$work/builder.out" 2>&1 || { cat "$work/builder.out"; exit 1; }
-status=0
-env XDG_DATA_HOME="$work/home" "$player" --run-tests SocialProcessTests.dll --data "$work/data" > "$work/player.out" 2>&1 || status=$?
-grep -E '^\[(PASS|FAIL)\]|passed, |Log-in to friends' "$work/player.out" || true
-exec 3>&-
-wait $server_pid
-trap - EXIT
-cat "$work/server.out"
+build_overlay "$builder" "$work"
+run_player "$player" "$work" SocialProcessTests.dll
+stop_server "$work"
 if [ $status -ne 0 ]; then
   tail -n 60 "$work/player.out"
   exit 1
