@@ -73,6 +73,14 @@ public class AtlasSprite : MonoBehaviour
             Rebuild();
     }
 
+    // The sprite's image is the text its glyphs spell: showing an image by name sets that text
+    // and builds the glyphs afresh.
+    public void SetImage(string name)
+    {
+        SetText(name);
+        Rebuild();
+    }
+
     public void SetScale(float value)
     {
         scale = value;
