@@ -168,20 +168,20 @@ public partial class LevelEditor
         else
             Debug.LogWarning(NoLevelWarning + name);
         int count, moves;
-        if (lines.Length < 4 || !ReadNumber(lines[1], out count))
+        if (lines.Length < 2 || !ReadNumber(lines[1], out count))
         {
             Debug.LogWarning(BadStateWarning);
             return;
         }
         runCount = Mathf.Clamp(count, 0, maxRunCount);
-        if (!ReadNumber(lines[2], out moves))
+        if (lines.Length < 3 || !ReadNumber(lines[2], out moves))
         {
             Debug.LogWarning(BadStateWarning);
             return;
         }
         movesPerRun = Mathf.Clamp(moves, 0, maxMoveLimit);
         float p;
-        if (!float.TryParse(lines[3], NumberStyles.Float, CultureInfo.InvariantCulture, out p) || float.IsNaN(p))
+        if (lines.Length < 4 || !float.TryParse(lines[3], NumberStyles.Float, CultureInfo.InvariantCulture, out p) || float.IsNaN(p))
         {
             Debug.LogWarning(BadStateWarning);
             return;

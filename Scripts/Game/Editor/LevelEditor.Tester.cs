@@ -68,6 +68,13 @@ public partial class LevelEditor
 
     public void RunTest()
     {
+        // A run starts with the level flow's end flags cleared, as a headless run in its own
+        // process starts (a level played or lost on this board before must not end it).
+        if (playSession != null)
+        {
+            playSession.ResetResultFlags();
+            playSession.noOfferMode = false;
+        }
         board.ResetWithMode(true, !continuousPlay);
         RefreshAfterEdit();
         int budget = RunBudget();

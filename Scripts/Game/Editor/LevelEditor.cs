@@ -252,12 +252,15 @@ public partial class LevelEditor : MonoBehaviour
     public int CounterUnderPointer() { return NearestItem(counterItems); }
 
     // The screen bands: the brush strip below 0.17 of the height, the counter strip above 0.75,
-    // the board strictly between; the two lines belong to neither side.
-    public static bool InBrushStrip(float y, float h) { return y < 0.17f * h; }
+    // the board strictly between; the two lines belong to neither side. The lines are rounded
+    // to float before the comparison, so a press exactly on one is on it.
+    static float Line(float fraction, float h) { return (float)(fraction * h); }
 
-    public static bool InCounterStrip(float y, float h) { return y > 0.75f * h; }
+    public static bool InBrushStrip(float y, float h) { return y < Line(0.17f, h); }
 
-    public static bool OverBoard(float y, float h) { return y > 0.17f * h && y < 0.75f * h; }
+    public static bool InCounterStrip(float y, float h) { return y > Line(0.75f, h); }
+
+    public static bool OverBoard(float y, float h) { return y > Line(0.17f, h) && y < Line(0.75f, h); }
 
     // The pointer's buttons this frame; tests drive the editor through these.
     public bool primaryDown, primaryHeld, primaryUp, secondaryDown, secondaryHeld, secondaryUp;
