@@ -203,7 +203,8 @@ objects.append({"class": "GameObject", "name": "Editor Level Seed",
                            "m_Name": "Editor Level Seed", "m_IsActive": True}})
 objects.append({"class": "Transform", "name": "Editor Level Seed/Transform", "fields": {"m_GameObject": "@Editor Level Seed"}})
 objects.append({"class": "MonoBehaviour", "name": "Editor Level Seed/Seed", "script": "QuarnTests.Board.EditorLevelSeed",
-                "fields": {"m_GameObject": "@Editor Level Seed", "m_Enabled": True, "sourceLevel": "obstacles"}})
+                "fields": {"m_GameObject": "@Editor Level Seed", "m_Enabled": True, "sourceLevel": "obstacles",
+                           "stateText": "editor-level\n8\n75\n0\n", "twoPass": 0}})
 
 out = {"objects": scene + objects}
 with open(os.path.join(ROOT, "Data", "TestBundle", "Scenes", "Editor.json"), "w") as fh:

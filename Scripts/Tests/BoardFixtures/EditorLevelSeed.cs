@@ -10,6 +10,8 @@ namespace QuarnTests.Board
     {
         public string sourceLevel = "obstacles";
         public string stateText = LevelEditor.DefaultLevelName + "\n50\n75\n0\n";
+        // The second test pass, as a fresh installation has it (1) or off (0).
+        public int twoPass = 1;
 
         void Awake()
         {
@@ -21,6 +23,7 @@ namespace QuarnTests.Board
             string source = Path.Combine(BoardSimulation.BuiltInFolder, sourceLevel + LevelLoader.levelExtension);
             File.Copy(source, folder + LevelEditor.DefaultLevelName + LevelLoader.levelExtension, true);
             File.WriteAllText(state, stateText);
+            PlayerPrefs.SetInt(LevelEditor.TwoPassKey, twoPass);
         }
     }
 }

@@ -2,6 +2,17 @@ using System.Collections;
 using System.IO;
 using QuarnEngine;
 
+namespace QuarnTests
+{
+    static class PlayerHooks
+    {
+        // A touch of the pointer's finger (0 began, 1 moved, 2 ended) at window points: the next
+        // frame's touches, mouse and GUI events.
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        public static extern void PointerTouch(int phase, float x, float y);
+    }
+}
+
 namespace QuarnTests.Editor
 {
     // Keeps what the scene's components make (piece looks, cells) from the runner's clean-up

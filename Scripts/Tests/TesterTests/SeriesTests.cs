@@ -193,6 +193,75 @@ namespace QuarnTests.Tester
         }
 
         [Test]
+        public static void TheProgressBarFillsHalvesInTwoPassesAndNeverDividesByZero()
+        {
+            LevelEditor e = QuarnEngine.Object.FindObjectOfType<LevelEditor>();
+            bool testing = e.testing, first = e.firstPassPending, second = e.secondPassPending, option = e.twoPassOption;
+            int count = e.runCount, done = e.runsDone;
+            // two-pass option, first pending, second pending, runs done, run count, fill.
+            object[][] cases =
+            {
+                new object[] { false, false, false, 0, 11, 0.01f }, new object[] { false, false, false, 5, 11, 0.5f },
+                new object[] { false, false, false, 20, 11, 1.0f }, new object[] { false, false, false, 0, 1, 1.0f },
+                new object[] { false, false, false, 0, 0, 1.0f }, new object[] { true, true, true, 10, 11, 0.5f },
+                new object[] { true, false, true, 0, 11, 0.505f }, new object[] { true, false, true, 10, 11, 1.0f },
+                new object[] { true, false, false, 5, 11, 0.5f },
+            };
+            e.testing = false;
+            foreach (object[] c in cases)
+            {
+                e.twoPassOption = (bool)c[0];
+                e.firstPassPending = (bool)c[1];
+                e.secondPassPending = (bool)c[2];
+                e.runsDone = (int)c[3];
+                e.runCount = (int)c[4];
+                Assert.AreNear((float)c[5], e.ProgressFraction(), 1e-5f, "fill of " + string.Join(" ", System.Array.ConvertAll(c, x => x.ToString())));
+            }
+            e.testing = testing;
+            e.firstPassPending = first;
+            e.secondPassPending = second;
+            e.twoPassOption = option;
+            e.runCount = count;
+            e.runsDone = done;
+        }
+
+        [Test]
+        public static IEnumerator TheFirstSeriesWithTheOptionOnIsFollowedByASecondPassOnce()
+        {
+            IEnumerator ready = Ready();
+            while (ready.MoveNext())
+                yield return ready.Current;
+            LevelEditor e = EditorScene.editor;
+            e.twoPassOption = true;
+            e.firstPassPending = true;
+            e.runCount = 2;
+            e.useWorkers = false;
+            e.StartTestRuns();
+            e.CancelInvoke();
+            e.StartFirstRun();
+            for (int i = 0; i < 100 && e.runsDone < 2; i++)
+                yield return null;
+            e.CancelInvoke();
+            e.ReturnToEditing();
+            Assert.IsTrue(e.testing && !e.firstPassPending && e.secondPassPending && e.runsDone == 0, "the second pass waiting");
+            IEnumerator s;
+            e.CancelInvoke();
+            e.BeginTestSeries();
+            e.CancelInvoke();
+            e.StartFirstRun();
+            for (int i = 0; i < 100 && e.runsDone < 2; i++)
+                yield return null;
+            e.CancelInvoke();
+            e.ReturnToEditing();
+            Assert.IsTrue(!e.testing && !e.secondPassPending, "no third pass");
+            s = Series(e, false, 0, 100);
+            while (s.MoveNext())
+                yield return s.Current;
+            Assert.IsFalse(e.testing, "a later series runs once");
+            e.twoPassOption = false;
+        }
+
+        [Test]
         public static void TheStatisticsHelpersAnswerAsTheirTablesSay()
         {
             int[] a = { 2, 4, 4, 4, 5, 5, 7, 9 };
