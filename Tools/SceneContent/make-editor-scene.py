@@ -190,20 +190,23 @@ for o in scene:
                   "paletteStrip": "@Editor Bottom Bar/Palette/Transform", "topBar": "@Editor Top Bar/Transform",
                   "pagePanel": "@Editor Top Bar/Pages/Transform", "bottomBar": "@Editor Bottom Bar/Transform",
                   "scrollThumb": "@Editor Bottom Bar/Scroll/Thumb/Transform", "brushMarker": "@Editor Bottom Bar/Palette/Marker/Transform",
-                  "panelTexture": panel_texture})
+                  "panelTexture": panel_texture,
+                  # The scene's own series run on its board, so its frames never wait on other
+                  # processes (its golden images); the tests run series on workers as well.
+                  "useWorkers": False})
         f.update(icon_refs)
     if o["name"] == "Board/Match3":
         o["fields"]["useLevelSeed"] = True
         o["fields"]["levelEditorObject"] = "@Level Editor"
 
-# A fresh data home opens on a copy of a bundle level that random play sometimes wins.
+# A fresh data home opens on a copy of a bundle level that random play wins in different ways.
 objects.append({"class": "GameObject", "name": "Editor Level Seed",
                 "fields": {"m_Component": [{"first": 4, "second": "@Editor Level Seed/Transform"},
                                            {"first": 114, "second": "@Editor Level Seed/Seed"}],
                            "m_Name": "Editor Level Seed", "m_IsActive": True}})
 objects.append({"class": "Transform", "name": "Editor Level Seed/Transform", "fields": {"m_GameObject": "@Editor Level Seed"}})
 objects.append({"class": "MonoBehaviour", "name": "Editor Level Seed/Seed", "script": "QuarnTests.Board.EditorLevelSeed",
-                "fields": {"m_GameObject": "@Editor Level Seed", "m_Enabled": True, "sourceLevel": "obstacles",
+                "fields": {"m_GameObject": "@Editor Level Seed", "m_Enabled": True, "sourceLevel": "plain6",
                            "stateText": "editor-level\n8\n75\n0\n", "twoPass": 0}})
 
 out = {"objects": scene + objects}

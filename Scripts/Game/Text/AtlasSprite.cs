@@ -225,6 +225,9 @@ public class AtlasSprite : MonoBehaviour
         Color colour = depth != 0.0f ? outlineColor : frontColor;
         colour.a *= alpha;
         Mesh mesh = GlyphMesh(glyph);
+        // A glyph object without a mesh (gone, or made without one) has nothing to fill.
+        if (mesh == null)
+            return;
         mesh.vertices = verts;
         mesh.uv = atlas.GetUVs(k);
         mesh.triangles = quadTriangles;

@@ -8,7 +8,7 @@ namespace QuarnTests.Board
     // editor's four-line state file beside it. A data home that has them keeps its own.
     public class EditorLevelSeed : MonoBehaviour
     {
-        public string sourceLevel = "obstacles";
+        public string sourceLevel = "plain6";
         public string stateText = LevelEditor.DefaultLevelName + "\n50\n75\n0\n";
         // The second test pass, as a fresh installation has it (1) or off (0).
         public int twoPass = 1;

@@ -60,6 +60,12 @@ namespace QuarnTests.Editor
             e.inputOverride = false;
             e.pointerOverride = new Vector3(-1.0f, 0.0f, 0.0f);
             e.editingEnabled = true;
+            e.paletteVisible = true;
+            e.toolbarEditMode = true;
+            e.playModeFlag = false;
+            e.runEndedFlag = false;
+            e.dialogOpen = false;
+            e.hintVisible = false;
             e.testing = false;
             e.continuousPlay = false;
             e.resultsVisible = false;
@@ -130,5 +136,33 @@ namespace QuarnTests.Editor
         public static string Folder { get { return editor.levelFolder; } }
 
         public static void WriteState(string text) { File.WriteAllText(editor.StateFilePath, text); }
+    }
+
+    // The frame on screen: its pixels at GUI coordinates (origin top left) and a saved copy.
+    static class Frame
+    {
+        // The frame's pixel at GUI coordinates (origin top left).
+        public static Color32 Pixel(int x, int y)
+        {
+            Texture2D grab = new Texture2D(1, 1);
+            grab.ReadPixels(new Rect(x, Screen.height - 1 - y, 1, 1), 0, 0);
+            Color32 c = grab.GetPixels32()[0];
+            QuarnEngine.Object.Destroy(grab);
+            return c;
+        }
+
+        public static bool Near(Color32 c, int r, int g, int b)
+        {
+            return Mathf.Abs(c.r - r) <= 3 && Mathf.Abs(c.g - g) <= 3 && Mathf.Abs(c.b - b) <= 3;
+        }
+
+        // Saves the frame beside the test's data (a headless screenshot) and waits for its end.
+        public static IEnumerator Shot(string name)
+        {
+            yield return null;
+            yield return new WaitForEndOfFrame();
+            Application.CaptureScreenshot(Path.Combine(Application.persistentDataPath, name + ".png"));
+        }
+
     }
 }

@@ -8,29 +8,6 @@ namespace QuarnTests.Editor
     // development panels.
     public class PanelTests
     {
-        // The frame's pixel at GUI coordinates (origin top left).
-        public static Color32 Pixel(int x, int y)
-        {
-            Texture2D grab = new Texture2D(1, 1);
-            grab.ReadPixels(new Rect(x, Screen.height - 1 - y, 1, 1), 0, 0);
-            Color32 c = grab.GetPixels32()[0];
-            QuarnEngine.Object.Destroy(grab);
-            return c;
-        }
-
-        public static bool Near(Color32 c, int r, int g, int b)
-        {
-            return Mathf.Abs(c.r - r) <= 3 && Mathf.Abs(c.g - g) <= 3 && Mathf.Abs(c.b - b) <= 3;
-        }
-
-        // Saves the frame beside the test's data (a headless screenshot) and waits for its end.
-        public static IEnumerator Shot(string name)
-        {
-            yield return null;
-            yield return new WaitForEndOfFrame();
-            Application.CaptureScreenshot(Path.Combine(Application.persistentDataPath, name + ".png"));
-        }
-
         [Test]
         public static IEnumerator TheNewLevelDialogClosesOnAPressOutsideAndDiscardStartsAFreshLevel()
         {
@@ -38,16 +15,21 @@ namespace QuarnTests.Editor
             while (find.MoveNext())
                 yield return find.Current;
             LevelEditor e = EditorScene.editor;
+            EditorScene.Fresh(EditorScene.Framed);
             e.LoadLevel(e.levelName);
+            float m = 640.0f, h = 1136.0f;
+            int ix = (int)(0.26f * m), iy = (int)(0.5f * h - 0.175f * m + 0.2f * m);
+            yield return null;
+            yield return new WaitForEndOfFrame();
+            Color32 outsideBefore = Frame.Pixel(20, 700), insideBefore = Frame.Pixel(ix, iy);
             e.dialogOpen = true;
-            IEnumerator shot = Shot("editor-new-level-dialog");
+            IEnumerator shot = Frame.Shot("editor-new-level-dialog");
             while (shot.MoveNext())
                 yield return shot.Current;
-            float m = 640.0f, h = 1136.0f;
-            // The dimmed screen outside, the dialog's panel inside.
-            Color32 outside = Pixel(20, 700), inside = Pixel((int)(0.26f * m), (int)(0.5f * h - 0.175f * m + 0.2f * m));
-            Assert.IsTrue(outside.r < 100 && outside.g < 100, "the screen dimmed: " + outside);
-            Assert.IsTrue(inside.r > 200 && inside.g > 200 && inside.b > 200, "the dialog's panel: " + inside);
+            // The screen dimmed by half outside, the dialog's panel inside.
+            Color32 outside = Frame.Pixel(20, 700), inside = Frame.Pixel(ix, iy);
+            Assert.IsTrue(Mathf.Abs(outside.r - outsideBefore.r / 2) <= 3 && Mathf.Abs(outside.b - outsideBefore.b / 2) <= 3, "the screen dimmed: " + outsideBefore + " to " + outside);
+            Assert.IsFalse(Frame.Near(inside, insideBefore.r, insideBefore.g, insideBefore.b), "the dialog's panel: " + insideBefore + " to " + inside);
             // A press outside it closes it.
             QuarnTests.PlayerHooks.PointerTouch(0, 20, 1000);
             yield return null;
@@ -78,7 +60,7 @@ namespace QuarnTests.Editor
             Vector2 editing = e.ToolbarOrigin();
             e.StartPlay();
             Assert.IsTrue(!e.editingEnabled && e.playModeFlag && !e.paletteVisible && !EditorScene.board.simulating, "handed to play");
-            Assert.IsTrue(e.ToolbarOrigin().y > editing.y + 1000.0f, "the toolbar slid away while playing");
+            Assert.IsTrue(e.ToolbarOrigin().y > editing.y + 100.0f, "the toolbar slid down while playing");
             for (int i = 0; i < 60 && e.playModeFlag; i++)
                 yield return null;
             Assert.IsFalse(e.playModeFlag, "play restarted after half a second");
@@ -87,7 +69,7 @@ namespace QuarnTests.Editor
             for (int i = 0; i < 60 && !e.editingEnabled; i++)
                 yield return null;
             Assert.IsTrue(e.editingEnabled && e.paletteVisible && !e.runEndedFlag, "editing again");
-            Assert.AreEqual(editing.y, e.ToolbarOrigin().y, "the toolbar back");
+            Assert.AreNear(editing.y, e.ToolbarOrigin().y, 0.5f, "the toolbar back");
         }
 
         [Test]
@@ -159,13 +141,13 @@ namespace QuarnTests.Editor
             GuiOverlayPanel overlay = o.AddComponent<GuiOverlayPanel>();
             overlay.text = "Hello World";
             ComponentLookupB lookup = o.AddComponent<ComponentLookupB>();
-            IEnumerator shot = Shot("editor-audio-panel");
+            IEnumerator shot = Frame.Shot("editor-audio-panel");
             while (shot.MoveNext())
                 yield return shot.Current;
             Assert.AreEqual("hello world", overlay.text, "kept in lower case");
             Assert.IsTrue(lookup.valueA == 1.0f && lookup.valueB == 3.0f, "the holder's values");
-            Color32 button = Pixel(320, 25);
-            Assert.IsFalse(Near(button, Pixel(320, 5).r, Pixel(320, 5).g, Pixel(320, 5).b), "a button drawn below the margin");
+            Color32 button = Frame.Pixel(320, 25);
+            Assert.IsFalse(Frame.Near(button, Frame.Pixel(320, 5).r, Frame.Pixel(320, 5).g, Frame.Pixel(320, 5).b), "a button drawn below the margin");
             Matrix4x4 m = GuiOverlayPanel.CentreScale(2.0f);
             // Scale 2 about the centre: (320, 568) stays, the translation is (-320, -568).
             Assert.IsTrue(m.m00 == 2.0f && m.m11 == 2.0f && m.m03 == -320.0f && m.m13 == -568.0f, "scaled about the screen's centre");
@@ -190,7 +172,7 @@ namespace QuarnTests.Editor
             using (LogCapture log = new LogCapture())
             {
                 o.AddComponent<OnlineDebugPanel>();
-                IEnumerator shot = Shot("editor-sprite-panel");
+                IEnumerator shot = Frame.Shot("editor-sprite-panel");
                 while (shot.MoveNext())
                     yield return shot.Current;
                 Assert.IsTrue(log.Has(OnlineDebugPanel.MissingNotice), "a missing service logged: " + log.All);

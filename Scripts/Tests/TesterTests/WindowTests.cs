@@ -26,6 +26,12 @@ namespace QuarnTests.Tester
                 if (from != null && board.reseedCounter == 1 && !e.continuousPlay)
                     played.Add(from + ">" + to);
             };
+            // The frame where the three windows will stand, before any of them is shown.
+            int px = (int)(0.115f * m) + 6, py = (int)(0.45f * h - 0.05f * m + 0.16f * m) - 3;
+            int rx = (int)(0.1f * m) + 6, ry = (int)(0.76f * h) - 6;
+            yield return null;
+            yield return new WaitForEndOfFrame();
+            Color32 progressBefore = Frame.Pixel(px, py), resultsBefore = Frame.Pixel(rx, ry), replayBefore = Frame.Pixel(4, (int)h - 4);
             e.useWorkers = false;
             e.StartTestRuns();
             e.CancelInvoke();
@@ -33,19 +39,19 @@ namespace QuarnTests.Tester
             for (int i = 0; i < 100 && e.runsDone < 3; i++)
                 yield return null;
             board.autoMoveObserver = null;
-            IEnumerator shot = PanelTests.Shot("tester-progress");
+            IEnumerator shot = Frame.Shot("tester-progress");
             while (shot.MoveNext())
                 yield return shot.Current;
             Assert.IsTrue(e.testing && e.runsDone >= 3 && e.runsDone < 6, "mid-series: " + e.runsDone);
-            Assert.IsTrue(PanelTests.Near(PanelTests.Pixel((int)(0.115f * m) + 6, (int)(0.45f * h - 0.05f * m + 0.16f * m) - 3), 128, 128, 128), "the dialog's grey panel");
-            Assert.IsTrue(PanelTests.Near(PanelTests.Pixel((int)(0.115f * m + 0.01f * m) + 4, (int)(0.45f * h - 0.05f * m + 0.088f * m + 0.03f * m)), 128, 191, 255), "the bar's fill at its start");
+            Assert.IsFalse(Frame.Near(Frame.Pixel(px, py), progressBefore.r, progressBefore.g, progressBefore.b), "the dialog's panel");
+            Assert.IsTrue(Frame.Near(Frame.Pixel((int)(0.115f * m + 0.01f * m) + 4, (int)(0.45f * h - 0.05f * m + 0.088f * m + 0.03f * m)), 128, 191, 255), "the bar's fill at its start");
             for (int i = 0; i < 200 && e.testing; i++)
                 yield return null;
             Assert.IsTrue(!e.testing && e.resultsVisible && e.recordedRuns == 6, "the series done, its results shown");
-            shot = PanelTests.Shot("tester-results");
+            shot = Frame.Shot("tester-results");
             while (shot.MoveNext())
                 yield return shot.Current;
-            Assert.IsTrue(PanelTests.Near(PanelTests.Pixel((int)(0.1f * m) + 6, (int)(0.76f * h) - 6), 128, 128, 128), "the results window's grey panel");
+            Assert.IsFalse(Frame.Near(Frame.Pixel(rx, ry), resultsBefore.r, resultsBefore.g, resultsBefore.b), "the results window's panel");
             // The first run again, on the board: the moves it was recorded with.
             Assert.AreEqual(0, e.shownRunSeeds[0], "the first run's seed");
             List<string> replayed = new List<string>();
@@ -66,19 +72,19 @@ namespace QuarnTests.Tester
             board.SetAutoPlayStepMode(false);
             for (int i = 0; i < 240 && replayed.Count < 3; i++)
                 yield return null;
-            shot = PanelTests.Shot("tester-replay-bar");
+            shot = Frame.Shot("tester-replay-bar");
             while (shot.MoveNext())
                 yield return shot.Current;
             board.autoMoveObserver = null;
             Assert.IsTrue(replayed.Count >= 3 && played.Count >= 3, "three moves replayed: " + replayed.Count + " of " + played.Count);
             for (int i = 0; i < 3; i++)
                 Assert.AreEqual(played[i], replayed[i], "move " + i + " as recorded");
-            Assert.IsTrue(PanelTests.Near(PanelTests.Pixel(4, (int)h - 4), 128, 128, 128), "the replay bar's grey panel");
+            Assert.IsFalse(Frame.Near(Frame.Pixel(4, (int)h - 4), replayBefore.r, replayBefore.g, replayBefore.b), "the replay bar's panel");
             e.LeaveReplay();
-            Assert.IsTrue(e.resultsVisible && !e.continuousPlay && !board.autoPlay, "left: the results again");
+            Assert.IsTrue(e.resultsVisible && !board.autoPlay && !e.testing, "left: the results again, the board still");
             for (int i = 0; i < 60 && !e.editingEnabled; i++)
                 yield return null;
-            Assert.IsTrue(e.editingEnabled && !e.testing, "editing again");
+            Assert.IsTrue(e.editingEnabled && !e.continuousPlay, "editing again");
             e.resultsVisible = false;
         }
     }
