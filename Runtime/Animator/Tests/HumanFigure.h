@@ -159,18 +159,33 @@ inline Curve BuiltInLine(const char* value, float from, float to)
     return c;
 }
 
+// A humanoid clip of built-in values, each a line {name, from, to} over 1 s (looping), the
+// changing ones first in the stores, as given.
+struct BuiltInValue
+{
+    const char* name;
+    float from, to;
+};
+
+inline AnimationClip* MakeHumanClip(const char* name, std::vector<BuiltInValue> values)
+{
+    std::stable_partition(values.begin(), values.end(), [](const BuiltInValue& v) { return v.from != v.to; });
+    std::vector<Curve> curves;
+    for (const BuiltInValue& v : values)
+        curves.push_back(BuiltInLine(v.name, v.from, v.to));
+    AnimationClip* clip = MakeClip(name, curves, 1, 1, true);
+    auto* muscle = const_cast<kinesto::ClipMuscleConstant*>(clip->GetMuscleClip());
+    for (size_t i = 0; i < values.size(); ++i)
+        muscle->m_IndexArray[size_t(kinesto::FindMuscleClipValueSlot(ComputeCRC32(values[i].name)))] = int32_t(i);
+    return clip;
+}
+
 // The humanoid walk: the arm swings, the root walks 1 along z a second, the feet stay under it.
 inline AnimationClip* MakeHumanWalkClip(const char* name)
 {
-    std::vector<Curve> curves = {BuiltInLine("Left Arm Down-Up", -1, 1), BuiltInLine("RootT.z", 0, 1), BuiltInLine("RootT.y", 1, 1),
-                                 BuiltInLine("LeftFootT.x", -0.1f, -0.1f), BuiltInLine("LeftFootT.y", -0.95f, -0.95f),
-                                 BuiltInLine("RightFootT.x", 0.1f, 0.1f), BuiltInLine("RightFootT.y", -0.95f, -0.95f)};
-    AnimationClip* clip = MakeClip(name, curves, 1, 1, true);
+    AnimationClip* clip = MakeHumanClip(name, {{"Left Arm Down-Up", -1, 1}, {"RootT.z", 0, 1}, {"RootT.y", 1, 1}, {"LeftFootT.x", -0.1f, -0.1f},
+                                               {"LeftFootT.y", -0.95f, -0.95f}, {"RightFootT.x", 0.1f, 0.1f}, {"RightFootT.y", -0.95f, -0.95f}});
     auto* muscle = const_cast<kinesto::ClipMuscleConstant*>(clip->GetMuscleClip());
-    // The curves' order in the stores: the changing ones first, as given.
-    const char* order[] = {"Left Arm Down-Up", "RootT.z", "RootT.y", "LeftFootT.x", "LeftFootT.y", "RightFootT.x", "RightFootT.y"};
-    for (int i = 0; i < 7; ++i)
-        muscle->m_IndexArray[size_t(kinesto::FindMuscleClipValueSlot(ComputeCRC32(order[i])))] = i;
     muscle->m_StartX.t = kinesto::float4(0, 1, 0, 0);
     muscle->m_LeftFootStartX.t = kinesto::float4(-0.1f, -0.95f, 0, 0);
     muscle->m_RightFootStartX.t = kinesto::float4(0.1f, -0.95f, 0, 0);

@@ -1,5 +1,6 @@
 #include "Runtime/Animator/Tests/AnimatorTestScene.h"
 #include "Runtime/Animator/Tests/HumanFigure.h"
+#include "Runtime/Jobs/JobScheduler.h"
 
 #include <deque>
 
@@ -137,4 +138,66 @@ TEST_F(Humanoid, SamplingPosesTheFigure)
     EXPECT_FALSE(figure.animator->Sample(*empty, 0.0f));
     ExpectNear(Rotation(*figure.bones[11]), kinesto::float4(0, 0, 0, 1), 1e-4f, "the default pose's arm");
     DestroySingleObject(empty);
+}
+
+// The support pivot follows the slower foot: with the left foot planted (its goal going back as
+// the root goes on) and the right one striding ahead, the pivot weight falls towards the left
+// foot; the other way round towards the right; with both feet carried alike it is 0.5.
+TEST_F(Humanoid, ThePivotFollowsThePlantedFoot)
+{
+    const struct
+    {
+        float leftTo, rightTo, weightBelow, weightAbove;
+    } cases[] = {
+        {-1.0f, 1.0f, 0.0f, 0.15f},
+        {1.0f, -1.0f, 0.85f, 1.0f},
+        {0.0f, 0.0f, 0.49f, 0.51f},
+    };
+    for (const auto& c : cases)
+    {
+        AnimationClip* clip = MakeHumanClip("Limp", {{"RootT.z", 0, 1}, {"RootT.y", 1, 1}, {"LeftFootT.z", 0, c.leftTo}, {"LeftFootT.y", -0.95f, -0.95f},
+                                                     {"RightFootT.z", 0, c.rightTo}, {"RightFootT.y", -0.95f, -0.95f}});
+        AnimatorController* controller = MakeFigureController(clip);
+        Figure& figure = AddFigure("Limper", controller);
+        for (int frame = 0; frame < 4; ++frame)
+            Frame(0.1f);
+        const float w = figure.animator->GetMainSet().avatarMemory->m_PivotWeight;
+        EXPECT_GE(w, c.weightBelow) << c.leftTo << ", " << c.rightTo;
+        EXPECT_LE(w, c.weightAbove) << c.leftTo << ", " << c.rightTo;
+        DestroyGameObjectHierarchy(*figure.root);
+        figures.pop_back();
+        DestroySingleObject(controller);
+        DestroySingleObject(clip);
+    }
+}
+
+// Humanoid figures posed by the job workers (the pose, IK and write-back steps of each in its
+// own job) come out bit for bit as on the main thread alone.
+TEST_F(Humanoid, WorkerCountsGiveIdenticalPoses)
+{
+    std::vector<std::vector<float>> runs;
+    for (int workers : {0, 3})
+    {
+        CreateJobScheduler(workers, 0);
+        for (int i = 0; i < 6; ++i)
+            AddFigure(("Figure " + std::to_string(i)).c_str(), walker).root->QueryTransform()->SetPosition(Vector3f(float(i), 0, 0));
+        std::vector<float> values;
+        for (int frame = 0; frame < 12; ++frame)
+        {
+            Frame(0.05f + 0.001f * float(frame % 5));
+            for (Figure& f : figures)
+                for (Transform* bone : f.bones)
+                {
+                    const Vector3f p = bone->GetPosition();
+                    const Quaternionf q = bone->GetLocalRotation();
+                    values.insert(values.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+                }
+        }
+        runs.push_back(values);
+        for (Figure& f : figures)
+            DestroyGameObjectHierarchy(*f.root);
+        figures.clear();
+        DestroyJobScheduler();
+    }
+    EXPECT_EQ(runs[0], runs[1]);
 }
