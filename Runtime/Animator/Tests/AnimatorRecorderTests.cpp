@@ -153,3 +153,27 @@ TEST_F(Recorder, SeeksOutsideTheRecordingWarn)
     animator.SetPlaybackTime(0.9f);
     EXPECT_EQ(log.Count(), 0u) << "the Animator's warnings can be silenced";
 }
+
+// A frame recorded before the Animator was bound anew (another controller, other records) is
+// not copied over the new records: the playback fails as for a missing block and the records
+// are rebuilt.
+TEST_F(Recorder, AFrameOfAnotherBindingIsNotRestored)
+{
+    Character& hero = Add("Hero");
+    Animator& animator = *hero.animator;
+    animator.GetRecorder().SetCapacity(0);
+    animator.SetRecorderMode(Animator::kRecorderRecord);
+    Frame(0.1f);
+    Frame(0.1f);
+    AnimatorController* other = MakeSimpleController({clips[0]});
+    animator.SetRuntimeAnimatorController(other);
+    ASSERT_TRUE(animator.IsReady());
+    LogCapture log;
+    animator.SetPlaybackTime(0.05f);
+    EXPECT_TRUE(log.Contains("Can't playback from recorder, cannot allocate memory for recorded data."));
+    EXPECT_EQ(animator.GetPendingPlaybackDelta(), 0.0f);
+    EXPECT_EQ(animator.GetPlaybackTime(), 0.0f);
+    EXPECT_TRUE(animator.IsReady()) << "rebuilt for the next update";
+    animator.SetRuntimeAnimatorController(controller);
+    DestroySingleObject(other);
+}
