@@ -7,7 +7,6 @@ public partial class MenuController : MonoBehaviour
     public const int TitleScreenId = 14;
     public int currentScreen = TitleScreenId;
     public int previousScreen = TitleScreenId;
-    public int countersRefreshed;
 
     // The map page a menu scene starts on (negative: the page of the level reached).
     public static int returnEpisode = -1;
@@ -22,5 +21,6 @@ public partial class MenuController : MonoBehaviour
         currentScreen = id;
     }
 
-    public void RefreshCounters() { countersRefreshed++; }
+    // The lives and coin indicators come with the menu's screens.
+    public void RefreshCounters() {}
 }

@@ -95,7 +95,7 @@ namespace QuarnTests.Editor
                     yield return shot.Current;
                 Assert.IsFalse(Frame.Near(Frame.Pixel(320, 300), before.r, before.g, before.b), "the panel covers the screen");
                 p.PressCorner();
-                Assert.IsTrue(!p.open && menu.currentScreen == MenuController.TitleScreenId && menu.countersRefreshed == 1 && reloads == 0, "closed without a change: screen 14, counters refreshed");
+                Assert.IsTrue(!p.open && menu.currentScreen == MenuController.TitleScreenId && reloads == 0, "closed without a change: screen 14, no reload");
                 p.PressCorner();
                 p.StepLevel(1);
                 p.PressCorner();
