@@ -19,4 +19,22 @@ public partial class GameAppController
     public void FetchIncomingRequests() { LeastCalls.Record("GameAppController.FetchIncomingRequests"); }
 
     public void RequestGateHelpers() { LeastCalls.Record("GameAppController.RequestGateHelpers"); }
+
+    public bool IsSocialConnected() { return socialLoggedIn; }
+
+    public void PostProgress(int kind) { LeastCalls.Record("GameAppController.PostProgress"); }
+
+    // The friend shown at a level (0-based) and all friends there: none until the friends'
+    // progress is kept.
+    public string GetFriendsAtLevel(int levelIndex) { return ""; }
+
+    public string[] GetFriendIdsAtLevel(int levelIndex) { return new string[0]; }
+
+    public bool HasHelpAnswers() { return false; }
+
+    public bool HasFriendRequests() { return false; }
+
+    public int CountGateHelpAnswers(string[] shareTexts) { return 0; }
+
+    public void FetchServerData() { LeastCalls.Record("GameAppController.FetchServerData"); }
 }

@@ -48,7 +48,20 @@ public class SocialRecordB
     public int stars;
 }
 
-// The loader of friends' pictures on the controller's object (least form).
+// The loader of friends' pictures on the controller's object (least form: it holds no
+// pictures, so it reports itself ready and builds nothing).
 public class ProfilePictureLoader : MonoBehaviour
 {
+    public bool ready = true;
+    public bool atlasLoaded = true;
+
+    public void Request() { LeastCalls.Record("ProfilePictureLoader.Request"); }
+
+    public System.Collections.IEnumerator StartDownload()
+    {
+        LeastCalls.Record("ProfilePictureLoader.StartDownload");
+        yield break;
+    }
+
+    public void BuildPictureQuad(GameObject target, string userId, bool tilted) { LeastCalls.Record("ProfilePictureLoader.BuildPictureQuad"); }
 }

@@ -128,4 +128,10 @@ public static class TextKeys
     public const string PurchaseCancelledMessage = "purchase_cancelled_message";
     public const string CoinsAddedLead = "coins_added_lead";
     public const string CoinsAddedTrail = "coins_added_trail";
+
+    // The map's rating prompt.
+    public const string RateTitle = "rate_title";
+    public const string RateMessage = "rate_message";
+    public const string RateNow = "rate_now";
+    public const string RateLater = "rate_later";
 }
