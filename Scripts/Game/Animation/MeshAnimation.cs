@@ -65,6 +65,8 @@ public class MeshAnimation : MonoBehaviour
     public bool applyBaseScaleOnEnable;
     // Playback rate factors: the figure's own speed and a time scale a fading page gives it.
     public float speed = 1.0f;
+    // The size the map gives a figure, on top of the vertex scale.
+    public float sizeFactor = 1.0f;
     public float timeScale = 1.0f;
     // Objects that share the animation's look without being its parts (the waypoints of a map
     // path); RefreshTargets fades them with it.
@@ -446,7 +448,7 @@ public class MeshAnimation : MonoBehaviour
         frameIndex = (int)Math.Round((clock - startTime + dt) * framesPerSecond * Rate(), MidpointRounding.ToEven);
         float s = MeshAnimationData.ScreenFactor();
         bool redraw = !partsBuilt || clip != drawnClip || frame != drawnFrame || s != drawnFactor || clip.unitSize != drawnUnit ||
-                      flipX != drawnFlip || vertexScale != drawnVertexScale || cullOutside != drawnCull || cullFactor != drawnCullFactor;
+                      flipX != drawnFlip || vertexScale * sizeFactor != drawnVertexScale || cullOutside != drawnCull || cullFactor != drawnCullFactor;
         bool failed = false;
         if (redraw && F > 0 && clip.Cacheable)
             clip.BuildCornerCache(flipX, s);
@@ -471,7 +473,7 @@ public class MeshAnimation : MonoBehaviour
             drawnFactor = s;
             drawnUnit = clip.unitSize;
             drawnFlip = flipX;
-            drawnVertexScale = vertexScale;
+            drawnVertexScale = vertexScale * sizeFactor;
             drawnCull = cullOutside;
             drawnCullFactor = cullFactor;
         }
@@ -519,7 +521,7 @@ public class MeshAnimation : MonoBehaviour
         if (!redraw)
             return;
         Vector3[] v;
-        if (vertexScale == 1.0f && !cullOutside && clip.Cacheable)
+        if (vertexScale == 1.0f && sizeFactor == 1.0f && !cullOutside && clip.Cacheable)
             v = clip.GetCachedQuad(frame, p, flipX);
         else
         {
@@ -608,7 +610,7 @@ public class MeshAnimation : MonoBehaviour
     {
         Vector3[] quad = quadBuffers[p];
         for (int k = 0; k < 4; k++)
-            quad[k] = clip.Corner(k, frame, p, flipX, s) * vertexScale;
+            quad[k] = clip.Corner(k, frame, p, flipX, s) * (vertexScale * sizeFactor);
         return quad;
     }
 

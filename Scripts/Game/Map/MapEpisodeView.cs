@@ -607,7 +607,9 @@ public class MapEpisodeView : MonoBehaviour
             int F = page.firstLevel;
             int k = L - F;
             Transform anchor = page.markerHolder;
-            if (L == GameState.unlockedLevel && GameState.gateStage > -1 && page.nodeRoot != null && k < page.nodeRoot.childCount)
+            bool onNode = L == GameState.unlockedLevel && GameState.gateStage > -1;
+            // A page without a marker holder stands the figure on the node itself.
+            if ((onNode || anchor == null) && page.nodeRoot != null && k < page.nodeRoot.childCount)
                 anchor = page.nodeRoot.GetChild(k);
             if (anchor == null)
                 anchor = pageRoots[slot];
@@ -623,7 +625,7 @@ public class MapEpisodeView : MonoBehaviour
             {
                 if (n >= 1 && n <= 15)
                 {
-                    episodeFigure.vertexScale = figureTable[n - 1, 2];
+                    episodeFigure.sizeFactor = figureTable[n - 1, 2];
                     episodeFigure.flipX = figureTable[n - 1, 3] != 0;
                     episodeFigure.enabled = true;
                     Transform t = episodeFigure.transform;
@@ -649,7 +651,7 @@ public class MapEpisodeView : MonoBehaviour
     {
         if (figure == null)
             return;
-        figure.vertexScale = size;
+        figure.sizeFactor = size;
         figure.flipX = mirrored;
         figure.enabled = true;
         Transform t = figure.transform;

@@ -211,7 +211,7 @@ public class WorldMapBuilder : GameBehaviour
         float value = reached == 1 ? 1.0f : figureScale;
         Debug.LogWarning("World map page " + pageIndex.ToString(CultureInfo.InvariantCulture) + ": figure size " + value.ToString(CultureInfo.InvariantCulture));
         MeshAnimation character = map.character;
-        character.vertexScale = value;
+        character.sizeFactor = value;
         character.gameObject.SetActive(true);
         if (map.pageMarker != null)
             map.pageMarker.gameObject.SetActive(true);
@@ -247,7 +247,7 @@ public class WorldMapBuilder : GameBehaviour
             MeshAnimation holderLook = markerHolder.GetComponent<MeshAnimation>();
             if (holderLook != null)
                 map.pageMarker.flipX = holderLook.flipX;
-            map.pageMarker.vertexScale = markerSpeed;
+            map.pageMarker.sizeFactor = markerSpeed;
             Transform m = map.pageMarker.transform;
             m.parent = markerHolder.transform;
             m.localScale = Vector3.one;
@@ -263,7 +263,7 @@ public class WorldMapBuilder : GameBehaviour
             if (GameState.purchaseFlagB > 0)
             {
                 map.companion.gameObject.SetActive(true);
-                map.companion.vertexScale = value;
+                map.companion.sizeFactor = value;
                 map.companion.SetSpeed(1.0f, true);
             }
         }

@@ -255,9 +255,9 @@ namespace QuarnTests.Map
                 view.PlaceFigures();
                 Assert.IsTrue(view.character.transform.parent == view.pageRoots[1], "the figure stands on the page of levels 16..30");
                 Assert.IsTrue(view.character.flipX, "level 20 is place 4, a mirrored place");
-                Assert.AreNear(1.0f * (1.0f - 0.25f * 4 / 15.0f), view.character.vertexScale, 1e-5f, "node size times the place's shrink");
+                Assert.AreNear(1.0f * (1.0f - 0.25f * 4 / 15.0f), view.character.sizeFactor, 1e-5f, "node size times the place's shrink");
                 Assert.IsTrue(view.companion.transform.parent == view.pageRoots[1], "the companion beside it");
-                Assert.AreNear(0.73f, view.episodeFigure.vertexScale, 1e-6f, "the episode figure of episode 2");
+                Assert.AreNear(0.73f, view.episodeFigure.sizeFactor, 1e-6f, "the episode figure of episode 2");
                 Assert.IsFalse(view.episodeFigure.flipX, "not mirrored in episode 2");
 
                 GameState.level = 200;
