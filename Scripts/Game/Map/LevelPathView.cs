@@ -242,11 +242,11 @@ public class LevelPathView : MonoBehaviour
                 return;
             }
             ProfilePictureLoader loader = app.pictureLoader;
-            if (loader != null && !loader.ready)
+            if (loader != null && !loader.atlasLoaded)
             {
                 Debug.LogWarning(pictureLoaderWarning);
                 loader.Request();
-                app.StartCoroutine(loader.StartDownload());
+                app.StartCoroutine(loader.StartDownload(null));
             }
             float size = SlotScale(b) * 0.5f * 1.25f;
             Transform shown = level <= GameState.level ? frame0 : frame1;

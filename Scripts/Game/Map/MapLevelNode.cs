@@ -201,7 +201,7 @@ public class MapLevelNode : MapNodeBase
             {
                 Debug.Log("Map node: friend pictures not loaded, asking for them");
                 hubLoader.Request();
-                app.StartCoroutine(hubLoader.StartDownload());
+                app.StartCoroutine(hubLoader.StartDownload(null));
             }
             if (app.pictureLoader != null && picture != null)
             {

@@ -63,6 +63,8 @@ public class WorldMap : Singleton<WorldMap>
     public float multiTouchTime;
     public float flipStartTime;
     public int layoutFrames;
+    // The friends standing on the map, by level index.
+    public readonly Dictionary<int, string> friendsShown = new Dictionary<int, string>();
 
     public static new WorldMap Instance { get { return Singleton<WorldMap>.Instance as WorldMap; } }
 
@@ -88,7 +90,7 @@ public class WorldMap : Singleton<WorldMap>
         {
             app.FetchIncomingRequests();
             app.RequestGateHelpers();
-            app.PostProgress(0);
+            app.PostProgress(false);
         }
         if (companion != null)
             companion.gameObject.SetActive(GameState.purchaseFlagB > 0);
@@ -499,12 +501,13 @@ public class WorldMap : Singleton<WorldMap>
         Invoke(restartName, 0.75f);
         GameAppController app = GameAppController.Instance;
         if (app != null)
-            app.PostProgress(0);
+            app.PostProgress(false);
     }
 
     public void SetFriendAtLevel(int i, string userId)
     {
         Debug.Log("World map: friend " + userId + " at level index " + Decimal(i));
+        friendsShown[i] = userId;
         int page = i / 15, position = i - 15 * page;
         WorldMapBuilder p = Page(page);
         if (p == null || position >= p.nodes.Count || p.nodes[position] == null)
@@ -517,6 +520,7 @@ public class WorldMap : Singleton<WorldMap>
 
     public void ClearFriends()
     {
+        friendsShown.Clear();
         foreach (WorldMapBuilder page in pages)
             if (page != null)
                 foreach (MapLevelNode node in page.nodes)

@@ -121,9 +121,9 @@ public partial class MenuController
         bool handled = false;
         if (GameState.gateStage > -1 && GameState.gateStageSaved > -1)
         {
-            if (currentScreen == MapScreen && GameState.level < GameState.levelCount && app != null && app.HasHelpAnswers())
+            if (currentScreen == MapScreen && GameState.level < GameState.levelCount && app != null && app.IsBusy())
             {
-                int k = app.CountGateHelpAnswers(shareTexts);
+                int k = app.ShareLevelResult(ref shareTexts);
                 if (k > 0)
                 {
                     helpKeys = k;
@@ -139,7 +139,7 @@ public partial class MenuController
             }
             RefreshTimers();
         }
-        if (!handled && currentScreen == MapScreen && app != null && app.HasFriendRequests())
+        if (!handled && currentScreen == MapScreen && app != null && app.IsBusyB())
         {
             ShowScreen(22);
             handled = true;
@@ -150,7 +150,7 @@ public partial class MenuController
                 ShowScreen(6);
             else
             {
-                if (currentScreen == MapScreen && GameState.level < GameState.levelCount && app != null && !app.HasHelpAnswers() && GameState.gateMode == 0)
+                if (currentScreen == MapScreen && GameState.level < GameState.levelCount && app != null && !app.IsBusy() && GameState.gateMode == 0)
                     ShowScreen(2);
                 RefreshTimers();
             }
@@ -447,7 +447,7 @@ public partial class MenuController
             GameAppController app = GameAppController.Instance;
             if (GameState.gateStageSaved > -1)
             {
-                if (GameState.level < GameState.levelCount && app != null && !app.HasHelpAnswers())
+                if (GameState.level < GameState.levelCount && app != null && !app.IsBusy())
                 {
                     handled = true;
                     ShowScreen(MapScreen);
