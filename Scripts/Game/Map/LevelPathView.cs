@@ -182,17 +182,26 @@ public class LevelPathView : MonoBehaviour
     {
         if (!slotsBuilt || slotRoot == null)
             return;
-        // Each refresh takes the slots back under the slot root and hangs them under their
-        // labels again, so the count is taken once.
-        int n = slotCache.Length > 0 ? slotCache.Length : slotRoot.childCount;
-        for (int i = 0; i < n; i++)
-            RefreshSlot(i);
+        // The slots go back under the slot root once for all fifteen, and under their labels
+        // again once: the same end as fifteen single refreshes, without their reparenting.
+        CollectSlots();
+        for (int i = 0; i < slotCache.Length; i++)
+            RefreshSlotContent(i);
+        HangSlotsUnderLabels();
     }
 
     public void RefreshSlot(int i)
     {
         if (!slotsBuilt)
             return;
+        CollectSlots();
+        RefreshSlotContent(i);
+        HangSlotsUnderLabels();
+    }
+
+    // Fills the slot cache at first use and puts every cached slot back under the slot root.
+    void CollectSlots()
+    {
         if (slotCache.Length == 0 && slotRoot != null)
         {
             slotCache = new Transform[slotRoot.childCount];
@@ -202,6 +211,20 @@ public class LevelPathView : MonoBehaviour
         foreach (Transform cached in slotCache)
             if (cached != null)
                 cached.parent = slotRoot;
+    }
+
+    // Every cached slot hangs under its label, so that a slot is hidden with its label.
+    void HangSlotsUnderLabels()
+    {
+        for (int k = 0; k < slotCache.Length && labelRoot != null && k < labelRoot.childCount; k++)
+            if (slotCache[k] != null)
+                slotCache[k].parent = labelRoot.GetChild(k);
+    }
+
+    // The stars of slot i (those of a played level, and of the level reached while a gate is
+    // pending) and its friend.
+    void RefreshSlotContent(int i)
+    {
         if (i >= 0 && i < slotCache.Length && slotCache[i] != null)
         {
             Transform slot = slotCache[i];
@@ -218,9 +241,6 @@ public class LevelPathView : MonoBehaviour
             }
         }
         ShowFriendAt(i);
-        for (int k = 0; k < slotCache.Length && labelRoot != null && k < labelRoot.childCount; k++)
-            if (slotCache[k] != null)
-                slotCache[k].parent = labelRoot.GetChild(k);
     }
 
     public void ShowFriendAt(int i)
