@@ -86,6 +86,9 @@ public class MapEpisodeView : MonoBehaviour
     public int figureState = -1;
 
     static readonly float[] stackFactors = { 0.0f, 6.0f, 4.0f, 0.0f };
+    static readonly bool[] settledLocks = { true, false, true, true };
+    readonly Vector3[] layoutS = new Vector3[4], layoutA = new Vector3[4], layoutV = new Vector3[4], layoutRoots = new Vector3[4];
+    readonly float[] layoutScales = new float[4];
 
     static string Decimal(int n) { return n.ToString(CultureInfo.InvariantCulture); }
 
@@ -481,7 +484,8 @@ public class MapEpisodeView : MonoBehaviour
 
     public void LayoutPages()
     {
-        Vector3[] S = new Vector3[4], A = new Vector3[4], V = new Vector3[4], root = new Vector3[4];
+        // The layout runs every frame: its work arrays are the view's own.
+        Vector3[] S = layoutS, A = layoutA, V = layoutV, root = layoutRoots;
         for (int i = 0; i < 4; i++)
         {
             S[i] = V[i] = SlotPosition(i);
@@ -489,7 +493,7 @@ public class MapEpisodeView : MonoBehaviour
         }
         float W = uiWorldScale * pageWidth;
         Vector3 H = new Vector3(0.0f, 75.0f * uiWorldScale * Mathf.Abs(Mathf.Sin((float)Math.PI * turnProgress)), 0.0f);
-        float[] scales = new float[4];
+        float[] scales = layoutScales;
         if (turnProgress >= 0.0f)
         {
             float t = turnProgress;
@@ -582,10 +586,9 @@ public class MapEpisodeView : MonoBehaviour
         EnableAnimation(episodeFigure, on);
         if (!on || GameState.purchaseFlagB > 0)
             EnableAnimation(companion, on);
-        bool[] locks = { true, false, true, true };
         for (int i = 0; i < 4; i++)
             if (pages[i] != null)
-                pages[i].UpdateLock(locks[i]);
+                pages[i].UpdateLock(settledLocks[i]);
     }
 
     static void EnableAnimation(MeshAnimation a, bool on)

@@ -191,11 +191,7 @@ public class WorldMap : Singleton<WorldMap>
         Invoke(labelsName, 0.125f);
     }
 
-    public string RangeText(int q)
-    {
-        string separator = 15 * q < 100 ? MenuController.RangeSeparator : MenuController.RangeSeparatorLong;
-        return Decimal(15 * q + 1) + separator + Decimal(15 * (q + 1));
-    }
+    public string RangeText(int q) { return MapEpisodeView.RangeText(15 * q + 1, 15 * (q + 1), 15 * q); }
 
     void RefreshArrows(bool withLabels)
     {
