@@ -198,6 +198,22 @@ namespace QuarnTests.Map
             }
         }
 
+        // The map is its scene's controller: a scene load takes it away, and the next scene's
+        // map is the instance, not a duplicate of the old one.
+        [Test]
+        public static IEnumerator TheMapLivesAndDiesWithItsScene()
+        {
+            WorldMap map = new GameObject("World map").AddComponent<WorldMap>();
+            Assert.IsTrue(WorldMap.Instance == map, "the map is the instance");
+            Application.LoadLevel(Application.loadedLevelName);
+            yield return null;
+            yield return null;
+            Assert.IsTrue(WorldMap.Instance == null, "the scene load took the map away");
+            WorldMap next = new GameObject("World map").AddComponent<WorldMap>();
+            yield return null;
+            Assert.IsTrue(WorldMap.Instance == next && next != null, "the next scene's map is the instance");
+        }
+
         [Test]
         public static void TheAspectClassComesFromTheRatioOfTheSides()
         {
