@@ -61,6 +61,14 @@ namespace QuarnBenchmarks
                 view = MapEpisodeView.instance;
                 yield return null;
             }
+            if (view.menu == null)
+            {
+                // The map turns only while the menus show it: menus in their map screen.
+                GameObject menus = new GameObject("Menus");
+                menus.SetActive(false);
+                view.menu = menus.AddComponent<MenuController>();
+                view.menu.currentScreen = 1;
+            }
             List<double> rest = new List<double>(), moving = new List<double>();
             foreach (object step in Sample(rest, RestFrames, null)) yield return step;
             for (int turn = 0; turn < 15; turn++)
@@ -85,12 +93,18 @@ namespace QuarnBenchmarks
             }
             List<double> rest = new List<double>(), moving = new List<double>();
             foreach (object step in Sample(rest, RestFrames, null)) yield return step;
+            List<double> settling = new List<double>();
             for (int flip = 0; flip < 14; flip++)
             {
                 map.FlipToNext();
                 foreach (object step in Sample(moving, 1, () => map.flipping)) yield return step;
-                foreach (object step in Sample(moving, 3, null)) yield return step;
+                foreach (object step in Sample(settling, 3, null)) yield return step;
             }
+            double settled = 0.0;
+            foreach (double m in settling)
+                settled = Math.Max(settled, m);
+            Console.WriteLine("page flips: worst frame after a flip ends (the next page's nodes built) " + settled.ToString("F2") + " ms");
+            moving.AddRange(settling);
             Assert.AreEqual(14, map.currentPage, "fourteen flips");
             Report("page flips", moving, rest);
         }
