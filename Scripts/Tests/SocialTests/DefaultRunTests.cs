@@ -21,7 +21,7 @@ namespace QuarnTests
                                 bundled.sdkSkinAddressOther + bundled.analyticsAddress, "no online service");
             Assert.AreEqual(0, bundled.localizedLinks.Count, "no localised links");
             SocialSdk sdk = SocialSdk.FromResources();
-            Assert.IsFalse(sdk.scripted, "no social network script in the bundle");
+            Assert.AreEqual("", sdk.userId, "the bundle's social network script names no user");
 
             ProgramSettings previous = ProgramSettings.Current;
             ProgramSettings.Install(bundled);
