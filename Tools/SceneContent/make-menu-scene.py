@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the menu scene ("Menu", Data/Bundle/Scenes/Menu.json): the menu controller with the
+"""Writes the menu scenes ("Menu" and its large-screen variant "MenuLarge", Data/Bundle/Scenes):
+the menu controller with the
 objects of its screens (the title screen under the backdrop shown off the map, the level start
 screens, the options, languages, information and exit screens, the options overlay and the
 social connect offer), the shared dimmed backdrop, the music, the fonts and the atlas quads,
-and the level table. The world map is added under "Map Root" by the map's own content. It
+and the level table. The world map (objects named "Map ...") is written by the map's own content and kept. It
 also writes the test bundle's "Information" scene (the information and text panels).
 
 Placements are in pixels of a 640 x 1136 portrait screen, turned into world units of the
@@ -22,6 +23,9 @@ spec.loader.exec_module(app)
 Scene, vec, px, FACING, QUAD = app.Scene, app.vec, app.px, app.FACING, app.QUAD
 
 HUD_MATERIAL = "hud.assets:@HUD Atlas Material"
+# The map is laid out around world x = 0.5 (its pages mirror about it); the camera stands there.
+CENTRE_X = 0.5
+MAP_PREFIX = "Map "
 PANEL_MATERIAL = "resources.assets:@Highlight Material"
 DYNAMIC_FONT = "hud.assets:@DejaVu Sans Dynamic"
 DYNAMIC_MATERIAL = "hud.assets:@DejaVu Sans Dynamic Material"
@@ -54,7 +58,9 @@ class Menu:
         self.refs = {}
 
     def obj(self, name, parent=None, x=0, y=0, z=-0.01, active=True, rotation=None, scale=None, components=()):
-        return self.s.add(name, parent=parent, position=vec(px(x), px(y), z), rotation=rotation, scale=scale, active=active,
+        # Objects at the root stand around the camera, over the map's centre line.
+        wx = px(x) + (CENTRE_X if parent is None else 0.0)
+        return self.s.add(name, parent=parent, position=vec(wx, px(y), z), rotation=rotation, scale=scale, active=active,
                           components=list(components))
 
     def image(self, name, image, parent=None, x=0, y=0, z=-0.02, active=True, enabled=True, extra=()):
@@ -154,15 +160,15 @@ def start_screen(m, panel, prefix, social):
 def main():
     m = Menu()
     s, r = m.s, m.refs
-    app.camera(s, "Menu Camera", [0.1, 0.16, 0.12])
+    app.camera(s, "Menu Camera", [0.1, 0.16, 0.12], position=vec(CENTRE_X, 0, -10))
     app.hud_atlas(s, IMAGES)
     app.font(s, "Sans", 24)
     app.font(s, "Sans Large", 40)
 
     # The map's root: the map's content goes under it; it is off while the title shows.
-    m.obj("Map Root", z=0.0, active=False)
-    r["mapRoot"] = "@Map Root"
-    r["mapOptionsButton"] = m.image("Map Root/Options Corner", "btn_blue", "Map Root", 250, -500)
+    m.obj("Menus Map Root", z=0.0, active=False)
+    r["mapRoot"] = "@Menus Map Root"
+    r["mapOptionsButton"] = m.image("Menus Map Root/Options Corner", "btn_blue", "Menus Map Root", 250, -500)
 
     # Shown whenever the map is not: the backdrop with the title screen on it.
     m.obj("Off Map", z=0.0)
@@ -175,7 +181,7 @@ def main():
         r["titleButton%d" % (i + 1)] = m.button("Off Map/Title Button %d" % (i + 1), image, caption, "Off Map", 0, 120 - 110 * i, large=i == 0)
 
     # The dimmed backdrop that screens over the map fade in.
-    s.add("Backdrop Dimmer", position=vec(0, 0, -0.4), scale=vec(px(1136), px(1136), 1), components=[
+    s.add("Backdrop Dimmer", position=vec(CENTRE_X, 0, -0.4), scale=vec(px(1136), px(1136), 1), components=[
         (33, "MeshFilter", {"m_Mesh": QUAD}), (23, "MeshRenderer", {"m_Enabled": False, "m_Materials": [PANEL_MATERIAL]}),
         (114, "script:PanelMesh", {"baseColor": colour((0, 0, 0, 0.55)), "indicesA": [0, 1, 2, 3], "colorA": colour((0, 0, 0, 0.55)), "colorB": colour(WHITE)}),
         (114, "script:FadeGroup", {"duration": 0.3})])
@@ -259,11 +265,41 @@ def main():
         else:
             fields[k] = v
     fields["musicToggle"] = "@Menu/AudioSource"
+    menu_objects = list(s.objects)
+    for name in ("Menu", "MenuLarge"):
+        write_scene(name, menu_objects, fields)
+    write_level_table()
+
+
+def write_scene(name, menu_objects, fields):
+    """A menu scene: the menus' objects and controller with the map's objects (names starting
+    with "Map ", written by the map's content) kept as they are."""
+    path = os.path.join(app.ROOT, "Data", "Bundle", "Scenes", name + ".json")
+    kept = []
+    if os.path.exists(path):
+        with open(path) as f:
+            kept = [o for o in json.load(f)["objects"] if o["name"].startswith(MAP_PREFIX)]
+    s = Scene()
+    s.objects = json.loads(json.dumps(menu_objects))
+    f = dict(fields)
+    names = set(o["name"] for o in kept)
+    if MAP_PREFIX + "Episode View/MapEpisodeView" in names:
+        f["mapView"] = "@" + MAP_PREFIX + "Episode View/MapEpisodeView"
     s.add("Menu", components=[
         (82, "AudioSource", {"m_Enabled": GAME_MUSIC_ON, "m_audioClip": "scenes.assets:@Intro Music", "m_PlayOnAwake": True, "Loop": True, "m_Volume": 1.0}),
-        (114, "script:MenuController", fields)])
-    s.write("Menu")
-    write_level_table()
+        (114, "script:MenuController", f)])
+    for o in s.objects:
+        if o["class"] == "Transform" and "m_Children" in o["fields"]:
+            del o["fields"]["m_Children"]
+    s.objects = s.objects + kept
+    for o in s.objects:
+        if o["class"] == "Transform" and "m_Children" in o["fields"]:
+            del o["fields"]["m_Children"]
+    s.children()
+    with open(path, "w") as out:
+        out.write('{\n  "objects": [\n')
+        out.write(",\n".join("    " + json.dumps(o) for o in s.objects))
+        out.write("\n  ]\n}\n")
 
 
 def write_level_table():
