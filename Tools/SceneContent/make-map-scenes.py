@@ -202,6 +202,11 @@ def merge_into(name, build, bundle="Bundle"):
         kept = [o for o in json.load(f)["objects"] if not o["name"].startswith(PREFIX)]
     s = Scene()
     build(s)
+    # The menus' map root, when the scene has one, holds the map: the title hides it whole.
+    if any(o["name"] == "Menus Map Root" for o in kept):
+        for o in s.objects:
+            if o["class"] == "Transform" and "m_Father" not in o["fields"]:
+                o["fields"]["m_Father"] = "@Menus Map Root/Transform"
     for o in kept:
         if o["class"] == "Transform" and o["name"] == "Menu Camera/Transform":
             o["fields"].setdefault("m_LocalPosition", vec(0, 0, -10))["x"] = CENTRE_X

@@ -26,6 +26,7 @@ HUD_MATERIAL = "hud.assets:@HUD Atlas Material"
 # The map is laid out around world x = 0.5 (its pages mirror about it); the camera stands there.
 CENTRE_X = 0.5
 MAP_PREFIX = "Map "
+MAP_ROOT = "Menus Map Root"
 PANEL_MATERIAL = "resources.assets:@Highlight Material"
 DYNAMIC_FONT = "hud.assets:@DejaVu Sans Dynamic"
 DYNAMIC_MATERIAL = "hud.assets:@DejaVu Sans Dynamic Material"
@@ -166,9 +167,14 @@ def main():
     app.font(s, "Sans Large", 40)
 
     # The map's root: the map's content goes under it; it is off while the title shows.
-    m.obj("Menus Map Root", z=0.0, active=False)
+    # The map's root: the map's objects hang under it (at the origin, as the map lays itself out),
+    # so the title screen hides the whole map and the map screen shows it.
+    s.add("Menus Map Root", position=vec(0, 0, 0), active=False)
     r["mapRoot"] = "@Menus Map Root"
     r["mapOptionsButton"] = m.image("Menus Map Root/Options Corner", "btn_blue", "Menus Map Root", 250, -500)
+    for o in s.objects:
+        if o["name"] == "Menus Map Root/Options Corner/Transform":
+            o["fields"]["m_LocalPosition"]["x"] += CENTRE_X
 
     # Shown whenever the map is not: the backdrop with the title screen on it.
     m.obj("Off Map", z=0.0)
@@ -291,6 +297,9 @@ def write_scene(name, menu_objects, fields):
     for o in s.objects:
         if o["class"] == "Transform" and "m_Children" in o["fields"]:
             del o["fields"]["m_Children"]
+    for o in kept:
+        if o["class"] == "Transform" and "m_Father" not in o["fields"] and o["name"].count("/") == 1:
+            o["fields"]["m_Father"] = "@" + MAP_ROOT + "/Transform"
     s.objects = s.objects + kept
     for o in s.objects:
         if o["class"] == "Transform" and "m_Children" in o["fields"]:

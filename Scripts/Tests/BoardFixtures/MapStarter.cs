@@ -23,6 +23,8 @@ namespace QuarnTests.Board
             for (int i = 0; i < GameState.levelStars.Length; i++)
                 GameState.levelStars[i] = i + 1 < level ? 1 + i % 3 : 0;
             MenuController.returnEpisode = returnEpisode;
+            // Back from a level: the menu opens on the map, not on its title.
+            MenuController.showTitleOnEntry = false;
             Application.LoadLevel(scene);
         }
     }
