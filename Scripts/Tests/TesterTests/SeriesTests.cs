@@ -81,11 +81,16 @@ namespace QuarnTests.Tester
                 Assert.IsTrue(e.runSeeds[i] > e.runSeeds[i - 1] && e.runSeeds[i] < 6, "the seeds 0 to 5 in order: " + here);
             for (int n = 1; n <= 3; n++)
             {
+                // The same series on this board right before, over the level as it is saved now.
+                s = Series(e, false, 0, 200);
+                while (s.MoveNext())
+                    yield return s.Current;
+                string board = Figures(e);
                 float started = Time.realtimeSinceStartup;
                 s = Series(e, true, n, 600);
                 while (s.MoveNext())
                     yield return s.Current;
-                Assert.AreEqual(here, Figures(e), n + " workers");
+                Assert.AreEqual(board, Figures(e), n + " workers");
                 Assert.IsTrue(e.workers == null && e.workerNotice == null, "the workers gone, no notice");
                 Report(n, Time.realtimeSinceStartup - started);
             }
