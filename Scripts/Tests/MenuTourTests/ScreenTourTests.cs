@@ -84,6 +84,8 @@ namespace QuarnTests.Menus
                 m.selectedLevel = 7;
                 m.ShowScreen(9);
                 Assert.AreEqual(8, m.CurrentScreen, "without an account the plain level start shows");
+                // The map's figures play on under the dimmed backdrop: the frame keeps the panel alone.
+                m.mapRoot.SetActive(false);
                 yield return Save("menu-level-start");
                 InsideTheFrame(m.retryStartPanel, "level start");
                 LabelsShown(m.retryStartPanel, "level start");
@@ -92,6 +94,7 @@ namespace QuarnTests.Menus
                 m.ShowScreen(1);
                 m.ShowScreen(9);
                 Assert.AreEqual(9, m.CurrentScreen, "with an account the social level start shows");
+                m.mapRoot.SetActive(false);
                 yield return Save("menu-level-start-social");
                 InsideTheFrame(m.levelStartPanel, "social level start");
                 LabelsShown(m.levelStartPanel, "social level start");
