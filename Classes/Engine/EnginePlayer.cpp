@@ -3,6 +3,7 @@
 #include "Classes/Quarn/GameCenter.h"
 #include "Classes/Quarn/HardwareStatistics.h"
 #include "Classes/Quarn/ShellBridge.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshRenderer.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/WWW.h"
@@ -675,6 +676,8 @@ void EnginePlayer::UpdateAllRenderers()
     if (RenderManager* manager = GetRenderManagerPtr())
         manager->UpdateAllRenderers();
 }
+
+void EnginePlayer::UpdateSkinnedMeshes() { SkinnedMeshRenderer::UpdateAllSkinnedMeshes(true, nullptr); }
 
 void EnginePlayer::RenderOffscreenCameras()
 {

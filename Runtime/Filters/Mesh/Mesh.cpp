@@ -635,6 +635,22 @@ void Mesh::ClearSkinCache()
     m_MaxBoneIndex = -1;
 }
 
+int Mesh::GetBlendShapeIndex(const std::string& name) const
+{
+    for (size_t i = 0; i < m_Shapes.channels.size(); ++i)
+        if (m_Shapes.channels[i].name == name)
+            return int(i);
+    return -1;
+}
+
+int Mesh::GetBlendShapeChannelIndexByHash(uint32_t hash) const
+{
+    for (size_t i = 0; i < m_Shapes.channels.size(); ++i)
+        if (m_Shapes.channels[i].nameHash == hash)
+            return int(i);
+    return -1;
+}
+
 int Mesh::GetMaxBoneIndex()
 {
     if (m_MaxBoneIndex == -1)
