@@ -835,7 +835,7 @@ const BadCase kBadCases[] = {
      {{"mainData.json", Main(R"({"class": "TextAsset", "name": "A", "fields": {"m_Script": {"$generate": "builtFile", "path": "Levels/none.bytes"}}})")}},
      "generator \"builtFile\": no built file \"Levels/none.bytes\""},
     {"mesh of an unknown shape", {{"mainData.json", Main(R"({"class": "Mesh", "name": "M", "fields": {"$generate": "mesh", "name": "M", "shape": "torus"}})")}},
-     "generator \"mesh\": parameter \"shape\" names no shape (there are box, plane, sphere, capsule), got \"torus\""},
+     "generator \"mesh\": parameter \"shape\" names no shape (there are box, plane, sphere, capsule, bar), got \"torus\""},
     {"mesh with a flat box", {{"mainData.json", Main(R"({"class": "Mesh", "name": "M", "fields": {"$generate": "mesh", "name": "M", "shape": "box", "size": [1, 0, 1]}})")}},
      "generator \"mesh\": parameter \"size\" expects a number above 0 and at most 1000000, got 0"},
     {"shader program without its place",
