@@ -54,6 +54,7 @@
 #include "Runtime/Export/Bindings/ApplicationBindings.h"
 #include "Runtime/Export/Bindings/DisplayBindings.h"
 #include "Classes/Quarn/DeviceInfo.h"
+#include "Classes/Quarn/WebCamTexture.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/ThreadHelpers.h"
 #include "Runtime/Utilities/FileUtilities.h"
@@ -337,6 +338,8 @@ void EnginePlayer::InitializeEngine()
 {
     InstallRenderManagerHooks();
     RegisterAllClasses();
+    // The camera texture belongs to the shell, over its capture devices.
+    RegisterClassCallbacks_WebCamTexture();
     if (m_Options.registerMoreClasses)
         m_Options.registerMoreClasses();
     RunExtraClassRegistrations();
