@@ -13,6 +13,7 @@
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Serialize/MathSerialize.h"
+#include "Runtime/Serialize/TransferBool.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Word.h"
@@ -25,16 +26,6 @@ namespace
 constexpr int kAnimatorClassID = 95;
 
 List<SkinnedMeshListNode> gSkinningList;
-
-template <typename TransferFunction>
-void TransferBoolByte(TransferFunction& transfer, bool& value, const char* name, uint32_t metaFlags)
-{
-    uint8_t byte = value ? 1 : 0;
-    transfer.TransferWithTypeString(byte, name, "bool", metaFlags);
-    if constexpr (TransferFunction::kKind == TransferKind::BinaryRead)
-        value = byte != 0;
-}
-
 } // namespace
 
 // --- Scratch ---
@@ -89,7 +80,7 @@ void SkinnedMeshRenderer::Transfer(TransferFunction& transfer)
     else
     {
         transfer.Transfer(m_Quality, "m_Quality", 0x800);
-        TransferBoolByte(transfer, m_UpdateWhenOffscreen, "m_UpdateWhenOffscreen", 0x800);
+        TransferBool(transfer, m_UpdateWhenOffscreen, "m_UpdateWhenOffscreen", 0x800);
         transfer.Align();
         transfer.Transfer(m_Mesh, "m_Mesh");
         transfer.Transfer(m_Bones, "m_Bones", MetaFlag_ReferenceWord);
@@ -97,7 +88,7 @@ void SkinnedMeshRenderer::Transfer(TransferFunction& transfer)
         transfer.Transfer(m_BlendShapeWeights, "m_BlendShapeWeights");
         transfer.Transfer(m_RootBone, "m_RootBone");
         transfer.Transfer(m_AABB, "m_AABB");
-        TransferBoolByte(transfer, m_DirtyAABB, "m_DirtyAABB", MetaFlag_ReferenceWord);
+        TransferBool(transfer, m_DirtyAABB, "m_DirtyAABB", MetaFlag_ReferenceWord);
         transfer.Align();
     }
 }
