@@ -232,6 +232,9 @@ TEST_F(WebCamTest, FramesOfANewSizeWaitForTheMainThreadToSizeTheBuffer)
     // Several frames of the new size arrive before the next update.
     for (int i = 0; i < 3; ++i)
         ProduceFrame(*device, MakeFrame(64, 48, uint8_t(10 + i)));
+    // Time for the worker to deliver them all before the main thread looks (a copy of the
+    // second into the 4 x 4 buffer would be caught by the address sanitizer).
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     WaitFor([&] {
         texture.UpdateFrame();
         return texture.GetPixelWidth() == 64;
@@ -239,16 +242,20 @@ TEST_F(WebCamTest, FramesOfANewSizeWaitForTheMainThreadToSizeTheBuffer)
     EXPECT_EQ(texture.GetPixelHeight(), 48);
     const Frame next = MakeFrame(64, 48, 77);
     ProduceFrame(*device, next);
-    const int before = texture.GetUploadedFrameCount();
+    // Frames of the new size that came after the resize may be shown first: wait for this one.
+    const uint8_t* last = next.bgra.data() + size_t(47) * 64 * 4;
+    std::vector<uint8_t> pixels;
     WaitFor([&] {
         texture.UpdateFrame();
-        return texture.GetUploadedFrameCount() > before;
+        pixels = texture.GetPixels32();
+        return pixels.size() == 64u * 48 * 4 && pixels[0] == last[2] && pixels[1] == last[1] && pixels[2] == last[0];
     });
-    const std::vector<uint8_t> pixels = texture.GetPixels32();
     ASSERT_EQ(pixels.size(), 64u * 48 * 4);
-    const uint8_t* last = next.bgra.data() + size_t(47) * 64 * 4;
     EXPECT_EQ(pixels[0], last[2]);
     EXPECT_EQ(pixels[2], last[0]);
+    // The whole bottom row is the frame's last row.
+    for (int x = 0; x < 64; ++x)
+        EXPECT_EQ(pixels[size_t(x) * 4 + 1], last[x * 4 + 1]) << x;
     texture.Stop();
 }
 
