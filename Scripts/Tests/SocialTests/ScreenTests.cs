@@ -84,8 +84,14 @@ namespace QuarnTests
         public static IEnumerator TheSubmitDimsWhileEmptyAndTheWaitingTextShowsLateAndCycles()
         {
             MenuController m = CodeScreen();
+            // The controller's entry step (0.05 s after its start) has shown its first screen.
+            for (int i = 0; i < 30; i++)
+                yield return null;
             m.ShowScreen(20);
             m.codeEntry.text = "";
+            // The screen's input runs once the switch's input lock has passed.
+            for (int i = 0; i < 60 && Time.time <= m.inputLockUntil; i++)
+                yield return null;
             yield return null;
             yield return null;
             Assert.IsFalse(m.submitEnabled, "dimmed while empty");
