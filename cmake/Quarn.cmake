@@ -30,6 +30,16 @@ if(QUARN_TESTS)
   include(GoogleTest)
 endif()
 
+# CTest starts the costliest tests first, by the times it measured in earlier runs of this
+# build. A fresh build (a CI machine) has none and would start them in declaration order, where
+# the longest tests come late and run alone at the end while the other cores wait; it starts
+# from the times in cmake/TestCosts.txt instead (Tools/update-test-costs.sh writes them). The
+# first run replaces them with this build's own.
+if((QUARN_TESTS OR QUARN_FUZZ) AND NOT EXISTS ${CMAKE_BINARY_DIR}/Testing/Temporary/CTestCostData.txt)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/Testing/Temporary)
+  file(COPY_FILE ${QUARN_ROOT}/cmake/TestCosts.txt ${CMAKE_BINARY_DIR}/Testing/Temporary/CTestCostData.txt)
+endif()
+
 # Environment every test runs under. Mono installs its own SIGSEGV handler (it turns null
 # dereferences in managed code into exceptions and uses signals for its GC), so ASan must
 # leave that signal to it; leak detection stays on, but Mono's runtime allocations that live
