@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling.h"
 #include "Runtime/Camera/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/ForwardVertexRenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Materials/Material.h"
@@ -152,17 +153,20 @@ void RunRenderLoop(RenderLoop& loop, int path, CullResults& results, bool skipQu
         return;
     }
     const bool linear = GetActiveColorSpace() == 1;
-    // No light pre-pass or vertex-lit loop exists here: path 2 draws with the forward loop, and
-    // path 0 through the forward loop's vertex-lit fallback.
-    (void)path;
     loop.SetQueueRange(kQueueIndexMin, kGeometryQueueIndexMax + 1);
-    RenderForwardShaderLoop(loop, loop.m_Opaque, true, false, nullptr, linear, true);
+    if (path == 0)
+        RenderForwardVertexLoop(loop, loop.m_Opaque, true, linear, true);
+    else
+        RenderForwardShaderLoop(loop, loop.m_Opaque, true, false, nullptr, linear, true);
     device->SetSRGBWrite(linear);
     camera.RenderSkybox();
     device->SetSRGBWrite(false);
     loop.RunImageFilters(camera.GetTargetTexture(), true);
     loop.SetQueueRange(kGeometryQueueIndexMax + 1, kQueueIndexMax);
-    RenderForwardShaderLoop(loop, loop.m_Transparent, false, false, nullptr, linear, false);
+    if (path == 0)
+        RenderForwardVertexLoop(loop, loop.m_Transparent, false, linear, false);
+    else
+        RenderForwardShaderLoop(loop, loop.m_Transparent, false, false, nullptr, linear, false);
     loop.m_CullResults = nullptr;
     device->SetDeviceModeFlag(savedModeFlag);
 }

@@ -1,8 +1,9 @@
 // Each camera owns a render loop: it turns the camera's culling results into draw items (one
 // per visible renderer and material), splits them at render queue 2500 into an opaque and a
-// transparent list, runs the loop of the camera's rendering path on each (the forward loop
-// draws paths 1 and 2, and path 0 through its vertex-lit fallback), draws the skybox between
-// the two phases, and invokes the render objects registered at the queues it passes.
+// transparent list, runs the loop of the camera's rendering path on each (the vertex-lit loop
+// for path 0, the forward loop for path 1, the light pre-pass for path 2's opaque objects with
+// the forward loop for the rest), draws the skybox between the two phases, and invokes the
+// render objects registered at the queues it passes.
 #pragma once
 
 #include "Runtime/Camera/CameraUtil.h"
@@ -34,6 +35,15 @@ struct RenderLoopItem
     Shader* shader = nullptr;
     uint32_t sortingKey = 0;     // sorting layer low 16 bits, order high 16 bits
 };
+
+// The halves of an item's sorting key, compared as signed values; an object's instance id or 0.
+inline int16_t ItemSortingLayer(uint32_t key) { return int16_t(key & 0xffff); }
+inline int16_t ItemSortingOrder(uint32_t key) { return int16_t(key >> 16); }
+template <typename T>
+inline int ItemInstanceID(const T* o)
+{
+    return o ? o->GetInstanceID() : 0;
+}
 
 enum
 {

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderBatchQueue.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -538,4 +539,131 @@ TEST(LightDraw, CollectedScreenSpaceShadowsAreBlurredWhenSoft)
             EXPECT_EQ(right[0], 255) << c.what;
         }
     }
+}
+
+namespace
+{
+// Vertex-lit: the VERTEX pass lit by the fixed-function lights, the VERTEXLM pass the lightmap.
+const char kVertexLit[] = "Shader \"Tests/VertexLit\" { Properties { _Color (\"C\", Color) = (1,1,1,1) } SubShader {\n"
+                          "Pass { Tags { \"LightMode\" = \"Vertex\" } Cull Off Lighting On Material { Diffuse [_Color] } }\n"
+                          "Pass { Tags { \"LightMode\" = \"VertexLM\" } Cull Off SetTexture [quarn_Lightmap] { combine texture } } } }";
+const char kLightmapOnly[] = "Shader \"Tests/LightmapOnly\" { SubShader {\n"
+                             "Pass { Tags { \"LightMode\" = \"VertexLM\" } Cull Off SetTexture [quarn_Lightmap] { combine texture } } } }";
+
+Texture2D* NewTexel(LitScene& s, ColorRGBA32 color)
+{
+    Texture2D* texture = static_cast<Texture2D*>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    s.objects.push_back(texture);
+    texture->Allocate(1, 1, kTexFormatRGBA32, 0, 1, 0);
+    texture->SetPixels32(0, &color, 1);
+    texture->Apply(false, false);
+    return texture;
+}
+
+// Two lightmaps: a texel, and an entry without a texture.
+struct ScopedLightmaps
+{
+    LightmapSettings* settings;
+    ScopedLightmaps(LitScene& s, Texture2D* lightmap)
+    {
+        settings = static_cast<LightmapSettings*>(Object::CreateByClassID(LightmapSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        s.objects.push_back(settings);
+        LightmapData data;
+        data.m_Lightmap = lightmap;
+        settings->SetLightmaps({data, LightmapData()});
+        SetGlobalManager(kLightmapSettings, settings);
+    }
+    ~ScopedLightmaps() { SetGlobalManager(kLightmapSettings, nullptr); }
+    ScopedLightmaps(const ScopedLightmaps&) = delete;
+    ScopedLightmaps& operator=(const ScopedLightmaps&) = delete;
+};
+} // namespace
+
+TEST(VertexLitDraw, EachObjectDrawsTheVertexPassOfItsLightmappingState)
+{
+    ScopedQuality quality(Level(50, 0, 0));
+    LitScene s;
+    s.NewCamera()->SetRenderingPath(kRenderPathVertex);
+    ScopedLightmaps lightmaps(s, NewTexel(s, ColorRGBA32(64, 128, 192, 255)));
+    Material* lit = s.NewMaterial(s.NewShader(kVertexLit), ColorRGBAf(0.8f, 0.6f, 0.4f, 1));
+    Material* lightmapOnly = s.NewMaterial(s.NewShader(kLightmapOnly));
+    s.NewQuad(lit, 0, 0, 12, 64);                            // not lightmapped
+    s.NewQuad(lit, 12, 0, 12, 64)->SetLightmapIndex(5);      // past the last lightmap
+    s.NewQuad(lit, 24, 0, 12, 64)->SetLightmapIndex(1);      // an entry without a texture
+    s.NewQuad(lit, 36, 0, 12, 64)->SetLightmapIndex(0);      // lightmapped
+    s.NewQuad(lightmapOnly, 48, 0, 16, 64);                  // nothing suits it
+    Light* sun = s.NewLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0, 0, 1));
+    sun->SetIntensity(0.5f);
+    DrawFrame();
+    // albedo × light colour × N·L, no ambient
+    const RGBA litPixel{Byte(0.8f * 0.5f), Byte(0.6f * 0.5f), Byte(0.4f * 0.5f), 255};
+    EXPECT_PRED3(NearRgb, ReadPixel(6, 32), litPixel, 2) << Show(ReadPixel(6, 32));
+    EXPECT_PRED3(NearRgb, ReadPixel(18, 32), litPixel, 2) << Show(ReadPixel(18, 32));
+    EXPECT_PRED3(NearRgb, ReadPixel(30, 32), litPixel, 2) << Show(ReadPixel(30, 32));
+    EXPECT_PRED3(NearRgb, ReadPixel(42, 32), (RGBA{64, 128, 192, 255}), 0) << Show(ReadPixel(42, 32));
+    EXPECT_PRED3(NearRgb, ReadPixel(56, 32), (RGBA{0, 0, 0, 255}), 0) << Show(ReadPixel(56, 32));
+}
+
+TEST(VertexLitDraw, OpaqueObjectsDrawNearestFirstAndTransparentOnesFarthestFirst)
+{
+    LitScene s;
+    s.NewCamera()->SetRenderingPath(kRenderPathVertex);
+    struct Case
+    {
+        const char* queue;
+        RGBA expected; // the later draw covers half of the earlier one
+    };
+    for (const Case& c : {Case{"Geometry", RGBA{64, 0, 128, 255}}, Case{"Transparent", RGBA{128, 0, 64, 255}}})
+    {
+        const std::string text = std::string("Shader \"Tests/Half\" { Properties { _Color (\"C\", Color) = (1,1,1,1) } SubShader { Tags { \"Queue\" = \"") +
+                                 c.queue + "\" } Pass { Tags { \"LightMode\" = \"Vertex\" } Cull Off ZWrite Off ZTest Always "
+                                 "Blend SrcAlpha OneMinusSrcAlpha Color [_Color] } } }";
+        // One material, so the distance decides; each quad's colour comes in its property block.
+        Material* m = s.NewMaterial(s.NewShader(text));
+        auto tinted = [&](float z, const float color[4]) {
+            auto* block = new MaterialPropertyBlock;
+            block->AddVector(Chromaton::PropertyName("_Color").index, color, 4);
+            s.NewQuad(m, 0, 0, 64, 64, z)->SetCustomProperties(block);
+        };
+        const float red[4] = {1, 0, 0, 0.5f}, blue[4] = {0, 0, 1, 0.5f};
+        tinted(1, red);  // near
+        tinted(5, blue); // far
+        DrawFrame();
+        EXPECT_PRED3(NearRgb, ReadPixel(32, 32), c.expected, 2) << c.queue << ": " << Show(ReadPixel(32, 32));
+        s.DestroyGameObjects();
+        s.NewCamera()->SetRenderingPath(kRenderPathVertex);
+    }
+}
+
+TEST(VertexLitDraw, EqualSinglePassObjectsBatchAndEveryPassOfAMultiPassObjectIsSetUpAnew)
+{
+    SetBatchRenderer(ProbeRenderer::kType, ProbeRenderer::Batch);
+    struct Case
+    {
+        const char* passes;
+        std::vector<std::string> journal;
+    };
+    const std::string vertex = "Pass { Tags { \"LightMode\" = \"Vertex\" } Color (1,1,1,1) }";
+    const std::string always = "Pass { Color (1,1,1,1) }";
+    for (const Case& c : {Case{"one pass", {"batch 3"}}, Case{"two passes", {"draw light 0", "draw light 0", "draw light 0", "draw light 0",
+                                                                         "draw light 0", "draw light 0"}}})
+    {
+        LitScene s;
+        s.NewCamera()->SetRenderingPath(kRenderPathVertex);
+        const std::string text = "Shader \"Tests/Passes\" { SubShader { " + vertex + (c.journal.size() > 1 ? always : "") + " } }";
+        Material* m = s.NewMaterial(s.NewShader(text));
+        for (int i = 0; i < 3; ++i)
+        {
+            Quarn::GameObject* go = CreateGameObjectWithComponents("Probe", {"Transform", "ProbeRenderer"});
+            s.gameObjects.push_back(go);
+            go->QueryComponent<Transform>()->SetPosition(Vector3f(10.0f + 20.0f * float(i), 30, float(i)));
+            ProbeRenderer* r = go->QueryComponent<ProbeRenderer>();
+            r->SetMaterialCount(1);
+            r->SetMaterial(PPtr<Material>(m), 0);
+        }
+        ProbeRenderer::Journal().clear();
+        DrawFrame();
+        EXPECT_EQ(ProbeRenderer::Journal(), c.journal) << c.passes;
+    }
+    SetBatchRenderer(ProbeRenderer::kType, nullptr);
 }
