@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Culling.h"
 #include "Runtime/Camera/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/ForwardVertexRenderLoop.h"
+#include "Runtime/Camera/PrePassRenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Materials/Material.h"
@@ -154,7 +155,17 @@ void RunRenderLoop(RenderLoop& loop, int path, CullResults& results, bool skipQu
     }
     const bool linear = GetActiveColorSpace() == 1;
     loop.SetQueueRange(kQueueIndexMin, kGeometryQueueIndexMax + 1);
-    if (path == 0)
+    PrePassOutputs prePass;
+    dynamic_array<RenderLoopItem> forward(kMemTempAlloc);
+    if (path == 2)
+    {
+        RenderPrePassLoop(loop, loop.m_Opaque, forward, prePass, linear);
+        // Without its buffers (no target with depth to share) nothing was drawn or cleared.
+        const bool drawn = prePass.normals != nullptr;
+        if (!forward.empty() || !drawn)
+            RenderForwardShaderLoop(loop, forward, true, true, prePass.screenShadows, linear, !drawn);
+    }
+    else if (path == 0)
         RenderForwardVertexLoop(loop, loop.m_Opaque, true, linear, true);
     else
         RenderForwardShaderLoop(loop, loop.m_Opaque, true, false, nullptr, linear, true);

@@ -667,3 +667,90 @@ TEST(VertexLitDraw, EqualSinglePassObjectsBatchAndEveryPassOfAMultiPassObjectIsS
     }
     SetBatchRenderer(ProbeRenderer::kType, nullptr);
 }
+
+namespace
+{
+std::string GlesProgram(const std::string& uniforms, const std::string& color)
+{
+    return "SubProgram \"gles \" { \"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform mat4 glstate_matrix_mvp;\n"
+           "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n"
+           "#ifdef FRAGMENT\n" + uniforms + "void main() { gl_FragColor = " + color + "; }\n#endif\n\" }\n";
+}
+
+// The light buffer holds 2^-light (cleared to white, multiplied by each light); a light adds
+// its colour × N·L read from the normals buffer (every object faces -z here).
+std::string TestLightingShader()
+{
+    return "Shader \"Hidden/Internal-PrePassLighting\" { SubShader {\n"
+           "Pass { ZWrite Off Blend DstColor Zero Program \"vp\" {\n" +
+           GlesProgram("uniform sampler2D _CameraNormalsTexture;\nuniform highp vec4 _LightColor;\nuniform highp vec4 _LightDir;\n",
+                       "vec4(exp2(-_LightColor.rgb * max(0.0, dot(texture2D(_CameraNormalsTexture, gl_FragCoord.xy / 64.0).xyz * 2.0 - 1.0, "
+                       "-_LightDir.xyz))), 1.0)") +
+           "} } } }";
+}
+
+// Pre-pass: the normal (0, 0, -1) encoded; final: albedo × the decoded light. Forward: red.
+std::string TestPrePassShader(float albedo)
+{
+    const std::string a = std::to_string(albedo);
+    return "Shader \"Tests/PrePassLit\" { SubShader {\n"
+           "Pass { Tags { \"LightMode\" = \"PrePassBase\" } Cull Off Program \"vp\" {\n" +
+           GlesProgram("", "vec4(0.5, 0.5, 0.0, 1.0)") + "} }\n"
+           "Pass { Tags { \"LightMode\" = \"PrePassFinal\" } Cull Off ZWrite Off ZTest LEqual Program \"vp\" {\n" +
+           GlesProgram("uniform sampler2D _LightBuffer;\n",
+                       "vec4(vec3(" + a + ") * -log2(texture2D(_LightBuffer, gl_FragCoord.xy / 64.0).rgb), 1.0)") +
+           "} } }\n"
+           "SubShader { Pass { Tags { \"LightMode\" = \"ForwardBase\" } Cull Off Color (1,0,0,1) } } }";
+}
+
+const char kForwardOnly[] = "Shader \"Tests/ForwardOnly\" { SubShader { Pass { Tags { \"LightMode\" = \"ForwardBase\" } Cull Off "
+                            "Color (0,0,1,1) } } }";
+
+// A perspective pre-pass camera drawing into a 64 × 64 texture with depth and stencil.
+RenderTexture* NewPrePassCamera(LitScene& s)
+{
+    Camera* camera = s.NewCamera();
+    camera->SetOrthographic(false);
+    camera->SetFov(60.0f);
+    camera->SetRenderingPath(kRenderPathPrePass);
+    RenderTexture* target = static_cast<RenderTexture*>(Object::CreateByClassID(RenderTexture::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    s.objects.push_back(target);
+    target->SetWidth(64);
+    target->SetHeight(64);
+    target->SetDepthFormat(2);
+    camera->SetTargetTexture(target);
+    return target;
+}
+
+RGBA ReadTarget(RenderTexture* target, int x, int y)
+{
+    RenderTexture::SetActive(target);
+    const RGBA p = ReadPixel(x, y);
+    RenderTexture::SetActive(nullptr);
+    return p;
+}
+} // namespace
+
+TEST(PrePassDraw, ALightReachesThePixelsItsLayersAllowAndForwardObjectsDrawTheirOwnWay)
+{
+    ASSERT_TRUE(gGraphicsCaps.supportsPrePassLighting);
+    ScopedQuality quality(Level(50, 0, 0));
+    LitScene s;
+    s.NewShader(TestLightingShader());
+    RenderTexture* target = NewPrePassCamera(s);
+    Material* lit = s.NewMaterial(s.NewShader(TestPrePassShader(0.8f)));
+    s.NewQuad(lit, 20, 20, 12, 24, 0);                                        // left: lit
+    MeshRenderer* excluded = s.NewQuad(lit, 32, 32, 12, 12, 0);               // top right: on a layer the light leaves out
+    excluded->GetGameObject().SetLayer(9);
+    s.NewQuad(s.NewMaterial(s.NewShader(kForwardOnly)), 32, 20, 12, 12, 0);   // bottom right: no pre-pass subshader
+    Light* sun = s.NewLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0, 0, 1));
+    sun->SetIntensity(0.5f);
+    sun->SetCullingMask(~(1u << 9));
+    DrawFrame();
+    // light = colour × intensity × 2 × N·L = 1, stored as 2^-1 in eight bits
+    const float light = -std::log2(128.0f / 255.0f);
+    EXPECT_PRED3(NearRgb, ReadTarget(target, 16, 32), (RGBA{Byte(0.8f * light), Byte(0.8f * light), Byte(0.8f * light), 255}), 2)
+        << Show(ReadTarget(target, 16, 32));
+    EXPECT_PRED3(NearRgb, ReadTarget(target, 48, 48), (RGBA{0, 0, 0, 255}), 0) << "unlit: " << Show(ReadTarget(target, 48, 48));
+    EXPECT_PRED3(NearRgb, ReadTarget(target, 48, 16), (RGBA{0, 0, 255, 255}), 0) << "forward: " << Show(ReadTarget(target, 48, 16));
+}
