@@ -11,6 +11,7 @@
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderBatchQueue.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/ReplacementRenderLoop.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/ScreenSpaceShadows.h"
 #include "Runtime/Camera/ShadowCascades.h"
@@ -903,10 +904,37 @@ void RenderPrePassLoop(RenderLoop& loop, dynamic_array<RenderLoopItem>& items, d
     if (!normals)
         return;
 
-    RenderTexture* lightBuffer = nullptr;
     static const ActiveLights kNoLights;
     const CullResults* results = loop.GetCullResults();
     const ActiveLights& lights = results && results->activeLights ? *results->activeLights : kNoLights;
+
+    // Forward objects join the depth the lights read: all of them when the camera wants a depth
+    // texture, else those that receive the main directional light's shadows.
+    ScriptMapper* mapper = GetScriptMapperPointer();
+    Shader* depthShader = mapper ? mapper->FindShader("Hidden/Camera-DepthTexture") : nullptr;
+    const bool wantsDepth = (camera.GetDepthTextureMode() & 1) != 0;
+    const bool mainShadows = lights.hasMainLight && !lights.lights.empty() && lights.lights[0].light->GetType() == kLightDirectional &&
+                             lights.lights[0].light->GetShadows() != kShadowNone;
+    if (gGraphicsCaps.hasDepthStencilTexture && !forward.empty() && depthShader && (mainShadows || wantsDepth))
+    {
+        dynamic_array<RenderLoopItem> receivers(kMemTempAlloc);
+        if (!wantsDepth)
+            for (const RenderLoopItem& item : forward)
+            {
+                const Chromaton::Shader* runtime = item.shader ? item.shader->GetShaderLabShader() : nullptr;
+                if (item.node->renderer->GetReceiveShadows() && runtime && runtime->pathSubShaders[2] != -1)
+                    receivers.push_back(item);
+            }
+        const dynamic_array<RenderLoopItem>& list = wantsDepth ? forward : receivers;
+        if (!list.empty())
+        {
+            RenderSurfaceHandle color = normals->GetColorSurfaceHandle();
+            RenderTexture::SetActiveSurfaces(1, &color, target->GetDepthSurfaceHandle(), normals, 0, -1, 0);
+            RenderSceneShaderReplacement(list, depthShader, "RenderType");
+        }
+    }
+
+    RenderTexture* lightBuffer = nullptr;
     run.RenderLighting(lights, target, normals, lightBuffer, fade, table, receivers, out.screenShadows);
     run.RenderFinalPass(target, lightBuffer, camera.GetUsingHDR(), linear);
     if (lightBuffer)

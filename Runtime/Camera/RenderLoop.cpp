@@ -6,6 +6,9 @@
 #include "Runtime/Camera/ForwardVertexRenderLoop.h"
 #include "Runtime/Camera/PrePassRenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/ReplacementRenderLoop.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Materials/ScriptMapper.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Materials/Shader.h"
@@ -118,6 +121,31 @@ void RenderLoop::RunImageFilters(RenderTexture*, bool)
     // No filter chain: nothing to copy or run.
 }
 
+void RenderLoop::AddToDepthTextures(Camera& camera, RenderTexture* normals, RenderTexture* depthNormals,
+                                    const dynamic_array<RenderLoopItem>& items, bool opaquePhase, bool fullSetup)
+{
+    if (!normals || items.empty())
+        return;
+    RenderTexture* target = camera.GetCurrentTarget();
+    RenderSurfaceHandle depth = target ? target->GetDepthSurfaceHandle() : GetGfxDevice().GetBackBufferDepthSurface();
+    const uint32_t setup = fullSetup ? kRenderFlagSetRenderTarget : kRenderFlagSetRenderTarget | kRenderFlagSetRenderTargetFinal;
+    ScriptMapper* mapper = GetScriptMapperPointer();
+    auto draw = [&](RenderTexture* into, const char* shaderName) {
+        Shader* shader = mapper ? mapper->FindShader(shaderName) : nullptr;
+        if (!shader)
+            return false;
+        RenderSurfaceHandle color = into->GetColorSurfaceHandle();
+        RenderTexture::SetActiveSurfaces(1, &color, depth, into, 0, -1, 0);
+        RenderSceneShaderReplacement(items, shader, "RenderType");
+        camera.SetupRender(setup);
+        return true;
+    };
+    if (!opaquePhase && gGraphicsCaps.hasDepthStencilTexture && (camera.GetDepthTextureMode() & 1))
+        draw(normals, "Hidden/Camera-DepthTexture");
+    if (depthNormals && (camera.GetDepthTextureMode() & 2))
+        draw(depthNormals, "Hidden/Camera-DepthNormalTexture");
+}
+
 bool RenderLoop::AddTempTexture(RenderTexture* texture)
 {
     if (!texture)
@@ -163,7 +191,10 @@ void RunRenderLoop(RenderLoop& loop, int path, CullResults& results, bool skipQu
         // Without its buffers (no target with depth to share) nothing was drawn or cleared.
         const bool drawn = prePass.normals != nullptr;
         if (!forward.empty() || !drawn)
+        {
             RenderForwardShaderLoop(loop, forward, true, true, prePass.screenShadows, linear, !drawn);
+            loop.AddToDepthTextures(camera, prePass.normals, prePass.depthNormals, forward, true, true);
+        }
     }
     else if (path == 0)
         RenderForwardVertexLoop(loop, loop.m_Opaque, true, linear, true);
@@ -178,6 +209,7 @@ void RunRenderLoop(RenderLoop& loop, int path, CullResults& results, bool skipQu
         RenderForwardVertexLoop(loop, loop.m_Transparent, false, linear, false);
     else
         RenderForwardShaderLoop(loop, loop.m_Transparent, false, false, nullptr, linear, false);
+    loop.AddToDepthTextures(camera, prePass.normals, prePass.depthNormals, loop.m_Transparent, false, false);
     loop.m_CullResults = nullptr;
     device->SetDeviceModeFlag(savedModeFlag);
 }

@@ -90,6 +90,12 @@ public:
     RenderTexture* GetImageFilterTarget(bool) const { return nullptr; }
     void RunImageFilters(RenderTexture* finalTarget, bool opaquePhase);
 
+    // After a pre-pass phase: draws the phase's forward objects into the camera's depth texture
+    // (transparent phase, when the device keeps depth in a texture and the camera asks for it)
+    // and into the depth-normals texture, over the current target's depth.
+    void AddToDepthTextures(Camera& camera, RenderTexture* normals, RenderTexture* depthNormals, const dynamic_array<RenderLoopItem>& items,
+                            bool opaquePhase, bool fullSetup);
+
     // At most kMaxTempTextures per camera render; a texture beyond that is released at once
     // instead of being kept (the list never grows past its storage).
     bool AddTempTexture(RenderTexture* texture);
