@@ -147,6 +147,18 @@ void Camera::AddToManager()
     m_LastPosition = GetPosition();
 }
 
+void Camera::AddImageFilter(const ImageFilterEntry& entry)
+{
+    if (m_RenderLoop)
+        m_RenderLoop->GetImageFilters().Add(entry);
+}
+
+void Camera::RemoveImageFilter(const ImageFilterEntry& entry)
+{
+    if (m_RenderLoop)
+        m_RenderLoop->GetImageFilters().Remove(entry);
+}
+
 void Camera::RemoveFromManager()
 {
     if (RenderManager* manager = GetRenderManagerPtr())

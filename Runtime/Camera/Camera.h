@@ -20,6 +20,7 @@
 class RenderTexture;
 class RenderLoop;
 class CullResults;
+struct ImageFilterEntry;
 class Shader;
 class Material;
 
@@ -180,6 +181,9 @@ public:
     int GetTargetAntiAliasing() const;
     bool RendersToBackBufferDirectly(bool needsIntermediate) const;
     RenderLoop* GetRenderLoop() const { return m_RenderLoop; }
+    // Scripts' OnRenderImage filters join and leave the camera's chain.
+    void AddImageFilter(const ImageFilterEntry& entry);
+    void RemoveImageFilter(const ImageFilterEntry& entry);
     IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
 
     // --- Background ---

@@ -116,9 +116,30 @@ void RenderLoop::BuildItems(CullResults& results)
     }
 }
 
-void RenderLoop::RunImageFilters(RenderTexture*, bool)
+void RenderLoop::RunImageFilters(RenderTexture* finalTarget, bool opaquePhase)
 {
-    // No filter chain: nothing to copy or run.
+    const bool copyThrough = m_Camera.NeedsIntermediateTarget();
+    const bool empty = m_ImageFilters.IsEmpty();
+    const bool direct = m_Camera.RendersToBackBufferDirectly(copyThrough);
+    // A camera that drew straight into the back buffer: its image is copied into the chain.
+    if (!empty && direct)
+    {
+        RenderTexture* into = opaquePhase ? m_ImageFilters.GetFirstTarget() : m_ImageFilters.GetTargetAfterOpaque(copyThrough, true);
+        if (into)
+        {
+            GetGfxDevice().HintTargetReuse();
+            const RectInt r = RoundRectToPixels(m_Camera.GetScreenViewportRect(false));
+            into->GrabPixels(r.x, r.y, r.width, r.height);
+            into->FixTexelSizeSign(false);
+        }
+    }
+    const bool grabbed = !empty && direct;
+    m_ImageFilters.Run(finalTarget, copyThrough, opaquePhase, grabbed, m_Camera.GetUsingHDR());
+    // The transparent phase draws over the filtered image; a camera without a chain keeps its
+    // own target.
+    if (opaquePhase && !grabbed)
+        if (RenderTexture* after = m_ImageFilters.GetTargetAfterOpaque(copyThrough, false))
+            m_Camera.SetCurrentTarget(after);
 }
 
 void RenderLoop::AddToDepthTextures(Camera& camera, RenderTexture* normals, RenderTexture* depthNormals,

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -83,11 +84,12 @@ public:
     // Builds both item lists from the culling results.
     void BuildItems(CullResults& results);
 
-    // The image-filter chain (scripts' OnRenderImage). None exists here: a camera renders
-    // straight into its target.
-    bool HasImageFilters() const { return false; }
-    void PrepareImageFilters(bool, bool, int) {}
-    RenderTexture* GetImageFilterTarget(bool) const { return nullptr; }
+    // The image-filter chain (scripts' OnRenderImage): the camera renders into its first
+    // temporary target (the last target with `last`) and each phase's filters draw from there.
+    ImageFilterChain& GetImageFilters() { return m_ImageFilters; }
+    bool HasImageFilters() const { return !m_ImageFilters.IsEmpty(); }
+    void PrepareImageFilters(bool copyThrough, bool hdr, int antiAliasing) { m_ImageFilters.Prepare(copyThrough, hdr, antiAliasing); }
+    RenderTexture* GetImageFilterTarget(bool last) const { return last ? m_ImageFilters.GetLastTarget() : m_ImageFilters.GetFirstTarget(); }
     void RunImageFilters(RenderTexture* finalTarget, bool opaquePhase);
 
     // After a pre-pass phase: draws the phase's forward objects into the camera's depth texture
@@ -117,6 +119,7 @@ private:
     int m_QueueRangeEnd = kGeometryQueueIndexMax + 1;
     dynamic_array<RenderLoopItem> m_Opaque{kMemRenderer};
     dynamic_array<RenderLoopItem> m_Transparent{kMemRenderer};
+    ImageFilterChain m_ImageFilters;
     RenderTexture* m_TempTextures[kMaxTempTextures] = {};
     int m_TempTextureCount = 0;
 };
