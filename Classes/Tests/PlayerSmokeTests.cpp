@@ -367,15 +367,22 @@ TEST(PlayerSmoke, ThePhysics3DSceneShowsItsStacksStandingOnTheGround)
     }
 }
 
-// The test bundle's Animator scene after 90 frames (1.5 s), probed: B turned halfway to its
-// quarter turn by layer 1 shows as a diamond (its right corner lies beyond where the unturned
-// square ends, its top-right corner is gone), A has moved with Run to x = 1.5 × 0.75 and left
-// x = 0, C stands where it was placed.
-TEST(PlayerSmoke, TheAnimatorSceneShowsItsLayersPose)
+// A point of a probed frame (scene units from the centre, the second up the screen) and
+// whether something is drawn there.
+struct SceneProbe
 {
-    const fs::path png = TempFile("animator.png");
-    const RunResult r = RunCommand(Player() + " --headless --frames 90 --data " + std::string(QUARN_TEST_DATA_PATH) + " --scene Animator --screenshot " +
-                                   png.string());
+    float x, y;
+    const char* what;
+    bool drawn;
+};
+
+// Runs a scene for `frames` frames, takes its 480 x 320 frame (6 units high, centred, over the
+// test scenes' clear colour) and checks each probe.
+void ExpectProbedFrame(const char* scene, int frames, const std::vector<SceneProbe>& probes)
+{
+    const fs::path png = TempFile((std::string(scene) + ".png").c_str());
+    const RunResult r = RunCommand(Player() + " --headless --frames " + std::to_string(frames) + " --data " + std::string(QUARN_TEST_DATA_PATH) +
+                                   " --scene " + scene + " --screenshot " + png.string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     Image img;
     ASSERT_TRUE(ReadPng(png.string(), img)) << png;
@@ -388,27 +395,52 @@ TEST(PlayerSmoke, TheAnimatorSceneShowsItsLayersPose)
         return &img.rgba[(size_t(py) * size_t(img.width) + size_t(px)) * 4];
     };
     auto background = [](const uint8_t* p) { return std::abs(p[0] - 26) <= 3 && std::abs(p[1] - 26) <= 3 && std::abs(p[2] - 38) <= 3; };
-    struct Probe
-    {
-        float x, y;
-        const char* what;
-        bool drawn;
-    } probes[] = {
-        {-4.3f, 2.8f, "the clear colour", false},
-        {1.125f - 0.25f, 0.25f, "A where Run moved it", true},
-        {1.125f + 0.25f, -0.25f, "A where Run moved it", true},
-        {0.0f, 0.0f, "nothing left where A started", false},
-        {-2.5f + 0.6f, 1.5f, "B's right corner, past the unturned square's edge", true},
-        {-2.5f + 0.42f, 1.5f + 0.42f, "no top-right corner of B: it is turned", false},
-        {-2.5f, 1.5f + 0.6f, "B's top corner", true},
-        {-2.5f - 0.25f, -1.5f + 0.25f, "C", true},
-    };
-    for (const Probe& probe : probes)
+    for (const SceneProbe& probe : probes)
     {
         const uint8_t* p = pixel(probe.x, probe.y);
-        EXPECT_EQ(!background(p), probe.drawn) << probe.what << " at (" << probe.x << ", " << probe.y << "): " << int(p[0]) << ", " << int(p[1])
-                                               << ", " << int(p[2]);
+        EXPECT_EQ(!background(p), probe.drawn) << scene << ": " << probe.what << " at (" << probe.x << ", " << probe.y << "): " << int(p[0]) << ", "
+                                               << int(p[1]) << ", " << int(p[2]);
     }
+}
+
+// The test bundle's Animator scene after 90 frames (1.5 s), probed: B turned halfway to its
+// quarter turn by layer 1 shows as a diamond (its right corner lies beyond where the unturned
+// square ends, its top-right corner is gone), A has moved with Run to x = 1.5 × 0.75 and left
+// x = 0, C stands where it was placed.
+TEST(PlayerSmoke, TheAnimatorSceneShowsItsLayersPose)
+{
+    ExpectProbedFrame("Animator", 90,
+                      {
+                          {-4.3f, 2.8f, "the clear colour", false},
+                          {1.125f - 0.25f, 0.25f, "A where Run moved it", true},
+                          {1.125f + 0.25f, -0.25f, "A where Run moved it", true},
+                          {0.0f, 0.0f, "nothing left where A started", false},
+                          {-2.5f + 0.6f, 1.5f, "B's right corner, past the unturned square's edge", true},
+                          {-2.5f + 0.42f, 1.5f + 0.42f, "no top-right corner of B: it is turned", false},
+                          {-2.5f, 1.5f + 0.6f, "B's top corner", true},
+                          {-2.5f - 0.25f, -1.5f + 0.25f, "C", true},
+                      });
+}
+
+// The test bundle's Humanoid scene from above (x right, z up the screen) after 60 frames (1 s),
+// probed: every figure has walked by root motion from z = -2 to z = -1 (the hierarchy figure
+// with its right hand out, the mirrored one, the generic Mover, the optimised figure's exposed
+// head), nothing is left where they started.
+TEST(PlayerSmoke, TheHumanoidSceneWalksByRootMotion)
+{
+    ExpectProbedFrame("Humanoid", 60,
+                      {
+                          {-4.3f, 2.8f, "the clear colour", false},
+                          {-3.0f, -1.0f, "the figure's body where it walked", true},
+                          {-2.3f, -1.0f, "its right hand, held out", true},
+                          {-3.0f, -2.0f, "nothing left where the figure started", false},
+                          {-1.0f, -1.0f, "the mirrored figure", true},
+                          {-1.0f, -2.0f, "nothing left where it started", false},
+                          {1.0f, -1.0f, "the Mover, moved by its root-motion bone", true},
+                          {1.0f, -2.0f, "nothing left where it started", false},
+                          {3.0f, -1.0f, "the optimised figure's exposed head", true},
+                          {3.0f, -2.0f, "nothing left where it started", false},
+                      });
 }
 
 // A permission the player does not grant by itself (mode 4) shows the engine's dialog over
@@ -477,7 +509,7 @@ TEST(PlayerSmoke, SceneAndScreenChooseTheStartSceneAndTheSurface)
 
     const RunResult unknown = RunCommand(Player() + " --headless --frames 5 --data " + std::string(QUARN_TEST_DATA_PATH) + " --scene Nowhere");
     EXPECT_EQ(unknown.exitCode, 2) << unknown.output;
-    EXPECT_NE(unknown.output.find("the bundle has no scene \"Nowhere\" (its scenes: Start, ScriptFields, Placement, SceneSwitch, Lighting, Particles, Legacy, Board, BitmapLabels, HudTexts, Physics3D, Navigation, Terrain, Physics2D, Text, Effects, Sounds, Permission, GUIMenu, GameLevel7, GameLevel7Win, GameLevel7Lost, GameLevel7Offer, GameTutorial, Game, GameTutorial14, Sample, FrameRate, Animator, GameNoLives, GameLevel7Streak, GameLevel7Tip, GameTimed, NativeViews, PhysicsRig)"),
+    EXPECT_NE(unknown.output.find("the bundle has no scene \"Nowhere\" (its scenes: Start, ScriptFields, Placement, SceneSwitch, Lighting, Particles, Legacy, Board, BitmapLabels, HudTexts, Physics3D, Navigation, Terrain, Physics2D, Text, Effects, Sounds, Permission, GUIMenu, GameLevel7, GameLevel7Win, GameLevel7Lost, GameLevel7Offer, GameTutorial, Game, GameTutorial14, Sample, FrameRate, Animator, GameNoLives, GameLevel7Streak, GameLevel7Tip, GameTimed, NativeViews, PhysicsRig, Humanoid)"),
               std::string::npos)
         << unknown.output;
 }

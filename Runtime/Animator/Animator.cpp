@@ -3,8 +3,11 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationSampling.h"
 #include "Runtime/Animator/AnimatorManager.h"
+#include "Runtime/Animator/Kinesto/AvatarPasses.h"
 #include "Runtime/Animator/Kinesto/BlendTree.h"
 #include "Runtime/Animator/Kinesto/HumanPose.h"
+#include "Runtime/Animator/Kinesto/HumanSkeleton.h"
+#include "Runtime/Animator/Kinesto/SkeletonPose.h"
 #include "Runtime/Animator/KinestoAnimation.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -231,12 +234,13 @@ void Animator::InitializeAvatar(const AvatarConstant* constant, memory::Allocato
     set.avatarWorkspace = CreateAvatarWorkspace(*constant, allocator);
     set.avatarOutput = CreateAvatarOutput(*constant, m_HasTransformHierarchy != 0, allocator);
     Transform* root = GetAvatarRoot();
-    if (root && m_HasTransformHierarchy)
-        set.transformBindings = AnimatorGenericBindings::CreateTransformBindings(*root, *constant, allocator);
+    if (root)
+        set.transformBindings = m_HasTransformHierarchy ? AnimatorGenericBindings::CreateTransformBindings(*root, *constant, allocator)
+                                                        : AnimatorGenericBindings::CreateTransformBindingsOptimized(*root, *constant, allocator);
     // The main set starts from where the Transform stands, also while the sampling set fills.
     if (m_MainSet.avatarMemory && root)
         m_MainSet.avatarMemory->m_AvatarX = TransformX(*root);
-    if (!set.avatarMemory || !set.avatarInput || !set.avatarWorkspace || !set.avatarOutput || (root && m_HasTransformHierarchy && !set.transformBindings))
+    if (!set.avatarMemory || !set.avatarInput || !set.avatarWorkspace || !set.avatarOutput || (root && !set.transformBindings))
         FreeSet(set, allocator);
 }
 
@@ -244,12 +248,14 @@ bool Animator::InitializeController(const ControllerConstant* constant, const An
                                     DataSet& set)
 {
     Transform* root = GetAvatarRoot();
-    // The optimised form (an avatar skeleton without Transforms) binds through the avatar.
-    if (!constant || !root || !set.avatarMemory || !bindings.animationSet || !m_HasTransformHierarchy)
+    if (!constant || !root || !set.avatarMemory || !bindings.animationSet)
         return false;
     set.controllerConstant = constant;
     const AnimationSet& animationSet = *bindings.animationSet;
-    set.genericBindings = AnimatorGenericBindings::CreateGenericBindings(bindings, *root, *set.avatarConstant, *constant, allocator);
+    // The optimised form (an avatar skeleton without Transforms) binds through the avatar.
+    set.genericBindings = m_HasTransformHierarchy
+                              ? AnimatorGenericBindings::CreateGenericBindings(bindings, *root, *set.avatarConstant, *constant, allocator)
+                              : AnimatorGenericBindings::CreateGenericBindingsOptimized(bindings, *root, *set.avatarConstant, *constant, allocator);
     bool ok = set.genericBindings != nullptr;
     const ValueArrayConstant* layout = ok ? set.genericBindings->controllerBindings->m_DynamicValuesConstant : nullptr;
     if (ok)
@@ -460,6 +466,25 @@ void Animator::StateMachineStep()
     EvaluateStateMachines(*set.avatarInput, *set.avatarMemory, *set.avatarWorkspace, set.controllerConstant);
     EvaluateControllerLayers(*set.genericBindings->controllerBindings, *set.avatarInput, *set.avatarOutput, *set.avatarMemory, *set.avatarWorkspace,
                              *set.animationSetMemory);
+    // Root motion: the frame's move in world space, then the avatar placed by it.
+    const bool human = IsHuman();
+    MotionOutput* motion = set.avatarOutput->m_MotionOutput;
+    if ((!human && !HasRootMotionBone()) || !motion)
+        return;
+    AvatarMemory& memory = *set.avatarMemory;
+    float4 move = motion->m_DX.t * memory.m_AvatarX.s;
+    if (human)
+    {
+        const float scale = set.avatarConstant->m_Human->m_Scale;
+        motion->m_TargetX.t = motion->m_TargetX.t * scale;
+        move = move * scale;
+    }
+    const float4 q = QuatNormalize(memory.m_AvatarX.q);
+    const float4 world = QuatMulVec(q, move);
+    m_DeltaPosition = Vector3f(world.x, world.y, world.z);
+    const float4 turn = QuatNormalize(motion->m_DX.q);
+    m_DeltaRotation = Quaternionf(turn.x, turn.y, turn.z, turn.w);
+    kinesto::ApplyRootMotion(*set.avatarConstant, *set.avatarOutput, memory);
 }
 
 void Animator::FireAnimationEvents()
@@ -523,7 +548,8 @@ void Animator::ApplyBuiltinRootMotion()
     record.deltaPosition = m_DeltaPosition;
     record.rotation = NormalizedRotation(m_MainSet.avatarMemory);
     // Without a motion output (no humanoid, no root motion bone) there is no gravity weight.
-    record.gravityWeight = 0.0f;
+    const MotionOutput* motion = m_MainSet.avatarOutput ? m_MainSet.avatarOutput->m_MotionOutput : nullptr;
+    record.gravityWeight = motion ? motion->m_GravityWeight : 0.0f;
     record.handled = false;
     MessageData data(kMessageValueAnimatorMove, reinterpret_cast<uintptr_t>(&record));
     const int self = GetInstanceID();
@@ -548,6 +574,23 @@ void Animator::MarkForEvaluation()
         m_MainSet.avatarWorkspace->m_ControllerWorkspace->m_Evaluate = true;
 }
 
+void Animator::EvaluationStep1()
+{
+    const DataSet& set = m_MainSet;
+    if (IsHuman() && set.avatarOutput && set.avatarMemory && set.avatarWorkspace)
+        EvaluateHumanPose(*set.avatarConstant, *set.avatarOutput, *set.avatarMemory, *set.avatarWorkspace, set.controllerConstant);
+}
+
+void Animator::EvaluationStep2()
+{
+    const DataSet& set = m_MainSet;
+    ControllerWorkspace* workspace = set.avatarWorkspace ? set.avatarWorkspace->m_ControllerWorkspace : nullptr;
+    if (!workspace || !workspace->m_IKPass || !set.avatarOutput || !set.avatarMemory)
+        return;
+    EvaluateIKPass(*set.avatarConstant, *set.avatarOutput, *set.avatarMemory, *set.avatarWorkspace, set.controllerConstant != nullptr);
+    EvaluateSkeletonPose(*set.avatarConstant, *set.avatarOutput, *set.avatarMemory, *set.avatarWorkspace);
+}
+
 void Animator::EvaluationStep3()
 {
     const DataSet& set = m_MainSet;
@@ -555,9 +598,60 @@ void Animator::EvaluationStep3()
     if (!workspace || !workspace->m_Evaluate)
         return;
     workspace->m_Evaluate = false;
-    // A humanoid or root-motion character leaves its own Transform to the root motion.
-    if (m_HasTransformHierarchy && set.genericBindings && set.avatarOutput && set.avatarOutput->m_DynamicValuesOutput)
-        AnimatorGenericBindings::SetValueArrayTransforms(*set.genericBindings, *set.avatarOutput->m_DynamicValuesOutput, nullptr);
+    if (!set.avatarOutput || !set.avatarOutput->m_DynamicValuesOutput || !set.genericBindings)
+        return;
+    const bool human = IsHuman();
+    const bool hasRoot = human || HasRootMotionBone();
+    const ValueArray& values = *set.avatarOutput->m_DynamicValuesOutput;
+    SkeletonPose* pose = set.avatarOutput->m_SkeletonPoseOutput;
+    if (m_HasTransformHierarchy)
+    {
+        if (human && set.transformBindings && pose)
+            AnimatorGenericBindings::SetSkeletonPoseTransforms(*set.transformBindings, *pose);
+        // A humanoid or root-motion character leaves its own Transform to the root motion.
+        const Transform* own = hasRoot && GetGameObjectPtr() ? GetGameObjectPtr()->QueryTransform() : nullptr;
+        AnimatorGenericBindings::SetValueArrayTransforms(*set.genericBindings, values, own);
+        return;
+    }
+    const AvatarConstant& avatar = *set.avatarConstant;
+    const Skeleton* skeleton = avatar.m_AvatarSkeleton.Get();
+    const SkeletonPose* reference = avatar.m_AvatarSkeletonPose.Get();
+    if (!skeleton || skeleton->m_Count == 0 || !pose || !reference || !set.avatarMemory)
+        return;
+    const ControllerBindings& bindings = *set.genericBindings->controllerBindings;
+    const int32_t* reverse = human && avatar.m_HumanSkeletonReverseIndexCount >= skeleton->m_Count ? avatar.m_HumanSkeletonReverseIndexArray.Get() : nullptr;
+    SkeletonPoseFromValues(*skeleton, *reference, values, bindings.m_SkeletonNodeCount >= skeleton->m_Count ? bindings.m_SkeletonTQSMap : nullptr, *pose,
+                           reverse, hasRoot ? 1 : 0);
+    if (!human)
+        pose->m_X[0] = set.avatarMemory->m_AvatarX;
+    SkeletonPoseComputeGlobal(*skeleton, *pose, *pose);
+    set.avatarMemory->m_SkeletonPoseOutputReady = true;
+}
+
+uint32_t Animator::GetLayerCount() const { return m_MainSet.controllerConstant ? m_MainSet.controllerConstant->m_LayerCount : 0; }
+
+bool Animator::LayerHasIKPass(uint32_t layer) const
+{
+    const ControllerConstant* constant = m_MainSet.controllerConstant;
+    return constant && layer < constant->m_LayerCount && constant->m_LayerArray[layer]->m_IKPass;
+}
+
+void Animator::SetPassFlags(bool ikPass, bool evaluate)
+{
+    if (ControllerWorkspace* workspace = m_MainSet.avatarWorkspace ? m_MainSet.avatarWorkspace->m_ControllerWorkspace : nullptr)
+    {
+        workspace->m_IKPass = ikPass;
+        workspace->m_Evaluate = evaluate;
+    }
+}
+
+void Animator::SendOnAnimatorIK(int layer)
+{
+    Quarn::GameObject* go = GetGameObjectPtr();
+    if (!go || !go->WillHandleMessage(kAnimatorIK))
+        return;
+    MessageData data(kMessageValueInt, uintptr_t(layer));
+    go->SendMessageAny(kAnimatorIK, data);
 }
 
 void Animator::WriteBackOnMainThread(float deltaTime)
@@ -569,6 +663,8 @@ void Animator::WriteBackOnMainThread(float deltaTime)
         return;
     if (m_HasTransformHierarchy)
         AnimatorGenericBindings::SendTransformChanged(*t, set.genericBindings, set.transformBindings, IsHuman() || HasRootMotionBone());
+    else if (set.avatarMemory && set.avatarMemory->m_SkeletonPoseOutputReady && set.avatarOutput->m_SkeletonPoseOutput && set.transformBindings)
+        AnimatorGenericBindings::SetRootTransform(*set.transformBindings, *set.avatarOutput->m_SkeletonPoseOutput);
     const int self = GetInstanceID();
     AnimatorGenericBindings::SetFloatValues(*set.genericBindings, *set.avatarOutput->m_DynamicValuesOutput);
     // Field writers may wake scripts: check the records are still there.

@@ -98,7 +98,18 @@ public:
     void ApplyBuiltinRootMotion();
     // The evaluation pass is to write this Animator's values (the evaluate flag).
     void MarkForEvaluation();
+    // The humanoid steps: the human pose onto the skeleton, then per IK pass the IK and the
+    // avatar skeleton pose (while the IK-pass flag is set).
+    void EvaluationStep1();
+    void EvaluationStep2();
+    // Writes the evaluated pose into the Transforms (or, optimised, the skeleton pose).
     void EvaluationStep3();
+    // The humanoid IK passes: the layers, whether layer i asks for one, and the flags that make
+    // the next steps 2 and 3 run.
+    uint32_t GetLayerCount() const;
+    bool LayerHasIKPass(uint32_t layer) const;
+    void SetPassFlags(bool ikPass, bool evaluate);
+    void SendOnAnimatorIK(int layer);
     void RecordFrameIfRecording(float) {}
     // The write-back of the evaluation pass that runs on the main thread.
     void WriteBackOnMainThread(float deltaTime);

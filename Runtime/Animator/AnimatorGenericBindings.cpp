@@ -173,6 +173,53 @@ private:
     std::vector<WalkedTransform> m_Walked;
 };
 
+// Where a binding's path lands. The hierarchy form looks the path up below the root; the
+// optimised form (no Transform per bone) reads the path as an avatar skeleton node and takes the
+// first Transform below the root named like that node.
+class BindingTargets
+{
+public:
+    BindingTargets(Transform& root, const AvatarConstant& avatar, bool optimized) : m_Paths(root), m_Avatar(avatar), m_Optimized(optimized)
+    {
+        if (!optimized)
+            return;
+        std::vector<WalkedTransform> walked;
+        Walk(root, kInitialPathHashState, walked);
+        for (const WalkedTransform& w : walked)
+            m_Named.push_back({ComputeCRC32(w.transform->GetName()), w.transform});
+        std::stable_sort(m_Named.begin(), m_Named.end(), [](const WalkedTransform& a, const WalkedTransform& b) { return a.hash < b.hash; });
+    }
+    Transform* Find(uint32_t path) const
+    {
+        if (!m_Optimized)
+            return m_Paths.Find(path);
+        const int node = SkeletonFindNodeIndex(m_Avatar.m_AvatarSkeleton.Get(), path);
+        if (node < 0 || uint32_t(node) >= m_Avatar.m_SkeletonNameIDCount)
+            return nullptr;
+        return FindNamed(m_Avatar.m_SkeletonNameIDArray[uint32_t(node)]);
+    }
+    Transform* FindNamed(uint32_t name) const
+    {
+        auto it = std::lower_bound(m_Named.begin(), m_Named.end(), name, [](const WalkedTransform& w, uint32_t h) { return w.hash < h; });
+        return it != m_Named.end() && it->hash == name ? it->transform : nullptr;
+    }
+
+private:
+    PathIndex m_Paths;
+    std::vector<WalkedTransform> m_Named;
+    const AvatarConstant& m_Avatar;
+    bool m_Optimized;
+};
+
+// A node's channel of the avatar's reference pose (the identity's when there is none).
+float4 ReferenceValue(const AvatarConstant& avatar, uint32_t path, uint32_t channel)
+{
+    const SkeletonPose* pose = avatar.m_AvatarSkeletonPose.Get();
+    const int node = SkeletonFindNodeIndex(avatar.m_AvatarSkeleton.Get(), path);
+    const xform x = pose && node >= 0 && uint32_t(node) < pose->m_Count ? pose->m_X[uint32_t(node)] : xform();
+    return channel == kChannelPosition ? x.t : (channel == kChannelRotation ? x.q : x.s);
+}
+
 float4 LocalValue(const Transform& t, uint32_t channel)
 {
     if (channel == kChannelPosition)
@@ -217,6 +264,9 @@ void NodeDestroyed(void* userData, Object* sender, int eventType)
     for (uint32_t i = 0; i < bindings->nodeCount; ++i)
         if (bindings->nodeTransforms[i] == sender)
             bindings->nodeTransforms[i] = nullptr;
+    for (uint32_t i = 0; i < bindings->exposedCount; ++i)
+        if (bindings->exposedRecords[i].transform == sender)
+            bindings->exposedRecords[i].transform = nullptr;
 }
 
 void Listen(Object* target, Object::EventCallback callback, void* bindings)
@@ -581,22 +631,65 @@ TransformBindings* CreateTransformBindings(Transform& root, const AvatarConstant
     return bindings;
 }
 
+TransformBindings* CreateTransformBindingsOptimized(Transform& root, const AvatarConstant& avatar, memory::Allocator& allocator)
+{
+    TransformBindings* bindings = allocator.Construct<TransformBindings>();
+    if (!bindings)
+        return nullptr;
+    const uint32_t* names = avatar.m_SkeletonNameIDArray.Get();
+    const uint32_t count = avatar.m_SkeletonNameIDCount;
+    auto nodeNamed = [&](uint32_t name) {
+        for (uint32_t n = 0; n < count; ++n)
+            if (names[n] == name)
+                return int32_t(n);
+        return int32_t(-1);
+    };
+    // Only children that follow a node are kept.
+    std::vector<ExposedTransform> exposed;
+    for (int i = 0; i < root.GetChildrenCount(); ++i)
+        if (Transform* child = root.GetChildPtr(i))
+        {
+            const int32_t node = nodeNamed(ComputeCRC32(child->GetName()));
+            if (node >= 0)
+                exposed.push_back({child, node, node});
+        }
+    bool ok = true;
+    bindings->exposedRecords = NewArray<ExposedTransform>(allocator, uint32_t(exposed.size()), ok);
+    if (!ok)
+    {
+        allocator.Deallocate(bindings);
+        return nullptr;
+    }
+    bindings->exposedCount = uint32_t(exposed.size());
+    for (size_t i = 0; i < exposed.size(); ++i)
+    {
+        bindings->exposedRecords[i] = exposed[i];
+        Listen(exposed[i].transform, &NodeDestroyed, bindings);
+    }
+    return bindings;
+}
+
 void UnregisterTransformCallbacks(TransformBindings& bindings)
 {
     for (uint32_t i = 0; i < bindings.nodeCount; ++i)
         StopListening(bindings.nodeTransforms[i], &NodeDestroyed, &bindings);
+    for (uint32_t i = 0; i < bindings.exposedCount; ++i)
+        StopListening(bindings.exposedRecords[i].transform, &NodeDestroyed, &bindings);
 }
 
 void DestroyTransformBindings(TransformBindings* bindings, memory::Allocator& allocator)
 {
     if (!bindings)
         return;
+    allocator.Deallocate(bindings->exposedRecords);
     allocator.Deallocate(bindings->nodeTransforms);
     allocator.Deallocate(bindings);
 }
 
-GenericBindings* CreateGenericBindings(const AnimationSetBindings& set, Transform& root, const AvatarConstant& avatar,
-                                       const ControllerConstant& controller, memory::Allocator& allocator)
+namespace
+{
+GenericBindings* MakeGenericBindings(const AnimationSetBindings& set, Transform& root, const AvatarConstant& avatar, const ControllerConstant& controller,
+                                     memory::Allocator& allocator, bool optimized)
 {
     const AnimationSet* animationSet = set.animationSet;
     if (!animationSet)
@@ -610,17 +703,19 @@ GenericBindings* CreateGenericBindings(const AnimationSetBindings& set, Transfor
         return nullptr;
     }
     bindings->controllerBindings = controllerBindings;
-    const PathIndex paths(root);
+    const BindingTargets paths(root, avatar, optimized);
 
-    // The constant bindings the hierarchy does not already hold are animated too.
+    // The constant bindings the hierarchy (or, optimised, the reference pose) does not already
+    // hold are animated too.
     uint32_t d = set.varyingTransformCount;
     for (uint32_t t = set.varyingTransformCount, at = 0; t < set.transformCount; ++t)
     {
         const TransformBinding& binding = set.transformBindings[t];
         const uint32_t width = binding.channel == kChannelRotation ? 4 : 3;
-        if (const Transform* target = paths.Find(binding.path))
+        const Transform* target = optimized ? nullptr : paths.Find(binding.path);
+        if (target || optimized)
         {
-            const float4 current = LocalValue(*target, binding.channel);
+            const float4 current = target ? LocalValue(*target, binding.channel) : ReferenceValue(avatar, binding.path, binding.channel);
             for (uint32_t lane = 0; lane < width; ++lane)
                 if (!(std::fabs(current[int(lane)] - set.constantValues[at + lane]) < kConstantTolerance))
                     d = t + 1;
@@ -630,7 +725,7 @@ GenericBindings* CreateGenericBindings(const AnimationSetBindings& set, Transfor
     bindings->constantsMatch = d == set.varyingTransformCount;
 
     bool ok = true;
-    bindings->transformTargets = NewArray<TransformTarget>(allocator, d, ok);
+    bindings->transformTargets = optimized ? nullptr : NewArray<TransformTarget>(allocator, d, ok);
     bindings->floatTargets = NewArray<BoundProperty>(allocator, set.floatCount, ok);
     bindings->intTargets = NewArray<BoundProperty>(allocator, set.intCount, ok);
     const Skeleton* skeleton = avatar.m_AvatarSkeleton.Get();
@@ -666,30 +761,34 @@ GenericBindings* CreateGenericBindings(const AnimationSetBindings& set, Transfor
     controllerBindings->m_AnimationSet = animationSet;
 
     // Transform targets, their defaults and the skeleton's value indices.
-    bindings->transformCount = d;
+    bindings->transformCount = optimized ? 0 : d;
     for (uint32_t i = 0; i < nodes * 3; ++i)
         tqs[i] = -1;
     uint32_t channelIndex[4] = {};
     for (uint32_t t = 0; t < d; ++t)
     {
         const TransformBinding& binding = set.transformBindings[t];
-        TransformTarget& target = bindings->transformTargets[t];
-        target.channel = binding.channel;
-        target.transform = paths.Find(binding.path);
         const uint32_t index = channelIndex[binding.channel]++;
-        if (target.transform)
+        // Defaults: the bound Transform's local value, or, optimised, the reference pose's.
+        Transform* transform = optimized ? nullptr : paths.Find(binding.path);
+        if (!optimized)
+            bindings->transformTargets[t] = TransformTarget{binding.channel, transform};
+        if (transform || optimized)
         {
-            bindings->changedFlags |= binding.channel == kChannelScale
-                                          ? Transform::kPositionChanged | Transform::kRotationChanged | Transform::kScaleChanged
-                                          : Transform::kPositionChanged | Transform::kRotationChanged;
-            const float4 current = LocalValue(*target.transform, binding.channel);
+            const float4 current = transform ? LocalValue(*transform, binding.channel) : ReferenceValue(avatar, binding.path, binding.channel);
             if (binding.channel == kChannelPosition)
                 defaults->m_PositionValues[index] = current;
             else if (binding.channel == kChannelRotation)
                 defaults->m_QuaternionValues[index] = current;
             else
                 defaults->m_ScaleValues[index] = current;
-            Listen(target.transform, &TargetDestroyed, bindings);
+        }
+        if (transform)
+        {
+            bindings->changedFlags |= binding.channel == kChannelScale
+                                          ? Transform::kPositionChanged | Transform::kRotationChanged | Transform::kScaleChanged
+                                          : Transform::kPositionChanged | Transform::kRotationChanged;
+            Listen(transform, &TargetDestroyed, bindings);
         }
         const int node = SkeletonFindNodeIndex(skeleton, binding.path);
         if (node >= 0)
@@ -740,6 +839,19 @@ GenericBindings* CreateGenericBindings(const AnimationSetBindings& set, Transfor
             if (animationSet->m_ParameterIndexArray && animationSet->m_ParameterCount >= parameters->m_Count)
                 ValueArrayCopyRemapped(*parameters, *parameterDefaults, *layout, *defaults, animationSet->m_ParameterIndexArray);
     return bindings;
+}
+} // namespace
+
+GenericBindings* CreateGenericBindings(const AnimationSetBindings& set, Transform& root, const AvatarConstant& avatar,
+                                       const ControllerConstant& controller, memory::Allocator& allocator)
+{
+    return MakeGenericBindings(set, root, avatar, controller, allocator, false);
+}
+
+GenericBindings* CreateGenericBindingsOptimized(const AnimationSetBindings& set, Transform& root, const AvatarConstant& avatar,
+                                                const ControllerConstant& controller, memory::Allocator& allocator)
+{
+    return MakeGenericBindings(set, root, avatar, controller, allocator, true);
 }
 
 void ClearBindings(GenericBindings& bindings)
@@ -805,6 +917,36 @@ void SetValueArrayTransforms(const GenericBindings& bindings, const ValueArray& 
             }
             break;
         }
+    }
+}
+
+void SetSkeletonPoseTransforms(const TransformBindings& bindings, const SkeletonPose& pose)
+{
+    for (uint32_t i = 1; i < bindings.nodeCount && i < pose.m_Count; ++i)
+    {
+        Transform* transform = bindings.nodeTransforms[i];
+        const xform& x = pose.m_X[i];
+        if (!transform || !Finite(x.t) || !Finite(x.q) || !Finite(x.s))
+            continue;
+        const float4 q = QuatNormalize(x.q);
+        transform->SetLocalPositionNoNotify(Vector3f(x.t.x, x.t.y, x.t.z));
+        transform->SetLocalRotationNoNotify(Quaternionf(q.x, q.y, q.z, q.w));
+        transform->SetLocalScaleNoNotify(Vector3f(x.s.x, x.s.y, x.s.z));
+    }
+}
+
+void SetRootTransform(const TransformBindings& bindings, const SkeletonPose& pose)
+{
+    for (uint32_t i = 0; i < bindings.exposedCount; ++i)
+    {
+        const ExposedTransform& record = bindings.exposedRecords[i];
+        if (!record.transform || record.drivingNode < 0 || uint32_t(record.drivingNode) >= pose.m_Count)
+            continue;
+        const xform& x = pose.m_X[uint32_t(record.drivingNode)];
+        if (!Finite(x.t) || !Finite(x.q))
+            continue;
+        const float4 q = QuatNormalize(x.q);
+        record.transform->SetPositionAndRotation(Vector3f(x.t.x, x.t.y, x.t.z), Quaternionf(q.x, q.y, q.z, q.w));
     }
 }
 

@@ -51,11 +51,21 @@ struct AnimationSetBindings
     kinesto::AnimationSet* animationSet = nullptr;
 };
 
+// A child of the root that the optimised form keeps placed at a skeleton node.
+struct ExposedTransform
+{
+    Transform* transform = nullptr;
+    int32_t node = -1;        // its own skeleton node, or -1
+    int32_t drivingNode = -1; // the node it follows
+};
+
 struct TransformBindings
 {
     uint32_t nodeCount = 0;
     Transform** nodeTransforms = nullptr; // per avatar skeleton node, or null
     int changedFlags = 0;
+    uint32_t exposedCount = 0; // the optimised form only
+    ExposedTransform* exposedRecords = nullptr;
 };
 
 struct TransformTarget
@@ -88,17 +98,29 @@ namespace AnimatorGenericBindings
 {
 // The hierarchy form: a Transform per avatar skeleton node the human uses.
 TransformBindings* CreateTransformBindings(Transform& root, const kinesto::AvatarConstant& avatar, kinesto::memory::Allocator& allocator);
+// The optimised form: no Transform per node; the root's children named like a skeleton node
+// are exposed and follow that node.
+TransformBindings* CreateTransformBindingsOptimized(Transform& root, const kinesto::AvatarConstant& avatar, kinesto::memory::Allocator& allocator);
 void DestroyTransformBindings(TransformBindings* bindings, kinesto::memory::Allocator& allocator);
 void UnregisterTransformCallbacks(TransformBindings& bindings);
 
 // The hierarchy form: the set's bindings resolved below `root`.
 GenericBindings* CreateGenericBindings(const AnimationSetBindings& set, Transform& root, const kinesto::AvatarConstant& avatar,
                                        const kinesto::ControllerConstant& controller, kinesto::memory::Allocator& allocator);
+// The optimised form: no transform targets; transform values start from the avatar's reference
+// pose, and fields bind on the Transforms named like the skeleton node of their path.
+GenericBindings* CreateGenericBindingsOptimized(const AnimationSetBindings& set, Transform& root, const kinesto::AvatarConstant& avatar,
+                                                const kinesto::ControllerConstant& controller, kinesto::memory::Allocator& allocator);
 void DestroyGenericBindings(GenericBindings* bindings, kinesto::memory::Allocator& allocator);
 void ClearBindings(GenericBindings& bindings);
 
 // Writers. A value that is not a finite number leaves its target as it is.
 void SetValueArrayTransforms(const GenericBindings& bindings, const kinesto::ValueArray& values, const Transform* skip);
+// Every bound node but the root takes its local placement from the (local) pose.
+void SetSkeletonPoseTransforms(const TransformBindings& bindings, const kinesto::SkeletonPose& pose);
+// Every exposed Transform takes the world position and rotation of its driving node in the
+// (global) pose.
+void SetRootTransform(const TransformBindings& bindings, const kinesto::SkeletonPose& pose);
 void SetFloatValues(const GenericBindings& bindings, const kinesto::ValueArray& values);
 void SetIntValues(const GenericBindings& bindings, const kinesto::ValueArray& values);
 // Sends the generic bindings' changed flags to the root (or, with `childrenOnly`, to each of its

@@ -5,6 +5,8 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/TimeManager.h"
 
+#include <algorithm>
+
 namespace
 {
 AnimatorManager* g_Manager = nullptr;
@@ -24,6 +26,18 @@ float FixedDeltaTime()
 uint32_t StateMachineJob(void* animator)
 {
     static_cast<Animator*>(animator)->StateMachineStep();
+    return 0;
+}
+
+uint32_t EvaluateStep1Job(void* animator)
+{
+    static_cast<Animator*>(animator)->EvaluationStep1();
+    return 0;
+}
+
+uint32_t EvaluateStep2Job(void* animator)
+{
+    static_cast<Animator*>(animator)->EvaluationStep2();
     return 0;
 }
 
@@ -216,6 +230,41 @@ void AnimatorManager::EvaluationPass(Animator* const* animators, size_t count, f
             visible.push_back({animators[i], animators[i]->GetInstanceID()});
         }
     // Humanoid avatars take their pose and IK passes first; generic ones only write values.
+    std::vector<Entry> deeperHumans;
+    std::vector<Entry>& humans = nesting.level < kScratchLevels ? m_HumanScratch[nesting.level] : deeperHumans;
+    humans.clear();
+    humans.reserve(visible.size());
+    uint32_t layers = 0;
+    for (const Entry& e : visible)
+    {
+        layers = std::max(layers, e.animator->GetLayerCount());
+        if (e.animator->IsHuman())
+        {
+            e.animator->SetPassFlags(true, true);
+            humans.push_back(e);
+        }
+    }
+    RunJobs(humans, &EvaluateStep1Job);
+    RunJobs(humans, &EvaluateStep2Job);
+    RunJobs(humans, &EvaluateStep3Job);
+    for (uint32_t i = 0; i < layers && !humans.empty(); ++i)
+    {
+        for (const Entry& e : humans)
+        {
+            if (!StillThere(e))
+                continue;
+            const bool pass = e.animator->LayerHasIKPass(i);
+            if (pass)
+                e.animator->SendOnAnimatorIK(int(i));
+            // A handler may have deactivated or destroyed any Animator.
+            if (StillThere(e))
+                e.animator->SetPassFlags(pass, pass);
+        }
+        humans.erase(std::remove_if(humans.begin(), humans.end(), [](const Entry& e) { return !StillThere(e); }), humans.end());
+        RunJobs(humans, &EvaluateStep2Job);
+        RunJobs(humans, &EvaluateStep3Job);
+    }
+    visible.erase(std::remove_if(visible.begin(), visible.end(), [](const Entry& e) { return !StillThere(e); }), visible.end());
     RunJobs(visible, &EvaluateStep3Job);
     for (const Entry& e : visible)
         if (StillThere(e))

@@ -2,8 +2,9 @@
 // that animate physics, updated in the fixed step. Each list runs in two passes the player loop
 // calls at different points: the state-machine pass (state machines and clip sampling into the
 // layers, one job per Animator; then, on the main thread, animation events and root motion) and
-// the evaluation pass (write-back of the local values into Transforms, one job per Animator;
-// then, on the main thread, the change notices and the property writes). A culled Animator
+// the evaluation pass (for humanoids the pose and IK steps, with the scripts' IK callbacks
+// between the IK passes; then the write-back of the local values into Transforms, one job per
+// Animator; then, on the main thread, the change notices and the property writes). A culled Animator
 // skips the evaluation pass only.
 //
 // Everything that reaches scripts runs on the main thread between job groups, and a script may
@@ -51,6 +52,7 @@ private:
     std::vector<Animator*> m_FrameList;
     std::vector<Animator*> m_FixedList;
     std::vector<Entry> m_Scratch[kScratchLevels];
+    std::vector<Entry> m_HumanScratch[kScratchLevels];
     size_t m_Depth = 0;
 };
 

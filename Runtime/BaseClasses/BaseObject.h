@@ -232,7 +232,10 @@ T* DynamicCast(Object* object)
 template <typename T>
 Object* ProduceObject(MemLabelId label, ObjectCreationMode mode)
 {
-    void* memory = QUARN_MALLOC_ALIGNED(label, sizeof(T), 16);
+    // Objects of a cache line or more start on a line: what a per-frame walk reads of an
+    // object (its class, flags and first members) then costs one line, not two.
+    constexpr size_t kAlignment = sizeof(T) >= 64 ? 64 : 16;
+    void* memory = QUARN_MALLOC_ALIGNED(label, sizeof(T), kAlignment);
     return memory ? new (memory) T(label, mode) : nullptr;
 }
 

@@ -154,15 +154,11 @@ void BaseBehaviourManager::CommonUpdate(Call call)
         {
             // The slots are read afresh at every step: a call may empty any of them or grow
             // the array.
-            // A behaviour's first 64 bytes hold what the call reads; they may straddle two
-            // cache lines.
+            // A behaviour's first 64 bytes hold what the call reads: one cache line, since
+            // objects that size start on a line.
             if (i + kAhead < end)
                 if (const Behaviour* ahead = active.slots[i + kAhead].behaviour)
-                {
-                    const char* head = reinterpret_cast<const char*>(ahead);
-                    __builtin_prefetch(head);
-                    __builtin_prefetch(head + 63);
-                }
+                    __builtin_prefetch(ahead);
             if (i + kObjectAhead < end)
                 if (const Behaviour* ahead = active.slots[i + kObjectAhead].behaviour)
                     __builtin_prefetch(ahead->GetCachedScriptingObject());

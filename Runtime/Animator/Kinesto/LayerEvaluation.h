@@ -39,9 +39,12 @@ void ClipStartStopValues(const ClipMuscleConstant& clip, const ClipInfo& info, c
 // One layer into the workspace's layer mask and the values `m_LayerResult` names (the layer
 // values, or the one slot at full weight); the number of blend slots filled. `shortcut` tells
 // that the values are already in the avatar output (layer 0 with one clip at full weight).
-uint32_t EvaluateLayer(const ControllerBindings& bindings, uint32_t layerIndex, AvatarOutput& output, ControllerMemory& memory,
-                       ControllerWorkspace& workspace, AnimationSetMemory& setMemory, bool& shortcut);
-// The whole layer pass into the avatar output.
+// With a human or a root-motion bone the slots' motions (and human poses) go into the layer's
+// too, and a human's foot speeds into the avatar workspace.
+uint32_t EvaluateLayer(const ControllerBindings& bindings, const AvatarInput& input, uint32_t layerIndex, AvatarOutput& output, ControllerMemory& memory,
+                       AvatarWorkspace& workspace, AnimationSetMemory& setMemory, bool& shortcut);
+// The whole layer pass into the avatar output: values, and with a human or a root-motion bone
+// the motion output and human poses; a human's support pivot last.
 void EvaluateControllerLayers(const ControllerBindings& bindings, const AvatarInput& input, AvatarOutput& output, AvatarMemory& memory,
                               AvatarWorkspace& workspace, AnimationSetMemory& setMemory);
 } // namespace kinesto

@@ -295,7 +295,7 @@ void DestroyAvatarOutput(AvatarOutput* output, memory::Allocator& allocator)
     allocator.Deallocate(output);
 }
 
-ControllerMemory* CreateControllerMemory(const ControllerConstant& controller, const AvatarConstant&, const AnimationSet&,
+ControllerMemory* CreateControllerMemory(const ControllerConstant& controller, const AvatarConstant& avatar, const AnimationSet&,
                                          const ValueArrayConstant& values, memory::Allocator& allocator)
 {
     ControllerMemory* memory = allocator.Construct<ControllerMemory>();
@@ -327,6 +327,16 @@ ControllerMemory* CreateControllerMemory(const ControllerConstant& controller, c
             blending.m_DynamicValuesBlending = CreateValueArray(values, allocator);
             blending.m_DynamicValuesBlendingMask = CreateValueArrayMask(values, allocator);
             ok = blending.m_DynamicValuesBlending && blending.m_DynamicValuesBlendingMask;
+            if (ok && (avatar.IsHuman() || avatar.HasRootMotionBone()))
+            {
+                blending.m_MotionBlending = allocator.Construct<MotionOutput>(16);
+                ok = blending.m_MotionBlending != nullptr;
+            }
+            if (ok && avatar.IsHuman())
+            {
+                blending.m_HumanPoseBlending = allocator.Construct<HumanPose>(16);
+                ok = blending.m_HumanPoseBlending != nullptr;
+            }
             memory->m_LayerWeights[i] = controller.m_LayerArray[i]->m_DefaultWeight;
         }
     }
@@ -358,6 +368,8 @@ void DestroyControllerMemory(ControllerMemory* memory, memory::Allocator& alloca
     {
         DestroyValueArray(memory->m_InteruptedTransitionsBlendingStateArray[i].m_DynamicValuesBlending, allocator);
         DestroyValueArrayMask(memory->m_InteruptedTransitionsBlendingStateArray[i].m_DynamicValuesBlendingMask, allocator);
+        allocator.Deallocate(memory->m_InteruptedTransitionsBlendingStateArray[i].m_MotionBlending);
+        allocator.Deallocate(memory->m_InteruptedTransitionsBlendingStateArray[i].m_HumanPoseBlending);
     }
     allocator.Deallocate(memory->m_InteruptedTransitionsBlendingStateArray);
     allocator.Deallocate(memory->m_LayerWeights);
@@ -365,7 +377,7 @@ void DestroyControllerMemory(ControllerMemory* memory, memory::Allocator& alloca
     allocator.Deallocate(memory);
 }
 
-BlendSlots* CreateBlendSlots(uint32_t count, const ValueArrayConstant& values, bool, bool, memory::Allocator& allocator)
+BlendSlots* CreateBlendSlots(uint32_t count, const ValueArrayConstant& values, bool hasRootMotion, bool isHuman, memory::Allocator& allocator)
 {
     BlendSlots* slots = allocator.Construct<BlendSlots>();
     if (!slots)
@@ -376,13 +388,22 @@ BlendSlots* CreateBlendSlots(uint32_t count, const ValueArrayConstant& values, b
         slots->m_ValueArray = allocator.ConstructArray<ValueArray*>(count);
         slots->m_Weight = allocator.ConstructArray<float>(count);
         slots->m_Sources = allocator.ConstructArray<const ValueArray*>(count);
-        ok = slots->m_ValueArray && slots->m_Weight && slots->m_Sources;
+        if (hasRootMotion || isHuman)
+            slots->m_MotionOutput = allocator.ConstructArray<MotionOutput*>(count);
+        if (isHuman)
+            slots->m_HumanPose = allocator.ConstructArray<HumanPose*>(count);
+        ok = slots->m_ValueArray && slots->m_Weight && slots->m_Sources && ((!hasRootMotion && !isHuman) || slots->m_MotionOutput) &&
+             (!isHuman || slots->m_HumanPose);
         if (ok)
             slots->m_Count = count;
         for (uint32_t k = 0; k < slots->m_Count && ok; ++k)
         {
             slots->m_ValueArray[k] = CreateValueArray(values, allocator);
             ok = slots->m_ValueArray[k] != nullptr;
+            if (ok && slots->m_MotionOutput)
+                ok = (slots->m_MotionOutput[k] = allocator.Construct<MotionOutput>(16)) != nullptr;
+            if (ok && slots->m_HumanPose)
+                ok = (slots->m_HumanPose[k] = allocator.Construct<HumanPose>(16)) != nullptr;
         }
     }
     if (!ok)
@@ -398,7 +419,15 @@ void DestroyBlendSlots(BlendSlots* slots, memory::Allocator& allocator)
     if (!slots)
         return;
     for (uint32_t k = 0; k < slots->m_Count; ++k)
+    {
         DestroyValueArray(slots->m_ValueArray[k], allocator);
+        if (slots->m_MotionOutput)
+            allocator.Deallocate(slots->m_MotionOutput[k]);
+        if (slots->m_HumanPose)
+            allocator.Deallocate(slots->m_HumanPose[k]);
+    }
+    allocator.Deallocate(slots->m_MotionOutput);
+    allocator.Deallocate(slots->m_HumanPose);
     allocator.Deallocate(slots->m_ValueArray);
     allocator.Deallocate(slots->m_Weight);
     allocator.Deallocate(slots->m_Sources);
@@ -465,6 +494,10 @@ ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& control
     {
         workspace->m_BlendSlots = CreateBlendSlots(set.m_MaxBlendCount, values, rootMotion, human, allocator);
         workspace->m_LayerValues = CreateValueArray(values, allocator);
+        if (human || rootMotion)
+            workspace->m_LayerMotion = allocator.Construct<MotionOutput>(16);
+        if (human)
+            workspace->m_LayerHumanPose = allocator.Construct<HumanPose>(16);
         workspace->m_StartValues = CreateValueArray(values, allocator);
         workspace->m_StopValues = CreateValueArray(values, allocator);
         workspace->m_ClipMask = CreateValueArrayMask(values, allocator);
@@ -472,7 +505,8 @@ ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& control
         workspace->m_OutputMask = CreateValueArrayMask(values, allocator);
         const uint32_t events = set.m_MaxBlendCount * controller.m_LayerCount;
         workspace->m_ClipEvents = events ? allocator.ConstructArray<ClipEventRecord>(events) : nullptr;
-        ok = workspace->m_BlendSlots && workspace->m_LayerValues && workspace->m_StartValues && workspace->m_StopValues && workspace->m_ClipMask &&
+        ok = workspace->m_BlendSlots && workspace->m_LayerValues && (!(human || rootMotion) || workspace->m_LayerMotion) &&
+             (!human || workspace->m_LayerHumanPose) && workspace->m_StartValues && workspace->m_StopValues && workspace->m_ClipMask &&
              workspace->m_LayerMask && workspace->m_OutputMask && (events == 0 || workspace->m_ClipEvents);
         if (ok)
             workspace->m_ClipEventCapacity = events;
@@ -501,6 +535,8 @@ void DestroyControllerWorkspace(ControllerWorkspace* workspace, memory::Allocato
     allocator.Deallocate(workspace->m_MachineLayers);
     DestroyBlendSlots(workspace->m_BlendSlots, allocator);
     DestroyValueArray(workspace->m_LayerValues, allocator);
+    allocator.Deallocate(workspace->m_LayerMotion);
+    allocator.Deallocate(workspace->m_LayerHumanPose);
     DestroyValueArray(workspace->m_StartValues, allocator);
     DestroyValueArray(workspace->m_StopValues, allocator);
     DestroyValueArrayMask(workspace->m_ClipMask, allocator);

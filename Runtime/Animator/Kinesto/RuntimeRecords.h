@@ -76,6 +76,8 @@ struct BlendingState
 {
     ValueArray* m_DynamicValuesBlending = nullptr;
     ValueArrayMask* m_DynamicValuesBlendingMask = nullptr;
+    MotionOutput* m_MotionBlending = nullptr; // with a human or a root-motion bone
+    HumanPose* m_HumanPoseBlending = nullptr; // with a human
     float m_BlendFactor = 0;
 };
 
@@ -105,6 +107,9 @@ struct BlendSlots
     ValueArray** m_ValueArray = nullptr;
     float* m_Weight = nullptr;
     const ValueArray** m_Sources = nullptr; // scratch of the blend: the arrays each slot reads
+    // Per slot, with a human or a root-motion bone; the human poses with a human only.
+    MotionOutput** m_MotionOutput = nullptr;
+    HumanPose** m_HumanPose = nullptr;
 };
 
 struct ControllerWorkspace
@@ -120,6 +125,8 @@ struct ControllerWorkspace
     uint32_t* m_MachineLayers = nullptr;
     BlendSlots* m_BlendSlots = nullptr;
     ValueArray* m_LayerValues = nullptr;
+    MotionOutput* m_LayerMotion = nullptr;   // with a human or a root-motion bone
+    HumanPose* m_LayerHumanPose = nullptr;   // with a human
     // Where the last layer evaluated left its values: the layer values, or its one slot.
     const ValueArray* m_LayerResult = nullptr;
     uint32_t m_ClipEventCount = 0;

@@ -75,6 +75,10 @@ struct ClipCurve
     int slot = -1;                     // for a named muscle clip value, its slot
 };
 
+
+Json Float4Json(kinesto::float4 v) { return {{"x", v.x}, {"y", v.y}, {"z", v.z}, {"w", v.w}}; }
+Json XformJson(const kinesto::xform& x) { return {{"t", Float4Json(x.t)}, {"q", Float4Json(x.q)}, {"s", Float4Json(x.s)}}; }
+
 uint32_t StreamBits(float v)
 {
     uint32_t b;
@@ -368,22 +372,48 @@ Json GenerateMuscleClip(const GeneratorParameters& p)
         muscle[key] = value;
     muscle["m_IndexArray"] = slots;
     // The reference frames at the clip's ends: the motion transform, the root and the feet.
-    auto frameAt = [&](int base, double time) {
-        float v[7];
-        for (int k = 0; k < 7; ++k)
-            v[k] = slotCurves[size_t(base + k)] ? slotCurves[size_t(base + k)]->EvaluateClamp(float(time)) : (k == 6 ? 1.0f : 0.0f);
-        kinesto::xform x;
-        x.t = kinesto::float4(v[0], v[1], v[2], 0);
-        x.q = kinesto::QuatNormalize(kinesto::float4(v[3], v[4], v[5], v[6]));
-        return Json{{"t", {{"x", x.t.x}, {"y", x.t.y}, {"z", x.t.z}, {"w", 0}}},
-                    {"q", {{"x", x.q.x}, {"y", x.q.y}, {"z", x.q.z}, {"w", x.q.w}}},
-                    {"s", {{"x", 1}, {"y", 1}, {"z", 1}, {"w", 1}}}};
+    auto valueAt = [&](int slot, double time, float missing) {
+        return slotCurves[size_t(slot)] ? slotCurves[size_t(slot)]->EvaluateClamp(float(time)) : missing;
     };
+    auto xformAt = [&](int base, double time) {
+        kinesto::xform x;
+        x.t = kinesto::float4(valueAt(base, time, 0), valueAt(base + 1, time, 0), valueAt(base + 2, time, 0), 0);
+        x.q = kinesto::QuatNormalize(kinesto::float4(valueAt(base + 3, time, 0), valueAt(base + 4, time, 0), valueAt(base + 5, time, 0),
+                                                     valueAt(base + 6, time, 1)));
+        return x;
+    };
+    auto frameAt = [&](int base, double time) { return XformJson(xformAt(base, time)); };
     muscle["m_MotionStartX"] = frameAt(kinesto::kMotionValueSlot, start);
     muscle["m_MotionStopX"] = frameAt(kinesto::kMotionValueSlot, stop);
     muscle["m_StartX"] = frameAt(kinesto::kRootValueSlot, start);
     muscle["m_LeftFootStartX"] = frameAt(kinesto::kGoalValueSlot, start);
     muscle["m_RightFootStartX"] = frameAt(kinesto::kGoalValueSlot + 7, start);
+    // The pose offset from the clip's end back to its start: the root and goals as the end's
+    // inverse times the start, the muscles and fingers as start minus end. A looping clip
+    // carries it across the wrap.
+    Json goals = Json::array();
+    for (int g = 0; g < kinesto::kGoalCount; ++g)
+    {
+        const int base = kinesto::kGoalValueSlot + 7 * g;
+        goals.push_back({{"m_X", XformJson(kinesto::XformInvMul(xformAt(base, stop), xformAt(base, start)))}, {"m_WeightT", 0}, {"m_WeightR", 0}});
+    }
+    auto offsets = [&](int base, int count) {
+        Json out = Json::array();
+        for (int m = 0; m < count; ++m)
+            out.push_back(valueAt(base + m, start, 0) - valueAt(base + m, stop, 0));
+        return out;
+    };
+    auto hand = [&](int base) {
+        return Json{{"m_GrabX", XformJson(kinesto::xform())}, {"m_DoFArray", offsets(base, kinesto::kHandDoFCount)}, {"m_Override", 0},
+                    {"m_CloseOpen", 0}, {"m_InOut", 0}, {"m_Grab", 0}};
+    };
+    muscle["m_DeltaPose"] = {{"m_RootX", XformJson(kinesto::XformInvMul(xformAt(kinesto::kRootValueSlot, stop), xformAt(kinesto::kRootValueSlot, start)))},
+                             {"m_LookAtPosition", Float4Json(kinesto::float4(0, 0, 0, 0))},
+                             {"m_LookAtWeight", Float4Json(kinesto::float4(0, 0, 0, 0))},
+                             {"m_GoalArray", goals},
+                             {"m_LeftHandPose", hand(kinesto::kLeftFingerValueSlot)},
+                             {"m_RightHandPose", hand(kinesto::kRightFingerValueSlot)},
+                             {"m_DoFArray", offsets(kinesto::kMuscleValueSlot, kinesto::kHumanDoFCount)}};
     return Json{{"m_Name", name},
                 {"m_AnimationType", 2},
                 {"m_SampleRate", rate},
@@ -412,8 +442,6 @@ kinesto::float4 Lanes(const Json& bone, const char* key, kinesto::float4 fallbac
     return out;
 }
 
-Json Float4Json(kinesto::float4 v) { return {{"x", v.x}, {"y", v.y}, {"z", v.z}, {"w", v.w}}; }
-Json XformJson(const kinesto::xform& x) { return {{"t", Float4Json(x.t)}, {"q", Float4Json(x.q)}, {"s", Float4Json(x.s)}}; }
 
 struct AvatarBone
 {

@@ -7,6 +7,7 @@
 #include "Runtime/Animator/Avatar.h"
 #include "Runtime/Animator/Kinesto/HumanSkeleton.h"
 #include "Runtime/Animator/Kinesto/ClipEvaluation.h"
+#include "Runtime/Animator/Kinesto/ClipMotion.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
@@ -918,6 +919,13 @@ TEST_F(Pipeline, MuscleClipsCarryBuiltInValuesAndSettings)
     EXPECT_FALSE(muscle->m_KeepOriginalPositionY);
     EXPECT_EQ(muscle->m_Level, 0.25f);
     EXPECT_EQ(muscle->m_OrientationOffsetY, 90.0f);
+    // The end-to-start offset: the root steps back by the distance walked, the arm muscle by its
+    // swing, so that the end root is the start root after the inverse offset.
+    EXPECT_NEAR(muscle->m_DeltaPose.m_RootX.t.z, -1.0f, 1e-6f);
+    EXPECT_NEAR(muscle->m_DeltaPose.m_RootX.t.y, 0.0f, 1e-6f);
+    EXPECT_NEAR(muscle->m_DeltaPose.m_DoFArray[36], -2.0f, 1e-6f);
+    EXPECT_EQ(muscle->m_DeltaPose.m_DoFArray[0], 0.0f);
+    EXPECT_NEAR(kinesto::XformMulInv(muscle->m_StartX, muscle->m_DeltaPose.m_RootX).t.z, 1.0f, 1e-6f);
     EXPECT_THROW(RunContentGenerator(Json::parse(R"({"$generate": "muscleclip", "name": "X", "stop": 1, "curves": [{"value": "Tail Wag", "keys": [{"time": 0, "value": 1}]}]})")),
                  ContentError);
 }
