@@ -18,36 +18,17 @@ pack quarn3v2
 packfile level5.bytes five
 packfile level6.bytes six
 SEED
-mkfifo "$work/input"
-"$mono" "$server" --app quarn3 --signing process-signing --seed "$work/seed" \
-  --fault 9:no-reply --fault 6:cut --fault 8:bad-checksum --fault 2:negative --fault 5:stall:400 --fault 4:truncate:1 \
-  < "$work/input" > "$work/server.out" 2>&1 &
-server_pid=$!
-exec 3> "$work/input"
-trap 'exec 3>&-; wait $server_pid 2>/dev/null || true' EXIT
-for i in $(seq 1 100); do
-  grep -q '^listening ' "$work/server.out" 2>/dev/null && break
-  sleep 0.1
-done
-base=$(sed -n 's/^listening //p' "$work/server.out")
-[ -n "$base" ] || { cat "$work/server.out"; echo "the server did not start"; exit 1; }
-for entry in "$data"/*; do
-  [ -e "$entry" ] || continue
-  [ "$(basename "$entry")" = settings.assets ] && continue
-  ln -s "$entry" "$work/data/"
-done
+. "$(dirname "$0")/ServerProcess.sh"
+start_server "$mono" "$server" "$work" --app quarn3 --signing process-signing --seed "$work/seed" \
+  --fault 9:no-reply --fault 6:cut --fault 8:bad-checksum --fault 2:negative --fault 5:stall:400 --fault 4:truncate:1
+overlay_data "$data" "$work" settings.assets
 cat > "$work/descriptions/settings.assets.json" <<JSON
 {"objects": [{"class": "TextAsset", "name": "Settings",
   "fields": {"m_Name": "settings", "m_Script": "server.base1 = $base\nserver.signingText = process-signing\n"}}]}
 JSON
-"$builder" "$work/descriptions" "$work/data" > "$work/builder.out" 2>&1 || { cat "$work/builder.out"; exit 1; }
-status=0
-env XDG_DATA_HOME="$work/home" "$player" --run-tests ServerProcessTests.dll --data "$work/data" > "$work/player.out" 2>&1 || status=$?
-grep -E '^\[(PASS|FAIL)\]|passed, ' "$work/player.out" || true
-exec 3>&-
-wait $server_pid
-trap - EXIT
-cat "$work/server.out"
+build_overlay "$builder" "$work"
+run_player "$player" "$work" ServerProcessTests.dll
+stop_server "$work"
 if [ $status -ne 0 ]; then
   tail -n 60 "$work/player.out"
   exit 1

@@ -280,6 +280,11 @@ public sealed class GameServerStandIn : IDisposable
                     else if (name == "expect" && value.ToLowerInvariant() == "100-continue")
                         expectContinue = true;
                 }
+                if (request.Length == 3 && request[0] == "GET" && request[1].StartsWith(PicturePath, StringComparison.Ordinal))
+                {
+                    ServePicture(stream, request[1]);
+                    return;
+                }
                 if (request.Length != 3 || request[0] != "POST" || length < 0 || length > MaxBodyBytes)
                 {
                     Respond(stream, 400, Encoding.ASCII.GetBytes("bad request"));
@@ -349,6 +354,40 @@ public sealed class GameServerStandIn : IDisposable
         WriteAll(stream, Encoding.ASCII.GetBytes(head));
         WriteAll(stream, body);
         stream.Flush();
+    }
+
+    // The picture service: GET /pictures/ID[SUFFIX]?token=TOKEN answers the PNG set for ID, or
+    // 404; every address asked is kept.
+    public const string PicturePath = "/pictures/";
+    public const string PictureSuffix = "/picture";
+    readonly Dictionary<string, byte[]> pictures = new Dictionary<string, byte[]>();
+    readonly List<string> pictureRequests = new List<string>();
+
+    public string PicturePrefix { get { return "http://127.0.0.1:" + port.ToString(CultureInfo.InvariantCulture) + PicturePath; } }
+
+    public void SetPicture(string id, byte[] png) { lock (guard) pictures[id] = png; }
+
+    public string[] PictureRequests() { lock (guard) return pictureRequests.ToArray(); }
+
+    void ServePicture(NetworkStream stream, string target)
+    {
+        string path = target;
+        int query = path.IndexOf('?');
+        if (query >= 0)
+            path = path.Substring(0, query);
+        string id = Uri.UnescapeDataString(path.Substring(PicturePath.Length));
+        if (id.EndsWith(PictureSuffix, StringComparison.Ordinal))
+            id = id.Substring(0, id.Length - PictureSuffix.Length);
+        byte[] png;
+        lock (guard)
+        {
+            pictureRequests.Add(target);
+            pictures.TryGetValue(id, out png);
+        }
+        if (png == null)
+            Respond(stream, 404, Encoding.ASCII.GetBytes("no picture"));
+        else
+            Respond(stream, 200, png);
     }
 
     // Request 01, the test request, posts its one field here; the stand-in echoes it.

@@ -17,6 +17,8 @@ using System.Text;
 //   user ID SUMMARY|RESULTS|STATE|UPLOADS     request RECIPIENT SENDER VALUE
 //   helper USER FRIEND LEVEL                  gift CODE FLAG VALUE TEXT
 //   pack NAME                                 packfile FILE TEXT
+//   picture ID INITIALS                       a 75×75 picture with the initials, served at
+//                                             <server base>pictures/ID/picture
 public static class GameServerProgram
 {
     public static int Main(string[] args)
@@ -111,6 +113,7 @@ public static class GameServerProgram
                 }
                 case "request": Need(w, 4, line); server.AddIncomingRequest(w[1], w[2], w[3]); break;
                 case "helper": Need(w, 4, line); server.AddGateHelper(w[1], w[2], w[3]); break;
+                case "picture": Need(w, 3, line); server.SetPicture(w[1], InitialsPicture.Png(w[1], w[2], 75)); break;
                 case "gift":
                 {
                     byte flag, value;

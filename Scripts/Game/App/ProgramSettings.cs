@@ -28,6 +28,31 @@ public sealed class ProgramSettings
     // Shared with the server; the signature is the MD5 of this, the nonce and the user id.
     public string serverSigningText = "";
 
+    // The online services beside the game server, all empty (none) by default. Each address
+    // is used only when it is https or plain http to 127.0.0.1; otherwise its routine takes the
+    // branch of no reply. Friends' pictures: prefix + user id + suffix + token parameter + token.
+    public const string PictureTokenParameter = "?token=";
+    public string picturePrefix = "";
+    public string pictureSuffix = "";
+    // The social network's page: the app's address first, the web page when no app took over.
+    public string socialPageApp = "";
+    public string socialPageWeb = "";
+    // The options screen's links, the localised link by language code, and the link base that
+    // the language code follows.
+    public string linkA = "";
+    public string linkB = "";
+    public string linkC = "";
+    public readonly Dictionary<string, string> localizedLinks = new Dictionary<string, string>();
+    public string languageLinkBase = "";
+    // The social SDK's class-module template ({0}: the class name) and dialog skin bundle, on
+    // the device and elsewhere.
+    public string sdkClassTemplate = "";
+    public string sdkClassTemplateOther = "";
+    public string sdkSkinAddress = "";
+    public string sdkSkinAddressOther = "";
+    // The analytics component's address.
+    public string analyticsAddress = "";
+
     // The lines that were not taken, each with its reason (for tests and the log).
     public readonly List<string> refusedLines = new List<string>();
 
@@ -103,7 +128,26 @@ public sealed class ProgramSettings
             case "server.base2": serverBase2 = value; return true;
             case "server.testAddress": serverTestAddress = value; return true;
             case "server.signingText": serverSigningText = value; return true;
-            default: return false;
+            case "social.picturePrefix": picturePrefix = value; return true;
+            case "social.pictureSuffix": pictureSuffix = value; return true;
+            case "social.pageApp": socialPageApp = value; return true;
+            case "social.pageWeb": socialPageWeb = value; return true;
+            case "link.a": linkA = value; return true;
+            case "link.b": linkB = value; return true;
+            case "link.c": linkC = value; return true;
+            case "link.languageBase": languageLinkBase = value; return true;
+            case "sdk.classTemplate": sdkClassTemplate = value; return true;
+            case "sdk.classTemplateOther": sdkClassTemplateOther = value; return true;
+            case "sdk.skinAddress": sdkSkinAddress = value; return true;
+            case "sdk.skinAddressOther": sdkSkinAddressOther = value; return true;
+            case "analytics.address": analyticsAddress = value; return true;
+            default:
+                if (name.StartsWith("link.", StringComparison.Ordinal) && name.Length == 7)
+                {
+                    localizedLinks[name.Substring(5)] = value;
+                    return true;
+                }
+                return false;
         }
     }
 

@@ -245,4 +245,15 @@ public partial class Match3
         else if (editorItem <= 0)
             editorItem = editorItemMax;
     }
+
+    // The piece kinds a colour brush may repaint: every kind outside 11-16 and 22-31 (items,
+    // obstacles and the level's fixed pieces keep their colour).
+    public bool IsPlainPieceKind(Int2 p)
+    {
+        int k = (int)GetPiece(p).kind;
+        return !(k >= 11 && k <= 16) && !(k >= 22 && k <= 31);
+    }
+
+    // Shows the cell's overlay looks as its kind and piece say.
+    public void RefreshCellVisual(Int2 p) { UpdateCellVisual(p); }
 }

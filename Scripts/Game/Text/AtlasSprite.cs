@@ -73,6 +73,14 @@ public class AtlasSprite : MonoBehaviour
             Rebuild();
     }
 
+    // The sprite's image is the text its glyphs spell: showing an image by name sets that text
+    // and builds the glyphs afresh.
+    public void SetImage(string name)
+    {
+        SetText(name);
+        Rebuild();
+    }
+
     public void SetScale(float value)
     {
         scale = value;
@@ -217,6 +225,9 @@ public class AtlasSprite : MonoBehaviour
         Color colour = depth != 0.0f ? outlineColor : frontColor;
         colour.a *= alpha;
         Mesh mesh = GlyphMesh(glyph);
+        // A glyph object without a mesh (gone, or made without one) has nothing to fill.
+        if (mesh == null)
+            return;
         mesh.vertices = verts;
         mesh.uv = atlas.GetUVs(k);
         mesh.triangles = quadTriangles;

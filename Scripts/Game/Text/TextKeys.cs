@@ -128,4 +128,35 @@ public static class TextKeys
     public const string PurchaseCancelledMessage = "purchase_cancelled_message";
     public const string CoinsAddedLead = "coins_added_lead";
     public const string CoinsAddedTrail = "coins_added_trail";
+
+    // The online services and their screens.
+    public const string SocialLoginFailed = "social_login_failed";
+    public const string RestoreTitle = "restore_title";
+    public const string SummaryName = "summary_name";
+    public const string SummaryLevel = "summary_level";
+    public const string SummaryCoins = "summary_coins";
+    public const string RequestMessage = "request_message";
+    public const string RequestFailedTitle = "request_failed_title";
+    public const string RequestFailedMessage = "request_failed_message";
+    public const string RequestSent = "request_sent";
+    public const string PlayerOwnName = "player_own_name";
+    public const string LinksTitle = "links_title";
+    public const string LinksCaption1 = "links_caption_1";
+    public const string LinksCaption2 = "links_caption_2";
+    public const string CodeTitle = "code_title";
+    public const string CodeSubmit = "code_submit";
+    public const string CodeWaiting = "code_waiting";
+    public const string CodeSuccess = "code_success";
+    public const string CodeError = "code_error";
+    public const string CodeInvalid = "code_invalid";
+    public const string CodeCoins = "code_coins";
+    public const string CodeCoinSingular = "code_coin_singular";
+    public const string CodeCoinPlural = "code_coin_plural";
+    public const string CodeLevels = "code_levels";
+    public const string CodeCommandText = "code_command_text";
+    public const string RequestsTitle = "requests_title";
+    public const string RequestsDescription = "requests_description";
+    public const string RequestsCaption = "requests_caption";
+    public const string ReloadTitle = "reload_title";
+    public const string ReloadQuestion = "reload_question";
 }

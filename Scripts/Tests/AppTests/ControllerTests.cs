@@ -15,7 +15,11 @@ namespace QuarnTests
         static GameAppController MakeController(bool withHub)
         {
             if (withHub)
-                new GameObject("Social").AddComponent<SocialHub>();
+            {
+                GameObject social = new GameObject("Social");
+                social.AddComponent<SocialNetworkPrimary>();
+                social.AddComponent<SocialHub>();
+            }
             return new GameObject("App").AddComponent<GameAppController>();
         }
 
@@ -50,8 +54,13 @@ namespace QuarnTests
                 Assert.IsTrue(GameAppController.Instance == app, "registered at its wake");
                 Assert.IsFalse(app.initialised, "not started before its start message");
                 foreach (object step in FramesUntil(() => f.server.RequestCount > 0, "the level pack request")) yield return step;
-                Assert.AreEqual("SocialHub.Run|GameAppController.LoadFriendResultsCache|GameAppController.RequestFriendsProgress|SocialHub.ForNetwork05",
-                                string.Join("|", LeastCalls.made.ToArray()), "start-up order");
+                // The hub's log: the network run, the friends' results asked for, then the pack
+                // request's look-up of the user id.
+                string hubLog = SocialHub.Instance.LogText();
+                int run = hubLog.IndexOf(SocialHub.RunNotice), friends = hubLog.IndexOf(GameAppController.FriendsProgressNotice),
+                    user = hubLog.IndexOf(SocialHub.EmptyUserIdNotice, friends < 0 ? 0 : friends);
+                Assert.IsTrue(run >= 0 && friends > run && user > friends, "start-up order: " + hubLog);
+                Assert.AreEqual(0, LeastCalls.made.Count, "no least-form owner asked: " + string.Join("|", LeastCalls.made.ToArray()));
                 Assert.IsTrue(app.initialised, "initialised");
                 Assert.AreEqual(launches + 1, GameState.launchCount, "a launch counted");
                 Assert.AreEqual(launches + 1, PlayerPrefs.GetInt(GameState.Keys.launchCount, -1), "and stored");
@@ -84,10 +93,12 @@ namespace QuarnTests
             {
                 ClearPacks();
                 LeastCalls.made.Clear();
+                LogCapture log = new LogCapture();
                 GameAppController app = MakeController(false);
                 foreach (object step in FramesUntil(() => f.server.RequestCount > 0, "the level pack request")) yield return step;
-                Assert.AreEqual("GameAppController.LoadFriendResultsCache|GameAppController.RequestFriendsProgress",
-                                string.Join("|", LeastCalls.made.ToArray()), "no hub calls");
+                log.Dispose();
+                Assert.IsFalse(log.Has(GameAppController.FriendsProgressNotice) || log.Has(SocialHub.RunNotice), "no social steps: " + log.All);
+                Assert.AreEqual(0, LeastCalls.made.Count, "no least-form owner asked");
                 Assert.AreEqual("", f.server.Requests()[0].Field(ServerProtocol.FieldUser), "an empty user id");
                 Assert.IsTrue(app.initialised, "initialised");
             }
@@ -140,7 +151,7 @@ namespace QuarnTests
         [Test]
         public static IEnumerator PauseHoldsTheOrientationAndResumeRefetches()
         {
-            GameAppController app = MakeController(false);
+            GameAppController app = MakeController(true);
             yield return null;
             app.gateHelpers["friend"] = "15";
             LeastCalls.made.Clear();
@@ -154,16 +165,25 @@ namespace QuarnTests
             Assert.AreEqual(0, LeastCalls.made.Count, "nothing fetched while paused");
 
             app.appWasPaused = false;
+            LogCapture log = new LogCapture();
             app.OnApplicationPause(false);
+            log.Dispose();
             Assert.IsFalse(app.orientationLocked, "unlocked");
-            Assert.AreEqual("GameAppController.InitStore|GameAppController.RequestFriendsProgress", string.Join("|", LeastCalls.made.ToArray()), "without the map");
+            Assert.AreEqual("GameAppController.InitStore", string.Join("|", LeastCalls.made.ToArray()), "without the map: the store");
+            Assert.IsTrue(log.Has(GameAppController.FriendsProgressNotice), "and the friends' results");
+            Assert.IsFalse(log.Has(GameAppController.OwnIdLabel), "no requests or gate help without the map");
             Assert.IsTrue(app.appWasPaused, "resume seen");
 
             MapEpisodeView.instance = new GameObject("Map").AddComponent<MapEpisodeView>();
             LeastCalls.made.Clear();
+            log = new LogCapture();
             app.OnApplicationPause(false);
-            Assert.AreEqual("GameAppController.InitStore|GameAppController.FetchIncomingRequests|GameAppController.RequestGateHelpers|GameAppController.RequestFriendsProgress",
-                            string.Join("|", LeastCalls.made.ToArray()), "with the map");
+            log.Dispose();
+            Assert.AreEqual("GameAppController.InitStore", string.Join("|", LeastCalls.made.ToArray()), "with the map: the store");
+            string all = log.All;
+            int first = all.IndexOf(GameAppController.OwnIdLabel), second = first < 0 ? -1 : all.IndexOf(GameAppController.OwnIdLabel, first + 1);
+            Assert.IsTrue(first >= 0 && second > first && all.IndexOf(GameAppController.FriendsProgressNotice) > second,
+                          "requests, gate help, then the friends' results: " + all);
             MapEpisodeView.instance = null;
         }
 

@@ -1,0 +1,310 @@
+using System;
+using System.Collections.Generic;
+using System.Diagnostics;
+using System.Globalization;
+using System.IO;
+using QuarnEngine;
+using Debug = QuarnEngine.Debug;
+
+// A series over every CPU the player may run on: the seeds are split into contiguous blocks,
+// one headless `--board-sim` player process per block over the saved level, and the results
+// come back in seed order, a bounded number booked per frame so the progress dialog moves.
+// No shell is involved: the player is started directly with its arguments. Their output is
+// read on the runtime's own threads and only queued there; the main thread never waits on a
+// pipe. A worker that dies early or prints a result line that does not read ends the series
+// with a notice, and nothing is made up for its runs. Workers are killed by their id when the
+// series stops and when the editor goes.
+public partial class LevelEditor
+{
+    public bool useWorkers = true;
+    public int maxWorkers;
+    public int runsBookedPerFrame = 8;
+    public string workerNotice;
+    public const string WorkerFailedNotice = "The test series stopped: a worker process ";
+
+    public class Worker
+    {
+        public Process process;
+        public int firstSeed;
+        public int runs;
+        public int booked;
+        public readonly Queue<int[]> results = new Queue<int[]>();
+        public bool outputDone;
+        public string failure;
+        public int pid;
+    }
+
+    public Worker[] workers;
+    public float workersStartedAt;
+
+    // The CPUs of this process's affinity mask (the kernel's list in /proc), else the count
+    // the runtime reports.
+    public static int AllowedCpuCount()
+    {
+        try
+        {
+            foreach (string line in File.ReadAllLines("/proc/self/status"))
+            {
+                if (!line.StartsWith("Cpus_allowed_list:", StringComparison.Ordinal))
+                    continue;
+                int count = 0;
+                foreach (string part in line.Substring(18).Trim().Split(','))
+                {
+                    string[] range = part.Split('-');
+                    int a = int.Parse(range[0], CultureInfo.InvariantCulture);
+                    int b = range.Length > 1 ? int.Parse(range[1], CultureInfo.InvariantCulture) : a;
+                    count += b - a + 1;
+                }
+                if (count > 0)
+                    return count;
+            }
+        }
+        catch (Exception)
+        {
+        }
+        return Math.Max(1, Environment.ProcessorCount);
+    }
+
+    // The player's executable and its data folder (the parent of the Managed folder).
+    public static string PlayerExecutable()
+    {
+        try
+        {
+            return Process.GetCurrentProcess().MainModule.FileName;
+        }
+        catch (Exception)
+        {
+            return null;
+        }
+    }
+
+    public static string DataFolder()
+    {
+        string managed = Path.GetDirectoryName(typeof(LevelEditor).Assembly.Location);
+        return Path.GetDirectoryName(managed);
+    }
+
+    // One argument as the runtime's process start splits the argument text: quoted, with
+    // backslashes before a quote doubled and the quote escaped.
+    public static string QuoteArgument(string a)
+    {
+        System.Text.StringBuilder s = new System.Text.StringBuilder("\"");
+        int slashes = 0;
+        foreach (char c in a)
+        {
+            if (c == '\\')
+            {
+                slashes++;
+                continue;
+            }
+            if (c == '"')
+                s.Append('\\', slashes * 2 + 1);
+            else
+                s.Append('\\', slashes);
+            slashes = 0;
+            s.Append(c);
+        }
+        s.Append('\\', slashes * 2);
+        s.Append('"');
+        return s.ToString();
+    }
+
+    public static string JoinArguments(IList<string> args)
+    {
+        System.Text.StringBuilder s = new System.Text.StringBuilder();
+        for (int i = 0; i < args.Count; i++)
+        {
+            if (i > 0)
+                s.Append(' ');
+            s.Append(QuoteArgument(args[i]));
+        }
+        return s.ToString();
+    }
+
+    // The blocks of a series: n contiguous seed ranges of near-equal size from seed 0.
+    public static int[] SeedBlocks(int runs, int n)
+    {
+        n = Math.Max(1, Math.Min(n, runs));
+        int[] blocks = new int[n * 2];
+        int per = (runs + n - 1) / n, first = 0;
+        for (int i = 0; i < n; i++)
+        {
+            int count = Math.Min(per, runs - first);
+            blocks[2 * i] = first;
+            blocks[2 * i + 1] = Math.Max(0, count);
+            first += count;
+        }
+        return blocks;
+    }
+
+    // "result stop=M score=S seed=K effective=E": the four values, or null for any other text.
+    public static int[] ParseResultLine(string line)
+    {
+        string[] parts = line.Split(' ');
+        string[] keys = { "stop=", "score=", "seed=", "effective=" };
+        if (parts.Length != 5 || parts[0] != "result")
+            return null;
+        int[] values = new int[4];
+        for (int i = 0; i < 4; i++)
+        {
+            if (!parts[i + 1].StartsWith(keys[i], StringComparison.Ordinal))
+                return null;
+            if (!int.TryParse(parts[i + 1].Substring(keys[i].Length), NumberStyles.AllowLeadingSign, CultureInfo.InvariantCulture, out values[i]))
+                return null;
+        }
+        return values;
+    }
+
+    public bool StartWorkers()
+    {
+        string exe = PlayerExecutable();
+        if (exe == null || !File.Exists(exe))
+            return false;
+        string level = Path.GetFullPath(levelFolder + SaveFileName);
+        int n = maxWorkers > 0 ? maxWorkers : AllowedCpuCount();
+        int[] blocks = SeedBlocks(seriesRunCount, n);
+        List<Worker> started = new List<Worker>();
+        workerNotice = null;
+        workersStartedAt = Time.realtimeSinceStartup;
+        try
+        {
+            for (int i = 0; i < blocks.Length / 2; i++)
+            {
+                if (blocks[2 * i + 1] == 0)
+                    continue;
+                Worker w = new Worker();
+                w.firstSeed = blocks[2 * i];
+                w.runs = blocks[2 * i + 1];
+                List<string> args = new List<string>();
+                args.Add("--data");
+                args.Add(DataFolder());
+                args.Add("--headless");
+                args.Add("--board-sim");
+                args.Add(level);
+                args.Add("--first-seed");
+                args.Add(w.firstSeed.ToString(CultureInfo.InvariantCulture));
+                args.Add("--runs");
+                args.Add(w.runs.ToString(CultureInfo.InvariantCulture));
+                args.Add("--moves");
+                args.Add(movesPerRun.ToString(CultureInfo.InvariantCulture));
+                ProcessStartInfo info = new ProcessStartInfo(exe, JoinArguments(args));
+                info.UseShellExecute = false;
+                info.RedirectStandardOutput = true;
+                info.RedirectStandardError = true;
+                info.RedirectStandardInput = false;
+                info.CreateNoWindow = true;
+                Process p = new Process();
+                p.StartInfo = info;
+                Worker owner = w;
+                p.OutputDataReceived += delegate(object sender, DataReceivedEventArgs e) { OnWorkerLine(owner, e.Data); };
+                p.ErrorDataReceived += delegate(object sender, DataReceivedEventArgs e) { };
+                p.Start();
+                w.process = p;
+                w.pid = p.Id;
+                p.BeginOutputReadLine();
+                p.BeginErrorReadLine();
+                started.Add(w);
+            }
+        }
+        catch (Exception e)
+        {
+            Debug.LogWarning("Worker processes could not start; the series runs here: " + e.Message);
+            workers = started.ToArray();
+            StopWorkers();
+            return false;
+        }
+        workers = started.ToArray();
+        return true;
+    }
+
+    // On a reader thread: only the queue and the worker's flags change, under the worker's lock.
+    static void OnWorkerLine(Worker w, string line)
+    {
+        lock (w.results)
+        {
+            if (line == null)
+            {
+                w.outputDone = true;
+                return;
+            }
+            if (!line.StartsWith("result", StringComparison.Ordinal) || w.failure != null)
+                return;
+            int[] values = ParseResultLine(line);
+            if (values == null)
+                w.failure = "printed a result that does not read: " + line;
+            else
+                w.results.Enqueue(values);
+        }
+    }
+
+    // Books the workers' results in seed order, at most runsBookedPerFrame a frame.
+    public void PumpWorkers()
+    {
+        if (workers == null)
+            return;
+        int budget = runsBookedPerFrame;
+        for (int i = 0; i < workers.Length && budget > 0 && workers != null; i++)
+        {
+            Worker w = workers[i];
+            while (w.booked < w.runs && budget > 0)
+            {
+                int[] r = null;
+                string failure;
+                bool done;
+                lock (w.results)
+                {
+                    if (w.results.Count > 0)
+                        r = w.results.Dequeue();
+                    failure = w.failure;
+                    done = w.outputDone;
+                }
+                if (r == null)
+                {
+                    if (failure != null || done)
+                        FailWorkers(w, failure ?? "ended after " + w.booked + " of its " + w.runs + " runs");
+                    return;
+                }
+                w.booked++;
+                budget--;
+                RecordTestRun(r[0], r[1], r[2], r[3]);
+                if (workers == null)
+                    return;
+            }
+            if (w.booked < w.runs)
+                return;
+        }
+    }
+
+    void FailWorkers(Worker w, string why)
+    {
+        workerNotice = WorkerFailedNotice + "(" + w.pid + ") " + why;
+        Debug.LogWarning(workerNotice);
+        StopWorkers();
+        StopTestSeries();
+    }
+
+    // Kills every worker still running, by its id, and lets go of them.
+    public void StopWorkers()
+    {
+        Worker[] all = workers;
+        workers = null;
+        if (all == null)
+            return;
+        foreach (Worker w in all)
+        {
+            if (w.process == null)
+                continue;
+            try
+            {
+                if (!w.process.HasExited)
+                    w.process.Kill();
+                w.process.WaitForExit(2000);
+            }
+            catch (Exception)
+            {
+            }
+            w.process.Dispose();
+            w.process = null;
+        }
+    }
+}

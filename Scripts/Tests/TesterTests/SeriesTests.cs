@@ -1,0 +1,281 @@
+using System.Collections;
+using System.Diagnostics;
+using System.IO;
+using QuarnEngine;
+using QuarnTests.Editor;
+
+namespace QuarnTests.Tester
+{
+    // The play-tester's series on the Editor scene's level: run by run on this board, and split
+    // over 1, 2 and 3 worker processes, with the same runs booked; its edge cases (no runs, a
+    // count changed mid-series, a stop, a worker killed); and the statistics of a series.
+    public class SeriesTests
+    {
+        // A series and its figures, as text to compare.
+        static string Figures(LevelEditor e)
+        {
+            return "runs " + e.runsDone + " recorded " + e.recordedRuns + " moves " + Join(e.runMoves) + " scores " + Join(e.runScores)
+                + " seeds " + Join(e.runSeeds) + " percents " + JoinF(e.runPercents) + " best " + e.bestMoves + "@" + e.bestRunIndex
+                + " mean " + e.meanMoves + " sd " + e.stdDevMoves + " score " + e.meanScore + " list " + string.Join(",", System.Array.ConvertAll(e.ListedRuns().ToArray(), x => x.ToString()));
+        }
+
+        static string Join(int[] a) { return a == null ? "none" : string.Join(",", System.Array.ConvertAll(a, x => x.ToString())); }
+
+        static string JoinF(float[] a) { return a == null ? "none" : string.Join(",", System.Array.ConvertAll(a, x => x.ToString("R"))); }
+
+        // A series from the toolbar's button, its half-second waits skipped: the first run
+        // starts at once, and once its last run is booked it returns to editing at once.
+        public static IEnumerator Series(LevelEditor e, bool workers, int maxWorkers, int frames)
+        {
+            e.useWorkers = workers;
+            e.maxWorkers = maxWorkers;
+            e.StartTestRuns();
+            e.CancelInvoke();
+            e.StartFirstRun();
+            for (int i = 0; i < frames && e.runsDone < e.seriesRunCount && e.workerNotice == null; i++)
+                yield return null;
+            Assert.IsTrue(e.runsDone == e.seriesRunCount, "the series ended within " + frames + " frames: " + e.runsDone);
+            e.CancelInvoke();
+            e.ReturnToEditing();
+            Assert.IsFalse(e.testing, "back to editing");
+        }
+
+        public static IEnumerator Ready()
+        {
+            IEnumerator find = EditorScene.Find();
+            while (find.MoveNext())
+                yield return find.Current;
+            LevelEditor e = EditorScene.editor;
+            e.CancelInvoke();
+            e.twoPassOption = false;
+            e.twoPassOptionShown = false;
+            e.runCount = 6;
+            e.movesPerRun = 20;
+            e.minPercent = 0.0f;
+            e.resultsVisible = false;
+            e.resultsCurrent = false;
+            e.workerNotice = null;
+            e.runsBookedPerFrame = 8;
+            // A level random play wins in every run, in different moves and scores.
+            File.Copy(Path.Combine(BoardSimulation.BuiltInFolder, "plain6" + LevelLoader.levelExtension), e.levelFolder + e.SaveFileName, true);
+            e.editingEnabled = true;
+            e.LoadLevel(e.levelName);
+        }
+
+        [Test]
+        public static IEnumerator WorkersBookTheRunsTheBoardItselfBooks()
+        {
+            IEnumerator ready = Ready();
+            while (ready.MoveNext())
+                yield return ready.Current;
+            LevelEditor e = EditorScene.editor;
+            float began = Time.realtimeSinceStartup;
+            IEnumerator s = Series(e, false, 0, 200);
+            while (s.MoveNext())
+                yield return s.Current;
+            Report(0, Time.realtimeSinceStartup - began);
+            string here = Figures(e);
+            Assert.Contains("runs 6 ", here, "six runs played");
+            Assert.IsTrue(e.recordedRuns > 0 && e.resultsCurrent, "runs won and the results current: " + here);
+            for (int i = 1; i < e.recordedRuns; i++)
+                Assert.IsTrue(e.runSeeds[i] > e.runSeeds[i - 1] && e.runSeeds[i] < 6, "the seeds 0 to 5 in order: " + here);
+            for (int n = 1; n <= 3; n++)
+            {
+                float started = Time.realtimeSinceStartup;
+                s = Series(e, true, n, 600);
+                while (s.MoveNext())
+                    yield return s.Current;
+                Assert.AreEqual(here, Figures(e), n + " workers");
+                Assert.IsTrue(e.workers == null && e.workerNotice == null, "the workers gone, no notice");
+                Report(n, Time.realtimeSinceStartup - started);
+            }
+        }
+
+        static void Report(int n, float seconds) { System.Console.WriteLine("series on " + (n == 0 ? "this board" : n + " workers") + ": " + seconds.ToString("F2") + " s"); }
+
+        [Test]
+        public static IEnumerator NoRunsEndAtOnceAndACountChangedMidSeriesKeepsTheArrays()
+        {
+            IEnumerator ready = Ready();
+            while (ready.MoveNext())
+                yield return ready.Current;
+            LevelEditor e = EditorScene.editor;
+            e.runCount = 0;
+            e.useWorkers = false;
+            e.StartTestRuns();
+            Assert.IsTrue(e.resultsVisible && e.recordedRuns == 0 && e.runMoves.Length == 0, "a series of no runs ends at once, nothing recorded");
+            Assert.AreEqual(1.0f, e.ProgressFraction(), "its bar full, no division by zero");
+            e.CancelInvoke();
+            e.ReturnToEditing();
+            e.useWorkers = false;
+            e.runCount = 3;
+            e.StartTestRuns();
+            e.CancelInvoke();
+            e.runCount = 2000;
+            e.StartFirstRun();
+            for (int i = 0; i < 200 && (e.testing || e.runEndedFlag); i++)
+                yield return null;
+            Assert.IsFalse(e.testing, "the series of three ended");
+            Assert.AreEqual(3, e.runsDone, "it kept the count it started with");
+            Assert.AreEqual(3, e.runMoves.Length, "its arrays too");
+            e.runCount = 1;
+            Assert.AreEqual(1.0f, e.ProgressFraction(), "one run: a full bar");
+        }
+
+        [Test]
+        public static IEnumerator AStopAndAKilledWorkerEndTheSeriesInventingNothing()
+        {
+            IEnumerator ready = Ready();
+            while (ready.MoveNext())
+                yield return ready.Current;
+            LevelEditor e = EditorScene.editor;
+            e.runCount = 12;
+            e.useWorkers = true;
+            e.maxWorkers = 2;
+            e.runsBookedPerFrame = 1;
+            e.runsBookedPerFrame = 1;
+            e.StartTestRuns();
+            e.CancelInvoke();
+            e.StartFirstRun();
+            Assert.IsTrue(e.workers != null && e.workers.Length == 2, "two workers started");
+            int pid = e.workers[1].pid;
+            Process.GetProcessById(pid).Kill();
+            for (int i = 0; i < 900 && e.testing; i++)
+                yield return null;
+            Assert.IsFalse(e.testing, "the series ended");
+            Assert.IsTrue(e.workerNotice != null && e.workerNotice.Contains("(" + pid + ")"), "a notice names the worker: " + e.workerNotice);
+            Assert.IsTrue(e.runsDone <= 6, "the killed worker's runs are not made up: " + e.runsDone);
+            Assert.IsFalse(e.resultsVisible && e.resultsCurrent, "no results of a stopped series");
+            // A stop from the progress dialog kills the workers at once.
+            e.workerNotice = null;
+            e.runsBookedPerFrame = 8;
+            e.maxWorkers = 1;
+            e.StartTestRuns();
+            e.CancelInvoke();
+            e.StartFirstRun();
+            int[] pids = { e.workers[0].pid };
+            e.StopTestSeries();
+            Assert.IsTrue(e.workers == null, "no workers kept");
+            foreach (int p in pids)
+                Assert.IsFalse(Directory.Exists("/proc/" + p) && !File.ReadAllText("/proc/" + p + "/stat").Contains(") Z "), "worker " + p + " gone");
+            for (int i = 0; i < 120 && e.testing; i++)
+                yield return null;
+            e.runCount = 6;
+        }
+
+        [Test]
+        public static void TheResultsShowTheBestRunAndRoundedFigures()
+        {
+            LevelEditor e = QuarnEngine.Object.FindObjectOfType<LevelEditor>();
+            // Two runs of 20 moves: the later with the higher score is the best.
+            e.runMoves = new[] { 24, 20, 20, 0 };
+            e.runScores = new[] { 9000, 5000, 12346, 0 };
+            e.runSeeds = new[] { 3, 5, 8, 0 };
+            e.runPercents = new[] { 50.0f, 62.34f, 75.06f, 0.0f };
+            e.recordedRuns = 3;
+            e.ComputeStatistics();
+            Assert.AreEqual("20@2", e.bestMoves + "@" + e.bestRunIndex, "the later best run");
+            Assert.AreEqual(12350, e.bestScoreRounded, "12346 shown as 12350");
+            Assert.AreEqual(8, e.bestSeed, "its seed");
+            Assert.AreEqual(10000, LevelEditor.RoundedMeanScore(12345.0f), "a mean of 12345");
+            Assert.AreEqual(9000, LevelEditor.RoundedMeanScore(8600.0f), "a mean of 8600");
+            string[] v = e.ResultValues();
+            Assert.AreEqual("75.1 %", v[5], "the ratio to one decimal");
+            Assert.AreEqual("21 +- 2", v[6], "moves and their spread");
+            e.recordedRuns = 0;
+            v = e.ResultValues();
+            Assert.AreEqual(LevelEditor.Placeholder, v[3], "placeholders with no recorded run");
+            // The list: among the first seven entries of the shown moves (the last left out).
+            e.shownRunMoves = new[] { 5, 0, 7, 8, 9, 10, 11, 12, 13, 14 };
+            Assert.AreEqual("0,2,3,4,5,6", string.Join(",", System.Array.ConvertAll(e.ListedRuns().ToArray(), x => x.ToString())), "at most seven, runs without moves skipped");
+            e.shownRunMoves = new[] { 5, 6 };
+            Assert.AreEqual(1, e.ListedRuns().Count, "of two entries the first only");
+        }
+
+        [Test]
+        public static void TheProgressBarFillsHalvesInTwoPassesAndNeverDividesByZero()
+        {
+            LevelEditor e = QuarnEngine.Object.FindObjectOfType<LevelEditor>();
+            bool testing = e.testing, first = e.firstPassPending, second = e.secondPassPending, option = e.twoPassOption;
+            int count = e.runCount, done = e.runsDone;
+            // two-pass option, first pending, second pending, runs done, run count, fill.
+            object[][] cases =
+            {
+                new object[] { false, false, false, 0, 11, 0.01f }, new object[] { false, false, false, 5, 11, 0.5f },
+                new object[] { false, false, false, 20, 11, 1.0f }, new object[] { false, false, false, 0, 1, 1.0f },
+                new object[] { false, false, false, 0, 0, 1.0f }, new object[] { true, true, true, 10, 11, 0.5f },
+                new object[] { true, false, true, 0, 11, 0.505f }, new object[] { true, false, true, 10, 11, 1.0f },
+                new object[] { true, false, false, 5, 11, 0.5f },
+            };
+            e.testing = false;
+            foreach (object[] c in cases)
+            {
+                e.twoPassOption = (bool)c[0];
+                e.firstPassPending = (bool)c[1];
+                e.secondPassPending = (bool)c[2];
+                e.runsDone = (int)c[3];
+                e.runCount = (int)c[4];
+                Assert.AreNear((float)c[5], e.ProgressFraction(), 1e-5f, "fill of " + string.Join(" ", System.Array.ConvertAll(c, x => x.ToString())));
+            }
+            e.testing = testing;
+            e.firstPassPending = first;
+            e.secondPassPending = second;
+            e.twoPassOption = option;
+            e.runCount = count;
+            e.runsDone = done;
+        }
+
+        [Test]
+        public static IEnumerator TheFirstSeriesWithTheOptionOnIsFollowedByASecondPassOnce()
+        {
+            IEnumerator ready = Ready();
+            while (ready.MoveNext())
+                yield return ready.Current;
+            LevelEditor e = EditorScene.editor;
+            e.twoPassOption = true;
+            e.firstPassPending = true;
+            e.runCount = 2;
+            e.useWorkers = false;
+            e.StartTestRuns();
+            e.CancelInvoke();
+            e.StartFirstRun();
+            for (int i = 0; i < 100 && e.runsDone < 2; i++)
+                yield return null;
+            e.CancelInvoke();
+            e.ReturnToEditing();
+            Assert.IsTrue(e.testing && !e.firstPassPending && e.secondPassPending && e.runsDone == 0, "the second pass waiting");
+            IEnumerator s;
+            e.CancelInvoke();
+            e.BeginTestSeries();
+            e.CancelInvoke();
+            e.StartFirstRun();
+            for (int i = 0; i < 100 && e.runsDone < 2; i++)
+                yield return null;
+            e.CancelInvoke();
+            e.ReturnToEditing();
+            Assert.IsTrue(!e.testing && !e.secondPassPending, "no third pass");
+            s = Series(e, false, 0, 100);
+            while (s.MoveNext())
+                yield return s.Current;
+            Assert.IsFalse(e.testing, "a later series runs once");
+            e.twoPassOption = false;
+        }
+
+        [Test]
+        public static void TheStatisticsHelpersAnswerAsTheirTablesSay()
+        {
+            int[] a = { 2, 4, 4, 4, 5, 5, 7, 9 };
+            Assert.AreNear(2.138f, EditorMath.StandardDeviation(a, 8), 0.001f, "sample deviation");
+            Assert.AreEqual(0.0f, EditorMath.StandardDeviation(a, 1), "one value");
+            Assert.AreEqual(5.0f, EditorMath.Mean(a, 8), "mean");
+            Assert.AreEqual(40.0f, EditorMath.Sum(a, 8), "sum");
+            Assert.AreEqual(0.0f, EditorMath.Sum(a, 0), "sum of none");
+            Assert.AreEqual(0, EditorMath.MinPositive(new[] { 0, 5, 3 }, 3), "the first value seeds the minimum");
+            Assert.AreEqual(2, EditorMath.IndexOfMinPositive(new[] { 6, 5, 3, 0 }, 4), "index of the least positive");
+            Assert.AreEqual(1, EditorMath.SortPairsAscending(new[] { 3, 1, 1 }, new[] { 0, 2, 2 }, 3), "least of a");
+            Assert.AreEqual(2, EditorMath.SortPairsDescending(new[] { 3, 1, 1 }, new[] { 0, 2, 2 }, 3), "equal a and b: the last");
+            Assert.AreEqual(1, EditorMath.SortPairsDescending(new[] { 3, 1, 1 }, new[] { 0, 3, 2 }, 3), "equal a: the larger b");
+            Assert.AreEqual(9, EditorMath.Max(a, 8), "max");
+        }
+    }
+}
