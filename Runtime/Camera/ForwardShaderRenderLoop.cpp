@@ -704,12 +704,8 @@ void PrepareForwardPasses(const CullResults* results, const Matrix4x4f& worldToC
     auto compare = [&items, opaque](const ForwardRenderPass& a, const ForwardRenderPass& b) {
         const RenderLoopItem& x = items[size_t(a.objectIndex)];
         const RenderLoopItem& y = items[size_t(b.objectIndex)];
-        if (ItemSortingLayer(x.sortingKey) != ItemSortingLayer(y.sortingKey))
-            return ItemSortingLayer(x.sortingKey) < ItemSortingLayer(y.sortingKey);
-        if (ItemSortingOrder(x.sortingKey) != ItemSortingOrder(y.sortingKey))
-            return ItemSortingOrder(x.sortingKey) < ItemSortingOrder(y.sortingKey);
-        if (x.queue != y.queue)
-            return x.queue < y.queue;
+        if (const int first = CompareLayerOrderQueue(x, y))
+            return first < 0;
         if (!opaque && x.distance != y.distance)
             return x.distance < y.distance; // farthest first
         const bool fa = (a.data & kFirstPassBit) != 0, fb = (b.data & kFirstPassBit) != 0;

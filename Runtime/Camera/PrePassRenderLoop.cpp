@@ -222,7 +222,8 @@ float ToLinear(float c)
 }
 
 // Consecutive statically batched objects in one state share the set pass; the first object of
-// a run holds the state the others are compared with.
+// a run holds the state the others are compared with. The final pass also compares lightmaps
+// and allows less LOD-fade difference than the base pass.
 struct RunState
 {
     int transformType = -1;
@@ -235,6 +236,30 @@ struct RunState
     int lightmapIndex = -1;
     Vector4f lightmapST;
     bool valid = false;
+
+    bool Continues(const RenderLoopItem& item, int sub, const Vector4f& st, bool compareLightmaps, float fadeTolerance) const
+    {
+        const VisibleNode& node = *item.node;
+        const BaseRenderer& renderer = *node.renderer;
+        return valid && renderer.GetStaticBatchIndex() != 0 && node.transformType == transformType && item.material == material &&
+               item.shader == shader && sub == subShader && renderer.GetCustomPropertiesHash() == customHash &&
+               std::fabs(node.invScale - invScale) <= 1e-6f && std::fabs(node.lodFade - lodFade) <= fadeTolerance &&
+               (!compareLightmaps || (item.lightmapIndex == lightmapIndex && st == lightmapST));
+    }
+    void Start(const RenderLoopItem& item, int sub, const Vector4f& st)
+    {
+        const VisibleNode& node = *item.node;
+        valid = true;
+        transformType = node.transformType;
+        material = item.material;
+        shader = item.shader;
+        subShader = sub;
+        customHash = node.renderer->GetCustomPropertiesHash();
+        invScale = node.invScale;
+        lodFade = node.lodFade;
+        lightmapIndex = item.lightmapIndex;
+        lightmapST = st;
+    }
 };
 
 class PrePassRun
@@ -320,24 +345,14 @@ RenderTexture* PrePassRun::RenderBasePass(RenderTexture* target, const LayerSten
             forward.push_back(item);
             continue;
         }
-        const bool continues = run.valid && renderer->GetStaticBatchIndex() != 0 && node.transformType == run.transformType &&
-                               item.material == run.material && item.shader == run.shader && subShader == run.subShader &&
-                               renderer->GetCustomPropertiesHash() == run.customHash && std::fabs(node.invScale - run.invScale) <= 1e-6f &&
-                               std::fabs(node.lodFade - run.lodFade) <= 0.0625f;
-        if (continues)
+        const Vector4f noLightmap(1, 1, 0, 0);
+        if (run.Continues(item, subShader, noLightmap, false, 0.0625f))
             ++runCounter;
         else
         {
             m_Queue.Flush();
             runCounter = 0;
-            run.valid = true;
-            run.transformType = node.transformType;
-            run.material = item.material;
-            run.shader = item.shader;
-            run.subShader = subShader;
-            run.customHash = renderer->GetCustomPropertiesHash();
-            run.invScale = node.invScale;
-            run.lodFade = node.lodFade;
+            run.Start(item, subShader, noLightmap);
         }
         SetLODFadeAndInverseScale(m_Device, node.lodFade, node.invScale);
         renderer->ApplyCustomProperties(*item.material, item.shader, subShader);
@@ -416,26 +431,13 @@ void PrePassRun::RenderFinalPass(RenderTexture* target, RenderTexture* lightBuff
         BaseRenderer* renderer = node.renderer;
         const bool staticBatched = renderer->GetStaticBatchIndex() != 0;
         const Vector4f st = staticBatched ? Vector4f(1, 1, 0, 0) : renderer->GetLightmapTilingOffset();
-        const bool continues = run.valid && staticBatched && node.transformType == run.transformType && item.material == run.material &&
-                               item.shader == run.shader && subShader == run.subShader && item.lightmapIndex == run.lightmapIndex &&
-                               st == run.lightmapST && std::fabs(node.invScale - run.invScale) <= 1e-6f &&
-                               std::fabs(node.lodFade - run.lodFade) <= 1e-6f && renderer->GetCustomPropertiesHash() == run.customHash;
-        if (continues)
+        if (run.Continues(item, subShader, st, true, 1e-6f))
             ++runCounter;
         else
         {
             m_Queue.Flush();
             runCounter = 0;
-            run.valid = true;
-            run.transformType = node.transformType;
-            run.material = item.material;
-            run.shader = item.shader;
-            run.subShader = subShader;
-            run.lightmapIndex = item.lightmapIndex;
-            run.lightmapST = st;
-            run.invScale = node.invScale;
-            run.lodFade = node.lodFade;
-            run.customHash = renderer->GetCustomPropertiesHash();
+            run.Start(item, subShader, st);
         }
         SetLODFadeAndInverseScale(m_Device, node.lodFade, node.invScale);
         renderer->ApplyCustomProperties(*item.material, item.shader, subShader);
@@ -850,12 +852,8 @@ void PrePassRun::DrawLightVolume(const ActiveLight& active, const Vector3f& posi
 
 bool PrePassItemLess(const RenderLoopItem& x, const RenderLoopItem& y)
 {
-    if (ItemSortingLayer(x.sortingKey) != ItemSortingLayer(y.sortingKey))
-        return ItemSortingLayer(x.sortingKey) < ItemSortingLayer(y.sortingKey);
-    if (ItemSortingOrder(x.sortingKey) != ItemSortingOrder(y.sortingKey))
-        return ItemSortingOrder(x.sortingKey) < ItemSortingOrder(y.sortingKey);
-    if (x.queue != y.queue)
-        return x.queue < y.queue;
+    if (const int first = CompareLayerOrderQueue(x, y))
+        return first < 0;
     if (x.lightmapIndex != y.lightmapIndex)
         return x.lightmapIndex < y.lightmapIndex;
     if (x.staticBatchIndex != y.staticBatchIndex)

@@ -46,6 +46,19 @@ inline int ItemInstanceID(const T* o)
     return o ? o->GetInstanceID() : 0;
 }
 
+// The first keys of every loop's order: sorting layer, sorting order, render queue, all
+// ascending. Negative when x goes first, positive when y does, 0 when they tie.
+inline int CompareLayerOrderQueue(const RenderLoopItem& x, const RenderLoopItem& y)
+{
+    if (ItemSortingLayer(x.sortingKey) != ItemSortingLayer(y.sortingKey))
+        return ItemSortingLayer(x.sortingKey) < ItemSortingLayer(y.sortingKey) ? -1 : 1;
+    if (ItemSortingOrder(x.sortingKey) != ItemSortingOrder(y.sortingKey))
+        return ItemSortingOrder(x.sortingKey) < ItemSortingOrder(y.sortingKey) ? -1 : 1;
+    if (x.queue != y.queue)
+        return x.queue < y.queue ? -1 : 1;
+    return 0;
+}
+
 enum
 {
     kQueueIndexMin = 0,
