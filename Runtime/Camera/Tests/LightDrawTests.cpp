@@ -754,3 +754,69 @@ TEST(PrePassDraw, ALightReachesThePixelsItsLayersAllowAndForwardObjectsDrawTheir
     EXPECT_PRED3(NearRgb, ReadTarget(target, 48, 48), (RGBA{0, 0, 0, 255}), 0) << "unlit: " << Show(ReadTarget(target, 48, 48));
     EXPECT_PRED3(NearRgb, ReadTarget(target, 48, 16), (RGBA{0, 0, 255, 255}), 0) << "forward: " << Show(ReadTarget(target, 48, 16));
 }
+
+namespace
+{
+// Shows a camera texture's first channels over the whole window, after everything else.
+std::string ShowTextureShader(const char* texture, const char* swizzle)
+{
+    return std::string("Shader \"Tests/Show\" { SubShader { Tags { \"Queue\" = \"Overlay\" } Pass { ZTest Always ZWrite Off Cull Off "
+                       "Program \"vp\" {\n") +
+           GlesProgram(std::string("uniform highp sampler2D ") + texture + ";\n",
+                       std::string("vec4(texture2D(") + texture + ", gl_FragCoord.xy / 64.0)." + swizzle + ")") +
+           "} } } }";
+}
+} // namespace
+
+TEST(DepthTextureDraw, TheDepthTextureGrowsWithDistanceAndIsOneWhereNothingIsDrawn)
+{
+    LitScene s;
+    s.NewShader(BundledShader("Hidden/Camera-DepthTexture"));
+    Camera* camera = s.NewCamera();
+    camera->SetDepthTextureMode(1);
+    Material* opaque = s.NewMaterial(s.NewShader(BundledShader("Diffuse")));
+    s.NewQuad(opaque, 0, 0, 20, 64, 0);   // near
+    s.NewQuad(opaque, 20, 0, 20, 64, 40); // far
+    s.NewQuad(s.NewMaterial(s.NewShader(ShowTextureShader("_CameraDepthTexture", "rrra"))), 0, 0, 64, 64, -5);
+    DrawFrame();
+    // Orthographic: depth = (distance - near) / (far - near), from the camera at z = -10.
+    const int nearDepth = Byte((10.0f - 0.3f) / 99.7f), farDepth = Byte((50.0f - 0.3f) / 99.7f);
+    EXPECT_PRED3(NearRgb, ReadPixel(10, 32), (RGBA{nearDepth, nearDepth, nearDepth, 255}), 2) << Show(ReadPixel(10, 32));
+    EXPECT_PRED3(NearRgb, ReadPixel(30, 32), (RGBA{farDepth, farDepth, farDepth, 255}), 2) << Show(ReadPixel(30, 32));
+    EXPECT_PRED3(NearRgb, ReadPixel(50, 32), (RGBA{255, 255, 255, 255}), 0) << Show(ReadPixel(50, 32));
+    ASSERT_NE(camera->GetDepthTexture(), nullptr);
+}
+
+TEST(DepthTextureDraw, TheDepthNormalsTextureKeepsItsClearColourWhereNothingIsDrawn)
+{
+    LitScene s;
+    s.NewShader(BundledShader("Hidden/Camera-DepthNormalTexture"));
+    Camera* camera = s.NewCamera();
+    camera->SetDepthTextureMode(2);
+    s.NewQuad(s.NewMaterial(s.NewShader(BundledShader("Diffuse"))), 0, 0, 32, 64, 0);
+    s.NewQuad(s.NewMaterial(s.NewShader(ShowTextureShader("_CameraDepthNormalsTexture", "rgba"))), 0, 0, 64, 64, -5);
+    DrawFrame();
+    EXPECT_PRED3(NearRgb, ReadPixel(48, 32), (RGBA{128, 128, 255, 255}), 1) << Show(ReadPixel(48, 32));
+    const RGBA facing = ReadPixel(16, 32);
+    EXPECT_PRED3(NearRgb, facing, (RGBA{128, 128, facing[2], 255}), 1) << "a normal facing the camera: " << Show(facing);
+    EXPECT_NE(facing[2], 255) << "the quad's depth is encoded";
+}
+
+TEST(PrePassDraw, TheBundledLightingShaderLightsAnOnScreenCameraThroughItsIntermediateTarget)
+{
+    ScopedQuality quality(Level(50, 0, 0));
+    LitScene s;
+    s.NewShader(BundledShader("Hidden/Internal-PrePassLighting"));
+    s.NewShader(BundledShader("Hidden/BlitCopy"));
+    Camera* camera = s.NewCamera();
+    camera->SetOrthographic(false);
+    camera->SetFov(60.0f);
+    camera->SetRenderingPath(kRenderPathPrePass);
+    s.NewQuad(s.NewMaterial(s.NewShader(TestPrePassShader(0.8f))), 20, 20, 24, 24, 0);
+    Light* sun = s.NewLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0, 0, 1));
+    sun->SetIntensity(0.5f);
+    DrawFrame();
+    const float light = -std::log2(128.0f / 255.0f);
+    EXPECT_PRED3(NearRgb, ReadPixel(32, 32), (RGBA{Byte(0.8f * light), Byte(0.8f * light), Byte(0.8f * light), 255}), 2)
+        << Show(ReadPixel(32, 32));
+}
