@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Culling.h"
 #include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/Light.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Camera/RenderBatchQueue.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/ReplacementRenderLoop.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/Tests/DrawTestScene.h"
 #include "Runtime/Camera/Tests/LightTestSupport.h"
@@ -819,4 +821,50 @@ TEST(PrePassDraw, TheBundledLightingShaderLightsAnOnScreenCameraThroughItsInterm
     const float light = -std::log2(128.0f / 255.0f);
     EXPECT_PRED3(NearRgb, ReadPixel(32, 32), (RGBA{Byte(0.8f * light), Byte(0.8f * light), Byte(0.8f * light), 255}), 2)
         << Show(ReadPixel(32, 32));
+}
+
+namespace
+{
+// Three subshaders tagged "A", "Opaque" and "Opaque" again: red, green, blue.
+std::string ReplacementShader()
+{
+    auto sub = [](const char* tag, const char* color) {
+        return std::string("SubShader { Tags { \"RenderType\" = \"") + tag + "\" } Pass { Cull Off ZTest Always Program \"vp\" {\n" +
+               GlesProgram("", color) + "} } }\n";
+    };
+    return "Shader \"Tests/Replacement\" {\n" + sub("A", "vec4(1.0, 0.0, 0.0, 1.0)") + sub("Opaque", "vec4(0.0, 1.0, 0.0, 1.0)") +
+           sub("Opaque", "vec4(0.0, 0.0, 1.0, 1.0)") + "}";
+}
+} // namespace
+
+TEST(ReplacementDraw, EachMaterialTakesTheFirstSubshaderWithItsTagValue)
+{
+    LitScene s;
+    Camera* camera = s.NewCamera();
+    Shader* replacement = s.NewShader(ReplacementShader());
+    MeshRenderer* tagged = s.NewQuad(s.Diffuse(ColorRGBAf(1, 1, 1, 1)), 0, 0, 20, 64, 0);                         // "Opaque"
+    MeshRenderer* untagged = s.NewQuad(s.NewMaterial(s.NewShader(kForwardOnly)), 22, 0, 20, 64, 0);               // no tag
+    GetRenderManager().UpdateAllRenderers();
+    dynamic_array<VisibleNode> nodes(kMemTempAlloc);
+    for (MeshRenderer* r : {tagged, untagged})
+    {
+        VisibleNode& n = nodes.emplace_back();
+        static_cast<TransformInfo&>(n) = r->GetTransformInfo();
+        n.renderer = r;
+    }
+    struct Case
+    {
+        const char* tag;
+        RGBA tagged, untagged;
+    };
+    for (const Case& c : {Case{"RenderType", RGBA{0, 255, 0, 255}, RGBA{0, 0, 0, 255}},
+                          Case{"", RGBA{255, 0, 0, 255}, RGBA{255, 0, 0, 255}}})
+    {
+        camera->SetupAsCurrent();
+        gfxtest::ClearTo(0, 0, 0, 1);
+        RenderSceneShaderReplacement(nodes, replacement, c.tag);
+        glFinish();
+        EXPECT_EQ(ReadPixel(10, 32), c.tagged) << "tag \"" << c.tag << "\"";
+        EXPECT_EQ(ReadPixel(32, 32), c.untagged) << "tag \"" << c.tag << "\"";
+    }
 }
