@@ -13,6 +13,16 @@ if(QUARN_SANITIZE OR QUARN_FUZZ)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+# Data races between the job workers and the main thread (the tsan preset).
+if(QUARN_TSAN)
+  if(QUARN_SANITIZE OR QUARN_FUZZ)
+    message(FATAL_ERROR "ThreadSanitizer does not combine with the address sanitizer: turn QUARN_SANITIZE and QUARN_FUZZ off")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  # The engine's own operator new and delete (Runtime/Allocator) stay the process's: the
+  # runtime's second definitions give way (the linker keeps the first it sees).
+  add_link_options(-fsanitize=thread -Wl,--allow-multiple-definition)
+endif()
 
 # mold links the large sanitized binaries in a fraction of the default linker's time (a
 # quarter of the wall time for the engine's test binaries); without it the default stays.

@@ -1,10 +1,22 @@
+// Humanoid Animators against generic ones, per 1/30 s frame, 50 box figures of 17 bones:
+//   HumanFigures     the manager's state-machine and evaluation passes over 50 human figures
+//                    (one layer with an IK pass, foot IK, root motion): muscles to the skeleton,
+//                    the foot goals solved, the pose written
+//   GenericFigures   the same figures as generic avatars with as many bones, each bone's rotation
+//                    a clip curve (the generic path)
+// Report HumanFigures / GenericFigures; allocations counts the allocations of frames after the
+// first (goal 0).
 // Skinned bones from an Animator's evaluated skeleton, 64 bones:
 //   PrepareSkinBonePose  the skinning job's preparation (pose xform to matrix, then root × bone ×
 //                        bind pose)
 //   PlainLoop            the same matrices by hand: TRS of each xform, then the two products
 // Goal: PrepareSkinBonePose ≤ 1.2× PlainLoop. Allocations counts the allocations of the
 // preparation (goal 0).
+#include "Runtime/Animator/AnimatorManager.h"
 #include "Runtime/Animator/Kinesto/SkeletonPose.h"
+#include "Runtime/Animator/Tests/HumanFigure.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Animator/KinestoAnimation.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
@@ -92,6 +104,70 @@ void PlainLoop(benchmark::State& state)
     }
 }
 BENCHMARK(PlainLoop)->Unit(benchmark::kNanosecond);
+
+constexpr int kFigures = 50;
+constexpr float kFrame = 1.0f / 30.0f;
+
+// 50 figures of one kind, their avatar, clip and controller.
+struct Figures
+{
+    Avatar* avatar = nullptr;
+    AnimationClip* clip = nullptr;
+    AnimatorController* controller = nullptr;
+    std::vector<Quarn::GameObject*> roots;
+
+    explicit Figures(bool human)
+    {
+        static const bool started = [] {
+            StartObjectModel(animator_test::RegisterAnimatorTestClasses);
+            return true;
+        }();
+        (void)started;
+        avatar = static_cast<Avatar*>(Object::CreateByClassID(Avatar::kClassID, 0, kMemAnimation, kCreateObjectDefault));
+        animator_test::BuildFigureAvatar(*avatar, human);
+        clip = human ? animator_test::MakeHumanWalkClip("Walk") : animator_test::MakeGenericWalkClip("Walk");
+        controller = animator_test::MakeFigureController(clip);
+        for (int i = 0; i < kFigures; ++i)
+        {
+            animator_test::FigureObjects f = animator_test::MakeFigureObjects("Figure", avatar, controller);
+            f.root->QueryTransform()->SetPosition(Vector3f(float(i), 0, 0));
+            roots.push_back(f.root);
+        }
+    }
+    ~Figures()
+    {
+        for (Quarn::GameObject* root : roots)
+            DestroyGameObjectHierarchy(*root);
+        DestroySingleObject(controller);
+        DestroySingleObject(clip);
+        DestroySingleObject(avatar);
+    }
+};
+
+void RunFigures(benchmark::State& state, bool human)
+{
+    Figures figures(human);
+    AnimatorManager& manager = *GetAnimatorManager();
+    auto frame = [&] {
+        const std::vector<Animator*>& list = manager.GetFrameList();
+        manager.UpdateAnimators(list.data(), list.size(), kFrame, true, true);
+    };
+    frame(); // builds every Animator's records
+    const long before = g_Allocations.load();
+    long frames = 0;
+    for (auto _ : state)
+    {
+        frame();
+        ++frames;
+    }
+    state.counters["allocations per frame"] = frames ? double(g_Allocations.load() - before) / double(frames) : 0.0;
+    state.counters["animators"] = double(manager.GetFrameList().size());
+}
+
+void HumanFigures(benchmark::State& state) { RunFigures(state, true); }
+void GenericFigures(benchmark::State& state) { RunFigures(state, false); }
+BENCHMARK(HumanFigures)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(GenericFigures)->UseRealTime()->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 #include "Runtime/Animator/AnimatorManager.h"
 #include "Runtime/Animator/Kinesto/AvatarPasses.h"
 #include "Runtime/Animator/Kinesto/BlendTree.h"
+#include "Runtime/Animator/Kinesto/ClipMotion.h"
 #include "Runtime/Animator/Kinesto/HumanPose.h"
 #include "Runtime/Animator/Kinesto/HumanSkeleton.h"
 #include "Runtime/Animator/Kinesto/SkeletonPose.h"
@@ -16,6 +17,7 @@
 #include "Runtime/BaseClasses/ClassCallbacksQuery.h"
 #include "Runtime/BaseClasses/RuntimeModules.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -237,9 +239,11 @@ void Animator::InitializeAvatar(const AvatarConstant* constant, memory::Allocato
     if (root)
         set.transformBindings = m_HasTransformHierarchy ? AnimatorGenericBindings::CreateTransformBindings(*root, *constant, allocator)
                                                         : AnimatorGenericBindings::CreateTransformBindingsOptimized(*root, *constant, allocator);
-    // The main set starts from where the Transform stands, also while the sampling set fills.
-    if (m_MainSet.avatarMemory && root)
-        m_MainSet.avatarMemory->m_AvatarX = TransformX(*root);
+    // The main set starts from where the Animator's Transform stands, also while the sampling
+    // set fills.
+    Transform* own = GetGameObjectPtr() ? GetGameObjectPtr()->QueryTransform() : nullptr;
+    if (m_MainSet.avatarMemory && own)
+        m_MainSet.avatarMemory->m_AvatarX = TransformX(*own);
     if (!set.avatarMemory || !set.avatarInput || !set.avatarWorkspace || !set.avatarOutput || (root && !set.transformBindings))
         FreeSet(set, allocator);
 }
@@ -452,8 +456,17 @@ void Animator::SetVisible(bool visible)
 
 void Animator::PrepareStateMachineStep(float deltaTime)
 {
-    if (m_MainSet.avatarInput)
+    const bool rewinding = m_RecorderMode == kRecorderRecord && m_Speed < 0.0f;
+    if (rewinding)
+        SetPlaybackTime(m_Recorder.GetCurrentTime() + deltaTime * m_Speed);
+    else if (m_MainSet.avatarInput)
         m_MainSet.avatarInput->m_DeltaTime = deltaTime * m_Speed;
+    // Playing back (or rewinding) simulates only what the seek left to go.
+    if ((m_RecorderMode == kRecorderPlayback || rewinding) && m_MainSet.avatarInput)
+    {
+        m_MainSet.avatarInput->m_DeltaTime = m_PendingPlaybackDelta;
+        m_PendingPlaybackDelta = 0.0f;
+    }
 }
 
 void Animator::StateMachineStep()
@@ -520,6 +533,12 @@ void Animator::ApplyRootMotion()
     Transform* t = go ? go->QueryTransform() : nullptr;
     if (!t)
         return;
+    // Played back: the Transform is where the recorded state puts it.
+    if (m_RecorderMode == kRecorderPlayback || (m_RecorderMode == kRecorderRecord && m_Speed < 0.0f))
+    {
+        t->SetPositionAndRotation(Translation(m_MainSet.avatarMemory), NormalizedRotation(m_MainSet.avatarMemory));
+        return;
+    }
     const int self = GetInstanceID();
     if (go->WillHandleMessage(kAnimatorMove))
     {
@@ -676,6 +695,56 @@ void Animator::WriteBackOnMainThread(float deltaTime)
         m_MainSet.avatarMemory->m_FirstEval = m_MainSet.avatarMemory->m_FirstEval && deltaTime == 0.0f;
 }
 
+// ---- Recorder --------------------------------------------------------------------------------
+
+void Animator::RecordFrameIfRecording(float deltaTime)
+{
+    if (m_RecorderMode == kRecorderRecord && m_Speed >= 0.0f && m_MainSet.avatarMemory)
+        m_Recorder.RecordFrame(deltaTime * m_Speed, *m_MainSet.avatarMemory);
+}
+
+void Animator::LogRecorderWarning(const char* message)
+{
+    if (m_LogWarnings)
+        WarningStringInstanceID(message, GetInstanceID());
+}
+
+void Animator::CompactAvatarMemory()
+{
+    // The records already lie together in the Animator's own blocks; what is kept is the size
+    // of the state a frame restores.
+    if (m_MainSet.avatarMemorySize == 0 && m_MainSet.avatarMemory)
+        m_MainSet.avatarMemorySize = uint32_t(AvatarMemorySnapshotSize(*m_MainSet.avatarMemory));
+}
+
+void Animator::SetPlaybackTime(float time)
+{
+    const AnimatorRecorder::Frame* frame = m_Recorder.FindFrame(time);
+    if (!frame)
+    {
+        LogRecorderWarning("Can't playback from recorder, no recorded data found");
+        m_PendingPlaybackDelta = m_PlaybackTime = 0.0f;
+        return;
+    }
+    if (time < frame->time)
+        LogRecorderWarning(m_RecorderMode == kRecorderRecord && m_Speed < 0.0f ? "Cannot rewind Animator Recorder anymore. No more recorded data"
+                                                                               : "Animator Recorder does not have recorded data at given time");
+    else if (time > m_Recorder.GetStopTime())
+        LogRecorderWarning("Animator Recorder does not have recorded data at given time, Animator will update based on current AnimatorParameters");
+    CompactAvatarMemory();
+    m_PlaybackTime = time;
+    // A frame without its block, or recorded before the Animator was bound anew, cannot be
+    // restored: the records are rebuilt at the next update.
+    if (!m_MainSet.avatarMemory || !frame->snapshot || !ReadAvatarMemorySnapshot(frame->snapshot, frame->size, *m_MainSet.avatarMemory))
+    {
+        ReleaseRuntimeData();
+        LogRecorderWarning("Can't playback from recorder, cannot allocate memory for recorded data.");
+        m_PendingPlaybackDelta = m_PlaybackTime = 0.0f;
+        return;
+    }
+    m_PendingPlaybackDelta = time - frame->time;
+}
+
 // ---- Sampling one clip -----------------------------------------------------------------------
 
 bool Animator::Sample(AnimationClip& clip, float time)
@@ -684,10 +753,34 @@ bool Animator::Sample(AnimationClip& clip, float time)
         return false;
     ClearSamplingSet();
     memory::ChainedAllocator& a = m_SamplingAllocator;
-    InitializeAvatar(nullptr, a, m_SamplingSet);
-    const ClipMuscleConstant* muscle = clip.GetMuscleClip();
-    if (!muscle || !muscle->m_Clip.Get() || !m_SamplingSet.avatarMemory)
+    const Avatar* avatar = m_Avatar.Resolve();
+    InitializeAvatar(avatar ? avatar->GetAvatarConstant() : nullptr, a, m_SamplingSet);
+    if (!m_SamplingSet.avatarMemory)
         return false;
+    const AvatarConstant& avatarConstant = *m_SamplingSet.avatarConstant;
+    const bool human = !m_SamplingSet.ownsAvatarConstant && avatarConstant.IsHuman() && m_SamplingSet.avatarOutput->m_HumanPoseOutput &&
+                       m_SamplingSet.avatarOutput->m_SkeletonPoseOutput && m_SamplingSet.avatarWorkspace->m_BodySkeletonPoseWs;
+    Transform* root = GetGameObjectPtr() ? GetGameObjectPtr()->QueryTransform() : nullptr;
+    const ClipMuscleConstant* muscle = clip.GetMuscleClip();
+    if (!muscle || !muscle->m_Clip.Get())
+    {
+        // Nothing to play: a human stands in its default pose.
+        if (human)
+        {
+            AvatarOutput& output = *m_SamplingSet.avatarOutput;
+            AvatarWorkspace& workspace = *m_SamplingSet.avatarWorkspace;
+            HumanPose pose;
+            HumanPoseClear(pose);
+            HumanPoseToSkeletonPose(*avatarConstant.m_Human, pose, nullptr, xform(), *output.m_HumanPoseOutput, *workspace.m_BodySkeletonPoseWs,
+                                    *workspace.m_GlobalSkeletonPoseWs);
+            EvaluateSkeletonPose(avatarConstant, output, *m_SamplingSet.avatarMemory, workspace);
+            if (m_SamplingSet.transformBindings)
+                AnimatorGenericBindings::SetSkeletonPoseTransforms(*m_SamplingSet.transformBindings, *output.m_SkeletonPoseOutput);
+            if (root)
+                AnimatorGenericBindings::SendTransformChangedToHierarchy(*root, 0x7FFFFFFF, false);
+        }
+        return false;
+    }
 
     // A throw-away controller: one layer, one state playing the clip.
     const uint32_t clipID = ComputeCRC32(clip.GetName());
@@ -720,10 +813,20 @@ bool Animator::Sample(AnimationClip& clip, float time)
     ValueArrayMaskSet(*workspace.m_OutputMask, false);
     const ControllerBindings& controllerBindings = *set.genericBindings->controllerBindings;
     ValuesFromClip(*controllerBindings.m_DynamicValuesDefault, info, *setMemory.m_ClipOutput, *workspace.m_LayerValues, *workspace.m_ClipMask);
+    if (human)
+    {
+        // The clip's human pose onto the skeleton, where the avatar stands (identity).
+        AvatarOutput& output = *set.avatarOutput;
+        HumanPoseFromClipValues(*muscle, setMemory.m_ClipOutput->m_CurveValues, *output.m_HumanPoseBaseOutput);
+        HumanPoseCopy(*output.m_HumanPoseOutput, *output.m_HumanPoseBaseOutput, false);
+        EvaluateHumanPose(avatarConstant, output, *set.avatarMemory, *set.avatarWorkspace, set.controllerConstant);
+        EvaluateSkeletonPose(avatarConstant, output, *set.avatarMemory, *set.avatarWorkspace);
+    }
     ValueArrayCopy(*workspace.m_LayerValues, *set.avatarOutput->m_DynamicValuesOutput);
 
-    Transform* root = GetGameObjectPtr() ? GetGameObjectPtr()->QueryTransform() : nullptr;
     const ValueArray& values = *set.avatarOutput->m_DynamicValuesOutput;
+    if (human && set.transformBindings)
+        AnimatorGenericBindings::SetSkeletonPoseTransforms(*set.transformBindings, *set.avatarOutput->m_SkeletonPoseOutput);
     AnimatorGenericBindings::SetValueArrayTransforms(*set.genericBindings, values, nullptr);
     if (root)
         AnimatorGenericBindings::SendTransformChanged(*root, set.genericBindings, set.transformBindings, false);

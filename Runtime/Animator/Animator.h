@@ -12,6 +12,7 @@
 #pragma once
 
 #include "Runtime/Animator/AnimatorController.h"
+#include "Runtime/Animator/AnimatorRecorder.h"
 #include "Runtime/Animator/Avatar.h"
 #include "Runtime/Animator/RootMotionRecord.h"
 #include "Runtime/Animator/RuntimeAnimatorController.h"
@@ -110,7 +111,8 @@ public:
     bool LayerHasIKPass(uint32_t layer) const;
     void SetPassFlags(bool ikPass, bool evaluate);
     void SendOnAnimatorIK(int layer);
-    void RecordFrameIfRecording(float) {}
+    // Records the evaluated state while recording forwards.
+    void RecordFrameIfRecording(float deltaTime);
     // The write-back of the evaluation pass that runs on the main thread.
     void WriteBackOnMainThread(float deltaTime);
 
@@ -140,6 +142,26 @@ public:
     // The root motion of the last state-machine step.
     const Vector3f& GetDeltaPosition() const { return m_DeltaPosition; }
     const Quaternionf& GetDeltaRotation() const { return m_DeltaRotation; }
+
+    // The recorder: off (0), playback (1) or record (2); nothing in the engine changes the mode
+    // or the recorder's capacity, the Animator's owner does.
+    enum RecorderMode
+    {
+        kRecorderOff = 0,
+        kRecorderPlayback = 1,
+        kRecorderRecord = 2,
+    };
+    int GetRecorderMode() const { return m_RecorderMode; }
+    void SetRecorderMode(int mode) { m_RecorderMode = mode; }
+    AnimatorRecorder& GetRecorder() { return m_Recorder; }
+    // Restores the recorded frame at `time` (the nearest one not after it); the next step
+    // simulates the rest from there.
+    void SetPlaybackTime(float time);
+    float GetPlaybackTime() const { return m_PlaybackTime; }
+    float GetPendingPlaybackDelta() const { return m_PendingPlaybackDelta; }
+    void CompactAvatarMemory();
+    void SetLogRecorderWarnings(bool log) { m_LogWarnings = log; }
+    void LogRecorderWarning(const char* message);
 
     // The manager's bookkeeping.
     int m_FrameListIndex = -1;
@@ -174,6 +196,11 @@ private:
     Quaternionf m_DeltaRotation = Quaternionf::identity();
     float m_Speed = 1.0f;
     bool m_FireEvents = true;
+    AnimatorRecorder m_Recorder;
+    int m_RecorderMode = kRecorderOff;
+    float m_PendingPlaybackDelta = 0.0f;
+    float m_PlaybackTime = 0.0f;
+    bool m_LogWarnings = true;
     std::vector<Renderer*> m_CullingRenderers;
     ListenerHandle m_AvatarHandle;
     ListenerHandle m_ControllerHandle;

@@ -2,7 +2,7 @@
 """Writes the test bundle's "Humanoid" scene (Data/TestBundle/Scenes/Humanoid.json) and its assets
 (Data/TestBundle/humanoid.assets.json), seen from above (x right, z up the screen):
 
-- "Figure": a box figure of 17 human bones (avatar "Figure") whose controller's one layer (IK
+- "Figure": a box figure (each figure with a HumanoidProbe counting its IK callbacks) of 17 human bones (avatar "Figure") whose controller's one layer (IK
   pass) plays state "Walk" with foot IK: "Left Arm Down-Up" from -1 to 1 over 1 s, RootT.z = t
   (looping), the foot goals fixed under the body; root motion applied, so it walks along +z;
 - "Mirrored": the same figure and clip through a controller whose state is mirrored;
@@ -118,7 +118,11 @@ class Scene:
         for cid, cname, fields in components:
             f = {"m_GameObject": "@" + name}
             f.update(fields)
-            self.objects.append({"class": {23: "MeshRenderer", 33: "MeshFilter", 95: "Animator", 20: "Camera"}[cid], "name": "%s/%s" % (name, cname), "fields": f})
+            entry = {"class": {23: "MeshRenderer", 33: "MeshFilter", 95: "Animator", 20: "Camera", 114: "MonoBehaviour"}[cid], "name": "%s/%s" % (name, cname)}
+            if "$script" in f:
+                entry["script"] = f.pop("$script")
+            entry["fields"] = f
+            self.objects.append(entry)
 
     def finish(self):
         # Each Transform lists its children.
@@ -140,7 +144,8 @@ def box(scene, owner, size):
 def figure(scene, name, x, controller_name, culling=0, hierarchy=True):
     scene.add(name, position=vec(x, 0, -2), components=[(95, "Animator", {
         "m_Enabled": True, "m_Avatar": "humanoid.assets:@Figure", "m_Controller": "humanoid.assets:@" + controller_name,
-        "m_CullingMode": culling, "m_ApplyRootMotion": True, "m_HasTransformHierarchy": hierarchy})])
+        "m_CullingMode": culling, "m_ApplyRootMotion": True, "m_HasTransformHierarchy": hierarchy}),
+        (114, "Probe", {"m_Enabled": True, "$script": "QuarnTests.Content.HumanoidProbe"})])
     if not hierarchy:
         # One exposed child: the head's box, placed at the head's node.
         scene.add(name + "|Head", name)

@@ -56,23 +56,6 @@ float SignedPow(float s, float w)
     return std::signbit(s) ? -magnitude : magnitude;
 }
 
-float4 QuatMul(float4 a, float4 b)
-{
-    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-}
-
-float4 QuatConj(float4 q) { return q * float4(-1, -1, -1, 1); }
-
-float4 QuatMulVec(float4 q, float4 v)
-{
-    const float4 u(q.x, q.y, q.z, 0);
-    const float4 t = Cross(u, v) * 2.0f;
-    float4 r = v + t * q.w + Cross(u, t);
-    r.w = 0;
-    return r;
-}
-
 float4 QuatLerp(float4 a, float4 b, float w)
 {
     const float sigma = std::signbit(Dot(a, b)) ? -1.0f : 1.0f;
@@ -96,15 +79,6 @@ float4 QuatFromTo(float4 a, float4 b)
         return QuatNormalize(float4(axis.x, axis.y, axis.z, 0));
     }
     return QuatNormalize(q);
-}
-
-xform XformMul(const xform& p, const xform& c)
-{
-    xform r;
-    r.t = p.t + QuatMulVec(p.q, p.s * c.t);
-    r.q = QuatNormalize(QuatMul(p.q, c.q));
-    r.s = p.s * c.s;
-    return r;
 }
 
 xform XformInvMul(const xform& p, const xform& g)

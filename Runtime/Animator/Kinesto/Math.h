@@ -99,8 +99,13 @@ float Length(float4 v);
 // sign(s)·|s|^w with the sign from the sign bit, per lane (how scales blend).
 float SignedPow(float s, float w);
 
-float4 QuatMul(float4 a, float4 b);
-float4 QuatConj(float4 q);
+// Inline: the pose passes run these per bone many times a frame.
+inline float4 QuatMul(float4 a, float4 b)
+{
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+inline float4 QuatConj(float4 q) { return q * float4(-1, -1, -1, 1); }
 inline float4 QuatIdentity() { return {0, 0, 0, 1}; }
 // q·rsqrt(q·q); a zero quaternion (or one too short to have a direction) gives the identity.
 inline float4 QuatNormalize(float4 q)
@@ -113,7 +118,14 @@ inline float4 QuatNormalize(float4 q)
     return q * r;
 }
 // v rotated by the unit quaternion q (w lane 0).
-float4 QuatMulVec(float4 q, float4 v);
+inline float4 QuatMulVec(float4 q, float4 v)
+{
+    const float4 u(q.x, q.y, q.z, 0);
+    const float4 t = Cross(u, v) * 2.0f;
+    float4 r = v + t * q.w + Cross(u, t);
+    r.w = 0;
+    return r;
+}
 // normalize(a + w(σb − a)), σ = −1 when the sign bit of a·b is set.
 float4 QuatLerp(float4 a, float4 b, float w);
 // Shortest arc from direction a to direction b. Opposite directions give a half turn about an
@@ -121,7 +133,14 @@ float4 QuatLerp(float4 a, float4 b, float w);
 float4 QuatFromTo(float4 a, float4 b);
 
 // The child c expressed in the frame of p composed with p.
-xform XformMul(const xform& p, const xform& c);
+inline xform XformMul(const xform& p, const xform& c)
+{
+    xform r;
+    r.t = p.t + QuatMulVec(p.q, p.s * c.t);
+    r.q = QuatNormalize(QuatMul(p.q, c.q));
+    r.s = p.s * c.s;
+    return r;
+}
 // The c with XformMul(p, c) = g.
 xform XformInvMul(const xform& p, const xform& g);
 

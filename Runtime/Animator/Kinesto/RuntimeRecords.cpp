@@ -4,6 +4,8 @@
 #include "Runtime/Animator/Kinesto/ClipMotion.h"
 #include "Runtime/Animator/Kinesto/SkeletonPose.h"
 
+#include <cstring>
+
 namespace kinesto
 {
 namespace
@@ -619,5 +621,185 @@ void EvaluateStateMachines(const AvatarInput& input, AvatarMemory& memory, Avata
         if (output.m_CurrentStateOutput.m_IKOnFeet || (inTransition && output.m_NextStateOutput.m_IKOnFeet))
             workspace.m_IKOnFeet = true;
     }
+}
+} // namespace kinesto
+
+namespace kinesto
+{
+namespace
+{
+// Walks the persistent records in the snapshot's order: `count` for each count (the shape) and
+// `bytes` for each run of values.
+template <typename Visitor>
+bool VisitValueArray(ValueArray* values, Visitor& v)
+{
+    uint32_t present = values != nullptr;
+    if (!v.Count(present))
+        return false;
+    if (!values)
+        return true;
+    return v.Count(values->m_BoolCount) && v.Bytes(values->m_BoolValues.Get(), values->m_BoolCount * sizeof(bool)) && v.Count(values->m_IntCount) &&
+           v.Bytes(values->m_IntValues.Get(), values->m_IntCount * sizeof(int32_t)) && v.Count(values->m_FloatCount) &&
+           v.Bytes(values->m_FloatValues.Get(), values->m_FloatCount * sizeof(float)) && v.Count(values->m_PositionCount) &&
+           v.Bytes(values->m_PositionValues.Get(), values->m_PositionCount * sizeof(float4)) && v.Count(values->m_QuaternionCount) &&
+           v.Bytes(values->m_QuaternionValues.Get(), values->m_QuaternionCount * sizeof(float4)) && v.Count(values->m_ScaleCount) &&
+           v.Bytes(values->m_ScaleValues.Get(), values->m_ScaleCount * sizeof(float4));
+}
+
+template <typename Visitor>
+bool VisitMask(ValueArrayMask* mask, Visitor& v)
+{
+    uint32_t present = mask != nullptr;
+    if (!v.Count(present))
+        return false;
+    if (!mask)
+        return true;
+    return v.Count(mask->m_BoolCount) && v.Bytes(mask->m_BoolValues.Get(), mask->m_BoolCount) && v.Count(mask->m_IntCount) &&
+           v.Bytes(mask->m_IntValues.Get(), mask->m_IntCount) && v.Count(mask->m_FloatCount) && v.Bytes(mask->m_FloatValues.Get(), mask->m_FloatCount) &&
+           v.Count(mask->m_PositionCount) && v.Bytes(mask->m_PositionValues.Get(), mask->m_PositionCount) && v.Count(mask->m_QuaternionCount) &&
+           v.Bytes(mask->m_QuaternionValues.Get(), mask->m_QuaternionCount) && v.Count(mask->m_ScaleCount) &&
+           v.Bytes(mask->m_ScaleValues.Get(), mask->m_ScaleCount);
+}
+
+template <typename Visitor, typename T>
+bool VisitRecord(T* record, Visitor& v)
+{
+    uint32_t present = record != nullptr;
+    return v.Count(present) && (!record || v.Bytes(record, sizeof(T)));
+}
+
+template <typename Visitor>
+bool VisitStateMachine(StateMachineMemory& m, Visitor& v)
+{
+    if (!v.Count(m.m_MotionSetCount) || !v.Bytes(m.m_MotionSetAutoWeightArray, m.m_MotionSetCount * sizeof(float)) || !v.Count(m.m_StateMemoryCount))
+        return false;
+    for (uint32_t s = 0; s < m.m_StateMemoryCount; ++s)
+    {
+        StateMemory& state = *m.m_StateMemoryArray[s];
+        if (!v.Count(state.m_BlendTreeCount))
+            return false;
+        for (uint32_t b = 0; b < state.m_BlendTreeCount; ++b)
+        {
+            BlendTreeMemory* tree = state.m_BlendTreeMemoryArray[b];
+            uint32_t nodes = tree ? tree->m_NodeCount : 0;
+            if (!v.Count(nodes) || (tree && !v.Bytes(tree->m_NodeDurationArray, nodes * sizeof(float))))
+                return false;
+        }
+        if (!v.Bytes(&state.m_PreviousTime, sizeof(float)) || !v.Bytes(&state.m_Duration, sizeof(float)))
+            return false;
+    }
+    return v.Bytes(&m.m_CurrentStateIndex, sizeof(uint32_t)) && v.Bytes(&m.m_NextStateIndex, sizeof(uint32_t)) &&
+           v.Bytes(&m.m_TransitionId, sizeof(uint32_t)) && v.Bytes(&m.m_TransitionTime, sizeof(float)) &&
+           v.Bytes(&m.m_TransitionDuration, sizeof(float)) && v.Bytes(&m.m_TransitionOffset, sizeof(float)) &&
+           v.Bytes(&m.m_InInterruptedTransition, sizeof(bool)) && v.Bytes(&m.m_InTransition, sizeof(bool)) &&
+           v.Bytes(&m.m_ActiveGotoState, sizeof(bool));
+}
+
+template <typename Visitor>
+bool VisitAvatarMemory(AvatarMemory& memory, Visitor& v)
+{
+    if (!v.Bytes(&memory.m_AvatarX, sizeof(xform)) || !v.Bytes(&memory.m_LeftFootX, sizeof(xform)) || !v.Bytes(&memory.m_RightFootX, sizeof(xform)) ||
+        !v.Bytes(&memory.m_Pivot, sizeof(float4)) || !v.Bytes(&memory.m_PivotWeight, sizeof(float)) || !v.Bytes(&memory.m_FirstEval, sizeof(bool)) ||
+        !v.Bytes(&memory.m_SkeletonPoseOutputReady, sizeof(bool)))
+        return false;
+    ControllerMemory* controller = memory.m_ControllerMemory;
+    uint32_t present = controller != nullptr;
+    if (!v.Count(present))
+        return false;
+    if (!controller)
+        return true;
+    if (!v.Count(controller->m_StateMachineCount))
+        return false;
+    for (uint32_t s = 0; s < controller->m_StateMachineCount; ++s)
+        if (!VisitStateMachine(*controller->m_StateMachineMemory[s], v))
+            return false;
+    if (!v.Count(controller->m_LayerCount))
+        return false;
+    for (uint32_t i = 0; i < controller->m_LayerCount; ++i)
+    {
+        BlendingState& blending = controller->m_InteruptedTransitionsBlendingStateArray[i];
+        if (!VisitValueArray(blending.m_DynamicValuesBlending, v) || !VisitMask(blending.m_DynamicValuesBlendingMask, v) ||
+            !VisitRecord(blending.m_MotionBlending, v) || !VisitRecord(blending.m_HumanPoseBlending, v) || !v.Bytes(&blending.m_BlendFactor, sizeof(float)))
+            return false;
+    }
+    return v.Bytes(controller->m_LayerWeights, controller->m_LayerCount * sizeof(float)) && VisitValueArray(controller->m_Values, v);
+}
+
+struct SizeVisitor
+{
+    size_t size = 0;
+    bool Count(uint32_t&)
+    {
+        size += sizeof(uint32_t);
+        return true;
+    }
+    bool Bytes(const void*, size_t n)
+    {
+        size += n;
+        return true;
+    }
+};
+
+struct WriteVisitor
+{
+    uint8_t* out;
+    bool Count(uint32_t& c) { return Bytes(&c, sizeof(c)); }
+    bool Bytes(const void* p, size_t n)
+    {
+        if (n)
+            std::memcpy(out, p, n);
+        out += n;
+        return true;
+    }
+};
+
+// Counts must match the live records'; values are copied in.
+struct ReadVisitor
+{
+    const uint8_t* in;
+    const uint8_t* end;
+    bool apply;
+    bool Count(uint32_t& c)
+    {
+        uint32_t stored;
+        if (size_t(end - in) < sizeof(stored))
+            return false;
+        std::memcpy(&stored, in, sizeof(stored));
+        in += sizeof(stored);
+        return stored == c;
+    }
+    bool Bytes(void* p, size_t n)
+    {
+        if (size_t(end - in) < n)
+            return false;
+        if (apply && n)
+            std::memcpy(p, in, n);
+        in += n;
+        return true;
+    }
+};
+} // namespace
+
+size_t AvatarMemorySnapshotSize(const AvatarMemory& memory)
+{
+    SizeVisitor v;
+    VisitAvatarMemory(const_cast<AvatarMemory&>(memory), v);
+    return v.size;
+}
+
+void WriteAvatarMemorySnapshot(const AvatarMemory& memory, uint8_t* out)
+{
+    WriteVisitor v{out};
+    VisitAvatarMemory(const_cast<AvatarMemory&>(memory), v);
+}
+
+bool ReadAvatarMemorySnapshot(const uint8_t* in, size_t size, AvatarMemory& memory)
+{
+    // A dry run first: a block of another shape leaves the records as they were.
+    ReadVisitor check{in, in + size, false};
+    if (!VisitAvatarMemory(memory, check) || check.in != check.end)
+        return false;
+    ReadVisitor read{in, in + size, true};
+    return VisitAvatarMemory(memory, read);
 }
 } // namespace kinesto

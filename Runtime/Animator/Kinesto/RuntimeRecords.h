@@ -228,3 +228,16 @@ void InitBlendTreeNodeDurations(const ControllerConstant& controller, const Anim
 // controller or its memory and workspace.
 void EvaluateStateMachines(const AvatarInput& input, AvatarMemory& memory, AvatarWorkspace& workspace, const ControllerConstant* controller);
 } // namespace kinesto
+
+namespace kinesto
+{
+// The persistent state of one Animator (its avatar memory and everything below it: controller
+// memory, state machine, state and blend tree memories, parameters, layer weights, the frozen
+// poses of interrupted transitions) as one block of bytes that holds no address: the counts
+// and the values in a fixed order. Restoring copies the values back into records of the same
+// shape; a block of another shape (the Animator was bound anew) is refused and changes nothing.
+size_t AvatarMemorySnapshotSize(const AvatarMemory& memory);
+// Writes AvatarMemorySnapshotSize bytes.
+void WriteAvatarMemorySnapshot(const AvatarMemory& memory, uint8_t* out);
+bool ReadAvatarMemorySnapshot(const uint8_t* in, size_t size, AvatarMemory& memory);
+} // namespace kinesto

@@ -111,6 +111,21 @@ public partial class LevelEditor
         runEndedFlag = true;
         if (!string.IsNullOrEmpty(levelName))
             LoadLevel(levelName);
+        CountRun(moves, score, seed, madeMoves);
+    }
+
+    // A run a worker played: this board was never touched, so only the booking and the
+    // series' course follow (reloading the level for each of hundreds of runs a frame would
+    // only rebuild the same board's looks).
+    public void RecordWorkerRun(int moves, int score, int seed, int madeMoves)
+    {
+        editingEnabled = false;
+        runEndedFlag = true;
+        CountRun(moves, score, seed, madeMoves);
+    }
+
+    void CountRun(int moves, int score, int seed, int madeMoves)
+    {
         BookRun(moves, score, seed, madeMoves);
         runsDone++;
         if ((runsDone < seriesRunCount || continuousPlay) && testing)

@@ -13,12 +13,14 @@ using Debug = QuarnEngine.Debug;
 // read on the runtime's own threads and only queued there; the main thread never waits on a
 // pipe. A worker that dies early or prints a result line that does not read ends the series
 // with a notice, and nothing is made up for its runs. Workers are killed by their id when the
-// series stops and when the editor goes.
+// series stops and when the editor goes. Each worker's two pipes are read by threads of its
+// own that only block on the pipe (the runtime's pooled asynchronous reads hand lines over
+// far too slowly for a series).
 public partial class LevelEditor
 {
     public bool useWorkers = true;
     public int maxWorkers;
-    public int runsBookedPerFrame = 8;
+    public int runsBookedPerFrame = 64;
     public string workerNotice;
     public const string WorkerFailedNotice = "The test series stopped: a worker process ";
 
@@ -195,14 +197,11 @@ public partial class LevelEditor
                 info.CreateNoWindow = true;
                 Process p = new Process();
                 p.StartInfo = info;
-                Worker owner = w;
-                p.OutputDataReceived += delegate(object sender, DataReceivedEventArgs e) { OnWorkerLine(owner, e.Data); };
-                p.ErrorDataReceived += delegate(object sender, DataReceivedEventArgs e) { };
                 p.Start();
                 w.process = p;
                 w.pid = p.Id;
-                p.BeginOutputReadLine();
-                p.BeginErrorReadLine();
+                StartReader(w, p.StandardOutput, true);
+                StartReader(w, p.StandardError, false);
                 started.Add(w);
             }
         }
@@ -215,6 +214,29 @@ public partial class LevelEditor
         }
         workers = started.ToArray();
         return true;
+    }
+
+    // A background thread that reads one of a worker's pipes to its end: the output's lines
+    // go to the worker's queue, the error output is drained and dropped.
+    static void StartReader(Worker w, StreamReader pipe, bool output)
+    {
+        System.Threading.Thread t = new System.Threading.Thread(delegate()
+        {
+            try
+            {
+                string line;
+                while ((line = pipe.ReadLine()) != null)
+                    if (output)
+                        OnWorkerLine(w, line);
+            }
+            catch (Exception)
+            {
+            }
+            if (output)
+                OnWorkerLine(w, null);
+        });
+        t.IsBackground = true;
+        t.Start();
     }
 
     // On a reader thread: only the queue and the worker's flags change, under the worker's lock.
@@ -266,7 +288,7 @@ public partial class LevelEditor
                 }
                 w.booked++;
                 budget--;
-                RecordTestRun(r[0], r[1], r[2], r[3]);
+                RecordWorkerRun(r[0], r[1], r[2], r[3]);
                 if (workers == null)
                     return;
             }

@@ -169,7 +169,7 @@ public partial class LevelEditor : MonoBehaviour
     }
 
     // A stored option: 1 on, 0 off; a fresh installation stores the default first.
-    static bool ReadOption(string key, int fresh)
+    public static bool ReadOption(string key, int fresh)
     {
         int value = PlayerPrefs.GetInt(key, -1);
         if (value < 0)

@@ -21,3 +21,20 @@ namespace QuarnTests.Content
         public float value;
     }
 }
+
+namespace QuarnTests.Content
+{
+    // On a humanoid figure of the test bundle's Humanoid scene: counts its Animator's IK
+    // callbacks (one per IK-pass layer and frame) and keeps the layer of the last.
+    public class HumanoidProbe : QuarnEngine.MonoBehaviour
+    {
+        public int ikCalls;
+        public int lastLayer = -1;
+
+        void OnAnimatorIK(int layer)
+        {
+            ikCalls++;
+            lastLayer = layer;
+        }
+    }
+}

@@ -73,6 +73,28 @@ namespace QuarnTests.Editor
             Assert.AreEqual("level", LevelEditor.StripExtension("level.txt"), "four characters off");
         }
 
+        [Test]
+        public static void AFreshInstallationStoresTheTwoOptionsDefaults()
+        {
+            // Two keys a fresh data home has never stored.
+            string a = "EditorTestOptionA", b = "EditorTestOptionB";
+            Assert.IsFalse(LevelEditor.ReadOption(a, 0), "the first option off");
+            Assert.AreEqual(0, PlayerPrefs.GetInt(a, -1), "and stored as 0");
+            Assert.IsTrue(LevelEditor.ReadOption(b, 1), "the second option on");
+            Assert.AreEqual(1, PlayerPrefs.GetInt(b, -1), "and stored as 1");
+            PlayerPrefs.SetInt(b, 0);
+            Assert.IsFalse(LevelEditor.ReadOption(b, 1), "a stored 0 is read back");
+            // A toggled option is stored at once.
+            LevelEditor e = UnityFree();
+            bool option = e.twoPassOption, shown = e.twoPassOptionShown;
+            e.twoPassOption = !e.twoPassOptionShown;
+            e.StoreOptions();
+            Assert.AreEqual(e.twoPassOption ? 1 : 0, PlayerPrefs.GetInt(LevelEditor.TwoPassKey, -1), "the toggled option stored");
+            e.twoPassOption = option;
+            e.twoPassOptionShown = shown;
+            PlayerPrefs.SetInt(LevelEditor.TwoPassKey, option ? 1 : 0);
+        }
+
         static LevelEditor UnityFree() { return EditorScene.editor ?? QuarnEngine.Object.FindObjectOfType<LevelEditor>(); }
 
         [Test]

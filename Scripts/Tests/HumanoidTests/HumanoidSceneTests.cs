@@ -1,6 +1,7 @@
 using System;
 using System.Collections;
 using QuarnEngine;
+using QuarnTests.Content;
 
 namespace QuarnTests
 {
@@ -28,7 +29,9 @@ namespace QuarnTests
             yield return null;
             Transform figure = Find("Figure"), mirrored = Find("Mirrored"), culled = Find("Culled"), mover = Find("Mover");
             Transform motion = mover.Find("Body").Find("Motion");
+            HumanoidProbe probe = figure.GetComponent<HumanoidProbe>(), culledProbe = culled.GetComponent<HumanoidProbe>();
             float last = figure.position.z, lastMover = mover.position.z;
+            int calls = probe.ikCalls;
             // Past two wraps of the one-second clip.
             for (int frame = 0; frame < 150; ++frame)
             {
@@ -40,6 +43,10 @@ namespace QuarnTests
                 Assert.AreNear(z, culled.position.z, 1e-4f, "a culled figure still moves");
                 Assert.AreNear(Dt, mover.position.z - lastMover, 1e-3f, "the root-motion bone moves its Animator, frame " + frame);
                 Assert.AreNear(0.0f, motion.localPosition.z, 1e-3f, "and keeps its place under it");
+                Assert.AreEqual(calls + 1, probe.ikCalls, "one IK callback a frame for the one IK-pass layer");
+                Assert.AreEqual(0, probe.lastLayer, "of layer 0");
+                Assert.AreEqual(0, culledProbe.ikCalls, "a culled figure is not evaluated");
+                calls = probe.ikCalls;
                 last = z;
                 lastMover = mover.position.z;
             }

@@ -87,5 +87,27 @@ namespace QuarnTests.Tester
             Assert.IsTrue(e.editingEnabled && !e.continuousPlay, "editing again");
             e.resultsVisible = false;
         }
+
+        // Last of all (it takes the scene's editor away): no worker outlives the editor.
+        [Test]
+        public static IEnumerator NoWorkerOutlivesTheEditor()
+        {
+            IEnumerator ready = SeriesTests.Ready();
+            while (ready.MoveNext())
+                yield return ready.Current;
+            LevelEditor e = EditorScene.editor;
+            e.runCount = 400;
+            e.useWorkers = true;
+            e.maxWorkers = 1;
+            e.StartTestRuns();
+            e.CancelInvoke();
+            e.StartFirstRun();
+            Assert.IsTrue(e.workers != null, "a worker started");
+            int pid = e.workers[0].pid;
+            Object.Destroy(e);
+            yield return null;
+            yield return null;
+            Assert.IsFalse(System.IO.Directory.Exists("/proc/" + pid) && !System.IO.File.ReadAllText("/proc/" + pid + "/stat").Contains(") Z "), "the worker gone with the editor");
+        }
     }
 }

@@ -1,0 +1,13 @@
+#!/bin/bash
+# The level editor's play-tester series speed in the Editor scene of the test bundle: runs/s of
+# a series on the editor's own board (a run a frame), a worker's start-up, and a series of
+# RUNS runs on one worker process against one worker per CPU of the affinity mask (ratio to
+# that many times one worker's rate; goal >= 0.8). Run it pinned to the CPUs to measure on:
+#   flock /tmp/quarn-bench-core14.lock taskset -c 14 Benchmarks/Board/editor-series.sh build/release
+# Usage: editor-series.sh BUILD [RUNS]
+set -euo pipefail
+build=$1 runs=${2:-400}
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+XDG_DATA_HOME="$home" QUARN_SERIES_RUNS="$runs" "$build/QuarnPlayer" --run-tests EditorSeriesBenchmark.dll --data "$build/TestData" \
+  --scene Editor --screen 640x1136 --headless 2>/dev/null | grep -E "runs/s|start-up|passed|FAIL"

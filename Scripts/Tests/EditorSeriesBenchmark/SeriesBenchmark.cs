@@ -1,0 +1,87 @@
+using System;
+using System.Collections;
+using System.Diagnostics;
+using System.IO;
+using QuarnEngine;
+
+namespace QuarnTests.Benchmarks
+{
+    // The play-tester's series speed in the Editor scene (run by Benchmarks/Board/editor-series.sh
+    // in the release player): a series on this board, run by run a frame (the level's own
+    // way); a worker's start-up (start to its first result); and one series of the same runs
+    // on one worker and on one worker per CPU of the affinity mask, with the ratio of the
+    // second's runs per second to that many times the first's.
+    public class SeriesBenchmark
+    {
+        static LevelEditor editor;
+
+        static IEnumerator Ready(int runs)
+        {
+            for (int i = 0; i < 120 && (editor == null || Time.time < 0.4f); i++)
+            {
+                editor = QuarnEngine.Object.FindObjectOfType<LevelEditor>();
+                yield return null;
+            }
+            LevelEditor e = editor;
+            e.CancelInvoke();
+            e.twoPassOption = false;
+            e.runCount = runs;
+            e.movesPerRun = 30;
+            e.minPercent = 0.0f;
+            File.Copy(Path.Combine(BoardSimulation.BuiltInFolder, "plain6" + LevelLoader.levelExtension), e.levelFolder + e.SaveFileName, true);
+            e.editingEnabled = true;
+            e.LoadLevel(e.levelName);
+        }
+
+        // Seconds of one series from its first run to its last booking.
+        static IEnumerator Series(bool workers, int maxWorkers, double[] seconds)
+        {
+            LevelEditor e = editor;
+            e.useWorkers = workers;
+            e.maxWorkers = maxWorkers;
+            e.runsBookedPerFrame = 64;
+            e.StartTestRuns();
+            e.CancelInvoke();
+            Stopwatch clock = Stopwatch.StartNew();
+            e.StartFirstRun();
+            while (e.runsDone < e.seriesRunCount && e.workerNotice == null)
+                yield return null;
+            seconds[0] = clock.Elapsed.TotalSeconds;
+            e.CancelInvoke();
+            e.ReturnToEditing();
+        }
+
+        [Test]
+        public static IEnumerator SeriesRunsPerSecond()
+        {
+            int runs = int.Parse(Environment.GetEnvironmentVariable("QUARN_SERIES_RUNS") ?? "400");
+            IEnumerator ready = Ready(40);
+            while (ready.MoveNext())
+                yield return ready.Current;
+            double[] t = new double[1];
+            IEnumerator s = Series(false, 0, t);
+            while (s.MoveNext())
+                yield return s.Current;
+            Console.WriteLine("series on this board, a run a frame: " + (40 / t[0]).ToString("F1") + " runs/s");
+            // A worker's start-up: from its start to its first result.
+            editor.runCount = 1;
+            Stopwatch start = Stopwatch.StartNew();
+            s = Series(true, 1, t);
+            while (s.MoveNext())
+                yield return s.Current;
+            Console.WriteLine("worker start-up (one run): " + start.Elapsed.TotalSeconds.ToString("F3") + " s");
+            int cpus = LevelEditor.AllowedCpuCount();
+            editor.runCount = runs;
+            s = Series(true, 1, t);
+            while (s.MoveNext())
+                yield return s.Current;
+            double one = runs / t[0];
+            s = Series(true, cpus, t);
+            while (s.MoveNext())
+                yield return s.Current;
+            double all = runs / t[0];
+            Console.WriteLine("series of " + runs + " runs: one worker " + one.ToString("F1") + " runs/s; " + cpus + " workers " + all.ToString("F1")
+                + " runs/s; ratio to " + cpus + " x one worker " + (all / (cpus * one)).ToString("F3") + " (goal >= 0.8)");
+        }
+    }
+}
