@@ -63,6 +63,22 @@ public class MeshAnimation : MonoBehaviour
     public Color tint = Color.white;
     public bool recolourEachFrame;
     public bool applyBaseScaleOnEnable;
+    // Playback rate factors: the figure's own speed and a time scale a fading page gives it.
+    public float speed = 1.0f;
+    // The size the map gives a figure, on top of the vertex scale.
+    public float sizeFactor = 1.0f;
+    public float timeScale = 1.0f;
+    // Objects that share the animation's look without being its parts (the waypoints of a map
+    // path); RefreshTargets fades them with it.
+    public GameObject[] targets;
+    // Clip wraps since the last load, and whether the clip has reached its last frame.
+    public int loopCount;
+    public bool clipFinished;
+    // Four vertex colours given by SetMaterial, kept for parts built later.
+    public Color[] materialColours;
+
+    // The world map's name for the switch that stops animations while the map is handled.
+    public static bool inputBusy { get { return frozen; } set { frozen = value; } }
 
     // Per-part buffers the per-frame step writes into (one quad's corners and colours), and
     // what each part's mesh holds (corners; colour and whether it is known).
@@ -236,6 +252,58 @@ public class MeshAnimation : MonoBehaviour
             }
     }
 
+    // A rate of zero (a page faded out) holds the frame shown: the time base stays consistent.
+    const double slowestRate = 0.001;
+
+    double Rate() { return RateOf(speed, timeScale); }
+
+    static double RateOf(float s, float t) { return Math.Max((double)s * t, slowestRate); }
+
+    // Sets the playback speed. With restart the clip starts again from its first frame;
+    // without it the frame shown now stays and playback goes on from it at the new rate.
+    public void SetSpeed(float value, bool restart)
+    {
+        Rebase(value, timeScale);
+        speed = value;
+        if (restart)
+            Restart();
+    }
+
+    public float GetSpeed() { return speed; }
+
+    // A second rate factor (a fading page slows its figures with it); the frame shown stays.
+    public void SetTimeScale(float value)
+    {
+        Rebase(speed, value);
+        timeScale = value;
+    }
+
+    // Moves the time base so that the time played so far stays what it is at the new rate.
+    void Rebase(float newSpeed, float newTimeScale)
+    {
+        double oldRate = Rate(), rate = RateOf(newSpeed, newTimeScale);
+        startTime = (float)(clock - (clock - startTime) * oldRate / rate);
+    }
+
+    // Gives every part mesh the four vertex colours, now and for parts built later.
+    public void SetMaterial(Color[] colours)
+    {
+        if (colours == null || colours.Length != 4)
+            return;
+        materialColours = (Color[])colours.Clone();
+        SetPartColours(ref materialColours);
+    }
+
+    // Fades the animation's target objects (and their children's meshes) to the alpha.
+    public void RefreshTargets(float alpha)
+    {
+        if (targets == null)
+            return;
+        for (int i = 0; i < targets.Length; i++)
+            if (targets[i] != null)
+                ScreenUtil.SetMeshAlphaRecursive(targets[i].transform, alpha);
+    }
+
     public void SetMergedAlpha(float alpha)
     {
         if (!merged || mergedColours == null || mergedFilter == null)
@@ -310,6 +378,7 @@ public class MeshAnimation : MonoBehaviour
 
     float BeginLoad()
     {
+        clipFinished = false;
         frameIndex = 0;
         startTime = clock = Time.time;
         DestroyParts();
@@ -376,10 +445,10 @@ public class MeshAnimation : MonoBehaviour
         int frame = Mathf.Clamp(frameIndex, 0, F - 1);
         int previous = frameIndex;
         clock += dt;
-        frameIndex = (int)Math.Round((clock - startTime + dt) * framesPerSecond, MidpointRounding.ToEven);
+        frameIndex = (int)Math.Round((clock - startTime + dt) * framesPerSecond * Rate(), MidpointRounding.ToEven);
         float s = MeshAnimationData.ScreenFactor();
         bool redraw = !partsBuilt || clip != drawnClip || frame != drawnFrame || s != drawnFactor || clip.unitSize != drawnUnit ||
-                      flipX != drawnFlip || vertexScale != drawnVertexScale || cullOutside != drawnCull || cullFactor != drawnCullFactor;
+                      flipX != drawnFlip || vertexScale * sizeFactor != drawnVertexScale || cullOutside != drawnCull || cullFactor != drawnCullFactor;
         bool failed = false;
         if (redraw && F > 0 && clip.Cacheable)
             clip.BuildCornerCache(flipX, s);
@@ -404,7 +473,7 @@ public class MeshAnimation : MonoBehaviour
             drawnFactor = s;
             drawnUnit = clip.unitSize;
             drawnFlip = flipX;
-            drawnVertexScale = vertexScale;
+            drawnVertexScale = vertexScale * sizeFactor;
             drawnCull = cullOutside;
             drawnCullFactor = cullFactor;
         }
@@ -415,6 +484,8 @@ public class MeshAnimation : MonoBehaviour
             frameIndex = previous + maxFrameStep;
         if (frameIndex > F - 1)
         {
+            clipFinished = true;
+            loopCount++;
             if (loop)
             {
                 startTime = clock = now;
@@ -450,7 +521,7 @@ public class MeshAnimation : MonoBehaviour
         if (!redraw)
             return;
         Vector3[] v;
-        if (vertexScale == 1.0f && !cullOutside && clip.Cacheable)
+        if (vertexScale == 1.0f && sizeFactor == 1.0f && !cullOutside && clip.Cacheable)
             v = clip.GetCachedQuad(frame, p, flipX);
         else
         {
@@ -513,6 +584,11 @@ public class MeshAnimation : MonoBehaviour
             mesh.uv = uvs;
         mesh.triangles = quadTriangles;
         ShowColours(mesh, p, ComputePartColours(p));
+        if (materialColours != null && materialColours.Length == 4)
+        {
+            mesh.colors = materialColours;
+            coloursShown[p] = false;
+        }
         Bounds b = mesh.bounds;
         mesh.bounds = new Bounds(b.center, new Vector3(40000.0f, 100.0f, 1000.0f));
         GameObject part = (GameObject)Instantiate(partPrefab, Vector3.zero, Quaternion.identity);
@@ -534,7 +610,7 @@ public class MeshAnimation : MonoBehaviour
     {
         Vector3[] quad = quadBuffers[p];
         for (int k = 0; k < 4; k++)
-            quad[k] = clip.Corner(k, frame, p, flipX, s) * vertexScale;
+            quad[k] = clip.Corner(k, frame, p, flipX, s) * (vertexScale * sizeFactor);
         return quad;
     }
 

@@ -78,4 +78,12 @@ public class VantrelGameAnalytics : MonoBehaviour
     public void TrackEvent10(int item, int price) { Send(boosterBoughtEvent, Text(item), price); }
 
     public void TrackEvent11(int price, int item) { Send(continueCoinsEvent, Text(item), price); }
+
+    // The map's level choice: the level number, then the name of its level data.
+    public const string levelChosenEvent = "level_chosen";
+    public const string levelDataChosenEvent = "level_data_chosen";
+
+    public void TrackLevelChosen(int level) { Send(levelChosenEvent, "", level); }
+
+    public void TrackLevelDataChosen(string name) { Send(levelDataChosenEvent, name ?? "", 0); }
 }

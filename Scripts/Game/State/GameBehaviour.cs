@@ -46,7 +46,8 @@ public class Singleton<T> : GameBehaviour where T : GameBehaviour
         if (instance == null)
         {
             instance = this;
-            DontDestroyOnLoad(gameObject);
+            if (KeepAcrossScenes)
+                DontDestroyOnLoad(gameObject);
             if (components == null)
                 components = new List<T>();
             if (components.Count == 0)
@@ -57,6 +58,16 @@ public class Singleton<T> : GameBehaviour where T : GameBehaviour
         {
             Destroy(gameObject);
         }
+    }
+
+    // A scene's own controller (the world map) lives and dies with its scene: the next load of
+    // the scene brings a fresh one, which must not be taken for a duplicate.
+    protected virtual bool KeepAcrossScenes { get { return true; } }
+
+    protected void ForgetInstance()
+    {
+        if (instance == this)
+            instance = null;
     }
 
     public virtual void Start()

@@ -159,4 +159,10 @@ public static class TextKeys
     public const string RequestsCaption = "requests_caption";
     public const string ReloadTitle = "reload_title";
     public const string ReloadQuestion = "reload_question";
+
+    // The map's rating prompt.
+    public const string RateTitle = "rate_title";
+    public const string RateMessage = "rate_message";
+    public const string RateNow = "rate_now";
+    public const string RateLater = "rate_later";
 }

@@ -122,5 +122,16 @@ namespace QuarnTests
                 Assert.AreEqual(12, panel.started, "twelve started");
             }
         }
+
+        [Test]
+        public static IEnumerator TheMapPanelDrawsItsSliderAndButtonsOverTheMap()
+        {
+            WorldMapDebugPanel panel = new GameObject("Map Panel").AddComponent<WorldMapDebugPanel>();
+            yield return new WaitForEndOfFrame();
+            Color32 background = Pixel(Screen.width / 2, Screen.height - 20);
+            Assert.IsFalse(Same(background, Pixel(Screen.width / 2, 15)), "the slider");
+            Assert.IsTrue(Same(background, Pixel(Screen.width - 45, 65)), "no map: no buttons");
+            QuarnEngine.Object.Destroy(panel.gameObject);
+        }
     }
 }

@@ -192,14 +192,14 @@ TEST_F(SampleBundle, EverySettingsManagerIsFoundByClassAndLoads)
         EXPECT_EQ(manager->GetInstanceID(), GetPersistentManager().GetInstanceIDFromPathAndLocalID(m_MainData, d->pathID));
     }
     // The managers carry their defaults: the default axes, the quality levels; and the
-    // described values: the game's six scenes, the start-up scene first; automatic rotation.
+    // described values: the game's seven scenes, the start-up scene first; automatic rotation.
     const auto* input = static_cast<InputManager*>(FindLoadedManagerOfClass(list, 13));
     ASSERT_FALSE(input->GetAxes().empty());
     EXPECT_EQ(input->GetAxes()[0].m_Name, "Horizontal");
     const auto* build = static_cast<BuildSettings*>(FindLoadedManagerOfClass(list, 141));
-    ASSERT_EQ(build->GetLevelCount(), 6);
-    const char* scenes[] = {"Startup", "Intro", "Loading", "Menu", "Game", "Title"};
-    for (int i = 0; i < 6; ++i)
+    ASSERT_EQ(build->GetLevelCount(), 7);
+    const char* scenes[] = {"Startup", "Intro", "Loading", "Menu", "Game", "Title", "MenuLarge"};
+    for (int i = 0; i < 7; ++i)
         EXPECT_EQ(build->GetLevelName(i), scenes[i]);
     const auto* player = static_cast<PlayerSettings*>(FindLoadedManagerOfClass(list, 129));
     EXPECT_EQ(player->defaultScreenOrientation, 4);

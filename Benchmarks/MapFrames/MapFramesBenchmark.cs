@@ -1,0 +1,112 @@
+using System;
+using System.Collections;
+using System.Collections.Generic;
+using System.Diagnostics;
+using QuarnEngine;
+using QuarnTests;
+
+namespace QuarnBenchmarks
+{
+    // The map's frames while it moves against its frames at rest, in the release player on the
+    // game bundle: the worst whole frame (wall time from one frame to the next) over fifteen
+    // episode turns of the phones' map and over fourteen page flips of the large screens' map,
+    // each against the median frame of the same scene at rest, measured in the same run.
+    public class MapFramesBenchmark
+    {
+        const int RestFrames = 120;
+
+        static double Milliseconds(long ticks) { return ticks * 1000.0 / Stopwatch.Frequency; }
+
+        static double Median(List<double> values)
+        {
+            values.Sort();
+            return values[values.Count / 2];
+        }
+
+        // Frame times while `busy` holds (or `frames` frames pass), sampled one per frame.
+        static IEnumerable Sample(List<double> into, int frames, Func<bool> busy)
+        {
+            long last = Stopwatch.GetTimestamp();
+            for (int i = 0; i < frames || (busy != null && busy()); i++)
+            {
+                yield return null;
+                long now = Stopwatch.GetTimestamp();
+                into.Add(Milliseconds(now - last));
+                last = now;
+                if (i > 2000)
+                    break;
+            }
+        }
+
+        static void Report(string what, List<double> moving, List<double> rest)
+        {
+            double worst = 0.0;
+            foreach (double m in moving)
+                worst = Math.Max(worst, m);
+            double median = Median(rest);
+            Console.WriteLine(what + ": worst moving frame " + worst.ToString("F2") + " ms, median rest frame " + median.ToString("F2") +
+                              " ms, ratio " + (worst / median).ToString("F3"));
+        }
+
+        [Test]
+        public static IEnumerator FifteenEpisodeTurnsAgainstTheRestingEpisodeMap()
+        {
+            GameState.Load();
+            GameState.level = 1;
+            MenuController.returnEpisode = -1;
+            Application.LoadLevel(ProgramSettings.Current.menuScene);
+            MapEpisodeView view = null;
+            for (int i = 0; i < 60 || view == null; i++)
+            {
+                view = MapEpisodeView.instance;
+                yield return null;
+            }
+            if (view.menu == null)
+            {
+                // The map turns only while the menus show it: menus in their map screen.
+                GameObject menus = new GameObject("Menus");
+                menus.SetActive(false);
+                view.menu = menus.AddComponent<MenuController>();
+                view.menu.currentScreen = 1;
+            }
+            List<double> rest = new List<double>(), moving = new List<double>();
+            foreach (object step in Sample(rest, RestFrames, null)) yield return step;
+            for (int turn = 0; turn < 15; turn++)
+            {
+                view.GoNext();
+                foreach (object step in Sample(moving, 1, () => view.flipping)) yield return step;
+            }
+            Assert.AreEqual(15, view.episode, "fifteen turns");
+            Report("episode turns", moving, rest);
+        }
+
+        [Test]
+        public static IEnumerator FourteenPageFlipsAgainstTheRestingPageMap()
+        {
+            GameState.level = 1;
+            Application.LoadLevel(ProgramSettings.Current.menuLargeScene);
+            WorldMap map = null;
+            for (int i = 0; i < 60 || map == null; i++)
+            {
+                map = WorldMap.Instance;
+                yield return null;
+            }
+            List<double> rest = new List<double>(), moving = new List<double>();
+            foreach (object step in Sample(rest, RestFrames, null)) yield return step;
+            List<double> settling = new List<double>();
+            for (int flip = 0; flip < 14; flip++)
+            {
+                map.FlipToNext();
+                foreach (object step in Sample(moving, 1, () => map.flipping)) yield return step;
+                foreach (object step in Sample(settling, 3, null)) yield return step;
+            }
+            double settled = 0.0;
+            foreach (double m in settling)
+                settled = Math.Max(settled, m);
+            Console.WriteLine("page flips: worst frame after a flip ends (the next page's nodes built) " + settled.ToString("F2") + " ms");
+            moving.AddRange(settling);
+            Assert.AreEqual(14, map.currentPage, "fourteen flips");
+            Report("page flips", moving, rest);
+        }
+    }
+}

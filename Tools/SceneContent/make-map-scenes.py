@@ -1,0 +1,309 @@
+#!/usr/bin/env python3
+"""Writes the world map into the menu scenes and its assets into Data/Bundle/map.assets.json:
+
+- "Menu" (the map of phones): the episode carousel (MapEpisodeView) with its four level-path
+  pages (LevelPathView: path, fifteen labels, markers and slots, friend slots, the gate), the
+  four slot anchors, the player's figure, its companion and the episode figure, the world
+  configuration text and the two world backgrounds;
+- "MenuLarge" (the map of large screens): the same menu scene with the page carousel
+  (WorldMap) of fifteen pages in place of the episode carousel: waypoints, node prefabs, the
+  figures and their poses, the camera heights, pieces 13 and 14 left to the map-piece loader;
+- "LevelSelect" (test bundle): forty level buttons (LevelButton) over the map's assets.
+
+The menus' own objects in "Menu" are kept: only objects whose names begin with "Map " are
+written here, so the menus and the map each regenerate their part. The map is laid out around
+world x = 0.5 (its pages mirror about it on alternate episodes): the menu camera stands there.
+
+Run it after the menus' scene changes: python3 Tools/SceneContent/make-map-scenes.py
+"""
+import importlib.util
+import json
+import math
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+spec = importlib.util.spec_from_file_location("app_scenes", os.path.join(HERE, "make-app-scenes.py"))
+app = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(app)
+Scene, vec, px, FACING, HUD_MATERIAL = app.Scene, app.vec, app.px, app.FACING, app.HUD_MATERIAL
+ROOT = app.ROOT
+PREFIX = "Map "
+CENTRE_X = 0.5
+MAP = "map.assets:@"
+FIGURE_PART = "hud.assets:@Figure Part"
+HUD_IMAGES = ["highlight", "star_on", "star_off", "pointer", "pack", "btn_green", "btn_blue", "mark"]
+
+
+def hud_mesh(image):
+    return "hud.assets:@HUD Mesh " + image
+
+
+def turned_x(degrees):
+    r = math.radians(degrees) / 2.0
+    return {"x": round(math.sin(r), 7), "y": 0.0, "z": 0.0, "w": round(math.cos(r), 7)}
+
+
+# Flat atlas quads face the camera turned about x: slots so that their stars' depth offsets lie
+# below them, markers so that the figure standing on one is drawn in front of the page.
+SLOT_FACING = turned_x(-90)
+MARKER_FACING = turned_x(90)
+
+
+def atlas_quad(s, name, image, parent=None, position=None, scale=None, components=(), active=True, rotation=FACING):
+    return s.add(name, parent=parent, position=position, rotation=rotation, scale=scale, active=active,
+                 components=[(33, "MeshFilter", {"m_Mesh": hud_mesh(image)}),
+                             (23, "MeshRenderer", {"m_Enabled": True, "m_Materials": [HUD_MATERIAL]})] + list(components))
+
+
+def shared(s):
+    """The atlases the map draws with: the HUD quads, the label characters, the figures."""
+    s.add(PREFIX + "HUD Atlas", components=[
+        (114, "script:PackedImage", {"material": HUD_MATERIAL, "descriptionSource": "hud.assets:@hud"}),
+        (114, "script:MeshFromAtlas", {"atlas": "@%sHUD Atlas/PackedImage" % PREFIX, "meshes": [hud_mesh(n) for n in HUD_IMAGES], "names": HUD_IMAGES})])
+    s.add(PREFIX + "Characters", components=[(114, "script:PackedImage", {
+        "material": "resources.assets:@HudCharactersMaterial", "descriptionSource": "resources.assets:@hud_characters"})])
+    s.add(PREFIX + "Glyph", position=vec(0, 0, 50), components=[
+        (33, "MeshFilter", {}), (23, "MeshRenderer", {"m_Enabled": True, "m_Materials": ["resources.assets:@HudCharactersMaterial"]})])
+    s.add(PREFIX + "Figures", components=[(114, "script:PackedImage", {
+        "material": "resources.assets:@Figures Material", "descriptionSource": "resources.assets:@figures"})])
+    s.objects[-3]["fields"]["m_Tag"] = 20000
+
+
+def figure(s, name, clip, parent=None, position=None, active=True, scale=1.5, extra=None):
+    fields = {"clipAsset": "resources.assets:@" + clip, "partPrefab": FIGURE_PART, "vertexScale": scale, "loop": True,
+              "atlas": "@%sFigures/PackedImage" % PREFIX}
+    comps = [(114, "script:MeshAnimation", fields)]
+    if extra:
+        comps += extra
+    return s.add(name, parent=parent, position=position, active=active, components=comps)
+
+
+def level_place(i):
+    """Pixel place of level i (0..14) on a page: a path winding up the page."""
+    return 170.0 * math.sin(i * 0.85), -330.0 + 47.0 * i
+
+
+def path_page(s, k):
+    """One level-path page of the episode carousel."""
+    root = s.add(PREFIX + "Page %d" % k, position=vec(CENTRE_X, 0, 0))
+    path = s.add(root + "/Path", parent=root, position=vec(0, 0, 0.3), scale=vec(px(540), px(780), 1),
+                 components=[(33, "MeshFilter", {"m_Mesh": app.QUAD}), (23, "MeshRenderer", {"m_Enabled": True, "m_Materials": [MAP + "Map Path Material %d" % k]})])
+    labels = s.add(root + "/Labels", parent=root)
+    markers = s.add(root + "/Markers", parent=root)
+    slots = s.add(root + "/Slots", parent=root)
+    friends = s.add(root + "/Friends", parent=root)
+    gate = s.add(root + "/Gate", parent=root)
+    for i in range(15):
+        x, y = level_place(i)
+        atlas_quad(s, root + "/Slots/Slot %d" % i, "highlight", parent=slots, position=vec(px(x), px(y), -0.02), scale=vec(0.55, 0.55, 0.55),
+                   rotation=SLOT_FACING)
+        s.add(root + "/Labels/Label %d" % i, parent=labels, position=vec(px(x), px(y), -0.08), components=[(114, "script:AtlasSprite", {
+            "atlas": "@%sCharacters/PackedImage" % PREFIX, "glyphPrefab": "@%sGlyph" % PREFIX, "text": str(i + 1), "size": 30, "spacing": 25,
+            "alignment": 1, "scale": 0.55, "startScaleFactor": 1, "frontColor": {"r": 1, "g": 1, "b": 1, "a": 1},
+            "outlineColor": {"r": 0.16, "g": 0.14, "b": 0.3, "a": 1}})])
+        atlas_quad(s, root + "/Markers/Marker %d" % i, "pointer", parent=markers, position=vec(px(x), px(y + 34), -0.1), rotation=MARKER_FACING)
+        s.add(root + "/Friends/Friend %d" % i, parent=friends, position=vec(px(x), px(y), -0.03))
+    atlas_quad(s, root + "/Gate/Gate Object", "pack", parent=gate, position=vec(0, px(395), -0.05), scale=vec(0.8, 0.8, 0.8))
+    s.objects.append({"class": "MonoBehaviour", "name": root + "/LevelPathView", "script": "LevelPathView", "fields": {
+        "m_GameObject": "@" + root, "m_Enabled": True, "pathRenderer": "@%s/Path/MeshRenderer" % root, "episodeView": "@%sEpisode View/MapEpisodeView" % PREFIX,
+        "labelRoot": "@%s/Labels/Transform" % root, "markerRoot": "@%s/Markers/Transform" % root, "gateRoot": "@%s/Gate/Transform" % root,
+        "slotRoot": "@%s/Slots/Transform" % root, "friendRoot": "@%s/Friends/Transform" % root,
+        "slotPrefabs": [MAP + "Map Star", MAP + "Map Star", MAP + "Map Star", MAP + "Map Frame"],
+        "nodeRoot": "@%s/Markers/Transform" % root, "mirrored": k % 2 == 1}})
+    s.objects[-1 - 0]  # keep
+    for o in s.objects:
+        if o["class"] == "GameObject" and o["name"] == root:
+            o["fields"]["m_Component"].append({"first": 114, "second": "@%s/LevelPathView" % root})
+    return root
+
+
+def episode_map(s):
+    """The episode carousel of the phones' map."""
+    shared(s)
+    anchors = [(CENTRE_X, -1.6, -1.0), (CENTRE_X, -0.02, 0.0), (CENTRE_X + 0.3, 0.46, 1.0), (CENTRE_X - 0.32, 0.62, 2.0)]
+    for i, (x, y, z) in enumerate(anchors):
+        s.add(PREFIX + "Slot %d" % i, position=vec(x, y, z))
+    s.add(PREFIX + "Stack")
+    pages = [path_page(s, k) for k in range(4)]
+    figure(s, PREFIX + "Character", "failA")
+    figure(s, PREFIX + "Companion", "failB", active=False)
+    figure(s, PREFIX + "Episode Figure", "outOfMoves", scale=1.2)
+    clips = ["failA", "outOfMoves", "failB", "outOfMoves", "failB", "outOfMoves", "failA", "outOfMoves"]
+    s.add(PREFIX + "Episode View", components=[(114, "script:MapEpisodeView", {
+        "configText": MAP + "map_worlds", "backgroundTextures": [MAP + "Map World 1", MAP + "Map World 2"], "backgroundIds": [1, 2],
+        "backgroundAtlases": [], "pageRoots": ["@%s/Transform" % p for p in pages], "pages": ["@%s/LevelPathView" % p for p in pages],
+        "slotAnchors": ["@%sSlot %d/Transform" % (PREFIX, i) for i in range(4)], "stackAnchor": "@%sStack/Transform" % PREFIX,
+        "slotScales": [1.0, 1.0, 0.62, 0.45], "character": "@%sCharacter/MeshAnimation" % PREFIX,
+        "companion": "@%sCompanion/MeshAnimation" % PREFIX, "episodeFigure": "@%sEpisode Figure/MeshAnimation" % PREFIX,
+        "figureClips": ["resources.assets:@" + c for c in clips], "pageWidth": 120.0})])
+
+
+def carousel(s):
+    """The page carousel of the large screens' map: fifteen pages of sixteen waypoints."""
+    shared(s)
+    root = s.add(PREFIX + "Carousel Stack")
+    map_root = s.add(PREFIX + "Carousel Stack/Root", parent=root, position=vec(CENTRE_X, 0, 0))
+    page_names = []
+    for p in range(15):
+        page = "%s/Page %d" % (map_root, p)
+        page_names.append(page)
+        active = p < 2
+        s.add(page, parent=map_root, position=vec(0, 0, 2.0 * p), active=active)
+        if p >= 13:
+            # Pieces 13 and 14 hold no content of their own: the map-piece loader fills them.
+            s.objects.append({"class": "MonoBehaviour", "name": page + "/WorldMapBuilder", "script": "WorldMapBuilder", "fields": {
+                "m_GameObject": "@" + page, "m_Enabled": True, "levelNames": ["level%d" % (15 * p + i + 1) for i in range(15)]}})
+        else:
+            s.add(page + "/Art", parent=page, position=vec(0, 0, 0.3), scale=vec(px(560), px(820), 1),
+                  components=[(33, "MeshFilter", {"m_Mesh": app.QUAD}), (23, "MeshRenderer", {"m_Enabled": True, "m_Materials": [MAP + "Map Path Material %d" % (p % 4)]})])
+            waypoints = s.add(page + "/Waypoints", parent=page)
+            targets = []
+            for w in range(16):
+                # The waypoint list runs from the end of the path back to its start.
+                x, y = level_place(15 - w) if w > 0 else (0.0, 390.0)
+                wp = atlas_quad(s, "%s/Waypoint %d" % (waypoints, w), "highlight", parent=waypoints, position=vec(px(x), px(y), 0.1), scale=vec(0.6, 0.6, 0.6))
+                for o in s.objects:
+                    if o["class"] == "GameObject" and o["name"] == wp:
+                        o["fields"]["m_Name"] = "wp:highlight"
+                targets.append("@%s" % wp)
+            s.objects.append({"class": "MonoBehaviour", "name": waypoints + "/MeshAnimation", "script": "MeshAnimation", "fields": {
+                "m_GameObject": "@" + waypoints, "m_Enabled": True, "atlas": "@%sHUD Atlas/PackedImage" % PREFIX, "autoPlay": False, "targets": targets}})
+            for o in s.objects:
+                if o["class"] == "GameObject" and o["name"] == waypoints:
+                    o["fields"]["m_Component"].append({"first": 114, "second": "@%s/MeshAnimation" % waypoints})
+            s.add(page + "/Marker Holder", parent=page, position=vec(0, px(420), -0.2))
+            s.objects.append({"class": "MonoBehaviour", "name": page + "/WorldMapBuilder", "script": "WorldMapBuilder", "fields": {
+                "m_GameObject": "@" + page, "m_Enabled": True, "waypointAnimation": "@%s/MeshAnimation" % waypoints,
+                "levelNames": ["level%d" % (15 * p + i + 1) for i in range(15)], "markerHolder": "@%s/Marker Holder" % page}})
+        for o in s.objects:
+            if o["class"] == "GameObject" and o["name"] == page:
+                o["fields"]["m_Component"].append({"first": 114, "second": "@%s/WorldMapBuilder" % page})
+    figure(s, PREFIX + "Carousel Character", "failA", extra=[(114, "script:MapCharacterIdle", {
+        "baseClip": "resources.assets:@failA", "idleClips": ["resources.assets:@failB"], "idleClipRefs": ["resources.assets:@failB"],
+        "minDelay": 10, "maxDelay": 10})])
+    figure(s, PREFIX + "Carousel Companion", "failB", active=False)
+    figure(s, PREFIX + "Carousel Marker", "outOfMoves", scale=1.0)
+    heights = {"height1": 0.0, "height2": 0.0, "height3": 0.0, "height4": 0.0, "height5": 0.0}
+    pose = {"baseClip": "resources.assets:@failA", "idleClips": ["resources.assets:@failB"], "markerClip": "resources.assets:@outOfMoves"}
+    s.add(PREFIX + "Carousel", components=[(114, "script:WorldMap", {
+        "pages": ["@%s/WorldMapBuilder" % p for p in page_names], "mapRoot": "@%s/Transform" % map_root,
+        "currentNodePrefab": MAP + "Map Node Current", "doneNodePrefab": MAP + "Map Node Done", "lockedNodePrefab": MAP + "Map Node Locked",
+        "character": "@%sCarousel Character/MeshAnimation" % PREFIX, "companion": "@%sCarousel Companion/MeshAnimation" % PREFIX,
+        "pageMarker": "@%sCarousel Marker/MeshAnimation" % PREFIX, "landscapeHeights": heights, "portraitHeights": heights,
+        "poseA": pose, "poseB": pose, "nextScale": 0.55, "afterNextScale": 0.4, "leavingScale": 0.3,
+        "nextPosition": vec(0.2, 0.45, 0), "afterNextPosition": vec(-0.25, 0.6, 0), "leavingPosition": vec(0, -1.4, 0)})])
+
+
+def merge_into(name, build, bundle="Bundle"):
+    """Replaces the map's objects of a scene (created from the menu scene when missing)."""
+    path = os.path.join(ROOT, "Data", bundle, "Scenes", name + ".json")
+    source = path if os.path.exists(path) else os.path.join(ROOT, "Data", "Bundle", "Scenes", "Menu.json")
+    with open(source) as f:
+        kept = [o for o in json.load(f)["objects"] if not o["name"].startswith(PREFIX)]
+    s = Scene()
+    build(s)
+    for o in kept:
+        if o["class"] == "Transform" and o["name"] == "Menu Camera/Transform":
+            o["fields"].setdefault("m_LocalPosition", vec(0, 0, -10))["x"] = CENTRE_X
+        if o["class"] == "Transform" and o["name"] == "Menu Backdrop/Transform":
+            o["fields"].setdefault("m_LocalPosition", vec(0, 0, 5))["x"] = CENTRE_X
+    s.objects = kept + s.objects
+    s.children()
+    with open(path, "w") as f:
+        f.write('{\n  "objects": [\n')
+        f.write(",\n".join("    " + json.dumps(o) for o in s.objects))
+        f.write("\n  ]\n}\n")
+
+
+def level_select(s):
+    app.camera(s, "Level Select Camera", [0.1, 0.16, 0.12])
+    shared(s)
+    entries = []
+    for i in range(40):
+        row, col = divmod(i, 5)
+        b = atlas_quad(s, PREFIX + "Level %d" % (i + 1), "btn_blue", position=vec(px(-230 + 115 * col), px(430 - 110 * row), 0), scale=vec(0.6, 1.2, 1.2),
+                       components=[(114, "script:PanelMesh", {"indicesA": [0, 1, 2, 3], "indicesB": [-1, -1], "colorA": {"r": 1, "g": 1, "b": 1, "a": 1},
+                                                              "colorB": {"r": 1, "g": 1, "b": 1, "a": 1}, "baseColor": {"r": 1, "g": 1, "b": 1, "a": 1}})])
+        s.add(b + "/Number", parent=b, position=vec(0, 0.02, 0), rotation={"x": 0.7071068, "y": 0, "z": 0, "w": 0.7071068}, scale=vec(1.6, 0.8, 0.8),
+              components=[(114, "script:AtlasSprite", {"atlas": "@%sCharacters/PackedImage" % PREFIX, "glyphPrefab": "@%sGlyph" % PREFIX,
+                                                       "text": str(i + 1), "size": 30, "spacing": 25, "alignment": 1, "scale": 0.5, "startScaleFactor": 1,
+                                                       "frontColor": {"r": 1, "g": 1, "b": 1, "a": 1}, "outlineColor": {"r": 0.16, "g": 0.14, "b": 0.3, "a": 1}})])
+        stars = s.add(b + "/Stars", parent=b)
+        for k in range(3):
+            atlas_quad(s, "%s/Star %d" % (stars, k), "star_on", parent=stars, position=vec(px(-22 + 22 * k) / 0.6, 0.02, px(-40)), scale=vec(0.35 / 0.6, 0.35, 0.35 / 1.2))
+        entries.append({"levelObject": "@" + b, "visual": "@%s/MeshRenderer" % b})
+    s.add(PREFIX + "Level Buttons", components=[(114, "script:LevelButton", {"entries": entries})])
+
+
+def assets():
+    objects = []
+    colours = [[44, 120, 70, 255], [60, 96, 150, 255]]
+    for w, c in enumerate(colours):
+        name = "Map World %d" % (w + 1)
+        lighter = [min(255, v + 40) for v in c[:3]] + [255]
+        objects.append({"class": "Texture2D", "name": name, "fields": {
+            "m_Name": name, "m_Width": 16, "m_Height": 64, "m_CompleteImageSize": 4096, "m_TextureFormat": 4, "m_ImageCount": 1, "m_TextureDimension": 2,
+            "m_TextureSettings": {"m_FilterMode": 1, "m_Aniso": 1, "m_MipBias": 0, "m_WrapMode": 1},
+            "image data": {"$generate": "bands", "width": 16, "height": 64, "bands": [{"weight": 2, "colour": c}, {"weight": 1, "colour": lighter}, {"weight": 2, "colour": c}]}}})
+    for k in range(4):
+        name = "Map Path Material %d" % k
+        objects.append({"class": "Material", "name": name, "fields": {
+            "m_Name": name, "m_Shader": "Resources/quarn_builtin_extra:@Unlit/Texture", "m_CustomRenderQueue": -1,
+            "m_SavedProperties": {"m_TexEnvs": [{"first": {"name": "_MainTex"}, "second": {"m_Texture": "@Map World 1", "m_Scale": {"x": 1, "y": 1}, "m_Offset": {"x": 0, "y": 0}}}],
+                                  "m_Floats": [], "m_Colors": []}}})
+    # Worlds change every two episodes from episode 16 on: the game's fifteen episodes lie in world 1.
+    objects.append({"class": "TextAsset", "name": "map_worlds", "fields": {"m_Name": "map_worlds", "m_Script": "16\n0"}})
+
+    def prefab(name, image, children=(), scripts=()):
+        comps = [{"first": 4, "second": "@%s/Transform" % name}, {"first": 33, "second": "@%s/MeshFilter" % name},
+                 {"first": 23, "second": "@%s/MeshRenderer" % name}]
+        for sname, _ in scripts:
+            comps.append({"first": 114, "second": "@%s/%s" % (name, sname)})
+        objects.append({"class": "GameObject", "name": name, "fields": {"m_Component": comps, "m_Name": name.split("/")[-1], "m_IsActive": True}})
+        t = {"m_GameObject": "@" + name, "m_LocalRotation": FACING, "m_Children": ["@%s/Transform" % c for c in children]}
+        objects.append({"class": "Transform", "name": name + "/Transform", "fields": t})
+        objects.append({"class": "MeshFilter", "name": name + "/MeshFilter", "fields": {"m_GameObject": "@" + name, "m_Mesh": hud_mesh(image)}})
+        objects.append({"class": "MeshRenderer", "name": name + "/MeshRenderer", "fields": {"m_GameObject": "@" + name, "m_Enabled": True, "m_Materials": [HUD_MATERIAL]}})
+        for sname, fields in scripts:
+            objects.append({"class": "MonoBehaviour", "name": "%s/%s" % (name, sname), "script": sname, "fields": dict({"m_GameObject": "@" + name, "m_Enabled": True}, **fields)})
+
+    prefab("Map Star", "star_on")
+    prefab("Map Frame Picture", "mark")
+    prefab("Map Frame", "btn_close", children=["Map Frame Picture"])
+    for o in objects:
+        if o["name"] == "Map Frame Picture/Transform":
+            o["fields"]["m_Father"] = "@Map Frame/Transform"
+    for kind, image in (("Current", "btn_green"), ("Done", "highlight"), ("Locked", "star_off")):
+        name = "Map Node " + kind
+        stars = ["%s Star %d" % (name, i) for i in range(3)]
+        for st in stars:
+            prefab(st, "star_on")
+            for o in objects:
+                if o["name"] == st + "/Transform":
+                    o["fields"]["m_Father"] = "@%s/Transform" % name
+                    o["fields"]["m_LocalPosition"] = vec(0, -0.01, -0.05)
+                    o["fields"]["m_LocalScale"] = vec(0.4, 0.4, 0.4)
+                    o["fields"]["m_LocalRotation"] = {"x": 0, "y": 0, "z": 0, "w": 1}
+        prefab(name, image, children=stars, scripts=[("MapLevelNode", {"parts": ["@" + st for st in stars]})])
+    path = os.path.join(ROOT, "Data", "Bundle", "map.assets.json")
+    with open(path, "w") as f:
+        f.write('{\n  "objects": [\n')
+        f.write(",\n".join("    " + json.dumps(o) for o in objects))
+        f.write("\n  ]\n}\n")
+
+
+def main():
+    assets()
+    merge_into("Menu", episode_map)
+    merge_into("MenuLarge", carousel)
+    s = Scene()
+    level_select(s)
+    s.children()
+    with open(os.path.join(ROOT, "Data", "TestBundle", "Scenes", "LevelSelect.json"), "w") as f:
+        f.write('{\n  "objects": [\n')
+        f.write(",\n".join("    " + json.dumps(o) for o in s.objects))
+        f.write("\n  ]\n}\n")
+
+
+if __name__ == "__main__":
+    main()
