@@ -44,6 +44,11 @@ namespace QuarnBenchmarks
             foreach (double m in moving)
                 worst = Math.Max(worst, m);
             double median = Median(rest);
+            List<string> worstFrames = new List<string>();
+            for (int i = 0; i < moving.Count; i++)
+                if (moving[i] > 2.0 * median)
+                    worstFrames.Add(i + ":" + moving[i].ToString("F1"));
+            Console.WriteLine(what + ": frames over twice the median (index:ms) " + string.Join(" ", worstFrames.ToArray()));
             Console.WriteLine(what + ": worst moving frame " + worst.ToString("F2") + " ms, median rest frame " + median.ToString("F2") +
                               " ms, ratio " + (worst / median).ToString("F3"));
         }
@@ -69,7 +74,12 @@ namespace QuarnBenchmarks
                 view.menu = menus.AddComponent<MenuController>();
                 view.menu.currentScreen = 1;
             }
-            List<double> rest = new List<double>(), moving = new List<double>();
+            List<double> rest = new List<double>(), moving = new List<double>(), warmUp = new List<double>();
+            // One turn there and back first: the code of a turn is compiled on its first run.
+            view.GoNext();
+            foreach (object step in Sample(warmUp, 1, () => view.flipping)) yield return step;
+            view.GoPrevious();
+            foreach (object step in Sample(warmUp, 1, () => view.flipping)) yield return step;
             foreach (object step in Sample(rest, RestFrames, null)) yield return step;
             for (int turn = 0; turn < 15; turn++)
             {
@@ -91,14 +101,19 @@ namespace QuarnBenchmarks
                 map = WorldMap.Instance;
                 yield return null;
             }
-            List<double> rest = new List<double>(), moving = new List<double>();
+            List<double> rest = new List<double>(), moving = new List<double>(), warmUp = new List<double>();
+            // One flip there and back first: the code of a flip is compiled on its first run.
+            map.FlipToNext();
+            foreach (object step in Sample(warmUp, 10, () => map.flipping)) yield return step;
+            map.FlipToPrevious();
+            foreach (object step in Sample(warmUp, 10, () => map.flipping)) yield return step;
             foreach (object step in Sample(rest, RestFrames, null)) yield return step;
             List<double> settling = new List<double>();
             for (int flip = 0; flip < 14; flip++)
             {
                 map.FlipToNext();
                 foreach (object step in Sample(moving, 1, () => map.flipping)) yield return step;
-                foreach (object step in Sample(settling, 3, null)) yield return step;
+                foreach (object step in Sample(settling, 6, null)) yield return step;
             }
             double settled = 0.0;
             foreach (double m in settling)

@@ -3,6 +3,7 @@
 #include "Classes/Quarn/GameCenter.h"
 #include "Classes/Quarn/HardwareStatistics.h"
 #include "Classes/Quarn/ShellBridge.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshRenderer.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/WWW.h"
@@ -53,6 +54,7 @@
 #include "Runtime/Export/Bindings/ApplicationBindings.h"
 #include "Runtime/Export/Bindings/DisplayBindings.h"
 #include "Classes/Quarn/DeviceInfo.h"
+#include "Classes/Quarn/WebCamTexture.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/ThreadHelpers.h"
 #include "Runtime/Utilities/FileUtilities.h"
@@ -336,6 +338,8 @@ void EnginePlayer::InitializeEngine()
 {
     InstallRenderManagerHooks();
     RegisterAllClasses();
+    // The camera texture belongs to the shell, over its capture devices.
+    RegisterClassCallbacks_WebCamTexture();
     if (m_Options.registerMoreClasses)
         m_Options.registerMoreClasses();
     RunExtraClassRegistrations();
@@ -675,6 +679,8 @@ void EnginePlayer::UpdateAllRenderers()
     if (RenderManager* manager = GetRenderManagerPtr())
         manager->UpdateAllRenderers();
 }
+
+void EnginePlayer::UpdateSkinnedMeshes() { SkinnedMeshRenderer::UpdateAllSkinnedMeshes(true, nullptr); }
 
 void EnginePlayer::RenderOffscreenCameras()
 {

@@ -136,6 +136,7 @@ private:
     void UpdateLegacyParticleEmitters() override;
     void EndParticleUpdate() override;
     void UpdateAllRenderers() override;
+    void UpdateSkinnedMeshes() override;
     void RenderOffscreenCameras() override;
     void RenderCameras() override;
     void ClearFrameIntermediateRenderers() override;

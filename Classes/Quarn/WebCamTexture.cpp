@@ -1,6 +1,8 @@
 #include "Classes/Quarn/WebCamTexture.h"
 
 #include "Classes/Quarn/ShellBridge.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Graphics/PixelFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <cstdlib>
@@ -26,22 +28,6 @@ const Preset kPresets[] = {{192, 144, AVCaptureSessionPresetLow},
 } // namespace
 
 void SetWebCamOrientationFunction(int (*orientation)()) { g_Orientation = orientation; }
-
-void BaseVideoTexture::InitVideoMemory(int width, int height)
-{
-    m_VideoWidth = width;
-    m_VideoHeight = height;
-    m_ImageBuffer.clear();
-    if (m_Readable)
-        m_ImageBuffer.assign(size_t(width) * size_t(height), 0);
-}
-
-void BaseVideoTexture::CopyFrameBottomUp(const uint8_t* bgra, uint32_t width, uint32_t height, uint32_t* buffer)
-{
-    const size_t row = size_t(width) * 4;
-    for (uint32_t y = 0; y < height; ++y)
-        std::memcpy(buffer + size_t(height - 1 - y) * width, bgra + y * row, row);
-}
 
 void GetWebCamDevices(std::vector<WebCamDevice>& devices)
 {
@@ -124,10 +110,13 @@ bool MyAVController::needInitTexture()
     return m_ImageBuffer == nullptr;
 }
 
-void MyAVController::initTexture(uint32_t* buffer)
+void MyAVController::initTexture(uint32_t* buffer, uint32_t width, uint32_t height, int rowWidth)
 {
     std::lock_guard<std::mutex> lock(m_Lock);
     m_ImageBuffer = buffer;
+    m_BufferWidth = buffer ? width : 0;
+    m_BufferHeight = buffer ? height : 0;
+    m_RowWidth = rowWidth;
 }
 
 void MyAVController::captureOutput(const Frame& frame)
@@ -135,12 +124,14 @@ void MyAVController::captureOutput(const Frame& frame)
     if (frame.bgra.size() < size_t(frame.width) * frame.height * 4)
         return; // a frame shorter than its size says is dropped
     std::lock_guard<std::mutex> lock(m_Lock);
-    // A frame of another size than the buffer's is only counted: the main thread resizes.
-    const bool fits = m_ImageBuffer && frame.width == m_Width && frame.height == m_Height;
+    // A frame of another size than the buffer was made for is only counted: the main thread
+    // sizes the buffer again, and frames of the new size are copied once it has.
+    const bool fits = m_ImageBuffer && frame.width == m_BufferWidth && frame.height == m_BufferHeight;
     m_Width = frame.width;
     m_Height = frame.height;
     if (fits)
-        BaseVideoTexture::CopyFrameBottomUp(frame.bgra.data(), frame.width, frame.height, m_ImageBuffer);
+        BaseVideoTexture::CopyFrameBottomUp(frame.bgra.data(), int(frame.width) * 4, int(frame.width), int(frame.height), m_ImageBuffer,
+                                            m_RowWidth);
     m_IsUpdated = true;
 }
 
@@ -180,7 +171,7 @@ void MyAVController::stop()
 
 WebCamTexture::~WebCamTexture() { Stop(); }
 
-bool WebCamTexture::Play()
+void WebCamTexture::Play()
 {
     if (!m_Controller)
     {
@@ -198,7 +189,6 @@ bool WebCamTexture::Play()
     if (m_Controller)
         m_Controller->start();
     m_Playing = true;
-    return true;
 }
 
 void WebCamTexture::Pause()
@@ -215,7 +205,7 @@ void WebCamTexture::Stop()
         m_Controller->stop();
         m_Controller.reset();
         m_CaptureCreated = false;
-        FreeImageBuffer();
+        ReleaseVideoMemory();
     }
     m_Playing = false;
 }
@@ -231,11 +221,13 @@ void WebCamTexture::UpdateFrame()
     {
         // Sized by the first frame (and again when the camera changes its size); the capture
         // copies into the new buffer from the next frame on.
-        m_Controller->initTexture(nullptr);
+        m_Controller->initTexture(nullptr, 0, 0, 0);
         InitVideoMemory(int(width), int(height));
-        m_Controller->initTexture(GetImageBuffer());
+        m_Controller->initTexture(GetImageBuffer(), width, height, GetBufferRowWidth());
     }
-    UploadTextureData();
+    // No copy writes the buffer while it is padded and uploaded.
+    m_Controller->WithBuffer([this](uint32_t*, uint32_t, uint32_t) { ReplicateEdgePixels(); });
+    ++m_Uploads;
 }
 
 bool WebCamTexture::CanSetReadable(bool readable)
@@ -264,27 +256,31 @@ float WebCamTexture::GetVideoRotationAngle() const
     }
 }
 
+bool WebCamTexture::CopyImageOut(ImageReference& image, int imageIndex)
+{
+    bool copied = false;
+    if (m_Controller)
+        m_Controller->WithBuffer([&](uint32_t*, uint32_t, uint32_t) { copied = BaseVideoTexture::CopyImageOut(image, imageIndex); });
+    else
+        copied = BaseVideoTexture::CopyImageOut(image, imageIndex);
+    return copied;
+}
+
 std::vector<uint8_t> WebCamTexture::GetPixels32()
 {
     std::vector<uint8_t> rgba;
-    auto convert = [&](const uint32_t* buffer, size_t count) {
-        rgba.resize(count * 4);
-        const auto* bytes = reinterpret_cast<const uint8_t*>(buffer);
-        for (size_t i = 0; i < count; ++i)
-        {
-            rgba[i * 4 + 0] = bytes[i * 4 + 2];
-            rgba[i * 4 + 1] = bytes[i * 4 + 1];
-            rgba[i * 4 + 2] = bytes[i * 4 + 0];
-            rgba[i * 4 + 3] = bytes[i * 4 + 3];
-        }
-    };
-    const size_t count = size_t(m_VideoWidth) * size_t(m_VideoHeight);
-    if (m_ImageBuffer.size() < count || count == 0)
+    if (!GetImageBuffer() || m_VideoWidth <= 0 || m_VideoHeight <= 0)
         return rgba;
-    if (m_Controller)
-        m_Controller->WithBuffer([&](const uint32_t*, uint32_t, uint32_t) { convert(m_ImageBuffer.data(), count); });
-    else
-        convert(m_ImageBuffer.data(), count);
+    rgba.resize(size_t(m_VideoWidth) * size_t(m_VideoHeight) * 4);
+    ImageReference image(m_VideoWidth, m_VideoHeight, m_VideoWidth * 4, kTexFormatRGBA32, rgba.data());
+    if (!CopyImageOut(image, 0))
+        rgba.clear();
     return rgba;
 }
 } // namespace Quarn
+
+void RegisterClassCallbacks_WebCamTexture()
+{
+    RegisterClassCallbacks(
+        Quarn::WebCamTexture::kClassID, [] { RegisterObjectClass<Quarn::WebCamTexture>(); }, nullptr, nullptr, nullptr);
+}

@@ -1,17 +1,16 @@
-// The camera texture: a video texture whose frames come from a capture device through the
-// AVFoundation stand-in (Platform/AVFoundation). Only the readable path exists here: every
-// frame is copied, on the capture's serial worker thread, into the texture's CPU frame buffer,
-// which the main thread takes once per frame; the buffer, the frame size and the updated flag
-// are shared under one lock. There is no texture cache on Linux, so a texture cannot be made
-// unreadable, and the GL wrapping of frames is left out. There is no camera in the player:
-// devices exist only when tests register them.
-//
-// `BaseVideoTexture` here is the least of the video-texture base that the camera needs (the
-// frame buffer, the video size, the playing and readable flags, the per-frame step); the
-// textures area completes it.
+// The camera texture (class 158): a video texture whose frames come from a capture device
+// through the AVFoundation stand-in (Platform/AVFoundation). Only the readable path exists
+// here: every frame is copied, on the capture's serial worker thread, into the texture's CPU
+// frame buffer (BGRA, bottom row first, in the buffer's padded rows), which the main thread
+// uploads once per frame; the buffer, the frame size and the updated flag are shared under one
+// lock. Only frames of the buffer's size are copied: a camera that changes its size is sized
+// again on the main thread, and copied into from the next frame on. There is no texture cache
+// on Linux, so a texture cannot be made unreadable. There is no camera in the player: devices
+// exist only when tests register them.
 #pragma once
 
 #include "Platform/AVFoundation/Capture.h"
+#include "Runtime/Textures/BaseVideoTexture.h"
 
 #include <memory>
 #include <mutex>
@@ -20,47 +19,6 @@
 
 namespace Quarn
 {
-class BaseVideoTexture
-{
-public:
-    virtual ~BaseVideoTexture() = default;
-    virtual void UpdateFrame() = 0;
-    virtual bool Play() = 0;
-    virtual void Pause() = 0;
-    virtual void Stop() = 0;
-    bool IsPlaying() const { return m_Playing; }
-    bool GetReadable() const { return m_Readable; }
-    virtual bool CanSetReadable(bool readable) = 0;
-    void SetReadable(bool readable)
-    {
-        if (CanSetReadable(readable))
-            m_Readable = readable;
-    }
-    int GetPixelWidth() const { return m_VideoWidth; }
-    int GetPixelHeight() const { return m_VideoHeight; }
-    int GetTextureDimension() const { return 2; }
-    // 37: 32-bit BGRA.
-    virtual int GetBufferTextureFormat() const { return 37; }
-    // Frames taken by the per-frame step so far.
-    int GetUploadedFrameCount() const { return m_Uploads; }
-
-    // Sizes the texture; the CPU buffer exists only for a readable texture.
-    void InitVideoMemory(int width, int height);
-    uint32_t* GetImageBuffer() { return m_ImageBuffer.empty() ? nullptr : m_ImageBuffer.data(); }
-    // Copies a BGRA frame top row first into `buffer` bottom row first.
-    static void CopyFrameBottomUp(const uint8_t* bgra, uint32_t width, uint32_t height, uint32_t* buffer);
-
-protected:
-    // The per-frame step: the buffer becomes the texture's image (kept for scripts here).
-    void UploadTextureData() { ++m_Uploads; }
-    void FreeImageBuffer() { m_ImageBuffer.clear(); }
-    bool m_Playing = false;
-    bool m_Readable = true;
-    int m_VideoWidth = 0, m_VideoHeight = 0;
-    std::vector<uint32_t> m_ImageBuffer;
-    int m_Uploads = 0;
-};
-
 struct WebCamDevice
 {
     std::string name;
@@ -78,7 +36,9 @@ public:
     // Answers false when the device cannot be used.
     bool initCapture(int deviceIndex, int width, int height, int fps, bool readable);
     bool needInitTexture();
-    void initTexture(uint32_t* buffer);
+    // The frame buffer the capture copies into: frames of width × height, rows of `rowWidth`
+    // pixels.
+    void initTexture(uint32_t* buffer, uint32_t width, uint32_t height, int rowWidth);
     void captureOutput(const AVFoundation::Frame& frame);
     void start();
     void pause();
@@ -99,8 +59,10 @@ public:
 
 private:
     std::unique_ptr<AVFoundation::AVCaptureSession> m_CaptureSession;
-    std::mutex m_Lock; // guards the four fields below
+    std::mutex m_Lock; // guards the seven fields below
     uint32_t* m_ImageBuffer = nullptr;
+    uint32_t m_BufferWidth = 0, m_BufferHeight = 0;
+    int m_RowWidth = 0;
     uint32_t m_Width = 0, m_Height = 0;
     bool m_IsUpdated = false;
     bool m_isFrontFacing = false;
@@ -108,8 +70,9 @@ private:
 
 class WebCamTexture : public BaseVideoTexture
 {
+    QUARN_DECLARE_OBJECT_CLASS(WebCamTexture, BaseVideoTexture, 158, false)
 public:
-    static constexpr int kClassID = 158;
+    WebCamTexture(MemLabelId label, ObjectCreationMode mode) : BaseVideoTexture(label, mode) {}
     ~WebCamTexture() override;
 
     void SetRequestedWidth(int width) { m_RequestedWidth = width; }
@@ -118,13 +81,20 @@ public:
     void SetDevice(const std::string& name) { m_DeviceName = name; }
 
     void UpdateFrame() override;
-    bool Play() override;
+    void Play() override;
     void Pause() override;
     void Stop() override;
-    bool CanSetReadable(bool readable) override;
-    float GetVideoRotationAngle() const;
-    bool IsVideoVerticallyMirrored() const { return false; }
-    // RGBA pixels of the current image, read under the capture's lock.
+    // Whether the readable state may change to `readable` now (with the reason when not).
+    bool CanSetReadable(bool readable);
+    bool ValidateReadable(bool requested) override { return CanSetReadable(requested) ? requested : GetReadable(); }
+    float GetVideoRotationAngle() const override;
+    // Frames arrive as 32-bit BGRA.
+    int GetBufferTextureFormat() const override { return 37; }
+    // Frames taken by the per-frame step so far.
+    int GetUploadedFrameCount() const { return m_Uploads; }
+    // The current image, read under the capture's lock.
+    bool CopyImageOut(ImageReference& image, int imageIndex) override;
+    // RGBA pixels of the current image.
     std::vector<uint8_t> GetPixels32();
     MyAVController* Controller() { return m_Controller.get(); }
 
@@ -133,6 +103,7 @@ private:
     float m_RequestedFPS = 0;
     std::string m_DeviceName;
     bool m_CaptureCreated = false;
+    int m_Uploads = 0;
     std::unique_ptr<MyAVController> m_Controller;
 };
 
@@ -143,3 +114,5 @@ std::string ChooseCapturePreset(int requestedWidth, const std::function<bool(con
 // Where the rotation angle reads the screen's orientation (by default the screen manager's).
 void SetWebCamOrientationFunction(int (*orientation)());
 } // namespace Quarn
+
+void RegisterClassCallbacks_WebCamTexture();

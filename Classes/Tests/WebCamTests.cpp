@@ -1,7 +1,9 @@
 // The camera texture over registered fake devices whose frames arrive on the capture's
-// worker thread.
+// worker thread, uploaded into a headless GLES 2.0 device's texture.
 #include "Classes/Quarn/WebCamTexture.h"
+#include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/ShaderLanguage/PropertySheet.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +43,12 @@ void WaitFor(const std::function<bool()>& done)
     for (int i = 0; i < 4000 && !done(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
+
+// A camera texture made as the engine makes objects, destroyed at the end of the scope.
+struct Cam : WebCamTexture
+{
+    Cam() : WebCamTexture(kMemTexture, kCreateObjectDefault) {}
+};
 
 class WebCamTest : public ::testing::Test
 {
@@ -111,9 +119,10 @@ TEST_F(WebCamTest, DevicesAreListedWithUniqueNamesAndFoundByName)
 TEST_F(WebCamTest, FramesSizeTheTextureAndArriveBottomRowFirst)
 {
     auto device = Device("Cam");
-    WebCamTexture texture;
+    Cam texture;
     texture.SetRequestedWidth(1280);
-    ASSERT_TRUE(texture.Play());
+    texture.Play();
+    ASSERT_TRUE(texture.IsPlaying());
     ASSERT_NE(texture.Controller(), nullptr);
     EXPECT_EQ(texture.Controller()->captureSession()->sessionPreset(), AVCaptureSessionPreset1280x720);
     EXPECT_DOUBLE_EQ(texture.Controller()->captureSession()->minFrameDuration(), 1.0 / 30); // frame rate 0 means 30
@@ -147,11 +156,11 @@ TEST_F(WebCamTest, WithoutACameraTheTexturePlaysWithoutFrames)
     std::vector<std::string>& errors = g_Errors;
     errors.clear();
     SetLogEntryHandler(Capture, true);
-    WebCamTexture texture;
-    EXPECT_TRUE(texture.Play());
+    Cam texture;
+    texture.Play();
     EXPECT_TRUE(texture.IsPlaying());
     texture.UpdateFrame();
-    EXPECT_EQ(texture.GetPixelWidth(), 0);
+    EXPECT_EQ(texture.GetPixelWidth(), 16); // a video texture's size before its first frame
     EXPECT_FALSE(texture.CanSetReadable(true)); // while playing
     texture.Stop();
     EXPECT_TRUE(texture.CanSetReadable(true));
@@ -177,7 +186,7 @@ TEST_F(WebCamTest, TheRotationAngleFollowsTheOrientationAndTheCamerasSide)
     for (const Case& c : cases)
     {
         orientation = c.orientation;
-        WebCamTexture texture;
+        Cam texture;
         texture.SetDevice(c.device);
         texture.Play();
         EXPECT_EQ(texture.GetVideoRotationAngle(), c.angle) << c.orientation << c.device;
@@ -189,7 +198,7 @@ TEST_F(WebCamTest, StopDuringADeliveryWaitsForIt)
     auto device = Device("Cam");
     for (int round = 0; round < 20; ++round)
     {
-        WebCamTexture texture;
+        Cam texture;
         texture.Play();
         ProduceFrame(*device, MakeFrame(64, 48, 1));
         WaitFor([&] {
@@ -206,4 +215,104 @@ TEST_F(WebCamTest, StopDuringADeliveryWaitsForIt)
         producing = false;
         producer.join();
     }
+}
+
+// A camera that changes its size while the main thread has not yet sized the texture again:
+// its larger frames are not copied into the smaller buffer; once sized, they are.
+TEST_F(WebCamTest, FramesOfANewSizeWaitForTheMainThreadToSizeTheBuffer)
+{
+    auto device = Device("Cam");
+    Cam texture;
+    texture.Play();
+    ProduceFrame(*device, MakeFrame(4, 4, 0));
+    WaitFor([&] {
+        texture.UpdateFrame();
+        return texture.GetPixelWidth() == 4;
+    });
+    // Several frames of the new size arrive before the next update.
+    for (int i = 0; i < 3; ++i)
+        ProduceFrame(*device, MakeFrame(64, 48, uint8_t(10 + i)));
+    // Time for the worker to deliver them all before the main thread looks (a copy of the
+    // second into the 4 x 4 buffer would be caught by the address sanitizer).
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    WaitFor([&] {
+        texture.UpdateFrame();
+        return texture.GetPixelWidth() == 64;
+    });
+    EXPECT_EQ(texture.GetPixelHeight(), 48);
+    const Frame next = MakeFrame(64, 48, 77);
+    ProduceFrame(*device, next);
+    // Frames of the new size that came after the resize may be shown first: wait for this one.
+    const uint8_t* last = next.bgra.data() + size_t(47) * 64 * 4;
+    std::vector<uint8_t> pixels;
+    WaitFor([&] {
+        texture.UpdateFrame();
+        pixels = texture.GetPixels32();
+        return pixels.size() == 64u * 48 * 4 && pixels[0] == last[2] && pixels[1] == last[1] && pixels[2] == last[0];
+    });
+    ASSERT_EQ(pixels.size(), 64u * 48 * 4);
+    EXPECT_EQ(pixels[0], last[2]);
+    EXPECT_EQ(pixels[2], last[0]);
+    // The whole bottom row is the frame's last row.
+    for (int x = 0; x < 64; ++x)
+        EXPECT_EQ(pixels[size_t(x) * 4 + 1], last[x * 4 + 1]) << x;
+    texture.Stop();
+}
+
+// A frame from the test device reaches the GL texture: drawn point-filtered, its bottom row
+// (the frame's last) shows at the bottom, BGRA read as colours; the padding beside a
+// three-pixel-wide picture repeats its last column.
+TEST_F(WebCamTest, ACapturedFrameIsDrawnFromTheDeviceTexture)
+{
+    const GraphicsCaps saved = gGraphicsCaps;
+    gGraphicsCaps.npotSupport = kNPOTNone;
+    auto device = Device("Cam");
+    Cam texture;
+    texture.Play();
+    // 3 x 2, top row first: blue, green, red / white, black, grey (BGRA bytes).
+    Frame frame{3, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255, 0, 0, 0, 255, 128, 128, 128, 255}};
+    ProduceFrame(*device, frame);
+    WaitFor([&] {
+        texture.UpdateFrame();
+        return texture.GetPixelWidth() == 3;
+    });
+    ProduceFrame(*device, frame);
+    WaitFor([&] {
+        texture.UpdateFrame();
+        return texture.GetUploadedFrameCount() >= 2;
+    });
+    ASSERT_EQ(texture.GetDeviceTextureWidth(), 4);
+    ASSERT_EQ(texture.GetDeviceTextureHeight(), 2);
+    EXPECT_FLOAT_EQ(texture.GetUVScaleX(), 0.75f);
+
+    GfxDeviceGLES20& d = gfxtest::Device();
+    gfxtest::ResetForDrawing();
+    gfxtest::ClearTo(0, 0, 0, 0);
+    d.SetTextureParams(texture.GetDeviceTextureID(), kTexDim2D, 0, 1, 1, false);
+    Chromaton::PropertySheet sheet;
+    Chromaton::FastPropertyName name;
+    name.Init("_MainTex");
+    sheet.SetTexture(name.index, texture.GetDeviceTextureID(), kTexDim2D);
+    FixedFunctionTextureStage stage;
+    stage.textureName = name.index;
+    TextureCombinersHandle* handle = d.CreateTextureCombiners(1, &stage);
+    d.SetTextureCombiners(handle, &sheet);
+    const float white[4] = {1, 1, 1, 1};
+    gfxtest::ImmediateRect(0, 0, 4, 2, 0, white);
+    d.DeleteTextureCombiners(handle);
+    using gfxtest::RGBA;
+    const RGBA expected[2][4] = {{{255, 255, 255, 255}, {0, 0, 0, 255}, {128, 128, 128, 255}, {128, 128, 128, 255}},
+                                 {{0, 0, 255, 255}, {0, 255, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(gfxtest::ReadPixel(x, y), expected[y][x]) << x << "," << y;
+    texture.Stop();
+    gGraphicsCaps = saved;
+}
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new gfxtest::DeviceEnvironment);
+    return RUN_ALL_TESTS();
 }

@@ -35,7 +35,13 @@ bool AnimatorRecorder::RecordFrame(float delta, const kinesto::AvatarMemory& mem
     }
     if (m_Capacity == 0)
     {
-        // An unbounded list: the new frame goes at the end, wherever a seek left the current one.
+        // An unbounded list: the new frame follows the current one, and frames a seek left
+        // after it go, as in a ring, where the new frame becomes the last.
+        if (!empty)
+            for (size_t i = size_t(m_Current) + 1; i < m_Frames.size(); ++i)
+                m_Allocator.Deallocate(m_Frames[i].snapshot);
+        if (!empty)
+            m_Frames.resize(size_t(m_Current) + 1);
         m_Frames.push_back(frame);
         m_Current = m_Last = int32_t(m_Frames.size()) - 1;
         if (empty)

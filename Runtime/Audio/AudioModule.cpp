@@ -9,6 +9,7 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/RuntimeModules.h"
 #include "Runtime/Misc/WWW.h"
+#include "Runtime/Textures/BaseVideoTexture.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
 #include <vector>
@@ -37,10 +38,9 @@ void AudioModule::Update()
         m->Update();
 }
 
-// No video texture exists on this platform's build: there is nothing to stop, fetch or pause.
-void AudioModule::StopVideoTextures() {}
-void AudioModule::UpdateVideoTextures() {}
-void AudioModule::PauseVideoTextures() {}
+void AudioModule::StopVideoTextures() { BaseVideoTexture::StopAll(); }
+void AudioModule::UpdateVideoTextures() { BaseVideoTexture::UpdateAll(); }
+void AudioModule::PauseVideoTextures() { BaseVideoTexture::PauseAll(); }
 
 AudioClip* AudioModule::CreateAudioClipFromWWW(WWW& download, bool threeD, bool stream, int soundType)
 {

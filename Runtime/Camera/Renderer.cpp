@@ -8,21 +8,13 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Serialize/MathSerialize.h"
+#include "Runtime/Serialize/TransferBool.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace
 {
 List<RendererListNode> gUpdateList;
 PPtr<Transform> gStaticBatchIdentity;
-
-template <typename TransferFunction>
-void TransferBoolByte(TransferFunction& transfer, bool& value, const char* name, uint32_t metaFlags)
-{
-    uint8_t byte = value ? 1 : 0;
-    transfer.TransferWithTypeString(byte, name, "bool", metaFlags);
-    if constexpr (TransferFunction::kKind == TransferKind::BinaryRead)
-        value = byte != 0;
-}
 } // namespace
 
 Transform* GetStaticBatchIdentityTransform()
@@ -367,15 +359,15 @@ void Renderer::Transfer(TransferFunction& transfer)
     }
     else
     {
-        TransferBoolByte(transfer, m_Enabled, "m_Enabled", MetaFlag_ReferenceWord);
-        TransferBoolByte(transfer, m_CastShadows, "m_CastShadows", 0);
-        TransferBoolByte(transfer, m_ReceiveShadows, "m_ReceiveShadows", 0);
+        TransferBool(transfer, m_Enabled, "m_Enabled", MetaFlag_ReferenceWord);
+        TransferBool(transfer, m_CastShadows, "m_CastShadows", 0);
+        TransferBool(transfer, m_ReceiveShadows, "m_ReceiveShadows", 0);
         transfer.Transfer(m_LightmapIndex, "m_LightmapIndex", 0x800001);
         transfer.Transfer(m_LightmapTilingOffset, "m_LightmapTilingOffset", 0x800001);
         transfer.Transfer(m_Materials, "m_Materials");
         transfer.Transfer(m_SubsetIndices, "m_SubsetIndices", MetaFlag_ReferenceWord);
         transfer.Transfer(m_StaticBatchRoot, "m_StaticBatchRoot", MetaFlag_ReferenceWord);
-        TransferBoolByte(transfer, m_UseLightProbes, "m_UseLightProbes", 0);
+        TransferBool(transfer, m_UseLightProbes, "m_UseLightProbes", 0);
         transfer.Align();
         transfer.Transfer(m_LightProbeAnchor, "m_LightProbeAnchor");
         transfer.Align();

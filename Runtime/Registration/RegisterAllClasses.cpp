@@ -48,6 +48,7 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/SceneSettings.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshRenderer.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -109,6 +110,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks_LightmapSettings();
     RegisterClassCallbacks_MeshFilter();
     RegisterClassCallbacks_MeshRenderer();
+    RegisterClassCallbacks_SkinnedMeshRenderer();
     RegisterClassCallbacks_TextMesh();
     RegisterClassCallbacks_GUIElement();
     RegisterClassCallbacks_GUIText();

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GLES20/RenderSurfaceGLES20.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Serialize/TransferBool.h"
 #include "Runtime/ShaderLanguage/PropertySheet.h"
 #include "Runtime/ShaderLanguage/TexEnv.h"
 #include "Runtime/Graphics/PixelFormat.h"
@@ -29,15 +30,6 @@ RenderTexture::WindowRectSource gWindowRectSource = nullptr;
 // into volume textures.
 constexpr bool kHasAutoMipMaps = true;
 constexpr bool kHasVolumeRenderTextures = false;
-
-template <typename TransferFunction>
-void TransferBool(TransferFunction& transfer, bool& value, const char* name)
-{
-    uint8_t byte = value ? 1 : 0;
-    transfer.TransferWithTypeString(byte, name, "bool", 0);
-    if constexpr (TransferFunction::kKind == TransferKind::BinaryRead)
-        value = byte != 0;
-}
 
 // Formats that sample with point filtering unless the device can filter them.
 bool NeedsPointFilter(int format)

@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/TransferBool.h"
 #include "Runtime/Threads/Mutex.h"
 
 #include <algorithm>
@@ -28,15 +29,6 @@ std::vector<Texture2D*>& UploadQueue()
 {
     static std::vector<Texture2D*> q;
     return q;
-}
-
-template <typename TransferFunction>
-void TransferBool(TransferFunction& transfer, bool& value, const char* name, uint32_t metaFlags)
-{
-    uint8_t byte = value ? 1 : 0;
-    transfer.TransferWithTypeString(byte, name, "bool", metaFlags);
-    if constexpr (TransferFunction::kKind == TransferKind::BinaryRead)
-        value = byte != 0;
 }
 
 int FloorLog2(int v)

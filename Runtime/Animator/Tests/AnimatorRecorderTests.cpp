@@ -70,6 +70,21 @@ TEST_F(Recorder, FindFrameTakesTheLastFrameNotAfterTheTime)
     recorder.FindFrame(3.0f);
     recorder.RecordFrame(0.25f, memory);
     EXPECT_EQ(recorder.GetCurrentTime(), 3.25f) << "a delta after the current frame";
+
+    EXPECT_EQ(Times(recorder), (std::vector<float>{2.0f, 3.0f, 3.25f})) << "the frame after the seek went: the new one is the last";
+
+    // An unbounded list does the same: recording after a seek back drops the later frames, so
+    // its times keep rising and seeks still find their frame.
+    AnimatorRecorder list;
+    list.SetCapacity(0);
+    for (int i = 0; i < 3; ++i)
+        list.RecordFrame(1.0f, memory);
+    list.FindFrame(1.5f);
+    list.RecordFrame(0.25f, memory);
+    EXPECT_EQ(Times(list), (std::vector<float>{0.0f, 1.0f, 1.25f}));
+    EXPECT_EQ(list.GetStopTime(), 1.25f);
+    ASSERT_NE(list.FindFrame(2.0f), nullptr);
+    EXPECT_EQ(list.GetCurrentTime(), 1.25f);
 }
 
 // Recording evaluations: nothing without frame storage (a warning every time); with it, a frame

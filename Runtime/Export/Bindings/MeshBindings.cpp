@@ -2,12 +2,11 @@
 // scripts passes a readability guard: an unreadable mesh logs the call's own message and
 // answers an empty array (never null). Channel getters copy only what lies inside the mesh's
 // vertex data: a layout that points past it is reported and gives an empty array.
-// This build has no skinning module (SkinnedMeshRenderer, class 137): those calls resolve their
-// objects and then answer as the absent module.
 #include "Registration/QuarnEngineRegistration.h"
 #include "Runtime/Export/Bindings/ScriptBindingUtility.h"
 #include "Runtime/Export/Bindings/MeshBindingRules.h"
 #include "Runtime/Export/Bindings/ScriptObjectCreation.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshRenderer.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/Mesh/MeshCombiner.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
@@ -25,8 +24,6 @@
 
 namespace
 {
-constexpr int kSkinnedMeshRendererClassID = 137;
-
 Mesh& MeshOf(ScriptingObjectPtr self) { return ScriptingObjectToOrThrow<Mesh>(self); }
 
 // True for a readable mesh; otherwise logs the call's message with the mesh's name.
@@ -122,13 +119,7 @@ bool AllTriangleLists(const Mesh& mesh, int first, int last)
 
 ScriptingArrayPtr EmptyIntArray() { return ScriptingArrayNew(GetCommonScriptingClass(&CommonScriptingClasses::systemInt32), 0); }
 
-Object& SkinnedOf(ScriptingObjectPtr self)
-{
-    Object* object = ScriptingObjectToClassID(self, kSkinnedMeshRendererClassID);
-    if (!object)
-        RaiseNullException(self);
-    return *object;
-}
+SkinnedMeshRenderer& SkinnedOf(ScriptingObjectPtr self) { return ScriptingObjectToOrThrow<SkinnedMeshRenderer>(self); }
 } // namespace
 
 // --- MeshFilter ---
@@ -453,39 +444,71 @@ extern "C" ScriptingStringPtr QuarnEngine_Mesh_GetBlendShapeName(ScriptingObject
 
 extern "C" int32_t QuarnEngine_Mesh_GetBlendShapeIndex(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
-    const auto& channels = MeshOf(self).GetBlendShapeData().channels;
-    const std::string wanted = ScriptingStringToCpp(name);
-    for (size_t i = 0; i < channels.size(); ++i)
-        if (channels[i].name == wanted)
-            return int32_t(i);
-    return -1;
+    return MeshOf(self).GetBlendShapeIndex(ScriptingStringToCpp(name));
 }
 
 // --- SkinnedMeshRenderer ---
 extern "C" ScriptingArrayPtr QuarnEngine_SkinnedMeshRenderer_get_bones(ScriptingObjectPtr self)
 {
-    SkinnedOf(self);
-    return ScriptingArrayNew(ClassIDToScriptingClass(Transform::kClassID), 0);
+    const dynamic_array<PPtr<Transform>>& bones = SkinnedOf(self).GetBones();
+    ScriptingArrayPtr array = ScriptingArrayNew(ClassIDToScriptingClass(Transform::kClassID), bones.size());
+    for (size_t i = 0; i < bones.size(); ++i)
+        ScriptingArraySetObjectElement(array, i, GetOrCreateScriptingWrapper(bones[i].Resolve()));
+    return array;
 }
-extern "C" void QuarnEngine_SkinnedMeshRenderer_set_bones(ScriptingObjectPtr self, ScriptingArrayPtr) { SkinnedOf(self); }
-extern "C" ScriptingObjectPtr QuarnEngine_SkinnedMeshRenderer_get_rootBone(ScriptingObjectPtr self) { SkinnedOf(self); return nullptr; }
-extern "C" void QuarnEngine_SkinnedMeshRenderer_set_rootBone(ScriptingObjectPtr self, ScriptingObjectPtr) { SkinnedOf(self); }
-extern "C" int32_t QuarnEngine_SkinnedMeshRenderer_get_quality(ScriptingObjectPtr self) { SkinnedOf(self); return 0; }
-extern "C" void QuarnEngine_SkinnedMeshRenderer_set_quality(ScriptingObjectPtr self, int32_t) { SkinnedOf(self); }
-extern "C" ScriptingObjectPtr QuarnEngine_SkinnedMeshRenderer_get_sharedMesh(ScriptingObjectPtr self) { SkinnedOf(self); return nullptr; }
-extern "C" void QuarnEngine_SkinnedMeshRenderer_set_sharedMesh(ScriptingObjectPtr self, ScriptingObjectPtr) { SkinnedOf(self); }
-extern "C" ScriptingBool QuarnEngine_SkinnedMeshRenderer_get_updateWhenOffscreen(ScriptingObjectPtr self) { SkinnedOf(self); return false; }
-extern "C" void QuarnEngine_SkinnedMeshRenderer_set_updateWhenOffscreen(ScriptingObjectPtr self, ScriptingBool) { SkinnedOf(self); }
+extern "C" void QuarnEngine_SkinnedMeshRenderer_set_bones(ScriptingObjectPtr self, ScriptingArrayPtr value)
+{
+    SkinnedMeshRenderer& renderer = SkinnedOf(self);
+    dynamic_array<PPtr<Transform>> bones(kMemRenderer);
+    const size_t count = value ? size_t(ScriptingArrayLength(value)) : 0;
+    for (size_t i = 0; i < count; ++i)
+        bones.push_back(PPtr<Transform>(ScriptingObjectTo<Transform>(ScriptingArrayGetObjectElement(value, i))));
+    renderer.SetBones(bones);
+}
+extern "C" ScriptingObjectPtr QuarnEngine_SkinnedMeshRenderer_get_rootBone(ScriptingObjectPtr self)
+{
+    return GetOrCreateScriptingWrapper(SkinnedOf(self).GetRootBone().Resolve());
+}
+extern "C" void QuarnEngine_SkinnedMeshRenderer_set_rootBone(ScriptingObjectPtr self, ScriptingObjectPtr value)
+{
+    SkinnedOf(self).SetRootBone(PPtr<Transform>(ScriptingObjectTo<Transform>(value)));
+}
+extern "C" int32_t QuarnEngine_SkinnedMeshRenderer_get_quality(ScriptingObjectPtr self) { return SkinnedOf(self).GetQuality(); }
+extern "C" void QuarnEngine_SkinnedMeshRenderer_set_quality(ScriptingObjectPtr self, int32_t value) { SkinnedOf(self).SetQuality(value); }
+extern "C" ScriptingObjectPtr QuarnEngine_SkinnedMeshRenderer_get_sharedMesh(ScriptingObjectPtr self)
+{
+    return GetOrCreateScriptingWrapper(SkinnedOf(self).GetSharedMesh().Resolve());
+}
+extern "C" void QuarnEngine_SkinnedMeshRenderer_set_sharedMesh(ScriptingObjectPtr self, ScriptingObjectPtr mesh)
+{
+    SkinnedOf(self).SetMesh(PPtr<Mesh>(ScriptingObjectTo<Mesh>(mesh)));
+}
+extern "C" ScriptingBool QuarnEngine_SkinnedMeshRenderer_get_updateWhenOffscreen(ScriptingObjectPtr self)
+{
+    return SkinnedOf(self).GetUpdateWhenOffscreen();
+}
+extern "C" void QuarnEngine_SkinnedMeshRenderer_set_updateWhenOffscreen(ScriptingObjectPtr self, ScriptingBool value)
+{
+    SkinnedOf(self).SetUpdateWhenOffscreen(value != 0);
+}
 extern "C" void QuarnEngine_SkinnedMeshRenderer_INTERNAL_get_localBounds(ScriptingObjectPtr self, AABB* value)
 {
-    SkinnedOf(self);
-    *value = AABB();
+    *value = SkinnedOf(self).GetLocalAABB();
 }
-extern "C" void QuarnEngine_SkinnedMeshRenderer_INTERNAL_set_localBounds(ScriptingObjectPtr self, AABB*) { SkinnedOf(self); }
+extern "C" void QuarnEngine_SkinnedMeshRenderer_INTERNAL_set_localBounds(ScriptingObjectPtr self, AABB* value)
+{
+    SkinnedOf(self).SetLocalAABB(*value);
+}
 extern "C" void QuarnEngine_SkinnedMeshRenderer_BakeMesh(ScriptingObjectPtr self, ScriptingObjectPtr mesh)
 {
-    SkinnedOf(self);
-    MeshOf(mesh);
+    SkinnedMeshRenderer& renderer = SkinnedOf(self);
+    renderer.BakeMesh(MeshOf(mesh));
 }
-extern "C" float QuarnEngine_SkinnedMeshRenderer_GetBlendShapeWeight(ScriptingObjectPtr self, int32_t) { SkinnedOf(self); return 0.0f; }
-extern "C" void QuarnEngine_SkinnedMeshRenderer_SetBlendShapeWeight(ScriptingObjectPtr self, int32_t, float) { SkinnedOf(self); }
+extern "C" float QuarnEngine_SkinnedMeshRenderer_GetBlendShapeWeight(ScriptingObjectPtr self, int32_t index)
+{
+    return SkinnedOf(self).GetBlendShapeWeight(index);
+}
+extern "C" void QuarnEngine_SkinnedMeshRenderer_SetBlendShapeWeight(ScriptingObjectPtr self, int32_t index, float weight)
+{
+    SkinnedOf(self).SetBlendShapeWeight(index, weight);
+}

@@ -1,14 +1,18 @@
 // Internal calls of Texture, Texture2D, RenderTexture and WebCamTexture. Script access to a
 // Texture2D's pixels passes a readability guard that raises QuarnException for a texture
-// without a readable copy. This build has no camera capture (WebCamTexture, class 158): its
-// call resolves `this` by class id, which nothing resolves to.
+// without a readable copy. The camera texture (class 158) is reached as the video texture it
+// is: its current frame, read under the capture's lock.
 #include "Registration/QuarnEngineRegistration.h"
 #include "Runtime/Export/Bindings/ScriptBindingUtility.h"
+#include "Runtime/Graphics/PixelFormat.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Textures/BaseVideoTexture.h"
 #include "Runtime/Textures/ImageDecoding.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Utilities/Word.h"
 
 #include <algorithm>
 #include <cstring>
@@ -139,9 +143,24 @@ extern "C" int32_t QuarnEngine_RenderTexture_Internal_GetWidth(ScriptingObjectPt
 extern "C" int32_t QuarnEngine_RenderTexture_Internal_GetHeight(ScriptingObjectPtr mono) { return ScriptingObjectToOrThrow<RenderTexture>(mono).GetHeight(); }
 
 // --- WebCamTexture ---
-extern "C" ScriptingArrayPtr QuarnEngine_WebCamTexture_GetPixels32(ScriptingObjectPtr self, ScriptingArrayPtr)
+extern "C" ScriptingArrayPtr QuarnEngine_WebCamTexture_GetPixels32(ScriptingObjectPtr self, ScriptingArrayPtr colors)
 {
-    if (!ScriptingObjectToClassID(self, kWebCamTextureClassID))
+    Object* object = ScriptingObjectToClassID(self, kWebCamTextureClassID);
+    if (!object)
         RaiseNullException(self);
-    return nullptr;
+    auto& texture = static_cast<BaseVideoTexture&>(*object);
+    const int width = texture.GetPixelWidth(), height = texture.GetPixelHeight();
+    const size_t count = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
+    if (colors && size_t(ScriptingArrayLength(colors)) != count)
+    {
+        ErrorString(FormatString("Input color array length needs to match width * height, but %d != %d * %d", int(ScriptingArrayLength(colors)),
+                                 width, height));
+        return nullptr;
+    }
+    ScriptingArrayPtr out = colors ? colors : ScriptingArrayNew(GetCommonScriptingClass(&CommonScriptingClasses::color32), count);
+    if (count == 0)
+        return out;
+    ImageReference image(width, height, width * 4, kTexFormatRGBA32, ScriptingArrayElementAddress(out, 0, 4));
+    texture.CopyImageOut(image, 0);
+    return out;
 }

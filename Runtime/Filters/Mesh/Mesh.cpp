@@ -10,6 +10,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Serialize/MathSerialize.h"
+#include "Runtime/Serialize/TransferBool.h"
 #include "Runtime/Serialize/TransferUtility.h"
 
 #include <algorithm>
@@ -21,16 +22,6 @@ namespace
 {
 std::vector<uint32_t> g_FreeSmallMeshIDs;
 uint32_t g_NextSmallMeshID = 1;
-
-// A stored bool: described as "bool", read as a byte of which any non-zero value is true.
-template <typename TransferFunction>
-void TransferBool(TransferFunction& transfer, bool& value, const char* name, uint32_t metaFlags)
-{
-    uint8_t byte = value ? 1 : 0;
-    transfer.TransferWithTypeString(byte, name, "bool", metaFlags);
-    if constexpr (TransferFunction::kKind == TransferKind::BinaryRead)
-        value = byte != 0;
-}
 
 void ResetSkinRecord(BoneInfluence& b) { b = BoneInfluence{{0, 0, 0, 0}, {0, 0, 0, 0}}; }
 } // namespace
@@ -633,6 +624,22 @@ void Mesh::ClearSkinCache()
     m_CachedSkin1.clear();
     m_CachedBonesAABB.clear();
     m_MaxBoneIndex = -1;
+}
+
+int Mesh::GetBlendShapeIndex(const std::string& name) const
+{
+    for (size_t i = 0; i < m_Shapes.channels.size(); ++i)
+        if (m_Shapes.channels[i].name == name)
+            return int(i);
+    return -1;
+}
+
+int Mesh::GetBlendShapeChannelIndexByHash(uint32_t hash) const
+{
+    for (size_t i = 0; i < m_Shapes.channels.size(); ++i)
+        if (m_Shapes.channels[i].nameHash == hash)
+            return int(i);
+    return -1;
 }
 
 int Mesh::GetMaxBoneIndex()

@@ -198,6 +198,13 @@ public:
     const dynamic_array<Matrix4x4f>& GetBindposes() const { return m_BindPose; }
     BlendShapeData& GetBlendShapeData() { return m_Shapes; }
     const BlendShapeData& GetBlendShapeData() const { return m_Shapes; }
+    int GetBlendShapeChannelCount() const { return int(m_Shapes.channels.size()); }
+    // The channel's name; the index must be below the channel count.
+    const std::string& GetBlendShapeName(int index) const { return m_Shapes.channels[size_t(index)].name; }
+    // The first channel with exactly that name, or -1.
+    int GetBlendShapeIndex(const std::string& name) const;
+    // The first channel whose name hash (CRC-32 of the name) is `hash`, or -1.
+    int GetBlendShapeChannelIndexByHash(uint32_t hash) const;
     dynamic_array<uint32_t>& GetBoneNameHashes() { return m_BoneNameHashes; }
     uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
     void SetRootBoneNameHash(uint32_t hash) { m_RootBoneNameHash = hash; }
@@ -209,6 +216,8 @@ public:
     uint32_t GetSmallMeshID() const { return m_SmallMeshID; }
     int GetOwnerInstanceID() const { return m_OwnerInstanceID; }
     void SetOwnerInstanceID(int id) { m_OwnerInstanceID = id; }
+    bool GetColorsInDeviceOrder() const { return m_ColorsInDeviceOrder != 0; }
+    void SetColorsInDeviceOrder(bool inDeviceOrder) { m_ColorsInDeviceOrder = inDeviceOrder ? 1 : 0; }
     bool HasFencePending() const { return m_FencePending != 0; }
     bool AreVerticesDirty() const { return m_VerticesDirty != 0; }
     bool AreIndicesDirty() const { return m_IndicesDirty != 0; }

@@ -53,6 +53,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Physics2D/Colliders2D.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshRenderer.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Text/TextLayoutCache.h"
 #include "Runtime/Text/TextMesh.h"
@@ -152,6 +153,7 @@ bool Initialize()
     RegisterTerrainModuleClasses();
     RegisterPhysics2DClassCallbacks();
     RegisterClassCallbacks_Mesh();
+    RegisterClassCallbacks_SkinnedMeshRenderer();
     RegisterClassCallbacks_TextMesh();
     RegisterClassCallbacks_GUIElement();
     RegisterClassCallbacks_GUIText();
@@ -163,6 +165,19 @@ bool Initialize()
 // A few updates of a system that read, then its drawn values. Stored settings may ask for
 // anything the file format allows; the harness keeps the work to a fuzzing budget (at most
 // 2,000 particles, speed at most 100) so that a run stays short.
+// A skinned mesh renderer that reading accepted: awake with the mesh it names, its bounds, a
+// weight read and written back, and its deformation baked into a new mesh.
+void BoundAndBake(SkinnedMeshRenderer& renderer)
+{
+    renderer.AwakeAfterLoad(kDidLoadFromDisk);
+    renderer.GetLocalAABB();
+    for (int i = -1; i <= renderer.GetBlendShapeChannelCount(); ++i)
+        renderer.SetBlendShapeWeight(i, renderer.GetBlendShapeWeight(i) + 1.0f);
+    Mesh* baked = static_cast<Mesh*>(Object::CreateByClassID(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    renderer.BakeMesh(*baked);
+    DestroySingleObject(baked);
+}
+
 // A terrain that reading accepted: awake on the loading thread (a small base map), heights and
 // normals sampled, the root patch and a finest one filled.
 void AwakeSampleAndFill(TerrainData& data)
@@ -362,6 +377,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 LookUpCharacters(*static_cast<Font*>(object));
             else if (object->GetClassID() == NavMesh::kClassID)
                 static_cast<NavMesh*>(object)->Create();
+            else if (object->GetClassID() == SkinnedMeshRenderer::kClassID)
+                BoundAndBake(*static_cast<SkinnedMeshRenderer*>(object));
             else if (object->GetClassID() == TerrainData::kClassID)
                 AwakeSampleAndFill(*static_cast<TerrainData*>(object));
             else if (object->GetClassID() == PolygonCollider2D::kClassID)

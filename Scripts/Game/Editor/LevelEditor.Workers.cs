@@ -37,6 +37,22 @@ public partial class LevelEditor
     }
 
     public Worker[] workers;
+    public string seriesHome;
+    static int seriesSnapshots;
+
+    void RemoveSeriesHome()
+    {
+        string home = seriesHome;
+        seriesHome = null;
+        try
+        {
+            if (home != null && Directory.Exists(home))
+                Directory.Delete(home, true);
+        }
+        catch (Exception)
+        {
+        }
+    }
     public float workersStartedAt;
 
     // The CPUs of this process's affinity mask (the kernel's list in /proc), else the count
@@ -162,7 +178,24 @@ public partial class LevelEditor
         string exe = PlayerExecutable();
         if (exe == null || !File.Exists(exe))
             return false;
-        string level = Path.GetFullPath(levelFolder + SaveFileName);
+        // The workers run in a data home of their own, empty, holding a copy of the level as
+        // the series saved it: a save or a rebuild while they start (the settings page stays
+        // usable) reaches none of them, nothing in the editor's own data home (preferences, the
+        // game state) changes how they play, and nothing they store at exit lands there.
+        string level;
+        try
+        {
+            seriesHome = Path.Combine(Path.GetTempPath(), "quarn-series-" + Process.GetCurrentProcess().Id + "-" + (++seriesSnapshots));
+            Directory.CreateDirectory(seriesHome);
+            level = Path.Combine(seriesHome, WorkingLevelName + LevelLoader.levelExtension);
+            File.Copy(Path.GetFullPath(levelFolder + SaveFileName), level, true);
+        }
+        catch (Exception e)
+        {
+            Debug.LogWarning("The level could not be copied for the workers; the series runs here: " + e.Message);
+            RemoveSeriesHome();
+            return false;
+        }
         int n = maxWorkers > 0 ? maxWorkers : AllowedCpuCount();
         int[] blocks = SeedBlocks(seriesRunCount, n);
         List<Worker> started = new List<Worker>();
@@ -195,6 +228,7 @@ public partial class LevelEditor
                 info.RedirectStandardError = true;
                 info.RedirectStandardInput = false;
                 info.CreateNoWindow = true;
+                info.EnvironmentVariables["XDG_DATA_HOME"] = seriesHome;
                 Process p = new Process();
                 p.StartInfo = info;
                 p.Start();
@@ -312,6 +346,7 @@ public partial class LevelEditor
         workers = null;
         if (all == null)
             return;
+
         foreach (Worker w in all)
         {
             if (w.process == null)
@@ -328,5 +363,6 @@ public partial class LevelEditor
             w.process.Dispose();
             w.process = null;
         }
+        RemoveSeriesHome();
     }
 }

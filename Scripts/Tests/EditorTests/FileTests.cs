@@ -73,6 +73,35 @@ namespace QuarnTests.Editor
             Assert.AreEqual("level", LevelEditor.StripExtension("level.txt"), "four characters off");
         }
 
+        // The state file's reader over seeded mutations of a good file: it never throws, and
+        // whatever it takes stays within the settings page's bounds.
+        [Test]
+        public static IEnumerator MutatedStateFilesNeverBreakTheReader()
+        {
+            IEnumerator find = EditorScene.Find();
+            while (find.MoveNext())
+                yield return find.Current;
+            LevelEditor e = EditorScene.editor;
+            string good = File.ReadAllText(e.StateFilePath);
+            System.Random random = new System.Random(51);
+            string alphabet = "0123456789-.e\n\r /\\x" + LevelEditor.DefaultLevelName;
+            for (int i = 0; i < 150; i++)
+            {
+                char[] text = (good + "\n1\n").ToCharArray();
+                int edits = 1 + random.Next(6);
+                for (int k = 0; k < edits; k++)
+                    text[random.Next(text.Length)] = alphabet[random.Next(alphabet.Length)];
+                string mutated = new string(text, 0, random.Next(text.Length + 1));
+                EditorScene.WriteState(mutated);
+                e.LoadEditorState();
+                Assert.IsTrue(e.runCount >= 0 && e.runCount <= e.maxRunCount && e.movesPerRun >= 0 && e.movesPerRun <= e.maxMoveLimit
+                    && e.minPercent >= 0.0f && e.minPercent <= 100.0f, "bounded after \"" + mutated.Replace("\n", "|") + "\"");
+                Assert.AreEqual(LevelEditor.DefaultLevelName, e.levelName, "no other level taken");
+            }
+            File.WriteAllText(e.StateFilePath, good);
+            e.LoadEditorState();
+        }
+
         [Test]
         public static void AFreshInstallationStoresTheTwoOptionsDefaults()
         {

@@ -81,11 +81,16 @@ namespace QuarnTests.Tester
                 Assert.IsTrue(e.runSeeds[i] > e.runSeeds[i - 1] && e.runSeeds[i] < 6, "the seeds 0 to 5 in order: " + here);
             for (int n = 1; n <= 3; n++)
             {
+                // The same series on this board right before, over the level as it is saved now.
+                s = Series(e, false, 0, 200);
+                while (s.MoveNext())
+                    yield return s.Current;
+                string board = Figures(e);
                 float started = Time.realtimeSinceStartup;
                 s = Series(e, true, n, 600);
                 while (s.MoveNext())
                     yield return s.Current;
-                Assert.AreEqual(here, Figures(e), n + " workers");
+                Assert.AreEqual(board, Figures(e), n + " workers");
                 Assert.IsTrue(e.workers == null && e.workerNotice == null, "the workers gone, no notice");
                 Report(n, Time.realtimeSinceStartup - started);
             }
@@ -259,6 +264,37 @@ namespace QuarnTests.Tester
                 yield return s.Current;
             Assert.IsFalse(e.testing, "a later series runs once");
             e.twoPassOption = false;
+        }
+
+        [Test]
+        public static void WorkersGetTheirBlocksAsArgumentsAndOnlyWholeResultLinesCount()
+        {
+            // runs, workers, the blocks (first seed, count).
+            object[][] blocks =
+            {
+                new object[] { 6, 1, "0,6" }, new object[] { 6, 2, "0,3,3,3" }, new object[] { 7, 3, "0,3,3,3,6,1" },
+                new object[] { 2, 12, "0,1,1,1" }, new object[] { 50, 4, "0,13,13,13,26,13,39,11" },
+            };
+            foreach (object[] b in blocks)
+                Assert.AreEqual((string)b[2], Join(LevelEditor.SeedBlocks((int)b[0], (int)b[1])), b[0] + " runs on " + b[1] + " workers");
+            // Each argument reaches the worker whole: no shell, spaces and quotes kept.
+            Assert.AreEqual("\"a b\" \"c\\\"d\" \"e\\\\\"", LevelEditor.JoinArguments(new[] { "a b", "c\"d", "e\\" }), "quoted arguments");
+            object[][] lines =
+            {
+                new object[] { "result stop=10 score=4180 seed=0 effective=7", "10,4180,0,7" },
+                new object[] { "result stop=-1 score=0 seed=12 effective=0", "-1,0,12,0" },
+                new object[] { "result stop=10 score=4180 seed=0", null },
+                new object[] { "result stop=10 score=41x0 seed=0 effective=7", null },
+                new object[] { "result stop=10 score=4180 seed=0 effective=7 more", null },
+                new object[] { "result seed=0 stop=10 score=4180 effective=7", null },
+                new object[] { "result stop=99999999999 score=1 seed=0 effective=7", null },
+                new object[] { "", null },
+            };
+            foreach (object[] l in lines)
+            {
+                int[] v = LevelEditor.ParseResultLine((string)l[0]);
+                Assert.AreEqual((string)l[1], v == null ? null : Join(v), "line \"" + l[0] + "\"");
+            }
         }
 
         [Test]

@@ -300,6 +300,19 @@ void BuildPyramid(const GeneratorParameters&, MeshBuilder& mesh)
     triangle(base[0], base[2], base[3]);
 }
 
+// "bar": "size" [length, height] and "cells" (1-200 along its length); from x = 0 to the length,
+// centred on y = 0, facing -z. It is skinned to three bones at its start, middle and end: each
+// vertex follows the two bones around it, weighted by its distance to each (the joints bend
+// smoothly), and its blend shape "Bulge" lifts the top edge by "bulge" at the middle, tapering
+// to nothing at the ends, at full weight 100.
+void BuildBar(const GeneratorParameters& parameters, MeshBuilder& mesh)
+{
+    const std::vector<double> size = Sizes(parameters, "size", 2);
+    const int cells = int(parameters.Integer("cells", 1, 200));
+    const double c[3] = {size[0] / 2, 0, 0}, n[3] = {0, 0, -1}, r[3] = {size[0] / 2, 0, 0}, u[3] = {0, size[1] / 2, 0};
+    mesh.Face(c, n, r, u, cells, 1);
+}
+
 struct Shape
 {
     const char* name;
@@ -315,7 +328,65 @@ constexpr Shape kShapes[] = {
     {"icosahedron", BuildIcosahedron},
     {"icosphere", BuildIcosphere},
     {"pyramid", BuildPyramid},
+    {"bar", BuildBar},
 };
+
+constexpr int kBarBones = 3;
+
+Json Matrix(const double translation[3])
+{
+    Json m;
+    static const char* const kNames[16] = {"e00", "e01", "e02", "e03", "e10", "e11", "e12", "e13",
+                                           "e20", "e21", "e22", "e23", "e30", "e31", "e32", "e33"};
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            m[kNames[row * 4 + column]] = column == 3 && row < 3 ? translation[row] : (row == column ? 1.0 : 0.0);
+    return m;
+}
+
+// A bar's skinning fields: bone weights, bind poses (bone k at k × length / 2 on x) and the
+// blend shape "Bulge".
+void AddBarSkin(const GeneratorParameters& parameters, const std::vector<Vertex>& vertices, Json& fields)
+{
+    const std::vector<double> size = Sizes(parameters, "size", 2);
+    const double bulge = parameters.Has("bulge") ? parameters.Real("bulge", 0.0, 1e6) : 0.0;
+    const double segment = size[0] / (kBarBones - 1);
+    Json skin = Json::array();
+    for (const Vertex& v : vertices)
+    {
+        const double t = std::clamp(double(v.position[0]) / segment, 0.0, double(kBarBones - 1));
+        const int first = std::min(int(t), kBarBones - 2);
+        const double w = t - first;
+        skin.push_back({{"weight[0]", 1.0 - w}, {"weight[1]", w}, {"weight[2]", 0.0}, {"weight[3]", 0.0},
+                        {"boneIndex[0]", first}, {"boneIndex[1]", first + 1}, {"boneIndex[2]", 0}, {"boneIndex[3]", 0}});
+    }
+    fields["m_Skin"] = skin;
+    Json poses = Json::array();
+    for (int k = 0; k < kBarBones; ++k)
+    {
+        const double t[3] = {-segment * k, 0, 0};
+        poses.push_back(Matrix(t));
+    }
+    fields["m_BindPose"] = poses;
+    Json shapeVertices = Json::array();
+    for (size_t i = 0; i < vertices.size(); ++i)
+    {
+        const Vertex& v = vertices[i];
+        if (!(v.position[1] > 0.0f))
+            continue;
+        const double lift = bulge * std::max(0.0, 1.0 - std::fabs(v.position[0] - size[0] / 2) / (size[0] / 2));
+        shapeVertices.push_back({{"vertex", {{"x", 0.0}, {"y", lift}, {"z", 0.0}}},
+                                 {"normal", {{"x", 0.0}, {"y", 0.0}, {"z", 0.0}}},
+                                 {"tangent", {{"x", 0.0}, {"y", 0.0}, {"z", 0.0}}},
+                                 {"index", i}});
+    }
+    // The CRC-32 of "Bulge", which animation curves of "blendShape.Bulge" match.
+    constexpr uint32_t kBulgeHash = 0xEE59F669u;
+    fields["m_Shapes"] = {{"vertices", shapeVertices},
+                          {"shapes", Json::array({{{"firstVertex", 0}, {"vertexCount", shapeVertices.size()}, {"hasNormals", false}, {"hasTangents", false}}})},
+                          {"channels", Json::array({{{"name", "Bulge"}, {"nameHash", kBulgeHash}, {"frameIndex", 0}, {"frameCount", 1}}})},
+                          {"fullWeights", Json::array({100.0})}};
+}
 
 template <typename T>
 void Append(Json::binary_t& bytes, const T& value)
@@ -328,13 +399,16 @@ void Append(Json::binary_t& bytes, const T& value)
 Json Vector(const float v[3]) { return Json{{"x", v[0]}, {"y", v[1]}, {"z", v[2]}}; }
 } // namespace
 
-// "mesh": {"name", "shape", the shape's parameters, an optional "colour" and an optional
+// "mesh": {"name", "shape", the shape's parameters (a "bar" also "bulge"), an optional "colour" and an optional
 // "offset" [x, y, z]}: the stored fields of a Mesh. With a colour every vertex carries it (RGBA
 // bytes after the normal), for shaders that multiply by the vertex colour and scripts that
 // change it. The offset moves every vertex (a tree standing on its origin, say).
 Json GenerateMesh(const GeneratorParameters& parameters)
 {
     const bool coloured = parameters.Has("colour");
+    const bool skinned = parameters.Value("shape").is_string() && parameters.Value("shape").get<std::string>() == "bar";
+    if (skinned && coloured)
+        throw ContentError("parameter \"colour\" is not made for a skinned bar");
     std::vector<uint8_t> colour;
     if (coloured)
         colour = parameters.Colour(parameters.Value("colour"), "parameter \"colour\"");
@@ -386,8 +460,19 @@ Json GenerateMesh(const GeneratorParameters& parameters)
             Append(vertexBytes, f);
         if (coloured)
             vertexBytes.insert(vertexBytes.end(), colour.begin(), colour.end());
-        for (float f : v.uv)
-            Append(vertexBytes, f);
+        if (!skinned)
+            for (float f : v.uv)
+                Append(vertexBytes, f);
+    }
+    // Skinned vertices keep positions and normals in stream 0 and the texture coordinates in
+    // stream 1, 16-byte aligned after it.
+    const size_t uvOffset = skinned ? (vertexBytes.size() + 15) & ~size_t(15) : 0;
+    if (skinned)
+    {
+        vertexBytes.resize(uvOffset, 0);
+        for (const Vertex& v : mesh.vertices)
+            for (float f : v.uv)
+                Append(vertexBytes, f);
     }
     for (uint16_t i : mesh.indices)
         Append(indexBytes, i);
@@ -398,15 +483,22 @@ Json GenerateMesh(const GeneratorParameters& parameters)
     // Channels in the engine's order: vertex, normal, colour, uv0, uv1, tangent.
     const uint32_t mask = coloured ? (1u | 2u | 4u | 8u) : (1u | 2u | 8u);
     const int dimensions[6] = {3, 3, coloured ? 1 : 0, 2, 0, 0};
-    const int offsets[6] = {0, 12, coloured ? 24 : 0, coloured ? 28 : 24, 0, 0};
+    const int offsets[6] = {0, 12, coloured ? 24 : 0, skinned ? 0 : coloured ? 28 : 24, 0, 0};
     const int formats[6] = {0, 0, coloured ? 2 : 0, 0, 0, 0};
+    const int channelStreams[6] = {0, 0, 0, skinned ? 1 : 0, 0, 0};
     const int stride = int(sizeof(Vertex)) + (coloured ? 4 : 0);
     Json channels = Json::array();
     for (int c = 0; c < 6; ++c)
-        channels.push_back({{"stream", 0}, {"offset", offsets[c]}, {"format", formats[c]}, {"dimension", dimensions[c]}});
+        channels.push_back({{"stream", channelStreams[c]}, {"offset", offsets[c]}, {"format", formats[c]}, {"dimension", dimensions[c]}});
     Json streams = Json::array();
-    streams.push_back({{"channelMask", mask}, {"offset", 0}, {"stride", stride}, {"dividerOp", 0}, {"frequency", 0}});
-    for (int s = 1; s < 4; ++s)
+    if (skinned)
+    {
+        streams.push_back({{"channelMask", 1u | 2u}, {"offset", 0}, {"stride", 24}, {"dividerOp", 0}, {"frequency", 0}});
+        streams.push_back({{"channelMask", 8u}, {"offset", uvOffset}, {"stride", 8}, {"dividerOp", 0}, {"frequency", 0}});
+    }
+    else
+        streams.push_back({{"channelMask", mask}, {"offset", 0}, {"stride", stride}, {"dividerOp", 0}, {"frequency", 0}});
+    for (size_t s = streams.size(); s < 4; ++s)
         streams.push_back({{"channelMask", 0}, {"offset", 0}, {"stride", 0}, {"dividerOp", 0}, {"frequency", 0}});
 
     Json fields;
@@ -424,5 +516,7 @@ Json GenerateMesh(const GeneratorParameters& parameters)
                               {"m_Streams", streams},
                               {"m_DataSize", Json::binary(std::move(vertexBytes))}};
     fields["m_LocalAABB"] = bounds;
+    if (skinned)
+        AddBarSkin(parameters, mesh.vertices, fields);
     return fields;
 }

@@ -2,6 +2,7 @@
 // trips (description, builder, the engine's reader and persistent manager, the same values),
 // references cross files, path IDs are assigned, generators make their content, and every
 // kind of bad description is refused with its message and writes nothing.
+#include "Runtime/Animation/AnimationBinding.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animator/AnimatorController.h"
 #include "Runtime/Animator/Avatar.h"
@@ -501,6 +502,53 @@ TEST_F(Pipeline, MeshPrimitivesReadBackFacingOut)
     }
 }
 
+// A skinned bar reads back skinned: positions and normals alone in the first stream, three
+// bind poses, every vertex on the two bones around it with weights adding to one (blended at
+// the joints), and the blend shape "Bulge", found by the name hash curves use, lifting the
+// top edge most at the middle.
+TEST_F(Pipeline, SkinnedBarsReadBackWithBonesAndABulge)
+{
+    ASSERT_NO_THROW(Build({{"sharedassets0.assets.json",
+                            R"({"objects": [{"class": "Mesh", "name": "Bar", "fields": {"$generate": "mesh", "name": "Bar",
+                                "shape": "bar", "size": [4, 0.5], "cells": 8, "bulge": 0.75}}]})"}}));
+    Mesh* mesh = Load<Mesh>("sharedassets0.assets", "Bar");
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->GetVertexCount(), 18u);
+    EXPECT_EQ(mesh->GetVertexData().GetStream(0).channelMask, 0x3u);
+    EXPECT_TRUE(mesh->GetVertexData().HasChannel(kShaderChannelTexCoord0));
+    ASSERT_EQ(mesh->GetBindposes().size(), 3u);
+    EXPECT_FLOAT_EQ(mesh->GetBindposes()[2].Get(0, 3), -4.0f);
+    ASSERT_EQ(mesh->GetSkin().size(), 18u);
+    std::vector<Vector3f> p(18);
+    mesh->CopyVertices(p.data());
+    bool blended = false;
+    for (size_t v = 0; v < p.size(); ++v)
+    {
+        const BoneInfluence& b = mesh->GetSkin()[v];
+        EXPECT_NEAR(b.weight[0] + b.weight[1], 1.0f, 1e-6f) << v;
+        // The vertex lies between its two bones, nearer the heavier one.
+        const float placed = b.weight[0] * 2.0f * float(b.boneIndex[0]) + b.weight[1] * 2.0f * float(b.boneIndex[1]);
+        EXPECT_NEAR(placed, p[v].x, 1e-5f) << v;
+        blended |= b.weight[0] > 0.0f && b.weight[1] > 0.0f;
+    }
+    EXPECT_TRUE(blended);
+    const int bulge = mesh->GetBlendShapeChannelIndexByHash(ComputeCRC32("Bulge"));
+    ASSERT_EQ(bulge, 0);
+    const BlendShapeData& shapes = mesh->GetBlendShapeData();
+    EXPECT_EQ(shapes.fullWeights[0], 100.0f);
+    float middle = 0.0f, end = 1.0f;
+    for (const BlendShapeVertex& d : shapes.vertices)
+    {
+        EXPECT_GT(p[d.index].y, 0.0f) << "only the top edge moves";
+        if (std::fabs(p[d.index].x - 2.0f) < 1e-5f)
+            middle = d.vertex.y;
+        if (std::fabs(p[d.index].x) < 1e-5f)
+            end = d.vertex.y;
+    }
+    EXPECT_FLOAT_EQ(middle, 0.75f);
+    EXPECT_FLOAT_EQ(end, 0.0f);
+}
+
 // Every combination of the axes becomes one sub-program naming and defining its keywords,
 // in order (first axis slowest); an empty alternative adds none.
 TEST_F(Pipeline, ShaderVariantsExpandEveryKeywordCombination)
@@ -792,7 +840,7 @@ const BadCase kBadCases[] = {
      {{"mainData.json", Main(R"({"class": "TextAsset", "name": "A", "fields": {"m_Script": {"$generate": "builtFile", "path": "Levels/none.bytes"}}})")}},
      "generator \"builtFile\": no built file \"Levels/none.bytes\""},
     {"mesh of an unknown shape", {{"mainData.json", Main(R"({"class": "Mesh", "name": "M", "fields": {"$generate": "mesh", "name": "M", "shape": "torus"}})")}},
-     "generator \"mesh\": parameter \"shape\" names no shape (there are box, plane, sphere, capsule, icosahedron, icosphere, pyramid), got \"torus\""},
+     "generator \"mesh\": parameter \"shape\" names no shape (there are box, plane, sphere, capsule, icosahedron, icosphere, pyramid, bar), got \"torus\""},
     {"mesh with a flat box", {{"mainData.json", Main(R"({"class": "Mesh", "name": "M", "fields": {"$generate": "mesh", "name": "M", "shape": "box", "size": [1, 0, 1]}})")}},
      "generator \"mesh\": parameter \"size\" expects a number above 0 and at most 1000000, got 0"},
     {"shader program without its place",
