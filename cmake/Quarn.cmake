@@ -40,6 +40,16 @@ if(QUARN_TESTS)
   include(GoogleTest)
 endif()
 
+# CTest starts the costliest tests first, by the times it measured in earlier runs of this
+# build. A fresh build (a CI machine) has none and would start them in declaration order, where
+# the longest tests come late and run alone at the end while the other cores wait; it starts
+# from the times in cmake/TestCosts.txt instead (Tools/update-test-costs.sh writes them). The
+# first run replaces them with this build's own.
+if((QUARN_TESTS OR QUARN_FUZZ) AND NOT EXISTS ${CMAKE_BINARY_DIR}/Testing/Temporary/CTestCostData.txt)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/Testing/Temporary)
+  file(COPY_FILE ${QUARN_ROOT}/cmake/TestCosts.txt ${CMAKE_BINARY_DIR}/Testing/Temporary/CTestCostData.txt)
+endif()
+
 # Environment every test runs under. Mono installs its own SIGSEGV handler (it turns null
 # dereferences in managed code into exceptions and uses signals for its GC), so ASan must
 # leave that signal to it; leak detection stays on, but Mono's runtime allocations that live
@@ -117,7 +127,7 @@ function(quarn_library target)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS;PUBLIC_LIBS" ${ARGN})
   add_library(${target} STATIC ${A_SOURCES})
   set_target_properties(${target} PROPERTIES UNITY_BUILD ${QUARN_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE ${QUARN_UNITY_BATCH_SIZE})
-  target_compile_options(${target} PRIVATE ${QUARN_COVERAGE_OPTIONS})
+  set_property(TARGET ${target} PROPERTY QUARN_LIBRARY TRUE)
   target_include_directories(${target} PUBLIC ${QUARN_ROOT} ${CMAKE_BINARY_DIR}/generated)
   target_link_libraries(${target} PUBLIC ${A_PUBLIC_LIBS} ${A_LIBS} Threads::Threads)
   # Areas that need each other (base classes and serialization) form a cycle of static
@@ -179,9 +189,11 @@ function(quarn_benchmark name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/Benchmarks)
 endfunction()
 
-# Fuzzing: with QUARN_FUZZ (clang only; on in the "test" preset) the engine's libraries get
-# libFuzzer's coverage instrumentation and each reader of outside bytes gets a libFuzzer
-# target that CTest runs (label "fuzz") for a short bounded time over its checked-in corpus.
+# Fuzzing: with QUARN_FUZZ (clang only; on in the "test" preset) each reader of outside bytes
+# gets a libFuzzer target that CTest runs (label "fuzz") for a short bounded time over its
+# checked-in corpus, and every engine library a fuzz target links gets libFuzzer's coverage
+# instrumentation (quarn_instrument_fuzzed_libraries); the others (the shell, the tools, most
+# of the script API) are left without it, which they would only pay for in compile time.
 # The fuzz targets link the very libraries the tests use, so the sanitized engine is built
 # once; test sources stay uninstrumented (the sanitizer runtime answers the coverage hooks
 # in binaries without libFuzzer).
@@ -211,9 +223,42 @@ function(quarn_fuzzer name)
   target_link_libraries(${name} PRIVATE ${A_LIBS} Threads::Threads)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   add_dependencies(fuzzers ${name})
+  set_property(GLOBAL APPEND PROPERTY QUARN_FUZZERS ${name})
   set(work ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -E env "ASAN_OPTIONS=${QUARN_ASAN_OPTIONS}" "UBSAN_OPTIONS=${QUARN_UBSAN_OPTIONS}"
             sh -c "rm -rf '${work}' && mkdir -p '${work}' && cp -r '${A_CORPUS}'/. '${work}'/ && exec '$<TARGET_FILE:${name}>' -max_total_time=${QUARN_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 '${work}'")
   set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS fuzz)
+endfunction()
+
+# Gives libFuzzer's coverage instrumentation to every engine library (quarn_library) that a
+# fuzz target links, directly or through other libraries. Called once every target exists
+# (at the end of the top-level CMakeLists.txt).
+function(quarn_instrument_fuzzed_libraries)
+  if(NOT QUARN_FUZZ)
+    return()
+  endif()
+  get_property(pending GLOBAL PROPERTY QUARN_FUZZERS)
+  set(seen "")
+  while(pending)
+    list(POP_FRONT pending target)
+    get_target_property(libraries ${target} LINK_LIBRARIES)
+    if(NOT libraries)
+      continue()
+    endif()
+    foreach(library ${libraries})
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" library "${library}")
+      if(NOT TARGET ${library} OR library IN_LIST seen)
+        continue()
+      endif()
+      get_target_property(imported ${library} IMPORTED)
+      get_target_property(engine ${library} QUARN_LIBRARY)
+      if(imported OR NOT engine)
+        continue()
+      endif()
+      list(APPEND seen ${library})
+      list(APPEND pending ${library})
+      set_property(TARGET ${library} APPEND PROPERTY COMPILE_OPTIONS ${QUARN_COVERAGE_OPTIONS})
+    endforeach()
+  endwhile()
 endfunction()

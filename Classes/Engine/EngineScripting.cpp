@@ -14,9 +14,11 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Misc/UnloadUnusedAssets.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoLiveness.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
@@ -49,6 +51,17 @@ void InstallReloadHooks()
     SetMonoManagerReloadHooks(reload);
 }
 
+// The unused-asset collector keeps what the scripts' heap reaches, found by the liveness walk.
+void InstallUnloadScriptHooks()
+{
+    UnloadUnusedAssetsHooks hooks;
+    hooks.beginScriptHeapWalk = &BeginScriptHeapWalk;
+    hooks.walkFromStatics = &WalkScriptHeapFromStatics;
+    hooks.walkFromScript = &WalkScriptHeapFromScript;
+    hooks.endScriptHeapWalk = &EndScriptHeapWalk;
+    SetUnloadUnusedAssetsHooks(hooks);
+}
+
 // Scripts import the binding layer's native entry points from "__Internal", which the runtime
 // resolves among the executable's exported symbols: each must resolve to its own body.
 void CheckNativeEntryPoints(const ScriptingNativeEntryPoint* entries, size_t count)
@@ -79,6 +92,7 @@ bool StartPlayerScripting(const std::string& dataDir, std::string& error)
     InstallBindingShellHooks();
     InstallScriptingObjectModelHooks();
     InstallReloadHooks();
+    InstallUnloadScriptHooks();
     InstallLoadingThreadScriptingHooks();
     InstallScriptGameCenterBridge();
     InstallAudioScriptingHooks();
@@ -91,6 +105,7 @@ void StopPlayerScripting()
     StopPreloadManager();
     RemoveLoadingThreadScriptingHooks();
     RemoveAudioScriptingHooks();
+    SetUnloadUnusedAssetsHooks(UnloadUnusedAssetsHooks());
     SetMonoManagerReloadHooks(MonoManagerReloadHooks());
     RemoveScriptingObjectModelHooks();
     CleanupScripting();
@@ -119,6 +134,7 @@ bool StartTestScripting(const std::string& dataDir, std::vector<std::string> ass
     g_TestObjectModel = true;
     StartObjectModel(RegisterAllClasses);
     InstallReloadHooks();
+    InstallUnloadScriptHooks();
     return StartScriptingWithAssemblies(dataDir, std::move(assemblyNames), &RegisterAllInternalCalls_QuarnEngine, g_TestMonoManager,
                                         error);
 }
@@ -128,6 +144,7 @@ void StopTestScripting()
     if (!g_TestObjectModel)
         return;
     g_TestObjectModel = false;
+    SetUnloadUnusedAssetsHooks(UnloadUnusedAssetsHooks());
     SetMonoManagerReloadHooks(MonoManagerReloadHooks());
     StopScriptingWithAssemblies(g_TestMonoManager);
     g_TestMonoManager = nullptr;

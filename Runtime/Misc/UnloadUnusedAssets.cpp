@@ -146,25 +146,42 @@ public:
     {
         for (int slot = 0; slot < kManagerCount; ++slot)
             MarkObject(GetGlobalManagerPointer(slot));
-        // The scripts' heap: until the managed liveness walk exists, every object whose managed
-        // wrapper is alive counts as reached (this keeps more, never less).
-        for (const Entry& entry : m_Entries)
-            if (entry.object->GetCachedScriptingObject())
-                MarkObject(entry.object);
+        // The scripts' heap: what its static fields reach now, what each script component's
+        // instance and coroutines reach when the marking comes to it. Without a walk (no
+        // scripting host) every object whose managed wrapper is alive counts as reached.
+        void* walk = nullptr;
+        if (g_UnloadHooks.beginScriptHeapWalk)
+            walk = g_UnloadHooks.beginScriptHeapWalk(m_Entries.size(), &MarkReached, this);
+        if (walk)
+        {
+            if (g_UnloadHooks.walkFromStatics)
+                g_UnloadHooks.walkFromStatics(walk);
+        }
+        else
+            for (const Entry& entry : m_Entries)
+                if (entry.object->GetCachedScriptingObject())
+                    MarkObject(entry.object);
         RemapPPtrTransfer transfer(kRemapOptions, false);
         transfer.SetGenerateIDFunctor(this);
         while (!m_MarkStack.empty())
         {
             const int index = m_MarkStack.back();
             m_MarkStack.pop_back();
-            m_Entries[size_t(index)].object->RemapTransfer(transfer, 0);
+            Object& object = *m_Entries[size_t(index)].object;
+            object.RemapTransfer(transfer, 0);
+            if (walk && g_UnloadHooks.walkFromScript && m_Entries[size_t(index)].classID == kMonoBehaviourClassID)
+                g_UnloadHooks.walkFromScript(walk, object);
         }
+        if (walk && g_UnloadHooks.endScriptHeapWalk)
+            g_UnloadHooks.endScriptHeapWalk(walk);
     }
 
     int ObjectCountAtStart() const { return m_ObjectCountAtStart; }
     const std::vector<Entry>& Entries() const { return m_Entries; }
 
 private:
+    static void MarkReached(int instanceID, void* collector) { static_cast<GenericSlowGarbageCollector*>(collector)->MarkInstanceID(instanceID); }
+
     void MarkEntry(int index)
     {
         Entry& entry = m_Entries[size_t(index)];

@@ -2,7 +2,10 @@
 
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
 
 #include <mono/metadata/attrdefs.h>
 #include <mono/metadata/row-indexes.h>
@@ -339,4 +342,61 @@ void LivenessState::WalkFromRoot(ScriptingObjectPtr root)
     ProcessWorkStack();
     mono_gchandle_free(rootPin);
     ReportMatches();
+}
+
+namespace
+{
+struct ScriptHeapWalk
+{
+    LivenessState* state = nullptr;
+    void (*reached)(int instanceID, void* data) = nullptr;
+    void* data = nullptr;
+};
+
+void ReportReachedWrappers(ScriptingObjectPtr* wrappers, int count, void* userData)
+{
+    auto* walk = static_cast<ScriptHeapWalk*>(userData);
+    for (int i = 0; i < count; ++i)
+        walk->reached(ScriptingWrapperGetInstanceID(wrappers[i]), walk->data);
+}
+} // namespace
+
+void* BeginScriptHeapWalk(size_t capacity, void (*reached)(int instanceID, void* data), void* data)
+{
+    MonoManager* manager = GetMonoManagerPtr();
+    ScriptingClassPtr wrapperClass = manager ? manager->GetCommonClasses().object : nullptr;
+    if (!wrapperClass || !reached)
+        return nullptr;
+    auto* walk = new ScriptHeapWalk{nullptr, reached, data};
+    walk->state = LivenessState::Create(wrapperClass, capacity, &ReportReachedWrappers, walk);
+    return walk;
+}
+
+void WalkScriptHeapFromStatics(void* walk)
+{
+    if (walk)
+        static_cast<ScriptHeapWalk*>(walk)->state->WalkFromStatics();
+}
+
+void WalkScriptHeapFromScript(void* walk, Object& scriptComponent)
+{
+    auto* behaviour = dynamic_cast<MonoBehaviour*>(&scriptComponent);
+    if (!walk || !behaviour)
+        return;
+    LivenessState& state = *static_cast<ScriptHeapWalk*>(walk)->state;
+    if (ScriptingObjectPtr instance = behaviour->GetInstance())
+        state.WalkFromRoot(instance);
+    ListHead& coroutines = behaviour->GetActiveCoroutines();
+    for (ListElement* node = coroutines.First(); node != coroutines.End(); node = node->next)
+        if (ScriptingObjectPtr enumerator = static_cast<Coroutine*>(node)->enumerator)
+            state.WalkFromRoot(enumerator);
+}
+
+void EndScriptHeapWalk(void* walk)
+{
+    if (!walk)
+        return;
+    auto* owned = static_cast<ScriptHeapWalk*>(walk);
+    LivenessState::Finalize(owned->state);
+    delete owned;
 }

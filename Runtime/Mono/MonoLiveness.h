@@ -83,3 +83,17 @@ struct LivenessWalkGate
     void (*release)() = nullptr;
 };
 void SetLivenessWalkGate(const LivenessWalkGate& gate);
+
+class Object;
+
+// The unused-asset collector's walk of the scripts' heap (its scripting hooks): a state over
+// the wrappers of engine objects (QuarnEngine.Object) that passes the instance id of every
+// wrapper it reaches to `reached`. Begin answers null when no engine module is loaded (there
+// are no wrappers to find); the others accept null and do nothing.
+void* BeginScriptHeapWalk(size_t capacity, void (*reached)(int instanceID, void* data), void* data);
+// What the static fields of the scripts' classes reach.
+void WalkScriptHeapFromStatics(void* walk);
+// What a script component reaches: its managed instance and the enumerators of the
+// coroutines it runs.
+void WalkScriptHeapFromScript(void* walk, Object& scriptComponent);
+void EndScriptHeapWalk(void* walk);

@@ -80,18 +80,26 @@ public partial class GameAppController
 
     static void LogRequestError(string text) { Debug.Log(RequestErrorLabel + text); }
 
-    public void FetchIncomingRequests()
+    // The player's user id for a request to the server, logged; none (with a log line) without
+    // the hub or before a log-in.
+    string OwnIdForServer()
     {
         SocialHub hub = SocialHub.Instance;
         if (hub == null)
-            return;
+            return null;
         string own = hub.ForNetwork05(SocialType.Primary);
         Debug.Log(OwnIdLabel + own);
-        if (string.IsNullOrEmpty(own))
-        {
-            Debug.Log(NoOwnIdNotice);
+        if (!string.IsNullOrEmpty(own))
+            return own;
+        Debug.Log(NoOwnIdNotice);
+        return null;
+    }
+
+    public void FetchIncomingRequests()
+    {
+        string own = OwnIdForServer();
+        if (own == null)
             return;
-        }
         StartCoroutine(Server.GetInstance().Request06(own, OnIncomingRequests, OnServerStatus));
     }
 
@@ -181,16 +189,9 @@ public partial class GameAppController
 
     public void RequestGateHelpers()
     {
-        SocialHub hub = SocialHub.Instance;
-        if (hub == null)
+        string own = OwnIdForServer();
+        if (own == null)
             return;
-        string own = hub.ForNetwork05(SocialType.Primary);
-        Debug.Log(OwnIdLabel + own);
-        if (string.IsNullOrEmpty(own))
-        {
-            Debug.Log(NoOwnIdNotice);
-            return;
-        }
         StartCoroutine(Server.GetInstance().Request08(own, OnGateHelpers, OnServerStatus));
     }
 

@@ -3,7 +3,8 @@ using QuarnEngine;
 
 // The menu controller in its least form until its core is built: the state, the screen switch
 // and the button helpers the map screen calls, each doing the least (the switch shows and hides
-// the map only; buttons answer as not released).
+// the map and the links, gift-code, requests and reload screens only; buttons answer as not
+// released; panels show and hide at once).
 public partial class MenuController : MonoBehaviour
 {
     public const int MapScreen = 1;
@@ -35,10 +36,60 @@ public partial class MenuController : MonoBehaviour
     static int Platform() { return (int)Application.platform; }
     public void ShowScreen(int id)
     {
-        if (id != currentScreen) { previousScreen = currentScreen; if (currentScreen == 1) ShowMap(false); }
+        if (id != currentScreen) { previousScreen = currentScreen; ShowById(currentScreen, false); }
         currentScreen = id;
-        if (id == 1) ShowMap(true);
+        ShowById(id, true);
     }
+    void ShowById(int id, bool show)
+    {
+        switch (id)
+        {
+            case 1: ShowMap(show); break;
+            case 17: ShowLinks(show); break;
+            case 20: ShowCodeScreen(show); break;
+            case 22: ShowRequests(show); break;
+            case 23: ShowReloadQuestion(show); break;
+        }
+    }
+    public void Update()
+    {
+        switch (currentScreen)
+        {
+            case 17: UpdateLinks(); break;
+            case 20: UpdateCodeScreen(); break;
+            case 22: UpdateRequests(); break;
+            case 23: UpdateReloadQuestion(); break;
+        }
+    }
+    public const float PlainPanelShowDelay = 0.125f;
+    public const float PlainPanelHideDelay = 0.25f;
+    public GameObject linksPanelObject;
+    public GameObject codePanelObject;
+    public GameObject retryStartPanel, levelStartPanel;
+    public void ShowLinksPanel() { SetActive(linksPanelObject, true); }
+    public void HideLinksPanel() { SetActive(linksPanelObject, false); }
+    public void ShowCodePanel() { SetActive(codePanelObject, true); }
+    public void HideCodePanel() { SetActive(codePanelObject, false); }
+    public void ReloadMenuScene() { Application.LoadLevel(ProgramSettings.Current.menuScene); }
+    protected virtual bool EscapePressed() { return Input.GetKeyDown(KeyCode.Escape); }
+    static bool PointerWentDown() { return Input.GetMouseButtonDown(0); }
+    static bool PointerWentUp() { return Input.GetMouseButtonUp(0); }
+    static void PopPanelIn(GameObject panel, bool atOnce) { SetActive(panel, true); }
+    static void PopPanelOut(GameObject panel) { SetActive(panel, false); }
+    void FadeBackdrop(bool visible) { if (backdropFade != null) backdropFade.SetVisible(visible); }
+    static void SetActive(GameObject o, bool on) { if (o != null) o.SetActive(on); }
+    static void SetActive(Component c, bool on) { if (c != null) c.gameObject.SetActive(on); }
+    static void SetText(TextMesh mesh, string text) { if (mesh != null) mesh.text = text; }
+    static void SetLabel(BitmapText label, string text, float size, float lineSpacing)
+    {
+        if (label == null)
+            return;
+        label.text = text;
+        label.size = size;
+        label.lineSpacing = lineSpacing;
+        label.Refresh(true);
+    }
+    static string Number(int n) { return n.ToString(System.Globalization.CultureInfo.InvariantCulture); }
     public void ChooseStartScreen() { selectedLevel = GameState.level; ShowScreen(9); }
     public void RefreshCounters() { RefreshTimers(); }
     public void TryPressButton(Renderer button, int margin) {}
@@ -49,4 +100,12 @@ public partial class MenuController : MonoBehaviour
     partial void RefreshTimers();
     partial void RefreshMapLabels();
     partial void HandleEntry();
+    partial void ShowLinks(bool show);
+    partial void UpdateLinks();
+    partial void ShowCodeScreen(bool show);
+    partial void UpdateCodeScreen();
+    partial void ShowRequests(bool show);
+    partial void UpdateRequests();
+    partial void ShowReloadQuestion(bool show);
+    partial void UpdateReloadQuestion();
 }

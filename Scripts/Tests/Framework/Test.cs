@@ -160,13 +160,19 @@ namespace QuarnTests
                 kept[o.GetInstanceID()] = true;
         }
 
-        // The [Test] methods of the assembly, class by class in declaration order.
+        // The [Test] methods of the assembly, class by class in declaration order. With
+        // QUARN_TEST_CLASS set, only those of the class of that name (a run of one class of an
+        // assembly, as the fuzz runs of the mutation tests are); a name that matches no class
+        // runs nothing, which fails the run.
         static List<MethodInfo> CollectTests(Assembly assembly)
         {
             var tests = new List<MethodInfo>();
             const BindingFlags all = BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.Static | BindingFlags.Instance | BindingFlags.DeclaredOnly;
+            string only = Environment.GetEnvironmentVariable("QUARN_TEST_CLASS");
             foreach (Type type in assembly.GetTypes())
             {
+                if (!string.IsNullOrEmpty(only) && type.Name != only && type.FullName != only)
+                    continue;
                 var methods = new List<MethodInfo>(type.GetMethods(all));
                 methods.Sort((x, y) => x.MetadataToken.CompareTo(y.MetadataToken));
                 foreach (MethodInfo method in methods)
