@@ -1,4 +1,5 @@
 #include "Runtime/Animation/AnimationBinding.h"
+#include "Runtime/Animation/RendererAnimationBinding.h"
 
 #include "Runtime/Animation/AnimationCurveBinding.h"
 #include "Runtime/BaseClasses/ComponentRequirement.h"
@@ -68,10 +69,11 @@ uint32_t ComputeCRC32(const std::string& text)
     return uint32_t(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(text.data()), uInt(text.size())));
 }
 
-AnimationBindingRegistry::AnimationBindingRegistry() : m_IsActiveHash(ComputeCRC32("m_IsActive")) {}
+AnimationBindingRegistry::AnimationBindingRegistry() : m_IsActiveHash(ComputeCRC32("m_IsActive")) { CreateRendererAnimationBindings(*this); }
 
 AnimationBindingRegistry::~AnimationBindingRegistry()
 {
+    DestroyRendererAnimationBindings(*this);
     for (FieldTable*& table : m_ClassTables)
     {
         delete table;

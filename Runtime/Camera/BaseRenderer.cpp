@@ -24,6 +24,13 @@ void BaseRenderer::SetLightmapIndex(int index)
     }
 }
 
+MaterialPropertyBlock& BaseRenderer::GetOrCreateCustomProperties()
+{
+    if (!m_CustomProperties)
+        m_CustomProperties = new MaterialPropertyBlock;
+    return *m_CustomProperties;
+}
+
 void BaseRenderer::UpdateCustomPropertiesHash()
 {
     if (!m_CustomProperties)

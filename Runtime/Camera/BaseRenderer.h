@@ -107,6 +107,7 @@ public:
         m_CustomProperties = block;
         UpdateCustomPropertiesHash();
     }
+    MaterialPropertyBlock& GetOrCreateCustomProperties();
     uint32_t GetCustomPropertiesHash() const { return m_CustomPropertiesHash; }
     // MurmurHash2 over the block's float values (seed 0x9747b28c); 0 without a block.
     void UpdateCustomPropertiesHash();

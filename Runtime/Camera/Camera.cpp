@@ -7,18 +7,22 @@
 #include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/ReplacementRenderLoop.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GfxDevice/GLES20/RenderSurfaceGLES20.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Materials/Material.h"
+#include "Runtime/Materials/ScriptMapper.h"
+#include "Runtime/Materials/Shader.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Serialize/MathSerialize.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/ShaderLanguage/FastPropertyName.h"
 #include "Runtime/ShaderLanguage/ShaderKeywords.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/TempRenderTexturePool.h"
@@ -62,6 +66,9 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mod
 
 Camera::~Camera()
 {
+    for (RenderTexture* slot : {m_DepthTexture, m_DepthNormalsTexture})
+        if (slot)
+            GetTempRenderTexturePool().ReleaseTempBuffer(slot);
     m_IntermediateRenderers.Shrink(0);
     DeleteRenderLoop(m_RenderLoop);
 }
@@ -138,6 +145,18 @@ void Camera::AddToManager()
         ResetAspect();
     m_Velocity = Vector3f(0, 0, 0);
     m_LastPosition = GetPosition();
+}
+
+void Camera::AddImageFilter(const ImageFilterEntry& entry)
+{
+    if (m_RenderLoop)
+        m_RenderLoop->GetImageFilters().Add(entry);
+}
+
+void Camera::RemoveImageFilter(const ImageFilterEntry& entry)
+{
+    if (m_RenderLoop)
+        m_RenderLoop->GetImageFilters().Remove(entry);
 }
 
 void Camera::RemoveFromManager()
@@ -588,7 +607,7 @@ void Camera::Render(CullResults& results, uint32_t flags)
     UpdateVelocity();
     if (RenderManager* manager = GetRenderManagerPtr())
         manager->SetCurrentCamera(this);
-    RenderDepthTextures();
+    RenderDepthTextures(results);
     SetupRender(flags | kRenderFlagPrepareImageFilters);
     RenderScene(results, nullptr, flags);
     if ((flags & kRenderFlagStandalone) || GetEnabled())
@@ -780,7 +799,7 @@ void Camera::SetCameraShaderProps()
     params.SetVectorParam(kShaderVecColorSpaceGrey, grey, grey, grey, 0.5f);
 }
 
-void Camera::RenderDepthTextures()
+void Camera::RenderDepthTextures(CullResults& results)
 {
     const int soft = ShaderKeywords::GetKeywordIndex("SOFTPARTICLES_ON");
     ShaderKeywordSet& keywords = GetGlobalKeywordSet();
@@ -804,8 +823,41 @@ void Camera::RenderDepthTextures()
         return;
     if (softParticles && (mode & 1))
         keywords.Enable(soft);
-    // Depth textures are drawn with replacement shaders, which do not exist here yet: the
-    // camera renders without them.
+    if (!IsValidToRender())
+        return;
+    bool rendered = false;
+    if (mode & 1)
+        rendered |= RenderDepthTexture(results, m_DepthTexture, kRTFormatDepth, "Hidden/Camera-DepthTexture", ColorRGBAf(1, 1, 1, 1),
+                                       "_CameraDepthTexture");
+    if (mode & 2)
+        rendered |= RenderDepthTexture(results, m_DepthNormalsTexture, kRTFormatARGB32, "Hidden/Camera-DepthNormalTexture",
+                                       ColorRGBAf(0.5f, 0.5f, 1, 1), "_CameraDepthNormalsTexture");
+    if (rendered)
+        RenderTexture::SetActive(m_CurrentTarget);
+}
+
+bool Camera::RenderDepthTexture(CullResults& results, RenderTexture*& slot, int format, const char* shaderName, const ColorRGBAf& clear,
+                                const char* property)
+{
+    ScriptMapper* mapper = GetScriptMapperPointer();
+    Shader* shader = mapper ? mapper->FindShader(shaderName) : nullptr;
+    if (!shader || !shader->IsSupported())
+        return false;
+    TempRenderTexturePool& pool = GetTempRenderTexturePool();
+    if (slot)
+        pool.ReleaseTempBuffer(slot);
+    const Rectf pixels = GetScreenViewportRect(true);
+    slot = pool.GetTempBuffer(int(pixels.width), int(pixels.height), kDepthFormat24, format, 0, kRTReadWriteLinear, 1);
+    if (!slot)
+        return false;
+    RenderTexture::SetActive(slot);
+    GfxDevice& device = GetGfxDevice();
+    device.Clear(kGfxClearAll, clear, 1.0f, 0);
+    SetupRender(0);
+    RenderSceneShaderReplacement(results.nodes, shader, "RenderType");
+    device.SetNormalizationBackface(0, false);
+    slot->BindToGlobalProperty(Chromaton::GetPropertyID(property));
+    return true;
 }
 
 void Camera::StandaloneRender(uint32_t flags, Shader* replacement, const std::string& tag)

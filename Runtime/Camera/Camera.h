@@ -20,6 +20,7 @@
 class RenderTexture;
 class RenderLoop;
 class CullResults;
+struct ImageFilterEntry;
 class Shader;
 class Material;
 
@@ -119,6 +120,10 @@ public:
     void SetTargetBuffers(RenderTexture* texture, int count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
                           RenderTexture* owner);
     RenderTexture* GetCurrentTarget() const { return m_CurrentTarget; }
+    // The last depth textures the camera drew (temporary textures it gives back when it draws
+    // them again or goes away).
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+    RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
     void SetCurrentTarget(RenderTexture* target) { m_CurrentTarget = target; }
 
     ShaderReference GetReplacementShader() const { return m_ReplacementShader; }
@@ -176,6 +181,9 @@ public:
     int GetTargetAntiAliasing() const;
     bool RendersToBackBufferDirectly(bool needsIntermediate) const;
     RenderLoop* GetRenderLoop() const { return m_RenderLoop; }
+    // Scripts' OnRenderImage filters join and leave the camera's chain.
+    void AddImageFilter(const ImageFilterEntry& entry);
+    void RemoveImageFilter(const ImageFilterEntry& entry);
     IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
 
     // --- Background ---
@@ -186,7 +194,11 @@ public:
 
 private:
     void SetCameraShaderProps();
-    void RenderDepthTextures();
+    // The depth and depth-normals textures the camera's depth-texture mode asks for, drawn from
+    // the culled renderers by replacement before the scene.
+    void RenderDepthTextures(CullResults& results);
+    bool RenderDepthTexture(CullResults& results, RenderTexture*& slot, int format, const char* shaderName, const ColorRGBAf& clear,
+                            const char* property);
     void UpdateVelocity();
     void Reregister();
 
@@ -222,6 +234,8 @@ private:
     int m_TransparencySortMode = 0;
     int m_TargetCubemapFace = -1;
     uint32_t m_DepthTextureMode = 0;
+    RenderTexture* m_DepthTexture = nullptr;
+    RenderTexture* m_DepthNormalsTexture = nullptr;
     mutable bool m_DirtyWorldToCamera = true;
     mutable bool m_DirtyProjection = true;
     mutable bool m_DirtyWorldToClip = true;

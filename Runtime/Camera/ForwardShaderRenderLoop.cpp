@@ -7,6 +7,7 @@
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderBatchQueue.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderObjectWalk.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ScreenSpaceShadows.h"
 #include "Runtime/Camera/ShadowCascades.h"
@@ -86,9 +87,6 @@ struct ForwardPassState
     }
 };
 
-int16_t SortingLayer(uint32_t key) { return int16_t(key & 0xffff); }
-int16_t SortingOrder(uint32_t key) { return int16_t(key >> 16); }
-int InstanceID(const Object* o) { return o ? o->GetInstanceID() : 0; }
 
 const ForwardLightsBlock& BlockAt(const dynamic_array<uint8_t>& buffer, int offset)
 {
@@ -114,37 +112,6 @@ ShadowedLight* FindShadowedLight(dynamic_array<ShadowedLight>& lights, const Act
             return &s;
     return nullptr;
 }
-
-// The render objects (queue callbacks) of the render manager, walked once per phase.
-class RenderObjectWalk
-{
-public:
-    RenderObjectWalk(int start, bool skip) : m_Skip(skip)
-    {
-        if (RenderManager* manager = GetRenderManagerPtr())
-        {
-            m_Objects = &manager->GetRenderObjects();
-            m_It = m_Objects->lower_bound(start);
-        }
-    }
-    // Invokes the objects whose queue is at most `queue` (below it when `below`).
-    void InvokeUpTo(int queue, bool below, const CullResults& results)
-    {
-        if (!m_Objects || m_Skip)
-            return;
-        while (m_It != m_Objects->end() && (below ? m_It->first < queue : m_It->first <= queue))
-        {
-            RenderObject* object = m_It->second;
-            ++m_It;
-            object->RenderAtQueue(results);
-        }
-    }
-
-private:
-    const RenderManager::RenderObjects* m_Objects = nullptr;
-    RenderManager::RenderObjects::const_iterator m_It;
-    bool m_Skip;
-};
 
 int GlobalName(const char* name) { return Chromaton::GetPropertyID(name); }
 
@@ -519,6 +486,19 @@ void ForwardShaderRenderLoop::PerformRendering(RenderTexture* shadowTexture, boo
 }
 } // namespace
 
+const int* GetObjectLightIndices(const CullResults* results, const VisibleNode& node, int& count)
+{
+    count = 0;
+    if (!results || results->objectLightOffsets.empty())
+        return nullptr;
+    const size_t entry = size_t(&node - results->nodes.data());
+    if (entry + 1 >= results->objectLightOffsets.size())
+        return nullptr;
+    const int first = results->objectLightOffsets[entry];
+    count = results->objectLightOffsets[entry + 1] - first;
+    return results->objectLightIndices.data() + first;
+}
+
 bool IsPassSuitableForward(uint32_t enabledOptions, uint32_t passOptions, int lightMode, bool lightmapped, bool rgbm,
                            bool vertexLitFallback, bool hasAdditiveLights)
 {
@@ -642,18 +622,8 @@ void PrepareForwardPasses(const CullResults* results, const Matrix4x4f& worldToC
         data.lightBlockOffset = int(out.lightBlocks.size());
 
         // The object's lights: its entry in the culling results' per-object lists.
-        const int* lightIndices = nullptr;
         int lightCount = 0;
-        if (results && !results->objectLightOffsets.empty())
-        {
-            const size_t entry = size_t(item.node - results->nodes.data());
-            if (entry + 1 < results->objectLightOffsets.size())
-            {
-                const int first = results->objectLightOffsets[entry];
-                lightIndices = results->objectLightIndices.data() + first;
-                lightCount = results->objectLightOffsets[entry + 1] - first;
-            }
-        }
+        const int* lightIndices = GetObjectLightIndices(results, *item.node, lightCount);
         FindForwardLightsForObject(out.lightBlocks, lightIndices, lightCount, activeLights, *item.node, lightmapped, dual, vertexLitFallback,
                                    pixelLightLimit, noAdditive, ambient);
         const ForwardLightsBlock& block = BlockAt(out.lightBlocks, data.lightBlockOffset);
@@ -734,12 +704,8 @@ void PrepareForwardPasses(const CullResults* results, const Matrix4x4f& worldToC
     auto compare = [&items, opaque](const ForwardRenderPass& a, const ForwardRenderPass& b) {
         const RenderLoopItem& x = items[size_t(a.objectIndex)];
         const RenderLoopItem& y = items[size_t(b.objectIndex)];
-        if (SortingLayer(x.sortingKey) != SortingLayer(y.sortingKey))
-            return SortingLayer(x.sortingKey) < SortingLayer(y.sortingKey);
-        if (SortingOrder(x.sortingKey) != SortingOrder(y.sortingKey))
-            return SortingOrder(x.sortingKey) < SortingOrder(y.sortingKey);
-        if (x.queue != y.queue)
-            return x.queue < y.queue;
+        if (const int first = CompareLayerOrderQueue(x, y))
+            return first < 0;
         if (!opaque && x.distance != y.distance)
             return x.distance < y.distance; // farthest first
         const bool fa = (a.data & kFirstPassBit) != 0, fb = (b.data & kFirstPassBit) != 0;
@@ -751,10 +717,10 @@ void PrepareForwardPasses(const CullResults* results, const Matrix4x4f& worldToC
             return x.staticBatchIndex > y.staticBatchIndex;
         if (x.staticBatchIndex == 0 && x.materialIndex != y.materialIndex)
             return x.materialIndex < y.materialIndex;
-        const int sx = InstanceID(x.shader), sy = InstanceID(y.shader);
+        const int sx = ItemInstanceID(x.shader), sy = ItemInstanceID(y.shader);
         if (sx != sy)
             return sx < sy;
-        const int mx = InstanceID(x.material), my = InstanceID(y.material);
+        const int mx = ItemInstanceID(x.material), my = ItemInstanceID(y.material);
         if (mx != my)
             return mx < my;
         if (a.PassIndex() != b.PassIndex())

@@ -22,6 +22,11 @@ struct ActiveLight;
 struct ActiveLights;
 struct ShadowCullData;
 struct ShadowRenderData;
+struct VisibleNode;
+
+// The indices into the active lights of the lights that touch a visible entry (null and 0
+// when the culling results hold no per-object lists).
+const int* GetObjectLightIndices(const CullResults* results, const VisibleNode& node, int& count);
 
 // Light modes of the passes (the shader language's numbering); 10 means no pass yet.
 bool IsPassSuitableForward(uint32_t enabledOptions, uint32_t passOptions, int lightMode, bool lightmapped, bool rgbm,

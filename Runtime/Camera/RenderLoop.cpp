@@ -3,7 +3,12 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling.h"
 #include "Runtime/Camera/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/ForwardVertexRenderLoop.h"
+#include "Runtime/Camera/PrePassRenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/ReplacementRenderLoop.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Materials/ScriptMapper.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Materials/Shader.h"
@@ -111,9 +116,55 @@ void RenderLoop::BuildItems(CullResults& results)
     }
 }
 
-void RenderLoop::RunImageFilters(RenderTexture*, bool)
+void RenderLoop::RunImageFilters(RenderTexture* finalTarget, bool opaquePhase)
 {
-    // No filter chain: nothing to copy or run.
+    const bool copyThrough = m_Camera.NeedsIntermediateTarget();
+    const bool empty = m_ImageFilters.IsEmpty();
+    const bool direct = m_Camera.RendersToBackBufferDirectly(copyThrough);
+    // A camera that drew straight into the back buffer: its image is copied into the chain.
+    if (!empty && direct)
+    {
+        RenderTexture* into = opaquePhase ? m_ImageFilters.GetFirstTarget() : m_ImageFilters.GetTargetAfterOpaque(copyThrough, true);
+        if (into)
+        {
+            GetGfxDevice().HintTargetReuse();
+            const RectInt r = RoundRectToPixels(m_Camera.GetScreenViewportRect(false));
+            into->GrabPixels(r.x, r.y, r.width, r.height);
+            into->FixTexelSizeSign(false);
+        }
+    }
+    const bool grabbed = !empty && direct;
+    m_ImageFilters.Run(finalTarget, copyThrough, opaquePhase, grabbed, m_Camera.GetUsingHDR());
+    // The transparent phase draws over the filtered image; a camera without a chain keeps its
+    // own target.
+    if (opaquePhase && !grabbed)
+        if (RenderTexture* after = m_ImageFilters.GetTargetAfterOpaque(copyThrough, false))
+            m_Camera.SetCurrentTarget(after);
+}
+
+void RenderLoop::AddToDepthTextures(Camera& camera, RenderTexture* normals, RenderTexture* depthNormals,
+                                    const dynamic_array<RenderLoopItem>& items, bool opaquePhase, bool fullSetup)
+{
+    if (!normals || items.empty())
+        return;
+    RenderTexture* target = camera.GetCurrentTarget();
+    RenderSurfaceHandle depth = target ? target->GetDepthSurfaceHandle() : GetGfxDevice().GetBackBufferDepthSurface();
+    const uint32_t setup = fullSetup ? kRenderFlagSetRenderTarget : kRenderFlagSetRenderTarget | kRenderFlagSetRenderTargetFinal;
+    ScriptMapper* mapper = GetScriptMapperPointer();
+    auto draw = [&](RenderTexture* into, const char* shaderName) {
+        Shader* shader = mapper ? mapper->FindShader(shaderName) : nullptr;
+        if (!shader)
+            return false;
+        RenderSurfaceHandle color = into->GetColorSurfaceHandle();
+        RenderTexture::SetActiveSurfaces(1, &color, depth, into, 0, -1, 0);
+        RenderSceneShaderReplacement(items, shader, "RenderType");
+        camera.SetupRender(setup);
+        return true;
+    };
+    if (!opaquePhase && gGraphicsCaps.hasDepthStencilTexture && (camera.GetDepthTextureMode() & 1))
+        draw(normals, "Hidden/Camera-DepthTexture");
+    if (depthNormals && (camera.GetDepthTextureMode() & 2))
+        draw(depthNormals, "Hidden/Camera-DepthNormalTexture");
 }
 
 bool RenderLoop::AddTempTexture(RenderTexture* texture)
@@ -152,17 +203,34 @@ void RunRenderLoop(RenderLoop& loop, int path, CullResults& results, bool skipQu
         return;
     }
     const bool linear = GetActiveColorSpace() == 1;
-    // No light pre-pass or vertex-lit loop exists here: path 2 draws with the forward loop, and
-    // path 0 through the forward loop's vertex-lit fallback.
-    (void)path;
     loop.SetQueueRange(kQueueIndexMin, kGeometryQueueIndexMax + 1);
-    RenderForwardShaderLoop(loop, loop.m_Opaque, true, false, nullptr, linear, true);
+    PrePassOutputs prePass;
+    dynamic_array<RenderLoopItem> forward(kMemTempAlloc);
+    if (path == 2)
+    {
+        RenderPrePassLoop(loop, loop.m_Opaque, forward, prePass, linear);
+        // Without its buffers (no target with depth to share) nothing was drawn or cleared.
+        const bool drawn = prePass.normals != nullptr;
+        if (!forward.empty() || !drawn)
+        {
+            RenderForwardShaderLoop(loop, forward, true, true, prePass.screenShadows, linear, !drawn);
+            loop.AddToDepthTextures(camera, prePass.normals, prePass.depthNormals, forward, true, true);
+        }
+    }
+    else if (path == 0)
+        RenderForwardVertexLoop(loop, loop.m_Opaque, true, linear, true);
+    else
+        RenderForwardShaderLoop(loop, loop.m_Opaque, true, false, nullptr, linear, true);
     device->SetSRGBWrite(linear);
     camera.RenderSkybox();
     device->SetSRGBWrite(false);
     loop.RunImageFilters(camera.GetTargetTexture(), true);
     loop.SetQueueRange(kGeometryQueueIndexMax + 1, kQueueIndexMax);
-    RenderForwardShaderLoop(loop, loop.m_Transparent, false, false, nullptr, linear, false);
+    if (path == 0)
+        RenderForwardVertexLoop(loop, loop.m_Transparent, false, linear, false);
+    else
+        RenderForwardShaderLoop(loop, loop.m_Transparent, false, false, nullptr, linear, false);
+    loop.AddToDepthTextures(camera, prePass.normals, prePass.depthNormals, loop.m_Transparent, false, false);
     loop.m_CullResults = nullptr;
     device->SetDeviceModeFlag(savedModeFlag);
 }

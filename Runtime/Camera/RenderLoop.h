@@ -1,11 +1,13 @@
 // Each camera owns a render loop: it turns the camera's culling results into draw items (one
 // per visible renderer and material), splits them at render queue 2500 into an opaque and a
-// transparent list, runs the loop of the camera's rendering path on each (the forward loop
-// draws paths 1 and 2, and path 0 through its vertex-lit fallback), draws the skybox between
-// the two phases, and invokes the render objects registered at the queues it passes.
+// transparent list, runs the loop of the camera's rendering path on each (the vertex-lit loop
+// for path 0, the forward loop for path 1, the light pre-pass for path 2's opaque objects with
+// the forward loop for the rest), draws the skybox between the two phases, and invokes the
+// render objects registered at the queues it passes.
 #pragma once
 
 #include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -34,6 +36,28 @@ struct RenderLoopItem
     Shader* shader = nullptr;
     uint32_t sortingKey = 0;     // sorting layer low 16 bits, order high 16 bits
 };
+
+// The halves of an item's sorting key, compared as signed values; an object's instance id or 0.
+inline int16_t ItemSortingLayer(uint32_t key) { return int16_t(key & 0xffff); }
+inline int16_t ItemSortingOrder(uint32_t key) { return int16_t(key >> 16); }
+template <typename T>
+inline int ItemInstanceID(const T* o)
+{
+    return o ? o->GetInstanceID() : 0;
+}
+
+// The first keys of every loop's order: sorting layer, sorting order, render queue, all
+// ascending. Negative when x goes first, positive when y does, 0 when they tie.
+inline int CompareLayerOrderQueue(const RenderLoopItem& x, const RenderLoopItem& y)
+{
+    if (ItemSortingLayer(x.sortingKey) != ItemSortingLayer(y.sortingKey))
+        return ItemSortingLayer(x.sortingKey) < ItemSortingLayer(y.sortingKey) ? -1 : 1;
+    if (ItemSortingOrder(x.sortingKey) != ItemSortingOrder(y.sortingKey))
+        return ItemSortingOrder(x.sortingKey) < ItemSortingOrder(y.sortingKey) ? -1 : 1;
+    if (x.queue != y.queue)
+        return x.queue < y.queue ? -1 : 1;
+    return 0;
+}
 
 enum
 {
@@ -73,12 +97,19 @@ public:
     // Builds both item lists from the culling results.
     void BuildItems(CullResults& results);
 
-    // The image-filter chain (scripts' OnRenderImage). None exists here: a camera renders
-    // straight into its target.
-    bool HasImageFilters() const { return false; }
-    void PrepareImageFilters(bool, bool, int) {}
-    RenderTexture* GetImageFilterTarget(bool) const { return nullptr; }
+    // The image-filter chain (scripts' OnRenderImage): the camera renders into its first
+    // temporary target (the last target with `last`) and each phase's filters draw from there.
+    ImageFilterChain& GetImageFilters() { return m_ImageFilters; }
+    bool HasImageFilters() const { return !m_ImageFilters.IsEmpty(); }
+    void PrepareImageFilters(bool copyThrough, bool hdr, int antiAliasing) { m_ImageFilters.Prepare(copyThrough, hdr, antiAliasing); }
+    RenderTexture* GetImageFilterTarget(bool last) const { return last ? m_ImageFilters.GetLastTarget() : m_ImageFilters.GetFirstTarget(); }
     void RunImageFilters(RenderTexture* finalTarget, bool opaquePhase);
+
+    // After a pre-pass phase: draws the phase's forward objects into the camera's depth texture
+    // (transparent phase, when the device keeps depth in a texture and the camera asks for it)
+    // and into the depth-normals texture, over the current target's depth.
+    void AddToDepthTextures(Camera& camera, RenderTexture* normals, RenderTexture* depthNormals, const dynamic_array<RenderLoopItem>& items,
+                            bool opaquePhase, bool fullSetup);
 
     // At most kMaxTempTextures per camera render; a texture beyond that is released at once
     // instead of being kept (the list never grows past its storage).
@@ -101,6 +132,7 @@ private:
     int m_QueueRangeEnd = kGeometryQueueIndexMax + 1;
     dynamic_array<RenderLoopItem> m_Opaque{kMemRenderer};
     dynamic_array<RenderLoopItem> m_Transparent{kMemRenderer};
+    ImageFilterChain m_ImageFilters;
     RenderTexture* m_TempTextures[kMaxTempTextures] = {};
     int m_TempTextureCount = 0;
 };

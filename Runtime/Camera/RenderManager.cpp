@@ -3,6 +3,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Mono/RenderObjectHooks.h"
@@ -53,6 +55,21 @@ void DestroyRenderManager()
     gRenderManager = nullptr;
 }
 
+namespace
+{
+// The camera component (exactly that class) of the component's game object.
+Camera* FindCameraOf(const Quarn::Component& component)
+{
+    const Quarn::GameObject* go = component.GetGameObjectPtr();
+    if (!go)
+        return nullptr;
+    for (int i = 0; i < go->GetComponentCount(); ++i)
+        if (go->GetComponentClassIDAtIndex(i) == Camera::kClassID)
+            return static_cast<Camera*>(&go->GetComponentAtIndex(i));
+    return nullptr;
+}
+} // namespace
+
 void InstallRenderManagerHooks()
 {
     RenderManagerHooks hooks;
@@ -71,6 +88,28 @@ void InstallRenderManagerHooks()
             manager->RemoveOnRenderObject(callback, userData);
     };
     SetRenderObjectListHooks(scripts);
+    ImageFilterHooks filters;
+    filters.add = [](Quarn::Component& component, ImageFilterCallback callback, bool toLDR, bool opaque) {
+        if (Camera* camera = FindCameraOf(component))
+        {
+            ImageFilterEntry entry;
+            entry.component = &component;
+            entry.invoke = callback;
+            entry.transformsToLDR = toLDR;
+            entry.opaque = opaque;
+            camera->AddImageFilter(entry);
+        }
+    };
+    filters.remove = [](Quarn::Component& component, ImageFilterCallback callback) {
+        if (Camera* camera = FindCameraOf(component))
+        {
+            ImageFilterEntry entry;
+            entry.component = &component;
+            entry.invoke = callback;
+            camera->RemoveImageFilter(entry);
+        }
+    };
+    SetImageFilterHooks(filters);
 }
 
 RenderManager::RenderManager() = default;

@@ -56,6 +56,33 @@ void MaterialPropertyBlock::AddTexture(int name, TextureID id, int dimension)
     values.push_back(f);
 }
 
+const float* MaterialPropertyBlock::FindVector(int name, int columns) const
+{
+    for (const MaterialPropertyRecord& r : properties)
+        if (r.nameIndex == name && r.kind == kMaterialPropertyVector && r.columns == columns)
+            return values.data() + r.valueOffset;
+    return nullptr;
+}
+
+void MaterialPropertyBlock::SetVectorComponent(int name, int component, float value)
+{
+    if (!FindVector(name, 4))
+    {
+        const float zeros[4] = {0, 0, 0, 0};
+        AddVector(name, zeros, 4);
+    }
+    const float* found = FindVector(name, 4);
+    values[size_t(found - values.data()) + size_t(component & 3)] = value;
+}
+
+void MaterialPropertyBlock::SetFloat(int name, float value)
+{
+    if (const float* found = FindVector(name, 1))
+        values[size_t(found - values.data())] = value;
+    else
+        AddVector(name, &value, 1);
+}
+
 GfxDevice::TextureIdMap& GfxDevice::GetTextureIdMap()
 {
     static TextureIdMap map;

@@ -59,6 +59,13 @@ struct MaterialPropertyBlock
     void AddVector(int name, const float* v, int columns);
     void AddMatrix(int name, const float* m);
     void AddTexture(int name, TextureID id, int dimension);
+
+    // The values of the vector of that name with that many columns, or null.
+    const float* FindVector(int name, int columns) const;
+    // One component of a four-column vector (or colour), added as zeros first when missing.
+    void SetVectorComponent(int name, int component, float value);
+    // A one-column vector (a float property).
+    void SetFloat(int name, float value);
 };
 
 enum RendererKind

@@ -22,6 +22,46 @@ bool CopyThroughMaterial(Texture* source, RenderTexture* destination)
 }
 } // namespace
 
+FilterPassState& GetFilterPassState()
+{
+    static FilterPassState state;
+    return state;
+}
+
+void GetImageFilterTargetSurfaces(RenderTexture* texture, RenderSurfaceHandle& color, RenderSurfaceHandle& depth)
+{
+    if (!texture)
+    {
+        GfxDevice& device = GetGfxDevice();
+        color = device.GetBackBufferColorSurface();
+        depth = device.GetBackBufferDepthSurface();
+        return;
+    }
+    if (!texture->IsCreated())
+        texture->Create();
+    const FilterPassState& state = GetFilterPassState();
+    RenderTexture* source = state.chainSource;
+    if (state.insideFilter && texture == state.chainFinalTarget && source && source->GetPixelWidth() == texture->GetPixelWidth() &&
+        source->GetPixelHeight() == texture->GetPixelHeight())
+    {
+        if (!source->IsCreated())
+            source->Create();
+        color = texture->GetColorSurfaceHandle();
+        depth = source->GetDepthSurfaceHandle();
+        return;
+    }
+    color = texture->GetColorSurfaceHandle();
+    depth = texture->GetDepthSurfaceHandle();
+}
+
+void SetBlitRenderTarget(RenderTexture* texture, uint32_t flags)
+{
+    RenderSurfaceHandle color, depth;
+    GetImageFilterTargetSurfaces(texture, color, depth);
+    RenderTexture::SetActiveSurfaces(1, &color, depth, texture, 0, -1, flags);
+    SetSRGBWriteForTarget(texture);
+}
+
 Material* GetBlitCopyMaterial()
 {
     if (g_CopyMaterialID)
@@ -44,7 +84,7 @@ void BlitWithMaterial(Texture* source, RenderTexture* destination, Material& mat
     const RenderTexture* active = RenderTexture::GetActive();
     const bool multisampled = active && active->GetAntiAliasing() > 1;
     if (multisampled || setTarget)
-        RenderTexture::SetActive(destination, 0, -1, multisampled ? 2 : 0);
+        SetBlitRenderTarget(destination, multisampled ? 2 : 0);
 
     const Chromaton::FastPropertyName mainTex(Chromaton::GetPropertyID("_MainTex"));
     bool clearMainTex = false;

@@ -19,6 +19,7 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/MonoScriptingRuntime.h"
 #include "Runtime/Mono/RenderObjectHooks.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Mono/ScriptableObjectCreation.h"
 #include "Runtime/Mono/ScriptingObjectQueries.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
@@ -503,6 +504,48 @@ RenderObjectListHooks g_RenderObjectListHooks;
 void SetRenderObjectListHooks(const RenderObjectListHooks& hooks) { g_RenderObjectListHooks = hooks; }
 const RenderObjectListHooks& GetRenderObjectListHooks() { return g_RenderObjectListHooks; }
 
+namespace
+{
+ImageFilterHooks g_ImageFilterHooks;
+}
+
+void SetImageFilterHooks(const ImageFilterHooks& hooks) { g_ImageFilterHooks = hooks; }
+const ImageFilterHooks& GetImageFilterHooks() { return g_ImageFilterHooks; }
+
+void MonoBehaviour::ImageFilterCallback(Quarn::Component* behaviour, RenderTexture* source, RenderTexture* destination)
+{
+    static_cast<MonoBehaviour*>(behaviour)->RenderImageFilter(source, destination);
+}
+
+void MonoBehaviour::EnableFilters()
+{
+    ScriptingMethodPtr method = GetMethod(kRenderImageMessage);
+    if (!method || !g_ImageFilterHooks.add)
+        return;
+    const CommonScriptingClasses& common = GetMonoManager().GetCommonClasses();
+    const bool toLDR = common.imageEffectTransformsToLDR && ScriptingMethodHasAttribute(method, common.imageEffectTransformsToLDR);
+    const bool opaque = common.imageEffectOpaque && ScriptingMethodHasAttribute(method, common.imageEffectOpaque);
+    g_ImageFilterHooks.add(*this, &MonoBehaviour::ImageFilterCallback, toLDR, opaque);
+}
+
+void MonoBehaviour::RenderImageFilter(RenderTexture* source, RenderTexture* destination)
+{
+    if (!GetInstance())
+        return;
+    const int instanceID = GetInstanceID();
+    if (!EnsureStarted() || !StillAlive(instanceID))
+        return;
+    ScriptingMethodPtr method = GetMethod(kRenderImageMessage);
+    if (!method)
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.object = GetInstance();
+    invocation.logContext = instanceID;
+    invocation.arguments.AddObject(GetOrCreateScriptingWrapper(source));
+    invocation.arguments.AddObject(GetOrCreateScriptingWrapper(destination));
+    invocation.InvokeNoException();
+}
+
 void MonoBehaviour::CallOnRenderObject()
 {
     if (!GetInstance())
@@ -640,6 +683,7 @@ void MonoBehaviour::AddToManager()
         if (!StillAlive(instanceID) || !GetEnabled())
             return;
     }
+    EnableFilters();
     SetAudioFilterBypass(false);
 }
 
@@ -683,6 +727,8 @@ void MonoBehaviour::RemoveFromManager()
     LeaveRenderObjectList();
     if (!GetInstance())
         return;
+    if (GetMethod(kRenderImageMessage) && g_ImageFilterHooks.remove)
+        g_ImageFilterHooks.remove(*this, &MonoBehaviour::ImageFilterCallback);
     const int instanceID = GetInstanceID();
     if (IsInstanceAlive() && m_DidAwake)
         if (ScriptingMethodPtr onDisable = GetMethod(kDisableMessage))

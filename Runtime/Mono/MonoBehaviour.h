@@ -20,6 +20,7 @@
 #include <vector>
 
 class MonoScript;
+class RenderTexture;
 struct MonoScriptCache;
 struct Coroutine;
 class AudioCustomFilter;
@@ -95,6 +96,8 @@ public:
     // As above, logging an exception; a returned enumerator becomes a coroutine.
     Coroutine* CallMethodAndStartCoroutine(ScriptingMethodPtr method, ScriptingObjectPtr value);
     void CallOnRenderObject();
+    // OnRenderImage(source, destination), as the camera's filter chain calls it.
+    void RenderImageFilter(RenderTexture* source, RenderTexture* destination);
     // The GUI manager's call for one event: the clip stack and GUI state bracket the script's
     // GUIUtility.BeginGUI, OnGUI and GUIUtility.EndGUI (layout type: whether the behaviour uses
     // automatic layout). True when the event was used afterwards. An exception from OnGUI is
@@ -139,6 +142,8 @@ private:
     void AddToDispatchLists();
     // The render manager's OnRenderObject list (through RenderObjectHooks.h).
     static void RenderObjectCallback(void* behaviour);
+    static void ImageFilterCallback(Quarn::Component* behaviour, RenderTexture* source, RenderTexture* destination);
+    void EnableFilters();
     void LeaveRenderObjectList();
     bool HasStartOrMain() const;
     bool IsGameObjectActive() const;

@@ -13,3 +13,22 @@ struct RenderObjectListHooks
 };
 void SetRenderObjectListHooks(const RenderObjectListHooks& hooks);
 const RenderObjectListHooks& GetRenderObjectListHooks();
+
+// The cameras' image-filter chains, which scripts with OnRenderImage join while enabled on a game
+// object with a camera. The camera area fills these hooks at start-up; unfilled, scripts get no
+// OnRenderImage calls.
+class RenderTexture;
+namespace Quarn
+{
+class Component;
+}
+using ImageFilterCallback = void (*)(Quarn::Component* component, RenderTexture* source, RenderTexture* destination);
+
+struct ImageFilterHooks
+{
+    // Joins the camera on the component's game object, if there is one.
+    void (*add)(Quarn::Component& component, ImageFilterCallback callback, bool transformsToLDR, bool opaque) = nullptr;
+    void (*remove)(Quarn::Component& component, ImageFilterCallback callback) = nullptr;
+};
+void SetImageFilterHooks(const ImageFilterHooks& hooks);
+const ImageFilterHooks& GetImageFilterHooks();

@@ -115,6 +115,9 @@ TEST_F(BindingRegistry, CustomTypesGoThroughTheirRegisteredBinding)
     GenericBinding b = Binding(23, "material._Color.a");
     b.customType = 22;
     BoundProperty bound;
+    // The renderers' own binding stands aside for the fake one and comes back at the end.
+    IAnimationBinding* renderers = registry.FindBinding(25, 22);
+    registry.RegisterBinding(25, 22, nullptr);
     EXPECT_EQ(registry.BindGeneric(b, *child->QueryTransform(), bound), -1) << "nothing registered";
     registry.RegisterBinding(25, 22, &fake);
     EXPECT_EQ(registry.FindBinding(25, 22), &fake);
@@ -133,6 +136,7 @@ TEST_F(BindingRegistry, CustomTypesGoThroughTheirRegisteredBinding)
     EXPECT_EQ(registry.BindGeneric(b, *root->QueryTransform(), bound), -1) << "no renderer on the root";
     registry.RegisterBinding(25, 22, nullptr);
     EXPECT_EQ(registry.FindBinding(25, 22), nullptr);
+    registry.RegisterBinding(25, 22, renderers);
 }
 
 TEST_F(BindingRegistry, PathHashesAreBuiltOneNameAtATime)

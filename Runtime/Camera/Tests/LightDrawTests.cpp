@@ -6,12 +6,15 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Culling.h"
 #include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderBatchQueue.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/ReplacementRenderLoop.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/Tests/DrawTestScene.h"
 #include "Runtime/Camera/Tests/LightTestSupport.h"
@@ -537,5 +540,331 @@ TEST(LightDraw, CollectedScreenSpaceShadowsAreBlurredWhenSoft)
             EXPECT_EQ(left[0], 0) << c.what;
             EXPECT_EQ(right[0], 255) << c.what;
         }
+    }
+}
+
+namespace
+{
+// Vertex-lit: the VERTEX pass lit by the fixed-function lights, the VERTEXLM pass the lightmap.
+const char kVertexLit[] = "Shader \"Tests/VertexLit\" { Properties { _Color (\"C\", Color) = (1,1,1,1) } SubShader {\n"
+                          "Pass { Tags { \"LightMode\" = \"Vertex\" } Cull Off Lighting On Material { Diffuse [_Color] } }\n"
+                          "Pass { Tags { \"LightMode\" = \"VertexLM\" } Cull Off SetTexture [quarn_Lightmap] { combine texture } } } }";
+const char kLightmapOnly[] = "Shader \"Tests/LightmapOnly\" { SubShader {\n"
+                             "Pass { Tags { \"LightMode\" = \"VertexLM\" } Cull Off SetTexture [quarn_Lightmap] { combine texture } } } }";
+
+Texture2D* NewTexel(LitScene& s, ColorRGBA32 color)
+{
+    Texture2D* texture = static_cast<Texture2D*>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    s.objects.push_back(texture);
+    texture->Allocate(1, 1, kTexFormatRGBA32, 0, 1, 0);
+    texture->SetPixels32(0, &color, 1);
+    texture->Apply(false, false);
+    return texture;
+}
+
+// Two lightmaps: a texel, and an entry without a texture.
+struct ScopedLightmaps
+{
+    LightmapSettings* settings;
+    ScopedLightmaps(LitScene& s, Texture2D* lightmap)
+    {
+        settings = static_cast<LightmapSettings*>(Object::CreateByClassID(LightmapSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        s.objects.push_back(settings);
+        LightmapData data;
+        data.m_Lightmap = lightmap;
+        settings->SetLightmaps({data, LightmapData()});
+        SetGlobalManager(kLightmapSettings, settings);
+    }
+    ~ScopedLightmaps() { SetGlobalManager(kLightmapSettings, nullptr); }
+    ScopedLightmaps(const ScopedLightmaps&) = delete;
+    ScopedLightmaps& operator=(const ScopedLightmaps&) = delete;
+};
+} // namespace
+
+TEST(VertexLitDraw, EachObjectDrawsTheVertexPassOfItsLightmappingState)
+{
+    ScopedQuality quality(Level(50, 0, 0));
+    LitScene s;
+    s.NewCamera()->SetRenderingPath(kRenderPathVertex);
+    ScopedLightmaps lightmaps(s, NewTexel(s, ColorRGBA32(64, 128, 192, 255)));
+    Material* lit = s.NewMaterial(s.NewShader(kVertexLit), ColorRGBAf(0.8f, 0.6f, 0.4f, 1));
+    Material* lightmapOnly = s.NewMaterial(s.NewShader(kLightmapOnly));
+    s.NewQuad(lit, 0, 0, 12, 64);                            // not lightmapped
+    s.NewQuad(lit, 12, 0, 12, 64)->SetLightmapIndex(5);      // past the last lightmap
+    s.NewQuad(lit, 24, 0, 12, 64)->SetLightmapIndex(1);      // an entry without a texture
+    s.NewQuad(lit, 36, 0, 12, 64)->SetLightmapIndex(0);      // lightmapped
+    s.NewQuad(lightmapOnly, 48, 0, 16, 64);                  // nothing suits it
+    Light* sun = s.NewLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0, 0, 1));
+    sun->SetIntensity(0.5f);
+    DrawFrame();
+    // albedo × light colour × N·L, no ambient
+    const RGBA litPixel{Byte(0.8f * 0.5f), Byte(0.6f * 0.5f), Byte(0.4f * 0.5f), 255};
+    EXPECT_PRED3(NearRgb, ReadPixel(6, 32), litPixel, 2) << Show(ReadPixel(6, 32));
+    EXPECT_PRED3(NearRgb, ReadPixel(18, 32), litPixel, 2) << Show(ReadPixel(18, 32));
+    EXPECT_PRED3(NearRgb, ReadPixel(30, 32), litPixel, 2) << Show(ReadPixel(30, 32));
+    EXPECT_PRED3(NearRgb, ReadPixel(42, 32), (RGBA{64, 128, 192, 255}), 0) << Show(ReadPixel(42, 32));
+    EXPECT_PRED3(NearRgb, ReadPixel(56, 32), (RGBA{0, 0, 0, 255}), 0) << Show(ReadPixel(56, 32));
+}
+
+TEST(VertexLitDraw, OpaqueObjectsDrawNearestFirstAndTransparentOnesFarthestFirst)
+{
+    LitScene s;
+    s.NewCamera()->SetRenderingPath(kRenderPathVertex);
+    struct Case
+    {
+        const char* queue;
+        RGBA expected; // the later draw covers half of the earlier one
+    };
+    for (const Case& c : {Case{"Geometry", RGBA{64, 0, 128, 255}}, Case{"Transparent", RGBA{128, 0, 64, 255}}})
+    {
+        const std::string text = std::string("Shader \"Tests/Half\" { Properties { _Color (\"C\", Color) = (1,1,1,1) } SubShader { Tags { \"Queue\" = \"") +
+                                 c.queue + "\" } Pass { Tags { \"LightMode\" = \"Vertex\" } Cull Off ZWrite Off ZTest Always "
+                                 "Blend SrcAlpha OneMinusSrcAlpha Color [_Color] } } }";
+        // One material, so the distance decides; each quad's colour comes in its property block.
+        Material* m = s.NewMaterial(s.NewShader(text));
+        auto tinted = [&](float z, const float color[4]) {
+            auto* block = new MaterialPropertyBlock;
+            block->AddVector(Chromaton::PropertyName("_Color").index, color, 4);
+            s.NewQuad(m, 0, 0, 64, 64, z)->SetCustomProperties(block);
+        };
+        const float red[4] = {1, 0, 0, 0.5f}, blue[4] = {0, 0, 1, 0.5f};
+        tinted(1, red);  // near
+        tinted(5, blue); // far
+        DrawFrame();
+        EXPECT_PRED3(NearRgb, ReadPixel(32, 32), c.expected, 2) << c.queue << ": " << Show(ReadPixel(32, 32));
+        s.DestroyGameObjects();
+        s.NewCamera()->SetRenderingPath(kRenderPathVertex);
+    }
+}
+
+TEST(VertexLitDraw, EqualSinglePassObjectsBatchAndEveryPassOfAMultiPassObjectIsSetUpAnew)
+{
+    SetBatchRenderer(ProbeRenderer::kType, ProbeRenderer::Batch);
+    struct Case
+    {
+        const char* passes;
+        std::vector<std::string> journal;
+    };
+    const std::string vertex = "Pass { Tags { \"LightMode\" = \"Vertex\" } Color (1,1,1,1) }";
+    const std::string always = "Pass { Color (1,1,1,1) }";
+    for (const Case& c : {Case{"one pass", {"batch 3"}}, Case{"two passes", {"draw light 0", "draw light 0", "draw light 0", "draw light 0",
+                                                                         "draw light 0", "draw light 0"}}})
+    {
+        LitScene s;
+        s.NewCamera()->SetRenderingPath(kRenderPathVertex);
+        const std::string text = "Shader \"Tests/Passes\" { SubShader { " + vertex + (c.journal.size() > 1 ? always : "") + " } }";
+        Material* m = s.NewMaterial(s.NewShader(text));
+        for (int i = 0; i < 3; ++i)
+        {
+            Quarn::GameObject* go = CreateGameObjectWithComponents("Probe", {"Transform", "ProbeRenderer"});
+            s.gameObjects.push_back(go);
+            go->QueryComponent<Transform>()->SetPosition(Vector3f(10.0f + 20.0f * float(i), 30, float(i)));
+            ProbeRenderer* r = go->QueryComponent<ProbeRenderer>();
+            r->SetMaterialCount(1);
+            r->SetMaterial(PPtr<Material>(m), 0);
+        }
+        ProbeRenderer::Journal().clear();
+        DrawFrame();
+        EXPECT_EQ(ProbeRenderer::Journal(), c.journal) << c.passes;
+    }
+    SetBatchRenderer(ProbeRenderer::kType, nullptr);
+}
+
+namespace
+{
+std::string GlesProgram(const std::string& uniforms, const std::string& color)
+{
+    return "SubProgram \"gles \" { \"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform mat4 glstate_matrix_mvp;\n"
+           "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n"
+           "#ifdef FRAGMENT\n" + uniforms + "void main() { gl_FragColor = " + color + "; }\n#endif\n\" }\n";
+}
+
+// The light buffer holds 2^-light (cleared to white, multiplied by each light); a light adds
+// its colour × N·L read from the normals buffer (every object faces -z here).
+std::string TestLightingShader()
+{
+    return "Shader \"Hidden/Internal-PrePassLighting\" { SubShader {\n"
+           "Pass { ZWrite Off Blend DstColor Zero Program \"vp\" {\n" +
+           GlesProgram("uniform sampler2D _CameraNormalsTexture;\nuniform highp vec4 _LightColor;\nuniform highp vec4 _LightDir;\n",
+                       "vec4(exp2(-_LightColor.rgb * max(0.0, dot(texture2D(_CameraNormalsTexture, gl_FragCoord.xy / 64.0).xyz * 2.0 - 1.0, "
+                       "-_LightDir.xyz))), 1.0)") +
+           "} } } }";
+}
+
+// Pre-pass: the normal (0, 0, -1) encoded; final: albedo × the decoded light. Forward: red.
+std::string TestPrePassShader(float albedo)
+{
+    const std::string a = std::to_string(albedo);
+    return "Shader \"Tests/PrePassLit\" { SubShader {\n"
+           "Pass { Tags { \"LightMode\" = \"PrePassBase\" } Cull Off Program \"vp\" {\n" +
+           GlesProgram("", "vec4(0.5, 0.5, 0.0, 1.0)") + "} }\n"
+           "Pass { Tags { \"LightMode\" = \"PrePassFinal\" } Cull Off ZWrite Off ZTest LEqual Program \"vp\" {\n" +
+           GlesProgram("uniform sampler2D _LightBuffer;\n",
+                       "vec4(vec3(" + a + ") * -log2(texture2D(_LightBuffer, gl_FragCoord.xy / 64.0).rgb), 1.0)") +
+           "} } }\n"
+           "SubShader { Pass { Tags { \"LightMode\" = \"ForwardBase\" } Cull Off Color (1,0,0,1) } } }";
+}
+
+const char kForwardOnly[] = "Shader \"Tests/ForwardOnly\" { SubShader { Pass { Tags { \"LightMode\" = \"ForwardBase\" } Cull Off "
+                            "Color (0,0,1,1) } } }";
+
+// A perspective pre-pass camera drawing into a 64 × 64 texture with depth and stencil.
+RenderTexture* NewPrePassCamera(LitScene& s)
+{
+    Camera* camera = s.NewCamera();
+    camera->SetOrthographic(false);
+    camera->SetFov(60.0f);
+    camera->SetRenderingPath(kRenderPathPrePass);
+    RenderTexture* target = static_cast<RenderTexture*>(Object::CreateByClassID(RenderTexture::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    s.objects.push_back(target);
+    target->SetWidth(64);
+    target->SetHeight(64);
+    target->SetDepthFormat(2);
+    camera->SetTargetTexture(target);
+    return target;
+}
+
+RGBA ReadTarget(RenderTexture* target, int x, int y)
+{
+    RenderTexture::SetActive(target);
+    const RGBA p = ReadPixel(x, y);
+    RenderTexture::SetActive(nullptr);
+    return p;
+}
+} // namespace
+
+TEST(PrePassDraw, ALightReachesThePixelsItsLayersAllowAndForwardObjectsDrawTheirOwnWay)
+{
+    ASSERT_TRUE(gGraphicsCaps.supportsPrePassLighting);
+    ScopedQuality quality(Level(50, 0, 0));
+    LitScene s;
+    s.NewShader(TestLightingShader());
+    RenderTexture* target = NewPrePassCamera(s);
+    Material* lit = s.NewMaterial(s.NewShader(TestPrePassShader(0.8f)));
+    s.NewQuad(lit, 20, 20, 12, 24, 0);                                        // left: lit
+    MeshRenderer* excluded = s.NewQuad(lit, 32, 32, 12, 12, 0);               // top right: on a layer the light leaves out
+    excluded->GetGameObject().SetLayer(9);
+    s.NewQuad(s.NewMaterial(s.NewShader(kForwardOnly)), 32, 20, 12, 12, 0);   // bottom right: no pre-pass subshader
+    Light* sun = s.NewLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0, 0, 1));
+    sun->SetIntensity(0.5f);
+    sun->SetCullingMask(~(1u << 9));
+    DrawFrame();
+    // light = colour × intensity × 2 × N·L = 1, stored as 2^-1 in eight bits
+    const float light = -std::log2(128.0f / 255.0f);
+    EXPECT_PRED3(NearRgb, ReadTarget(target, 16, 32), (RGBA{Byte(0.8f * light), Byte(0.8f * light), Byte(0.8f * light), 255}), 2)
+        << Show(ReadTarget(target, 16, 32));
+    EXPECT_PRED3(NearRgb, ReadTarget(target, 48, 48), (RGBA{0, 0, 0, 255}), 0) << "unlit: " << Show(ReadTarget(target, 48, 48));
+    EXPECT_PRED3(NearRgb, ReadTarget(target, 48, 16), (RGBA{0, 0, 255, 255}), 0) << "forward: " << Show(ReadTarget(target, 48, 16));
+}
+
+namespace
+{
+// Shows a camera texture's first channels over the whole window, after everything else.
+std::string ShowTextureShader(const char* texture, const char* swizzle)
+{
+    return std::string("Shader \"Tests/Show\" { SubShader { Tags { \"Queue\" = \"Overlay\" } Pass { ZTest Always ZWrite Off Cull Off "
+                       "Program \"vp\" {\n") +
+           GlesProgram(std::string("uniform highp sampler2D ") + texture + ";\n",
+                       std::string("vec4(texture2D(") + texture + ", gl_FragCoord.xy / 64.0)." + swizzle + ")") +
+           "} } } }";
+}
+} // namespace
+
+TEST(DepthTextureDraw, TheDepthTextureGrowsWithDistanceAndIsOneWhereNothingIsDrawn)
+{
+    LitScene s;
+    s.NewShader(BundledShader("Hidden/Camera-DepthTexture"));
+    Camera* camera = s.NewCamera();
+    camera->SetDepthTextureMode(1);
+    Material* opaque = s.NewMaterial(s.NewShader(BundledShader("Diffuse")));
+    s.NewQuad(opaque, 0, 0, 20, 64, 0);   // near
+    s.NewQuad(opaque, 20, 0, 20, 64, 40); // far
+    s.NewQuad(s.NewMaterial(s.NewShader(ShowTextureShader("_CameraDepthTexture", "rrra"))), 0, 0, 64, 64, -5);
+    DrawFrame();
+    // Orthographic: depth = (distance - near) / (far - near), from the camera at z = -10.
+    const int nearDepth = Byte((10.0f - 0.3f) / 99.7f), farDepth = Byte((50.0f - 0.3f) / 99.7f);
+    EXPECT_PRED3(NearRgb, ReadPixel(10, 32), (RGBA{nearDepth, nearDepth, nearDepth, 255}), 2) << Show(ReadPixel(10, 32));
+    EXPECT_PRED3(NearRgb, ReadPixel(30, 32), (RGBA{farDepth, farDepth, farDepth, 255}), 2) << Show(ReadPixel(30, 32));
+    EXPECT_PRED3(NearRgb, ReadPixel(50, 32), (RGBA{255, 255, 255, 255}), 0) << Show(ReadPixel(50, 32));
+    ASSERT_NE(camera->GetDepthTexture(), nullptr);
+}
+
+TEST(DepthTextureDraw, TheDepthNormalsTextureKeepsItsClearColourWhereNothingIsDrawn)
+{
+    LitScene s;
+    s.NewShader(BundledShader("Hidden/Camera-DepthNormalTexture"));
+    Camera* camera = s.NewCamera();
+    camera->SetDepthTextureMode(2);
+    s.NewQuad(s.NewMaterial(s.NewShader(BundledShader("Diffuse"))), 0, 0, 32, 64, 0);
+    s.NewQuad(s.NewMaterial(s.NewShader(ShowTextureShader("_CameraDepthNormalsTexture", "rgba"))), 0, 0, 64, 64, -5);
+    DrawFrame();
+    EXPECT_PRED3(NearRgb, ReadPixel(48, 32), (RGBA{128, 128, 255, 255}), 1) << Show(ReadPixel(48, 32));
+    const RGBA facing = ReadPixel(16, 32);
+    EXPECT_PRED3(NearRgb, facing, (RGBA{128, 128, facing[2], 255}), 1) << "a normal facing the camera: " << Show(facing);
+    EXPECT_NE(facing[2], 255) << "the quad's depth is encoded";
+}
+
+TEST(PrePassDraw, TheBundledLightingShaderLightsAnOnScreenCameraThroughItsIntermediateTarget)
+{
+    ScopedQuality quality(Level(50, 0, 0));
+    LitScene s;
+    s.NewShader(BundledShader("Hidden/Internal-PrePassLighting"));
+    s.NewShader(BundledShader("Hidden/BlitCopy"));
+    Camera* camera = s.NewCamera();
+    camera->SetOrthographic(false);
+    camera->SetFov(60.0f);
+    camera->SetRenderingPath(kRenderPathPrePass);
+    s.NewQuad(s.NewMaterial(s.NewShader(TestPrePassShader(0.8f))), 20, 20, 24, 24, 0);
+    Light* sun = s.NewLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0, 0, 1));
+    sun->SetIntensity(0.5f);
+    DrawFrame();
+    const float light = -std::log2(128.0f / 255.0f);
+    EXPECT_PRED3(NearRgb, ReadPixel(32, 32), (RGBA{Byte(0.8f * light), Byte(0.8f * light), Byte(0.8f * light), 255}), 2)
+        << Show(ReadPixel(32, 32));
+}
+
+namespace
+{
+// Three subshaders tagged "A", "Opaque" and "Opaque" again: red, green, blue.
+std::string ReplacementShader()
+{
+    auto sub = [](const char* tag, const char* color) {
+        return std::string("SubShader { Tags { \"RenderType\" = \"") + tag + "\" } Pass { Cull Off ZTest Always Program \"vp\" {\n" +
+               GlesProgram("", color) + "} } }\n";
+    };
+    return "Shader \"Tests/Replacement\" {\n" + sub("A", "vec4(1.0, 0.0, 0.0, 1.0)") + sub("Opaque", "vec4(0.0, 1.0, 0.0, 1.0)") +
+           sub("Opaque", "vec4(0.0, 0.0, 1.0, 1.0)") + "}";
+}
+} // namespace
+
+TEST(ReplacementDraw, EachMaterialTakesTheFirstSubshaderWithItsTagValue)
+{
+    LitScene s;
+    Camera* camera = s.NewCamera();
+    Shader* replacement = s.NewShader(ReplacementShader());
+    MeshRenderer* tagged = s.NewQuad(s.Diffuse(ColorRGBAf(1, 1, 1, 1)), 0, 0, 20, 64, 0);                         // "Opaque"
+    MeshRenderer* untagged = s.NewQuad(s.NewMaterial(s.NewShader(kForwardOnly)), 22, 0, 20, 64, 0);               // no tag
+    GetRenderManager().UpdateAllRenderers();
+    dynamic_array<VisibleNode> nodes(kMemTempAlloc);
+    for (MeshRenderer* r : {tagged, untagged})
+    {
+        VisibleNode& n = nodes.emplace_back();
+        static_cast<TransformInfo&>(n) = r->GetTransformInfo();
+        n.renderer = r;
+    }
+    struct Case
+    {
+        const char* tag;
+        RGBA tagged, untagged;
+    };
+    for (const Case& c : {Case{"RenderType", RGBA{0, 255, 0, 255}, RGBA{0, 0, 0, 255}},
+                          Case{"", RGBA{255, 0, 0, 255}, RGBA{255, 0, 0, 255}}})
+    {
+        camera->SetupAsCurrent();
+        gfxtest::ClearTo(0, 0, 0, 1);
+        RenderSceneShaderReplacement(nodes, replacement, c.tag);
+        glFinish();
+        EXPECT_EQ(ReadPixel(10, 32), c.tagged) << "tag \"" << c.tag << "\"";
+        EXPECT_EQ(ReadPixel(32, 32), c.untagged) << "tag \"" << c.tag << "\"";
     }
 }

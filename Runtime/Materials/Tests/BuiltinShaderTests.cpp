@@ -63,6 +63,9 @@ TEST(BuiltinShaders, EveryBundledShaderParsesCleanlyAndDrawsWithEachSubShader)
         {"Particles/Additive", 2},      {"Particles/Alpha Blended", 2}, {"GUI/Text Shader", 2},
         {"Hidden/Internal-GUITextureClip", 2}, {"Hidden/Internal-GUITextureClipText", 2},
         {"Hidden/Internal-GUITexture", 2},     {"Hidden/Internal-GUITextureBlit", 2},
+        {"Hidden/Camera-DepthTexture", 1},     {"Hidden/Camera-DepthNormalTexture", 1},
+        {"Hidden/Internal-PrePassLighting", 1}, {"Hidden/Internal-PrePassCollectShadows", 1},
+        {"Hidden/Internal-CombineDepthNormals", 1},
     };
     const auto texts = BundledShaderTexts();
     ASSERT_EQ(texts.size(), subShaders.size());
@@ -144,6 +147,18 @@ TEST(BuiltinShaders, EveryBundledShaderParsesCleanlyAndDrawsWithEachSubShader)
                 const RGBA p = Draw(runtime, sub, *sheet, halfRed);
                 EXPECT_NEAR(p[0], 128, 1) << name << " " << sub;
                 EXPECT_EQ(p[1], 0) << name << " " << sub;
+            }
+            else if (name == "Hidden/Camera-DepthTexture")
+            {
+                // Depth only: the colour stays as cleared.
+                EXPECT_EQ(Draw(runtime, sub, *sheet, white), (RGBA{0, 0, 0, 255})) << name << " " << sub;
+            }
+            else if (name.rfind("Hidden/Internal-PrePass", 0) == 0 || name == "Hidden/Camera-DepthNormalTexture" ||
+                     name == "Hidden/Internal-CombineDepthNormals")
+            {
+                // They read the camera's depth, normals and light textures: the pre-pass and
+                // depth-texture drawing tests probe their pixels over real camera frames.
+                continue;
             }
             else if (name == "Particles/Additive" || name == "Particles/Alpha Blended")
             {

@@ -6,6 +6,7 @@
 #include "Tools/BundleBuilder/ContentGenerators.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -206,6 +207,99 @@ void BuildCapsule(const GeneratorParameters& parameters, MeshBuilder& mesh)
         }
 }
 
+// A flat triangle wound so that (p1 - p0) × (p2 - p0) points away from `inside`.
+void OutwardTriangle(MeshBuilder& mesh, const double* a, const double* b, const double* c, const double inside[3], double scale = 1.0)
+{
+    const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+    double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    const double l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    for (double& x : n)
+        x /= l;
+    const bool flip = n[0] * (a[0] - inside[0]) + n[1] * (a[1] - inside[1]) + n[2] * (a[2] - inside[2]) < 0;
+    if (flip)
+        for (double& x : n)
+            x = -x;
+    const double* order[3] = {a, flip ? c : b, flip ? b : c};
+    const int first = int(mesh.vertices.size());
+    for (const double* p : order)
+        mesh.Add(p[0] * scale, p[1] * scale, p[2] * scale, n[0], n[1], n[2], 0, 0);
+    mesh.Triangle(first, first + 1, first + 2);
+}
+
+// Closed volumes that hold the unit sphere (every face plane at least 1 from the centre), for
+// drawing the reach of a light: "icosahedron" and "icosphere" ("subdivisions", each splitting
+// every triangle in four on the sphere). Flat faces; texture coordinates 0.
+void BuildLightSphere(MeshBuilder& mesh, int subdivisions)
+{
+    const double t = (1.0 + std::sqrt(5.0)) / 2.0;
+    std::vector<std::array<double, 3>> points = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
+                                                 {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+    std::vector<std::array<int, 3>> faces = {{0, 5, 11}, {0, 1, 5},  {0, 7, 1},  {0, 10, 7}, {0, 11, 10}, {1, 9, 5}, {5, 4, 11},
+                                             {11, 2, 10}, {10, 6, 7}, {7, 8, 1}, {3, 4, 9},  {3, 2, 4},  {3, 6, 2},  {3, 8, 6},
+                                             {3, 9, 8},  {4, 5, 9},  {2, 11, 4}, {6, 10, 2}, {8, 7, 6},  {9, 1, 8}};
+    auto normalized = [](std::array<double, 3> p) {
+        const double l = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+        return std::array<double, 3>{p[0] / l, p[1] / l, p[2] / l};
+    };
+    for (auto& p : points)
+        p = normalized(p);
+    for (int level = 0; level < subdivisions; ++level)
+    {
+        std::vector<std::array<int, 3>> finer;
+        for (const auto& f : faces)
+        {
+            int mid[3];
+            for (int e = 0; e < 3; ++e)
+            {
+                const auto& a = points[size_t(f[e])];
+                const auto& b = points[size_t(f[(e + 1) % 3])];
+                points.push_back(normalized({a[0] + b[0], a[1] + b[1], a[2] + b[2]}));
+                mid[e] = int(points.size()) - 1;
+            }
+            finer.push_back({f[0], mid[0], mid[2]});
+            finer.push_back({mid[0], f[1], mid[1]});
+            finer.push_back({mid[2], mid[1], f[2]});
+            finer.push_back({mid[0], mid[1], mid[2]});
+        }
+        faces = finer;
+    }
+    // Scale so the nearest face plane lies at distance 1.
+    double nearest = 1.0;
+    for (const auto& f : faces)
+    {
+        const auto &a = points[size_t(f[0])], &b = points[size_t(f[1])], &c = points[size_t(f[2])];
+        const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        const double l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        nearest = std::min(nearest, std::fabs(n[0] * a[0] + n[1] * a[1] + n[2] * a[2]) / l);
+    }
+    const double centre[3] = {0, 0, 0};
+    for (const auto& f : faces)
+        OutwardTriangle(mesh, points[size_t(f[0])].data(), points[size_t(f[1])].data(), points[size_t(f[2])].data(), centre, 1.0 / nearest);
+}
+
+void BuildIcosahedron(const GeneratorParameters&, MeshBuilder& mesh) { BuildLightSphere(mesh, 0); }
+
+void BuildIcosphere(const GeneratorParameters& parameters, MeshBuilder& mesh)
+{
+    BuildLightSphere(mesh, int(parameters.Integer("subdivisions", 0, 4)));
+}
+
+// "pyramid": the reach of a spot light of unit range and unit cotangent: apex at the origin,
+// opening along +z to the square of half size 1 at z = 1.
+void BuildPyramid(const GeneratorParameters&, MeshBuilder& mesh)
+{
+    const double apex[3] = {0, 0, 0};
+    const double base[4][3] = {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}};
+    const double inside[3] = {0, 0, 0.5};
+    auto triangle = [&](const double* a, const double* b, const double* c) { OutwardTriangle(mesh, a, b, c, inside); };
+    // Four sides and the base (facing +z) as two triangles.
+    for (int i = 0; i < 4; ++i)
+        triangle(apex, base[(i + 1) % 4], base[i]);
+    triangle(base[0], base[1], base[2]);
+    triangle(base[0], base[2], base[3]);
+}
+
 // "bar": "size" [length, height] and "cells" (1-200 along its length); from x = 0 to the length,
 // centred on y = 0, facing -z. It is skinned to three bones at its start, middle and end: each
 // vertex follows the two bones around it, weighted by its distance to each (the joints bend
@@ -231,6 +325,9 @@ constexpr Shape kShapes[] = {
     {"plane", BuildPlane},
     {"sphere", BuildSphere},
     {"capsule", BuildCapsule},
+    {"icosahedron", BuildIcosahedron},
+    {"icosphere", BuildIcosphere},
+    {"pyramid", BuildPyramid},
     {"bar", BuildBar},
 };
 

@@ -433,6 +433,7 @@ struct MeshCase
     uint32_t indices;
     Vector3f extent;
     bool flat; // every face looks along +y
+    Vector3f centre = Vector3f(0, 0, 0); // of the bounds, and the point every face looks away from
 };
 
 // Each primitive reads back as a mesh of its size whose every triangle faces out of the
@@ -445,6 +446,10 @@ TEST_F(Pipeline, MeshPrimitivesReadBackFacingOut)
         {R"("shape": "plane", "size": [10, 4], "cells": [2, 3])", 12, 36, Vector3f(5, 0, 2), true},
         {R"("shape": "plane", "size": [2, 2], "cells": [1, 1], "uv": [0.25, 0.5, 0.75, 1])", 4, 6, Vector3f(1, 0, 1), true},
         {R"("shape": "capsule", "radius": 0.5, "height": 2, "segments": 8, "rings": 2)", 54, 192, Vector3f(0.5f, 1, 0.5f), false},
+        // Light volumes: flat faces holding the unit sphere (the nearest face plane at 1).
+        {R"("shape": "icosahedron")", 60, 60, Vector3f(1.0704663f, 1.0704663f, 1.0704663f), false},
+        {R"("shape": "icosphere", "subdivisions": 1)", 240, 240, Vector3f(1.0704663f, 1.0704663f, 1.0704663f), false},
+        {R"("shape": "pyramid")", 18, 18, Vector3f(1, 1, 0.5f), false, Vector3f(0, 0, 0.5f)},
     };
     std::string objects;
     for (size_t i = 0; i < std::size(cases); ++i)
@@ -460,7 +465,7 @@ TEST_F(Pipeline, MeshPrimitivesReadBackFacingOut)
         ASSERT_EQ(mesh->GetVertexCount(), cases[i].vertices);
         EXPECT_EQ(mesh->GetTotalIndexCount(), cases[i].indices);
         EXPECT_LT(Magnitude(mesh->GetBounds().GetExtent() - cases[i].extent), 1e-5f);
-        EXPECT_LT(Magnitude(mesh->GetBounds().GetCenter()), 1e-5f);
+        EXPECT_LT(Magnitude(mesh->GetBounds().GetCenter() - cases[i].centre), 1e-5f);
         std::vector<Vector3f> p(mesh->GetVertexCount());
         mesh->CopyVertices(p.data());
         const VertexData& data = mesh->GetVertexData();
@@ -473,7 +478,7 @@ TEST_F(Pipeline, MeshPrimitivesReadBackFacingOut)
         {
             const Vector3f a = p[triangles[t]], b = p[triangles[t + 1]], c = p[triangles[t + 2]];
             const Vector3f face = Cross(b - a, c - a);
-            const Vector3f out = cases[i].flat ? Vector3f(0, 1, 0) : (a + b + c) / 3.0f;
+            const Vector3f out = cases[i].flat ? Vector3f(0, 1, 0) : (a + b + c) / 3.0f - cases[i].centre;
             ASSERT_GT(Dot(face, out), 0.0f) << "triangle " << t / 3;
             for (int k = 0; k < 3; ++k)
             {
@@ -835,7 +840,7 @@ const BadCase kBadCases[] = {
      {{"mainData.json", Main(R"({"class": "TextAsset", "name": "A", "fields": {"m_Script": {"$generate": "builtFile", "path": "Levels/none.bytes"}}})")}},
      "generator \"builtFile\": no built file \"Levels/none.bytes\""},
     {"mesh of an unknown shape", {{"mainData.json", Main(R"({"class": "Mesh", "name": "M", "fields": {"$generate": "mesh", "name": "M", "shape": "torus"}})")}},
-     "generator \"mesh\": parameter \"shape\" names no shape (there are box, plane, sphere, capsule, bar), got \"torus\""},
+     "generator \"mesh\": parameter \"shape\" names no shape (there are box, plane, sphere, capsule, icosahedron, icosphere, pyramid, bar), got \"torus\""},
     {"mesh with a flat box", {{"mainData.json", Main(R"({"class": "Mesh", "name": "M", "fields": {"$generate": "mesh", "name": "M", "shape": "box", "size": [1, 0, 1]}})")}},
      "generator \"mesh\": parameter \"size\" expects a number above 0 and at most 1000000, got 0"},
     {"shader program without its place",
