@@ -6,6 +6,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/Tests/MemorySerializedFile.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <cstring>
@@ -311,12 +312,9 @@ TEST_F(Avatars, AnAvatarInAFileReadsBack)
     SerializedFileWriter writer("avatar");
     writer.AddObject(*source, 1);
     ByteArray bytes = writer.Build();
-    ByteArray block(SerializedFile::kMemoryBlockSize, kMemDefault);
-    ASSERT_LE(bytes.size(), block.size());
-    std::memcpy(block.data(), bytes.data(), bytes.size());
-    unsigned char* blocks[] = {block.data()};
-    SerializedFile file;
-    ASSERT_TRUE(file.InitializeReadFromMemory("avatar", blocks, bytes.size(), 0, 0));
+    MemorySerializedFile memory;
+    ASSERT_TRUE(memory.Open("avatar", bytes));
+    SerializedFile& file = memory.file;
     Object* object = nullptr;
     ASSERT_TRUE(file.ReadObject(1, -2, true, true, object));
     ASSERT_NE(object, nullptr);

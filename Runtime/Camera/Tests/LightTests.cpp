@@ -23,6 +23,7 @@
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Serialize/Tests/MemorySerializedFile.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -642,12 +643,9 @@ TEST_F(Lights, LightsAndLightingManagersReadBackAsWritten)
         writer.AddObject(*written[i], int(i) + 1);
     ByteArray bytes = writer.Build();
 
-    ByteArray block(SerializedFile::kMemoryBlockSize, kMemDefault);
-    ASSERT_LE(bytes.size(), block.size());
-    std::memcpy(block.data(), bytes.data(), bytes.size());
-    unsigned char* blocks[] = {block.data()};
-    SerializedFile file;
-    ASSERT_TRUE(file.InitializeReadFromMemory("lighting", blocks, bytes.size(), 0, 0));
+    MemorySerializedFile memory;
+    ASSERT_TRUE(memory.Open("lighting", bytes));
+    SerializedFile& file = memory.file;
     ASSERT_EQ(file.GetObjects().size(), written.size());
     std::vector<Object*> read;
     for (const SerializedObjectEntry& entry : file.GetObjects())

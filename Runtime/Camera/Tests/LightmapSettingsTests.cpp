@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Serialize/Tests/MemorySerializedFile.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -243,12 +244,9 @@ TEST(LightmapSettings, SettingsReadBackFromASerializedFile)
     writer.AddObject(*settings, 1);
     ByteArray bytes = writer.Build();
 
-    ByteArray block(SerializedFile::kMemoryBlockSize, kMemDefault);
-    ASSERT_LE(bytes.size(), block.size());
-    std::memcpy(block.data(), bytes.data(), bytes.size());
-    unsigned char* blocks[] = {block.data()};
-    SerializedFile file;
-    ASSERT_TRUE(file.InitializeReadFromMemory("lightmaps", blocks, bytes.size(), 0, 0));
+    MemorySerializedFile memory;
+    ASSERT_TRUE(memory.Open("lightmaps", bytes));
+    SerializedFile& file = memory.file;
     ASSERT_EQ(file.GetObjects().size(), 1u);
     Object* object = nullptr;
     ASSERT_TRUE(file.ReadObject(1, -2, true, true, object));

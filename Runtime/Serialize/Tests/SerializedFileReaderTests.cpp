@@ -4,6 +4,7 @@
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/Tests/LogCapture.h"
+#include "Runtime/Serialize/Tests/MemorySerializedFile.h"
 
 #include <cstring>
 #include <cstdlib>
@@ -516,14 +517,10 @@ TEST_F(PersistentFixture, WriterMakesTheFuzzCorpus)
         writer.AddObject(*holder, 1);
         writer.AddObject(*second, 2);
         ByteArray bytes = writer.Build(&images, v.layout);
-        ByteArray block(SerializedFile::kMemoryBlockSize, kMemDefault);
-        ASSERT_LE(bytes.size(), block.size());
-        std::memcpy(block.data(), bytes.data(), bytes.size());
-        unsigned char* blocks[] = {block.data()};
-        SerializedFile file;
+        MemorySerializedFile memory;
+        SerializedFile& file = memory.file;
         // Format 5 files carry no engine version: only built-in resource files take them.
-        EXPECT_TRUE(file.InitializeReadFromMemory(v.name, blocks, bytes.size(), 0,
-                                                  v.layout.formatVersion < 7 ? uint32_t(TransferOption_BuiltinResources) : 0u))
+        EXPECT_TRUE(memory.Open(v.name, bytes, v.layout.formatVersion < 7 ? uint32_t(TransferOption_BuiltinResources) : 0u))
             << v.name;
         EXPECT_EQ(file.GetObjects().size(), 2u);
         if (out)

@@ -4,6 +4,7 @@
 #include "Runtime/Filters/Deformation/Tests/SkinnedMeshTestSupport.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/Tests/MemorySerializedFile.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -37,12 +38,9 @@ TEST(SkinnedMeshStoredForm, RendererFieldsReadBackAsWritten)
     writer.AddObject(*renderer, 2);
     ByteArray bytes = writer.Build();
 
-    ByteArray block(SerializedFile::kMemoryBlockSize, kMemDefault);
-    ASSERT_LE(bytes.size(), block.size());
-    std::memcpy(block.data(), bytes.data(), bytes.size());
-    unsigned char* blocks[] = {block.data()};
-    SerializedFile file;
-    ASSERT_TRUE(file.InitializeReadFromMemory("skinning", blocks, bytes.size(), 0, 0));
+    MemorySerializedFile memory;
+    ASSERT_TRUE(memory.Open("skinning", bytes));
+    SerializedFile& file = memory.file;
     ASSERT_EQ(file.GetObjects().size(), 2u);
     Object* read = nullptr;
     ASSERT_TRUE(file.ReadObject(2, -4, true, true, read));
