@@ -121,9 +121,9 @@ struct Crowd
     std::vector<Quarn::GameObject*> roots;
     std::vector<std::vector<Transform*>> bones;
 
-    Crowd(RuntimeAnimatorController* controller, bool withAnimator)
+    Crowd(RuntimeAnimatorController* controller, bool withAnimator, int count = kAnimators)
     {
-        for (int n = 0; n < kAnimators; ++n)
+        for (int n = 0; n < count; ++n)
         {
             Quarn::GameObject* root = CreateGameObjectWithComponents("Root", withAnimator ? std::vector<std::string>{"Transform", "Animator"}
                                                                                           : std::vector<std::string>{"Transform"});
@@ -250,7 +250,7 @@ BENCHMARK(PlainLoop)->UseRealTime()->Unit(benchmark::kMicrosecond);
 // Two measures side by side in one run: each iteration times a block of kBlockFrames frames of
 // one, then of the other, so both see the same machine over the same seconds; a block of each
 // warms up first. The counters are the median block's time per frame (µs) of each and the
-// ratio of the medians.
+// median of the ratios of the two blocks of each iteration.
 constexpr int kBlockFrames = 8;
 
 // `setup` runs untimed before each block, followed by one untimed frame.
@@ -278,10 +278,12 @@ void SideBySide(benchmark::State& state, FirstSetup firstSetup, First first, Sec
         std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
         return v[v.size() / 2];
     };
-    const double ma = median(a), mb = median(b);
-    state.counters["firstUs"] = ma;
-    state.counters["secondUs"] = mb;
-    state.counters["ratio"] = ma / mb;
+    std::vector<double> paired(a.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        paired[i] = a[i] / b[i];
+    state.counters["firstUs"] = median(a);
+    state.counters["secondUs"] = median(b);
+    state.counters["ratio"] = median(paired);
 }
 
 // BothPasses/0 (first) against PlainLoop (second); goal: ratio ≤ 3.
@@ -307,20 +309,25 @@ void BothPassesAgainstPlainLoop(benchmark::State& state)
 }
 BENCHMARK(BothPassesAgainstPlainLoop)->Iterations(300)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-// Both passes with every processor the process may use (first: as many workers as
+// Both passes (or, with the second argument 1, the state-machine pass alone) over N Animators
+// (the first argument) with every processor the process may use (first: as many workers as
 // JobWorkerCountForProcessors gives) against one core (second: no workers), the scheduler made
-// anew before each block; goal: ratio below 1.
+// anew before each block, the Animators fanned out however few they are: goal, ratio below 1
+// at 100 Animators; the counts at which it stays at 1 or above stay below the manager's
+// kDefaultMinAnimatorsToFanOut.
 void AllCoresAgainstOneCore(benchmark::State& state)
 {
     Fixture& f = Shared();
     const int workers = JobWorkerCountForProcessors(GetProcessorCount());
+    const bool evaluation = state.range(1) == 0;
     AnimatorController* controller = MakeController(f.clips, 2, false);
     {
-        Crowd crowd(controller, true);
+        Crowd crowd(controller, true, int(state.range(0)));
         AnimatorManager& manager = *GetAnimatorManager();
+        manager.SetMinAnimatorsToFanOut(1);
         auto frame = [&] {
             const std::vector<Animator*>& list = manager.GetFrameList();
-            manager.UpdateAnimators(list.data(), list.size(), kFrame, true, true);
+            manager.UpdateAnimators(list.data(), list.size(), kFrame, true, evaluation);
         };
         auto allCores = [&] {
             DestroyJobScheduler();
@@ -331,12 +338,24 @@ void AllCoresAgainstOneCore(benchmark::State& state)
             CreateJobScheduler(0, 0);
         };
         SideBySide(state, allCores, frame, oneCore, frame);
+        manager.SetMinAnimatorsToFanOut(AnimatorManager::kDefaultMinAnimatorsToFanOut);
         state.counters["workers"] = workers;
     }
     DestroySingleObject(controller);
     DestroyJobScheduler();
 }
-BENCHMARK(AllCoresAgainstOneCore)->Iterations(200)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(AllCoresAgainstOneCore)
+    ->Args({100, 0})
+    ->Args({100, 1})
+    ->Args({4, 0})
+    ->Args({8, 0})
+    ->Args({16, 0})
+    ->Args({32, 0})
+    ->Args({48, 0})
+    ->Args({64, 0})
+    ->Iterations(200)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void StateMachinePass(benchmark::State& state)
 {

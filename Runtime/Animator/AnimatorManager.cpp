@@ -47,14 +47,16 @@ uint32_t EvaluateStep3Job(void* animator)
     return 0;
 }
 
-// One job per Animator, waited for; without a scheduler (or a free group) the jobs run here.
+// One job per Animator, waited for. Fewer than `fanOut` Animators, no workers (or no free
+// group): the jobs run here.
 template <typename Entries>
-void RunJobs(const Entries& entries, JobFunction job)
+void RunJobs(const Entries& entries, JobFunction job, size_t fanOut)
 {
     if (entries.empty())
         return;
     JobScheduler* scheduler = GetJobScheduler();
-    const int group = scheduler ? scheduler->BeginGroup(int(entries.size())) : -1;
+    const bool workers = scheduler && scheduler->GetWorkerCount() > 0 && entries.size() >= fanOut;
+    const int group = workers ? scheduler->BeginGroup(int(entries.size())) : -1;
     if (group < 0)
     {
         for (const auto& e : entries)
@@ -206,7 +208,7 @@ void AnimatorManager::StateMachinePass(Animator* const* animators, size_t count,
             ready.push_back({animators[i], animators[i]->GetInstanceID()});
     for (const Entry& e : ready)
         e.animator->PrepareStateMachineStep(deltaTime);
-    RunJobs(ready, &StateMachineJob);
+    RunJobs(ready, &StateMachineJob, m_MinAnimatorsToFanOut);
     for (const Entry& e : ready)
     {
         if (StillThere(e))
@@ -244,9 +246,9 @@ void AnimatorManager::EvaluationPass(Animator* const* animators, size_t count, f
             humans.push_back(e);
         }
     }
-    RunJobs(humans, &EvaluateStep1Job);
-    RunJobs(humans, &EvaluateStep2Job);
-    RunJobs(humans, &EvaluateStep3Job);
+    RunJobs(humans, &EvaluateStep1Job, m_MinAnimatorsToFanOut);
+    RunJobs(humans, &EvaluateStep2Job, m_MinAnimatorsToFanOut);
+    RunJobs(humans, &EvaluateStep3Job, m_MinAnimatorsToFanOut);
     for (uint32_t i = 0; i < layers && !humans.empty(); ++i)
     {
         for (const Entry& e : humans)
@@ -261,11 +263,11 @@ void AnimatorManager::EvaluationPass(Animator* const* animators, size_t count, f
                 e.animator->SetPassFlags(pass, pass);
         }
         humans.erase(std::remove_if(humans.begin(), humans.end(), [](const Entry& e) { return !StillThere(e); }), humans.end());
-        RunJobs(humans, &EvaluateStep2Job);
-        RunJobs(humans, &EvaluateStep3Job);
+        RunJobs(humans, &EvaluateStep2Job, m_MinAnimatorsToFanOut);
+        RunJobs(humans, &EvaluateStep3Job, m_MinAnimatorsToFanOut);
     }
     visible.erase(std::remove_if(visible.begin(), visible.end(), [](const Entry& e) { return !StillThere(e); }), visible.end());
-    RunJobs(visible, &EvaluateStep3Job);
+    RunJobs(visible, &EvaluateStep3Job, m_MinAnimatorsToFanOut);
     for (const Entry& e : visible)
         if (StillThere(e))
             e.animator->WriteBackOnMainThread(deltaTime);

@@ -224,10 +224,12 @@ TEST_F(AnimatorScene, SampleAnimationPosesThroughTheAnimator)
     EXPECT_EQ(hero.AX(), 0.0f) << "the next update plays the controller again";
 }
 
-// The same frames with 0, 1 and 3 workers give identical values.
+// The same frames with 0, 1 and 3 workers give identical values, the Animators on the
+// workers' jobs (fanned out however few they are).
 TEST_F(AnimatorScene, WorkerCountsGiveIdenticalValues)
 {
     std::vector<std::vector<uint32_t>> runs;
+    GetAnimatorManager()->SetMinAnimatorsToFanOut(1);
     for (int workers : {0, 1, 3})
     {
         CreateJobScheduler(workers, 0);
@@ -250,6 +252,7 @@ TEST_F(AnimatorScene, WorkerCountsGiveIdenticalValues)
         runs.push_back(bits);
         DestroyJobScheduler();
     }
+    GetAnimatorManager()->SetMinAnimatorsToFanOut(AnimatorManager::kDefaultMinAnimatorsToFanOut);
     EXPECT_EQ(runs[0], runs[1]);
     EXPECT_EQ(runs[0], runs[2]);
 }
