@@ -209,12 +209,19 @@ void AnimatorManager::StateMachinePass(Animator* const* animators, size_t count,
     for (const Entry& e : ready)
         e.animator->PrepareStateMachineStep(deltaTime);
     RunJobs(ready, &StateMachineJob, m_MinAnimatorsToFanOut);
+    // Jobs destroy nothing: until a receiver (a script) has run, every Animator is still there.
+    bool receivers = false;
     for (const Entry& e : ready)
     {
-        if (StillThere(e))
-            e.animator->FireAnimationEvents();
-        if (StillThere(e))
-            e.animator->ApplyRootMotion();
+        if (receivers && !StillThere(e))
+            continue;
+        if (e.animator->FireAnimationEvents())
+        {
+            receivers = true;
+            if (!StillThere(e))
+                continue;
+        }
+        receivers |= e.animator->ApplyRootMotion();
     }
 }
 
