@@ -692,26 +692,31 @@ void Animator::SendOnAnimatorIK(int layer)
     go->SendMessageAny(kAnimatorIK, data);
 }
 
-void Animator::WriteBackOnMainThread(float deltaTime)
+bool Animator::WriteBackOnMainThread(float deltaTime)
 {
     Quarn::GameObject* go = GetGameObjectPtr();
     Transform* t = go ? go->QueryTransform() : nullptr;
     const DataSet& set = m_MainSet;
     if (!go || !go->IsActive() || !t || !set.genericBindings || !set.avatarOutput || !set.avatarOutput->m_DynamicValuesOutput)
-        return;
+        return false;
     if (m_HasTransformHierarchy)
         AnimatorGenericBindings::SendTransformChanged(*t, set.genericBindings, set.transformBindings, IsHuman() || HasRootMotionBone());
     else if (set.avatarMemory && set.avatarMemory->m_SkeletonPoseOutputReady && set.avatarOutput->m_SkeletonPoseOutput && set.transformBindings)
         AnimatorGenericBindings::SetRootTransform(*set.transformBindings, *set.avatarOutput->m_SkeletonPoseOutput);
     const int self = GetInstanceID();
-    AnimatorGenericBindings::SetFloatValues(*set.genericBindings, *set.avatarOutput->m_DynamicValuesOutput);
-    // Field writers may wake scripts: check the records are still there.
-    if (LookupInstanceID(self) != this || !m_MainSet.genericBindings)
-        return;
+    const bool writers = set.genericBindings->floatCount != 0 || set.genericBindings->intCount != 0;
+    if (writers)
+    {
+        AnimatorGenericBindings::SetFloatValues(*set.genericBindings, *set.avatarOutput->m_DynamicValuesOutput);
+        // Field writers may wake scripts: check the records are still there.
+        if (LookupInstanceID(self) != this || !m_MainSet.genericBindings)
+            return true;
+    }
     AnimatorGenericBindings::SetIntValues(*m_MainSet.genericBindings, *m_MainSet.avatarOutput->m_DynamicValuesOutput);
     RecordFrameIfRecording(deltaTime);
     if (m_MainSet.avatarMemory)
         m_MainSet.avatarMemory->m_FirstEval = m_MainSet.avatarMemory->m_FirstEval && deltaTime == 0.0f;
+    return writers;
 }
 
 // ---- Recorder --------------------------------------------------------------------------------

@@ -117,7 +117,9 @@ public:
     // Records the evaluated state while recording forwards.
     void RecordFrameIfRecording(float deltaTime);
     // The write-back of the evaluation pass that runs on the main thread.
-    void WriteBackOnMainThread(float deltaTime);
+    // True when property writers ran (a script woken there may have deactivated or destroyed
+    // any Animator).
+    bool WriteBackOnMainThread(float deltaTime);
 
     // Fields.
     RuntimeAnimatorController* GetRuntimeAnimatorController() const { return m_Controller.Resolve(); }

@@ -256,6 +256,8 @@ void AnimatorManager::EvaluationPass(Animator* const* animators, size_t count, f
     RunJobs(humans, &EvaluateStep1Job, m_MinAnimatorsToFanOut);
     RunJobs(humans, &EvaluateStep2Job, m_MinAnimatorsToFanOut);
     RunJobs(humans, &EvaluateStep3Job, m_MinAnimatorsToFanOut);
+    // Until a receiver (a script) has run, every listed Animator is still there.
+    bool receivers = false;
     for (uint32_t i = 0; i < layers && !humans.empty(); ++i)
     {
         for (const Entry& e : humans)
@@ -264,7 +266,10 @@ void AnimatorManager::EvaluationPass(Animator* const* animators, size_t count, f
                 continue;
             const bool pass = e.animator->LayerHasIKPass(i);
             if (pass)
+            {
                 e.animator->SendOnAnimatorIK(int(i));
+                receivers = true;
+            }
             // A handler may have deactivated or destroyed any Animator.
             if (StillThere(e))
                 e.animator->SetPassFlags(pass, pass);
@@ -273,9 +278,10 @@ void AnimatorManager::EvaluationPass(Animator* const* animators, size_t count, f
         RunJobs(humans, &EvaluateStep2Job, m_MinAnimatorsToFanOut);
         RunJobs(humans, &EvaluateStep3Job, m_MinAnimatorsToFanOut);
     }
-    visible.erase(std::remove_if(visible.begin(), visible.end(), [](const Entry& e) { return !StillThere(e); }), visible.end());
+    if (receivers)
+        visible.erase(std::remove_if(visible.begin(), visible.end(), [](const Entry& e) { return !StillThere(e); }), visible.end());
     RunJobs(visible, &EvaluateStep3Job, m_MinAnimatorsToFanOut);
     for (const Entry& e : visible)
-        if (StillThere(e))
-            e.animator->WriteBackOnMainThread(deltaTime);
+        if (!receivers || StillThere(e))
+            receivers |= e.animator->WriteBackOnMainThread(deltaTime);
 }
