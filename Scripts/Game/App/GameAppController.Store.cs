@@ -10,7 +10,8 @@ using QuarnEngine;
 // granted yet, or re-delivers one whose id is listed and is then only finished.
 public partial class GameAppController
 {
-    public const string StoreUnavailableText = "The store is not available";
+    // Without a store: what the price labels show, and a restore's error text.
+    public const string StoreUnavailableText = "--";
     public const string StoreBusyText = "Another store operation is under way";
     public const string PriceRequestNotice = "Price asked for: ";
     public const string PurchaseNotice = "Purchase: ";
