@@ -37,7 +37,7 @@ public:
     // A job group over fewer Animators than this runs on the calling thread: the workers would
     // take over little before the caller had done it all, and each Animator they take moves
     // its records to another core's cache and back. Tests lower it to run the job path.
-    static constexpr size_t kDefaultMinAnimatorsToFanOut = 32;
+    static constexpr size_t kDefaultMinAnimatorsToFanOut = 16;
     void SetMinAnimatorsToFanOut(size_t count) { m_MinAnimatorsToFanOut = count; }
 
     const std::vector<Animator*>& GetFrameList() const { return m_FrameList; }
