@@ -12,8 +12,8 @@ const char kBusyRestoreText[] = "A restore is already under way";
 
 Kit::Kit(std::string statePath, std::vector<Product> catalogue) : m_Path(std::move(statePath)), m_Catalogue(std::move(catalogue))
 {
-    m_StepHook = [this](Step step) {
-        if (step != Step::kNone && step == m_Script.stopAt)
+    m_StepHook = [this](Step step, uint64_t transaction) {
+        if (step != Step::kNone && step == m_Script.stopAt && transaction == m_FirstCharge)
             Stop(step);
     };
 }
@@ -125,7 +125,9 @@ void Kit::Charge(const Payment& payment)
             m_Observer->PurchaseFailed(payment.productId, "The store could not record the purchase: " + error);
         return;
     }
-    m_StepHook(Step::kCharged);
+    if (m_FirstCharge == 0)
+        m_FirstCharge = d.transactionId;
+    m_StepHook(Step::kCharged, d.transactionId);
     if (!m_Observer)
         return;
     m_Observer->Purchased(d);
@@ -141,7 +143,7 @@ bool Kit::FinishTransaction(uint64_t transactionId, std::string& error)
         error = "no unfinished transaction " + std::to_string(transactionId);
         return false;
     }
-    m_StepHook(Step::kFinishing);
+    m_StepHook(Step::kFinishing, transactionId);
     const Transaction kept = *it;
     m_State.unfinished.erase(it);
     if (!Save(error))
@@ -150,7 +152,7 @@ bool Kit::FinishTransaction(uint64_t transactionId, std::string& error)
         m_State.unfinished.push_back(kept);
         return false;
     }
-    m_StepHook(Step::kFinished);
+    m_StepHook(Step::kFinished, transactionId);
     return true;
 }
 

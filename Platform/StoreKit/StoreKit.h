@@ -46,10 +46,15 @@ public:
     Kit(std::string statePath, std::vector<Product> catalogue);
 
     void SetObserver(Observer* observer) { m_Observer = observer; }
-    void SetScript(Script script) { m_Script = std::move(script); }
-    // Called at each step of a success and of a finish; the default stops the process (as a
-    // crash would) at the step the script names.
-    using StepHook = std::function<void(Step)>;
+    void SetScript(Script script)
+    {
+        m_Script = std::move(script);
+        m_FirstCharge = 0;
+    }
+    // Called at each step of a success and of a finish, with the transaction's id; the default
+    // stops the process (as a crash would) at the step the script names, of the first purchase
+    // charged in this process.
+    using StepHook = std::function<void(Step, uint64_t)>;
     void SetStepHook(StepHook hook) { m_StepHook = std::move(hook); }
     // Called at each step of every write of the state file (tests stop the process there).
     void SetWriteHookForTests(AtomicFile::StepHook hook) { m_WriteHook = std::move(hook); }
@@ -93,5 +98,6 @@ private:
     std::vector<Payment> m_Payments;
     std::vector<Delivery> m_Deliveries;
     bool m_RestorePending = false;
+    uint64_t m_FirstCharge = 0;
 };
 } // namespace Quarn::StoreKit

@@ -39,7 +39,8 @@ bool ReadState(const std::string& text, State& state, std::string& error);
 // Script: the answers to the next purchases in order, one per line:
 //   [defer <frames>] [duplicate] success | cancel | failure <error text>
 // and lines of their own:
-//   stop charged|finishing|finished   the process stops at that step of the next success
+//   stop charged|finishing|finished   the process stops at that step of the first purchase
+//                                     charged after the script is set
 //   restore-failure <error text>      the next restore fails with that text
 // A purchase with no scripted answer succeeds at once.
 enum class Answer
