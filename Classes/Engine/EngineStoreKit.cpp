@@ -81,7 +81,8 @@ bool ApplyScript(const char* text)
 } // namespace
 
 extern "C" {
-// Starts the kit once (later calls only name the receiver); answers 1 when the kit runs.
+// Starts the kit once; later calls only name the receiver of its answers. Answers 2 when this
+// call started it, 1 when it was running, 0 when it cannot run.
 int QK_StoreKit_Start(const char* receiver)
 {
     Player& p = P();
@@ -109,7 +110,7 @@ int QK_StoreKit_Start(const char* receiver)
             kit->Serve();
             return kit->HasWork();
         });
-    return 1;
+    return 2;
 }
 
 int QK_StoreKit_SetScript(const char* text) { return ApplyScript(text) ? 1 : 0; }

@@ -37,17 +37,20 @@ public class KitStoreBackEnd : StoreBackEnd
         StartKit();
     }
 
+    // Starts the kit, or names this object as its answers' receiver when it runs; the bundle's
+    // script is read once, when the kit starts.
     void StartKit()
     {
-        if (kitStarted)
-            return;
         string receiver = (transform.parent == null ? "/" : "") + gameObject.name;
-        kitStarted = QK_StoreKit_Start(receiver) == 1;
+        int started = QK_StoreKit_Start(receiver);
+        kitStarted = started > 0;
         if (!kitStarted)
         {
             Debug.LogWarning(NoKitNotice);
             return;
         }
+        if (started != 2)
+            return;
         TextAsset script = Resources.Load(ScriptResourceName, typeof(TextAsset)) as TextAsset;
         if (script != null)
             QK_StoreKit_SetScript(script.text);

@@ -1,11 +1,30 @@
 using System;
 using System.Collections;
 using System.Collections.Generic;
+using System.Diagnostics;
 using System.Runtime.InteropServices;
 using QuarnEngine;
 
 namespace QuarnTests
 {
+    // The kit's answer of a success is delivered to every script of the receiver in order:
+    // these two clock the back end's handling between them (grant, save, finish).
+    public class GrantClockStart : MonoBehaviour
+    {
+        public static readonly Stopwatch watch = new Stopwatch();
+        public void OnKitPurchased(string text) { watch.Reset(); watch.Start(); }
+    }
+
+    public class GrantClockEnd : MonoBehaviour
+    {
+        public static readonly List<double> times = new List<double>();
+        public void OnKitPurchased(string text)
+        {
+            GrantClockStart.watch.Stop();
+            times.Add(GrantClockStart.watch.Elapsed.TotalMilliseconds);
+        }
+    }
+
     // Purchases over the player's store kit, end to end over frames: the kit's catalogue is the
     // game's product table, and each scripted answer reaches the purchaser as the game's result,
     // a duplicated delivery granting once.
@@ -102,6 +121,36 @@ namespace QuarnTests
             Assert.AreEqual(1, GameState.extraLivesOwned, "granted again");
             Assert.AreEqual(1, PlayerPrefs.GetInt(GameState.Keys.extraLivesOwned, -1), "and stored");
             Assert.IsFalse(app.storeBusy || app.restoring, "idle");
+        }
+
+        // Prints how long a durable grant takes (no goal: a figure for the record).
+        [Test]
+        public static IEnumerator ADurableGrantIsClocked()
+        {
+            GameAppController app = App();
+            InstallKit();
+            yield return null;
+            QK_StoreKit_SetScript("");
+            GameObject timed = new GameObject("Timed Store");
+            timed.AddComponent<GrantClockStart>();
+            KitStoreBackEnd kit = timed.AddComponent<KitStoreBackEnd>();
+            timed.AddComponent<GrantClockEnd>();
+            StoreManager.Instance.components.Insert(0, kit);
+            kit.Init();
+            GrantClockEnd.times.Clear();
+            int coins = GameState.coins;
+            for (int i = 0; i < 10; i++)
+            {
+                List<int> results = new List<int>();
+                app.BuyProduct(StoreProducts.CoinPackA, results.Add);
+                foreach (object f in Until(() => results.Count > 0, "purchase " + i)) yield return f;
+            }
+            Assert.AreEqual(coins + 150, GameState.coins, "ten packs granted");
+            Assert.AreEqual(10, GrantClockEnd.times.Count, "each clocked");
+            GrantClockEnd.times.Sort();
+            Console.WriteLine("durable grant (grant, state saved, preferences written, kit finished): median " +
+                              GrantClockEnd.times[5].ToString("F2") + " ms, max " + GrantClockEnd.times[9].ToString("F2") + " ms over 10");
+            StoreManager.Instance.components.Remove(kit);
         }
     }
 }
