@@ -32,14 +32,7 @@ namespace QuarnTests
     {
         [DllImport("__Internal")] static extern int QK_StoreKit_SetScript(string text);
 
-        static GameAppController App()
-        {
-            GameAppController app = GameAppController.Instance;
-            if (app == null)
-                app = new GameObject("App").AddComponent<GameAppController>();
-            TextTable.Load(LanguageCode.English);
-            return app;
-        }
+        static GameAppController App() { return StoreTests.App(); }
 
         // The store singleton with the kit's back end first.
         static KitStoreBackEnd InstallKit()

@@ -10,7 +10,8 @@ namespace QuarnTests
     // granted once per transaction; restores.
     public class StoreTests
     {
-        static GameAppController App()
+        // The controller of the test (one made when none is left from an earlier test).
+        internal static GameAppController App()
         {
             GameAppController app = GameAppController.Instance;
             if (app == null)
