@@ -1,5 +1,6 @@
 #include "Runtime/Camera/PrePassRenderLoop.h"
 
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/Culling.h"
@@ -107,9 +108,13 @@ public:
     explicit SharedMaterial(const char* shaderName) : m_ShaderName(shaderName) {}
     Material* Get()
     {
+        // The material's own shader reference: GetShader falls back to the error shader.
         Material* material = m_Material.Resolve();
-        if (material && material->GetShader())
+        if (material && material->GetShaderPPtr().Resolve())
             return material;
+        if (material)
+            DestroySingleObject(material);
+        m_Material = nullptr;
         ScriptMapper* mapper = GetScriptMapperPointer();
         Shader* shader = mapper ? mapper->FindShader(m_ShaderName) : nullptr;
         if (!shader)
@@ -963,3 +968,4 @@ void RenderPrePassLoop(RenderLoop& loop, dynamic_array<RenderLoopItem>& items, d
     device.SetViewMatrix(loop.GetWorldToCamera());
     device.SetNormalizationBackface(0, false);
 }
+

@@ -1,5 +1,6 @@
 #include "Runtime/Materials/GraphicsBlit.h"
 
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Materials/Material.h"
@@ -64,9 +65,16 @@ void SetBlitRenderTarget(RenderTexture* texture, uint32_t flags)
 
 Material* GetBlitCopyMaterial()
 {
+    // Made again once its shader is gone (unloaded with a scene): the material would draw with
+    // the error shader in its place.
     if (g_CopyMaterialID)
         if (Material* m = PPtr<Material>::FromInstanceID(g_CopyMaterialID).Resolve())
-            return m;
+        {
+            if (m->GetShaderPPtr().Resolve())
+                return m;
+            DestroySingleObject(m);
+        }
+    g_CopyMaterialID = 0;
     ScriptMapper* mapper = GetScriptMapperPointer();
     Shader* shader = mapper ? mapper->FindShader("Hidden/BlitCopy") : nullptr;
     if (!shader)

@@ -824,6 +824,39 @@ TEST(PrePassDraw, TheBundledLightingShaderLightsAnOnScreenCameraThroughItsInterm
         << Show(ReadPixel(32, 32));
 }
 
+// The lighting and copy materials are made once and kept; each scene here brings its own
+// shaders and takes them away again. A later scene draws as the first did: an on-screen camera
+// copied out through "Hidden/BlitCopy", then cameras into textures whose scene has no copy
+// shader (the device's own copy), lit by their own lighting shader, not by the error shader
+// that a material whose shader is gone would fall back to.
+TEST(PrePassDraw, LaterScenesLightAndCopyOutWithTheirOwnShaders)
+{
+    ScopedQuality quality(Level(50, 0, 0));
+    const float light = -std::log2(128.0f / 255.0f);
+    const RGBA lit{Byte(0.8f * light), Byte(0.8f * light), Byte(0.8f * light), 255};
+    for (int run = 0; run < 3; ++run)
+    {
+        LitScene s;
+        s.NewShader(BundledShader("Hidden/Internal-PrePassLighting"));
+        RenderTexture* target = nullptr;
+        if (run == 0)
+        {
+            s.NewShader(BundledShader("Hidden/BlitCopy"));
+            Camera* camera = s.NewCamera();
+            camera->SetOrthographic(false);
+            camera->SetFov(60.0f);
+            camera->SetRenderingPath(kRenderPathPrePass);
+        }
+        else
+            target = NewPrePassCamera(s);
+        s.NewQuad(s.NewMaterial(s.NewShader(TestPrePassShader(0.8f))), 20, 20, 24, 24, 0);
+        s.NewLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0, 0, 1))->SetIntensity(0.5f);
+        DrawFrame();
+        const RGBA p = target ? ReadTarget(target, 32, 32) : ReadPixel(32, 32);
+        EXPECT_PRED3(NearRgb, p, lit, 2) << "scene " << run << ": " << Show(p);
+    }
+}
+
 namespace
 {
 // Three subshaders tagged "A", "Opaque" and "Opaque" again: red, green, blue.
