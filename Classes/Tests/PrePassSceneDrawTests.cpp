@@ -3,11 +3,13 @@
 // lightmapped from the scene's one lightmap, and a vertex-lit camera over the top-right corner.
 // Pixels are probed against the same frame with lights switched off: the point and spot lights
 // reach the ground through their volumes (the built-in icosphere and pyramid) up to their
-// range and cone and no further, and the lightmapped plane shows albedo × lightmap.
+// range and cone and no further (also from inside a volume that holds the camera's near plane),
+// and the lightmapped plane shows albedo × lightmap.
 #include "Classes/Engine/HeadlessScene.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
+#include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 
@@ -77,13 +79,25 @@ TEST_F(PrePassScene, PointAndSpotLightsReachTheGroundWithinTheirVolumesAndTheLig
     const std::vector<uint8_t> point = Render();
     OnlyLight(kLightSpot);
     const std::vector<uint8_t> spot = Render();
+    // The lamp moved just in front of the camera with range 9: its volume holds the near plane,
+    // so its back faces are drawn where the scene lies in front of them.
+    OnlyLight(kLightPoint);
+    Light* lamp = FindLight(kLightPoint);
+    ASSERT_NE(lamp, nullptr);
+    Transform* lampTransform = lamp->QueryComponent<Transform>();
+    const Vector3f lampWas = lampTransform->GetPosition();
+    const float rangeWas = lamp->GetRange();
+    const Vector3f eye(0.0f, 6.5f, -8.0f);
+    lampTransform->SetPosition(eye);
+    lamp->SetRange(9.0f);
+    const std::vector<uint8_t> around = Render();
+    lampTransform->SetPosition(lampWas);
+    lamp->SetRange(rangeWas);
 
     // The lamp at (-2.5, 1.5, -1.5), range 5: its light fades out at its range, and the ground
     // (y = 0) beyond the sphere gets nothing from it.
-    const Light* lamp = FindLight(kLightPoint);
-    ASSERT_NE(lamp, nullptr);
     const Vector3f centre(-2.5f, 0.0f, -1.5f);
-    const float range = lamp->GetRange(), height = 1.5f;
+    const float range = rangeWas, height = 1.5f;
     auto groundAt = [&](float distance) { return centre + Vector3f(1, 0, 0) * std::sqrt(distance * distance - height * height); };
     EXPECT_GT(Sum(At(point, centre)) - Sum(At(dark, centre)), 60) << "under the lamp";
     EXPECT_GT(Sum(At(point, groundAt(0.6f * range))) - Sum(At(dark, groundAt(0.6f * range))), 6) << "inside its range";
@@ -94,6 +108,13 @@ TEST_F(PrePassScene, PointAndSpotLightsReachTheGroundWithinTheirVolumesAndTheLig
     const Vector3f below(1.5f, 0.0f, 1.0f);
     EXPECT_GT(Sum(At(spot, below + Vector3f(0, 0, -1.2f))) - Sum(At(dark, below + Vector3f(0, 0, -1.2f))), 30) << "inside the cone";
     EXPECT_LE(std::abs(Sum(At(spot, below + Vector3f(0, 0, -3.4f))) - Sum(At(dark, below + Vector3f(0, 0, -3.4f)))), 3) << "outside the cone";
+
+    // Around the camera: the ground within 9 of the lamp is lit, the far ground is not.
+    const Vector3f nearGround(0.0f, 0.0f, -3.0f), farGround(0.0f, 0.0f, 4.0f);
+    ASSERT_LT(Magnitude(nearGround - eye), 9.0f);
+    ASSERT_GT(Magnitude(farGround - eye), 9.5f);
+    EXPECT_GT(Sum(At(around, nearGround)) - Sum(At(dark, nearGround)), 6) << "within the volume that holds the camera";
+    EXPECT_LE(std::abs(Sum(At(around, farGround)) - Sum(At(dark, farGround))), 3) << "past it";
 
     // The plane (2 × 2, centre (-3.2, 1, 3), facing the camera) takes the lightmap's bottom row:
     // its left half the first colour, its right half the second; the albedo's checker puts
