@@ -1,6 +1,5 @@
 #include "Runtime/Materials/GraphicsBlit.h"
 
-#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Materials/Material.h"
@@ -11,8 +10,6 @@
 
 namespace
 {
-int g_CopyMaterialID = 0;
-
 bool CopyThroughMaterial(Texture* source, RenderTexture* destination)
 {
     Material* copy = GetBlitCopyMaterial();
@@ -65,23 +62,8 @@ void SetBlitRenderTarget(RenderTexture* texture, uint32_t flags)
 
 Material* GetBlitCopyMaterial()
 {
-    // Made again once its shader is gone (unloaded with a scene): the material would draw with
-    // the error shader in its place.
-    if (g_CopyMaterialID)
-        if (Material* m = PPtr<Material>::FromInstanceID(g_CopyMaterialID).Resolve())
-        {
-            if (m->GetShaderPPtr().Resolve())
-                return m;
-            DestroySingleObject(m);
-        }
-    g_CopyMaterialID = 0;
-    ScriptMapper* mapper = GetScriptMapperPointer();
-    Shader* shader = mapper ? mapper->FindShader("Hidden/BlitCopy") : nullptr;
-    if (!shader)
-        return nullptr;
-    Material* m = Material::CreateMaterial(*shader, 13);
-    g_CopyMaterialID = m->GetInstanceID();
-    return m;
+    static PPtr<Material> kept;
+    return GetBuiltinShaderMaterial("Hidden/BlitCopy", kept);
 }
 
 void BlitWithMaterial(Texture* source, RenderTexture* destination, Material& material, int pass, bool setTarget)
