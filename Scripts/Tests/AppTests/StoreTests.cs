@@ -53,6 +53,7 @@ namespace QuarnTests
         public static IEnumerator EachOutcomeGivesItsResultRewardAndFinish()
         {
             GameAppController app = App();
+            yield return null; // the controller's start-up (which loads the state) is over
             foreach (object[] c in Outcomes)
             {
                 string what = (string)c[0];
@@ -207,6 +208,26 @@ namespace QuarnTests
             Assert.AreEqual("No network 1", error + " " + done, "a failed restore reports its error");
             Assert.IsFalse(app.storeBusy || app.restoring, "and ends");
             app.purchaseCallback = null;
+        }
+
+        // Owned or not, the upgrade's success shows the menu's map screen, its counters refreshed.
+        [Test]
+        public static void TheExtraLivesUpgradeShowsTheMenusMap()
+        {
+            GameAppController app = App();
+            TestStoreBackEnd store = TestStore.Install();
+            FreshState();
+            MenuController menu = new GameObject("Menu").AddComponent<MenuController>();
+            menu.enabled = false;
+            foreach (int owned in new int[] { 0, 1 })
+            {
+                GameState.extraLivesOwned = owned;
+                menu.currentScreen = 9;
+                List<int> results = new List<int>();
+                app.BuyProduct(StoreProducts.LivesRefillProduct, results.Add);
+                store.Succeed();
+                Assert.AreEqual("-10 1", results[0] + " " + menu.currentScreen, "owned before: " + owned);
+            }
         }
 
         [Test]
