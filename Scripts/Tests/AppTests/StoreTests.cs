@@ -230,6 +230,26 @@ namespace QuarnTests
             }
         }
 
+        // Without a purchaser to tell, the map's menu shows the new balance.
+        [Test]
+        public static void ASuccessWithoutACallbackRefreshesTheMapsCounters()
+        {
+            GameAppController app = App();
+            TestStoreBackEnd store = TestStore.Install();
+            FreshState();
+            GameObject o = new GameObject("Map");
+            MenuController menu = o.AddComponent<MenuController>();
+            menu.enabled = false;
+            menu.coinsText = new GameObject("Coins").AddComponent<TextMesh>();
+            WorldMap map = o.AddComponent<WorldMap>();
+            map.enabled = false;
+            map.menu = menu;
+            Assert.IsTrue(WorldMap.Instance == map, "the map");
+            app.BuyProduct(StoreProducts.CoinPackE, null);
+            store.Succeed();
+            Assert.AreEqual(TextTable.Format(300), menu.coinsText.text, "the counters show the coins granted");
+        }
+
         [Test]
         public static void PricesAndOwnershipComeFromTheStore()
         {
