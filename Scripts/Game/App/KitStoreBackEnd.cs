@@ -83,8 +83,11 @@ public class KitStoreBackEnd : StoreBackEnd
         QK_StoreKit_Restore();
     }
 
+    // The kit keeps no restored transaction: only a purchase's is finished.
     public override void Finish(PurchaseEvent record)
     {
+        if (record.restored)
+            return;
         if (QK_StoreKit_Finish(record.receipt) != 1)
             Debug.Log(NotFinishedNotice + record.receipt);
     }
