@@ -237,6 +237,13 @@ def gate_screen(m, p, prefix, first_button, first_caption):
     return time, bar
 
 
+def search_panel(m, p, panel, caption, text):
+    """A panel of the search screens with its caption and its text."""
+    m.refs[panel] = m.panel(p, 560, 640)
+    m.refs[caption] = m.label(p + "/Caption", "", p, 0, 260, large=True, col=GOLD)
+    m.refs[text] = m.text(p + "/Text", p, 0, 190, size=0.0019)
+
+
 def gate_screens(m):
     """The episode gates (2-5, 13), the episode ends (6, 7) and the hidden-items search (28-30)."""
     r, s = m.refs, m.s
@@ -309,9 +316,7 @@ def gate_screens(m):
 
     # Screen 28: the finds toward the next key.
     p = "Gate Done Panel"
-    r["gateDonePanel"] = m.panel(p, 560, 640)
-    r["gateDoneCaption"] = m.label(p + "/Caption", "", p, 0, 260, large=True, col=GOLD)
-    r["gateDoneText"] = m.text(p + "/Text", p, 0, 190, size=0.0019)
+    search_panel(m, p, "gateDonePanel", "gateDoneCaption", "gateDoneText")
     marks = []
     for i in range(3):
         mark = "%s/Find %d" % (p, i + 1)
@@ -332,9 +337,7 @@ def gate_screens(m):
 
     # Screen 29: three items hidden about the screen, each under an anchor that places it.
     p = "Hunt Panel"
-    r["huntPanel"] = m.panel(p, 560, 640)
-    r["huntLabel"] = m.label(p + "/Caption", "", p, 0, 260, large=True, col=GOLD)
-    r["huntText"] = m.text(p + "/Text", p, 0, 200, size=0.0019)
+    search_panel(m, p, "huntPanel", "huntLabel", "huntText")
     items = []
     for i in range(3):
         a = "%s/Place %d" % (p, i + 1)
@@ -345,9 +348,7 @@ def gate_screens(m):
 
     # Screen 30: the search's result, a find or a miss.
     p = "Hunt Result Panel"
-    r["huntResultPanel"] = m.panel(p, 560, 640)
-    r["huntResultLabel"] = m.label(p + "/Caption", "", p, 0, 260, large=True, col=GOLD)
-    r["huntResultText"] = m.text(p + "/Text", p, 0, 190, size=0.0019)
+    search_panel(m, p, "huntResultPanel", "huntResultLabel", "huntResultText")
     for key, name, clip in (("huntFoundAnimation", "Found", "outOfMoves"), ("huntMissAnimation", "Miss", "failB")):
         a = "%s/%s" % (p, name)
         m.obj(a, p, 0, -40, z=-0.05, components=[(114, "script:MeshAnimation", {
