@@ -252,6 +252,12 @@ namespace QuarnTests.Menus
                 account.GetComponent<LoggedInNetwork>().friends["f3"] = new SocialUserRecord(SocialType.Primary, "f3", "Abcdefghijklm");
                 Gate(30, 0, 1, 0);
                 m.ShowScreen(1);
+                // Shown with no key and no help: no friend, the gate's first key picture (not the
+                // one before the first child).
+                yield return Open(5);
+                Assert.IsFalse(m.gateHelpFriend.activeSelf, "no helping friend");
+                Assert.IsTrue(m.gateHelpKeys.GetChild(0).gameObject.activeSelf, "the first key picture");
+                m.ShowScreen(1);
                 // The map grants the first friend's key as it shows screen 5.
                 m.helpKeys = 3;
                 m.shareTexts = new string[] { "f1", "f2", "f3" };
