@@ -249,7 +249,6 @@ namespace QuarnTests.Menus
             GameObject account = Menu.LoggedIn();
             try
             {
-                account.GetComponent<LoggedInNetwork>().friends["f3"] = new SocialUserRecord(SocialType.Primary, "f3", "Abcdefghijklm");
                 Gate(30, 0, 1, 0);
                 m.ShowScreen(1);
                 // Shown with no key and no help: no friend, the gate's first key picture (not the
@@ -257,6 +256,8 @@ namespace QuarnTests.Menus
                 yield return Open(5);
                 Assert.IsFalse(m.gateHelpFriend.activeSelf, "no helping friend");
                 Assert.IsTrue(m.gateHelpKeys.GetChild(0).gameObject.activeSelf, "the first key picture");
+                // The network has started (and read its friends): one more is known.
+                account.GetComponent<LoggedInNetwork>().friends["f3"] = new SocialUserRecord(SocialType.Primary, "f3", "Abcdefghijklm");
                 m.ShowScreen(1);
                 // The map grants the first friend's key as it shows screen 5.
                 m.helpKeys = 3;
