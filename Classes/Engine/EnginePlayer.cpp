@@ -55,6 +55,7 @@
 #include "Runtime/Export/Bindings/DisplayBindings.h"
 #include "Classes/Quarn/DeviceInfo.h"
 #include "Classes/Quarn/WebCamTexture.h"
+#include "Runtime/Substance/SubstanceSystem.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/ThreadHelpers.h"
 #include "Runtime/Utilities/FileUtilities.h"
@@ -681,6 +682,12 @@ void EnginePlayer::UpdateAllRenderers()
 }
 
 void EnginePlayer::UpdateSkinnedMeshes() { SkinnedMeshRenderer::UpdateAllSkinnedMeshes(true, nullptr); }
+
+void EnginePlayer::UpdateSubstances()
+{
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->Update(0);
+}
 
 void EnginePlayer::RenderOffscreenCameras()
 {

@@ -210,6 +210,11 @@ Material* Material::GetDefaultDiffuseMaterial()
     return m;
 }
 
+Material* Material::CreateInstanceCopy()
+{
+    return static_cast<Material*>(Object::CreateByClassID(kClassID, 0, kMemShader, kCreateObjectDefault));
+}
+
 Material* Material::GetInstantiatedMaterial(Material* material, Object* renderer, bool allowOutsidePlayMode)
 {
     if (!material)
@@ -224,7 +229,9 @@ Material* Material::GetInstantiatedMaterial(Material* material, Object* renderer
                               "You most likely want to use renderer.sharedMaterial instead.",
                               rendererID);
 
-    Material* copy = static_cast<Material*>(Object::CreateByClassID(kClassID, 0, kMemShader, kCreateObjectDefault));
+    Material* copy = material->CreateInstanceCopy();
+    if (!copy)
+        return nullptr;
     const std::string name = std::string(material->GetName()) + " (Instance)";
     copy->SetName(name.c_str());
     copy->m_Shader = material->m_Shader;

@@ -50,6 +50,9 @@ std::vector<int> CollectSceneObjectPathIDs(const std::string& levelPath, LevelLo
 void PreloadLevelOperation::Perform()
 {
     PersistentManager& manager = GetPersistentManager();
+    const PreloadSubstanceHooks& substances = GetPreloadSubstanceHooks();
+    if (substances.beginLoadingGeneration)
+        substances.beginLoadingGeneration();
 
     // The scene's preload list: the PreloadData at path id 1 of its shared assets.
     if (!m_SharedAssetsPath.empty())
@@ -87,6 +90,9 @@ void PreloadLevelOperation::Perform()
         manager.LoadFileObjectsOnLoadingThread(m_LevelPath, scene.data(), ids, int(scene.size()), true, &progress);
     manager.TakeThreadLoadedObjects(m_AwakeQueue);
     manager.Unlock();
+    // The level's procedural materials are linked and generated before it is shown.
+    if (substances.waitForAllQueued)
+        substances.waitForAllQueued(&progress);
 
     SetProgress(0.9f);
 }
