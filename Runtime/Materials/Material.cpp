@@ -147,6 +147,12 @@ void Material::Transfer(TransferFunction& transfer)
 
 QUARN_IMPLEMENT_OBJECT_SERIALIZE(Material)
 
+// Derived materials transfer these fields first.
+template void Material::Transfer(BinaryReadTransfer&);
+template void Material::Transfer(BinaryWriteTransfer&);
+template void Material::Transfer(RemapPPtrTransfer&);
+template void Material::Transfer(::TypeTreeTransfer&);
+
 // ---- creation ---------------------------------------------------------------------------
 
 Material* Material::CreateMaterial(Shader& shader, int hideFlags)

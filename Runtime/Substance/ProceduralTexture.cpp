@@ -146,6 +146,14 @@ void ProceduralTexture::UploadGeneratedImage(SubstanceOutputImage& image)
 {
     if (image.mipCount == 0)
         image.mipCount = uint8_t(CalculateMipMapCount(image.width, image.height, 1));
+    // The image was made for the format the texture had when it was linked; pixels short of
+    // what the format takes now are never handed to the device.
+    const int size = CalculateMipChainSize(image.width, image.height, m_RuntimeFormat, image.mipCount);
+    if (!image.pixels || size <= 0 || image.byteSize < uint32_t(size))
+    {
+        ErrorStringInstanceID("Generated procedural image does not fit its texture's format", GetInstanceID());
+        return;
+    }
     uint32_t flags = 0;
     if (image.width != m_UploadedWidth || image.height != m_UploadedHeight || image.mipCount != m_UploadedMipCount ||
         m_RuntimeFormat != m_UploadedFormat)
@@ -154,7 +162,6 @@ void ProceduralTexture::UploadGeneratedImage(SubstanceOutputImage& image)
         flags = 1;
     }
     const int colorSpace = GetActiveColorSpace() == 1 ? m_ColorSpace : 0;
-    const int size = CalculateMipChainSize(image.width, image.height, m_RuntimeFormat, image.mipCount);
     const int skip = std::min(GetTextureQualityLimit(), int(image.mipCount) - 1);
     if (IsGfxDeviceCreated())
         GetGfxDevice().UploadTexture2D(m_TexID, 2, image.pixels, size, image.width, image.height, m_RuntimeFormat, image.mipCount, flags, skip,

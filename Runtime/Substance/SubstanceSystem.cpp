@@ -218,6 +218,7 @@ bool SubstanceSystem::GenerateNext()
                         image.width = uint16_t(desc.width);
                         image.height = uint16_t(desc.height);
                         image.mipCount = 1;
+                        image.byteSize = desc.byteSize;
                     }
                     else if (pixels)
                         FreeMemory(pixels, kMemSubstance);

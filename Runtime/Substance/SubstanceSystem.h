@@ -34,6 +34,7 @@ struct SubstanceOutputImage
     uint8_t* pixels = nullptr; // the whole mip chain, kMemSubstance
     uint16_t width = 0, height = 0;
     uint8_t mipCount = 0; // 0: computed at upload
+    uint32_t byteSize = 0; // of `pixels`; an upload that needs more is refused
 };
 
 struct SubstanceRequest

@@ -1,5 +1,6 @@
 // The procedural system's queues: requests, pending inputs, integration per frame, removal,
 // idleness by loading generation, and the worker thread.
+#include "Runtime/GfxDevice/Tests/LogCapture.h"
 #include "Runtime/Substance/Tests/ProceduralFixture.h"
 
 #include <gtest/gtest.h>
@@ -164,4 +165,50 @@ TEST(SubstanceSystem, RemovingAMaterialWaitsForAGenerationOfItsSharedLinkedData)
         return;
     }
     GTEST_SKIP() << "the worker never was caught generating";
+}
+
+TEST(SubstanceSystem, TheWorkerAndTheMainThreadShareTheQueues)
+{
+    FreshSystem system(true);
+    TileObjects a;
+    TileObjects b(1, 2, a.archive);
+    TileObjects c(0, 2, a.archive); // PVRTC
+    ProceduralMaterial* materials[3] = {a.material, b.material, c.material};
+    for (ProceduralMaterial* m : materials)
+        system->QueueLoading(m);
+    system->WaitForAllQueued(nullptr);
+    for (ProceduralMaterial* m : materials)
+        ASSERT_TRUE(m->IsLinked());
+    for (int i = 1; i <= 100; ++i)
+    {
+        for (ProceduralMaterial* m : materials)
+        {
+            system->QueueInput(m, "colour", Colour(float(i) / 100.0f, 0, 0));
+            system->QueueSubstance(m);
+        }
+        system->Update(0);
+    }
+    system->WaitForAllQueued(nullptr);
+    EXPECT_TRUE(system->IsQueueIdle());
+    for (ProceduralMaterial* m : materials)
+    {
+        EXPECT_EQ(m->FindInput("colour")->value.scalar[0], 1.0f);
+        EXPECT_EQ(m->m_Textures[0]->m_UploadState, kProceduralGenerated);
+    }
+    EXPECT_EQ(c.textures[0]->m_UploadedFormat, 33);
+}
+
+TEST(SubstanceSystem, AnImageMadeForAnotherFormatIsNotHandedToTheDevice)
+{
+    FreshSystem system(false);
+    TileObjects tile(0); // linked for PVRTC: 32 bytes a 4 x 4 image
+    system->QueueSubstance(tile.material);
+    system->RunWorkerStepForTests();
+    ProceduralTexture& fill = *tile.textures[0];
+    fill.m_RuntimeFormat = 4; // RGBA32 would read 64
+    LogCapture log;
+    system->Update(0);
+    EXPECT_EQ(log.Count("does not fit"), 1u);
+    EXPECT_EQ(fill.m_UploadState, kProceduralPlaceholder);
+    EXPECT_EQ(tile.textures[1]->m_UploadState, kProceduralGenerated);
 }
