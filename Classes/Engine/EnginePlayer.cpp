@@ -685,7 +685,15 @@ void EnginePlayer::UpdateSkinnedMeshes() { SkinnedMeshRenderer::UpdateAllSkinned
 
 void EnginePlayer::UpdateSubstances()
 {
-    if (SubstanceSystem* system = GetSubstanceSystem())
+    SubstanceSystem* system = GetSubstanceSystem();
+    if (!system)
+        return;
+    // Frames of fixed time (headless) show the same textures whatever the machine's speed, as
+    // their level loads complete by the next frame: what was asked for is generated and
+    // uploaded within the frame.
+    if (m_Options.fixedFrameTime && !system->IsQueueIdle())
+        system->WaitForAllQueued(nullptr);
+    else
         system->Update(0);
 }
 

@@ -105,6 +105,10 @@ bool PreloadLevelOperation::IntegrateMainThread()
     case kLevelLoadAdditive: FinishLevelLoadAdditive(m_LevelPath, m_AwakeQueue); break;
     default: FinishLevelLoadReplace(m_LevelIndex, m_LevelPath, m_AwakeQueue); break;
     }
+    // Procedural materials that the level's awake loaded on this thread (assets its objects
+    // name) are generated before the level shows, as those of the loading thread were.
+    if (const PreloadSubstanceHooks& substances = GetPreloadSubstanceHooks(); substances.waitForAllQueued)
+        substances.waitForAllQueued(nullptr);
     m_PreloadList.clear();
     m_PreloadList.shrink_to_fit();
     m_AwakeQueue.Clear();

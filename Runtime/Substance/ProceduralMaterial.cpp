@@ -46,9 +46,9 @@ ProceduralMaterial::~ProceduralMaterial()
     for (ImageInputSlot& slot : m_ImageInputs)
         if (slot.pixels)
             FreeMemory(slot.pixels, kMemSubstance);
-    // Textures that outlive the material forget it.
-    for (ProceduralTexture* texture : m_Textures)
-        if (texture && texture->m_OwningMaterial == this && LookupInstanceIDNoLock(texture->GetInstanceID()) == texture)
+    // Textures that outlive the material forget it (found by ID: a texture may have gone first).
+    for (const PPtr<ProceduralTexture>& reference : m_TextureRefs)
+        if (auto* texture = DynamicCast<ProceduralTexture>(LookupInstanceIDNoLock(reference.GetInstanceID())); texture && texture->m_OwningMaterial == this)
             texture->m_OwningMaterial = nullptr;
 }
 

@@ -42,6 +42,8 @@ ProceduralTexture::~ProceduralTexture()
         m_OwningMaterial = material;
         if (GetSubstanceSystem())
             ReleaseObjectTableAround([](void* self) { GetSubstanceSystem()->RemoveTexture(static_cast<ProceduralTexture*>(self)); }, this);
+        // The material generates no more images for a texture that is gone.
+        std::replace(material->m_Textures.begin(), material->m_Textures.end(), this, static_cast<ProceduralTexture*>(nullptr));
     }
     ReleaseDevice();
 }

@@ -138,11 +138,12 @@ void SubstanceSystem::LinkLoadingQueue()
     // Packing reads the inputs and may run inside SetInputValue: the input mutex comes first.
     Mutex::AutoLock inputs(GetSubstanceInputMutex());
     Mutex::AutoLock linking(m_LinkingMutex);
+    // The materials stay in the loading queue until they are linked and, when their loading
+    // asks for it, queued for generation: the system is never idle in between.
     std::vector<ProceduralMaterial*> batch;
     {
         Mutex::AutoLock loading(m_LoadingMutex);
-        batch.swap(m_LoadingQueue);
-        m_LoadingCount.store(0);
+        batch = m_LoadingQueue;
     }
     std::vector<ProceduralMaterial*> pack;
     for (ProceduralMaterial* m : batch)
@@ -157,13 +158,16 @@ void SubstanceSystem::LinkLoadingQueue()
         Mutex::AutoLock lock(m_MaterialBeingLinkedMutex);
         m_MaterialBeingLinked = nullptr;
     }
-    // A material linked here is generated when its loading asked for it.
     for (ProceduralMaterial* m : pack)
         if (m->IsLinked() && (m->m_LoadingBehavior != 0 || (m->m_Flags & kProceduralRequestedInPlay)))
         {
             m->m_Flags &= ~kProceduralRequestedInPlay;
             QueueSubstance(m);
         }
+    Mutex::AutoLock loading(m_LoadingMutex);
+    for (ProceduralMaterial* m : batch)
+        m_LoadingQueue.erase(std::remove(m_LoadingQueue.begin(), m_LoadingQueue.end(), m), m_LoadingQueue.end());
+    m_LoadingCount.store(m_LoadingQueue.size());
 }
 
 bool SubstanceSystem::GenerateNext()
