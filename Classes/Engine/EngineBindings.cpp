@@ -301,16 +301,8 @@ void DrawNativeViews(int width, int height)
         // The dim alone, as a flat colour: the bands of the bounds around the content.
         glUseProgram(g_Drawer.dimProgram);
         glUniform4f(g_Drawer.dimColour, 0, 0, 0, float(o->dim) / 255.0f);
-        const int cx1 = c.x + c.width, cy1 = c.y + c.height, bx1 = b.x + b.width, by1 = b.y + b.height;
-        if (c.Empty())
-            quad(g_Drawer.dimPositionSlot, b);
-        else
-        {
-            quad(g_Drawer.dimPositionSlot, {b.x, b.y, b.width, c.y - b.y});
-            quad(g_Drawer.dimPositionSlot, {b.x, cy1, b.width, by1 - cy1});
-            quad(g_Drawer.dimPositionSlot, {b.x, c.y, c.x - b.x, c.height});
-            quad(g_Drawer.dimPositionSlot, {cx1, c.y, bx1 - cx1, c.height});
-        }
+        for (const pexla::uikit::PixelRect& band : pexla::uikit::BandsAround(b, c))
+            quad(g_Drawer.dimPositionSlot, band);
     }
     if (!c.Empty())
     {

@@ -364,6 +364,19 @@ uint8_t DimAlpha(cairo_surface_t* surface, const PixelRect& box, int width, int 
 }
 } // namespace
 
+std::vector<PixelRect> BandsAround(const PixelRect& b, const PixelRect& c)
+{
+    if (c.Empty())
+        return b.Empty() ? std::vector<PixelRect>{} : std::vector<PixelRect>{b};
+    const int cx1 = c.x + c.width, cy1 = c.y + c.height, bx1 = b.x + b.width, by1 = b.y + b.height;
+    std::vector<PixelRect> bands;
+    for (const PixelRect& r : {PixelRect{b.x, b.y, b.width, c.y - b.y}, PixelRect{b.x, cy1, b.width, by1 - cy1},
+                               PixelRect{b.x, c.y, c.x - b.x, c.height}, PixelRect{cx1, c.y, bx1 - cx1, c.height}})
+        if (!r.Empty())
+            bands.push_back(r);
+    return bands;
+}
+
 const OverlayImage* UpdateOverlay(int width, int height, double seconds)
 {
     Compositor& c = C();

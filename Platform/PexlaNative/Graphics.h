@@ -89,6 +89,9 @@ struct OverlayImage
     PixelRect content;
     uint8_t dim = 0;
 };
+// The parts of `bounds` outside `content` (a rectangle within it), as up to four bands that
+// with `content` cover `bounds` once: above, below, and left and right of `content`.
+std::vector<PixelRect> BandsAround(const PixelRect& bounds, const PixelRect& content);
 // Brings the overlay up to date for a frame of that many pixels at that time (spinners turn
 // with it); null while nothing is shown.
 const OverlayImage* UpdateOverlay(int width, int height, double seconds);
