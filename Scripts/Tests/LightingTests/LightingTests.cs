@@ -26,7 +26,9 @@ namespace QuarnTests
             for (int i = 0; i < 3; ++i)
                 yield return null;
             Application.CaptureScreenshot(FrameFile);
-            for (int i = 0; i < 10 && !File.Exists(path); ++i)
+            // The frame is saved on a thread of its own: a busy machine may take many frames.
+            System.Diagnostics.Stopwatch waited = System.Diagnostics.Stopwatch.StartNew();
+            while (!File.Exists(path) && waited.Elapsed.TotalSeconds < 15)
                 yield return null;
             Assert.IsTrue(File.Exists(path), "the frame was saved to " + path);
         }
