@@ -212,3 +212,25 @@ TEST(SubstanceSystem, AnImageMadeForAnotherFormatIsNotHandedToTheDevice)
     EXPECT_EQ(fill.m_UploadState, kProceduralPlaceholder);
     EXPECT_EQ(tile.textures[1]->m_UploadState, kProceduralGenerated);
 }
+
+TEST(SubstanceSystem, ReloadingAllTexturesRegeneratesProceduralOnesOrReleasesThoseThatKeepBakedPixels)
+{
+    FreshSystem system(true);
+    TileObjects generated;
+    TileObjects baked(1, 2, generated.archive);
+    baked.material->m_LoadingBehavior = 3;
+    system->QueueLoading(generated.material);
+    system->WaitForAllQueued(nullptr);
+    ASSERT_EQ(generated.textures[0]->m_UploadState, kProceduralGenerated);
+    system->SetProcessingPriority(1);
+
+    Texture::ReloadAllTextures(true, true);
+    // Regenerated after its uploaded parameters were reset; the waits ran at priority 3 and
+    // left the priority as it was.
+    EXPECT_EQ(generated.textures[0]->m_UploadState, kProceduralGenerated);
+    EXPECT_EQ(generated.textures[0]->m_UploadedWidth, 4);
+    EXPECT_TRUE(system->IsQueueIdle());
+    EXPECT_EQ(system->GetProcessingPriority(), 1);
+    // Loading behaviour 3 keeps baked pixels only: without any it is released and stays so.
+    EXPECT_EQ(baked.textures[0]->m_UploadState, kProceduralNothingUploaded);
+}
