@@ -14,9 +14,6 @@ namespace QuarnTests
         [Test]
         public static IEnumerator TheLightingSceneLoadsAndItsFrameIsSaved()
         {
-            string path = Path.Combine(Application.persistentDataPath, FrameFile);
-            if (File.Exists(path))
-                File.Delete(path);
             Application.LoadLevel("Lighting");
             for (int i = 0; i < 120 && Application.loadedLevelName != "Lighting"; ++i)
                 yield return null;
@@ -25,12 +22,9 @@ namespace QuarnTests
             // Shadow maps, halos and the first upload of textures and programs are behind us.
             for (int i = 0; i < 3; ++i)
                 yield return null;
-            Application.CaptureScreenshot(FrameFile);
-            // The frame is saved on a thread of its own: a busy machine may take many frames.
-            System.Diagnostics.Stopwatch waited = System.Diagnostics.Stopwatch.StartNew();
-            while (!File.Exists(path) && waited.Elapsed.TotalSeconds < 15)
-                yield return null;
-            Assert.IsTrue(File.Exists(path), "the frame was saved to " + path);
+            IEnumerator saved = Screenshots.Save(FrameFile);
+            while (saved.MoveNext())
+                yield return saved.Current;
         }
     }
 }

@@ -18,14 +18,7 @@ namespace QuarnTests.Menus
         {
             // Pops take 0.9 s to settle after their quarter-second delay.
             yield return Menu.Wait(1.3f);
-            string file = name + "-frame.png";
-            string path = Path.Combine(Application.persistentDataPath, file);
-            if (File.Exists(path))
-                File.Delete(path);
-            Application.CaptureScreenshot(file);
-            for (int i = 0; i < 10 && !File.Exists(path); ++i)
-                yield return null;
-            Assert.IsTrue(File.Exists(path), "the frame was saved to " + path);
+            yield return Screenshots.Save(name + "-frame.png");
         }
 
         static void InsideTheFrame(GameObject panel, string what)
