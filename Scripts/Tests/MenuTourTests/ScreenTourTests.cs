@@ -47,10 +47,34 @@ namespace QuarnTests.Menus
                     Assert.IsTrue(label.text != null && label.text.Trim().Length > 0, what + ": label " + label.name + " has a text");
         }
 
+        // The tour is two tests, each within the runner's frame limit for one test: the menu's
+        // own screens first, then the gate screens over what they left and the information scene.
         [Test]
         public static IEnumerator EveryScreenOfTheTourShowsItsTextsInsideTheFrame()
         {
             return Menu.Guard(TourSteps());
+        }
+
+        [Test]
+        public static IEnumerator EveryGateScreenOfTheTourShowsItsPanelInsideTheFrame()
+        {
+            return Menu.Guard(GateTour());
+        }
+
+        static IEnumerator GateTour()
+        {
+            using (LogCapture log = new LogCapture())
+            {
+                yield return Menu.Find();
+                yield return GateSteps(Menu.menu);
+                Assert.IsFalse(log.Has(TextTable.MissingKeyPrefix), "no missing text key: " + log.All);
+                Application.LoadLevel("Information");
+                for (int i = 0; i < 120 && Application.loadedLevelName != "Information"; ++i)
+                    yield return null;
+                Assert.AreEqual("Information", Application.loadedLevelName, "the information scene");
+                yield return Save("information");
+                Assert.IsFalse(log.Has(TextTable.MissingKeyPrefix), "no missing text key: " + log.All);
+            }
         }
 
         // The gate of the first episode end with `keys` keys, on the friends' (1) or the timer (0)
@@ -190,15 +214,6 @@ namespace QuarnTests.Menus
                 LabelsShown(m.levelStartPanel, "social level start");
                 QuarnEngine.Object.Destroy(account);
                 m.ShowScreen(0);
-
-                yield return GateSteps(m);
-
-                Assert.IsFalse(log.Has(TextTable.MissingKeyPrefix), "no missing text key: " + log.All);
-                Application.LoadLevel("Information");
-                for (int i = 0; i < 120 && Application.loadedLevelName != "Information"; ++i)
-                    yield return null;
-                Assert.AreEqual("Information", Application.loadedLevelName, "the information scene");
-                yield return Save("information");
                 Assert.IsFalse(log.Has(TextTable.MissingKeyPrefix), "no missing text key: " + log.All);
             }
         }
