@@ -260,9 +260,22 @@ public partial class MenuController
         return found;
     }
 
+    // The page's marker node: its marker holder's renderer, or else the marker shown on the
+    // level reached (the only marker renderer enabled), which stands in that level's node.
     static Renderer MarkerNode(LevelPathView page)
     {
-        return page != null && page.markerHolder != null ? page.markerHolder.GetComponent<Renderer>() : null;
+        if (page == null)
+            return null;
+        Renderer held = page.markerHolder != null ? page.markerHolder.GetComponent<Renderer>() : null;
+        if (held != null || page.markerRoot == null)
+            return held;
+        for (int i = 0; i < page.markerRoot.childCount; i++)
+        {
+            Renderer r = page.markerRoot.GetChild(i).GetComponent<Renderer>();
+            if (r != null && r.enabled && r.gameObject.activeInHierarchy)
+                return r;
+        }
+        return null;
     }
 
     partial void RefreshTimers()
