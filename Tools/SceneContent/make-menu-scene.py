@@ -158,6 +158,50 @@ def start_screen(m, panel, prefix, social):
     r[prefix + "Button2"] = m.image(panel + "/Close", "btn_close", panel, 240, top + 30)
 
 
+def map_hud(m):
+    """The map screen's own buttons over the map (under the map's root, so the title hides them):
+    the coin and lives counters with the lives countdown at the top, the episode arrows with
+    the level ranges they lead to, and the play button; each with its caption."""
+    s, r = m.s, m.refs
+    hud = MAP_ROOT + "/HUD"
+    s.add(hud, parent=MAP_ROOT, position=vec(CENTRE_X, 0, -0.35))
+    captions = []
+
+    def caption(name, x, y):
+        captions.append(m.label(name, "", hud, x, y, size=0.7))
+
+    r["coinsButton"] = m.image(hud + "/Coins", "btn_blue", hud, -190, 500)
+    m.image(hud + "/Coins Icon", "coin", hud, -250, 500, z=-0.03)
+    r["coinsText"] = m.text(hud + "/Coins Count", hud, -170, 506, size=0.0021)
+    r["livesButton"] = m.image(hud + "/Lives", "btn_red", hud, 190, 500)
+    m.obj(hud + "/Lives Count", hud, 130, 500, -0.04, components=[(114, "script:AtlasSprite", {
+        "atlas": "@%sCharacters/PackedImage" % MAP_PREFIX, "glyphPrefab": "@%sGlyph" % MAP_PREFIX, "text": "5", "size": 30, "spacing": 25,
+        "alignment": 1, "scale": 0.55, "startScaleFactor": 1, "frontColor": colour(WHITE), "outlineColor": colour((0.16, 0.14, 0.3, 1))})])
+    r["livesIcon"] = "@%s/Lives Count/AtlasSprite" % hud
+    # The countdown's first child carries the second text the timers clear; its fitter keeps
+    # the lives-full text inside the button.
+    timer = hud + "/Lives Timer"
+    m.obj(timer, hud, 210, 506, -0.03, components=[
+        (102, "TextMesh", {"m_Text": "", "m_Anchor": 4, "m_Alignment": 1, "m_CharacterSize": 0.0019, "m_FontSize": 24,
+                           "m_Font": DYNAMIC_FONT, "m_Color": {"rgba": 4294967295}}),
+        (23, "MeshRenderer", {"m_Enabled": True, "m_Materials": [DYNAMIC_MATERIAL]}),
+        (114, "script:TextMeshFitter", {"boxSize": {"x": 110, "y": 40}, "minScale": 0.5})])
+    m.text(timer + "/Second Line", timer, 0, -30, size=0.0016)
+    r["livesTimerText"] = "@%s/TextMesh" % timer
+    caption(hud + "/Coins Caption", -190, 455)
+    caption(hud + "/Lives Caption", 190, 455)
+
+    r["playButton"] = m.image(hud + "/Play", "btn_green", hud, 0, -480)
+    caption(hud + "/Play Caption", 0, -480)
+    for key, label, name, x in (("nextEpisodeButton", "nextRangeLabel", "Next", 250), ("previousEpisodeButton", "previousRangeLabel", "Back", -250)):
+        r[key] = m.image("%s/%s Episode" % (hud, name), "btn_blue", hud, x, -380)
+        r[label] = m.label("%s/%s Range" % (hud, name), "...", hud, x, -330, size=0.6)
+        caption("%s/%s Caption" % (hud, name), x, -380)
+    # Captions in the order the controller fills them: options, coins, lives, play, next, back.
+    options_caption = m.label(hud + "/Options Caption", "", hud, 250, -545, size=0.6)
+    r["mapCaptions"] = [options_caption] + captions
+
+
 def main():
     m = Menu()
     s, r = m.s, m.refs
@@ -175,6 +219,8 @@ def main():
     for o in s.objects:
         if o["name"] == "Menus Map Root/Options Corner/Transform":
             o["fields"]["m_LocalPosition"]["x"] += CENTRE_X
+
+    map_hud(m)
 
     # Shown whenever the map is not: the backdrop with the title screen on it.
     m.obj("Off Map", z=0.0)
