@@ -202,6 +202,79 @@ def map_hud(m):
     r["mapCaptions"] = [options_caption] + captions
 
 
+def social_screens(m):
+    """Screens 17 (links), 20 (gift code), 22 (friends' requests) and 23 (the reload question)."""
+    s, r = m.s, m.refs
+    # Screen 17: links.
+    p = "Links Page"
+    m.panel(p, 560, 520, pop=False)
+    r["screen17Object"] = "@" + p
+    r["linksPanelObject"] = "@" + p
+    r["screen17Label"] = m.label(p + "/Title", "", p, 0, 190, large=True, col=GOLD)
+    r["screen17Button1"] = m.image(p + "/Back", "btn_close", p, 240, 230)
+    r["screen17Button2"] = m.image(p + "/Link 1", "btn_blue", p, 0, 60)
+    r["screen17Ref1"] = m.text(p + "/Link 1 Caption", p, 0, 60, size=0.0019)
+    r["screen17Button3"] = m.image(p + "/Link 2", "btn_blue", p, 0, -60)
+    r["screen17Ref2"] = m.text(p + "/Link 2 Caption", p, 0, -60, size=0.0019)
+
+    # Screen 20: the gift code, typed into a small entry over the keyboard.
+    p = "Code Page"
+    m.panel(p, 560, 620, pop=False)
+    r["screen20Object"] = "@" + p
+    r["codePanelObject"] = "@" + p
+    r["screen20Label"] = m.label(p + "/Title", "", p, 0, 250, large=True, col=GOLD)
+    r["screen20Button1"] = m.image(p + "/Back", "btn_close", p, 240, 280)
+    entry_text = m.text(p + "/Entry Text", p, 0, 150, size=0.0022)
+    m.image(p + "/Entry", "btn_blue", p, 0, 150, z=-0.015, extra=[(114, "script:CodeEntry", {"display": entry_text})])
+    r["codeEntry"] = "@%s/Entry/CodeEntry" % p
+    r["screen20Button2"] = m.image(p + "/Submit", "btn_green", p, 0, 40)
+    r["screen20Text1"] = m.text(p + "/Submit Caption", p, 0, 40, size=0.0019)
+    r["screen20Text2"] = m.text(p + "/Result Heading", p, 0, -70, size=0.0022)
+    r["screen20Text3"] = m.text(p + "/Result Line", p, 0, -130, size=0.0018)
+    r["screen20Text4"] = m.text(p + "/Waiting", p, 0, -200, size=0.0018)
+
+    # Screen 22: friends' requests, three rows with a picture, a name and one image per level
+    # band (14 bands from level 30 on, 3 variants each).
+    p = "Requests Panel"
+    r["requestsPanel"] = m.panel(p, 560, 760)
+    r["screen22Label2"] = m.label(p + "/Title", "", p, 0, 330, large=True, col=GOLD)
+    r["screen22Label1"] = m.label(p + "/Description", "", p, 0, 260, size=0.7)
+    r["screen22Button1"] = m.image(p + "/Close", "btn_close", p, 240, 360)
+    r["screen22Button2"] = m.image(p + "/Accept", "btn_green", p, 0, -300)
+    r["screen22Ref"] = m.text(p + "/Accept Caption", p, 0, -300, size=0.0019)
+    for i in range(1, 4):
+        row = "%s/Request %d" % (p, i)
+        y = 160 - 130 * (i - 1)
+        m.obj(row, p, 0, y, active=False)
+        r["requestSlot%d" % i] = "@" + row
+        # The friend's picture: no mesh until the picture loader builds its quad.
+        s.add(row + "/Picture", parent=row, position=vec(px(-190), 0, -0.02), components=[
+            (33, "MeshFilter", {}), (23, "MeshRenderer", {"m_Enabled": True, "m_Materials": ["social.assets:@Friend Pictures Material"]})])
+        r["requestPicture%d" % i] = "@%s/Picture/MeshFilter" % row
+        r["requestName%d" % i] = m.text(row + "/Name", row, -20, 0, size=0.0018)
+        images = row + "/Level Images"
+        m.obj(images, row, 180, 0)
+        r["requestImages%d" % i] = "@" + images
+        for band in range(14):
+            for variant in range(3):
+                shade = 0.45 + 0.25 * variant
+                band_colour = (0.2 + 0.055 * band, 0.9 - 0.05 * band, 0.35 + 0.04 * band, 1.0)
+                c = tuple(min(1.0, ch * shade) for ch in band_colour[:3]) + (1.0,)
+                name = "%s/Band %d Variant %d" % (images, band, variant)
+                s.add(name, parent=images, position=vec(0, 0, -0.02), scale=vec(px(90), px(90), 1), active=False, components=[
+                    (33, "MeshFilter", {"m_Mesh": QUAD}), (23, "MeshRenderer", {"m_Enabled": True, "m_Materials": [PANEL_MATERIAL]}),
+                    (114, "script:PanelMesh", {"baseColor": colour(c), "indicesA": [0, 1, 2, 3], "colorA": colour(c), "colorB": colour(WHITE)})])
+
+    # Screen 23: the reload question.
+    p = "Reload Panel"
+    r["screen23Panel"] = m.panel(p, 560, 460)
+    r["screen23Label"] = m.label(p + "/Title", "", p, 0, 170, large=True, col=GOLD)
+    r["screen23Ref"] = m.text(p + "/Question", p, 0, 60, size=0.0019)
+    r["screen23Button1"] = m.image(p + "/Close", "btn_close", p, 240, 200)
+    r["screen23Button2"] = m.button(p + "/Accept", "btn_green", "OK", p, -110, -120)
+    r["screen23Button3"] = m.button(p + "/Cancel", "btn_red", "Cancel", p, 110, -120)
+
+
 def main():
     m = Menu()
     s, r = m.s, m.refs
@@ -306,6 +379,8 @@ def main():
     r["socialOfferRef3"] = m.text(p + "/Reward", p, 0, 20, size=0.0018)
     r["socialOfferButton1"] = m.image(p + "/Close", "btn_close", p, 240, 230)
     r["socialOfferButton2"] = m.button(p + "/Connect", "btn_green", "Connect", p, 0, -150, large=True)
+
+    social_screens(m)
 
     # The level table and the controller with its music.
     s.add("Level Table", components=[(114, "script:LevelTable", {"tableAsset": "scenes.assets:@Menu Level Table"})])
