@@ -74,9 +74,11 @@ def shared(s):
     s.objects[-3]["fields"]["m_Tag"] = 20000
 
 
-def figure(s, name, clip, parent=None, position=None, active=True, scale=1.5, extra=None):
+def figure(s, name, clip, parent=None, position=None, active=True, scale=1.5, extra=None, clips=()):
     fields = {"clipAsset": "resources.assets:@" + clip, "partPrefab": FIGURE_PART, "vertexScale": scale, "loop": True,
               "atlas": "@%sFigures/PackedImage" % PREFIX}
+    if clips:
+        fields["clipReferences"] = ["resources.assets:@" + c for c in clips]
     comps = [(114, "script:MeshAnimation", fields)]
     if extra:
         comps += extra
@@ -221,7 +223,7 @@ def carousel(s):
                 o["fields"]["m_Component"].append({"first": 114, "second": "@%s/WorldMapBuilder" % page})
     figure(s, PREFIX + "Carousel Character", "failA", extra=[(114, "script:MapCharacterIdle", {
         "baseClip": "resources.assets:@failA", "idleClips": ["resources.assets:@failB"], "idleClipRefs": ["resources.assets:@failB"],
-        "minDelay": 10, "maxDelay": 10})])
+        "minDelay": 10, "maxDelay": 10})], clips=("failA", "failB", "outOfMoves"))
     figure(s, PREFIX + "Carousel Companion", "failB", active=False)
     figure(s, PREFIX + "Carousel Marker", "outOfMoves", scale=1.0)
     heights = {"height1": 0.0, "height2": 0.0, "height3": 0.0, "height4": 0.0, "height5": 0.0}
