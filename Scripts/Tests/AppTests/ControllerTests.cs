@@ -165,11 +165,13 @@ namespace QuarnTests
             Assert.AreEqual(0, LeastCalls.made.Count, "nothing fetched while paused");
 
             app.appWasPaused = false;
+            TestStoreBackEnd store = TestStore.Install();
             LogCapture log = new LogCapture();
             app.OnApplicationPause(false);
             log.Dispose();
             Assert.IsFalse(app.orientationLocked, "unlocked");
-            Assert.AreEqual("GameAppController.InitStore", string.Join("|", LeastCalls.made.ToArray()), "without the map: the store");
+            Assert.AreEqual(1, store.initialisations, "without the map: the store initialised again");
+            Assert.AreEqual(0, LeastCalls.made.Count, "no least-form owner asked: " + string.Join("|", LeastCalls.made.ToArray()));
             Assert.IsTrue(log.Has(GameAppController.FriendsProgressNotice), "and the friends' results");
             Assert.IsFalse(log.Has(GameAppController.OwnIdLabel), "no requests or gate help without the map");
             Assert.IsTrue(app.appWasPaused, "resume seen");
@@ -179,7 +181,8 @@ namespace QuarnTests
             log = new LogCapture();
             app.OnApplicationPause(false);
             log.Dispose();
-            Assert.AreEqual("GameAppController.InitStore", string.Join("|", LeastCalls.made.ToArray()), "with the map: the store");
+            Assert.AreEqual(2, store.initialisations, "with the map: the store initialised again");
+            Assert.AreEqual(0, LeastCalls.made.Count, "no least-form owner asked: " + string.Join("|", LeastCalls.made.ToArray()));
             string all = log.All;
             int first = all.IndexOf(GameAppController.OwnIdLabel), second = first < 0 ? -1 : all.IndexOf(GameAppController.OwnIdLabel, first + 1);
             Assert.IsTrue(first >= 0 && second > first && all.IndexOf(GameAppController.FriendsProgressNotice) > second,
