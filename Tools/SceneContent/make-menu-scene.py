@@ -191,6 +191,7 @@ def map_hud(m):
     caption(hud + "/Coins Caption", -190, 455)
     caption(hud + "/Lives Caption", 190, 455)
 
+    # The play button: the level reached (or its episode's gate).
     r["playButton"] = m.image(hud + "/Play", "btn_green", hud, 0, -480)
     caption(hud + "/Play Caption", 0, -480)
     for key, label, name, x in (("nextEpisodeButton", "nextRangeLabel", "Next", 250), ("previousEpisodeButton", "previousRangeLabel", "Back", -250)):

@@ -86,6 +86,31 @@ namespace QuarnTests
             }
         }
 
+        // The first start-up of a run, before any scene read the stored state: counting the
+        // launch saves the state, and what it saves is the player's progress, not the defaults.
+        [Test]
+        public static IEnumerator TheLaunchCountKeepsTheProgressStoredBeforeIt()
+        {
+            using (ServerFixture f = new ServerFixture())
+            {
+                ClearPacks();
+                PlayerPrefs.SetInt(GameState.Keys.level, 9);
+                PlayerPrefs.SetInt(GameState.Keys.coins, 240);
+                PlayerPrefs.SetInt(GameState.Keys.launchCount, 3);
+                GameState.loaded = false;
+                GameState.level = 1;
+                GameState.coins = 0;
+                GameAppController app = MakeController(false);
+                foreach (object step in FramesUntil(() => app.initialised, "the start-up")) yield return step;
+                Assert.AreEqual(9, PlayerPrefs.GetInt(GameState.Keys.level, -1), "the stored level kept");
+                Assert.AreEqual(240, PlayerPrefs.GetInt(GameState.Keys.coins, -1), "the stored coins kept");
+                Assert.AreEqual(4, PlayerPrefs.GetInt(GameState.Keys.launchCount, -1), "the launch counted on the stored count");
+                Assert.AreEqual(9, GameState.level, "and the state is the stored one");
+                QuarnEngine.Object.Destroy(app.gameObject);
+                yield return null;
+            }
+        }
+
         [Test]
         public static IEnumerator WithoutAHubTheSocialStepsAreSkipped()
         {
