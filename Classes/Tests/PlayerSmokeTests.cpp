@@ -950,6 +950,19 @@ TEST(GameSession, ALevelLeftAfterASwapCostsOneLifeAndEndsOnTheMap)
         Image frame;
         ASSERT_TRUE(ReadPng(shotPath(shot).string(), frame)) << r.output;
         const std::string golden = std::string(QUARN_GOLDEN_DIR) + "/" + shot.name + ".png";
+        // After the lost life the map's lives button counts down in real seconds: its box is
+        // blanked in the frame (and so in its golden image).
+        if (std::string(shot.name) == "session-map-after")
+        {
+            for (int y = 36; y < 100; ++y)
+                for (int x = 425; x < 595; ++x)
+                    std::fill_n(&frame.rgba[(size_t(y) * size_t(frame.width) + size_t(x)) * 4], 4, uint8_t(0));
+            if (write)
+                ASSERT_TRUE(WritePng(golden, frame.width, frame.height, frame.rgba));
+            else
+                goldentest::ExpectMatchesGoldenImage(frame, golden);
+            continue;
+        }
         if (shot.probed)
             *shot.probed = frame;
         else if (write)

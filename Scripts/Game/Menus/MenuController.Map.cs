@@ -280,7 +280,7 @@ public partial class MenuController
 
     partial void RefreshTimers()
     {
-        DateTime now = DateTime.Now;
+        DateTime now = GameClock.Now();
         bool gateRuns = !checkGateOnMap && GameState.level < GameState.levelCount && GameState.gateStage >= 0 && GameState.gateStage < 3;
         if (GameState.gateMode == 0 && gateRuns && (currentScreen >= 2 && currentScreen <= 4 || currentScreen == 13))
         {
