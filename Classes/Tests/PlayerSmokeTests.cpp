@@ -341,7 +341,8 @@ TEST(ManagedFrames, TheMenuScreenTourFramesMatchTheirGoldenImages)
                                    std::string(QUARN_TEST_DATA_PATH) + " --scene Menu --screen 640x1136");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("1 passed, 0 failed"), std::string::npos) << r.output;
-    for (const char* name : {"menu-title", "menu-options", "menu-languages", "menu-level-start", "menu-level-start-social", "information"})
+    for (const char* name : {"menu-title", "menu-options", "menu-languages", "menu-level-start", "menu-level-start-social", "menu-coin-shop",
+                             "menu-lives-offer", "information"})
     {
         Image frame;
         const fs::path png = home / "Quarn" / (std::string(name) + "-frame.png");

@@ -34,6 +34,29 @@ public partial class GameAppController
         pendingPurchase = callback;
     }
 
+    public Action restoreDone;
+    public Action<string> restoreFailed;
+
+    public void RestorePurchases(Action done, Action<string> failed)
+    {
+        LeastCalls.Record("GameAppController.RestorePurchases");
+        restoreDone = done;
+        restoreFailed = failed;
+    }
+
+    // Answers the pending restore: done without an error, failed with one.
+    public void AnswerRestore(string error)
+    {
+        Action done = restoreDone;
+        Action<string> failed = restoreFailed;
+        restoreDone = null;
+        restoreFailed = null;
+        if (error == null && done != null)
+            done();
+        else if (error != null && failed != null)
+            failed(error);
+    }
+
     // Answers the pending purchase (the store's result).
     public void AnswerPurchase(int result)
     {

@@ -283,6 +283,8 @@ public partial class GameHud
 
     public static int ShopAmount(int variant, int pack) { return shopAmounts[ShopRow(variant)][pack]; }
 
+    public static string ShopNameKey(int variant, int pack) { return shopNameKeys[ShopRow(variant)][pack]; }
+
     public void ShowCoinShop(bool show)
     {
         nextStepTime = Time.time + 0.25f;
