@@ -94,6 +94,17 @@ namespace QuarnTests.Menus
             yield return Wait(0.35f);
         }
 
+        // A screen's panel popped in and settled at once, and the screen change's input lock
+        // passed: its buttons take taps where they stand.
+        public static IEnumerator Settle(GameObject panel)
+        {
+            PopObject pop = panel.GetComponent<PopObject>();
+            pop.CancelInvoke();
+            pop.Show();
+            pop.Step(Time.time + 10.0f);
+            yield return Wait(MenuController.ScreenChangeLock + 0.02f);
+        }
+
         public static IEnumerator Wait(float seconds)
         {
             float until = Time.time + seconds;
