@@ -271,10 +271,10 @@ def shops(m):
     r["boosterShopRef3"] = m.text(p + "/Balance", p, 10, 270, size=0.0022)
     for k, image in enumerate(["offer7", "offer8", "offer9"]):
         name = "%s/Booster %d" % (p, k + 1)
-        m.obj(name, p, 0, 185, scale=vec(1.4, 1.4, 1.4), active=False)
+        m.obj(name, p, 0, 195, scale=vec(1.4, 1.4, 1.4), active=False)
         m.image(name + "/Picture", image, name, 0, 0)
         r["boosterShopObject%d" % (k + 1)] = "@" + name
-    r["boosterShopRef1"] = m.text(p + "/Name", p, 0, 105, size=0.0024)
+    r["boosterShopRef1"] = m.text(p + "/Name", p, 0, 118, size=0.0024)
     r["boosterShopLabel1"] = m.label(p + "/Description", "", p, 0, 40, size=1.0)
     add_component(s, p + "/Description", screen_anchored(0, BOOSTER_DESCRIPTION_Y, -0.73, 0.5, 0.25))
     r["boosterShopLabel2"] = price_row(m, p, "Price", -90)
