@@ -476,7 +476,8 @@ TEST(PlayerSmoke, TheAnimatorSceneShowsItsLayersPose)
 // The test bundle's Humanoid scene from above (x right, z up the screen) after 60 frames (1 s),
 // probed: every figure has walked by root motion from z = -2 to z = -1 (the hierarchy figure
 // with its right hand out, the mirrored one, the generic Mover, the optimised figure's exposed
-// head), nothing is left where they started.
+// head and the strip along its right arm, skinned by its skeleton), nothing is left where they
+// started.
 TEST(PlayerSmoke, TheHumanoidSceneWalksByRootMotion)
 {
     ExpectProbedFrame("Humanoid", 60,
@@ -491,6 +492,9 @@ TEST(PlayerSmoke, TheHumanoidSceneWalksByRootMotion)
                           {1.0f, -2.0f, "nothing left where it started", false},
                           {3.0f, -1.0f, "the optimised figure's exposed head", true},
                           {3.0f, -2.0f, "nothing left where it started", false},
+                          {3.45f, -1.0f, "the optimised figure's skinned strip along its right arm", true},
+                          {3.45f, -2.0f, "nothing left where it started", false},
+                          {3.85f, -1.0f, "nothing past the hand", false},
                       });
 }
 

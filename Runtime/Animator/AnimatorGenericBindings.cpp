@@ -631,6 +631,13 @@ TransformBindings* CreateTransformBindings(Transform& root, const AvatarConstant
     return bindings;
 }
 
+namespace
+{
+SkinnedRootBoneHashFunction gSkinnedRootBoneHash = nullptr;
+}
+
+void SetSkinnedRootBoneHashFunction(SkinnedRootBoneHashFunction function) { gSkinnedRootBoneHash = function; }
+
 TransformBindings* CreateTransformBindingsOptimized(Transform& root, const AvatarConstant& avatar, memory::Allocator& allocator)
 {
     TransformBindings* bindings = allocator.Construct<TransformBindings>();
@@ -650,8 +657,13 @@ TransformBindings* CreateTransformBindingsOptimized(Transform& root, const Avata
         if (Transform* child = root.GetChildPtr(i))
         {
             const int32_t node = nodeNamed(ComputeCRC32(child->GetName()));
-            if (node >= 0)
-                exposed.push_back({child, node, node});
+            int32_t driving = node;
+            uint32_t rootBone = 0;
+            if (gSkinnedRootBoneHash && gSkinnedRootBoneHash(*child, rootBone))
+                if (const int32_t bone = nodeNamed(rootBone); bone >= 0)
+                    driving = bone;
+            if (driving >= 0)
+                exposed.push_back({child, node, driving});
         }
     bool ok = true;
     bindings->exposedRecords = NewArray<ExposedTransform>(allocator, uint32_t(exposed.size()), ok);

@@ -96,10 +96,17 @@ void DestroyAnimationSetBindings(AnimationSetBindings* bindings, kinesto::memory
 
 namespace AnimatorGenericBindings
 {
+// Skinned renderers live in a library above this one; it fills this in when its class
+// registers: true, with the name hash of its mesh's root bone, when `transform`'s game object has
+// a skinned renderer with a mesh. Null (nothing there) leaves every exposed child on its own node.
+using SkinnedRootBoneHashFunction = bool (*)(Transform& transform, uint32_t& rootBoneNameHash);
+void SetSkinnedRootBoneHashFunction(SkinnedRootBoneHashFunction function);
+
 // The hierarchy form: a Transform per avatar skeleton node the human uses.
 TransformBindings* CreateTransformBindings(Transform& root, const kinesto::AvatarConstant& avatar, kinesto::memory::Allocator& allocator);
 // The optimised form: no Transform per node; the root's children named like a skeleton node
-// are exposed and follow that node.
+// are exposed and follow that node, and a child with a skinned renderer follows the node of its
+// mesh's root bone instead.
 TransformBindings* CreateTransformBindingsOptimized(Transform& root, const kinesto::AvatarConstant& avatar, kinesto::memory::Allocator& allocator);
 void DestroyTransformBindings(TransformBindings* bindings, kinesto::memory::Allocator& allocator);
 void UnregisterTransformCallbacks(TransformBindings& bindings);

@@ -9,7 +9,8 @@
 - "Culled": the same again with culling mode 1 and its renderers far off screen: it still walks;
 - "Mover": a generic avatar whose root-motion bone "Body/Motion" follows MotionT.z = t;
 - "Optimised": the figure without a Transform per bone, its exposed child "Head" placed at the
-  head's node.
+  head's node, and "Strip", a flat skinned bar along the right arm skinned by the Animator's
+  skeleton, placed at the node of its mesh's root bone (the right upper arm).
 
 Run it after changing the figure: python3 Tools/SceneContent/make-humanoid.py
 """
@@ -19,6 +20,7 @@ import os
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 QUAD = "sharedassets0.assets:@Quad"
+STRIP_MATERIAL = "skinning.assets:@Bar Material"
 MATERIAL = "sharedassets0.assets:@TileMaterial"
 
 # name, parent, local translation, human bone
@@ -41,6 +43,8 @@ BONES = [
     ("RightLowerArm", "RightUpperArm", (0.25, 0, 0), "RightLowerArm"),
     ("RightHand", "RightLowerArm", (0.25, 0, 0), "RightHand"),
 ]
+# The right upper arm's path in the avatar: the skinned strip's first bone.
+ARM = "Hips/Spine/Chest/RightUpperArm"
 # Bones that carry a box (a quad facing up), and its size.
 BOXES = {"Hips": 0.3, "Head": 0.25, "LeftHand": 0.15, "RightHand": 0.15, "LeftFoot": 0.15, "RightFoot": 0.15}
 FACE_UP = {"x": 0.7071068, "y": 0.0, "z": 0.0, "w": 0.7071068}
@@ -92,6 +96,9 @@ def assets():
         {"class": "Avatar", "name": "Figure", "fields": {"$generate": "avatar", "name": "Figure", "scale": 1, "bones": bones}},
         {"class": "Avatar", "name": "Mover", "fields": {"$generate": "avatar", "name": "Mover", "rootMotionBone": "Motion", "bones": [
             {"name": "Root"}, {"name": "Body", "parent": "Root"}, {"name": "Motion", "parent": "Body"}]}},
+        {"class": "Mesh", "name": "Strip", "fields": {"$generate": "mesh", "name": "Strip", "shape": "bar", "size": [0.5, 0.12], "cells": 4,
+                                                      "facing": "up", "bones": [ARM, ARM + "/RightLowerArm", ARM + "/RightLowerArm/RightHand"],
+                                                      "rootBone": "RightUpperArm"}},
         {"class": "AnimationClip", "name": "Walk", "fields": walk},
         {"class": "AnimationClip", "name": "Slide", "fields": slide},
         controller("Walker", "Walk", "Walk"),
@@ -118,7 +125,7 @@ class Scene:
         for cid, cname, fields in components:
             f = {"m_GameObject": "@" + name}
             f.update(fields)
-            entry = {"class": {23: "MeshRenderer", 33: "MeshFilter", 95: "Animator", 20: "Camera", 114: "MonoBehaviour"}[cid], "name": "%s/%s" % (name, cname)}
+            entry = {"class": {23: "MeshRenderer", 33: "MeshFilter", 95: "Animator", 20: "Camera", 114: "MonoBehaviour", 137: "SkinnedMeshRenderer"}[cid], "name": "%s/%s" % (name, cname)}
             if "$script" in f:
                 entry["script"] = f.pop("$script")
             entry["fields"] = f
@@ -150,6 +157,10 @@ def figure(scene, name, x, controller_name, culling=0, hierarchy=True):
         # One exposed child: the head's box, placed at the head's node.
         scene.add(name + "|Head", name)
         box(scene, name + "|Head", BOXES["Head"])
+        # Skinned by the Animator's skeleton (no bone Transforms), along the right arm.
+        scene.add(name + "|Strip", name, components=[(137, "SkinnedMeshRenderer", {
+            "m_Enabled": True, "m_Materials": [STRIP_MATERIAL], "m_Quality": 2, "m_Mesh": "humanoid.assets:@Strip", "m_Bones": [],
+            "m_UpdateWhenOffscreen": True, "m_DirtyAABB": True})])
         return
     for bone, parent, t, _ in BONES:
         scene.add(name + "|" + bone, name + "|" + (parent or ""), position=vec(*t)) if parent else scene.add(name + "|" + bone, name, position=vec(*t))

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Animator/Animator.h"
+#include "Runtime/Animator/AnimatorGenericBindings.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
@@ -478,6 +479,18 @@ SkinnedClothRenderer* FindSkinnedRenderer(Quarn::GameObject& go)
     return static_cast<SkinnedMeshRenderer*>(go.FindComponentExact(SkinnedMeshRenderer::kClassID));
 }
 
+// An optimised Animator places a child with a skinned mesh at the node of the mesh's root bone.
+bool SkinnedRootBoneHash(Transform& transform, uint32_t& rootBoneNameHash)
+{
+    Quarn::GameObject* go = transform.GetGameObjectPtr();
+    auto* renderer = go ? static_cast<SkinnedMeshRenderer*>(go->FindComponentExact(SkinnedMeshRenderer::kClassID)) : nullptr;
+    const Mesh* mesh = renderer ? renderer->GetSharedMesh().Resolve() : nullptr;
+    if (!mesh)
+        return false;
+    rootBoneNameHash = mesh->GetRootBoneNameHash();
+    return true;
+}
+
 void ClothPassHook(int, std::vector<void*>& pending)
 {
     std::vector<SkinnedMeshRenderer*> prepared;
@@ -510,10 +523,12 @@ void RegisterClassCallbacks_SkinnedMeshRenderer()
             hooks.updateAllSkinnedMeshes = &ClothPassHook;
             hooks.uploadPendingSkinResults = &ClothUploadHook;
             BlendshapePropertyBinding::Register();
+            AnimatorGenericBindings::SetSkinnedRootBoneHashFunction(&SkinnedRootBoneHash);
         },
         nullptr,
         [] {
             BlendshapePropertyBinding::Unregister();
+            AnimatorGenericBindings::SetSkinnedRootBoneHashFunction(nullptr);
             GetSkinnedClothHooks() = SkinnedClothHooks();
             gSkinningList.Clear();
         });

@@ -10,7 +10,8 @@ namespace QuarnTests
     // feet fixed under the body, so the support pivot corrects nothing and the figure moves dt a
     // frame, across the clip's wrap too. "Mirrored" plays it mirrored, "Culled" off screen with
     // culling mode 1; "Mover" is a generic avatar moved by its root-motion bone; "Optimised" has
-    // no Transform per bone and one exposed child, "Head".
+    // no Transform per bone and two exposed children: "Head" and the skinned "Strip", whose
+    // mesh's root bone is the right upper arm.
     public class HumanoidSceneTests
     {
         const float Dt = 1.0f / 60.0f;
@@ -53,7 +54,7 @@ namespace QuarnTests
         }
 
         // The body stands on its hips above the root, the optimised figure's exposed head at the
-        // head's node above its Animator.
+        // head's node above its Animator and its skinned strip at the right upper arm's.
         [Test]
         public static IEnumerator TheBonesAndTheExposedChildFollowTheBody()
         {
@@ -71,6 +72,14 @@ namespace QuarnTests
             Assert.IsTrue(head.position.y > 1.4f && head.position.y < 1.9f, "the exposed head at the head's node: " + head.position.y);
             Transform figureHead = hips.Find("Spine").Find("Chest").Find("Neck").Find("Head");
             Assert.AreNear(figureHead.position.y, head.position.y, 0.02f, "at the height the hierarchy figure's head has");
+            // The skinned strip follows its mesh's root bone, not a node of its own name.
+            Transform strip = optimised.Find("Strip");
+            Transform figureArm = hips.Find("Spine").Find("Chest").Find("RightUpperArm");
+            Assert.IsTrue(strip != null, "the skinned child stays");
+            Assert.AreNear(figureArm.position.x - figure.position.x, strip.position.x - optimised.position.x, 0.02f,
+                           "the skinned strip at the right upper arm: " + strip.position.x);
+            Assert.AreNear(figureArm.position.y, strip.position.y, 0.02f, "at the arm's height: " + strip.position.y);
+            Assert.AreNear(figureArm.position.z - figure.position.z, strip.position.z - optimised.position.z, 0.02f, "and along the walk");
         }
     }
 }

@@ -2,6 +2,7 @@
 // `Mesh` (one submesh of triangles, 16-bit indices; positions, normals and one set of texture
 // coordinates in one vertex stream). Front faces wind clockwise as the engine draws them: for
 // every triangle (p0, p1, p2), (p1 - p0) × (p2 - p0) points out of the surface.
+#include "Runtime/Animation/AnimationBinding.h"
 #include "Tools/BundleBuilder/ContentError.h"
 #include "Tools/BundleBuilder/ContentGenerators.h"
 
@@ -300,16 +301,34 @@ void BuildPyramid(const GeneratorParameters&, MeshBuilder& mesh)
     triangle(base[0], base[2], base[3]);
 }
 
+// A bar's height runs along y when it faces -z ("facing" "back", the default), along z when
+// it lies flat facing +y ("up").
+int BarHeightAxis(const GeneratorParameters& parameters)
+{
+    if (!parameters.Has("facing"))
+        return 1;
+    const Json& facing = parameters.Value("facing");
+    if (facing == "back")
+        return 1;
+    if (facing == "up")
+        return 2;
+    throw ContentError("parameter \"facing\" expects \"back\" or \"up\", got " + facing.dump());
+}
+
 // "bar": "size" [length, height] and "cells" (1-200 along its length); from x = 0 to the length,
-// centred on y = 0, facing -z. It is skinned to three bones at its start, middle and end: each
-// vertex follows the two bones around it, weighted by its distance to each (the joints bend
-// smoothly), and its blend shape "Bulge" lifts the top edge by "bulge" at the middle, tapering
-// to nothing at the ends, at full weight 100.
+// centred on the origin across, facing -z (or lying flat facing +y, see BarHeightAxis). It is
+// skinned to three bones at its start, middle and end: each vertex follows the two bones around
+// it, weighted by its distance to each (the joints bend smoothly), and its blend shape "Bulge"
+// lifts the top edge by "bulge" at the middle, tapering to nothing at the ends, at full weight
+// 100. For an Animator's skeleton "bones" names the three bones' paths and "rootBone" the root
+// bone's name (the mesh keeps their name hashes).
 void BuildBar(const GeneratorParameters& parameters, MeshBuilder& mesh)
 {
     const std::vector<double> size = Sizes(parameters, "size", 2);
     const int cells = int(parameters.Integer("cells", 1, 200));
-    const double c[3] = {size[0] / 2, 0, 0}, n[3] = {0, 0, -1}, r[3] = {size[0] / 2, 0, 0}, u[3] = {0, size[1] / 2, 0};
+    const bool flat = BarHeightAxis(parameters) == 2;
+    const double c[3] = {size[0] / 2, 0, 0}, r[3] = {size[0] / 2, 0, 0};
+    const double n[3] = {0, flat ? 1.0 : 0.0, flat ? 0.0 : -1.0}, u[3] = {0, flat ? 0.0 : size[1] / 2, flat ? size[1] / 2 : 0.0};
     mesh.Face(c, n, r, u, cells, 1);
 }
 
@@ -351,6 +370,7 @@ void AddBarSkin(const GeneratorParameters& parameters, const std::vector<Vertex>
     const std::vector<double> size = Sizes(parameters, "size", 2);
     const double bulge = parameters.Has("bulge") ? parameters.Real("bulge", 0.0, 1e6) : 0.0;
     const double segment = size[0] / (kBarBones - 1);
+    const int across = BarHeightAxis(parameters);
     Json skin = Json::array();
     for (const Vertex& v : vertices)
     {
@@ -372,10 +392,10 @@ void AddBarSkin(const GeneratorParameters& parameters, const std::vector<Vertex>
     for (size_t i = 0; i < vertices.size(); ++i)
     {
         const Vertex& v = vertices[i];
-        if (!(v.position[1] > 0.0f))
+        if (!(v.position[across] > 0.0f))
             continue;
         const double lift = bulge * std::max(0.0, 1.0 - std::fabs(v.position[0] - size[0] / 2) / (size[0] / 2));
-        shapeVertices.push_back({{"vertex", {{"x", 0.0}, {"y", lift}, {"z", 0.0}}},
+        shapeVertices.push_back({{"vertex", {{"x", 0.0}, {"y", across == 1 ? lift : 0.0}, {"z", across == 2 ? lift : 0.0}}},
                                  {"normal", {{"x", 0.0}, {"y", 0.0}, {"z", 0.0}}},
                                  {"tangent", {{"x", 0.0}, {"y", 0.0}, {"z", 0.0}}},
                                  {"index", i}});
@@ -386,6 +406,23 @@ void AddBarSkin(const GeneratorParameters& parameters, const std::vector<Vertex>
                           {"shapes", Json::array({{{"firstVertex", 0}, {"vertexCount", shapeVertices.size()}, {"hasNormals", false}, {"hasTangents", false}}})},
                           {"channels", Json::array({{{"name", "Bulge"}, {"nameHash", kBulgeHash}, {"frameIndex", 0}, {"frameCount", 1}}})},
                           {"fullWeights", Json::array({100.0})}};
+    if (parameters.Has("bones"))
+    {
+        const Json& bones = parameters.Value("bones");
+        if (!bones.is_array() || bones.size() != size_t(kBarBones) || !std::all_of(bones.begin(), bones.end(), [](const Json& b) { return b.is_string(); }))
+            throw ContentError("parameter \"bones\" expects the paths of the bar's three bones, got " + bones.dump());
+        Json hashes = Json::array();
+        for (const Json& b : bones)
+            hashes.push_back(ComputeCRC32(b.get<std::string>()));
+        fields["m_BoneNameHashes"] = hashes;
+    }
+    if (parameters.Has("rootBone"))
+    {
+        const Json& root = parameters.Value("rootBone");
+        if (!root.is_string())
+            throw ContentError("parameter \"rootBone\" expects a bone's name, got " + root.dump());
+        fields["m_RootBoneNameHash"] = ComputeCRC32(root.get<std::string>());
+    }
 }
 
 template <typename T>

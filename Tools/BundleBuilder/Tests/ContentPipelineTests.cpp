@@ -549,6 +549,34 @@ TEST_F(Pipeline, SkinnedBarsReadBackWithBonesAndABulge)
     EXPECT_FLOAT_EQ(end, 0.0f);
 }
 
+// A bar lying flat faces up, its height along z, and carries the name hashes of the bones an
+// Animator's skeleton skins it with and of its root bone.
+TEST_F(Pipeline, AFlatBarFacesUpAndNamesItsSkeletonBones)
+{
+    ASSERT_NO_THROW(Build({{"sharedassets0.assets.json",
+                            R"({"objects": [{"class": "Mesh", "name": "Strip", "fields": {"$generate": "mesh", "name": "Strip", "shape": "bar",
+                                "size": [2, 0.5], "cells": 2, "facing": "up", "bones": ["A", "A/B", "A/B/C"], "rootBone": "A"}}]})"}}));
+    Mesh* mesh = Load<Mesh>("sharedassets0.assets", "Strip");
+    ASSERT_NE(mesh, nullptr);
+    const dynamic_array<uint32_t>& hashes = mesh->GetBoneNameHashes();
+    EXPECT_EQ(std::vector<uint32_t>(hashes.begin(), hashes.end()), (std::vector<uint32_t>{ComputeCRC32("A"), ComputeCRC32("A/B"), ComputeCRC32("A/B/C")}));
+    EXPECT_EQ(mesh->GetRootBoneNameHash(), ComputeCRC32("A"));
+    ASSERT_EQ(mesh->GetBindposes().size(), 3u);
+    std::vector<Vector3f> p(mesh->GetVertexCount());
+    mesh->CopyVertices(p.data());
+    std::vector<uint32_t> triangles;
+    mesh->GetTriangles(triangles);
+    ASSERT_FALSE(triangles.empty());
+    for (const Vector3f& v : p)
+    {
+        EXPECT_EQ(v.y, 0.0f);
+        EXPECT_NEAR(std::fabs(v.z), 0.25f, 1e-6f);
+    }
+    // Front faces wind so that (p1 - p0) x (p2 - p0) points out of the surface: up.
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3)
+        EXPECT_GT(Cross(p[triangles[t + 1]] - p[triangles[t]], p[triangles[t + 2]] - p[triangles[t]]).y, 0.0f) << "triangle " << t / 3;
+}
+
 // Every combination of the axes becomes one sub-program naming and defining its keywords,
 // in order (first axis slowest); an empty alternative adds none.
 TEST_F(Pipeline, ShaderVariantsExpandEveryKeywordCombination)
@@ -841,6 +869,17 @@ const BadCase kBadCases[] = {
      "generator \"builtFile\": no built file \"Levels/none.bytes\""},
     {"mesh of an unknown shape", {{"mainData.json", Main(R"({"class": "Mesh", "name": "M", "fields": {"$generate": "mesh", "name": "M", "shape": "torus"}})")}},
      "generator \"mesh\": parameter \"shape\" names no shape (there are box, plane, sphere, capsule, icosahedron, icosphere, pyramid, bar), got \"torus\""},
+    {"bar facing sideways",
+     {{"mainData.json", Main(R"({"class": "Mesh", "name": "M", "fields": {"$generate": "mesh", "name": "M", "shape": "bar", "size": [1, 1], "cells": 1,
+        "facing": "left"}})")}},
+     "generator \"mesh\": parameter \"facing\" expects \"back\" or \"up\", got \"left\""},
+    {"bar with two bones",
+     {{"mainData.json", Main(R"({"class": "Mesh", "name": "M", "fields": {"$generate": "mesh", "name": "M", "shape": "bar", "size": [1, 1], "cells": 1,
+        "bones": ["A", "A/B"]}})")}},
+     "generator \"mesh\": parameter \"bones\" expects the paths of the bar's three bones, got [\"A\",\"A/B\"]"},
+    {"box with a root bone",
+     {{"mainData.json", Main(R"({"class": "Mesh", "name": "M", "fields": {"$generate": "mesh", "name": "M", "shape": "box", "size": [1, 1, 1], "rootBone": "A"}})")}},
+     "generator \"mesh\": unknown parameter \"rootBone\""},
     {"mesh with a flat box", {{"mainData.json", Main(R"({"class": "Mesh", "name": "M", "fields": {"$generate": "mesh", "name": "M", "shape": "box", "size": [1, 0, 1]}})")}},
      "generator \"mesh\": parameter \"size\" expects a number above 0 and at most 1000000, got 0"},
     {"shader program without its place",

@@ -1,5 +1,8 @@
 // The skinned mesh renderer as a component: blend-shape weights and their animation binding,
-// the bone-matrix scratch, and the world matrix and bounds its bones give it.
+// the bone-matrix scratch, the world matrix and bounds its bones give it, and where an optimised
+// Animator places it.
+#include "Runtime/Animator/AnimatorGenericBindings.h"
+#include "Runtime/Animator/Kinesto/Avatar.h"
 #include "Runtime/Filters/Deformation/BlendshapePropertyBinding.h"
 #include "Runtime/Filters/Deformation/Tests/SkinnedMeshTestSupport.h"
 #include "Runtime/Utilities/Tests/LogCapture.h"
@@ -231,4 +234,61 @@ TEST(SkinnedMeshRenderer, BoundsFollowTheBones)
     const AABB none = broken.renderer->GetLocalAABB();
     EXPECT_EQ(none.GetExtent(), Vector3f::zero);
     EXPECT_TRUE(broken.renderer->IsLocalAABBDirty());
+}
+
+// An Animator without a Transform per bone exposes its children at skeleton nodes: a child
+// with a skinned mesh follows the node of the mesh's root bone (by name hash), even when the
+// child's own name is no node; without a mesh, or when the skeleton lacks the root bone, a
+// child keeps its own node, and one with no node at all is not exposed.
+TEST(SkinnedMeshRenderer, AnOptimisedAnimatorPlacesASkinnedChildAtItsMeshRootBone)
+{
+    uint32_t names[3] = {ComputeCRC32("Root"), ComputeCRC32("Hips"), ComputeCRC32("Arm")};
+    kinesto::AvatarConstant avatar;
+    avatar.m_SkeletonNameIDArray.Set(names);
+    avatar.m_SkeletonNameIDCount = 3;
+    struct Case
+    {
+        const char* child;
+        bool renderer;
+        const char* rootBone; // the mesh's, or null for a renderer without a mesh
+        int exposed;          // records made
+        int node, driving;
+    };
+    const Case cases[] = {
+        {"Hips", true, "Arm", 1, 1, 2},
+        {"Strip", true, "Arm", 1, -1, 2},
+        {"Hips", true, "Missing", 1, 1, 1},
+        {"Strip", true, "Missing", 0, -1, -1},
+        {"Hips", true, nullptr, 1, 1, 1},
+        {"Strip", true, nullptr, 0, -1, -1},
+        {"Hips", false, nullptr, 1, 1, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.child) + (c.renderer ? " with a renderer, root bone " : " without a renderer") + (c.rootBone ? c.rootBone : "-"));
+        Quarn::GameObject* root = CreateGameObjectWithComponents("Figure", {"Transform"});
+        Quarn::GameObject* child = c.renderer ? CreateGameObjectWithComponents(c.child, {"Transform", "SkinnedMeshRenderer"})
+                                              : CreateGameObjectWithComponents(c.child, {"Transform"});
+        child->QueryComponent<Transform>()->SetParent(root->QueryComponent<Transform>());
+        MeshPtr mesh = NewBarMesh();
+        if (c.rootBone)
+        {
+            mesh->SetRootBoneNameHash(ComputeCRC32(c.rootBone));
+            child->QueryComponent<SkinnedMeshRenderer>()->SetMesh(PPtr<Mesh>(mesh.get()));
+        }
+        kinesto::memory::ChainedAllocator allocator(1024);
+        TransformBindings* bindings = AnimatorGenericBindings::CreateTransformBindingsOptimized(*root->QueryComponent<Transform>(), avatar, allocator);
+        ASSERT_NE(bindings, nullptr);
+        EXPECT_EQ(bindings->nodeCount, 0u);
+        ASSERT_EQ(bindings->exposedCount, uint32_t(c.exposed));
+        if (c.exposed)
+        {
+            EXPECT_EQ(bindings->exposedRecords[0].transform, child->QueryComponent<Transform>());
+            EXPECT_EQ(bindings->exposedRecords[0].node, c.node);
+            EXPECT_EQ(bindings->exposedRecords[0].drivingNode, c.driving);
+        }
+        AnimatorGenericBindings::UnregisterTransformCallbacks(*bindings);
+        AnimatorGenericBindings::DestroyTransformBindings(bindings, allocator);
+        DestroyGameObjectHierarchy(*root);
+    }
 }
