@@ -93,8 +93,8 @@ class Menu:
             (23, "MeshRenderer", {"m_Enabled": True, "m_Materials": [DYNAMIC_MATERIAL]})])
         return "@%s/TextMesh" % name
 
-    def ground(self, name, w, h, col=PANEL_BLUE, z=0.01):
-        self.s.add(name, parent=name.rsplit("/", 1)[0], position=vec(0, 0, z), scale=vec(px(w), px(h), 1), components=[
+    def ground(self, name, w, h, col=PANEL_BLUE, z=0.01, y=0):
+        self.s.add(name, parent=name.rsplit("/", 1)[0], position=vec(0, px(y) if y else 0, z), scale=vec(px(w), px(h), 1), components=[
             (33, "MeshFilter", {"m_Mesh": QUAD}), (23, "MeshRenderer", {"m_Enabled": True, "m_Materials": [PANEL_MATERIAL]}),
             (114, "script:PanelMesh", {"baseColor": colour(col), "indicesA": [0, 1, 2, 3], "colorA": colour(col), "colorB": colour(WHITE)})])
 
@@ -252,10 +252,7 @@ def shops(m):
     r["screen25Ref3"] = m.text(p + "/Caption", p, 0, 270, size=0.002)
     r["screen25Label2"] = price_row(m, p, "Price", 200)
     r["screen25Button2"] = m.button(p + "/Buy", "btn_green", "Refill", p, 0, 100, large=True)
-    m.ground(p + "/Offer Band", 520, 330, col=(0.24, 0.29, 0.6, 1), z=0.005)
-    for o in s.objects:
-        if o["name"] == p + "/Offer Band/Transform":
-            o["fields"]["m_LocalPosition"]["y"] = px(-175)
+    m.ground(p + "/Offer Band", 520, 330, col=(0.24, 0.29, 0.6, 1), z=0.005, y=-175)
     r["screen25Ref1"] = m.text(p + "/Offer Caption", p, 0, -40, size=0.0019)
     r["screen25Ref2"] = m.text(p + "/Upgrade Caption", p, 0, -90, size=0.0019)
     r["screen25Button4"] = m.image(p + "/Upgrade Picture", "gift", p, -150, -200)
