@@ -55,21 +55,14 @@ namespace QuarnBenchmarks
                 yield return frames.Current;
         }
 
-        [Test]
-        public static IEnumerator AFrameWithTheAlertAndTheSpinningOverlayAgainstOneWithout()
+        // Interleaved rounds over the views of `demo`; prints the medians and the ratios under
+        // `what`.
+        public static IEnumerator TimeRounds(NativeViewsDemo demo, string what, int rounds)
         {
-            Application.LoadLevel("NativeViews");
-            for (int i = 0; i < 120 && Application.loadedLevelName != "NativeViews"; ++i)
-                yield return null;
-            Assert.AreEqual("NativeViews", Application.loadedLevelName, "the loaded scene");
-            var demo = GameObject.Find("Native Views").GetComponent<NativeViewsDemo>();
-            Assert.IsTrue(demo != null && demo.Shown, "the scene's script shows its views");
-            for (int i = 0; i < 10; ++i)
-                yield return null;
             var both = new List<double>();
             var overlayOnly = new List<double>();
             var none = new List<double>();
-            for (int r = 0; r < Rounds; ++r)
+            for (int r = 0; r < rounds; ++r)
             {
                 IEnumerator[] steps = {Timed(demo, true, true, both), Timed(demo, false, false, none), Timed(demo, true, false, overlayOnly)};
                 foreach (IEnumerator step in steps)
@@ -77,10 +70,59 @@ namespace QuarnBenchmarks
                         yield return step.Current;
             }
             double mb = Median(both), mo = Median(overlayOnly), mn = Median(none);
-            Console.WriteLine("frame with the alert and the spinning overlay: " + (mb * 1000).ToString("F1") + " us");
-            Console.WriteLine("frame with the spinning overlay alone: " + (mo * 1000).ToString("F1") + " us");
-            Console.WriteLine("frame without native views: " + (mn * 1000).ToString("F1") + " us");
-            Console.WriteLine("frame ratio: " + (mb / mn).ToString("F3") + " (goal at most 1.15); overlay alone " + (mo / mn).ToString("F3"));
+            Console.WriteLine(what + "frame with the alert and the spinning overlay: " + (mb * 1000).ToString("F1") + " us");
+            Console.WriteLine(what + "frame with the spinning overlay alone: " + (mo * 1000).ToString("F1") + " us");
+            Console.WriteLine(what + "frame without native views: " + (mn * 1000).ToString("F1") + " us");
+            Console.WriteLine(what + "frame ratio: " + (mb / mn).ToString("F3") + " (goal at most 1.15); overlay alone " + (mo / mn).ToString("F3"));
+        }
+
+        public static IEnumerator Load(string scene)
+        {
+            Application.LoadLevel(scene);
+            for (int i = 0; i < 120 && Application.loadedLevelName != scene; ++i)
+                yield return null;
+            Assert.AreEqual(scene, Application.loadedLevelName, "the loaded scene");
+        }
+
+        [Test]
+        public static IEnumerator AFrameWithTheAlertAndTheSpinningOverlayAgainstOneWithout()
+        {
+            IEnumerator load = Load("NativeViews");
+            while (load.MoveNext())
+                yield return load.Current;
+            var demo = GameObject.Find("Native Views").GetComponent<NativeViewsDemo>();
+            Assert.IsTrue(demo != null && demo.Shown, "the scene's script shows its views");
+            for (int i = 0; i < 10; ++i)
+                yield return null;
+            IEnumerator rounds = TimeRounds(demo, "", Rounds);
+            while (rounds.MoveNext())
+                yield return rounds.Current;
+        }
+    }
+
+    // The same views over a frame of the test level (level 7 on its board, settled), the frame
+    // they are shown over in the game; run-binding-benchmark.sh runs it at the game's screen size.
+    public class NativeViewsOverTheTestLevelBenchmark
+    {
+        [Test]
+        public static IEnumerator TheTestLevelsFrameWithTheAlertAndTheSpinningOverlayAgainstOneWithout()
+        {
+            IEnumerator load = NativeViewsBenchmark.Load("GameLevel7");
+            while (load.MoveNext())
+                yield return load.Current;
+            // The level's start (pre-level panel, board fill) is over before the timing.
+            for (int i = 0; i < 120; ++i)
+                yield return null;
+            GameObject holder = new GameObject("Native Views");
+            NativeViewsDemo demo = holder.AddComponent<NativeViewsDemo>();
+            demo.showAlert = false;
+            demo.showOverlay = false;
+            yield return null;
+            IEnumerator rounds = NativeViewsBenchmark.TimeRounds(demo, "test level: ", 7);
+            while (rounds.MoveNext())
+                yield return rounds.Current;
+            demo.HideOverlay();
+            demo.DismissAlert();
         }
     }
 }

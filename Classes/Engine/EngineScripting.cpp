@@ -51,10 +51,12 @@ void InstallReloadHooks()
     SetMonoManagerReloadHooks(reload);
 }
 
-// The unused-asset collector keeps what the scripts' heap reaches, found by the liveness walk.
+// The unused-asset collector keeps what the scripts' heap reaches, found by the liveness walk,
+// and a script object it unloads is disabled first (its OnDisable runs, as on destruction).
 void InstallUnloadScriptHooks()
 {
     UnloadUnusedAssetsHooks hooks;
+    hooks.sendDisableBeforeUnload = [](Object& scriptComponent) { static_cast<MonoBehaviour&>(scriptComponent).WillUnloadScriptableObject(); };
     hooks.beginScriptHeapWalk = &BeginScriptHeapWalk;
     hooks.walkFromStatics = &WalkScriptHeapFromStatics;
     hooks.walkFromScript = &WalkScriptHeapFromScript;

@@ -892,12 +892,14 @@ bool Near(const Image& image, int x, int y, int r, int g, int b, int tolerance)
 }
 } // namespace
 
-// The game's session as far as its screens exist: with the player's level (7) and lives (5)
-// written first, the game started in level 7 (--play, through its start-up and loading
-// scenes), the play button, a swap, the pause button, quit and its confirmation take it back
-// through the loading scene to the map: the run ends with code 0 and one life fewer. The
-// frames it passes are the session's golden images (GoldenImages.txt); here each screen of the
-// run is checked by a pixel of its own.
+// The game's session from its start, in one run: with the player's level (7) and lives (5)
+// written first, the intro's tap, the loading scene, the title, its play button (the map), the
+// map's play button (the level start), its play button through the loading scene into the
+// level, the pre-level panel's play button, a swap, the pause button, quit and its
+// confirmation, and back through the loading scene to the map (session.txt). The run ends with
+// code 0 and one life fewer. A frame of each screen is saved: those up to the swap and the map
+// after match their golden images (QUARN_WRITE_GOLDEN=1 writes them from this build instead);
+// the pause panel and the confirmation are checked by pixels of their buttons.
 TEST(GameSession, ALevelLeftAfterASwapCostsOneLifeAndEndsOnTheMap)
 {
     const fs::path home = TempFile("session-home");
@@ -911,32 +913,59 @@ TEST(GameSession, ALevelLeftAfterASwapCostsOneLifeAndEndsOnTheMap)
     ASSERT_TRUE(PlayerPrefs::SetInt("flagA", 1));
     PlayerPrefs::Sync();
 
-    const fs::path timeline = TempFile("session.txt");
-    const fs::path pause = TempFile("session-pause.png"), confirm = TempFile("session-confirm.png"), map = TempFile("session-map.png");
+    // Each screen's frame: matched with its golden image, or kept for the pixel checks below.
+    Image paused, asked;
+    struct Shot
     {
-        std::ifstream in(std::string(QUARN_GOLDEN_DIR) + "/session-level.txt");
+        const char* name;
+        int frame;
+        Image* probed;
+    };
+    const Shot shots[] = {
+        {"session-intro", 90, nullptr},     {"session-loading", 106, nullptr},     {"session-title", 200, nullptr},
+        {"session-map", 290, nullptr},      {"session-level-start", 400, nullptr}, {"session-pre-level", 524, nullptr},
+        {"session-play", 734, nullptr},     {"session-swap", 874, nullptr},        {"session-pause", 944, &paused},
+        {"session-confirm", 1004, &asked},  {"session-map-after", 1300, nullptr},
+    };
+    const fs::path timeline = TempFile("session.txt");
+    auto shotPath = [](const Shot& shot) { return TempFile((std::string(shot.name) + ".png").c_str()); };
+    {
+        std::ifstream in(std::string(QUARN_GOLDEN_DIR) + "/session.txt");
         std::ofstream out(timeline);
-        out << in.rdbuf() << "540 screenshot " << pause.string() << "\n600 screenshot " << confirm.string() << "\n"
-            << "898 screenshot " << map.string() << "\n";
+        out << in.rdbuf();
+        for (const Shot& shot : shots)
+            out << shot.frame << " screenshot " << shotPath(shot).string() << "\n";
     }
-    const RunResult r = RunCommand("env XDG_DATA_HOME=" + home.string() + " " + Player() + " --headless --frames 900 --play 7 --screen 640x1136 --data " +
+    // The frames the loading scene's wait holds are not counted: a few more than the last shot.
+    const RunResult r = RunCommand("env XDG_DATA_HOME=" + home.string() + " " + Player() + " --headless --frames 1340 --screen 640x1136 --data " +
                                    DataDir() + " --input " + timeline.string() + " --screenshot /dev/null");
     EXPECT_EQ(r.exitCode, 0) << r.output;
 
-    Image paused, asked, after;
-    ASSERT_TRUE(ReadPng(pause.string(), paused) && ReadPng(confirm.string(), asked) && ReadPng(map.string(), after)) << r.output;
+    const bool write = std::getenv("QUARN_WRITE_GOLDEN") != nullptr;
+    for (const Shot& shot : shots)
+    {
+        SCOPED_TRACE(shot.name);
+        Image frame;
+        ASSERT_TRUE(ReadPng(shotPath(shot).string(), frame)) << r.output;
+        const std::string golden = std::string(QUARN_GOLDEN_DIR) + "/" + shot.name + ".png";
+        if (shot.probed)
+            *shot.probed = frame;
+        else if (write)
+            fs::copy_file(shotPath(shot), golden, fs::copy_options::overwrite_existing);
+        else
+            goldentest::ExpectMatchesGoldenImage(frame, golden);
+    }
     EXPECT_TRUE(Near(paused, 320, 576, 208, 72, 72, 40)) << "the pause panel's red quit button: " << PixelAt(paused, 320, 576);
     EXPECT_TRUE(Near(paused, 245, 660, 60, 180, 90, 40)) << "and its green resume button: " << PixelAt(paused, 245, 660);
     EXPECT_TRUE(Near(asked, 220, 596, 208, 72, 72, 40)) << "the confirmation's red yes: " << PixelAt(asked, 220, 596);
     EXPECT_TRUE(Near(asked, 350, 580, 60, 180, 90, 40)) << "and its green no: " << PixelAt(asked, 350, 580);
-    EXPECT_TRUE(Near(after, 320, 40, 120, 180, 220, 12)) << "the map's backdrop at the top: " << PixelAt(after, 320, 40);
-    EXPECT_TRUE(Near(after, 320, 1100, 33, 77, 60, 12)) << "and at the bottom: " << PixelAt(after, 320, 1100);
 
     PlayerPrefs::SetStorePath(store);
     EXPECT_EQ(PlayerPrefs::GetInt("lives", -1), 4) << "one life spent by leaving after a counted move";
     EXPECT_EQ(PlayerPrefs::GetInt("level", -1), 7) << "the level reached kept";
     PlayerPrefs::SetStorePath(PlayerPrefs::GetDefaultStorePath());
-    for (const fs::path& p : {timeline, pause, confirm, map})
-        fs::remove(p);
+    fs::remove(timeline);
+    for (const Shot& shot : shots)
+        fs::remove(shotPath(shot));
     fs::remove_all(home);
 }

@@ -1,5 +1,6 @@
 // The shell's queued messages delivered into the scene: script components of the active object
-// named by its path receive them on the main thread, in order, with managed arguments.
+// named by its path receive them on the main thread, in order, with managed arguments. Also the
+// engine's own call into scripts as the unused-asset collector unloads them.
 #include "Classes/Engine/EngineScriptMessages.h"
 #include "Classes/Engine/EngineScripting.h"
 #include "Runtime/BaseClasses/ComponentRequirement.h"
@@ -7,11 +8,14 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/Misc/UnloadUnusedAssets.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptableObjectCreation.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Serialize/PersistentManager.h"
 
 #include <gtest/gtest.h>
 
@@ -99,5 +103,27 @@ TEST(SceneScriptMessages, AMissingObjectOrMethodIsReported)
     EXPECT_NE(out.find("SendMessage: object Target does not have receiver for function NoSuchMethod!\n"), std::string::npos) << out;
     DestroyObjectChecked(target, false);
     DestroyObjectChecked(hidden, false);
+}
+// A script object (a ScriptableObject) that nothing references is unloaded by the collector,
+// and is disabled before it goes; destroying it is not what happens, so no OnDestroy.
+TEST(UnloadScriptObjects, AScriptObjectNothingHoldsIsDisabledThenUnloaded)
+{
+    MonoClass* klass = GetMonoManager().GetScriptingClass("QuarnTests.Behaviours", "Settings");
+    MonoScript* script = CreateMonoScriptForClass(klass);
+    ASSERT_NE(script, nullptr);
+    script->SetHideFlags(4); // kept out of saving: the collector keeps the script asset itself
+    auto* settings = static_cast<MonoBehaviour*>(Object::CreateByClassID(MonoBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    settings->SetScript(PPtr<MonoScript>(script), nullptr);
+    ResetAndAwakeFromCode(*settings);
+    const int id = settings->GetInstanceID();
+    g_Journal.clear();
+    new PathNamePersistentManager();
+    ::testing::internal::CaptureStdout();
+    UnloadUnusedAssetsImmediate();
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    DestroyPersistentManager();
+    EXPECT_EQ(LookupInstanceID(id), nullptr) << out;
+    EXPECT_EQ(g_Journal, std::vector<std::string>{"Settings.OnDisable"}) << out;
+    DestroyObjectChecked(script, false);
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoLiveness.h"
 #include "Runtime/Mono/MonoScriptingRuntime.h"
 
 // The loading thread is attached for its whole life. It spends it in native code (reading
@@ -23,10 +24,18 @@ void InstallLoadingThreadScriptingHooks()
     hooks.attachThread = &AttachLoadingThread;
     hooks.detachThread = &DetachLoadingThread;
     SetPreloadManagerHooks(hooks);
+    // A walk of the managed heap reads references the loading thread's loads may change: it
+    // waits until the thread is between operations (or waits for the main thread) and keeps
+    // it there until the walk ends.
+    LivenessWalkGate gate;
+    gate.hold = [] { GetPreloadManager().LockPreloading(); };
+    gate.release = [] { GetPreloadManager().UnlockPreloading(); };
+    SetLivenessWalkGate(gate);
 }
 
 void RemoveLoadingThreadScriptingHooks()
 {
+    SetLivenessWalkGate(LivenessWalkGate());
     PreloadManagerHooks hooks = GetPreloadManagerHooks();
     hooks.getScriptingDomain = nullptr;
     hooks.attachThread = nullptr;

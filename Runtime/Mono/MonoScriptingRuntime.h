@@ -40,7 +40,8 @@ unsigned long ScriptingThreadAttach(MonoDomain* domain);
 bool ScriptingThreadDetach();
 
 // The loading thread joins the runtime's current domain when it starts and leaves it when it
-// ends, so loads may create and call managed objects there. Install after the runtime started;
-// remove after the loading thread stopped and before the runtime ends.
+// ends, so loads may create and call managed objects there; a walk of the managed heap
+// (LivenessState) holds the thread between operations while it runs. Install after the runtime
+// started; remove after the loading thread stopped and before the runtime ends.
 void InstallLoadingThreadScriptingHooks();
 void RemoveLoadingThreadScriptingHooks();

@@ -324,8 +324,10 @@ def main():
     s.add("Menus Map Root", position=vec(0, 0, 0), active=False)
     r["mapRoot"] = "@Menus Map Root"
     r["mapOptionsButton"] = m.image("Menus Map Root/Options Corner", "btn_blue", "Menus Map Root", 250, -500)
+    # The map's play button: the level reached (or its episode's gate).
+    r["playButton"] = m.button("Menus Map Root/Play", "btn_green", "Play", "Menus Map Root", 0, -500, large=True)
     for o in s.objects:
-        if o["name"] == "Menus Map Root/Options Corner/Transform":
+        if o["name"] in ("Menus Map Root/Options Corner/Transform", "Menus Map Root/Play/Transform", "Menus Map Root/Play Label/Transform"):
             o["fields"]["m_LocalPosition"]["x"] += CENTRE_X
 
     # Shown whenever the map is not: the backdrop with the title screen on it.

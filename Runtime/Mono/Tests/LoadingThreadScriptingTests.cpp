@@ -1,5 +1,6 @@
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoLiveness.h"
 #include "Runtime/Mono/MonoScriptingRuntime.h"
 #include "Runtime/Mono/Tests/CoroutineTestEnvironment.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -38,6 +39,23 @@ public:
 
 protected:
     ~ManagedWorkOperation() override = default;
+};
+
+// A load step that notes whether a walk of the managed heap was under way while it ran.
+std::atomic<bool> g_Walking{false};
+class WalkWitnessOperation final : public PreloadManagerOperation
+{
+public:
+    void Perform() override
+    {
+        ranDuringWalk = g_Walking.load();
+        MarkDone();
+    }
+
+    std::atomic<bool> ranDuringWalk{false};
+
+protected:
+    ~WalkWitnessOperation() override = default;
 };
 
 int AttachableThreads(MonoDomain* domain)
@@ -94,6 +112,34 @@ TEST(LoadingThread, ALoadThereCallsScriptsAndTheIdleAttachedThreadNeverBlocksACo
     operation->Release();
     RemoveLoadingThreadScriptingHooks();
     EXPECT_EQ(GetPreloadManagerHooks().attachThread, nullptr);
+    if (ownManager)
+        DestroyPersistentManager();
+}
+// With the loading thread's hooks installed, a heap walk holds the thread from the walk's
+// start to its end: an operation queued meanwhile runs only after it.
+TEST(LoadingThread, AHeapWalkKeepsTheLoadingThreadOutUntilItEnds)
+{
+    const bool ownManager = GetPersistentManagerPtr() == nullptr;
+    if (ownManager)
+        new PathNamePersistentManager();
+    InstallLoadingThreadScriptingHooks();
+    LivenessState* walk = LivenessState::Create(nullptr, 0, [](ScriptingObjectPtr*, int, void*) {}, nullptr);
+    g_Walking = true;
+    auto* operation = new WalkWitnessOperation;
+    GetPreloadManager().AddToQueue(operation);
+    GetPreloadManager().UpdatePreloading(); // starts the thread
+    // The idle thread looks for work every 0.1 s: unheld, it would have run the operation.
+    Thread::Sleep(0.3);
+    EXPECT_FALSE(operation->IsDone()) << "the operation ran during the walk";
+    g_Walking = false;
+    LivenessState::Finalize(walk);
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_FALSE(operation->ranDuringWalk.load());
+
+    StopPreloadManager();
+    operation->Release();
+    RemoveLoadingThreadScriptingHooks();
     if (ownManager)
         DestroyPersistentManager();
 }

@@ -91,6 +91,10 @@ public partial class GameAppController : Singleton<GameBehaviour>
                 components.Remove(this);
             LoadFriendResultsCache();
             RequestFriendsProgress();
+            // The launch is counted by saving the whole state: what is stored is read first, or
+            // the defaults would be saved over the player's progress.
+            if (!GameState.loaded)
+                GameState.Load();
             GameState.launchCount = GameState.launchCount + 1;
             GameState.SaveAll();
             RequestLevelPack();

@@ -55,6 +55,11 @@ public class VantrelGameAnalytics : MonoBehaviour
 
     static string Text(int n) { return n.ToString(System.Globalization.CultureInfo.InvariantCulture); }
 
+    // A completed store purchase: its product and the coins it granted.
+    public const string purchaseEvent = "purchase";
+
+    public void RecordPurchase(PurchaseEvent record) { Send(purchaseEvent, record.productId, record.premiumAmount); }
+
     public void TrackEvent01(LevelSettings settings) { Send(levelLoadedEvent, settings != null ? settings.name : "", settings != null ? settings.moveLimit : 0); }
 
     public void TrackEvent02(string row) { Send(levelRowEvent, row, 0); }

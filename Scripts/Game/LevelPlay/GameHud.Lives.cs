@@ -51,8 +51,6 @@ public partial class GameHud
     public GameObject altResultDecorA;
     public GameObject altResultDecorB;
 
-    public const string LivesRefillProduct = "lives.refill";
-    public const string ContinueProduct = "level.continue";
     public const string OpenLivesStep = "OpenLivesPanel";
     public const int ContinuePrice = 5;
 
@@ -76,7 +74,7 @@ public partial class GameHud
 
     static int OfferCounter(int variant) { return variant == 0 ? GameState.livesOfferCount : GameState.continueOfferCount; }
 
-    static string VariantProduct(int variant) { return variant == 0 ? LivesRefillProduct : ContinueProduct; }
+    static string VariantProduct(int variant) { return variant == 0 ? StoreProducts.LivesRefillProduct : StoreProducts.ContinueProduct; }
 
     int VariantAmount()
     {

@@ -249,19 +249,11 @@ public partial class GameHud
 
     // ---- The coin shop
 
-    public const string CoinPackA = "coins.pack.a";
-    public const string CoinPackB = "coins.pack.b";
-    public const string CoinPackC = "coins.pack.c";
-    public const string CoinPackD = "coins.pack.d";
-    public const string CoinPackE = "coins.pack.e";
-    public const string CoinPackF = "coins.pack.f";
-    public const string CoinPackG = "coins.pack.g";
-    public const string CoinPackH = "coins.pack.h";
 
     static readonly string[][] shopProducts = {
-        new string[] { CoinPackB, CoinPackC, CoinPackD, CoinPackE, CoinPackF, CoinPackH },
-        new string[] { CoinPackA, CoinPackB, CoinPackC, CoinPackD, CoinPackE, CoinPackF },
-        new string[] { CoinPackG, CoinPackB, CoinPackC, CoinPackD, CoinPackE, CoinPackF },
+        new string[] { StoreProducts.CoinPackB, StoreProducts.CoinPackC, StoreProducts.CoinPackD, StoreProducts.CoinPackE, StoreProducts.CoinPackF, StoreProducts.CoinPackH },
+        new string[] { StoreProducts.CoinPackA, StoreProducts.CoinPackB, StoreProducts.CoinPackC, StoreProducts.CoinPackD, StoreProducts.CoinPackE, StoreProducts.CoinPackF },
+        new string[] { StoreProducts.CoinPackG, StoreProducts.CoinPackB, StoreProducts.CoinPackC, StoreProducts.CoinPackD, StoreProducts.CoinPackE, StoreProducts.CoinPackF },
     };
 
     static readonly string[][] shopNameKeys = {
@@ -270,18 +262,13 @@ public partial class GameHud
         new string[] { TextKeys.PackName8, TextKeys.PackName2, TextKeys.PackName3, TextKeys.PackName4, TextKeys.PackName5, TextKeys.PackName6 },
     };
 
-    static readonly int[][] shopAmounts = {
-        new int[] { 25, 50, 125, 200, 350, 2000 },
-        new int[] { 15, 25, 50, 125, 200, 350 },
-        new int[] { 800, 25, 50, 125, 200, 350 },
-    };
-
     // Row of the shop tables by the game state's shop variant: 1 and 2 their own, any other the default.
     static int ShopRow(int variant) { return variant == 1 ? 1 : variant == 2 ? 2 : 0; }
 
     public static string ShopProduct(int variant, int pack) { return shopProducts[ShopRow(variant)][pack]; }
 
-    public static int ShopAmount(int variant, int pack) { return shopAmounts[ShopRow(variant)][pack]; }
+    // A row shows the coins its pack grants.
+    public static int ShopAmount(int variant, int pack) { return StoreProducts.Coins(StoreProducts.IndexOf(ShopProduct(variant, pack))); }
 
     public static string ShopNameKey(int variant, int pack) { return shopNameKeys[ShopRow(variant)][pack]; }
 
@@ -316,7 +303,7 @@ public partial class GameHud
         for (int i = 0; i < 6; i++)
         {
             SetText(packNameLabels[i], TextTable.Get(shopNameKeys[row][i]));
-            SetText(packAmountLabels[i], Number(shopAmounts[row][i]));
+            SetText(packAmountLabels[i], Number(ShopAmount(GameState.variant, i)));
         }
         ShowMarks(shopVariantMarksA, row == 0);
         ShowMarks(shopVariantMarksB, row == 1);

@@ -106,7 +106,7 @@ public partial class MenuController
         if (backdropFade != null)
             backdropFade.SetVisible(false);
         GameAppController app = GameAppController.Instance;
-        if (previousScreen == TitleScreenId && (app == null || !app.purchaseInProgress))
+        if (previousScreen == TitleScreenId && (app == null || !app.storeBusy))
             RunOneTimeChecks(app);
         checkGateOnMap = false;
         if (currentScreen == MapScreen)

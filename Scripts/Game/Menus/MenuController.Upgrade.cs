@@ -26,8 +26,8 @@ public partial class MenuController
     public int savedSecondUpgrade;
     public int savedLives;
 
-    public static string ExtraLivesProduct { get { return GameHud.LivesRefillProduct; } }
-    public static string SecondUpgradeProduct { get { return GameHud.ContinueProduct; } }
+    public static string ExtraLivesProduct { get { return StoreProducts.LivesRefillProduct; } }
+    public static string SecondUpgradeProduct { get { return StoreProducts.ContinueProduct; } }
 
     // ---- screen 26
 
@@ -44,7 +44,7 @@ public partial class MenuController
         SetText(screen26Ref1, TextTable.Get(TextKeys.UpgradeShopCaption));
         SetLabelText(screen26Label, TextTable.Get(TextKeys.UpgradeShopTitle));
         GameAppController app = GameAppController.Instance;
-        SetText(screen26Ref2, app != null ? app.GetProductPrice(ExtraLivesProduct) : GameAppController.PriceFallback);
+        SetText(screen26Ref2, app != null ? app.GetProductPrice(ExtraLivesProduct) : GameAppController.StoreUnavailableText);
         Refit(screen26Label);
         Refit(screen26Fitter);
         PopPanelIn(screen26Panel, false);

@@ -120,6 +120,8 @@ public static class TextKeys
     public const string PackName6 = "pack_name_6";
     public const string PackName7 = "pack_name_7";
     public const string PackName8 = "pack_name_8";
+    public const string StorePurchasing = "store_purchasing";
+    public const string StoreRestoring = "store_restoring";
     public const string PurchaseRewardTitle = "purchase_reward_title";
     public const string PurchaseRewardMessage = "purchase_reward_message";
     public const string PurchaseFailedTitle = "purchase_failed_title";

@@ -86,6 +86,31 @@ namespace QuarnTests
             }
         }
 
+        // The first start-up of a run, before any scene read the stored state: counting the
+        // launch saves the state, and what it saves is the player's progress, not the defaults.
+        [Test]
+        public static IEnumerator TheLaunchCountKeepsTheProgressStoredBeforeIt()
+        {
+            using (ServerFixture f = new ServerFixture())
+            {
+                ClearPacks();
+                PlayerPrefs.SetInt(GameState.Keys.level, 9);
+                PlayerPrefs.SetInt(GameState.Keys.coins, 240);
+                PlayerPrefs.SetInt(GameState.Keys.launchCount, 3);
+                GameState.loaded = false;
+                GameState.level = 1;
+                GameState.coins = 0;
+                GameAppController app = MakeController(false);
+                foreach (object step in FramesUntil(() => app.initialised, "the start-up")) yield return step;
+                Assert.AreEqual(9, PlayerPrefs.GetInt(GameState.Keys.level, -1), "the stored level kept");
+                Assert.AreEqual(240, PlayerPrefs.GetInt(GameState.Keys.coins, -1), "the stored coins kept");
+                Assert.AreEqual(4, PlayerPrefs.GetInt(GameState.Keys.launchCount, -1), "the launch counted on the stored count");
+                Assert.AreEqual(9, GameState.level, "and the state is the stored one");
+                QuarnEngine.Object.Destroy(app.gameObject);
+                yield return null;
+            }
+        }
+
         [Test]
         public static IEnumerator WithoutAHubTheSocialStepsAreSkipped()
         {
@@ -165,11 +190,13 @@ namespace QuarnTests
             Assert.AreEqual(0, LeastCalls.made.Count, "nothing fetched while paused");
 
             app.appWasPaused = false;
+            TestStoreBackEnd store = TestStore.Install();
             LogCapture log = new LogCapture();
             app.OnApplicationPause(false);
             log.Dispose();
             Assert.IsFalse(app.orientationLocked, "unlocked");
-            Assert.AreEqual("GameAppController.InitStore", string.Join("|", LeastCalls.made.ToArray()), "without the map: the store");
+            Assert.AreEqual(1, store.initialisations, "without the map: the store initialised again");
+            Assert.AreEqual(0, LeastCalls.made.Count, "no least-form owner asked: " + string.Join("|", LeastCalls.made.ToArray()));
             Assert.IsTrue(log.Has(GameAppController.FriendsProgressNotice), "and the friends' results");
             Assert.IsFalse(log.Has(GameAppController.OwnIdLabel), "no requests or gate help without the map");
             Assert.IsTrue(app.appWasPaused, "resume seen");
@@ -179,7 +206,8 @@ namespace QuarnTests
             log = new LogCapture();
             app.OnApplicationPause(false);
             log.Dispose();
-            Assert.AreEqual("GameAppController.InitStore", string.Join("|", LeastCalls.made.ToArray()), "with the map: the store");
+            Assert.AreEqual(2, store.initialisations, "with the map: the store initialised again");
+            Assert.AreEqual(0, LeastCalls.made.Count, "no least-form owner asked: " + string.Join("|", LeastCalls.made.ToArray()));
             string all = log.All;
             int first = all.IndexOf(GameAppController.OwnIdLabel), second = first < 0 ? -1 : all.IndexOf(GameAppController.OwnIdLabel, first + 1);
             Assert.IsTrue(first >= 0 && second > first && all.IndexOf(GameAppController.FriendsProgressNotice) > second,

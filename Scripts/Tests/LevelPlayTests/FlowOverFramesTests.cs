@@ -117,6 +117,7 @@ namespace QuarnTests.LevelPlay
             while (play.MoveNext())
                 yield return play.Current;
             PlaySession session = Scene.session;
+            int bought = GameAppController.Instance != null ? GameAppController.Instance.purchases.Count : 0;
             GameState.purchaseFlagB = 0;
             GameState.adInterval = 3;
             GameState.levelsSinceAd = 1;
@@ -159,7 +160,7 @@ namespace QuarnTests.LevelPlay
             Assert.AreEqual(0, Scene.hud.state, "closing it from there: the pre-level panel");
             Scene.hud.ShowPreLevelPanel(false);
             Scene.hud.EnterPlayState();
-            Assert.IsTrue(app == null || app.purchases.Count == 0, "nothing bought");
+            Assert.IsTrue(app == null || app.purchases.Count == bought, "nothing bought");
         }
     }
 }

@@ -7,7 +7,7 @@ namespace QuarnTests.LevelPlay
     // tips, presses and releases, on the play scene's HUD.
     public class HudTests
     {
-        // The start-up scene's application controller, whose least store records purchases.
+        // The start-up scene's application controller.
         static GameAppController App()
         {
             if (GameAppController.Instance == null)
@@ -17,9 +17,7 @@ namespace QuarnTests.LevelPlay
                 TestRunner.Keep(o);
             }
             GameAppController app = GameAppController.Instance;
-            app.purchases.Clear();
             app.alerts.Clear();
-            app.pendingPurchase = null;
             return app;
         }
 
@@ -45,10 +43,10 @@ namespace QuarnTests.LevelPlay
         [Test]
         public static void TheShopSellsTheProductsOfItsVariant()
         {
-            Assert.AreEqual(GameHud.CoinPackB + " 25", GameHud.ShopProduct(0, 0) + " " + GameHud.ShopAmount(0, 0), "the default's first pack");
-            Assert.AreEqual(GameHud.CoinPackH + " 2000", GameHud.ShopProduct(0, 5) + " " + GameHud.ShopAmount(0, 5), "its last");
-            Assert.AreEqual(GameHud.CoinPackA + " 15", GameHud.ShopProduct(1, 0) + " " + GameHud.ShopAmount(1, 0), "variant 1");
-            Assert.AreEqual(GameHud.CoinPackG + " 800", GameHud.ShopProduct(2, 0) + " " + GameHud.ShopAmount(2, 0), "variant 2");
+            Assert.AreEqual(StoreProducts.CoinPackB + " 25", GameHud.ShopProduct(0, 0) + " " + GameHud.ShopAmount(0, 0), "the default's first pack");
+            Assert.AreEqual(StoreProducts.CoinPackH + " 2000", GameHud.ShopProduct(0, 5) + " " + GameHud.ShopAmount(0, 5), "its last");
+            Assert.AreEqual(StoreProducts.CoinPackA + " 15", GameHud.ShopProduct(1, 0) + " " + GameHud.ShopAmount(1, 0), "variant 1");
+            Assert.AreEqual(StoreProducts.CoinPackG + " 800", GameHud.ShopProduct(2, 0) + " " + GameHud.ShopAmount(2, 0), "variant 2");
             Assert.AreEqual(GameHud.ShopProduct(0, 3), GameHud.ShopProduct(-1, 3), "an unset variant is the default");
             Assert.AreEqual(GameHud.ShopProduct(0, 3), GameHud.ShopProduct(7, 3), "so is any other");
         }
@@ -161,7 +159,7 @@ namespace QuarnTests.LevelPlay
             yield return null;
         }
 
-        static string PlayerPricesText() { return GameAppController.PriceFallback; }
+        static string PlayerPricesText() { return StoreManager.Instance != null ? StoreManager.NoPriceText : GameAppController.StoreUnavailableText; }
 
         [Test]
         public static IEnumerator PurchasesAreRecordedAndTheirAnswersShown() { return Scene.Guard(PurchasesAreRecordedAndTheirAnswersShownSteps()); }
@@ -173,22 +171,23 @@ namespace QuarnTests.LevelPlay
                 yield return level.Current;
             GameHud hud = Scene.hud;
             GameAppController app = App();
+            TestStoreBackEnd store = TestStore.Install();
             GameState.coins = 30;
             GameState.variant = 1;
             hud.ShowCoinShop(true);
             hud.BuyProduct(GameHud.ShopProduct(GameState.variant, 2));
-            Assert.AreEqual(GameHud.CoinPackC, app.purchases[0], "the shop's third pack of variant 1");
-            Assert.IsTrue(app.purchaseInProgress, "waiting for the store");
-            app.AnswerPurchase(-1);
+            Assert.AreEqual(StoreProducts.CoinPackC, store.bought[0], "the shop's third pack of variant 1");
+            Assert.IsTrue(app.storeBusy, "waiting for the store");
+            store.Answer(-1);
             Assert.AreEqual(30, GameState.coins, "a failed purchase keeps the balance");
             Assert.Contains(TextTable.Get(TextKeys.PurchaseFailedTitle), app.alerts[0], "the failure's alert");
-            hud.BuyProduct(GameHud.CoinPackB);
-            app.AnswerPurchase(0);
+            hud.BuyProduct(StoreProducts.CoinPackB);
+            store.Answer(0);
             Assert.Contains(TextTable.Get(TextKeys.PurchaseCancelledTitle), app.alerts[1], "the cancel's alert");
-            hud.BuyProduct(GameHud.CoinPackB);
-            app.AnswerPurchase(25);
+            hud.BuyProduct(StoreProducts.CoinPackB);
+            store.Answer(25);
             Assert.Contains("25", app.alerts[2], "the coins added");
-            Assert.AreEqual("30", hud.shopCoinsLabel.text, "the shop's balance shown");
+            Assert.AreEqual("55", hud.shopCoinsLabel.text, "the shop's new balance shown");
             GameState.variant = 2;
             hud.ShowCoinShop(false);
             Assert.AreEqual(1, hud.state, "play again");
