@@ -99,25 +99,13 @@ namespace
 {
 int Prop(const char* name) { return Chromaton::GetPropertyID(name); }
 
-// A material of a built-in shader, made when first needed and made again once its shader is
-// gone (a shader unloaded with its scene leaves the old material without one).
+// A material of a built-in shader, made when first needed and made again once the mapped
+// shader changes (a shader unloaded with its scene leaves the old material without one).
 class SharedMaterial
 {
 public:
     explicit SharedMaterial(const char* shaderName) : m_ShaderName(shaderName) {}
-    Material* Get()
-    {
-        Material* material = m_Material.Resolve();
-        if (material && material->GetShader())
-            return material;
-        ScriptMapper* mapper = GetScriptMapperPointer();
-        Shader* shader = mapper ? mapper->FindShader(m_ShaderName) : nullptr;
-        if (!shader)
-            return nullptr;
-        material = Material::CreateMaterial(*shader, 13);
-        m_Material = material;
-        return material;
-    }
+    Material* Get() { return GetBuiltinShaderMaterial(m_ShaderName, m_Material); }
 
 private:
     const char* m_ShaderName;
@@ -963,3 +951,4 @@ void RenderPrePassLoop(RenderLoop& loop, dynamic_array<RenderLoopItem>& items, d
     device.SetViewMatrix(loop.GetWorldToCamera());
     device.SetNormalizationBackface(0, false);
 }
+

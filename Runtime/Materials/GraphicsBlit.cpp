@@ -10,8 +10,6 @@
 
 namespace
 {
-int g_CopyMaterialID = 0;
-
 bool CopyThroughMaterial(Texture* source, RenderTexture* destination)
 {
     Material* copy = GetBlitCopyMaterial();
@@ -64,16 +62,8 @@ void SetBlitRenderTarget(RenderTexture* texture, uint32_t flags)
 
 Material* GetBlitCopyMaterial()
 {
-    if (g_CopyMaterialID)
-        if (Material* m = PPtr<Material>::FromInstanceID(g_CopyMaterialID).Resolve())
-            return m;
-    ScriptMapper* mapper = GetScriptMapperPointer();
-    Shader* shader = mapper ? mapper->FindShader("Hidden/BlitCopy") : nullptr;
-    if (!shader)
-        return nullptr;
-    Material* m = Material::CreateMaterial(*shader, 13);
-    g_CopyMaterialID = m->GetInstanceID();
-    return m;
+    static PPtr<Material> kept;
+    return GetBuiltinShaderMaterial("Hidden/BlitCopy", kept);
 }
 
 void BlitWithMaterial(Texture* source, RenderTexture* destination, Material& material, int pass, bool setTarget)

@@ -1,5 +1,6 @@
 #include "Runtime/Materials/ScriptMapper.h"
 
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Materials/Material.h"
 
@@ -182,6 +183,10 @@ Material* GetBuiltinShaderMaterial(const char* shaderName, PPtr<Material>& kept)
     Material* material = kept.Resolve();
     if (!material || material->GetShaderPPtr() != PPtr<Shader>(shader))
     {
+        // The kept one belongs to a shader that is gone or no longer mapped (drawn, it would
+        // fall back to the error shader): it makes way for one of the mapped shader.
+        if (material)
+            DestroySingleObject(material);
         material = Material::CreateMaterial(*shader, 13);
         kept = material;
     }

@@ -40,3 +40,16 @@ namespace QuarnEngine
         }
     }
 }
+
+namespace QuarnEngine
+{
+    // On a script's OnRenderImage: the filter runs right after the opaque objects are drawn,
+    // before the transparent ones, instead of after everything.
+    [AttributeUsage(AttributeTargets.Method, Inherited = true, AllowMultiple = false)]
+    public sealed class ImageEffectOpaque : Attribute {}
+
+    // On a script's OnRenderImage: the filter takes an HDR image and writes a displayable one, so
+    // the filters after it work in the ordinary format.
+    [AttributeUsage(AttributeTargets.Method, Inherited = true, AllowMultiple = false)]
+    public sealed class ImageEffectTransformsToLDR : Attribute {}
+}

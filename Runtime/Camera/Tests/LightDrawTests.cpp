@@ -24,6 +24,7 @@
 #include "Runtime/Materials/ScriptMapper.h"
 #include "Runtime/Materials/Shader.h"
 #include "Runtime/ShaderLanguage/FastPropertyName.h"
+#include "Runtime/ShaderLanguage/RuntimeShader.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Transform/Transform.h"
@@ -823,6 +824,39 @@ TEST(PrePassDraw, TheBundledLightingShaderLightsAnOnScreenCameraThroughItsInterm
         << Show(ReadPixel(32, 32));
 }
 
+// The lighting and copy materials are made once and kept; each scene here brings its own
+// shaders and takes them away again. A later scene draws as the first did: an on-screen camera
+// copied out through "Hidden/BlitCopy", then cameras into textures whose scene has no copy
+// shader (the device's own copy), lit by their own lighting shader, not by the error shader
+// that a material whose shader is gone would fall back to.
+TEST(PrePassDraw, LaterScenesLightAndCopyOutWithTheirOwnShaders)
+{
+    ScopedQuality quality(Level(50, 0, 0));
+    const float light = -std::log2(128.0f / 255.0f);
+    const RGBA lit{Byte(0.8f * light), Byte(0.8f * light), Byte(0.8f * light), 255};
+    for (int run = 0; run < 3; ++run)
+    {
+        LitScene s;
+        s.NewShader(BundledShader("Hidden/Internal-PrePassLighting"));
+        RenderTexture* target = nullptr;
+        if (run == 0)
+        {
+            s.NewShader(BundledShader("Hidden/BlitCopy"));
+            Camera* camera = s.NewCamera();
+            camera->SetOrthographic(false);
+            camera->SetFov(60.0f);
+            camera->SetRenderingPath(kRenderPathPrePass);
+        }
+        else
+            target = NewPrePassCamera(s);
+        s.NewQuad(s.NewMaterial(s.NewShader(TestPrePassShader(0.8f))), 20, 20, 24, 24, 0);
+        s.NewLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0, 0, 1))->SetIntensity(0.5f);
+        DrawFrame();
+        const RGBA p = target ? ReadTarget(target, 32, 32) : ReadPixel(32, 32);
+        EXPECT_PRED3(NearRgb, p, lit, 2) << "scene " << run << ": " << Show(p);
+    }
+}
+
 namespace
 {
 // Three subshaders tagged "A", "Opaque" and "Opaque" again: red, green, blue.
@@ -866,5 +900,87 @@ TEST(ReplacementDraw, EachMaterialTakesTheFirstSubshaderWithItsTagValue)
         glFinish();
         EXPECT_EQ(ReadPixel(10, 32), c.tagged) << "tag \"" << c.tag << "\"";
         EXPECT_EQ(ReadPixel(32, 32), c.untagged) << "tag \"" << c.tag << "\"";
+    }
+}
+
+namespace
+{
+// A 2 × 1 lightmap sampled point by point: the left texel red, the right one the baked light.
+Texture2D* NewTwoTexelLightmap(LitScene& s)
+{
+    Texture2D* texture = static_cast<Texture2D*>(Object::CreateByClassID(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    s.objects.push_back(texture);
+    texture->Allocate(2, 1, kTexFormatRGBA32, 0, 1, 0);
+    const ColorRGBA32 texels[2] = {ColorRGBA32(255, 0, 0, 255), ColorRGBA32(64, 128, 192, 255)};
+    texture->SetPixels32(0, texels, 2);
+    texture->SetFilterMode(0);
+    texture->Apply(false, false);
+    return texture;
+}
+} // namespace
+
+// The bundled "Diffuse" on every path: a lightmapped object shows albedo × its lightmap texel,
+// found through the renderer's lightmap tiling (the right half of the lightmap), whichever
+// pass the path draws (forward base, vertex-lit with a program or fixed-function, pre-pass final).
+TEST(DiffuseDraw, ALightmappedTexelIsTheLightmapTimesTheAlbedoOnEveryPath)
+{
+    ASSERT_TRUE(gGraphicsCaps.supportsPrePassLighting);
+    ScopedQuality quality(Level(50, 0, 0));
+    struct Case
+    {
+        const char* what;
+        int path;
+        int maximumLOD;
+    };
+    for (const Case& c : {Case{"forward", kRenderPathForward, -1}, Case{"vertex-lit", kRenderPathVertex, -1},
+                          Case{"fixed-function vertex-lit", kRenderPathVertex, 100}, Case{"pre-pass", kRenderPathPrePass, -1}})
+    {
+        LitScene s;
+        s.NewShader(BundledShader("Hidden/Internal-PrePassLighting"));
+        RenderTexture* target = NewPrePassCamera(s);
+        s.gameObjects.back()->QueryComponent<Camera>()->SetRenderingPath(c.path);
+        ScopedLightmaps lightmaps(s, NewTwoTexelLightmap(s));
+        Material* diffuse = s.Diffuse(ColorRGBAf(0.8f, 0.6f, 0.4f, 1));
+        diffuse->GetShader()->GetShaderLabShader()->maximumLOD = c.maximumLOD;
+        diffuse->GetShader()->GetShaderLabShader()->SelectActiveSubShader();
+        MeshRenderer* quad = s.NewQuad(diffuse, 16, 16, 32, 32, 0);
+        quad->SetLightmapIndex(0);
+        quad->SetLightmapTilingOffset(Vector4f(0.5f, 1, 0.5f, 0));
+        DrawFrame();
+        const RGBA p = ReadTarget(target, 32, 32);
+        EXPECT_PRED3(NearRgb, p, (RGBA{Byte(0.8f * 64 / 255), Byte(0.6f * 128 / 255), Byte(0.4f * 192 / 255), 255}), 2) << c.what << ": " << Show(p);
+        diffuse->GetShader()->GetShaderLabShader()->maximumLOD = -1;
+    }
+}
+
+// Unlightmapped, the pre-pass final pass lights "Diffuse" by the light buffer and the ambient's
+// spherical harmonics as the forward base pass does.
+TEST(DiffuseDraw, ThePrePassLightsAnObjectAsTheForwardPathDoes)
+{
+    ScopedQuality quality(Level(50, 0, 0));
+    const float angle = 60.0f * 3.14159265f / 180.0f;
+    for (float ambient : {0.0f, 0.15f})
+    {
+        RGBA pixels[2];
+        for (int path : {kRenderPathForward, kRenderPathPrePass})
+        {
+            LitScene s;
+            s.settings->SetAmbientLight(ColorRGBAf(ambient, ambient, ambient, 1));
+            s.NewShader(BundledShader("Hidden/Internal-PrePassLighting"));
+            RenderTexture* target = NewPrePassCamera(s);
+            s.gameObjects.back()->QueryComponent<Camera>()->SetRenderingPath(path);
+            s.NewQuad(s.Diffuse(ColorRGBAf(0.8f, 0.6f, 0.4f, 1)), 16, 16, 32, 32, 0);
+            Light* sun = s.NewLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(std::sin(angle), 0, std::cos(angle)));
+            sun->SetIntensity(0.5f);
+            DrawFrame();
+            pixels[path == kRenderPathPrePass] = ReadTarget(target, 32, 32);
+        }
+        if (ambient == 0.0f)
+        {
+            const float lit = 0.5f * 2.0f * 0.5f; // albedo × light colour × 2 × N·L
+            EXPECT_PRED3(NearRgb, pixels[0], (RGBA{Byte(0.8f * lit), Byte(0.6f * lit), Byte(0.4f * lit), 255}), 2) << Show(pixels[0]);
+        }
+        EXPECT_PRED3(NearRgb, pixels[1], pixels[0], 2) << "ambient " << ambient << ": pre-pass " << Show(pixels[1]) << ", forward " << Show(pixels[0]);
+        EXPECT_GT(pixels[0][0], ambient > 0 ? Byte(0.8f * 0.5f) + 5 : 0) << "the ambient adds light";
     }
 }
