@@ -125,6 +125,7 @@ public partial class MenuController
     // once) and pops out at once when it is active.
     static void PopPanelIn(GameObject panel, bool atOnce) { PopPanelIn(panel, atOnce ? 0.0f : PanelPopDelay); }
 
+    // The same after a delay of the screen's own (0: at once).
     static void PopPanelIn(GameObject panel, float delay)
     {
         if (panel == null)

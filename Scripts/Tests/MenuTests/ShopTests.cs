@@ -32,6 +32,8 @@ namespace QuarnTests.Menus
         static void ShowMap(ScriptedMenu m)
         {
             m.CancelInvoke();
+            m.inputLockUntil = 0;
+            m.swipeUp = m.swipeDown = m.swipeLeft = m.swipeRight = false;
             m.ShowScreen(0);
             m.ShowScreen(1);
         }
@@ -45,6 +47,7 @@ namespace QuarnTests.Menus
         static IEnumerator RefillSteps()
         {
             yield return Menu.Find();
+            yield return Menu.CloseAlerts();
             ScriptedMenu m = Menu.menu;
             LivesCase[] cases = {
                 new LivesCase(0, 5, 10, 10), new LivesCase(4, 5, 2, 2), new LivesCase(5, 5, 0, 0),
@@ -108,6 +111,7 @@ namespace QuarnTests.Menus
         static IEnumerator LeaveSteps()
         {
             yield return Menu.Find();
+            yield return Menu.CloseAlerts();
             ScriptedMenu m = Menu.menu;
             foreach (int lives in new int[] { 0, 3 })
                 foreach (bool upgraded in new bool[] { false, true })
@@ -144,6 +148,7 @@ namespace QuarnTests.Menus
         static IEnumerator BoosterSteps()
         {
             yield return Menu.Find();
+            yield return Menu.CloseAlerts();
             ScriptedMenu m = Menu.menu;
             BoosterCase[] cases = {
                 new BoosterCase(1, LanguageCode.German, 0.8f, 1.4f), new BoosterCase(1, LanguageCode.Spanish, 0.8f, 1.4f),

@@ -48,6 +48,7 @@ namespace QuarnTests.Menus
         static IEnumerator CoinShopSteps()
         {
             yield return Menu.Find();
+            yield return Menu.CloseAlerts();
             ScriptedMenu m = Menu.menu;
             yield return null;
             GameObject account = Menu.LoggedIn();
@@ -145,6 +146,7 @@ namespace QuarnTests.Menus
         static IEnumerator UpgradeSteps()
         {
             yield return Menu.Find();
+            yield return Menu.CloseAlerts();
             ScriptedMenu m = Menu.menu;
             yield return null;
             GameObject account = Menu.LoggedIn();
@@ -234,6 +236,7 @@ namespace QuarnTests.Menus
         static IEnumerator RestoreSteps()
         {
             yield return Menu.Find();
+            yield return Menu.CloseAlerts();
             ScriptedMenu m = Menu.menu;
             yield return null;
             GameObject account = Menu.LoggedIn();
