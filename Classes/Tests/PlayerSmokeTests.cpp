@@ -341,7 +341,7 @@ TEST(ManagedFrames, TheMenuScreenTourFramesMatchTheirGoldenImages)
     const RunResult r = RunCommand("env XDG_DATA_HOME=" + home.string() + " " + Player() + " --run-tests MenuTourTests.dll --data " +
                                    std::string(QUARN_TEST_DATA_PATH) + " --scene Menu --screen 640x1136");
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_NE(r.output.find("1 passed, 0 failed"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("2 passed, 0 failed"), std::string::npos) << r.output;
     for (const char* name : {"menu-title", "menu-options", "menu-languages", "menu-level-start", "menu-level-start-social", "menu-coin-shop",
                              "menu-lives-offer", "menu-gate-friends", "menu-gate-opened", "information"})
     {

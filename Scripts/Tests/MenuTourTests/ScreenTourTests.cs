@@ -29,14 +29,7 @@ namespace QuarnTests.Menus
 
         static IEnumerator Capture(string name)
         {
-            string file = name + "-frame.png";
-            string path = Path.Combine(Application.persistentDataPath, file);
-            if (File.Exists(path))
-                File.Delete(path);
-            Application.CaptureScreenshot(file);
-            for (int i = 0; i < 10 && !File.Exists(path); ++i)
-                yield return null;
-            Assert.IsTrue(File.Exists(path), "the frame was saved to " + path);
+            yield return Screenshots.Save(name + "-frame.png");
         }
 
         static void InsideTheFrame(GameObject panel, string what)
@@ -152,10 +145,34 @@ namespace QuarnTests.Menus
             }
         }
 
+        // The tour is two tests, each within the runner's frame limit for one test: the menu's
+        // own screens first, then the gate screens over what they left and the information scene.
         [Test]
         public static IEnumerator EveryScreenOfTheTourShowsItsTextsInsideTheFrame()
         {
             return Menu.Guard(TourSteps());
+        }
+
+        [Test]
+        public static IEnumerator EveryGateScreenOfTheTourShowsItsPanelInsideTheFrame()
+        {
+            return Menu.Guard(GateTour());
+        }
+
+        static IEnumerator GateTour()
+        {
+            using (LogCapture log = new LogCapture())
+            {
+                yield return Menu.Find();
+                yield return GateSteps(Menu.menu);
+                Assert.IsFalse(log.Has(TextTable.MissingKeyPrefix), "no missing text key: " + log.All);
+                Application.LoadLevel("Information");
+                for (int i = 0; i < 120 && Application.loadedLevelName != "Information"; ++i)
+                    yield return null;
+                Assert.AreEqual("Information", Application.loadedLevelName, "the information scene");
+                yield return Save("information");
+                Assert.IsFalse(log.Has(TextTable.MissingKeyPrefix), "no missing text key: " + log.All);
+            }
         }
 
         // The gate of the first episode end with `keys` keys, on the friends' (1) or the timer (0)
@@ -296,14 +313,6 @@ namespace QuarnTests.Menus
                 QuarnEngine.Object.Destroy(account);
                 m.ShowScreen(0);
                 yield return ShopSteps(m);
-                yield return GateSteps(m);
-
-                Assert.IsFalse(log.Has(TextTable.MissingKeyPrefix), "no missing text key: " + log.All);
-                Application.LoadLevel("Information");
-                for (int i = 0; i < 120 && Application.loadedLevelName != "Information"; ++i)
-                    yield return null;
-                Assert.AreEqual("Information", Application.loadedLevelName, "the information scene");
-                yield return Save("information");
                 Assert.IsFalse(log.Has(TextTable.MissingKeyPrefix), "no missing text key: " + log.All);
             }
         }
