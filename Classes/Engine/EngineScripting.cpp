@@ -1,6 +1,7 @@
 #include "Classes/Engine/EngineScripting.h"
 #include "Classes/Engine/EngineBindings.h"
 #include "Classes/Engine/EngineGameCenter.h"
+#include "Classes/Engine/EngineStoreKit.h"
 #include "Runtime/BaseClasses/RuntimeModules.h"
 #include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Misc/WWW.h"
@@ -91,6 +92,7 @@ bool StartPlayerScripting(const std::string& dataDir, std::string& error)
     }
     CheckNativeEntryPoints(kPexlaCoreNativeEntryPoints, kPexlaCoreNativeEntryPointCount);
     CheckNativeEntryPoints(kPexlaIAPNativeEntryPoints, kPexlaIAPNativeEntryPointCount);
+    CheckNativeEntryPoints(kStoreKitNativeEntryPoints, kStoreKitNativeEntryPointCount);
     InstallBindingShellHooks();
     InstallScriptingObjectModelHooks();
     InstallReloadHooks();

@@ -609,6 +609,46 @@ TEST(NativeViews, ATapDismissesTheAlertAndOnlyPresentedFramesShowTheViews)
     fs::remove_all(home);
 }
 
+// The store's progress overlay (StoreFront) over the key window: the timeline's shot while it is
+// up shows the frame dimmed, the white indicator above the centre and the white text below it;
+// the shot after it is hidden shows the plain frame again.
+TEST(NativeViews, TheStoresProgressOverlayDimsTheFrameUnderItsIndicatorAndText)
+{
+    const fs::path home = TempFile("store-overlay-documents"), timeline = TempFile("store-overlay.txt"), shown = TempFile("store-overlay-shown.png"),
+                   gone = TempFile("store-overlay-gone.png");
+    fs::remove_all(home);
+    fs::create_directories(home);
+    std::ofstream(timeline) << "20 screenshot " << shown.string() << "\n70 screenshot " << gone.string() << "\n";
+    const RunResult r = RunCommand("env XDG_DATA_HOME=" + home.string() + " " + Player() + " --run-tests StoreOverlayFixture.dll --data " +
+                                   std::string(QUARN_TEST_DATA_PATH) + " --screen 320x480 --input " + timeline.string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("1 passed, 0 failed"), std::string::npos) << r.output;
+    Image up, down;
+    ASSERT_TRUE(ReadPng(shown.string(), up) && ReadPng(gone.string(), down)) << r.output;
+    ASSERT_EQ(up.width, down.width);
+    auto at = [](const Image& image, int x, int y) { return &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4]; };
+    auto brightest = [&](const Image& image, int x0, int y0, int x1, int y1) {
+        int best = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                best = std::max(best, int(at(image, x, y)[0]) + at(image, x, y)[1] + at(image, x, y)[2]);
+        return best;
+    };
+    const int w = up.width, h = up.height;
+    // A corner: dimmed to 40 % of the plain frame.
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(at(up, 8, 8)[c], at(down, 8, 8)[c] * 0.4, 3) << "channel " << c;
+    // The indicator (37 points square, centred 21.5 points above the middle) and the text's band.
+    const int sx = w / 320, sy = h / 480;
+    EXPECT_GT(brightest(up, (160 - 18) * sx, (240 - 40) * sy, (160 + 18) * sx, (240 - 4) * sy), 600) << "the white indicator";
+    EXPECT_GT(brightest(up, 40 * sx, (240 + 12) * sy, 280 * sx, (240 + 40) * sy), 600) << "the white text";
+    EXPECT_LT(brightest(down, 40 * sx, (240 + 12) * sy, 280 * sx, (240 + 40) * sy), brightest(up, 40 * sx, (240 + 12) * sy, 280 * sx, (240 + 40) * sy))
+        << "no text once hidden";
+    for (const fs::path& p : {timeline, shown, gone})
+        fs::remove(p);
+    fs::remove_all(home);
+}
+
 // The test bundle's Board scene plays a seeded level by touch: a timeline's drag swaps two
 // pieces into a run, and the board at exit (score, moves, every piece) is the checked-in one.
 TEST(BoardScene, ATouchDragSwapsScoresAndLeavesTheCheckedInBoard)

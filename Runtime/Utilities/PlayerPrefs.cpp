@@ -2,14 +2,12 @@
 
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/AtomicFile.h"
 #include "Runtime/Utilities/PlayerPrefsFile.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -29,61 +27,11 @@ Store& GetStore()
     return *store;
 }
 
-std::string Folder(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// mkdir -p for the folders of the store's path.
-bool MakeFolders(const std::string& folder)
-{
-    if (folder.empty() || folder == "/" || folder == ".")
-        return true;
-    struct stat st;
-    if (stat(folder.c_str(), &st) == 0)
-        return S_ISDIR(st.st_mode);
-    if (!MakeFolders(Folder(folder)))
-        return false;
-    return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
 std::string ResolvedPath(Store& s)
 {
     if (s.path.empty())
         s.path = PlayerPrefs::GetDefaultStorePath();
     return s.path;
-}
-
-bool ReadWholeFile(const std::string& path, std::string& bytes, bool& missing)
-{
-    missing = false;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-    {
-        missing = errno == ENOENT;
-        return false;
-    }
-    bytes.clear();
-    char buffer[16384];
-    for (;;)
-    {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-        {
-            close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        bytes.append(buffer, static_cast<size_t>(n));
-    }
-    close(fd);
-    return true;
 }
 
 void EnsureLoaded(Store& s)
@@ -97,7 +45,7 @@ void EnsureLoaded(Store& s)
     const std::string path = ResolvedPath(s);
     std::string bytes;
     bool missing = false;
-    if (!ReadWholeFile(path, bytes, missing))
+    if (!AtomicFile::ReadWhole(path, bytes, missing))
     {
         if (!missing)
             ErrorString("Could not read the preferences file '" + path + "': " + std::strerror(errno) + "; starting with empty preferences");
@@ -108,64 +56,6 @@ void EnsureLoaded(Store& s)
         ErrorString("The preferences file '" + path + "' is corrupt (" + error + "); starting with empty preferences");
 }
 
-bool WriteAll(int fd, const uint8_t* data, size_t size)
-{
-    while (size > 0)
-    {
-        const ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Temporary file, flush, rename over the old file, flush the folder: the file on disk is always
-// either the old or the new contents.
-bool WriteAtomically(const std::string& path, const std::vector<uint8_t>& bytes, PlayerPrefs::SyncStepHook hook, std::string& error)
-{
-    const std::string folder = Folder(path);
-    if (!MakeFolders(folder))
-    {
-        error = "cannot create the folder '" + folder + "'";
-        return false;
-    }
-    const std::string temp = path + ".tmp";
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-    {
-        error = std::string("cannot create the temporary file: ") + std::strerror(errno);
-        return false;
-    }
-    const bool written = WriteAll(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
-    const int savedErrno = errno;
-    if (close(fd) != 0 || !written)
-    {
-        error = std::string("cannot write the temporary file: ") + std::strerror(written ? errno : savedErrno);
-        unlink(temp.c_str());
-        return false;
-    }
-    if (hook)
-        hook(PlayerPrefs::kSyncTempWritten);
-    if (rename(temp.c_str(), path.c_str()) != 0)
-    {
-        error = std::string("cannot replace the file: ") + std::strerror(errno);
-        unlink(temp.c_str());
-        return false;
-    }
-    if (hook)
-        hook(PlayerPrefs::kSyncRenamed);
-    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0)
-    {
-        fsync(dir);
-        close(dir);
-    }
-    return true;
-}
 } // namespace
 
 std::string PlayerPrefs::KeyToStoredKey(const std::string& key)
@@ -233,7 +123,12 @@ void PlayerPrefs::Sync()
         return;
     std::string error;
     const std::string path = ResolvedPath(s);
-    if (!WriteAtomically(path, WritePlayerPrefsFile(s.values), s.hook, error))
+    const std::vector<uint8_t> bytes = WritePlayerPrefsFile(s.values);
+    PlayerPrefs::SyncStepHook hook = s.hook;
+    AtomicFile::StepHook steps;
+    if (hook)
+        steps = [hook](AtomicFile::Step step) { hook(step == AtomicFile::kTempWritten ? PlayerPrefs::kSyncTempWritten : PlayerPrefs::kSyncRenamed); };
+    if (!AtomicFile::Write(path, bytes.data(), bytes.size(), steps, error))
     {
         ErrorString("Could not save the preferences to '" + path + "': " + error);
         return;

@@ -10,7 +10,8 @@ namespace QuarnTests
     // granted once per transaction; restores.
     public class StoreTests
     {
-        static GameAppController App()
+        // The controller of the test (one made when none is left from an earlier test).
+        internal static GameAppController App()
         {
             GameAppController app = GameAppController.Instance;
             if (app == null)
@@ -52,6 +53,7 @@ namespace QuarnTests
         public static IEnumerator EachOutcomeGivesItsResultRewardAndFinish()
         {
             GameAppController app = App();
+            yield return null; // the controller's start-up (which loads the state) is over
             foreach (object[] c in Outcomes)
             {
                 string what = (string)c[0];
@@ -206,6 +208,46 @@ namespace QuarnTests
             Assert.AreEqual("No network 1", error + " " + done, "a failed restore reports its error");
             Assert.IsFalse(app.storeBusy || app.restoring, "and ends");
             app.purchaseCallback = null;
+        }
+
+        // Owned or not, the upgrade's success shows the menu's map screen, its counters refreshed.
+        [Test]
+        public static void TheExtraLivesUpgradeShowsTheMenusMap()
+        {
+            GameAppController app = App();
+            TestStoreBackEnd store = TestStore.Install();
+            FreshState();
+            MenuController menu = new GameObject("Menu").AddComponent<MenuController>();
+            menu.enabled = false;
+            foreach (int owned in new int[] { 0, 1 })
+            {
+                GameState.extraLivesOwned = owned;
+                menu.currentScreen = 9;
+                List<int> results = new List<int>();
+                app.BuyProduct(StoreProducts.LivesRefillProduct, results.Add);
+                store.Succeed();
+                Assert.AreEqual("-10 1", results[0] + " " + menu.currentScreen, "owned before: " + owned);
+            }
+        }
+
+        // Without a purchaser to tell, the map's menu shows the new balance.
+        [Test]
+        public static void ASuccessWithoutACallbackRefreshesTheMapsCounters()
+        {
+            GameAppController app = App();
+            TestStoreBackEnd store = TestStore.Install();
+            FreshState();
+            GameObject o = new GameObject("Map");
+            MenuController menu = o.AddComponent<MenuController>();
+            menu.enabled = false;
+            menu.coinsText = new GameObject("Coins").AddComponent<TextMesh>();
+            WorldMap map = o.AddComponent<WorldMap>();
+            map.enabled = false;
+            map.menu = menu;
+            Assert.IsTrue(WorldMap.Instance == map, "the map");
+            app.BuyProduct(StoreProducts.CoinPackE, null);
+            store.Succeed();
+            Assert.AreEqual(TextTable.Format(300), menu.coinsText.text, "the counters show the coins granted");
         }
 
         [Test]

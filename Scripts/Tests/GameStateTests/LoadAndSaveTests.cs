@@ -17,6 +17,31 @@ namespace QuarnTests
             Assert.AreEqual(GameState.levelCount, GameState.level, "level");
         }
 
+        // The device (platform 8) meets the friends gate; only Android (11) has the timer gate.
+        [Test]
+        public static void ThePlatformChoosesTheGate()
+        {
+            int[][] cases = { new int[] { 8, 1 }, new int[] { 11, 0 }, new int[] { 0, 1 } };
+            try
+            {
+                foreach (int[] c in cases)
+                {
+                    StateFixture.Reset();
+                    GameState.devicePlatform = c[0];
+                    GameState.Load();
+                    Assert.AreEqual(c[1], GameState.gateMode, "platform " + c[0]);
+                }
+                StateFixture.Reset();
+                GameState.devicePlatform = -1;
+                GameState.Load();
+                Assert.AreEqual(1, GameState.gateMode, "this player reports the device");
+            }
+            finally
+            {
+                GameState.devicePlatform = -1;
+            }
+        }
+
         [Test]
         public static void AnUpdateForAPlayerWhoFinishedLevel75StartsTheGate()
         {
