@@ -1,5 +1,6 @@
 // A 640×480 camera frame through the video texture against a bare glTexSubImage2D of the same
-// pixels into a texture of the same size: the goal is at most 1.2 times the bare upload for the
+// pixels into a texture of the same size (and, for the padded device texture, into a texture of
+// the padded size): the goal is at most 1.2 times the bare upload for the
 // main thread's part (the edge copy and the sub-rectangle upload); the whole frame adds the
 // capture's bottom-up copy into the padded buffer. Each finishes with glFinish so the driver's
 // copy is inside the time.
@@ -69,13 +70,17 @@ void BM_VideoTextureUpload(benchmark::State& state)
 }
 BENCHMARK(BM_VideoTextureUpload)->Arg(kNPOTFull)->Arg(kNPOTNone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The frame into a texture of its own size (argument 0), and into the padded 1024 x 512 one
+// (argument 1): the driver writes rows into a wider texture one by one, which costs the same
+// whoever uploads.
 void BM_BareTexSubImage(benchmark::State& state)
 {
     const std::vector<uint8_t> frame = Frame();
+    const bool padded = state.range(0) != 0;
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, kWidth, kHeight, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, padded ? 1024 : kWidth, padded ? 512 : kHeight, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
     for (auto _ : state)
     {
         glBindTexture(GL_TEXTURE_2D, texture);
@@ -85,7 +90,7 @@ void BM_BareTexSubImage(benchmark::State& state)
     glDeleteTextures(1, &texture);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(frame.size()));
 }
-BENCHMARK(BM_BareTexSubImage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareTexSubImage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv)

@@ -55,6 +55,7 @@
 #include "Runtime/Export/Bindings/DisplayBindings.h"
 #include "Classes/Quarn/DeviceInfo.h"
 #include "Classes/Quarn/WebCamTexture.h"
+#include "Runtime/Substance/SubstanceSystem.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/ThreadHelpers.h"
 #include "Runtime/Utilities/FileUtilities.h"
@@ -681,6 +682,20 @@ void EnginePlayer::UpdateAllRenderers()
 }
 
 void EnginePlayer::UpdateSkinnedMeshes() { SkinnedMeshRenderer::UpdateAllSkinnedMeshes(true, nullptr); }
+
+void EnginePlayer::UpdateSubstances()
+{
+    SubstanceSystem* system = GetSubstanceSystem();
+    if (!system)
+        return;
+    // Frames of fixed time (headless) show the same textures whatever the machine's speed, as
+    // their level loads complete by the next frame: what was asked for is generated and
+    // uploaded within the frame.
+    if (m_Options.fixedFrameTime && !system->IsQueueIdle())
+        system->WaitForAllQueued(nullptr);
+    else
+        system->Update(0);
+}
 
 void EnginePlayer::RenderOffscreenCameras()
 {

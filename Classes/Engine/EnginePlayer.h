@@ -137,6 +137,7 @@ private:
     void EndParticleUpdate() override;
     void UpdateAllRenderers() override;
     void UpdateSkinnedMeshes() override;
+    void UpdateSubstances() override;
     void RenderOffscreenCameras() override;
     void RenderCameras() override;
     void ClearFrameIntermediateRenderers() override;

@@ -327,6 +327,18 @@ void FileIDAndPathIDToInstanceID(const LocalSerializedObjectIdentifier& in, int&
 void LockObjectTable() { g_ObjectTableMutex.Lock(); }
 void UnlockObjectTable() { g_ObjectTableMutex.Unlock(); }
 
+void ReleaseObjectTableAround(void (*function)(void*), void* userData)
+{
+    if (!g_ObjectTableMutex.IsHeldByCurrentThread())
+    {
+        function(userData);
+        return;
+    }
+    const int depth = g_ObjectTableMutex.UnlockFully();
+    function(userData);
+    g_ObjectTableMutex.RelockFully(depth);
+}
+
 void DeleteObjectWithoutUnregister(Object* object)
 {
     if (!object)

@@ -275,6 +275,9 @@ void InstanceIDToFileIDAndPathID(int instanceID, LocalSerializedObjectIdentifier
 void FileIDAndPathIDToInstanceID(const LocalSerializedObjectIdentifier& in, int& outInstanceID);
 void LockObjectTable();
 void UnlockObjectTable();
+// Runs `function` with the object table unlocked when the calling thread holds it (a
+// destructor that waits for another thread), and locks it again to the same depth after.
+void ReleaseObjectTableAround(void (*function)(void*), void* userData);
 
 // Destruction.
 void DestroyObjectNoLock(Object* object);

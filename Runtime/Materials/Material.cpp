@@ -147,6 +147,12 @@ void Material::Transfer(TransferFunction& transfer)
 
 QUARN_IMPLEMENT_OBJECT_SERIALIZE(Material)
 
+// Derived materials transfer these fields first.
+template void Material::Transfer(BinaryReadTransfer&);
+template void Material::Transfer(BinaryWriteTransfer&);
+template void Material::Transfer(RemapPPtrTransfer&);
+template void Material::Transfer(::TypeTreeTransfer&);
+
 // ---- creation ---------------------------------------------------------------------------
 
 Material* Material::CreateMaterial(Shader& shader, int hideFlags)
@@ -210,6 +216,11 @@ Material* Material::GetDefaultDiffuseMaterial()
     return m;
 }
 
+Material* Material::CreateInstanceCopy()
+{
+    return static_cast<Material*>(Object::CreateByClassID(kClassID, 0, kMemShader, kCreateObjectDefault));
+}
+
 Material* Material::GetInstantiatedMaterial(Material* material, Object* renderer, bool allowOutsidePlayMode)
 {
     if (!material)
@@ -224,7 +235,9 @@ Material* Material::GetInstantiatedMaterial(Material* material, Object* renderer
                               "You most likely want to use renderer.sharedMaterial instead.",
                               rendererID);
 
-    Material* copy = static_cast<Material*>(Object::CreateByClassID(kClassID, 0, kMemShader, kCreateObjectDefault));
+    Material* copy = material->CreateInstanceCopy();
+    if (!copy)
+        return nullptr;
     const std::string name = std::string(material->GetName()) + " (Instance)";
     copy->SetName(name.c_str());
     copy->m_Shader = material->m_Shader;

@@ -77,6 +77,8 @@ public:
     // The renderer's private copy of a material (made once per renderer). A null material
     // means the default diffuse material.
     static Material* GetInstantiatedMaterial(Material* material, Object* renderer, bool allowOutsidePlayMode);
+    // The new object a private copy starts from (a material of the same class).
+    virtual Material* CreateInstanceCopy();
 
     // Shader. GetShader answers the built-in default shader when none is set.
     void SetShader(Shader* shader);

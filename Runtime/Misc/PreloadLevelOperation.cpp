@@ -50,6 +50,9 @@ std::vector<int> CollectSceneObjectPathIDs(const std::string& levelPath, LevelLo
 void PreloadLevelOperation::Perform()
 {
     PersistentManager& manager = GetPersistentManager();
+    const PreloadSubstanceHooks& substances = GetPreloadSubstanceHooks();
+    if (substances.beginLoadingGeneration)
+        substances.beginLoadingGeneration();
 
     // The scene's preload list: the PreloadData at path id 1 of its shared assets.
     if (!m_SharedAssetsPath.empty())
@@ -87,6 +90,9 @@ void PreloadLevelOperation::Perform()
         manager.LoadFileObjectsOnLoadingThread(m_LevelPath, scene.data(), ids, int(scene.size()), true, &progress);
     manager.TakeThreadLoadedObjects(m_AwakeQueue);
     manager.Unlock();
+    // The level's procedural materials are linked and generated before it is shown.
+    if (substances.waitForAllQueued)
+        substances.waitForAllQueued(&progress);
 
     SetProgress(0.9f);
 }
@@ -99,6 +105,10 @@ bool PreloadLevelOperation::IntegrateMainThread()
     case kLevelLoadAdditive: FinishLevelLoadAdditive(m_LevelPath, m_AwakeQueue); break;
     default: FinishLevelLoadReplace(m_LevelIndex, m_LevelPath, m_AwakeQueue); break;
     }
+    // Procedural materials that the level's awake loaded on this thread (assets its objects
+    // name) are generated before the level shows, as those of the loading thread were.
+    if (const PreloadSubstanceHooks& substances = GetPreloadSubstanceHooks(); substances.waitForAllQueued)
+        substances.waitForAllQueued(nullptr);
     m_PreloadList.clear();
     m_PreloadList.shrink_to_fit();
     m_AwakeQueue.Clear();

@@ -15,6 +15,13 @@ constexpr size_t kLoadingThreadStackSize = 0x80000;
 } // namespace
 
 void SetPreloadManagerHooks(const PreloadManagerHooks& hooks) { g_Hooks = hooks; }
+
+namespace
+{
+PreloadSubstanceHooks g_SubstanceHooks;
+}
+void SetPreloadSubstanceHooks(const PreloadSubstanceHooks& hooks) { g_SubstanceHooks = hooks; }
+const PreloadSubstanceHooks& GetPreloadSubstanceHooks() { return g_SubstanceHooks; }
 const PreloadManagerHooks& GetPreloadManagerHooks() { return g_Hooks; }
 
 PreloadManager::PreloadManager() { m_Thread.SetName("QuarnPreload"); }
@@ -79,6 +86,8 @@ void PreloadManager::UpdatePreloading(bool force)
 
     if (g_Hooks.uploadQueuedTextures)
         g_Hooks.uploadQueuedTextures();
+    if (g_SubstanceHooks.isQueueIdle && !g_SubstanceHooks.isQueueIdle())
+        g_SubstanceHooks.update(force ? 1 : 0);
 
     GetPersistentManager().IntegrateThreadLoadedObjects(GetIntegrationTimeSlice(m_ThreadPriority.load()));
 

@@ -60,6 +60,8 @@ private:
 // runtime that the loading thread joins for its whole life (the domain is captured on the
 // main thread when the thread starts; the scripting host fills these three while it runs),
 // and the upload of textures that the loading thread queued.
+struct LoadProgress;
+
 struct PreloadManagerHooks
 {
     void* (*getScriptingDomain)() = nullptr;
@@ -68,6 +70,19 @@ struct PreloadManagerHooks
     void (*uploadQueuedTextures)() = nullptr;
 };
 void SetPreloadManagerHooks(const PreloadManagerHooks& hooks);
+
+// The procedural-material system's part in loading (null entries: no such system): its
+// main-thread step while it has work, a level load's start, and the wait for the level's
+// materials at the end of the load.
+struct PreloadSubstanceHooks
+{
+    bool (*isQueueIdle)() = nullptr;
+    void (*update)(int quitting) = nullptr;
+    void (*beginLoadingGeneration)() = nullptr;
+    void (*waitForAllQueued)(LoadProgress* progress) = nullptr;
+};
+void SetPreloadSubstanceHooks(const PreloadSubstanceHooks& hooks);
+const PreloadSubstanceHooks& GetPreloadSubstanceHooks();
 const PreloadManagerHooks& GetPreloadManagerHooks();
 
 class PreloadManager

@@ -50,6 +50,7 @@
 #include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Filters/Deformation/SkinnedMeshRenderer.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Substance/ProceduralMaterial.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -122,6 +123,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks_Texture3D();
     RegisterClassCallbacks_Shader();
     RegisterClassCallbacks_Material();
+    RegisterProceduralClasses();
     RegisterClassCallbacks_ScriptMapper();
     RegisterClassCallbacks_PreloadData();
     RegisterClassCallbacks_Light();

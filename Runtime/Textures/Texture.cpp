@@ -24,6 +24,7 @@ int gUserMinAniso = 1;
 int gUserMaxAniso = 16;
 int gAnisoMode = 1;
 int gTextureQualityLimit = 0;
+void (*gReloadProceduralHook)(bool, bool) = nullptr;
 const int kForcedMinAniso = 9;
 const int kMaxAniso = 16;
 
@@ -270,6 +271,8 @@ void Texture::SetTextureQualityLimit(int limit, bool reload)
             t->ReleaseDeviceTexture(false);
             t->RestoreDeviceTexture();
         }
+    if (gReloadProceduralHook)
+        gReloadProceduralHook(true, true);
 }
 
 void Texture::ReloadAllTextures(bool unload, bool reload)
@@ -284,7 +287,11 @@ void Texture::ReloadAllTextures(bool unload, bool reload)
             if (reload)
                 t->RestoreDeviceTexture();
         }
+    if (gReloadProceduralHook)
+        gReloadProceduralHook(unload, reload);
 }
+
+void Texture::SetReloadProceduralTexturesHook(void (*hook)(bool, bool)) { gReloadProceduralHook = hook; }
 
 void Texture::RegisterDeviceTextureID(TextureID id, Texture* texture) { DeviceIDMap()[id] = texture; }
 

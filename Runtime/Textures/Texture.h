@@ -117,6 +117,8 @@ public:
     static int GetTextureQualityLimit();
     // Device loss: releases (unload) and uploads again (reload) every live texture.
     static void ReloadAllTextures(bool unload, bool reload);
+    // Run at the end of both reloads (procedural textures regenerate through it).
+    static void SetReloadProceduralTexturesHook(void (*hook)(bool unload, bool reload));
 
     // The map from device texture ID to texture object that uploads fill.
     static void RegisterDeviceTextureID(TextureID id, Texture* texture);

@@ -53,6 +53,20 @@ public:
     }
 
     bool TryLock();
+    bool IsHeldByCurrentThread() const { return m_Owner.load(std::memory_order_relaxed) == CurrentToken(); }
+    // Releases every level the holder took (answers how many), and takes them all again.
+    int UnlockFully()
+    {
+        const int depth = m_Depth;
+        m_Depth = 1;
+        Unlock();
+        return depth;
+    }
+    void RelockFully(int depth)
+    {
+        Lock();
+        m_Depth = depth;
+    }
     // True when another thread holds the mutex. The holder itself gets false: the mutex
     // is recursive, so its try-lock succeeds (and is undone at once).
     bool IsLocked();

@@ -30,6 +30,7 @@ constexpr GeneratorEntry kGenerators[] = {
     {"mesh", GenerateMesh},
     {"muscleclip", GenerateMuscleClip},
     {"navTileSet", GenerateNavTileSet},
+    {"proceduralPackage", GenerateProceduralPackage},
     {"shape", GenerateShape},
     {"shaderVariants", GenerateShaderVariants},
     {"softDot", GenerateSoftDot},

@@ -59,6 +59,7 @@ Json GenerateMuscleClip(const GeneratorParameters& parameters); // "muscleclip":
 Json GenerateAvatar(const GeneratorParameters& parameters);     // "avatar": an Avatar's stored fields from a bone table
 Json GenerateShaderVariants(const GeneratorParameters& parameters); // "shaderVariants": a shader text with keyword variants
 Json GenerateNavTileSet(const GeneratorParameters& parameters); // "navTileSet": a navigation tile set
+Json GenerateProceduralPackage(const GeneratorParameters& parameters); // "proceduralPackage": a procedural-texture package
 Json GenerateHeightmap(const GeneratorParameters& parameters);    // "heightmap": a seeded terrain heightmap with its node data
 Json GenerateSplatWeights(const GeneratorParameters& parameters); // "splatWeights": splat weights from that heightmap
 Json GenerateDetailPatches(const GeneratorParameters& parameters); // "detailPatches": seeded detail object counts per patch

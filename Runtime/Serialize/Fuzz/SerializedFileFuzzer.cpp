@@ -54,6 +54,11 @@
 #include "Runtime/Physics2D/Colliders2D.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Filters/Deformation/SkinnedMeshRenderer.h"
+#include "Runtime/Materials/Shader.h"
+#include "Runtime/Substance/ProceduralMaterial.h"
+#include "Runtime/Substance/ProceduralTexture.h"
+#include "Runtime/Substance/SubstanceArchive.h"
+#include "Runtime/Substance/SubstanceSystem.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Text/TextLayoutCache.h"
 #include "Runtime/Text/TextMesh.h"
@@ -158,7 +163,12 @@ bool Initialize()
     RegisterClassCallbacks_GUIElement();
     RegisterClassCallbacks_GUIText();
     RegisterClassCallbacks_GUILayer();
+    RegisterClassCallbacks_Shader();
+    RegisterClassCallbacks_Material();
+    RegisterProceduralClasses();
     InitializeAllClasses();
+    CreateSubstanceSystem();
+    GetSubstanceSystem()->StopWorkerForTests();
     new PathNamePersistentManager();
     return true;
 }
@@ -176,6 +186,34 @@ void BoundAndBake(SkinnedMeshRenderer& renderer)
     Mesh* baked = static_cast<Mesh*>(Object::CreateByClassID(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     renderer.BakeMesh(*baked);
     DestroySingleObject(baked);
+}
+
+// Procedural objects that reading accepted: a package's graphs linked on their own, a
+// texture's baked pixels checked against their parameters, a material resolved (its
+// references never entered the map) and its inputs given values through their limits.
+void LinkPackage(SubstanceArchive& archive)
+{
+    ProceduralMaterial* material = static_cast<ProceduralMaterial*>(Object::CreateByClassID(ProceduralMaterial::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ProceduralTexture* texture = static_cast<ProceduralTexture*>(Object::CreateByClassID(ProceduralTexture::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    texture->m_SubstanceTextureUID = (uint64_t(10) << 32) | 10;
+    material->m_Package = &archive;
+    material->m_Textures = {texture};
+    std::vector<ProceduralMaterial*> one{material};
+    PackSubstances(one);
+    material->m_Textures.clear();
+    DestroySingleObject(texture);
+    DestroySingleObject(material);
+}
+
+void ResolveAndSet(ProceduralMaterial& material)
+{
+    material.LoadAndResolve(false);
+    for (SubstanceInput& input : material.m_Inputs)
+    {
+        float values[4] = {1e30f, -1e30f, 0.5f, -0.5f};
+        input.ClampValue(values);
+    }
+    GetSubstanceSystem()->RemoveMaterial(&material);
 }
 
 // A terrain that reading accepted: awake on the loading thread (a small base map), heights and
@@ -379,6 +417,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 static_cast<NavMesh*>(object)->Create();
             else if (object->GetClassID() == SkinnedMeshRenderer::kClassID)
                 BoundAndBake(*static_cast<SkinnedMeshRenderer*>(object));
+            else if (object->GetClassID() == SubstanceArchive::kClassID)
+                LinkPackage(*static_cast<SubstanceArchive*>(object));
+            else if (object->GetClassID() == ProceduralTexture::kClassID)
+                static_cast<ProceduralTexture*>(object)->AwakeAfterLoad(AwakeFromLoadMode(2)); // not dereferencing its material
+            else if (object->GetClassID() == ProceduralMaterial::kClassID)
+                ResolveAndSet(*static_cast<ProceduralMaterial*>(object));
             else if (object->GetClassID() == TerrainData::kClassID)
                 AwakeSampleAndFill(*static_cast<TerrainData*>(object));
             else if (object->GetClassID() == PolygonCollider2D::kClassID)
