@@ -341,7 +341,8 @@ TEST(ManagedFrames, TheMenuScreenTourFramesMatchTheirGoldenImages)
                                    std::string(QUARN_TEST_DATA_PATH) + " --scene Menu --screen 640x1136");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("1 passed, 0 failed"), std::string::npos) << r.output;
-    for (const char* name : {"menu-title", "menu-options", "menu-languages", "menu-level-start", "menu-level-start-social", "information"})
+    for (const char* name : {"menu-title", "menu-options", "menu-languages", "menu-level-start", "menu-level-start-social", "menu-gate-friends",
+                             "menu-gate-opened", "information"})
     {
         Image frame;
         const fs::path png = home / "Quarn" / (std::string(name) + "-frame.png");
@@ -351,6 +352,25 @@ TEST(ManagedFrames, TheMenuScreenTourFramesMatchTheirGoldenImages)
             fs::copy_file(png, golden, fs::copy_options::overwrite_existing);
         else
             goldentest::ExpectMatchesGoldenImage(frame, golden);
+    }
+    // The other gate, episode-end and search frames are probed: each panel's ground shows at a
+    // point left of its content, and the frame beside the panel is not the panel.
+    for (const char* name : {"menu-gate-timer-0", "menu-gate-timer-1", "menu-gate-timer-2", "menu-gate-reminder", "menu-gate-help",
+                             "menu-episode-end", "menu-episode-text", "menu-search-1", "menu-search-2", "menu-search-3", "menu-hunt",
+                             "menu-hunt-result"})
+    {
+        Image frame;
+        const fs::path png = home / "Quarn" / (std::string(name) + "-frame.png");
+        ASSERT_TRUE(ReadPng(png.string(), frame)) << png << "\n" << r.output;
+        ASSERT_EQ(frame.width, 640) << name;
+        ASSERT_EQ(frame.height, 1136) << name;
+        auto at = [&](int x, int y) { return &frame.rgba[(size_t(y) * size_t(frame.width) + size_t(x)) * 4]; };
+        const uint8_t* ground = at(60, 700);
+        EXPECT_TRUE(std::abs(ground[0] - 46) <= 6 && std::abs(ground[1] - 56) <= 6 && std::abs(ground[2] - 122) <= 6)
+            << name << ": the panel's ground at (60, 700): " << int(ground[0]) << ", " << int(ground[1]) << ", " << int(ground[2]);
+        const uint8_t* beside = at(10, 700);
+        EXPECT_FALSE(std::abs(beside[0] - 46) <= 6 && std::abs(beside[1] - 56) <= 6 && std::abs(beside[2] - 122) <= 6)
+            << name << ": beside the panel at (10, 700)";
     }
     fs::remove_all(home);
 }

@@ -158,11 +158,212 @@ def start_screen(m, panel, prefix, social):
     r[prefix + "Button2"] = m.image(panel + "/Close", "btn_close", panel, 240, top + 30)
 
 
+# The gates after levels 30, 45, ... 210 of the 225 levels: one key picture per gate each.
+GATE_COUNT = 13
+KEY_IMAGES = ["goal%02d" % (e + 1) for e in range(GATE_COUNT)]
+GATE_IMAGES = KEY_IMAGES + ["highlight", "gift", "bar_back", "bar_fill", "booster1", "booster2", "booster3"]
+
+
+def key_slot_sets(m, holder, xs, y, pop=False):
+    """Three key slot sets, one child per gate (inactive), each child's first child the key
+    picture of that gate."""
+    sets = []
+    for k, x in enumerate(xs):
+        slot = "%s/Key Slots %d" % (holder, k + 1)
+        m.obj(slot, holder, x, y, z=-0.03)
+        for e in range(GATE_COUNT):
+            gate = "%s/Gate %d" % (slot, e)
+            m.obj(gate, slot, 0, 0, z=-0.01, active=False, components=[(114, "script:PopObject", {"m_Enabled": False})] if pop else [])
+            m.image(gate + "/Key", KEY_IMAGES[e], gate, 0, 0, z=0.0)
+        sets.append("@%s/Transform" % slot)
+    return sets
+
+
+# The atlas quads face the camera turned half about (0, 1, -1): a child's local x, y, z are the
+# world's -x, -z, -y, and the inverse turn stands a child label upright again.
+UNTURNED = {"x": 0.0, "y": -0.7071068, "z": 0.7071068, "w": 0.0}
+
+
+def turned_offset(x, y, z):
+    return vec(-px(x), -z, -px(y))
+
+
+def hiding_button(m, name, image, caption, parent, x, y, large=False, extra=()):
+    """A button whose caption (and any extra picture) hides with it: they are its children."""
+    ref = m.image(name, image, parent, x, y)
+    if caption is not None:
+        m.s.add(name + "/Label", parent=name, position=turned_offset(0, 0, -0.01), rotation=UNTURNED, components=[(114, "script:BitmapText", {
+            "text": caption, "font": "@Sans Large/BitmapFont" if large else "@Sans/BitmapFont",
+            "glyphTemplate": "@Sans Large Glyph" if large else "@Sans Glyph", "size": 1.0 if large else 0.8, "lineSpacing": 1,
+            "letterSpacing": 1, "color": colour(WHITE), "centreVertically": True, "scaleX": 1, "scaleY": 1})])
+    for child, child_image, dx in extra:
+        m.s.add(name + "/" + child, parent=name, position=turned_offset(dx, 0, -0.01), components=[
+            (33, "MeshFilter", {"m_Mesh": "hud.assets:@HUD Mesh " + child_image}),
+            (23, "MeshRenderer", {"m_Enabled": True, "m_Materials": [HUD_MATERIAL]})])
+    return ref
+
+
+def gate_bar(m, p, y):
+    """A countdown and its bar (the bar's fill shortens as the wait runs out)."""
+    m.image(p + "/Bar Back", "bar_back", p, 0, y, z=-0.02)
+    m.image(p + "/Bar", "bar_fill", p, 0, y, z=-0.03, extra=[(114, "script:MeshTint", {})])
+    return m.text(p + "/Time", p, 0, y + 32, size=0.0019), "@%s/Bar/MeshTint" % p
+
+
+def gate_screen(m, p, prefix, first_button, first_caption):
+    """Screen 2 (prefix "gateFriends") or 3 ("gateTimer"): the three keys of the gate, their
+    frames and counts, the price of the missing keys and the buttons."""
+    r = m.refs
+    r[prefix + "Panel"] = m.panel(p, 560, 860)
+    r[prefix + "Caption"] = m.label(p + "/Caption", "", p, 0, 370, large=True, col=GOLD)
+    r[prefix + "Texts"] = [m.text("%s/Text %d" % (p, i + 1), p, 0, 300 - 40 * i, size=0.0019) for i in range(3)]
+    xs = [-150, 0, 150]
+    frames = [m.image("%s/Frame %d" % (p, k + 1), "highlight", p, x, 80, z=-0.02) for k, x in enumerate(xs)]
+    r[prefix + "Frames"] = frames
+    r[prefix + "KeySlots"] = key_slot_sets(m, p, xs, 80, pop=prefix == "gateTimer")
+    counts = []
+    for k in range(3):
+        c = "%s/Count %d" % (p, k)
+        m.label(c, "%d / 3" % k, p, 0, -30, size=0.9, active=False)
+        counts.append("@" + c)
+    r[prefix + "Counts"] = counts
+    time, bar = gate_bar(m, p, -90)
+    r[first_button] = hiding_button(m, p + "/" + first_caption, "btn_blue", first_caption, p, 0, -310)
+    r[prefix + "AskButton"] = hiding_button(m, p + "/Ask", "btn_blue", "Ask friends", p, -100, -200)
+    r[prefix + "PayButton"] = hiding_button(m, p + "/Pay", "btn_green", "", p, 100, -200, extra=[("Coin", "coin", -40)])
+    r[prefix + "Price"] = "@%s/Pay/Label/BitmapText" % p
+    r[prefix + "ContinueButton"] = hiding_button(m, p + "/Continue", "btn_green", "Continue", p, 0, -310, large=True)
+    r[prefix + "CloseButton"] = m.image(p + "/Close", "btn_close", p, 240, 400)
+    return time, bar
+
+
+def search_panel(m, p, panel, caption, text):
+    """A panel of the search screens with its caption and its text."""
+    m.refs[panel] = m.panel(p, 560, 640)
+    m.refs[caption] = m.label(p + "/Caption", "", p, 0, 260, large=True, col=GOLD)
+    m.refs[text] = m.text(p + "/Text", p, 0, 190, size=0.0019)
+
+
+def gate_screens(m):
+    """The episode gates (2-5, 13), the episode ends (6, 7) and the hidden-items search (28-30)."""
+    r, s = m.refs, m.s
+    times, bars = [], []
+    for p, prefix, button, caption in (("Gate Friends Panel", "gateFriends", "gateFriendsLaterButton", "Later"),
+                                       ("Gate Timer Panel", "gateTimer", "gateTimerSearchButton", "Search")):
+        t, b = gate_screen(m, p, prefix, button, caption)
+        times.append(t)
+        bars.append(b)
+
+    # Screen 4: the reminder of the timer gate's wait.
+    p = "Gate Reminder Panel"
+    r["gateReminderPanel"] = m.panel(p, 560, 560)
+    r["gateReminderCaption"] = m.label(p + "/Caption", "", p, 0, 220, large=True, col=GOLD)
+    r["gateReminderText"] = m.text(p + "/Text", p, 0, 150, size=0.0019)
+    t, b = gate_bar(m, p, 40)
+    times.append(t)
+    bars.append(b)
+    r["gateReminderToggleButton"] = m.button(p + "/Remind", "btn_blue", "Remind me", p, 0, -120)
+    r["gateReminderCheck"] = m.image(p + "/Check", "tick", p, -60, -120, z=-0.05, enabled=False)
+    r["gateReminderBackButton"] = m.image(p + "/Back", "btn_close", p, 240, 250)
+    r["gateTimeTexts"] = times
+    r["gateTimeBars"] = bars
+
+    # Screen 5: a friend's help received; one key picture per key of every gate.
+    p = "Gate Help Panel"
+    r["gateHelpPanel"] = m.panel(p, 560, 640)
+    r["gateHelpCaption"] = m.label(p + "/Caption", "", p, 0, 260, large=True, col=GOLD)
+    m.obj(p + "/Friend", p, 0, 150, active=False)
+    r["gateHelpFriend"] = "@%s/Friend" % p
+    m.image(p + "/Friend/Picture", "badge", p + "/Friend", -120, 0)
+    r["gateHelpPicture"] = "@%s/Friend/Picture/MeshRenderer" % p
+    r["gateHelpName"] = m.text(p + "/Friend/Name", p + "/Friend", 40, 0, size=0.0022)
+    m.obj(p + "/Keys", p, 0, 0)
+    for e in range(GATE_COUNT):
+        for k in range(3):
+            m.image("%s/Keys/Key %d.%d" % (p, e, k + 1), KEY_IMAGES[e], p + "/Keys", 0, 0, active=False)
+    r["gateHelpKeys"] = "@%s/Keys/Transform" % p
+    r["gateHelpButton"] = m.button(p + "/Continue", "btn_green", "Continue", p, 0, -220, large=True)
+
+    # Screen 13: the gate opened, its keys and the opening played over the map.
+    p = "Gate Opened Panel"
+    r["gateOpenedPanel"] = m.panel(p, 560, 700)
+    r["gateOpenedCaption"] = m.label(p + "/Caption", "", p, 0, 290, large=True, col=GOLD)
+    r["gateOpenedName"] = m.text(p + "/Episode", p, 0, 220, size=0.0022)
+    r["gateOpenedKeySlots"] = key_slot_sets(m, p, [-150, 0, 150], 60)
+    holders = []
+    for e in range(GATE_COUNT):
+        h = "%s/Opening %d" % (p, e)
+        m.obj(h, p, 0, -90, z=-0.05, active=False)
+        holders.append("@" + h)
+    m.obj(p + "/Opening 0/Figure", p + "/Opening 0", 0, 0, z=0.0, components=[(114, "script:MeshAnimation", {
+        "partPrefab": "hud.assets:@Figure Part", "vertexScale": 1.0, "loop": False, "autoPlay": False,
+        "clearSourcesAfterLoad": True, "atlas": "@Gate Figures/PackedImage"})])
+    r["gateOpenedAnimations"] = holders
+    r["gateOpenedButton"] = m.button(p + "/Continue", "btn_green", "Continue", p, 0, -260, large=True)
+    r["gateOpenedCloseButton"] = m.image(p + "/Close", "btn_close", p, 240, 320)
+
+    # Screens 6 and 7: the episode end's picture and text, a panel each for even and odd ends.
+    for ab in "AB":
+        p = "Episode End Panel " + ab
+        r["episodeEndPanel" + ab] = m.panel(p, 560, 560)
+        m.label(p + "/Caption", "Episode complete!", p, 0, 180, large=True, col=GOLD)
+        for i, image in enumerate(["star_on", "pack", "star_on"] if ab == "A" else ["gift", "pack", "gift"]):
+            m.image("%s/Picture %d" % (p, i), image, p, (i - 1) * 150, 0)
+        p = "Episode Text Panel " + ab
+        r["episodeTextPanel" + ab] = m.panel(p, 560, 480)
+        m.image(p + "/Picture", "pack" if ab == "A" else "gift", p, 0, 120)
+        r["episodeText" + ab] = m.text(p + "/Text", p, 0, -40, size=0.0019)
+
+    # Screen 28: the finds toward the next key.
+    p = "Gate Done Panel"
+    search_panel(m, p, "gateDonePanel", "gateDoneCaption", "gateDoneText")
+    marks = []
+    for i in range(3):
+        mark = "%s/Find %d" % (p, i + 1)
+        x = (i - 1) * 110
+        m.image("%s/Find Slot %d" % (p, i + 1), "star_off", p, x, 90, z=-0.02)
+        m.obj(mark, p, x, 90, z=-0.03, active=False)
+        m.image(mark + "/Star", "star_on", mark, 0, 0, z=0.0, extra=[(114, "script:PopRenderer", {"m_Enabled": False})])
+        marks.append("@" + mark)
+    r["huntMarks"] = marks
+    r["huntOpenMark"] = "@%s/Open Mark" % p
+    m.image(p + "/Open Mark", "gift", p, 0, -30)
+    r["huntFullMark"] = "@%s/Full Mark" % p
+    m.obj(p + "/Full Mark", p, 0, -30, active=False)
+    m.image(p + "/Full Mark/Key", KEY_IMAGES[0], p + "/Full Mark", 0, 0, z=0.0)
+    r["huntKeyPicture"] = "@%s/Full Mark/Key/MeshFilter" % p
+    r["gateDoneButton"] = m.button(p + "/Search", "btn_green", "Search", p, 0, -200, large=True)
+    r["gateDoneCloseButton"] = m.image(p + "/Close", "btn_close", p, 240, 290)
+
+    # Screen 29: three items hidden about the screen, each under an anchor that places it.
+    p = "Hunt Panel"
+    search_panel(m, p, "huntPanel", "huntLabel", "huntText")
+    items = []
+    for i in range(3):
+        a = "%s/Place %d" % (p, i + 1)
+        m.obj(a, p, 0, 0, z=-0.02, components=[(114, "script:ScreenAnchor", {
+            "portraitAnchor": 4, "landscapeAnchor": 4, "portraitPosition": vec(0.5, 0.5, -0.75), "landscapePosition": vec(0.5, 0.5, -0.75)})])
+        items.append(m.image(a + "/Item", "booster%d" % (i + 1), a, 0, 0, z=0.0))
+    r["huntItems"] = items
+
+    # Screen 30: the search's result, a find or a miss.
+    p = "Hunt Result Panel"
+    search_panel(m, p, "huntResultPanel", "huntResultLabel", "huntResultText")
+    for key, name, clip in (("huntFoundAnimation", "Found", "outOfMoves"), ("huntMissAnimation", "Miss", "failB")):
+        a = "%s/%s" % (p, name)
+        m.obj(a, p, 0, -40, z=-0.05, components=[(114, "script:MeshAnimation", {
+            "clipAsset": "resources.assets:@" + clip, "partPrefab": "hud.assets:@Figure Part", "vertexScale": 1.2, "loop": True,
+            "autoPlay": False, "atlas": "@Gate Figures/PackedImage"})])
+        r[key] = "@" + a
+    s.add("Gate Figures", components=[(114, "script:PackedImage", {
+        "material": "resources.assets:@Figures Material", "descriptionSource": "resources.assets:@figures"})])
+
+
 def main():
     m = Menu()
     s, r = m.s, m.refs
     app.camera(s, "Menu Camera", [0.1, 0.16, 0.12], position=vec(CENTRE_X, 0, -10))
-    app.hud_atlas(s, IMAGES)
+    app.hud_atlas(s, IMAGES + [n for n in GATE_IMAGES if n not in IMAGES])
     app.font(s, "Sans", 24)
     app.font(s, "Sans Large", 40)
 
@@ -262,6 +463,8 @@ def main():
     r["socialOfferRef3"] = m.text(p + "/Reward", p, 0, 20, size=0.0018)
     r["socialOfferButton1"] = m.image(p + "/Close", "btn_close", p, 240, 230)
     r["socialOfferButton2"] = m.button(p + "/Connect", "btn_green", "Connect", p, 0, -150, large=True)
+
+    gate_screens(m)
 
     # The level table and the controller with its music.
     s.add("Level Table", components=[(114, "script:LevelTable", {"tableAsset": "scenes.assets:@Menu Level Table"})])

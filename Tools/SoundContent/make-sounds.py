@@ -10,7 +10,7 @@ import json
 import os
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-INTERFACE = ("buttonPress", "buttonRelease", "buttonClick")
+INTERFACE = ("buttonPress", "buttonRelease", "buttonClick", "key")
 
 
 def main():

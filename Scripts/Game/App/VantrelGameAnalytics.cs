@@ -91,4 +91,16 @@ public class VantrelGameAnalytics : MonoBehaviour
     public void TrackLevelChosen(int level) { Send(levelChosenEvent, "", level); }
 
     public void TrackLevelDataChosen(string name) { Send(levelDataChosenEvent, name ?? "", 0); }
+
+    // The episode gate: keys bought for coins (the price), a key from a friend's help and a key
+    // from the hidden-items search (the key count after it).
+    public const string gateKeysBoughtEvent = "gate_keys_bought";
+    public const string gateHelpKeyEvent = "gate_help_key";
+    public const string gateSearchKeyEvent = "gate_search_key";
+
+    public void TrackEvent12(int price) { Send(gateKeysBoughtEvent, "", price); }
+
+    public void TrackEvent13(int keys) { Send(gateHelpKeyEvent, "", keys); }
+
+    public void TrackEvent14(int keys) { Send(gateSearchKeyEvent, "", keys); }
 }

@@ -123,7 +123,10 @@ public partial class MenuController
 
     // A panel with a pop-object pops in a quarter of a second after its screen shows (or at
     // once) and pops out at once when it is active.
-    static void PopPanelIn(GameObject panel, bool atOnce)
+    static void PopPanelIn(GameObject panel, bool atOnce) { PopPanelIn(panel, atOnce ? 0.0f : PanelPopDelay); }
+
+    // The same after a delay of the screen's own (0: at once).
+    static void PopPanelIn(GameObject panel, float delay)
     {
         if (panel == null)
             return;
@@ -135,10 +138,10 @@ public partial class MenuController
         }
         pop.CancelInvoke();
         // The pop-in activates the panel: nothing of it shows before then.
-        if (atOnce)
+        if (delay <= 0.0f)
             pop.Show();
         else
-            pop.Invoke(PopObject.showOperation, PanelPopDelay);
+            pop.Invoke(PopObject.showOperation, delay);
     }
 
     static void PopPanelOut(GameObject panel)

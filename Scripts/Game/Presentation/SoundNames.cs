@@ -69,6 +69,8 @@ public static class SoundNames
     public const string ButtonPress = "buttonPress";
     public const string ButtonRelease = "buttonRelease";
     public const string ButtonClick = "buttonClick";
+    // The episode gate's key.
+    public const string GateKey = "key";
 
     // The cast sounds by piece colour 1-6.
     public static readonly string[] Casts = { Cast1, Cast2, Cast3, Cast4, Cast5, Cast6 };

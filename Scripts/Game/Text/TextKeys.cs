@@ -226,4 +226,28 @@ public static class TextKeys
     public const string RateMessage = "rate_message";
     public const string RateNow = "rate_now";
     public const string RateLater = "rate_later";
+
+    // The episode gates, the episode ends and the hidden-items search (the menus name the
+    // episodes' names and end texts by number).
+    public const string GateFriendsCaption = "gate_friends_caption";
+    public const string GateFriendsText1 = "gate_friends_text_1";
+    public const string GateFriendsText2 = "gate_friends_text_2";
+    public const string GateFriendsText3 = "gate_friends_text_3";
+    public const string GateTimerCaption = "gate_timer_caption";
+    public const string GateTimerText1 = "gate_timer_text_1";
+    public const string GateTimerText2 = "gate_timer_text_2";
+    public const string GateTimerText3 = "gate_timer_text_3";
+    public const string GateReminderCaption = "gate_reminder_caption";
+    public const string GateReminderText = "gate_reminder_text";
+    public const string GateHelpCaption = "gate_help_caption";
+    public const string GateOpenedCaption = "gate_opened_caption";
+    public const string GateOpenedName = "gate_opened_name";
+    public const string GateDoneCaption = "gate_done_caption";
+    public const string GateDoneText = "gate_done_text";
+    public const string GateDoneTextFull = "gate_done_text_full";
+    public const string HuntLabel = "hunt_label";
+    public const string HuntText = "hunt_text";
+    public const string HuntResultText = "hunt_result_text";
+    public const string HuntFoundText = "hunt_found_text";
+    public const string HuntMissText = "hunt_miss_text";
 }

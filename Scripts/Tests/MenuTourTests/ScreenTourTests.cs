@@ -12,12 +12,20 @@ namespace QuarnTests.Menus
     // scene comes last.
     public class ScreenTourTests
     {
-        public static readonly string[] Frames = { "menu-title", "menu-options", "menu-languages", "menu-level-start", "menu-level-start-social", "information" };
+        public static readonly string[] Frames = { "menu-title", "menu-options", "menu-languages", "menu-level-start", "menu-level-start-social",
+                                                   "menu-gate-friends", "menu-gate-timer-0", "menu-gate-timer-1", "menu-gate-timer-2", "menu-gate-reminder",
+                                                   "menu-gate-help", "menu-episode-end", "menu-episode-text", "menu-gate-opened", "menu-search-1",
+                                                   "menu-search-2", "menu-search-3", "menu-hunt", "menu-hunt-result", "information" };
 
         static IEnumerator Save(string name)
         {
             // Pops take 0.9 s to settle after their quarter-second delay.
             yield return Menu.Wait(1.3f);
+            yield return Capture(name);
+        }
+
+        static IEnumerator Capture(string name)
+        {
             string file = name + "-frame.png";
             string path = Path.Combine(Application.persistentDataPath, file);
             if (File.Exists(path))
@@ -50,6 +58,95 @@ namespace QuarnTests.Menus
         public static IEnumerator EveryScreenOfTheTourShowsItsTextsInsideTheFrame()
         {
             return Menu.Guard(TourSteps());
+        }
+
+        // The gate of the first episode end with `keys` keys, on the friends' (1) or the timer (0)
+        // variant; its wait over an hour ago, notices on.
+        static void Gate(int keys, int variant)
+        {
+            Menu.FreshState(5, 120);
+            GameState.level = GameState.unlockedLevel = 30;
+            GameState.gateStage = GameState.gateStageSaved = keys;
+            GameState.gateMode = variant;
+            GameState.reminderTime = System.DateTime.Now.AddDays(2);
+            GameState.gateTime = System.DateTime.Now.AddHours(-1);
+            GameState.notificationsOn = 1;
+        }
+
+        // A screen over the map, shown as its callers show it; the map's moving figures are
+        // kept out of the frame. Once its panel has begun to pop in, the pop is settled at once.
+        static IEnumerator Shot(ScriptedMenu m, int id, string name, GameObject panel)
+        {
+            m.ShowScreen(1);
+            m.ShowScreen(id);
+            m.mapRoot.SetActive(false);
+            yield return SettledSave(name, panel);
+            InsideTheFrame(panel, name);
+            LabelsShown(panel, name);
+        }
+
+        static IEnumerator SettledSave(string name, GameObject panel)
+        {
+            // The episode end's first panel pops in after half a second, the others after a quarter.
+            yield return Menu.Wait(0.55f);
+            Assert.IsTrue(panel.activeInHierarchy, name + ": its panel shows");
+            PopObject pop = panel.GetComponent<PopObject>();
+            pop.startTime = Time.time - 10.0f;
+            pop.Step(Time.time);
+            yield return null;
+            yield return null;
+            yield return Capture(name);
+        }
+
+        static IEnumerator GateSteps(ScriptedMenu m)
+        {
+            Gate(1, 1);
+            yield return Shot(m, 2, "menu-gate-friends", m.gateFriendsPanel);
+            for (int keys = 0; keys < 3; keys++)
+            {
+                Gate(keys, 0);
+                yield return Shot(m, 3, "menu-gate-timer-" + keys, m.gateTimerPanel);
+            }
+            Gate(1, 0);
+            GameState.gateTime = System.DateTime.Now.AddHours(20);
+            yield return Shot(m, 4, "menu-gate-reminder", m.gateReminderPanel);
+            Gate(1, 1);
+            m.helpKeys = 1;
+            m.shareTexts = new string[] { "f1", "", "" };
+            yield return Shot(m, 5, "menu-gate-help", m.gateHelpPanel);
+            Gate(0, 1);
+            GameState.gateStageSaved = -1;
+            yield return Shot(m, 6, "menu-episode-end", m.episodeEndPanelA);
+            yield return Shot(m, 7, "menu-episode-text", m.episodeTextPanelA);
+            Gate(3, 1);
+            m.ShowScreen(1);
+            m.ShowScreen(13);
+            // The opening plays over the map: the frame keeps the panel and its keys.
+            m.mapRoot.SetActive(false);
+            yield return Menu.Wait(0.3f);
+            m.gateOpenedAnimations[0].SetActive(false);
+            yield return SettledSave("menu-gate-opened", m.gateOpenedPanel);
+            InsideTheFrame(m.gateOpenedPanel, "gate opened");
+            LabelsShown(m.gateOpenedPanel, "gate opened");
+            for (int finds = 1; finds <= 3; finds++)
+            {
+                Gate(finds == 3 ? 2 : 1, 0);
+                GameState.huntFinds = finds;
+                yield return Shot(m, 28, "menu-search-" + finds, m.gateDonePanel);
+            }
+            Gate(1, 0);
+            GameState.huntMisses = 2;
+            yield return Shot(m, 29, "menu-hunt", m.huntPanel);
+            m.nextHuntDraw = 0.0f;
+            m.ShowScreen(1);
+            m.ShowScreen(30);
+            m.mapRoot.SetActive(false);
+            yield return SettledSave("menu-hunt-result", m.huntResultPanel);
+            InsideTheFrame(m.huntResultPanel, "search result");
+            MeshAnimation found = m.huntFoundAnimation.GetComponent<MeshAnimation>();
+            Assert.IsTrue(found.playing && found.clip != null, "the find's animation plays");
+            m.ShowScreen(0);
+            Menu.FreshState(5, 120);
         }
 
         static IEnumerator TourSteps()
@@ -100,6 +197,8 @@ namespace QuarnTests.Menus
                 LabelsShown(m.levelStartPanel, "social level start");
                 QuarnEngine.Object.Destroy(account);
                 m.ShowScreen(0);
+
+                yield return GateSteps(m);
 
                 Assert.IsFalse(log.Has(TextTable.MissingKeyPrefix), "no missing text key: " + log.All);
                 Application.LoadLevel("Information");
