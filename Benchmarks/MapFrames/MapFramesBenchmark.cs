@@ -59,6 +59,8 @@ namespace QuarnBenchmarks
             GameState.Load();
             GameState.level = 1;
             MenuController.returnEpisode = -1;
+            // The menus open on the map (as after a level), not on their title, which hides it.
+            MenuController.showTitleOnEntry = false;
             Application.LoadLevel(ProgramSettings.Current.menuScene);
             MapEpisodeView view = null;
             for (int i = 0; i < 60 || view == null; i++)
@@ -90,10 +92,17 @@ namespace QuarnBenchmarks
             Report("episode turns", moving, rest);
         }
 
-        [Test]
-        public static IEnumerator FourteenPageFlipsAgainstTheRestingPageMap()
+        // Fourteen flips of a second each with their warm-up and resting frames take longer than
+        // one test may run: two runs of seven flips, from page 0 and from page 7, each against
+        // the resting frames of its own start.
+        static readonly List<double> flipRatios = new List<double>();
+
+        static IEnumerator SevenFlips(int firstPage)
         {
+            GameState.Load();
             GameState.level = 1;
+            MenuController.showTitleOnEntry = false;
+            MenuController.returnEpisode = firstPage;
             Application.LoadLevel(ProgramSettings.Current.menuLargeScene);
             WorldMap map = null;
             for (int i = 0; i < 60 || map == null; i++)
@@ -101,6 +110,7 @@ namespace QuarnBenchmarks
                 map = WorldMap.Instance;
                 yield return null;
             }
+            Assert.AreEqual(firstPage, map.currentPage, "the run starts on page " + firstPage);
             List<double> rest = new List<double>(), moving = new List<double>(), warmUp = new List<double>();
             // One flip there and back first: the code of a flip is compiled on its first run.
             map.FlipToNext();
@@ -109,7 +119,7 @@ namespace QuarnBenchmarks
             foreach (object step in Sample(warmUp, 10, () => map.flipping)) yield return step;
             foreach (object step in Sample(rest, RestFrames, null)) yield return step;
             List<double> settling = new List<double>();
-            for (int flip = 0; flip < 14; flip++)
+            for (int flip = 0; flip < 7; flip++)
             {
                 map.FlipToNext();
                 foreach (object step in Sample(moving, 1, () => map.flipping)) yield return step;
@@ -118,10 +128,24 @@ namespace QuarnBenchmarks
             double settled = 0.0;
             foreach (double m in settling)
                 settled = Math.Max(settled, m);
-            Console.WriteLine("page flips: worst frame after a flip ends (the next page's nodes built) " + settled.ToString("F2") + " ms");
+            string what = "page flips " + firstPage + "-" + (firstPage + 7);
+            Console.WriteLine(what + ": worst frame after a flip ends (the next page's nodes built) " + settled.ToString("F2") + " ms");
             moving.AddRange(settling);
-            Assert.AreEqual(14, map.currentPage, "fourteen flips");
-            Report("page flips", moving, rest);
+            Assert.AreEqual(firstPage + 7, map.currentPage, "seven flips");
+            Report(what, moving, rest);
+            double worst = 0.0;
+            foreach (double m in moving)
+                worst = Math.Max(worst, m);
+            flipRatios.Add(worst / Median(rest));
+            if (flipRatios.Count == 2)
+                Console.WriteLine("page flips: worst ratio of the fourteen flips " + Math.Max(flipRatios[0], flipRatios[1]).ToString("F3"));
+            MenuController.returnEpisode = -1;
         }
+
+        [Test]
+        public static IEnumerator PageFlipsOneToSevenAgainstTheRestingPageMap() { return SevenFlips(0); }
+
+        [Test]
+        public static IEnumerator PageFlipsEightToFourteenAgainstTheRestingPageMap() { return SevenFlips(7); }
     }
 }

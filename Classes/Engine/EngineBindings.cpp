@@ -136,6 +136,9 @@ struct OverlayDrawer
 {
     GLuint texture = 0, program = 0, buffer = 0;
     GLint positionSlot = -1, sampler = -1;
+    // The flat dim under a shown alert, drawn where the image holds nothing else.
+    GLuint dimProgram = 0;
+    GLint dimPositionSlot = -1, dimColour = -1;
     int textureWidth = 0, textureHeight = 0;
     uint64_t uploaded = 0;
     std::vector<uint8_t> rgba;
@@ -190,9 +193,15 @@ bool MakeDrawer()
                                 "void main() { uv = vec2(p.x * 0.5 + 0.5, 0.5 - p.y * 0.5); gl_Position = vec4(p, 0.0, 1.0); }\n";
     static const char* fragment = "precision mediump float; varying vec2 uv; uniform sampler2D overlay;\n"
                                   "void main() { gl_FragColor = texture2D(overlay, uv); }\n";
+    static const char* dimVertex = "attribute vec2 p; void main() { gl_Position = vec4(p, 0.0, 1.0); }\n";
+    static const char* dimFragment = "precision mediump float; uniform vec4 colour;\n"
+                                     "void main() { gl_FragColor = colour; }\n";
     g_Drawer.program = Link(vertex, fragment);
-    if (!g_Drawer.program)
+    g_Drawer.dimProgram = Link(dimVertex, dimFragment);
+    if (!g_Drawer.program || !g_Drawer.dimProgram)
         return false;
+    g_Drawer.dimPositionSlot = glGetAttribLocation(g_Drawer.dimProgram, "p");
+    g_Drawer.dimColour = glGetUniformLocation(g_Drawer.dimProgram, "colour");
     g_Drawer.positionSlot = glGetAttribLocation(g_Drawer.program, "p");
     g_Drawer.sampler = glGetUniformLocation(g_Drawer.program, "overlay");
     glGenBuffers(1, &g_Drawer.buffer);
@@ -244,10 +253,10 @@ void Quad(GLint slot, float x0, float y0, float x1, float y1)
     glDisableVertexAttribArray(GLuint(slot));
 }
 
-// Draws the overlay (premultiplied alpha) over the bound framebuffer in one pass where the image
-// holds anything (all of it under a shown alert, whose dim it carries), uploaded where it
-// changed. The graphics
-// device is told its state changed behind it.
+// Draws the overlay (premultiplied alpha) over the bound framebuffer: under a shown alert its
+// dim as a flat colour where the image holds nothing else, and the image where it holds views
+// or the alert, uploaded where it changed. The graphics device is told its state changed
+// behind it.
 void DrawNativeViews(int width, int height)
 {
     const pexla::uikit::OverlayImage* o = pexla::uikit::UpdateOverlay(width, height, OverlaySeconds());
@@ -264,8 +273,9 @@ void DrawNativeViews(int width, int height)
     }
     if (g_Drawer.uploaded != o->version)
     {
-        // The texture holds the last version but one: only what changed since; else all there is.
-        Upload(*o, g_Drawer.uploaded + 1 == o->version ? o->changed : o->bounds);
+        // The texture holds the last version but one: only what changed since; else all the
+        // image holds beside its flat dim.
+        Upload(*o, g_Drawer.uploaded + 1 == o->version ? o->changed : o->content);
         g_Drawer.uploaded = o->version;
     }
     glViewport(0, 0, width, height);
@@ -276,14 +286,29 @@ void DrawNativeViews(int width, int height)
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    // Pixel rectangles to clip space (the image's rows start at the top).
+    auto quad = [&](GLint slot, const pexla::uikit::PixelRect& r) {
+        if (r.Empty())
+            return;
+        const float x0 = float(r.x) / float(width) * 2 - 1, x1 = float(r.x + r.width) / float(width) * 2 - 1;
+        const float top = 1 - float(r.y) / float(height) * 2, bottom = 1 - float(r.y + r.height) / float(height) * 2;
+        Quad(slot, x0, bottom, x1, top);
+    };
     const pexla::uikit::PixelRect& b = o->bounds;
-    if (!b.Empty())
+    const pexla::uikit::PixelRect& c = o->content;
+    if (o->dim > 0)
+    {
+        // The dim alone, as a flat colour: the bands of the bounds around the content.
+        glUseProgram(g_Drawer.dimProgram);
+        glUniform4f(g_Drawer.dimColour, 0, 0, 0, float(o->dim) / 255.0f);
+        for (const pexla::uikit::PixelRect& band : pexla::uikit::BandsAround(b, c))
+            quad(g_Drawer.dimPositionSlot, band);
+    }
+    if (!c.Empty())
     {
         glUseProgram(g_Drawer.program);
         glUniform1i(g_Drawer.sampler, 0);
-        const float x0 = float(b.x) / float(width) * 2 - 1, x1 = float(b.x + b.width) / float(width) * 2 - 1;
-        const float top = 1 - float(b.y) / float(height) * 2, bottom = 1 - float(b.y + b.height) / float(height) * 2;
-        Quad(g_Drawer.positionSlot, x0, bottom, x1, top);
+        quad(g_Drawer.positionSlot, c);
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     if (IsGfxDeviceCreated())

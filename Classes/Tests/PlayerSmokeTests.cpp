@@ -340,9 +340,9 @@ TEST(ManagedFrames, TheMenuScreenTourFramesMatchTheirGoldenImages)
     const RunResult r = RunCommand("env XDG_DATA_HOME=" + home.string() + " " + Player() + " --run-tests MenuTourTests.dll --data " +
                                    std::string(QUARN_TEST_DATA_PATH) + " --scene Menu --screen 640x1136");
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_NE(r.output.find("1 passed, 0 failed"), std::string::npos) << r.output;
-    for (const char* name : {"menu-title", "menu-options", "menu-languages", "menu-level-start", "menu-level-start-social", "menu-gate-friends",
-                             "menu-gate-opened", "information"})
+    EXPECT_NE(r.output.find("2 passed, 0 failed"), std::string::npos) << r.output;
+    for (const char* name : {"menu-title", "menu-options", "menu-languages", "menu-links", "menu-level-start", "menu-requests", "menu-level-start-social",
+                             "menu-gate-friends", "menu-gate-opened", "information"})
     {
         Image frame;
         const fs::path png = home / "Quarn" / (std::string(name) + "-frame.png");
@@ -352,6 +352,32 @@ TEST(ManagedFrames, TheMenuScreenTourFramesMatchTheirGoldenImages)
             fs::copy_file(png, golden, fs::copy_options::overwrite_existing);
         else
             goldentest::ExpectMatchesGoldenImage(frame, golden);
+    }
+    // The map plays its figures and the code and reload screens lie over it: probed. The map's
+    // buttons: play (green), the next arrow at full and the previous one at half alpha, the
+    // lives button (red); the two panels' blue ground at their centre.
+    struct Probe
+    {
+        const char* frame;
+        int x, y;
+        const char* what;
+        bool (*matches)(const uint8_t* p);
+    } probes[] = {
+        {"menu-map", 280, 1048, "the play button", [](const uint8_t* p) { return p[1] > 150 && p[1] > p[0] + 60 && p[1] > p[2] + 40; }},
+        {"menu-map", 610, 935, "the next arrow", [](const uint8_t* p) { return p[2] > 190 && p[2] > p[0] + 100; }},
+        {"menu-map", 30, 935, "the previous arrow, dimmed", [](const uint8_t* p) { return p[2] > 80 && p[2] < 170; }},
+        {"menu-map", 580, 90, "the lives button", [](const uint8_t* p) { return p[0] > 170 && p[0] > p[1] + 80; }},
+        {"menu-code", 100, 700, "the gift code panel", [](const uint8_t* p) { return p[2] > 90 && p[2] > p[0] + 40; }},
+        {"menu-reload", 100, 600, "the reload panel", [](const uint8_t* p) { return p[2] > 90 && p[2] > p[0] + 40; }},
+    };
+    for (const Probe& probe : probes)
+    {
+        Image frame;
+        const fs::path png = home / "Quarn" / (std::string(probe.frame) + "-frame.png");
+        ASSERT_TRUE(ReadPng(png.string(), frame)) << png;
+        const uint8_t* p = &frame.rgba[(size_t(probe.y) * size_t(frame.width) + size_t(probe.x)) * 4];
+        EXPECT_TRUE(probe.matches(p)) << probe.frame << ": " << probe.what << " at (" << probe.x << ", " << probe.y << "): " << int(p[0]) << ", "
+                                      << int(p[1]) << ", " << int(p[2]);
     }
     // The other gate, episode-end and search frames are probed: each panel's ground shows at a
     // point left of its content, and the frame beside the panel is not the panel.
@@ -983,6 +1009,19 @@ TEST(GameSession, ALevelLeftAfterASwapCostsOneLifeAndEndsOnTheMap)
         Image frame;
         ASSERT_TRUE(ReadPng(shotPath(shot).string(), frame)) << r.output;
         const std::string golden = std::string(QUARN_GOLDEN_DIR) + "/" + shot.name + ".png";
+        // After the lost life the map's lives button counts down in real seconds: its box is
+        // blanked in the frame (and so in its golden image).
+        if (std::string(shot.name) == "session-map-after")
+        {
+            for (int y = 36; y < 100; ++y)
+                for (int x = 425; x < 595; ++x)
+                    std::fill_n(&frame.rgba[(size_t(y) * size_t(frame.width) + size_t(x)) * 4], 4, uint8_t(0));
+            if (write)
+                ASSERT_TRUE(WritePng(golden, frame.width, frame.height, frame.rgba));
+            else
+                goldentest::ExpectMatchesGoldenImage(frame, golden);
+            continue;
+        }
         if (shot.probed)
             *shot.probed = frame;
         else if (write)

@@ -341,7 +341,41 @@ bool TakesTouch(const Object& view, double px, double py, double ox, double oy, 
     const char* cls = IsKindOf(view.className, "UILabel") ? "UILabel" : IsKindOf(view.className, "UIImageView") ? "UIImageView" : "UIView";
     return Flag(view, cls, "userInteractionEnabled", !passive);
 }
+
+// The alpha of the alert's dim as the image stores it, read at a corner of the frame outside
+// the box of the views and the alert (a box holds all four corners only when it covers the
+// frame, and then no pixel is dim alone: 0).
+uint8_t DimAlpha(cairo_surface_t* surface, const PixelRect& box, int width, int height)
+{
+    const uint8_t* pixels = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const int corners[4][2] = {{0, 0}, {width - 1, 0}, {0, height - 1}, {width - 1, height - 1}};
+    for (const auto& p : corners)
+    {
+        const bool inside = p[0] >= box.x && p[0] < box.x + box.width && p[1] >= box.y && p[1] < box.y + box.height;
+        if (box.Empty() || !inside)
+        {
+            uint32_t v;
+            std::memcpy(&v, pixels + size_t(p[1]) * size_t(stride) + size_t(p[0]) * 4, 4);
+            return uint8_t(v >> 24);
+        }
+    }
+    return 0;
+}
 } // namespace
+
+std::vector<PixelRect> BandsAround(const PixelRect& b, const PixelRect& c)
+{
+    if (c.Empty())
+        return b.Empty() ? std::vector<PixelRect>{} : std::vector<PixelRect>{b};
+    const int cx1 = c.x + c.width, cy1 = c.y + c.height, bx1 = b.x + b.width, by1 = b.y + b.height;
+    std::vector<PixelRect> bands;
+    for (const PixelRect& r : {PixelRect{b.x, b.y, b.width, c.y - b.y}, PixelRect{b.x, cy1, b.width, by1 - cy1},
+                               PixelRect{b.x, c.y, c.x - b.x, c.height}, PixelRect{cx1, c.y, bx1 - cx1, c.height}})
+        if (!r.Empty())
+            bands.push_back(r);
+    return bands;
+}
 
 const OverlayImage* UpdateOverlay(int width, int height, double seconds)
 {
@@ -391,18 +425,24 @@ const OverlayImage* UpdateOverlay(int width, int height, double seconds)
     c.drawnGeneration = PropertyGeneration();
     c.drawnAlert = alert;
     c.drawnStep = step;
-    PixelRect bounds = c.image.bounds, changed = region;
+    PixelRect bounds = c.image.bounds, changed = region, content = c.image.content;
+    uint8_t dim = c.image.dim;
     if (full)
     {
-        bounds = a ? PixelRect{0, 0, width, height} : drawn.any ? ToPixels(drawn.box, sx, sy, width, height) : PixelRect{};
-        changed = bounds;
+        const PixelRect box = drawn.any ? ToPixels(drawn.box, sx, sy, width, height) : PixelRect{};
+        bounds = a ? PixelRect{0, 0, width, height} : box;
+        content = a ? box : bounds;
+        dim = a ? DimAlpha(c.surface, content, width, height) : 0;
+        if (dim == 0)
+            content = bounds;
+        changed = content;
         c.spinners = {};
         for (const Rect& s : drawn.spinners)
             c.spinners = Unite(c.spinners, ToPixels(s, sx, sy, width, height));
     }
     c.empty = bounds.Empty();
     c.image = {cairo_image_surface_get_data(c.surface), width, height, cairo_image_surface_get_stride(c.surface), ++c.version,
-               bounds, changed};
+               bounds, changed, content, dim};
     return c.empty ? nullptr : &c.image;
 }
 

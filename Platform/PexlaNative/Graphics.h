@@ -83,7 +83,15 @@ struct OverlayImage
     int width = 0, height = 0, stride = 0;
     uint64_t version = 0;
     PixelRect bounds, changed;
+    // Where the image holds more than a flat dim: all of `bounds` unless an alert dims the
+    // frame, then the views' and the alert's box, outside which every pixel of `bounds` is
+    // black at alpha `dim` (0: no dim).
+    PixelRect content;
+    uint8_t dim = 0;
 };
+// The parts of `bounds` outside `content` (a rectangle within it), as up to four bands that
+// with `content` cover `bounds` once: above, below, and left and right of `content`.
+std::vector<PixelRect> BandsAround(const PixelRect& bounds, const PixelRect& content);
 // Brings the overlay up to date for a frame of that many pixels at that time (spinners turn
 // with it); null while nothing is shown.
 const OverlayImage* UpdateOverlay(int width, int height, double seconds);

@@ -322,9 +322,15 @@ bool EncodePng(FILE* file, const uint8_t* rgba, int width, int height, uint8_t* 
 }
 } // namespace
 
+// The image is written beside its file and renamed onto it when whole: a reader (a script
+// waiting for its capture, a viewer) finds no file or the whole image, never a part of one.
 bool WriteScreenshotPng(const std::string& path, const uint8_t* rgba, int width, int height, std::string& error)
 {
-    FILE* file = std::fopen(path.c_str(), "wb");
+    // Something that is not a plain file (a device such as /dev/null) is written in place.
+    struct stat st;
+    const bool inPlace = ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+    const std::string written = inPlace ? path : path + ".part";
+    FILE* file = std::fopen(written.c_str(), "wb");
     if (!file)
     {
         error = std::string("cannot open '") + path + "': " + std::strerror(errno);
@@ -333,10 +339,11 @@ bool WriteScreenshotPng(const std::string& path, const uint8_t* rgba, int width,
     std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
     const bool encoded = EncodePng(file, rgba, width, height, row.data());
     const bool closed = std::fclose(file) == 0;
-    if (!encoded || !closed)
+    if (!encoded || !closed || (!inPlace && std::rename(written.c_str(), path.c_str()) != 0))
     {
         error = std::string("cannot write '") + path + "'";
-        std::remove(path.c_str());
+        if (!inPlace)
+            std::remove(written.c_str());
         return false;
     }
     return true;

@@ -31,6 +31,11 @@ PREFIX = "Map "
 CENTRE_X = 0.5
 MAP = "map.assets:@"
 FIGURE_PART = "hud.assets:@Figure Part"
+# The menus' controller, whose arrows, range labels and screens the map views drive.
+MENU = "@Menu/MenuController"
+NUMBER_FONT = "hud.assets:@DejaVu Sans Dynamic"
+NUMBER_MATERIAL = "hud.assets:@DejaVu Sans Dynamic Material"
+NUMBER_SIZE = 0.0016
 HUD_IMAGES = ["highlight", "star_on", "star_off", "pointer", "pack", "btn_green", "btn_blue", "mark"]
 
 
@@ -69,9 +74,11 @@ def shared(s):
     s.objects[-3]["fields"]["m_Tag"] = 20000
 
 
-def figure(s, name, clip, parent=None, position=None, active=True, scale=1.5, extra=None):
+def figure(s, name, clip, parent=None, position=None, active=True, scale=1.5, extra=None, clips=()):
     fields = {"clipAsset": "resources.assets:@" + clip, "partPrefab": FIGURE_PART, "vertexScale": scale, "loop": True,
               "atlas": "@%sFigures/PackedImage" % PREFIX}
+    if clips:
+        fields["clipReferences"] = ["resources.assets:@" + c for c in clips]
     comps = [(114, "script:MeshAnimation", fields)]
     if extra:
         comps += extra
@@ -135,7 +142,59 @@ def episode_map(s):
         "slotAnchors": ["@%sSlot %d/Transform" % (PREFIX, i) for i in range(4)], "stackAnchor": "@%sStack/Transform" % PREFIX,
         "slotScales": [1.0, 1.0, 0.62, 0.45], "character": "@%sCharacter/MeshAnimation" % PREFIX,
         "companion": "@%sCompanion/MeshAnimation" % PREFIX, "episodeFigure": "@%sEpisode Figure/MeshAnimation" % PREFIX,
-        "figureClips": ["resources.assets:@" + c for c in clips], "pageWidth": 120.0})])
+        "figureClips": ["resources.assets:@" + c for c in clips], "pageWidth": 120.0, "menu": MENU})])
+
+
+def page_content(s, page, p, atlas):
+    """A carousel page's picture and its path of sixteen waypoints under the object page; the
+    waypoints' animation takes its atlas from atlas (a scene reference or an atlas prefab).
+    Returns the waypoints' object."""
+    s.add(page + "/Art", parent=page, position=vec(0, 0, 0.3), scale=vec(px(560), px(820), 1),
+          components=[(33, "MeshFilter", {"m_Mesh": app.QUAD}), (23, "MeshRenderer", {"m_Enabled": True, "m_Materials": [MAP + "Map Path Material %d" % (p % 4)]})])
+    waypoints = s.add(page + "/Waypoints", parent=page)
+    targets = []
+    for w in range(16):
+        # The waypoint list runs from the end of the path back to its start.
+        x, y = level_place(15 - w) if w > 0 else (0.0, 390.0)
+        wp = atlas_quad(s, "%s/Waypoint %d" % (waypoints, w), "highlight", parent=waypoints, position=vec(px(x), px(y), 0.1), scale=vec(0.6, 0.6, 0.6))
+        for o in s.objects:
+            if o["class"] == "GameObject" and o["name"] == wp:
+                o["fields"]["m_Name"] = "wp:highlight"
+        targets.append("@%s" % wp)
+    s.objects.append({"class": "MonoBehaviour", "name": waypoints + "/MeshAnimation", "script": "MeshAnimation", "fields": dict({
+        "m_GameObject": "@" + waypoints, "m_Enabled": True, "autoPlay": False, "targets": targets}, **atlas)})
+    for o in s.objects:
+        if o["class"] == "GameObject" and o["name"] == waypoints:
+            o["fields"]["m_Component"].append({"first": 114, "second": "@%s/MeshAnimation" % waypoints})
+    return waypoints
+
+
+# Pages from this one on are map pieces: the scene holds their anchors, the resources their content.
+FIRST_PIECE = 13
+
+
+def piece_prefabs():
+    """The content of the map pieces (prefabs "Map Piece 13", "Map Piece 14") and their text
+    settings, which the map-piece loader fills the anchors with: the same picture and path as
+    the scene's pages. A prefab cannot reach the scene's atlas: each piece carries the atlas
+    its waypoints are drawn from, and it goes with the piece when the loader empties it."""
+    s = Scene()
+    for p in range(FIRST_PIECE, 15):
+        root = s.add("Map Piece %d" % p)
+        atlas = s.add(root + "/Atlas", parent=root, components=[
+            (114, "script:PackedImage", {"material": HUD_MATERIAL, "descriptionSource": "hud.assets:@hud"})])
+        waypoints = page_content(s, root, p, {"atlas": "@%s/PackedImage" % atlas})
+        s.objects.append({"class": "MonoBehaviour", "name": root + "/WorldMapBuilder", "script": "WorldMapBuilder", "fields": {
+            "m_GameObject": "@" + root, "m_Enabled": True, "waypointAnimation": "@%s/MeshAnimation" % waypoints,
+            "contentRoot": "@%s/Art/Transform" % root, "animationScale": 1.0}})
+        for o in s.objects:
+            if o["class"] == "GameObject" and o["name"] == root:
+                o["fields"]["m_Component"].append({"first": 114, "second": "@%s/WorldMapBuilder" % root})
+        name = "Map Piece Text %d" % p
+        s.objects.append({"class": "TextAsset", "name": name, "fields": {"m_Name": name, "m_Script": (
+            "title = Episode %d\nline1 = Levels %d to %d\n" % (p + 1, 15 * p + 1, 15 * p + 15))}})
+    s.children()
+    return s.objects
 
 
 def carousel(s):
@@ -149,28 +208,12 @@ def carousel(s):
         page_names.append(page)
         active = p < 2
         s.add(page, parent=map_root, position=vec(0, 0, 2.0 * p), active=active)
-        if p >= 13:
+        if p >= FIRST_PIECE:
             # Pieces 13 and 14 hold no content of their own: the map-piece loader fills them.
             s.objects.append({"class": "MonoBehaviour", "name": page + "/WorldMapBuilder", "script": "WorldMapBuilder", "fields": {
                 "m_GameObject": "@" + page, "m_Enabled": True, "levelNames": ["level%d" % (15 * p + i + 1) for i in range(15)]}})
         else:
-            s.add(page + "/Art", parent=page, position=vec(0, 0, 0.3), scale=vec(px(560), px(820), 1),
-                  components=[(33, "MeshFilter", {"m_Mesh": app.QUAD}), (23, "MeshRenderer", {"m_Enabled": True, "m_Materials": [MAP + "Map Path Material %d" % (p % 4)]})])
-            waypoints = s.add(page + "/Waypoints", parent=page)
-            targets = []
-            for w in range(16):
-                # The waypoint list runs from the end of the path back to its start.
-                x, y = level_place(15 - w) if w > 0 else (0.0, 390.0)
-                wp = atlas_quad(s, "%s/Waypoint %d" % (waypoints, w), "highlight", parent=waypoints, position=vec(px(x), px(y), 0.1), scale=vec(0.6, 0.6, 0.6))
-                for o in s.objects:
-                    if o["class"] == "GameObject" and o["name"] == wp:
-                        o["fields"]["m_Name"] = "wp:highlight"
-                targets.append("@%s" % wp)
-            s.objects.append({"class": "MonoBehaviour", "name": waypoints + "/MeshAnimation", "script": "MeshAnimation", "fields": {
-                "m_GameObject": "@" + waypoints, "m_Enabled": True, "atlas": "@%sHUD Atlas/PackedImage" % PREFIX, "autoPlay": False, "targets": targets}})
-            for o in s.objects:
-                if o["class"] == "GameObject" and o["name"] == waypoints:
-                    o["fields"]["m_Component"].append({"first": 114, "second": "@%s/MeshAnimation" % waypoints})
+            waypoints = page_content(s, page, p, {"atlas": "@%sHUD Atlas/PackedImage" % PREFIX})
             s.add(page + "/Marker Holder", parent=page, position=vec(0, px(420), -0.2))
             s.objects.append({"class": "MonoBehaviour", "name": page + "/WorldMapBuilder", "script": "WorldMapBuilder", "fields": {
                 "m_GameObject": "@" + page, "m_Enabled": True, "waypointAnimation": "@%s/MeshAnimation" % waypoints,
@@ -180,13 +223,13 @@ def carousel(s):
                 o["fields"]["m_Component"].append({"first": 114, "second": "@%s/WorldMapBuilder" % page})
     figure(s, PREFIX + "Carousel Character", "failA", extra=[(114, "script:MapCharacterIdle", {
         "baseClip": "resources.assets:@failA", "idleClips": ["resources.assets:@failB"], "idleClipRefs": ["resources.assets:@failB"],
-        "minDelay": 10, "maxDelay": 10})])
+        "minDelay": 10, "maxDelay": 10})], clips=("failA", "failB", "outOfMoves"))
     figure(s, PREFIX + "Carousel Companion", "failB", active=False)
     figure(s, PREFIX + "Carousel Marker", "outOfMoves", scale=1.0)
     heights = {"height1": 0.0, "height2": 0.0, "height3": 0.0, "height4": 0.0, "height5": 0.0}
     pose = {"baseClip": "resources.assets:@failA", "idleClips": ["resources.assets:@failB"], "markerClip": "resources.assets:@outOfMoves"}
     s.add(PREFIX + "Carousel", components=[(114, "script:WorldMap", {
-        "pages": ["@%s/WorldMapBuilder" % p for p in page_names], "mapRoot": "@%s/Transform" % map_root,
+        "pages": ["@%s/WorldMapBuilder" % p for p in page_names], "mapRoot": "@%s/Transform" % map_root, "menu": MENU,
         "currentNodePrefab": MAP + "Map Node Current", "doneNodePrefab": MAP + "Map Node Done", "lockedNodePrefab": MAP + "Map Node Locked",
         "character": "@%sCarousel Character/MeshAnimation" % PREFIX, "companion": "@%sCarousel Companion/MeshAnimation" % PREFIX,
         "pageMarker": "@%sCarousel Marker/MeshAnimation" % PREFIX, "landscapeHeights": heights, "portraitHeights": heights,
@@ -289,7 +332,22 @@ def assets():
                     o["fields"]["m_LocalPosition"] = vec(0, -0.01, -0.05)
                     o["fields"]["m_LocalScale"] = vec(0.4, 0.4, 0.4)
                     o["fields"]["m_LocalRotation"] = {"x": 0, "y": 0, "z": 0, "w": 1}
-        prefab(name, image, children=stars, scripts=[("MapLevelNode", {"parts": ["@" + st for st in stars]})])
+        # The level number: a text mesh over the bundle's dynamic font (a prefab cannot reach
+        # the scene's bitmap fonts), turned back to face the camera from under the node's turn.
+        number = name + " Number"
+        objects.append({"class": "GameObject", "name": number, "fields": {"m_Component": [
+            {"first": 4, "second": "@%s/Transform" % number}, {"first": 102, "second": "@%s/TextMesh" % number},
+            {"first": 23, "second": "@%s/MeshRenderer" % number}], "m_Name": "Number", "m_IsActive": True}})
+        objects.append({"class": "Transform", "name": number + "/Transform", "fields": {
+            "m_GameObject": "@" + number, "m_Father": "@%s/Transform" % name, "m_LocalRotation": FACING, "m_LocalPosition": vec(0, 0.02, 0)}})
+        objects.append({"class": "TextMesh", "name": number + "/TextMesh", "fields": {
+            "m_GameObject": "@" + number, "m_Text": "", "m_Anchor": 4, "m_Alignment": 1, "m_CharacterSize": NUMBER_SIZE, "m_FontSize": 24,
+            "m_Font": NUMBER_FONT, "m_Color": {"rgba": 4283443242}}})
+        objects.append({"class": "MeshRenderer", "name": number + "/MeshRenderer", "fields": {
+            "m_GameObject": "@" + number, "m_Enabled": True, "m_Materials": [NUMBER_MATERIAL]}})
+        prefab(name, image, children=stars + [number], scripts=[("MapLevelNode", {"parts": ["@" + st for st in stars],
+                                                                                 "numberText": "@%s/TextMesh" % number})])
+    objects += piece_prefabs()
     path = os.path.join(ROOT, "Data", "Bundle", "map.assets.json")
     with open(path, "w") as f:
         f.write('{\n  "objects": [\n')

@@ -158,6 +158,122 @@ def start_screen(m, panel, prefix, social):
     r[prefix + "Button2"] = m.image(panel + "/Close", "btn_close", panel, 240, top + 30)
 
 
+def map_hud(m):
+    """The map screen's own buttons over the map (under the map's root, so the title hides them):
+    the coin and lives counters with the lives countdown at the top, the episode arrows with
+    the level ranges they lead to, and the play button; each with its caption."""
+    s, r = m.s, m.refs
+    hud = MAP_ROOT + "/HUD"
+    s.add(hud, parent=MAP_ROOT, position=vec(CENTRE_X, 0, -0.35))
+    captions = []
+
+    def caption(name, x, y):
+        captions.append(m.label(name, "", hud, x, y, size=0.7))
+
+    r["coinsButton"] = m.image(hud + "/Coins", "btn_blue", hud, -190, 500)
+    m.image(hud + "/Coins Icon", "coin", hud, -250, 500, z=-0.03)
+    r["coinsText"] = m.text(hud + "/Coins Count", hud, -170, 506, size=0.0021)
+    r["livesButton"] = m.image(hud + "/Lives", "btn_red", hud, 190, 500)
+    m.obj(hud + "/Lives Count", hud, 130, 500, -0.04, components=[(114, "script:AtlasSprite", {
+        "atlas": "@%sCharacters/PackedImage" % MAP_PREFIX, "glyphPrefab": "@%sGlyph" % MAP_PREFIX, "text": "5", "size": 30, "spacing": 25,
+        "alignment": 1, "scale": 0.55, "startScaleFactor": 1, "frontColor": colour(WHITE), "outlineColor": colour((0.16, 0.14, 0.3, 1))})])
+    r["livesIcon"] = "@%s/Lives Count/AtlasSprite" % hud
+    # The countdown's first child carries the second text the timers clear; its fitter keeps
+    # the lives-full text inside the button.
+    timer = hud + "/Lives Timer"
+    m.obj(timer, hud, 210, 506, -0.03, components=[
+        (102, "TextMesh", {"m_Text": "", "m_Anchor": 4, "m_Alignment": 1, "m_CharacterSize": 0.0019, "m_FontSize": 24,
+                           "m_Font": DYNAMIC_FONT, "m_Color": {"rgba": 4294967295}}),
+        (23, "MeshRenderer", {"m_Enabled": True, "m_Materials": [DYNAMIC_MATERIAL]}),
+        (114, "script:TextMeshFitter", {"boxSize": {"x": 110, "y": 40}, "minScale": 0.5})])
+    m.text(timer + "/Second Line", timer, 0, -30, size=0.0016)
+    r["livesTimerText"] = "@%s/TextMesh" % timer
+    caption(hud + "/Coins Caption", -190, 455)
+    caption(hud + "/Lives Caption", 190, 455)
+
+    # The play button: the level reached (or its episode's gate).
+    r["playButton"] = m.image(hud + "/Play", "btn_green", hud, 0, -480)
+    caption(hud + "/Play Caption", 0, -480)
+    for key, label, name, x in (("nextEpisodeButton", "nextRangeLabel", "Next", 250), ("previousEpisodeButton", "previousRangeLabel", "Back", -250)):
+        r[key] = m.image("%s/%s Episode" % (hud, name), "btn_blue", hud, x, -380)
+        r[label] = m.label("%s/%s Range" % (hud, name), "...", hud, x, -330, size=0.6)
+        caption("%s/%s Caption" % (hud, name), x, -380)
+    # Captions in the order the controller fills them: options, coins, lives, play, next, back.
+    options_caption = m.label(hud + "/Options Caption", "", hud, 250, -545, size=0.6)
+    r["mapCaptions"] = [options_caption] + captions
+
+
+def social_screens(m):
+    """Screens 17 (links), 20 (gift code), 22 (friends' requests) and 23 (the reload question)."""
+    s, r = m.s, m.refs
+    # Screen 17: links.
+    p = "Links Page"
+    m.panel(p, 560, 520, pop=False)
+    r["screen17Object"] = "@" + p
+    r["linksPanelObject"] = "@" + p
+    r["screen17Label"] = m.label(p + "/Title", "", p, 0, 190, large=True, col=GOLD)
+    r["screen17Button1"] = m.image(p + "/Back", "btn_close", p, 240, 230)
+    r["screen17Button2"] = m.image(p + "/Link 1", "btn_blue", p, 0, 60)
+    r["screen17Ref1"] = m.text(p + "/Link 1 Caption", p, 0, 60, size=0.0019)
+    r["screen17Button3"] = m.image(p + "/Link 2", "btn_blue", p, 0, -60)
+    r["screen17Ref2"] = m.text(p + "/Link 2 Caption", p, 0, -60, size=0.0019)
+
+    # Screen 20: the gift code, typed into a small entry over the keyboard.
+    p = "Code Page"
+    m.panel(p, 560, 620, pop=False)
+    r["screen20Object"] = "@" + p
+    r["codePanelObject"] = "@" + p
+    r["screen20Label"] = m.label(p + "/Title", "", p, 0, 250, large=True, col=GOLD)
+    r["screen20Button1"] = m.image(p + "/Back", "btn_close", p, 240, 280)
+    entry_text = m.text(p + "/Entry Text", p, 0, 150, size=0.0022)
+    m.image(p + "/Entry", "btn_blue", p, 0, 150, z=-0.015, extra=[(114, "script:CodeEntry", {"display": entry_text})])
+    r["codeEntry"] = "@%s/Entry/CodeEntry" % p
+    r["screen20Button2"] = m.image(p + "/Submit", "btn_green", p, 0, 40)
+    r["screen20Text1"] = m.text(p + "/Submit Caption", p, 0, 40, size=0.0019)
+    r["screen20Text2"] = m.text(p + "/Result Heading", p, 0, -70, size=0.0022)
+    r["screen20Text3"] = m.text(p + "/Result Line", p, 0, -130, size=0.0018)
+    r["screen20Text4"] = m.text(p + "/Waiting", p, 0, -200, size=0.0018)
+
+    # Screen 22: friends' requests, three rows with a picture, a name and one image per level
+    # band (14 bands from level 30 on, 3 variants each).
+    p = "Requests Panel"
+    r["requestsPanel"] = m.panel(p, 560, 760)
+    r["screen22Label2"] = m.label(p + "/Title", "", p, 0, 330, large=True, col=GOLD)
+    r["screen22Label1"] = m.label(p + "/Description", "", p, 0, 260, size=0.7)
+    r["screen22Button1"] = m.image(p + "/Close", "btn_close", p, 240, 360)
+    r["screen22Button2"] = m.image(p + "/Accept", "btn_green", p, 0, -300)
+    r["screen22Ref"] = m.text(p + "/Accept Caption", p, 0, -300, size=0.0019)
+    for i in range(1, 4):
+        row = "%s/Request %d" % (p, i)
+        y = 160 - 130 * (i - 1)
+        m.obj(row, p, 0, y, active=False)
+        r["requestSlot%d" % i] = "@" + row
+        # The friend's picture: no mesh until the picture loader builds its quad.
+        s.add(row + "/Picture", parent=row, position=vec(px(-190), 0, -0.02), components=[
+            (33, "MeshFilter", {}), (23, "MeshRenderer", {"m_Enabled": True, "m_Materials": ["social.assets:@Friend Pictures Material"]})])
+        r["requestPicture%d" % i] = "@%s/Picture/MeshFilter" % row
+        r["requestName%d" % i] = m.text(row + "/Name", row, -20, 0, size=0.0018)
+        images = row + "/Level Images"
+        m.obj(images, row, 180, 0)
+        r["requestImages%d" % i] = "@" + images
+        for band in range(14):
+            for variant in range(3):
+                shade = 0.45 + 0.25 * variant
+                band_colour = (0.2 + 0.055 * band, 0.9 - 0.05 * band, 0.35 + 0.04 * band, 1.0)
+                c = tuple(min(1.0, ch * shade) for ch in band_colour[:3]) + (1.0,)
+                name = "%s/Band %d Variant %d" % (images, band, variant)
+                s.add(name, parent=images, position=vec(0, 0, -0.02), scale=vec(px(90), px(90), 1), active=False, components=[
+                    (33, "MeshFilter", {"m_Mesh": QUAD}), (23, "MeshRenderer", {"m_Enabled": True, "m_Materials": [PANEL_MATERIAL]}),
+                    (114, "script:PanelMesh", {"baseColor": colour(c), "indicesA": [0, 1, 2, 3], "colorA": colour(c), "colorB": colour(WHITE)})])
+
+    # Screen 23: the reload question.
+    p = "Reload Panel"
+    r["screen23Panel"] = m.panel(p, 560, 460)
+    r["screen23Label"] = m.label(p + "/Title", "", p, 0, 170, large=True, col=GOLD)
+    r["screen23Ref"] = m.text(p + "/Question", p, 0, 60, size=0.0019)
+    r["screen23Button1"] = m.image(p + "/Close", "btn_close", p, 240, 200)
+    r["screen23Button2"] = m.button(p + "/Accept", "btn_green", "OK", p, -110, -120)
+    r["screen23Button3"] = m.button(p + "/Cancel", "btn_red", "Cancel", p, 110, -120)
 # The gates after levels 30, 45, ... 210 of the 225 levels: one key picture per gate each.
 GATE_COUNT = 13
 KEY_IMAGES = ["goal%02d" % (e + 1) for e in range(GATE_COUNT)]
@@ -373,11 +489,11 @@ def main():
     s.add("Menus Map Root", position=vec(0, 0, 0), active=False)
     r["mapRoot"] = "@Menus Map Root"
     r["mapOptionsButton"] = m.image("Menus Map Root/Options Corner", "btn_blue", "Menus Map Root", 250, -500)
-    # The map's play button: the level reached (or its episode's gate).
-    r["playButton"] = m.button("Menus Map Root/Play", "btn_green", "Play", "Menus Map Root", 0, -500, large=True)
     for o in s.objects:
-        if o["name"] in ("Menus Map Root/Options Corner/Transform", "Menus Map Root/Play/Transform", "Menus Map Root/Play Label/Transform"):
+        if o["name"] == "Menus Map Root/Options Corner/Transform":
             o["fields"]["m_LocalPosition"]["x"] += CENTRE_X
+
+    map_hud(m)
 
     # Shown whenever the map is not: the backdrop with the title screen on it.
     m.obj("Off Map", z=0.0)
@@ -464,6 +580,7 @@ def main():
     r["socialOfferButton1"] = m.image(p + "/Close", "btn_close", p, 240, 230)
     r["socialOfferButton2"] = m.button(p + "/Connect", "btn_green", "Connect", p, 0, -150, large=True)
 
+    social_screens(m)
     gate_screens(m)
 
     # The level table and the controller with its music.

@@ -1,3 +1,4 @@
+#include "Platform/PexlaNative/Graphics.h"
 #include "Platform/PexlaNative/PexlaNative.h"
 
 #include "Registration/PexlaCoreRegistration.h"
@@ -7,12 +8,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 extern "C" {
 char* PX_test_newObject(const char* className, const char* properties);
 void PX_test_holdCallback(const char* id, const char* callbackId);
+char* PX_UIAlertView_alloc_initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles_(const char* className, const char* title,
+                                                                                               const char* message, const char* delegate,
+                                                                                               const char* cancelTitle,
+                                                                                               const char* otherTitle);
+void PX_UIAlertView_show(uint8_t* idUtf8);
+int32_t PX_test_cancelAlert();
 }
 
 namespace
@@ -178,3 +186,70 @@ TEST_F(PexlaNative, CallbacksOnOtherThreadsWaitForTheMainThread)
     EXPECT_EQ(Take(pexla::InvokeCallback("cb", {{"a", 1}})), "cb:{\"a\":1}");
 }
 } // namespace
+
+// The overlay draws the parts of its bounds outside its content as flat bands: with the
+// content they must cover the bounds exactly once.
+TEST(OverlayBands, BandsAndContentCoverTheBoundsOnce)
+{
+    using pexla::uikit::PixelRect;
+    const PixelRect bounds{2, 1, 12, 9};
+    const struct
+    {
+        const char* what;
+        PixelRect content;
+        size_t bands;
+    } cases[] = {
+        {"no content", {}, 1},
+        {"all of it", bounds, 0},
+        {"in the middle", {5, 4, 3, 2}, 4},
+        {"at the top left corner", {2, 1, 4, 3}, 2},
+        {"at the bottom right corner", {9, 7, 5, 3}, 2},
+        {"a full-width strip", {2, 5, 12, 2}, 2},
+        {"a full-height column", {6, 1, 3, 9}, 2},
+    };
+    for (const auto& c : cases)
+    {
+        const std::vector<PixelRect> bands = pexla::uikit::BandsAround(bounds, c.content);
+        EXPECT_EQ(bands.size(), c.bands) << c.what;
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 16; ++x)
+            {
+                auto in = [&](const PixelRect& r) { return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height; };
+                int covered = in(c.content) ? 1 : 0;
+                for (const PixelRect& b : bands)
+                    covered += in(b) ? 1 : 0;
+                ASSERT_EQ(covered, in(bounds) ? 1 : 0) << c.what << " at " << x << ", " << y;
+            }
+    }
+}
+
+// Under a shown alert the image covers the frame; outside its content (the alert's box here)
+// every pixel is the flat dim it reports, which the frame draws without the image.
+TEST_F(PexlaNative, OutsideItsContentAnAlertsOverlayIsItsFlatDim)
+{
+    const std::string alert = Take(PX_UIAlertView_alloc_initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles_(
+        "UIAlertView", "Out of moves", "Five more moves?", nullptr, "Not now", "Buy"));
+    PX_UIAlertView_show(Id(alert));
+    const int width = 320, height = 480;
+    const pexla::uikit::OverlayImage* o = pexla::uikit::UpdateOverlay(width, height, 0.0);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->bounds.width, width);
+    EXPECT_EQ(o->bounds.height, height);
+    ASSERT_GT(o->dim, 0);
+    const pexla::uikit::PixelRect& c = o->content;
+    ASSERT_FALSE(c.Empty());
+    EXPECT_LT(c.width * c.height, width * height / 2) << "the alert's box, not the frame";
+    int dimmed = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            if (x >= c.x && x < c.x + c.width && y >= c.y && y < c.y + c.height)
+                continue;
+            uint32_t p;
+            std::memcpy(&p, o->pixels + size_t(y) * size_t(o->stride) + size_t(x) * 4, 4);
+            ASSERT_EQ(p, uint32_t(o->dim) << 24) << "at " << x << ", " << y;
+            ++dimmed;
+        }
+    EXPECT_GT(dimmed, 0);
+    PX_test_cancelAlert();
+}

@@ -2,6 +2,8 @@
 #include "Runtime/Misc/Tests/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <png.h>
 
 #include <cmath>
@@ -294,6 +296,29 @@ TEST_F(ScreenshotTest, FailedReadOrWriteIsReported)
     CaptureScreenshotNow();
     WaitForScreenshotSaved();
     EXPECT_TRUE(logged.Contains("Failed to store screen shot"));
+}
+
+// A saved image appears under its name only when whole: nothing else is left in its folder,
+// an image replaces an older one, and a device path is written in place.
+TEST_F(ScreenshotTest, AnImageAppearsWholeUnderItsNameAndADeviceIsWrittenInPlace)
+{
+    const uint8_t rgba[2 * 2 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    const std::string path = dir + "/whole.png";
+    std::ofstream(path) << "an older, shorter file";
+    std::string error;
+    ASSERT_TRUE(WriteScreenshotPng(path, rgba, 2, 2, error)) << error;
+    DecodedPng png;
+    ASSERT_TRUE(ReadPng(path, png));
+    EXPECT_EQ(png.width, 2);
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(dir))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1u) << "no partial file beside the image";
+    EXPECT_TRUE(WriteScreenshotPng("/dev/null", rgba, 2, 2, error)) << error;
+    EXPECT_FALSE(fs::exists("/dev/null.part"));
+    EXPECT_FALSE(fs::is_regular_file("/dev/null"));
+    EXPECT_FALSE(WriteScreenshotPng(dir + "/no/such/folder/x.png", rgba, 2, 2, error));
+    EXPECT_FALSE(fs::exists(dir + "/no"));
 }
 
 TEST_F(ScreenshotTest, SuperSizeRendersOffsetTilesAndRestoresTheScene)

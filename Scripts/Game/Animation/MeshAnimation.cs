@@ -71,6 +71,8 @@ public class MeshAnimation : MonoBehaviour
     // Objects that share the animation's look without being its parts (the waypoints of a map
     // path); RefreshTargets fades them with it.
     public GameObject[] targets;
+    // Three clips the figure can be switched to, by resource name (the map's test panel plays them).
+    public QuarnEngine.Object[] clipReferences = new QuarnEngine.Object[3];
     // Clip wraps since the last load, and whether the clip has reached its last frame.
     public int loopCount;
     public bool clipFinished;

@@ -1,12 +1,10 @@
 using QuarnEngine;
 
 // Drives the world map from an immediate-mode panel: a slider showing the flip offset, the
-// flips, the current level, and the map figure's first three clips. Test scenes only.
+// flips, the current level, and the three clips the map figure's animation names. Test scenes only.
 public class WorldMapDebugPanel : MonoBehaviour
 {
     public float slider;
-    // The figure's clips by their resource names (the first three clip references).
-    public Object[] clipReferences = new Object[3];
 
     public void OnGUI()
     {
@@ -21,12 +19,13 @@ public class WorldMapDebugPanel : MonoBehaviour
             map.FlipToPrevious();
         if (GUI.Button(new Rect(w - 80, 160, 70, 50), "Play"))
             map.PlayCurrentLevel();
+        MeshAnimation figure = map.character;
+        Object[] clips = figure != null ? figure.clipReferences : null;
         for (int i = 0; i < 3; i++)
-            if (GUI.Button(new Rect(w - 80, 240 + 60 * i, 70, 50), "Clip " + (i + 1)) && map.character != null &&
-                clipReferences != null && i < clipReferences.Length && clipReferences[i] != null)
+            if (GUI.Button(new Rect(w - 80, 240 + 60 * i, 70, 50), "Clip " + (i + 1)) && clips != null && i < clips.Length && clips[i] != null)
             {
-                map.character.loopCount = 0;
-                map.character.LoadResourceClip(clipReferences[i].name);
+                figure.loopCount = 0;
+                figure.LoadResourceClip(clips[i].name);
             }
     }
 }

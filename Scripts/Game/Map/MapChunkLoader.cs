@@ -47,28 +47,38 @@ public class MapChunkLoader : MonoBehaviour
             windowStart = Mathf.Max(target - windowSize + 1, firstManagedPiece);
             map.flipStartTime = Time.time + windowMoveHold;
         }
+        // Every piece built releases what no longer has a reference; one release after the
+        // pass covers all its builds (each release is a walk of every loaded object).
+        bool built = false;
         for (int i = firstManagedPiece; i < map.pages.Count; i++)
         {
             if (i >= windowStart && i <= windowStart + windowSize)
-                LoadPiece(i);
+                built |= Load(i);
             else
                 UnloadPiece(i);
         }
+        if (built)
+            Resources.UnloadUnusedAssets();
         if (Time.time < map.flipStartTime)
             map.flipStartTime = Time.time + scrollHold;
     }
 
     public static void LoadPiece(int i)
     {
+        if (Load(i))
+            Resources.UnloadUnusedAssets();
+    }
+
+    // LoadPiece without the release; true when the piece's content was built.
+    static bool Load(int i)
+    {
         WorldMap map = WorldMap.Instance;
-        if (i < firstManagedPiece || map.pages[i] == null)
-            return;
-        if (map.pages[i].transform.childCount == 0)
-        {
-            BuildPiece(i);
-            if (i == map.currentPage)
-                LoadPieceTexts(i);
-        }
+        if (i < firstManagedPiece || map.pages[i] == null || map.pages[i].transform.childCount != 0)
+            return false;
+        bool built = Build(i);
+        if (i == map.currentPage)
+            LoadPieceTexts(i);
+        return built;
     }
 
     public static void UnloadPiece(int i)
@@ -91,14 +101,21 @@ public class MapChunkLoader : MonoBehaviour
 
     public static void BuildPiece(int i)
     {
+        if (Build(i))
+            Resources.UnloadUnusedAssets();
+    }
+
+    // BuildPiece without the release; true when the content prefab was there.
+    static bool Build(int i)
+    {
         if (i < firstManagedPiece)
-            return;
+            return false;
         string name = PieceName(i);
         GameObject prefab = Resources.Load(name, typeof(GameObject)) as GameObject;
         if (prefab == null)
         {
             Debug.LogWarning("Map piece: no content for piece " + i.ToString(System.Globalization.CultureInfo.InvariantCulture));
-            return;
+            return false;
         }
         GameObject copy = (GameObject)Object.Instantiate(prefab, Vector3.zero, Quaternion.identity);
         Transform from = copy.transform;
@@ -139,7 +156,7 @@ public class MapChunkLoader : MonoBehaviour
         if (!wasActive)
             anchor.gameObject.SetActive(false);
         to.localScale = scale;
-        Resources.UnloadUnusedAssets();
+        return true;
     }
 
     public static string PieceName(int i) { return piecePrefix + i.ToString(System.Globalization.CultureInfo.InvariantCulture); }

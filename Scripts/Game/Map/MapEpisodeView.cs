@@ -182,6 +182,9 @@ public class MapEpisodeView : MonoBehaviour
             ShowEpisode(MenuController.returnEpisode, false, false);
         else if (L > 15)
             ShowEpisode((L - 1) / 15, false, false);
+        else
+            // The first episode is already laid out; its arrows still have to say where they lead.
+            RefreshArrows();
         if (pages[1] != null)
             pages[1].RefreshNumbers();
     }

@@ -260,14 +260,27 @@ public partial class MenuController
         return found;
     }
 
+    // The page's marker node: its marker holder's renderer, or else the marker shown on the
+    // level reached (the only marker renderer enabled), which stands in that level's node.
     static Renderer MarkerNode(LevelPathView page)
     {
-        return page != null && page.markerHolder != null ? page.markerHolder.GetComponent<Renderer>() : null;
+        if (page == null)
+            return null;
+        Renderer held = page.markerHolder != null ? page.markerHolder.GetComponent<Renderer>() : null;
+        if (held != null || page.markerRoot == null)
+            return held;
+        for (int i = 0; i < page.markerRoot.childCount; i++)
+        {
+            Renderer r = page.markerRoot.GetChild(i).GetComponent<Renderer>();
+            if (r != null && r.enabled && r.gameObject.activeInHierarchy)
+                return r;
+        }
+        return null;
     }
 
     partial void RefreshTimers()
     {
-        DateTime now = DateTime.Now;
+        DateTime now = GameClock.Now();
         bool gateRuns = !checkGateOnMap && GameState.level < GameState.levelCount && GameState.gateStage >= 0 && GameState.gateStage < 3;
         if (GameState.gateMode == 0 && gateRuns && (currentScreen >= 2 && currentScreen <= 4 || currentScreen == 13))
         {

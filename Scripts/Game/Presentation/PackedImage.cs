@@ -66,6 +66,14 @@ public class PackedImage : MonoBehaviour
         }
     }
 
+    // Runs the start-up step now when its description has not been read yet, for users that
+    // start before this component does.
+    public void EnsureReady()
+    {
+        if (descriptionSource != null && loadedSourceId != descriptionSource.GetHashCode())
+            Init();
+    }
+
     public void Refresh()
     {
         if (descriptionSource == null)

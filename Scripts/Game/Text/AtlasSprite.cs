@@ -104,6 +104,10 @@ public class AtlasSprite : MonoBehaviour
 
     public void Rebuild()
     {
+        // A sprite may spell its text before its atlas's own start step has read the atlas's
+        // description (an object earlier in the scene sets the text): read it now.
+        if (atlas != null)
+            atlas.EnsureReady();
         if (frontGlyphs == null)
             EnsureGlyphs();
         string t = Text;

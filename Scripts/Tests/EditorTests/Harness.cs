@@ -161,7 +161,9 @@ namespace QuarnTests.Editor
         {
             yield return null;
             yield return new WaitForEndOfFrame();
-            Application.CaptureScreenshot(Path.Combine(Application.persistentDataPath, name + ".png"));
+            IEnumerator saved = Screenshots.Save(name + ".png");
+            while (saved.MoveNext())
+                yield return saved.Current;
         }
 
     }

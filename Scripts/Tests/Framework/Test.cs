@@ -15,6 +15,24 @@ namespace QuarnTests
     [AttributeUsage(AttributeTargets.Method, AllowMultiple = false)]
     public sealed class TestAttribute : Attribute {}
 
+    // Application.CaptureScreenshot saves the frame on a thread of its own, and the file shows
+    // under its name only once whole: a busy machine may take many frames.
+    public static class Screenshots
+    {
+        // Saves the frame as `file` in the Documents folder and waits until it is there.
+        public static IEnumerator Save(string file)
+        {
+            string path = System.IO.Path.Combine(QuarnEngine.Application.persistentDataPath, file);
+            if (System.IO.File.Exists(path))
+                System.IO.File.Delete(path);
+            QuarnEngine.Application.CaptureScreenshot(file);
+            System.Diagnostics.Stopwatch waited = System.Diagnostics.Stopwatch.StartNew();
+            while (!System.IO.File.Exists(path) && waited.Elapsed.TotalSeconds < 15)
+                yield return null;
+            Assert.IsTrue(System.IO.File.Exists(path), "the frame was saved to " + path);
+        }
+    }
+
     public class AssertionException : Exception
     {
         public AssertionException(string message) : base(message) {}

@@ -14,9 +14,6 @@ namespace QuarnTests
         [Test]
         public static IEnumerator TheLightingSceneLoadsAndItsFrameIsSaved()
         {
-            string path = Path.Combine(Application.persistentDataPath, FrameFile);
-            if (File.Exists(path))
-                File.Delete(path);
             Application.LoadLevel("Lighting");
             for (int i = 0; i < 120 && Application.loadedLevelName != "Lighting"; ++i)
                 yield return null;
@@ -25,10 +22,9 @@ namespace QuarnTests
             // Shadow maps, halos and the first upload of textures and programs are behind us.
             for (int i = 0; i < 3; ++i)
                 yield return null;
-            Application.CaptureScreenshot(FrameFile);
-            for (int i = 0; i < 10 && !File.Exists(path); ++i)
-                yield return null;
-            Assert.IsTrue(File.Exists(path), "the frame was saved to " + path);
+            IEnumerator saved = Screenshots.Save(FrameFile);
+            while (saved.MoveNext())
+                yield return saved.Current;
         }
     }
 }

@@ -80,6 +80,12 @@ namespace QuarnTests.Menus
                 f.SetValue(copy, f.GetValue(scene));
             scene.enabled = false;
             scene.CancelInvoke();
+            // The map views drive the arrows and screens of the controller that runs.
+            if (copy.mapView != null && copy.mapView.menu == scene)
+                copy.mapView.menu = copy;
+            WorldMap carousel = QuarnEngine.Object.FindObjectOfType<WorldMap>();
+            if (carousel != null && carousel.menu == scene)
+                carousel.menu = copy;
             menu = copy;
             yield return null;
             yield return null;

@@ -12,10 +12,11 @@ namespace QuarnTests.Menus
     // scene comes last.
     public class ScreenTourTests
     {
-        public static readonly string[] Frames = { "menu-title", "menu-options", "menu-languages", "menu-level-start", "menu-level-start-social",
-                                                   "menu-gate-friends", "menu-gate-timer-0", "menu-gate-timer-1", "menu-gate-timer-2", "menu-gate-reminder",
-                                                   "menu-gate-help", "menu-episode-end", "menu-episode-text", "menu-gate-opened", "menu-search-1",
-                                                   "menu-search-2", "menu-search-3", "menu-hunt", "menu-hunt-result", "information" };
+        public static readonly string[] Frames = { "menu-title", "menu-options", "menu-languages", "menu-links", "menu-code", "menu-map", "menu-level-start",
+                                                   "menu-requests", "menu-level-start-social", "menu-reload", "menu-gate-friends", "menu-gate-timer-0",
+                                                   "menu-gate-timer-1", "menu-gate-timer-2", "menu-gate-reminder", "menu-gate-help", "menu-episode-end",
+                                                   "menu-episode-text", "menu-gate-opened", "menu-search-1", "menu-search-2", "menu-search-3", "menu-hunt",
+                                                   "menu-hunt-result", "information" };
 
         static IEnumerator Save(string name)
         {
@@ -26,14 +27,7 @@ namespace QuarnTests.Menus
 
         static IEnumerator Capture(string name)
         {
-            string file = name + "-frame.png";
-            string path = Path.Combine(Application.persistentDataPath, file);
-            if (File.Exists(path))
-                File.Delete(path);
-            Application.CaptureScreenshot(file);
-            for (int i = 0; i < 10 && !File.Exists(path); ++i)
-                yield return null;
-            Assert.IsTrue(File.Exists(path), "the frame was saved to " + path);
+            yield return Screenshots.Save(name + "-frame.png");
         }
 
         static void InsideTheFrame(GameObject panel, string what)
@@ -54,10 +48,34 @@ namespace QuarnTests.Menus
                     Assert.IsTrue(label.text != null && label.text.Trim().Length > 0, what + ": label " + label.name + " has a text");
         }
 
+        // The tour is two tests, each within the runner's frame limit for one test: the menu's
+        // own screens first, then the gate screens over what they left and the information scene.
         [Test]
         public static IEnumerator EveryScreenOfTheTourShowsItsTextsInsideTheFrame()
         {
             return Menu.Guard(TourSteps());
+        }
+
+        [Test]
+        public static IEnumerator EveryGateScreenOfTheTourShowsItsPanelInsideTheFrame()
+        {
+            return Menu.Guard(GateTour());
+        }
+
+        static IEnumerator GateTour()
+        {
+            using (LogCapture log = new LogCapture())
+            {
+                yield return Menu.Find();
+                yield return GateSteps(Menu.menu);
+                Assert.IsFalse(log.Has(TextTable.MissingKeyPrefix), "no missing text key: " + log.All);
+                Application.LoadLevel("Information");
+                for (int i = 0; i < 120 && Application.loadedLevelName != "Information"; ++i)
+                    yield return null;
+                Assert.AreEqual("Information", Application.loadedLevelName, "the information scene");
+                yield return Save("information");
+                Assert.IsFalse(log.Has(TextTable.MissingKeyPrefix), "no missing text key: " + log.All);
+            }
         }
 
         // The gate of the first episode end with `keys` keys, on the friends' (1) or the timer (0)
@@ -160,6 +178,7 @@ namespace QuarnTests.Menus
                 GameState.boosterB2 = 1;
                 GameState.levelStars[6] = 2;
                 GameState.level = 7;
+                m.RefreshCounters();
                 yield return Menu.Show(14);
                 Assert.IsTrue(m.nonMapBackdrop.activeSelf, "the title shows off the map");
                 yield return Save("menu-title");
@@ -176,18 +195,86 @@ namespace QuarnTests.Menus
                 InsideTheFrame(m.screen18Panel, "languages");
                 LabelsShown(m.screen18Panel, "languages");
 
-                // No map yet leads to a level start: shown as the map's level node shows it.
-                m.ShowScreen(1);
-                m.selectedLevel = 7;
-                m.ShowScreen(9);
-                Assert.AreEqual(8, m.CurrentScreen, "without an account the plain level start shows");
+                yield return Menu.Tap(m.screen18Button1);
+                yield return Menu.Wait(0.3f);
+                yield return Menu.Tap(m.screen16Button5);
+                Assert.AreEqual(17, m.CurrentScreen, "the links button opens the links");
+                yield return Save("menu-links");
+                InsideTheFrame(m.screen17Object, "links");
+                LabelsShown(m.screen17Object, "links");
+                Assert.IsTrue(m.screen17Ref1.text.Length > 0 && m.screen17Ref2.text.Length > 0, "both links have captions");
+
+                yield return Menu.Tap(m.screen17Button1);
+                yield return Menu.Wait(0.3f);
+                yield return Menu.Tap(m.screen16Button4);
+                Assert.AreEqual(20, m.CurrentScreen, "the code button opens the gift code");
+                yield return Save("menu-code");
+                InsideTheFrame(m.screen20Object, "gift code");
+                LabelsShown(m.screen20Object, "gift code");
+                Assert.IsTrue(m.screen20Text1.text.Length > 0, "the submit button has its caption");
+
+                yield return Menu.Tap(m.screen20Button1);
+                yield return Menu.Wait(0.3f);
+                yield return Menu.Tap(m.screen16Button1);
+                Assert.AreEqual(14, m.CurrentScreen, "back to the title");
+                yield return Menu.Wait(0.3f);
+                using (LogCapture mapLog = new LogCapture())
+                {
+                    yield return Menu.Tap(m.titleButton1);
+                    yield return Menu.Wait(0.3f);
+                    Assert.AreEqual(1, m.CurrentScreen, "a new player's play button opens the map");
+                    yield return Save("menu-map");
+                    Assert.IsTrue(m.mapRoot.activeSelf && !m.nonMapBackdrop.activeSelf, "the map shows, the title's backdrop does not");
+                    // Episode 0: the next arrow leads on to levels 16-30, the previous one nowhere.
+                    Assert.IsTrue(m.nextArrowEnabled && !m.previousArrowEnabled, "only the next arrow leads somewhere");
+                    Assert.AreEqual("16 - 30", m.nextRangeLabel.text, "the next arrow's range");
+                    Assert.AreEqual(MenuController.RangePlaceholder, m.previousRangeLabel.text, "the previous arrow's placeholder");
+                    for (int i = 0; i < MenuController.MapCaptionTexts.Length; i++)
+                        Assert.AreEqual(MenuController.MapCaptionTexts[i], m.mapCaptions[i].text, "map caption " + i);
+                    Assert.AreEqual(TextTable.Get(TextKeys.LivesFull), m.livesTimerText.text, "five lives are full");
+                    Assert.AreEqual("5", m.livesIcon.text, "the lives counter");
+                    Assert.AreEqual(TextTable.Format(120), m.coinsText.text, "the coin counter");
+                    Assert.IsFalse(mapLog.Has(AtlasSprite.MissingImageWarning), "every counter glyph found: " + mapLog.All);
+                    LabelsShown(m.mapRoot, "map");
+                }
+
+                // The marker on the level reached opens its level start (no account: the plain one).
+                Renderer marker = m.mapView.pages[1].markerRoot.GetChild(6).GetComponent<Renderer>();
+                Assert.IsTrue(marker.enabled, "the marker stands on level 7");
+                yield return Menu.Tap(marker);
+                Assert.AreEqual(8, m.CurrentScreen, "level 7's node opens the level start without an account");
+                Assert.AreEqual(7, m.selectedLevel, "for level 7");
                 // The map's figures play on under the dimmed backdrop: the frame keeps the panel alone.
                 m.mapRoot.SetActive(false);
                 yield return Save("menu-level-start");
                 InsideTheFrame(m.retryStartPanel, "level start");
                 LabelsShown(m.retryStartPanel, "level start");
 
+                // Friends' requests wait when the map opens from the title: their screen shows.
                 GameObject account = Menu.LoggedIn();
+                // The controller's own start comes first: it begins with no requests.
+                yield return null;
+                yield return null;
+                SocialNetworkSecond network = account.GetComponent<SocialNetworkSecond>();
+                for (int i = 0; i < 3; i++)
+                    network.friends["f" + i] = new SocialUserRecord(SocialType.Primary, "f" + i, "Friend " + (i + 1));
+                System.Collections.Generic.Dictionary<string, string> requests = new System.Collections.Generic.Dictionary<string, string>();
+                requests["f0"] = "45";
+                requests["f1"] = "";
+                requests["f2"] = "80";
+                GameAppController.Instance.OnIncomingRequests(requests);
+                m.nextRequestDraw = 0;
+                yield return Menu.Show(14);
+                yield return Menu.Tap(m.titleButton1);
+                yield return Menu.Wait(0.3f);
+                Assert.AreEqual(22, m.CurrentScreen, "waiting requests open their screen over the map");
+                m.mapRoot.SetActive(false);
+                yield return Save("menu-requests");
+                InsideTheFrame(m.requestsPanel, "requests");
+                LabelsShown(m.requestsPanel, "requests");
+                Assert.IsTrue(m.requestSlot1.activeSelf && m.requestSlot2.activeSelf && m.requestSlot3.activeSelf, "three rows");
+                Assert.AreEqual("Friend 1", m.requestName1.text, "the first row's friend");
+
                 m.ShowScreen(1);
                 m.ShowScreen(9);
                 Assert.AreEqual(9, m.CurrentScreen, "with an account the social level start shows");
@@ -196,16 +283,15 @@ namespace QuarnTests.Menus
                 InsideTheFrame(m.levelStartPanel, "social level start");
                 LabelsShown(m.levelStartPanel, "social level start");
                 QuarnEngine.Object.Destroy(account);
+
+                yield return Menu.Show(23);
+                Assert.AreEqual(23, m.CurrentScreen, "the reload question");
+                m.mapRoot.SetActive(false);
+                yield return Save("menu-reload");
+                InsideTheFrame(m.screen23Panel, "reload question");
+                LabelsShown(m.screen23Panel, "reload question");
+                Assert.IsTrue(m.screen23Ref.text.Length > 0, "the question is asked");
                 m.ShowScreen(0);
-
-                yield return GateSteps(m);
-
-                Assert.IsFalse(log.Has(TextTable.MissingKeyPrefix), "no missing text key: " + log.All);
-                Application.LoadLevel("Information");
-                for (int i = 0; i < 120 && Application.loadedLevelName != "Information"; ++i)
-                    yield return null;
-                Assert.AreEqual("Information", Application.loadedLevelName, "the information scene");
-                yield return Save("information");
                 Assert.IsFalse(log.Has(TextTable.MissingKeyPrefix), "no missing text key: " + log.All);
             }
         }

@@ -108,14 +108,23 @@ namespace QuarnTests
                 ServerDebugPanel panel = new GameObject("Server Panel").AddComponent<ServerDebugPanel>();
                 yield return new WaitForEndOfFrame();
                 Assert.IsFalse(Same(Pixel(Screen.width - 3, Screen.height - 3), Pixel(20, 75)), "the first request's button is drawn");
-                int before = f.Server.RequestCount;
                 for (int n = 1; n <= 12; n++)
                     panel.StartRequest(n);
-                foreach (object s in SocialFixture.Frames(() => f.Server.RequestCount >= before + 12, "twelve requests")) yield return s;
+                // Other requests (the log-in's own) reach the server too: wait for these twelve
+                // by their numbers, not for a count.
                 List<int> numbers = new List<int>();
-                foreach (GameServerStandIn.Received r in f.Server.Requests())
-                    if (!numbers.Contains(r.number))
-                        numbers.Add(r.number);
+                Func<bool> allArrived = () =>
+                {
+                    numbers.Clear();
+                    foreach (GameServerStandIn.Received r in f.Server.Requests())
+                        if (!numbers.Contains(r.number))
+                            numbers.Add(r.number);
+                    for (int n = 2; n <= 12; n++)
+                        if (!numbers.Contains(n))
+                            return false;
+                    return numbers.Contains(0);
+                };
+                foreach (object s in SocialFixture.Frames(allArrived, "twelve requests")) yield return s;
                 for (int n = 2; n <= 12; n++)
                     Assert.IsTrue(numbers.Contains(n), "request " + n + " reached the server");
                 Assert.IsTrue(numbers.Contains(0), "the test request reached its address");
