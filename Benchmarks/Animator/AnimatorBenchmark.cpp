@@ -7,9 +7,12 @@
 //                       the same local values, then one change notice per root
 //   StateMachinePass/L  the state-machine pass alone with L layers (1, 4, 16), each a 1D tree
 //                       of two clips: its time per layer should stay flat
-// Goals: BothPasses/0 ≤ 3× PlainLoop; BothPasses/all against BothPasses/0; StateMachinePass/16
-// per layer within 1.2× of /1 per layer. Allocations counts the allocations of frames after
-// the first (goal 0). Run on an otherwise idle machine.
+//   BothPassesAgainstPlainLoop  the first two side by side in one run (alternating blocks of
+//                       frames, medians): the measure of the goal below
+//   AllCoresAgainstOneCore  both passes with all workers against none, side by side likewise
+// Goals: BothPasses/0 ≤ 3× PlainLoop; all cores faster than one; StateMachinePass/16 per layer
+// within 1.2× of /1 per layer. Allocations counts the allocations of frames after the first
+// (goal 0). Pin the program to the cores it may use (taskset): the worker count follows them.
 #include "Runtime/Animator/AnimatorManager.h"
 #include "Runtime/Animator/Tests/AnimatorTestSupport.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
@@ -23,7 +26,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -116,9 +121,9 @@ struct Crowd
     std::vector<Quarn::GameObject*> roots;
     std::vector<std::vector<Transform*>> bones;
 
-    Crowd(RuntimeAnimatorController* controller, bool withAnimator)
+    Crowd(RuntimeAnimatorController* controller, bool withAnimator, int count = kAnimators)
     {
-        for (int n = 0; n < kAnimators; ++n)
+        for (int n = 0; n < count; ++n)
         {
             Quarn::GameObject* root = CreateGameObjectWithComponents("Root", withAnimator ? std::vector<std::string>{"Transform", "Animator"}
                                                                                           : std::vector<std::string>{"Transform"});
@@ -197,16 +202,20 @@ BENCHMARK(BothPasses)->Arg(0)->Arg(-1)->UseRealTime()->Unit(benchmark::kMicrosec
 
 // The same frames by hand, per Animator: both layers' dense frames interpolated, layer 1 blended
 // over layer 0 at 0.5, the local values written, one notice per root.
-void PlainLoop(benchmark::State& state)
+struct PlainFrames
 {
-    Fixture& f = Shared();
-    Crowd crowd(nullptr, false);
-    const ClipMuscleConstant* layers[2] = {f.clips[0]->GetMuscleClip(), f.clips[2]->GetMuscleClip()};
+    Crowd crowd{nullptr, false};
+    const ClipMuscleConstant* layers[2];
     float time = 0;
     std::vector<float> values[2];
-    for (int l = 0; l < 2; ++l)
-        values[l].resize(layers[l]->m_Clip->m_DenseClip.m_CurveCount);
-    for (auto _ : state)
+
+    explicit PlainFrames(Fixture& f) : layers{f.clips[0]->GetMuscleClip(), f.clips[2]->GetMuscleClip()}
+    {
+        for (int l = 0; l < 2; ++l)
+            values[l].resize(layers[l]->m_Clip->m_DenseClip.m_CurveCount);
+    }
+
+    void Frame()
     {
         time += kFrame;
         const float clipTime = time - std::floor(time);
@@ -228,8 +237,125 @@ void PlainLoop(benchmark::State& state)
         }
         benchmark::DoNotOptimize(values[0].data());
     }
+};
+
+void PlainLoop(benchmark::State& state)
+{
+    PlainFrames plain(Shared());
+    for (auto _ : state)
+        plain.Frame();
 }
 BENCHMARK(PlainLoop)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// Two measures side by side in one run: each iteration times a block of kBlockFrames frames of
+// one, then of the other, so both see the same machine over the same seconds; a block of each
+// warms up first. The counters are the median block's time per frame (µs) of each and the
+// median of the ratios of the two blocks of each iteration.
+constexpr int kBlockFrames = 8;
+
+// `setup` runs untimed before each block, followed by one untimed frame.
+template <typename FirstSetup, typename First, typename SecondSetup, typename Second>
+void SideBySide(benchmark::State& state, FirstSetup firstSetup, First first, SecondSetup secondSetup, Second second)
+{
+    using Clock = std::chrono::steady_clock;
+    auto block = [](auto& setup, auto& frame) {
+        setup();
+        frame();
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < kBlockFrames; ++i)
+            frame();
+        return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kBlockFrames;
+    };
+    block(firstSetup, first);
+    block(secondSetup, second);
+    std::vector<double> a, b;
+    for (auto _ : state)
+    {
+        a.push_back(block(firstSetup, first));
+        b.push_back(block(secondSetup, second));
+    }
+    auto median = [](std::vector<double>& v) {
+        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    std::vector<double> paired(a.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        paired[i] = a[i] / b[i];
+    state.counters["firstUs"] = median(a);
+    state.counters["secondUs"] = median(b);
+    state.counters["ratio"] = median(paired);
+}
+
+// BothPasses/0 (first) against PlainLoop (second); goal: ratio ≤ 3.
+void BothPassesAgainstPlainLoop(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    CreateJobScheduler(0, 0);
+    AnimatorController* controller = MakeController(f.clips, 2, false);
+    {
+        Crowd crowd(controller, true);
+        PlainFrames plain(f);
+        AnimatorManager& manager = *GetAnimatorManager();
+        auto animators = [&] {
+            const std::vector<Animator*>& list = manager.GetFrameList();
+            manager.UpdateAnimators(list.data(), list.size(), kFrame, true, true);
+        };
+        auto loop = [&] { plain.Frame(); };
+        auto nothing = [] {};
+        SideBySide(state, nothing, animators, nothing, loop);
+    }
+    DestroySingleObject(controller);
+    DestroyJobScheduler();
+}
+BENCHMARK(BothPassesAgainstPlainLoop)->Iterations(300)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// Both passes (or, with the second argument 1, the state-machine pass alone) over N Animators
+// (the first argument) with every processor the process may use (first: as many workers as
+// JobWorkerCountForProcessors gives) against one core (second: no workers), the scheduler made
+// anew before each block, the Animators fanned out however few they are: goal, ratio below 1
+// at 100 Animators; the counts at which it stays at 1 or above stay below the manager's
+// kDefaultMinAnimatorsToFanOut.
+void AllCoresAgainstOneCore(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    const int workers = JobWorkerCountForProcessors(GetProcessorCount());
+    const bool evaluation = state.range(1) == 0;
+    AnimatorController* controller = MakeController(f.clips, 2, false);
+    {
+        Crowd crowd(controller, true, int(state.range(0)));
+        AnimatorManager& manager = *GetAnimatorManager();
+        manager.SetMinAnimatorsToFanOut(1);
+        auto frame = [&] {
+            const std::vector<Animator*>& list = manager.GetFrameList();
+            manager.UpdateAnimators(list.data(), list.size(), kFrame, true, evaluation);
+        };
+        auto allCores = [&] {
+            DestroyJobScheduler();
+            CreateJobScheduler(workers, kDefaultJobSpinMicroseconds);
+        };
+        auto oneCore = [&] {
+            DestroyJobScheduler();
+            CreateJobScheduler(0, 0);
+        };
+        SideBySide(state, allCores, frame, oneCore, frame);
+        manager.SetMinAnimatorsToFanOut(AnimatorManager::kDefaultMinAnimatorsToFanOut);
+        state.counters["workers"] = workers;
+    }
+    DestroySingleObject(controller);
+    DestroyJobScheduler();
+}
+BENCHMARK(AllCoresAgainstOneCore)
+    ->Args({100, 0})
+    ->Args({100, 1})
+    ->Args({4, 0})
+    ->Args({8, 0})
+    ->Args({16, 0})
+    ->Args({32, 0})
+    ->Args({48, 0})
+    ->Args({64, 0})
+    ->Iterations(200)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void StateMachinePass(benchmark::State& state)
 {

@@ -500,11 +500,12 @@ void Animator::StateMachineStep()
     kinesto::ApplyRootMotion(*set.avatarConstant, *set.avatarOutput, memory);
 }
 
-void Animator::FireAnimationEvents()
+bool Animator::FireAnimationEvents()
 {
     AvatarWorkspace* workspace = m_MainSet.avatarWorkspace;
     if (!m_FireEvents || !m_BoundClipsHaveEvents || !workspace || !workspace->m_ControllerWorkspace)
-        return;
+        return false;
+    bool fired = false;
     // The clip list the records' clip indices were bound against.
     const AnimationClipList& clips = m_BoundClips;
     const int self = GetInstanceID();
@@ -521,48 +522,77 @@ void Animator::FireAnimationEvents()
             ::FireAnimationEvents(*clip, record.m_Time, record.m_PreviousTime, *this);
         else
             ::FireAnimationEvents(*clip, record.m_PreviousTime, record.m_Time, *this);
+        fired = true;
         // A handler may have deactivated or destroyed the Animator: its records are gone.
         if (LookupInstanceID(self) != this || m_MainSet.avatarWorkspace != workspace)
-            return;
+            return true;
     }
+    return fired;
 }
 
-void Animator::ApplyRootMotion()
+bool Animator::ApplyRootMotion()
 {
     Quarn::GameObject* go = GetGameObjectPtr();
     Transform* t = go ? go->QueryTransform() : nullptr;
     if (!t)
-        return;
+        return false;
     // Played back: the Transform is where the recorded state puts it.
     if (m_RecorderMode == kRecorderPlayback || (m_RecorderMode == kRecorderRecord && m_Speed < 0.0f))
     {
         t->SetPositionAndRotation(Translation(m_MainSet.avatarMemory), NormalizedRotation(m_MainSet.avatarMemory));
-        return;
+        return false;
     }
     const int self = GetInstanceID();
+    bool sent = false;
     if (go->WillHandleMessage(kAnimatorMove))
     {
         MessageData data;
         go->SendMessageAny(kAnimatorMove, data);
+        sent = true;
     }
     else if (m_ApplyRootMotion)
-        ApplyBuiltinRootMotion();
+        sent = ApplyBuiltinRootMotion(*go, *t);
     // The next step starts from where the Transform really is.
-    if (LookupInstanceID(self) != this || !m_MainSet.avatarMemory)
-        return;
+    if ((sent && LookupInstanceID(self) != this) || !m_MainSet.avatarMemory)
+        return sent;
     Vector3f position;
     Quaternionf rotation;
     t->GetPositionAndRotation(position, rotation);
     m_MainSet.avatarMemory->m_AvatarX.t = float4(position.x, position.y, position.z, 0);
     m_MainSet.avatarMemory->m_AvatarX.q = float4(rotation.x, rotation.y, rotation.z, rotation.w);
+    return sent;
 }
 
-void Animator::ApplyBuiltinRootMotion()
+bool Animator::ApplyBuiltinRootMotion()
 {
     Quarn::GameObject* go = GetGameObjectPtr();
     Transform* t = go ? go->QueryTransform() : nullptr;
-    if (!t)
-        return;
+    return t && ApplyBuiltinRootMotion(*go, *t);
+}
+
+bool Animator::ApplyBuiltinRootMotion(Quarn::GameObject& go, Transform& t)
+{
+    // The physics components take the motion when there is one; else the Transform moves.
+    const bool receiver = go.WillHandleMessage(kAnimatorMoveBuiltin);
+    if (receiver && SendBuiltinRootMotion(go))
+        return true;
+    const Vector3f position = Translation(m_MainSet.avatarMemory);
+    const Quaternionf rotation = NormalizedRotation(m_MainSet.avatarMemory);
+    // A Transform already there is left alone: no change notices run through its hierarchy for
+    // a step that moved nothing.
+    Vector3f currentPosition;
+    Quaternionf currentRotation;
+    t.GetPositionAndRotation(currentPosition, currentRotation);
+    if (position == currentPosition && rotation == currentRotation)
+        return receiver;
+    t.SetPositionAndRotation(position, rotation);
+    return receiver;
+}
+
+// "OnAnimatorMoveBuiltin" with the step's record; true when a receiver took the motion or the
+// Animator is gone.
+bool Animator::SendBuiltinRootMotion(Quarn::GameObject& go)
+{
     RootMotionRecord record;
     record.deltaPosition = m_DeltaPosition;
     record.rotation = NormalizedRotation(m_MainSet.avatarMemory);
@@ -572,19 +602,8 @@ void Animator::ApplyBuiltinRootMotion()
     record.handled = false;
     MessageData data(kMessageValueAnimatorMove, reinterpret_cast<uintptr_t>(&record));
     const int self = GetInstanceID();
-    go->SendMessageAny(kAnimatorMoveBuiltin, data);
-    if (record.handled || LookupInstanceID(self) != this)
-        return;
-    const Vector3f position = Translation(m_MainSet.avatarMemory);
-    const Quaternionf rotation = NormalizedRotation(m_MainSet.avatarMemory);
-    // A Transform already there is left alone: no change notices run through its hierarchy for
-    // a step that moved nothing.
-    Vector3f currentPosition;
-    Quaternionf currentRotation;
-    t->GetPositionAndRotation(currentPosition, currentRotation);
-    if (position == currentPosition && rotation == currentRotation)
-        return;
-    t->SetPositionAndRotation(position, rotation);
+    go.SendMessageAny(kAnimatorMoveBuiltin, data);
+    return record.handled || LookupInstanceID(self) != this;
 }
 
 void Animator::MarkForEvaluation()
@@ -673,26 +692,31 @@ void Animator::SendOnAnimatorIK(int layer)
     go->SendMessageAny(kAnimatorIK, data);
 }
 
-void Animator::WriteBackOnMainThread(float deltaTime)
+bool Animator::WriteBackOnMainThread(float deltaTime)
 {
     Quarn::GameObject* go = GetGameObjectPtr();
     Transform* t = go ? go->QueryTransform() : nullptr;
     const DataSet& set = m_MainSet;
     if (!go || !go->IsActive() || !t || !set.genericBindings || !set.avatarOutput || !set.avatarOutput->m_DynamicValuesOutput)
-        return;
+        return false;
     if (m_HasTransformHierarchy)
         AnimatorGenericBindings::SendTransformChanged(*t, set.genericBindings, set.transformBindings, IsHuman() || HasRootMotionBone());
     else if (set.avatarMemory && set.avatarMemory->m_SkeletonPoseOutputReady && set.avatarOutput->m_SkeletonPoseOutput && set.transformBindings)
         AnimatorGenericBindings::SetRootTransform(*set.transformBindings, *set.avatarOutput->m_SkeletonPoseOutput);
     const int self = GetInstanceID();
-    AnimatorGenericBindings::SetFloatValues(*set.genericBindings, *set.avatarOutput->m_DynamicValuesOutput);
-    // Field writers may wake scripts: check the records are still there.
-    if (LookupInstanceID(self) != this || !m_MainSet.genericBindings)
-        return;
+    const bool writers = set.genericBindings->floatCount != 0 || set.genericBindings->intCount != 0;
+    if (writers)
+    {
+        AnimatorGenericBindings::SetFloatValues(*set.genericBindings, *set.avatarOutput->m_DynamicValuesOutput);
+        // Field writers may wake scripts: check the records are still there.
+        if (LookupInstanceID(self) != this || !m_MainSet.genericBindings)
+            return true;
+    }
     AnimatorGenericBindings::SetIntValues(*m_MainSet.genericBindings, *m_MainSet.avatarOutput->m_DynamicValuesOutput);
     RecordFrameIfRecording(deltaTime);
     if (m_MainSet.avatarMemory)
         m_MainSet.avatarMemory->m_FirstEval = m_MainSet.avatarMemory->m_FirstEval && deltaTime == 0.0f;
+    return writers;
 }
 
 // ---- Recorder --------------------------------------------------------------------------------

@@ -94,9 +94,12 @@ public:
     // The steps of the manager's passes (AnimatorManager).
     void PrepareStateMachineStep(float deltaTime);
     void StateMachineStep();
-    void FireAnimationEvents();
-    void ApplyRootMotion();
-    void ApplyBuiltinRootMotion();
+    // Both answer whether a receiver ran (a script there may have deactivated or destroyed
+    // any Animator); FireAnimationEvents also answers true when this one's records are gone.
+    bool FireAnimationEvents();
+    bool ApplyRootMotion();
+    bool ApplyBuiltinRootMotion();
+    bool ApplyBuiltinRootMotion(Quarn::GameObject& go, Transform& t);
     // The evaluation pass is to write this Animator's values (the evaluate flag).
     void MarkForEvaluation();
     // The humanoid steps: the human pose onto the skeleton, then per IK pass the IK and the
@@ -114,7 +117,9 @@ public:
     // Records the evaluated state while recording forwards.
     void RecordFrameIfRecording(float deltaTime);
     // The write-back of the evaluation pass that runs on the main thread.
-    void WriteBackOnMainThread(float deltaTime);
+    // True when property writers ran (a script woken there may have deactivated or destroyed
+    // any Animator).
+    bool WriteBackOnMainThread(float deltaTime);
 
     // Fields.
     RuntimeAnimatorController* GetRuntimeAnimatorController() const { return m_Controller.Resolve(); }
@@ -168,6 +173,7 @@ public:
     int m_FixedListIndex = -1;
 
 private:
+    bool SendBuiltinRootMotion(Quarn::GameObject& go);
     void InitializeAvatar(const kinesto::AvatarConstant* constant, kinesto::memory::Allocator& allocator, DataSet& set);
     bool InitializeController(const kinesto::ControllerConstant* constant, const AnimationSetBindings& bindings,
                               kinesto::memory::Allocator& allocator, DataSet& set);

@@ -890,8 +890,12 @@ void DestroyGenericBindings(GenericBindings* bindings, memory::Allocator& alloca
 void SetValueArrayTransforms(const GenericBindings& bindings, const ValueArray& values, const Transform* skip)
 {
     uint32_t next[4] = {};
+    // The Transforms are cold by the time the values come: ask for them a few writes ahead.
+    constexpr uint32_t kAhead = 8;
     for (uint32_t t = 0; t < bindings.transformCount; ++t)
     {
+        if (t + kAhead < bindings.transformCount)
+            __builtin_prefetch(bindings.transformTargets[t + kAhead].transform, 1);
         const TransformTarget& target = bindings.transformTargets[t];
         const uint32_t index = next[target.channel]++;
         Transform* transform = target.transform;

@@ -47,14 +47,16 @@ uint32_t EvaluateStep3Job(void* animator)
     return 0;
 }
 
-// One job per Animator, waited for; without a scheduler (or a free group) the jobs run here.
+// One job per Animator, waited for. Fewer than `fanOut` Animators, no workers (or no free
+// group): the jobs run here.
 template <typename Entries>
-void RunJobs(const Entries& entries, JobFunction job)
+void RunJobs(const Entries& entries, JobFunction job, size_t fanOut)
 {
     if (entries.empty())
         return;
     JobScheduler* scheduler = GetJobScheduler();
-    const int group = scheduler ? scheduler->BeginGroup(int(entries.size())) : -1;
+    const bool workers = scheduler && scheduler->GetWorkerCount() > 0 && entries.size() >= fanOut;
+    const int group = workers ? scheduler->BeginGroup(int(entries.size())) : -1;
     if (group < 0)
     {
         for (const auto& e : entries)
@@ -206,13 +208,20 @@ void AnimatorManager::StateMachinePass(Animator* const* animators, size_t count,
             ready.push_back({animators[i], animators[i]->GetInstanceID()});
     for (const Entry& e : ready)
         e.animator->PrepareStateMachineStep(deltaTime);
-    RunJobs(ready, &StateMachineJob);
+    RunJobs(ready, &StateMachineJob, m_MinAnimatorsToFanOut);
+    // Jobs destroy nothing: until a receiver (a script) has run, every Animator is still there.
+    bool receivers = false;
     for (const Entry& e : ready)
     {
-        if (StillThere(e))
-            e.animator->FireAnimationEvents();
-        if (StillThere(e))
-            e.animator->ApplyRootMotion();
+        if (receivers && !StillThere(e))
+            continue;
+        if (e.animator->FireAnimationEvents())
+        {
+            receivers = true;
+            if (!StillThere(e))
+                continue;
+        }
+        receivers |= e.animator->ApplyRootMotion();
     }
 }
 
@@ -244,9 +253,11 @@ void AnimatorManager::EvaluationPass(Animator* const* animators, size_t count, f
             humans.push_back(e);
         }
     }
-    RunJobs(humans, &EvaluateStep1Job);
-    RunJobs(humans, &EvaluateStep2Job);
-    RunJobs(humans, &EvaluateStep3Job);
+    RunJobs(humans, &EvaluateStep1Job, m_MinAnimatorsToFanOut);
+    RunJobs(humans, &EvaluateStep2Job, m_MinAnimatorsToFanOut);
+    RunJobs(humans, &EvaluateStep3Job, m_MinAnimatorsToFanOut);
+    // Until a receiver (a script) has run, every listed Animator is still there.
+    bool receivers = false;
     for (uint32_t i = 0; i < layers && !humans.empty(); ++i)
     {
         for (const Entry& e : humans)
@@ -255,18 +266,22 @@ void AnimatorManager::EvaluationPass(Animator* const* animators, size_t count, f
                 continue;
             const bool pass = e.animator->LayerHasIKPass(i);
             if (pass)
+            {
                 e.animator->SendOnAnimatorIK(int(i));
+                receivers = true;
+            }
             // A handler may have deactivated or destroyed any Animator.
             if (StillThere(e))
                 e.animator->SetPassFlags(pass, pass);
         }
         humans.erase(std::remove_if(humans.begin(), humans.end(), [](const Entry& e) { return !StillThere(e); }), humans.end());
-        RunJobs(humans, &EvaluateStep2Job);
-        RunJobs(humans, &EvaluateStep3Job);
+        RunJobs(humans, &EvaluateStep2Job, m_MinAnimatorsToFanOut);
+        RunJobs(humans, &EvaluateStep3Job, m_MinAnimatorsToFanOut);
     }
-    visible.erase(std::remove_if(visible.begin(), visible.end(), [](const Entry& e) { return !StillThere(e); }), visible.end());
-    RunJobs(visible, &EvaluateStep3Job);
+    if (receivers)
+        visible.erase(std::remove_if(visible.begin(), visible.end(), [](const Entry& e) { return !StillThere(e); }), visible.end());
+    RunJobs(visible, &EvaluateStep3Job, m_MinAnimatorsToFanOut);
     for (const Entry& e : visible)
-        if (StillThere(e))
-            e.animator->WriteBackOnMainThread(deltaTime);
+        if (!receivers || StillThere(e))
+            receivers |= e.animator->WriteBackOnMainThread(deltaTime);
 }

@@ -34,6 +34,12 @@ public:
     // The two passes over the given Animators, state machines first when both are asked.
     void UpdateAnimators(Animator* const* animators, size_t count, float deltaTime, bool runStateMachines, bool runEvaluation);
 
+    // A job group over fewer Animators than this runs on the calling thread: the workers would
+    // take over little before the caller had done it all, and each Animator they take moves
+    // its records to another core's cache and back. Tests lower it to run the job path.
+    static constexpr size_t kDefaultMinAnimatorsToFanOut = 16;
+    void SetMinAnimatorsToFanOut(size_t count) { m_MinAnimatorsToFanOut = count; }
+
     const std::vector<Animator*>& GetFrameList() const { return m_FrameList; }
     const std::vector<Animator*>& GetFixedList() const { return m_FixedList; }
 
@@ -54,6 +60,7 @@ private:
     std::vector<Entry> m_Scratch[kScratchLevels];
     std::vector<Entry> m_HumanScratch[kScratchLevels];
     size_t m_Depth = 0;
+    size_t m_MinAnimatorsToFanOut = kDefaultMinAnimatorsToFanOut;
 };
 
 // Creates the manager and installs its four frame hooks; Cleanup removes them and frees it.

@@ -4,6 +4,7 @@
 #include "Runtime/Misc/PreloadLevelOperation.h"
 #include "Runtime/Serialize/PersistentManager.h"
 
+#include <chrono>
 #include <memory>
 
 namespace
@@ -33,9 +34,30 @@ PreloadManager::~PreloadManager()
 
 void PreloadManager::AddToQueue(PreloadManagerOperation* operation)
 {
-    Mutex::AutoLock lock(m_QueueMutex);
-    operation->Retain();
-    m_Queue.push_back(operation);
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        operation->Retain();
+        m_Queue.push_back(operation);
+    }
+    WakeLoadingThread();
+}
+
+void PreloadManager::WakeLoadingThread()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_WorkMutex);
+        m_WorkPending = true;
+    }
+    m_WorkQueued.notify_one();
+}
+
+void PreloadManager::WaitForWork()
+{
+    // Queued work wakes the thread at once: a scene load asked for while it idles would
+    // otherwise wait out the rest of the poll, up to 0.1 s.
+    std::unique_lock<std::mutex> lock(m_WorkMutex);
+    m_WorkQueued.wait_for(lock, std::chrono::milliseconds(100), [this] { return m_WorkPending || m_Thread.IsQuitSignaled(); });
+    m_WorkPending = false;
 }
 
 AsyncOperation* PreloadManager::LoadLevelAsync(const std::string& levelPath, const std::string& sharedAssetsPath, int levelIndex,
@@ -177,7 +199,7 @@ uint32_t PreloadManager::Run(void* userData)
         if (self->m_Queue.empty())
         {
             self->m_QueueMutex.Unlock();
-            Thread::Sleep(0.1);
+            self->WaitForWork();
             continue;
         }
         // Strictly greater only: among equal priorities the earliest queued wins.
@@ -215,6 +237,7 @@ uint32_t PreloadManager::Run(void* userData)
 void PreloadManager::Stop()
 {
     m_Thread.SignalQuit();
+    WakeLoadingThread();
     while (m_Thread.IsRunning())
     {
         UpdatePreloading(true);

@@ -12,6 +12,8 @@
 #include "Runtime/Threads/Thread.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -138,6 +140,10 @@ public:
 private:
     static uint32_t Run(void* userData);
     void ProcessFinishedOperations();
+    // The idle loading thread's wait: until work is queued or quitting is asked, at most the
+    // idle poll's 0.1 s. WakeLoadingThread ends it.
+    void WaitForWork();
+    void WakeLoadingThread();
 
     Thread m_Thread;
     Semaphore m_Semaphore;
@@ -147,6 +153,9 @@ private:
     std::vector<PreloadManagerOperation*> m_Finished;
     PreloadManagerOperation* m_CurrentOperation = nullptr;
     std::atomic<PreloadManagerOperation*> m_AwaitingIntegration{nullptr};
+    std::mutex m_WorkMutex;
+    std::condition_variable m_WorkQueued;
+    bool m_WorkPending = false;
     void* m_ScriptingDomain = nullptr;
     std::atomic<int> m_ThreadPriority{kNormalThreadPriority};
     bool m_LevelLoadsCompleteNextFrame = false;

@@ -2,6 +2,11 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
+
 namespace kinesto
 {
 namespace
@@ -28,6 +33,40 @@ float4 Perpendicular(float4 v)
 float RcpEstimate0(float x) { return detail::CutTo12Bits(1.0f / x); }
 
 float4 Rsqrt(float4 x) { return PerLane(x, [](float v) { return Rsqrt(v); }); }
+
+#if defined(__SSE2__)
+// The lanes hold one component of each quaternion; every step is the scalar one in the same
+// order (correctly rounded square root and division, no fused operations), so the bits agree.
+void QuatNormalize4(float4 (&q)[4])
+{
+    __m128 x = _mm_load_ps(&q[0].x), y = _mm_load_ps(&q[1].x), z = _mm_load_ps(&q[2].x), w = _mm_load_ps(&q[3].x);
+    _MM_TRANSPOSE4_PS(x, y, z, w);
+    const __m128 d = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z)), _mm_mul_ps(w, w));
+    // The estimate cut to 12 bits; a lane whose estimate is not finite becomes the identity below.
+    __m128 r = _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.0f), _mm_sqrt_ps(d)), _mm_castsi128_ps(_mm_set1_epi32(~0x7FF)));
+    const __m128 three = _mm_set1_ps(3.0f), half = _mm_set1_ps(0.5f);
+    for (int step = 0; step < 2; ++step)
+        r = _mm_mul_ps(_mm_mul_ps(r, _mm_sub_ps(three, _mm_mul_ps(_mm_mul_ps(d, r), r))), half);
+    const __m128i exponent = _mm_set1_epi32(0x7F800000);
+    const __m128i infinite = _mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(r), exponent), exponent);
+    const __m128 keep = _mm_andnot_ps(_mm_castsi128_ps(infinite), _mm_cmpgt_ps(d, _mm_setzero_ps()));
+    x = _mm_and_ps(keep, _mm_mul_ps(x, r));
+    y = _mm_and_ps(keep, _mm_mul_ps(y, r));
+    z = _mm_and_ps(keep, _mm_mul_ps(z, r));
+    w = _mm_or_ps(_mm_and_ps(keep, _mm_mul_ps(w, r)), _mm_andnot_ps(keep, _mm_set1_ps(1.0f)));
+    _MM_TRANSPOSE4_PS(x, y, z, w);
+    _mm_store_ps(&q[0].x, x);
+    _mm_store_ps(&q[1].x, y);
+    _mm_store_ps(&q[2].x, z);
+    _mm_store_ps(&q[3].x, w);
+}
+#else
+void QuatNormalize4(float4 (&q)[4])
+{
+    for (float4& v : q)
+        v = QuatNormalize(v);
+}
+#endif
 
 float RcpEstimate(float x)
 {

@@ -117,6 +117,9 @@ inline float4 QuatNormalize(float4 q)
         return QuatIdentity();
     return q * r;
 }
+// Four quaternions normalised at once, each to the same bits QuatNormalize gives it (the
+// blends' inner loops).
+void QuatNormalize4(float4 (&q)[4]);
 // v rotated by the unit quaternion q (w lane 0).
 inline float4 QuatMulVec(float4 q, float4 v)
 {

@@ -513,25 +513,36 @@ void ValueArrayLayerBlend(const ValueArray& defaults, const ValueArray& source, 
         destination.m_PositionValues[i] = additive ? b + v * w : (w >= 1.0f ? v : b + (v - b) * w);
         notWritten.m_PositionValues[i] = false;
     }
+    // Partial overrides take the normalisation four rotations at a time.
+    const bool partial = !additive && w < 1.0f;
+    float4 blended[4];
+    uint32_t blendedAt[4];
+    uint32_t pending = 0;
     for (uint32_t i = 0; i < destination.m_QuaternionCount && i < sourceMask.m_QuaternionCount; ++i)
     {
         if (!sourceMask.m_QuaternionValues[i])
             continue;
         const float4 b = notWritten.m_QuaternionValues[i] ? defaults.m_QuaternionValues[i] : destination.m_QuaternionValues[i];
         const float4 v = source.m_QuaternionValues[i];
-        float4 r;
-        if (additive)
-            r = QuatNormalize(QuatMul(b, QuatNormalize(float4(w * v.x, w * v.y, w * v.z, v.w))));
-        else if (w >= 1.0f)
-            r = v;
-        else
+        notWritten.m_QuaternionValues[i] = false;
+        if (partial)
         {
             const float4 signed_ = SignBit(Dot(b, v)) ? -v : v;
-            r = QuatNormalize(b + (signed_ - b) * w);
+            blended[pending] = b + (signed_ - b) * w;
+            blendedAt[pending++] = i;
+            if (pending == 4)
+            {
+                QuatNormalize4(blended);
+                for (uint32_t k = 0; k < 4; ++k)
+                    destination.m_QuaternionValues[blendedAt[k]] = blended[k];
+                pending = 0;
+            }
         }
-        destination.m_QuaternionValues[i] = r;
-        notWritten.m_QuaternionValues[i] = false;
+        else
+            destination.m_QuaternionValues[i] = additive ? QuatNormalize(QuatMul(b, QuatNormalize(float4(w * v.x, w * v.y, w * v.z, v.w)))) : v;
     }
+    for (uint32_t k = 0; k < pending; ++k)
+        destination.m_QuaternionValues[blendedAt[k]] = QuatNormalize(blended[k]);
     for (uint32_t i = 0; i < destination.m_ScaleCount && i < sourceMask.m_ScaleCount; ++i)
     {
         if (!sourceMask.m_ScaleValues[i])

@@ -35,6 +35,8 @@ public:
     {
         values[b.targetObject] = v;
         ++writes;
+        if (onSet)
+            onSet();
     }
     void SetPPtrValue(const BoundProperty&, int) const override {}
     int GetPPtrValue(const BoundProperty&) const override { return 0; }
@@ -46,6 +48,7 @@ public:
     }
     mutable std::map<Object*, float> values;
     mutable int writes = 0;
+    std::function<void()> onSet; // what a script woken by the write would do
 };
 
 // What the stand-in script call saw.

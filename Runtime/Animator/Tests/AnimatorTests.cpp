@@ -144,6 +144,34 @@ TEST_F(AnimatorScene, AnEventHandlerMayDeactivateALaterAnimator)
     EXPECT_NE(first.AX(), 0.0f);
 }
 
+// A property write that wakes a script may destroy a later Animator outright: the write-back
+// skips it (its object is gone), and the others go on.
+TEST_F(AnimatorScene, APropertyWriterMayDestroyALaterAnimator)
+{
+    Character& first = Add("First");
+    Character& second = Add("Second");
+    Character& third = Add("Third");
+    Frame(0.1f);
+    bool destroyed = false;
+    fake.onSet = [&] {
+        if (!destroyed)
+        {
+            destroyed = true;
+            DestroyGameObjectHierarchy(*second.root);
+        }
+    };
+    const int writes = fake.writes;
+    Frame(0.1f);
+    fake.onSet = nullptr;
+    ASSERT_TRUE(destroyed);
+    EXPECT_EQ(LookupInstanceID(second.rootID), nullptr);
+    EXPECT_EQ(fake.writes, writes + 2) << "first and third wrote their values";
+    Frame(0.1f);
+    EXPECT_EQ(fake.writes, writes + 4) << "and go on";
+    EXPECT_NE(Value(first), 0.0f);
+    EXPECT_NE(Value(third), 0.0f);
+}
+
 // The frame hooks run both passes with the frame's delta time; paused time (a delta of exactly
 // 0) runs neither.
 TEST_F(AnimatorScene, TheFrameHooksRunNoPassWhilePaused)
@@ -224,10 +252,12 @@ TEST_F(AnimatorScene, SampleAnimationPosesThroughTheAnimator)
     EXPECT_EQ(hero.AX(), 0.0f) << "the next update plays the controller again";
 }
 
-// The same frames with 0, 1 and 3 workers give identical values.
+// The same frames with 0, 1 and 3 workers give identical values, the Animators on the
+// workers' jobs (fanned out however few they are).
 TEST_F(AnimatorScene, WorkerCountsGiveIdenticalValues)
 {
     std::vector<std::vector<uint32_t>> runs;
+    GetAnimatorManager()->SetMinAnimatorsToFanOut(1);
     for (int workers : {0, 1, 3})
     {
         CreateJobScheduler(workers, 0);
@@ -250,6 +280,7 @@ TEST_F(AnimatorScene, WorkerCountsGiveIdenticalValues)
         runs.push_back(bits);
         DestroyJobScheduler();
     }
+    GetAnimatorManager()->SetMinAnimatorsToFanOut(AnimatorManager::kDefaultMinAnimatorsToFanOut);
     EXPECT_EQ(runs[0], runs[1]);
     EXPECT_EQ(runs[0], runs[2]);
 }

@@ -176,6 +176,7 @@ TEST_F(Humanoid, ThePivotFollowsThePlantedFoot)
 TEST_F(Humanoid, WorkerCountsGiveIdenticalPoses)
 {
     std::vector<std::vector<float>> runs;
+    GetAnimatorManager()->SetMinAnimatorsToFanOut(1);
     for (int workers : {0, 3})
     {
         CreateJobScheduler(workers, 0);
@@ -199,5 +200,6 @@ TEST_F(Humanoid, WorkerCountsGiveIdenticalPoses)
         figures.clear();
         DestroyJobScheduler();
     }
+    GetAnimatorManager()->SetMinAnimatorsToFanOut(AnimatorManager::kDefaultMinAnimatorsToFanOut);
     EXPECT_EQ(runs[0], runs[1]);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace kinesto;
 
@@ -104,4 +105,30 @@ TEST(KinestoMath, TanHalfApproximation)
     EXPECT_NEAR(SignedPow(-8.0f, 1.0f / 3.0f), -2.0f, 1e-6f);
     EXPECT_EQ(SignedPow(-0.0f, 1.0f), -0.0f);
     EXPECT_TRUE(std::signbit(SignedPow(-0.0f, 1.0f)));
+}
+
+// Four at once normalise each quaternion to the very bits one at a time gives, the ones with no
+// direction (zero, too small or too large to square, not finite) to the identity.
+TEST(KinestoMath, FourQuaternionsNormaliseToTheBitsOfOne)
+{
+    const float inf = INFINITY, nan = NAN;
+    const float4 cases[] = {
+        {0, 0, 0, 1},         {0.1f, -0.7f, 0.3f, 0.2f}, {1, 2, 3, 4},          {-5e-3f, 1e-4f, 7, -2},
+        {0, 0, 0, 0},         {1e-30f, 0, 0, 0},         {2e-20f, 0, -1e-20f, 0}, {1e20f, 0, 0, 1},
+        {3e18f, 3e18f, 0, 0}, {nan, 0, 0, 1},            {0, inf, 0, 0},         {0.5f, 0.5f, 0.5f, 0.5f},
+        {0.9999999f, 0, 0, 0}, {-1, -1, -1, -1},         {1e-19f, 1e-19f, 0, 0}, {123.25f, -0.125f, 9e3f, 1e-7f},
+    };
+    static_assert(sizeof(cases) / sizeof(cases[0]) % 4 == 0, "whole groups of four");
+    for (size_t first = 0; first < sizeof(cases) / sizeof(cases[0]); first += 4)
+    {
+        float4 four[4] = {cases[first], cases[first + 1], cases[first + 2], cases[first + 3]};
+        QuatNormalize4(four);
+        for (size_t k = 0; k < 4; ++k)
+        {
+            const float4 one = QuatNormalize(cases[first + k]);
+            EXPECT_EQ(std::memcmp(&one, &four[k], sizeof(float4)), 0)
+                << "case " << first + k << ": " << four[k].x << " " << four[k].y << " " << four[k].z << " " << four[k].w << " against " << one.x << " "
+                << one.y << " " << one.z << " " << one.w;
+        }
+    }
 }
