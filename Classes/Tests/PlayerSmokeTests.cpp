@@ -331,7 +331,8 @@ TEST(ManagedFrames, TheLightingFrameAScriptSavesMatchesItsGoldenImage)
 
 // A managed tour of the menu scene's screens (and the test bundle's information scene) saves
 // one frame of each with Application.CaptureScreenshot into the Documents folder; each matches
-// its golden image. QUARN_WRITE_GOLDEN=1 writes the golden images from this build instead.
+// its golden image, or for some shops a few probed pixels. QUARN_WRITE_GOLDEN=1 writes the
+// golden images from this build instead.
 TEST(ManagedFrames, TheMenuScreenTourFramesMatchTheirGoldenImages)
 {
     const fs::path home = TempFile("menu-tour-documents");
@@ -342,7 +343,7 @@ TEST(ManagedFrames, TheMenuScreenTourFramesMatchTheirGoldenImages)
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("2 passed, 0 failed"), std::string::npos) << r.output;
     for (const char* name : {"menu-title", "menu-options", "menu-languages", "menu-links", "menu-level-start", "menu-requests", "menu-level-start-social",
-                             "menu-gate-friends", "menu-gate-opened", "information"})
+                             "menu-gate-friends", "menu-gate-opened", "menu-coin-shop", "menu-lives-offer", "information"})
     {
         Image frame;
         const fs::path png = home / "Quarn" / (std::string(name) + "-frame.png");
@@ -352,6 +353,28 @@ TEST(ManagedFrames, TheMenuScreenTourFramesMatchTheirGoldenImages)
             fs::copy_file(png, golden, fs::copy_options::overwrite_existing);
         else
             goldentest::ExpectMatchesGoldenImage(frame, golden);
+    }
+    // The other shops' frames, probed: the panel's ground at its left edge, the dimmed backdrop
+    // beside it and the shop's buy button.
+    struct Shot
+    {
+        const char* name;
+        int buyX, buyY;
+    } shots[] = {{"menu-upgrade-shop", 250, 748}, {"menu-lives", 250, 658}, {"menu-booster-shop", 250, 758}};
+    for (const Shot& shot : shots)
+    {
+        Image frame;
+        const fs::path png = home / "Quarn" / (std::string(shot.name) + "-frame.png");
+        ASSERT_TRUE(ReadPng(png.string(), frame)) << png << "\n" << r.output;
+        ASSERT_EQ(frame.width, 640);
+        ASSERT_EQ(frame.height, 1136);
+        auto near = [&](int x, int y, int red, int green, int blue) {
+            const uint8_t* q = &frame.rgba[(size_t(y) * size_t(frame.width) + size_t(x)) * 4];
+            return std::abs(q[0] - red) <= 8 && std::abs(q[1] - green) <= 8 && std::abs(q[2] - blue) <= 8;
+        };
+        EXPECT_TRUE(near(48, 568, 46, 56, 122)) << shot.name << ": the panel's ground";
+        EXPECT_TRUE(near(10, 568, 12, 18, 14)) << shot.name << ": the dimmed backdrop";
+        EXPECT_TRUE(near(shot.buyX, shot.buyY, 60, 180, 90)) << shot.name << ": the buy button";
     }
     // The map plays its figures and the code and reload screens lie over it: probed. The map's
     // buttons: play (green), the next arrow at full and the previous one at half alpha, the

@@ -10,6 +10,7 @@ StackAllocator::StackAllocator(size_t size, const char* name)
     : BaseAllocator(name), m_Block(static_cast<char*>(SizedMalloc(size))), m_BlockSize(m_Block ? size : 0)
 {
     m_Free = reinterpret_cast<Address>(m_Block);
+    m_FastEnd = BlockEnd();
     m_ReservedBytes = m_BlockSize;
     QUARN_POISON_MEMORY(m_Block, m_BlockSize);
 }
@@ -35,7 +36,9 @@ void* StackAllocator::AllocateSlow(size_t size, size_t alignment)
     char* region = static_cast<char*>(AllocateMemory(total, alignment, kMemTempOverflow, kAllocateOptionNone, __FILE__, __LINE__));
     if (!region)
         return nullptr;
-    return Push(region, room, size, region);
+    void* block = Push(region, room, size, region);
+    m_FastEnd = 0; // an overflow allocation on top: everything above it overflows too
+    return block;
 }
 
 void StackAllocator::ReleaseTop()
@@ -44,6 +47,8 @@ void StackAllocator::ReleaseTop()
     Header* h = HeaderOf(block);
     char* region = h->start;
     char* previous = h->previous;
+    if (h->sizeAndReleased & 1)
+        --m_MarkedCount;
     const bool inBlock = InBlock(block);
     if (inBlock)
         PoisonReleased(block);
@@ -62,7 +67,11 @@ void StackAllocator::DeallocateSlow(void* block)
         ReleaseMarkedRun();
         return;
     }
-    HeaderOf(block)->sizeAndReleased |= 1;
+    Header* h = HeaderOf(block);
+    if (h->sizeAndReleased & 1)
+        return; // released before: already marked
+    h->sizeAndReleased |= 1;
+    ++m_MarkedCount;
     if (InBlock(block))
         QUARN_POISON_MEMORY(block, SizeOf(block)); // the header stays readable for the chain
 }
@@ -70,7 +79,7 @@ void StackAllocator::DeallocateSlow(void* block)
 // A run of allocations released out of order goes with the one above them.
 void StackAllocator::ReleaseMarkedRun()
 {
-    while (m_Top && (HeaderOf(m_Top)->sizeAndReleased & 1))
+    while (m_MarkedCount != 0 && m_Top && (HeaderOf(m_Top)->sizeAndReleased & 1))
         ReleaseTop();
 }
 

@@ -46,11 +46,12 @@ public:
             // The header room is a multiple of the alignment, so the allocation's address is
             // the free position plus the room, rounded up: one rounding on the path from one
             // request's free position to the next.
-            char* block = reinterpret_cast<char*>((free + room + alignment - 1) & ~Address(alignment - 1));
-            char* region = block - room;
-            const size_t offset = Offset(region);
-            if (offset < m_BlockSize && AlignUpSize(size + room, alignment) < m_BlockSize - offset)
-                return Push(region, room, size, reinterpret_cast<char*>(free));
+            // The room is a multiple of the alignment, so the request ends at the block plus
+            // the size rounded up. The free position never lies below the block, and while
+            // an overflow allocation is on top the fast end is 0: one comparison decides.
+            const Address block = (free + room + alignment - 1) & ~Address(alignment - 1);
+            if (block + AlignUpSize(size, alignment) < m_FastEnd)
+                return Push(reinterpret_cast<char*>(block) - room, room, size, reinterpret_cast<char*>(free));
         }
         return AllocateSlow(size, alignment);
     }
@@ -65,7 +66,9 @@ public:
             PoisonReleased(static_cast<char*>(block));
             m_Top = previous;
             m_Free = free;
-            if (previous && (HeaderOf(previous)->sizeAndReleased & 1))
+            // The count, not the header below, says whether a marked run may follow: the
+            // common release then waits on no load of the allocation below.
+            if (m_MarkedCount != 0)
                 ReleaseMarkedRun();
             return;
         }
@@ -121,6 +124,7 @@ private:
     {
         m_Top = top;
         m_Free = reinterpret_cast<Address>(top ? top + SizeOf(top) : m_Block);
+        m_FastEnd = !top || InBlock(top) ? BlockEnd() : 0;
     }
     // An in-block allocation leaving the stack: from the free position it was placed from to
     // its end.
@@ -146,5 +150,11 @@ private:
     // cannot alias, so that inlined requests in a row keep it in a register.
     using Address = unsigned long long;
     Address m_Free;
+    Address BlockEnd() const { return reinterpret_cast<Address>(m_Block) + m_BlockSize; }
+    // Where requests of the fast path must end below: the block's end, or 0 while an
+    // overflow allocation is on top (then every request goes the slow way).
+    Address m_FastEnd;
     char* m_Top = nullptr;
+    // Allocations released out of order and still on the stack.
+    size_t m_MarkedCount = 0;
 };

@@ -34,7 +34,7 @@ WHITE = (1, 1, 1, 1)
 GOLD = (1, 0.9, 0.4, 1)
 PANEL_BLUE = (0.18, 0.22, 0.48, 1.0)
 IMAGES = ["btn_green", "btn_blue", "btn_red", "btn_close", "star_on", "star_off", "tick", "mark", "offer7", "offer8", "offer9",
-          "music_on", "music_off", "sound_on", "sound_off", "tip0", "time_icon", "coin", "badge", "pack"]
+          "music_on", "music_off", "sound_on", "sound_off", "tip0", "time_icon", "coin", "badge", "pack", "btn_coins", "gift", "star_mark"]
 
 # The built levels; every other row of the level table names one of them in turn.
 BUILT = {n: "level%d" % n for n in (1, 2, 3, 4, 5, 6, 7, 9, 11)}
@@ -86,15 +86,15 @@ class Menu:
             "color": colour(col), "centreVertically": True, "scaleX": 1, "scaleY": 1})])
         return "@%s/BitmapText" % name
 
-    def text(self, name, parent, x, y, size=0.0022, active=True):
-        self.obj(name, parent, x, y, -0.03, active=active, components=[
+    def text(self, name, parent, x, y, size=0.0022, active=True, z=-0.03):
+        self.obj(name, parent, x, y, z, active=active, components=[
             (102, "TextMesh", {"m_Text": "", "m_Anchor": 4, "m_Alignment": 1, "m_CharacterSize": size, "m_FontSize": 24,
                                "m_Font": DYNAMIC_FONT, "m_Color": {"rgba": 4294967295}}),
             (23, "MeshRenderer", {"m_Enabled": True, "m_Materials": [DYNAMIC_MATERIAL]})])
         return "@%s/TextMesh" % name
 
-    def ground(self, name, w, h, col=PANEL_BLUE, z=0.01):
-        self.s.add(name, parent=name.rsplit("/", 1)[0], position=vec(0, 0, z), scale=vec(px(w), px(h), 1), components=[
+    def ground(self, name, w, h, col=PANEL_BLUE, z=0.01, y=0):
+        self.s.add(name, parent=name.rsplit("/", 1)[0], position=vec(0, px(y) if y else 0, z), scale=vec(px(w), px(h), 1), components=[
             (33, "MeshFilter", {"m_Mesh": QUAD}), (23, "MeshRenderer", {"m_Enabled": True, "m_Materials": [PANEL_MATERIAL]}),
             (114, "script:PanelMesh", {"baseColor": colour(col), "indicesA": [0, 1, 2, 3], "colorA": colour(col), "colorB": colour(WHITE)})])
 
@@ -158,6 +158,131 @@ def start_screen(m, panel, prefix, social):
     r[prefix + "Button2"] = m.image(panel + "/Close", "btn_close", panel, 240, top + 30)
 
 
+def fitter(w, h, wrap):
+    return (114, "script:TextMeshFitter", {"boxSize": {"x": w, "y": h}, "wrapLines": wrap})
+
+
+def screen_anchored(x, y, z, vx=0.5, vy=0.5):
+    """A screen anchor at a viewport point, offset by pixels, at a depth of its own."""
+    return (114, "script:ScreenAnchor", {"portraitAnchor": 4, "portraitPosition": vec(vx, vy, z), "portraitOffsetX": x, "portraitOffsetY": y,
+                                         "landscapeAnchor": 4, "landscapePosition": vec(vx, vy, z), "landscapeOffsetX": x, "landscapeOffsetY": y})
+
+
+def price_row(m, panel, name, y):
+    """A coin and the bitmap label of a price in coins beside it."""
+    m.image("%s/%s Coin" % (panel, name), "coin", panel, -40, y)
+    return m.label("%s/%s" % (panel, name), "0", panel, 20, y, size=1.0, large=True, col=GOLD)
+
+
+def shops(m):
+    """The screens that sell: the booster shop (10), the coin shop (15), the lives screens (21,
+    25) and the upgrade shop (26)."""
+    s, r = m.s, m.refs
+    # Screen 15: the coin shop, six packs in rows.
+    p = "Coin Shop Panel"
+    r["coinShopPanel"] = m.panel(p, 560, 900)
+    r["coinShopTitle"] = m.text(p + "/Title", p, 0, 400, size=0.0028)
+    r["coinShopCloseButton"] = m.image(p + "/Close", "btn_close", p, 240, 420)
+    m.image(p + "/Balance Coin", "coin", p, -50, 340)
+    r["coinShopBalance"] = m.label(p + "/Balance", "0", p, 10, 340, size=0.9, large=True, col=GOLD)
+    rows = {"coinPackTexts": [], "coinPackPrices": [], "coinPackAmounts": [], "coinPackButtons": []}
+    for k in range(6):
+        row = "%s/Row %d" % (p, k + 1)
+        y = 240 - 110 * k
+        m.obj(row, p, 0, y)
+        m.ground(row + "/Band", 520, 96, col=(0.24, 0.29, 0.6, 1), z=0.005)
+        m.obj(row + "/Icon", row, -210, 0, -0.02, scale=vec(0.7, 0.7, 0.7))
+        m.image(row + "/Icon/Pack", "pack", row + "/Icon", 0, 0)
+        rows["coinPackTexts"].append(m.text(row + "/Name", row, -50, 18, size=0.0019))
+        rows["coinPackAmounts"].append(m.label(row + "/Amount", "0", row, -50, -20, size=0.8, large=True, col=GOLD))
+        rows["coinPackButtons"].append(m.image(row + "/Buy", "btn_green", row, 160, 0))
+        rows["coinPackPrices"].append(m.text(row + "/Price", row, 160, 0, size=0.0022, z=-0.06))
+    r.update(rows)
+    # The decorations of the three offer variants: the best-value row of each.
+    for key, rows_marked in (("coinShopMarksA", [6]), ("coinShopMarksB", [4, 6]), ("coinShopMarksC", [1])):
+        marks = []
+        for k in rows_marked:
+            name = "%s/Row %d/Mark %s" % (p, k, key[-1])
+            m.image(name, "star_mark", "%s/Row %d" % (p, k), -250, 30, z=-0.04, active=False)
+            marks.append("@" + name)
+        r[key] = marks
+
+    # Screen 21: lives for coins (owners of the extra-lives upgrade).
+    p = "Lives Panel"
+    r["livesPanel"] = m.panel(p, 560, 620)
+    r["livesLabel1"] = m.label(p + "/Title", "", p, 0, 230, large=True, col=GOLD)
+    add_component(s, p + "/Title", fitter(440, 60, False))
+    r["livesButton1"] = m.image(p + "/Close", "btn_close", p, 240, 270)
+    r["livesRef"] = m.text(p + "/Caption", p, 0, 130, size=0.002)
+    r["livesLabel2"] = price_row(m, p, "Price", 50)
+    r["livesButton2"] = m.button(p + "/Buy", "btn_green", "Refill", p, 0, -90, large=True)
+    r["livesButton3"] = m.button(p + "/No", "btn_red", "No thanks", p, 0, -200)
+
+    # Screen 25: lives for coins, with the extra-lives upgrade advertised.
+    p = "Lives Offer Panel"
+    r["screen25Panel"] = m.panel(p, 560, 860)
+    r["screen25Label1"] = m.label(p + "/Title", "", p, 0, 360, large=True, col=GOLD)
+    add_component(s, p + "/Title", fitter(440, 60, False))
+    r["screen25Button1"] = m.image(p + "/Close", "btn_close", p, 240, 400)
+    r["screen25Ref3"] = m.text(p + "/Caption", p, 0, 270, size=0.002)
+    r["screen25Label2"] = price_row(m, p, "Price", 200)
+    r["screen25Button2"] = m.button(p + "/Buy", "btn_green", "Refill", p, 0, 100, large=True)
+    m.ground(p + "/Offer Band", 520, 330, col=(0.24, 0.29, 0.6, 1), z=0.005, y=-175)
+    r["screen25Ref1"] = m.text(p + "/Offer Caption", p, 0, -40, size=0.0019)
+    r["screen25Ref2"] = m.text(p + "/Upgrade Caption", p, 0, -90, size=0.0019)
+    r["screen25Button4"] = m.image(p + "/Upgrade Picture", "gift", p, -150, -200)
+    r["screen25Button3"] = m.button(p + "/Upgrade", "btn_blue", "More lives", p, 80, -200)
+
+    # Screen 10: the booster shop; the description is anchored to the screen (its height
+    # follows its number of lines).
+    p = "Booster Shop Panel"
+    r["boosterShopPanel"] = m.panel(p, 560, 780)
+    r["boosterShopRef2"] = m.text(p + "/Title", p, 0, 330, size=0.0028)
+    r["boosterShopButton1"] = m.image(p + "/Close", "btn_close", p, 240, 360)
+    m.image(p + "/Balance Coin", "coin", p, -50, 270)
+    r["boosterShopRef3"] = m.text(p + "/Balance", p, 10, 270, size=0.0022)
+    for k, image in enumerate(["offer7", "offer8", "offer9"]):
+        name = "%s/Booster %d" % (p, k + 1)
+        m.obj(name, p, 0, 195, scale=vec(1.4, 1.4, 1.4), active=False)
+        m.image(name + "/Picture", image, name, 0, 0)
+        r["boosterShopObject%d" % (k + 1)] = "@" + name
+    r["boosterShopRef1"] = m.text(p + "/Name", p, 0, 118, size=0.0024)
+    r["boosterShopLabel1"] = m.label(p + "/Description", "", p, 0, 40, size=1.0)
+    add_component(s, p + "/Description", screen_anchored(0, BOOSTER_DESCRIPTION_Y, -0.73, 0.5, 0.25))
+    r["boosterShopLabel2"] = price_row(m, p, "Price", -90)
+    r["boosterShopButton2"] = m.button(p + "/Buy", "btn_green", "Buy", p, 0, -190, large=True)
+    r["boosterShopButton3"] = m.button(p + "/No", "btn_red", "No thanks", p, 0, -300)
+
+    # Screen 26: the extra-lives upgrade for real money.
+    p = "Upgrade Shop Panel"
+    r["screen26Panel"] = m.panel(p, 560, 660)
+    r["screen26Label"] = m.label(p + "/Title", "", p, 0, 260, large=True, col=GOLD)
+    add_component(s, p + "/Title", fitter(440, 60, False))
+    r["screen26Button1"] = m.image(p + "/Close", "btn_close", p, 240, 290)
+    m.obj(p + "/Picture", p, 0, 160, scale=vec(1.5, 1.5, 1.5))
+    m.image(p + "/Picture/Gift", "gift", p + "/Picture", 0, 0)
+    r["screen26Fitter"] = m.label(p + "/Description", "", p, 0, 40, size=0.8)
+    add_component(s, p + "/Description", fitter(480, 120, True))
+    r["screen26Ref1"] = m.text(p + "/Caption", p, 0, -60, size=0.0019)
+    r["screen26Button2"] = m.image(p + "/Buy", "btn_green", p, 0, -180)
+    r["screen26Ref2"] = m.text(p + "/Price", p, 0, -180, size=0.0022, z=-0.06)
+
+
+# The booster description's height over the lower quarter of the screen, one line.
+BOOSTER_DESCRIPTION_Y = 331
+
+
+def add_component(s, name, component):
+    """Adds a component to an object already written."""
+    cid, cls, fields = component
+    fields = dict(fields)
+    fields["m_GameObject"] = "@" + name
+    fields.setdefault("m_Enabled", True)
+    short = cls.split(":")[-1]
+    for o in s.objects:
+        if o["class"] == "GameObject" and o["name"] == name:
+            o["fields"]["m_Component"].append({"first": cid, "second": "@%s/%s" % (name, short)})
+    s.objects.append({"class": "MonoBehaviour", "name": name + "/" + short, "script": short, "fields": fields})
 def map_hud(m):
     """The map screen's own buttons over the map (under the map's root, so the title hides them):
     the coin and lives counters with the lives countdown at the top, the episode arrows with
@@ -580,6 +705,7 @@ def main():
     r["socialOfferButton1"] = m.image(p + "/Close", "btn_close", p, 240, 230)
     r["socialOfferButton2"] = m.button(p + "/Connect", "btn_green", "Connect", p, 0, -150, large=True)
 
+    shops(m)
     social_screens(m)
     gate_screens(m)
 

@@ -119,6 +119,29 @@ TEST(StackAllocator, ReleasesOutOfOrderCompleteWhenTheAllocationAboveGoes)
     }
 }
 
+TEST(StackAllocator, OutOfOrderRunsCompleteRoundAfterRoundOnOneStack)
+{
+    // Each round leaves marks behind the top and then releases the top: every round must
+    // end empty, also after earlier rounds completed runs and after a repeated release.
+    StackAllocator s(k64K, "ALLOC_TEMP_THREAD");
+    for (int round = 0; round < 3; ++round)
+    {
+        void* a = s.Allocate(40, 16);
+        void* b = s.Allocate(40, 16);
+        void* c = s.Allocate(40, 16);
+        s.Deallocate(a);
+        s.Deallocate(b);
+        s.Deallocate(b);
+        EXPECT_EQ(s.Top(), c) << round;
+        s.Deallocate(c);
+        EXPECT_EQ(s.Top(), nullptr) << round;
+        EXPECT_EQ(s.AllocatedBytes(), 0u) << round;
+        void* next = s.Allocate(8, 16);
+        EXPECT_EQ(Offset(s, next), 32) << round;
+        s.Deallocate(next);
+    }
+}
+
 TEST(StackAllocator, RequestsThatDoNotFitOverflowUntilReleased)
 {
     StackAllocator s(k64K, "ALLOC_TEMP_THREAD");

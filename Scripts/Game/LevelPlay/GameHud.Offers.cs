@@ -270,6 +270,8 @@ public partial class GameHud
     // A row shows the coins its pack grants.
     public static int ShopAmount(int variant, int pack) { return StoreProducts.Coins(StoreProducts.IndexOf(ShopProduct(variant, pack))); }
 
+    public static string ShopNameKey(int variant, int pack) { return shopNameKeys[ShopRow(variant)][pack]; }
+
     public void ShowCoinShop(bool show)
     {
         nextStepTime = Time.time + 0.25f;

@@ -209,6 +209,15 @@ public class MapEpisodeView : MonoBehaviour
         return n;
     }
 
+    // The map's own sound, played when the menus' purchase of a one-time product is acknowledged.
+    public string mapSound = SoundNames.Reward;
+
+    public void PlayMapSound()
+    {
+        if (UiSoundPlayer.instance != null)
+            UiSoundPlayer.instance.PlayClip(mapSound, 0.0f, -1);
+    }
+
     public void ShowEpisodeName(int n) { Debug.LogWarning(themeWarning + Decimal(n)); }
 
     public void SetFlipping(bool on)

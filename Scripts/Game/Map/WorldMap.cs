@@ -32,6 +32,9 @@ public class WorldMap : Singleton<WorldMap>
     public MeshAnimation character;
     public MeshAnimation companion;
     public MeshAnimation pageMarker;
+    // The second upgrade's figure, and the figure it joins after a restore.
+    public MeshAnimation upgradeAnimation;
+    public MeshAnimation anchorAnimation;
     public MapLevelNode currentNode;
     public BitmapFont numberFont;
     public BitmapFont currentNumberFont;

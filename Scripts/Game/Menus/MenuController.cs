@@ -373,7 +373,7 @@ public partial class MenuController : MonoBehaviour
         if (livesBadge != null)
             livesBadge.SetActive(GameState.extraLivesOwned > 0);
         if (livesIcon != null)
-            livesIcon.SetText(GameState.lives.ToString(System.Globalization.CultureInfo.InvariantCulture));
+            livesIcon.SetImage(GameState.lives.ToString(System.Globalization.CultureInfo.InvariantCulture));
         RefreshTimers();
         if (coinsText != null)
             coinsText.text = TextTable.Format(GameState.coins);

@@ -323,6 +323,8 @@ public static partial class GameState
 
     public static void Load()
     {
+        // What is read back is what the preferences hold: nothing withdrawn any more.
+        upgradesWithdrawn = false;
         level = ReadInt(Keys.level, 1);
         boosterA1 = ReadInt(Keys.boosterA1, 0);
         boosterA2 = ReadInt(Keys.boosterA2, 0);
@@ -528,6 +530,24 @@ public static partial class GameState
         public override string ToString() { return text.ToString(); }
     }
 
+    // A restore of purchases withdraws both upgrades until the store answers. The withdrawal is
+    // in memory only: meanwhile the preferences (and the state text) keep the upgrades as they
+    // were stored, so a restore that is never answered loses nothing paid for. The answer ends
+    // it, and what is owned then is stored.
+    public static bool upgradesWithdrawn;
+
+    public static void WithdrawUpgrades(int plainMaxLives)
+    {
+        upgradesWithdrawn = true;
+        extraLivesOwned = 0;
+        maxLives = plainMaxLives;
+        if (lives > plainMaxLives)
+            lives = plainMaxLives;
+        purchaseFlagB = 0;
+    }
+
+    public static void EndUpgradeWithdrawal() { upgradesWithdrawn = false; }
+
     public static string SaveAll()
     {
         StateTextWriter w = new StateTextWriter();
@@ -560,8 +580,8 @@ public static partial class GameState
         w.Int(Keys.rateLevel, rateLevel);
         w.Int(Keys.collectedCount, collectedCount);
         w.Int(Keys.flagA, flagA);
-        w.Int(Keys.extraLivesOwned, extraLivesOwned);
-        w.Int(Keys.purchaseFlagB, purchaseFlagB);
+        w.Int(Keys.extraLivesOwned, upgradesWithdrawn ? PlayerPrefs.GetInt(Keys.extraLivesOwned, 0) : extraLivesOwned);
+        w.Int(Keys.purchaseFlagB, upgradesWithdrawn ? PlayerPrefs.GetInt(Keys.purchaseFlagB, 0) : purchaseFlagB);
         w.inText = false;
         w.Int(Keys.connectPromptDone, connectPromptDone);
         w.Int(Keys.connectPromptLevel, connectPromptLevel);

@@ -204,6 +204,10 @@ public class BitmapText : MonoBehaviour
                 filter.mesh = mesh;
                 o.transform.parent = transform;
                 o.transform.localPosition = Vector3.zero;
+                // Parenting keeps the glyph's size in the world: a label rebuilt while its
+                // panel pops (scaled up or down for a moment) would keep that moment's
+                // inverse scale and end too large or too small once the panel settles.
+                o.transform.localScale = Vector3.one;
                 glyphObjects[i] = o;
                 glyphFilters[i] = filter;
                 glyphTransforms[i] = o.transform;

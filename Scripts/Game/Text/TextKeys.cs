@@ -131,6 +131,26 @@ public static class TextKeys
     public const string CoinsAddedLead = "coins_added_lead";
     public const string CoinsAddedTrail = "coins_added_trail";
 
+    // The menus' shops and restore.
+    public const string MenuLivesTitle = "menu_lives_title";
+    public const string MenuLivesCaption = "menu_lives_caption";
+    public const string MenuLivesOfferCaption = "menu_lives_offer_caption";
+    public const string MenuLivesUpgradeCaption = "menu_lives_upgrade_caption";
+    public const string BoosterShopTitle = "booster_shop_title";
+    public const string BoosterShopName1 = "booster_shop_name_1";
+    public const string BoosterShopName2 = "booster_shop_name_2";
+    public const string BoosterShopName3 = "booster_shop_name_3";
+    public const string BoosterShopText1 = "booster_shop_text_1";
+    public const string BoosterShopText2 = "booster_shop_text_2";
+    public const string BoosterShopText3 = "booster_shop_text_3";
+    public const string UpgradeShopTitle = "upgrade_shop_title";
+    public const string UpgradeShopText = "upgrade_shop_text";
+    public const string UpgradeShopCaption = "upgrade_shop_caption";
+    public const string RestoreDone = "restore_done";
+    public const string RestoreNothing = "restore_nothing";
+    public const string ProductNameExtraLives = "product_name_extra_lives";
+    public const string ProductNameSecond = "product_name_second";
+
     // The menus.
     public const string FirstRunMessage = "first_run_message";
     public const string FirstRunLater = "first_run_later";

@@ -97,12 +97,13 @@ namespace QuarnTests
     // something ran and nothing failed) and quits.
     public sealed class TestRunner : MonoBehaviour
     {
-        // A coroutine test fails as hung once it has taken FrameLimit frames (20 s of game time)
+        // A coroutine test fails as hung once it has taken FrameLimit frames (40 s of game time)
         // and MinimumSeconds of real time. Headless frames run as fast as they can, so under a
         // loaded machine a test that waits on another thread or process (a loopback server)
         // may need more frames than a display would give it in 20 s; the real-time floor
         // keeps such a test from failing by the machine's load.
-        public const int FrameLimit = 1200;
+        // The menu's screen tour, one test over some forty screens, takes the most frames.
+        public const int FrameLimit = 2400;
         public const double MinimumSeconds = 20;
 
         // The engine runs the enumerator Start returns as this component's coroutine.

@@ -178,6 +178,21 @@ namespace QuarnTests
         }
 
         [Test]
+        public static void GlyphsBuiltWhileTheParentIsScaledTakeItsSizeOnceItSettles()
+        {
+            BitmapFont font = FontFixture.Make(true);
+            BitmapText label = FontFixture.Label(font, "AB");
+            GameObject panel = new GameObject("popping panel");
+            label.transform.parent = panel.transform;
+            // The panel's pop-in bounce, caught small.
+            panel.transform.localScale = new Vector3(0.25f, 0.25f, 0.25f);
+            label.Refresh(true);
+            panel.transform.localScale = Vector3.one;
+            foreach (GameObject g in label.glyphObjects)
+                Assert.AreEqual(Vector3.one, g.transform.lossyScale, g.name + ": the settled panel's size");
+        }
+
+        [Test]
         public static void SettingALabelsTextRebuildsItsGlyphsAtOnce()
         {
             BitmapFont font = FontFixture.Make(true);

@@ -11,6 +11,13 @@ namespace QuarnTests
         // frame's touches and mouse.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void PointerTouch(int phase, float x, float y);
+
+        // The shown alert (none: null) and a tap on one of its buttons.
+        [System.Runtime.InteropServices.DllImport("__Internal")]
+        public static extern string PX_test_shownAlert();
+
+        [System.Runtime.InteropServices.DllImport("__Internal")]
+        public static extern int PX_test_tapAlertButton(int index);
     }
 }
 
@@ -98,6 +105,29 @@ namespace QuarnTests.Menus
             menu.ShowScreen(id);
             // The panel pops in a quarter of a second after its screen shows.
             yield return Wait(0.35f);
+        }
+
+        // A screen's panel popped in and settled at once, and the screen change's input lock
+        // passed: its buttons take taps where they stand.
+        public static IEnumerator Settle(GameObject panel)
+        {
+            PopObject pop = panel.GetComponent<PopObject>();
+            pop.CancelInvoke();
+            pop.Show();
+            pop.Step(Time.time + 10.0f);
+            yield return Wait(MenuController.ScreenChangeLock + 0.02f);
+        }
+
+        // Every alert shown is answered with its first button: an alert takes the screen's
+        // touches while it shows.
+        public static IEnumerator CloseAlerts()
+        {
+            for (int i = 0; i < 20 && PlayerHooks.PX_test_shownAlert() != null; i++)
+            {
+                PlayerHooks.PX_test_tapAlertButton(0);
+                yield return null;
+            }
+            Assert.IsTrue(PlayerHooks.PX_test_shownAlert() == null, "every alert closed");
         }
 
         public static IEnumerator Wait(float seconds)

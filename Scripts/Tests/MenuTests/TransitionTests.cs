@@ -94,8 +94,10 @@ namespace QuarnTests.Menus
                 // No booster of the first kind: its button opens the shop for it.
                 new Step(8, m => m.retryStartButton3, 10, () => Level(7)),
                 new Step(10, null, 8, () => { Level(7); Menu.menu.levelStartSelected = false; }),
-                // Play without lives opens the lives screen.
-                new Step(8, m => m.retryStartButton1, 21, () => { Level(7); GameState.lives = 0; }),
+                // Play without lives opens the lives screen: the plain one for owners of the
+                // extra-lives upgrade, the one that offers it for everyone else.
+                new Step(8, m => m.retryStartButton1, 25, () => { Level(7); GameState.lives = 0; }),
+                new Step(8, m => m.retryStartButton1, 21, () => { Level(7); GameState.lives = 0; GameState.extraLivesOwned = 1; GameState.maxLives = 8; }),
             });
             Assert.IsTrue(Menu.menu.livesFromLevelStart, "the lives screen knows it came from a level start");
             Assert.AreEqual(1, Menu.menu.boosterShopKind, "the shop offered the booster of the first button");

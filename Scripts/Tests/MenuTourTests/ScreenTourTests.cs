@@ -16,7 +16,9 @@ namespace QuarnTests.Menus
                                                    "menu-requests", "menu-level-start-social", "menu-reload", "menu-gate-friends", "menu-gate-timer-0",
                                                    "menu-gate-timer-1", "menu-gate-timer-2", "menu-gate-reminder", "menu-gate-help", "menu-episode-end",
                                                    "menu-episode-text", "menu-gate-opened", "menu-search-1", "menu-search-2", "menu-search-3", "menu-hunt",
-                                                   "menu-hunt-result", "information" };
+                                                   "menu-hunt-result", "menu-coin-shop", "menu-lives-offer", "information" };
+        // Saved and probed, not compared whole.
+        public static readonly string[] Shots = { "menu-upgrade-shop", "menu-lives", "menu-booster-shop" };
 
         static IEnumerator Save(string name)
         {
@@ -46,6 +48,104 @@ namespace QuarnTests.Menus
             foreach (BitmapText label in root.GetComponentsInChildren<BitmapText>())
                 if (label.gameObject.activeInHierarchy)
                     Assert.IsTrue(label.text != null && label.text.Trim().Length > 0, what + ": label " + label.name + " has a text");
+        }
+
+        // The map's own content plays on under the shops: the frames keep the counters and the
+        // shop alone.
+        static void HideMapContent(ScriptedMenu m)
+        {
+            foreach (Transform child in m.mapRoot.transform)
+                if (child.name.StartsWith("Map "))
+                    child.gameObject.SetActive(false);
+            // The lives countdown runs with the clock.
+            if (m.livesTimerText != null)
+                m.livesTimerText.gameObject.SetActive(false);
+        }
+
+        static IEnumerator ShowMapAlone(ScriptedMenu m)
+        {
+            m.ShowScreen(1);
+            HideMapContent(m);
+            yield return Menu.Wait(0.2f);
+        }
+
+        static void Shown(GameObject panel, string what)
+        {
+            InsideTheFrame(panel, what);
+            LabelsShown(panel, what);
+        }
+
+        // The shops, each reached by taps from the map: the coin shop from the coin button, the
+        // lives screens from the lives button (without the upgrade, with no life left, the
+        // offer form; with it the plain one), the upgrade shop from the offer, the booster shop
+        // from a level start's empty booster.
+        static IEnumerator ShopSteps(ScriptedMenu m)
+        {
+            // The last account's controller goes at the frame's end; the next one wakes after.
+            yield return null;
+            GameObject app = Menu.LoggedIn();
+            try
+            {
+                Menu.FreshState(0, 120);
+                // No life comes back while the tour runs.
+                GameState.lifeTime = GameClock.Now().AddHours(1);
+                GameState.variant = 2;
+                m.RefreshCounters();
+                yield return ShowMapAlone(m);
+                yield return Menu.Tap(m.coinsButton);
+                Assert.AreEqual(15, m.CurrentScreen, "the coin button opens the coin shop");
+                yield return Save("menu-coin-shop");
+                Shown(m.coinShopPanel, "coin shop");
+                Assert.AreEqual(GameAppController.Instance.GetProductPrice(MenuController.CoinPackProduct(0)), m.coinPackPrices[0].text, "the store's price");
+                yield return Menu.Tap(m.coinShopCloseButton);
+                Assert.AreEqual(1, m.CurrentScreen, "closing goes back to the map");
+                HideMapContent(m);
+
+                yield return Menu.Wait(0.2f);
+                yield return Menu.Tap(m.livesButton);
+                Assert.AreEqual(25, m.CurrentScreen, "no upgrade: the lives screen that offers it");
+                yield return Save("menu-lives-offer");
+                Shown(m.screen25Panel, "lives offer");
+                Assert.AreEqual("10", m.screen25Label2.text, "no life of five left: a full refill's price");
+
+                yield return Menu.Tap(m.screen25Button3);
+                Assert.AreEqual(26, m.CurrentScreen, "the offer opens the upgrade shop");
+                yield return Save("menu-upgrade-shop");
+                Shown(m.screen26Panel, "upgrade shop");
+                yield return Menu.Tap(m.screen26Button1);
+                Assert.AreEqual(25, m.CurrentScreen, "closing goes back to the offer");
+                yield return Menu.Settle(m.screen25Panel);
+                yield return Menu.Tap(m.screen25Button1);
+                Assert.AreEqual(1, m.CurrentScreen, "and the offer to the map");
+
+                GameState.extraLivesOwned = 1;
+                GameState.maxLives = 8;
+                GameState.lives = 6;
+                m.RefreshCounters();
+                yield return ShowMapAlone(m);
+                yield return Menu.Tap(m.livesButton);
+                Assert.AreEqual(21, m.CurrentScreen, "with the upgrade: the plain lives screen");
+                yield return Save("menu-lives");
+                Shown(m.livesPanel, "lives");
+                Assert.AreEqual("2", m.livesLabel2.text, "two of eight lives missing");
+                yield return Menu.Tap(m.livesButton1);
+
+                GameState.lives = 5;
+                m.selectedLevel = 7;
+                GameState.level = 7;
+                yield return ShowMapAlone(m);
+                yield return Menu.Show(8);
+                yield return Menu.Tap(m.retryStartButton4);
+                Assert.AreEqual(10, m.CurrentScreen, "an empty start booster opens the booster shop");
+                yield return Save("menu-booster-shop");
+                Shown(m.boosterShopPanel, "booster shop");
+                Assert.IsTrue(m.boosterShopObject2.activeSelf, "with that booster's picture");
+                m.ShowScreen(0);
+            }
+            finally
+            {
+                QuarnEngine.Object.Destroy(app);
+            }
         }
 
         // The tour is two tests, each within the runner's frame limit for one test: the menu's
@@ -292,6 +392,7 @@ namespace QuarnTests.Menus
                 LabelsShown(m.screen23Panel, "reload question");
                 Assert.IsTrue(m.screen23Ref.text.Length > 0, "the question is asked");
                 m.ShowScreen(0);
+                yield return ShopSteps(m);
                 Assert.IsFalse(log.Has(TextTable.MissingKeyPrefix), "no missing text key: " + log.All);
             }
         }
