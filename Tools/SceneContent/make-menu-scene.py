@@ -303,6 +303,9 @@ def map_hud(m):
         "atlas": "@%sCharacters/PackedImage" % MAP_PREFIX, "glyphPrefab": "@%sGlyph" % MAP_PREFIX, "text": "5", "size": 30, "spacing": 25,
         "alignment": 1, "scale": 0.55, "startScaleFactor": 1, "frontColor": colour(WHITE), "outlineColor": colour((0.16, 0.14, 0.3, 1))})])
     r["livesIcon"] = "@%s/Lives Count/AtlasSprite" % hud
+    # The extra-lives upgrade's badge on the lives button, shown by the counters' refresh.
+    m.image(hud + "/Lives Badge", "badge", hud, 245, 530, z=-0.05, active=False)
+    r["livesBadge"] = "@%s/Lives Badge" % hud
     # The countdown's first child carries the second text the timers clear; its fitter keeps
     # the lives-full text inside the button.
     timer = hud + "/Lives Timer"

@@ -160,6 +160,8 @@ namespace QuarnTests.Menus
                 GameState.maxLives = 5;
                 m.returnToMapFromShop = false;
                 ShowMap(m);
+                m.RefreshCounters();
+                Assert.IsFalse(m.livesBadge.activeSelf, "no badge before the upgrade");
                 m.ShowScreen(25);
                 m.ShowScreen(26);
                 Assert.AreEqual("$2.99", m.screen26Ref2.text, "the store's price");
@@ -170,6 +172,7 @@ namespace QuarnTests.Menus
                 store.Succeed();
                 Assert.AreEqual(1, GameState.extraLivesOwned, "owned");
                 Assert.AreEqual(8, GameState.maxLives, "eight lives");
+                Assert.IsTrue(m.livesBadge != null && m.livesBadge.activeSelf, "the lives button wears the upgrade's badge");
                 Assert.AreEqual(TextTable.Get(TextKeys.PurchaseRewardTitle) + "\n" + TextTable.Get(TextKeys.PurchaseRewardMessage) + " "
                                 + TextTable.Get(TextKeys.ProductNameExtraLives), LastAlert(app), "the upgrade is announced by its name");
                 yield return Menu.CloseAlerts();
