@@ -10,7 +10,9 @@
 // ratio per level, and per level the runs won with their mean moves and the bytes per move with
 // either flow. The managed loops live in BoardBenchmarkLoops.dll, built against the game
 // assembly beside it, so before-after.sh can time another build of the game the same way. Run
-// from build/release/Benchmarks/ (QUARN_DATA overrides the bundle folder).
+// from build/release/Benchmarks/ (QUARN_DATA overrides the bundle folder). With --runs-only it
+// neither records the flow runs nor prints the statistics, which take far longer than the timed
+// runs: for side-by-side timing of the seeded runs (the flow benchmarks are then skipped).
 #include "Classes/Engine/EngineScripting.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -37,6 +39,7 @@ IntThunk s_Play = nullptr;
 IntThunk s_FullFlow = nullptr;
 IntThunk s_NullFlow = nullptr;
 std::vector<std::string> s_Levels;
+bool s_RunsOnly = false;
 
 // Per level: runs timed, their clock and thread-processor seconds.
 struct RunTimes
@@ -115,7 +118,7 @@ bool Start()
     s_RunTimes.resize(s_Levels.size());
     s_FullFlowTimes.resize(s_Levels.size());
     s_NullFlowTimes.resize(s_Levels.size());
-    if (!exception)
+    if (!exception && !s_RunsOnly)
         record(0, &exception);
     return !exception && !s_Levels.empty();
 }
@@ -172,6 +175,11 @@ void BM_FlowRun50(benchmark::State& state)
 {
     const int level = int(state.range(0));
     MonoException* exception = nullptr;
+    if (s_RunsOnly)
+    {
+        state.SkipWithError("no flow runs recorded (--runs-only)");
+        return;
+    }
     if (!ChooseLevel(state, level))
         return;
     state.SetLabel(s_Levels[level] + ", full and null flow");
@@ -251,6 +259,8 @@ void PrintSummary()
                         (full.cpu / double(full.runs)) / (null.cpu / double(null.runs)),
                         (full.wall / double(full.runs)) / (null.wall / double(null.runs)));
     }
+    if (s_RunsOnly)
+        return;
     std::printf("%s", CallText("FlowStatistics", 0).c_str());
     std::printf("%s", CallText("Statistics", 10).c_str());
 }
@@ -258,6 +268,13 @@ void PrintSummary()
 
 int main(int argc, char** argv)
 {
+    int kept = 1;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--runs-only")
+            s_RunsOnly = true;
+        else
+            argv[kept++] = argv[i];
+    argc = kept;
     if (!Start())
     {
         std::fprintf(stderr, "the managed runtime could not start on the built bundle\n");
