@@ -132,7 +132,14 @@ public partial class Match3
             {
                 Piece piece = flatPieces[i];
                 if (clearRunMarks)
-                    ClearRunMarks(piece);
+                {
+                    // ClearRunMarks written out (see ClearEveryPiece).
+                    piece.inRowRun = false;
+                    piece.inColumnRun = false;
+                    piece.atCrossing = false;
+                    piece.specialPlaced = false;
+                    piece.nextToMatch = false;
+                }
                 uint k = (uint)piece.kind, c = (uint)flatCells[i].kind;
                 int kind = k < 32 ? kindTraits[k] : traitMoves;
                 int cell = c < 9 ? cellTraits[c] : 0;

@@ -15,15 +15,19 @@ public partial class Match3
         // The row and column searches read the board from notes (they change nothing) and
         // pass over the anchors that cannot match.
         NoteBoard();
-        int w = width, h = height;
+        int w = width, h = height, stride = noteStride;
         byte[] traits = noteTraits;
+        int[] colours = noteColours;
+        // An anchor without its colour one or two positions along adds no candidate (see
+        // FindLineMovesNoted): most anchors are settled by that look, here in the loop, as a
+        // call for each anchor costs more than the look.
         for (int y = 0; y < h; y++)
             for (int x = 0, a = NoteIndex(0, y); x < w; x++, a++)
-                if ((traits[a] & traitMatches) != 0)
+                if ((traits[a] & traitMatches) != 0 && (colours[a + 1] == colours[a] || colours[a + 2] == colours[a]))
                     FindLineMovesNoted(a, true);
         for (int y = 0; y < h; y++)
             for (int x = 0, a = NoteIndex(0, y); x < w; x++, a++)
-                if ((traits[a] & traitMatches) != 0)
+                if ((traits[a] & traitMatches) != 0 && (colours[a + stride] == colours[a] || colours[a + 2 * stride] == colours[a]))
                     FindLineMovesNoted(a, false);
         Int2[,] at = CellPositions();
         Piece[] flat = FlatPieces();

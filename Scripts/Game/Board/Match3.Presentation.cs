@@ -125,7 +125,7 @@ public partial class Match3
     public void UpdatePieceVisual(Int2 p, float delay)
     {
         Piece piece = GetPiece(p);
-        if (piece.pieceObject != null)
+        if ((object)piece.pieceObject != null && piece.pieceObject != null)
             piece.pieceObject.transform.localScale = new Vector3(1.0f, 1.0f, 1.0f);
         piece.scale = new Vector3(1.0f, 1.0f, 1.0f);
         if (delay > 0.0f)

@@ -666,7 +666,7 @@ public partial class Match3
     public void StopPieceWobble(Int2 p)
     {
         GameObject o = GetPiece(p).pieceObject;
-        if (o == null)
+        if ((object)o == null || o == null)
             return;
         PieceWobble wobble = o.GetComponent<PieceWobble>();
         if (wobble != null)

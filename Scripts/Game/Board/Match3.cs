@@ -127,7 +127,9 @@ public partial class Match3 : MonoBehaviour
             scale.x = 1.0f;
             scale.y = 1.0f;
             scale.z = 1.0f;
-            if (pieceObject != null)
+            // The reference is tested first: the engine's comparison of an object with null is
+            // a call, and a simulated board's pieces have no objects.
+            if ((object)pieceObject != null && pieceObject != null)
             {
                 PieceWobble wobble = pieceObject.GetComponent<PieceWobble>();
                 if (wobble != null)
@@ -628,9 +630,9 @@ public partial class Match3 : MonoBehaviour
     public void ClearSwapMarks(Int2 p) { GetPiece(p).movedBySwap = false; }
 
 
-    // The clean-up actions that touch only the piece, applied to every piece in row order: a
-    // loop of direct calls, as a call through a delegate for each piece costs more than the
-    // action.
+    // The clean-up actions that touch only the piece, applied to every piece in row order: the
+    // actions written out in the loops, as the runtime calls rather than inlines them and a
+    // call for each piece costs more than the action.
     enum PieceMarks { Hit, Run, Pass, Swap }
 
     void ClearEveryPiece(PieceMarks marks)
@@ -640,15 +642,35 @@ public partial class Match3 : MonoBehaviour
         {
             case PieceMarks.Hit:
                 for (int i = 0; i < flat.Length; i++)
-                    ClearHitMarks(flat[i]);
+                {
+                    Piece piece = flat[i];
+                    piece.hit = false;
+                    if (piece.specialCreated)
+                    {
+                        piece.specialCreated = false;
+                        piece.toClear = false;
+                    }
+                }
                 break;
             case PieceMarks.Run:
                 for (int i = 0; i < flat.Length; i++)
-                    ClearRunMarks(flat[i]);
+                {
+                    Piece piece = flat[i];
+                    piece.inRowRun = false;
+                    piece.inColumnRun = false;
+                    piece.atCrossing = false;
+                    piece.specialPlaced = false;
+                    piece.nextToMatch = false;
+                }
                 break;
             case PieceMarks.Pass:
                 for (int i = 0; i < flat.Length; i++)
-                    ClearPassMarks(flat[i]);
+                {
+                    Piece piece = flat[i];
+                    piece.inColumnRun = false;
+                    piece.inRowRun = false;
+                    piece.specialPlaced = false;
+                }
                 break;
             default:
                 for (int i = 0; i < flat.Length; i++)
