@@ -123,8 +123,6 @@ public partial class Match3
                 noteTraits[j] = traitFixedObstacle;
             noteStride = stride;
         }
-        int[] colours = noteColours, matchColours = noteMatchColours;
-        byte[] notes = noteTraits;
         for (int y = 0; y < h; y++)
         {
             int i = y * w, j = NoteIndex(0, y);
@@ -140,23 +138,45 @@ public partial class Match3
                     piece.specialPlaced = false;
                     piece.nextToMatch = false;
                 }
-                uint k = (uint)piece.kind, c = (uint)flatCells[i].kind;
-                int kind = k < 32 ? kindTraits[k] : traitMoves;
-                int cell = c < 9 ? cellTraits[c] : 0;
-                int colour = (int)piece.colour;
-                int traits = 0;
-                if (colour != 0 && (kind & traitMatches) != 0 && (cell & cellBlocked) == 0)
-                    traits = traitMatches;
-                if ((kind & traitMoves) != 0 && (cell & cellStopsMoves) == 0)
-                    traits |= traitMoves;
-                else if (piece.kind != PieceKind.Empty && (cell & cellGap) == 0)
-                    traits |= traitFixedObstacle;
-                if (piece.kind == PieceKind.Empty)
-                    traits |= traitEmpty;
-                colours[j] = colour;
-                matchColours[j] = (traits & traitMatches) != 0 ? colour : 0;
-                notes[j] = (byte)traits;
+                NoteAt(j, piece, flatCells[i]);
             }
         }
+    }
+
+    // Notes the position at note index j, holding the piece on the cell.
+    void NoteAt(int j, Piece piece, Cell cell)
+    {
+        uint k = (uint)piece.kind, c = (uint)cell.kind;
+        int kind = k < 32 ? kindTraits[k] : traitMoves;
+        int cellTrait = c < 9 ? cellTraits[c] : 0;
+        int colour = (int)piece.colour;
+        int traits = 0;
+        if (colour != 0 && (kind & traitMatches) != 0 && (cellTrait & cellBlocked) == 0)
+            traits = traitMatches;
+        if ((kind & traitMoves) != 0 && (cellTrait & cellStopsMoves) == 0)
+            traits |= traitMoves;
+        else if (k != (uint)PieceKind.Empty && (cellTrait & cellGap) == 0)
+            traits |= traitFixedObstacle;
+        if (k == (uint)PieceKind.Empty)
+            traits |= traitEmpty;
+        noteColours[j] = colour;
+        noteMatchColours[j] = (traits & traitMatches) != 0 ? colour : 0;
+        noteTraits[j] = (byte)traits;
+    }
+
+    // Whether the notes are those of the board as it is now.
+    bool NotesCurrent()
+    {
+        return notedFrom != null && notedFrom == flatPieces && notedAt == boardChanges && flatPiecesFrom == pieces
+            && flatCellsFrom == cells && flatWidth == width && flatHeight == height && noteStride == width + 2 * notePad;
+    }
+
+    // After two pieces of a noted board changed places: the notes of their two positions anew,
+    // and the notes current again.
+    void NoteSwap(Int2 a, Int2 b)
+    {
+        NoteAt(NoteIndex(a.x, a.y), flatPieces[a.x + a.y * width], flatCells[a.x + a.y * width]);
+        NoteAt(NoteIndex(b.x, b.y), flatPieces[b.x + b.y * width], flatCells[b.x + b.y * width]);
+        notedAt = boardChanges;
     }
 }

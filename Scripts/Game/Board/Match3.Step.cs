@@ -216,25 +216,30 @@ public partial class Match3
             for (int y = height - 1; y >= 0; y--)
             {
                 Cell cell = flatCells[x + y * w];
-                if (cell.linkIn || cell.linkOut || cell.spawner || cell.kind == CellKind.Blocked4)
+                if (cell.linkIn || cell.linkOut || cell.kind == CellKind.Blocked4)
                 {
                     if (PlanShadowAt(at[x, y], flag))
                         flag = !flag;
                     continue;
                 }
-                // PlanShadowAt where no link, spawner or gap rule applies: a fixed obstacle
-                // starts a shadow, every other position takes the flag as its mark. The test is
-                // IsFixedObstacleOffGap written out: this loop runs for every position of every
-                // cascade pass, and the runtime does not inline the call.
+                // PlanShadowAt where no link or gap rule applies: a fixed obstacle starts a
+                // shadow, a spawner that is not one ends it, every other position takes the
+                // flag as its mark. The test is IsFixedObstacleOffGap written out: this loop
+                // runs for every position of every cascade pass, and the runtime does not
+                // inline the call.
                 Piece piece = flatPieces[x + y * w];
-                if (!flag)
+                if (!flag || cell.spawner)
                 {
                     uint k = (uint)piece.kind, c = (uint)cell.kind;
-                    if (k >= 32 || (kinds[k] & traitMoves) != 0 ? c < 9 && (cellKinds[c] & cellStopsMoves) != 0 : k != (uint)PieceKind.Empty)
+                    bool fixedHere = k >= 32 || (kinds[k] & traitMoves) != 0 ? c < 9 && (cellKinds[c] & cellStopsMoves) != 0
+                                                                             : k != (uint)PieceKind.Empty;
+                    if (!flag && fixedHere)
                     {
                         flag = true;
                         continue;
                     }
+                    if (flag && !fixedHere)
+                        flag = false;
                 }
                 piece.fallMark = flag;
             }
@@ -268,7 +273,8 @@ public partial class Match3
                 Cell cell = flatCells[i];
                 if (piece.fallMark || cell.linkIn || (y + 1 < h && flatCells[i + w].kind == CellKind.Blocked4))
                 {
-                    if (FallStep(at[x, y]))
+                    // FallStep on an empty position.
+                    if (!IsBlockedCell(cell) && (piece.fallMark ? FallOrSlide(at[x, y]) : FallStraight(at[x, y])))
                         moved = true;
                     continue;
                 }
@@ -679,6 +685,8 @@ public partial class Match3
         // objects makes the runtime check the stored piece's type by a slow call each time.
         ref Piece slotA = ref pieces[a.x, a.y];
         ref Piece slotB = ref pieces[b.x, b.y];
+        // Notes of the board before the exchange stay true but at the two positions.
+        bool noted = NotesCurrent();
         Piece t = slotA;
         slotA = slotB;
         slotB = t;
@@ -688,6 +696,8 @@ public partial class Match3
             // The copy's slots too, through references for the same reason.
             Store(ref flatPieces[a.x + a.y * width], slotA);
             Store(ref flatPieces[b.x + b.y * width], t);
+            if (noted)
+                NoteSwap(a, b);
         }
         // The piece objects travel with their pieces to their new cells.
         if (!simulating)
