@@ -86,9 +86,10 @@ public partial class Match3
         for (int r = 0; r < h && found < 0; r++)
         {
             int y = fromTop ? r : h - 1 - r;
+            int rowStart = NoteIndex(0, y);
             for (int x = w - 1; x >= 0; x--)
             {
-                anchor = NoteIndex(x, y);
+                anchor = rowStart + x;
                 int result = LineTestNoted(anchor, row, out partner, out mover);
                 if (result == 0)
                     continue;
