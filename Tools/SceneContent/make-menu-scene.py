@@ -288,10 +288,24 @@ COINS_BUTTON_DEPTH = -0.9
 COINS_COUNTER_DEPTH = -0.901
 
 
-def viewport_anchored(x, y, z):
-    """A screen anchor at the viewport point of the phone screen's pixel (x, y) from its centre:
-    the same place on a phone, the same corner's share of a larger screen."""
-    return screen_anchored(0, 0, z, 0.5 + x / 640.0, 0.5 + y / 1136.0)
+# The screens each menu scene is laid out for (portrait): phones, and the large screens.
+PHONE_SCREEN = (640, 1136)
+LARGE_SCREEN = (1536, 2048)
+# The map HUD's screen anchors: object, phone pixel offset from the screen's centre, depth.
+HUD_ANCHORS = []
+
+
+def viewport_anchored(x, y, z, screen=PHONE_SCREEN):
+    """A screen anchor at the viewport point where the phone layout's pixel (x, y) from the
+    centre falls on `screen`: the map HUD keeps the phone's layout (the camera shows the same
+    world height on every portrait screen)."""
+    w, h = screen
+    return screen_anchored(0, 0, z, 0.5 + x * h / (1136.0 * w), 0.5 + y / 1136.0)
+
+
+def hud_anchor(m, name, parent, x, y, z):
+    HUD_ANCHORS.append((name, x, y, z))
+    m.obj(name, parent, x, y, components=[viewport_anchored(x, y, z)])
 
 
 def map_hud(m):
@@ -310,10 +324,10 @@ def map_hud(m):
     # shops that sell for coins (10, 21, 25) bring both in front of their panel and take them
     # back when they close. At rest both are in front of the dimmed backdrop.
     anchor = hud + "/Coins Anchor"
-    m.obj(anchor, hud, -190, 500, components=[viewport_anchored(-190, 500, COINS_BUTTON_DEPTH)])
+    hud_anchor(m, anchor, hud, -190, 500, COINS_BUTTON_DEPTH)
     r["coinsButton"] = m.image(anchor + "/Coins", "btn_blue", anchor, 0, 0)
     counter = hud + "/Coins Counter"
-    m.obj(counter, hud, -190, 500, components=[viewport_anchored(-190, 500, COINS_COUNTER_DEPTH)])
+    hud_anchor(m, counter, hud, -190, 500, COINS_COUNTER_DEPTH)
     r["coinsCounterAnchor"] = "@%s/ScreenAnchor" % counter
     m.image(counter + "/Coins Icon", "coin", counter, -60, 0, z=-0.03)
     r["coinsText"] = m.text(counter + "/Coins Count", counter, 20, 6, size=0.0021)
@@ -757,6 +771,11 @@ def write_scene(name, menu_objects, fields):
             kept = [o for o in json.load(f)["objects"] if o["name"].startswith(MAP_PREFIX)]
     s = Scene()
     s.objects = json.loads(json.dumps(menu_objects))
+    if name == "MenuLarge":
+        anchors = dict((a + "/ScreenAnchor", viewport_anchored(x, y, z, LARGE_SCREEN)[2]) for a, x, y, z in HUD_ANCHORS)
+        for o in s.objects:
+            if o["name"] in anchors:
+                o["fields"].update(json.loads(json.dumps(anchors[o["name"]])))
     f = dict(fields)
     names = set(o["name"] for o in kept)
     if MAP_PREFIX + "Episode View/MapEpisodeView" in names:
