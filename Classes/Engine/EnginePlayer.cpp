@@ -416,7 +416,13 @@ void EnginePlayer::LoadFirstLevel()
         // Layouts of the old scene's texts go with it.
         GetTextLayoutCache().ClearAll();
         if (fullCleanup)
+        {
             UnloadUnusedAssetsImmediate();
+            // One full managed collection per level switch: the old scene's garbage goes now,
+            // while the switch stalls anyway, not in a collection during the new scene's frames.
+            if (GetMonoManagerPtr() != nullptr)
+                mono_gc_collect(mono_gc_max_generation());
+        }
         // One particle pass, so that the new scene's systems have particles and bounds before
         // its first frame is drawn.
         ParticleSystem::BeginUpdateAll();
