@@ -160,6 +160,7 @@ void BaseBehaviourManager::CommonUpdate(Call call)
     constexpr size_t kAhead = 24;
     constexpr size_t kObjectAhead = 12;
     IntegrateLists();
+    ++m_Passes;
     ++m_Walking;
     const BehaviourSlotCall slotCall = g_SlotCall;
     for (auto& entry : m_Lists)
