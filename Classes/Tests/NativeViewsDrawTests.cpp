@@ -4,6 +4,7 @@
 #include "Platform/EAGL/GLContext.h"
 #include "Platform/PexlaNative/Graphics.h"
 #include "Platform/PexlaNative/PexlaNative.h"
+#include "Platform/PexlaNative/Tests/AlertCalls.h"
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
@@ -11,15 +12,6 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-extern "C" {
-char* PX_UIAlertView_alloc_initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles_(const char* className, const char* title,
-                                                                                               const char* message, const char* delegate,
-                                                                                               const char* cancelTitle,
-                                                                                               const char* otherTitle);
-void PX_UIAlertView_show(uint8_t* idUtf8);
-int32_t PX_test_cancelAlert();
-}
 
 namespace
 {

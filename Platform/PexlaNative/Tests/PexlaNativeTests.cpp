@@ -1,5 +1,6 @@
 #include "Platform/PexlaNative/Graphics.h"
 #include "Platform/PexlaNative/PexlaNative.h"
+#include "Platform/PexlaNative/Tests/AlertCalls.h"
 
 #include "Registration/PexlaCoreRegistration.h"
 
@@ -15,12 +16,6 @@
 extern "C" {
 char* PX_test_newObject(const char* className, const char* properties);
 void PX_test_holdCallback(const char* id, const char* callbackId);
-char* PX_UIAlertView_alloc_initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles_(const char* className, const char* title,
-                                                                                               const char* message, const char* delegate,
-                                                                                               const char* cancelTitle,
-                                                                                               const char* otherTitle);
-void PX_UIAlertView_show(uint8_t* idUtf8);
-int32_t PX_test_cancelAlert();
 }
 
 namespace
