@@ -243,6 +243,12 @@ namespace QuarnBenchmarks
             for (int i = 1; i <= redraws; i++)
                 animation.UpdateFrameAt(i / 30.0f, 1.0f / 30.0f);
             Console.WriteLine("breakdown: a redraw of the 24-part animation " + (NsPer(watch, redraws) / 1000).ToString("F2") + " us");
+            // A step that draws nothing new (the clip's frame stays).
+            float still = redraws / 30.0f;
+            watch = Stopwatch.StartNew();
+            for (int i = 1; i <= redraws; i++)
+                animation.UpdateFrameAt(still, 0.0f);
+            Console.WriteLine("breakdown: a step of the animation that draws nothing new " + NsPer(watch, redraws).ToString("F0") + " ns");
             IEnumerator end = Destroy(figure);
             while (end.MoveNext())
                 yield return null;
@@ -294,6 +300,18 @@ namespace QuarnBenchmarks
             for (int i = 0; i < n; i++)
                 h.StepSpring(now + i * 1e-4f, 1.0f / 60.0f);
             double heldNs = NsPer(w, n);
+            // The whole frame's pass over 81 falling motions, called directly.
+            List<GameObject> pieces = new List<GameObject>();
+            MakeMotions(pieces);
+            const int passes = 4000;
+            PieceMotion.StepAll(now, 1.0f / 60.0f);
+            w = Stopwatch.StartNew();
+            for (int i = 0; i < passes; i++)
+                PieceMotion.StepAll(now + i * 1e-4f, 1.0f / 60.0f);
+            double passNs = NsPer(w, passes * 81);
+            foreach (GameObject piece in pieces)
+                QuarnEngine.Object.Destroy(piece);
+            Console.WriteLine("breakdown: one pass over 81 moving motions, " + passNs.ToString("F1") + " ns a motion");
             Console.WriteLine("breakdown: transform " + transformNs.ToString("F0") + " ns, position get " + getNs.ToString("F0") +
                               " ns, set " + setNs.ToString("F0") + " ns, Time.time " + timeNs.ToString("F0") + " ns, StepSpring " + stepNs.ToString("F0") +
                               " ns; under a parent with a drawn look " + heldNs.ToString("F0") + " ns");

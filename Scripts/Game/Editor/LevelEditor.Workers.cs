@@ -20,7 +20,17 @@ public partial class LevelEditor
 {
     public bool useWorkers = true;
     public int maxWorkers;
+    // Results booked per 1/60 s since the last booking frame (a frame of the paced series
+    // books a few sixtieths' worth, so pacing never slows the booking down).
     public int runsBookedPerFrame = 64;
+    // While workers compute, this process draws a frame at most this often (seconds): every
+    // frame the software renderer draws takes CPU time from the workers, and the progress
+    // dialog needs no more. A worker whose output ends wakes the frame at once.
+    public float workerFrameInterval = 0.1f;
+    // Wall-clock seconds (a headless run's frame clock stands still while a frame waits).
+    static readonly Stopwatch wallClock = Stopwatch.StartNew();
+    static double WallTime() { return wallClock.Elapsed.TotalSeconds; }
+    double lastBookingAt;
     public string workerNotice;
     public const string WorkerFailedNotice = "The test series stopped: a worker process ";
 
@@ -30,6 +40,7 @@ public partial class LevelEditor
         public int firstSeed;
         public int runs;
         public int booked;
+        public int received;
         public readonly Queue<int[]> results = new Queue<int[]>();
         public bool outputDone;
         public string failure;
@@ -247,7 +258,47 @@ public partial class LevelEditor
             return false;
         }
         workers = started.ToArray();
+        lastBookingAt = WallTime();
         return true;
+    }
+
+    // Pulsed by the reader threads when a worker's output is complete (its last result, its
+    // end or a bad line), so a paced frame that waits for the workers wakes at once.
+    static readonly object workerSignal = new object();
+
+    static void SignalWorkers()
+    {
+        lock (workerSignal)
+            System.Threading.Monitor.PulseAll(workerSignal);
+    }
+
+    static bool OutputComplete(Worker w)
+    {
+        lock (w.results)
+            return w.received >= w.runs || w.outputDone || w.failure != null;
+    }
+
+    // Holds the frame back until workerFrameInterval has passed since the last booking, unless
+    // every worker's output is complete (then the rest is booked as fast as frames go).
+    void PaceWorkerFrame()
+    {
+        Worker[] all = workers;
+        double wait = workerFrameInterval - (WallTime() - lastBookingAt);
+        if (all == null || wait <= 0.0)
+            return;
+        lock (workerSignal)
+        {
+            while (wait > 0.0)
+            {
+                bool complete = true;
+                foreach (Worker w in all)
+                    complete &= OutputComplete(w);
+                if (complete)
+                    return;
+                System.Threading.Monitor.Wait(workerSignal, Math.Max(1, (int)(wait * 1000.0)));
+                wait = workerFrameInterval - (WallTime() - lastBookingAt);
+            }
+        }
     }
 
     // A background thread that reads one of a worker's pipes to its end: the output's lines
@@ -276,21 +327,28 @@ public partial class LevelEditor
     // On a reader thread: only the queue and the worker's flags change, under the worker's lock.
     static void OnWorkerLine(Worker w, string line)
     {
+        if (line != null && !line.StartsWith("result", StringComparison.Ordinal))
+            return;
+        bool complete;
         lock (w.results)
         {
             if (line == null)
-            {
                 w.outputDone = true;
-                return;
+            else if (w.failure == null)
+            {
+                int[] values = ParseResultLine(line);
+                if (values == null)
+                    w.failure = "printed a result that does not read: " + line;
+                else
+                {
+                    w.results.Enqueue(values);
+                    w.received++;
+                }
             }
-            if (!line.StartsWith("result", StringComparison.Ordinal) || w.failure != null)
-                return;
-            int[] values = ParseResultLine(line);
-            if (values == null)
-                w.failure = "printed a result that does not read: " + line;
-            else
-                w.results.Enqueue(values);
+            complete = w.received >= w.runs || w.outputDone || w.failure != null;
         }
+        if (complete)
+            SignalWorkers();
     }
 
     // Books the workers' results in seed order, at most runsBookedPerFrame a frame.
@@ -298,7 +356,10 @@ public partial class LevelEditor
     {
         if (workers == null)
             return;
-        int budget = runsBookedPerFrame;
+        PaceWorkerFrame();
+        double now = WallTime();
+        int budget = runsBookedPerFrame * Math.Max(1, Math.Min(60, (int)((now - lastBookingAt) * 60.0)));
+        lastBookingAt = now;
         for (int i = 0; i < workers.Length && budget > 0 && workers != null; i++)
         {
             Worker w = workers[i];

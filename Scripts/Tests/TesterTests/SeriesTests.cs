@@ -168,6 +168,47 @@ namespace QuarnTests.Tester
             e.runCount = 6;
         }
 
+        // While its workers compute, the editor draws a frame only every workerFrameInterval;
+        // the workers' last results wake it at once, however long the interval.
+        [Test]
+        public static IEnumerator WhileWorkersComputeTheEditorDrawsFewFramesAndWakesWhenTheyEnd()
+        {
+            IEnumerator ready = Ready();
+            while (ready.MoveNext())
+                yield return ready.Current;
+            LevelEditor e = EditorScene.editor;
+            float kept = e.workerFrameInterval;
+            IEnumerator s = Series(e, false, 0, 200);
+            while (s.MoveNext())
+                yield return s.Current;
+            string board = Figures(e);
+            // interval (s), workers; the second is far longer than any series of six runs.
+            object[][] cases = { new object[] { 0.25f, 1 }, new object[] { 60.0f, 2 } };
+            foreach (object[] c in cases)
+            {
+                float interval = (float)c[0];
+                e.workerFrameInterval = interval;
+                e.useWorkers = true;
+                e.maxWorkers = (int)c[1];
+                e.StartTestRuns();
+                e.CancelInvoke();
+                Stopwatch clock = Stopwatch.StartNew();
+                e.StartFirstRun();
+                int frames = 0;
+                for (; frames < 300 && e.runsDone < e.seriesRunCount && e.workerNotice == null; frames++)
+                    yield return null;
+                double seconds = clock.Elapsed.TotalSeconds;
+                string what = "interval " + interval + ": " + frames + " frames in " + seconds.ToString("F2") + " s";
+                Assert.AreEqual(board, Figures(e), "the same runs booked, " + what);
+                // One frame an interval while they compute, and a frame or two to book the rest.
+                Assert.IsTrue(frames <= seconds / interval + 3, "frames paced, " + what);
+                Assert.IsTrue(seconds < interval / 2 || interval < 1.0f, "woken by the last results, " + what);
+                e.CancelInvoke();
+                e.ReturnToEditing();
+            }
+            e.workerFrameInterval = kept;
+        }
+
         [Test]
         public static void TheResultsShowTheBestRunAndRoundedFigures()
         {
