@@ -4,10 +4,12 @@
 # RUNS runs on one worker process against one worker per CPU of the affinity mask (ratio to
 # that many times one worker's rate; goal >= 0.8). Run it pinned to the CPUs to measure on:
 #   flock /tmp/quarn-bench-core14.lock taskset -c 14 Benchmarks/Board/editor-series.sh build/release
-# Usage: editor-series.sh BUILD [RUNS]
+# REPS (default 0) adds that many side-by-side pairs, the editor's frames paced while its
+# workers compute against unpaced frames, with the ratios' medians and spread.
+# Usage: editor-series.sh BUILD [RUNS [REPS]]
 set -euo pipefail
-build=$1 runs=${2:-400}
+build=$1 runs=${2:-400} reps=${3:-0}
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
-XDG_DATA_HOME="$home" QUARN_SERIES_RUNS="$runs" "$build/QuarnPlayer" --run-tests EditorSeriesBenchmark.dll --data "$build/TestData" \
-  --scene Editor --screen 640x1136 --headless 2>/dev/null | grep -E "runs/s|start-up|passed|FAIL"
+XDG_DATA_HOME="$home" QUARN_SERIES_RUNS="$runs" QUARN_SERIES_REPS="$reps" "$build/QuarnPlayer" --run-tests EditorSeriesBenchmark.dll --data "$build/TestData" \
+  --scene Editor --screen 640x1136 --headless 2>/dev/null | grep -E "runs/s|start-up|median|passed|FAIL"

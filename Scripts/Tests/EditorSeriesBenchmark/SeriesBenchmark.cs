@@ -1,5 +1,6 @@
 using System;
 using System.Collections;
+using System.Collections.Generic;
 using System.Diagnostics;
 using System.IO;
 using QuarnEngine;
@@ -82,6 +83,35 @@ namespace QuarnTests.Benchmarks
             double all = runs / t[0];
             Console.WriteLine("series of " + runs + " runs: one worker " + one.ToString("F1") + " runs/s; " + cpus + " workers " + all.ToString("F1")
                 + " runs/s; ratio to " + cpus + " x one worker " + (all / (cpus * one)).ToString("F3") + " (goal >= 0.8)");
+            // Side by side, alternating: the editor's frames paced while its workers compute (as
+            // it runs) against unpaced frames. The machine is shared: medians of REPS pairs.
+            int reps = int.Parse(Environment.GetEnvironmentVariable("QUARN_SERIES_REPS") ?? "0");
+            float interval = editor.workerFrameInterval;
+            List<double>[] ratios = { new List<double>(), new List<double>() };
+            for (int rep = 0; rep < reps; rep++)
+            {
+                for (int mode = 0; mode < 2; mode++)
+                {
+                    editor.workerFrameInterval = mode == 0 ? interval : 0.0f;
+                    s = Series(true, 1, t);
+                    while (s.MoveNext())
+                        yield return s.Current;
+                    one = runs / t[0];
+                    s = Series(true, cpus, t);
+                    while (s.MoveNext())
+                        yield return s.Current;
+                    ratios[mode].Add(runs / t[0] / (cpus * one));
+                }
+            }
+            editor.workerFrameInterval = interval;
+            if (reps > 0)
+                Console.WriteLine("series of " + runs + " runs, " + reps + " pairs, ratio median (min-max): paced " + Spread(ratios[0]) + ", unpaced " + Spread(ratios[1]));
+        }
+
+        static string Spread(List<double> v)
+        {
+            v.Sort();
+            return v[v.Count / 2].ToString("F3") + " (" + v[0].ToString("F3") + "-" + v[v.Count - 1].ToString("F3") + ")";
         }
     }
 }
