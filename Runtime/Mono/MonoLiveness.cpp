@@ -97,7 +97,8 @@ LivenessState::LivenessState(ScriptingClassPtr filterClass, size_t capacity, Cal
 {
     m_Visited.reserve(capacity * 4);
     m_Pins.reserve(capacity * 4);
-    m_VisitedSet.reserve(capacity * 4);
+    m_VisitedSet.set_empty_key(nullptr);
+    m_VisitedSet.resize(capacity * 4);
     m_WorkStack.reserve(capacity);
 }
 
@@ -119,99 +120,12 @@ void LivenessState::Finalize(LivenessState* state)
         g_Gate.release();
 }
 
-bool LivenessState::IsInstanceOfFilterClass(ScriptingObjectPtr object) const
+// The reference slots of a value laid out at `start` (an object's own fields when not
+// embedded; a value type's fields, whose offsets count the object header a boxed copy would
+// have, when embedded), embedded values flattened into their holder.
+void LivenessState::AppendReferenceSlots(ScriptingClassPtr klass, int start, bool embeddedValue, std::vector<int>& slots)
 {
-    return !m_FilterClass || mono_object_isinst(object, m_FilterClass) != nullptr;
-}
-
-bool LivenessState::ClassHasReferences(ScriptingClassPtr klass)
-{
-    auto it = m_HasReferences.find(klass);
-    if (it != m_HasReferences.end())
-        return it->second;
-    bool has = false;
-    if (mono_class_get_rank(klass) > 0)
-    {
-        MonoClass* element = mono_class_get_element_class(klass);
-        has = !mono_class_is_valuetype(element) ? mono_type_get_type(mono_class_get_type(element)) != MONO_TYPE_STRING
-                                                : ClassHasReferences(element);
-    }
-    else if (klass != mono_get_string_class())
-    {
-        for (MonoClass* k = klass; k && !has; k = mono_class_get_parent(k))
-        {
-            void* iterator = nullptr;
-            while (MonoClassField* field = mono_class_get_fields(k, &iterator))
-                if (!(mono_field_get_flags(field) & MONO_FIELD_ATTR_STATIC) && FieldCanHoldReferences(field))
-                {
-                    has = true;
-                    break;
-                }
-        }
-    }
-    m_HasReferences[klass] = has;
-    return has;
-}
-
-void LivenessState::AddObject(ScriptingObjectPtr object)
-{
-    if (!object || m_VisitedSet.count(object))
-        return;
-    // The reference is on this frame's stack, which pins it until the handle does.
-    const bool traverse = ClassHasReferences(mono_object_get_class(object));
-    if (!traverse && !IsInstanceOfFilterClass(object))
-        return; // leaves: nothing to follow and nothing to report
-    m_Pins.push_back(mono_gchandle_new(object, true));
-    m_Visited.push_back(object);
-    m_VisitedSet.insert(object);
-    if (traverse)
-        m_WorkStack.push_back(object);
-}
-
-void LivenessState::ProcessWorkStack()
-{
-    while (!m_WorkStack.empty())
-    {
-        ScriptingObjectPtr object = m_WorkStack.back();
-        m_WorkStack.pop_back();
-        if (mono_class_get_rank(mono_object_get_class(object)) > 0)
-            TraverseArray(object);
-        else
-            TraverseObject(object);
-    }
-}
-
-void LivenessState::TraverseObject(ScriptingObjectPtr object)
-{
-    TraverseFields(reinterpret_cast<char*>(object), false, mono_object_get_class(object));
-}
-
-void LivenessState::TraverseArray(ScriptingObjectPtr arrayObject)
-{
-    MonoArray* array = reinterpret_cast<MonoArray*>(arrayObject);
-    MonoClass* arrayClass = mono_object_get_class(arrayObject);
-    MonoClass* element = mono_class_get_element_class(arrayClass);
-    if (!ClassHasReferences(arrayClass))
-        return;
-    const size_t length = mono_array_length(array);
-    const bool valueElements = mono_class_is_valuetype(element);
-    const int elementSize = mono_array_element_size(arrayClass);
-    for (size_t i = 0; i < length; ++i)
-    {
-        char* address = mono_array_addr_with_size(array, elementSize, i);
-        if (valueElements)
-            TraverseFields(address, true, element);
-        else
-            AddObject(ReadReference(address));
-        if ((i + 1) % kArrayDrainInterval == 0)
-            ProcessWorkStack();
-    }
-}
-
-void LivenessState::TraverseFields(char* address, bool embeddedValue, ScriptingClassPtr klass)
-{
-    // Field offsets of a value type count the object header that a boxed copy would have.
-    char* base = embeddedValue ? address - sizeof(MonoObject) : address;
+    const int base = embeddedValue ? start - int(sizeof(MonoObject)) : start;
     for (MonoClass* k = klass; k; k = mono_class_get_parent(k))
     {
         void* iterator = nullptr;
@@ -224,12 +138,115 @@ void LivenessState::TraverseFields(char* address, bool embeddedValue, ScriptingC
                 continue;
             MonoClass* valueClass = nullptr;
             if (IsEmbeddedValueField(mono_field_get_type(field), valueClass))
-                TraverseFields(base + offset, true, valueClass);
+            {
+                const std::vector<int>& inner = ValueSlots(valueClass);
+                for (int slot : inner)
+                    slots.push_back(base + offset + slot);
+            }
             else
-                AddObject(ReadReference(base + offset));
+                slots.push_back(base + offset);
         }
         if (embeddedValue)
             break; // value types have no fields in their bases
+    }
+}
+
+const std::vector<int>& LivenessState::ValueSlots(ScriptingClassPtr valueClass)
+{
+    auto it = m_ValueSlots.find(valueClass);
+    if (it != m_ValueSlots.end())
+        return it->second;
+    std::vector<int> slots;
+    AppendReferenceSlots(valueClass, 0, true, slots);
+    return m_ValueSlots.emplace(valueClass, std::move(slots)).first->second;
+}
+
+// What a class's objects hold, worked out once per state: the walk then reads each object's
+// references straight from its slots.
+const LivenessState::ClassLayout& LivenessState::Layout(ScriptingClassPtr klass)
+{
+    auto it = m_Layouts.find(klass);
+    if (it != m_Layouts.end())
+        return it->second;
+    ClassLayout layout;
+    layout.reported = !m_FilterClass || mono_class_is_subclass_of(klass, m_FilterClass, true);
+    if (mono_class_get_rank(klass) > 0)
+    {
+        MonoClass* element = mono_class_get_element_class(klass);
+        layout.elementSize = mono_array_element_size(klass);
+        if (mono_class_is_valuetype(element))
+        {
+            layout.kind = ClassLayout::kValueArray;
+            layout.slots = ValueSlots(element);
+            if (layout.slots.empty())
+                layout.kind = ClassLayout::kLeaf;
+        }
+        else
+            layout.kind = mono_type_get_type(mono_class_get_type(element)) != MONO_TYPE_STRING ? ClassLayout::kReferenceArray : ClassLayout::kLeaf;
+    }
+    else if (klass != mono_get_string_class())
+    {
+        AppendReferenceSlots(klass, 0, false, layout.slots);
+        layout.kind = layout.slots.empty() ? ClassLayout::kLeaf : ClassLayout::kObject;
+    }
+    return m_Layouts.emplace(klass, std::move(layout)).first->second;
+}
+
+void LivenessState::AddObject(ScriptingObjectPtr object)
+{
+    if (!object || m_VisitedSet.count(object))
+        return;
+    // The reference is on this frame's stack, which pins it until the handle does.
+    const ClassLayout& layout = Layout(mono_object_get_class(object));
+    if (layout.kind == ClassLayout::kLeaf && !layout.reported)
+        return; // leaves: nothing to follow and nothing to report
+    m_Pins.push_back(mono_gchandle_new(object, true));
+    m_Visited.push_back(object);
+    m_VisitedSet.insert(object);
+    if (layout.reported)
+        m_Matches.push_back(object);
+    if (layout.kind != ClassLayout::kLeaf)
+        m_WorkStack.push_back({object, &layout});
+}
+
+void LivenessState::ProcessWorkStack()
+{
+    while (!m_WorkStack.empty())
+    {
+        const PendingObject pending = m_WorkStack.back();
+        m_WorkStack.pop_back();
+        Traverse(pending.object, *pending.layout);
+    }
+}
+
+void LivenessState::Traverse(ScriptingObjectPtr object, const ClassLayout& layout)
+{
+    char* address = reinterpret_cast<char*>(object);
+    switch (layout.kind)
+    {
+    case ClassLayout::kObject:
+        for (int slot : layout.slots)
+            AddObject(ReadReference(address + slot));
+        break;
+    case ClassLayout::kReferenceArray:
+    case ClassLayout::kValueArray:
+    {
+        MonoArray* array = reinterpret_cast<MonoArray*>(object);
+        const size_t length = mono_array_length(array);
+        for (size_t i = 0; i < length; ++i)
+        {
+            char* element = mono_array_addr_with_size(array, layout.elementSize, i);
+            if (layout.kind == ClassLayout::kReferenceArray)
+                AddObject(ReadReference(element));
+            else
+                for (int slot : layout.slots)
+                    AddObject(ReadReference(element + slot));
+            if ((i + 1) % kArrayDrainInterval == 0)
+                ProcessWorkStack();
+        }
+        break;
+    }
+    case ClassLayout::kLeaf: break;
     }
 }
 
@@ -281,7 +298,8 @@ void LivenessState::TraverseStatics(MonoImage* image)
                 char* copy = static_cast<char*>(alloca(size + 16));
                 std::memset(copy, 0, size + 16);
                 mono_field_static_get_value(vtable, field, copy);
-                TraverseFields(copy, true, valueClass);
+                for (int slot : ValueSlots(valueClass))
+                    AddObject(ReadReference(copy + slot));
             }
             else
             {
@@ -298,11 +316,9 @@ void LivenessState::ReportMatches()
 {
     ScriptingObjectPtr batch[kBatchSize];
     int count = 0;
-    for (size_t i = m_FirstUnreported; i < m_Visited.size(); ++i)
+    for (size_t i = m_FirstUnreported; i < m_Matches.size(); ++i)
     {
-        if (!IsInstanceOfFilterClass(m_Visited[i]))
-            continue;
-        batch[count++] = m_Visited[i];
+        batch[count++] = m_Matches[i];
         if (count == kBatchSize)
         {
             m_Callback(batch, count, m_UserData);
@@ -311,12 +327,12 @@ void LivenessState::ReportMatches()
     }
     if (count > 0)
         m_Callback(batch, count, m_UserData);
-    m_FirstUnreported = m_Visited.size();
+    m_FirstUnreported = m_Matches.size();
 }
 
 void LivenessState::WalkFromStatics()
 {
-    m_FirstUnreported = m_Visited.size();
+    m_FirstUnreported = m_Matches.size();
     m_WorkStack.clear();
     if (MonoManager* manager = GetMonoManagerPtr())
         for (size_t i = 0; i < manager->GetAssemblyNames().size(); ++i)
@@ -329,16 +345,13 @@ void LivenessState::WalkFromStatics()
 
 void LivenessState::WalkFromRoot(ScriptingObjectPtr root)
 {
-    m_FirstUnreported = m_Visited.size();
+    m_FirstUnreported = m_Matches.size();
     m_WorkStack.clear();
     if (!root)
         return;
     // The root is traversed without being marked, so it is reported only when reached again.
     const uint32_t rootPin = mono_gchandle_new(root, true);
-    if (mono_class_get_rank(mono_object_get_class(root)) > 0)
-        TraverseArray(root);
-    else
-        TraverseObject(root);
+    Traverse(root, Layout(mono_object_get_class(root)));
     ProcessWorkStack();
     mono_gchandle_free(rootPin);
     ReportMatches();

@@ -23,10 +23,11 @@
 
 #include "Runtime/Scripting/ScriptingTypes.h"
 
+#include <sparsehash/dense_hash_set>
+
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 class LivenessState
@@ -50,28 +51,51 @@ public:
     size_t GetVisitedCount() const { return m_Visited.size(); }
 
 private:
+    // How the walk reads a class's objects: the offsets of their reference slots (of each
+    // element for arrays of values), or the element references of an array of references.
+    struct ClassLayout
+    {
+        enum Kind
+        {
+            kLeaf,           // nothing to follow
+            kObject,         // `slots` from the object's start
+            kReferenceArray, // every element
+            kValueArray      // `slots` from each element's start
+        };
+        Kind kind = kLeaf;
+        bool reported = false; // an instance of the filter class
+        int elementSize = 0;
+        std::vector<int> slots;
+    };
+    struct PendingObject
+    {
+        ScriptingObjectPtr object;
+        const ClassLayout* layout;
+    };
+
     LivenessState(ScriptingClassPtr filterClass, size_t capacity, Callback callback, void* userData);
 
     void AddObject(ScriptingObjectPtr object);
     void ProcessWorkStack();
-    void TraverseObject(ScriptingObjectPtr object);
-    void TraverseArray(ScriptingObjectPtr array);
-    // The reference fields of an object or of a value embedded at `address`.
-    void TraverseFields(char* address, bool embeddedValue, ScriptingClassPtr klass);
+    void Traverse(ScriptingObjectPtr object, const ClassLayout& layout);
     void TraverseStatics(MonoImage* image);
     void ReportMatches();
-    bool IsInstanceOfFilterClass(ScriptingObjectPtr object) const;
-    bool ClassHasReferences(ScriptingClassPtr klass);
+    const ClassLayout& Layout(ScriptingClassPtr klass);
+    const std::vector<int>& ValueSlots(ScriptingClassPtr valueClass);
+    void AppendReferenceSlots(ScriptingClassPtr klass, int start, bool embeddedValue, std::vector<int>& slots);
 
     ScriptingClassPtr m_FilterClass;
     Callback m_Callback;
     void* m_UserData;
     size_t m_FirstUnreported = 0;
     std::vector<ScriptingObjectPtr> m_Visited;   // in marking order, each pinned
+    std::vector<ScriptingObjectPtr> m_Matches;   // the visited instances of the filter class, in marking order
     std::vector<uint32_t> m_Pins;                // the GC handles of the visited objects
-    std::unordered_set<ScriptingObjectPtr> m_VisitedSet;
-    std::vector<ScriptingObjectPtr> m_WorkStack; // pinned objects still to traverse
-    std::unordered_map<ScriptingClassPtr, bool> m_HasReferences;
+    google::dense_hash_set<ScriptingObjectPtr> m_VisitedSet;
+    std::vector<PendingObject> m_WorkStack;      // pinned objects still to traverse
+    // Node-based: the work stack keeps pointers to layouts while more are added.
+    std::unordered_map<ScriptingClassPtr, ClassLayout> m_Layouts;
+    std::unordered_map<ScriptingClassPtr, std::vector<int>> m_ValueSlots;
 };
 
 // What must hold while a walk runs: `hold` returns once no other thread changes managed

@@ -144,6 +144,35 @@ TEST_F(Liveness, AValueTypeStaticKeepsItsReferenceAndThreadStaticsAndStringsAreN
     EXPECT_FALSE(reported(reinterpret_cast<MonoObject*>(text)));
 }
 
+// Every place a reference can sit: a base class's field, a value embedded in a value, an
+// array of values with empty slots, a generic dictionary's entries.
+TEST_F(Liveness, ReferencesInBaseFieldsEmbeddedValuesValueArraysAndDictionariesAreEachReportedOnce)
+{
+    MonoMethod* fill = mono_class_get_method_from_name(LiveClass("Statics"), "FillShapes", 0);
+    ASSERT_NE(fill, nullptr);
+    MonoObject* exception = nullptr;
+    auto* made = reinterpret_cast<MonoArray*>(mono_runtime_invoke(fill, nullptr, nullptr, &exception));
+    ASSERT_EQ(exception, nullptr);
+    ASSERT_NE(made, nullptr);
+    std::vector<MonoObject*> expected;
+    for (uintptr_t i = 0; i < mono_array_length(made); ++i)
+        expected.push_back(mono_array_get(made, MonoObject*, i));
+    ASSERT_EQ(expected.size(), 8u);
+
+    // Twice over one state: a second walk of the same statics reports nothing new.
+    Reports reports;
+    LivenessState* state = LivenessState::Create(LiveClass("Tracked"), 0, &Collect, &reports);
+    state->WalkFromStatics();
+    const size_t first = reports.objects.size();
+    state->WalkFromStatics();
+    LivenessState::Finalize(state);
+    EXPECT_EQ(reports.objects.size(), first);
+    std::vector<MonoObject*> reported = reports.objects;
+    std::sort(reported.begin(), reported.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(reported, expected);
+}
+
 TEST_F(Liveness, TheRootIsReportedOnlyThroughACycleAndEachObjectOncePerState)
 {
     MonoObject* root = New("Tracked");
