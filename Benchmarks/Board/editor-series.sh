@@ -11,5 +11,19 @@ set -euo pipefail
 build=$1 runs=${2:-400} reps=${3:-0}
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
-XDG_DATA_HOME="$home" QUARN_SERIES_RUNS="$runs" QUARN_SERIES_REPS="$reps" "$build/QuarnPlayer" --run-tests EditorSeriesBenchmark.dll --data "$build/TestData" \
-  --scene Editor --screen 640x1136 --headless 2>/dev/null | grep -E "runs/s|start-up|median|passed|FAIL"
+run() {
+  rm -rf "$home"/*
+  XDG_DATA_HOME="$home" QUARN_SERIES_RUNS="$runs" "$@" "$build/QuarnPlayer" --run-tests EditorSeriesBenchmark.dll --data "$build/TestData" \
+    --scene Editor --screen 640x1136 --headless 2>/dev/null
+}
+if [ "$reps" -eq 0 ]; then
+  run env | grep -E "runs/s|start-up|passed|FAIL"
+  exit
+fi
+for i in $(seq "$reps"); do run env QUARN_SERIES_PAIR=1 | grep "^pair"; done | tee "$home.pairs"
+# Median and spread of each column.
+for column in 14 16; do
+  name=$(awk -v c=$((column - 1)) 'NR == 1 {print $c}' "$home.pairs")
+  awk -v c=$column '{print $c}' "$home.pairs" | sort -n | awk -v name="$name" '{v[NR] = $1} END {printf "%s median %s (%s-%s) of %d\n", name, v[int((NR + 1) / 2)], v[1], v[NR], NR}'
+done
+rm -f "$home.pairs"

@@ -1,6 +1,5 @@
 using System;
 using System.Collections;
-using System.Collections.Generic;
 using System.Diagnostics;
 using System.IO;
 using QuarnEngine;
@@ -55,6 +54,8 @@ namespace QuarnTests.Benchmarks
         [Test]
         public static IEnumerator SeriesRunsPerSecond()
         {
+            if (Environment.GetEnvironmentVariable("QUARN_SERIES_PAIR") == "1")
+                yield break;
             int runs = int.Parse(Environment.GetEnvironmentVariable("QUARN_SERIES_RUNS") ?? "400");
             IEnumerator ready = Ready(40);
             while (ready.MoveNext())
@@ -83,35 +84,37 @@ namespace QuarnTests.Benchmarks
             double all = runs / t[0];
             Console.WriteLine("series of " + runs + " runs: one worker " + one.ToString("F1") + " runs/s; " + cpus + " workers " + all.ToString("F1")
                 + " runs/s; ratio to " + cpus + " x one worker " + (all / (cpus * one)).ToString("F3") + " (goal >= 0.8)");
-            // Side by side, alternating: the editor's frames paced while its workers compute (as
-            // it runs) against unpaced frames. The machine is shared: medians of REPS pairs.
-            int reps = int.Parse(Environment.GetEnvironmentVariable("QUARN_SERIES_REPS") ?? "0");
-            float interval = editor.workerFrameInterval;
-            List<double>[] ratios = { new List<double>(), new List<double>() };
-            for (int rep = 0; rep < reps; rep++)
-            {
-                for (int mode = 0; mode < 2; mode++)
-                {
-                    editor.workerFrameInterval = mode == 0 ? interval : 0.0f;
-                    s = Series(true, 1, t);
-                    while (s.MoveNext())
-                        yield return s.Current;
-                    one = runs / t[0];
-                    s = Series(true, cpus, t);
-                    while (s.MoveNext())
-                        yield return s.Current;
-                    ratios[mode].Add(runs / t[0] / (cpus * one));
-                }
-            }
-            editor.workerFrameInterval = interval;
-            if (reps > 0)
-                Console.WriteLine("series of " + runs + " runs, " + reps + " pairs, ratio median (min-max): paced " + Spread(ratios[0]) + ", unpaced " + Spread(ratios[1]));
         }
 
-        static string Spread(List<double> v)
+        // One side-by-side pair (editor-series.sh runs a player for each of its REPS pairs, so
+        // no test outlasts the runner's limit): the ratio with the editor's frames paced while
+        // its workers compute (as it runs), and with unpaced frames, in one player.
+        [Test]
+        public static IEnumerator PacedAgainstUnpacedFrames()
         {
-            v.Sort();
-            return v[v.Count / 2].ToString("F3") + " (" + v[0].ToString("F3") + "-" + v[v.Count - 1].ToString("F3") + ")";
+            if (Environment.GetEnvironmentVariable("QUARN_SERIES_PAIR") != "1")
+                yield break;
+            int runs = int.Parse(Environment.GetEnvironmentVariable("QUARN_SERIES_RUNS") ?? "400");
+            IEnumerator ready = Ready(runs);
+            while (ready.MoveNext())
+                yield return ready.Current;
+            int cpus = LevelEditor.AllowedCpuCount();
+            float interval = editor.workerFrameInterval;
+            double[] t = new double[1], ratio = new double[2];
+            for (int mode = 0; mode < 2; mode++)
+            {
+                editor.workerFrameInterval = mode == 0 ? interval : 0.0f;
+                IEnumerator s = Series(true, 1, t);
+                while (s.MoveNext())
+                    yield return s.Current;
+                double one = runs / t[0];
+                s = Series(true, cpus, t);
+                while (s.MoveNext())
+                    yield return s.Current;
+                ratio[mode] = runs / t[0] / (cpus * one);
+            }
+            editor.workerFrameInterval = interval;
+            Console.WriteLine("pair of series of " + runs + " runs, ratio to " + cpus + " x one worker: paced " + ratio[0].ToString("F3") + " unpaced " + ratio[1].ToString("F3"));
         }
     }
 }
