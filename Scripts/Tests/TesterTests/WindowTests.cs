@@ -39,12 +39,20 @@ namespace QuarnTests.Tester
             for (int i = 0; i < 100 && e.runsDone < 3; i++)
                 yield return null;
             board.autoMoveObserver = null;
-            IEnumerator shot = Frame.Shot("tester-progress");
+            // The series goes on a run a frame while the shot is written (more frames on a
+            // loaded machine): the state and the probes are those of the frame captured.
+            yield return null;
+            yield return new WaitForEndOfFrame();
+            bool midSeries = e.testing && e.runsDone >= 3 && e.runsDone < 6;
+            string shown = "mid-series: " + e.runsDone;
+            Color32 panel = Frame.Pixel(px, py);
+            Color32 fill = Frame.Pixel((int)(0.115f * m + 0.01f * m) + 4, (int)(0.45f * h - 0.05f * m + 0.088f * m + 0.03f * m));
+            IEnumerator shot = Screenshots.Save("tester-progress.png");
             while (shot.MoveNext())
                 yield return shot.Current;
-            Assert.IsTrue(e.testing && e.runsDone >= 3 && e.runsDone < 6, "mid-series: " + e.runsDone);
-            Assert.IsFalse(Frame.Near(Frame.Pixel(px, py), progressBefore.r, progressBefore.g, progressBefore.b), "the dialog's panel");
-            Assert.IsTrue(Frame.Near(Frame.Pixel((int)(0.115f * m + 0.01f * m) + 4, (int)(0.45f * h - 0.05f * m + 0.088f * m + 0.03f * m)), 128, 191, 255), "the bar's fill at its start");
+            Assert.IsTrue(midSeries, shown);
+            Assert.IsFalse(Frame.Near(panel, progressBefore.r, progressBefore.g, progressBefore.b), "the dialog's panel");
+            Assert.IsTrue(Frame.Near(fill, 128, 191, 255), "the bar's fill at its start");
             for (int i = 0; i < 200 && e.testing; i++)
                 yield return null;
             Assert.IsTrue(!e.testing && e.resultsVisible && e.recordedRuns == 6, "the series done, its results shown");
