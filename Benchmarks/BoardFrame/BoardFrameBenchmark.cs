@@ -294,6 +294,18 @@ namespace QuarnBenchmarks
             for (int i = 0; i < n; i++)
                 h.StepSpring(now + i * 1e-4f, 1.0f / 60.0f);
             double heldNs = NsPer(w, n);
+            // The whole frame's pass over 81 falling motions, called directly.
+            List<GameObject> pieces = new List<GameObject>();
+            MakeMotions(pieces);
+            const int passes = 4000;
+            PieceMotion.StepAll(now, 1.0f / 60.0f);
+            w = Stopwatch.StartNew();
+            for (int i = 0; i < passes; i++)
+                PieceMotion.StepAll(now + i * 1e-4f, 1.0f / 60.0f);
+            double passNs = NsPer(w, passes * 81);
+            foreach (GameObject piece in pieces)
+                QuarnEngine.Object.Destroy(piece);
+            Console.WriteLine("breakdown: one pass over 81 moving motions, " + passNs.ToString("F1") + " ns a motion");
             Console.WriteLine("breakdown: transform " + transformNs.ToString("F0") + " ns, position get " + getNs.ToString("F0") +
                               " ns, set " + setNs.ToString("F0") + " ns, Time.time " + timeNs.ToString("F0") + " ns, StepSpring " + stepNs.ToString("F0") +
                               " ns; under a parent with a drawn look " + heldNs.ToString("F0") + " ns");

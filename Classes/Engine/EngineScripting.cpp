@@ -1,6 +1,7 @@
 #include "Classes/Engine/EngineScripting.h"
 #include "Classes/Engine/EngineBindings.h"
 #include "Classes/Engine/EngineGameCenter.h"
+#include "Classes/Engine/EnginePieceMotion.h"
 #include "Classes/Engine/EngineStoreKit.h"
 #include "Runtime/BaseClasses/RuntimeModules.h"
 #include "Runtime/Misc/AsyncOperation.h"
@@ -80,9 +81,11 @@ bool StartPlayerScripting(const std::string& dataDir, std::string& error)
 {
     SetScriptingCurrentDirectory(dataDir);
     const std::string managed = dataDir + "/Managed";
-    // The script API's internal calls, then the optional modules (audio installs its IAudio).
+    // The script API's internal calls, the game's native steps, then the optional modules
+    // (audio installs its IAudio).
     auto registerCalls = [] {
         RegisterAllInternalCalls_QuarnEngine();
+        RegisterPieceMotionInternalCalls();
         InitializeRuntimeModules();
     };
     if (!InitializeScripting({managed}, managed, registerCalls))

@@ -144,6 +144,7 @@ void BaseBehaviourManager::CommonUpdate(Call call)
     constexpr size_t kAhead = 24;
     constexpr size_t kObjectAhead = 12;
     IntegrateLists();
+    ++m_Passes;
     ++m_Walking;
     for (auto& entry : m_Lists)
     {

@@ -101,6 +101,8 @@ public:
     void AddBehaviour(BehaviourListNode& node, int executionOrder);
     void RemoveBehaviour(BehaviourListNode& node) { node.RemoveFromList(); }
     void IntegrateLists();
+    // How many passes have started: a behaviour switched on now is first called by the next.
+    uint32_t GetPassCount() const { return m_Passes; }
 
 protected:
     template <typename Call>
@@ -118,6 +120,7 @@ private:
 
     std::map<int, Lists*> m_Lists;
     int m_Walking = 0; // passes under way (a behaviour may start a pass from inside one)
+    uint32_t m_Passes = 0;
 };
 
 class BehaviourManager final : public BaseBehaviourManager

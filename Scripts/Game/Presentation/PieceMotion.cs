@@ -1,4 +1,6 @@
+using System;
 using System.Collections.Generic;
+using System.Runtime.CompilerServices;
 using QuarnEngine;
 
 // Moves a board piece's object on screen as a damped spring whose pull is capped: a long fall
@@ -7,7 +9,10 @@ using QuarnEngine;
 // waypoints, start times and kicks; it never reports back. The board learns that every piece
 // has landed from the shared flag `anyPieceMoving`, which moving pieces set each frame and only
 // the board clears. A piece at rest switches itself off, so idle pieces cost nothing per frame,
-// and a moving one allocates nothing per frame.
+// and a moving one allocates nothing per frame. Moving pieces are not stepped one Update each:
+// every enabled motion is listed, and one pass a frame (`PieceMotionPass`, made with the first
+// motion) steps them all, natively where the step is plain arithmetic and through `Step` where
+// a piece arrives at a waypoint, comes to rest or has a kick pending.
 public class PieceMotion : MonoBehaviour
 {
     public struct Waypoint
@@ -53,6 +58,20 @@ public class PieceMotion : MonoBehaviour
     // The object's transform, fetched once: every moving frame reads and writes it.
     Transform own;
 
+    // The enabled motions, in no order; `slot` is this one's place among them (-1 when off).
+    static PieceMotion[] active = new PieceMotion[96];
+    static int activeCount;
+    static int[] deferred = new int[96];
+    static PieceMotion[] deferredMotions = new PieceMotion[96];
+    static PieceMotionPass pass;
+    static bool nativeStep = true;
+    int slot = -1;
+    // The first Update pass that steps this motion: the one after it was switched on (read by
+    // the native step).
+#pragma warning disable 414
+    int firstPass;
+#pragma warning restore 414
+
     Transform Own
     {
         get
@@ -71,12 +90,117 @@ public class PieceMotion : MonoBehaviour
         enabled = false;
     }
 
-    void Update()
+    void OnEnable()
     {
-        float now = Time.time;
+        if (slot >= 0)
+            return;
+        if (activeCount == active.Length)
+        {
+            Array.Resize(ref active, active.Length * 2);
+            deferred = new int[active.Length];
+            deferredMotions = new PieceMotion[active.Length];
+        }
+        slot = activeCount++;
+        active[slot] = this;
+        firstPass = NextPass();
+        if (pass == null)
+            pass = new GameObject("Piece motions").AddComponent<PieceMotionPass>();
+        else if (!pass.enabled)
+            pass.enabled = true;
+    }
+
+    void OnDisable()
+    {
+        if (slot < 0)
+            return;
+        PieceMotion last = active[--activeCount];
+        active[slot] = last;
+        last.slot = slot;
+        active[activeCount] = null;
+        slot = -1;
+        if (activeCount == 0 && pass != null)
+            pass.enabled = false;
+    }
+
+    // Whether the host has the native step (else every motion is stepped by `Step`).
+    public static bool nativeStepping { get { return nativeStep; } }
+
+    static int NextPass()
+    {
+        if (nativeStep)
+        {
+            try
+            {
+                return UpdatePasses() + 1;
+            }
+            catch (MissingMethodException)
+            {
+                nativeStep = false;
+            }
+        }
+        return 0;
+    }
+
+    // A frame of every enabled motion at clock time `now` over the frame step `frameStep`.
+    public static void StepAll(float now, float frameStep) { StepAll(now, frameStep, int.MaxValue); }
+
+    // The frame of the Update pass under way: motions switched on during it wait for the next.
+    public static void StepPass(float now, float frameStep) { StepAll(now, frameStep, -1); }
+
+    static void StepAll(float now, float frameStep, int pass)
+    {
+        int n = activeCount, late = n;
+        bool moving = false;
+        if (nativeStep)
+        {
+            try
+            {
+                late = NativeStep(n, now, frameStep, pass, out moving);
+            }
+            catch (MissingMethodException)
+            {
+                nativeStep = false;
+            }
+        }
+        if (!nativeStep)
+            for (int i = 0; i < n; i++)
+                deferred[i] = i;
+        if (moving)
+            anyPieceMoving = true;
+        // Stepping may switch a motion off, which moves others in the list: take them first.
+        for (int i = 0; i < late; i++)
+            deferredMotions[i] = active[deferred[i]];
+        for (int i = 0; i < late; i++)
+        {
+            PieceMotion m = deferredMotions[i];
+            deferredMotions[i] = null;
+            m.Step(now, frameStep);
+        }
+    }
+
+    [MethodImpl(MethodImplOptions.NoInlining)]
+    static int NativeStep(int n, float now, float frameStep, int pass, out bool moving)
+    {
+        return StepSprings(active, n, now, frameStep, pass, deferred, out moving);
+    }
+
+    // Steps the first `count` motions whose first pass is not after `pass` (-1: the Update pass
+    // under way) as `StepSpring` does, except those arriving at a waypoint, coming to rest, with
+    // a kick pending or without a transform: their indices go to `late`, and the answer is how
+    // many. `moving` tells whether a stepped one is still on its way.
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern int StepSprings(PieceMotion[] motions, int count, float now, float frameStep, int pass, int[] late, out bool moving);
+
+    // How many Update passes the engine has begun.
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern int UpdatePasses();
+
+    // One motion's frame: a kick whose time has come, then the spring.
+    public void Step(float now, float frameStep)
+    {
         if (impulsePending)
             ApplyPendingImpulse(now);
-        StepSpring(now, Time.deltaTime);
+        StepSpring(now, frameStep);
     }
 
     static Vector3 Unit(Vector3 v)

@@ -4,6 +4,21 @@ using QuarnEngine;
 
 namespace QuarnTests
 {
+    // Sends a resting piece on its way from inside its own Update, once.
+    public class SendsAPieceInUpdate : MonoBehaviour
+    {
+        public PieceMotion piece;
+        public Vector3 to;
+
+        void Update()
+        {
+            if (piece == null)
+                return;
+            piece.MoveToNow(to);
+            piece = null;
+        }
+    }
+
     // Piece motion traced step by step at fixed clock times, and over real frames.
     public class PieceMotionTests
     {
@@ -179,6 +194,111 @@ namespace QuarnTests
             Assert.AreEqual(3.0f, m.speedFactor, "the factor stays on the first settled frame");
             m.StepSpring(10.0f + Dt, Dt);
             Assert.AreEqual(1.0f, m.speedFactor, "and returns to 1 on the next");
+        }
+
+        // A set-up of twin pieces: where each starts, its waypoints (lifted or not), and what is
+        // changed before the first frame.
+        struct Course
+        {
+            public string name;
+            public Vector3 from;
+            public PieceMotion.Waypoint[] path;
+            public Action<PieceMotion> setUp;
+        }
+
+        static PieceMotion.Waypoint W(float x, float y, bool lifted) { return new PieceMotion.Waypoint(new Vector3(x, y, 0), lifted); }
+
+        // The frame pass steps every listed motion natively except on the frames where one
+        // arrives, rests or is kicked; frame by frame its pieces go exactly where a twin stepped
+        // alone goes, until both come to rest together.
+        [Test]
+        public static void TheFramePassMovesEveryPieceAsItsOwnStepWould()
+        {
+            Course[] courses =
+            {
+                new Course { name = "a long fall at top speed", from = new Vector3(0, 3, 0), path = new[] { W(0, 0, false) } },
+                new Course { name = "a short drop that bounces", from = new Vector3(0.2f, 0.3f, 0), path = new[] { W(0.2f, 0, false) } },
+                new Course { name = "chained waypoints", from = new Vector3(0, 1, 0), path = new[] { W(0, 0.6f, false), W(0.4f, 0.6f, false), W(0.4f, 0.2f, false) } },
+                new Course { name = "a lifted swap", from = new Vector3(0, 0, 0), path = new[] { W(0.1f, 0, true), W(0.1f, 0, false) } },
+                new Course { name = "a lifted leg after a fall", from = new Vector3(0, 0.8f, 0),
+                             path = new[] { W(0, 0.5f, false), W(0.3f, 0.5f, true), W(0.3f, 0.2f, false) } },
+                new Course { name = "a quick piece", from = new Vector3(0, 0.5f, 0), path = new[] { W(0, 0, false) },
+                             setUp = m => m.speedFactor = 3.0f },
+                new Course { name = "a kick", from = Vector3.zero, path = new[] { W(0, 0, false) },
+                             setUp = m => m.Nudge(new Vector3(0.5f, 2.0f, 0), 0.05f) },
+                new Course { name = "a start held back", from = new Vector3(0, 0.4f, 0), path = new[] { W(0, 0, false) },
+                             setUp = m => m.startTime = Time.time + 0.3f },
+            };
+            PieceMotion[] alone = new PieceMotion[courses.Length], passed = new PieceMotion[courses.Length];
+            for (int c = 0; c < courses.Length; c++)
+                for (int twin = 0; twin < 2; twin++)
+                {
+                    PieceMotion m = Piece(courses[c].from);
+                    foreach (PieceMotion.Waypoint w in courses[c].path)
+                        m.MoveTo(w.position, w.lifted);
+                    if (courses[c].setUp != null)
+                        courses[c].setUp(m);
+                    (twin == 0 ? alone : passed)[c] = m;
+                }
+            foreach (PieceMotion m in alone)
+                m.enabled = false; // off the pass's list: stepped here only
+            float now = Time.time;
+            bool[] done = new bool[courses.Length];
+            int resting = 0;
+            for (int frame = 1; frame <= 600 && resting < courses.Length; frame++)
+            {
+                now += Dt;
+                PieceMotion.StepAll(now, Dt);
+                for (int c = 0; c < courses.Length; c++)
+                {
+                    if (done[c])
+                        continue;
+                    PieceMotion a = alone[c], b = passed[c];
+                    a.Step(now, Dt);
+                    string at = courses[c].name + ", frame " + frame;
+                    Assert.AreNear(a.transform.position.x, b.transform.position.x, 1e-5f, at + ": x");
+                    Assert.AreNear(a.transform.position.y, b.transform.position.y, 1e-5f, at + ": y");
+                    Assert.AreNear(a.transform.position.z, b.transform.position.z, 1e-5f, at + ": z");
+                    Assert.AreNear(a.velocity.magnitude, b.velocity.magnitude, 1e-4f, at + ": speed");
+                    Assert.AreEqual(a.bounced, b.bounced, at + ": bounced");
+                    Assert.AreEqual(a.settled, b.settled, at + ": settled");
+                    Assert.AreEqual(a.waypoints.Count, b.waypoints.Count, at + ": waypoints left");
+                    Assert.AreEqual(a.speedFactor, b.speedFactor, at + ": factor");
+                    if (!b.enabled)
+                    {
+                        Assert.IsTrue(a.settled && a.waypoints.Count == 0, at + ": the twin stepped alone rests too");
+                        done[c] = true;
+                        resting++;
+                    }
+                }
+            }
+            Assert.AreEqual(courses.Length, resting, "every piece came to rest");
+            Assert.IsTrue(PieceMotion.nativeStepping, "the player has the native step");
+            foreach (PieceMotion m in alone)
+                QuarnEngine.Object.Destroy(m.gameObject);
+            foreach (PieceMotion m in passed)
+                QuarnEngine.Object.Destroy(m.gameObject);
+        }
+
+        // A piece sent off during an Update pass, before the motions' turn, first moves in the
+        // next frame, as it would if it were stepped by an Update of its own.
+        [Test]
+        public static IEnumerator APieceSentOffDuringAFrameFirstMovesInTheNext()
+        {
+            SendsAPieceInUpdate sender = new GameObject("Sender").AddComponent<SendsAPieceInUpdate>();
+            PieceMotion falling = Piece(new Vector3(0, 5, 0));
+            falling.MoveToNow(new Vector3(0, -100, 0)); // keeps the motions' pass running, after the sender
+            PieceMotion resting = Piece(new Vector3(1, 1, 0));
+            yield return null;
+            Assert.IsFalse(resting.enabled, "at rest after its start");
+            sender.piece = resting;
+            sender.to = new Vector3(1, 0, 0);
+            yield return null;
+            Assert.IsTrue(resting.enabled, "sent off");
+            Assert.AreEqual(new Vector3(1, 1, 0), resting.transform.position, "not moved in the frame it was sent");
+            Assert.IsTrue(falling.transform.position.y < 5.0f, "while the other piece moves");
+            yield return null;
+            Assert.IsTrue(resting.transform.position.y < 1.0f, "moving from the next frame");
         }
 
         [Test]

@@ -1,0 +1,267 @@
+#include "Classes/Engine/EnginePieceMotion.h"
+
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/Export/Bindings/ScriptBindingUtility.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+namespace Quarn
+{
+namespace
+{
+struct Float3
+{
+    float x, y, z;
+};
+
+// Where the motion's fields lie in its managed object, found by name once per class table
+// (a domain reload makes new ones). Any field missing or of another type leaves the layout
+// invalid, and every motion is then stepped by the managed side.
+struct MotionLayout
+{
+    MonoVTable* table = nullptr;
+    bool valid = false;
+    int own = 0, target = 0, velocity = 0, direction = 0, waypoints = 0;
+    int stiffness = 0, damping = 0, speedFactor = 0, maxTimeStep = 0;
+    int startTime = 0, lastArrivalTime = 0, impulseTime = 0, firstPass = 0;
+    int impulsePending = 0, settled = 0, bounced = 0, resetFactorWhenSettled = 0;
+    // The waypoint list: its items array and count, and the lifted flag inside an item.
+    int listItems = 0, listSize = 0, waypointLifted = 0, waypointSize = 0;
+};
+
+MotionLayout g_Layout;
+
+MonoClassField* FieldOf(MonoClass* klass, const char* name, int type, bool& ok)
+{
+    MonoClassField* field = klass ? mono_class_get_field_from_name(klass, name) : nullptr;
+    if (!field || mono_type_get_type(mono_field_get_type(field)) != type)
+    {
+        ok = false;
+        return nullptr;
+    }
+    return field;
+}
+
+int OffsetOf(MonoClass* klass, const char* name, int type, bool& ok)
+{
+    MonoClassField* field = FieldOf(klass, name, type, ok);
+    return field ? int(mono_field_get_offset(field)) : 0;
+}
+
+void ResolveLayout(MonoClass* klass, MonoVTable* table)
+{
+    MotionLayout l;
+    l.table = table;
+    bool ok = true;
+    l.own = OffsetOf(klass, "own", MONO_TYPE_CLASS, ok);
+    l.target = OffsetOf(klass, "target", MONO_TYPE_VALUETYPE, ok);
+    l.velocity = OffsetOf(klass, "velocity", MONO_TYPE_VALUETYPE, ok);
+    l.direction = OffsetOf(klass, "direction", MONO_TYPE_VALUETYPE, ok);
+    l.stiffness = OffsetOf(klass, "stiffness", MONO_TYPE_R4, ok);
+    l.damping = OffsetOf(klass, "damping", MONO_TYPE_R4, ok);
+    l.speedFactor = OffsetOf(klass, "speedFactor", MONO_TYPE_R4, ok);
+    l.maxTimeStep = OffsetOf(klass, "maxTimeStep", MONO_TYPE_R4, ok);
+    l.startTime = OffsetOf(klass, "startTime", MONO_TYPE_R4, ok);
+    l.lastArrivalTime = OffsetOf(klass, "lastArrivalTime", MONO_TYPE_R4, ok);
+    l.impulseTime = OffsetOf(klass, "impulseTime", MONO_TYPE_R4, ok);
+    l.firstPass = OffsetOf(klass, "firstPass", MONO_TYPE_I4, ok);
+    l.impulsePending = OffsetOf(klass, "impulsePending", MONO_TYPE_BOOLEAN, ok);
+    l.settled = OffsetOf(klass, "settled", MONO_TYPE_BOOLEAN, ok);
+    l.bounced = OffsetOf(klass, "bounced", MONO_TYPE_BOOLEAN, ok);
+    l.resetFactorWhenSettled = OffsetOf(klass, "resetFactorWhenSettled", MONO_TYPE_BOOLEAN, ok);
+    MonoClassField* list = FieldOf(klass, "waypoints", MONO_TYPE_GENERICINST, ok);
+    if (list)
+    {
+        l.waypoints = int(mono_field_get_offset(list));
+        MonoClass* listClass = mono_class_from_mono_type(mono_field_get_type(list));
+        MonoClassField* items = FieldOf(listClass, "_items", MONO_TYPE_SZARRAY, ok);
+        l.listSize = OffsetOf(listClass, "_size", MONO_TYPE_I4, ok);
+        if (items)
+        {
+            l.listItems = int(mono_field_get_offset(items));
+            MonoClass* arrayClass = mono_class_from_mono_type(mono_field_get_type(items));
+            MonoClass* waypoint = mono_class_get_element_class(arrayClass);
+            MonoClassField* lifted = FieldOf(waypoint, "lifted", MONO_TYPE_BOOLEAN, ok);
+            if (lifted)
+                l.waypointLifted = int(mono_field_get_offset(lifted)) - int(sizeof(MonoObject));
+            l.waypointSize = mono_array_element_size(arrayClass);
+        }
+    }
+    l.valid = ok;
+    if (!ok)
+        std::printf("PieceMotion: its fields are not as the native step expects; every motion is stepped by script\n");
+    g_Layout = l;
+}
+
+template <class T>
+T& FieldAt(MonoObject* object, int offset)
+{
+    return *reinterpret_cast<T*>(reinterpret_cast<char*>(object) + offset);
+}
+
+// The managed step's arithmetic (PieceMotion.StepSpring), in the same double precision and
+// order, for a motion that neither arrives at a waypoint nor comes to rest on this frame.
+// Answers false, having changed nothing, where the managed step must run instead.
+bool StepSpring(const MotionLayout& l, MonoObject* m, float now, float frameStep, bool& moving)
+{
+    if (FieldAt<MonoBoolean>(m, l.impulsePending))
+        return false;
+    Transform* t = ScriptingObjectTo<Transform>(FieldAt<MonoObject*>(m, l.own));
+    MonoObject* list = FieldAt<MonoObject*>(m, l.waypoints);
+    if (!t || !list)
+        return false;
+    const int queued = FieldAt<int32_t>(list, l.listSize);
+    bool headLifted = false;
+    if (queued > 0)
+    {
+        MonoArray* items = FieldAt<MonoArray*>(list, l.listItems);
+        if (!items)
+            return false;
+        headLifted = *reinterpret_cast<const MonoBoolean*>(mono_array_addr_with_size(items, l.waypointSize, 0) + l.waypointLifted);
+    }
+
+    const float maxTimeStep = FieldAt<float>(m, l.maxTimeStep);
+    const double dt = frameStep < 0.0f ? 0.0f : frameStep > maxTimeStep ? maxTimeStep : frameStep;
+    const Vector3f p = t->GetPosition();
+    const Float3 to = FieldAt<Float3>(m, l.target);
+    double px = p.x, py = p.y, pz = p.z;
+    const double dx = to.x - px, dy = to.y - py, dz = to.z - pz;
+    const double dist = std::sqrt(dx * dx + dy * dy);
+    double pullX = dx, pullY = dy;
+    if (dist > 0.1f)
+    {
+        const double k0 = 0.1f / dist;
+        pullX = dx * k0;
+        pullY = dy * k0;
+    }
+
+    double k = 1.0;
+    const Float3 v = FieldAt<Float3>(m, l.velocity);
+    double vx = v.x, vy = v.y, vz = v.z;
+    if (headLifted)
+    {
+        k = 2.25;
+        vx *= 2.0;
+        if (std::fabs(px - to.x) < 0.15)
+            vx *= 2.5;
+        vy *= 1.75;
+    }
+
+    const double factor = FieldAt<float>(m, l.speedFactor);
+    const double pullScale = FieldAt<float>(m, l.stiffness) * (2.0 * factor + 1.0) / 3.0 * k;
+    const double dampingScale = FieldAt<float>(m, l.damping) * factor;
+    double nvx = v.x + (pullX * pullScale - vx * dampingScale) * dt;
+    double nvy = v.y + (pullY * pullScale - vy * dampingScale) * dt;
+    double nvz = v.z + (dz * pullScale - vz * dampingScale) * dt;
+    const double stepScale = dt * k;
+    px += nvx * stepScale;
+    py += nvy * stepScale;
+    pz += nvz * stepScale;
+
+    const Float3 heading = FieldAt<Float3>(m, l.direction);
+    const double along = dx * heading.x + dy * heading.y + dz * heading.z;
+    if (FieldAt<float>(m, l.startTime) < now)
+    {
+        const bool reached = dist < 0.01f || along < -0.001 || (dist < 0.05f && queued > 0);
+        if (reached && queued > 0)
+            return false;
+        if (reached && nvx * nvx + nvy * nvy + nvz * nvz < 0.0001 && double(FieldAt<float>(m, l.lastArrivalTime)) + 1.0 < now &&
+            double(FieldAt<float>(m, l.impulseTime)) + 2.0 < now)
+            return false;
+    }
+
+    MonoBoolean& settled = FieldAt<MonoBoolean>(m, l.settled);
+    if (queued > 0 || dist > 0.01f)
+    {
+        moving = true;
+        settled = false;
+    }
+    else if (!settled)
+    {
+        settled = true;
+        if (factor != 1.0)
+        {
+            px = to.x;
+            py = to.y;
+            pz = to.z;
+            nvx = nvy = nvz = 0.0;
+        }
+    }
+    else if (FieldAt<MonoBoolean>(m, l.resetFactorWhenSettled))
+        FieldAt<float>(m, l.speedFactor) = 1.0f;
+
+    MonoBoolean& bounced = FieldAt<MonoBoolean>(m, l.bounced);
+    if (along < -0.001 && queued == 0)
+    {
+        if (!bounced)
+        {
+            px = to.x;
+            py = to.y;
+            pz = to.z;
+            nvx *= -0.5;
+            nvy *= -0.5;
+            nvz *= -0.5;
+            bounced = true;
+        }
+    }
+    else
+        bounced = false;
+
+    FieldAt<Float3>(m, l.velocity) = Float3{float(nvx), float(nvy), float(nvz)};
+    t->SetPosition(Vector3f(float(px), float(py), float(pz)));
+    return true;
+}
+
+// Steps the first `count` motions, but none whose first pass comes after `pass` (-1: the
+// Update pass under way), so that a motion switched on during a pass is first stepped in the
+// next, as its own Update would be; writes the indices
+// of those left to the managed step to `deferred` (at least `count` long) and answers how many
+// there are. `moving` is set when a stepped motion is still on its way.
+int32_t StepSprings(MonoArray* motions, int32_t count, float now, float frameStep, int32_t pass, MonoArray* deferred, MonoBoolean* moving)
+{
+    if (!motions || !deferred || count <= 0)
+        return 0;
+    if (pass < 0)
+        pass = int32_t(GetBehaviourManager().GetPassCount());
+    if (uintptr_t(count) > mono_array_length(motions) || uintptr_t(count) > mono_array_length(deferred))
+        count = int32_t(std::min(mono_array_length(motions), mono_array_length(deferred)));
+    int32_t* late = mono_array_addr(deferred, int32_t, 0);
+    int32_t lateCount = 0;
+    bool anyMoving = false;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        MonoObject* m = mono_array_get(motions, MonoObject*, i);
+        bool stepped = false;
+        if (m)
+        {
+            // An object's first word is its class's table, one per class and domain.
+            MonoVTable* table = *reinterpret_cast<MonoVTable**>(m);
+            if (table != g_Layout.table)
+                ResolveLayout(mono_object_get_class(m), table);
+            if (g_Layout.valid && FieldAt<int32_t>(m, g_Layout.firstPass) > pass)
+                continue;
+            stepped = g_Layout.valid && StepSpring(g_Layout, m, now, frameStep, anyMoving);
+        }
+        if (!stepped)
+            late[lateCount++] = i;
+    }
+    if (moving)
+        *moving = anyMoving;
+    return lateCount;
+}
+
+// The number of Update passes begun so far.
+int32_t UpdatePasses() { return int32_t(GetBehaviourManager().GetPassCount()); }
+} // namespace
+
+void RegisterPieceMotionInternalCalls()
+{
+    mono_add_internal_call("PieceMotion::UpdatePasses", reinterpret_cast<const void*>(&UpdatePasses));
+    mono_add_internal_call("PieceMotion::StepSprings", reinterpret_cast<const void*>(&StepSprings));
+}
+} // namespace Quarn
