@@ -243,6 +243,12 @@ namespace QuarnBenchmarks
             for (int i = 1; i <= redraws; i++)
                 animation.UpdateFrameAt(i / 30.0f, 1.0f / 30.0f);
             Console.WriteLine("breakdown: a redraw of the 24-part animation " + (NsPer(watch, redraws) / 1000).ToString("F2") + " us");
+            // A step that draws nothing new (the clip's frame stays).
+            float still = redraws / 30.0f;
+            watch = Stopwatch.StartNew();
+            for (int i = 1; i <= redraws; i++)
+                animation.UpdateFrameAt(still, 0.0f);
+            Console.WriteLine("breakdown: a step of the animation that draws nothing new " + NsPer(watch, redraws).ToString("F0") + " ns");
             IEnumerator end = Destroy(figure);
             while (end.MoveNext())
                 yield return null;

@@ -217,6 +217,38 @@ bool StepSpring(const MotionLayout& l, MonoObject* m, float now, float frameStep
     return true;
 }
 
+// Between frames the motions' objects leave the cache, and each step follows a chain of them
+// (motion, transform wrapper, transform; waypoint list, items): the chain is loaded ahead, one
+// link further for motions nearer in the list, so that no step waits on memory.
+void Prefetch(const MotionLayout& l, MonoObject* const* list, int32_t i, int32_t count)
+{
+    constexpr int32_t kMotionAhead = 12, kLinksAhead = 6, kEndsAhead = 3;
+    if (i + kMotionAhead < count)
+        if (const char* m = reinterpret_cast<const char*>(list[i + kMotionAhead]))
+            for (int line = 0; line < 3; ++line)
+                __builtin_prefetch(m + 64 * line);
+    if (!l.valid)
+        return;
+    if (i + kLinksAhead < count)
+        if (MonoObject* m = list[i + kLinksAhead]; m && *reinterpret_cast<MonoVTable**>(m) == l.table)
+        {
+            __builtin_prefetch(FieldAt<MonoObject*>(m, l.own));
+            __builtin_prefetch(FieldAt<MonoObject*>(m, l.waypoints));
+        }
+    if (i + kEndsAhead < count)
+        if (MonoObject* m = list[i + kEndsAhead]; m && *reinterpret_cast<MonoVTable**>(m) == l.table)
+        {
+            if (MonoObject* own = FieldAt<MonoObject*>(m, l.own))
+                if (const char* t = static_cast<const char*>(ScriptingWrapperGetCachedPtr(own)))
+                {
+                    __builtin_prefetch(t);
+                    __builtin_prefetch(t + 64);
+                }
+            if (MonoObject* waypoints = FieldAt<MonoObject*>(m, l.waypoints))
+                __builtin_prefetch(FieldAt<MonoObject*>(waypoints, l.listItems));
+        }
+}
+
 // Steps the first `count` motions, but none whose first pass comes after `pass` (-1: the
 // Update pass under way), so that a motion switched on during a pass is first stepped in the
 // next, as its own Update would be; writes the indices
@@ -233,9 +265,11 @@ int32_t StepSprings(MonoArray* motions, int32_t count, float now, float frameSte
     int32_t* late = mono_array_addr(deferred, int32_t, 0);
     int32_t lateCount = 0;
     bool anyMoving = false;
+    MonoObject** list = mono_array_addr(motions, MonoObject*, 0);
     for (int32_t i = 0; i < count; ++i)
     {
-        MonoObject* m = mono_array_get(motions, MonoObject*, i);
+        Prefetch(g_Layout, list, i, count);
+        MonoObject* m = list[i];
         bool stepped = false;
         if (m)
         {
