@@ -176,17 +176,24 @@ namespace QuarnTests
             mesh.colors = new Color[] { Color.red, Color.red, Color.red, Color.red };
         }
 
-        [Test]
-        public static void OnlyPartsWhoseCornersOrColoursChangeAreWrittenAgain()
+        // Gives the animation a clip of two frames of three parts: part 0 stands still, parts 1
+        // and 2 move.
+        static MeshAnimationData StillAndMoving(MeshAnimation a)
         {
-            MeshAnimation a = Playing("clips/wave");
-            // Two frames of three parts; part 0 stands still, parts 1 and 2 move.
             MeshAnimationData d = MeshAnimationData.Parse(MeshAnimationDataTests.ClipBytes(2, 3, 48), "still and moving", true);
             for (int p = 0; p < 3; p++)
                 d.partImage[p] = a.clip.GetPartImage(p);
             for (int v = 0; v < 8; v++)
                 d.cornerCoords[1, 0, v] = d.cornerCoords[0, 0, v];
             a.clip = d;
+            return d;
+        }
+
+        [Test]
+        public static void OnlyPartsWhoseCornersOrColoursChangeAreWrittenAgain()
+        {
+            MeshAnimation a = Playing("clips/wave");
+            StillAndMoving(a);
             const float step = 1.0f / 60.0f;
             a.UpdateFrameAt(10.0f, step);
             MeshFilter[] filters;
@@ -215,12 +222,7 @@ namespace QuarnTests
         public static void AStepFromTheCachedCornersWritesOnlyThePartsThatMove()
         {
             MeshAnimation a = Playing("clips/wave");
-            MeshAnimationData d = MeshAnimationData.Parse(MeshAnimationDataTests.ClipBytes(2, 3, 48), "still and moving", true);
-            for (int p = 0; p < 3; p++)
-                d.partImage[p] = a.clip.GetPartImage(p);
-            for (int v = 0; v < 8; v++)
-                d.cornerCoords[1, 0, v] = d.cornerCoords[0, 0, v];
-            a.clip = d;
+            MeshAnimationData d = StillAndMoving(a);
             const float step = 1.0f / 60.0f;
             float now = 10.0f;
             a.UpdateFrameAt(now, step);
