@@ -23,15 +23,35 @@ namespace QuarnBenchmarks
             return values[values.Count / 2];
         }
 
+        // The collections the managed heap ran during each frame sampled (nursery, major), by
+        // the frame list they belong to: a slow frame is reported with them.
+        static readonly Dictionary<List<double>, List<string>> collections = new Dictionary<List<double>, List<string>>();
+        // QUARN_MAP_FRAME_LOG=1 prints every frame sampled.
+        static readonly bool frameLog = Environment.GetEnvironmentVariable("QUARN_MAP_FRAME_LOG") == "1";
+        // What the frame log prints beside each frame: the map's state.
+        static Func<string> frameState;
+
         // Frame times while `busy` holds (or `frames` frames pass), sampled one per frame.
         static IEnumerable Sample(List<double> into, int frames, Func<bool> busy)
         {
+            List<string> gcs;
+            if (!collections.TryGetValue(into, out gcs))
+                collections[into] = gcs = new List<string>();
             long last = Stopwatch.GetTimestamp();
+            int minor = GC.CollectionCount(0), major = GC.CollectionCount(1);
             for (int i = 0; i < frames || (busy != null && busy()); i++)
             {
                 yield return null;
                 long now = Stopwatch.GetTimestamp();
+                int minorNow = GC.CollectionCount(0), majorNow = GC.CollectionCount(1);
                 into.Add(Milliseconds(now - last));
+                string gc = (minorNow > minor ? "n" : "") + (majorNow > major ? "M" : "");
+                gcs.Add(gc);
+                if (frameLog)
+                    Console.WriteLine("frame " + into.Count + " " + Milliseconds(now - last).ToString("F2") + " ms " + gc +
+                                      (frameState != null ? " " + frameState() : ""));
+                minor = minorNow;
+                major = majorNow;
                 last = now;
                 if (i > 2000)
                     break;
@@ -45,10 +65,19 @@ namespace QuarnBenchmarks
                 worst = Math.Max(worst, m);
             double median = Median(rest);
             List<string> worstFrames = new List<string>();
+            List<string> gcs;
+            collections.TryGetValue(moving, out gcs);
             for (int i = 0; i < moving.Count; i++)
                 if (moving[i] > 2.0 * median)
-                    worstFrames.Add(i + ":" + moving[i].ToString("F1"));
-            Console.WriteLine(what + ": frames over twice the median (index:ms) " + string.Join(" ", worstFrames.ToArray()));
+                    worstFrames.Add(i + ":" + moving[i].ToString("F1") + (gcs != null && i < gcs.Count ? gcs[i] : ""));
+            int rested = 0;
+            List<string> restGcs;
+            if (collections.TryGetValue(rest, out restGcs))
+                foreach (string gc in restGcs)
+                    if (gc.Length > 0)
+                        rested++;
+            Console.WriteLine(what + ": frames over twice the median (index:ms, n/M: a nursery/major collection ran) " + string.Join(" ", worstFrames.ToArray()) +
+                              "; resting frames with a collection " + rested + " of " + rest.Count);
             Console.WriteLine(what + ": worst moving frame " + worst.ToString("F2") + " ms, median rest frame " + median.ToString("F2") +
                               " ms, ratio " + (worst / median).ToString("F3"));
         }
@@ -111,6 +140,7 @@ namespace QuarnBenchmarks
                 yield return null;
             }
             Assert.AreEqual(firstPage, map.currentPage, "the run starts on page " + firstPage);
+            frameState = () => "page " + map.currentPage + " offset " + map.offset.ToString("F1");
             List<double> rest = new List<double>(), moving = new List<double>(), warmUp = new List<double>();
             // One flip there and back first: the code of a flip is compiled on its first run.
             map.FlipToNext();
@@ -131,6 +161,7 @@ namespace QuarnBenchmarks
             string what = "page flips " + firstPage + "-" + (firstPage + 7);
             Console.WriteLine(what + ": worst frame after a flip ends (the next page's nodes built) " + settled.ToString("F2") + " ms");
             moving.AddRange(settling);
+            collections[moving].AddRange(collections[settling]);
             Assert.AreEqual(firstPage + 7, map.currentPage, "seven flips");
             Report(what, moving, rest);
             double worst = 0.0;

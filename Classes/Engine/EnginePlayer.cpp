@@ -37,6 +37,7 @@
 #include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScriptingRuntime.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadManager.h"
@@ -416,7 +417,13 @@ void EnginePlayer::LoadFirstLevel()
         // Layouts of the old scene's texts go with it.
         GetTextLayoutCache().ClearAll();
         if (fullCleanup)
+        {
             UnloadUnusedAssetsImmediate();
+            // One full managed collection per level switch: the old scene's garbage goes now,
+            // while the switch stalls anyway, not in a collection during the new scene's frames.
+            if (IsScriptingInitialized() && IsScriptingMainThread())
+                mono_gc_collect(mono_gc_max_generation());
+        }
         // One particle pass, so that the new scene's systems have particles and bounds before
         // its first frame is drawn.
         ParticleSystem::BeginUpdateAll();

@@ -355,7 +355,7 @@ TEST(ManagedFrames, TheMenuScreenTourFramesMatchTheirGoldenImages)
             goldentest::ExpectMatchesGoldenImage(frame, golden);
     }
     // The other shops' frames, probed: the panel's ground at its left edge, the dimmed backdrop
-    // beside it and the shop's buy button.
+    // beside it, the shop's buy button and the coin button, brought in front of the backdrop.
     struct Shot
     {
         const char* name;
@@ -375,6 +375,8 @@ TEST(ManagedFrames, TheMenuScreenTourFramesMatchTheirGoldenImages)
         EXPECT_TRUE(near(48, 568, 46, 56, 122)) << shot.name << ": the panel's ground";
         EXPECT_TRUE(near(10, 568, 12, 18, 14)) << shot.name << ": the dimmed backdrop";
         EXPECT_TRUE(near(shot.buyX, shot.buyY, 60, 180, 90)) << shot.name << ": the buy button";
+        const uint8_t* coins = &frame.rgba[(size_t(50) * size_t(frame.width) + size_t(200)) * 4];
+        EXPECT_TRUE(coins[2] > 190 && coins[2] > coins[0] + 100) << shot.name << ": the coin button, not dimmed";
     }
     // The map plays its figures and the code and reload screens lie over it: probed. The map's
     // buttons: play (green), the next arrow at full and the previous one at half alpha, the

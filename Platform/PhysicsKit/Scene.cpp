@@ -286,7 +286,14 @@ Scene::Scene() : m_Impl(std::make_unique<Impl>())
     m_Materials.push_back(MaterialDesc{0.6f, 0.6f, 0.0f, kCombineAverage, kCombineAverage});
     m_MaterialUsed.push_back(true);
     Impl& s = *m_Impl;
-    s.configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools hold 4,096 contact manifolds and 4,096 pair algorithms, written
+    // through when made: about 9 MB per scene, resident from the start. A quarter of that
+    // still holds a thousand bodies resting on the ground; the dispatcher takes any pair past
+    // the pools from the heap.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    s.configuration = std::make_unique<btDefaultCollisionConfiguration>(pools);
     s.dispatcher = std::make_unique<btCollisionDispatcher>(s.configuration.get());
     s.broadphase = std::make_unique<btDbvtBroadphase>();
     s.solver = std::make_unique<btSequentialImpulseConstraintSolver>();

@@ -63,6 +63,22 @@ void BehaviourListNode::RemoveFromList()
     m_Slots = nullptr;
 }
 
+void BehaviourListNode::SetCallRecord(void* object, const void* method)
+{
+    if (!m_Slots)
+        return;
+    BehaviourSlots::Slot& slot = m_Slots->slots[m_Index];
+    slot.object = object;
+    slot.method = method;
+}
+
+namespace
+{
+BehaviourSlotCall g_SlotCall = nullptr;
+}
+
+void SetBehaviourSlotCall(BehaviourSlotCall call) { g_SlotCall = call; }
+
 BaseBehaviourManager::~BaseBehaviourManager()
 {
     for (auto& entry : m_Lists)
@@ -119,7 +135,7 @@ void BaseBehaviourManager::AddBehaviour(BehaviourListNode& node, int executionOr
     BehaviourSlots& pending = it->second->pending;
     node.m_Slots = &pending;
     node.m_Index = uint32_t(pending.slots.size());
-    pending.slots.push_back(BehaviourSlots::Slot{node.behaviour, &node});
+    pending.slots.push_back(BehaviourSlots::Slot{node.behaviour, &node, nullptr, nullptr});
 }
 
 void BaseBehaviourManager::IntegrateLists()
@@ -138,14 +154,15 @@ void BaseBehaviourManager::IntegrateLists()
 template <typename Call>
 void BaseBehaviourManager::CommonUpdate(Call call)
 {
-    // How far ahead the walk loads behaviours (about one memory latency of calls), and then,
-    // half as far ahead, the managed object of a behaviour already loaded, which the call
-    // reads next.
+    // How far ahead the walk loads what a call reads (about one memory latency of calls):
+    // a slot's script object when it holds a call record, else the behaviour, and then, half
+    // as far ahead, the script object of a behaviour already loaded.
     constexpr size_t kAhead = 24;
     constexpr size_t kObjectAhead = 12;
     IntegrateLists();
     ++m_Passes;
     ++m_Walking;
+    const BehaviourSlotCall slotCall = g_SlotCall;
     for (auto& entry : m_Lists)
     {
         BehaviourSlots& active = entry.second->active;
@@ -158,11 +175,22 @@ void BaseBehaviourManager::CommonUpdate(Call call)
             // A behaviour's first 64 bytes hold what the call reads: one cache line, since
             // objects that size start on a line.
             if (i + kAhead < end)
-                if (const Behaviour* ahead = active.slots[i + kAhead].behaviour)
-                    __builtin_prefetch(ahead);
+            {
+                const BehaviourSlots::Slot& ahead = active.slots[i + kAhead];
+                if (ahead.object)
+                    __builtin_prefetch(ahead.object);
+                else if (ahead.behaviour)
+                    __builtin_prefetch(ahead.behaviour);
+            }
             if (i + kObjectAhead < end)
-                if (const Behaviour* ahead = active.slots[i + kObjectAhead].behaviour)
-                    __builtin_prefetch(ahead->GetCachedScriptingObject());
+            {
+                const BehaviourSlots::Slot& ahead = active.slots[i + kObjectAhead];
+                if (!ahead.object && ahead.behaviour)
+                    __builtin_prefetch(ahead.behaviour->GetCachedScriptingObject());
+            }
+            const BehaviourSlots::Slot& slot = active.slots[i];
+            if (slot.object && slotCall && slotCall(slot.object, slot.method))
+                continue;
             if (Behaviour* behaviour = active.slots[i].behaviour)
                 call(*behaviour);
         }

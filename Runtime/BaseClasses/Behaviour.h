@@ -27,6 +27,9 @@ struct BehaviourListNode
     bool IsInList() const { return m_Slots != nullptr; }
     // Empties the slot at once (a dispatcher in the middle of its walk skips it).
     void RemoveFromList();
+    // The call record of the slot (see BehaviourSlotCall); nothing while not listed.
+    void SetCallRecord(void* object, const void* method);
+    void ClearCallRecord() { SetCallRecord(nullptr, nullptr); }
 
 private:
     friend class BaseBehaviourManager;
@@ -71,19 +74,30 @@ void Behaviour::Transfer(TransferFunction& transfer)
     }
 }
 
+// The short form of a per-frame call, installed by the scripting layer: a behaviour that
+// passed every check of its full call leaves in its slot what the call needs (its script
+// object and method record), and the walk hands those here without reading the behaviour.
+// False when the call must go the full way after all.
+using BehaviourSlotCall = bool (*)(void* object, const void* method);
+void SetBehaviourSlotCall(BehaviourSlotCall call);
+
 // The shared dispatcher: behaviours by ascending execution order, then in the order they were
 // added; additions during a pass wait for the next pass, removals take effect at once.
 //
 // Each execution order keeps its behaviours in an array that the pass walks front to back:
 // the behaviours themselves lie scattered in memory, and an array lets the walk load the
-// ones a few steps ahead while it calls the current one. A removal empties its slot; the
-// empty slots are squeezed out at the start of a later pass.
+// ones a few steps ahead while it calls the current one, or read a slot's call record in
+// place of the behaviour. A removal empties its slot; the empty slots are squeezed out at the
+// start of a later pass.
 struct BehaviourSlots
 {
     struct Slot
     {
         Behaviour* behaviour;
         BehaviourListNode* node;
+        // The call record: set by the behaviour, emptied with the slot.
+        void* object = nullptr;
+        const void* method = nullptr;
     };
     std::vector<Slot> slots;
     size_t empty = 0;

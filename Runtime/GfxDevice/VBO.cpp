@@ -53,10 +53,11 @@ void BufferedVBO::UnloadSourceVertices()
     m_AllocatedSize = 0;
 }
 
-void BufferedVBO::BufferAllVertexData(const VertexBufferData& buffer)
+bool BufferedVBO::LayOutVertexData(const VertexBufferData& buffer)
 {
     std::memcpy(m_Channels, buffer.channels, sizeof(m_Channels));
     uint32_t size = 0;
+    bool inPlace = buffer.buffer != nullptr;
     for (int s = 0; s < kMaxVertexStreams; ++s)
     {
         m_PackedStreams[s] = StreamInfo();
@@ -64,17 +65,24 @@ void BufferedVBO::BufferAllVertexData(const VertexBufferData& buffer)
             continue;
         m_PackedStreams[s] = buffer.streams[s];
         m_PackedStreams[s].offset = size;
+        inPlace = inPlace && buffer.streams[s].offset == size;
         size = (size + uint32_t(buffer.streams[s].stride) * uint32_t(buffer.vertexCount) + 15u) & ~15u;
     }
-    const int wanted = int(size) + 16;
+    m_DataSize = int(size);
+    m_VertexCount = buffer.vertexCount;
+    return inPlace && buffer.bufferSize >= int(size);
+}
+
+void BufferedVBO::BufferAllVertexData(const VertexBufferData& buffer)
+{
+    LayOutVertexData(buffer);
+    const int wanted = m_DataSize + 16;
     if (wanted != m_AllocatedSize)
     {
         UnloadSourceVertices();
         m_VertexData = static_cast<uint8_t*>(QUARN_MALLOC_ALIGNED(kMemVertexData, size_t(wanted), 32));
         m_AllocatedSize = wanted;
     }
-    m_DataSize = int(size);
-    m_VertexCount = buffer.vertexCount;
     for (int s = 0; s < kMaxVertexStreams; ++s)
         if (buffer.streams[s].channelMask != 0 && buffer.buffer)
             std::memcpy(m_VertexData + m_PackedStreams[s].offset, buffer.buffer + buffer.streams[s].offset,

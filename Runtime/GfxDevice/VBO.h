@@ -137,6 +137,9 @@ public:
 
 protected:
     void BufferAllVertexData(const VertexBufferData& buffer);
+    // Lays the streams of `buffer` out as the copy would hold them, without copying. True
+    // when the source bytes already lie that way, so that they can be handed on as they stand.
+    bool LayOutVertexData(const VertexBufferData& buffer);
 
     ChannelInfo m_Channels[kShaderChannelCount];
     StreamInfo m_PackedStreams[kMaxVertexStreams];

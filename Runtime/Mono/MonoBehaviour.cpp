@@ -289,6 +289,9 @@ void MonoBehaviour::ReleaseScriptInstance()
         SetCachedScriptingObject(nullptr);
     }
     m_Methods = nullptr;
+    m_UpdateNode.ClearCallRecord();
+    m_FixedUpdateNode.ClearCallRecord();
+    m_LateUpdateNode.ClearCallRecord();
     if (m_ScriptCache)
     {
         m_ScriptCache->Release();
@@ -424,11 +427,29 @@ void MonoBehaviour::CallMethodByIndex(int index)
     // The per-frame path calls the method record's fast code directly: no argument block is
     // built and nothing is looked up. The result is ignored; an exception is logged and the
     // frame goes on. The id is read first: the call may destroy the behaviour.
+    // Once the method is known to take that path, the dispatcher's slot keeps the instance
+    // and the method, and later frames call them from there (CallFromSlot): nothing that
+    // was checked here changes without the record going (a release of the instance clears
+    // it, a removal from the dispatcher empties the slot, and a started behaviour stays so).
+    if (method->fastKind.load(std::memory_order_acquire) == kFastCallVoid)
+        if (BehaviourListNode* node = DispatchNode(index))
+            node->SetCallRecord(instance, method);
     const int instanceID = GetInstanceID();
     ScriptingObjectPtr exception = nullptr;
     ScriptingMethodInvokeWithoutArguments(method, instance, &exception);
     if (exception)
         LogScriptingException(exception, instanceID, "");
+}
+
+BehaviourListNode* MonoBehaviour::DispatchNode(int index)
+{
+    switch (index)
+    {
+    case kUpdateMessage: return &m_UpdateNode;
+    case kFixedUpdateMessage: return &m_FixedUpdateNode;
+    case kLateUpdateMessage: return &m_LateUpdateNode;
+    default: return nullptr;
+    }
 }
 
 ScriptingObjectPtr MonoBehaviour::InvokeMethodOrCoroutineChecked(ScriptingMethodPtr method, ScriptingObjectPtr value,
@@ -1251,6 +1272,22 @@ void RaiseScriptError(const std::string& message)
 
 void RegisterMonoBehaviourClass() { RegisterObjectClass<MonoBehaviour>(); }
 
+// The dispatcher's short call (see CallMethodByIndex): the checks that can change without
+// the record going, then the method's fast code. The wrapper holds the behaviour's id.
+bool CallFromSlot(void* object, const void* method)
+{
+    ScriptingObjectPtr instance = static_cast<ScriptingObjectPtr>(object);
+    if (!IsScriptingMainThread() || !ScriptingWrapperGetCachedPtr(instance))
+        return false;
+    const int instanceID = ScriptingWrapperGetInstanceID(instance);
+    ScriptingObjectPtr exception = nullptr;
+    if (!ScriptingMethodTryInvokeVoid(static_cast<ScriptingMethodPtr>(const_cast<void*>(method)), instance, &exception))
+        return false;
+    if (exception)
+        LogScriptingException(exception, instanceID, "");
+    return true;
+}
+
 void InitializeMonoBehaviourClass()
 {
     RegisterAllMessagesCallback(MonoBehaviour::kClassID, &MonoBehaviour::HandleEngineMessage, &MonoBehaviour::CanHandleEngineMessage);
@@ -1261,6 +1298,7 @@ void InitializeMonoBehaviourClass()
     InstallComponentRuleHooks();
     InstallGUIHooks();
     SetScriptErrorHook(&RaiseScriptError);
+    SetBehaviourSlotCall(&CallFromSlot);
 }
 
 void CleanupMonoBehaviourClass()
@@ -1271,6 +1309,7 @@ void CleanupMonoBehaviourClass()
     SetScriptComponentHooks(ScriptComponentHooks());
     SetGUIScriptingHooks(GUIScriptingHooks());
     SetScriptErrorHook(nullptr);
+    SetBehaviourSlotCall(nullptr);
 }
 } // namespace
 

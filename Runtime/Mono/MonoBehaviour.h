@@ -138,6 +138,8 @@ private:
     void ChangeScriptInstance(ScriptingObjectPtr instance);
     // Main, then Start, once; false when they destroyed the component.
     bool EnsureStarted();
+    // The dispatcher node of a per-frame message index; null for any other.
+    BehaviourListNode* DispatchNode(int index);
     void CallAwake();
     void AddToDispatchLists();
     // The render manager's OnRenderObject list (through RenderObjectHooks.h).

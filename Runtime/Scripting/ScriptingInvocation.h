@@ -114,15 +114,21 @@ ScriptingObjectPtr ScriptingMethodInvoke(ScriptingMethodPtr method, ScriptingObj
 // The per-frame form: an instance method without arguments whose result is not wanted. A
 // method whose fast code is known to return nothing is called straight through it; every
 // other goes through ScriptingMethodInvoke (which decides its fast code on the first call).
+// Its first half alone: false, and nothing called, unless the fast code returns nothing.
+__attribute__((always_inline)) inline bool ScriptingMethodTryInvokeVoid(ScriptingMethodPtr method, ScriptingObjectPtr object, ScriptingObjectPtr* exception)
+{
+    if (method->fastKind.load(std::memory_order_acquire) != kFastCallVoid)
+        return false;
+    MonoException* raised = nullptr;
+    reinterpret_cast<void (*)(MonoObject*, MonoException**)>(method->fastCode.load(std::memory_order_relaxed))(object, &raised);
+    *exception = reinterpret_cast<ScriptingObjectPtr>(raised);
+    return true;
+}
+
 __attribute__((always_inline)) inline void ScriptingMethodInvokeWithoutArguments(ScriptingMethodPtr method, ScriptingObjectPtr object, ScriptingObjectPtr* exception)
 {
-    if (method->fastKind.load(std::memory_order_acquire) == kFastCallVoid)
-    {
-        MonoException* raised = nullptr;
-        reinterpret_cast<void (*)(MonoObject*, MonoException**)>(method->fastCode.load(std::memory_order_relaxed))(object, &raised);
-        *exception = reinterpret_cast<ScriptingObjectPtr>(raised);
+    if (ScriptingMethodTryInvokeVoid(method, object, exception))
         return;
-    }
     ScriptingArguments none;
     ScriptingMethodInvoke(method, object, none, exception);
 }

@@ -283,6 +283,31 @@ def add_component(s, name, component):
         if o["class"] == "GameObject" and o["name"] == name:
             o["fields"]["m_Component"].append({"first": cid, "second": "@%s/%s" % (name, short)})
     s.objects.append({"class": "MonoBehaviour", "name": name + "/" + short, "script": short, "fields": fields})
+# The coin button's and the coin counter's depths at rest (the controller's own values).
+COINS_BUTTON_DEPTH = -0.9
+COINS_COUNTER_DEPTH = -0.901
+
+
+# The screens each menu scene is laid out for (portrait): phones, and the large screens.
+PHONE_SCREEN = (640, 1136)
+LARGE_SCREEN = (1536, 2048)
+# The map HUD's screen anchors: object, phone pixel offset from the screen's centre, depth.
+HUD_ANCHORS = []
+
+
+def viewport_anchored(x, y, z, screen=PHONE_SCREEN):
+    """A screen anchor at the viewport point where the phone layout's pixel (x, y) from the
+    centre falls on `screen`: the map HUD keeps the phone's layout (the camera shows the same
+    world height on every portrait screen)."""
+    w, h = screen
+    return screen_anchored(0, 0, z, 0.5 + x * h / (1136.0 * w), 0.5 + y / 1136.0)
+
+
+def hud_anchor(m, name, parent, x, y, z):
+    HUD_ANCHORS.append((name, x, y, z))
+    m.obj(name, parent, x, y, components=[viewport_anchored(x, y, z)])
+
+
 def map_hud(m):
     """The map screen's own buttons over the map (under the map's root, so the title hides them):
     the coin and lives counters with the lives countdown at the top, the episode arrows with
@@ -292,12 +317,20 @@ def map_hud(m):
     s.add(hud, parent=MAP_ROOT, position=vec(CENTRE_X, 0, -0.35))
     captions = []
 
-    def caption(name, x, y):
-        captions.append(m.label(name, "", hud, x, y, size=0.7))
+    def caption(name, x, y, parent=hud):
+        captions.append(m.label(name, "", parent, x, y, size=0.7))
 
-    r["coinsButton"] = m.image(hud + "/Coins", "btn_blue", hud, -190, 500)
-    m.image(hud + "/Coins Icon", "coin", hud, -250, 500, z=-0.03)
-    r["coinsText"] = m.text(hud + "/Coins Count", hud, -170, 506, size=0.0021)
+    # The coin button and the coin counter each stand under a screen anchor of their own: the
+    # shops that sell for coins (10, 21, 25) bring both in front of their panel and take them
+    # back when they close. At rest both are in front of the dimmed backdrop.
+    anchor = hud + "/Coins Anchor"
+    hud_anchor(m, anchor, hud, -190, 500, COINS_BUTTON_DEPTH)
+    r["coinsButton"] = m.image(anchor + "/Coins", "btn_blue", anchor, 0, 0)
+    counter = hud + "/Coins Counter"
+    hud_anchor(m, counter, hud, -190, 500, COINS_COUNTER_DEPTH)
+    r["coinsCounterAnchor"] = "@%s/ScreenAnchor" % counter
+    m.image(counter + "/Coins Icon", "coin", counter, -60, 0, z=-0.03)
+    r["coinsText"] = m.text(counter + "/Coins Count", counter, 20, 6, size=0.0021)
     r["livesButton"] = m.image(hud + "/Lives", "btn_red", hud, 190, 500)
     m.obj(hud + "/Lives Count", hud, 130, 500, -0.04, components=[(114, "script:AtlasSprite", {
         "atlas": "@%sCharacters/PackedImage" % MAP_PREFIX, "glyphPrefab": "@%sGlyph" % MAP_PREFIX, "text": "5", "size": 30, "spacing": 25,
@@ -316,7 +349,7 @@ def map_hud(m):
         (114, "script:TextMeshFitter", {"boxSize": {"x": 110, "y": 40}, "minScale": 0.5})])
     m.text(timer + "/Second Line", timer, 0, -30, size=0.0016)
     r["livesTimerText"] = "@%s/TextMesh" % timer
-    caption(hud + "/Coins Caption", -190, 455)
+    caption(anchor + "/Coins Caption", 0, -45, anchor)
     caption(hud + "/Lives Caption", 190, 455)
 
     # The play button: the level reached (or its episode's gate).
@@ -738,6 +771,11 @@ def write_scene(name, menu_objects, fields):
             kept = [o for o in json.load(f)["objects"] if o["name"].startswith(MAP_PREFIX)]
     s = Scene()
     s.objects = json.loads(json.dumps(menu_objects))
+    if name == "MenuLarge":
+        anchors = dict((a + "/ScreenAnchor", viewport_anchored(x, y, z, LARGE_SCREEN)[2]) for a, x, y, z in HUD_ANCHORS)
+        for o in s.objects:
+            if o["name"] in anchors:
+                o["fields"].update(json.loads(json.dumps(anchors[o["name"]])))
     f = dict(fields)
     names = set(o["name"] for o in kept)
     if MAP_PREFIX + "Episode View/MapEpisodeView" in names:

@@ -150,13 +150,21 @@ int GLES2VBO::GetGLVertexBufferCount() const
 void GLES2VBO::UpdateVertexData(const VertexBufferData& buffer)
 {
     const int oldSize = m_DataSize;
-    BufferAllVertexData(buffer);
     std::memcpy(m_Streams, buffer.streams, sizeof(m_Streams));
     std::memcpy(m_DrawChannels, buffer.channels, sizeof(m_DrawChannels));
-    UploadVertexData(m_DataSize > oldSize);
+    // A static buffer keeps no copy of its vertices once they are in GL: when the source
+    // already lies as the copy would, it goes to GL straight from there.
+    if (!HasStreamOfMode(kStreamModeDynamic) && !HasStreamOfMode(kStreamModeWritePersist) && LayOutVertexData(buffer))
+    {
+        UnloadSourceVertices();
+        UploadVertexData(m_DataSize > oldSize, buffer.buffer);
+        return;
+    }
+    BufferAllVertexData(buffer);
+    UploadVertexData(m_DataSize > oldSize, m_VertexData);
 }
 
-void GLES2VBO::UploadVertexData(bool forceFullStorage)
+void GLES2VBO::UploadVertexData(bool forceFullStorage, const uint8_t* source)
 {
     const bool dynamic = HasStreamOfMode(kStreamModeDynamic);
     const int needed = dynamic ? 3 : 1;
@@ -188,7 +196,8 @@ void GLES2VBO::UploadVertexData(bool forceFullStorage)
     {
         for (int i = 0; i < needed; ++i)
         {
-            if (!m_VertexBuffers[i])
+            const bool fresh = !m_VertexBuffers[i];
+            if (fresh)
                 glGenBuffers(1, &m_VertexBuffers[i]);
             glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffers[i]);
             // A static buffer is overwritten by giving it new storage: the driver then need not
@@ -196,12 +205,16 @@ void GLES2VBO::UploadVertexData(bool forceFullStorage)
             // performance warning for every overwrite of a static buffer).
             if (forceFullStorage || m_VertexUsage == GL_STATIC_DRAW)
             {
-                UnregisterGLBufferMemory(m_VertexBuffers[i]);
-                glBufferData(GL_ARRAY_BUFFER, m_DataSize, m_VertexData, m_VertexUsage);
-                RegisterGLBufferMemory(m_VertexBuffers[i], m_DataSize);
+                glBufferData(GL_ARRAY_BUFFER, m_DataSize, source, m_VertexUsage);
+                // Every buffer of this VBO is recorded at the size of the last upload.
+                if (fresh || m_GLDataSize != m_DataSize)
+                {
+                    UnregisterGLBufferMemory(m_VertexBuffers[i]);
+                    RegisterGLBufferMemory(m_VertexBuffers[i], m_DataSize);
+                }
             }
             else
-                glBufferSubData(GL_ARRAY_BUFFER, 0, m_DataSize, m_VertexData);
+                glBufferSubData(GL_ARRAY_BUFFER, 0, m_DataSize, source);
             CurrentDeviceGLES20().GetFrameStats().AddUpload(m_DataSize);
         }
         m_GLDataSize = m_DataSize;
@@ -235,12 +248,16 @@ void GLES2VBO::UploadIndexData()
         return;
     }
     m_UseGLIndexBuffer = true;
-    if (!m_IndexBuffer)
+    const bool fresh = !m_IndexBuffer;
+    if (fresh)
         glGenBuffers(1, &m_IndexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_IndexBuffer);
-    UnregisterGLBufferMemory(m_IndexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, bytes, m_Indices.empty() ? nullptr : m_Indices.data(), m_IndexUsage);
-    RegisterGLBufferMemory(m_IndexBuffer, bytes);
+    if (fresh || m_IndexBufferSize != bytes)
+    {
+        UnregisterGLBufferMemory(m_IndexBuffer);
+        RegisterGLBufferMemory(m_IndexBuffer, bytes);
+    }
     CurrentDeviceGLES20().GetFrameStats().AddUpload(bytes);
     m_IndexBufferSize = bytes;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
@@ -327,7 +344,7 @@ void GLES2VBO::Recreate()
     const bool hadIndexBuffer = m_IndexBufferSize != 0;
     MarkBuffersLost();
     if (m_DataSize != 0)
-        UploadVertexData(true);
+        UploadVertexData(true, m_VertexData);
     if (hadIndexBuffer)
         UploadIndexData();
 }

@@ -54,7 +54,7 @@ public:
     int GetGLVertexBufferCount() const;
 
 private:
-    void UploadVertexData(bool forceFullStorage);
+    void UploadVertexData(bool forceFullStorage, const uint8_t* source);
     void UploadIndexData();
     void Draw(const ShaderChannelBindings& bindings, uint32_t indexBuffer, const void* indices, int indexCount, int primitiveCount,
               int topology, int vertexCount);

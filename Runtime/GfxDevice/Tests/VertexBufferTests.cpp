@@ -192,6 +192,45 @@ TEST(VertexBuffer, GLBuffersAreCountedInTheMemoryStatistics)
     EXPECT_EQ(ExternalAllocationCount(), before);
 }
 
+// A static upload whose source already lies as the buffer does goes to GL from the source:
+// it draws what the source held, keeps no copy, and the statistics follow every change of size.
+TEST(VertexBuffer, StaticUploadFromItsSourceDrawsAndRecordsEachSize)
+{
+    ResetForDrawing();
+    ClearTo(0, 0, 0, 1);
+    const size_t bytesBefore = ExternalAllocationBytes();
+    VBOPtr vbo(GetGfxDevice().CreateVBO());
+    const uint16_t indices[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    struct Step
+    {
+        int rects;
+        size_t recorded; // vertex and index bytes in GL
+    };
+    const Step steps[] = {{1, 4 * 16 + 12}, {2, 8 * 16 + 24}, {2, 8 * 16 + 24}, {1, 4 * 16 + 12}};
+    for (const Step& step : steps)
+    {
+        std::vector<PosColor> v = Rect(0, 0, 8, 8, 0, 255, 0);
+        if (step.rects == 2)
+        {
+            const std::vector<PosColor> second = Rect(10, 0, 18, 8, 0, 0, 255);
+            v.insert(v.end(), second.begin(), second.end());
+        }
+        VertexBufferData data = PosColorData(v);
+        data.bufferSize = int(v.size() * sizeof(PosColor));
+        vbo->UpdateVertexData(data);
+        vbo->UpdateIndexData({indices, 6 * step.rects});
+        v.assign(v.size(), PosColor{}); // GL holds its own bytes
+        EXPECT_EQ(static_cast<BufferedVBO*>(vbo.get())->GetCPUCopy(), nullptr);
+        EXPECT_EQ(ExternalAllocationBytes() - bytesBefore, step.recorded) << step.rects;
+        ClearTo(0, 0, 0, 1);
+        vbo->DrawVBO(PosColorBindings(), 0, 6 * step.rects, kTopologyTriangles, 0, 4 * step.rects);
+        EXPECT_EQ(ReadPixel(4, 4), (RGBA{0, 255, 0, 255}));
+        EXPECT_EQ(ReadPixel(14, 4), step.rects == 2 ? (RGBA{0, 0, 255, 255}) : (RGBA{0, 0, 0, 255}));
+    }
+    vbo.reset();
+    EXPECT_EQ(ExternalAllocationBytes(), bytesBefore);
+}
+
 TEST(VertexBuffer, QuadIndexConversion)
 {
     const uint16_t quads[8] = {0, 1, 2, 3, 4, 5, 6, 7};

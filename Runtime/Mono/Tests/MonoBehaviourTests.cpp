@@ -531,6 +531,38 @@ TEST_F(ScriptComponents, AnAssemblyReloadDropsEveryScriptInstance)
     EXPECT_TRUE(TakeJournal().empty()); // unbound components call nothing
 }
 
+// From its third frame on, a component is called from what its dispatcher slot keeps: those
+// calls still log exceptions and go on, and stop when the instance goes while the component
+// stays listed.
+TEST_F(ScriptComponents, UpdatesFromTheDispatchSlotLogExceptionsAndStopWhenTheInstanceGoes)
+{
+    Spawn("Thrower", "Thrower");
+    GameObject* counter = Spawn("Counter", "Counter");
+    {
+        LogCapture log;
+        for (int frame = 0; frame < 4; ++frame)
+            RunFrame();
+        const std::string text = log.Text();
+        size_t thrown = 0;
+        for (size_t at = text.find("Update failed on purpose"); at != std::string::npos; at = text.find("Update failed on purpose", at + 1))
+            ++thrown;
+        EXPECT_EQ(thrown, 4u) << text;
+    }
+    EXPECT_EQ(TakeJournal().size(), 8u);
+    EXPECT_TRUE(ScriptOf(*counter)->IsAddedToManager());
+    MonoManagerReloadHooks hooks;
+    FillMonoBehaviourReloadHooks(hooks);
+    SetMonoManagerReloadHooks(hooks);
+    {
+        LogCapture log; // a second load in one process is reported
+        EXPECT_TRUE(GetMonoManager().ReloadAssembly());
+    }
+    SetMonoManagerReloadHooks(MonoManagerReloadHooks());
+    EXPECT_TRUE(ScriptOf(*counter)->IsAddedToManager()); // still listed, its instance gone
+    RunFrame();
+    EXPECT_TRUE(TakeJournal().empty());
+}
+
 TEST_F(ScriptComponents, EngineMessagesCarryTheirValueAndSkipDisabledComponentsWhenAsked)
 {
     GameObject* go = Spawn("Receiver", "Receiver");

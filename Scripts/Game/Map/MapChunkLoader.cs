@@ -63,6 +63,22 @@ public class MapChunkLoader : MonoBehaviour
             map.flipStartTime = Time.time + scrollHold;
     }
 
+    // Builds the managed pieces of the window when the map starts (a scene load hides the
+    // cost), with one release after them; the window stays and no flip is held. A flip into
+    // the window then finds its pieces built and runs no object walk of its own, and a map that
+    // starts on a managed piece shows its content at once.
+    public static void LoadWindow()
+    {
+        WorldMap map = WorldMap.Instance;
+        if (map == null)
+            return;
+        bool built = false;
+        for (int i = Mathf.Max(windowStart, firstManagedPiece); i < map.pages.Count && i <= windowStart + windowSize; i++)
+            built |= Load(i);
+        if (built)
+            Resources.UnloadUnusedAssets();
+    }
+
     public static void LoadPiece(int i)
     {
         if (Load(i))

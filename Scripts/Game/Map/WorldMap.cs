@@ -118,6 +118,7 @@ public class WorldMap : Singleton<WorldMap>
         }
         else
             ShowPage(MenuController.returnEpisode >= 0 ? Mathf.Min(MenuController.returnEpisode, Mathf.Max(pages.Count - 1, 0)) : playerPage);
+        MapChunkLoader.LoadWindow();
         lastScreenWidth = Screen.width;
         FitCamera();
         Application.targetFrameRate = 60;

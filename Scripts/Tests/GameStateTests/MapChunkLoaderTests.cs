@@ -140,6 +140,39 @@ namespace QuarnTests
             Assert.AreEqual("kept", texts[1], "setting 1 still kept");
         }
 
+        // What the map builds as it starts: the window's pieces with the current one's texts,
+        // the window kept and no flip held; a flip into the window then builds nothing.
+        [Test]
+        public static void TheWindowBuiltAtTheStartLeavesAFlipIntoItNothingToBuild()
+        {
+            WorldMap m = FreshMap();
+            m.currentPage = 19;
+            MapChunkLoader.ResetPieceTexts();
+            MapChunkLoader.windowStart = 13;
+            List<string> logged = StateFixture.Logged(delegate { MapChunkLoader.LoadWindow(); });
+            Assert.AreEqual("13 14 15 16 17 18 19 20", Loaded(m), "the window's pieces");
+            foreach (string line in logged)
+                Assert.IsFalse(line.Contains("no content"), "every piece of the window found: " + line);
+            Assert.AreEqual(13, MapChunkLoader.windowStart, "the window stays");
+            Assert.AreEqual(0.0f, m.flipStartTime, "no flip held");
+            Assert.AreEqual("Over the hill", MapChunkLoader.pieceTexts[2], "the current piece's texts");
+            for (int i = 0; i < MapChunkLoader.firstManagedPiece; i++)
+                Assert.AreEqual(0, m.pages[i].transform.childCount, "permanent piece " + i + " untouched");
+
+            Transform[] firsts = new Transform[PageCount];
+            int[] counts = new int[PageCount];
+            for (int i = 13; i <= 20; i++)
+            {
+                firsts[i] = m.pages[i].transform.GetChild(0);
+                counts[i] = m.pages[i].transform.childCount;
+            }
+            MapChunkLoader.EnsureLoaded(14);
+            for (int i = 13; i <= 20; i++)
+                Assert.IsTrue(m.pages[i].transform.childCount == counts[i] && m.pages[i].transform.GetChild(0) == firsts[i],
+                              "a flip into the window builds piece " + i + " no second time");
+            MapChunkLoader.windowStart = 13;
+        }
+
         [Test]
         public static void TheCurrentPieceReadsItsTextsWhenItIsBuilt()
         {

@@ -5,7 +5,7 @@ namespace QuarnTests
 {
     // The game's map pieces 13 and 14, as the map-piece loader takes them from the resources:
     // a picture, a path of sixteen waypoints whose animation has its atlas, which knows the
-    // waypoints' image, and a text file of known settings.
+    // waypoints' image, and a text file of known settings; the map builds both as it starts.
     public static class GameMapPieceTests
     {
         [Test]
@@ -17,6 +17,12 @@ namespace QuarnTests
             for (int i = 0; i < 120 && WorldMap.Instance == null; i++)
                 yield return null;
             Assert.IsTrue(WorldMap.Instance != null, "the page carousel's scene: " + Application.loadedLevelName);
+            // The map builds its loader's window as it starts: pieces 13 and 14 hold their
+            // content before any flip reaches them.
+            yield return null;
+            WorldMap map = WorldMap.Instance;
+            for (int piece = 13; piece <= 14; piece++)
+                Assert.IsTrue(map.pages[piece].transform.childCount > 0, "piece " + piece + " built as the map starts");
             using (LogCapture log = new LogCapture())
             {
                 WorldMapBuilder[] made = new WorldMapBuilder[2];

@@ -48,5 +48,33 @@ namespace QuarnTests
                 Assert.AreEqual(afterFirst, LoadedObjects(), "objects loaded after pass " + pass);
             }
         }
+
+        // Garbage old enough to have left the young generation (a full collection moved it),
+        // with no reference left once this returns: only a full collection frees it.
+        static System.WeakReference OldGarbage()
+        {
+            object garbage = new byte[1024];
+            System.GC.Collect();
+            return new System.WeakReference(garbage);
+        }
+
+        // A level switch ends with one full managed collection: what the old scene left for the
+        // collector goes with the switch, not in a collection during the new scene's frames.
+        [Test]
+        public static IEnumerator ALevelSwitchCollectsTheOldGenerationsGarbage()
+        {
+            System.WeakReference old = OldGarbage();
+            // Off this frame's stack before the switch (the collector scans stacks loosely).
+            yield return null;
+            Assert.IsTrue(old.IsAlive, "no collection has run since");
+            int full = System.GC.CollectionCount(System.GC.MaxGeneration);
+            // Straight to the title (the loading scene runs a collection of its own).
+            Application.LoadLevel(Next);
+            for (int frames = 0; GameObject.Find("Title Camera") == null && frames < FrameLimit; frames++)
+                yield return null;
+            Assert.IsTrue(GameObject.Find("Title Camera") != null, "the title scene is in");
+            Assert.IsTrue(System.GC.CollectionCount(System.GC.MaxGeneration) > full, "a full collection ran");
+            Assert.IsFalse(old.IsAlive, "the old garbage is gone");
+        }
     }
 }

@@ -75,6 +75,29 @@ namespace QuarnTests.Menus
             LabelsShown(panel, what);
         }
 
+        static float Distance(Transform t) { return ScreenUtil.GetCamera().WorldToScreenPoint(t.position).z; }
+
+        // A shop that sells for coins brings the coin button and the coin counter (its icon and
+        // count) in front of its panel, the counter in front of the button; `shop` false: both
+        // back at their resting depths, the counter still in front of the button.
+        static void CoinCounterInFront(ScriptedMenu m, GameObject panel, bool shop, string what)
+        {
+            Assert.IsTrue(m.coinsCounterAnchor != null, what + ": the coin counter's anchor");
+            Transform button = m.coinsButton.transform, count = m.coinsText.transform;
+            Assert.IsTrue(count.IsChildOf(m.coinsCounterAnchor.transform), what + ": the count moves with the counter");
+            float rest = shop ? -1.01f : -0.9f;
+            Assert.IsTrue(Mathf.Abs(button.parent.position.z - rest) < 1e-4f, what + ": the coin button's depth " + button.parent.position.z);
+            Assert.IsTrue(Mathf.Abs(m.coinsCounterAnchor.transform.position.z - (rest - (shop ? 0.01f : 0.001f))) < 1e-4f,
+                          what + ": the coin counter's depth " + m.coinsCounterAnchor.transform.position.z);
+            Assert.IsTrue(Distance(count) < Distance(button), what + ": the count in front of its button");
+            if (!shop)
+                return;
+            float front = float.MaxValue;
+            foreach (Renderer r in panel.GetComponentsInChildren<Renderer>())
+                front = Mathf.Min(front, ScreenUtil.GetCamera().WorldToScreenPoint(r.bounds.min).z);
+            Assert.IsTrue(Distance(button) < front, what + ": the coin button in front of every part of the panel");
+        }
+
         // The shops, each reached by taps from the map: the coin shop from the coin button, the
         // lives screens from the lives button (without the upgrade, with no life left, the
         // offer form; with it the plain one), the upgrade shop from the offer, the booster shop
@@ -106,6 +129,7 @@ namespace QuarnTests.Menus
                 Assert.AreEqual(25, m.CurrentScreen, "no upgrade: the lives screen that offers it");
                 yield return Save("menu-lives-offer");
                 Shown(m.screen25Panel, "lives offer");
+                CoinCounterInFront(m, m.screen25Panel, true, "lives offer");
                 Assert.AreEqual("10", m.screen25Label2.text, "no life of five left: a full refill's price");
 
                 yield return Menu.Tap(m.screen25Button3);
@@ -117,6 +141,7 @@ namespace QuarnTests.Menus
                 yield return Menu.Settle(m.screen25Panel);
                 yield return Menu.Tap(m.screen25Button1);
                 Assert.AreEqual(1, m.CurrentScreen, "and the offer to the map");
+                CoinCounterInFront(m, m.screen25Panel, false, "the offer closed");
 
                 GameState.extraLivesOwned = 1;
                 GameState.maxLives = 8;
@@ -127,6 +152,7 @@ namespace QuarnTests.Menus
                 Assert.AreEqual(21, m.CurrentScreen, "with the upgrade: the plain lives screen");
                 yield return Save("menu-lives");
                 Shown(m.livesPanel, "lives");
+                CoinCounterInFront(m, m.livesPanel, true, "lives");
                 Assert.AreEqual("2", m.livesLabel2.text, "two of eight lives missing");
                 yield return Menu.Tap(m.livesButton1);
 
@@ -140,7 +166,9 @@ namespace QuarnTests.Menus
                 yield return Save("menu-booster-shop");
                 Shown(m.boosterShopPanel, "booster shop");
                 Assert.IsTrue(m.boosterShopObject2.activeSelf, "with that booster's picture");
+                CoinCounterInFront(m, m.boosterShopPanel, true, "booster shop");
                 m.ShowScreen(0);
+                CoinCounterInFront(m, m.boosterShopPanel, false, "the booster shop closed");
             }
             finally
             {
