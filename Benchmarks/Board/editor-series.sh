@@ -4,10 +4,45 @@
 # RUNS runs on one worker process against one worker per CPU of the affinity mask (ratio to
 # that many times one worker's rate; goal >= 0.8). Run it pinned to the CPUs to measure on:
 #   flock /tmp/quarn-bench-core14.lock taskset -c 14 Benchmarks/Board/editor-series.sh build/release
-# Usage: editor-series.sh BUILD [RUNS]
+# REPS (default 0) measures, that many times side by side, the ratio with the editor's frames
+# paced while its workers compute, with unpaced frames, and of bare --board-sim processes
+# split the same way, and prints each one's median and spread.
+# Usage: editor-series.sh BUILD [RUNS [REPS]]
 set -euo pipefail
-build=$1 runs=${2:-400}
+build=$1 runs=${2:-400} reps=${3:-0}
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
-XDG_DATA_HOME="$home" QUARN_SERIES_RUNS="$runs" "$build/QuarnPlayer" --run-tests EditorSeriesBenchmark.dll --data "$build/TestData" \
-  --scene Editor --screen 640x1136 --headless 2>/dev/null | grep -E "runs/s|start-up|passed|FAIL"
+run() {
+  rm -rf "$home"/*
+  XDG_DATA_HOME="$home" QUARN_SERIES_RUNS="$runs" "$@" "$build/QuarnPlayer" --run-tests EditorSeriesBenchmark.dll --data "$build/TestData" \
+    --scene Editor --screen 640x1136 --headless 2>/dev/null
+}
+if [ "$reps" -eq 0 ]; then
+  run env | grep -E "runs/s|start-up|passed|FAIL"
+  exit
+fi
+# The same split in bare --board-sim processes, no editor: the floor that process start-up and
+# the machine leave to any series over worker processes.
+bare() {
+  local n=$1 per=$(( (runs + $1 - 1) / $1 )) start end
+  start=$(date +%s.%N)
+  for ((k = 0; k < n; k++)); do
+    XDG_DATA_HOME="$home" "$build/QuarnPlayer" --data "$build/TestData" --headless --board-sim plain6 --first-seed $((k * per)) \
+      --runs $per --moves 30 >/dev/null 2>&1 &
+  done
+  wait
+  end=$(date +%s.%N)
+  echo "$end - $start" | bc
+}
+cpus=$(nproc)
+for i in $(seq "$reps"); do
+  pair=$(run env QUARN_SERIES_PAIR=1 | grep "^pair")
+  one=$(bare 1) all=$(bare "$cpus")
+  echo "$pair bare $(echo "scale=3; $one / ($cpus * $all)" | bc)"
+done | tee "$home.pairs"
+# Median and spread of each column.
+for column in 14 16 18; do
+  name=$(awk -v c=$((column - 1)) 'NR == 1 {print $c}' "$home.pairs")
+  awk -v c=$column '{print $c}' "$home.pairs" | sort -n | awk -v name="$name" '{v[NR] = $1} END {printf "%s median %s (%s-%s) of %d\n", name, v[int((NR + 1) / 2)], v[1], v[NR], NR}'
+done
+rm -f "$home.pairs"

@@ -12,6 +12,7 @@
 #include "Runtime/Misc/WWW.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -131,19 +132,26 @@ namespace Quarn
 {
 namespace
 {
-// The overlay's texture and the program that draws it over the framebuffer.
+// The overlay's texture, the programs that draw it over the framebuffer (its flat pieces in
+// their colours, the others sampled from the texture) and the pieces' vertices.
 struct OverlayDrawer
 {
-    GLuint texture = 0, program = 0, buffer = 0;
-    GLint positionSlot = -1, sampler = -1;
-    // The flat dim under a shown alert, drawn where the image holds nothing else.
-    GLuint dimProgram = 0;
-    GLint dimPositionSlot = -1, dimColour = -1;
+    GLuint texture = 0, program = 0, flatProgram = 0, buffer = 0;
+    GLint positionSlot = -1, sampler = -1, flatPositionSlot = -1, flatColourSlot = -1;
     int textureWidth = 0, textureHeight = 0;
-    uint64_t uploaded = 0;
+    uint64_t uploaded = 0, buffered = 0;
+    int bufferedWidth = 0, bufferedHeight = 0;
+    GLsizei flatVertices = 0, sampledVertices = 0;
     std::vector<uint8_t> rgba;
 };
 OverlayDrawer g_Drawer;
+
+// One corner of a piece: its clip-space position and, for a flat piece, its colour.
+struct OverlayVertex
+{
+    float x, y;
+    uint8_t rgba[4];
+};
 
 double OverlaySeconds()
 {
@@ -193,15 +201,16 @@ bool MakeDrawer()
                                 "void main() { uv = vec2(p.x * 0.5 + 0.5, 0.5 - p.y * 0.5); gl_Position = vec4(p, 0.0, 1.0); }\n";
     static const char* fragment = "precision mediump float; varying vec2 uv; uniform sampler2D overlay;\n"
                                   "void main() { gl_FragColor = texture2D(overlay, uv); }\n";
-    static const char* dimVertex = "attribute vec2 p; void main() { gl_Position = vec4(p, 0.0, 1.0); }\n";
-    static const char* dimFragment = "precision mediump float; uniform vec4 colour;\n"
-                                     "void main() { gl_FragColor = colour; }\n";
+    static const char* flatVertex = "attribute vec2 p; attribute vec4 c; varying vec4 colour;\n"
+                                    "void main() { colour = c; gl_Position = vec4(p, 0.0, 1.0); }\n";
+    static const char* flatFragment = "precision mediump float; varying vec4 colour;\n"
+                                      "void main() { gl_FragColor = colour; }\n";
     g_Drawer.program = Link(vertex, fragment);
-    g_Drawer.dimProgram = Link(dimVertex, dimFragment);
-    if (!g_Drawer.program || !g_Drawer.dimProgram)
+    g_Drawer.flatProgram = Link(flatVertex, flatFragment);
+    if (!g_Drawer.program || !g_Drawer.flatProgram)
         return false;
-    g_Drawer.dimPositionSlot = glGetAttribLocation(g_Drawer.dimProgram, "p");
-    g_Drawer.dimColour = glGetUniformLocation(g_Drawer.dimProgram, "colour");
+    g_Drawer.flatPositionSlot = glGetAttribLocation(g_Drawer.flatProgram, "p");
+    g_Drawer.flatColourSlot = glGetAttribLocation(g_Drawer.flatProgram, "c");
     g_Drawer.positionSlot = glGetAttribLocation(g_Drawer.program, "p");
     g_Drawer.sampler = glGetUniformLocation(g_Drawer.program, "overlay");
     glGenBuffers(1, &g_Drawer.buffer);
@@ -242,21 +251,40 @@ void Upload(const pexla::uikit::OverlayImage& o, const pexla::uikit::PixelRect& 
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 }
 
-void Quad(GLint slot, float x0, float y0, float x1, float y1)
+// Fills the vertex buffer with the overlay's pieces as triangles, the flat ones first.
+void BufferPieces(const pexla::uikit::OverlayImage& o, int width, int height)
 {
-    const float quad[] = {x0, y0, x1, y0, x0, y1, x1, y1};
+    std::vector<OverlayVertex> vertices;
+    vertices.reserve(o.pieces.size() * 6);
+    for (int sampled = 0; sampled < 2; ++sampled)
+    {
+        for (const pexla::uikit::OverlayPiece& piece : o.pieces)
+        {
+            if (piece.sampled != (sampled == 1))
+                continue;
+            // Pixel rectangles to clip space (the image's rows start at the top).
+            const pexla::uikit::PixelRect& r = piece.rect;
+            const float x0 = float(r.x) / float(width) * 2 - 1, x1 = float(r.x + r.width) / float(width) * 2 - 1;
+            const float y0 = 1 - float(r.y + r.height) / float(height) * 2, y1 = 1 - float(r.y) / float(height) * 2;
+            const uint32_t c = piece.colour;
+            const uint8_t rgba[4] = {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), uint8_t(c >> 24)};
+            for (const auto& corner : {std::make_pair(x0, y0), std::make_pair(x1, y0), std::make_pair(x0, y1), std::make_pair(x1, y0),
+                                       std::make_pair(x1, y1), std::make_pair(x0, y1)})
+                vertices.push_back({corner.first, corner.second, {rgba[0], rgba[1], rgba[2], rgba[3]}});
+        }
+        if (sampled == 0)
+            g_Drawer.flatVertices = GLsizei(vertices.size());
+    }
+    g_Drawer.sampledVertices = GLsizei(vertices.size()) - g_Drawer.flatVertices;
     glBindBuffer(GL_ARRAY_BUFFER, g_Drawer.buffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
-    glEnableVertexAttribArray(GLuint(slot));
-    glVertexAttribPointer(GLuint(slot), 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glDisableVertexAttribArray(GLuint(slot));
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(OverlayVertex)), vertices.data(), GL_DYNAMIC_DRAW);
 }
 
-// Draws the overlay (premultiplied alpha) over the bound framebuffer: under a shown alert its
-// dim as a flat colour where the image holds nothing else, and the image where it holds views
-// or the alert, uploaded where it changed. The graphics device is told its state changed
-// behind it.
+} // namespace
+
+// Draws the overlay (premultiplied alpha) over the bound framebuffer: its flat pieces (under a
+// shown alert most of the frame is its dim alone) in their colours, the rest sampled from the
+// texture, uploaded where it changed. The graphics device is told its state changed behind it.
 void DrawNativeViews(int width, int height)
 {
     const pexla::uikit::OverlayImage* o = pexla::uikit::UpdateOverlay(width, height, OverlaySeconds());
@@ -278,6 +306,13 @@ void DrawNativeViews(int width, int height)
         Upload(*o, g_Drawer.uploaded + 1 == o->version ? o->changed : o->content);
         g_Drawer.uploaded = o->version;
     }
+    if (g_Drawer.buffered != o->version || g_Drawer.bufferedWidth != width || g_Drawer.bufferedHeight != height)
+    {
+        BufferPieces(*o, width, height);
+        g_Drawer.buffered = o->version;
+        g_Drawer.bufferedWidth = width;
+        g_Drawer.bufferedHeight = height;
+    }
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -286,35 +321,33 @@ void DrawNativeViews(int width, int height)
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    // Pixel rectangles to clip space (the image's rows start at the top).
-    auto quad = [&](GLint slot, const pexla::uikit::PixelRect& r) {
-        if (r.Empty())
-            return;
-        const float x0 = float(r.x) / float(width) * 2 - 1, x1 = float(r.x + r.width) / float(width) * 2 - 1;
-        const float top = 1 - float(r.y) / float(height) * 2, bottom = 1 - float(r.y + r.height) / float(height) * 2;
-        Quad(slot, x0, bottom, x1, top);
-    };
-    const pexla::uikit::PixelRect& b = o->bounds;
-    const pexla::uikit::PixelRect& c = o->content;
-    if (o->dim > 0)
+    glBindBuffer(GL_ARRAY_BUFFER, g_Drawer.buffer);
+    const GLsizei stride = sizeof(OverlayVertex);
+    if (g_Drawer.flatVertices > 0)
     {
-        // The dim alone, as a flat colour: the bands of the bounds around the content.
-        glUseProgram(g_Drawer.dimProgram);
-        glUniform4f(g_Drawer.dimColour, 0, 0, 0, float(o->dim) / 255.0f);
-        for (const pexla::uikit::PixelRect& band : pexla::uikit::BandsAround(b, c))
-            quad(g_Drawer.dimPositionSlot, band);
+        glUseProgram(g_Drawer.flatProgram);
+        glEnableVertexAttribArray(GLuint(g_Drawer.flatPositionSlot));
+        glEnableVertexAttribArray(GLuint(g_Drawer.flatColourSlot));
+        glVertexAttribPointer(GLuint(g_Drawer.flatPositionSlot), 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glVertexAttribPointer(GLuint(g_Drawer.flatColourSlot), 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<const void*>(offsetof(OverlayVertex, rgba)));
+        glDrawArrays(GL_TRIANGLES, 0, g_Drawer.flatVertices);
+        glDisableVertexAttribArray(GLuint(g_Drawer.flatColourSlot));
+        glDisableVertexAttribArray(GLuint(g_Drawer.flatPositionSlot));
     }
-    if (!c.Empty())
+    if (g_Drawer.sampledVertices > 0)
     {
         glUseProgram(g_Drawer.program);
         glUniform1i(g_Drawer.sampler, 0);
-        quad(g_Drawer.positionSlot, c);
+        glEnableVertexAttribArray(GLuint(g_Drawer.positionSlot));
+        glVertexAttribPointer(GLuint(g_Drawer.positionSlot), 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glDrawArrays(GL_TRIANGLES, g_Drawer.flatVertices, g_Drawer.sampledVertices);
+        glDisableVertexAttribArray(GLuint(g_Drawer.positionSlot));
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     if (IsGfxDeviceCreated())
         GetGfxDevice().InvalidateState();
 }
-} // namespace
 
 void BlendNativeViewsOverFrame(uint8_t* rgba, int width, int height)
 {

@@ -10,6 +10,9 @@
 namespace Quarn
 {
 void InstallBindingShellHooks();
+// Draws the native views over the bound framebuffer of that many pixels, as the frame is
+// presented.
+void DrawNativeViews(int width, int height);
 // Blends the native views over a frame read back bottom row first.
 void BlendNativeViewsOverFrame(uint8_t* rgba, int width, int height);
 } // namespace Quarn

@@ -15,6 +15,7 @@ namespace uikit
 {
 namespace
 {
+constexpr int kCell = 16; // the side of the cells the overlay is split into (pixels)
 constexpr double kAlertWidth = 270, kButtonHeight = 44, kMargin = 16, kCorner = 7, kAlertDim = 0.4;
 
 struct Compositor
@@ -377,6 +378,71 @@ std::vector<PixelRect> BandsAround(const PixelRect& b, const PixelRect& c)
     return bands;
 }
 
+std::vector<OverlayPiece> SplitOverlay(const uint8_t* pixels, int stride, const PixelRect& bounds, const PixelRect& content, uint8_t dim,
+                                       int cell)
+{
+    std::vector<OverlayPiece> pieces;
+    if (dim > 0)
+        for (const PixelRect& band : BandsAround(bounds, content))
+            pieces.push_back({band, false, uint32_t(dim) << 24});
+    // Cells on a grid of whole multiples of `cell`, so that the pieces' edges fall on the
+    // rasterizer's blocks; a piece grows down into the row below where that row has a piece
+    // alike over the same columns (few, large pieces draw fastest).
+    const PixelRect& c = content;
+    std::vector<OverlayPiece> growing, row, next; // the pieces reaching the row's top, by x; the row's
+    for (int y = c.y; y < c.y + c.height;)
+    {
+        const int h = std::min((y / cell + 1) * cell, c.y + c.height) - y;
+        row.clear();
+        bool open = false; // whether the row's last piece may grow to the right
+        for (int x = c.x; x < c.x + c.width;)
+        {
+            const int w = std::min((x / cell + 1) * cell, c.x + c.width) - x;
+            const uint8_t* first = pixels + size_t(y) * size_t(stride) + size_t(x) * 4;
+            uint32_t colour;
+            std::memcpy(&colour, first, 4);
+            bool flat = true;
+            for (int r = 0; r < h && flat; ++r)
+            {
+                const uint8_t* p = first + size_t(r) * size_t(stride);
+                for (int i = 0; i < w && flat; ++i)
+                    flat = std::memcmp(p + size_t(i) * 4, &colour, 4) == 0;
+            }
+            const OverlayPiece cellPiece{{x, y, w, h}, !flat, flat ? colour : 0};
+            if (flat && colour == 0)
+                open = false;
+            else if (open && row.back().sampled == cellPiece.sampled && row.back().colour == cellPiece.colour)
+                row.back().rect.width += w;
+            else
+            {
+                row.push_back(cellPiece);
+                open = true;
+            }
+            x += w;
+        }
+        next.clear();
+        size_t g = 0;
+        for (const OverlayPiece& piece : row)
+        {
+            while (g < growing.size() && growing[g].rect.x < piece.rect.x)
+                pieces.push_back(growing[g++]);
+            if (g < growing.size() && growing[g].rect.x == piece.rect.x && growing[g].rect.width == piece.rect.width &&
+                growing[g].sampled == piece.sampled && growing[g].colour == piece.colour)
+            {
+                next.push_back(growing[g++]);
+                next.back().rect.height += h;
+            }
+            else
+                next.push_back(piece);
+        }
+        pieces.insert(pieces.end(), growing.begin() + std::ptrdiff_t(g), growing.end());
+        growing.swap(next);
+        y += h;
+    }
+    pieces.insert(pieces.end(), growing.begin(), growing.end());
+    return pieces;
+}
+
 const OverlayImage* UpdateOverlay(int width, int height, double seconds)
 {
     Compositor& c = C();
@@ -441,8 +507,12 @@ const OverlayImage* UpdateOverlay(int width, int height, double seconds)
             c.spinners = Unite(c.spinners, ToPixels(s, sx, sy, width, height));
     }
     c.empty = bounds.Empty();
-    c.image = {cairo_image_surface_get_data(c.surface), width, height, cairo_image_surface_get_stride(c.surface), ++c.version,
-               bounds, changed, content, dim};
+    const uint8_t* pixels = cairo_image_surface_get_data(c.surface);
+    const int stride = cairo_image_surface_get_stride(c.surface);
+    // The frame draws flat colours far more cheaply than it samples the image, and most of
+    // the views and the alert is flat: only the cells with edges, text or a spinner sample.
+    std::vector<OverlayPiece> pieces = SplitOverlay(pixels, stride, bounds, content, dim, kCell);
+    c.image = {pixels, width, height, stride, ++c.version, bounds, changed, content, dim, std::move(pieces)};
     return c.empty ? nullptr : &c.image;
 }
 

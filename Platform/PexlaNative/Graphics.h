@@ -77,6 +77,14 @@ struct PixelRect
     int x = 0, y = 0, width = 0, height = 0;
     bool Empty() const { return width <= 0 || height <= 0; }
 };
+// A part of the overlay's bounds as the frame draws it: a flat premultiplied ARGB colour (the
+// colour every pixel of it holds), or sampled from the image where its pixels differ.
+struct OverlayPiece
+{
+    PixelRect rect;
+    bool sampled = false;
+    uint32_t colour = 0;
+};
 struct OverlayImage
 {
     const uint8_t* pixels = nullptr;
@@ -88,10 +96,18 @@ struct OverlayImage
     // black at alpha `dim` (0: no dim).
     PixelRect content;
     uint8_t dim = 0;
+    // `bounds` as flat and sampled pieces, each pixel in at most one; pixels in none are clear.
+    std::vector<OverlayPiece> pieces;
 };
 // The parts of `bounds` outside `content` (a rectangle within it), as up to four bands that
 // with `content` cover `bounds` once: above, below, and left and right of `content`.
 std::vector<PixelRect> BandsAround(const PixelRect& bounds, const PixelRect& content);
+// The pieces of `bounds` in an image whose pixels outside `content` are all black at alpha
+// `dim`: the bands around `content` flat, and `content` in cells of `cell` pixels, each flat
+// where all its pixels are equal (left out where they are clear), else sampled; neighbours in
+// a row of cells alike are joined.
+std::vector<OverlayPiece> SplitOverlay(const uint8_t* pixels, int stride, const PixelRect& bounds, const PixelRect& content, uint8_t dim,
+                                       int cell);
 // Brings the overlay up to date for a frame of that many pixels at that time (spinners turn
 // with it); null while nothing is shown.
 const OverlayImage* UpdateOverlay(int width, int height, double seconds);

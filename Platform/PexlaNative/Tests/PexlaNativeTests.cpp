@@ -1,5 +1,6 @@
 #include "Platform/PexlaNative/Graphics.h"
 #include "Platform/PexlaNative/PexlaNative.h"
+#include "Platform/PexlaNative/Tests/AlertCalls.h"
 
 #include "Registration/PexlaCoreRegistration.h"
 
@@ -15,12 +16,6 @@
 extern "C" {
 char* PX_test_newObject(const char* className, const char* properties);
 void PX_test_holdCallback(const char* id, const char* callbackId);
-char* PX_UIAlertView_alloc_initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles_(const char* className, const char* title,
-                                                                                               const char* message, const char* delegate,
-                                                                                               const char* cancelTitle,
-                                                                                               const char* otherTitle);
-void PX_UIAlertView_show(uint8_t* idUtf8);
-int32_t PX_test_cancelAlert();
 }
 
 namespace
@@ -251,5 +246,116 @@ TEST_F(PexlaNative, OutsideItsContentAnAlertsOverlayIsItsFlatDim)
             ++dimmed;
         }
     EXPECT_GT(dimmed, 0);
+    PX_test_cancelAlert();
+}
+
+namespace
+{
+// Checks pieces against the image they split: inside `bounds`, each pixel in at most one
+// piece, a flat piece's pixels all its colour, pixels in none clear; inside `content`, the
+// pieces' edges on the grid of `cell` or on the content's edges. Answers the sampled area.
+long CheckPieces(const std::vector<pexla::uikit::OverlayPiece>& pieces, const std::vector<uint32_t>& image, int width,
+                 const pexla::uikit::PixelRect& bounds, const pexla::uikit::PixelRect& content, int cell, const char* what)
+{
+    std::vector<int> covered(image.size(), 0);
+    long sampled = 0;
+    auto inside = [](const pexla::uikit::PixelRect& r, int x, int y) { return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height; };
+    for (const pexla::uikit::OverlayPiece& p : pieces)
+    {
+        const pexla::uikit::PixelRect& r = p.rect;
+        EXPECT_FALSE(r.Empty()) << what;
+        const bool inContent = inside(content, r.x, r.y);
+        if (inContent)
+            for (int edge : {r.x, r.x + r.width})
+                EXPECT_TRUE(edge % cell == 0 || edge == content.x || edge == content.x + content.width) << what << ": edge at x " << edge;
+        if (inContent)
+            for (int edge : {r.y, r.y + r.height})
+                EXPECT_TRUE(edge % cell == 0 || edge == content.y || edge == content.y + content.height) << what << ": edge at y " << edge;
+        if (p.sampled)
+            sampled += long(r.width) * r.height;
+        for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x)
+            {
+                EXPECT_TRUE(inside(bounds, x, y)) << what << " at " << x << ", " << y;
+                ++covered[size_t(y) * size_t(width) + size_t(x)];
+                if (!p.sampled)
+                    EXPECT_EQ(image[size_t(y) * size_t(width) + size_t(x)], p.colour) << what << " at " << x << ", " << y;
+            }
+    }
+    for (int y = bounds.y; y < bounds.y + bounds.height; ++y)
+        for (int x = bounds.x; x < bounds.x + bounds.width; ++x)
+        {
+            const size_t i = size_t(y) * size_t(width) + size_t(x);
+            EXPECT_LE(covered[i], 1) << what << " at " << x << ", " << y;
+            if (covered[i] == 0)
+                EXPECT_EQ(image[i], 0u) << what << ": a pixel left out is clear, at " << x << ", " << y;
+        }
+    return sampled;
+}
+} // namespace
+
+// The frame draws the overlay as flat pieces in their colours and samples the image only
+// where a cell's pixels differ: every pixel is drawn once as the image holds it, clear ones
+// not at all, and alike neighbours join into few pieces.
+TEST(OverlayPieces, FlatWhereTheImageIsFlatSampledOnlyWhereItDiffers)
+{
+    using pexla::uikit::PixelRect;
+    const int width = 40, height = 30, cell = 8;
+    const uint32_t dim = 0x66000000u, box = 0xf5eeeeeeu, mark = 0xff102030u;
+    struct Case
+    {
+        const char* what;
+        PixelRect bounds, content;
+        uint8_t dim;
+        std::vector<PixelRect> boxes; // filled with `box`
+        std::vector<std::pair<int, int>> marks; // single pixels of `mark`
+        size_t pieces;
+        long sampled;
+    };
+    const Case cases[] = {
+        {"a flat box under a dim", {0, 0, width, height}, {5, 3, 27, 21}, 0x66, {{5, 3, 27, 21}}, {}, 5, 0},
+        {"one odd pixel at a cell's corner", {0, 0, width, height}, {5, 3, 27, 21}, 0x66, {{5, 3, 27, 21}}, {{16, 8}}, 9, 64},
+        {"odd pixels in two cells of a row", {0, 0, width, height}, {5, 3, 27, 21}, 0x66, {{5, 3, 27, 21}}, {{9, 12}, {6, 20}}, 10, 64 + 3 * 8},
+        {"views alone, clear between them", {3, 2, 30, 20}, {3, 2, 30, 20}, 0, {{3, 2, 13, 20}, {24, 2, 9, 20}}, {{26, 10}}, 5, 8 * 8},
+        {"nothing but the dim", {0, 0, width, height}, {}, 0x66, {}, {}, 1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint32_t> image(size_t(width) * height, 0);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                uint32_t& p = image[size_t(y) * width + size_t(x)];
+                for (const PixelRect& b : c.boxes)
+                    if (x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height)
+                        p = box;
+                if (p == 0 && c.dim)
+                    p = dim;
+            }
+        for (const auto& m : c.marks)
+            image[size_t(m.second) * width + size_t(m.first)] = mark;
+        const std::vector<pexla::uikit::OverlayPiece> pieces = pexla::uikit::SplitOverlay(
+            reinterpret_cast<const uint8_t*>(image.data()), width * 4, c.bounds, c.content, c.dim, cell);
+        EXPECT_EQ(CheckPieces(pieces, image, width, c.bounds, c.content, cell, c.what), c.sampled) << c.what;
+        EXPECT_EQ(pieces.size(), c.pieces) << c.what;
+    }
+}
+
+// Under a real alert on a double-density screen most of the alert's box is flat too: only its
+// text and edges sample.
+TEST_F(PexlaNative, AnAlertsOverlaySamplesLittleOfItsBox)
+{
+    const std::string alert = Take(PX_UIAlertView_alloc_initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles_(
+        "UIAlertView", "Out of moves", "Five more moves?", nullptr, "Not now", "Buy"));
+    PX_UIAlertView_show(Id(alert));
+    const int width = 640, height = 960;
+    const pexla::uikit::OverlayImage* o = pexla::uikit::UpdateOverlay(width, height, 0.0);
+    ASSERT_NE(o, nullptr);
+    std::vector<uint32_t> image(size_t(width) * height);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&image[size_t(y) * width], o->pixels + size_t(y) * size_t(o->stride), size_t(width) * 4);
+    const long sampled = CheckPieces(o->pieces, image, width, o->bounds, o->content, 16, "the alert");
+    EXPECT_GT(sampled, 0) << "its text";
+    EXPECT_LT(sampled, long(o->content.width) * o->content.height / 2);
     PX_test_cancelAlert();
 }

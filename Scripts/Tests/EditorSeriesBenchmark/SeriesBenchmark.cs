@@ -51,9 +51,25 @@ namespace QuarnTests.Benchmarks
             e.ReturnToEditing();
         }
 
+        // Runs/s of a series of `runs` on one worker, then on `cpus` workers.
+        static IEnumerator OneAgainstAll(int runs, int cpus, double[] rates)
+        {
+            double[] t = new double[1];
+            IEnumerator s = Series(true, 1, t);
+            while (s.MoveNext())
+                yield return s.Current;
+            rates[0] = runs / t[0];
+            s = Series(true, cpus, t);
+            while (s.MoveNext())
+                yield return s.Current;
+            rates[1] = runs / t[0];
+        }
+
         [Test]
         public static IEnumerator SeriesRunsPerSecond()
         {
+            if (Environment.GetEnvironmentVariable("QUARN_SERIES_PAIR") == "1")
+                yield break;
             int runs = int.Parse(Environment.GetEnvironmentVariable("QUARN_SERIES_RUNS") ?? "400");
             IEnumerator ready = Ready(40);
             while (ready.MoveNext())
@@ -72,16 +88,40 @@ namespace QuarnTests.Benchmarks
             Console.WriteLine("worker start-up (one run): " + start.Elapsed.TotalSeconds.ToString("F3") + " s");
             int cpus = LevelEditor.AllowedCpuCount();
             editor.runCount = runs;
-            s = Series(true, 1, t);
+            double[] rates = new double[2];
+            s = OneAgainstAll(runs, cpus, rates);
             while (s.MoveNext())
                 yield return s.Current;
-            double one = runs / t[0];
-            s = Series(true, cpus, t);
-            while (s.MoveNext())
-                yield return s.Current;
-            double all = runs / t[0];
+            double one = rates[0], all = rates[1];
             Console.WriteLine("series of " + runs + " runs: one worker " + one.ToString("F1") + " runs/s; " + cpus + " workers " + all.ToString("F1")
                 + " runs/s; ratio to " + cpus + " x one worker " + (all / (cpus * one)).ToString("F3") + " (goal >= 0.8)");
+        }
+
+        // One side-by-side pair (editor-series.sh runs a player for each of its REPS pairs, so
+        // no test outlasts the runner's limit): the ratio with the editor's frames paced while
+        // its workers compute (as it runs), and with unpaced frames, in one player.
+        [Test]
+        public static IEnumerator PacedAgainstUnpacedFrames()
+        {
+            if (Environment.GetEnvironmentVariable("QUARN_SERIES_PAIR") != "1")
+                yield break;
+            int runs = int.Parse(Environment.GetEnvironmentVariable("QUARN_SERIES_RUNS") ?? "400");
+            IEnumerator ready = Ready(runs);
+            while (ready.MoveNext())
+                yield return ready.Current;
+            int cpus = LevelEditor.AllowedCpuCount();
+            float interval = editor.workerFrameInterval;
+            double[] rates = new double[2], ratio = new double[2];
+            for (int mode = 0; mode < 2; mode++)
+            {
+                editor.workerFrameInterval = mode == 0 ? interval : 0.0f;
+                IEnumerator s = OneAgainstAll(runs, cpus, rates);
+                while (s.MoveNext())
+                    yield return s.Current;
+                ratio[mode] = rates[1] / (cpus * rates[0]);
+            }
+            editor.workerFrameInterval = interval;
+            Console.WriteLine("pair of series of " + runs + " runs, ratio to " + cpus + " x one worker: paced " + ratio[0].ToString("F3") + " unpaced " + ratio[1].ToString("F3"));
         }
     }
 }

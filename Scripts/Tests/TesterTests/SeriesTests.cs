@@ -178,14 +178,15 @@ namespace QuarnTests.Tester
                 yield return ready.Current;
             LevelEditor e = EditorScene.editor;
             float kept = e.workerFrameInterval;
-            IEnumerator s = Series(e, false, 0, 200);
-            while (s.MoveNext())
-                yield return s.Current;
-            string board = Figures(e);
             // interval (s), workers; the second is far longer than any series of six runs.
             object[][] cases = { new object[] { 0.25f, 1 }, new object[] { 60.0f, 2 } };
             foreach (object[] c in cases)
             {
+                // The same series on this board right before, over the level as it is saved now.
+                IEnumerator s = Series(e, false, 0, 200);
+                while (s.MoveNext())
+                    yield return s.Current;
+                string board = Figures(e);
                 float interval = (float)c[0];
                 e.workerFrameInterval = interval;
                 e.useWorkers = true;

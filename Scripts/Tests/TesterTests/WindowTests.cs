@@ -39,16 +39,24 @@ namespace QuarnTests.Tester
             for (int i = 0; i < 100 && e.runsDone < 3; i++)
                 yield return null;
             board.autoMoveObserver = null;
-            IEnumerator shot = Frame.Shot("tester-progress");
-            while (shot.MoveNext())
-                yield return shot.Current;
-            Assert.IsTrue(e.testing && e.runsDone >= 3 && e.runsDone < 6, "mid-series: " + e.runsDone);
-            Assert.IsFalse(Frame.Near(Frame.Pixel(px, py), progressBefore.r, progressBefore.g, progressBefore.b), "the dialog's panel");
-            Assert.IsTrue(Frame.Near(Frame.Pixel((int)(0.115f * m + 0.01f * m) + 4, (int)(0.45f * h - 0.05f * m + 0.088f * m + 0.03f * m)), 128, 191, 255), "the bar's fill at its start");
+            // The series goes on while the saved frame is written, so what the frame shows is
+            // read in the frame it is taken from, not after the file appears.
+            yield return null;
+            yield return new WaitForEndOfFrame();
+            bool testingAtShot = e.testing;
+            int doneAtShot = e.runsDone;
+            Color32 panelAtShot = Frame.Pixel(px, py);
+            Color32 fillAtShot = Frame.Pixel((int)(0.115f * m + 0.01f * m) + 4, (int)(0.45f * h - 0.05f * m + 0.088f * m + 0.03f * m));
+            IEnumerator saved = Screenshots.Save("tester-progress.png");
+            while (saved.MoveNext())
+                yield return saved.Current;
+            Assert.IsTrue(testingAtShot && doneAtShot >= 3 && doneAtShot < 6, "mid-series: " + doneAtShot);
+            Assert.IsFalse(Frame.Near(panelAtShot, progressBefore.r, progressBefore.g, progressBefore.b), "the dialog's panel");
+            Assert.IsTrue(Frame.Near(fillAtShot, 128, 191, 255), "the bar's fill at its start");
             for (int i = 0; i < 200 && e.testing; i++)
                 yield return null;
             Assert.IsTrue(!e.testing && e.resultsVisible && e.recordedRuns == 6, "the series done, its results shown");
-            shot = Frame.Shot("tester-results");
+            IEnumerator shot = Frame.Shot("tester-results");
             while (shot.MoveNext())
                 yield return shot.Current;
             Assert.IsFalse(Frame.Near(Frame.Pixel(rx, ry), resultsBefore.r, resultsBefore.g, resultsBefore.b), "the results window's panel");
