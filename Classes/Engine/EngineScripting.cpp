@@ -1,6 +1,7 @@
 #include "Classes/Engine/EngineScripting.h"
 #include "Classes/Engine/EngineBindings.h"
 #include "Classes/Engine/EngineGameCenter.h"
+#include "Classes/Engine/EngineMeshAnimation.h"
 #include "Classes/Engine/EnginePieceMotion.h"
 #include "Classes/Engine/EngineStoreKit.h"
 #include "Runtime/BaseClasses/RuntimeModules.h"
@@ -86,6 +87,7 @@ bool StartPlayerScripting(const std::string& dataDir, std::string& error)
     auto registerCalls = [] {
         RegisterAllInternalCalls_QuarnEngine();
         RegisterPieceMotionInternalCalls();
+        RegisterMeshAnimationInternalCalls();
         InitializeRuntimeModules();
     };
     if (!InitializeScripting({managed}, managed, registerCalls))

@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 using QuarnEngine;
 
 // Plays a mesh animation clip: every part of the clip becomes a child object with a one-quad
@@ -90,6 +91,14 @@ public class MeshAnimation : MonoBehaviour
     Color[] shownColours;
     bool[] coloursShown;
     bool[] cornersShown;
+    // The clip's quad id (MeshAnimationData.cachedQuadIds) each part's mesh shows; 0: none known.
+    int[] shownQuadIds;
+    // The parts whose corners change on this step and their entries in the clip's cached
+    // quads, written together once all are known.
+    int[] batchParts;
+    int[] batchEntries;
+    int batchCount;
+    static bool nativeCorners = true;
 
     // The atlas EnsureLoaded last applied, and the id it stored then.
     PackedImage appliedAtlas;
@@ -408,6 +417,10 @@ public class MeshAnimation : MonoBehaviour
             shownColours = new Color[P];
             coloursShown = new bool[P];
             cornersShown = new bool[P];
+            shownQuadIds = new int[P];
+            batchParts = new int[P];
+            batchEntries = new int[P];
+            batchCount = 0;
             for (int p = 0; p < P; p++)
             {
                 quadBuffers[p] = new Vector3[4];
@@ -452,14 +465,35 @@ public class MeshAnimation : MonoBehaviour
         bool redraw = !partsBuilt || clip != drawnClip || frame != drawnFrame || s != drawnFactor || clip.unitSize != drawnUnit ||
                       flipX != drawnFlip || vertexScale * sizeFactor != drawnVertexScale || cullOutside != drawnCull || cullFactor != drawnCullFactor;
         bool failed = false;
-        if (redraw && F > 0 && clip.Cacheable)
+        bool cached = F > 0 && clip.Cacheable;
+        if (redraw && cached)
             clip.BuildCornerCache(flipX, s);
-        if (F > 0)
+        bool fromCache = cached && vertexScale == 1.0f && sizeFactor == 1.0f && !cullOutside;
+        if (fromCache && partsBuilt && !recolourEachFrame)
+        {
+            // The usual step: parts whose quad id is the one they show keep their meshes.
+            if (redraw)
+            {
+                int P = clip.partCount, first = frame * P;
+                int[] ids = clip.cachedQuadIds;
+                for (int p = 0; p < P; p++)
+                {
+                    int id = ids[first + p];
+                    if (shownQuadIds[p] == id)
+                        continue;
+                    if ((object)partMeshes[p] == null)
+                        Debug.Log(name + " has a part without mesh");
+                    else
+                        ShowCachedCorners(p, first + p, id);
+                }
+            }
+        }
+        else if (F > 0)
             for (int p = 0; p < clip.partCount; p++)
             {
                 try
                 {
-                    UpdatePart(frame, p, s, redraw);
+                    UpdatePart(frame, p, s, redraw, fromCache);
                 }
                 catch (Exception e)
                 {
@@ -467,6 +501,8 @@ public class MeshAnimation : MonoBehaviour
                     failed = true;
                 }
             }
+        if (batchCount > 0 && !WriteBatch())
+            failed = true;
         if (redraw && F > 0)
         {
             // A part that failed is drawn again on the next step.
@@ -506,7 +542,7 @@ public class MeshAnimation : MonoBehaviour
         }
     }
 
-    void UpdatePart(int frame, int p, float s, bool redraw)
+    void UpdatePart(int frame, int p, float s, bool redraw, bool fromCache)
     {
         if (!partsBuilt)
             BuildPart(frame, p);
@@ -523,8 +559,13 @@ public class MeshAnimation : MonoBehaviour
         if (!redraw)
             return;
         Vector3[] v;
-        if (vertexScale == 1.0f && sizeFactor == 1.0f && !cullOutside && clip.Cacheable)
-            v = clip.GetCachedQuad(frame, p, flipX);
+        if (fromCache)
+        {
+            int e = frame * clip.partCount + p;
+            if (shownQuadIds[p] != clip.cachedQuadIds[e])
+                ShowCachedCorners(p, e, clip.cachedQuadIds[e]);
+            return;
+        }
         else
         {
             v = BuildQuadVertices(frame, p, s);
@@ -543,9 +584,79 @@ public class MeshAnimation : MonoBehaviour
         ShowCorners(mesh, p, v);
     }
 
+    // Queues the clip's cached quad at `entry` (of id `id`, not the one the part shows) for the
+    // part's mesh unless it holds the same corners already.
+    void ShowCachedCorners(int p, int entry, int id)
+    {
+        Vector3[] v = clip.cachedQuads[entry];
+        Vector3[] shown = shownCorners[p];
+        shownQuadIds[p] = id;
+        if (cornersShown[p] && MeshAnimationData.SameCorners(v, shown))
+            return;
+        for (int k = 0; k < 4; k++)
+            shown[k] = v[k];
+        cornersShown[p] = true;
+        batchParts[batchCount] = p;
+        batchEntries[batchCount] = entry;
+        batchCount++;
+    }
+
+    // Writes the queued quads to their meshes, by one internal call where the host has it; a
+    // mesh it cannot take is written by its own setter, which says why. Answers false when a
+    // part failed (it is drawn again on the next step).
+    bool WriteBatch()
+    {
+        int n = batchCount, done = 0;
+        bool ok = true;
+        batchCount = 0;
+        while (done < n)
+        {
+            if (nativeCorners)
+            {
+                try
+                {
+                    done += NativeWrite(done, n - done);
+                }
+                catch (MissingMethodException)
+                {
+                    nativeCorners = false;
+                }
+            }
+            if (done >= n)
+                break;
+            int p = batchParts[done];
+            try
+            {
+                partMeshes[p].vertices = clip.cachedQuads[batchEntries[done]];
+            }
+            catch (Exception e)
+            {
+                Debug.LogWarning("Mesh animation " + name + " part " + p + ": " + e.Message);
+                cornersShown[p] = false;
+                shownQuadIds[p] = 0;
+                ok = false;
+            }
+            done++;
+        }
+        return ok;
+    }
+
+    [MethodImpl(MethodImplOptions.NoInlining)]
+    int NativeWrite(int first, int count)
+    {
+        return SetQuadCorners(partMeshes, clip.cachedQuads, batchParts, batchEntries, first, count);
+    }
+
+    // For i in [first, first + count), sets the vertices of meshes[parts[i]] to
+    // quads[entries[i]] as the `vertices` setter would, stopping at the first it cannot write
+    // (a mesh gone or not readable, a quad missing); answers how many it wrote.
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern int SetQuadCorners(Mesh[] meshes, Vector3[][] quads, int[] parts, int[] entries, int first, int count);
+
     // Writes the corners to the part's mesh unless it holds them already.
     void ShowCorners(Mesh mesh, int p, Vector3[] v)
     {
+        shownQuadIds[p] = 0;
         Vector3[] shown = shownCorners[p];
         if (cornersShown[p])
         {

@@ -19,6 +19,12 @@ public class MeshAnimationData
     public int[] headerBytes = new int[8];
     public int[] colourBytes = new int[16];
     public Vector3[,][] cornerCache;
+    // The same quads by frame * partCount + part, and for each an id naming its corners: a
+    // part's quad that equals the one of the frame before gets that quad's id, so a player
+    // tells an unchanged part by one compare. Ids are never reused, also after a recompute.
+    public Vector3[][] cachedQuads;
+    public int[] cachedQuadIds;
+    int lastQuadId;
     public int frameCount;
     public int partCount;
     public int colourWord;
@@ -152,9 +158,11 @@ public class MeshAnimationData
         if (cornerCache == null)
         {
             cornerCache = new Vector3[frameCount, partCount][];
+            cachedQuads = new Vector3[frameCount * partCount][];
+            cachedQuadIds = new int[frameCount * partCount];
             for (int f = 0; f < frameCount; f++)
                 for (int p = 0; p < partCount; p++)
-                    cornerCache[f, p] = new Vector3[4];
+                    cachedQuads[f * partCount + p] = cornerCache[f, p] = new Vector3[4];
         }
         if (s == cachedUiScale && unitSize == cachedUnitSize && flip == cachedFlip)
             return false;
@@ -164,6 +172,8 @@ public class MeshAnimationData
                 Vector3[] quad = cornerCache[f, p];
                 for (int k = 0; k < 4; k++)
                     quad[k] = Corner(k, f, p, flip, s);
+                int e = f * partCount + p;
+                cachedQuadIds[e] = f > 0 && SameCorners(quad, cachedQuads[e - partCount]) ? cachedQuadIds[e - partCount] : ++lastQuadId;
             }
         cachedUiScale = s;
         cachedUnitSize = unitSize;
@@ -172,6 +182,14 @@ public class MeshAnimationData
     }
 
     public Vector3[] GetCachedQuad(int frame, int part, bool flip) { return cornerCache[frame, part]; }
+
+    public static bool SameCorners(Vector3[] a, Vector3[] b)
+    {
+        for (int k = 0; k < 4; k++)
+            if (a[k].x != b[k].x || a[k].y != b[k].y || a[k].z != b[k].z)
+                return false;
+        return true;
+    }
 
     // Whether a player keeps this clip's corners computed (BuildCornerCache).
     public bool Cacheable { get { return (long)frameCount * partCount <= MaxCachedEntries; } }

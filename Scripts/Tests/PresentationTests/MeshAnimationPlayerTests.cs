@@ -176,17 +176,24 @@ namespace QuarnTests
             mesh.colors = new Color[] { Color.red, Color.red, Color.red, Color.red };
         }
 
-        [Test]
-        public static void OnlyPartsWhoseCornersOrColoursChangeAreWrittenAgain()
+        // Gives the animation a clip of two frames of three parts: part 0 stands still, parts 1
+        // and 2 move.
+        static MeshAnimationData StillAndMoving(MeshAnimation a)
         {
-            MeshAnimation a = Playing("clips/wave");
-            // Two frames of three parts; part 0 stands still, parts 1 and 2 move.
             MeshAnimationData d = MeshAnimationData.Parse(MeshAnimationDataTests.ClipBytes(2, 3, 48), "still and moving", true);
             for (int p = 0; p < 3; p++)
                 d.partImage[p] = a.clip.GetPartImage(p);
             for (int v = 0; v < 8; v++)
                 d.cornerCoords[1, 0, v] = d.cornerCoords[0, 0, v];
             a.clip = d;
+            return d;
+        }
+
+        [Test]
+        public static void OnlyPartsWhoseCornersOrColoursChangeAreWrittenAgain()
+        {
+            MeshAnimation a = Playing("clips/wave");
+            StillAndMoving(a);
             const float step = 1.0f / 60.0f;
             a.UpdateFrameAt(10.0f, step);
             MeshFilter[] filters;
@@ -207,6 +214,46 @@ namespace QuarnTests
             a.vertexScale = 2.0f;
             a.UpdateFrameAt(10.0f + 2 * step, step);
             Assert.AreEqual(a.clip.GetCorner(0, 0, 0, false) * 2.0f, filters[0].sharedMesh.vertices[0], "a new vertex scale redraws every part");
+        }
+
+        // The usual step, from the clip's cached corners with no per-frame colours: unchanged
+        // parts are told by their quad id and left alone, the changed ones written together.
+        [Test]
+        public static void AStepFromTheCachedCornersWritesOnlyThePartsThatMove()
+        {
+            MeshAnimation a = Playing("clips/wave");
+            MeshAnimationData d = StillAndMoving(a);
+            const float step = 1.0f / 60.0f;
+            float now = 10.0f;
+            a.UpdateFrameAt(now, step);
+            MeshFilter[] filters;
+            a.GetPartFilters(out filters);
+            foreach (MeshFilter f in filters)
+                Mark(f);
+            a.UpdateFrameAt(now += step, step);
+            Assert.AreEqual(new Vector3(9, 9, 9), filters[0].sharedMesh.vertices[0], "the part that stands still is left as it is");
+            for (int p = 1; p < 3; p++)
+                for (int k = 0; k < 4; k++)
+                    Assert.AreEqual(d.GetCorner(k, 1, p, false), filters[p].sharedMesh.vertices[k], "moving part " + p + " corner " + k);
+
+            // A frame drawn another way (scaled) and then from the cache again: the still part's
+            // quad id is the one it showed before, but its mesh holds the scaled corners.
+            a.vertexScale = 2.0f;
+            a.UpdateFrameAt(now += step, step);
+            Assert.AreEqual(d.GetCorner(0, 0, 0, false) * 2.0f, filters[0].sharedMesh.vertices[0], "scaled");
+            a.vertexScale = 1.0f;
+            a.UpdateFrameAt(now += step, step);
+            Assert.AreEqual(d.GetCorner(0, 0, 0, false), filters[0].sharedMesh.vertices[0], "unscaled again");
+
+            // A part whose mesh refuses the write is left to its setter (which reports it); the
+            // parts after it are written still.
+            Mark(filters[2]);
+            filters[1].sharedMesh.UploadMeshData(true);
+            a.flipX = true;
+            a.UpdateFrameAt(now += step, step);
+            Assert.AreEqual(d.GetCorner(0, 0, 0, true), filters[0].sharedMesh.vertices[0], "flipped");
+            Assert.IsTrue(filters[2].sharedMesh.vertices[0].x != 9.0f, "the part after the refused one is written");
+            Assert.AreEqual(4, filters[2].sharedMesh.vertexCount, "as a quad");
         }
 
         [Test]

@@ -1,0 +1,10 @@
+// The mesh animation's corner upload: a step that changes many parts' quads hands them all to
+// the internal call "MeshAnimation::SetQuadCorners", which writes each mesh's vertices as its
+// `vertices` setter would, in one call instead of one per part.
+#pragma once
+
+namespace Quarn
+{
+// Registers "MeshAnimation::SetQuadCorners" with the runtime (before any assembly is loaded).
+void RegisterMeshAnimationInternalCalls();
+} // namespace Quarn
