@@ -127,7 +127,10 @@ bool StepSpring(const MotionLayout& l, MonoObject* m, float now, float frameStep
 
     const float maxTimeStep = FieldAt<float>(m, l.maxTimeStep);
     const double dt = frameStep < 0.0f ? 0.0f : frameStep > maxTimeStep ? maxTimeStep : frameStep;
-    const Vector3f p = t->GetPosition();
+    // A root's world position is its local one: read in line, without the call (whose
+    // clobbered registers cost more than the read) and the parent walk.
+    const bool root = !t->GetParent();
+    const Vector3f p = root ? t->GetLocalPosition() : t->GetPosition();
     const Float3 to = FieldAt<Float3>(m, l.target);
     double px = p.x, py = p.y, pz = p.z;
     const double dx = to.x - px, dy = to.y - py, dz = to.z - pz;
@@ -213,7 +216,16 @@ bool StepSpring(const MotionLayout& l, MonoObject* m, float now, float frameStep
         bounced = false;
 
     FieldAt<Float3>(m, l.velocity) = Float3{float(nvx), float(nvy), float(nvz)};
-    t->SetPosition(Vector3f(float(px), float(py), float(pz)));
+    // A root that nothing listens to and that has no children is moved in place: SetPosition
+    // would store the same and only mark its matrix stale.
+    const Vector3f moved{float(px), float(py), float(pz)};
+    if (root && !t->HasChangeListeners() && t->GetChildrenCount() == 0)
+    {
+        t->SetLocalPositionNoNotify(moved);
+        t->InvalidateCachedMatrixRecursive();
+    }
+    else
+        t->SetPosition(moved);
     return true;
 }
 

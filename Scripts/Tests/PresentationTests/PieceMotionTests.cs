@@ -30,6 +30,25 @@ namespace QuarnTests
             return m;
         }
 
+        // A piece as the board holds one: under a root of its own (moved, turned, scaled) and
+        // with a drawn look as its child.
+        static PieceMotion HeldPiece(Vector3 at)
+        {
+            Transform board = new GameObject("Board").transform;
+            board.position = new Vector3(0.25f, -0.5f, 1.0f);
+            board.rotation = Quaternion.Euler(0, 0, 10.0f);
+            board.localScale = new Vector3(0.9f, 0.9f, 1.0f);
+            PieceMotion m = new GameObject("Piece").AddComponent<PieceMotion>();
+            m.transform.parent = board;
+            GameObject look = new GameObject("Look");
+            look.AddComponent<MeshFilter>();
+            look.AddComponent("MeshRenderer");
+            look.transform.parent = m.transform;
+            m.transform.position = at;
+            m.target = at;
+            return m;
+        }
+
         const float Dt = 1.0f / 60.0f;
 
         [Test]
@@ -204,6 +223,8 @@ namespace QuarnTests
             public Vector3 from;
             public PieceMotion.Waypoint[] path;
             public Action<PieceMotion> setUp;
+            // Under a moved, turned and scaled parent and with a drawn child, as on the board.
+            public bool held;
         }
 
         static PieceMotion.Waypoint W(float x, float y, bool lifted) { return new PieceMotion.Waypoint(new Vector3(x, y, 0), lifted); }
@@ -228,12 +249,14 @@ namespace QuarnTests
                              setUp = m => m.Nudge(new Vector3(0.5f, 2.0f, 0), 0.05f) },
                 new Course { name = "a start held back", from = new Vector3(0, 0.4f, 0), path = new[] { W(0, 0, false) },
                              setUp = m => m.startTime = Time.time + 0.3f },
+                new Course { name = "a piece held under the board", from = new Vector3(0.1f, 0.7f, 0),
+                             path = new[] { W(0.1f, 0.3f, false), W(0.3f, 0.3f, true), W(0.3f, 0, false) }, held = true },
             };
             PieceMotion[] alone = new PieceMotion[courses.Length], passed = new PieceMotion[courses.Length];
             for (int c = 0; c < courses.Length; c++)
                 for (int twin = 0; twin < 2; twin++)
                 {
-                    PieceMotion m = Piece(courses[c].from);
+                    PieceMotion m = courses[c].held ? HeldPiece(courses[c].from) : Piece(courses[c].from);
                     foreach (PieceMotion.Waypoint w in courses[c].path)
                         m.MoveTo(w.position, w.lifted);
                     if (courses[c].setUp != null)
@@ -259,6 +282,10 @@ namespace QuarnTests
                     Assert.AreNear(a.transform.position.x, b.transform.position.x, 1e-5f, at + ": x");
                     Assert.AreNear(a.transform.position.y, b.transform.position.y, 1e-5f, at + ": y");
                     Assert.AreNear(a.transform.position.z, b.transform.position.z, 1e-5f, at + ": z");
+                    // The moved piece's matrix (kept from the last frame's read) is made again.
+                    Matrix4x4 world = b.transform.localToWorldMatrix;
+                    Assert.AreNear(b.transform.position.x, world.m03, 1e-5f, at + ": the matrix's x");
+                    Assert.AreNear(b.transform.position.y, world.m13, 1e-5f, at + ": the matrix's y");
                     Assert.AreNear(a.velocity.magnitude, b.velocity.magnitude, 1e-4f, at + ": speed");
                     Assert.AreEqual(a.bounced, b.bounced, at + ": bounced");
                     Assert.AreEqual(a.settled, b.settled, at + ": settled");
@@ -275,9 +302,9 @@ namespace QuarnTests
             Assert.AreEqual(courses.Length, resting, "every piece came to rest");
             Assert.IsTrue(PieceMotion.nativeStepping, "the player has the native step");
             foreach (PieceMotion m in alone)
-                QuarnEngine.Object.Destroy(m.gameObject);
+                QuarnEngine.Object.Destroy(m.transform.root.gameObject);
             foreach (PieceMotion m in passed)
-                QuarnEngine.Object.Destroy(m.gameObject);
+                QuarnEngine.Object.Destroy(m.transform.root.gameObject);
         }
 
         // A piece sent off during an Update pass, before the motions' turn, first moves in the
