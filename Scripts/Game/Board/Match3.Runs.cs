@@ -15,8 +15,75 @@ public partial class Match3
         // clear.
         if (!MarkRunSegments())
             return false;
-        ClearEveryPiece(PieceMarks.Pass);
+        ClearPassMarksOfRunLines();
         return DetectRunsEverywhere();
+    }
+
+    // The rows and columns of the notes that hold three positions in a line that match in one
+    // colour (runRows[y], runColumns[x]), found by MarkRunSegments: a run lies only in them. The
+    // colours are random, so a test and branch at every position would be mispredicted often;
+    // these are found by comparisons combined without a branch, and only the lines they name
+    // are scanned, marked and cleared.
+    bool[] runRows, runColumns;
+
+    // Finds runRows and runColumns on the notes; true when any line holds three.
+    bool FindRunLines()
+    {
+        int[] colours = noteMatchColours;
+        int w = width, h = height, stride = noteStride;
+        if (runRows == null || runRows.Length != h)
+            runRows = new bool[h];
+        if (runColumns == null || runColumns.Length != w)
+            runColumns = new bool[w];
+        bool[] rows = runRows, columns = runColumns;
+        for (int x = 0; x < w; x++)
+            columns[x] = false;
+        bool any = false;
+        // The margin of the notes is two positions wide and has no colour, so the two
+        // positions after the last of a line are there and end a run.
+        for (int y = 0; y < h; y++)
+        {
+            bool row = false;
+            for (int x = 0, j = NoteIndex(0, y); x < w; x++, j++)
+            {
+                int c = colours[j];
+                bool set = c != 0;
+                row = row | (set & c == colours[j + 1] & c == colours[j + 2]);
+                columns[x] = columns[x] | (set & c == colours[j + stride] & c == colours[j + 2 * stride]);
+            }
+            rows[y] = row;
+            any = any | row;
+        }
+        for (int x = 0; x < w; x++)
+            any = any | columns[x];
+        return any;
+    }
+
+    // ClearEveryPiece(PieceMarks.Pass) after MarkRunSegments, in the run lines only: before the
+    // first pass every run mark was clear, the pass marks rows only in the run rows and columns
+    // only in the run columns, and it places no special.
+    void ClearPassMarksOfRunLines()
+    {
+        Piece[] flat = FlatPieces();
+        int w = width, h = height;
+        for (int y = 0; y < h; y++)
+            if (runRows[y])
+                for (int x = 0, i = y * w; x < w; x++, i++)
+                {
+                    Piece piece = flat[i];
+                    piece.inColumnRun = false;
+                    piece.inRowRun = false;
+                    piece.specialPlaced = false;
+                }
+        for (int x = 0; x < w; x++)
+            if (runColumns[x])
+                for (int i = x; i < w * h; i += w)
+                {
+                    Piece piece = flat[i];
+                    piece.inColumnRun = false;
+                    piece.inRowRun = false;
+                    piece.specialPlaced = false;
+                }
     }
 
     // The first pass, MarkRunsAt at every position in row order, from the noted board (the pass
@@ -25,14 +92,20 @@ public partial class Match3
     // both a row run and a column run, all of which is found before the pass reaches the
     // piece. So the runs are marked line by line, then the crossings. True when any run was
     // marked.
+    // Only the run lines (FindRunLines) are scanned: every other line holds no run.
     bool MarkRunSegments()
     {
+        if (!FindRunLines())
+            return false;
         bool any = false;
         // The margin of the notes has no colour: a run ends there.
         int[] colours = noteMatchColours;
+        bool[] rows = runRows, columns = runColumns;
         int w = width, h = height, stride = noteStride;
         for (int y = 0; y < h; y++)
         {
+            if (!rows[y])
+                continue;
             int row = NoteIndex(0, y);
             for (int x = 0; x < w;)
             {
@@ -50,6 +123,8 @@ public partial class Match3
         }
         for (int x = 0; x < w; x++)
         {
+            if (!columns[x])
+                continue;
             int column = NoteIndex(x, 0);
             for (int y = 0; y < h;)
             {
@@ -67,14 +142,21 @@ public partial class Match3
         }
         if (any)
         {
+            // A crossing lies in a run row and a run column.
             Piece[] flat = FlatPieces();
             for (int y = 0; y < h; y++)
+            {
+                if (!rows[y])
+                    continue;
                 for (int x = 0, i = y * w, j = NoteIndex(0, y); x < w; x++, i++, j++)
                 {
+                    if (!columns[x])
+                        continue;
                     Piece piece = flat[i];
                     if (colours[j] != 0 && piece.inRowRun && piece.inColumnRun)
                         piece.atCrossing = true;
                 }
+            }
         }
         return any;
     }
@@ -83,18 +165,24 @@ public partial class Match3
     // positions where it can find nothing: those that cannot match and those whose right and
     // upper neighbours are not of their colour (no run starts there). The pass only turns
     // pieces into specials, which keep their colour, and breaks blockers, which never match,
-    // so a position noted as unmatched or of another colour stays so.
+    // so a position noted as unmatched or of another colour stays so, and a run lies in the run
+    // lines the first pass found (FindRunLines): the pass visits only their positions.
     bool DetectRunsEverywhere()
     {
         Int2[,] at = CellPositions();
         Piece[] flatPieces = FlatPieces();
         Cell[] flatCells = FlatCells();
         int[] colours = noteMatchColours;
+        bool[] rows = runRows, columns = runColumns;
         int w = width, h = height, stride = noteStride;
         bool any = false;
         for (int y = 0; y < h; y++)
+        {
+            bool row = rows[y];
             for (int x = 0, i = y * w, j = NoteIndex(0, y); x < w; x++, i++, j++)
             {
+                if (!row && !columns[x])
+                    continue;
                 // The margin has no colour: no run starts at an edge's neighbour outside.
                 int c = colours[j];
                 if (c == 0 || (colours[j + 1] != c && colours[j + stride] != c))
@@ -103,6 +191,7 @@ public partial class Match3
                 if (CanMatch(piece, flatCells[i]) && DetectRunsFrom(at[x, y], piece))
                     any = true;
             }
+        }
         return any;
     }
 
