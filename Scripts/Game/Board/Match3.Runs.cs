@@ -1,3 +1,4 @@
+using System.Runtime.CompilerServices;
 using QuarnEngine;
 
 // Run detection: runs of three or more matching pieces of one colour in a row or column are
@@ -26,36 +27,106 @@ public partial class Match3
     // are scanned, marked and cleared.
     bool[] runRows, runColumns;
 
-    // Finds runRows and runColumns on the notes; true when any line holds three.
+    // Finds runRows and runColumns on the notes; true when any line holds three. A row's
+    // colours are packed three bits a position into one word (colours are 0-6), and each row's
+    // word is compared with itself shifted along and with the two rows after it: every test of
+    // a row or of all the columns is a few word operations. Wider boards, or colour codes
+    // outside 0-7, are read position by position.
     bool FindRunLines()
     {
         int[] colours = noteMatchColours;
-        int w = width, h = height, stride = noteStride;
+        int w = width, h = height;
         if (runRows == null || runRows.Length != h)
             runRows = new bool[h];
         if (runColumns == null || runColumns.Length != w)
             runColumns = new bool[w];
-        bool[] rows = runRows, columns = runColumns;
+        if (w > 21)
+            return FindRunLinesOneByOne();
+        bool[] rows = runRows;
+        long low = 0;
         for (int x = 0; x < w; x++)
-            columns[x] = false;
+            low |= 1L << (3 * x);
         bool any = false;
-        // The margin of the notes is two positions wide and has no colour, so the two
-        // positions after the last of a line are there and end a run.
+        int all = 0;
+        // The column test at row y - 2 needs the words of rows y - 2, y - 1 and y.
+        long before = 0, last = 0, lastSame = 0, columnThrees = 0;
         for (int y = 0; y < h; y++)
         {
-            bool row = false;
+            long word = 0;
+            for (int x = 0, j = NoteIndex(0, y), shift = 0; x < w; x++, j++, shift += 3)
+            {
+                int c = colours[j];
+                all |= c;
+                word |= (long)c << shift;
+            }
+            bool three = HasThree(word, low);
+            rows[y] = three;
+            any = any | three;
+            long same = SameGroups(last ^ word, low);
+            if (y >= 2)
+                columnThrees |= Groups(before, low) & lastSame & same;
+            before = last;
+            last = word;
+            lastSame = same;
+        }
+        if ((all & ~7) != 0)
+            return FindRunLinesOneByOne();
+        bool[] columns = runColumns;
+        for (int x = 0; x < w; x++)
+            columns[x] = (columnThrees >> (3 * x) & 1) != 0;
+        return any || columnThrees != 0;
+    }
+
+    // The positions of a packed line (their lowest bits, of the groups in low) holding a colour.
+    static long Groups(long line, long low) { return (line | line >> 1 | line >> 2) & low; }
+
+    // The positions where a packed difference is zero: where two packed lines agree.
+    static long SameGroups(long difference, long low) { return ~(difference | difference >> 1 | difference >> 2) & low; }
+
+    // Whether a packed line holds three positions in a row of one colour. The group after the
+    // last is zero, so a colour at the end never agrees with it.
+    static bool HasThree(long line, long low)
+    {
+        long same = SameGroups(line ^ (line >> 3), low);
+        return (Groups(line, low) & same & (same >> 3)) != 0;
+    }
+
+    // FindRunLines one position at a time: the last two colours of each line kept, three of
+    // one colour end at a position when it has a colour and the two before it have the same.
+    bool FindRunLinesOneByOne()
+    {
+        int[] colours = noteMatchColours;
+        int w = width, h = height, stride = noteStride;
+        bool[] rows = runRows, columns = runColumns;
+        bool any = false;
+        for (int y = 0; y < h; y++)
+        {
+            bool three = false;
+            int last = 0, before = 0;
             for (int x = 0, j = NoteIndex(0, y); x < w; x++, j++)
             {
                 int c = colours[j];
-                bool set = c != 0;
-                row = row | (set & c == colours[j + 1] & c == colours[j + 2]);
-                columns[x] = columns[x] | (set & c == colours[j + stride] & c == colours[j + 2 * stride]);
+                three = three | (c != 0 & c == last & c == before);
+                before = last;
+                last = c;
             }
-            rows[y] = row;
-            any = any | row;
+            rows[y] = three;
+            any = any | three;
         }
         for (int x = 0; x < w; x++)
-            any = any | columns[x];
+        {
+            bool three = false;
+            int last = 0, before = 0;
+            for (int y = 0, j = NoteIndex(x, 0); y < h; y++, j += stride)
+            {
+                int c = colours[j];
+                three = three | (c != 0 & c == last & c == before);
+                before = last;
+                last = c;
+            }
+            columns[x] = three;
+            any = any | three;
+        }
         return any;
     }
 
@@ -318,6 +389,7 @@ public partial class Match3
 
     enum Mark { Crossing, Moved, Cycling }
 
+    [MethodImpl(inlined)]
     Piece PieceAlong(Int2 p, int index, int dx, int dy) { return pieces[p.x + index * dx, p.y + index * dy]; }
 
     int FirstIndex(Int2 p, int n, int dx, int dy, Mark mark)
