@@ -51,6 +51,57 @@ int32_t SetQuadCorners(MonoArray* meshes, MonoArray* quads, MonoArray* parts, Mo
     return written;
 }
 
+// Between frames the parts' objects leave the cache (the frame's drawing passes through it),
+// and each changed part's write follows a chain: the mesh's wrapper, the mesh, its vertices
+// and its renderer. The chains of all changed parts are loaded link by link, every part at
+// once, so that their misses overlap instead of coming one after another: the wrapper, the
+// quad and the shown buffer, then the mesh's lines the write reads, then its vertices and its
+// first user. Prefetching never faults, and a link is followed only from a mesh that passed
+// the class test.
+void PrefetchChanged(MonoObject* const* wrappers, MonoArray* const* cached, const int32_t* id, const int32_t* shownId, MonoArray* const* buffers,
+                     uintptr_t first, uintptr_t from, uintptr_t end)
+{
+    constexpr uintptr_t kMost = 64;
+    end = std::min(end, from + kMost);
+    if (end <= from)
+        return;
+    Mesh* meshes[kMost];
+    for (uintptr_t p = from; p < end; ++p)
+        if (shownId[p] != id[first + p])
+        {
+            __builtin_prefetch(wrappers[p]);
+            __builtin_prefetch(cached[first + p]);
+            __builtin_prefetch(buffers[p]);
+        }
+    for (uintptr_t p = from; p < end; ++p)
+    {
+        Mesh* mesh = nullptr;
+        if (shownId[p] != id[first + p] && wrappers[p])
+            if (void* object = ScriptingWrapperGetCachedPtr(wrappers[p]))
+            {
+                __builtin_prefetch(object);
+                mesh = static_cast<Mesh*>(object);
+            }
+        meshes[p - from] = mesh;
+    }
+    for (uintptr_t p = from; p < end; ++p)
+        if (meshes[p - from] && (meshes[p - from] = ScriptingObjectTo<Mesh>(wrappers[p])))
+        {
+            Mesh* mesh = meshes[p - from];
+            __builtin_prefetch(&mesh->GetVertexData());
+            __builtin_prefetch(&mesh->GetCollisionData());
+            __builtin_prefetch(&mesh->GetObjectUsers());
+        }
+    for (uintptr_t p = from; p < end; ++p)
+        if (Mesh* mesh = meshes[p - from])
+        {
+            __builtin_prefetch(mesh->GetVertexData().GetDataPtr());
+            List<MeshObjectUserNode>& users = mesh->GetObjectUsers();
+            if (users.First() != users.End())
+                __builtin_prefetch(users.First()->owner);
+        }
+}
+
 // The cached step of a clip frame for parts [from, count): part p shows the cached quad
 // quads[first + p] of id ids[first + p]. A part whose shown id is that id is left as it is;
 // any other takes the id, and unless its shown corners (shown[p], valid where cornersShown[p])
@@ -74,6 +125,9 @@ int32_t ShowCachedQuads(MonoArray* meshes, MonoArray* quads, MonoArray* ids, int
     int32_t* shownId = mono_array_addr(shownIds, int32_t, 0);
     MonoArray** buffers = mono_array_addr(shown, MonoArray*, 0);
     MonoBoolean* valid = mono_array_addr(cornersShown, MonoBoolean, 0);
+    // The parts whose indices are all in range.
+    const uintptr_t inRange = std::min({uintptr_t(count), parts, entries - std::min(entries, uintptr_t(first))});
+    PrefetchChanged(wrappers, cached, id, shownId, buffers, first, uintptr_t(from), inRange);
     for (int32_t p = from; p < count; ++p)
     {
         const uintptr_t e = uintptr_t(first) + uintptr_t(p);
