@@ -13,6 +13,22 @@ namespace QuarnTests
 
         static long AllocatedBytes() { return (long)allocatedBytes.Invoke(null, null); }
 
+        // A prepared, stopped animation of the test clip "wave", updated only by the test.
+        static MeshAnimation WaveAnimation(string name)
+        {
+            MeshAnimation animation = new GameObject(name).AddComponent<MeshAnimation>();
+            animation.enabled = false;
+            animation.autoPlay = false;
+            animation.atlas = new GameObject("Atlas").AddComponent<PackedImage>();
+            GameObject part = new GameObject("Part");
+            part.AddComponent<MeshFilter>();
+            part.AddComponent("MeshRenderer");
+            animation.partPrefab = part;
+            animation.clipAsset = (TextAsset)Resources.Load("clips/wave");
+            animation.Prepare();
+            return animation;
+        }
+
         [Test]
         public static void ABoardFrameOfMotionsAnAnimationAndSoundsAllocatesNothing()
         {
@@ -25,16 +41,7 @@ namespace QuarnTests
                 motions[i].MoveToNow(new Vector3(i % 9, i / 9, 0));
                 motions[i].MoveToNow(new Vector3(i % 9, i / 9 - 0.5f, 0));
             }
-            MeshAnimation animation = new GameObject("Figure").AddComponent<MeshAnimation>();
-            animation.enabled = false;
-            animation.autoPlay = false;
-            animation.atlas = new GameObject("Atlas").AddComponent<PackedImage>();
-            GameObject part = new GameObject("Part");
-            part.AddComponent<MeshFilter>();
-            part.AddComponent("MeshRenderer");
-            animation.partPrefab = part;
-            animation.clipAsset = (TextAsset)Resources.Load("clips/wave");
-            animation.Prepare();
+            MeshAnimation animation = WaveAnimation("Figure");
             animation.Play();
             animation.recolourEachFrame = true;
             GameSoundPlayer.instance = null;
@@ -138,17 +145,8 @@ namespace QuarnTests
             GameObject page = new GameObject("Page");
             WorldMapBuilder builder = page.AddComponent<WorldMapBuilder>();
             builder.enabled = false;
-            MeshAnimation intro = new GameObject("Intro").AddComponent<MeshAnimation>();
-            intro.enabled = false;
-            intro.autoPlay = false;
+            MeshAnimation intro = WaveAnimation("Intro");
             intro.transform.parent = page.transform;
-            intro.atlas = new GameObject("Atlas").AddComponent<PackedImage>();
-            GameObject part = new GameObject("Part");
-            part.AddComponent<MeshFilter>();
-            part.AddComponent("MeshRenderer");
-            intro.partPrefab = part;
-            intro.clipAsset = (TextAsset)Resources.Load("clips/wave");
-            intro.Prepare();
             intro.UpdateFrameAt(10.0f, 1.0f / 30.0f);
             builder.introAnimation = intro;
             MeshAnimation path = new GameObject("Path").AddComponent<MeshAnimation>();
@@ -186,7 +184,7 @@ namespace QuarnTests
             Assert.AreEqual(last, builder.alpha, "the alpha last applied");
             QuarnEngine.Object.Destroy(page);
             QuarnEngine.Object.Destroy(intro.atlas.gameObject);
-            QuarnEngine.Object.Destroy(part);
+            QuarnEngine.Object.Destroy(intro.partPrefab);
         }
     }
 }
