@@ -91,43 +91,41 @@ public partial class Match3
         return (Groups(line, low) & same & (same >> 3)) != 0;
     }
 
-    // FindRunLines one position at a time: the last two colours of each line kept, three of
-    // one colour end at a position when it has a colour and the two before it have the same.
+    // FindRunLines one position at a time.
     bool FindRunLinesOneByOne()
     {
-        int[] colours = noteMatchColours;
         int w = width, h = height, stride = noteStride;
         bool[] rows = runRows, columns = runColumns;
         bool any = false;
         for (int y = 0; y < h; y++)
         {
-            bool three = false;
-            int last = 0, before = 0;
-            for (int x = 0, j = NoteIndex(0, y); x < w; x++, j++)
-            {
-                int c = colours[j];
-                three = three | (c != 0 & c == last & c == before);
-                before = last;
-                last = c;
-            }
-            rows[y] = three;
-            any = any | three;
+            rows[y] = LineHasThree(NoteIndex(0, y), 1, w);
+            any = any | rows[y];
         }
         for (int x = 0; x < w; x++)
         {
-            bool three = false;
-            int last = 0, before = 0;
-            for (int y = 0, j = NoteIndex(x, 0); y < h; y++, j += stride)
-            {
-                int c = colours[j];
-                three = three | (c != 0 & c == last & c == before);
-                before = last;
-                last = c;
-            }
-            columns[x] = three;
-            any = any | three;
+            columns[x] = LineHasThree(NoteIndex(x, 0), stride, h);
+            any = any | columns[x];
         }
         return any;
+    }
+
+    // Whether the n noted positions from note index j on, step apart, hold three in a row that
+    // match in one colour: the last two colours are kept, and three end at a position when it
+    // has a colour and the two before it have the same.
+    bool LineHasThree(int j, int step, int n)
+    {
+        int[] colours = noteMatchColours;
+        bool three = false;
+        int last = 0, before = 0;
+        for (int i = 0; i < n; i++, j += step)
+        {
+            int c = colours[j];
+            three = three | (c != 0 & c == last & c == before);
+            before = last;
+            last = c;
+        }
+        return three;
     }
 
     // ClearEveryPiece(PieceMarks.Pass) after MarkRunSegments, in the run lines only: before the
