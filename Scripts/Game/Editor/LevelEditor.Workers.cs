@@ -15,7 +15,8 @@ using Debug = QuarnEngine.Debug;
 // with a notice, and nothing is made up for its runs. Workers are killed by their id when the
 // series stops and when the editor goes. Each worker's two pipes are read by threads of its
 // own that only block on the pipe (the runtime's pooled asynchronous reads hand lines over
-// far too slowly for a series).
+// far too slowly for a series). A worker whose block ends while another still has many runs
+// to go takes over that block's tail in a new process (see RebalanceWorkers).
 public partial class LevelEditor
 {
     public bool useWorkers = true;
@@ -31,6 +32,12 @@ public partial class LevelEditor
     static readonly Stopwatch wallClock = Stopwatch.StartNew();
     static double WallTime() { return wallClock.Elapsed.TotalSeconds; }
     double lastBookingAt;
+    // A block is cut only when its tail would give the new process this many runs at least.
+    public int minSplitRuns = 32;
+    public bool splitBlocks = true;
+    public int blocksSplit; // the blocks cut in the last series
+    int workerLimit;
+    string workerExe, workerLevel;
     public string workerNotice;
     public const string WorkerFailedNotice = "The test series stopped: a worker process ";
 
@@ -45,6 +52,10 @@ public partial class LevelEditor
         public bool outputDone;
         public string failure;
         public int pid;
+        // Wall-clock seconds: the process started, its first and its latest result read.
+        public double startedAt, firstResultAt, lastResultAt;
+        public bool rebalanced; // its block ended and what it could take over was looked at
+        public bool cut;        // another process took over its block's tail
     }
 
     public Worker[] workers;
@@ -212,43 +223,15 @@ public partial class LevelEditor
         List<Worker> started = new List<Worker>();
         workerNotice = null;
         workersStartedAt = Time.realtimeSinceStartup;
+        workerLimit = n;
+        workerExe = exe;
+        workerLevel = level;
+        blocksSplit = 0;
         try
         {
             for (int i = 0; i < blocks.Length / 2; i++)
-            {
-                if (blocks[2 * i + 1] == 0)
-                    continue;
-                Worker w = new Worker();
-                w.firstSeed = blocks[2 * i];
-                w.runs = blocks[2 * i + 1];
-                List<string> args = new List<string>();
-                args.Add("--data");
-                args.Add(DataFolder());
-                args.Add("--headless");
-                args.Add("--board-sim");
-                args.Add(level);
-                args.Add("--first-seed");
-                args.Add(w.firstSeed.ToString(CultureInfo.InvariantCulture));
-                args.Add("--runs");
-                args.Add(w.runs.ToString(CultureInfo.InvariantCulture));
-                args.Add("--moves");
-                args.Add(movesPerRun.ToString(CultureInfo.InvariantCulture));
-                ProcessStartInfo info = new ProcessStartInfo(exe, JoinArguments(args));
-                info.UseShellExecute = false;
-                info.RedirectStandardOutput = true;
-                info.RedirectStandardError = true;
-                info.RedirectStandardInput = false;
-                info.CreateNoWindow = true;
-                info.EnvironmentVariables["XDG_DATA_HOME"] = seriesHome;
-                Process p = new Process();
-                p.StartInfo = info;
-                p.Start();
-                w.process = p;
-                w.pid = p.Id;
-                StartReader(w, p.StandardOutput, true);
-                StartReader(w, p.StandardError, false);
-                started.Add(w);
-            }
+                if (blocks[2 * i + 1] > 0)
+                    started.Add(StartWorker(blocks[2 * i], blocks[2 * i + 1]));
         }
         catch (Exception e)
         {
@@ -260,6 +243,156 @@ public partial class LevelEditor
         workers = started.ToArray();
         lastBookingAt = WallTime();
         return true;
+    }
+
+    // A worker process for the block of `runs` seeds from `firstSeed`, its pipes read.
+    Worker StartWorker(int firstSeed, int runs)
+    {
+        Worker w = new Worker();
+        w.firstSeed = firstSeed;
+        w.runs = runs;
+        List<string> args = new List<string>();
+        args.Add("--data");
+        args.Add(DataFolder());
+        args.Add("--headless");
+        args.Add("--board-sim");
+        args.Add(workerLevel);
+        args.Add("--first-seed");
+        args.Add(w.firstSeed.ToString(CultureInfo.InvariantCulture));
+        args.Add("--runs");
+        args.Add(w.runs.ToString(CultureInfo.InvariantCulture));
+        args.Add("--moves");
+        args.Add(movesPerRun.ToString(CultureInfo.InvariantCulture));
+        ProcessStartInfo info = new ProcessStartInfo(workerExe, JoinArguments(args));
+        info.UseShellExecute = false;
+        info.RedirectStandardOutput = true;
+        info.RedirectStandardError = true;
+        info.RedirectStandardInput = false;
+        info.CreateNoWindow = true;
+        info.EnvironmentVariables["XDG_DATA_HOME"] = seriesHome;
+        Process p = new Process();
+        p.StartInfo = info;
+        w.startedAt = WallTime();
+        p.Start();
+        w.process = p;
+        w.pid = p.Id;
+        StartReader(w, p.StandardOutput, true);
+        StartReader(w, p.StandardError, false);
+        return w;
+    }
+
+    // The runs of a block's tail a new worker should take over so that both end together: the
+    // busy worker plays on at `busyPace` seconds a run, the new one starts after `startup` and
+    // plays at `idlePace`. 0 when the tail would be shorter than `minRuns`.
+    public static int TailToTakeOver(int remaining, double startup, double idlePace, double busyPace, int minRuns)
+    {
+        if (remaining <= 0 || idlePace <= 0.0 || busyPace <= 0.0 || startup < 0.0)
+            return 0;
+        double keep = (startup + remaining * idlePace) / (busyPace + idlePace);
+        int give = remaining - (int)Math.Ceiling(keep);
+        return give >= Math.Max(1, minRuns) ? give : 0;
+    }
+
+    // Once a worker's block is done, the worker with most runs to go hands the tail of its
+    // block to a new process (while fewer processes run than the series may use), cut where
+    // both should end together by the paces seen so far. The seeds stay in contiguous blocks
+    // in seed order, each played by one process, so the same results are booked in the same
+    // order. A cut block's process is stopped once it has printed its shortened block.
+    void RebalanceWorkers()
+    {
+        Worker[] all = workers;
+        if (all == null)
+            return;
+        foreach (Worker w in all)
+        {
+            if (!w.cut || w.process == null || !OutputComplete(w))
+                continue;
+            w.cut = false;
+            try
+            {
+                if (!w.process.HasExited)
+                    w.process.Kill();
+            }
+            catch (Exception)
+            {
+            }
+        }
+        if (!splitBlocks)
+            return;
+        double now = WallTime();
+        foreach (Worker idle in all)
+        {
+            if (idle.rebalanced || !OutputComplete(idle))
+                continue;
+            idle.rebalanced = true;
+            int running = 0;
+            Worker busy = null;
+            int left = 0;
+            double busyPace = 0.0;
+            foreach (Worker b in all)
+            {
+                lock (b.results)
+                {
+                    if (b.received >= b.runs || b.outputDone || b.failure != null)
+                        continue;
+                    running++;
+                    if (b.runs - b.received > left)
+                    {
+                        busy = b;
+                        left = b.runs - b.received;
+                        // Its pace so far; one that has printed hardly anything yet is as slow as
+                        // the time it has taken.
+                        busyPace = b.received >= 2 ? (now - b.firstResultAt) / (b.received - 1) : (now - b.startedAt) / Math.Max(1, b.received);
+                    }
+                }
+            }
+            if (busy == null || running >= workerLimit || idle.failure != null || idle.received < 2)
+                continue;
+            int give = TailToTakeOver(left, idle.firstResultAt - idle.startedAt, (idle.lastResultAt - idle.firstResultAt) / (idle.received - 1), busyPace,
+                                      minSplitRuns);
+            if (give == 0)
+                continue;
+            int cutAt = busy.firstSeed + busy.runs - give;
+            Worker tail;
+            try
+            {
+                tail = StartWorker(cutAt, give);
+            }
+            catch (Exception e)
+            {
+                Debug.LogWarning("A worker for the tail of a block could not start: " + e.Message);
+                continue;
+            }
+            bool taken;
+            lock (busy.results)
+            {
+                // The busy worker may have printed past the cut meanwhile: then it keeps its block.
+                taken = busy.received < cutAt - busy.firstSeed && busy.failure == null && !busy.outputDone;
+                if (taken)
+                {
+                    busy.runs = cutAt - busy.firstSeed;
+                    busy.cut = true;
+                }
+            }
+            if (!taken)
+            {
+                try
+                {
+                    tail.process.Kill();
+                    tail.process.WaitForExit(2000);
+                }
+                catch (Exception)
+                {
+                }
+                tail.process.Dispose();
+                continue;
+            }
+            List<Worker> list = new List<Worker>(all);
+            list.Insert(list.IndexOf(busy) + 1, tail);
+            workers = list.ToArray();
+            blocksSplit++;
+            return; // one cut a frame: the next idle worker sees this one's effect
+        }
     }
 
     // Pulsed by the reader threads when a worker's output is complete (its last result, its
@@ -278,8 +411,20 @@ public partial class LevelEditor
             return w.received >= w.runs || w.outputDone || w.failure != null;
     }
 
+    // A worker whose block is done, and not yet looked at for a tail to take over.
+    bool IdleWorkerWaiting(Worker[] all)
+    {
+        if (!splitBlocks)
+            return false;
+        foreach (Worker w in all)
+            if (!w.rebalanced && OutputComplete(w))
+                return true;
+        return false;
+    }
+
     // Holds the frame back until workerFrameInterval has passed since the last booking, unless
-    // every worker's output is complete (then the rest is booked as fast as frames go).
+    // every worker's output is complete (then the rest is booked as fast as frames go) or a
+    // worker's block is done (it may take over another's tail at once).
     void PaceWorkerFrame()
     {
         Worker[] all = workers;
@@ -293,7 +438,7 @@ public partial class LevelEditor
                 bool complete = true;
                 foreach (Worker w in all)
                     complete &= OutputComplete(w);
-                if (complete)
+                if (complete || IdleWorkerWaiting(all))
                     return;
                 System.Threading.Monitor.Wait(workerSignal, Math.Max(1, (int)(wait * 1000.0)));
                 wait = workerFrameInterval - (WallTime() - lastBookingAt);
@@ -334,7 +479,7 @@ public partial class LevelEditor
         {
             if (line == null)
                 w.outputDone = true;
-            else if (w.failure == null)
+            else if (w.failure == null && w.received < w.runs) // past a cut block's end, the seeds are another's
             {
                 int[] values = ParseResultLine(line);
                 if (values == null)
@@ -343,6 +488,9 @@ public partial class LevelEditor
                 {
                     w.results.Enqueue(values);
                     w.received++;
+                    w.lastResultAt = WallTime();
+                    if (w.received == 1)
+                        w.firstResultAt = w.lastResultAt;
                 }
             }
             complete = w.received >= w.runs || w.outputDone || w.failure != null;
@@ -357,6 +505,7 @@ public partial class LevelEditor
         if (workers == null)
             return;
         PaceWorkerFrame();
+        RebalanceWorkers();
         double now = WallTime();
         int budget = runsBookedPerFrame * Math.Max(1, Math.Min(60, (int)((now - lastBookingAt) * 60.0)));
         lastBookingAt = now;

@@ -96,6 +96,63 @@ namespace QuarnTests.Tester
             }
         }
 
+        // Stops or resumes a process (SIGSTOP, SIGCONT): a worker on a core that something else holds.
+        static void Signal(int pid, string signal)
+        {
+            using (Process kill = Process.Start("/bin/kill", "-" + signal + " " + pid))
+                kill.WaitForExit();
+        }
+
+        // A worker held back from its start: the other one's block ends first and hands the held
+        // block's tail to a new process; the held one plays only the head it keeps and is
+        // stopped after it. The series books what the board books; with no cut allowed, the
+        // held block is waited for.
+        [Test]
+        public static IEnumerator AHeldBackWorkersTailGoesToANewWorkerWithTheSameRuns()
+        {
+            IEnumerator ready = Ready();
+            while (ready.MoveNext())
+                yield return ready.Current;
+            LevelEditor e = EditorScene.editor;
+            e.runCount = 40;
+            e.runsBookedPerFrame = 64;
+            IEnumerator s = Series(e, false, 0, 400);
+            while (s.MoveNext())
+                yield return s.Current;
+            string board = Figures(e);
+            e.useWorkers = true;
+            e.maxWorkers = 2;
+            e.minSplitRuns = 4;
+            try
+            {
+                e.StartTestRuns();
+                e.CancelInvoke();
+                e.StartFirstRun();
+                Assert.IsTrue(e.workers != null && e.workers.Length == 2, "two workers started");
+                LevelEditor.Worker held = e.workers[0];
+                Signal(held.pid, "STOP");
+                for (int i = 0; i < 600 && e.blocksSplit == 0 && e.workerNotice == null; i++)
+                    yield return null;
+                Signal(held.pid, "CONT");
+                Assert.AreEqual(1, e.blocksSplit, "the held block was cut once");
+                Assert.IsTrue(e.workers.Length == 3 && e.workers[1].firstSeed == held.firstSeed + held.runs && e.workers[1].runs >= 4,
+                              "the tail's worker comes right after the held one, from where its block now ends");
+                for (int i = 0; i < 900 && e.runsDone < e.seriesRunCount && e.workerNotice == null; i++)
+                    yield return null;
+                Assert.AreEqual(board, Figures(e), "a cut series");
+                Assert.IsTrue(held.process == null || held.process.WaitForExit(2000), "the held worker stopped after its head");
+                e.CancelInvoke();
+                e.ReturnToEditing();
+                Assert.IsTrue(e.workers == null && e.workerNotice == null, "the workers gone, no notice");
+            }
+            finally
+            {
+                e.minSplitRuns = 32;
+                e.runCount = 6;
+                e.runsBookedPerFrame = 8;
+            }
+        }
+
         static void Report(int n, float seconds) { System.Console.WriteLine("series on " + (n == 0 ? "this board" : n + " workers") + ": " + seconds.ToString("F2") + " s"); }
 
         [Test]
