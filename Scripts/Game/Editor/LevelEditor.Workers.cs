@@ -37,6 +37,7 @@ public partial class LevelEditor
     public bool splitBlocks = true;
     public int blocksSplit; // the blocks cut in the last series
     int workerLimit;
+    bool cutsFailed; // a tail's worker could not start: this series cuts no more
     string workerExe, workerLevel;
     public string workerNotice;
     public const string WorkerFailedNotice = "The test series stopped: a worker process ";
@@ -54,7 +55,7 @@ public partial class LevelEditor
         public int pid;
         // Wall-clock seconds: the process started, its first and its latest result read.
         public double startedAt, firstResultAt, lastResultAt;
-        public bool rebalanced; // its block ended and what it could take over was looked at
+        public bool rebalanced; // a frame has seen its block end (it frees a process for a cut)
         public bool cut;        // another process took over its block's tail
     }
 
@@ -227,6 +228,7 @@ public partial class LevelEditor
         workerExe = exe;
         workerLevel = level;
         blocksSplit = 0;
+        cutsFailed = false;
         try
         {
             for (int i = 0; i < blocks.Length / 2; i++)
@@ -281,23 +283,32 @@ public partial class LevelEditor
         return w;
     }
 
-    // The runs of a block's tail a new worker should take over so that both end together: the
-    // busy worker plays on at `busyPace` seconds a run, the new one starts after `startup` and
-    // plays at `idlePace`. 0 when the tail would be shorter than `minRuns`.
-    public static int TailToTakeOver(int remaining, double startup, double idlePace, double busyPace, int minRuns)
+    // The runs of a block's tail a new worker should take over so that both end together, or 0
+    // when the cut is not worth it. The busy worker has `remaining` runs to go and plays them at
+    // `busyPace` seconds a run after `busyStartup` more seconds of its own start-up; the new
+    // one starts after `startup` and plays at `pace`. A cut must give the new worker `minRuns`
+    // runs at least and bring the end forward by half a start-up at least (a start-up costs
+    // the others CPU, and the estimates are rough).
+    public static int TailToTakeOver(int remaining, double startup, double pace, double busyStartup, double busyPace, int minRuns)
     {
-        if (remaining <= 0 || idlePace <= 0.0 || busyPace <= 0.0 || startup < 0.0)
+        if (remaining <= 0 || pace <= 0.0 || busyPace <= 0.0 || startup < 0.0 || busyStartup < 0.0)
             return 0;
-        double keep = (startup + remaining * idlePace) / (busyPace + idlePace);
-        int give = remaining - (int)Math.Ceiling(keep);
-        return give >= Math.Max(1, minRuns) ? give : 0;
+        double alone = busyStartup + remaining * busyPace;
+        int keep = (int)Math.Ceiling((startup - busyStartup + remaining * pace) / (busyPace + pace));
+        int give = remaining - Math.Max(0, keep);
+        if (give < Math.Max(1, minRuns))
+            return 0;
+        double together = Math.Max(busyStartup + (remaining - give) * busyPace, startup + give * pace);
+        return alone - together >= startup / 2.0 ? give : 0;
     }
 
-    // Once a worker's block is done, the worker with most runs to go hands the tail of its
-    // block to a new process (while fewer processes run than the series may use), cut where
-    // both should end together by the paces seen so far. The seeds stay in contiguous blocks
-    // in seed order, each played by one process, so the same results are booked in the same
-    // order. A cut block's process is stopped once it has printed its shortened block.
+    // While fewer processes run than the series may use (a worker's block is done), the worker
+    // with most runs to go hands the tail of its block to a new process, cut where both should
+    // end together by the start-ups and paces seen so far: one that has printed its first
+    // results plays at its own pace, one still starting is due to start as the others did, and
+    // one overdue for its first result is as slow as it is late. The seeds stay in contiguous
+    // blocks in seed order, each played by one process, so the same results are booked in the
+    // same order. A cut block's process is stopped once it has printed its shortened block.
     void RebalanceWorkers()
     {
         Worker[] all = workers;
@@ -317,82 +328,104 @@ public partial class LevelEditor
             {
             }
         }
-        if (!splitBlocks)
+        foreach (Worker w in all)
+            if (OutputComplete(w))
+                w.rebalanced = true;
+        if (!splitBlocks || cutsFailed)
             return;
         double now = WallTime();
-        foreach (Worker idle in all)
+        int running = 0, started = 0, paced = 0;
+        double startup = 0.0, pace = 0.0;
+        Worker busy = null;
+        int left = 0;
+        foreach (Worker b in all)
         {
-            if (idle.rebalanced || !OutputComplete(idle))
-                continue;
-            idle.rebalanced = true;
-            int running = 0;
-            Worker busy = null;
-            int left = 0;
-            double busyPace = 0.0;
-            foreach (Worker b in all)
+            lock (b.results)
             {
-                lock (b.results)
+                if (b.failure != null)
+                    continue;
+                if (b.received >= 1)
                 {
-                    if (b.received >= b.runs || b.outputDone || b.failure != null)
-                        continue;
-                    running++;
-                    if (b.runs - b.received > left)
-                    {
-                        busy = b;
-                        left = b.runs - b.received;
-                        // Its pace so far; one that has printed hardly anything yet is as slow as
-                        // the time it has taken.
-                        busyPace = b.received >= 2 ? (now - b.firstResultAt) / (b.received - 1) : (now - b.startedAt) / Math.Max(1, b.received);
-                    }
+                    started++;
+                    startup += b.firstResultAt - b.startedAt;
+                }
+                bool complete = b.received >= b.runs || b.outputDone;
+                if (complete && b.received >= 2)
+                {
+                    paced++;
+                    pace += (b.lastResultAt - b.firstResultAt) / (b.received - 1);
+                }
+                if (complete)
+                    continue;
+                running++;
+                if (b.runs - b.received > left)
+                {
+                    busy = b;
+                    left = b.runs - b.received;
                 }
             }
-            if (busy == null || running >= workerLimit || idle.failure != null || idle.received < 2)
-                continue;
-            int give = TailToTakeOver(left, idle.firstResultAt - idle.startedAt, (idle.lastResultAt - idle.firstResultAt) / (idle.received - 1), busyPace,
-                                      minSplitRuns);
-            if (give == 0)
-                continue;
-            int cutAt = busy.firstSeed + busy.runs - give;
-            Worker tail;
+        }
+        if (busy == null || running >= workerLimit || started == 0 || paced == 0)
+            return;
+        startup /= started;
+        pace /= paced;
+        double busyStartup = 0.0, busyPace;
+        lock (busy.results)
+        {
+            double elapsed = now - busy.startedAt;
+            if (busy.received >= 2)
+                busyPace = (now - busy.firstResultAt) / (busy.received - 1);
+            else if (elapsed < startup)
+            {
+                busyStartup = startup - elapsed;
+                busyPace = pace;
+            }
+            else
+                busyPace = Math.Max(pace, elapsed - startup);
+        }
+        int give = TailToTakeOver(left, startup, pace, busyStartup, busyPace, minSplitRuns);
+        if (give == 0)
+            return;
+        int cutAt = busy.firstSeed + busy.runs - give;
+        Worker tail;
+        try
+        {
+            tail = StartWorker(cutAt, give);
+        }
+        catch (Exception e)
+        {
+            Debug.LogWarning("A worker for the tail of a block could not start: " + e.Message);
+            cutsFailed = true;
+            return;
+        }
+        bool taken;
+        lock (busy.results)
+        {
+            // The busy worker may have printed past the cut meanwhile: then it keeps its block.
+            taken = busy.received < cutAt - busy.firstSeed && busy.failure == null && !busy.outputDone;
+            if (taken)
+            {
+                busy.runs = cutAt - busy.firstSeed;
+                busy.cut = true;
+            }
+        }
+        if (!taken)
+        {
             try
             {
-                tail = StartWorker(cutAt, give);
+                tail.process.Kill();
+                tail.process.WaitForExit(2000);
             }
-            catch (Exception e)
+            catch (Exception)
             {
-                Debug.LogWarning("A worker for the tail of a block could not start: " + e.Message);
-                continue;
             }
-            bool taken;
-            lock (busy.results)
-            {
-                // The busy worker may have printed past the cut meanwhile: then it keeps its block.
-                taken = busy.received < cutAt - busy.firstSeed && busy.failure == null && !busy.outputDone;
-                if (taken)
-                {
-                    busy.runs = cutAt - busy.firstSeed;
-                    busy.cut = true;
-                }
-            }
-            if (!taken)
-            {
-                try
-                {
-                    tail.process.Kill();
-                    tail.process.WaitForExit(2000);
-                }
-                catch (Exception)
-                {
-                }
-                tail.process.Dispose();
-                continue;
-            }
-            List<Worker> list = new List<Worker>(all);
-            list.Insert(list.IndexOf(busy) + 1, tail);
-            workers = list.ToArray();
-            blocksSplit++;
-            return; // one cut a frame: the next idle worker sees this one's effect
+            tail.process.Dispose();
+            return;
         }
+        List<Worker> list = new List<Worker>(all);
+        list.Insert(list.IndexOf(busy) + 1, tail);
+        workers = list.ToArray();
+        blocksSplit++;
     }
 
     // Pulsed by the reader threads when a worker's output is complete (its last result, its
@@ -411,7 +444,7 @@ public partial class LevelEditor
             return w.received >= w.runs || w.outputDone || w.failure != null;
     }
 
-    // A worker whose block is done, and not yet looked at for a tail to take over.
+    // A worker whose block is done that no frame has seen yet: a tail may go to a new process.
     bool IdleWorkerWaiting(Worker[] all)
     {
         if (!splitBlocks)

@@ -105,8 +105,7 @@ namespace QuarnTests.Tester
 
         // A worker held back from its start: the other one's block ends first and hands the held
         // block's tail to a new process; the held one plays only the head it keeps and is
-        // stopped after it. The series books what the board books; with no cut allowed, the
-        // held block is waited for.
+        // stopped after it. The series books what the board books.
         [Test]
         public static IEnumerator AHeldBackWorkersTailGoesToANewWorkerWithTheSameRuns()
         {
@@ -394,6 +393,22 @@ namespace QuarnTests.Tester
                 int[] v = LevelEditor.ParseResultLine((string)l[0]);
                 Assert.AreEqual((string)l[1], v == null ? null : Join(v), "line \"" + l[0] + "\"");
             }
+            // Cuts of a busy block: remaining runs, start-up and pace of a new worker, the busy
+            // one's start-up left and pace, the least runs a cut gives; the runs the new worker
+            // takes over (0: no cut).
+            object[][] cuts =
+            {
+                new object[] { 100, 0.15, 0.0013, 0.0, 0.0013, 32, 0 },   // a lag shorter than a start-up's worth
+                new object[] { 600, 0.15, 0.0013, 0.0, 0.0013, 32, 242 }, // a long lag: both end together
+                new object[] { 600, 0.15, 0.0013, 0.0, 0.0013, 300, 0 },  // fewer runs than a cut must give
+                new object[] { 240, 0.15, 0.0013, 0.05, 0.0013, 32, 81 }, // still starting, with many runs
+                new object[] { 240, 0.26, 0.0013, 0.06, 0.0013, 32, 0 },  // still starting: not half a start-up earlier
+                new object[] { 20, 0.3, 0.005, 0.0, 0.1, 4, 16 },         // overdue: as slow as it is late
+                new object[] { 20, 0.3, 0.0, 0.0, 0.1, 4, 0 },            // no pace seen
+            };
+            foreach (object[] c in cuts)
+                Assert.AreEqual((int)c[6], LevelEditor.TailToTakeOver((int)c[0], (double)c[1], (double)c[2], (double)c[3], (double)c[4], (int)c[5]),
+                                "a cut of " + c[0] + " runs left at " + c[4] + " s a run");
         }
 
         [Test]
