@@ -278,8 +278,8 @@ public partial class LevelEditor
         p.Start();
         w.process = p;
         w.pid = p.Id;
-        StartReader(w, p.StandardOutput, true);
-        StartReader(w, p.StandardError, false);
+        StartReader(w, p.StandardOutput.BaseStream, true);
+        StartReader(w, p.StandardError.BaseStream, false);
         return w;
     }
 
@@ -479,18 +479,34 @@ public partial class LevelEditor
         }
     }
 
-    // A background thread that reads one of a worker's pipes to its end: the output's lines
-    // go to the worker's queue, the error output is drained and dropped.
-    static void StartReader(Worker w, StreamReader pipe, bool output)
+    // A background thread that reads one of a worker's pipes to its end: the output's result
+    // lines go to the worker's queue, the error output is drained and dropped. The moves a
+    // worker prints before each result are skipped as bytes, never decoded into text.
+    static void StartReader(Worker w, Stream pipe, bool output)
     {
         System.Threading.Thread t = new System.Threading.Thread(delegate()
         {
             try
             {
-                string line;
-                while ((line = pipe.ReadLine()) != null)
-                    if (output)
+                byte[] buffer = new byte[65536];
+                ResultLineScanner scanner = new ResultLineScanner();
+                List<string> lines = new List<string>();
+                int n;
+                while ((n = pipe.Read(buffer, 0, buffer.Length)) > 0)
+                {
+                    if (!output)
+                        continue;
+                    scanner.Feed(buffer, n, lines);
+                    foreach (string line in lines)
                         OnWorkerLine(w, line);
+                    lines.Clear();
+                }
+                if (output)
+                {
+                    scanner.End(lines);
+                    foreach (string line in lines)
+                        OnWorkerLine(w, line);
+                }
             }
             catch (Exception)
             {
@@ -500,6 +516,54 @@ public partial class LevelEditor
         });
         t.IsBackground = true;
         t.Start();
+    }
+
+    // Splits output bytes into lines as a text reader does (at a line feed, a carriage return or
+    // both) and keeps only the lines that begin with "result", decoded; the rest are skipped.
+    public class ResultLineScanner
+    {
+        static readonly byte[] prefix = System.Text.Encoding.ASCII.GetBytes("result");
+        readonly MemoryStream kept = new MemoryStream();
+        int seen;          // bytes of the current line so far
+        bool matching = true;
+        bool afterReturn;  // the last byte ended a line with a carriage return
+
+        public void Feed(byte[] bytes, int count, List<string> lines)
+        {
+            for (int i = 0; i < count; i++)
+            {
+                byte b = bytes[i];
+                if (b == (byte)'\n' || b == (byte)'\r')
+                {
+                    if (!(b == (byte)'\n' && afterReturn && seen == 0))
+                        EndLine(lines);
+                    afterReturn = b == (byte)'\r';
+                    continue;
+                }
+                afterReturn = false;
+                if (matching && seen < prefix.Length && b != prefix[seen])
+                    matching = false;
+                if (matching)
+                    kept.WriteByte(b);
+                seen++;
+            }
+        }
+
+        // The last line, when the output ends without a line break.
+        public void End(List<string> lines)
+        {
+            if (seen > 0)
+                EndLine(lines);
+        }
+
+        void EndLine(List<string> lines)
+        {
+            if (matching && seen >= prefix.Length)
+                lines.Add(System.Text.Encoding.UTF8.GetString(kept.GetBuffer(), 0, (int)kept.Length));
+            kept.SetLength(0);
+            seen = 0;
+            matching = true;
+        }
     }
 
     // On a reader thread: only the queue and the worker's flags change, under the worker's lock.

@@ -409,6 +409,26 @@ namespace QuarnTests.Tester
             foreach (object[] c in cuts)
                 Assert.AreEqual((int)c[6], LevelEditor.TailToTakeOver((int)c[0], (double)c[1], (double)c[2], (double)c[3], (double)c[4], (int)c[5]),
                                 "a cut of " + c[0] + " runs left at " + c[4] + " s a run");
+            // The output's result lines, read as bytes in chunks of every size: lines end at a
+            // line feed, a carriage return or both, as a text reader ends them, and the last one
+            // may end the output without a break.
+            string output = "run level=x\nmove 1 swap=1,2>1,3\nresult stop=3 score=1 seed=0 effective=1\r\nresul\n\nresults\rboard 1;2\n"
+                + "result stop=4 score=2 seed=1 effective=\u00e92\nresult stop=5 score=3 seed=2 effective=3";
+            string expected = "result stop=3 score=1 seed=0 effective=1|results|result stop=4 score=2 seed=1 effective=\u00e92|result stop=5 score=3 seed=2 effective=3";
+            byte[] bytes = System.Text.Encoding.UTF8.GetBytes(output);
+            foreach (int chunk in new[] { 1, 2, 5, 7, bytes.Length })
+            {
+                LevelEditor.ResultLineScanner scanner = new LevelEditor.ResultLineScanner();
+                System.Collections.Generic.List<string> found = new System.Collections.Generic.List<string>();
+                for (int at = 0; at < bytes.Length; at += chunk)
+                {
+                    byte[] part = new byte[System.Math.Min(chunk, bytes.Length - at)];
+                    System.Array.Copy(bytes, at, part, 0, part.Length);
+                    scanner.Feed(part, part.Length, found);
+                }
+                scanner.End(found);
+                Assert.AreEqual(expected, string.Join("|", found.ToArray()), "chunks of " + chunk + " bytes");
+            }
         }
 
         [Test]
