@@ -43,6 +43,7 @@ GLenum Clamp(const GLenum* table, int count, int value) { return table[value < 0
 void TextureUnitStateGLES20::Invalidate()
 {
     texID = -1;
+    texture = 0;
     texDim = 0;
     colorCombiner = alphaCombiner = -1;
     color[0] = color[1] = color[2] = color[3] = -1.0f;
@@ -81,6 +82,7 @@ void DeviceStateGLES20::Invalidate()
     for (int& t : vertexLightTypes)
         t = 1;
     vertexColorsActive = true;
+    vertexColorsOpaque = false;
 }
 
 GfxDevice* CreateGfxDeviceGLES20()
@@ -285,6 +287,11 @@ DeviceRasterState* GfxDeviceGLES20::CreateRasterState(const GfxRasterState& stat
     return slot.get();
 }
 
+bool GfxDeviceGLES20::IsBlendOn(const GfxBlendState& key)
+{
+    return !(key.srcBlend == kBlendOne && key.dstBlend == kBlendZero && key.srcBlendAlpha == kBlendOne && key.dstBlendAlpha == kBlendZero);
+}
+
 void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* state, float alphaRef)
 {
     if (state == m_CurrBlendState && alphaRef == m_State.alphaValue)
@@ -294,7 +301,7 @@ void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* state, float alphaRe
         return;
     const GfxBlendState& key = state->sourceState;
     int mask = m_Surfaces.IsActiveTargetColor() ? key.renderTargetWriteMask : 0;
-    const bool blendOn = !(key.srcBlend == kBlendOne && key.dstBlend == kBlendZero && key.srcBlendAlpha == kBlendOne && key.dstBlendAlpha == kBlendZero);
+    const bool blendOn = IsBlendOn(key);
     if (gGraphicsCaps.forceFullColorMask && blendOn && mask != 0 && mask != 15 && m_Surfaces.IsActiveTargetMultisampled())
         mask = 15;
     if (mask != m_State.colorWriteMask)

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class GlslGpuProgramGLES20;
@@ -23,6 +24,7 @@ struct TextureCombinersHandle
 struct TextureUnitStateGLES20
 {
     int texID;   // GL name bound, -1 = unknown
+    TextureID texture; // the texture of that name
     int texDim;
     int colorCombiner;
     int alphaCombiner;
@@ -69,6 +71,7 @@ struct DeviceStateGLES20
     int vertexLightCount;
     int vertexLightTypes[8];
     bool vertexColorsActive;
+    bool vertexColorsOpaque; // every vertex colour of the draw has alpha 1
     int topology;
 
     void Invalidate();
@@ -193,7 +196,11 @@ public:
     int GetDefaultHDRRTFormat() const override;
 
     // Draw-preparation hooks used by the vertex buffers and immediate mode.
-    void SetHasVertexColor(bool has) { m_State.vertexColorsActive = has; }
+    void SetHasVertexColor(bool has, bool allOpaque = false)
+    {
+        m_State.vertexColorsActive = has;
+        m_State.vertexColorsOpaque = has && allOpaque;
+    }
     void SetDrawTopology(int topology) { m_State.topology = topology; }
     void UseGLProgram(uint32_t program);
     uint32_t GetCurrentGLProgram() const { return m_CurrentProgram; }
@@ -207,11 +214,22 @@ public:
     RenderSurfacesGLES20& GetRenderSurfaces() { return m_Surfaces; }
     GlslGpuProgramGLES20* GetBoundGLSLProgram() const { return m_BoundProgram; }
 
+    // Whether every texel of every uploaded level of a 2D texture has alpha 1.
+    bool IsTextureOpaque(TextureID texture) const;
+
     // Which vertex attribute arrays are enabled, shared with the vertex buffers.
     uint32_t& EnabledAttribArrays() { return m_EnabledAttribs; }
     void DisableAllAttribArrays();
 
 private:
+    // Records whether every texel of a texture has alpha 1.
+    void SetTextureOpaque(TextureID texture, bool opaque);
+    // Whether the draw about to be made writes alpha 1 everywhere under a blend that then
+    // leaves the source as it is, so blending is skipped for it.
+    bool DrawReplacesUnderBlend() const;
+    // Whether a blend state blends at all (anything but source one, destination zero).
+    static bool IsBlendOn(const GfxBlendState& key);
+
     void ApplyBuiltinMatrices(const BuiltinParameterTable& table);
     void ApplyPendingProperties();
     void UpdateFogBuiltins();
@@ -221,6 +239,7 @@ private:
     std::map<std::vector<uint8_t>, std::unique_ptr<DeviceDepthState>> m_CachedDepthStates;
     std::map<std::vector<uint8_t>, std::unique_ptr<DeviceStencilState>> m_CachedStencilStates;
     std::map<std::vector<uint8_t>, std::unique_ptr<DeviceRasterState>> m_CachedRasterStates;
+    std::unordered_set<TextureID> m_OpaqueTextures; // 2D textures whose every texel has alpha 1
     const DeviceBlendState* m_CurrBlendState = nullptr;
     const DeviceDepthState* m_CurrDepthState = nullptr;
     const DeviceStencilState* m_CurrStencilState = nullptr;

@@ -53,6 +53,7 @@ void GfxDeviceGLES20::SetTexture(int, int unit, int, TextureID texture, int dime
     if (m_State.textureCount < unit + 1)
         m_State.textureCount = unit + 1;
     u.texID = int(name);
+    u.texture = texture;
     u.texDim = dimension;
     if (u.texGen == -1)
         u.texGen = 0;
@@ -81,6 +82,33 @@ void GfxDeviceGLES20::SetTextureParams(TextureID texture, int dimension, int fil
         minFilter = filter == kTexFilterNearest ? GL_NEAREST_MIPMAP_NEAREST
                                                 : (filter == kTexFilterBilinear ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(target, GL_TEXTURE_MIN_FILTER, minFilter);
+}
+
+void GfxDeviceGLES20::SetTextureOpaque(TextureID texture, bool opaque)
+{
+    if (opaque)
+        m_OpaqueTextures.insert(texture);
+    else
+        m_OpaqueTextures.erase(texture);
+}
+
+bool GfxDeviceGLES20::IsTextureOpaque(TextureID texture) const { return m_OpaqueTextures.count(texture) != 0; }
+
+bool GfxDeviceGLES20::DrawReplacesUnderBlend() const
+{
+    if (!m_CurrBlendState || !m_BoundProgram || !m_BoundProgram->IsTextureTimesVertexColor() || !m_State.vertexColorsOpaque ||
+        m_Fog.mode > 0)
+        return false;
+    // Source-alpha "over" blends (straight or premultiplied): with source alpha 1 they give
+    // the source colour and alpha 1, exactly what writing the source gives.
+    const GfxBlendState& b = m_CurrBlendState->sourceState;
+    auto sourceFactor = [](int f) { return f == kBlendOne || f == kBlendSrcAlpha; };
+    if (b.blendOp != kBlendOpAdd || b.blendOpAlpha != kBlendOpAdd || !sourceFactor(b.srcBlend) || !sourceFactor(b.srcBlendAlpha) ||
+        b.dstBlend != kBlendOneMinusSrcAlpha || b.dstBlendAlpha != kBlendOneMinusSrcAlpha)
+        return false;
+    // Unit 0 is what the program's one sampler reads.
+    const TextureUnitStateGLES20& u = m_State.textures[0];
+    return u.texID > 0 && u.texDim == kTexDim2D && IsTextureOpaque(u.texture);
 }
 
 void GfxDeviceGLES20::SetTextureTransform(int unit, int dimension, int texGen, bool identity, const float matrix[16])
@@ -187,6 +215,7 @@ void GfxDeviceGLES20::DeleteTexture(TextureID texture)
     GLuint name = it->second;
     UnregisterExternalAllocation(reinterpret_cast<void*>(uintptr_t(uint32_t(texture))));
     glDeleteTextures(1, &name);
+    m_OpaqueTextures.erase(texture);
     for (TextureUnitStateGLES20& u : m_State.textures)
         if (u.texID == int(name))
             u.Invalidate();
@@ -417,6 +446,21 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
     if (table)
         ApplyBuiltinMatrices(*table);
     ApplyPendingProperties();
+    // An opaque draw under an "over" blend skips blending: the same pixels without reading
+    // the target (which a software rasteriser pays for in full). Judged last, once the
+    // program's values and the renderer's own properties have bound the draw's textures.
+    if (m_CurrBlendState && m_State.blending >= 0)
+    {
+        const bool on = IsBlendOn(m_CurrBlendState->sourceState) && !DrawReplacesUnderBlend();
+        if (on != (m_State.blending == 1))
+        {
+            if (on)
+                glEnable(GL_BLEND);
+            else
+                glDisable(GL_BLEND);
+            m_State.blending = on ? 1 : 0;
+        }
+    }
 }
 
 void GfxDeviceGLES20::ApplyBuiltinMatrices(const BuiltinParameterTable& table)

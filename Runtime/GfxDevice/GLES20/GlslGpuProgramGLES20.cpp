@@ -8,6 +8,7 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -286,6 +287,110 @@ uint32_t CompileGLSLShader(uint32_t kind, const std::string& source)
     return shader;
 }
 
+namespace
+{
+bool IsIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+bool IsIdentifier(const std::string& s)
+{
+    if (s.empty() || std::isdigit(static_cast<unsigned char>(s[0])))
+        return false;
+    return std::all_of(s.begin(), s.end(), IsIdentifierChar);
+}
+
+std::string WithoutSpaces(const std::string& s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s)
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            out += c;
+    return out;
+}
+
+// The body of `void main() { ... }` in a source without spaces ("" when there is none or
+// when anything follows it).
+std::string MainBody(const std::string& packed)
+{
+    const std::string head = "voidmain(){";
+    const size_t at = packed.find(head);
+    if (at == std::string::npos || packed.find(head, at + 1) != std::string::npos)
+        return "";
+    const size_t start = at + head.size();
+    const size_t end = packed.rfind('}');
+    if (end == std::string::npos || end < start || end + 1 != packed.size())
+        return "";
+    return packed.substr(start, end - start);
+}
+} // namespace
+
+bool IsTextureTimesVertexColor(const std::string& vertexSource, const std::string& fragmentSource)
+{
+    // Preprocessor lines could rename anything below them.
+    if (fragmentSource.find('#') != std::string::npos || vertexSource.find("#define") != std::string::npos)
+        return false;
+    const std::string body = MainBody(WithoutSpaces(fragmentSource));
+    const std::string lead = "gl_FragColor=", sample = "texture2D(";
+    if (body.compare(0, lead.size(), lead) != 0 || body.empty() || body.back() != ';' || body.find(';') != body.size() - 1)
+        return false;
+    const std::string expr = body.substr(lead.size(), body.size() - lead.size() - 1);
+    // texture2D(s,uv)*c or c*texture2D(s,uv), every name a plain identifier.
+    std::string call, colour;
+    const size_t star = expr.find('*');
+    if (star == std::string::npos || expr.find('*', star + 1) != std::string::npos)
+        return false;
+    const std::string left = expr.substr(0, star), right = expr.substr(star + 1);
+    if (left.compare(0, sample.size(), sample) == 0)
+        call = left, colour = right;
+    else if (right.compare(0, sample.size(), sample) == 0)
+        call = right, colour = left;
+    else
+        return false;
+    if (!IsIdentifier(colour) || call.back() != ')')
+        return false;
+    const std::string args = call.substr(sample.size(), call.size() - sample.size() - 1);
+    const size_t comma = args.find(',');
+    if (comma == std::string::npos || !IsIdentifier(args.substr(0, comma)) || !IsIdentifier(args.substr(comma + 1)))
+        return false;
+    // In the vertex program the colour varying is declared and set from the vertex colour once,
+    // and used nowhere else.
+    if (vertexSource.find("attribute vec4 _glesColor;") == std::string::npos)
+        return false;
+    auto skipSpaces = [&](size_t i) {
+        while (i < vertexSource.size() && std::isspace(static_cast<unsigned char>(vertexSource[i])))
+            ++i;
+        return i;
+    };
+    int writes = 0;
+    for (size_t at = vertexSource.find(colour); at != std::string::npos; at = vertexSource.find(colour, at + colour.size()))
+    {
+        const size_t after = at + colour.size();
+        if ((at > 0 && IsIdentifierChar(vertexSource[at - 1])) || (after < vertexSource.size() && IsIdentifierChar(vertexSource[after])))
+            continue;
+        size_t next = skipSpaces(after);
+        if (next < vertexSource.size() && vertexSource[next] == ';')
+        {
+            // The declaration: "vec4" just before the name.
+            size_t word = at;
+            while (word > 0 && std::isspace(static_cast<unsigned char>(vertexSource[word - 1])))
+                --word;
+            if (word >= 4 && vertexSource.compare(word - 4, 4, "vec4") == 0)
+                continue;
+            return false;
+        }
+        if (next >= vertexSource.size() || vertexSource[next] != '=' || ++writes > 1)
+            return false;
+        next = skipSpaces(next + 1);
+        const std::string source = "_glesColor";
+        if (vertexSource.compare(next, source.size(), source) != 0)
+            return false;
+        next = skipSpaces(next + source.size());
+        if (next >= vertexSource.size() || vertexSource[next] != ';')
+            return false;
+    }
+    return writes == 1;
+}
+
 GlslGpuProgramGLES20::GlslGpuProgramGLES20(const std::string& source, CreateGpuProgramOutput& output)
 {
     m_ProgramType = kShaderProgramGLSLES20;
@@ -313,6 +418,9 @@ GlslGpuProgramGLES20::GlslGpuProgramGLES20(const std::string& source, CreateGpuP
     if (int(params.GetTextureParams().size()) > gGraphicsCaps.maxTexUnits)
         m_NotSupported = true;
     SetupUniformCache(0, params);
+    const auto& textures = params.GetTextureParams();
+    m_TextureTimesVertexColor = textures.size() == 1 && textures[0].index == 0 && textures[0].dim == kTexDim2D &&
+                                ::IsTextureTimesVertexColor(vertexSource, fragmentSource);
 }
 
 GlslGpuProgramGLES20::~GlslGpuProgramGLES20()

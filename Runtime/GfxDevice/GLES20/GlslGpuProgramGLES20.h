@@ -28,6 +28,11 @@ void SetUniform4(UniformValueCache* cache, bool isInt, int location, const float
 // or "#ifdef FRAGMENT" and the matching "#endif") and the common part outside both.
 void SplitGLSLSource(const std::string& source, std::string& vertexSection, std::string& fragmentSection, std::string& common);
 
+// Whether a program's fragment colour is exactly its one 2D texture sampled at a varying, times
+// the vertex colour passed through unchanged (`gl_FragColor = texture2D(s, uv) * c;` with
+// `c = _glesColor;` its only write): then its alpha is the texel's alpha times the vertex's.
+bool IsTextureTimesVertexColor(const std::string& vertexSource, const std::string& fragmentSource);
+
 class GlslGpuProgramGLES20 : public GpuProgramGL
 {
 public:
@@ -40,6 +45,8 @@ public:
     UniformValueCache& GetUniformCache(int fogMode) { return m_UniformCache[fogMode]; }
     const std::string& GetVertexSource() const { return m_VertexSource; }
     bool HasVariant(int fogMode) const { return m_Programs[fogMode] != 0; }
+    // Whether the colour drawn is the texture on unit 0 times the vertex colour (above).
+    bool IsTextureTimesVertexColor() const { return m_TextureTimesVertexColor; }
 
 private:
     bool CompileAndLink(int variant, const std::string& vertexSource, const std::string& fragmentSource, ShaderChannelBindings* bindings);
@@ -53,6 +60,7 @@ private:
     int m_FogColorLocation[kFogModeCount] = {-1, -1, -1, -1};
     int m_FogParamsLocation[kFogModeCount] = {-1, -1, -1, -1};
     bool m_FogFailed[kFogModeCount] = {false, false, false, false};
+    bool m_TextureTimesVertexColor = false;
 };
 
 class FixedFunctionProgram

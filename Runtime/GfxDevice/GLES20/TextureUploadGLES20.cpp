@@ -76,6 +76,21 @@ const std::vector<TextureFormatGL>& Table()
 
 bool IsCompressed(int format) { return IsCompressedTextureFormat(format); }
 
+// Whether every one of the `count` texels at `data` in upload format `format` samples with
+// alpha 1: formats without alpha always, four-byte colour formats when each alpha byte is 255;
+// any other format counts as not opaque.
+bool TexelsOpaque(const uint8_t* data, size_t count, int format)
+{
+    if (format == kTexFormatRGB24 || format == kTexFormatRGB565)
+        return true;
+    if (format != kTexFormatRGBA32 && format != kTexFormatBGRA32)
+        return false;
+    for (size_t i = 0; i < count; ++i)
+        if (data[i * 4 + 3] != 255)
+            return false;
+    return true;
+}
+
 void* TextureMemoryKey(TextureID id) { return reinterpret_cast<void*>(uintptr_t(uint32_t(id))); }
 
 int GLFormatFor(int format, int colorSpace)
@@ -257,6 +272,9 @@ void GfxDeviceGLES20::UploadTexture2D(TextureID texture, int dimension, const ui
     int64_t total = 0;
     const uint8_t* src = srcData;
     int w = width, h = height;
+    // Whether every texel uploaded so far has alpha 1.
+    bool opaque = !up.compressed;
+    bool anyLevel = false;
     for (int level = 0; level < mipCount; ++level)
     {
         const int levelSize = CalculateImageSize(w, h, format);
@@ -268,7 +286,13 @@ void GfxDeviceGLES20::UploadTexture2D(TextureID texture, int dimension, const ui
             {
                 const uint8_t* data = up.Prepare(src, w, h);
                 if (!data || !up.Upload(GL_TEXTURE_2D, level - skip - dropped, data, w, h))
+                {
+                    opaque = false;
                     break;
+                }
+                if (opaque)
+                    opaque = TexelsOpaque(data, size_t(w) * size_t(h), up.uploadFormat);
+                anyLevel = true;
                 total += CalculateImageSize(w, h, up.uploadFormat);
             }
         }
@@ -278,6 +302,7 @@ void GfxDeviceGLES20::UploadTexture2D(TextureID texture, int dimension, const ui
         w = std::max(1, w / 2);
         h = std::max(1, h / 2);
     }
+    SetTextureOpaque(texture, opaque && anyLevel);
     RegisterExternalAllocation(TextureMemoryKey(texture), size_t(total), nullptr, __FILE__, __LINE__);
     m_Stats.AddUpload(total);
 }
@@ -345,6 +370,8 @@ void GfxDeviceGLES20::UploadTextureSubData2D(TextureID texture, const uint8_t* s
     if (!data || glFormat < 1)
         return;
     glTexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, GLenum(glFormat), GLenum(GetTextureFormatGL(uploadFormat).glType), data);
+    // Part of the texture changed: it stays opaque only when the new texels are.
+    SetTextureOpaque(texture, IsTextureOpaque(texture) && TexelsOpaque(data, size_t(width) * size_t(height), uploadFormat));
     if (gGraphicsCaps.flushAfterTextureUpload)
         glFlush();
 }

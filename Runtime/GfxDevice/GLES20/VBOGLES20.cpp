@@ -152,6 +152,20 @@ void GLES2VBO::UpdateVertexData(const VertexBufferData& buffer)
     const int oldSize = m_DataSize;
     std::memcpy(m_Streams, buffer.streams, sizeof(m_Streams));
     std::memcpy(m_DrawChannels, buffer.channels, sizeof(m_DrawChannels));
+    m_ColorsOpaque = false;
+    const ChannelInfo& colour = buffer.channels[kShaderChannelColor];
+    if (colour.IsValid() && colour.format == kChannelFormatColor && buffer.buffer && buffer.vertexCount > 0)
+    {
+        const StreamInfo& stream = buffer.streams[colour.stream];
+        const size_t last = stream.offset + size_t(buffer.vertexCount - 1) * stream.stride + colour.offset + 3;
+        if (last < size_t(buffer.bufferSize))
+        {
+            const uint8_t* alpha = buffer.buffer + stream.offset + colour.offset + 3;
+            m_ColorsOpaque = true;
+            for (int i = 0; i < buffer.vertexCount && m_ColorsOpaque; ++i, alpha += stream.stride)
+                m_ColorsOpaque = *alpha == 255;
+        }
+    }
     // A static buffer keeps no copy of its vertices once they are in GL: when the source
     // already lies as the copy would, it goes to GL straight from there.
     if (!HasStreamOfMode(kStreamModeDynamic) && !HasStreamOfMode(kStreamModeWritePersist) && LayOutVertexData(buffer))
@@ -310,7 +324,8 @@ void GLES2VBO::Draw(const ShaderChannelBindings& bindings, uint32_t indexBuffer,
     for (const StreamInfo& s : m_Streams)
         present |= s.channelMask;
     const uint32_t missing = bindings.sourceMask & ~present;
-    device.SetHasVertexColor(bindings.sourceForTarget[kVertexCompColor] == kShaderChannelColor && !(missing & (1u << kShaderChannelColor)));
+    device.SetHasVertexColor(bindings.sourceForTarget[kVertexCompColor] == kShaderChannelColor && !(missing & (1u << kShaderChannelColor)),
+                             m_ColorsOpaque);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     const bool gl = m_UseGLVertexBuffer && m_VertexBuffers[m_CurrentBuffer];
     glBindBuffer(GL_ARRAY_BUFFER, gl ? m_VertexBuffers[m_CurrentBuffer] : 0);
@@ -351,6 +366,9 @@ void GLES2VBO::Recreate()
 
 bool GLES2VBO::MapVertexStream(VertexStreamMapping& out, int stream)
 {
+    // Colours written through a mapping are not seen here.
+    if (stream < 0 || stream >= kMaxVertexStreams || (m_Streams[stream].channelMask & (1u << kShaderChannelColor)))
+        m_ColorsOpaque = false;
     const bool dynamic = HasStreamOfMode(kStreamModeDynamic);
     m_CurrentBuffer = dynamic ? (m_CurrentBuffer + 1) % 3 : 0;
     if (!m_UseGLVertexBuffer || (!gGraphicsCaps.hasMapBuffer && !gGraphicsCaps.hasMapBufferRange))

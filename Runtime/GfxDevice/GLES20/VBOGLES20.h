@@ -70,6 +70,7 @@ private:
     bool m_UseGLVertexBuffer = true;
     bool m_UseGLIndexBuffer = true;
     int m_GLDataSize = 0;
+    bool m_ColorsOpaque = false; // every vertex colour has alpha 1 (as last uploaded)
 };
 
 class DynamicBufferRing

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace gfxtest;
@@ -164,6 +165,47 @@ const char* kColorProgram = "!!GLES\n"
                             "uniform sampler2D _MainTex;\n"
                             "void main() { gl_FragColor = _Color + lights[0] * lights[1] * lights[2] + texture2D(_MainTex, vec2(0.5)) * lights[0]; }\n"
                             "#endif\n";
+
+// Only a fragment colour that is the one texture times the vertex colour, passed through
+// untouched, has the texel's alpha times the vertex's; anything else could change the alpha.
+TEST(GlslProgram, TextureTimesVertexColourIsToldApartFromOtherPrograms)
+{
+    const std::string vertex = "attribute vec4 _glesVertex;\nattribute vec4 _glesColor;\nattribute vec4 _glesMultiTexCoord0;\n"
+                               "uniform mat4 glstate_matrix_mvp;\nvarying lowp vec4 xlv_COLOR;\nvarying mediump vec2 xlv_TEXCOORD0;\n"
+                               "void main()\n{\n    gl_Position = glstate_matrix_mvp * _glesVertex;\n    xlv_COLOR = _glesColor;\n"
+                               "    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;\n}\n";
+    const std::string head = "uniform sampler2D _MainTex;\nvarying lowp vec4 xlv_COLOR;\nvarying mediump vec2 xlv_TEXCOORD0;\n";
+    auto fragment = [&](const std::string& body) { return head + "void main()\n{\n    " + body + "\n}\n"; };
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string v = vertex;
+        v.replace(v.find(from), from.size(), to);
+        return v;
+    };
+    struct Case
+    {
+        const char* name;
+        std::string vertex, fragment;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"texture times colour", vertex, fragment("gl_FragColor = texture2D(_MainTex, xlv_TEXCOORD0) * xlv_COLOR;"), true},
+        {"colour times texture", vertex, fragment("gl_FragColor = xlv_COLOR*texture2D( _MainTex , xlv_TEXCOORD0 );"), true},
+        {"scaled", vertex, fragment("gl_FragColor = texture2D(_MainTex, xlv_TEXCOORD0) * xlv_COLOR * 2.0;"), false},
+        {"alpha set after", vertex, fragment("gl_FragColor = texture2D(_MainTex, xlv_TEXCOORD0) * xlv_COLOR; gl_FragColor.a = 0.5;"), false},
+        {"biased lookup", vertex, fragment("gl_FragColor = texture2D(_MainTex, xlv_TEXCOORD0, 1.0) * xlv_COLOR;"), false},
+        {"texture only", vertex, fragment("gl_FragColor = texture2D(_MainTex, xlv_TEXCOORD0);"), false},
+        {"colour tinted in the vertex program", replaced("xlv_COLOR = _glesColor;", "xlv_COLOR = _glesColor * 0.5;"),
+         fragment("gl_FragColor = texture2D(_MainTex, xlv_TEXCOORD0) * xlv_COLOR;"), false},
+        {"colour's alpha written again", replaced("xlv_COLOR = _glesColor;", "xlv_COLOR = _glesColor; xlv_COLOR.a = 0.5;"),
+         fragment("gl_FragColor = texture2D(_MainTex, xlv_TEXCOORD0) * xlv_COLOR;"), false},
+        {"colour from another input", replaced("xlv_COLOR = _glesColor;", "xlv_COLOR = _glesMultiTexCoord0;"),
+         fragment("gl_FragColor = texture2D(_MainTex, xlv_TEXCOORD0) * xlv_COLOR;"), false},
+        {"a macro", vertex, "#define xlv_COLOR vec4(0.5)\n" + fragment("gl_FragColor = texture2D(_MainTex, xlv_TEXCOORD0) * xlv_COLOR;"),
+         false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsTextureTimesVertexColor(c.vertex, c.fragment), c.expected) << c.name;
+}
 
 TEST(GlslProgram, BuildsBindsAttributesAndFindsUniforms)
 {

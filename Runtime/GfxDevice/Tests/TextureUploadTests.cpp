@@ -281,6 +281,59 @@ TEST(TextureUpload, SubDataReplacesARectangle)
     d.DeleteTexture(tex);
 }
 
+// A texture is opaque when every texel of every uploaded level samples with alpha 1: formats
+// without alpha always, four-byte formats when every alpha byte is 255, any other format never.
+// A changed rectangle keeps it opaque only when its texels are, and a later upload judges it
+// afresh.
+TEST(TextureUpload, ATextureIsOpaqueWhenEveryTexelOfEveryLevelHasAlphaOne)
+{
+    // 4×4 RGBA32 white with its 2×2 and 1×1 levels: 21 texels.
+    const std::vector<uint8_t> white(21 * 4, 255);
+    auto changed = [&](size_t byte, uint8_t value) {
+        std::vector<uint8_t> v = white;
+        v[byte] = value;
+        return v;
+    };
+    struct Case
+    {
+        const char* name;
+        int format;
+        int mipCount;
+        std::vector<uint8_t> texels;
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"white with levels", kTexFormatRGBA32, 3, white, true},
+        {"colours differ, alpha 255", kTexFormatRGBA32, 1, changed(0, 0), true},
+        {"last base texel's alpha 254", kTexFormatRGBA32, 3, changed(15 * 4 + 3, 254), false},
+        {"smallest level's alpha 0", kTexFormatRGBA32, 3, changed(20 * 4 + 3, 0), false},
+        {"no alpha channel", kTexFormatRGB24, 1, std::vector<uint8_t>(16 * 3, 0), true},
+        {"alpha only", kTexFormatAlpha8, 1, std::vector<uint8_t>(16, 255), false},
+    };
+    GfxDeviceGLES20& d = Device();
+    for (const Case& c : cases)
+    {
+        const TextureID tex = d.CreateTextureID();
+        d.UploadTexture2D(tex, kTexDim2D, c.texels.data(), int(c.texels.size()), 4, 4, c.format, c.mipCount, 0, 0, 0, 0);
+        EXPECT_EQ(d.IsTextureOpaque(tex), c.opaque) << c.name;
+        d.DeleteTexture(tex);
+    }
+
+    const TextureID tex = d.CreateTextureID();
+    d.UploadTexture2D(tex, kTexDim2D, white.data(), 16 * 4, 4, 4, kTexFormatRGBA32, 1, 0, 0, 0, 0);
+    const uint8_t opaquePatch[4] = {255, 0, 0, 255}, clearPatch[4] = {255, 0, 0, 0};
+    d.UploadTextureSubData2D(tex, opaquePatch, 4, 0, 1, 1, 1, 1, kTexFormatRGBA32, 0);
+    EXPECT_TRUE(d.IsTextureOpaque(tex)) << "after an opaque rectangle";
+    d.UploadTextureSubData2D(tex, clearPatch, 4, 0, 2, 2, 1, 1, kTexFormatRGBA32, 0);
+    EXPECT_FALSE(d.IsTextureOpaque(tex)) << "after a transparent rectangle";
+    d.UploadTextureSubData2D(tex, opaquePatch, 4, 0, 2, 2, 1, 1, kTexFormatRGBA32, 0);
+    EXPECT_FALSE(d.IsTextureOpaque(tex)) << "a rectangle does not see the rest of the texture";
+    d.UploadTexture2D(tex, kTexDim2D, white.data(), 16 * 4, 4, 4, kTexFormatRGBA32, 1, 0, 0, 0, 0);
+    EXPECT_TRUE(d.IsTextureOpaque(tex)) << "uploaded again";
+    d.DeleteTexture(tex);
+    EXPECT_FALSE(d.IsTextureOpaque(tex)) << "deleted";
+}
+
 TEST(TextureUpload, CubeMapsAndWrongDimensions)
 {
     GfxDeviceGLES20& d = Device();

@@ -4,14 +4,18 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
 #include "Runtime/GfxDevice/Tests/LogCapture.h"
+#include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Materials/Shader.h"
 #include "Runtime/ShaderLanguage/PropertySheet.h"
 #include "Runtime/ShaderLanguage/RuntimeShader.h"
 #include "Tools/BundleBuilder/Tests/BundleTestSupport.h"
 
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace gfxtest;
 
@@ -184,4 +188,111 @@ TEST(BuiltinShaders, EveryBundledShaderParsesCleanlyAndDrawsWithEachSubShader)
         DestroySingleObject(shader);
     }
     Device().DeleteTexture(texture);
+}
+
+namespace
+{
+struct SpriteVertex
+{
+    float x, y, z;
+    uint8_t rgba[4];
+    float u, v;
+};
+
+// Draws the 16×16 square at the origin from a vertex buffer with the pass's bindings, in the
+// vertex colour `rgba` over opaque blue; answers the middle pixel and whether GL blending was
+// on for the draw.
+std::pair<RGBA, bool> DrawSquareMesh(Chromaton::Shader& shader, Chromaton::PropertySheet& sheet, const uint8_t rgba[4])
+{
+    ResetForDrawing();
+    ClearTo(0, 0, 1, 1);
+    Chromaton::Pass* pass = shader.GetSubShader(0).GetPass(0);
+    const uint32_t hash = Chromaton::ComputePropertiesHash(shader.stateProperties, &sheet);
+    shader.CreateStateBlocks(hash, &sheet);
+    const ShaderChannelBindings* bindings = pass->ApplyPass(hash, &sheet);
+    std::vector<SpriteVertex> v;
+    const float corners[4][2] = {{0, 0}, {0, 16}, {16, 16}, {16, 0}};
+    for (const auto& c : corners)
+        v.push_back({c[0], c[1], 0, {rgba[0], rgba[1], rgba[2], rgba[3]}, c[0] / 16, c[1] / 16});
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    data.channels[kShaderChannelColor] = {0, 12, kChannelFormatColor, 1};
+    data.channels[kShaderChannelTexCoord0] = {0, 16, kChannelFormatFloat, 2};
+    data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
+    data.streams[0].stride = sizeof(SpriteVertex);
+    data.buffer = reinterpret_cast<uint8_t*>(v.data());
+    data.bufferSize = int(v.size() * sizeof(SpriteVertex));
+    data.vertexCount = int(v.size());
+    GfxDeviceGLES20& d = Device();
+    VBO* vbo = d.CreateVBO();
+    vbo->UpdateVertexData(data);
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    vbo->UpdateIndexData({indices, 6});
+    vbo->DrawVBO(*bindings, 0, 6, kTopologyTriangles, 0, 4);
+    const bool blending = glIsEnabled(GL_BLEND) == GL_TRUE;
+    d.DeleteVBO(vbo);
+    return {ReadPixel(8, 8), blending};
+}
+} // namespace
+
+// A sprite whose texture and vertex colours are all opaque replaces what is under it, so its
+// "over" blend is switched off for the draw; the pixels are those the blend gives (the same
+// draw in immediate mode, which always blends), and any alpha under 1 blends again. A draw is
+// judged by the texture it binds, not by the one the draw before it left bound.
+TEST(BuiltinShaders, OpaqueSpritesDrawWithoutBlendingAndTheSamePixels)
+{
+    Shader* shader = static_cast<Shader*>(Object::CreateByClassID(Shader::kClassID, 0, kMemShader, kCreateObjectDefault));
+    ASSERT_TRUE(shader->SetScript(BundledShaderTexts().at("Sprites/Default")));
+    Chromaton::Shader& runtime = *shader->GetShaderLabShader();
+    std::unique_ptr<Chromaton::PropertySheet> sheet(shader->CreatePropertySheet());
+    struct Case
+    {
+        const char* name;
+        uint8_t texel[4];
+        uint8_t colour[4];
+        bool blends;
+    };
+    const Case cases[] = {
+        {"opaque texel and colours", {255, 128, 0, 255}, {26, 200, 255, 255}, false},
+        {"texel alpha under 1", {255, 128, 0, 254}, {26, 200, 255, 255}, true},
+        {"opaque again after a blended draw", {255, 255, 255, 255}, {26, 18, 51, 255}, false},
+        {"colour alpha under 1", {255, 255, 255, 255}, {26, 18, 51, 254}, true},
+        {"half-transparent colour", {255, 128, 0, 255}, {255, 255, 255, 128}, true},
+    };
+    // All made (and so bound) first: each case's draw finds the texture of the case before it
+    // on the unit.
+    std::vector<TextureID> textures;
+    for (const Case& c : cases)
+        textures.push_back(OnePixelTexture(c.texel[0], c.texel[1], c.texel[2], c.texel[3]));
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const Case& c = cases[i];
+        const TextureID texture = textures[i];
+        sheet->SetTexture(Chromaton::GetPropertyID("_MainTex"), texture, kTexDim2D);
+        const std::pair<RGBA, bool> mesh = DrawSquareMesh(runtime, *sheet, c.colour);
+        EXPECT_EQ(mesh.second, c.blends) << c.name;
+
+        // The same square in immediate mode over the same blue.
+        ResetForDrawing();
+        ClearTo(0, 0, 1, 1);
+        const float colour[4] = {c.colour[0] / 255.0f, c.colour[1] / 255.0f, c.colour[2] / 255.0f, c.colour[3] / 255.0f};
+        Chromaton::Pass* pass = runtime.GetSubShader(0).GetPass(0);
+        const uint32_t hash = Chromaton::ComputePropertiesHash(runtime.stateProperties, sheet.get());
+        pass->ApplyPass(hash, sheet.get());
+        GfxDeviceGLES20& d = Device();
+        d.ImmediateBegin(kPrimitiveQuads);
+        d.ImmediateColor(colour[0], colour[1], colour[2], colour[3]);
+        const float corners[4][2] = {{0, 0}, {0, 16}, {16, 16}, {16, 0}};
+        for (const auto& k : corners)
+        {
+            d.ImmediateTexCoordAll(k[0] / 16, k[1] / 16, 0);
+            d.ImmediateVertex(k[0], k[1], 0);
+        }
+        d.ImmediateEnd();
+        EXPECT_TRUE(glIsEnabled(GL_BLEND)) << c.name;
+        EXPECT_EQ(mesh.first, ReadPixel(8, 8)) << c.name;
+    }
+    for (TextureID texture : textures)
+        Device().DeleteTexture(texture);
+    DestroySingleObject(shader);
 }
