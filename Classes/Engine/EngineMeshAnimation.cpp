@@ -4,12 +4,23 @@
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Mono/MonoIncludes.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace Quarn
 {
 namespace
 {
+// The mesh behind `wrapper` when the `vertices` setter would write `quad` to it without a
+// word (a live, readable mesh and a quad), else null.
+Mesh* WritableMesh(MonoObject* wrapper, MonoArray* quad)
+{
+    Mesh* mesh = wrapper ? ScriptingObjectTo<Mesh>(wrapper) : nullptr;
+    return mesh && quad && mesh->GetIsReadable() ? mesh : nullptr;
+}
+
+void WriteQuad(Mesh& mesh, MonoArray* quad) { mesh.SetVertices(mono_array_addr(quad, Vector3f, 0), uint32_t(mono_array_length(quad))); }
+
 // For i in [first, first + count), writes quads[entries[i]] to meshes[parts[i]], stopping at
 // the first entry the setter would refuse or report on (an index out of range, a mesh gone or
 // not readable, a quad missing): the caller writes that one by the setter. Answers how many
@@ -31,19 +42,73 @@ int32_t SetQuadCorners(MonoArray* meshes, MonoArray* quads, MonoArray* parts, Mo
     {
         if (uint32_t(part[i]) >= meshCount || uint32_t(entry[i]) >= quadCount)
             break;
-        MonoObject* wrapper = wrappers[part[i]];
-        Mesh* mesh = wrapper ? ScriptingObjectTo<Mesh>(wrapper) : nullptr;
         MonoArray* quad = arrays[entry[i]];
-        if (!mesh || !quad || !mesh->GetIsReadable())
+        Mesh* mesh = WritableMesh(wrappers[part[i]], quad);
+        if (!mesh)
             break;
-        mesh->SetVertices(mono_array_addr(quad, Vector3f, 0), uint32_t(mono_array_length(quad)));
+        WriteQuad(*mesh, quad);
     }
     return written;
+}
+
+// The cached step of a clip frame for parts [from, count): part p shows the cached quad
+// quads[first + p] of id ids[first + p]. A part whose shown id is that id is left as it is;
+// any other takes the id, and unless its shown corners (shown[p], valid where cornersShown[p])
+// are the quad's already, takes the quad's corners there and in its mesh. Stops, having left
+// it untouched, at the first part it cannot take so (an index out of range, no mesh, a mesh
+// the setter would refuse, a quad or shown buffer missing or short), which the caller steps
+// itself; answers that part, or `count` when all are done.
+int32_t ShowCachedQuads(MonoArray* meshes, MonoArray* quads, MonoArray* ids, int32_t first, int32_t from, int32_t count, MonoArray* shownIds,
+                        MonoArray* shown, MonoArray* cornersShown)
+{
+    if (from < 0)
+        return 0;
+    if (!meshes || !quads || !ids || !shownIds || !shown || !cornersShown || first < 0 || count <= from)
+        return from;
+    const uintptr_t parts = std::min({mono_array_length(meshes), mono_array_length(shownIds), mono_array_length(shown),
+                                      mono_array_length(cornersShown)});
+    const uintptr_t entries = std::min(mono_array_length(quads), mono_array_length(ids));
+    MonoObject** wrappers = mono_array_addr(meshes, MonoObject*, 0);
+    MonoArray** cached = mono_array_addr(quads, MonoArray*, 0);
+    const int32_t* id = mono_array_addr(ids, int32_t, 0);
+    int32_t* shownId = mono_array_addr(shownIds, int32_t, 0);
+    MonoArray** buffers = mono_array_addr(shown, MonoArray*, 0);
+    MonoBoolean* valid = mono_array_addr(cornersShown, MonoBoolean, 0);
+    for (int32_t p = from; p < count; ++p)
+    {
+        const uintptr_t e = uintptr_t(first) + uintptr_t(p);
+        if (uintptr_t(p) >= parts || e >= entries)
+            return p;
+        if (shownId[p] == id[e])
+            continue;
+        MonoArray* quad = cached[e];
+        MonoArray* buffer = buffers[p];
+        Mesh* mesh = WritableMesh(wrappers[p], quad);
+        if (!mesh || !buffer || mono_array_length(quad) < 4 || mono_array_length(buffer) < 4)
+            return p;
+        shownId[p] = id[e];
+        const Vector3f* v = mono_array_addr(quad, Vector3f, 0);
+        Vector3f* s = mono_array_addr(buffer, Vector3f, 0);
+        if (valid[p])
+        {
+            bool same = true;
+            for (int k = 0; k < 4 && same; ++k)
+                same = v[k].x == s[k].x && v[k].y == s[k].y && v[k].z == s[k].z;
+            if (same)
+                continue;
+        }
+        for (int k = 0; k < 4; ++k)
+            s[k] = v[k];
+        valid[p] = 1;
+        WriteQuad(*mesh, quad);
+    }
+    return count;
 }
 } // namespace
 
 void RegisterMeshAnimationInternalCalls()
 {
     mono_add_internal_call("MeshAnimation::SetQuadCorners", reinterpret_cast<const void*>(&SetQuadCorners));
+    mono_add_internal_call("MeshAnimation::ShowCachedQuads", reinterpret_cast<const void*>(&ShowCachedQuads));
 }
 } // namespace Quarn

@@ -99,6 +99,7 @@ public class MeshAnimation : MonoBehaviour
     int[] batchEntries;
     int batchCount;
     static bool nativeCorners = true;
+    static bool nativeQuads = true;
 
     // The atlas EnsureLoaded last applied, and the id it stored then.
     PackedImage appliedAtlas;
@@ -472,19 +473,37 @@ public class MeshAnimation : MonoBehaviour
         if (fromCache && partsBuilt && !recolourEachFrame)
         {
             // The usual step: parts whose quad id is the one they show keep their meshes.
+            // Natively where the host can; a part it leaves is stepped here, as is every part
+            // on a host without it.
             if (redraw)
             {
                 int P = clip.partCount, first = frame * P;
                 int[] ids = clip.cachedQuadIds;
-                for (int p = 0; p < P; p++)
+                int p = 0;
+                while (p < P)
                 {
+                    if (nativeQuads)
+                    {
+                        try
+                        {
+                            p = NativeShow(first, p, P);
+                        }
+                        catch (MissingMethodException)
+                        {
+                            nativeQuads = false;
+                        }
+                        if (p >= P)
+                            break;
+                    }
                     int id = ids[first + p];
-                    if (shownQuadIds[p] == id)
-                        continue;
-                    if ((object)partMeshes[p] == null)
-                        Debug.Log(name + " has a part without mesh");
-                    else
-                        ShowCachedCorners(p, first + p, id);
+                    if (shownQuadIds[p] != id)
+                    {
+                        if ((object)partMeshes[p] == null)
+                            Debug.Log(name + " has a part without mesh");
+                        else
+                            ShowCachedCorners(p, first + p, id);
+                    }
+                    p++;
                 }
             }
         }
@@ -652,6 +671,23 @@ public class MeshAnimation : MonoBehaviour
     // (a mesh gone or not readable, a quad missing); answers how many it wrote.
     [MethodImpl(MethodImplOptions.InternalCall)]
     static extern int SetQuadCorners(Mesh[] meshes, Vector3[][] quads, int[] parts, int[] entries, int first, int count);
+
+    // Whether the host has the native cached step (else every part is stepped here).
+    public static bool nativeCachedStep { get { return nativeQuads; } }
+
+    [MethodImpl(MethodImplOptions.NoInlining)]
+    int NativeShow(int first, int from, int count)
+    {
+        return ShowCachedQuads(partMeshes, clip.cachedQuads, clip.cachedQuadIds, first, from, count, shownQuadIds, shownCorners, cornersShown);
+    }
+
+    // Parts [from, count) of the cached step of a clip frame (part p's cached quad at
+    // first + p): as each would be stepped by ShowCachedCorners, its mesh written at once.
+    // Stops at the first part it cannot step so (no mesh, a mesh the setter would refuse or
+    // report on), leaving it untouched; answers that part, or `count`.
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern int ShowCachedQuads(Mesh[] meshes, Vector3[][] quads, int[] ids, int first, int from, int count, int[] shownIds,
+                                      Vector3[][] shown, bool[] cornersShown);
 
     // Writes the corners to the part's mesh unless it holds them already.
     void ShowCorners(Mesh mesh, int p, Vector3[] v)

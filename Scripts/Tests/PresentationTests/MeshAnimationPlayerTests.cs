@@ -235,6 +235,7 @@ namespace QuarnTests
             for (int p = 1; p < 3; p++)
                 for (int k = 0; k < 4; k++)
                     Assert.AreEqual(d.GetCorner(k, 1, p, false), filters[p].sharedMesh.vertices[k], "moving part " + p + " corner " + k);
+            Assert.IsTrue(MeshAnimation.nativeCachedStep, "the step was taken natively");
 
             // A frame drawn another way (scaled) and then from the cache again: the still part's
             // quad id is the one it showed before, but its mesh holds the scaled corners.
