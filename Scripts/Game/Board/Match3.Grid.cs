@@ -1,3 +1,4 @@
+using System.Runtime.CompilerServices;
 using QuarnEngine;
 
 // The board as flat arrays for the whole-board searches, which read every position many times
@@ -13,6 +14,7 @@ public partial class Match3
     Cell[,] flatCellsFrom;
     int flatWidth, flatHeight;
 
+    [MethodImpl(inlined)]
     Piece[] FlatPieces()
     {
         if (flatPiecesFrom != pieces || flatCellsFrom != cells || flatWidth != width || flatHeight != height)
@@ -20,6 +22,7 @@ public partial class Match3
         return flatPieces;
     }
 
+    [MethodImpl(inlined)]
     Cell[] FlatCells()
     {
         if (flatPiecesFrom != pieces || flatCellsFrom != cells || flatWidth != width || flatHeight != height)
@@ -55,6 +58,7 @@ public partial class Match3
     int noteStride;
     const int notePad = 2;
 
+    [MethodImpl(inlined)]
     int NoteIndex(int x, int y) { return x + notePad + (y + notePad) * noteStride; }
 
     // The board position of a note index, fresh.

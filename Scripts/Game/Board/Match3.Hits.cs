@@ -1,3 +1,4 @@
+using System.Runtime.CompilerServices;
 using QuarnEngine;
 
 // What happens to marked pieces: the activation pass lets every marked special act (repeated
@@ -203,6 +204,7 @@ public partial class Match3
         return hitIt;
     }
 
+    [MethodImpl(inlined)]
     public bool BreaksNextToMatch(Int2 p)
     {
         switch (GetPiece(p).kind)

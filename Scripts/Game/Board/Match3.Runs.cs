@@ -1,3 +1,4 @@
+using System.Runtime.CompilerServices;
 using QuarnEngine;
 
 // Run detection: runs of three or more matching pieces of one colour in a row or column are
@@ -15,8 +16,143 @@ public partial class Match3
         // clear.
         if (!MarkRunSegments())
             return false;
-        ClearEveryPiece(PieceMarks.Pass);
+        ClearPassMarksOfRunLines();
         return DetectRunsEverywhere();
+    }
+
+    // The rows and columns of the notes that hold three positions in a line that match in one
+    // colour (runRows[y], runColumns[x]), found by MarkRunSegments: a run lies only in them. The
+    // colours are random, so a test and branch at every position would be mispredicted often;
+    // these are found by comparisons combined without a branch, and only the lines they name
+    // are scanned, marked and cleared.
+    bool[] runRows, runColumns;
+
+    // Finds runRows and runColumns on the notes; true when any line holds three. A row's
+    // colours are packed three bits a position into one word (colours are 0-6), and each row's
+    // word is compared with itself shifted along and with the two rows after it: every test of
+    // a row or of all the columns is a few word operations. Wider boards, or colour codes
+    // outside 0-7, are read position by position.
+    bool FindRunLines()
+    {
+        int[] colours = noteMatchColours;
+        int w = width, h = height;
+        if (runRows == null || runRows.Length != h)
+            runRows = new bool[h];
+        if (runColumns == null || runColumns.Length != w)
+            runColumns = new bool[w];
+        if (w > 21)
+            return FindRunLinesOneByOne();
+        bool[] rows = runRows;
+        long low = 0;
+        for (int x = 0; x < w; x++)
+            low |= 1L << (3 * x);
+        bool any = false;
+        int all = 0;
+        // The column test at row y - 2 needs the words of rows y - 2, y - 1 and y.
+        long before = 0, last = 0, lastSame = 0, columnThrees = 0;
+        for (int y = 0; y < h; y++)
+        {
+            long word = 0;
+            for (int x = 0, j = NoteIndex(0, y), shift = 0; x < w; x++, j++, shift += 3)
+            {
+                int c = colours[j];
+                all |= c;
+                word |= (long)c << shift;
+            }
+            bool three = HasThree(word, low);
+            rows[y] = three;
+            any = any | three;
+            long same = SameGroups(last ^ word, low);
+            if (y >= 2)
+                columnThrees |= Groups(before, low) & lastSame & same;
+            before = last;
+            last = word;
+            lastSame = same;
+        }
+        if ((all & ~7) != 0)
+            return FindRunLinesOneByOne();
+        bool[] columns = runColumns;
+        for (int x = 0; x < w; x++)
+            columns[x] = (columnThrees >> (3 * x) & 1) != 0;
+        return any || columnThrees != 0;
+    }
+
+    // The positions of a packed line (their lowest bits, of the groups in low) holding a colour.
+    static long Groups(long line, long low) { return (line | line >> 1 | line >> 2) & low; }
+
+    // The positions where a packed difference is zero: where two packed lines agree.
+    static long SameGroups(long difference, long low) { return ~(difference | difference >> 1 | difference >> 2) & low; }
+
+    // Whether a packed line holds three positions in a row of one colour. The group after the
+    // last is zero, so a colour at the end never agrees with it.
+    static bool HasThree(long line, long low)
+    {
+        long same = SameGroups(line ^ (line >> 3), low);
+        return (Groups(line, low) & same & (same >> 3)) != 0;
+    }
+
+    // FindRunLines one position at a time.
+    bool FindRunLinesOneByOne()
+    {
+        int w = width, h = height, stride = noteStride;
+        bool[] rows = runRows, columns = runColumns;
+        bool any = false;
+        for (int y = 0; y < h; y++)
+        {
+            rows[y] = LineHasThree(NoteIndex(0, y), 1, w);
+            any = any | rows[y];
+        }
+        for (int x = 0; x < w; x++)
+        {
+            columns[x] = LineHasThree(NoteIndex(x, 0), stride, h);
+            any = any | columns[x];
+        }
+        return any;
+    }
+
+    // Whether the n noted positions from note index j on, step apart, hold three in a row that
+    // match in one colour: the last two colours are kept, and three end at a position when it
+    // has a colour and the two before it have the same.
+    bool LineHasThree(int j, int step, int n)
+    {
+        int[] colours = noteMatchColours;
+        bool three = false;
+        int last = 0, before = 0;
+        for (int i = 0; i < n; i++, j += step)
+        {
+            int c = colours[j];
+            three = three | (c != 0 & c == last & c == before);
+            before = last;
+            last = c;
+        }
+        return three;
+    }
+
+    // ClearEveryPiece(PieceMarks.Pass) after MarkRunSegments, in the run lines only: before the
+    // first pass every run mark was clear, the pass marks rows only in the run rows and columns
+    // only in the run columns, and it places no special.
+    void ClearPassMarksOfRunLines()
+    {
+        Piece[] flat = FlatPieces();
+        int w = width, h = height;
+        for (int y = 0; y < h; y++)
+            if (runRows[y])
+                for (int x = 0, i = y * w; x < w; x++, i++)
+                {
+                    Piece piece = flat[i];
+                    piece.inColumnRun = false;
+                    piece.inRowRun = false;
+                    piece.specialPlaced = false;
+                }
+        for (int x = 0; x < w; x++)
+            if (runColumns[x])
+                for (int i = x; i < w * h; i += w)
+                {
+                    Piece piece = flat[i];
+                    piece.inColumnRun = false;
+                    piece.inRowRun = false;
+                    piece.specialPlaced = false;
+                }
     }
 
     // The first pass, MarkRunsAt at every position in row order, from the noted board (the pass
@@ -25,14 +161,20 @@ public partial class Match3
     // both a row run and a column run, all of which is found before the pass reaches the
     // piece. So the runs are marked line by line, then the crossings. True when any run was
     // marked.
+    // Only the run lines (FindRunLines) are scanned: every other line holds no run.
     bool MarkRunSegments()
     {
+        if (!FindRunLines())
+            return false;
         bool any = false;
         // The margin of the notes has no colour: a run ends there.
         int[] colours = noteMatchColours;
+        bool[] rows = runRows, columns = runColumns;
         int w = width, h = height, stride = noteStride;
         for (int y = 0; y < h; y++)
         {
+            if (!rows[y])
+                continue;
             int row = NoteIndex(0, y);
             for (int x = 0; x < w;)
             {
@@ -50,6 +192,8 @@ public partial class Match3
         }
         for (int x = 0; x < w; x++)
         {
+            if (!columns[x])
+                continue;
             int column = NoteIndex(x, 0);
             for (int y = 0; y < h;)
             {
@@ -67,14 +211,21 @@ public partial class Match3
         }
         if (any)
         {
+            // A crossing lies in a run row and a run column.
             Piece[] flat = FlatPieces();
             for (int y = 0; y < h; y++)
+            {
+                if (!rows[y])
+                    continue;
                 for (int x = 0, i = y * w, j = NoteIndex(0, y); x < w; x++, i++, j++)
                 {
+                    if (!columns[x])
+                        continue;
                     Piece piece = flat[i];
                     if (colours[j] != 0 && piece.inRowRun && piece.inColumnRun)
                         piece.atCrossing = true;
                 }
+            }
         }
         return any;
     }
@@ -83,18 +234,24 @@ public partial class Match3
     // positions where it can find nothing: those that cannot match and those whose right and
     // upper neighbours are not of their colour (no run starts there). The pass only turns
     // pieces into specials, which keep their colour, and breaks blockers, which never match,
-    // so a position noted as unmatched or of another colour stays so.
+    // so a position noted as unmatched or of another colour stays so, and a run lies in the run
+    // lines the first pass found (FindRunLines): the pass visits only their positions.
     bool DetectRunsEverywhere()
     {
         Int2[,] at = CellPositions();
         Piece[] flatPieces = FlatPieces();
         Cell[] flatCells = FlatCells();
         int[] colours = noteMatchColours;
+        bool[] rows = runRows, columns = runColumns;
         int w = width, h = height, stride = noteStride;
         bool any = false;
         for (int y = 0; y < h; y++)
+        {
+            bool row = rows[y];
             for (int x = 0, i = y * w, j = NoteIndex(0, y); x < w; x++, i++, j++)
             {
+                if (!row && !columns[x])
+                    continue;
                 // The margin has no colour: no run starts at an edge's neighbour outside.
                 int c = colours[j];
                 if (c == 0 || (colours[j + 1] != c && colours[j + stride] != c))
@@ -103,6 +260,7 @@ public partial class Match3
                 if (CanMatch(piece, flatCells[i]) && DetectRunsFrom(at[x, y], piece))
                     any = true;
             }
+        }
         return any;
     }
 
@@ -229,6 +387,7 @@ public partial class Match3
 
     enum Mark { Crossing, Moved, Cycling }
 
+    [MethodImpl(inlined)]
     Piece PieceAlong(Int2 p, int index, int dx, int dy) { return pieces[p.x + index * dx, p.y + index * dy]; }
 
     int FirstIndex(Int2 p, int n, int dx, int dy, Mark mark)

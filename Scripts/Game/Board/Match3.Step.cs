@@ -1,3 +1,4 @@
+using System.Runtime.CompilerServices;
 using QuarnEngine;
 
 // The board step machine: 0 idle, 1 a resolution pending, 2 a cascade running one pass per
@@ -292,12 +293,14 @@ public partial class Match3
 
     public bool IsFixedObstacle(Int2 p) { return IsFixedObstacle(pieces[p.x, p.y], cells[p.x, p.y]); }
 
+    [MethodImpl(inlined)]
     static bool IsFixedObstacle(Piece piece, Cell cell)
     {
         return cell.kind != CellKind.Blocked4 && IsFixedObstacleOffGap(piece, cell);
     }
 
     // IsFixedObstacle on a cell that is not a gap (kind 4).
+    [MethodImpl(inlined)]
     static bool IsFixedObstacleOffGap(Piece piece, Cell cell)
     {
         uint k = (uint)piece.kind;
@@ -310,8 +313,10 @@ public partial class Match3
         return k != (uint)PieceKind.Empty;
     }
 
+    [MethodImpl(inlined)]
     bool IsGapCell(Int2 p) { return GetCell(p).kind == CellKind.Blocked4; }
 
+    [MethodImpl(inlined)]
     bool IsGapCell(int x, int y) { return cells[x, y].kind == CellKind.Blocked4; }
 
     public bool PlanShadowAt(Int2 p, bool inShadow)
@@ -707,6 +712,7 @@ public partial class Match3
         }
     }
 
+    [MethodImpl(inlined)]
     static void Store(ref Piece slot, Piece piece) { slot = piece; }
 
     public void ShuffleGoalSlots()

@@ -1,5 +1,6 @@
 using System;
 using System.Collections.Generic;
+using System.Runtime.CompilerServices;
 using QuarnEngine;
 
 // The match-3 board: a grid of pieces lying on cells, the codes of colours, piece kinds and
@@ -67,6 +68,12 @@ public partial class Match3 : MonoBehaviour
     // Cell kind codes 0-8.
     public enum CellKind { Plain = 0, Floor1 = 1, Floor2 = 2, Blocked3 = 3, Blocked4 = 4, Overlay = 5, OverlayFloor1 = 6, OverlayFloor2 = 7, Unused = 8 }
 
+    // Marks the small accessors and tests the rules call at every position to be inlined: the
+    // runtime inlines on its own only methods under 20 bytes of code, which leaves out most of
+    // them. The profile-2.0 reference assemblies do not name the flag (AggressiveInlining,
+    // 256); the runtime honours it all the same.
+    internal const MethodImplOptions inlined = (MethodImplOptions)256;
+
     // Board changes the searches' notes depend on, counted for every board: a piece's colour
     // or kind, a cell's kind, two pieces exchanged, a grid copied anew. Notes taken at a count
     // still current are still true.
@@ -78,8 +85,8 @@ public partial class Match3 : MonoBehaviour
         PieceColor colourCode;
         public PieceColor levelColour;
         PieceKind kindCode;
-        public PieceColor colour { get { return colourCode; } set { colourCode = value; boardChanges++; } }
-        public PieceKind kind { get { return kindCode; } set { kindCode = value; boardChanges++; } }
+        public PieceColor colour { [MethodImpl(inlined)] get { return colourCode; } set { colourCode = value; boardChanges++; } }
+        public PieceKind kind { [MethodImpl(inlined)] get { return kindCode; } set { kindCode = value; boardChanges++; } }
         public bool inRowRun;
         public bool inColumnRun;
         public bool atCrossing;
@@ -150,7 +157,7 @@ public partial class Match3 : MonoBehaviour
         public Int2 linkSource;
         public Int2 linkTarget;
         CellKind kindCode;
-        public CellKind kind { get { return kindCode; } set { kindCode = value; boardChanges++; } }
+        public CellKind kind { [MethodImpl(inlined)] get { return kindCode; } set { kindCode = value; boardChanges++; } }
         public bool linkIn;
         public bool linkOut;
         public bool exit;
@@ -313,12 +320,16 @@ public partial class Match3 : MonoBehaviour
             }
     }
 
+    [MethodImpl(inlined)]
     public Piece GetPiece(Int2 p) { return pieces[p.x, p.y]; }
 
+    [MethodImpl(inlined)]
     public Cell GetCell(Int2 p) { return cells[p.x, p.y]; }
 
+    [MethodImpl(inlined)]
     public bool IsInside(Int2 p) { return p != null && p.x >= 0 && p.x < width && p.y >= 0 && p.y < height; }
 
+    [MethodImpl(inlined)]
     bool IsInside(int x, int y) { return x >= 0 && x < width && y >= 0 && y < height; }
 
     public bool IsBlocked(Int2 p)
@@ -328,14 +339,18 @@ public partial class Match3 : MonoBehaviour
         return IsBlockedCell(GetCell(p));
     }
 
+    [MethodImpl(inlined)]
     static bool IsBlockedCell(Cell cell) { return IsBlockedKind(cell.kind); }
 
+    [MethodImpl(inlined)]
     static bool IsBlockedKind(CellKind k) { return k == CellKind.Blocked3 || k == CellKind.Blocked4; }
 
+    [MethodImpl(inlined)]
     public bool CanMatch(Int2 p) { return CanMatch(pieces[p.x, p.y], cells[p.x, p.y]); }
 
     // The piece forms of the position tests: the hot searches read a position's piece and cell
     // once and test them here.
+    [MethodImpl(inlined)]
     static bool CanMatch(Piece piece, Cell cell)
     {
         uint k = (uint)piece.kind, c = (uint)cell.kind;
@@ -355,8 +370,10 @@ public partial class Match3 : MonoBehaviour
         return false;
     }
 
+    [MethodImpl(inlined)]
     public bool CanMove(Int2 p) { return CanMove(pieces[p.x, p.y], cells[p.x, p.y]); }
 
+    [MethodImpl(inlined)]
     static bool CanMove(Piece piece, Cell cell)
     {
         uint k = (uint)piece.kind, c = (uint)cell.kind;
@@ -387,6 +404,7 @@ public partial class Match3 : MonoBehaviour
         return true;
     }
 
+    [MethodImpl(inlined)]
     public bool IsShielded(Int2 p)
     {
         switch (GetPiece(p).kind)
@@ -416,8 +434,10 @@ public partial class Match3 : MonoBehaviour
 
     public bool IsRegenerable(Int2 p) { return TakesRandomColour(p) && !GetPiece(p).altLook; }
 
+    [MethodImpl(inlined)]
     public bool HasCellOverlay(Int2 p) { return HasOverlay(cells[p.x, p.y]); }
 
+    [MethodImpl(inlined)]
     static bool HasOverlay(Cell cell)
     {
         CellKind k = cell.kind;
@@ -470,6 +490,7 @@ public partial class Match3 : MonoBehaviour
     }
 
     // The board's position of a cell inside the board.
+    [MethodImpl(inlined)]
     Int2 CellPosition(int x, int y) { return CellPositions()[x, y]; }
 
     // The whole-board iterators for the rules' own steps: the orders and results of

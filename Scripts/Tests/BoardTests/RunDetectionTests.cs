@@ -55,6 +55,44 @@ namespace QuarnTests
             }
         }
 
+        // Rows of a board are searched as packed words of three bits a colour where they fit;
+        // a board wider than that, or a colour code over seven, is searched position by
+        // position, and finds the same runs.
+        [Test]
+        public static void RunsAreFoundOnBoardsTooWideToPackAndWithColourCodesOverSeven()
+        {
+            // 24 wide: a run at the right edge, past what one packed word holds.
+            string[] rows = new string[2], marks = new string[2];
+            for (int r = 0; r < 2; r++)
+            {
+                string[] colours = new string[24], marked = new string[24];
+                for (int x = 0; x < 24; x++)
+                {
+                    bool run = r == 1 && x > 20;
+                    colours[x] = run ? "6" : ((x % 2) + 2 * r + 2).ToString();
+                    marked[x] = run ? "0x" : "0";
+                }
+                rows[r] = string.Join(" ", colours);
+                marks[r] = string.Join(" ", marked);
+            }
+            Match3 wide = BoardDrawing.Make(rows);
+            wide.FindRuns();
+            Assert.AreEqual(string.Join(" / ", marks), BoardDrawing.Marks(wide), "24 wide");
+            Case[] cases =
+            {
+                // Packed, 9 would spill a bit into its neighbour and read as three of colour 1.
+                new Case("colour 9 beside two of colour 1", true, "0 0 0 0 / 0 0 0 0", "2 3 4 5", "9 1 1 2"),
+                new Case("three of colour 9", true, "0 0 0 0 / 0x 0x 0x 0", "2 3 4 5", "9 9 9 2"),
+                new Case("a column of colour 8", true, "0x 0 / 0x 0 / 0x 0", "8 1", "8 2", "8 1"),
+            };
+            foreach (Case c in cases)
+            {
+                Match3 board = BoardDrawing.Make(c.board);
+                board.FindRuns();
+                Assert.AreEqual(c.marks, BoardDrawing.Marks(board), c.name);
+            }
+        }
+
         [Test]
         public static void TheClearOfACrossingSparesItsNewBomb()
         {
