@@ -12,7 +12,8 @@ namespace QuarnBenchmarks
     // The scene flow's costs in the release player on the game bundle, each against its baseline
     // in the same run, interleaved, as medians of real time:
     //  - a scene change to the menu through the loading scene (its overlay, memory release and
-    //    additive load) against loading the menu directly, until the menu's camera is there;
+    //    additive load) against loading the menu directly, until the menu's camera is there
+    //    (and the same again with each change begun from a menu that has drawn a few frames);
     //  - request 04 (500 friend ids, a 500-entry reply, the stand-in server on loopback) against a
     //    bare WWW post of a body of the same bytes to the same server, until the reply is in.
     public class SceneFlowBenchmark
@@ -49,8 +50,10 @@ namespace QuarnBenchmarks
             into.Add(Milliseconds(Stopwatch.GetTimestamp() - start));
         }
 
-        [Test]
-        public static IEnumerator ASceneChangeThroughTheLoadingSceneAgainstALoadOfTheScene()
+        // Rounds of a direct load of the menu, then (after `settleFrames` frames of the new menu)
+        // a change to it through the loading scene, each timed until the menu's camera is
+        // there; prints the medians under `name`.
+        static IEnumerable SceneChangeRounds(string name, int settleFrames)
         {
             string menu = ProgramSettings.Current.menuScene;
             Application.LoadLevel(menu);
@@ -61,6 +64,8 @@ namespace QuarnBenchmarks
             {
                 Application.LoadLevel(menu);
                 foreach (object step in UntilMenu(direct)) yield return step;
+                for (int i = 0; i < settleFrames; i++)
+                    yield return null;
                 DisplayBootstrap.LoadThroughLoadingScene(menu);
                 foreach (object step in UntilMenu(through)) yield return step;
                 // The overlay finishes (fades and goes) before the next round.
@@ -68,7 +73,23 @@ namespace QuarnBenchmarks
                     yield return null;
             }
             double t = Median(through), d = Median(direct);
-            Console.WriteLine("scene change through loading: " + t.ToString("F2") + " ms, direct load: " + d.ToString("F2") + " ms, ratio " + (t / d).ToString("F3"));
+            Console.WriteLine(name + ": " + t.ToString("F2") + " ms, direct load: " + d.ToString("F2") + " ms, ratio " + (t / d).ToString("F3"));
+        }
+
+        [Test]
+        public static IEnumerator ASceneChangeThroughTheLoadingSceneAgainstALoadOfTheScene()
+        {
+            foreach (object step in SceneChangeRounds("scene change through loading", 0)) yield return step;
+        }
+
+        // The same two changes, each begun from a menu that has drawn five frames since it came
+        // in. Above, the change through the loading scene begins in the frame the direct load's
+        // menu arrives, so its time also holds that new menu's first frame, which the direct
+        // load's time (begun from a menu that has stood through the overlay's fade) does not.
+        [Test]
+        public static IEnumerator ASceneChangeThroughTheLoadingSceneAgainstALoadOfTheSceneBothFromASettledMenu()
+        {
+            foreach (object step in SceneChangeRounds("scene change through loading from a settled menu", 5)) yield return step;
         }
 
         [Test]

@@ -155,13 +155,38 @@ void PreloadManager::UpdatePreloadingOrWait()
         UpdatePreloading(false);
 }
 
+void PreloadManager::NoteStep()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_StepMutex);
+        ++m_Steps;
+    }
+    m_StepTaken.notify_all();
+}
+
+uint64_t PreloadManager::StepsTaken()
+{
+    std::lock_guard<std::mutex> lock(m_StepMutex);
+    return m_Steps;
+}
+
+void PreloadManager::WaitForStep(uint64_t seen)
+{
+    std::unique_lock<std::mutex> lock(m_StepMutex);
+    m_StepTaken.wait_for(lock, std::chrono::milliseconds(1), [&] { return m_Steps != seen; });
+}
+
 void PreloadManager::WaitForAllAsyncOperationsToComplete()
 {
     while (IsLoadingOrQueued())
     {
+        // Counted before the pass: a step the loading thread takes during it ends the wait at
+        // once. The loading thread's steps wake the wait, so on a single core the frame does not
+        // sit out the rest of a sleep after the loading thread has handed over.
+        const uint64_t seen = StepsTaken();
         UpdatePreloading(false);
         if (!GetPersistentManager().HasThreadLoadedObjects())
-            Thread::Sleep(0.001);
+            WaitForStep(seen);
     }
     // The last operation may have been filed after the final pass: its coroutine resumes now.
     ProcessFinishedOperations();
@@ -219,6 +244,7 @@ uint32_t PreloadManager::Run(void* userData)
             self->m_AwaitingIntegration.store(operation);
             std::atomic_thread_fence(std::memory_order_seq_cst);
             self->m_IntegrationMutex.Unlock();
+            self->NoteStep();
             self->m_Semaphore.WaitForSignal();
             self->m_IntegrationMutex.Lock();
         }
@@ -227,6 +253,7 @@ uint32_t PreloadManager::Run(void* userData)
         self->m_CurrentOperation = nullptr;
         self->m_QueueMutex.Unlock();
         self->m_IntegrationMutex.Unlock();
+        self->NoteStep();
     }
 
     if (g_Hooks.detachThread)

@@ -12,6 +12,7 @@
 #include "Runtime/Threads/Thread.h"
 
 #include <atomic>
+#include <cstdint>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -144,6 +145,14 @@ private:
     // idle poll's 0.1 s. WakeLoadingThread ends it.
     void WaitForWork();
     void WakeLoadingThread();
+    // The loading thread's steps the waiting main thread acts on (an operation awaits its
+    // main-thread step, or one is finished): each counts one and wakes `WaitForStep`.
+    void NoteStep();
+    // The main thread's wait in `WaitForAllAsyncOperationsToComplete`: until the loading
+    // thread takes a step after `seen` steps, at most 1 ms (objects it hands over for
+    // integration are looked for at least that often).
+    void WaitForStep(uint64_t seen);
+    uint64_t StepsTaken();
 
     Thread m_Thread;
     Semaphore m_Semaphore;
@@ -156,6 +165,9 @@ private:
     std::mutex m_WorkMutex;
     std::condition_variable m_WorkQueued;
     bool m_WorkPending = false;
+    std::mutex m_StepMutex;
+    std::condition_variable m_StepTaken;
+    uint64_t m_Steps = 0;
     void* m_ScriptingDomain = nullptr;
     std::atomic<int> m_ThreadPriority{kNormalThreadPriority};
     bool m_LevelLoadsCompleteNextFrame = false;
