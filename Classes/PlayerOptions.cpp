@@ -195,4 +195,9 @@ bool ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptions& out
     out.boardSim.insert(out.boardSim.end(), simArgs.begin(), simArgs.end());
     return true;
 }
+bool DrawsFrames(const PlayerOptions& options)
+{
+    return options.boardSim.empty() || !options.screenshot.empty() ||
+           std::find(options.boardSim.begin(), options.boardSim.end(), "--visible") != options.boardSim.end();
+}
 } // namespace Quarn

@@ -38,4 +38,8 @@ struct PlayerOptions
 bool ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptions& out, std::string& error);
 
 const char* PlayerUsage();
+
+// Whether the run draws its frames: all but a board simulation, which draws only to show its
+// moves (--visible) or to save a screenshot.
+bool DrawsFrames(const PlayerOptions& options);
 } // namespace Quarn

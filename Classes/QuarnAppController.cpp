@@ -356,6 +356,16 @@ bool QuarnAppController::QuarnInitApplication()
 bool QuarnAppController::CreateMainDisplayGfxDevice()
 {
     DisplayConnection& main = m_Displays->MainDisplay();
+    if (!m_Options.draws)
+    {
+        // The screen keeps its size for the scripts; nothing is ever drawn on it.
+        float sw, sh;
+        main.ScreenSize(sw, sh);
+        int w = 0, h = 0;
+        QueryRenderingResolution(m_Engine.PlayerSettings().targetResolution, GetIOSDeviceGeneration(), sw, sh, w, h);
+        QuarnSetScreenSize(w, h);
+        return true;
+    }
     GLContextOptions gl;
     gl.headless = m_Options.headless;
     gl.width = m_Options.width;
@@ -381,8 +391,10 @@ void QuarnAppController::QuarnSetScreenSize(int width, int height) { Screen().Se
 
 void QuarnAppController::OnMainDisplayInited()
 {
-    DetectGLESFeatures();
     m_MainDisplayInited = true;
+    if (!m_Displays->MainDisplay().HasContext())
+        return; // a run that draws nothing has no surface to build
+    DetectGLESFeatures();
     RecreateGLESSurface();
     ShowSplash();
     RenderingSurface& s = m_Displays->MainDisplay().Surface();
@@ -500,6 +512,8 @@ void QuarnAppController::RecreateGLESSurfaceIfNeeded()
     bool hasQuality = false;
     const int aa = m_Engine.QualityAntiAliasing(hasQuality);
     const int samples = hasQuality ? std::clamp(aa, 0, 4) : 0;
+    if (!m_Displays->MainDisplay().HasContext())
+        return; // no surface to match the settings
     const RenderingSurface& s = m_Displays->MainDisplay().Surface();
     const bool same = s.use32bitColor == settings.use32BitDisplayBuffer && s.use24bitDepth == settings.use24BitDepthBuffer &&
                       static_cast<int>(s.targetW) == Screen().GetWidth() && static_cast<int>(s.targetH) == Screen().GetHeight() &&

@@ -38,6 +38,9 @@ struct ShellOptions
     int width = 480, height = 320;
     const InputTimeline* timeline = nullptr; // scripted input, or none
     bool pollEvents = false;    // read SDL's event queue
+    // false: the run draws nothing (a board simulation): no GL context and no graphics device;
+    // frames run through the same loop, their rendering phases find nothing to draw on.
+    bool draws = true;
 };
 
 // The shell's environment flags.

@@ -119,6 +119,7 @@ int main(int argc, char** argv)
     shell.bundlePath = bundle;
     shell.dataPath = options.dataDir;
     shell.headless = headless;
+    shell.draws = Quarn::DrawsFrames(options);
     if (options.screenWidth > 0)
     {
         shell.width = options.screenWidth;

@@ -4,9 +4,10 @@
 # RUNS runs on one worker process against one worker per CPU of the affinity mask (ratio to
 # that many times one worker's rate; goal >= 0.8). Run it pinned to the CPUs to measure on:
 #   flock /tmp/quarn-bench-core14.lock taskset -c 14 Benchmarks/Board/editor-series.sh build/release
-# REPS (default 0) measures, that many times side by side, the ratio with the editor's frames
-# paced while its workers compute, with unpaced frames, and of bare --board-sim processes
-# split the same way, and prints each one's median and spread.
+# REPS (default 0) measures, that many times side by side, the ratio as the series runs
+# (frames paced while its workers compute, a finished worker taking over the tail of a busy
+# one's block; "cuts": how many blocks were cut), with unpaced frames, with no block cut, and of
+# bare --board-sim processes split the same way, and prints each one's median and spread.
 # Usage: editor-series.sh BUILD [RUNS [REPS]]
 set -euo pipefail
 build=$1 runs=${2:-400} reps=${3:-0}
@@ -41,7 +42,7 @@ for i in $(seq "$reps"); do
   echo "$pair bare $(echo "scale=3; $one / ($cpus * $all)" | bc)"
 done | tee "$home.pairs"
 # Median and spread of each column.
-for column in 14 16 18; do
+for column in 14 16 18 20 22; do
   name=$(awk -v c=$((column - 1)) 'NR == 1 {print $c}' "$home.pairs")
   awk -v c=$column '{print $c}' "$home.pairs" | sort -n | awk -v name="$name" '{v[NR] = $1} END {printf "%s median %s (%s-%s) of %d\n", name, v[int((NR + 1) / 2)], v[1], v[NR], NR}'
 done

@@ -30,6 +30,47 @@ namespace QuarnBenchmarks
         static readonly bool frameLog = Environment.GetEnvironmentVariable("QUARN_MAP_FRAME_LOG") == "1";
         // What the frame log prints beside each frame: the map's state.
         static Func<string> frameState;
+        // Managed bytes the main thread allocated in each frame sampled, by frame list. A frame
+        // that allocates nothing counts the sampling's own (the counter's boxed reading and the
+        // coroutine's step): 96 bytes.
+        static readonly Dictionary<List<double>, List<long>> allocations = new Dictionary<List<double>, List<long>>();
+        static readonly System.Reflection.MethodInfo allocatedBytes = typeof(GC).GetMethod("GetAllocatedBytesForCurrentThread",
+            System.Reflection.BindingFlags.Public | System.Reflection.BindingFlags.Static);
+
+        struct Timespec
+        {
+            public long seconds, nanoseconds;
+        }
+
+        [System.Runtime.InteropServices.DllImport("libc")]
+        static extern int clock_gettime(int clock, out Timespec value);
+
+        const int ProcessClock = 2, ThreadClock = 3;
+
+        static double CpuMilliseconds(int clock)
+        {
+            Timespec t;
+            return clock_gettime(clock, out t) == 0 ? t.seconds * 1000.0 + t.nanoseconds / 1e6 : 0.0;
+        }
+
+        [System.Runtime.InteropServices.DllImport("libc")]
+        static extern int sched_getcpu();
+
+        // The time the host took the core the main thread runs on from this machine (steal, in
+        // /proc/stat), in milliseconds since boot; 0 when it cannot be read.
+        static double StolenMilliseconds()
+        {
+            string prefix = "cpu" + sched_getcpu() + " ";
+            foreach (string line in System.IO.File.ReadAllLines("/proc/stat"))
+                if (line.StartsWith(prefix))
+                {
+                    string[] fields = line.Split(' ');
+                    return fields.Length > 8 ? double.Parse(fields[8]) * 10.0 : 0.0;
+                }
+            return 0.0;
+        }
+
+        static long AllocatedBytes() { return allocatedBytes != null ? (long)allocatedBytes.Invoke(null, null) : 0; }
 
         // Frame times while `busy` holds (or `frames` frames pass), sampled one per frame.
         static IEnumerable Sample(List<double> into, int frames, Func<bool> busy)
@@ -37,19 +78,40 @@ namespace QuarnBenchmarks
             List<string> gcs;
             if (!collections.TryGetValue(into, out gcs))
                 collections[into] = gcs = new List<string>();
-            long last = Stopwatch.GetTimestamp();
+            List<long> bytes;
+            if (!allocations.TryGetValue(into, out bytes))
+                allocations[into] = bytes = new List<long>();
+            long last = Stopwatch.GetTimestamp(), allocated = AllocatedBytes();
+            // The frame log also prints the CPU time of the whole process (the rasteriser's
+            // threads with the main thread) and of the main thread each frame took, and the time
+            // the host took the core meanwhile: a frame far longer than its CPU time waited or
+            // lost its core.
+            double cpu = frameLog ? CpuMilliseconds(ProcessClock) : 0.0, mainCpu = frameLog ? CpuMilliseconds(ThreadClock) : 0.0;
+            double stolen = frameLog ? StolenMilliseconds() : 0.0;
             int minor = GC.CollectionCount(0), major = GC.CollectionCount(1);
             for (int i = 0; i < frames || (busy != null && busy()); i++)
             {
                 yield return null;
-                long now = Stopwatch.GetTimestamp();
+                long now = Stopwatch.GetTimestamp(), allocatedNow = AllocatedBytes();
                 int minorNow = GC.CollectionCount(0), majorNow = GC.CollectionCount(1);
                 into.Add(Milliseconds(now - last));
                 string gc = (minorNow > minor ? "n" : "") + (majorNow > major ? "M" : "");
                 gcs.Add(gc);
+                bytes.Add(allocatedNow - allocated);
                 if (frameLog)
+                {
+                    double cpuNow = CpuMilliseconds(ProcessClock), mainNow = CpuMilliseconds(ThreadClock), stolenNow = StolenMilliseconds();
                     Console.WriteLine("frame " + into.Count + " " + Milliseconds(now - last).ToString("F2") + " ms " + gc +
-                                      (frameState != null ? " " + frameState() : ""));
+                                      (frameState != null ? " " + frameState() : "") + " " + (allocatedNow - allocated) + " B cpu " +
+                                      (cpuNow - cpu).ToString("F2") + " main " + (mainNow - mainCpu).ToString("F2") +
+                                      " stolen " + (stolenNow - stolen).ToString("F0"));
+                    stolen = stolenNow;
+                    cpu = cpuNow;
+                    mainCpu = mainNow;
+                }
+                // The log line's own strings are not the frame's.
+                allocatedNow = AllocatedBytes();
+                allocated = allocatedNow;
                 minor = minorNow;
                 major = majorNow;
                 last = now;
@@ -78,6 +140,17 @@ namespace QuarnBenchmarks
                         rested++;
             Console.WriteLine(what + ": frames over twice the median (index:ms, n/M: a nursery/major collection ran) " + string.Join(" ", worstFrames.ToArray()) +
                               "; resting frames with a collection " + rested + " of " + rest.Count);
+            List<long> bytes;
+            if (allocations.TryGetValue(moving, out bytes) && bytes.Count > 0)
+            {
+                long most = 0, total = 0;
+                foreach (long b in bytes)
+                {
+                    most = Math.Max(most, b);
+                    total += b;
+                }
+                Console.WriteLine(what + ": managed bytes allocated per moving frame: mean " + (total / bytes.Count) + ", most " + most);
+            }
             Console.WriteLine(what + ": worst moving frame " + worst.ToString("F2") + " ms, median rest frame " + median.ToString("F2") +
                               " ms, ratio " + (worst / median).ToString("F3"));
         }
@@ -162,6 +235,7 @@ namespace QuarnBenchmarks
             Console.WriteLine(what + ": worst frame after a flip ends (the next page's nodes built) " + settled.ToString("F2") + " ms");
             moving.AddRange(settling);
             collections[moving].AddRange(collections[settling]);
+            allocations[moving].AddRange(allocations[settling]);
             Assert.AreEqual(firstPage + 7, map.currentPage, "seven flips");
             Report(what, moving, rest);
             double worst = 0.0;

@@ -13,7 +13,7 @@ namespace QuarnBenchmarks
     // in the same run, interleaved, as medians of real time:
     //  - a scene change to the menu through the loading scene (its overlay, memory release and
     //    additive load) against loading the menu directly, until the menu's camera is there
-    //    (and the same again with each change begun from a menu that has drawn a few frames);
+    //    (and the same again with each change begun from a menu that has drawn half a second);
     //  - request 04 (500 friend ids, a 500-entry reply, the stand-in server on loopback) against a
     //    bare WWW post of a body of the same bytes to the same server, until the reply is in.
     public class SceneFlowBenchmark
@@ -82,14 +82,16 @@ namespace QuarnBenchmarks
             foreach (object step in SceneChangeRounds("scene change through loading", 0)) yield return step;
         }
 
-        // The same two changes, each begun from a menu that has drawn five frames since it came
-        // in. Above, the change through the loading scene begins in the frame the direct load's
-        // menu arrives, so its time also holds that new menu's first frame, which the direct
-        // load's time (begun from a menu that has stood through the overlay's fade) does not.
+        // The same two changes, each begun from a menu that has drawn half a second of frames
+        // since it came in (its animations have loaded their clips, and the unused-asset walks
+        // those loads queue have run, a few frames after it arrives). Above, the change through
+        // the loading scene begins in the frame the direct load's menu arrives, so its time also
+        // holds that new menu's first frame, which the direct load's time (begun from a menu
+        // that has stood through the overlay's fade) does not.
         [Test]
         public static IEnumerator ASceneChangeThroughTheLoadingSceneAgainstALoadOfTheSceneBothFromASettledMenu()
         {
-            foreach (object step in SceneChangeRounds("scene change through loading from a settled menu", 5)) yield return step;
+            foreach (object step in SceneChangeRounds("scene change through loading from a settled menu", 30)) yield return step;
         }
 
         [Test]

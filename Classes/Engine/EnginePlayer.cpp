@@ -743,7 +743,7 @@ void EnginePlayer::RenderCameras()
         }
         manager->RenderCameras();
     }
-    else
+    else if (controller->Displays()->MainDisplay().HasContext())
     {
         glViewport(0, 0, w, h);
         glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], kClearColor[3]);

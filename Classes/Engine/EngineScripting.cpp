@@ -1,6 +1,7 @@
 #include "Classes/Engine/EngineScripting.h"
 #include "Classes/Engine/EngineBindings.h"
 #include "Classes/Engine/EngineGameCenter.h"
+#include "Classes/Engine/EngineMeshAlpha.h"
 #include "Classes/Engine/EngineMeshAnimation.h"
 #include "Classes/Engine/EnginePieceMotion.h"
 #include "Classes/Engine/EngineStoreKit.h"
@@ -88,6 +89,7 @@ bool StartPlayerScripting(const std::string& dataDir, std::string& error)
         RegisterAllInternalCalls_QuarnEngine();
         RegisterPieceMotionInternalCalls();
         RegisterMeshAnimationInternalCalls();
+        RegisterMeshAlphaInternalCalls();
         InitializeRuntimeModules();
     };
     if (!InitializeScripting({managed}, managed, registerCalls))

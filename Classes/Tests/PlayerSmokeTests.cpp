@@ -203,6 +203,26 @@ TEST(PlayerSmoke, BoardSimulationOptionsReachTheGameInTheirOrder)
     EXPECT_EQ(o.boardSim, (std::vector<std::string>{"obstacles", "--moves", "7", "--level-seed", "-5", "--visible"}));
 }
 
+// Only a board simulation skips drawing, and not when it shows its moves.
+TEST(PlayerOptions, OnlyAHeadlessBoardSimulationDrawsNothing)
+{
+    const std::pair<std::vector<std::string>, bool> cases[] = {
+        {{}, true},
+        {{"--headless", "--frames", "5"}, true},
+        {{"--run-tests", "BoardTests.dll"}, true},
+        {{"--board-sim", "plain6"}, false},
+        {{"--headless", "--board-sim", "plain6", "--first-seed", "0", "--runs", "3"}, false},
+        {{"--board-sim", "plain6", "--visible"}, true},
+    };
+    for (const auto& [args, draws] : cases)
+    {
+        Quarn::PlayerOptions o;
+        std::string error;
+        ASSERT_TRUE(Quarn::ParsePlayerOptions(args, o, error)) << error;
+        EXPECT_EQ(Quarn::DrawsFrames(o), draws) << ::testing::PrintToString(args);
+    }
+}
+
 TEST(PlayerSmoke, CommandLineErrorsExitWithCode2)
 {
     EXPECT_EQ(RunCommand(Player() + " --no-such-option").exitCode, 2);

@@ -167,13 +167,16 @@ void GLContext::Present()
 {
     if (m_Headless)
     {
-        // Swapping a pbuffer does nothing, so it never ends the frame: without the flush the
+        // Swapping a pbuffer does nothing, so it never ends the frame: without an end the
         // driver keeps every frame's queued commands and their data until the process ends.
-        // A headless frame is finished as a presented one is.
-        using FlushFunc = void (*)();
-        static const auto flush = reinterpret_cast<FlushFunc>(eglGetProcAddress("glFlush"));
-        if (flush)
-            flush();
+        // A headless frame is finished as a shown one is: its drawing is done when Present
+        // returns. A flush alone handed the drawing over and let the driver's raster threads
+        // fall many frames behind the main thread, so that a frame took the time of drawing
+        // queued long before it (hundreds of milliseconds on one core) or none at all.
+        using FinishFunc = void (*)();
+        static const auto finish = reinterpret_cast<FinishFunc>(eglGetProcAddress("glFinish"));
+        if (finish)
+            finish();
         if (m_Display && m_Surface)
             eglSwapBuffers(static_cast<EGLDisplay>(m_Display), static_cast<EGLSurface>(m_Surface));
     }

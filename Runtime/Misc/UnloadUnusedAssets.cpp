@@ -13,6 +13,7 @@
 #include <sparsehash/dense_hash_map>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <cstdio>
@@ -31,6 +32,8 @@ constexpr int kFlatTableLimit = 64000;
 constexpr uint32_t kRemapOptions = 0x2002000;
 
 UnloadUnusedAssetsHooks g_UnloadHooks;
+// Collections begun so far (main thread; read by the queued operations).
+std::atomic<uint64_t> g_CollectionsBegun{0};
 
 class GenericSlowGarbageCollector : public GenerateIDFunctor
 {
@@ -202,17 +205,26 @@ double Milliseconds(std::chrono::steady_clock::time_point from, std::chrono::ste
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
+// A queued collection. Requests come in bursts (every clip a scene's figures parse asks for
+// one while the scene loads, and the load ends with a collection of its own), and the queue
+// hands one operation over per frame: a collection that began after this one was asked for
+// already released everything that was unused when it was asked for, so this one ends without
+// walking every object again.
 class UnloadUnusedAssetsOperation : public PreloadManagerOperation
 {
 public:
     void Perform() override {}
     bool IntegrateMainThread() override
     {
-        UnloadUnusedAssetsImmediate();
+        if (g_CollectionsBegun.load() == m_CollectionsBegunAtRequest)
+            UnloadUnusedAssetsImmediate();
         MarkDone();
         return true;
     }
     bool HasIntegrateMainThread() override { return true; }
+
+private:
+    const uint64_t m_CollectionsBegunAtRequest = g_CollectionsBegun.load();
 };
 } // namespace
 
@@ -222,6 +234,7 @@ void UnloadUnusedAssetsImmediate()
 {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
+    ++g_CollectionsBegun;
     // On the heap: the run's working memory is freed before returning either way.
     auto owned = std::make_unique<GenericSlowGarbageCollector>();
     GenericSlowGarbageCollector& collector = *owned;

@@ -9,7 +9,9 @@
 // One collection, now.
 void UnloadUnusedAssetsImmediate();
 
-// Queues a collection on the preload manager; the caller owns the returned reference.
+// Queues a collection on the preload manager; the caller owns the returned reference. When its
+// turn comes it walks only if no collection began since it was asked for (one that did has
+// released everything unused at the time of the request).
 AsyncOperation* CreateUnloadUnusedAssetsOperation();
 
 // Calls into the scripting host (null entries do nothing): a script component about to be

@@ -1,7 +1,10 @@
 # Runs `PLAYER --data DATA --board-sim ARGS...` RUNS times (default 2) and checks that each run
 # exits with 0, prints its runs (header, moves, result, board) and that every process printed
-# the same runs; EXPECT_MOVES, when given, is the number of move lines expected, and
-# EXPECT_RESULT a text the result line must hold.
+# the same runs; EXPECT_MOVES, when given, is the number of move lines expected,
+# EXPECT_RESULT a text the result line must hold, and EXPECT_DIGEST the digest of the one run's
+# log (its first 16 hex digits of MD5, as the board tests check them). A run draws, and so
+# starts OpenGL ES, only with --visible.
+cmake_policy(SET CMP0057 NEW)
 separate_arguments(sim_args UNIX_COMMAND "${ARGS}")
 if(NOT DEFINED RUNS)
   set(RUNS 2)
@@ -21,8 +24,15 @@ foreach(i RANGE 1 ${RUNS})
   if(NOT runs MATCHES "result stop=")
     message(FATAL_ERROR "process ${i} printed no result\n${out}${err}")
   endif()
+  string(FIND "${out}" "OpenGL ES started" gl_started)
+  if("--visible" IN_LIST sim_args AND gl_started EQUAL -1)
+    message(FATAL_ERROR "process ${i}: a visible run started no OpenGL ES context\n${out}")
+  elseif(NOT "--visible" IN_LIST sim_args AND NOT gl_started EQUAL -1)
+    message(FATAL_ERROR "process ${i}: a headless run, which draws nothing, started OpenGL ES\n${out}")
+  endif()
   if(i EQUAL 1)
     set(first "${runs}")
+    set(first_out "${out}")
     message("${runs}")
   elseif(NOT runs STREQUAL first)
     message(FATAL_ERROR "process ${i} printed other runs than process 1:\n${runs}")
@@ -37,4 +47,17 @@ if(DEFINED EXPECT_MOVES)
 endif()
 if(DEFINED EXPECT_RESULT AND NOT first MATCHES "${EXPECT_RESULT}")
   message(FATAL_ERROR "no result with \"${EXPECT_RESULT}\":\n${first}")
+endif()
+if(DEFINED EXPECT_DIGEST)
+  # The log as printed, its lines in one text (a board line's semicolons kept out of the list).
+  string(REPLACE ";" "<semicolon>" safe "${first_out}")
+  string(REGEX MATCHALL "(^|\n)(run|move|result|board)[^\n]*" log_lines "${safe}")
+  string(JOIN "" log ${log_lines})
+  string(REGEX REPLACE "^\n" "" log "${log}\n")
+  string(REPLACE "<semicolon>" ";" log "${log}")
+  string(MD5 digest "${log}")
+  string(SUBSTRING "${digest}" 0 16 digest)
+  if(NOT digest STREQUAL EXPECT_DIGEST)
+    message(FATAL_ERROR "digest ${digest} of the run, expected ${EXPECT_DIGEST}")
+  endif()
 endif()

@@ -896,18 +896,38 @@ void Mesh::SetColors32(const ColorRGBA32* colors, uint32_t count)
     });
 }
 
+// A colour channel in [0, 1] as the byte the mesh stores (clamped, rounded to nearest).
+static uint8_t ColorChannelToByte(float x)
+{
+    const float c = std::max(0.0f, x);
+    return c > 1.0f ? 255 : uint8_t(std::trunc(c * 255.0f + 0.5f));
+}
+
 void Mesh::SetColors(const ColorRGBAf* colors, uint32_t count)
 {
     SetChannelValues(*this, kShaderChannelColor, colors, count, [this](VertexData& vd, const ColorRGBAf* src, uint32_t n) {
         m_ColorsInDeviceOrder = VertexColorsNeedSwizzle() ? 1 : 0;
-        auto toByte = [](float x) -> uint8_t {
-            const float c = std::max(0.0f, x);
-            return c > 1.0f ? 255 : uint8_t(std::trunc(c * 255.0f + 0.5f));
-        };
         auto it = vd.GetColorCursor();
         for (uint32_t v = 0; v < n; ++v, ++it)
-            *it = ColorRGBA32(toByte(src[v].r), toByte(src[v].g), toByte(src[v].b), toByte(src[v].a));
+            *it = ColorRGBA32(ColorChannelToByte(src[v].r), ColorChannelToByte(src[v].g), ColorChannelToByte(src[v].b),
+                              ColorChannelToByte(src[v].a));
     });
+}
+
+bool Mesh::SetColorAlpha(float alpha)
+{
+    if (m_StreamCompression)
+        return false;
+    if (m_VertexData.GetVertexCount() == 0 || !m_VertexData.HasChannel(kShaderChannelColor))
+        return true;
+    WaitForPendingGpuUse();
+    m_ColorsInDeviceOrder = VertexColorsNeedSwizzle() ? 1 : 0;
+    const uint8_t a = ColorChannelToByte(alpha);
+    auto it = m_VertexData.GetColorCursor();
+    for (uint32_t v = 0; v < m_VertexData.GetVertexCount(); ++v, ++it)
+        it->a = a;
+    SetChannelsDirty(1u << kShaderChannelColor, false);
+    return true;
 }
 
 void Mesh::CopyVertices(Vector3f* out) const

@@ -154,6 +154,10 @@ public:
     void SetUv(int set, const Vector2f* uv, uint32_t count);
     void SetColors32(const ColorRGBA32* colors, uint32_t count);
     void SetColors(const ColorRGBAf* colors, uint32_t count);
+    // Every vertex colour keeps r, g, b and takes the alpha, as SetColors with the colours read
+    // back and their alpha replaced would leave them, without copying them out; a mesh without
+    // vertex colours has none to change. False (nothing changed) under stream compression.
+    bool SetColorAlpha(float alpha);
     void CopyVertices(Vector3f* out) const;
     void GetColors32(ColorRGBA32* out) const;
     void GetColors(ColorRGBAf* out) const;

@@ -312,6 +312,28 @@ TEST_F(LevelIntegrationTest, UnusedAssetsAreUnloadedAndReachedOnesKept)
     EXPECT_TRUE(Alive(sceneID) && Alive(rendererID));
 }
 
+// Requests come in bursts (each clip a loading scene parses asks for a collection, and the load
+// ends with one of its own): a queued collection asked for before another began ends without a
+// walk of its own; one asked for after the last collection walks.
+TEST_F(LevelIntegrationTest, AQueuedCollectionAnsweredByOneBegunLaterEndsWithoutWalkingAgain)
+{
+    AsyncOperation* first = CreateUnloadUnusedAssetsOperation();
+    AsyncOperation* second = CreateUnloadUnusedAssetsOperation();
+    UnloadUnusedAssetsImmediate();
+    const int looseID = MakeHolder("MadeAfterTheCollection")->GetInstanceID();
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    EXPECT_TRUE(first->IsDone() && second->IsDone());
+    EXPECT_TRUE(Alive(looseID)) << "the requests were answered by the collection begun after them";
+
+    AsyncOperation* third = CreateUnloadUnusedAssetsOperation();
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    EXPECT_TRUE(third->IsDone());
+    EXPECT_FALSE(Alive(looseID)) << "a request after the last collection walks";
+    for (AsyncOperation* op : {first, second, third})
+        op->Release();
+    DestroyPreloadManager();
+}
+
 // A loaded asset that nothing uses goes, and loads again from its file when asked for.
 TEST_F(LevelIntegrationTest, AnUnusedAssetFromAFileIsUnloadedAndCanBeLoadedAgain)
 {

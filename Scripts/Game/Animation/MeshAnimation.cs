@@ -302,7 +302,10 @@ public class MeshAnimation : MonoBehaviour
     {
         if (colours == null || colours.Length != 4)
             return;
-        materialColours = (Color[])colours.Clone();
+        // A fading page gives new colours every frame: they go into the kept array.
+        if (materialColours == null || materialColours.Length != 4)
+            materialColours = new Color[4];
+        Array.Copy(colours, materialColours, 4);
         SetPartColours(ref materialColours);
     }
 

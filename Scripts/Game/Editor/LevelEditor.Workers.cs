@@ -15,7 +15,8 @@ using Debug = QuarnEngine.Debug;
 // with a notice, and nothing is made up for its runs. Workers are killed by their id when the
 // series stops and when the editor goes. Each worker's two pipes are read by threads of its
 // own that only block on the pipe (the runtime's pooled asynchronous reads hand lines over
-// far too slowly for a series).
+// far too slowly for a series). A worker whose block ends while another still has many runs
+// to go takes over that block's tail in a new process (see RebalanceWorkers).
 public partial class LevelEditor
 {
     public bool useWorkers = true;
@@ -31,6 +32,13 @@ public partial class LevelEditor
     static readonly Stopwatch wallClock = Stopwatch.StartNew();
     static double WallTime() { return wallClock.Elapsed.TotalSeconds; }
     double lastBookingAt;
+    // A block is cut only when its tail would give the new process this many runs at least.
+    public int minSplitRuns = 32;
+    public bool splitBlocks = true;
+    public int blocksSplit; // the blocks cut in the last series
+    int workerLimit;
+    bool cutsFailed; // a tail's worker could not start: this series cuts no more
+    string workerExe, workerLevel;
     public string workerNotice;
     public const string WorkerFailedNotice = "The test series stopped: a worker process ";
 
@@ -45,6 +53,10 @@ public partial class LevelEditor
         public bool outputDone;
         public string failure;
         public int pid;
+        // Wall-clock seconds: the process started, its first and its latest result read.
+        public double startedAt, firstResultAt, lastResultAt;
+        public bool rebalanced; // a frame has seen its block end (it frees a process for a cut)
+        public bool cut;        // another process took over its block's tail
     }
 
     public Worker[] workers;
@@ -212,43 +224,16 @@ public partial class LevelEditor
         List<Worker> started = new List<Worker>();
         workerNotice = null;
         workersStartedAt = Time.realtimeSinceStartup;
+        workerLimit = n;
+        workerExe = exe;
+        workerLevel = level;
+        blocksSplit = 0;
+        cutsFailed = false;
         try
         {
             for (int i = 0; i < blocks.Length / 2; i++)
-            {
-                if (blocks[2 * i + 1] == 0)
-                    continue;
-                Worker w = new Worker();
-                w.firstSeed = blocks[2 * i];
-                w.runs = blocks[2 * i + 1];
-                List<string> args = new List<string>();
-                args.Add("--data");
-                args.Add(DataFolder());
-                args.Add("--headless");
-                args.Add("--board-sim");
-                args.Add(level);
-                args.Add("--first-seed");
-                args.Add(w.firstSeed.ToString(CultureInfo.InvariantCulture));
-                args.Add("--runs");
-                args.Add(w.runs.ToString(CultureInfo.InvariantCulture));
-                args.Add("--moves");
-                args.Add(movesPerRun.ToString(CultureInfo.InvariantCulture));
-                ProcessStartInfo info = new ProcessStartInfo(exe, JoinArguments(args));
-                info.UseShellExecute = false;
-                info.RedirectStandardOutput = true;
-                info.RedirectStandardError = true;
-                info.RedirectStandardInput = false;
-                info.CreateNoWindow = true;
-                info.EnvironmentVariables["XDG_DATA_HOME"] = seriesHome;
-                Process p = new Process();
-                p.StartInfo = info;
-                p.Start();
-                w.process = p;
-                w.pid = p.Id;
-                StartReader(w, p.StandardOutput, true);
-                StartReader(w, p.StandardError, false);
-                started.Add(w);
-            }
+                if (blocks[2 * i + 1] > 0)
+                    started.Add(StartWorker(blocks[2 * i], blocks[2 * i + 1]));
         }
         catch (Exception e)
         {
@@ -260,6 +245,187 @@ public partial class LevelEditor
         workers = started.ToArray();
         lastBookingAt = WallTime();
         return true;
+    }
+
+    // A worker process for the block of `runs` seeds from `firstSeed`, its pipes read.
+    Worker StartWorker(int firstSeed, int runs)
+    {
+        Worker w = new Worker();
+        w.firstSeed = firstSeed;
+        w.runs = runs;
+        List<string> args = new List<string>();
+        args.Add("--data");
+        args.Add(DataFolder());
+        args.Add("--headless");
+        args.Add("--board-sim");
+        args.Add(workerLevel);
+        args.Add("--first-seed");
+        args.Add(w.firstSeed.ToString(CultureInfo.InvariantCulture));
+        args.Add("--runs");
+        args.Add(w.runs.ToString(CultureInfo.InvariantCulture));
+        args.Add("--moves");
+        args.Add(movesPerRun.ToString(CultureInfo.InvariantCulture));
+        ProcessStartInfo info = new ProcessStartInfo(workerExe, JoinArguments(args));
+        info.UseShellExecute = false;
+        info.RedirectStandardOutput = true;
+        info.RedirectStandardError = true;
+        info.RedirectStandardInput = false;
+        info.CreateNoWindow = true;
+        info.EnvironmentVariables["XDG_DATA_HOME"] = seriesHome;
+        Process p = new Process();
+        p.StartInfo = info;
+        w.startedAt = WallTime();
+        p.Start();
+        w.process = p;
+        w.pid = p.Id;
+        StartReader(w, p.StandardOutput.BaseStream, true);
+        StartReader(w, p.StandardError.BaseStream, false);
+        return w;
+    }
+
+    // The runs of a block's tail a new worker should take over so that both end together, or 0
+    // when the cut is not worth it. The busy worker has `remaining` runs to go and plays them at
+    // `busyPace` seconds a run after `busyStartup` more seconds of its own start-up; the new
+    // one starts after `startup` and plays at `pace`. A cut must give the new worker `minRuns`
+    // runs at least and bring the end forward by half a start-up at least (a start-up costs
+    // the others CPU, and the estimates are rough).
+    public static int TailToTakeOver(int remaining, double startup, double pace, double busyStartup, double busyPace, int minRuns)
+    {
+        if (remaining <= 0 || pace <= 0.0 || busyPace <= 0.0 || startup < 0.0 || busyStartup < 0.0)
+            return 0;
+        double alone = busyStartup + remaining * busyPace;
+        int keep = (int)Math.Ceiling((startup - busyStartup + remaining * pace) / (busyPace + pace));
+        int give = remaining - Math.Max(0, keep);
+        if (give < Math.Max(1, minRuns))
+            return 0;
+        double together = Math.Max(busyStartup + (remaining - give) * busyPace, startup + give * pace);
+        return alone - together >= startup / 2.0 ? give : 0;
+    }
+
+    // While fewer processes run than the series may use (a worker's block is done), the worker
+    // with most runs to go hands the tail of its block to a new process, cut where both should
+    // end together by the start-ups and paces seen so far: one that has printed its first
+    // results plays at its own pace, one still starting is due to start as the others did, and
+    // one overdue for its first result is as slow as it is late. The seeds stay in contiguous
+    // blocks in seed order, each played by one process, so the same results are booked in the
+    // same order. A cut block's process is stopped once it has printed its shortened block.
+    void RebalanceWorkers()
+    {
+        Worker[] all = workers;
+        if (all == null)
+            return;
+        foreach (Worker w in all)
+        {
+            if (!w.cut || w.process == null || !OutputComplete(w))
+                continue;
+            w.cut = false;
+            try
+            {
+                if (!w.process.HasExited)
+                    w.process.Kill();
+            }
+            catch (Exception)
+            {
+            }
+        }
+        foreach (Worker w in all)
+            if (OutputComplete(w))
+                w.rebalanced = true;
+        if (!splitBlocks || cutsFailed)
+            return;
+        double now = WallTime();
+        int running = 0, started = 0, paced = 0;
+        double startup = 0.0, pace = 0.0;
+        Worker busy = null;
+        int left = 0;
+        foreach (Worker b in all)
+        {
+            lock (b.results)
+            {
+                if (b.failure != null)
+                    continue;
+                if (b.received >= 1)
+                {
+                    started++;
+                    startup += b.firstResultAt - b.startedAt;
+                }
+                bool complete = b.received >= b.runs || b.outputDone;
+                if (complete && b.received >= 2)
+                {
+                    paced++;
+                    pace += (b.lastResultAt - b.firstResultAt) / (b.received - 1);
+                }
+                if (complete)
+                    continue;
+                running++;
+                if (b.runs - b.received > left)
+                {
+                    busy = b;
+                    left = b.runs - b.received;
+                }
+            }
+        }
+        if (busy == null || running >= workerLimit || started == 0 || paced == 0)
+            return;
+        startup /= started;
+        pace /= paced;
+        double busyStartup = 0.0, busyPace;
+        lock (busy.results)
+        {
+            double elapsed = now - busy.startedAt;
+            if (busy.received >= 2)
+                busyPace = (now - busy.firstResultAt) / (busy.received - 1);
+            else if (elapsed < startup)
+            {
+                busyStartup = startup - elapsed;
+                busyPace = pace;
+            }
+            else
+                busyPace = Math.Max(pace, elapsed - startup);
+        }
+        int give = TailToTakeOver(left, startup, pace, busyStartup, busyPace, minSplitRuns);
+        if (give == 0)
+            return;
+        int cutAt = busy.firstSeed + busy.runs - give;
+        Worker tail;
+        try
+        {
+            tail = StartWorker(cutAt, give);
+        }
+        catch (Exception e)
+        {
+            Debug.LogWarning("A worker for the tail of a block could not start: " + e.Message);
+            cutsFailed = true;
+            return;
+        }
+        bool taken;
+        lock (busy.results)
+        {
+            // The busy worker may have printed past the cut meanwhile: then it keeps its block.
+            taken = busy.received < cutAt - busy.firstSeed && busy.failure == null && !busy.outputDone;
+            if (taken)
+            {
+                busy.runs = cutAt - busy.firstSeed;
+                busy.cut = true;
+            }
+        }
+        if (!taken)
+        {
+            try
+            {
+                tail.process.Kill();
+                tail.process.WaitForExit(2000);
+            }
+            catch (Exception)
+            {
+            }
+            tail.process.Dispose();
+            return;
+        }
+        List<Worker> list = new List<Worker>(all);
+        list.Insert(list.IndexOf(busy) + 1, tail);
+        workers = list.ToArray();
+        blocksSplit++;
     }
 
     // Pulsed by the reader threads when a worker's output is complete (its last result, its
@@ -278,8 +444,20 @@ public partial class LevelEditor
             return w.received >= w.runs || w.outputDone || w.failure != null;
     }
 
+    // A worker whose block is done that no frame has seen yet: a tail may go to a new process.
+    bool IdleWorkerWaiting(Worker[] all)
+    {
+        if (!splitBlocks)
+            return false;
+        foreach (Worker w in all)
+            if (!w.rebalanced && OutputComplete(w))
+                return true;
+        return false;
+    }
+
     // Holds the frame back until workerFrameInterval has passed since the last booking, unless
-    // every worker's output is complete (then the rest is booked as fast as frames go).
+    // every worker's output is complete (then the rest is booked as fast as frames go) or a
+    // worker's block is done (it may take over another's tail at once).
     void PaceWorkerFrame()
     {
         Worker[] all = workers;
@@ -293,7 +471,7 @@ public partial class LevelEditor
                 bool complete = true;
                 foreach (Worker w in all)
                     complete &= OutputComplete(w);
-                if (complete)
+                if (complete || IdleWorkerWaiting(all))
                     return;
                 System.Threading.Monitor.Wait(workerSignal, Math.Max(1, (int)(wait * 1000.0)));
                 wait = workerFrameInterval - (WallTime() - lastBookingAt);
@@ -301,18 +479,34 @@ public partial class LevelEditor
         }
     }
 
-    // A background thread that reads one of a worker's pipes to its end: the output's lines
-    // go to the worker's queue, the error output is drained and dropped.
-    static void StartReader(Worker w, StreamReader pipe, bool output)
+    // A background thread that reads one of a worker's pipes to its end: the output's result
+    // lines go to the worker's queue, the error output is drained and dropped. The moves a
+    // worker prints before each result are skipped as bytes, never decoded into text.
+    static void StartReader(Worker w, Stream pipe, bool output)
     {
         System.Threading.Thread t = new System.Threading.Thread(delegate()
         {
             try
             {
-                string line;
-                while ((line = pipe.ReadLine()) != null)
-                    if (output)
+                byte[] buffer = new byte[65536];
+                ResultLineScanner scanner = new ResultLineScanner();
+                List<string> lines = new List<string>();
+                int n;
+                while ((n = pipe.Read(buffer, 0, buffer.Length)) > 0)
+                {
+                    if (!output)
+                        continue;
+                    scanner.Feed(buffer, n, lines);
+                    foreach (string line in lines)
                         OnWorkerLine(w, line);
+                    lines.Clear();
+                }
+                if (output)
+                {
+                    scanner.End(lines);
+                    foreach (string line in lines)
+                        OnWorkerLine(w, line);
+                }
             }
             catch (Exception)
             {
@@ -322,6 +516,54 @@ public partial class LevelEditor
         });
         t.IsBackground = true;
         t.Start();
+    }
+
+    // Splits output bytes into lines as a text reader does (at a line feed, a carriage return or
+    // both) and keeps only the lines that begin with "result", decoded; the rest are skipped.
+    public class ResultLineScanner
+    {
+        static readonly byte[] prefix = System.Text.Encoding.ASCII.GetBytes("result");
+        readonly MemoryStream kept = new MemoryStream();
+        int seen;          // bytes of the current line so far
+        bool matching = true;
+        bool afterReturn;  // the last byte ended a line with a carriage return
+
+        public void Feed(byte[] bytes, int count, List<string> lines)
+        {
+            for (int i = 0; i < count; i++)
+            {
+                byte b = bytes[i];
+                if (b == (byte)'\n' || b == (byte)'\r')
+                {
+                    if (!(b == (byte)'\n' && afterReturn && seen == 0))
+                        EndLine(lines);
+                    afterReturn = b == (byte)'\r';
+                    continue;
+                }
+                afterReturn = false;
+                if (matching && seen < prefix.Length && b != prefix[seen])
+                    matching = false;
+                if (matching)
+                    kept.WriteByte(b);
+                seen++;
+            }
+        }
+
+        // The last line, when the output ends without a line break.
+        public void End(List<string> lines)
+        {
+            if (seen > 0)
+                EndLine(lines);
+        }
+
+        void EndLine(List<string> lines)
+        {
+            if (matching && seen >= prefix.Length)
+                lines.Add(System.Text.Encoding.UTF8.GetString(kept.GetBuffer(), 0, (int)kept.Length));
+            kept.SetLength(0);
+            seen = 0;
+            matching = true;
+        }
     }
 
     // On a reader thread: only the queue and the worker's flags change, under the worker's lock.
@@ -334,7 +576,7 @@ public partial class LevelEditor
         {
             if (line == null)
                 w.outputDone = true;
-            else if (w.failure == null)
+            else if (w.failure == null && w.received < w.runs) // past a cut block's end, the seeds are another's
             {
                 int[] values = ParseResultLine(line);
                 if (values == null)
@@ -343,6 +585,9 @@ public partial class LevelEditor
                 {
                     w.results.Enqueue(values);
                     w.received++;
+                    w.lastResultAt = WallTime();
+                    if (w.received == 1)
+                        w.firstResultAt = w.lastResultAt;
                 }
             }
             complete = w.received >= w.runs || w.outputDone || w.failure != null;
@@ -357,6 +602,7 @@ public partial class LevelEditor
         if (workers == null)
             return;
         PaceWorkerFrame();
+        RebalanceWorkers();
         double now = WallTime();
         int budget = runsBookedPerFrame * Math.Max(1, Math.Min(60, (int)((now - lastBookingAt) * 60.0)));
         lastBookingAt = now;

@@ -454,6 +454,9 @@ public class WorldMapBuilder : GameBehaviour
             ApplyAlpha(a);
     }
 
+    // The four colours a fade gives the intro animation, refilled on each fading frame.
+    readonly Color[] introColours = new Color[4];
+
     public void ApplyAlpha(float a)
     {
         if (transform.childCount == 0)
@@ -462,7 +465,9 @@ public class WorldMapBuilder : GameBehaviour
         if (introAnimation != null && (tintAlways || Screen.width > Screen.height))
         {
             Color c = new Color(1.0f, 1.0f, 1.0f, a);
-            introAnimation.SetMaterial(new Color[] { c, c, c, c });
+            for (int i = 0; i < introColours.Length; i++)
+                introColours[i] = c;
+            introAnimation.SetMaterial(introColours);
         }
         if (waypointAnimation != null)
             waypointAnimation.RefreshTargets(a);

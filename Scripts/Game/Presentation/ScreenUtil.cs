@@ -1,3 +1,5 @@
+using System;
+using System.Runtime.CompilerServices;
 using QuarnEngine;
 
 // Screen and layout helpers shared by the board, the HUD, the menus and the widgets. The game
@@ -194,12 +196,32 @@ public static class ScreenUtil
             ScaleMeshRecursive(t.GetChild(i), x, y, z);
     }
 
+    // Fades run every frame over many meshes: the engine sets the alpha of the stored colours in
+    // place. A mesh it leaves (not readable) and a runtime without the call go through the colour
+    // array, copied out and back.
+    static bool nativeAlpha = true;
+
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern bool SetColourAlpha(Mesh mesh, float alpha);
+
     public static void SetMeshAlpha(Transform t, float alpha)
     {
         MeshFilter filter = t.GetComponent<MeshFilter>();
         if (filter == null)
             return;
         Mesh mesh = filter.mesh;
+        if (nativeAlpha)
+        {
+            try
+            {
+                if (SetColourAlpha(mesh, alpha))
+                    return;
+            }
+            catch (MissingMethodException)
+            {
+                nativeAlpha = false;
+            }
+        }
         Color[] colours = mesh.colors;
         for (int i = 0; i < colours.Length; i++)
             colours[i] = new Color(colours[i].r, colours[i].g, colours[i].b, alpha);

@@ -94,12 +94,13 @@ namespace QuarnTests.Benchmarks
                 yield return s.Current;
             double one = rates[0], all = rates[1];
             Console.WriteLine("series of " + runs + " runs: one worker " + one.ToString("F1") + " runs/s; " + cpus + " workers " + all.ToString("F1")
-                + " runs/s; ratio to " + cpus + " x one worker " + (all / (cpus * one)).ToString("F3") + " (goal >= 0.8)");
+                + " runs/s (" + editor.blocksSplit + " blocks cut); ratio to " + cpus + " x one worker " + (all / (cpus * one)).ToString("F3") + " (goal >= 0.8)");
         }
 
-        // One side-by-side pair (editor-series.sh runs a player for each of its REPS pairs, so
-        // no test outlasts the runner's limit): the ratio with the editor's frames paced while
-        // its workers compute (as it runs), and with unpaced frames, in one player.
+        // One side-by-side set (editor-series.sh runs a player for each of its REPS sets, so no
+        // test outlasts the runner's limit): the ratio as the series runs (frames paced while
+        // its workers compute, a finished worker taking over the tail of another's block), with
+        // unpaced frames, and with no block cut, in one player.
         [Test]
         public static IEnumerator PacedAgainstUnpacedFrames()
         {
@@ -111,17 +112,23 @@ namespace QuarnTests.Benchmarks
                 yield return ready.Current;
             int cpus = LevelEditor.AllowedCpuCount();
             float interval = editor.workerFrameInterval;
-            double[] rates = new double[2], ratio = new double[2];
-            for (int mode = 0; mode < 2; mode++)
+            double[] rates = new double[2], ratio = new double[3];
+            int cuts = 0;
+            for (int mode = 0; mode < 3; mode++)
             {
-                editor.workerFrameInterval = mode == 0 ? interval : 0.0f;
+                editor.workerFrameInterval = mode == 1 ? 0.0f : interval;
+                editor.splitBlocks = mode != 2;
                 IEnumerator s = OneAgainstAll(runs, cpus, rates);
                 while (s.MoveNext())
                     yield return s.Current;
                 ratio[mode] = rates[1] / (cpus * rates[0]);
+                if (mode == 0)
+                    cuts = editor.blocksSplit;
             }
             editor.workerFrameInterval = interval;
-            Console.WriteLine("pair of series of " + runs + " runs, ratio to " + cpus + " x one worker: paced " + ratio[0].ToString("F3") + " unpaced " + ratio[1].ToString("F3"));
+            editor.splitBlocks = true;
+            Console.WriteLine("pair of series of " + runs + " runs, ratio to " + cpus + " x one worker: paced " + ratio[0].ToString("F3") + " unpaced "
+                + ratio[1].ToString("F3") + " unsplit " + ratio[2].ToString("F3") + " cuts " + cuts);
         }
     }
 }

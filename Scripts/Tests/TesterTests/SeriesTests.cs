@@ -96,6 +96,62 @@ namespace QuarnTests.Tester
             }
         }
 
+        // Stops or resumes a process (SIGSTOP, SIGCONT): a worker on a core that something else holds.
+        static void Signal(int pid, string signal)
+        {
+            using (Process kill = Process.Start("/bin/kill", "-" + signal + " " + pid))
+                kill.WaitForExit();
+        }
+
+        // A worker held back from its start: the other one's block ends first and hands the held
+        // block's tail to a new process; the held one plays only the head it keeps and is
+        // stopped after it. The series books what the board books.
+        [Test]
+        public static IEnumerator AHeldBackWorkersTailGoesToANewWorkerWithTheSameRuns()
+        {
+            IEnumerator ready = Ready();
+            while (ready.MoveNext())
+                yield return ready.Current;
+            LevelEditor e = EditorScene.editor;
+            e.runCount = 40;
+            e.runsBookedPerFrame = 64;
+            IEnumerator s = Series(e, false, 0, 400);
+            while (s.MoveNext())
+                yield return s.Current;
+            string board = Figures(e);
+            e.useWorkers = true;
+            e.maxWorkers = 2;
+            e.minSplitRuns = 4;
+            try
+            {
+                e.StartTestRuns();
+                e.CancelInvoke();
+                e.StartFirstRun();
+                Assert.IsTrue(e.workers != null && e.workers.Length == 2, "two workers started");
+                LevelEditor.Worker held = e.workers[0];
+                Signal(held.pid, "STOP");
+                for (int i = 0; i < 600 && e.blocksSplit == 0 && e.workerNotice == null; i++)
+                    yield return null;
+                Signal(held.pid, "CONT");
+                Assert.AreEqual(1, e.blocksSplit, "the held block was cut once");
+                Assert.IsTrue(e.workers.Length == 3 && e.workers[1].firstSeed == held.firstSeed + held.runs && e.workers[1].runs >= 4,
+                              "the tail's worker comes right after the held one, from where its block now ends");
+                for (int i = 0; i < 900 && e.runsDone < e.seriesRunCount && e.workerNotice == null; i++)
+                    yield return null;
+                Assert.AreEqual(board, Figures(e), "a cut series");
+                Assert.IsTrue(held.process == null || held.process.WaitForExit(2000), "the held worker stopped after its head");
+                e.CancelInvoke();
+                e.ReturnToEditing();
+                Assert.IsTrue(e.workers == null && e.workerNotice == null, "the workers gone, no notice");
+            }
+            finally
+            {
+                e.minSplitRuns = 32;
+                e.runCount = 6;
+                e.runsBookedPerFrame = 8;
+            }
+        }
+
         static void Report(int n, float seconds) { System.Console.WriteLine("series on " + (n == 0 ? "this board" : n + " workers") + ": " + seconds.ToString("F2") + " s"); }
 
         [Test]
@@ -336,6 +392,42 @@ namespace QuarnTests.Tester
             {
                 int[] v = LevelEditor.ParseResultLine((string)l[0]);
                 Assert.AreEqual((string)l[1], v == null ? null : Join(v), "line \"" + l[0] + "\"");
+            }
+            // Cuts of a busy block: remaining runs, start-up and pace of a new worker, the busy
+            // one's start-up left and pace, the least runs a cut gives; the runs the new worker
+            // takes over (0: no cut).
+            object[][] cuts =
+            {
+                new object[] { 100, 0.15, 0.0013, 0.0, 0.0013, 32, 0 },   // a lag shorter than a start-up's worth
+                new object[] { 600, 0.15, 0.0013, 0.0, 0.0013, 32, 242 }, // a long lag: both end together
+                new object[] { 600, 0.15, 0.0013, 0.0, 0.0013, 300, 0 },  // fewer runs than a cut must give
+                new object[] { 240, 0.15, 0.0013, 0.05, 0.0013, 32, 81 }, // still starting, with many runs
+                new object[] { 240, 0.26, 0.0013, 0.06, 0.0013, 32, 0 },  // still starting: not half a start-up earlier
+                new object[] { 20, 0.3, 0.005, 0.0, 0.1, 4, 16 },         // overdue: as slow as it is late
+                new object[] { 20, 0.3, 0.0, 0.0, 0.1, 4, 0 },            // no pace seen
+            };
+            foreach (object[] c in cuts)
+                Assert.AreEqual((int)c[6], LevelEditor.TailToTakeOver((int)c[0], (double)c[1], (double)c[2], (double)c[3], (double)c[4], (int)c[5]),
+                                "a cut of " + c[0] + " runs left at " + c[4] + " s a run");
+            // The output's result lines, read as bytes in chunks of every size: lines end at a
+            // line feed, a carriage return or both, as a text reader ends them, and the last one
+            // may end the output without a break.
+            string output = "run level=x\nmove 1 swap=1,2>1,3\nresult stop=3 score=1 seed=0 effective=1\r\nresul\n\nresults\rboard 1;2\n"
+                + "result stop=4 score=2 seed=1 effective=\u00e92\nresult stop=5 score=3 seed=2 effective=3";
+            string expected = "result stop=3 score=1 seed=0 effective=1|results|result stop=4 score=2 seed=1 effective=\u00e92|result stop=5 score=3 seed=2 effective=3";
+            byte[] bytes = System.Text.Encoding.UTF8.GetBytes(output);
+            foreach (int chunk in new[] { 1, 2, 5, 7, bytes.Length })
+            {
+                LevelEditor.ResultLineScanner scanner = new LevelEditor.ResultLineScanner();
+                System.Collections.Generic.List<string> found = new System.Collections.Generic.List<string>();
+                for (int at = 0; at < bytes.Length; at += chunk)
+                {
+                    byte[] part = new byte[System.Math.Min(chunk, bytes.Length - at)];
+                    System.Array.Copy(bytes, at, part, 0, part.Length);
+                    scanner.Feed(part, part.Length, found);
+                }
+                scanner.End(found);
+                Assert.AreEqual(expected, string.Join("|", found.ToArray()), "chunks of " + chunk + " bytes");
             }
         }
 

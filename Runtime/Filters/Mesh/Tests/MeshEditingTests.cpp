@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace meshtest;
@@ -203,6 +204,30 @@ TEST(MeshEditing, FloatColoursRoundAndClamp)
     ColorRGBA32 out;
     mesh->GetColors32(&out);
     EXPECT_EQ(out, ColorRGBA32(255, 0, 128, 255));
+}
+
+TEST(MeshEditing, SettingTheColourAlphaKeepsEachVertexsOwnColourAndAddsNoChannel)
+{
+    MeshPtr mesh = NewMesh();
+    mesh->SetVertices(Positions(2).data(), 2);
+    const ColorRGBAf colours[2] = {{0.2f, 0.4f, 0.6f, 1.0f}, {1.0f, 0.5f, 0.0f, 0.3f}};
+    mesh->SetColors(colours, 2);
+    for (const auto& c : {std::pair<float, uint8_t>{0.5f, 128}, {1.5f, 255}, {-0.2f, 0}})
+    {
+        EXPECT_TRUE(mesh->SetColorAlpha(c.first));
+        ColorRGBA32 out[2];
+        mesh->GetColors32(out);
+        EXPECT_EQ(out[0], ColorRGBA32(51, 102, 153, c.second)) << c.first;
+        EXPECT_EQ(out[1], ColorRGBA32(255, 128, 0, c.second)) << c.first;
+    }
+
+    MeshPtr plain = NewQuad();
+    const uint32_t channels = plain->GetVertexData().GetChannelMask();
+    EXPECT_TRUE(plain->SetColorAlpha(0.5f)) << "no colours to change";
+    EXPECT_EQ(plain->GetVertexData().GetChannelMask(), channels);
+
+    plain->SetStreamCompression(1);
+    EXPECT_FALSE(plain->SetColorAlpha(0.5f)) << "stream-compressed meshes are not edited";
 }
 
 TEST(MeshEditing, RecalculatedNormalsOfACounterClockwiseTriangleFaceZ)
