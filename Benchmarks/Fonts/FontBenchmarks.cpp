@@ -56,7 +56,7 @@ void BM_FontRasteriseAndPack(benchmark::State& state)
     font->SetConvertCase(Font::kDynamicFont);
     font->SetFontSize(kSize);
     font->SetTexture(texture);
-    font->GetFontData() = bytes;
+    font->SetFontData(bytes);
     font->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     const std::vector<uint16_t> text = Printable();
     for (auto _ : state)

@@ -50,7 +50,7 @@ struct Fixture
         font->SetFontSize(16);
         font->SetTexture(texture);
         font->GetFontNamesForWrite() = {"DejaVu Sans"};
-        font->GetFontData() = bytes;
+        font->SetFontData(bytes);
         font->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     }
     ~Fixture()

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Allocator/StackAllocator.h"
+#include "Runtime/Allocator/TLSAllocator.h"
 
 #include <cstddef>
 #include <new>
@@ -14,9 +16,48 @@ enum AllocateOptions : int
     kAllocateOptionReturnNullIfOutOfMemory = 1, // "may fail": answer null silently
 };
 
-void* AllocateMemory(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
+void* AllocateMemoryOutOfLine(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
 void* ReallocateMemory(void* block, size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
-void FreeMemory(void* block, MemLabelId label);
+void FreeMemoryOutOfLine(void* block, MemLabelId label);
+
+// The calling thread's scratch stack while the process's memory manager serves TempAlloc from
+// it, or null.
+inline StackAllocator* InlineScratchStack()
+{
+    if (!TLSAllocatorDetail::g_ProcessServesScratch.load(std::memory_order_acquire))
+        return nullptr;
+    return static_cast<StackAllocator*>(TLSAllocatorDetail::t_CurrentStack);
+}
+
+// Scratch memory (TempAlloc) of alignment up to 16 that fits in the calling thread's stack is a
+// bump of its free position and a compare, and releasing the top resets it, both at the call
+// site; everything else (other labels, overflow, releases out of order) is one call into the
+// memory manager, which answers as it always does.
+inline void* AllocateMemory(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
+{
+    if (label == kMemTempAlloc && alignment <= 16)
+    {
+        if (StackAllocator* stack = InlineScratchStack())
+        {
+            if (void* block = stack->AllocateFast(size, 16))
+                return block;
+        }
+    }
+    return AllocateMemoryOutOfLine(size, alignment, label, options, file, line);
+}
+
+inline void FreeMemory(void* block, MemLabelId label)
+{
+    if (label == kMemTempAlloc)
+    {
+        if (StackAllocator* stack = InlineScratchStack())
+        {
+            if (stack->DeallocateFast(block))
+                return;
+        }
+    }
+    FreeMemoryOutOfLine(block, label);
+}
 void* AllocateMemoryForNew(size_t size, MemLabelId label, size_t count, size_t alignment, const char* file, int line);
 
 #define QUARN_DEFAULT_ALIGN 16

@@ -127,6 +127,8 @@ void MemoryLabelManager::InitializeAllocators()
 
     m_AllocatorsInitialized = true;
     m_Active.store(true, std::memory_order_release);
+    if (this == g_Manager.load(std::memory_order_acquire))
+        TLSAllocatorDetail::g_ProcessServesScratch.store(true, std::memory_order_release);
 }
 
 BaseAllocator* MemoryLabelManager::AllocatorForLabel(MemLabelId label) const
@@ -301,6 +303,8 @@ void MemoryLabelManager::ThreadCleanup()
     if (!CurrentThreadIsMainThread())
         return;
     // Tear-down: the manager goes back to the fallback heap for good.
+    if (this == g_Manager.load(std::memory_order_acquire))
+        TLSAllocatorDetail::g_ProcessServesScratch.store(false, std::memory_order_release);
     m_Active.store(false, std::memory_order_release);
     if (m_TempAllocator)
     {
@@ -410,7 +414,7 @@ void CleanupThreadMemory() { GetMemoryLabelManager().ThreadCleanup(); }
 
 // Labelled allocation ---------------------------------------------------------------------
 
-void* AllocateMemory(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
+void* AllocateMemoryOutOfLine(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
 {
     return Manager().Allocate(size, alignment, label, options, file, line);
 }
@@ -420,7 +424,7 @@ void* ReallocateMemory(void* block, size_t size, size_t alignment, MemLabelId la
     return Manager().Reallocate(block, size, alignment, label, options, file, line);
 }
 
-void FreeMemory(void* block, MemLabelId label)
+void FreeMemoryOutOfLine(void* block, MemLabelId label)
 {
     if (block)
         Manager().Deallocate(block, label);

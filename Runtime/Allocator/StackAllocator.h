@@ -39,40 +39,55 @@ public:
     // memory is taken and given back many times in every frame.
     void* Allocate(size_t size, size_t alignment) override
     {
-        if (alignment <= kMaxFastAlignment && size <= kMaxFastSize)
+        if (alignment <= kMaxFastAlignment)
         {
-            const size_t room = HeaderRoom(alignment);
-            const Address free = m_Free;
-            // The header room is a multiple of the alignment, so the allocation's address is
-            // the free position plus the room, rounded up: one rounding on the path from one
-            // request's free position to the next.
-            // The room is a multiple of the alignment, so the request ends at the block plus
-            // the size rounded up. The free position never lies below the block, and while
-            // an overflow allocation is on top the fast end is 0: one comparison decides.
-            const Address block = (free + room + alignment - 1) & ~Address(alignment - 1);
-            if (block + AlignUpSize(size, alignment) < m_FastEnd)
-                return Push(reinterpret_cast<char*>(block) - room, room, size, reinterpret_cast<char*>(free));
+            if (void* block = AllocateFast(size, alignment))
+                return block;
         }
         return AllocateSlow(size, alignment);
     }
     void Deallocate(void* block) override
     {
-        if (block == m_Top && InBlock(block)) // a null block is never in the block
-        {
-            // Its header holds the free position it was placed from: the end of the one below.
-            const Header* h = HeaderOf(block);
-            char* previous = h->previous;
-            const Address free = reinterpret_cast<Address>(h->start);
-            PoisonReleased(static_cast<char*>(block));
-            m_Top = previous;
-            m_Free = free;
-            // The count, not the header below, says whether a marked run may follow: the
-            // common release then waits on no load of the allocation below.
-            if (m_MarkedCount != 0)
-                ReleaseMarkedRun();
-            return;
-        }
-        DeallocateSlow(block);
+        if (!DeallocateFast(block))
+            DeallocateSlow(block);
+    }
+    // The inline part of a request (alignment up to 4096): the block when it fits in the
+    // block and no overflow allocation is on top, otherwise null (then Allocate takes it).
+    void* AllocateFast(size_t size, size_t alignment)
+    {
+        if (size > kMaxFastSize)
+            return nullptr;
+        const size_t room = HeaderRoom(alignment);
+        const Address free = m_Free;
+        // The header room is a multiple of the alignment, so the allocation's address is
+        // the free position plus the room, rounded up: one rounding on the path from one
+        // request's free position to the next.
+        // The room is a multiple of the alignment, so the request ends at the block plus
+        // the size rounded up. The free position never lies below the block, and while
+        // an overflow allocation is on top the fast end is 0: one comparison decides.
+        const Address block = (free + room + alignment - 1) & ~Address(alignment - 1);
+        if (block + AlignUpSize(size, alignment) >= m_FastEnd)
+            return nullptr;
+        return Push(reinterpret_cast<char*>(block) - room, room, size, reinterpret_cast<char*>(free));
+    }
+    // The inline part of a release: true when the block was the top and in the block, and is
+    // now released; false for everything else (then Deallocate takes it).
+    bool DeallocateFast(void* block)
+    {
+        if (block != m_Top || !InBlock(block)) // a null block is never in the block
+            return false;
+        // Its header holds the free position it was placed from: the end of the one below.
+        const Header* h = HeaderOf(block);
+        char* previous = h->previous;
+        const Address free = reinterpret_cast<Address>(h->start);
+        PoisonReleased(static_cast<char*>(block));
+        m_Top = previous;
+        m_Free = free;
+        // The count, not the header below, says whether a marked run may follow: the
+        // common release then waits on no load of the allocation below.
+        if (m_MarkedCount != 0)
+            ReleaseMarkedRun();
+        return true;
     }
     void* Reallocate(void* block, size_t size, size_t alignment) override;
     bool Contains(const void* block) override

@@ -15,6 +15,10 @@ namespace TLSAllocatorDetail
 // one). The allocator is linked into executables only, so the initial-exec model (one
 // load relative to the thread pointer) is always available.
 inline thread_local __attribute__((tls_model("initial-exec"))) void* t_CurrentStack = nullptr;
+// Whether the process's memory manager serves TempAlloc from the threads' stacks: set once its
+// allocators are up, cleared before they are torn down. The labelled calls' inline path asks
+// it, as the manager asks itself whether it is active.
+inline std::atomic<bool> g_ProcessServesScratch{false};
 } // namespace TLSAllocatorDetail
 
 template <class StackAlloc>

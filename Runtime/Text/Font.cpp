@@ -275,6 +275,8 @@ void Font::Transfer(TransferFunction& transfer)
         }
         transfer.Transfer(m_PixelScale, "m_PixelScale", MetaFlag_ReferenceWord);
         transfer.Align();
+        if constexpr (TransferFunction::kKind == TransferKind::BinaryRead)
+            CloseMemoryFaces();
         transfer.Transfer(m_FontData, "m_FontData", MetaFlag_ReferenceWord);
         transfer.Align();
 

@@ -138,7 +138,9 @@ public:
     void SetTexture(PPtr<Texture> t) { m_Texture = t; }
     std::vector<CharacterInfo>& GetCharacterRects() { return m_CharacterRects; }
     KerningValues& GetKerningValues() { return m_KerningValues; }
-    std::vector<char>& GetFontData() { return m_FontData; }
+    const std::vector<char>& GetFontData() const { return m_FontData; }
+    // Replaces the font file; faces opened from the old bytes are closed first.
+    void SetFontData(std::vector<char> bytes);
     const std::vector<std::string>& GetFontNames() const { return m_FontNames; }
     std::vector<std::string>& GetFontNamesForWrite() { return m_FontNames; }
     std::vector<PPtr<Font>>& GetFallbackFonts() { return m_FallbackFonts; }
@@ -183,10 +185,10 @@ private:
     };
     std::set<CharacterInfo, CharacterKeyLess> m_CharacterSet;
     FontFaceMap m_FaceMap;
-    // The bytes the faces opened from m_FontData read (FreeType keeps reading them), and
-    // those faces, closed before the data is opened again.
-    std::vector<uint8_t> m_FaceBytes;
+    // The faces opened from m_FontData. FreeType keeps reading those bytes, so the faces are
+    // closed before the bytes change (reading, SetFontData) or are opened again.
     std::vector<FontFace> m_MemoryFaces;
+    void CloseMemoryFaces();
 
     // Packing state of the dynamic glyph texture.
     uint32_t m_TexWidth = 256, m_TexHeight = 256;

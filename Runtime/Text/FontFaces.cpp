@@ -133,22 +133,35 @@ Font::~Font()
     m_FaceMap.clear();
 }
 
-void Font::LoadFontFromMemory()
+void Font::CloseMemoryFaces()
 {
-    if (m_FontData.empty() || !s_Library)
-        return;
-    // Faces opened from earlier bytes read them still: close them before the bytes change.
     for (FontFace old : m_MemoryFaces)
     {
         for (auto it = m_FaceMap.begin(); it != m_FaceMap.end();)
             it = it->second == old ? m_FaceMap.erase(it) : std::next(it);
-        FT_Done_Face(old);
+        if (s_Library) // closing the library closed its faces
+            FT_Done_Face(old);
     }
     m_MemoryFaces.clear();
-    m_FaceBytes.assign(m_FontData.begin(), m_FontData.end());
+}
 
+void Font::SetFontData(std::vector<char> bytes)
+{
+    CloseMemoryFaces();
+    m_FontData = std::move(bytes);
+}
+
+void Font::LoadFontFromMemory()
+{
+    if (m_FontData.empty() || !s_Library)
+        return;
+    CloseMemoryFaces();
+
+    // The faces read the font's own bytes, which stay as they are while faces are open.
+    const auto* bytes = reinterpret_cast<const FT_Byte*>(m_FontData.data());
+    const auto size = FT_Long(m_FontData.size());
     FT_Face face = nullptr;
-    if (FT_New_Memory_Face(s_Library, m_FaceBytes.data(), FT_Long(m_FaceBytes.size()), 0, &face) != 0)
+    if (FT_New_Memory_Face(s_Library, bytes, size, 0, &face) != 0)
     {
         ErrorString("Failed to load font from memory");
         return;
@@ -169,7 +182,7 @@ void Font::LoadFontFromMemory()
     if (style != 0)
     {
         FT_Face regular = nullptr;
-        if (FT_New_Memory_Face(s_Library, m_FaceBytes.data(), FT_Long(m_FaceBytes.size()), 0, &regular) == 0)
+        if (FT_New_Memory_Face(s_Library, bytes, size, 0, &regular) == 0)
         {
             m_MemoryFaces.push_back(regular);
             store(FontRef{family, 0}, regular);

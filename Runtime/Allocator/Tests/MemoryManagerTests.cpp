@@ -6,6 +6,9 @@
 #include "Runtime/Threads/ThreadHelpers.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -354,4 +357,73 @@ TEST(ExternalAllocations, ASecondRegistrationIsReportedAndChangesNothing)
     UnregisterExternalAllocation(gpuBuffer);
     UnregisterExternalAllocation(gpuBuffer);
     EXPECT_EQ(ExternalAllocationCount(), before);
+}
+
+// The labelled calls serve scratch memory of the process's manager at the call site: the
+// calling thread's stack takes fitting requests and releases of its top, and everything
+// else reaches the manager. Run in a child process, since it sets up and tears down the
+// process's own manager.
+TEST(LabelledScratchCalls, UseTheThreadsStackUntilTheManagerIsTornDown)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto check = [](bool ok, const char* what) {
+                if (!ok)
+                {
+                    std::fprintf(stderr, "failed: %s\n", what);
+                    std::_Exit(1);
+                }
+            };
+            InitializeMainThreadID();
+            check(InlineScratchStack() == nullptr, "no stack before set-up");
+            InitializeThreadMemory();
+            StackAllocator* stack = InlineScratchStack();
+            check(stack && stack == GetMemoryLabelManager().TemporaryAllocator()->GetCurrentAllocator(), "the main thread's stack");
+
+            void* a = QUARN_MALLOC(kMemTempAlloc, 100);
+            void* b = QUARN_MALLOC(kMemTempAlloc, 40);
+            check(stack->InBlock(a) && stack->Top() == b, "requests stack up in the block");
+            QUARN_FREE(kMemTempAlloc, a); // out of order: marked, b stays on top
+            check(stack->Top() == b && stack->AllocatedBytes() == 140, "a release out of order waits");
+            QUARN_FREE(kMemTempAlloc, b);
+            check(stack->Top() == nullptr, "the top's release takes the marked one with it");
+
+            void* big = QUARN_MALLOC(kMemTempAlloc, 2 * MemoryLabelManager::kMainThreadStackSize);
+            void* small = QUARN_MALLOC(kMemTempAlloc, 16);
+            check(!stack->InBlock(big) && !stack->InBlock(small) && stack->Top() == small, "overflow, and a request above it");
+            QUARN_FREE(kMemTempAlloc, small);
+            QUARN_FREE(kMemTempAlloc, big);
+            void* again = QUARN_MALLOC(kMemTempAlloc, 16);
+            check(stack->Top() == again && stack->InBlock(again), "back in the block once the overflow is gone");
+            void* aligned = QUARN_MALLOC_ALIGNED(kMemTempAlloc, 64, 128);
+            check(stack->Top() == aligned && reinterpret_cast<uintptr_t>(aligned) % 128 == 0, "a far alignment through the manager");
+            QUARN_FREE(kMemTempAlloc, aligned);
+            QUARN_FREE(kMemTempAlloc, again);
+            void* other = QUARN_MALLOC(kMemDefault, 16);
+            check(stack->Top() == nullptr, "other labels never touch the stack");
+            QUARN_FREE(kMemDefault, other);
+
+            // A thread that still has its stack when the main thread tears the manager down.
+            std::atomic<int> step{0};
+            std::thread worker([&] {
+                InitializeThreadMemory();
+                check(InlineScratchStack() != nullptr, "a worker's own stack");
+                step = 1;
+                while (step.load() != 2)
+                    std::this_thread::yield();
+                check(InlineScratchStack() == nullptr, "a worker's stack is not used after tear-down");
+                void* late = QUARN_MALLOC(kMemTempAlloc, 16);
+                check(late != nullptr, "served after tear-down");
+                QUARN_FREE(kMemTempAlloc, late);
+            });
+            while (step.load() != 1)
+                std::this_thread::yield();
+            CleanupThreadMemory();
+            check(InlineScratchStack() == nullptr, "no stack after tear-down");
+            step = 2;
+            worker.join();
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

@@ -39,7 +39,7 @@ struct FuzzFont
         font->SetFontSize(fontSize);
         font->SetTexture(texture);
         font->GetFontNamesForWrite() = {"Fuzz"};
-        font->GetFontData().assign(data, data + size);
+        font->SetFontData(std::vector<char>(data, data + size));
         font->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     }
     ~FuzzFont()

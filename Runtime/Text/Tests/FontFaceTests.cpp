@@ -65,6 +65,24 @@ TEST(FontFaces, BoldOnlyFileIsFoundByRegularLookupsOfItsFamily)
     EXPECT_FALSE(Rasterize(*bold.font, 'q', 16, 0).drawn);
 }
 
+// The faces read the font's own bytes: new bytes close them first, so a glyph asked for before
+// the font is opened again draws nothing (and reads no released bytes), and afterwards the
+// glyphs come from the new file.
+TEST(FontFaces, NewFontBytesCloseTheFacesOpenedOverTheOldOnes)
+{
+    SystemFolder none("/nonexistent-font-folder");
+    DynamicFont font(SubsetFont("SubsetSans.ttf"));
+    ASSERT_TRUE(Rasterize(*font.font, 'B', 16, 0).drawn);
+    EXPECT_FALSE(font.font->GetFaceMap().count(FontRef{"DejaVu Sans", kStyleFlagBold}));
+    const std::vector<uint8_t> bold = ReadFile(SubsetFont("SubsetBoldOnly.ttf"));
+    font.font->SetFontData(std::vector<char>(bold.begin(), bold.end()));
+    EXPECT_TRUE(font.font->GetFaceMap().empty());
+    EXPECT_FALSE(Rasterize(*font.font, 'B', 16, 0).drawn) << "no face until the font is opened again";
+    font.font->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    EXPECT_TRUE(font.font->GetFaceMap().count(FontRef{"DejaVu Sans", kStyleFlagBold}));
+    EXPECT_TRUE(Rasterize(*font.font, 'X', 16, 0).drawn);
+}
+
 TEST(FontFaces, SyntheticStylesWidenAndSlantARegularFace)
 {
     SystemFolder none("/nonexistent-font-folder");

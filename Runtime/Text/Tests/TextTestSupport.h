@@ -97,7 +97,7 @@ struct DynamicFont
         font->SetFontSize(fontSize);
         font->SetTexture(texture);
         const std::vector<uint8_t> bytes = ReadFile(file);
-        font->GetFontData().assign(bytes.begin(), bytes.end());
+        font->SetFontData(std::vector<char>(bytes.begin(), bytes.end()));
         font->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     }
     ~DynamicFont()
