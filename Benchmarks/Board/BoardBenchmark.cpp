@@ -13,6 +13,9 @@
 // from build/release/Benchmarks/ (QUARN_DATA overrides the bundle folder). With --runs-only it
 // neither records the flow runs nor prints the statistics, which take far longer than the timed
 // runs: for side-by-side timing of the seeded runs (the flow benchmarks are then skipped).
+// With --runs=N it also offers BM_HeadlessRunsFixed, exactly N seeded runs (seeds 0 to N-1) of
+// each level with no trial rounds: the same work on every build, for counting instructions
+// (instructions.sh), which a loaded machine does not disturb as it does the timings.
 #include "Classes/Engine/EngineScripting.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -40,6 +43,7 @@ IntThunk s_FullFlow = nullptr;
 IntThunk s_NullFlow = nullptr;
 std::vector<std::string> s_Levels;
 bool s_RunsOnly = false;
+int s_FixedRuns = 0;
 
 // Per level: runs timed, their clock and thread-processor seconds.
 struct RunTimes
@@ -272,6 +276,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == "--runs-only")
             s_RunsOnly = true;
+        else if (std::string(argv[i]).rfind("--runs=", 0) == 0)
+            s_FixedRuns = std::atoi(argv[i] + 7);
         else
             argv[kept++] = argv[i];
     argc = kept;
@@ -280,6 +286,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the managed runtime could not start on the built bundle\n");
         return 1;
     }
+    if (s_FixedRuns > 0)
+        benchmark::RegisterBenchmark("BM_HeadlessRunsFixed", BM_HeadlessRun50)
+            ->DenseRange(0, 4)
+            ->Iterations(s_FixedRuns)
+            ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

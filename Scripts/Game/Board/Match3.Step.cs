@@ -181,14 +181,19 @@ public partial class Match3
     // while the count of board changes is the one noted then: the next pass's planning then
     // passes over those columns without looking for an empty position in them.
     bool[] emptyColumns;
+    // For each column of emptyColumns, the lowest row that held an empty position when the
+    // pass planned, or that a fall of the pass has since moved one into: below it the pass has
+    // nothing to plan or fill.
+    int[] lowestEmpty;
     bool passColumnsKnown;
     int passEndChanges;
 
     // The pass's shadow planning: ScanColumnsWithToggle with PlanShadowAt. The marks are read
     // only at empty positions, by the falls right after (an empty piece that slides away
     // carries its own mark), and only a pass's own falls move pieces before the next pass
-    // plans again: so a column without an empty position is passed over. True when any column
-    // has one.
+    // plans again: so a column without an empty position is passed over, and a column is
+    // planned from the top down to its lowest empty position only (a mark depends only on
+    // the positions above it). True when any column has one.
     bool PlanShadows()
     {
         Int2[,] at = CellPositions();
@@ -199,8 +204,12 @@ public partial class Match3
         bool known = passColumnsKnown && passEndChanges == boardChanges && emptyColumns != null && emptyColumns.Length == w;
         passColumnsKnown = false;
         if (emptyColumns == null || emptyColumns.Length != w)
+        {
             emptyColumns = new bool[w];
+            lowestEmpty = new int[w];
+        }
         bool[] empty = emptyColumns;
+        int[] lowest = lowestEmpty;
         bool any = false;
         for (int x = 0; x < w; x++)
         {
@@ -213,8 +222,10 @@ public partial class Match3
             if (e >= w * h)
                 continue;
             any = true;
+            int low = e / w;
+            lowest[x] = low;
             bool flag = false;
-            for (int y = height - 1; y >= 0; y--)
+            for (int y = h - 1; y >= low; y--)
             {
                 Cell cell = flatCells[x + y * w];
                 if (cell.linkIn || cell.linkOut || cell.kind == CellKind.Blocked4)
@@ -252,7 +263,8 @@ public partial class Match3
     // piece (nothing falls into them) and so the columns without an empty position: a fall
     // moves an empty position only into its source's column, marked as it goes (the columns
     // are visited from the left and each from the top, so an empty position moved into a
-    // column or a row already visited is not visited again, as before).
+    // column or a row already visited is not visited again, as before), nor the positions
+    // below a column's lowest empty one.
     bool FallPass()
     {
         Int2[,] at = CellPositions();
@@ -260,12 +272,14 @@ public partial class Match3
         Cell[] flatCells = FlatCells();
         int w = width, h = height;
         bool[] empty = emptyColumns;
+        int[] lowest = lowestEmpty;
         bool moved = false;
         for (int x = 0; x < w; x++)
         {
             if (!empty[x])
                 continue;
-            for (int y = h - 1; y >= 0; y--)
+            // A fall through a link can move an empty position lower into this column.
+            for (int y = h - 1; y >= lowest[x]; y--)
             {
                 int i = x + y * w;
                 Piece piece = flat[i];
@@ -432,7 +446,11 @@ public partial class Match3
         SwapPieces(p, src);
         // The empty position is now the source's.
         if (emptyColumns != null && (uint)src.x < (uint)emptyColumns.Length)
+        {
+            if (!emptyColumns[src.x] || src.y < lowestEmpty[src.x])
+                lowestEmpty[src.x] = src.y;
             emptyColumns[src.x] = true;
+        }
     }
 
     public bool FallOrSlide(Int2 p)

@@ -24,6 +24,53 @@ namespace QuarnTests
             return moved || spawned;
         }
 
+        // The board's own cascade passes (the step machine) on one board and the pass above on a
+        // copy of it give the same boards pass by pass, at most `passes` of them.
+        delegate Match3 MakeBoard();
+
+        static void StepPassesMatchTheRulePasses(MakeBoard make, int passes, string what)
+        {
+            Match3 reference = make(), stepped = make();
+            stepped.state = 2;
+            for (int i = 0; i < passes; i++)
+            {
+                bool changed = Pass(reference);
+                stepped.settleTime = -1.0f;
+                stepped.Step();
+                Assert.AreEqual(BoardDrawing.Draw(reference), BoardDrawing.Draw(stepped), what + ": after pass " + (i + 1));
+                Assert.AreEqual(changed, stepped.state == 2, what + ": the cascade goes on after pass " + (i + 1));
+                if (!changed)
+                    return;
+            }
+        }
+
+        // The step's passes look at a column only down to its lowest empty position: these
+        // boards move an empty position lower than that within a pass, by a slide into a column
+        // not yet visited and through a link from below.
+        [Test]
+        public static void TheStepsPassesFollowEmptyPositionsMovedBelowAColumnsLowestOne()
+        {
+            StepPassesMatchTheRulePasses(delegate { return Board("1 2 .", "3 4k12 5", "6 . 7", "8 9 1"); }, 8, "a slide into the next column");
+            StepPassesMatchTheRulePasses(delegate
+            {
+                Match3 board = Board(". 5", "1 6", "2 7", "3 8");
+                board.cells[0, 3].linkIn = true;
+                board.cells[0, 3].linkSource = BoardDrawing.At(0, 0);
+                board.cells[0, 0].linkOut = true;
+                board.cells[0, 0].linkTarget = BoardDrawing.At(0, 3);
+                return board;
+            }, 6, "a link from the bottom of its own column");
+            StepPassesMatchTheRulePasses(delegate
+            {
+                Match3 board = Board("1 .", "2 6", "3 7", "4 8");
+                board.cells[1, 3].linkIn = true;
+                board.cells[1, 3].linkSource = BoardDrawing.At(0, 0);
+                board.cells[0, 0].linkOut = true;
+                board.cells[0, 0].linkTarget = BoardDrawing.At(1, 3);
+                return board;
+            }, 6, "a link from an earlier column's bottom");
+        }
+
         [Test]
         public static void PiecesAboveAGapFallOnePerPass()
         {
