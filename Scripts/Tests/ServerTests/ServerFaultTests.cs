@@ -299,7 +299,10 @@ namespace QuarnTests
                 Assert.AreEqual(1, routine.State, "still waiting after 90 frames");
                 Assert.AreEqual(0, r.statusCalls, "no report yet");
                 f.server.ReleaseStalls();
-                for (int i = 0; i < 300 && routine.State != -1; i++)
+                // The close reaches the client on the network thread's time, not in a number of
+                // frames: under load three hundred unpaced frames can pass before it does.
+                DateTime end = DateTime.UtcNow.AddSeconds(30);
+                while (routine.State != -1 && DateTime.UtcNow < end)
                     yield return null;
                 r.Expect(Server.ConnectionStatus.NoConnection, Server.TransactionStatus.NotCompleted, "after the stall");
                 Assert.Contains(ServerRoutine.NoReplyNote, r.message, "no-reply note");
