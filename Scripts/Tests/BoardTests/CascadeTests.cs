@@ -44,6 +44,16 @@ namespace QuarnTests
             }
         }
 
+        // The board with a link from the cell at (sx, sy) into the cell at (tx, ty).
+        static Match3 Linked(Match3 board, int sx, int sy, int tx, int ty)
+        {
+            board.cells[tx, ty].linkIn = true;
+            board.cells[tx, ty].linkSource = BoardDrawing.At(sx, sy);
+            board.cells[sx, sy].linkOut = true;
+            board.cells[sx, sy].linkTarget = BoardDrawing.At(tx, ty);
+            return board;
+        }
+
         // The step's passes look at a column only down to its lowest empty position: these
         // boards move an empty position lower than that within a pass, by a slide into a column
         // not yet visited and through a link from below.
@@ -51,24 +61,8 @@ namespace QuarnTests
         public static void TheStepsPassesFollowEmptyPositionsMovedBelowAColumnsLowestOne()
         {
             StepPassesMatchTheRulePasses(delegate { return Board("1 2 .", "3 4k12 5", "6 . 7", "8 9 1"); }, 8, "a slide into the next column");
-            StepPassesMatchTheRulePasses(delegate
-            {
-                Match3 board = Board(". 5", "1 6", "2 7", "3 8");
-                board.cells[0, 3].linkIn = true;
-                board.cells[0, 3].linkSource = BoardDrawing.At(0, 0);
-                board.cells[0, 0].linkOut = true;
-                board.cells[0, 0].linkTarget = BoardDrawing.At(0, 3);
-                return board;
-            }, 6, "a link from the bottom of its own column");
-            StepPassesMatchTheRulePasses(delegate
-            {
-                Match3 board = Board("1 .", "2 6", "3 7", "4 8");
-                board.cells[1, 3].linkIn = true;
-                board.cells[1, 3].linkSource = BoardDrawing.At(0, 0);
-                board.cells[0, 0].linkOut = true;
-                board.cells[0, 0].linkTarget = BoardDrawing.At(1, 3);
-                return board;
-            }, 6, "a link from an earlier column's bottom");
+            StepPassesMatchTheRulePasses(delegate { return Linked(Board(". 5", "1 6", "2 7", "3 8"), 0, 0, 0, 3); }, 6, "a link from the bottom of its own column");
+            StepPassesMatchTheRulePasses(delegate { return Linked(Board("1 .", "2 6", "3 7", "4 8"), 0, 0, 1, 3); }, 6, "a link from an earlier column's bottom");
         }
 
         [Test]
