@@ -292,6 +292,18 @@ bool GfxDeviceGLES20::IsBlendOn(const GfxBlendState& key)
     return !(key.srcBlend == kBlendOne && key.dstBlend == kBlendZero && key.srcBlendAlpha == kBlendOne && key.dstBlendAlpha == kBlendZero);
 }
 
+void GfxDeviceGLES20::SetBlending(bool on)
+{
+    const int state = on ? 1 : 0;
+    if (m_State.blending == state)
+        return;
+    if (on)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
+    m_State.blending = state;
+}
+
 void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* state, float alphaRef)
 {
     if (state == m_CurrBlendState && alphaRef == m_State.alphaValue)
@@ -309,15 +321,8 @@ void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* state, float alphaRe
         glColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
         m_State.colorWriteMask = mask;
     }
-    if (!blendOn)
-    {
-        if (m_State.blending != 0)
-        {
-            glDisable(GL_BLEND);
-            m_State.blending = 0;
-        }
-    }
-    else
+    SetBlending(blendOn);
+    if (blendOn)
     {
         const int src = int(Clamp(kBlendGL, kBlendCount, key.srcBlend)), dst = int(Clamp(kBlendGL, kBlendCount, key.dstBlend));
         const int srcA = int(Clamp(kBlendGL, kBlendCount, key.srcBlendAlpha)), dstA = int(Clamp(kBlendGL, kBlendCount, key.dstBlendAlpha));
@@ -339,11 +344,6 @@ void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* state, float alphaRe
                 m_State.blendOp = op;
                 m_State.blendOpAlpha = opA;
             }
-        }
-        if (m_State.blending != 1)
-        {
-            glEnable(GL_BLEND);
-            m_State.blending = 1;
         }
     }
     int alphaTest = key.alphaTest;

@@ -227,6 +227,8 @@ private:
     // Whether the draw about to be made writes alpha 1 everywhere under a blend that then
     // leaves the source as it is, so blending is skipped for it.
     bool DrawReplacesUnderBlend() const;
+    // Turns GL blending on or off, through the cached state.
+    void SetBlending(bool on);
     // Whether a blend state blends at all (anything but source one, destination zero).
     static bool IsBlendOn(const GfxBlendState& key);
 

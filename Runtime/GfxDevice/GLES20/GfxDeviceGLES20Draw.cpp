@@ -450,17 +450,7 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
     // the target (which a software rasteriser pays for in full). Judged last, once the
     // program's values and the renderer's own properties have bound the draw's textures.
     if (m_CurrBlendState && m_State.blending >= 0)
-    {
-        const bool on = IsBlendOn(m_CurrBlendState->sourceState) && !DrawReplacesUnderBlend();
-        if (on != (m_State.blending == 1))
-        {
-            if (on)
-                glEnable(GL_BLEND);
-            else
-                glDisable(GL_BLEND);
-            m_State.blending = on ? 1 : 0;
-        }
-    }
+        SetBlending(IsBlendOn(m_CurrBlendState->sourceState) && !DrawReplacesUnderBlend());
 }
 
 void GfxDeviceGLES20::ApplyBuiltinMatrices(const BuiltinParameterTable& table)

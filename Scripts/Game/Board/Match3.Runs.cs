@@ -137,22 +137,12 @@ public partial class Match3
         int w = width, h = height;
         for (int y = 0; y < h; y++)
             if (runRows[y])
-                for (int x = 0, i = y * w; x < w; x++, i++)
-                {
-                    Piece piece = flat[i];
-                    piece.inColumnRun = false;
-                    piece.inRowRun = false;
-                    piece.specialPlaced = false;
-                }
+                for (int i = y * w, end = i + w; i < end; i++)
+                    ClearPassMarks(flat[i]);
         for (int x = 0; x < w; x++)
             if (runColumns[x])
                 for (int i = x; i < w * h; i += w)
-                {
-                    Piece piece = flat[i];
-                    piece.inColumnRun = false;
-                    piece.inRowRun = false;
-                    piece.specialPlaced = false;
-                }
+                    ClearPassMarks(flat[i]);
     }
 
     // The first pass, MarkRunsAt at every position in row order, from the noted board (the pass

@@ -641,6 +641,7 @@ public partial class Match3 : MonoBehaviour
 
     public void ClearPassMarks(Int2 p) { ClearPassMarks(GetPiece(p)); }
 
+    [MethodImpl(inlined)]
     static void ClearPassMarks(Piece piece)
     {
         piece.inColumnRun = false;
