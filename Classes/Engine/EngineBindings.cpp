@@ -6,6 +6,7 @@
 #include "Classes/QuarnAppController.h"
 #include "Platform/PexlaNative/Graphics.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GLES20/ShaderCompilerRelease.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -184,6 +185,7 @@ GLuint Link(const char* vertex, const char* fragment)
         glAttachShader(program, vs);
         glAttachShader(program, fs);
         glLinkProgram(program);
+        ReleaseShaderCompilerAfterLink();
     }
     if (vs)
         glDeleteShader(vs);

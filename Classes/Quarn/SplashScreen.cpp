@@ -1,4 +1,5 @@
 #include "Classes/Quarn/SplashScreen.h"
+#include "Runtime/GfxDevice/GLES20/ShaderCompilerRelease.h"
 
 #include <GLES2/gl2.h>
 #include <png.h>
@@ -55,6 +56,7 @@ GLuint LinkSplashProgram()
         glBindAttribLocation(program, 0, "a_position");
         glBindAttribLocation(program, 1, "a_texcoord");
         glLinkProgram(program);
+        ReleaseShaderCompilerAfterLink();
         GLint ok = GL_FALSE;
         glGetProgramiv(program, GL_LINK_STATUS, &ok);
         if (ok != GL_TRUE)

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GLES20/GlslGpuProgramGLES20.h"
 
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/GLES20/ShaderCompilerRelease.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Shaders/GLSLFogPatch.h"
@@ -499,6 +500,7 @@ bool GlslGpuProgramGLES20::CompileAndLink(int variant, const std::string& vertex
     glAttachShader(program, vs);
     glAttachShader(program, fs);
     glLinkProgram(program);
+    ReleaseShaderCompilerAfterLink();
     GLint linked = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (!linked)
@@ -708,6 +710,7 @@ FixedFunctionProgram::FixedFunctionProgram(uint32_t vertexShader, uint32_t fragm
     glAttachShader(program, vertexShader);
     glAttachShader(program, fragmentShader);
     glLinkProgram(program);
+    ReleaseShaderCompilerAfterLink();
     GLint linked = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (!linked)
