@@ -14,6 +14,10 @@
 #include <new>
 #include <sys/mman.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace
 {
 // Alignments are raised to at least 16 and to a power of two (1-16 become 16, 17-32 become
@@ -88,6 +92,22 @@ MemoryLabelManager::~MemoryLabelManager()
     m_FallbackAllocator->~DynamicHeapAllocator();
 }
 
+namespace
+{
+// Blocks of 1 MB and more (texture pixels read for an upload, the driver's copies, mesh and
+// sound data) get mappings of their own, so that their pages go back to the system when they
+// are freed. Left to itself, the C library raises that limit to the size of the largest block
+// freed so far: the next texture then comes from a thread's heap and stays resident after its
+// upload. Few blocks are that large and none is made every frame, so the fixed limit costs no
+// system calls in a frame.
+void GiveLargeBlocksTheirOwnMappings()
+{
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+#endif
+}
+} // namespace
+
 void MemoryLabelManager::RegisterAllocator(BaseAllocator* allocator)
 {
     if (m_NumAllocators < kMaxAllocators)
@@ -128,7 +148,10 @@ void MemoryLabelManager::InitializeAllocators()
     m_AllocatorsInitialized = true;
     m_Active.store(true, std::memory_order_release);
     if (this == g_Manager.load(std::memory_order_acquire))
+    {
         TLSAllocatorDetail::g_ProcessServesScratch.store(true, std::memory_order_release);
+        GiveLargeBlocksTheirOwnMappings();
+    }
 }
 
 BaseAllocator* MemoryLabelManager::AllocatorForLabel(MemLabelId label) const
