@@ -45,7 +45,9 @@ void StaticInitializeBaseObject()
     if (!g_IDToPointer)
     {
         void* memory = QUARN_MALLOC(kMemBaseObject, sizeof(InstanceIDMap));
-        g_IDToPointer = new (memory) InstanceIDMap(kInstanceIDMapBuckets);
+        // The map is sized by the items it holds below its grow threshold (half full): one
+        // fewer than half the buckets gives it exactly kInstanceIDMapBuckets.
+        g_IDToPointer = new (memory) InstanceIDMap(kInstanceIDMapBuckets / 2 - 1);
         g_IDToPointer->set_empty_key(-1);
         g_IDToPointer->set_deleted_key(-2);
     }

@@ -1,7 +1,10 @@
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/Tests/ObjectTestEnvironment.h"
 #include "Runtime/Utilities/Tests/LogCapture.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
 #include <thread>
@@ -294,4 +297,20 @@ TEST(Lookup, OtherThreadsResolveUnderTheLockAndLoadThroughTheLoadingThreadPath)
     FakePersistentManager::Remove();
     EXPECT_EQ(FakePersistentManager::loads, std::vector<int>{20004});
     DestroySingleObject(o);
+}
+
+// The ID map starts with 131072 buckets (2 MB of 16-byte entries, every one written by the
+// empty key): asked for as that many items, it took four times the buckets.
+TEST(InstanceIDs, TheMapStartsWith131072Buckets)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            StaticDestroyBaseObject();
+            StaticInitializeBaseObject();
+            const size_t buckets = Quarn::detail::g_IDToPointer->bucket_count();
+            std::fprintf(stderr, "buckets %zu\n", buckets);
+            std::_Exit(buckets == 131072 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "buckets 131072");
 }
