@@ -76,7 +76,9 @@ public partial class Match3 : MonoBehaviour
 
     // Board changes the searches' notes depend on, counted for every board: a piece's colour
     // or kind, a cell's kind, two pieces exchanged, a grid copied anew. Notes taken at a count
-    // still current are still true.
+    // still current are still true. Each piece and cell also keeps the count at its own last
+    // change (changedAt), so that notes taken on the same grid copy need only be taken anew
+    // where a piece or cell changed since.
     internal static int boardChanges;
 
     public class Piece
@@ -85,8 +87,9 @@ public partial class Match3 : MonoBehaviour
         PieceColor colourCode;
         public PieceColor levelColour;
         PieceKind kindCode;
-        public PieceColor colour { [MethodImpl(inlined)] get { return colourCode; } set { colourCode = value; boardChanges++; } }
-        public PieceKind kind { [MethodImpl(inlined)] get { return kindCode; } set { kindCode = value; boardChanges++; } }
+        internal int changedAt;
+        public PieceColor colour { [MethodImpl(inlined)] get { return colourCode; } set { colourCode = value; changedAt = ++boardChanges; } }
+        public PieceKind kind { [MethodImpl(inlined)] get { return kindCode; } set { kindCode = value; changedAt = ++boardChanges; } }
         public bool inRowRun;
         public bool inColumnRun;
         public bool atCrossing;
@@ -157,7 +160,8 @@ public partial class Match3 : MonoBehaviour
         public Int2 linkSource;
         public Int2 linkTarget;
         CellKind kindCode;
-        public CellKind kind { [MethodImpl(inlined)] get { return kindCode; } set { kindCode = value; boardChanges++; } }
+        internal int changedAt;
+        public CellKind kind { [MethodImpl(inlined)] get { return kindCode; } set { kindCode = value; changedAt = ++boardChanges; } }
         public bool linkIn;
         public bool linkOut;
         public bool exit;
