@@ -64,11 +64,13 @@ public partial class Match3
     // The board position of a note index, fresh.
     Int2 NotedPosition(int i) { return new Int2(i % noteStride - notePad, i / noteStride - notePad); }
 
-    const byte traitMatches = 1, traitMoves = 2, traitFixedObstacle = 4, traitEmpty = 8, traitDelayedSpecial = 16;
+    const byte traitMatches = 1, traitMoves = 2, traitFixedObstacle = 4, traitEmpty = 8, traitDelayedSpecial = 16,
+        traitSwapSpecial = 32;
 
     // The traits of piece kinds 0-31 and cell kinds 0-8, taken from IsMatchingKind,
-    // IsMovingKind, IsDelayedSpecial, IsBlockedKind and LetsPieceMove so that the tables and
-    // the rules say the same. Codes outside the tables neither match nor hold a piece.
+    // IsMovingKind, IsDelayedSpecial, IsSwapSpecial, IsBlockedKind and LetsPieceMove so that
+    // the tables and the rules say the same. Codes outside the tables neither match nor hold a
+    // piece.
     const byte cellBlocked = 1, cellStopsMoves = 2, cellGap = 4;
     static readonly byte[] kindTraits = KindTraits();
     static readonly byte[] cellTraits = CellTraits();
@@ -78,7 +80,8 @@ public partial class Match3
         byte[] t = new byte[32];
         for (int k = 0; k < t.Length; k++)
             t[k] = (byte)((IsMatchingKind((PieceKind)k) ? traitMatches : 0) | (IsMovingKind((PieceKind)k) ? traitMoves : 0)
-                | (IsDelayedSpecial((PieceKind)k) ? traitDelayedSpecial : 0));
+                | (IsDelayedSpecial((PieceKind)k) ? traitDelayedSpecial : 0)
+                | (IsSwapSpecial((PieceKind)k) ? traitSwapSpecial : 0));
         return t;
     }
 
