@@ -96,14 +96,8 @@ T& FieldAt(char* record, int offset)
 // The managed step's arithmetic (PieceMotion.StepSpring), in the same double precision and
 // order, for a motion that neither arrives at a waypoint nor comes to rest on this frame.
 // Answers false, having changed nothing, where the managed step must run instead.
-bool StepSpring(const SpringLayout& l, char* m, float now, float frameStep, bool& moving)
+bool StepSpring(const SpringLayout& l, char* m, Transform* t, float now, float frameStep, bool& moving)
 {
-    if (FieldAt<MonoBoolean>(m, l.impulsePending))
-        return false;
-    MonoObject* own = FieldAt<MonoObject*>(m, l.own);
-    Transform* t = own ? ScriptingObjectTo<Transform>(own) : nullptr;
-    if (!t)
-        return false;
     const int queued = FieldAt<int32_t>(m, l.queued);
     const bool headLifted = queued > 0 && FieldAt<MonoBoolean>(m, l.headLifted);
 
@@ -211,27 +205,23 @@ bool StepSpring(const SpringLayout& l, char* m, float now, float frameStep, bool
     return true;
 }
 
-// Between frames the transforms leave the cache: each spring's chain (its transform's
-// wrapper, then the transform) is loaded ahead, one link further for springs nearer in the
-// array, so that no step waits on memory. The records themselves lie in one array, read in
-// order.
-void Prefetch(const SpringLayout& l, char* records, int32_t i, int32_t count)
+// The transform a spring of the pass moves: null where the spring is not stepped here (its
+// first pass is after `pass`, a kick is pending, it has no transform). The wrapper's object is
+// taken in line where it is a transform; any other goes through the full lookup.
+Transform* TransformToStep(const SpringLayout& l, char* m, int32_t pass)
 {
-    constexpr int32_t kRecordAhead = 12, kWrapperAhead = 8, kTransformAhead = 4;
-    const size_t size = size_t(l.size);
-    if (i + kRecordAhead < count)
+    if (FieldAt<int32_t>(m, l.firstPass) > pass || FieldAt<MonoBoolean>(m, l.impulsePending))
+        return nullptr;
+    MonoObject* own = FieldAt<MonoObject*>(m, l.own);
+    if (!own)
+        return nullptr;
+    if (void* cached = ScriptingWrapperGetCachedPtr(own))
     {
-        const char* record = records + size_t(i + kRecordAhead) * size;
-        __builtin_prefetch(record);
-        __builtin_prefetch(record + size - 1);
+        Object* object = static_cast<Object*>(cached);
+        if (object->GetCachedClassID() == Transform::kClassID)
+            return static_cast<Transform*>(object);
     }
-    if (i + kWrapperAhead < count)
-        __builtin_prefetch(FieldAt<MonoObject*>(records + size_t(i + kWrapperAhead) * size, l.own));
-    if (i + kTransformAhead < count)
-        if (MonoObject* own = FieldAt<MonoObject*>(records + size_t(i + kTransformAhead) * size, l.own))
-            if (const char* t = static_cast<const char*>(ScriptingWrapperGetCachedPtr(own)))
-                for (size_t line = 0; line < sizeof(Transform); line += 64)
-                    __builtin_prefetch(t + line);
+    return ScriptingObjectTo<Transform>(own);
 }
 
 // Steps the first `count` springs, but none whose first pass comes after `pass` (-1: the
@@ -259,14 +249,37 @@ int32_t StepSprings(MonoArray* springs, int32_t count, float now, float frameSte
     int32_t lateCount = 0;
     bool anyMoving = false;
     char* records = mono_array_addr_with_size(springs, l.size, 0);
-    for (int32_t i = 0; i < count; ++i)
+    const size_t size = size_t(l.size);
+    // In runs of springs: first each one's transform is found and its lines requested (the
+    // records are read in order and the lookups of a run overlap), then the run is stepped,
+    // with no call between its arithmetic but a parented transform's own.
+    constexpr int32_t kRun = 32;
+    Transform* moved[kRun];
+    for (int32_t first = 0; first < count; first += kRun)
     {
-        Prefetch(l, records, i, count);
-        char* m = records + size_t(i) * size_t(l.size);
-        if (FieldAt<int32_t>(m, l.firstPass) > pass)
-            continue;
-        if (!StepSpring(l, m, now, frameStep, anyMoving))
-            late[lateCount++] = i;
+        const int32_t n = std::min(kRun, count - first);
+        for (int32_t k = 0; k < n; ++k)
+        {
+            Transform* t = TransformToStep(l, records + size_t(first + k) * size, pass);
+            moved[k] = t;
+            if (t)
+                for (size_t line = 0; line < sizeof(Transform); line += 64)
+                    __builtin_prefetch(reinterpret_cast<const char*>(t) + line);
+        }
+        for (int32_t k = 0; k < n; ++k)
+        {
+            char* m = records + size_t(first + k) * size;
+            Transform* t = moved[k];
+            if (!t)
+            {
+                // Not yet due: left for the next pass, stepped by no one now.
+                if (FieldAt<int32_t>(m, l.firstPass) > pass)
+                    continue;
+            }
+            else if (StepSpring(l, m, t, now, frameStep, anyMoving))
+                continue;
+            late[lateCount++] = first + k;
+        }
     }
     if (moving)
         *moving = anyMoving;
