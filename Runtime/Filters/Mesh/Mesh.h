@@ -43,6 +43,9 @@ enum
     kMeshIndicesWholeMeshRange = 0x10,
 };
 
+// The extra word of a kDidModifyMesh message: the change kept the mesh's bounds.
+constexpr uintptr_t kMeshBoundsKept = 1;
+
 class Mesh;
 
 // A component that wants the mesh's messages; linked into the mesh's object-user list.
@@ -110,8 +113,11 @@ public:
         m_GpuFence = fence;
         m_FencePending = 1;
     }
-    void SendMessageToUsers(const MessageIdentifier& message);
-    void SetChannelsDirty(uint32_t vertexChannelsChanged, bool indicesChanged);
+    // `extra` goes to the users with the message (kDidModifyMesh: kMeshBoundsKept or 0).
+    void SendMessageToUsers(const MessageIdentifier& message, uintptr_t extra = 0);
+    // `boundsKept`: the change leaves the mesh's bounds and its submeshes' as they were (the
+    // users are told so, and a renderer need not refresh its own).
+    void SetChannelsDirty(uint32_t vertexChannelsChanged, bool indicesChanged, bool boundsKept = false);
     void RecalculateBounds();
     void RecalculateBoundsInternal();
     void SetBounds(const AABB& aabb);
