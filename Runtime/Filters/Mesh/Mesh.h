@@ -232,6 +232,20 @@ public:
     bool AreVerticesDirty() const { return m_VerticesDirty != 0; }
     bool AreIndicesDirty() const { return m_IndicesDirty != 0; }
     List<MeshObjectUserNode>& GetObjectUsers() { return m_ObjectUsers; }
+    // Asks for the mesh's own lines that a vertex write (SetVertices and its message to the
+    // users) reads and writes, for a caller about to write many meshes: the vertices
+    // themselves are one link further.
+    void PrefetchForVertexWrite() const
+    {
+        const char* header = reinterpret_cast<const char*>(this);
+        const char* data = reinterpret_cast<const char*>(&m_VertexData);
+        __builtin_prefetch(header);
+        for (const char* line = data; line <= reinterpret_cast<const char*>(&m_IndicesDirty); line += 64)
+            __builtin_prefetch(line);
+        __builtin_prefetch(&m_CachedBonesAABB);
+        __builtin_prefetch(&m_CollisionData);
+        __builtin_prefetch(&m_ObjectUsers);
+    }
     List<MeshUserNode>& GetMeshUsers() { return m_MeshUsers; }
     const MeshCollisionData& GetCollisionData() const { return m_CollisionData; }
     MeshCollisionData& GetCollisionData() { return m_CollisionData; }
@@ -257,6 +271,10 @@ private:
     bool m_IsReadable = true;
     bool m_KeepVertices = false;
     bool m_KeepIndices = false;
+    // Next to the vertex data's header: a vertex write reads and sets them with it.
+    uint8_t m_FencePending = 0;
+    uint8_t m_VerticesDirty = 1;
+    uint8_t m_IndicesDirty = 1;
     uint32_t m_SmallMeshID = 0;
     int32_t m_MeshUsageFlags = 0;
     dynamic_array<uint8_t> m_IndexBuffer{kMemVertexData};
@@ -275,12 +293,9 @@ private:
     List<MeshObjectUserNode> m_ObjectUsers;
     List<MeshUserNode> m_MeshUsers;
     uint32_t m_GpuFence = 0;
-    uint8_t m_FencePending = 0;
     int m_OwnerInstanceID = 0;
     VBO* m_VBO = nullptr;
     uint32_t m_UploadedChannels = 0;
-    uint8_t m_VerticesDirty = 1;
-    uint8_t m_IndicesDirty = 1;
     uint8_t m_DynamicHint = 0;
     uint8_t m_ColorsInDeviceOrder = 0;
     const char* m_StoredFormViolation = nullptr; // set while a read runs
