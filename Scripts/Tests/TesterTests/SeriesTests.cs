@@ -152,6 +152,64 @@ namespace QuarnTests.Tester
             }
         }
 
+        static bool AllReceived(LevelEditor.Worker[] all)
+        {
+            foreach (LevelEditor.Worker w in all)
+                lock (w.results)
+                    if (w.received < w.runs)
+                        return false;
+            return true;
+        }
+
+        // The first worker held back while the later blocks end: the frames that wait for it book
+        // nothing (seed order), and once its results are in, the whole backlog is booked within a
+        // frame or two from the allowance those frames kept, not a few runs a frame.
+        [Test]
+        public static IEnumerator ResultsTheSeedOrderHeldBackAreBookedOnceTheirTurnComes()
+        {
+            IEnumerator ready = Ready();
+            while (ready.MoveNext())
+                yield return ready.Current;
+            LevelEditor e = EditorScene.editor;
+            e.runCount = 45;
+            e.runsBookedPerFrame = 2;
+            e.useWorkers = true;
+            e.maxWorkers = 3;
+            e.splitBlocks = false;
+            try
+            {
+                e.StartTestRuns();
+                e.CancelInvoke();
+                e.StartFirstRun();
+                Assert.IsTrue(e.workers != null && e.workers.Length == 3, "three workers started");
+                LevelEditor.Worker[] all = e.workers;
+                Signal(all[0].pid, "STOP");
+                Stopwatch held = Stopwatch.StartNew();
+                for (int i = 0; i < 600 && !(AllReceived(new[] { all[1], all[2] }) && held.Elapsed.TotalSeconds > 0.5); i++)
+                    yield return null;
+                Assert.AreEqual(0, e.runsDone, "nothing booked ahead of the held first block");
+                Signal(all[0].pid, "CONT");
+                for (int i = 0; i < 600 && !AllReceived(all) && e.workerNotice == null; i++)
+                    yield return null;
+                int frames = 0;
+                for (; frames < 100 && e.runsDone < e.seriesRunCount && e.workerNotice == null; frames++)
+                    yield return null;
+                Assert.IsTrue(e.workerNotice == null && e.runsDone == 45, "the series ended: " + e.runsDone + " " + e.workerNotice);
+                Assert.IsTrue(frames <= 2, "the backlog of " + (45 - 15) + " booked in " + frames + " frames");
+                Assert.AreEqual(45, e.recordedRuns, "every run recorded");
+                for (int i = 1; i < e.recordedRuns; i++)
+                    Assert.IsTrue(e.runSeeds[i] == i, "the seeds in order: " + Join(e.runSeeds));
+                e.CancelInvoke();
+                e.ReturnToEditing();
+            }
+            finally
+            {
+                e.splitBlocks = true;
+                e.runCount = 6;
+                e.runsBookedPerFrame = 8;
+            }
+        }
+
         static void Report(int n, float seconds) { System.Console.WriteLine("series on " + (n == 0 ? "this board" : n + " workers") + ": " + seconds.ToString("F2") + " s"); }
 
         [Test]
