@@ -64,11 +64,13 @@ public partial class Match3
     // The board position of a note index, fresh.
     Int2 NotedPosition(int i) { return new Int2(i % noteStride - notePad, i / noteStride - notePad); }
 
-    const byte traitMatches = 1, traitMoves = 2, traitFixedObstacle = 4, traitEmpty = 8, traitDelayedSpecial = 16;
+    const byte traitMatches = 1, traitMoves = 2, traitFixedObstacle = 4, traitEmpty = 8, traitDelayedSpecial = 16,
+        traitSwapSpecial = 32;
 
     // The traits of piece kinds 0-31 and cell kinds 0-8, taken from IsMatchingKind,
-    // IsMovingKind, IsDelayedSpecial, IsBlockedKind and LetsPieceMove so that the tables and
-    // the rules say the same. Codes outside the tables neither match nor hold a piece.
+    // IsMovingKind, IsDelayedSpecial, IsSwapSpecial, IsBlockedKind and LetsPieceMove so that
+    // the tables and the rules say the same. Codes outside the tables neither match nor hold a
+    // piece.
     const byte cellBlocked = 1, cellStopsMoves = 2, cellGap = 4;
     static readonly byte[] kindTraits = KindTraits();
     static readonly byte[] cellTraits = CellTraits();
@@ -78,7 +80,8 @@ public partial class Match3
         byte[] t = new byte[32];
         for (int k = 0; k < t.Length; k++)
             t[k] = (byte)((IsMatchingKind((PieceKind)k) ? traitMatches : 0) | (IsMovingKind((PieceKind)k) ? traitMoves : 0)
-                | (IsDelayedSpecial((PieceKind)k) ? traitDelayedSpecial : 0));
+                | (IsDelayedSpecial((PieceKind)k) ? traitDelayedSpecial : 0)
+                | (IsSwapSpecial((PieceKind)k) ? traitSwapSpecial : 0));
         return t;
     }
 
@@ -103,17 +106,24 @@ public partial class Match3
     Piece[] notedFrom;
 
     // NoteBoard, and with clearRunMarks the clean-up action of that name on every piece. Notes
-    // of an unchanged board are kept.
+    // of an unchanged board are kept; notes of the same grid copy are taken anew only where
+    // the piece or the cell changed since they were taken.
     void NoteBoard(bool clearRunMarks)
     {
         Piece[] flatPieces = FlatPieces();
         Cell[] flatCells = FlatCells();
         int w = width, h = height, stride = w + 2 * notePad;
         int size = stride * (h + 2 * notePad);
-        if (notedFrom == flatPieces && notedAt == boardChanges && noteStride == stride && noteColours.Length == size)
+        bool sameCopy = notedFrom == flatPieces && noteStride == stride && noteColours.Length == size;
+        if (sameCopy && notedAt == boardChanges)
         {
             if (clearRunMarks)
                 ClearEveryPiece(PieceMarks.Run);
+            return;
+        }
+        if (sameCopy)
+        {
+            NoteChanged(clearRunMarks);
             return;
         }
         notedFrom = flatPieces;
@@ -143,6 +153,36 @@ public partial class Match3
                     piece.nextToMatch = false;
                 }
                 NoteAt(j, piece, flatCells[i]);
+            }
+        }
+    }
+
+    // NoteBoard on notes of the current grid copy: every position whose piece or cell changed
+    // since the notes were taken is noted anew. A change counted after the notes has a count
+    // past theirs (the difference, taken as it wraps, is positive).
+    void NoteChanged(bool clearRunMarks)
+    {
+        Piece[] flatPieces = this.flatPieces;
+        Cell[] flatCells = this.flatCells;
+        int w = width, h = height, since = notedAt;
+        notedAt = boardChanges;
+        for (int y = 0; y < h; y++)
+        {
+            int i = y * w, j = NoteIndex(0, y);
+            for (int x = 0; x < w; x++, i++, j++)
+            {
+                Piece piece = flatPieces[i];
+                if (clearRunMarks)
+                {
+                    piece.inRowRun = false;
+                    piece.inColumnRun = false;
+                    piece.atCrossing = false;
+                    piece.specialPlaced = false;
+                    piece.nextToMatch = false;
+                }
+                Cell cell = flatCells[i];
+                if (piece.changedAt - since > 0 || cell.changedAt - since > 0)
+                    NoteAt(j, piece, cell);
             }
         }
     }

@@ -31,10 +31,15 @@ public partial class Match3
                     FindLineMovesNoted(a, false);
         Int2[,] at = CellPositions();
         Piece[] flat = FlatPieces();
-        for (int y = 0; y < h; y++)
-            for (int x = 0; x < w; x++)
-                if (IsSwapSpecial(flat[x + y * w].kind))
+        byte[] kinds = kindTraits;
+        for (int y = 0, i = 0; y < h; y++)
+            for (int x = 0; x < w; x++, i++)
+            {
+                // IsSwapSpecial through the kinds' traits.
+                uint k = (uint)flat[i].kind;
+                if (k < 32 && (kinds[k] & traitSwapSpecial) != 0)
                     FindSpecialMoves(at[x, y]);
+            }
     }
 
     public void FindRowMoves(Int2 a) { FindLineMoves(a, true); }

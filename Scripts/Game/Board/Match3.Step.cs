@@ -713,7 +713,8 @@ public partial class Match3
         Piece t = slotA;
         slotA = slotB;
         slotB = t;
-        boardChanges++;
+        // Both pieces now stand where the notes say otherwise.
+        t.changedAt = slotA.changedAt = ++boardChanges;
         if (flatPiecesFrom == pieces && flatWidth == width && flatHeight == height)
         {
             // The copy's slots too, through references for the same reason.

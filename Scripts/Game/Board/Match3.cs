@@ -76,7 +76,9 @@ public partial class Match3 : MonoBehaviour
 
     // Board changes the searches' notes depend on, counted for every board: a piece's colour
     // or kind, a cell's kind, two pieces exchanged, a grid copied anew. Notes taken at a count
-    // still current are still true.
+    // still current are still true. Each piece and cell also keeps the count at its own last
+    // change (changedAt), so that notes taken on the same grid copy need only be taken anew
+    // where a piece or cell changed since.
     internal static int boardChanges;
 
     public class Piece
@@ -85,8 +87,9 @@ public partial class Match3 : MonoBehaviour
         PieceColor colourCode;
         public PieceColor levelColour;
         PieceKind kindCode;
-        public PieceColor colour { [MethodImpl(inlined)] get { return colourCode; } set { colourCode = value; boardChanges++; } }
-        public PieceKind kind { [MethodImpl(inlined)] get { return kindCode; } set { kindCode = value; boardChanges++; } }
+        internal int changedAt;
+        public PieceColor colour { [MethodImpl(inlined)] get { return colourCode; } set { colourCode = value; changedAt = ++boardChanges; } }
+        public PieceKind kind { [MethodImpl(inlined)] get { return kindCode; } set { kindCode = value; changedAt = ++boardChanges; } }
         public bool inRowRun;
         public bool inColumnRun;
         public bool atCrossing;
@@ -157,7 +160,8 @@ public partial class Match3 : MonoBehaviour
         public Int2 linkSource;
         public Int2 linkTarget;
         CellKind kindCode;
-        public CellKind kind { [MethodImpl(inlined)] get { return kindCode; } set { kindCode = value; boardChanges++; } }
+        internal int changedAt;
+        public CellKind kind { [MethodImpl(inlined)] get { return kindCode; } set { kindCode = value; changedAt = ++boardChanges; } }
         public bool linkIn;
         public bool linkOut;
         public bool exit;
@@ -539,26 +543,34 @@ public partial class Match3 : MonoBehaviour
         Piece[] flat = FlatPieces();
         int w = width, h = height;
         bool any = false;
-        // The filters are tested in the loop itself: a call for each piece of the board costs
-        // more than the test, and the loop runs at every sweep and settle.
-        bool toClear = filter == PieceFilter.ToClear, cycling = filter == PieceFilter.Cycling;
+        // The filters are tested in loops of their own: a call for each piece of the board
+        // costs more than the test, and the loops run at every sweep and settle. A piece is
+        // tested when its turn comes, after the steps before it acted.
         byte[] kinds = kindTraits;
         for (int r = 0; r < h; r++)
         {
             int y = fromTop ? h - 1 - r : r;
-            for (int x = 0, i = y * w; x < w; x++, i++)
+            int first = y * w, end = first + w;
+            if (filter == PieceFilter.ToClear)
             {
-                Piece piece = flat[i];
-                bool passes;
-                if (toClear)
-                    passes = piece.toClear;
-                else
+                for (int i = first; i < end; i++)
+                    if (flat[i].toClear && predicate(at[i - first, y]))
+                        any = true;
+            }
+            else if (filter == PieceFilter.Cycling)
+            {
+                for (int i = first; i < end; i++)
+                    if (flat[i].kind == PieceKind.Cycling && predicate(at[i - first, y]))
+                        any = true;
+            }
+            else
+            {
+                for (int i = first; i < end; i++)
                 {
-                    uint k = (uint)piece.kind;
-                    passes = cycling ? k == (uint)PieceKind.Cycling : k < 32 && (kinds[k] & traitDelayedSpecial) != 0;
+                    uint k = (uint)flat[i].kind;
+                    if (k < 32 && (kinds[k] & traitDelayedSpecial) != 0 && predicate(at[i - first, y]))
+                        any = true;
                 }
-                if (passes && predicate(at[x, y]))
-                    any = true;
             }
         }
         return any;

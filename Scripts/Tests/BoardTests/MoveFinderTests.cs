@@ -84,6 +84,40 @@ namespace QuarnTests
             }
         }
 
+        // The finder's second search on a board changed after the first: a colour, a piece's
+        // kind, a cell's kind, and an exchange of two pieces after another change (the notes
+        // are then no longer current when the exchange comes).
+        [Test]
+        public static void ASearchSeesEveryChangeSinceTheLastOne()
+        {
+            string[] gap = { "0,1=1", "1,1=2", "2,1=1" };
+            string[] filled = { "0,1=1", "1,1=2", "2,1=1", "1,2=1" };
+            object[][] cases =
+            {
+                new object[] { "colour set", gap, (Action<Match3>)(b => b.pieces[1, 2].colour = Match3.PieceColor.C1), "(1, 2)>(1, 1)" },
+                new object[] { "kind set", filled, (Action<Match3>)(b => b.pieces[1, 2].kind = Match3.PieceKind.K12), "" },
+                new object[] { "cell kind set", filled, (Action<Match3>)(b => b.cells[1, 2].kind = Match3.CellKind.Blocked3), "" },
+                new object[] { "exchange after a change", filled, (Action<Match3>)(b =>
+                {
+                    b.pieces[4, 3].colour = b.pieces[4, 3].colour;
+                    b.SwapPieces(new Match3.Int2(1, 2), new Match3.Int2(1, 3));
+                }), "(3, 2)>(2, 2)" },
+                new object[] { "change on another board", gap, (Action<Match3>)(b =>
+                {
+                    Filled(5, 4, filled).FindAllMoves();
+                    b.pieces[1, 2].colour = Match3.PieceColor.C1;
+                }), "(1, 2)>(1, 1)" },
+            };
+            foreach (object[] c in cases)
+            {
+                Match3 board = Filled(5, 4, (string[])c[1]);
+                board.FindAllMoves();
+                ((Action<Match3>)c[2])(board);
+                board.FindAllMoves();
+                Assert.AreEqual((string)c[3], Candidates(board), (string)c[0]);
+            }
+        }
+
         [Test]
         public static void TheSpecialProbeNamesThePairAndChangesNothingElse()
         {
