@@ -96,11 +96,15 @@ namespace QuarnTests.Tester
             }
         }
 
-        // Stops or resumes a process (SIGSTOP, SIGCONT): a worker on a core that something else holds.
+        // Stops or resumes a process (SIGSTOP, SIGCONT): a worker on a core that something else
+        // holds. Sent by the system call itself, at once: a worker must not get to its first
+        // results while a helper process starts.
+        [System.Runtime.InteropServices.DllImport("__Internal", EntryPoint = "kill")]
+        static extern int SendSignal(int pid, int signal);
+
         static void Signal(int pid, string signal)
         {
-            using (Process kill = Process.Start("/bin/kill", "-" + signal + " " + pid))
-                kill.WaitForExit();
+            Assert.AreEqual(0, SendSignal(pid, signal == "STOP" ? 19 : 18), "SIG" + signal + " sent to " + pid);
         }
 
         // A worker held back from its start: the other one's block ends first and hands the held
