@@ -536,7 +536,8 @@ public partial class LevelEditor
 
         public void Feed(byte[] bytes, int count, List<string> lines)
         {
-            for (int i = 0; i < count; i++)
+            int i = 0;
+            while (i < count)
             {
                 byte b = bytes[i];
                 if (b == (byte)'\n' || b == (byte)'\r')
@@ -544,14 +545,28 @@ public partial class LevelEditor
                     if (!(b == (byte)'\n' && afterReturn && seen == 0))
                         EndLine(lines);
                     afterReturn = b == (byte)'\r';
+                    i++;
                     continue;
                 }
                 afterReturn = false;
-                if (matching && seen < prefix.Length && b != prefix[seen])
+                if (!matching)
+                {
+                    // The rest of a line that is no result (most of the output: the moves) is
+                    // only run over to its end.
+                    int start = i;
+                    while (i < count && (b = bytes[i]) != (byte)'\n' && b != (byte)'\r')
+                        i++;
+                    seen += i - start;
+                    continue;
+                }
+                if (seen < prefix.Length && b != prefix[seen])
+                {
                     matching = false;
-                if (matching)
-                    kept.WriteByte(b);
+                    continue;
+                }
+                kept.WriteByte(b);
                 seen++;
+                i++;
             }
         }
 
