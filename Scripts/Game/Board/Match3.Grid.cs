@@ -209,6 +209,7 @@ public partial class Match3
     }
 
     // Whether the notes are those of the board as it is now.
+    [MethodImpl(inlined)]
     bool NotesCurrent()
     {
         return notedFrom != null && notedFrom == flatPieces && notedAt == boardChanges && flatPiecesFrom == pieces

@@ -297,7 +297,7 @@ public partial class Match3
                 // position right above, when that is on the board and not a fixed obstacle.
                 if (IsBlockedCell(cell) || y + 1 >= h || IsFixedObstacleOffGap(flat[i + w], flatCells[i + w]))
                     continue;
-                FallFrom(at[x, y], at[x, y + 1]);
+                FallFrom(at[x, y], at[x, y + 1], flat[i + w], cell);
                 if (CanMove(flat[i], cell))
                     moved = true;
             }
@@ -428,12 +428,13 @@ public partial class Match3
 
     // A piece comes down from src into the empty position p: marks, the trip through a link,
     // the effect of goal and exit pieces arriving, and the exchange.
-    void FallFrom(Int2 p, Int2 src)
+    void FallFrom(Int2 p, Int2 src) { FallFrom(p, src, GetPiece(src), GetCell(p)); }
+
+    // FallFrom with the piece at src and the cell at p already read.
+    void FallFrom(Int2 p, Int2 src, Piece piece, Cell cell)
     {
-        Piece piece = GetPiece(src);
         piece.movedBySwap = true;
         piece.moved = true;
-        Cell cell = GetCell(p);
         if (cell.linkIn)
         {
             SendPieceToCell(src, PositionOrOutside(cell.linkSource.x, cell.linkSource.y - 1), false);
