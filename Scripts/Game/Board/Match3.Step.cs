@@ -199,7 +199,6 @@ public partial class Match3
         Int2[,] at = CellPositions();
         Piece[] flatPieces = FlatPieces();
         Cell[] flatCells = FlatCells();
-        byte[] kinds = kindTraits, cellKinds = cellTraits;
         int w = width, h = height;
         bool known = passColumnsKnown && passEndChanges == boardChanges && emptyColumns != null && emptyColumns.Length == w;
         passColumnsKnown = false;
@@ -215,48 +214,58 @@ public partial class Match3
         {
             if (known && !empty[x])
                 continue;
-            int e = x;
+            int e = x, low = 0;
             while (e < w * h && flatPieces[e].kind != PieceKind.Empty)
+            {
                 e += w;
+                low++;
+            }
             empty[x] = e < w * h;
             if (e >= w * h)
                 continue;
             any = true;
-            int low = e / w;
             lowest[x] = low;
-            bool flag = false;
-            for (int y = h - 1; y >= low; y--)
-            {
-                Cell cell = flatCells[x + y * w];
-                if (cell.linkIn || cell.linkOut || cell.kind == CellKind.Blocked4)
-                {
-                    if (PlanShadowAt(at[x, y], flag))
-                        flag = !flag;
-                    continue;
-                }
-                // PlanShadowAt where no link or gap rule applies: a fixed obstacle starts a
-                // shadow, a spawner that is not one ends it, every other position takes the
-                // flag as its mark. The test is IsFixedObstacleOffGap written out: this loop
-                // runs for every position of every cascade pass, and the runtime does not
-                // inline the call.
-                Piece piece = flatPieces[x + y * w];
-                if (!flag || cell.spawner)
-                {
-                    uint k = (uint)piece.kind, c = (uint)cell.kind;
-                    bool fixedHere = k >= 32 || (kinds[k] & traitMoves) != 0 ? c < 9 && (cellKinds[c] & cellStopsMoves) != 0
-                                                                             : k != (uint)PieceKind.Empty;
-                    if (!flag && fixedHere)
-                    {
-                        flag = true;
-                        continue;
-                    }
-                    if (flag && !fixedHere)
-                        flag = false;
-                }
-                piece.fallMark = flag;
-            }
+            PlanColumn(at, flatPieces, flatCells, x, low);
         }
         return any;
+    }
+
+    // PlanShadows in column x from the top down to row low. A method of its own, so that the
+    // runtime keeps the loop's few values in registers.
+    void PlanColumn(Int2[,] at, Piece[] flatPieces, Cell[] flatCells, int x, int low)
+    {
+        byte[] kinds = kindTraits, cellKinds = cellTraits;
+        int w = width;
+        bool flag = false;
+        for (int i = x + (height - 1) * w, end = x + low * w; i >= end; i -= w)
+        {
+            Cell cell = flatCells[i];
+            if (cell.linkIn || cell.linkOut || cell.kind == CellKind.Blocked4)
+            {
+                if (PlanShadowAt(at[x, i / w], flag))
+                    flag = !flag;
+                continue;
+            }
+            // PlanShadowAt where no link or gap rule applies: a fixed obstacle starts a
+            // shadow, a spawner that is not one ends it, every other position takes the flag
+            // as its mark. The test is IsFixedObstacleOffGap written out: this loop runs for
+            // every position of every cascade pass.
+            Piece piece = flatPieces[i];
+            if (!flag || cell.spawner)
+            {
+                uint k = (uint)piece.kind, c = (uint)cell.kind;
+                bool fixedHere = k >= 32 || (kinds[k] & traitMoves) != 0 ? c < 9 && (cellKinds[c] & cellStopsMoves) != 0
+                                                                         : k != (uint)PieceKind.Empty;
+                if (!flag && fixedHere)
+                {
+                    flag = true;
+                    continue;
+                }
+                if (flag && !fixedHere)
+                    flag = false;
+            }
+            piece.fallMark = flag;
+        }
     }
 
     // The pass's falls: AnyCellByColumn with FallStep, skipping the positions that hold a
