@@ -680,17 +680,18 @@ public partial class Match3
     }
 
     // Whether an exit holds a piece of kind 11, 15, 16 or 22, read through the grid's copy for
-    // the exits on the board.
+    // the exits on the board: none does while no piece has such a kind.
     bool AnyExitHolds()
     {
+        if (exitKindPieces == 0)
+            return false;
         Piece[] flat = FlatPieces();
         int w = width, h = height;
         for (int i = 0; i < exitCells.Count; i++)
         {
             Int2 exit = exitCells[i];
             Piece piece = (uint)exit.x < (uint)w && (uint)exit.y < (uint)h ? flat[exit.x + exit.y * w] : GetPiece(exit);
-            PieceKind k = piece.kind;
-            if (k == PieceKind.K11 || k == PieceKind.K15 || k == PieceKind.K16 || k == PieceKind.K22)
+            if (ExitKind(piece.kind) != 0)
                 return true;
         }
         return false;
