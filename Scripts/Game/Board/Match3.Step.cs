@@ -214,7 +214,9 @@ public partial class Match3
         {
             if (known && !empty[x])
                 continue;
-            int e = x, low = 0;
+            // Within a cascade no empty position of the column lies below the one the last
+            // pass ended with (falls move empty positions up, or lower that row).
+            int low = known ? lowest[x] : 0, e = x + low * w;
             while (e < w * h && flatPieces[e].kind != PieceKind.Empty)
             {
                 e += w;
