@@ -199,7 +199,7 @@ public partial class Match3
         Int2[,] at = CellPositions();
         Piece[] flatPieces = FlatPieces();
         Cell[] flatCells = FlatCells();
-        int w = width, h = height;
+        int w = width, h = height, n = w * h;
         bool known = passColumnsKnown && passEndChanges == boardChanges && emptyColumns != null && emptyColumns.Length == w;
         passColumnsKnown = false;
         if (emptyColumns == null || emptyColumns.Length != w)
@@ -217,13 +217,13 @@ public partial class Match3
             // Within a cascade no empty position of the column lies below the one the last
             // pass ended with (falls move empty positions up, or lower that row).
             int low = known ? lowest[x] : 0, e = x + low * w;
-            while (e < w * h && flatPieces[e].kind != PieceKind.Empty)
+            while (e < n && flatPieces[e].kind != PieceKind.Empty)
             {
                 e += w;
                 low++;
             }
-            empty[x] = e < w * h;
-            if (e >= w * h)
+            empty[x] = e < n;
+            if (e >= n)
                 continue;
             any = true;
             lowest[x] = low;
