@@ -45,7 +45,7 @@ namespace QuarnBenchmarks
         [System.Runtime.InteropServices.DllImport("libc")]
         static extern int clock_gettime(int clock, out Timespec value);
 
-        const int ProcessClock = 2, ThreadClock = 3;
+        const int MonotonicClock = 1, ProcessClock = 2, ThreadClock = 3;
 
         static double CpuMilliseconds(int clock)
         {
@@ -83,9 +83,10 @@ namespace QuarnBenchmarks
                 allocations[into] = bytes = new List<long>();
             long last = Stopwatch.GetTimestamp(), allocated = AllocatedBytes();
             // The frame log also prints the CPU time of the whole process (the rasteriser's
-            // threads with the main thread) and of the main thread each frame took, and the time
-            // the host took the core meanwhile: a frame far longer than its CPU time waited or
-            // lost its core.
+            // threads with the main thread) and of the main thread each frame took, the time
+            // the host took the core meanwhile (a frame far longer than its CPU time waited or
+            // lost its core), and the monotonic clock at the frame's end, which lines the frame
+            // up with `perf record -k CLOCK_MONOTONIC` samples.
             double cpu = frameLog ? CpuMilliseconds(ProcessClock) : 0.0, mainCpu = frameLog ? CpuMilliseconds(ThreadClock) : 0.0;
             double stolen = frameLog ? StolenMilliseconds() : 0.0;
             int minor = GC.CollectionCount(0), major = GC.CollectionCount(1);
@@ -104,7 +105,7 @@ namespace QuarnBenchmarks
                     Console.WriteLine("frame " + into.Count + " " + Milliseconds(now - last).ToString("F2") + " ms " + gc +
                                       (frameState != null ? " " + frameState() : "") + " " + (allocatedNow - allocated) + " B cpu " +
                                       (cpuNow - cpu).ToString("F2") + " main " + (mainNow - mainCpu).ToString("F2") +
-                                      " stolen " + (stolenNow - stolen).ToString("F0"));
+                                      " stolen " + (stolenNow - stolen).ToString("F0") + " at " + CpuMilliseconds(MonotonicClock).ToString("F3"));
                     stolen = stolenNow;
                     cpu = cpuNow;
                     mainCpu = mainNow;
@@ -120,11 +121,43 @@ namespace QuarnBenchmarks
             }
         }
 
-        static void Report(string what, List<double> moving, List<double> rest)
+        static double Worst(List<double> values)
         {
             double worst = 0.0;
-            foreach (double m in moving)
-                worst = Math.Max(worst, m);
+            foreach (double v in values)
+                worst = Math.Max(worst, v);
+            return worst;
+        }
+
+        static double Percentile(List<double> values, double p)
+        {
+            List<double> sorted = new List<double>(values);
+            sorted.Sort();
+            return sorted[Math.Min(sorted.Count - 1, (int)(p * sorted.Count))];
+        }
+
+        // The same scene at rest again, for as many frames as moved: the worst of so many frames
+        // at rest is what the host alone gives (frames the core was taken away from the run),
+        // the floor the worst moving frame is read against. Sampled after the moving frames, so
+        // it changes nothing they measure.
+        static IEnumerable SampleRestAgain(List<double> into, List<double> moving)
+        {
+            return Sample(into, moving.Count, null);
+        }
+
+        static void ReportAgainstRestAgain(string what, List<double> moving, List<double> rest, List<double> restAgain)
+        {
+            double median = Median(new List<double>(rest));
+            double restWorst = Worst(restAgain), movingWorst = Worst(moving);
+            Console.WriteLine(what + ": at rest again, worst of " + restAgain.Count + " frames " + restWorst.ToString("F2") + " ms, ratio " +
+                              (restWorst / median).ToString("F3") + " (the host's own floor); worst moving against it " +
+                              (movingWorst / restWorst).ToString("F3") + "; 99th percentile moving " + Percentile(moving, 0.99).ToString("F2") +
+                              " ms against at rest " + Percentile(restAgain, 0.99).ToString("F2") + " ms");
+        }
+
+        static void Report(string what, List<double> moving, List<double> rest)
+        {
+            double worst = Worst(moving);
             double median = Median(rest);
             List<string> worstFrames = new List<string>();
             List<string> gcs;
@@ -192,6 +225,9 @@ namespace QuarnBenchmarks
             }
             Assert.AreEqual(15, view.episode, "fifteen turns");
             Report("episode turns", moving, rest);
+            List<double> restAgain = new List<double>();
+            foreach (object step in SampleRestAgain(restAgain, moving)) yield return step;
+            ReportAgainstRestAgain("episode turns", moving, rest, restAgain);
         }
 
         // Fourteen flips of a second each with their warm-up and resting frames take longer than
@@ -228,9 +264,7 @@ namespace QuarnBenchmarks
                 foreach (object step in Sample(moving, 1, () => map.flipping)) yield return step;
                 foreach (object step in Sample(settling, 6, null)) yield return step;
             }
-            double settled = 0.0;
-            foreach (double m in settling)
-                settled = Math.Max(settled, m);
+            double settled = Worst(settling);
             string what = "page flips " + firstPage + "-" + (firstPage + 7);
             Console.WriteLine(what + ": worst frame after a flip ends (the next page's nodes built) " + settled.ToString("F2") + " ms");
             moving.AddRange(settling);
@@ -238,12 +272,12 @@ namespace QuarnBenchmarks
             allocations[moving].AddRange(allocations[settling]);
             Assert.AreEqual(firstPage + 7, map.currentPage, "seven flips");
             Report(what, moving, rest);
-            double worst = 0.0;
-            foreach (double m in moving)
-                worst = Math.Max(worst, m);
-            flipRatios.Add(worst / Median(rest));
+            flipRatios.Add(Worst(moving) / Median(rest));
             if (flipRatios.Count == 2)
                 Console.WriteLine("page flips: worst ratio of the fourteen flips " + Math.Max(flipRatios[0], flipRatios[1]).ToString("F3"));
+            List<double> restAgain = new List<double>();
+            foreach (object step in SampleRestAgain(restAgain, moving)) yield return step;
+            ReportAgainstRestAgain(what, moving, rest, restAgain);
             MenuController.returnEpisode = -1;
         }
 
