@@ -15,9 +15,13 @@ namespace QuarnBenchmarks
     {
         public static long ticks;
         public static long bytes;
+        // The mesh animation in the frame, if any, and the clip frame it shows this frame.
+        public static MeshAnimation watched;
+        public static int shown;
 
         void Update()
         {
+            shown = (object)watched != null ? Math.Max(0, Math.Min(watched.frameIndex, watched.clip.frameCount - 1)) : -1;
             bytes = BoardFrameBenchmark.AllocatedBytes();
             ticks = Stopwatch.GetTimestamp();
         }
@@ -26,16 +30,23 @@ namespace QuarnBenchmarks
     public class FrameEnd : MonoBehaviour
     {
         public static List<long> samples = new List<long>(4096);
+        // The frames that drew a new clip frame and those that did not (board rounds only).
+        public static List<long> redraws = new List<long>(4096), stills = new List<long>(4096);
         public static long bytes;
         public static bool counting;
+        static int lastShown = -1;
 
         void Update()
         {
             long t = Stopwatch.GetTimestamp();
             long b = BoardFrameBenchmark.AllocatedBytes();
+            bool redraw = FrameBegin.shown != lastShown;
+            lastShown = FrameBegin.shown;
             if (!counting)
                 return;
             samples.Add(t - FrameBegin.ticks);
+            if (FrameBegin.shown >= 0)
+                (redraw ? redraws : stills).Add(t - FrameBegin.ticks);
             bytes += b - FrameBegin.bytes;
         }
     }
@@ -135,6 +146,7 @@ namespace QuarnBenchmarks
             a.Prepare();
             a.Play();
             made.Add(figure);
+            FrameBegin.watched = a;
         }
 
         static IEnumerator Destroy(List<GameObject> made)
@@ -142,6 +154,7 @@ namespace QuarnBenchmarks
             foreach (GameObject o in made)
                 QuarnEngine.Object.Destroy(o);
             made.Clear();
+            FrameBegin.watched = null;
             yield return null;
             yield return null;
         }
@@ -230,6 +243,11 @@ namespace QuarnBenchmarks
             Console.WriteLine("ratio " + (w / e).ToString("F2") + " (goal <= 3)");
             Console.WriteLine("board frame split: a piece motion " + (motionsNs / 81).ToString("F0") + " ns, the mesh animation " +
                               (animationNs / 1000).ToString("F1") + " us");
+            // The clip runs at half the player's rate, so the board frames fall into two kinds.
+            double rd = MedianNs(FrameEnd.redraws) / Components, st = MedianNs(FrameEnd.stills) / Components;
+            Console.WriteLine("board frame split by kind: " + FrameEnd.redraws.Count + " that redraw the animation " + rd.ToString("F0") +
+                              " ns per component (ratio " + (rd / e).ToString("F2") + "), " + FrameEnd.stills.Count + " that do not " +
+                              st.ToString("F0") + " ns (ratio " + (st / e).ToString("F2") + ")");
             Console.WriteLine("managed bytes per board frame: " + boardFrameBytes.ToString("F1") + " (goal 0; the markers' own " + markerBytes.ToString("F1") + " taken off)");
 
             // One redraw of the animation (every part's corners change), outside the frame.

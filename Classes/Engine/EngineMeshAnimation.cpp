@@ -55,8 +55,8 @@ int32_t SetQuadCorners(MonoArray* meshes, MonoArray* quads, MonoArray* parts, Mo
 // and each changed part's write follows a chain: the mesh's wrapper, the mesh, its vertices
 // and its renderer. The chains of all changed parts are loaded link by link, every part at
 // once, so that their misses overlap instead of coming one after another: the wrapper, the
-// quad and the shown buffer, then the mesh's lines the write reads, then its vertices and its
-// first user. Prefetching never faults, and a link is followed only from a mesh that passed
+// quad and the shown buffer, then the mesh's lines the write reads and sets, then its vertices
+// and its first user. Prefetching never faults, and a link is followed only from a mesh that passed
 // the class test.
 void PrefetchChanged(MonoObject* const* wrappers, MonoArray* const* cached, const int32_t* id, const int32_t* shownId, MonoArray* const* buffers,
                      uintptr_t first, uintptr_t from, uintptr_t end)
@@ -86,12 +86,7 @@ void PrefetchChanged(MonoObject* const* wrappers, MonoArray* const* cached, cons
     }
     for (uintptr_t p = from; p < end; ++p)
         if (meshes[p - from] && (meshes[p - from] = ScriptingObjectTo<Mesh>(wrappers[p])))
-        {
-            Mesh* mesh = meshes[p - from];
-            __builtin_prefetch(&mesh->GetVertexData());
-            __builtin_prefetch(&mesh->GetCollisionData());
-            __builtin_prefetch(&mesh->GetObjectUsers());
-        }
+            meshes[p - from]->PrefetchForVertexWrite();
     for (uintptr_t p = from; p < end; ++p)
         if (Mesh* mesh = meshes[p - from])
         {

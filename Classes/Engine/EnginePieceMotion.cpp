@@ -19,22 +19,22 @@ struct Float3
     float x, y, z;
 };
 
-// Where the motion's fields lie in its managed object, found by name once per class table
-// (a domain reload makes new ones). Any field missing or of another type leaves the layout
-// invalid, and every motion is then stepped by the managed side.
-struct MotionLayout
+// Where a spring's fields lie in its record (PieceMotion.Spring, an element of the springs
+// array), found by name once per array class table (a domain reload makes new ones). Any field
+// missing or of another type leaves the layout invalid, and every motion is then stepped by
+// the managed side.
+struct SpringLayout
 {
     MonoVTable* table = nullptr;
     bool valid = false;
-    int own = 0, target = 0, velocity = 0, direction = 0, waypoints = 0;
+    int size = 0;
+    int own = 0, target = 0, velocity = 0, direction = 0;
     int stiffness = 0, damping = 0, speedFactor = 0, maxTimeStep = 0;
-    int startTime = 0, lastArrivalTime = 0, impulseTime = 0, firstPass = 0;
-    int impulsePending = 0, settled = 0, bounced = 0, resetFactorWhenSettled = 0;
-    // The waypoint list: its items array and count, and the lifted flag inside an item.
-    int listItems = 0, listSize = 0, waypointLifted = 0, waypointSize = 0;
+    int startTime = 0, lastArrivalTime = 0, impulseTime = 0, firstPass = 0, queued = 0;
+    int headLifted = 0, impulsePending = 0, settled = 0, bounced = 0, resetFactorWhenSettled = 0;
 };
 
-MotionLayout g_Layout;
+SpringLayout g_Layout;
 
 MonoClassField* FieldOf(MonoClass* klass, const char* name, int type, bool& ok)
 {
@@ -47,17 +47,22 @@ MonoClassField* FieldOf(MonoClass* klass, const char* name, int type, bool& ok)
     return field;
 }
 
+// A field's offset within an unboxed value of the struct (the runtime counts it from the
+// start of a boxed one).
 int OffsetOf(MonoClass* klass, const char* name, int type, bool& ok)
 {
     MonoClassField* field = FieldOf(klass, name, type, ok);
-    return field ? int(mono_field_get_offset(field)) : 0;
+    return field ? int(mono_field_get_offset(field)) - int(sizeof(MonoObject)) : 0;
 }
 
-void ResolveLayout(MonoClass* klass, MonoVTable* table)
+void ResolveLayout(MonoArray* springs, MonoVTable* table)
 {
-    MotionLayout l;
+    SpringLayout l;
     l.table = table;
-    bool ok = true;
+    MonoClass* arrayClass = mono_object_get_class(reinterpret_cast<MonoObject*>(springs));
+    MonoClass* klass = mono_class_get_element_class(arrayClass);
+    bool ok = klass && mono_class_is_valuetype(klass);
+    l.size = mono_array_element_size(arrayClass);
     l.own = OffsetOf(klass, "own", MONO_TYPE_CLASS, ok);
     l.target = OffsetOf(klass, "target", MONO_TYPE_VALUETYPE, ok);
     l.velocity = OffsetOf(klass, "velocity", MONO_TYPE_VALUETYPE, ok);
@@ -70,60 +75,31 @@ void ResolveLayout(MonoClass* klass, MonoVTable* table)
     l.lastArrivalTime = OffsetOf(klass, "lastArrivalTime", MONO_TYPE_R4, ok);
     l.impulseTime = OffsetOf(klass, "impulseTime", MONO_TYPE_R4, ok);
     l.firstPass = OffsetOf(klass, "firstPass", MONO_TYPE_I4, ok);
+    l.queued = OffsetOf(klass, "queued", MONO_TYPE_I4, ok);
+    l.headLifted = OffsetOf(klass, "headLifted", MONO_TYPE_BOOLEAN, ok);
     l.impulsePending = OffsetOf(klass, "impulsePending", MONO_TYPE_BOOLEAN, ok);
     l.settled = OffsetOf(klass, "settled", MONO_TYPE_BOOLEAN, ok);
     l.bounced = OffsetOf(klass, "bounced", MONO_TYPE_BOOLEAN, ok);
     l.resetFactorWhenSettled = OffsetOf(klass, "resetFactorWhenSettled", MONO_TYPE_BOOLEAN, ok);
-    MonoClassField* list = FieldOf(klass, "waypoints", MONO_TYPE_GENERICINST, ok);
-    if (list)
-    {
-        l.waypoints = int(mono_field_get_offset(list));
-        MonoClass* listClass = mono_class_from_mono_type(mono_field_get_type(list));
-        MonoClassField* items = FieldOf(listClass, "_items", MONO_TYPE_SZARRAY, ok);
-        l.listSize = OffsetOf(listClass, "_size", MONO_TYPE_I4, ok);
-        if (items)
-        {
-            l.listItems = int(mono_field_get_offset(items));
-            MonoClass* arrayClass = mono_class_from_mono_type(mono_field_get_type(items));
-            MonoClass* waypoint = mono_class_get_element_class(arrayClass);
-            MonoClassField* lifted = FieldOf(waypoint, "lifted", MONO_TYPE_BOOLEAN, ok);
-            if (lifted)
-                l.waypointLifted = int(mono_field_get_offset(lifted)) - int(sizeof(MonoObject));
-            l.waypointSize = mono_array_element_size(arrayClass);
-        }
-    }
-    l.valid = ok;
-    if (!ok)
-        std::printf("PieceMotion: its fields are not as the native step expects; every motion is stepped by script\n");
+    l.valid = ok && l.size > 0;
+    if (!l.valid)
+        std::printf("PieceMotion: its springs are not as the native step expects; every motion is stepped by script\n");
     g_Layout = l;
 }
 
 template <class T>
-T& FieldAt(MonoObject* object, int offset)
+T& FieldAt(char* record, int offset)
 {
-    return *reinterpret_cast<T*>(reinterpret_cast<char*>(object) + offset);
+    return *reinterpret_cast<T*>(record + offset);
 }
 
 // The managed step's arithmetic (PieceMotion.StepSpring), in the same double precision and
 // order, for a motion that neither arrives at a waypoint nor comes to rest on this frame.
 // Answers false, having changed nothing, where the managed step must run instead.
-bool StepSpring(const MotionLayout& l, MonoObject* m, float now, float frameStep, bool& moving)
+bool StepSpring(const SpringLayout& l, char* m, Transform* t, float now, float frameStep, bool& moving)
 {
-    if (FieldAt<MonoBoolean>(m, l.impulsePending))
-        return false;
-    Transform* t = ScriptingObjectTo<Transform>(FieldAt<MonoObject*>(m, l.own));
-    MonoObject* list = FieldAt<MonoObject*>(m, l.waypoints);
-    if (!t || !list)
-        return false;
-    const int queued = FieldAt<int32_t>(list, l.listSize);
-    bool headLifted = false;
-    if (queued > 0)
-    {
-        MonoArray* items = FieldAt<MonoArray*>(list, l.listItems);
-        if (!items)
-            return false;
-        headLifted = *reinterpret_cast<const MonoBoolean*>(mono_array_addr_with_size(items, l.waypointSize, 0) + l.waypointLifted);
-    }
+    const int queued = FieldAt<int32_t>(m, l.queued);
+    const bool headLifted = queued > 0 && FieldAt<MonoBoolean>(m, l.headLifted);
 
     const float maxTimeStep = FieldAt<float>(m, l.maxTimeStep);
     const double dt = frameStep < 0.0f ? 0.0f : frameStep > maxTimeStep ? maxTimeStep : frameStep;
@@ -229,72 +205,81 @@ bool StepSpring(const MotionLayout& l, MonoObject* m, float now, float frameStep
     return true;
 }
 
-// Between frames the motions' objects leave the cache, and each step follows a chain of them
-// (motion, transform wrapper, transform; waypoint list, items): the chain is loaded ahead, one
-// link further for motions nearer in the list, so that no step waits on memory.
-void Prefetch(const MotionLayout& l, MonoObject* const* list, int32_t i, int32_t count)
+// The transform a spring of the pass moves: null where the spring is not stepped here (its
+// first pass is after `pass`, a kick is pending, it has no transform). The wrapper's object is
+// taken in line where it is a transform; any other goes through the full lookup.
+Transform* TransformToStep(const SpringLayout& l, char* m, int32_t pass)
 {
-    constexpr int32_t kMotionAhead = 12, kLinksAhead = 6, kEndsAhead = 3;
-    if (i + kMotionAhead < count)
-        if (const char* m = reinterpret_cast<const char*>(list[i + kMotionAhead]))
-            for (int line = 0; line < 3; ++line)
-                __builtin_prefetch(m + 64 * line);
-    if (!l.valid)
-        return;
-    if (i + kLinksAhead < count)
-        if (MonoObject* m = list[i + kLinksAhead]; m && *reinterpret_cast<MonoVTable**>(m) == l.table)
-        {
-            __builtin_prefetch(FieldAt<MonoObject*>(m, l.own));
-            __builtin_prefetch(FieldAt<MonoObject*>(m, l.waypoints));
-        }
-    if (i + kEndsAhead < count)
-        if (MonoObject* m = list[i + kEndsAhead]; m && *reinterpret_cast<MonoVTable**>(m) == l.table)
-        {
-            if (MonoObject* own = FieldAt<MonoObject*>(m, l.own))
-                if (const char* t = static_cast<const char*>(ScriptingWrapperGetCachedPtr(own)))
-                {
-                    __builtin_prefetch(t);
-                    __builtin_prefetch(t + 64);
-                }
-            if (MonoObject* waypoints = FieldAt<MonoObject*>(m, l.waypoints))
-                __builtin_prefetch(FieldAt<MonoObject*>(waypoints, l.listItems));
-        }
+    if (FieldAt<int32_t>(m, l.firstPass) > pass || FieldAt<MonoBoolean>(m, l.impulsePending))
+        return nullptr;
+    MonoObject* own = FieldAt<MonoObject*>(m, l.own);
+    if (!own)
+        return nullptr;
+    if (void* cached = ScriptingWrapperGetCachedPtr(own))
+    {
+        Object* object = static_cast<Object*>(cached);
+        if (object->GetCachedClassID() == Transform::kClassID)
+            return static_cast<Transform*>(object);
+    }
+    return ScriptingObjectTo<Transform>(own);
 }
 
-// Steps the first `count` motions, but none whose first pass comes after `pass` (-1: the
+// Steps the first `count` springs, but none whose first pass comes after `pass` (-1: the
 // Update pass under way), so that a motion switched on during a pass is first stepped in the
-// next, as its own Update would be; writes the indices
-// of those left to the managed step to `deferred` (at least `count` long) and answers how many
-// there are. `moving` is set when a stepped motion is still on its way.
-int32_t StepSprings(MonoArray* motions, int32_t count, float now, float frameStep, int32_t pass, MonoArray* deferred, MonoBoolean* moving)
+// next, as its own Update would be; writes the indices of those left to the managed step to
+// `deferred` (at least `count` long) and answers how many there are, or -1 (having stepped
+// none) when the springs are not laid out as the step expects. `moving` is set when a stepped
+// motion is still on its way.
+int32_t StepSprings(MonoArray* springs, int32_t count, float now, float frameStep, int32_t pass, MonoArray* deferred, MonoBoolean* moving)
 {
-    if (!motions || !deferred || count <= 0)
+    if (!springs || !deferred || count <= 0)
         return 0;
     if (pass < 0)
         pass = int32_t(GetBehaviourManager().GetPassCount());
-    if (uintptr_t(count) > mono_array_length(motions) || uintptr_t(count) > mono_array_length(deferred))
-        count = int32_t(std::min(mono_array_length(motions), mono_array_length(deferred)));
+    if (uintptr_t(count) > mono_array_length(springs) || uintptr_t(count) > mono_array_length(deferred))
+        count = int32_t(std::min(mono_array_length(springs), mono_array_length(deferred)));
     int32_t* late = mono_array_addr(deferred, int32_t, 0);
+    // An object's first word is its class's table, one per class and domain.
+    MonoVTable* table = *reinterpret_cast<MonoVTable**>(springs);
+    if (table != g_Layout.table)
+        ResolveLayout(springs, table);
+    const SpringLayout& l = g_Layout;
+    if (!l.valid)
+        return -1;
     int32_t lateCount = 0;
     bool anyMoving = false;
-    MonoObject** list = mono_array_addr(motions, MonoObject*, 0);
-    for (int32_t i = 0; i < count; ++i)
+    char* records = mono_array_addr_with_size(springs, l.size, 0);
+    const size_t size = size_t(l.size);
+    // In runs of springs: first each one's transform is found and its lines requested (the
+    // records are read in order and the lookups of a run overlap), then the run is stepped,
+    // with no call between its arithmetic but a parented transform's own.
+    constexpr int32_t kRun = 32;
+    Transform* moved[kRun];
+    for (int32_t first = 0; first < count; first += kRun)
     {
-        Prefetch(g_Layout, list, i, count);
-        MonoObject* m = list[i];
-        bool stepped = false;
-        if (m)
+        const int32_t n = std::min(kRun, count - first);
+        for (int32_t k = 0; k < n; ++k)
         {
-            // An object's first word is its class's table, one per class and domain.
-            MonoVTable* table = *reinterpret_cast<MonoVTable**>(m);
-            if (table != g_Layout.table)
-                ResolveLayout(mono_object_get_class(m), table);
-            if (g_Layout.valid && FieldAt<int32_t>(m, g_Layout.firstPass) > pass)
-                continue;
-            stepped = g_Layout.valid && StepSpring(g_Layout, m, now, frameStep, anyMoving);
+            Transform* t = TransformToStep(l, records + size_t(first + k) * size, pass);
+            moved[k] = t;
+            if (t)
+                for (size_t line = 0; line < sizeof(Transform); line += 64)
+                    __builtin_prefetch(reinterpret_cast<const char*>(t) + line);
         }
-        if (!stepped)
-            late[lateCount++] = i;
+        for (int32_t k = 0; k < n; ++k)
+        {
+            char* m = records + size_t(first + k) * size;
+            Transform* t = moved[k];
+            if (!t)
+            {
+                // Not yet due: left for the next pass, stepped by no one now.
+                if (FieldAt<int32_t>(m, l.firstPass) > pass)
+                    continue;
+            }
+            else if (StepSpring(l, m, t, now, frameStep, anyMoving))
+                continue;
+            late[lateCount++] = first + k;
+        }
     }
     if (moving)
         *moving = anyMoving;

@@ -392,9 +392,10 @@ void Mesh::WaitForPendingGpuUse()
     m_FencePending = 0;
 }
 
-void Mesh::SendMessageToUsers(const MessageIdentifier& message)
+void Mesh::SendMessageToUsers(const MessageIdentifier& message, uintptr_t extra)
 {
     MessageData data = MessageData::FromObject(this, kClassID);
+    data.extra = extra;
     for (MeshObjectUserNode* node = m_ObjectUsers.First(); node != m_ObjectUsers.End();)
     {
         MeshObjectUserNode* next = node->next;
@@ -404,7 +405,7 @@ void Mesh::SendMessageToUsers(const MessageIdentifier& message)
     }
 }
 
-void Mesh::SetChannelsDirty(uint32_t vertexChannelsChanged, bool indicesChanged)
+void Mesh::SetChannelsDirty(uint32_t vertexChannelsChanged, bool indicesChanged, bool boundsKept)
 {
     m_VerticesDirty |= vertexChannelsChanged != 0 ? 1 : 0;
     m_IndicesDirty |= indicesChanged ? 1 : 0;
@@ -413,7 +414,7 @@ void Mesh::SetChannelsDirty(uint32_t vertexChannelsChanged, bool indicesChanged)
         m_CollisionData.MarkDirty();
         m_CachedBonesAABB.clear();
     }
-    SendMessageToUsers(kDidModifyMesh);
+    SendMessageToUsers(kDidModifyMesh, boundsKept ? kMeshBoundsKept : 0);
 }
 
 void Mesh::ComputeSubMeshBounds(SubMesh& submesh) const
@@ -814,7 +815,8 @@ void Mesh::SetVertices(const Vector3f* positions, uint32_t count)
     }
     const auto it = m_VertexData.GetPositionCursor();
     CopyToStrided(it.pointer, it.stride, positions, sizeof(Vector3f), count);
-    SetChannelsDirty(vertexBit, false);
+    // The same number of vertices keeps the stored bounds (they are recalculated on request).
+    SetChannelsDirty(vertexBit, false, count == oldCount);
     if (count != oldCount)
         RecalculateBounds();
 }

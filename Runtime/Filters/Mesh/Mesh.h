@@ -43,6 +43,9 @@ enum
     kMeshIndicesWholeMeshRange = 0x10,
 };
 
+// The extra word of a kDidModifyMesh message: the change kept the mesh's bounds.
+constexpr uintptr_t kMeshBoundsKept = 1;
+
 class Mesh;
 
 // A component that wants the mesh's messages; linked into the mesh's object-user list.
@@ -110,8 +113,11 @@ public:
         m_GpuFence = fence;
         m_FencePending = 1;
     }
-    void SendMessageToUsers(const MessageIdentifier& message);
-    void SetChannelsDirty(uint32_t vertexChannelsChanged, bool indicesChanged);
+    // `extra` goes to the users with the message (kDidModifyMesh: kMeshBoundsKept or 0).
+    void SendMessageToUsers(const MessageIdentifier& message, uintptr_t extra = 0);
+    // `boundsKept`: the change leaves the mesh's bounds and its submeshes' as they were (the
+    // users are told so, and a renderer need not refresh its own).
+    void SetChannelsDirty(uint32_t vertexChannelsChanged, bool indicesChanged, bool boundsKept = false);
     void RecalculateBounds();
     void RecalculateBoundsInternal();
     void SetBounds(const AABB& aabb);
@@ -226,6 +232,20 @@ public:
     bool AreVerticesDirty() const { return m_VerticesDirty != 0; }
     bool AreIndicesDirty() const { return m_IndicesDirty != 0; }
     List<MeshObjectUserNode>& GetObjectUsers() { return m_ObjectUsers; }
+    // Asks for the mesh's own lines that a vertex write (SetVertices and its message to the
+    // users) reads and writes, for a caller about to write many meshes: the vertices
+    // themselves are one link further.
+    void PrefetchForVertexWrite() const
+    {
+        const char* header = reinterpret_cast<const char*>(this);
+        const char* data = reinterpret_cast<const char*>(&m_VertexData);
+        __builtin_prefetch(header);
+        for (const char* line = data; line <= reinterpret_cast<const char*>(&m_IndicesDirty); line += 64)
+            __builtin_prefetch(line);
+        __builtin_prefetch(&m_CachedBonesAABB);
+        __builtin_prefetch(&m_CollisionData);
+        __builtin_prefetch(&m_ObjectUsers);
+    }
     List<MeshUserNode>& GetMeshUsers() { return m_MeshUsers; }
     const MeshCollisionData& GetCollisionData() const { return m_CollisionData; }
     MeshCollisionData& GetCollisionData() { return m_CollisionData; }
@@ -251,6 +271,10 @@ private:
     bool m_IsReadable = true;
     bool m_KeepVertices = false;
     bool m_KeepIndices = false;
+    // Next to the vertex data's header: a vertex write reads and sets them with it.
+    uint8_t m_FencePending = 0;
+    uint8_t m_VerticesDirty = 1;
+    uint8_t m_IndicesDirty = 1;
     uint32_t m_SmallMeshID = 0;
     int32_t m_MeshUsageFlags = 0;
     dynamic_array<uint8_t> m_IndexBuffer{kMemVertexData};
@@ -269,12 +293,9 @@ private:
     List<MeshObjectUserNode> m_ObjectUsers;
     List<MeshUserNode> m_MeshUsers;
     uint32_t m_GpuFence = 0;
-    uint8_t m_FencePending = 0;
     int m_OwnerInstanceID = 0;
     VBO* m_VBO = nullptr;
     uint32_t m_UploadedChannels = 0;
-    uint8_t m_VerticesDirty = 1;
-    uint8_t m_IndicesDirty = 1;
     uint8_t m_DynamicHint = 0;
     uint8_t m_ColorsInDeviceOrder = 0;
     const char* m_StoredFormViolation = nullptr; // set while a read runs

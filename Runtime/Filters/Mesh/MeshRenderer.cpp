@@ -126,11 +126,12 @@ void MeshRenderer::TransformChanged(int changeMask)
     BoundsChanged();
 }
 
-void MeshRenderer::DidModifyMesh()
+void MeshRenderer::DidModifyMesh(bool boundsKept)
 {
     m_MeshWasModified = true;
     m_ScaledMeshDirty = true;
-    BoundsChanged();
+    if (!boundsKept)
+        BoundsChanged();
 }
 
 Mesh* MeshRenderer::GetRenderMesh()
@@ -502,7 +503,10 @@ namespace
 void OnDidAddComponent(Object* receiver, int, MessageData&) { static_cast<MeshFilter*>(receiver)->AssignMeshToRenderer(); }
 void OnTransformChanged(Object* receiver, int, MessageData& data) { static_cast<MeshRenderer*>(receiver)->TransformChanged(int(data.GetInt())); }
 void OnDidModifyMeshBounds(Object* receiver, int, MessageData&) { static_cast<MeshRenderer*>(receiver)->DidModifyMeshBounds(); }
-void OnDidModifyMesh(Object* receiver, int, MessageData&) { static_cast<MeshRenderer*>(receiver)->DidModifyMesh(); }
+void OnDidModifyMesh(Object* receiver, int, MessageData& data)
+{
+    static_cast<MeshRenderer*>(receiver)->DidModifyMesh((data.extra & kMeshBoundsKept) != 0);
+}
 void OnDidModifyMeshDelete(Object* receiver, int, MessageData&) { static_cast<MeshRenderer*>(receiver)->DidDeleteMesh(); }
 
 void SetSharedMeshHook(Quarn::Component& filter, Object* mesh)

@@ -64,7 +64,8 @@ public:
     // Message effects.
     void TransformChanged(int changeMask);
     void DidModifyMeshBounds() { BoundsChanged(); }
-    void DidModifyMesh();
+    // `boundsKept`: the mesh's bounds are as they were, and so are the renderer's.
+    void DidModifyMesh(bool boundsKept = false);
     void DidDeleteMesh() { m_CachedMesh = nullptr; }
 
 private:

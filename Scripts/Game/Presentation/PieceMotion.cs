@@ -34,52 +34,93 @@ public class PieceMotion : MonoBehaviour
     // Set by every moving piece on every frame; cleared only by the board.
     public static bool anyPieceMoving;
 
-    public float stiffness = 125.0f;
-    public float damping = 9.0f;
-    public float speedFactor = 1.0f;
-    public bool resetFactorWhenSettled = true;
-    public float maxTimeStep = 0.05f;
+    // What a frame's step reads and writes, kept for every enabled motion in one array (the
+    // motions' pass steps them in bulk, natively, in array order) and for a motion switched off
+    // in one of its own. The public members below read and write it.
+    struct Spring
+    {
+        public Vector3 target, direction, velocity;
+        public float stiffness, damping, speedFactor, maxTimeStep;
+        public float startTime, impulseTime, lastArrivalTime;
+        // The first Update pass that steps this motion: the one after it was switched on.
+        public int firstPass;
+        // The waypoint queue's length and whether its head is lifted, kept with every change
+        // to the queue (all made here).
+        public int queued;
+        public bool headLifted, impulsePending, settled, bounced, resetFactorWhenSettled;
+        // The object's transform, fetched once: every moving frame reads and writes it.
+        public Transform own;
+    }
+
+    public float stiffness { get { return store[at].stiffness; } set { store[at].stiffness = value; } }
+    public float damping { get { return store[at].damping; } set { store[at].damping = value; } }
+    public float speedFactor { get { return store[at].speedFactor; } set { store[at].speedFactor = value; } }
+    public bool resetFactorWhenSettled { get { return store[at].resetFactorWhenSettled; } set { store[at].resetFactorWhenSettled = value; } }
+    public float maxTimeStep { get { return store[at].maxTimeStep; } set { store[at].maxTimeStep = value; } }
     public float maxImpulseSpeed = 1.75f;
 
-    // Pending waypoints in arrival order; the head (index 0) is the one being approached.
+    // Pending waypoints in arrival order; the head (index 0) is the one being approached. Read
+    // it freely; it is changed only by the motion's own methods.
     public readonly List<Waypoint> waypoints = new List<Waypoint>(8);
-    public Vector3 target;
-    public Vector3 direction = new Vector3(0.0f, -1.0f, 0.0f);
-    public Vector3 velocity;
-    public float startTime;
+    public Vector3 target { get { return store[at].target; } set { store[at].target = value; } }
+    public Vector3 direction { get { return store[at].direction; } set { store[at].direction = value; } }
+    public Vector3 velocity { get { return store[at].velocity; } set { store[at].velocity = value; } }
+    public float startTime { get { return store[at].startTime; } set { store[at].startTime = value; } }
     public Vector3 impulse;
-    public float impulseTime = -1.0f;
-    public bool impulsePending;
-    public float lastArrivalTime;
+    public float impulseTime { get { return store[at].impulseTime; } set { store[at].impulseTime = value; } }
+    public bool impulsePending { get { return store[at].impulsePending; } set { store[at].impulsePending = value; } }
+    public float lastArrivalTime { get { return store[at].lastArrivalTime; } set { store[at].lastArrivalTime = value; } }
     public bool moveRequested;
-    public bool settled;
-    public bool bounced;
+    public bool settled { get { return store[at].settled; } set { store[at].settled = value; } }
+    public bool bounced { get { return store[at].bounced; } set { store[at].bounced = value; } }
 
-    // The object's transform, fetched once: every moving frame reads and writes it.
-    Transform own;
-
-    // The enabled motions, in no order; `slot` is this one's place among them (-1 when off).
+    // The enabled motions' springs (`springs`, the first `activeCount`) and their motions
+    // (`active`): a motion switched on moves its spring to the end of them, one switched off
+    // takes it back to its own record (`detached`) and the last enabled one fills the gap.
+    // `store` and `at` are where this motion's spring is now.
+    static Spring[] springs = new Spring[96];
     static PieceMotion[] active = new PieceMotion[96];
     static int activeCount;
     static int[] deferred = new int[96];
     static PieceMotion[] deferredMotions = new PieceMotion[96];
     static PieceMotionPass pass;
     static bool nativeStep = true;
-    int slot = -1;
-    // The first Update pass that steps this motion: the one after it was switched on (read by
-    // the native step).
-#pragma warning disable 414
-    int firstPass;
-#pragma warning restore 414
+    readonly Spring[] detached = NewSpring();
+    Spring[] store;
+    int at;
+    bool listed;
+
+    static Spring[] NewSpring()
+    {
+        Spring[] s = new Spring[1];
+        s[0].stiffness = 125.0f;
+        s[0].damping = 9.0f;
+        s[0].speedFactor = 1.0f;
+        s[0].resetFactorWhenSettled = true;
+        s[0].maxTimeStep = 0.05f;
+        s[0].direction = new Vector3(0.0f, -1.0f, 0.0f);
+        s[0].impulseTime = -1.0f;
+        return s;
+    }
+
+    PieceMotion() { store = detached; }
 
     Transform Own
     {
         get
         {
-            if (own == null)
-                own = transform;
-            return own;
+            if (store[at].own == null)
+                store[at].own = transform;
+            return store[at].own;
         }
+    }
+
+    // The queue's length and head, as the spring's record keeps them.
+    void QueueChanged()
+    {
+        int n = waypoints.Count;
+        store[at].queued = n;
+        store[at].headLifted = n > 0 && waypoints[0].lifted;
     }
 
     void Start()
@@ -92,17 +133,25 @@ public class PieceMotion : MonoBehaviour
 
     void OnEnable()
     {
-        if (slot >= 0)
+        if (listed)
             return;
         if (activeCount == active.Length)
         {
-            Array.Resize(ref active, active.Length * 2);
-            deferred = new int[active.Length];
-            deferredMotions = new PieceMotion[active.Length];
+            int size = active.Length * 2;
+            Array.Resize(ref active, size);
+            Array.Resize(ref springs, size);
+            deferred = new int[size];
+            deferredMotions = new PieceMotion[size];
+            for (int i = 0; i < activeCount; i++)
+                active[i].store = springs;
         }
-        slot = activeCount++;
+        int slot = activeCount++;
+        springs[slot] = detached[0];
         active[slot] = this;
-        firstPass = NextPass();
+        store = springs;
+        at = slot;
+        listed = true;
+        springs[slot].firstPass = NextPass();
         if (pass == null)
             pass = new GameObject("Piece motions").AddComponent<PieceMotionPass>();
         else if (!pass.enabled)
@@ -111,18 +160,27 @@ public class PieceMotion : MonoBehaviour
 
     void OnDisable()
     {
-        if (slot < 0)
+        if (!listed)
             return;
-        PieceMotion last = active[--activeCount];
-        active[slot] = last;
-        last.slot = slot;
-        active[activeCount] = null;
-        slot = -1;
+        int slot = at, last = --activeCount;
+        detached[0] = springs[slot];
+        if (slot != last)
+        {
+            PieceMotion moved = active[last];
+            springs[slot] = springs[last];
+            active[slot] = moved;
+            moved.at = slot;
+        }
+        springs[last] = new Spring();
+        active[last] = null;
+        store = detached;
+        at = 0;
+        listed = false;
         if (activeCount == 0 && pass != null)
             pass.enabled = false;
     }
 
-    // Whether the host has the native step (else every motion is stepped by `Step`).
+    // Whether the host steps the springs natively (else every motion is stepped by `Step`).
     public static bool nativeStepping { get { return nativeStep; } }
 
     static int NextPass()
@@ -156,6 +214,9 @@ public class PieceMotion : MonoBehaviour
             try
             {
                 late = NativeStep(n, now, frameStep, pass, out moving);
+                // Below zero: the host's step does not know these springs' layout.
+                if (late < 0)
+                    nativeStep = false;
             }
             catch (MissingMethodException)
             {
@@ -163,8 +224,11 @@ public class PieceMotion : MonoBehaviour
             }
         }
         if (!nativeStep)
+        {
+            late = n;
             for (int i = 0; i < n; i++)
                 deferred[i] = i;
+        }
         if (moving)
             anyPieceMoving = true;
         // Stepping may switch a motion off, which moves others in the list: take them first.
@@ -181,15 +245,16 @@ public class PieceMotion : MonoBehaviour
     [MethodImpl(MethodImplOptions.NoInlining)]
     static int NativeStep(int n, float now, float frameStep, int pass, out bool moving)
     {
-        return StepSprings(active, n, now, frameStep, pass, deferred, out moving);
+        return StepSprings(springs, n, now, frameStep, pass, deferred, out moving);
     }
 
-    // Steps the first `count` motions whose first pass is not after `pass` (-1: the Update pass
+    // Steps the first `count` springs whose first pass is not after `pass` (-1: the Update pass
     // under way) as `StepSpring` does, except those arriving at a waypoint, coming to rest, with
     // a kick pending or without a transform: their indices go to `late`, and the answer is how
-    // many. `moving` tells whether a stepped one is still on its way.
+    // many (-1, having stepped none, where the springs are not laid out as it expects).
+    // `moving` tells whether a stepped one is still on its way.
     [MethodImpl(MethodImplOptions.InternalCall)]
-    static extern int StepSprings(PieceMotion[] motions, int count, float now, float frameStep, int pass, int[] late, out bool moving);
+    static extern int StepSprings(Spring[] springs, int count, float now, float frameStep, int pass, int[] late, out bool moving);
 
     // How many Update passes the engine has begun.
     [MethodImpl(MethodImplOptions.InternalCall)]
@@ -220,6 +285,7 @@ public class PieceMotion : MonoBehaviour
                 transform.position = position;
         }
         waypoints.Add(new Waypoint(position, lifted));
+        QueueChanged();
         enabled = true;
     }
 
@@ -232,6 +298,7 @@ public class PieceMotion : MonoBehaviour
             return;
         for (int i = 0; i < other.waypoints.Count; i++)
             waypoints.Add(other.waypoints[i]);
+        QueueChanged();
         BeginNextSegment(transform.position);
         moveRequested = true;
         enabled = true;
@@ -257,12 +324,17 @@ public class PieceMotion : MonoBehaviour
     public void SnapTo(float x, float y, float z)
     {
         waypoints.Clear();
+        QueueChanged();
         transform.position = new Vector3(x, y, z);
         Halt();
     }
 
     // Drops the queue only: the spring keeps pulling towards the current target.
-    public void StopAll() { waypoints.Clear(); }
+    public void StopAll()
+    {
+        waypoints.Clear();
+        QueueChanged();
+    }
 
     public void Noop(float amount) {}
 
@@ -272,6 +344,7 @@ public class PieceMotion : MonoBehaviour
         direction = new Vector3(0.0f, -1.0f, 0.0f);
         bounced = false;
         waypoints.Clear();
+        QueueChanged();
         enabled = false;
     }
 
@@ -280,14 +353,15 @@ public class PieceMotion : MonoBehaviour
         if (waypoints.Count == 0)
             return position;
         Waypoint head = waypoints[0];
-        target = head.position;
-        direction = Unit(target - transform.position);
+        Vector3 to = head.position;
+        direction = Unit(to - transform.position);
         if (head.lifted)
         {
-            target.z -= 0.25f;
-            target.y += 0.02f;
+            to.z -= 0.25f;
+            to.y += 0.02f;
             position.z -= 0.25f;
         }
+        target = to;
         return position;
     }
 
@@ -309,7 +383,9 @@ public class PieceMotion : MonoBehaviour
     public void StepSpring(float now, float frameStep)
     {
         double dt = frameStep < 0.0f ? 0.0f : frameStep > maxTimeStep ? maxTimeStep : frameStep;
-        Transform t = (object)own != null ? own : Own;
+        Transform t = store[at].own;
+        if ((object)t == null)
+            t = Own;
         Vector3 p = t.position;
         Vector3 to = target;
         double px = p.x, py = p.y, pz = p.z;
@@ -355,6 +431,7 @@ public class PieceMotion : MonoBehaviour
             if (reached && queued > 0)
             {
                 waypoints.RemoveAt(0);
+                QueueChanged();
                 queued--;
                 lastArrivalTime = now;
                 p = BeginNextSegment(new Vector3((float)px, (float)py, (float)pz));

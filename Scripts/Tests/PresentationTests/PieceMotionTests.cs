@@ -307,6 +307,54 @@ namespace QuarnTests
                 QuarnEngine.Object.Destroy(m.transform.root.gameObject);
         }
 
+        // The enabled motions' springs share one array, which grows, and a motion switched off
+        // hands its place to another: through all of it each motion keeps its own spring, and
+        // the frame pass steps what each was last given.
+        [Test]
+        public static void EachMotionKeepsItsOwnSpringAsOthersComeAndGo()
+        {
+            const int count = 200;
+            PieceMotion[] m = new PieceMotion[count];
+            for (int i = 0; i < count; i++)
+            {
+                m[i] = Piece(new Vector3(i * 0.01f, 0, 0));
+                m[i].stiffness = 100.0f + i;
+            }
+            // Given after the array has grown, which every earlier motion must see.
+            for (int i = 0; i < count; i++)
+            {
+                m[i].target = new Vector3(i * 0.01f, -1000.0f, 0);
+                m[i].speedFactor = 1.0f + i * 0.01f;
+            }
+            for (int i = 0; i < count; i += 3)
+                m[i].enabled = false;
+            for (int i = 0; i < count; i += 6)
+                m[i].enabled = true;
+            m[count - 1].maxTimeStep = 0.01f; // given while another has taken its first place
+            PieceMotion.StepAll(Time.time + 1.0f, Dt);
+            for (int i = 0; i < count; i++)
+            {
+                string at = "motion " + i;
+                bool on = i % 3 != 0 || i % 6 == 0;
+                Assert.AreEqual(on, m[i].enabled, at + ": switched on");
+                Assert.AreEqual(100.0f + i, m[i].stiffness, at + ": stiffness");
+                Assert.AreEqual(1.0f + i * 0.01f, m[i].speedFactor, at + ": factor");
+                Assert.AreEqual(new Vector3(i * 0.01f, -1000.0f, 0), m[i].target, at + ": target");
+                Assert.AreEqual(i * 0.01f, m[i].transform.position.x, at + ": x");
+                if (on)
+                    Assert.IsTrue(m[i].transform.position.y < 0 && m[i].velocity.y < 0, at + ": falls");
+                else
+                    Assert.AreEqual(0.0f, m[i].transform.position.y, at + ": stays, switched off");
+            }
+            // The last one took its first step over its own limit: its capped pull of 0.1 over 0.01 s.
+            float factor = 1.0f + (count - 1) * 0.01f;
+            float pull = 0.1f * (100.0f + count - 1) * (2.0f * factor + 1.0f) / 3.0f;
+            Assert.AreNear(-pull * 0.01f, m[count - 1].velocity.y, 1e-4f, "the last one's own step limit");
+            Assert.IsTrue(PieceMotion.nativeStepping, "stepped natively");
+            foreach (PieceMotion p in m)
+                QuarnEngine.Object.Destroy(p.gameObject);
+        }
+
         // A piece sent off during an Update pass, before the motions' turn, first moves in the
         // next frame, as it would if it were stepped by an Update of its own.
         [Test]

@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Filters/Mesh/GameObjectBounds.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/Mesh/Primitives.h"
@@ -16,6 +17,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 using namespace meshtest;
 
@@ -102,6 +104,53 @@ TEST(MeshRenderer, NonUniformScaleDrawsOneScaledCopy)
     s.transform->SetLocalScale(Vector3f(1, 1, 1));
     EXPECT_EQ(s.renderer->GetRenderMesh(), quad.get());
     EXPECT_FALSE(s.renderer->HasScaledMesh());
+}
+
+// The scene's bounds of a drawn mesh follow every edit that changes the mesh's bounds; a
+// vertex edit that keeps them (the same number of vertices: bounds are recalculated only on
+// request) queues no refresh.
+TEST(MeshRenderer, TheScenesBoundsFollowTheMeshAndAVertexEditThatKeepsThemQueuesNoRefresh)
+{
+    const bool ownScene = !GetRendererScenePtr();
+    if (ownScene)
+        CreateRendererScene();
+    MeshPtr quad = NewQuad();
+    Shown s;
+    Show(s, quad.get());
+    Renderer::ProcessUpdateList();
+    const SceneHandle handle = s.renderer->GetSceneHandle();
+    ASSERT_NE(handle, -1);
+    RendererScene& scene = GetRendererScene();
+    const Vector3f moved[4] = {{0, 0, 0}, {0, 3, 0}, {2, 3, 0}, {2, 0, 0}};
+    const Vector3f six[6] = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}, {5, 5, 0}, {6, 7, 0}};
+    const uint32_t triangle[3] = {0, 4, 5};
+    struct Case
+    {
+        const char* name;
+        std::function<void()> edit;
+        bool refreshed;
+    };
+    const Case cases[] = {
+        {"the same number of vertices, moved", [&] { quad->SetVertices(moved, 4); }, false},
+        {"their bounds recalculated", [&] { quad->RecalculateBounds(); }, true},
+        {"bounds set", [&] { quad->SetBounds(AABB(Vector3f(9, 9, 0), Vector3f(1, 1, 1))); }, true},
+        {"more vertices", [&] { quad->SetVertices(six, 6); }, true},
+        {"new triangles", [&] { quad->SetIndices(triangle, 3, 0, kTopologyTriangles); }, true},
+    };
+    for (const Case& c : cases)
+    {
+        scene.UpdateDirtyRenderers();
+        c.edit();
+        EXPECT_EQ(scene.GetNode(handle).dirty != 0, c.refreshed) << c.name;
+        scene.UpdateDirtyRenderers();
+        EXPECT_EQ(scene.GetBounds()[handle], quad->GetBounds()) << c.name;
+    }
+    if (ownScene)
+    {
+        DestroyGameObjectHierarchy(*s.go);
+        s.go = nullptr;
+        DestroyRendererScene();
+    }
 }
 
 TEST(MeshRenderer, StaticallyBatchedRenderersNeverGetAScaledCopy)
