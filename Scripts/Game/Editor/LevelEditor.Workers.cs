@@ -21,9 +21,14 @@ public partial class LevelEditor
 {
     public bool useWorkers = true;
     public int maxWorkers;
-    // Results booked per 1/60 s since the last booking frame (a frame of the paced series
-    // books a few sixtieths' worth, so pacing never slows the booking down).
+    // Results booked per 1/60 s (a frame of the paced series books a few sixtieths' worth, so
+    // pacing never slows the booking down).
     public int runsBookedPerFrame = 64;
+    // The runs the booking may take now: runsBookedPerFrame per 1/60 s since the series began,
+    // less those booked, and at most a second's worth. Results the seed order holds back (a
+    // later block's, while an earlier block's are still coming) keep their share, so they are
+    // booked as soon as their turn comes, not at the pace of the frames after the last worker.
+    double bookingAllowance;
     // While workers compute, this process draws a frame at most this often (seconds): every
     // frame the software renderer draws takes CPU time from the workers, and the progress
     // dialog needs no more. A worker whose output ends wakes the frame at once.
@@ -244,6 +249,7 @@ public partial class LevelEditor
         }
         workers = started.ToArray();
         lastBookingAt = WallTime();
+        bookingAllowance = 0.0;
         return true;
     }
 
@@ -530,7 +536,8 @@ public partial class LevelEditor
 
         public void Feed(byte[] bytes, int count, List<string> lines)
         {
-            for (int i = 0; i < count; i++)
+            int i = 0;
+            while (i < count)
             {
                 byte b = bytes[i];
                 if (b == (byte)'\n' || b == (byte)'\r')
@@ -538,14 +545,28 @@ public partial class LevelEditor
                     if (!(b == (byte)'\n' && afterReturn && seen == 0))
                         EndLine(lines);
                     afterReturn = b == (byte)'\r';
+                    i++;
                     continue;
                 }
                 afterReturn = false;
-                if (matching && seen < prefix.Length && b != prefix[seen])
+                if (!matching)
+                {
+                    // The rest of a line that is no result (most of the output: the moves) is
+                    // only run over to its end.
+                    int start = i;
+                    while (i < count && (b = bytes[i]) != (byte)'\n' && b != (byte)'\r')
+                        i++;
+                    seen += i - start;
+                    continue;
+                }
+                if (seen < prefix.Length && b != prefix[seen])
+                {
                     matching = false;
-                if (matching)
-                    kept.WriteByte(b);
+                    continue;
+                }
+                kept.WriteByte(b);
                 seen++;
+                i++;
             }
         }
 
@@ -596,7 +617,8 @@ public partial class LevelEditor
             SignalWorkers();
     }
 
-    // Books the workers' results in seed order, at most runsBookedPerFrame a frame.
+    // Books the workers' results in seed order, as many as the booking allowance holds (at
+    // least runsBookedPerFrame a frame, at most a second's worth).
     public void PumpWorkers()
     {
         if (workers == null)
@@ -604,12 +626,21 @@ public partial class LevelEditor
         PaceWorkerFrame();
         RebalanceWorkers();
         double now = WallTime();
-        int budget = runsBookedPerFrame * Math.Max(1, Math.Min(60, (int)((now - lastBookingAt) * 60.0)));
+        int perFrame = Math.Max(1, runsBookedPerFrame);
+        bookingAllowance = Math.Min(60.0 * perFrame, bookingAllowance + (now - lastBookingAt) * 60.0 * perFrame);
         lastBookingAt = now;
-        for (int i = 0; i < workers.Length && budget > 0 && workers != null; i++)
+        int budget = Math.Max(perFrame, (int)bookingAllowance);
+        bookingAllowance = Math.Max(0.0, bookingAllowance - BookWorkerResults(budget));
+    }
+
+    // Books up to `budget` results in seed order; the count booked.
+    int BookWorkerResults(int budget)
+    {
+        int booked = 0;
+        for (int i = 0; i < workers.Length && booked < budget && workers != null; i++)
         {
             Worker w = workers[i];
-            while (w.booked < w.runs && budget > 0)
+            while (w.booked < w.runs && booked < budget)
             {
                 int[] r = null;
                 string failure;
@@ -625,17 +656,18 @@ public partial class LevelEditor
                 {
                     if (failure != null || done)
                         FailWorkers(w, failure ?? "ended after " + w.booked + " of its " + w.runs + " runs");
-                    return;
+                    return booked;
                 }
                 w.booked++;
-                budget--;
+                booked++;
                 RecordWorkerRun(r[0], r[1], r[2], r[3]);
                 if (workers == null)
-                    return;
+                    return booked;
             }
             if (w.booked < w.runs)
-                return;
+                return booked;
         }
+        return booked;
     }
 
     void FailWorkers(Worker w, string why)

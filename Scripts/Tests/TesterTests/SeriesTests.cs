@@ -96,11 +96,15 @@ namespace QuarnTests.Tester
             }
         }
 
-        // Stops or resumes a process (SIGSTOP, SIGCONT): a worker on a core that something else holds.
+        // Stops or resumes a process (SIGSTOP, SIGCONT): a worker on a core that something else
+        // holds. Sent by the system call itself, at once: a worker must not get to its first
+        // results while a helper process starts.
+        [System.Runtime.InteropServices.DllImport("__Internal", EntryPoint = "kill")]
+        static extern int SendSignal(int pid, int signal);
+
         static void Signal(int pid, string signal)
         {
-            using (Process kill = Process.Start("/bin/kill", "-" + signal + " " + pid))
-                kill.WaitForExit();
+            Assert.AreEqual(0, SendSignal(pid, signal == "STOP" ? 19 : 18), "SIG" + signal + " sent to " + pid);
         }
 
         // A worker held back from its start: the other one's block ends first and hands the held
@@ -147,6 +151,64 @@ namespace QuarnTests.Tester
             finally
             {
                 e.minSplitRuns = 32;
+                e.runCount = 6;
+                e.runsBookedPerFrame = 8;
+            }
+        }
+
+        static bool AllReceived(LevelEditor.Worker[] all)
+        {
+            foreach (LevelEditor.Worker w in all)
+                lock (w.results)
+                    if (w.received < w.runs)
+                        return false;
+            return true;
+        }
+
+        // The first worker held back while the later blocks end: the frames that wait for it book
+        // nothing (seed order), and once its results are in, the whole backlog is booked within a
+        // frame or two from the allowance those frames kept, not a few runs a frame.
+        [Test]
+        public static IEnumerator ResultsTheSeedOrderHeldBackAreBookedOnceTheirTurnComes()
+        {
+            IEnumerator ready = Ready();
+            while (ready.MoveNext())
+                yield return ready.Current;
+            LevelEditor e = EditorScene.editor;
+            e.runCount = 45;
+            e.runsBookedPerFrame = 2;
+            e.useWorkers = true;
+            e.maxWorkers = 3;
+            e.splitBlocks = false;
+            try
+            {
+                e.StartTestRuns();
+                e.CancelInvoke();
+                e.StartFirstRun();
+                Assert.IsTrue(e.workers != null && e.workers.Length == 3, "three workers started");
+                LevelEditor.Worker[] all = e.workers;
+                Signal(all[0].pid, "STOP");
+                Stopwatch held = Stopwatch.StartNew();
+                for (int i = 0; i < 600 && !(AllReceived(new[] { all[1], all[2] }) && held.Elapsed.TotalSeconds > 0.5); i++)
+                    yield return null;
+                Assert.AreEqual(0, e.runsDone, "nothing booked ahead of the held first block");
+                Signal(all[0].pid, "CONT");
+                for (int i = 0; i < 600 && !AllReceived(all) && e.workerNotice == null; i++)
+                    yield return null;
+                int frames = 0;
+                for (; frames < 100 && e.runsDone < e.seriesRunCount && e.workerNotice == null; frames++)
+                    yield return null;
+                Assert.IsTrue(e.workerNotice == null && e.runsDone == 45, "the series ended: " + e.runsDone + " " + e.workerNotice);
+                Assert.IsTrue(frames <= 2, "the backlog of " + (45 - 15) + " booked in " + frames + " frames");
+                Assert.AreEqual(45, e.recordedRuns, "every run recorded");
+                for (int i = 1; i < e.recordedRuns; i++)
+                    Assert.IsTrue(e.runSeeds[i] == i, "the seeds in order: " + Join(e.runSeeds));
+                e.CancelInvoke();
+                e.ReturnToEditing();
+            }
+            finally
+            {
+                e.splitBlocks = true;
                 e.runCount = 6;
                 e.runsBookedPerFrame = 8;
             }
