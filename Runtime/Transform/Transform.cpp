@@ -163,10 +163,8 @@ void Transform::SendTransformChanged(int mask)
             child->SendTransformChanged(mask | kPositionChanged);
 }
 
-void Transform::InvalidateCachedMatrixRecursive()
+void Transform::InvalidateChildrenMatrices()
 {
-    m_CachedMatrixValid = 0;
-    m_HasChanged = 1;
     for (size_t i = 0; i < m_Children.size(); ++i)
         if (Transform* child = m_Children[i].Resolve())
             child->InvalidateCachedMatrixRecursive();

@@ -127,7 +127,15 @@ public:
 
     // Notification.
     void SendTransformChanged(int mask);
-    void InvalidateCachedMatrixRecursive();
+    // Marks the cached matrices of this transform and of every transform under it stale (in
+    // line for the usual leaf).
+    void InvalidateCachedMatrixRecursive()
+    {
+        m_CachedMatrixValid = 0;
+        m_HasChanged = 1;
+        if (m_Children.size() != 0)
+            InvalidateChildrenMatrices();
+    }
     void BroadcastMessageAny(const MessageIdentifier& message, MessageData& data);
 
     bool GetChangedFlag() const { return m_HasChanged != 0; }
@@ -143,6 +151,7 @@ public:
 
 private:
     void UpdateScaleKind();
+    void InvalidateChildrenMatrices();
     int CombineTransformType(int bits) const;
     int CalculateTransformMatrixDeep();
 
@@ -155,8 +164,9 @@ private:
     uint8_t m_HasChanged = 0;
     uint8_t m_InternalTransformType = 0;
     uint8_t m_HasChangeListeners = 0;
-    TransformComList m_Children{kMemDynamicArray};
+    // Beside the flags: moving a transform reads both.
     PPtr<Transform> m_Father;
+    TransformComList m_Children{kMemDynamicArray};
 };
 
 // Transform of an active game object found by a path from the root objects, or null.
