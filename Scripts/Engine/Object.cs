@@ -36,20 +36,22 @@ namespace QuarnEngine
             // (the engine clears the pointer when its object goes), so it differs from a null
             // reference and equals another live wrapper exactly when their ids are equal.
             // Only a wrapper without its pointer needs the engine to look its id up.
+            // The pointers are tested with ==, which the JIT inlines: the runtime's != of two
+            // pointers is a call (its body is just over the JIT's inlining limit).
             bool lhsNull = (object)lhs == null, rhsNull = (object)rhs == null;
             if (lhsNull)
             {
                 if (rhsNull)
                     return true;
-                if (rhs.m_CachedPtr != IntPtr.Zero)
+                if (!(rhs.m_CachedPtr == IntPtr.Zero))
                     return false;
             }
             else if (rhsNull)
             {
-                if (lhs.m_CachedPtr != IntPtr.Zero)
+                if (!(lhs.m_CachedPtr == IntPtr.Zero))
                     return false;
             }
-            else if (lhs.m_CachedPtr != IntPtr.Zero && rhs.m_CachedPtr != IntPtr.Zero)
+            else if (!(lhs.m_CachedPtr == IntPtr.Zero) && !(rhs.m_CachedPtr == IntPtr.Zero))
                 return lhs.m_InstanceID == rhs.m_InstanceID;
             return CompareBaseObjectsInternal(lhs, rhs);
         }

@@ -107,7 +107,8 @@ public partial class Match3
 
     // NoteBoard, and with clearRunMarks the clean-up action of that name on every piece. Notes
     // of an unchanged board are kept; notes of the same grid copy are taken anew only where
-    // the piece or the cell changed since they were taken.
+    // the piece or the cell changed since they were taken: a change counted after the notes
+    // has a count past theirs (the difference, taken as it wraps, is positive).
     void NoteBoard(bool clearRunMarks)
     {
         Piece[] flatPieces = FlatPieces();
@@ -121,11 +122,8 @@ public partial class Match3
                 ClearEveryPiece(PieceMarks.Run);
             return;
         }
-        if (sameCopy)
-        {
-            NoteChanged(clearRunMarks);
-            return;
-        }
+        bool all = !sameCopy;
+        int since = notedAt;
         notedFrom = flatPieces;
         notedAt = boardChanges;
         if (noteColours == null || noteColours.Length != size || noteStride != stride)
@@ -152,36 +150,8 @@ public partial class Match3
                     piece.specialPlaced = false;
                     piece.nextToMatch = false;
                 }
-                NoteAt(j, piece, flatCells[i]);
-            }
-        }
-    }
-
-    // NoteBoard on notes of the current grid copy: every position whose piece or cell changed
-    // since the notes were taken is noted anew. A change counted after the notes has a count
-    // past theirs (the difference, taken as it wraps, is positive).
-    void NoteChanged(bool clearRunMarks)
-    {
-        Piece[] flatPieces = this.flatPieces;
-        Cell[] flatCells = this.flatCells;
-        int w = width, h = height, since = notedAt;
-        notedAt = boardChanges;
-        for (int y = 0; y < h; y++)
-        {
-            int i = y * w, j = NoteIndex(0, y);
-            for (int x = 0; x < w; x++, i++, j++)
-            {
-                Piece piece = flatPieces[i];
-                if (clearRunMarks)
-                {
-                    piece.inRowRun = false;
-                    piece.inColumnRun = false;
-                    piece.atCrossing = false;
-                    piece.specialPlaced = false;
-                    piece.nextToMatch = false;
-                }
                 Cell cell = flatCells[i];
-                if (piece.changedAt - since > 0 || cell.changedAt - since > 0)
+                if (all || piece.changedAt - since > 0 || cell.changedAt - since > 0)
                     NoteAt(j, piece, cell);
             }
         }
@@ -209,6 +179,7 @@ public partial class Match3
     }
 
     // Whether the notes are those of the board as it is now.
+    [MethodImpl(inlined)]
     bool NotesCurrent()
     {
         return notedFrom != null && notedFrom == flatPieces && notedAt == boardChanges && flatPiecesFrom == pieces

@@ -380,25 +380,36 @@ public partial class Match3
         if (KeepsHitsToItself(piece.kind) || HasCellOverlay(p))
             return;
         float d = piece.clearDelay + 0.05f;
-        for (int i = 0; i < 4; i++)
+        // Left, above, right, below, through the grid's copy (see MarkNeighbours), each piece
+        // read when its turn comes.
+        int x = p.x, y = p.y;
+        if (x > 0)
+            HitNeighbour(x - 1, y, d);
+        if (y + 1 < height)
+            HitNeighbour(x, y + 1, d);
+        if (x + 1 < width)
+            HitNeighbour(x + 1, y, d);
+        if (y > 0)
+            HitNeighbour(x, y - 1, d);
+    }
+
+    // HitNeighbours at one neighbour on the board: marked next to a match, and a blocker
+    // whose clear delay is under d hit with that delay.
+    void HitNeighbour(int x, int y, float d)
+    {
+        Piece neighbour = FlatPieces()[x + y * width];
+        neighbour.nextToMatch = true;
+        if (neighbour.kind != PieceKind.Blocker || !(neighbour.clearDelay < d))
+            return;
+        Int2 n = CellPosition(x, y);
+        if (HasCellOverlay(n))
         {
-            int x = p.x + aroundX[i], y = p.y + aroundY[i];
-            if (!IsInside(x, y))
-                continue;
-            Piece neighbour = pieces[x, y];
-            neighbour.nextToMatch = true;
-            if (neighbour.kind != PieceKind.Blocker || !(neighbour.clearDelay < d))
-                continue;
-            Int2 n = CellPosition(x, y);
-            if (HasCellOverlay(n))
-            {
-                RefreshPosition(n);
-                continue;
-            }
-            neighbour.toClear = true;
-            neighbour.clearDelay = d;
-            HitPiece(n);
+            RefreshPosition(n);
+            return;
         }
+        neighbour.toClear = true;
+        neighbour.clearDelay = d;
+        HitPiece(n);
     }
 
     public void CollectRewardAt(Int2 p)

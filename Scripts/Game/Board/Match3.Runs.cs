@@ -416,24 +416,30 @@ public partial class Match3
 
     public void MarkNeighbours(Int2 p) { MarkNeighbours(p.x, p.y); }
 
-    // The four neighbours of a position in the order the rules visit them: left, above,
-    // right, below.
-    static readonly int[] aroundX = { -1, 0, 1, 0 };
-    static readonly int[] aroundY = { 0, 1, 0, -1 };
-
+    // The four neighbours of a position, in the order the rules visit them (left, above,
+    // right, below), read through the grid's copy, each written out: this runs for every
+    // piece of every run.
     void MarkNeighbours(int px, int py)
     {
         bool overlay = HasOverlay(cells[px, py]);
-        for (int i = 0; i < 4; i++)
-        {
-            int x = px + aroundX[i], y = py + aroundY[i];
-            if (!IsInside(x, y))
-                continue;
-            Piece n = pieces[x, y];
-            if (overlay && n.kind == PieceKind.K29)
-                continue;
+        Piece[] flat = FlatPieces();
+        int w = width, i = px + py * w;
+        if (px > 0)
+            MarkNextToMatch(flat[i - 1], overlay);
+        if (py + 1 < height)
+            MarkNextToMatch(flat[i + w], overlay);
+        if (px + 1 < w)
+            MarkNextToMatch(flat[i + 1], overlay);
+        if (py > 0)
+            MarkNextToMatch(flat[i - w], overlay);
+    }
+
+    // A piece next to a run is marked, but for kind 29 next to a run on an overlay.
+    [MethodImpl(inlined)]
+    static void MarkNextToMatch(Piece n, bool overlay)
+    {
+        if (!overlay || n.kind != PieceKind.K29)
             n.nextToMatch = true;
-        }
     }
 
     public bool CreateSpecialInRow(Int2 first, int index, int length, int kind)

@@ -199,8 +199,7 @@ public partial class Match3
         Int2[,] at = CellPositions();
         Piece[] flatPieces = FlatPieces();
         Cell[] flatCells = FlatCells();
-        byte[] kinds = kindTraits, cellKinds = cellTraits;
-        int w = width, h = height;
+        int w = width, h = height, n = w * h;
         bool known = passColumnsKnown && passEndChanges == boardChanges && emptyColumns != null && emptyColumns.Length == w;
         passColumnsKnown = false;
         if (emptyColumns == null || emptyColumns.Length != w)
@@ -215,48 +214,60 @@ public partial class Match3
         {
             if (known && !empty[x])
                 continue;
-            int e = x;
-            while (e < w * h && flatPieces[e].kind != PieceKind.Empty)
+            // Within a cascade no empty position of the column lies below the one the last
+            // pass ended with (falls move empty positions up, or lower that row).
+            int low = known ? lowest[x] : 0, e = x + low * w;
+            while (e < n && flatPieces[e].kind != PieceKind.Empty)
+            {
                 e += w;
-            empty[x] = e < w * h;
-            if (e >= w * h)
+                low++;
+            }
+            empty[x] = e < n;
+            if (e >= n)
                 continue;
             any = true;
-            int low = e / w;
             lowest[x] = low;
-            bool flag = false;
-            for (int y = h - 1; y >= low; y--)
-            {
-                Cell cell = flatCells[x + y * w];
-                if (cell.linkIn || cell.linkOut || cell.kind == CellKind.Blocked4)
-                {
-                    if (PlanShadowAt(at[x, y], flag))
-                        flag = !flag;
-                    continue;
-                }
-                // PlanShadowAt where no link or gap rule applies: a fixed obstacle starts a
-                // shadow, a spawner that is not one ends it, every other position takes the
-                // flag as its mark. The test is IsFixedObstacleOffGap written out: this loop
-                // runs for every position of every cascade pass, and the runtime does not
-                // inline the call.
-                Piece piece = flatPieces[x + y * w];
-                if (!flag || cell.spawner)
-                {
-                    uint k = (uint)piece.kind, c = (uint)cell.kind;
-                    bool fixedHere = k >= 32 || (kinds[k] & traitMoves) != 0 ? c < 9 && (cellKinds[c] & cellStopsMoves) != 0
-                                                                             : k != (uint)PieceKind.Empty;
-                    if (!flag && fixedHere)
-                    {
-                        flag = true;
-                        continue;
-                    }
-                    if (flag && !fixedHere)
-                        flag = false;
-                }
-                piece.fallMark = flag;
-            }
+            PlanColumn(at, flatPieces, flatCells, x, low);
         }
         return any;
+    }
+
+    // PlanShadows in column x from the top down to row low. A method of its own, so that the
+    // runtime keeps the loop's few values in registers.
+    void PlanColumn(Int2[,] at, Piece[] flatPieces, Cell[] flatCells, int x, int low)
+    {
+        byte[] kinds = kindTraits, cellKinds = cellTraits;
+        int w = width;
+        bool flag = false;
+        for (int i = x + (height - 1) * w, end = x + low * w; i >= end; i -= w)
+        {
+            Cell cell = flatCells[i];
+            if (cell.linkIn || cell.linkOut || cell.kind == CellKind.Blocked4)
+            {
+                if (PlanShadowAt(at[x, i / w], flag))
+                    flag = !flag;
+                continue;
+            }
+            // PlanShadowAt where no link or gap rule applies: a fixed obstacle starts a
+            // shadow, a spawner that is not one ends it, every other position takes the flag
+            // as its mark. The test is IsFixedObstacleOffGap written out: this loop runs for
+            // every position of every cascade pass.
+            Piece piece = flatPieces[i];
+            if (!flag || cell.spawner)
+            {
+                uint k = (uint)piece.kind, c = (uint)cell.kind;
+                bool fixedHere = k >= 32 || (kinds[k] & traitMoves) != 0 ? c < 9 && (cellKinds[c] & cellStopsMoves) != 0
+                                                                         : k != (uint)PieceKind.Empty;
+                if (!flag && fixedHere)
+                {
+                    flag = true;
+                    continue;
+                }
+                if (flag && !fixedHere)
+                    flag = false;
+            }
+            piece.fallMark = flag;
+        }
     }
 
     // The pass's falls: AnyCellByColumn with FallStep, skipping the positions that hold a
@@ -297,7 +308,7 @@ public partial class Match3
                 // position right above, when that is on the board and not a fixed obstacle.
                 if (IsBlockedCell(cell) || y + 1 >= h || IsFixedObstacleOffGap(flat[i + w], flatCells[i + w]))
                     continue;
-                FallFrom(at[x, y], at[x, y + 1]);
+                FallFrom(at[x, y], at[x, y + 1], flat[i + w], cell);
                 if (CanMove(flat[i], cell))
                     moved = true;
             }
@@ -428,12 +439,13 @@ public partial class Match3
 
     // A piece comes down from src into the empty position p: marks, the trip through a link,
     // the effect of goal and exit pieces arriving, and the exchange.
-    void FallFrom(Int2 p, Int2 src)
+    void FallFrom(Int2 p, Int2 src) { FallFrom(p, src, GetPiece(src), GetCell(p)); }
+
+    // FallFrom with the piece at src and the cell at p already read.
+    void FallFrom(Int2 p, Int2 src, Piece piece, Cell cell)
     {
-        Piece piece = GetPiece(src);
         piece.movedBySwap = true;
         piece.moved = true;
-        Cell cell = GetCell(p);
         if (cell.linkIn)
         {
             SendPieceToCell(src, PositionOrOutside(cell.linkSource.x, cell.linkSource.y - 1), false);
@@ -670,17 +682,18 @@ public partial class Match3
     }
 
     // Whether an exit holds a piece of kind 11, 15, 16 or 22, read through the grid's copy for
-    // the exits on the board.
+    // the exits on the board: none does while no piece has such a kind.
     bool AnyExitHolds()
     {
+        if (exitKindPieces == 0)
+            return false;
         Piece[] flat = FlatPieces();
         int w = width, h = height;
         for (int i = 0; i < exitCells.Count; i++)
         {
             Int2 exit = exitCells[i];
             Piece piece = (uint)exit.x < (uint)w && (uint)exit.y < (uint)h ? flat[exit.x + exit.y * w] : GetPiece(exit);
-            PieceKind k = piece.kind;
-            if (k == PieceKind.K11 || k == PieceKind.K15 || k == PieceKind.K16 || k == PieceKind.K22)
+            if (ExitKind(piece.kind) != 0)
                 return true;
         }
         return false;

@@ -81,6 +81,17 @@ public partial class Match3 : MonoBehaviour
     // where a piece or cell changed since.
     internal static int boardChanges;
 
+    // The pieces, of every board made, of a kind an exit collects (11, 15, 16, 22): a kind is
+    // only ever set through its setter, from the first (plain), so while this is zero no exit
+    // of any board holds one. Pieces dropped with such a kind keep it above zero, which only
+    // sends the exits' test to look.
+    internal static int exitKindPieces;
+    const uint exitKinds = 1u << (int)PieceKind.K11 | 1u << (int)PieceKind.K15 | 1u << (int)PieceKind.K16 | 1u << (int)PieceKind.K22;
+
+    // 1 for a kind an exit collects, else 0.
+    [MethodImpl(inlined)]
+    static int ExitKind(PieceKind k) { return (uint)k < 32 ? (int)(exitKinds >> (int)k & 1) : 0; }
+
     public class Piece
     {
         public GameObject pieceObject;
@@ -89,7 +100,16 @@ public partial class Match3 : MonoBehaviour
         PieceKind kindCode;
         internal int changedAt;
         public PieceColor colour { [MethodImpl(inlined)] get { return colourCode; } set { colourCode = value; changedAt = ++boardChanges; } }
-        public PieceKind kind { [MethodImpl(inlined)] get { return kindCode; } set { kindCode = value; changedAt = ++boardChanges; } }
+        public PieceKind kind
+        {
+            [MethodImpl(inlined)] get { return kindCode; }
+            set
+            {
+                exitKindPieces += ExitKind(value) - ExitKind(kindCode);
+                kindCode = value;
+                changedAt = ++boardChanges;
+            }
+        }
         public bool inRowRun;
         public bool inColumnRun;
         public bool atCrossing;

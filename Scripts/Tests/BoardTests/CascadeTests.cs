@@ -236,5 +236,36 @@ namespace QuarnTests
             Assert.AreEqual(0, board.goalPieceCount, "count falls");
             Assert.AreEqual(Match3.PieceKind.Empty, board.pieces[0, 0].kind, "the piece leaves");
         }
+
+        // Every kind an exit collects, drawn on the board or given to a piece afterwards (as a
+        // refill does), and a board whose other collectable piece has just become plain.
+        [Test]
+        public static void EveryKindAnExitCollectsLeavesThere()
+        {
+            object[][] cases =
+            {
+                new object[] { "kind 11", "2k11 3", null },
+                new object[] { "kind 15", "2k15 3", null },
+                new object[] { "kind 16", "2k16 3", null },
+                new object[] { "kind 22", "2k22 3", null },
+                new object[] { "kind 11 given", ". 3", (Action<Match3>)(b =>
+                {
+                    b.pieces[0, 0].colour = Match3.PieceColor.C2;
+                    b.pieces[0, 0].kind = Match3.PieceKind.K11;
+                }) },
+                new object[] { "kind 16 beside one made plain", "2k16 3k11", (Action<Match3>)(b => b.pieces[1, 0].kind = Match3.PieceKind.Plain) },
+            };
+            foreach (object[] c in cases)
+            {
+                Match3 board = Board("1 2", (string)c[1]);
+                board.playSession = BoardDrawing.New<PlaySession>();
+                // A goal still open: an exit takes kind 22 only then.
+                board.playSession.settings.itemTarget2 = 1;
+                if (c[2] != null)
+                    ((Action<Match3>)c[2])(board);
+                Assert.IsTrue(board.CollectAtExits(), (string)c[0] + ": collected");
+                Assert.AreEqual(Match3.PieceKind.Empty, board.pieces[0, 0].kind, (string)c[0] + ": the piece leaves");
+            }
+        }
     }
 }
