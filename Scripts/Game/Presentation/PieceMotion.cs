@@ -123,6 +123,13 @@ public class PieceMotion : MonoBehaviour
         store[at].headLifted = n > 0 && waypoints[0].lifted;
     }
 
+    // Drops every pending waypoint, and the record's view of them.
+    void ClearQueue()
+    {
+        waypoints.Clear();
+        QueueChanged();
+    }
+
     void Start()
     {
         if (moveRequested)
@@ -323,18 +330,13 @@ public class PieceMotion : MonoBehaviour
 
     public void SnapTo(float x, float y, float z)
     {
-        waypoints.Clear();
-        QueueChanged();
+        ClearQueue();
         transform.position = new Vector3(x, y, z);
         Halt();
     }
 
     // Drops the queue only: the spring keeps pulling towards the current target.
-    public void StopAll()
-    {
-        waypoints.Clear();
-        QueueChanged();
-    }
+    public void StopAll() { ClearQueue(); }
 
     public void Noop(float amount) {}
 
@@ -343,8 +345,7 @@ public class PieceMotion : MonoBehaviour
         velocity = Vector3.zero;
         direction = new Vector3(0.0f, -1.0f, 0.0f);
         bounced = false;
-        waypoints.Clear();
-        QueueChanged();
+        ClearQueue();
         enabled = false;
     }
 
