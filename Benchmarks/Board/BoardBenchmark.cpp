@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -276,8 +277,57 @@ void BM_AutoMove(benchmark::State& state)
 }
 BENCHMARK(BM_AutoMove)->Unit(benchmark::kMicrosecond);
 
-void PrintSummary()
+// The core's own speed at one moment, for reading the timings beside it: nanoseconds a step of
+// a chain of dependent multiply-adds (registers only: it follows the core's clock rate, which
+// here moves with the load of the machine's other cores) and of a pointer chase through 384 KB
+// (within the core's second-level cache: it also slows while someone else's work shares that
+// cache). Each is the fastest of a few short rounds.
+struct CoreSpeed
 {
+    double multiply = 0;
+    double chase = 0;
+};
+
+CoreSpeed MeasureCoreSpeed()
+{
+    static std::vector<uint32_t> next;
+    if (next.empty())
+    {
+        // One cycle through every slot in a random order (Sattolo's shuffle).
+        next.resize((384 << 10) / sizeof(uint32_t));
+        for (size_t i = 0; i < next.size(); ++i)
+            next[i] = uint32_t(i);
+        uint64_t r = 1;
+        for (size_t i = next.size() - 1; i > 0; --i)
+        {
+            r = r * 6364136223846793005ULL + 1442695040888963407ULL;
+            std::swap(next[i], next[(r >> 33) % i]);
+        }
+    }
+    CoreSpeed best{1e9, 1e9};
+    for (int round = 0; round < 5; ++round)
+    {
+        constexpr int kSteps = 200000;
+        double c0 = ThreadSeconds();
+        uint64_t x = uint64_t(round);
+        for (int i = 0; i < kSteps; ++i)
+            x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+        benchmark::DoNotOptimize(x);
+        best.multiply = std::min(best.multiply, (ThreadSeconds() - c0) * 1e9 / kSteps);
+        c0 = ThreadSeconds();
+        uint32_t at = 0;
+        for (int i = 0; i < kSteps; ++i)
+            at = next[at];
+        benchmark::DoNotOptimize(at);
+        best.chase = std::min(best.chase, (ThreadSeconds() - c0) * 1e9 / kSteps);
+    }
+    return best;
+}
+
+void PrintSummary(const CoreSpeed& before, const CoreSpeed& after)
+{
+    std::printf("core: %.3f ns a multiply-add step, %.2f ns a 384 KB chase step before the runs; %.3f and %.2f after\n",
+                before.multiply, before.chase, after.multiply, after.chase);
     for (size_t i = 0; i < s_Levels.size(); ++i)
     {
         const RunTimes& t = s_RunTimes[i];
@@ -335,9 +385,11 @@ int main(int argc, char** argv)
             ->Iterations(s_FixedRuns)
             ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
+    const CoreSpeed before = MeasureCoreSpeed();
     benchmark::RunSpecifiedBenchmarks();
+    const CoreSpeed after = MeasureCoreSpeed();
     benchmark::Shutdown();
-    PrintSummary();
+    PrintSummary(before, after);
     Quarn::StopTestScripting();
     return 0;
 }
