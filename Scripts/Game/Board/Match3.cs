@@ -619,7 +619,7 @@ public partial class Match3 : MonoBehaviour
     sealed class Steps
     {
         public readonly CellAction clearMarks, resetPosition,
-            randomizeColour, delayPieceMotionToStart, countColourAt, weighSpreadTarget, recountAt, updateCellVisual,
+            randomizeColour, delayPieceMotionToStart, countColourAt, weighSpreadTarget, updateCellVisual,
             updatePieceVisual, detonateFirstSpecialAt, stopPieceWobble, copyLevelColour;
         public readonly CellPredicate tryTriggerAt, triggerDelayedSpecial, cycleColourAt, colourBombClearAt, doubleBombClearAt,
             makeStripedOfComboColour, collectStripeTarget, hasSpecialMoveAt;
@@ -632,7 +632,6 @@ public partial class Match3 : MonoBehaviour
             delayPieceMotionToStart = b.DelayPieceMotionToStart;
             countColourAt = b.CountColourAt;
             weighSpreadTarget = b.WeighSpreadTarget;
-            recountAt = b.RecountAt;
             updateCellVisual = b.UpdateCellVisual;
             updatePieceVisual = b.UpdatePieceVisualNow;
             detonateFirstSpecialAt = b.DetonateFirstSpecialAt;
