@@ -51,50 +51,55 @@ int32_t SetQuadCorners(MonoArray* meshes, MonoArray* quads, MonoArray* parts, Mo
     return written;
 }
 
+// The mesh behind part p's wrapper, by the note kept for the part (notes[p], zero before the
+// first look): the noted mesh while the wrapper still points at it (a wrapper is tied to one
+// object and loses its pointer when that object goes, so the two agreeing means the same live
+// mesh), else the one looked up, which is noted.
+Mesh* PartMesh(MonoObject* wrapper, void** notes, uintptr_t noteCount, uintptr_t p)
+{
+    void* noted = p < noteCount ? notes[p] : nullptr;
+    if (noted && ScriptingWrapperGetCachedPtr(wrapper) == noted)
+        return static_cast<Mesh*>(noted);
+    Mesh* mesh = wrapper ? ScriptingObjectTo<Mesh>(wrapper) : nullptr;
+    if (p < noteCount)
+        notes[p] = mesh;
+    return mesh;
+}
+
 // Between frames the parts' objects leave the cache (the frame's drawing passes through it),
 // and each changed part's write follows a chain: the mesh's wrapper, the mesh, its vertices
 // and its renderer. The chains of all changed parts are loaded link by link, every part at
 // once, so that their misses overlap instead of coming one after another: the wrapper, the
-// quad and the shown buffer, then the mesh's lines the write reads and sets, then its vertices
-// and its first user. Prefetching never faults, and a link is followed only from a mesh that passed
-// the class test.
-void PrefetchChanged(MonoObject* const* wrappers, MonoArray* const* cached, const int32_t* id, const int32_t* shownId, MonoArray* const* buffers,
-                     uintptr_t first, uintptr_t from, uintptr_t end)
+// quad, the shown buffer and the noted mesh's lines the write reads and sets, then its
+// vertices and its first user. Prefetching never faults, and a link is followed only from a
+// mesh the wrapper still points at.
+void PrefetchChanged(MonoObject* const* wrappers, void** notes, uintptr_t noteCount, MonoArray* const* cached, const int32_t* id,
+                     const int32_t* shownId, MonoArray* const* buffers, uintptr_t first, uintptr_t from, uintptr_t end)
 {
     constexpr uintptr_t kMost = 64;
     end = std::min(end, from + kMost);
     if (end <= from)
         return;
-    Mesh* meshes[kMost];
+    const size_t cachedPtrOffset = ScriptingWrapperLayout::cachedPtrOffset.load(std::memory_order_relaxed);
     for (uintptr_t p = from; p < end; ++p)
         if (shownId[p] != id[first + p])
         {
-            __builtin_prefetch(wrappers[p]);
+            if (wrappers[p])
+                __builtin_prefetch(reinterpret_cast<const char*>(wrappers[p]) + cachedPtrOffset);
             __builtin_prefetch(cached[first + p]);
             __builtin_prefetch(buffers[p]);
+            if (p < noteCount && notes[p])
+                Mesh::PrefetchForVertexWriteAt(notes[p]);
         }
     for (uintptr_t p = from; p < end; ++p)
-    {
-        Mesh* mesh = nullptr;
-        if (shownId[p] != id[first + p] && wrappers[p])
-            if (void* object = ScriptingWrapperGetCachedPtr(wrappers[p]))
+        if (shownId[p] != id[first + p])
+            if (Mesh* mesh = PartMesh(wrappers[p], notes, noteCount, p))
             {
-                __builtin_prefetch(object);
-                mesh = static_cast<Mesh*>(object);
+                __builtin_prefetch(mesh->GetVertexData().GetDataPtr());
+                List<MeshObjectUserNode>& users = mesh->GetObjectUsers();
+                if (users.First() != users.End())
+                    __builtin_prefetch(users.First()->owner);
             }
-        meshes[p - from] = mesh;
-    }
-    for (uintptr_t p = from; p < end; ++p)
-        if (meshes[p - from] && (meshes[p - from] = ScriptingObjectTo<Mesh>(wrappers[p])))
-            meshes[p - from]->PrefetchForVertexWrite();
-    for (uintptr_t p = from; p < end; ++p)
-        if (Mesh* mesh = meshes[p - from])
-        {
-            __builtin_prefetch(mesh->GetVertexData().GetDataPtr());
-            List<MeshObjectUserNode>& users = mesh->GetObjectUsers();
-            if (users.First() != users.End())
-                __builtin_prefetch(users.First()->owner);
-        }
 }
 
 // The cached step of a clip frame for parts [from, count): part p shows the cached quad
@@ -103,9 +108,10 @@ void PrefetchChanged(MonoObject* const* wrappers, MonoArray* const* cached, cons
 // are the quad's already, takes the quad's corners there and in its mesh. Stops, having left
 // it untouched, at the first part it cannot take so (an index out of range, no mesh, a mesh
 // the setter would refuse, a quad or shown buffer missing or short), which the caller steps
-// itself; answers that part, or `count` when all are done.
-int32_t ShowCachedQuads(MonoArray* meshes, MonoArray* quads, MonoArray* ids, int32_t first, int32_t from, int32_t count, MonoArray* shownIds,
-                        MonoArray* shown, MonoArray* cornersShown)
+// itself; answers that part, or `count` when all are done. `notes` keeps each part's mesh as
+// last found (see PartMesh); parts beyond its length are looked up every time.
+int32_t ShowCachedQuads(MonoArray* meshes, MonoArray* notesArray, MonoArray* quads, MonoArray* ids, int32_t first, int32_t from, int32_t count,
+                        MonoArray* shownIds, MonoArray* shown, MonoArray* cornersShown)
 {
     if (from < 0)
         return 0;
@@ -115,6 +121,8 @@ int32_t ShowCachedQuads(MonoArray* meshes, MonoArray* quads, MonoArray* ids, int
                                       mono_array_length(cornersShown)});
     const uintptr_t entries = std::min(mono_array_length(quads), mono_array_length(ids));
     MonoObject** wrappers = mono_array_addr(meshes, MonoObject*, 0);
+    void** notes = notesArray ? mono_array_addr(notesArray, void*, 0) : nullptr;
+    const uintptr_t noteCount = notesArray ? mono_array_length(notesArray) : 0;
     MonoArray** cached = mono_array_addr(quads, MonoArray*, 0);
     const int32_t* id = mono_array_addr(ids, int32_t, 0);
     int32_t* shownId = mono_array_addr(shownIds, int32_t, 0);
@@ -122,7 +130,7 @@ int32_t ShowCachedQuads(MonoArray* meshes, MonoArray* quads, MonoArray* ids, int
     MonoBoolean* valid = mono_array_addr(cornersShown, MonoBoolean, 0);
     // The parts whose indices are all in range.
     const uintptr_t inRange = std::min({uintptr_t(count), parts, entries - std::min(entries, uintptr_t(first))});
-    PrefetchChanged(wrappers, cached, id, shownId, buffers, first, uintptr_t(from), inRange);
+    PrefetchChanged(wrappers, notes, noteCount, cached, id, shownId, buffers, first, uintptr_t(from), inRange);
     for (int32_t p = from; p < count; ++p)
     {
         const uintptr_t e = uintptr_t(first) + uintptr_t(p);
@@ -132,8 +140,8 @@ int32_t ShowCachedQuads(MonoArray* meshes, MonoArray* quads, MonoArray* ids, int
             continue;
         MonoArray* quad = cached[e];
         MonoArray* buffer = buffers[p];
-        Mesh* mesh = WritableMesh(wrappers[p], quad);
-        if (!mesh || !buffer || mono_array_length(quad) < 4 || mono_array_length(buffer) < 4)
+        Mesh* mesh = PartMesh(wrappers[p], notes, noteCount, uintptr_t(p));
+        if (!mesh || !quad || !mesh->GetIsReadable() || !buffer || mono_array_length(quad) < 4 || mono_array_length(buffer) < 4)
             return p;
         shownId[p] = id[e];
         const Vector3f* v = mono_array_addr(quad, Vector3f, 0);
