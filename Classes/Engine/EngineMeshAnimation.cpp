@@ -70,11 +70,11 @@ Mesh* PartMesh(MonoObject* wrapper, void** notes, uintptr_t noteCount, uintptr_t
 // and each changed part's write follows a chain: the mesh's wrapper, the mesh, its vertices
 // and its renderer. The chains of all changed parts are loaded link by link, every part at
 // once, so that their misses overlap instead of coming one after another: the wrapper, the
-// quad, the shown buffer and the noted mesh's lines the write reads and sets, then its
-// vertices and its first user. Prefetching never faults, and a link is followed only from a
+// quad and the noted mesh's lines the write reads and sets, then its vertices and its first
+// user. Prefetching never faults, and a link is followed only from a
 // mesh the wrapper still points at.
 void PrefetchChanged(MonoObject* const* wrappers, void** notes, uintptr_t noteCount, MonoArray* const* cached, const int32_t* id,
-                     const int32_t* shownId, MonoArray* const* buffers, uintptr_t first, uintptr_t from, uintptr_t end)
+                     const int32_t* shownId, uintptr_t first, uintptr_t from, uintptr_t end)
 {
     constexpr uintptr_t kMost = 64;
     end = std::min(end, from + kMost);
@@ -87,7 +87,6 @@ void PrefetchChanged(MonoObject* const* wrappers, void** notes, uintptr_t noteCo
             if (wrappers[p])
                 __builtin_prefetch(reinterpret_cast<const char*>(wrappers[p]) + cachedPtrOffset);
             __builtin_prefetch(cached[first + p]);
-            __builtin_prefetch(buffers[p]);
             if (p < noteCount && notes[p])
                 Mesh::PrefetchForVertexWriteAt(notes[p]);
         }
@@ -102,23 +101,36 @@ void PrefetchChanged(MonoObject* const* wrappers, void** notes, uintptr_t noteCo
             }
 }
 
+// Whether the mesh holds exactly these four positions.
+bool ShowsQuad(const Mesh& mesh, const Vector3f* v)
+{
+    const VertexData& data = mesh.GetVertexData();
+    if (data.GetVertexCount() != 4 || !data.HasChannel(kShaderChannelVertex) || !data.GetDataPtr())
+        return false;
+    const StrideIterator<Vector3f> at = data.GetPositionCursor();
+    for (int k = 0; k < 4; ++k)
+        if (!(at[k].x == v[k].x && at[k].y == v[k].y && at[k].z == v[k].z))
+            return false;
+    return true;
+}
+
 // The cached step of a clip frame for parts [from, count): part p shows the cached quad
 // quads[first + p] of id ids[first + p]. A part whose shown id is that id is left as it is;
-// any other takes the id, and unless its shown corners (shown[p], valid where cornersShown[p])
-// are the quad's already, takes the quad's corners there and in its mesh. Stops, having left
-// it untouched, at the first part it cannot take so (an index out of range, no mesh, a mesh
-// the setter would refuse, a quad or shown buffer missing or short), which the caller steps
-// itself; answers that part, or `count` when all are done. `notes` keeps each part's mesh as
-// last found (see PartMesh); parts beyond its length are looked up every time.
+// any other takes the id, and unless its mesh holds the quad's corners already, takes them
+// in its mesh. The step compares with the mesh itself, not with the corners the caller keeps
+// for its own step, so it marks those unknown (cornersShown[p] false) for each part it takes.
+// Stops, having left it untouched, at the first part it cannot take so (an index out of
+// range, no mesh, a mesh the setter would refuse, a quad missing or short), which the caller
+// steps itself; answers that part, or `count` when all are done. `notes` keeps each part's
+// mesh as last found (see PartMesh); parts beyond its length are looked up every time.
 int32_t ShowCachedQuads(MonoArray* meshes, MonoArray* notesArray, MonoArray* quads, MonoArray* ids, int32_t first, int32_t from, int32_t count,
-                        MonoArray* shownIds, MonoArray* shown, MonoArray* cornersShown)
+                        MonoArray* shownIds, MonoArray* cornersShown)
 {
     if (from < 0)
         return 0;
-    if (!meshes || !quads || !ids || !shownIds || !shown || !cornersShown || first < 0 || count <= from)
+    if (!meshes || !quads || !ids || !shownIds || !cornersShown || first < 0 || count <= from)
         return from;
-    const uintptr_t parts = std::min({mono_array_length(meshes), mono_array_length(shownIds), mono_array_length(shown),
-                                      mono_array_length(cornersShown)});
+    const uintptr_t parts = std::min({mono_array_length(meshes), mono_array_length(shownIds), mono_array_length(cornersShown)});
     const uintptr_t entries = std::min(mono_array_length(quads), mono_array_length(ids));
     MonoObject** wrappers = mono_array_addr(meshes, MonoObject*, 0);
     void** notes = notesArray ? mono_array_addr(notesArray, void*, 0) : nullptr;
@@ -126,11 +138,10 @@ int32_t ShowCachedQuads(MonoArray* meshes, MonoArray* notesArray, MonoArray* qua
     MonoArray** cached = mono_array_addr(quads, MonoArray*, 0);
     const int32_t* id = mono_array_addr(ids, int32_t, 0);
     int32_t* shownId = mono_array_addr(shownIds, int32_t, 0);
-    MonoArray** buffers = mono_array_addr(shown, MonoArray*, 0);
-    MonoBoolean* valid = mono_array_addr(cornersShown, MonoBoolean, 0);
+    MonoBoolean* known = mono_array_addr(cornersShown, MonoBoolean, 0);
     // The parts whose indices are all in range.
     const uintptr_t inRange = std::min({uintptr_t(count), parts, entries - std::min(entries, uintptr_t(first))});
-    PrefetchChanged(wrappers, notes, noteCount, cached, id, shownId, buffers, first, uintptr_t(from), inRange);
+    PrefetchChanged(wrappers, notes, noteCount, cached, id, shownId, first, uintptr_t(from), inRange);
     for (int32_t p = from; p < count; ++p)
     {
         const uintptr_t e = uintptr_t(first) + uintptr_t(p);
@@ -139,24 +150,14 @@ int32_t ShowCachedQuads(MonoArray* meshes, MonoArray* notesArray, MonoArray* qua
         if (shownId[p] == id[e])
             continue;
         MonoArray* quad = cached[e];
-        MonoArray* buffer = buffers[p];
         Mesh* mesh = PartMesh(wrappers[p], notes, noteCount, uintptr_t(p));
-        if (!mesh || !quad || !mesh->GetIsReadable() || !buffer || mono_array_length(quad) < 4 || mono_array_length(buffer) < 4)
+        if (!mesh || !quad || !mesh->GetIsReadable() || mono_array_length(quad) < 4)
             return p;
         shownId[p] = id[e];
+        known[p] = 0;
         const Vector3f* v = mono_array_addr(quad, Vector3f, 0);
-        Vector3f* s = mono_array_addr(buffer, Vector3f, 0);
-        if (valid[p])
-        {
-            bool same = true;
-            for (int k = 0; k < 4 && same; ++k)
-                same = v[k].x == s[k].x && v[k].y == s[k].y && v[k].z == s[k].z;
-            if (same)
-                continue;
-        }
-        for (int k = 0; k < 4; ++k)
-            s[k] = v[k];
-        valid[p] = 1;
+        if (mono_array_length(quad) == 4 && ShowsQuad(*mesh, v))
+            continue;
         WriteQuad(*mesh, quad);
     }
     return count;

@@ -685,16 +685,17 @@ public class MeshAnimation : MonoBehaviour
     [MethodImpl(MethodImplOptions.NoInlining)]
     int NativeShow(int first, int from, int count)
     {
-        return ShowCachedQuads(partMeshes, partNative, clip.cachedQuads, clip.cachedQuadIds, first, from, count, shownQuadIds, shownCorners, cornersShown);
+        return ShowCachedQuads(partMeshes, partNative, clip.cachedQuads, clip.cachedQuadIds, first, from, count, shownQuadIds, cornersShown);
     }
 
     // Parts [from, count) of the cached step of a clip frame (part p's cached quad at
-    // first + p): as each would be stepped by ShowCachedCorners, its mesh written at once.
-    // Stops at the first part it cannot step so (no mesh, a mesh the setter would refuse or
-    // report on), leaving it untouched; answers that part, or `count`.
+    // first + p): as each would be stepped by ShowCachedCorners, its mesh written at once,
+    // but compared with the mesh itself, so a part it steps has its shown corners unknown
+    // (cornersShown false). Stops at the first part it cannot step so (no mesh, a mesh the
+    // setter would refuse or report on), leaving it untouched; answers that part, or `count`.
     [MethodImpl(MethodImplOptions.InternalCall)]
     static extern int ShowCachedQuads(Mesh[] meshes, IntPtr[] notes, Vector3[][] quads, int[] ids, int first, int from, int count, int[] shownIds,
-                                      Vector3[][] shown, bool[] cornersShown);
+                                      bool[] cornersShown);
 
     // Writes the corners to the part's mesh unless it holds them already.
     void ShowCorners(Mesh mesh, int p, Vector3[] v)
