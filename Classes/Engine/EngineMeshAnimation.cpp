@@ -71,7 +71,7 @@ Mesh* PartMesh(MonoObject* wrapper, void** notes, uintptr_t noteCount, uintptr_t
 // and its renderer. The chains of all changed parts are loaded link by link, every part at
 // once, so that their misses overlap instead of coming one after another: the wrapper, the
 // quad and the noted mesh's lines the write reads and sets, then its vertices and its first
-// user. Prefetching never faults, and a link is followed only from a
+// user's node. Prefetching never faults, and a link is followed only from a
 // mesh the wrapper still points at.
 void PrefetchChanged(MonoObject* const* wrappers, void** notes, uintptr_t noteCount, MonoArray* const* cached, const int32_t* id,
                      const int32_t* shownId, uintptr_t first, uintptr_t from, uintptr_t end)
@@ -95,9 +95,14 @@ void PrefetchChanged(MonoObject* const* wrappers, void** notes, uintptr_t noteCo
             if (Mesh* mesh = PartMesh(wrappers[p], notes, noteCount, p))
             {
                 __builtin_prefetch(mesh->GetVertexData().GetDataPtr());
+                // The first user's node and what follows it (where a mesh renderer keeps
+                // the flags the write sets).
                 List<MeshObjectUserNode>& users = mesh->GetObjectUsers();
                 if (users.First() != users.End())
-                    __builtin_prefetch(users.First()->owner);
+                {
+                    __builtin_prefetch(users.First());
+                    __builtin_prefetch(users.First() + 1);
+                }
             }
 }
 

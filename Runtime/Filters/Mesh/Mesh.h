@@ -49,10 +49,15 @@ constexpr uintptr_t kMeshBoundsKept = 1;
 
 class Mesh;
 
+class MeshRenderer;
+
 // A component that wants the mesh's messages; linked into the mesh's object-user list.
 struct MeshObjectUserNode : ListNode<MeshObjectUserNode>
 {
     Quarn::Component* owner = nullptr;
+    // Set by a plain mesh renderer (of no derived class): the mesh then tells it of a change
+    // to its data in a direct call, without reading the owner's class.
+    MeshRenderer* meshRenderer = nullptr;
 };
 
 // A user told of mesh events through a callback (0: the mesh is going away, 1: bounds changed).
