@@ -71,8 +71,8 @@ Mesh* PartMesh(MonoObject* wrapper, void** notes, uintptr_t noteCount, uintptr_t
 // and its renderer. The chains of all changed parts are loaded link by link, every part at
 // once, so that their misses overlap instead of coming one after another: the wrapper, the
 // quad and the noted mesh's lines the write reads and sets, then its vertices and its first
-// user's node. Prefetching never faults, and a link is followed only from a
-// mesh the wrapper still points at.
+// user's node. Prefetching never faults, and a link is followed only from a mesh the wrapper
+// still points at.
 void PrefetchChanged(MonoObject* const* wrappers, void** notes, uintptr_t noteCount, MonoArray* const* cached, const int32_t* id,
                      const int32_t* shownId, uintptr_t first, uintptr_t from, uintptr_t end)
 {
@@ -86,7 +86,9 @@ void PrefetchChanged(MonoObject* const* wrappers, void** notes, uintptr_t noteCo
         {
             if (wrappers[p])
                 __builtin_prefetch(reinterpret_cast<const char*>(wrappers[p]) + cachedPtrOffset);
+            // A quad's array (its header and four corners) may end in the next line.
             __builtin_prefetch(cached[first + p]);
+            __builtin_prefetch(reinterpret_cast<const char*>(cached[first + p]) + 63);
             if (p < noteCount && notes[p])
                 Mesh::PrefetchForVertexWriteAt(notes[p]);
         }
@@ -94,7 +96,12 @@ void PrefetchChanged(MonoObject* const* wrappers, void** notes, uintptr_t noteCo
         if (shownId[p] != id[first + p])
             if (Mesh* mesh = PartMesh(wrappers[p], notes, noteCount, p))
             {
-                __builtin_prefetch(mesh->GetVertexData().GetDataPtr());
+                // The vertices' lines (a quad's few; at most four are asked for).
+                const VertexData& data = mesh->GetVertexData();
+                const uintptr_t vertices = reinterpret_cast<uintptr_t>(data.GetDataPtr());
+                const uintptr_t end = vertices + std::min<uint32_t>(data.GetDataSize(), 256);
+                for (uintptr_t line = vertices & ~uintptr_t(63); vertices && line < end; line += 64)
+                    __builtin_prefetch(reinterpret_cast<const void*>(line));
                 // The first user's node and what follows it (where a mesh renderer keeps
                 // the flags the write sets).
                 List<MeshObjectUserNode>& users = mesh->GetObjectUsers();
