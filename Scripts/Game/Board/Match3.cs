@@ -89,6 +89,7 @@ public partial class Match3 : MonoBehaviour
     const uint exitKinds = 1u << (int)PieceKind.K11 | 1u << (int)PieceKind.K15 | 1u << (int)PieceKind.K16 | 1u << (int)PieceKind.K22;
     static readonly int[] exitKindCodes = KindCodes(ExitKindOf);
     static readonly int[] delayedSpecialCodes = KindCodes(IsDelayedSpecial);
+    static readonly int[] swapSpecialCodes = KindCodes(IsSwapSpecial);
 
     [MethodImpl(inlined)]
     static int KindSlot(PieceKind k) { return (uint)k < 32 ? (int)k : 32; }
