@@ -188,10 +188,10 @@ public partial class Match3
 
     // After two pieces of a noted board changed places: the notes of their two positions anew,
     // and the notes current again.
-    void NoteSwap(Int2 a, Int2 b)
+    void NoteSwap(int ax, int ay, int bx, int by)
     {
-        NoteAt(NoteIndex(a.x, a.y), flatPieces[a.x + a.y * width], flatCells[a.x + a.y * width]);
-        NoteAt(NoteIndex(b.x, b.y), flatPieces[b.x + b.y * width], flatCells[b.x + b.y * width]);
+        NoteAt(NoteIndex(ax, ay), flatPieces[ax + ay * width], flatCells[ax + ay * width]);
+        NoteAt(NoteIndex(bx, by), flatPieces[bx + by * width], flatCells[bx + by * width]);
         notedAt = boardChanges;
     }
 }

@@ -308,7 +308,7 @@ public partial class Match3
                 // position right above, when that is on the board and not a fixed obstacle.
                 if (IsBlockedCell(cell) || y + 1 >= h || IsFixedObstacleOffGap(flat[i + w], flatCells[i + w]))
                     continue;
-                FallFrom(at[x, y], at[x, y + 1], flat[i + w], cell);
+                FallDown(at, x, y, i);
                 if (CanMove(flat[i], cell))
                     moved = true;
             }
@@ -462,6 +462,36 @@ public partial class Match3
             if (!emptyColumns[src.x] || src.y < lowestEmpty[src.x])
                 lowestEmpty[src.x] = src.y;
             emptyColumns[src.x] = true;
+        }
+    }
+
+    // FallFrom for the piece right above the empty position (x, y), at index i of the grid's
+    // copy (current while a pass falls), onto a cell without a link: SwapPieces by indices.
+    // The empty position stays in its column, at or above the lowest one the pass noted.
+    void FallDown(Int2[,] at, int x, int y, int i)
+    {
+        Piece[] flat = flatPieces;
+        int j = i + width;
+        Piece piece = flat[j], empty = flat[i];
+        piece.movedBySwap = true;
+        piece.moved = true;
+        PieceKind k = piece.kind;
+        if (k == PieceKind.K11)
+            moveHadEffect = true;
+        else if (k == PieceKind.K22)
+            moveHadEffect = false;
+        bool noted = NotesCurrent();
+        Store(ref pieces[x, y], piece);
+        Store(ref pieces[x, y + 1], empty);
+        empty.changedAt = piece.changedAt = ++boardChanges;
+        Store(ref flat[i], piece);
+        Store(ref flat[j], empty);
+        if (noted)
+            NoteSwap(x, y, x, y + 1);
+        if (!simulating)
+        {
+            SendPieceToCell(at[x, y], at[x, y], false);
+            SendPieceToCell(at[x, y + 1], at[x, y + 1], false);
         }
     }
 
@@ -734,7 +764,7 @@ public partial class Match3
             Store(ref flatPieces[a.x + a.y * width], slotA);
             Store(ref flatPieces[b.x + b.y * width], t);
             if (noted)
-                NoteSwap(a, b);
+                NoteSwap(a.x, a.y, b.x, b.y);
         }
         // The piece objects travel with their pieces to their new cells.
         if (!simulating)
