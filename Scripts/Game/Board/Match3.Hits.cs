@@ -345,10 +345,14 @@ public partial class Match3
                 PieceKind was = piece.kind;
                 PieceColor colour = piece.colour;
                 runningScore = (float)((double)runningScore + piece.points);
-                if (playSession != null)
-                    playSession.SetScore(Mathf.RoundToInt(runningScore));
-                if (was <= PieceKind.AreaBomb && playSession != null)
-                    playSession.CountSpecialCreated(GetColourIndex(colour));
+                // One test of the session against null (a call) for both.
+                PlaySession session = playSession;
+                if (session != null)
+                {
+                    session.SetScore(Mathf.RoundToInt(runningScore));
+                    if (was <= PieceKind.AreaBomb)
+                        session.CountSpecialCreated(GetColourIndex(colour));
+                }
                 Empty(piece);
                 break;
             }

@@ -568,8 +568,10 @@ public partial class Match3
 
     void DropSpecialInto(Int2 p, Piece piece, Cell cell, LevelSettings settings)
     {
-        bool midLevel = playSession != null && playSession.IsMidLevel();
-        if (GameState.pointsA <= 0 && !simulating && !autoPlay && midLevel && !coinDropped)
+        // Only a board played by hand drops coins and rewards: the session is asked whether
+        // the level is midway only then (each test of an engine object against null is a call).
+        bool midLevel = !simulating && !autoPlay && playSession != null && playSession.IsMidLevel();
+        if (GameState.pointsA <= 0 && midLevel && !coinDropped)
         {
             if (GameState.collectedCount < GameState.collectibleCap)
             {
@@ -580,7 +582,7 @@ public partial class Match3
             else
                 GameState.AddPointsA200();
         }
-        if (GameState.pointsB <= 0 && !simulating && !autoPlay && GameState.rewardProgress < 3 && midLevel && !rewardDropped)
+        if (GameState.pointsB <= 0 && GameState.rewardProgress < 3 && midLevel && !rewardDropped)
         {
             rewardDropped = true;
             piece.kind = PieceKind.Reward;
