@@ -300,7 +300,8 @@ public partial class Match3
                 if (piece.fallMark || cell.linkIn || (y + 1 < h && flatCells[i + w].kind == CellKind.Blocked4))
                 {
                     // FallStep on an empty position.
-                    if (!IsBlockedCell(cell) && (piece.fallMark ? FallOrSlide(at[x, y]) : FallStraight(at[x, y])))
+                    if (!IsBlockedCell(cell)
+                        && (piece.fallMark ? (cell.linkIn ? FallOrSlide(at[x, y]) : FallOrSlideAt(at, x, y, i)) : FallStraight(at[x, y])))
                         moved = true;
                     continue;
                 }
@@ -493,6 +494,51 @@ public partial class Match3
             SendPieceToCell(at[x, y], at[x, y], false);
             SendPieceToCell(at[x, y + 1], at[x, y + 1], false);
         }
+    }
+
+    // FallOrSlide at the empty position (x, y), index i of the grid's copy, on a cell without
+    // a link, read through the copy: the source is the first position above that is not a
+    // gap, and the slide's two candidates lie beside the gap right above, else the source.
+    bool FallOrSlideAt(Int2[,] at, int x, int y, int i)
+    {
+        Piece[] flat = flatPieces;
+        Cell[] flatCells = this.flatCells;
+        int w = width, h = height;
+        int sy = y + 1;
+        while (sy < h && flatCells[x + sy * w].kind == CellKind.Blocked4)
+            sy++;
+        if (sy < h && CanMove(flat[x + sy * w], flatCells[x + sy * w]))
+        {
+            if (sy == y + 1)
+                FallDown(at, x, y, i);
+            else
+                FallFrom(at[x, y], at[x, sy]);
+            return true;
+        }
+        int dir = x < w / 2 ? -1 : 1;
+        if (slideToggles[x])
+            dir = -dir;
+        int by = y + 1 < h && flatCells[i + w].kind == CellKind.Blocked4 ? y + 1 : sy;
+        int cx = x + dir, ox = x - dir, row = by * w;
+        bool cMoves = by < h && (uint)cx < (uint)w && CanMove(flat[cx + row], flatCells[cx + row]);
+        int take = -1;
+        if (cMoves)
+        {
+            if (flat[cx + row].kind != PieceKind.K22)
+                take = cx;
+            else if (by < h && (uint)ox < (uint)w && CanMove(flat[ox + row], flatCells[ox + row])
+                     && flat[ox + row].kind != PieceKind.K22)
+                take = ox;
+            else
+                take = cx;
+        }
+        else if (by < h && (uint)ox < (uint)w && CanMove(flat[ox + row], flatCells[ox + row]))
+            take = ox;
+        if (take < 0)
+            return false;
+        slideToggles[x] = !slideToggles[x];
+        FallFrom(at[x, y], at[take, by]);
+        return true;
     }
 
     public bool FallOrSlide(Int2 p)

@@ -65,6 +65,31 @@ namespace QuarnTests
             StepPassesMatchTheRulePasses(delegate { return Linked(Board("1 .", "2 6", "3 7", "4 8"), 0, 0, 1, 3); }, 6, "a link from an earlier column's bottom");
         }
 
+        // The step's passes read a slide through the grid's copy, the rule passes through the
+        // positions: the boards stay the same at the board's edges, beside a gap right above,
+        // past a gap to the source, between exit pieces and under a row of fixed pieces.
+        [Test]
+        public static void TheStepsSlidesMatchTheRulePassesSlides()
+        {
+            string[][] boards =
+            {
+                new[] { "1k12 2 3", ". 4 5", ". 6 7" },
+                new[] { "1 2 3k12", "4 5 .", "6 7 ." },
+                new[] { "1 2k12 3", "4 1c4 5", "6 . 7" },
+                new[] { "1 2 3", "4 5c4 6", "7 . 1" },
+                new[] { "1 2k12 3", "4 5c4 6", "7 . 1" },
+                new[] { "1k22 2k12 3k22", "4 . 5", "6 7 8" },
+                new[] { "1 2k12 3k22", "4 . 5", "6 7 8" },
+                new[] { "1 2 3 4", "4k12 5k12 6k12 1k12", ". . . ." },
+                new[] { "1 2 3 4 5", "1 2 3k12 4 5", "1 2 . 4 5", "1 2 . 4 5" },
+            };
+            foreach (string[] rows in boards)
+            {
+                string[] drawn = rows;
+                StepPassesMatchTheRulePasses(delegate { return Board(drawn); }, 8, string.Join(" / ", drawn));
+            }
+        }
+
         [Test]
         public static void PiecesAboveAGapFallOnePerPass()
         {
