@@ -41,14 +41,16 @@ struct Opened
     std::string error;
 };
 
+// Never destroyed: connections and URLs held in other statics are released through the
+// table while the process exits.
 const Opened& OpenedCurl()
 {
-    static const Opened opened = [] {
-        Opened o;
-        o.curl = OpenCurlLibrary("libcurl.so.4", o.error);
+    static const Opened* opened = [] {
+        auto* o = new Opened;
+        o->curl = OpenCurlLibrary("libcurl.so.4", o->error);
         return o;
     }();
-    return opened;
+    return *opened;
 }
 } // namespace
 
@@ -76,9 +78,9 @@ const std::string& CurlLibraryError() { return OpenedCurl().error; }
 
 const TlsLibrary* Tls()
 {
-    static const std::unique_ptr<TlsLibrary> tls = [] {
+    static const TlsLibrary* tls = [] {
         std::string error;
-        return OpenTlsLibrary("libssl.so.3", error);
+        return OpenTlsLibrary("libssl.so.3", error).release();
     }();
-    return tls.get();
+    return tls;
 }
