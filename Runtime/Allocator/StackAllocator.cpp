@@ -25,6 +25,7 @@ StackAllocator::~StackAllocator()
 
 void* StackAllocator::AllocateSlow(size_t size, size_t alignment)
 {
+    alignment = HeaderAlignment(alignment);
     if (alignment > SIZE_MAX / 8 || size > SIZE_MAX / 4 - 2 * alignment - kHeaderSize)
         return nullptr;
     const size_t room = HeaderRoom(alignment);
@@ -87,6 +88,7 @@ void* StackAllocator::Reallocate(void* block, size_t size, size_t alignment)
 {
     if (!block)
         return Allocate(size, alignment);
+    alignment = HeaderAlignment(alignment);
     if (alignment > SIZE_MAX / 8 || size > SIZE_MAX / 4 - 2 * alignment - kHeaderSize)
         return nullptr;
     const size_t room = HeaderRoom(alignment);

@@ -39,6 +39,7 @@ public:
     // memory is taken and given back many times in every frame.
     void* Allocate(size_t size, size_t alignment) override
     {
+        alignment = HeaderAlignment(alignment);
         if (alignment <= kMaxFastAlignment)
         {
             if (void* block = AllocateFast(size, alignment))
@@ -102,6 +103,9 @@ public:
     size_t BlockSize(const void* block) const override;
 
     static size_t HeaderRoom(size_t alignment) { return AlignUpSize(kHeaderSize, alignment); }
+    // Allocations are placed at least 8-aligned, so that the header in front of each is
+    // aligned for its 64-bit fields.
+    static size_t HeaderAlignment(size_t alignment) { return alignment < alignof(Header) ? alignof(Header) : alignment; }
     static Header* HeaderOf(const void* block)
     {
         return reinterpret_cast<Header*>(const_cast<char*>(static_cast<const char*>(block)) - kHeaderSize);
