@@ -245,7 +245,7 @@ TEST(StackAllocator, ReallocatingAnOverflowBelowTheTopRepairsTheChain)
     auto* fresh = static_cast<unsigned char*>(s.Reallocate(over, 3 * k64K, 16));
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh[0], 0x42);
-    EXPECT_EQ(StackAllocator::HeaderOf(top)->previous, reinterpret_cast<char*>(fresh));
+    EXPECT_EQ(StackAllocator::PreviousOf(top), reinterpret_cast<char*>(fresh));
     EXPECT_TRUE(s.Contains(fresh));
     s.Deallocate(top);
     EXPECT_EQ(s.Top(), fresh);
@@ -263,7 +263,7 @@ TEST(StackAllocator, BrokenChainFoundWhileReallocatingIsReportedAndTheBlockKept)
     char* stray = region + room;
     StackAllocator::Header* h = StackAllocator::HeaderOf(stray);
     h->sizeAndReleased = 64 * 2;
-    h->previous = nullptr;
+    h->previous = 0;
     h->start = region;
     std::memset(stray, 0x3C, 64);
 
