@@ -28,7 +28,7 @@ struct SpringLayout
     MonoVTable* table = nullptr;
     bool valid = false;
     int size = 0;
-    int own = 0, target = 0, velocity = 0, direction = 0;
+    int own = 0, ownNative = 0, target = 0, velocity = 0, direction = 0;
     int stiffness = 0, damping = 0, speedFactor = 0, maxTimeStep = 0;
     int startTime = 0, lastArrivalTime = 0, impulseTime = 0, firstPass = 0, queued = 0;
     int headLifted = 0, impulsePending = 0, settled = 0, bounced = 0, resetFactorWhenSettled = 0;
@@ -64,6 +64,7 @@ void ResolveLayout(MonoArray* springs, MonoVTable* table)
     bool ok = klass && mono_class_is_valuetype(klass);
     l.size = mono_array_element_size(arrayClass);
     l.own = OffsetOf(klass, "own", MONO_TYPE_CLASS, ok);
+    l.ownNative = OffsetOf(klass, "ownNative", MONO_TYPE_I, ok);
     l.target = OffsetOf(klass, "target", MONO_TYPE_VALUETYPE, ok);
     l.velocity = OffsetOf(klass, "velocity", MONO_TYPE_VALUETYPE, ok);
     l.direction = OffsetOf(klass, "direction", MONO_TYPE_VALUETYPE, ok);
@@ -91,6 +92,12 @@ template <class T>
 T& FieldAt(char* record, int offset)
 {
     return *reinterpret_cast<T*>(record + offset);
+}
+
+template <class T>
+const T& FieldAt(const char* record, int offset)
+{
+    return *reinterpret_cast<const T*>(record + offset);
 }
 
 // The managed step's arithmetic (PieceMotion.StepSpring), in the same double precision and
@@ -205,23 +212,31 @@ bool StepSpring(const SpringLayout& l, char* m, Transform* t, float now, float f
     return true;
 }
 
-// The transform a spring of the pass moves: null where the spring is not stepped here (its
-// first pass is after `pass`, a kick is pending, it has no transform). The wrapper's object is
-// taken in line where it is a transform; any other goes through the full lookup.
-Transform* TransformToStep(const SpringLayout& l, char* m, int32_t pass)
+// Whether a spring of the pass is stepped here: not where its first pass is after `pass`, a
+// kick is pending or it has no transform.
+bool Due(const SpringLayout& l, const char* m, int32_t pass)
 {
-    if (FieldAt<int32_t>(m, l.firstPass) > pass || FieldAt<MonoBoolean>(m, l.impulsePending))
-        return nullptr;
+    return FieldAt<int32_t>(m, l.firstPass) <= pass && !FieldAt<MonoBoolean>(m, l.impulsePending) && FieldAt<MonoObject*>(m, l.own);
+}
+
+// The transform a due spring moves, or null. The one the record noted last time is taken
+// while the wrapper still points at it: a wrapper is tied to one object and loses its pointer
+// when that object goes, so the two agreeing means the same live transform. Any other is
+// looked up (a class test on the wrapper's object, then the full lookup) and noted.
+Transform* TransformToStep(const SpringLayout& l, char* m)
+{
     MonoObject* own = FieldAt<MonoObject*>(m, l.own);
-    if (!own)
-        return nullptr;
-    if (void* cached = ScriptingWrapperGetCachedPtr(own))
-    {
-        Object* object = static_cast<Object*>(cached);
-        if (object->GetCachedClassID() == Transform::kClassID)
-            return static_cast<Transform*>(object);
-    }
-    return ScriptingObjectTo<Transform>(own);
+    void* noted = FieldAt<void*>(m, l.ownNative);
+    void* cached = ScriptingWrapperGetCachedPtr(own);
+    if (noted && cached == noted)
+        return static_cast<Transform*>(noted);
+    Transform* t = nullptr;
+    if (cached && static_cast<Object*>(cached)->GetCachedClassID() == Transform::kClassID)
+        t = static_cast<Transform*>(cached);
+    else
+        t = ScriptingObjectTo<Transform>(own);
+    FieldAt<void*>(m, l.ownNative) = t;
+    return t;
 }
 
 // Steps the first `count` springs, but none whose first pass comes after `pass` (-1: the
@@ -250,34 +265,37 @@ int32_t StepSprings(MonoArray* springs, int32_t count, float now, float frameSte
     bool anyMoving = false;
     char* records = mono_array_addr_with_size(springs, l.size, 0);
     const size_t size = size_t(l.size);
-    // In runs of springs: first each one's transform is found and its lines requested (the
-    // records are read in order and the lookups of a run overlap), then the run is stepped,
-    // with no call between its arithmetic but a parented transform's own.
+    // In runs of springs: first the lines of each one's wrapper and of the transform it noted
+    // are asked for, all at once (none waits on another's miss), then the run is stepped, with
+    // no call between its arithmetic but a parented transform's own.
     constexpr int32_t kRun = 32;
-    Transform* moved[kRun];
     for (int32_t first = 0; first < count; first += kRun)
     {
         const int32_t n = std::min(kRun, count - first);
         for (int32_t k = 0; k < n; ++k)
         {
-            Transform* t = TransformToStep(l, records + size_t(first + k) * size, pass);
-            moved[k] = t;
-            if (t)
-                for (size_t line = 0; line < sizeof(Transform); line += 64)
-                    __builtin_prefetch(reinterpret_cast<const char*>(t) + line);
+            const char* m = records + size_t(first + k) * size;
+            if (!Due(l, m, pass))
+                continue;
+            __builtin_prefetch(reinterpret_cast<const char*>(FieldAt<MonoObject*>(m, l.own)) +
+                               ScriptingWrapperLayout::cachedPtrOffset.load(std::memory_order_relaxed));
+            if (const char* noted = FieldAt<const char*>(m, l.ownNative))
+                Transform::PrefetchForMove(noted);
         }
         for (int32_t k = 0; k < n; ++k)
         {
             char* m = records + size_t(first + k) * size;
-            Transform* t = moved[k];
-            if (!t)
+            if (!Due(l, m, pass))
             {
                 // Not yet due: left for the next pass, stepped by no one now.
                 if (FieldAt<int32_t>(m, l.firstPass) > pass)
                     continue;
             }
-            else if (StepSpring(l, m, t, now, frameStep, anyMoving))
-                continue;
+            else if (Transform* t = TransformToStep(l, m))
+            {
+                if (StepSpring(l, m, t, now, frameStep, anyMoving))
+                    continue;
+            }
             late[lateCount++] = first + k;
         }
     }

@@ -11,6 +11,9 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <cstddef>
+#include <cstdint>
+
 class Transform : public Quarn::Component
 {
     QUARN_DECLARE_OBJECT_CLASS(Transform, Quarn::Component, 4, false)
@@ -142,6 +145,10 @@ public:
     void SetChangedFlag(bool changed) { m_HasChanged = changed ? 1 : 0; }
     bool HasChangeListeners() const { return m_HasChangeListeners != 0; }
     bool IsMatrixCacheValid() const { return m_CachedMatrixValid != 0; }
+    // Asks for the lines that moving a transform at `address` reads and writes (its position,
+    // flags, parent and child list). Only the address is used, never the object: a prefetch
+    // never faults, so it may be one that is no longer a transform.
+    static void PrefetchForMove(const void* address);
 
     uint32_t GetSupportedMessages() override;
     void SupportedMessagesDidChange(uint32_t mask) override;
@@ -156,9 +163,10 @@ private:
     int CalculateTransformMatrixDeep();
 
     Quaternionf m_LocalRotation;
-    Vector3f m_LocalPosition;
     Vector3f m_LocalScale;
     Matrix4x4f m_CachedMatrix;
+    // From here to the child list: what moving a transform reads and writes, kept together.
+    Vector3f m_LocalPosition;
     uint8_t m_CachedTransformType = 0;
     uint8_t m_CachedMatrixValid = 0;
     uint8_t m_HasChanged = 0;
@@ -168,6 +176,18 @@ private:
     PPtr<Transform> m_Father;
     TransformComList m_Children{kMemDynamicArray};
 };
+
+// The member offsets are taken from the type, never from the object at `address`.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+inline void Transform::PrefetchForMove(const void* address)
+{
+    const uintptr_t base = reinterpret_cast<uintptr_t>(address);
+    const uintptr_t end = base + offsetof(Transform, m_Children) + sizeof(TransformComList);
+    for (uintptr_t line = (base + offsetof(Transform, m_LocalPosition)) & ~uintptr_t(63); line < end; line += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
+}
+#pragma GCC diagnostic pop
 
 // Transform of an active game object found by a path from the root objects, or null.
 Transform* FindActiveTransformWithPath(const char* path);

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Filters/Mesh/MeshDataKernels.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/Mesh/TriStripper.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -414,7 +415,22 @@ void Mesh::SetChannelsDirty(uint32_t vertexChannelsChanged, bool indicesChanged,
         m_CollisionData.MarkDirty();
         m_CachedBonesAABB.clear();
     }
-    SendMessageToUsers(kDidModifyMesh, boundsKept ? kMeshBoundsKept : 0);
+    // A plain mesh renderer, the usual user, is told in a direct call: its handler for the
+    // message is this call. Any other user gets the message.
+    MessageData data = MessageData::FromObject(this, kClassID);
+    data.extra = boundsKept ? kMeshBoundsKept : 0;
+    for (MeshObjectUserNode* node = m_ObjectUsers.First(); node != m_ObjectUsers.End();)
+    {
+        MeshObjectUserNode* next = node->next;
+        if (Quarn::Component* owner = node->owner)
+        {
+            if (owner->GetCachedClassID() == MeshRenderer::kClassID)
+                static_cast<MeshRenderer*>(owner)->DidModifyMesh(boundsKept);
+            else
+                owner->SendMessageToSelf(kDidModifyMesh, data);
+        }
+        node = next;
+    }
 }
 
 void Mesh::ComputeSubMeshBounds(SubMesh& submesh) const

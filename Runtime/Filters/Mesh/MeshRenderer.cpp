@@ -126,14 +126,6 @@ void MeshRenderer::TransformChanged(int changeMask)
     BoundsChanged();
 }
 
-void MeshRenderer::DidModifyMesh(bool boundsKept)
-{
-    m_MeshWasModified = true;
-    m_ScaledMeshDirty = true;
-    if (!boundsKept)
-        BoundsChanged();
-}
-
 Mesh* MeshRenderer::GetRenderMesh()
 {
     if (!m_CachedMesh)

@@ -65,7 +65,13 @@ public:
     void TransformChanged(int changeMask);
     void DidModifyMeshBounds() { BoundsChanged(); }
     // `boundsKept`: the mesh's bounds are as they were, and so are the renderer's.
-    void DidModifyMesh(bool boundsKept = false);
+    void DidModifyMesh(bool boundsKept = false)
+    {
+        m_MeshWasModified = true;
+        m_ScaledMeshDirty = true;
+        if (!boundsKept)
+            BoundsChanged();
+    }
     void DidDeleteMesh() { m_CachedMesh = nullptr; }
 
 private:

@@ -115,13 +115,15 @@ public static class LevelLoader
         settings.formatTag = r.ReadInt32();
         if (settings.formatTag != 0)
             return;
+        // The board is tested once: the engine's comparison of an object with null is a call.
+        bool hasBoard = board != null;
 
         int width = r.ReadByte();
         int height = r.ReadByte();
         int colourCount = r.ReadByte();
         int seedCount = r.ReadByte();
-        int maxWidth = board != null ? board.width : 9;
-        int maxHeight = board != null ? board.height : 9;
+        int maxWidth = hasBoard ? board.width : 9;
+        int maxHeight = hasBoard ? board.height : 9;
         if (width < 1 || width > maxWidth)
             throw new LevelDataException("level width " + width + " is outside 1-" + maxWidth);
         if (height < 1 || height > maxHeight)
@@ -132,7 +134,7 @@ public static class LevelLoader
         settings.height = height;
         settings.colourCount = colourCount;
         settings.seedCount = seedCount;
-        if (board != null)
+        if (hasBoard)
             for (int y = 0; y < height; y++)
                 for (int x = 0; x < width; x++)
                     board.cells[x, y].kind = Match3.CellKind.Plain;
@@ -145,40 +147,34 @@ public static class LevelLoader
                 settings.seeds[i] = r.ReadInt32();
         }
 
-        if (board != null)
+        if (hasBoard)
             board.StartLevel(settings.seeds != null ? settings.seeds[0] : board.defaultSeed, colourCount);
 
-        for (int y = 0; y < height; y++)
-            for (int x = 0; x < width; x++)
-            {
-                int v = r.ReadByte();
-                if (board != null)
-                    ApplyColour(board.pieces[x, y], v);
-            }
-        if (board != null)
+        // Each layer is read whole, row by row from the bottom.
+        int n = width * height;
+        byte[] layer = ReadLayer(r, n);
+        if (hasBoard)
+            for (int y = 0, i = 0; y < height; y++)
+                for (int x = 0; x < width; x++, i++)
+                    ApplyColour(board.pieces[x, y], layer[i]);
+        if (hasBoard)
             board.RemoveInitialMatches();
 
-        for (int y = 0; y < height; y++)
-            for (int x = 0; x < width; x++)
-            {
-                int v = r.ReadByte();
-                if (board != null)
-                    ApplyKind(board.pieces[x, y], board.cells[x, y], v);
-            }
-        for (int y = 0; y < height; y++)
-            for (int x = 0; x < width; x++)
-            {
-                int v = r.ReadByte();
-                if (board != null)
-                    ApplyCell(board.cells[x, y], v);
-            }
-        for (int y = 0; y < height; y++)
-            for (int x = 0; x < width; x++)
-            {
-                int v = r.ReadByte();
-                if (board != null)
-                    ApplySpawn(board.cells[x, y], v);
-            }
+        layer = ReadLayer(r, n);
+        if (hasBoard)
+            for (int y = 0, i = 0; y < height; y++)
+                for (int x = 0; x < width; x++, i++)
+                    ApplyKind(board.pieces[x, y], board.cells[x, y], layer[i]);
+        layer = ReadLayer(r, n);
+        if (hasBoard)
+            for (int y = 0, i = 0; y < height; y++)
+                for (int x = 0; x < width; x++, i++)
+                    ApplyCell(board.cells[x, y], layer[i]);
+        layer = ReadLayer(r, n);
+        if (hasBoard)
+            for (int y = 0, i = 0; y < height; y++)
+                for (int x = 0; x < width; x++, i++)
+                    ApplySpawn(board.cells[x, y], layer[i]);
 
         int portalCount = r.ReadByte();
         for (int i = 0; i < portalCount; i++)
@@ -187,7 +183,7 @@ public static class LevelLoader
             if (fx >= width || fy >= height || tx >= width || ty >= height)
                 throw new LevelDataException("portal " + i + " (" + fx + ", " + fy + ") -> (" + tx + ", " + ty
                     + ") has an end outside the " + width + " x " + height + " board");
-            if (board != null)
+            if (hasBoard)
             {
                 Match3.Cell from = board.cells[fx, fy];
                 Match3.Cell to = board.cells[tx, ty];
@@ -276,6 +272,15 @@ public static class LevelLoader
         catch (EndOfStreamException)
         {
         }
+    }
+
+    // The next count bytes; data that ends before them raises EndOfStreamException.
+    static byte[] ReadLayer(BinaryReader r, int count)
+    {
+        byte[] layer = r.ReadBytes(count);
+        if (layer.Length < count)
+            throw new EndOfStreamException();
+        return layer;
     }
 
     static void ApplyColour(Match3.Piece piece, int v)

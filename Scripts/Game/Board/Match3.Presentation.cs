@@ -601,15 +601,33 @@ public partial class Match3
     public void ResetVisualsEx(bool recount)
     {
         Steps rules = RuleSteps;
-        EachPosition(rules.updatePieceVisual);
-        EachPosition(rules.updateCellVisual);
+        if (!simulating && HasLooks)
+        {
+            EachPosition(rules.updatePieceVisual);
+            EachPosition(rules.updateCellVisual);
+        }
+        else
+        {
+            // All the two visual updates do on a board without looks: each piece at full size.
+            for (int y = 0; y < height; y++)
+                for (int x = 0; x < width; x++)
+                {
+                    Piece piece = pieces[x, y];
+                    if ((object)piece.pieceObject != null && piece.pieceObject != null)
+                        piece.pieceObject.transform.localScale = new Vector3(1.0f, 1.0f, 1.0f);
+                    piece.scale = new Vector3(1.0f, 1.0f, 1.0f);
+                }
+        }
         if (recount)
         {
             spawnerCells.Clear();
             exitCells.Clear();
             goalPieceCount = 0;
             kind10Count = 0;
-            EachPosition(rules.recountAt);
+            // EachPosition with RecountAt, called directly.
+            Int2[] at = FlatPositions();
+            for (int i = 0; i < at.Length; i++)
+                RecountAt(at[i]);
         }
     }
 

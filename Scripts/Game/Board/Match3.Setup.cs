@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 using QuarnEngine;
 
 // Board set-up: clearing, seeding the random numbers, random colours, breaking the runs a
@@ -79,10 +80,21 @@ public partial class Match3
         for (int pass = 0; pass < 1000; pass++)
         {
             initialRunPasses++;
-            if (!AnyPosition(rules.breakMatchAt))
+            if (!BreakEveryMatch())
                 break;
         }
         EachPosition(rules.copyLevelColour);
+    }
+
+    // AnyPosition with BreakMatchAt, called directly.
+    bool BreakEveryMatch()
+    {
+        Int2[] at = FlatPositions();
+        bool any = false;
+        for (int i = 0; i < at.Length; i++)
+            if (BreakMatchAt(at[i]))
+                any = true;
+        return any;
     }
 
     void CopyLevelColour(Int2 p)
@@ -93,33 +105,38 @@ public partial class Match3
 
     public bool BreakMatchAt(Int2 p)
     {
-        if (!CanMatch(p) || !IsRegenerable(p))
+        // Read from the searches' notes, which give each position's colour where it can match
+        // (none where it cannot, nor past the edge). The window test comes before the test of
+        // the piece's kind: most positions have no full window.
+        NoteBoard();
+        int[] colours = noteMatchColours;
+        int j = NoteIndex(p.x, p.y), stride = noteStride;
+        int c = colours[j];
+        if (c == 0)
+            return false;
+        // A window of three along a row or column holding p is full when two more positions
+        // beside p, on either side, have the colour and can match: the like ones next to p
+        // are counted, up to two each way.
+        if (AlikeFrom(colours, j, 1, c) + AlikeFrom(colours, j, -1, c) < 2
+            && AlikeFrom(colours, j, stride, c) + AlikeFrom(colours, j, -stride, c) < 2)
+            return false;
+        if (!IsRegenerable(p))
             return false;
         Piece piece = GetPiece(p);
-        PieceColor c = piece.colour;
-        if (WindowFull(c, p.x, p.y, 1, 0) || WindowFull(c, p.x - 2, p.y, 1, 0) || WindowFull(c, p.x - 1, p.y, 1, 0)
-            || WindowFull(c, p.x, p.y, 0, 1) || WindowFull(c, p.x, p.y - 2, 0, 1) || WindowFull(c, p.x, p.y - 1, 0, 1))
-        {
-            piece.colour = NextColour(piece.colour);
-            return true;
-        }
-        return false;
+        piece.colour = NextColour(piece.colour);
+        // Only this position changed since the notes were taken: noted anew, they are current
+        // again.
+        NoteAt(j, piece, GetCell(p));
+        notedAt = boardChanges;
+        return true;
     }
 
-    // Whether all three positions of a three-long window are inside, have the colour and can
-    // match; the first that does not settles it.
-    bool WindowFull(PieceColor colour, int x, int y, int dx, int dy)
+    // How many of the two noted positions after note index j, step apart, have the match
+    // colour, counted up to the first that has not.
+    [MethodImpl(inlined)]
+    static int AlikeFrom(int[] colours, int j, int step, int colour)
     {
-        for (int i = 0; i < 3; i++)
-        {
-            int qx = x + i * dx, qy = y + i * dy;
-            if (!IsInside(qx, qy))
-                return false;
-            Piece q = pieces[qx, qy];
-            if (q.colour != colour || !CanMatch(q, cells[qx, qy]))
-                return false;
-        }
-        return true;
+        return colours[j + step] != colour ? 0 : colours[j + 2 * step] != colour ? 1 : 2;
     }
 
     public void RestartLevel()

@@ -513,6 +513,24 @@ public partial class Match3 : MonoBehaviour
         return cellPositions;
     }
 
+    // The board's positions of CellPositions by index x + y * width.
+    Int2[] flatPositions;
+    Int2[,] flatPositionsFrom;
+
+    Int2[] FlatPositions()
+    {
+        Int2[,] at = CellPositions();
+        if (flatPositionsFrom != at)
+        {
+            flatPositionsFrom = at;
+            flatPositions = new Int2[width * height];
+            for (int y = 0; y < height; y++)
+                for (int x = 0; x < width; x++)
+                    flatPositions[x + y * width] = at[x, y];
+        }
+        return flatPositions;
+    }
+
     // The board's position of a cell inside the board.
     [MethodImpl(inlined)]
     Int2 CellPosition(int x, int y) { return CellPositions()[x, y]; }
@@ -601,9 +619,9 @@ public partial class Match3 : MonoBehaviour
     sealed class Steps
     {
         public readonly CellAction clearMarks, resetPosition,
-            randomizeColour, delayPieceMotionToStart, countColourAt, weighSpreadTarget, recountAt, updateCellVisual,
+            randomizeColour, delayPieceMotionToStart, countColourAt, weighSpreadTarget, updateCellVisual,
             updatePieceVisual, detonateFirstSpecialAt, stopPieceWobble, copyLevelColour;
-        public readonly CellPredicate tryTriggerAt, triggerDelayedSpecial, cycleColourAt, breakMatchAt, colourBombClearAt, doubleBombClearAt,
+        public readonly CellPredicate tryTriggerAt, triggerDelayedSpecial, cycleColourAt, colourBombClearAt, doubleBombClearAt,
             makeStripedOfComboColour, collectStripeTarget, hasSpecialMoveAt;
 
         public Steps(Match3 b)
@@ -614,7 +632,6 @@ public partial class Match3 : MonoBehaviour
             delayPieceMotionToStart = b.DelayPieceMotionToStart;
             countColourAt = b.CountColourAt;
             weighSpreadTarget = b.WeighSpreadTarget;
-            recountAt = b.RecountAt;
             updateCellVisual = b.UpdateCellVisual;
             updatePieceVisual = b.UpdatePieceVisualNow;
             detonateFirstSpecialAt = b.DetonateFirstSpecialAt;
@@ -623,7 +640,6 @@ public partial class Match3 : MonoBehaviour
             tryTriggerAt = b.TryTriggerAt;
             triggerDelayedSpecial = b.TriggerDelayedSpecial;
             cycleColourAt = b.CycleColourAt;
-            breakMatchAt = b.BreakMatchAt;
             colourBombClearAt = b.ColourBombClearAt;
             doubleBombClearAt = b.DoubleBombClearAt;
             makeStripedOfComboColour = b.MakeStripedOfComboColour;

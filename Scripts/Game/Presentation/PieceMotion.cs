@@ -50,6 +50,9 @@ public class PieceMotion : MonoBehaviour
         public bool headLifted, impulsePending, settled, bounced, resetFactorWhenSettled;
         // The object's transform, fetched once: every moving frame reads and writes it.
         public Transform own;
+        // The engine's transform behind `own` as the native step last found it (zero before):
+        // used only while `own` still points at it.
+        public IntPtr ownNative;
     }
 
     public float stiffness { get { return store[at].stiffness; } set { store[at].stiffness = value; } }

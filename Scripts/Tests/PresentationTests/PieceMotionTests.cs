@@ -1,5 +1,6 @@
 using System;
 using System.Collections;
+using System.Reflection;
 using QuarnEngine;
 
 namespace QuarnTests
@@ -353,6 +354,69 @@ namespace QuarnTests
             Assert.IsTrue(PieceMotion.nativeStepping, "stepped natively");
             foreach (PieceMotion p in m)
                 QuarnEngine.Object.Destroy(p.gameObject);
+        }
+
+        // A lone spring record, falling from rest, handed to the native step as the pass hands
+        // its own (through reflection: the records are the motions' private business).
+        static readonly Type SpringType = typeof(PieceMotion).GetNestedType("Spring", BindingFlags.NonPublic);
+
+        static Array SpringOn(Transform own)
+        {
+            object s = Activator.CreateInstance(SpringType);
+            object[][] values = {
+                new object[] {"own", own}, new object[] {"target", new Vector3(0, -1000.0f, 0)}, new object[] {"direction", new Vector3(0, -1.0f, 0)},
+                new object[] {"stiffness", 125.0f}, new object[] {"damping", 9.0f}, new object[] {"speedFactor", 1.0f},
+                new object[] {"maxTimeStep", 0.05f}, new object[] {"impulseTime", -1.0f}, new object[] {"startTime", -1.0f},
+            };
+            foreach (object[] v in values)
+                SpringType.GetField((string)v[0]).SetValue(s, v[1]);
+            Array springs = Array.CreateInstance(SpringType, 1);
+            springs.SetValue(s, 0);
+            return springs;
+        }
+
+        static object Field(Array springs, string name) { return SpringType.GetField(name).GetValue(springs.GetValue(0)); }
+
+        static void SetField(Array springs, string name, object value)
+        {
+            object s = springs.GetValue(0);
+            SpringType.GetField(name).SetValue(s, value);
+            springs.SetValue(s, 0);
+        }
+
+        // Answers how many the step left to the managed side.
+        static int NativeStep(Array springs)
+        {
+            MethodInfo step = typeof(PieceMotion).GetMethod("StepSprings", BindingFlags.NonPublic | BindingFlags.Static);
+            object[] args = {springs, 1, Time.time + 1.0f, Dt, int.MaxValue, new int[1], false};
+            return (int)step.Invoke(null, args);
+        }
+
+        // The native step keeps the engine transform it found for a record, and takes it again
+        // only while the record's transform still stands for it: a record given another
+        // transform moves that one, and one whose transform is gone is left to the managed step
+        // without the old transform's memory being touched.
+        [Test]
+        public static IEnumerator TheNativeStepMovesOnlyTheTransformTheRecordNamesNow()
+        {
+            Transform a = new GameObject("A").transform, b = new GameObject("B").transform;
+            Array springs = SpringOn(a);
+            Assert.AreEqual(0, NativeStep(springs), "a live transform is stepped natively");
+            Assert.IsTrue(a.position.y < 0, "A falls");
+            Assert.IsTrue((IntPtr)Field(springs, "ownNative") != IntPtr.Zero, "the step notes A's engine transform");
+
+            SetField(springs, "own", b);
+            Assert.AreEqual(0, NativeStep(springs), "B is stepped natively");
+            float aY = a.position.y;
+            Assert.IsTrue(b.position.y < 0, "B falls, not the transform noted before");
+            Assert.AreEqual(aY, a.position.y, "A stays");
+            NativeStep(springs);
+            Assert.AreEqual(aY, a.position.y, "A stays once B is noted");
+
+            QuarnEngine.Object.Destroy(b.gameObject);
+            yield return null;
+            Assert.AreEqual(1, NativeStep(springs), "a record whose transform is gone is left to the managed step");
+            QuarnEngine.Object.Destroy(a.gameObject);
         }
 
         // A piece sent off during an Update pass, before the motions' turn, first moves in the
