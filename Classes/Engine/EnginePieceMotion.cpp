@@ -6,6 +6,7 @@
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +28,8 @@ struct SpringLayout
 {
     MonoVTable* table = nullptr;
     bool valid = false;
+    // The layout is FixedLayout's.
+    bool fixed = false;
     int size = 0;
     int own = 0, ownNative = 0, target = 0, velocity = 0, direction = 0;
     int stiffness = 0, damping = 0, speedFactor = 0, maxTimeStep = 0;
@@ -35,6 +38,46 @@ struct SpringLayout
 };
 
 SpringLayout g_Layout;
+
+// The record as the runtime lays it out in the usual case (its fields in declared order, at
+// their natural alignment). When the found layout is this one, the pass is compiled against
+// these offsets, which then cost no loads.
+struct SpringRecord
+{
+    Float3 target, direction, velocity;
+    float stiffness, damping, speedFactor, maxTimeStep;
+    float startTime, impulseTime, lastArrivalTime;
+    int32_t firstPass, queued;
+    MonoBoolean headLifted, impulsePending, settled, bounced, resetFactorWhenSettled;
+    MonoObject* own;
+    void* ownNative;
+};
+
+struct FixedLayout
+{
+    static constexpr int size = sizeof(SpringRecord);
+    static constexpr int own = offsetof(SpringRecord, own), ownNative = offsetof(SpringRecord, ownNative);
+    static constexpr int target = offsetof(SpringRecord, target), velocity = offsetof(SpringRecord, velocity);
+    static constexpr int direction = offsetof(SpringRecord, direction), stiffness = offsetof(SpringRecord, stiffness);
+    static constexpr int damping = offsetof(SpringRecord, damping), speedFactor = offsetof(SpringRecord, speedFactor);
+    static constexpr int maxTimeStep = offsetof(SpringRecord, maxTimeStep), startTime = offsetof(SpringRecord, startTime);
+    static constexpr int lastArrivalTime = offsetof(SpringRecord, lastArrivalTime), impulseTime = offsetof(SpringRecord, impulseTime);
+    static constexpr int firstPass = offsetof(SpringRecord, firstPass), queued = offsetof(SpringRecord, queued);
+    static constexpr int headLifted = offsetof(SpringRecord, headLifted), impulsePending = offsetof(SpringRecord, impulsePending);
+    static constexpr int settled = offsetof(SpringRecord, settled), bounced = offsetof(SpringRecord, bounced);
+    static constexpr int resetFactorWhenSettled = offsetof(SpringRecord, resetFactorWhenSettled);
+};
+
+bool IsFixed(const SpringLayout& l)
+{
+    using F = FixedLayout;
+    return l.size == F::size && l.own == F::own && l.ownNative == F::ownNative && l.target == F::target && l.velocity == F::velocity &&
+           l.direction == F::direction && l.stiffness == F::stiffness && l.damping == F::damping && l.speedFactor == F::speedFactor &&
+           l.maxTimeStep == F::maxTimeStep && l.startTime == F::startTime && l.lastArrivalTime == F::lastArrivalTime &&
+           l.impulseTime == F::impulseTime && l.firstPass == F::firstPass && l.queued == F::queued && l.headLifted == F::headLifted &&
+           l.impulsePending == F::impulsePending && l.settled == F::settled && l.bounced == F::bounced &&
+           l.resetFactorWhenSettled == F::resetFactorWhenSettled;
+}
 
 MonoClassField* FieldOf(MonoClass* klass, const char* name, int type, bool& ok)
 {
@@ -83,6 +126,7 @@ void ResolveLayout(MonoArray* springs, MonoVTable* table)
     l.bounced = OffsetOf(klass, "bounced", MONO_TYPE_BOOLEAN, ok);
     l.resetFactorWhenSettled = OffsetOf(klass, "resetFactorWhenSettled", MONO_TYPE_BOOLEAN, ok);
     l.valid = ok && l.size > 0;
+    l.fixed = l.valid && IsFixed(l);
     if (!l.valid)
         std::printf("PieceMotion: its springs are not as the native step expects; every motion is stepped by script\n");
     g_Layout = l;
@@ -103,7 +147,8 @@ const T& FieldAt(const char* record, int offset)
 // The managed step's arithmetic (PieceMotion.StepSpring), in the same double precision and
 // order, for a motion that neither arrives at a waypoint nor comes to rest on this frame.
 // Answers false, having changed nothing, where the managed step must run instead.
-bool StepSpring(const SpringLayout& l, char* m, Transform* t, float now, float frameStep, bool& moving)
+template <class Layout>
+bool StepSpring(const Layout& l, char* m, Transform* t, float now, float frameStep, bool& moving)
 {
     const int queued = FieldAt<int32_t>(m, l.queued);
     const bool headLifted = queued > 0 && FieldAt<MonoBoolean>(m, l.headLifted);
@@ -214,7 +259,8 @@ bool StepSpring(const SpringLayout& l, char* m, Transform* t, float now, float f
 
 // Whether a spring of the pass is stepped here: not where its first pass is after `pass`, a
 // kick is pending or it has no transform.
-bool Due(const SpringLayout& l, const char* m, int32_t pass)
+template <class Layout>
+bool Due(const Layout& l, const char* m, int32_t pass)
 {
     return FieldAt<int32_t>(m, l.firstPass) <= pass && !FieldAt<MonoBoolean>(m, l.impulsePending) && FieldAt<MonoObject*>(m, l.own);
 }
@@ -223,7 +269,8 @@ bool Due(const SpringLayout& l, const char* m, int32_t pass)
 // while the wrapper still points at it: a wrapper is tied to one object and loses its pointer
 // when that object goes, so the two agreeing means the same live transform. Any other is
 // looked up (a class test on the wrapper's object, then the full lookup) and noted.
-Transform* TransformToStep(const SpringLayout& l, char* m)
+template <class Layout>
+Transform* TransformToStep(const Layout& l, char* m)
 {
     MonoObject* own = FieldAt<MonoObject*>(m, l.own);
     void* noted = FieldAt<void*>(m, l.ownNative);
@@ -239,31 +286,12 @@ Transform* TransformToStep(const SpringLayout& l, char* m)
     return t;
 }
 
-// Steps the first `count` springs, but none whose first pass comes after `pass` (-1: the
-// Update pass under way), so that a motion switched on during a pass is first stepped in the
-// next, as its own Update would be; writes the indices of those left to the managed step to
-// `deferred` (at least `count` long) and answers how many there are, or -1 (having stepped
-// none) when the springs are not laid out as the step expects. `moving` is set when a stepped
-// motion is still on its way.
-int32_t StepSprings(MonoArray* springs, int32_t count, float now, float frameStep, int32_t pass, MonoArray* deferred, MonoBoolean* moving)
+// The pass over the first `count` records laid out as `l` says (see StepSprings); answers how
+// many it left to the managed side, their indices in `late`.
+template <class Layout>
+int32_t StepRun(const Layout& l, char* records, int32_t count, float now, float frameStep, int32_t pass, int32_t* late, bool& anyMoving)
 {
-    if (!springs || !deferred || count <= 0)
-        return 0;
-    if (pass < 0)
-        pass = int32_t(GetBehaviourManager().GetPassCount());
-    if (uintptr_t(count) > mono_array_length(springs) || uintptr_t(count) > mono_array_length(deferred))
-        count = int32_t(std::min(mono_array_length(springs), mono_array_length(deferred)));
-    int32_t* late = mono_array_addr(deferred, int32_t, 0);
-    // An object's first word is its class's table, one per class and domain.
-    MonoVTable* table = *reinterpret_cast<MonoVTable**>(springs);
-    if (table != g_Layout.table)
-        ResolveLayout(springs, table);
-    const SpringLayout& l = g_Layout;
-    if (!l.valid)
-        return -1;
     int32_t lateCount = 0;
-    bool anyMoving = false;
-    char* records = mono_array_addr_with_size(springs, l.size, 0);
     const size_t size = size_t(l.size);
     // In runs of springs: first the lines of each one's wrapper and of the transform it noted
     // are asked for, all at once (none waits on another's miss), then the run is stepped, with
@@ -299,6 +327,35 @@ int32_t StepSprings(MonoArray* springs, int32_t count, float now, float frameSte
             late[lateCount++] = first + k;
         }
     }
+    return lateCount;
+}
+
+// Steps the first `count` springs, but none whose first pass comes after `pass` (-1: the
+// Update pass under way), so that a motion switched on during a pass is first stepped in the
+// next, as its own Update would be; writes the indices of those left to the managed step to
+// `deferred` (at least `count` long) and answers how many there are, or -1 (having stepped
+// none) when the springs are not laid out as the step expects. `moving` is set when a stepped
+// motion is still on its way.
+int32_t StepSprings(MonoArray* springs, int32_t count, float now, float frameStep, int32_t pass, MonoArray* deferred, MonoBoolean* moving)
+{
+    if (!springs || !deferred || count <= 0)
+        return 0;
+    if (pass < 0)
+        pass = int32_t(GetBehaviourManager().GetPassCount());
+    if (uintptr_t(count) > mono_array_length(springs) || uintptr_t(count) > mono_array_length(deferred))
+        count = int32_t(std::min(mono_array_length(springs), mono_array_length(deferred)));
+    int32_t* late = mono_array_addr(deferred, int32_t, 0);
+    // An object's first word is its class's table, one per class and domain.
+    MonoVTable* table = *reinterpret_cast<MonoVTable**>(springs);
+    if (table != g_Layout.table)
+        ResolveLayout(springs, table);
+    const SpringLayout& l = g_Layout;
+    if (!l.valid)
+        return -1;
+    bool anyMoving = false;
+    char* records = mono_array_addr_with_size(springs, l.size, 0);
+    const int32_t lateCount = l.fixed ? StepRun(FixedLayout(), records, count, now, frameStep, pass, late, anyMoving)
+                                      : StepRun(l, records, count, now, frameStep, pass, late, anyMoving);
     if (moving)
         *moving = anyMoving;
     return lateCount;

@@ -422,13 +422,10 @@ void Mesh::SetChannelsDirty(uint32_t vertexChannelsChanged, bool indicesChanged,
     for (MeshObjectUserNode* node = m_ObjectUsers.First(); node != m_ObjectUsers.End();)
     {
         MeshObjectUserNode* next = node->next;
-        if (Quarn::Component* owner = node->owner)
-        {
-            if (owner->GetCachedClassID() == MeshRenderer::kClassID)
-                static_cast<MeshRenderer*>(owner)->DidModifyMesh(boundsKept);
-            else
-                owner->SendMessageToSelf(kDidModifyMesh, data);
-        }
+        if (node->meshRenderer)
+            node->meshRenderer->DidModifyMesh(boundsKept);
+        else if (node->owner)
+            node->owner->SendMessageToSelf(kDidModifyMesh, data);
         node = next;
     }
 }

@@ -16,6 +16,7 @@
 #include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -48,10 +49,15 @@ constexpr uintptr_t kMeshBoundsKept = 1;
 
 class Mesh;
 
+class MeshRenderer;
+
 // A component that wants the mesh's messages; linked into the mesh's object-user list.
 struct MeshObjectUserNode : ListNode<MeshObjectUserNode>
 {
     Quarn::Component* owner = nullptr;
+    // Set by a plain mesh renderer (of no derived class): the mesh then tells it of a change
+    // to its data in a direct call, without reading the owner's class.
+    MeshRenderer* meshRenderer = nullptr;
 };
 
 // A user told of mesh events through a callback (0: the mesh is going away, 1: bounds changed).
@@ -234,18 +240,10 @@ public:
     List<MeshObjectUserNode>& GetObjectUsers() { return m_ObjectUsers; }
     // Asks for the mesh's own lines that a vertex write (SetVertices and its message to the
     // users) reads and writes, for a caller about to write many meshes: the vertices
-    // themselves are one link further.
-    void PrefetchForVertexWrite() const
-    {
-        const char* header = reinterpret_cast<const char*>(this);
-        const char* data = reinterpret_cast<const char*>(&m_VertexData);
-        __builtin_prefetch(header);
-        for (const char* line = data; line <= reinterpret_cast<const char*>(&m_IndicesDirty); line += 64)
-            __builtin_prefetch(line);
-        __builtin_prefetch(&m_CachedBonesAABB);
-        __builtin_prefetch(&m_CollisionData);
-        __builtin_prefetch(&m_ObjectUsers);
-    }
+    // themselves are one link further. The address form uses only the address, never the
+    // object (a prefetch never faults), so it may be given one that is no longer a mesh.
+    void PrefetchForVertexWrite() const { PrefetchForVertexWriteAt(this); }
+    static void PrefetchForVertexWriteAt(const void* address);
     List<MeshUserNode>& GetMeshUsers() { return m_MeshUsers; }
     const MeshCollisionData& GetCollisionData() const { return m_CollisionData; }
     MeshCollisionData& GetCollisionData() { return m_CollisionData; }
@@ -277,20 +275,21 @@ private:
     uint8_t m_IndicesDirty = 1;
     uint32_t m_SmallMeshID = 0;
     int32_t m_MeshUsageFlags = 0;
+    // Also touched by every vertex write (cleared, marked, told), so kept beside the flags.
+    dynamic_array<MinMaxAABB> m_CachedBonesAABB{kMemGeometry};
+    MeshCollisionData m_CollisionData;
+    List<MeshObjectUserNode> m_ObjectUsers;
     dynamic_array<uint8_t> m_IndexBuffer{kMemVertexData};
     std::vector<SubMesh> m_SubMeshes;
     dynamic_array<Matrix4x4f> m_BindPose{kMemGeometry};
     BlendShapeData m_Shapes;
     dynamic_array<uint32_t> m_BoneNameHashes{kMemGeometry};
     uint32_t m_RootBoneNameHash = 0;
-    dynamic_array<MinMaxAABB> m_CachedBonesAABB{kMemGeometry};
     dynamic_array<BoneInfluence> m_Skin{kMemGeometry};
     dynamic_array<BoneInfluence2> m_CachedSkin2{kMemGeometry};
     dynamic_array<int32_t> m_CachedSkin1{kMemGeometry};
     int m_MaxBoneIndex = -1;
     AABB m_LocalAABB;
-    MeshCollisionData m_CollisionData;
-    List<MeshObjectUserNode> m_ObjectUsers;
     List<MeshUserNode> m_MeshUsers;
     uint32_t m_GpuFence = 0;
     int m_OwnerInstanceID = 0;
@@ -302,6 +301,20 @@ private:
 
     friend class CompressedMesh;
 };
+
+// The member offsets are taken from the type, never from the object at `address`.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+inline void Mesh::PrefetchForVertexWriteAt(const void* address)
+{
+    // The header, then the vertex data's header through the user list.
+    const uintptr_t mesh = reinterpret_cast<uintptr_t>(address);
+    __builtin_prefetch(address);
+    const uintptr_t end = mesh + offsetof(Mesh, m_ObjectUsers) + sizeof(List<MeshObjectUserNode>);
+    for (uintptr_t line = (mesh + offsetof(Mesh, m_VertexData)) & ~uintptr_t(63); line < end; line += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
+}
+#pragma GCC diagnostic pop
 
 // Whether the device wants vertex colours byte-swizzled (false on the OpenGL ES 2.0 device).
 bool VertexColorsNeedSwizzle();

@@ -115,6 +115,7 @@ void MeshRenderer::UpdateCachedMesh()
     m_CachedMesh = mesh;
     BoundsChanged();
     m_MeshNode.RemoveFromList();
+    m_MeshNode.meshRenderer = GetCachedClassID() == kClassID ? this : nullptr;
     if (mesh)
         mesh->GetObjectUsers().PushFront(m_MeshNode);
 }

@@ -82,11 +82,12 @@ private:
     };
 
     PPtr<Mesh> m_SharedMesh;
-    Mesh* m_CachedMesh = nullptr;
+    // The flags follow the node: a write to the mesh walks the node and sets them.
     MeshObjectUserNode m_MeshNode;
-    ScaledMesh* m_ScaledMesh = nullptr;
     bool m_ScaledMeshDirty = true;
     bool m_MeshWasModified = false;
+    Mesh* m_CachedMesh = nullptr;
+    ScaledMesh* m_ScaledMesh = nullptr;
 };
 
 // How RenderMultiple splits a run of queued mesh-renderer items.

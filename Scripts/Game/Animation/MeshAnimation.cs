@@ -93,6 +93,9 @@ public class MeshAnimation : MonoBehaviour
     bool[] cornersShown;
     // The clip's quad id (MeshAnimationData.cachedQuadIds) each part's mesh shows; 0: none known.
     int[] shownQuadIds;
+    // The engine mesh behind each part's mesh as the native step last found it (zero before),
+    // taken again only while the part's mesh still points at it.
+    IntPtr[] partNative;
     // The parts whose corners change on this step and their entries in the clip's cached
     // quads, written together once all are known.
     int[] batchParts;
@@ -414,6 +417,7 @@ public class MeshAnimation : MonoBehaviour
             int P = clip.partCount;
             partFilters = new MeshFilter[P];
             partMeshes = new Mesh[P];
+            partNative = new IntPtr[P];
             partObjects = new GameObject[P];
             quadBuffers = new Vector3[P][];
             colourBuffers = new Color[P][];
@@ -681,16 +685,17 @@ public class MeshAnimation : MonoBehaviour
     [MethodImpl(MethodImplOptions.NoInlining)]
     int NativeShow(int first, int from, int count)
     {
-        return ShowCachedQuads(partMeshes, clip.cachedQuads, clip.cachedQuadIds, first, from, count, shownQuadIds, shownCorners, cornersShown);
+        return ShowCachedQuads(partMeshes, partNative, clip.cachedQuads, clip.cachedQuadIds, first, from, count, shownQuadIds, cornersShown);
     }
 
     // Parts [from, count) of the cached step of a clip frame (part p's cached quad at
-    // first + p): as each would be stepped by ShowCachedCorners, its mesh written at once.
-    // Stops at the first part it cannot step so (no mesh, a mesh the setter would refuse or
-    // report on), leaving it untouched; answers that part, or `count`.
+    // first + p): as each would be stepped by ShowCachedCorners, its mesh written at once,
+    // but compared with the mesh itself, so a part it steps has its shown corners unknown
+    // (cornersShown false). Stops at the first part it cannot step so (no mesh, a mesh the
+    // setter would refuse or report on), leaving it untouched; answers that part, or `count`.
     [MethodImpl(MethodImplOptions.InternalCall)]
-    static extern int ShowCachedQuads(Mesh[] meshes, Vector3[][] quads, int[] ids, int first, int from, int count, int[] shownIds,
-                                      Vector3[][] shown, bool[] cornersShown);
+    static extern int ShowCachedQuads(Mesh[] meshes, IntPtr[] notes, Vector3[][] quads, int[] ids, int first, int from, int count, int[] shownIds,
+                                      bool[] cornersShown);
 
     // Writes the corners to the part's mesh unless it holds them already.
     void ShowCorners(Mesh mesh, int p, Vector3[] v)

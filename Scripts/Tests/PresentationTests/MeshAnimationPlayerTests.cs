@@ -257,6 +257,41 @@ namespace QuarnTests
             Assert.AreEqual(4, filters[2].sharedMesh.vertexCount, "as a quad");
         }
 
+        // The native step keeps each part's engine mesh, and takes it again only while the
+        // part's mesh still stands for it: a part given another mesh has that one written, and
+        // a part whose mesh is gone is left to its setter, the old mesh's memory untouched.
+        [Test]
+        public static IEnumerator APartsNewMeshIsWrittenAndAGoneOneIsLeftToItsSetter()
+        {
+            MeshAnimation a = Playing("clips/wave");
+            MeshAnimationData d = StillAndMoving(a);
+            float now = 10.0f;
+            a.UpdateFrameAt(now, Step30);
+            // Flipped: every part's corners change, so every part's mesh is written (and noted).
+            a.flipX = true;
+            a.UpdateFrameAt(now += Step30, Step30);
+            MeshFilter[] filters;
+            a.GetPartFilters(out filters);
+            Mark(filters[2]);
+            Mesh replacement = new Mesh();
+            replacement.vertices = filters[2].sharedMesh.vertices;
+            a.partMeshes[2] = replacement;
+            a.flipX = false;
+            int frame = Mathf.Clamp(a.frameIndex, 0, d.frameCount - 1);
+            a.UpdateFrameAt(now += Step30, Step30);
+            Assert.IsTrue(MeshAnimation.nativeCachedStep, "the step was taken natively");
+            Assert.AreEqual(d.GetCorner(0, frame, 2, false), replacement.vertices[0], "the part's new mesh is written");
+            Assert.AreEqual(new Vector3(9, 9, 9), filters[2].sharedMesh.vertices[0], "its old mesh is left as it is");
+
+            QuarnEngine.Object.Destroy(a.partMeshes[1]);
+            yield return null;
+            a.flipX = true;
+            frame = Mathf.Clamp(a.frameIndex, 0, d.frameCount - 1);
+            a.UpdateFrameAt(now += Step30, Step30);
+            Assert.AreEqual(d.GetCorner(0, frame, 0, true), filters[0].sharedMesh.vertices[0], "the part before the gone mesh is written");
+            Assert.AreEqual(d.GetCorner(0, frame, 2, true), replacement.vertices[0], "and the part after it");
+        }
+
         [Test]
         public static void PartsOutsideTheWindowAreMovedAsideForTheFrame()
         {
