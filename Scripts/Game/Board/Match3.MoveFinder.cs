@@ -29,6 +29,9 @@ public partial class Match3
             for (int x = 0, a = NoteIndex(0, y); x < w; x++, a++)
                 if ((traits[a] & traitMatches) != 0 && (colours[a + stride] == colours[a] || colours[a + 2 * stride] == colours[a]))
                     FindLineMovesNoted(a, false);
+        // No piece of any board may be a special that swaps.
+        if (!AnyPieceOf(swapSpecialCodes))
+            return;
         Int2[,] at = CellPositions();
         Piece[] flat = FlatPieces();
         byte[] kinds = kindTraits;

@@ -685,7 +685,7 @@ public partial class Match3
     // the exits on the board: none does while no piece has such a kind.
     bool AnyExitHolds()
     {
-        if (exitKindPieces == 0)
+        if (!AnyPieceOf(exitKindCodes))
             return false;
         Piece[] flat = FlatPieces();
         int w = width, h = height;

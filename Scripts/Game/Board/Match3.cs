@@ -81,16 +81,44 @@ public partial class Match3 : MonoBehaviour
     // where a piece or cell changed since.
     internal static int boardChanges;
 
-    // The pieces, of every board made, of a kind an exit collects (11, 15, 16, 22): a kind is
-    // only ever set through its setter, from the first (plain), so while this is zero no exit
-    // of any board holds one. Pieces dropped with such a kind keep it above zero, which only
-    // sends the exits' test to look.
-    internal static int exitKindPieces;
+    // The pieces, of every board made, of each kind (codes outside 0-31 share the last count):
+    // a kind is only ever set through its setter, from the first (plain), so while a kind's
+    // count is zero no board holds a piece of it. Pieces dropped with a kind keep its count
+    // above zero, which only sends the tests that read the counts to look.
+    internal static readonly int[] piecesOfKind = new int[33];
     const uint exitKinds = 1u << (int)PieceKind.K11 | 1u << (int)PieceKind.K15 | 1u << (int)PieceKind.K16 | 1u << (int)PieceKind.K22;
+    static readonly int[] exitKindCodes = KindCodes(ExitKindOf);
+    static readonly int[] delayedSpecialCodes = KindCodes(IsDelayedSpecial);
+    static readonly int[] swapSpecialCodes = KindCodes(IsSwapSpecial);
+
+    [MethodImpl(inlined)]
+    static int KindSlot(PieceKind k) { return (uint)k < 32 ? (int)k : 32; }
 
     // 1 for a kind an exit collects, else 0.
     [MethodImpl(inlined)]
     static int ExitKind(PieceKind k) { return (uint)k < 32 ? (int)(exitKinds >> (int)k & 1) : 0; }
+
+    static bool ExitKindOf(PieceKind k) { return ExitKind(k) != 0; }
+
+    // The kind codes 0-31 the test passes.
+    static int[] KindCodes(Predicate<PieceKind> test)
+    {
+        List<int> codes = new List<int>();
+        for (int k = 0; k < 32; k++)
+            if (test((PieceKind)k))
+                codes.Add(k);
+        return codes.ToArray();
+    }
+
+    // Whether any piece of any board has one of the kinds.
+    static bool AnyPieceOf(int[] kindCodes)
+    {
+        int[] counts = piecesOfKind;
+        for (int i = 0; i < kindCodes.Length; i++)
+            if (counts[kindCodes[i]] != 0)
+                return true;
+        return false;
+    }
 
     public class Piece
     {
@@ -105,7 +133,8 @@ public partial class Match3 : MonoBehaviour
             [MethodImpl(inlined)] get { return kindCode; }
             set
             {
-                exitKindPieces += ExitKind(value) - ExitKind(kindCode);
+                piecesOfKind[KindSlot(kindCode)]--;
+                piecesOfKind[KindSlot(value)]++;
                 kindCode = value;
                 changedAt = ++boardChanges;
             }
@@ -577,6 +606,10 @@ public partial class Match3 : MonoBehaviour
     // pieces the filter passes.
     bool AnyPositionOf(PieceFilter filter, CellPredicate predicate, bool fromTop)
     {
+        // No piece of any board has a kind the filter passes.
+        if ((filter == PieceFilter.Cycling && piecesOfKind[(int)PieceKind.Cycling] == 0)
+            || (filter == PieceFilter.DelayedSpecial && !AnyPieceOf(delayedSpecialCodes)))
+            return false;
         Int2[,] at = CellPositions();
         Piece[] flat = FlatPieces();
         int w = width, h = height;

@@ -90,6 +90,43 @@ namespace QuarnTests
         }
 
         [Test]
+        public static void TheEndOfAMoveFindsEveryDelayedSpecialAndCyclingPieceHoweverItGotItsKind()
+        {
+            // The sweeps pass over kinds no piece has: each piece here must still be found,
+            // drawn with its kind, given it afterwards, or given it where the last piece of the
+            // kind has just lost it.
+            object[][] cases =
+            {
+                new object[] { "kind 4 drawn", "1 2 3 / 2 3k4 4 / 3 4 5", null },
+                new object[] { "kind 21 drawn", "1 2 3 / 2 3k21 4 / 3 4 5", null },
+                new object[] { "kind 26 drawn", "1 2 3 / 2 3k26 4 / 3 4 5", null },
+                new object[] { "kind 30 drawn", "1 2 3 / 2 3k30 4 / 3 4 5", null },
+                new object[] { "kind 5 given", "1 2 3 / 2 3 4 / 3 4 5", Match3.PieceKind.DoubleAreaBomb },
+                new object[] { "kind 30 given as the last one goes", "1 2 3 / 2 3 4 / 3 4 5k30", Match3.PieceKind.K30 },
+                new object[] { "kind 9 drawn", "1 2 3 / 2 3k9 4 / 3 4 5", null },
+                new object[] { "kind 9 given as the last one goes", "1 2 3 / 2 3 4 / 3 4 5k9", Match3.PieceKind.Cycling },
+            };
+            foreach (object[] c in cases)
+            {
+                string name = (string)c[0];
+                Match3 board = Board(((string)c[1]).Split('/'));
+                Match3.Piece piece = board.pieces[1, 1];
+                if (c[2] != null)
+                {
+                    board.pieces[2, 0].kind = Match3.PieceKind.Plain;
+                    piece.kind = (Match3.PieceKind)c[2];
+                }
+                Match3.PieceKind kind = piece.kind;
+                board.moveMade = true;
+                board.SettleMove();
+                if (kind == Match3.PieceKind.Cycling)
+                    Assert.AreEqual(Match3.PieceColor.C4, piece.colour, name + ": the colour steps");
+                else
+                    Assert.IsTrue(piece.kind != kind, name + ": the special acts");
+            }
+        }
+
+        [Test]
         public static void ABlockerSpreadsWhenAMoveClearsNone()
         {
             Match3 board = Board("2 3 1 4 5", "1 1 5 6 0k10");
