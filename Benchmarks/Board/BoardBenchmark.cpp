@@ -15,14 +15,22 @@
 // runs: for side-by-side timing of the seeded runs (the flow benchmarks are then skipped).
 // With --runs=N it also offers BM_HeadlessRunsFixed, exactly N seeded runs (seeds 0 to N-1) of
 // each level with no trial rounds: the same work on every build, for counting instructions
-// (instructions.sh), which a loaded machine does not disturb as it does the timings.
+// (instructions.sh), which a loaded machine does not disturb as it does the timings. After the
+// totals, a "steady" line per level gives the first run apart (it compiles everything the level
+// reaches) and, over the seeds played more than once (--runs=N with --benchmark_repetitions=K
+// plays seeds 0 to N-1 K times), the runs/s of each seed's fastest play. On this machine a core
+// slows by up to 1.6x for seconds at a time while a neighbour outside it shares the core's
+// caches (a pointer chase within the core's own cache slows alike, a register-only loop does
+// not); the same seed's plays spread over the process keep the time of its undisturbed one.
 #include "Classes/Engine/EngineScripting.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -45,12 +53,16 @@ std::vector<std::string> s_Levels;
 bool s_RunsOnly = false;
 int s_FixedRuns = 0;
 
-// Per level: runs timed, their clock and thread-processor seconds.
+// Per level: runs timed, their clock and thread-processor seconds, the first run's processor
+// seconds, and per seed its plays and the processor seconds of its fastest play.
 struct RunTimes
 {
     long runs = 0;
     double wall = 0;
     double cpu = 0;
+    double first = 0;
+    std::vector<int> plays;
+    std::vector<double> fastest;
 };
 std::vector<RunTimes> s_RunTimes;
 std::vector<RunTimes> s_FullFlowTimes;
@@ -135,9 +147,39 @@ void TimedRun(IntThunk run, int seed, RunTimes& times, MonoException** exception
     const Clock::time_point t0 = Clock::now();
     const double c0 = ThreadSeconds();
     benchmark::DoNotOptimize(run(seed, exception));
-    times.cpu += ThreadSeconds() - c0;
+    const double cpu = ThreadSeconds() - c0;
+    times.cpu += cpu;
     times.wall += Since(t0);
-    ++times.runs;
+    if (times.runs++ == 0)
+        times.first = cpu;
+    if (size_t(seed) >= times.plays.size())
+    {
+        times.plays.resize(size_t(seed) + 1, 0);
+        times.fastest.resize(size_t(seed) + 1, cpu);
+    }
+    ++times.plays[size_t(seed)];
+    times.fastest[size_t(seed)] = std::min(times.fastest[size_t(seed)], cpu);
+}
+
+// The first run of a level apart, and the runs/s of each seed's fastest play over the seeds
+// played at least twice (every round of a benchmark plays seeds from 0 up, so they come first).
+void PrintSteady(const std::string& level, const RunTimes& t)
+{
+    if (t.runs == 0)
+        return;
+    size_t seeds = 0;
+    int plays = 0;
+    double seconds = 0;
+    for (; seeds < t.plays.size() && t.plays[seeds] >= 2; ++seeds)
+    {
+        plays = seeds == 0 ? t.plays[0] : std::min(plays, t.plays[seeds]);
+        seconds += t.fastest[seeds];
+    }
+    std::printf("steady %s: first run %.2f ms", level.c_str(), 1e3 * t.first);
+    if (seeds > 0)
+        std::printf("; seeds 0-%zu, each played %d times or more, by its fastest play: %.1f runs/s by processor time",
+                    seeds - 1, plays, double(seeds) / seconds);
+    std::printf("\n");
 }
 
 // The loops' level for the runs that follow; false (the benchmark skipped) for none.
@@ -235,8 +277,57 @@ void BM_AutoMove(benchmark::State& state)
 }
 BENCHMARK(BM_AutoMove)->Unit(benchmark::kMicrosecond);
 
-void PrintSummary()
+// The core's own speed at one moment, for reading the timings beside it: nanoseconds a step of
+// a chain of dependent multiply-adds (registers only: it follows the core's clock rate, which
+// here moves with the load of the machine's other cores) and of a pointer chase through 384 KB
+// (within the core's second-level cache: it also slows while someone else's work shares that
+// cache). Each is the fastest of a few short rounds.
+struct CoreSpeed
 {
+    double multiply = 0;
+    double chase = 0;
+};
+
+CoreSpeed MeasureCoreSpeed()
+{
+    static std::vector<uint32_t> next;
+    if (next.empty())
+    {
+        // One cycle through every slot in a random order (Sattolo's shuffle).
+        next.resize((384 << 10) / sizeof(uint32_t));
+        for (size_t i = 0; i < next.size(); ++i)
+            next[i] = uint32_t(i);
+        uint64_t r = 1;
+        for (size_t i = next.size() - 1; i > 0; --i)
+        {
+            r = r * 6364136223846793005ULL + 1442695040888963407ULL;
+            std::swap(next[i], next[(r >> 33) % i]);
+        }
+    }
+    CoreSpeed best{1e9, 1e9};
+    for (int round = 0; round < 5; ++round)
+    {
+        constexpr int kSteps = 200000;
+        double c0 = ThreadSeconds();
+        uint64_t x = uint64_t(round);
+        for (int i = 0; i < kSteps; ++i)
+            x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+        benchmark::DoNotOptimize(x);
+        best.multiply = std::min(best.multiply, (ThreadSeconds() - c0) * 1e9 / kSteps);
+        c0 = ThreadSeconds();
+        uint32_t at = 0;
+        for (int i = 0; i < kSteps; ++i)
+            at = next[at];
+        benchmark::DoNotOptimize(at);
+        best.chase = std::min(best.chase, (ThreadSeconds() - c0) * 1e9 / kSteps);
+    }
+    return best;
+}
+
+void PrintSummary(const CoreSpeed& before, const CoreSpeed& after)
+{
+    std::printf("core: %.3f ns a multiply-add step, %.2f ns a 384 KB chase step before the runs; %.3f and %.2f after\n",
+                before.multiply, before.chase, after.multiply, after.chase);
     for (size_t i = 0; i < s_Levels.size(); ++i)
     {
         const RunTimes& t = s_RunTimes[i];
@@ -244,6 +335,8 @@ void PrintSummary()
             std::printf("level %s: %.1f runs/s by processor time, %.1f runs/s by the clock (goal >= 1000)\n",
                         s_Levels[i].c_str(), double(t.runs) / t.cpu, double(t.runs) / t.wall);
     }
+    for (size_t i = 0; i < s_Levels.size(); ++i)
+        PrintSteady(s_Levels[i], s_RunTimes[i]);
     const RunTimes& plain = s_RunTimes[0];
     if (plain.runs > 0 && s_Moves > 0)
     {
@@ -292,9 +385,11 @@ int main(int argc, char** argv)
             ->Iterations(s_FixedRuns)
             ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
+    const CoreSpeed before = MeasureCoreSpeed();
     benchmark::RunSpecifiedBenchmarks();
+    const CoreSpeed after = MeasureCoreSpeed();
     benchmark::Shutdown();
-    PrintSummary();
+    PrintSummary(before, after);
     Quarn::StopTestScripting();
     return 0;
 }
