@@ -3,7 +3,7 @@
 #include "Classes/QuarnAppController.h"
 #include "Runtime/Logging/LogAssert.h"
 
-#include <curl/curl.h>
+#include "Platform/Foundation/NetworkLibraries.h"
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -25,13 +25,16 @@ bool IsHttpOrHttpsURL(const std::string& url)
     for (unsigned char c : url)
         if (c <= 0x20 || c == 0x7f)
             return false;
-    CURLU* parsed = curl_url();
+    const CurlLibrary* curl = Curl();
+    if (!curl)
+        return false;
+    CURLU* parsed = curl->url();
     char* scheme = nullptr;
-    const bool ok = parsed && curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-                    curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK && scheme &&
+    const bool ok = parsed && curl->url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+                    curl->url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK && scheme &&
                     (std::string(scheme) == "http" || std::string(scheme) == "https");
-    curl_free(scheme);
-    curl_url_cleanup(parsed);
+    curl->free(scheme);
+    curl->url_cleanup(parsed);
     return ok;
 }
 

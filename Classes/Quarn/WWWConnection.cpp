@@ -2,11 +2,7 @@
 
 #include "Runtime/Logging/LogAssert.h"
 
-#include <curl/curl.h>
-#include <openssl/err.h>
-#include <openssl/pem.h>
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
+#include "Platform/Foundation/NetworkLibraries.h"
 
 #include <algorithm>
 #include <csignal>
@@ -202,30 +198,30 @@ QuarnWWWConnectionDelegate* QuarnWWWConnectionDelegate::initWithURL(const std::s
 
 std::string QuarnWWWConnectionDelegate::extractUserPassFromUrl(const std::string& url)
 {
-    CURLU* parsed = curl_url();
+    CURLU* parsed = Curl() ? Curl()->url() : nullptr;
     if (!parsed)
         return url;
     std::string result = url;
     const unsigned int flags = CURLU_NON_SUPPORT_SCHEME | CURLU_PATH_AS_IS | CURLU_ALLOW_SPACE;
     char* user = nullptr;
-    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), flags) == CURLUE_OK &&
-        curl_url_get(parsed, CURLUPART_USER, &user, CURLU_URLDECODE) == CURLUE_OK && user)
+    if (Curl()->url_set(parsed, CURLUPART_URL, url.c_str(), flags) == CURLUE_OK &&
+        Curl()->url_get(parsed, CURLUPART_USER, &user, CURLU_URLDECODE) == CURLUE_OK && user)
     {
         m_HasUser = true;
         m_User = user;
         char* password = nullptr;
-        if (curl_url_get(parsed, CURLUPART_PASSWORD, &password, CURLU_URLDECODE) == CURLUE_OK && password)
+        if (Curl()->url_get(parsed, CURLUPART_PASSWORD, &password, CURLU_URLDECODE) == CURLUE_OK && password)
             m_Password = password;
-        curl_free(password);
-        curl_url_set(parsed, CURLUPART_USER, nullptr, 0);
-        curl_url_set(parsed, CURLUPART_PASSWORD, nullptr, 0);
+        Curl()->free(password);
+        Curl()->url_set(parsed, CURLUPART_USER, nullptr, 0);
+        Curl()->url_set(parsed, CURLUPART_PASSWORD, nullptr, 0);
         char* stripped = nullptr;
-        if (curl_url_get(parsed, CURLUPART_URL, &stripped, 0) == CURLUE_OK && stripped)
+        if (Curl()->url_get(parsed, CURLUPART_URL, &stripped, 0) == CURLUE_OK && stripped)
             result = stripped;
-        curl_free(stripped);
+        Curl()->free(stripped);
     }
-    curl_free(user);
-    curl_url_cleanup(parsed);
+    Curl()->free(user);
+    Curl()->url_cleanup(parsed);
     return result;
 }
 
@@ -296,18 +292,19 @@ void QuarnWWWConnectionDelegate::cancelConnection()
 void QuarnWWWConnectionSelfSignedCertDelegate::handleServerTrust(X509_STORE* store)
 {
     const std::string& pem = GetAdditionalTrustedAnchors();
-    if (pem.empty())
+    const TlsLibrary* tls = Tls();
+    if (pem.empty() || !store || !tls)
         return;
-    BIO* bio = BIO_new_mem_buf(pem.data(), int(pem.size()));
+    BIO* bio = tls->BIO_new_mem_buf(pem.data(), int(pem.size()));
     if (!bio)
         return;
-    while (X509* certificate = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr))
+    while (X509* certificate = tls->PEM_read_bio_X509(bio, nullptr, nullptr, nullptr))
     {
-        X509_STORE_add_cert(store, certificate);
-        X509_free(certificate);
+        tls->X509_STORE_add_cert(store, certificate);
+        tls->X509_free(certificate);
     }
-    ERR_clear_error(); // the end of the text reads as an error
-    BIO_free(bio);
+    tls->ERR_clear_error(); // the end of the text reads as an error
+    tls->BIO_free(bio);
 }
 
 // ---- connections
@@ -336,21 +333,30 @@ struct ConnectionLoop
     {
         connections.clear();
         if (multi)
-            curl_multi_cleanup(multi);
+            Curl()->multi_cleanup(multi);
     }
 };
 
-ConnectionLoop& Loop()
+// The loop's list, without starting curl: polling and counting before the first
+// connection touch neither curl nor the TLS libraries it brings up.
+ConnectionLoop& Connections()
 {
     static ConnectionLoop loop;
+    return loop;
+}
+
+// The loop with curl started, for making a connection.
+ConnectionLoop& Loop()
+{
+    ConnectionLoop& loop = Connections();
     if (!loop.multi)
     {
         // Transfers run without curl's own signal handling (CURLOPT_NOSIGNAL), so a write
         // to a peer that closed its end would raise SIGPIPE and end the process; the
         // failed write is reported as the transfer's error instead.
         std::signal(SIGPIPE, SIG_IGN);
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        loop.multi = curl_multi_init();
+        Curl()->global_init(CURL_GLOBAL_DEFAULT);
+        loop.multi = Curl()->multi_init();
     }
     return loop;
 }
@@ -368,15 +374,15 @@ struct URLConnectionAccess
         s.responseDelivered = true;
         QuarnWWWConnectionDelegate::Response response;
         const char* scheme = nullptr;
-        curl_easy_getinfo(s.easy, CURLINFO_SCHEME, &scheme);
+        Curl()->easy_getinfo(s.easy, CURLINFO_SCHEME, &scheme);
         response.http = scheme && (EqualNoCase(scheme, "http") || EqualNoCase(scheme, "https"));
         if (response.http)
         {
             long code = 0;
-            curl_easy_getinfo(s.easy, CURLINFO_RESPONSE_CODE, &code);
+            Curl()->easy_getinfo(s.easy, CURLINFO_RESPONSE_CODE, &code);
             response.statusCode = int(code);
             curl_off_t length = -1;
-            curl_easy_getinfo(s.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+            Curl()->easy_getinfo(s.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
             response.expectedContentLength = length;
             response.headerText = s.headers.Text();
         }
@@ -421,7 +427,10 @@ struct URLConnectionAccess
     {
         auto& s = *static_cast<URLConnection*>(user)->m_State;
         if (!s.cancelled && s.delegate->canAuthenticateAgainstServerTrust())
-            s.delegate->handleServerTrust(SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext)));
+        {
+            const TlsLibrary* tls = Tls();
+            s.delegate->handleServerTrust(tls ? tls->SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext)) : nullptr);
+        }
         return CURLE_OK;
     }
 
@@ -439,7 +448,7 @@ struct URLConnectionAccess
         }
         else
         {
-            std::string text = s.errorText[0] ? s.errorText : curl_easy_strerror(result);
+            std::string text = s.errorText[0] ? s.errorText : Curl()->easy_strerror(result);
             s.delegate->didFailWithError(connection, text);
         }
     }
@@ -449,52 +458,59 @@ URLConnection::~URLConnection()
 {
     if (m_State->easy)
     {
-        curl_multi_remove_handle(Loop().multi, m_State->easy);
-        curl_easy_cleanup(m_State->easy);
+        Curl()->multi_remove_handle(Connections().multi, m_State->easy);
+        Curl()->easy_cleanup(m_State->easy);
     }
-    curl_slist_free_all(m_State->headerList);
+    if (m_State->headerList)
+        Curl()->slist_free_all(m_State->headerList);
 }
 
 URLConnection* URLConnection::connectionWithRequest(const WWWRequest& request, QuarnWWWConnectionDelegate* delegate)
 {
+    // libcurl is opened with the first connection; without it no request can start.
+    if (!Curl())
+    {
+        ErrorString(("A request could not start: " + CurlLibraryError()).c_str());
+        return nullptr;
+    }
     ConnectionLoop& loop = Loop();
     std::unique_ptr<URLConnection> connection(new URLConnection());
     connection->m_State = std::make_unique<State>();
     State& s = *connection->m_State;
     s.delegate = delegate;
-    s.easy = curl_easy_init();
+    s.easy = Curl()->easy_init();
     if (!s.easy)
         return nullptr;
     CURL* easy = s.easy;
-    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    Curl()->easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    Curl()->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    Curl()->easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    Curl()->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    Curl()->easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
+    Curl()->easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl()->easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     // Every transfer builds its own anchor store: a shared cached one would carry one
     // delegate's extra anchors into another's evaluation.
-    curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 0L);
-    curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &URLConnectionAccess::SslContext);
-    curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, connection.get());
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, s.errorText);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &URLConnectionAccess::Header);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, connection.get());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &URLConnectionAccess::Write);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, connection.get());
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &URLConnectionAccess::Progress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, connection.get());
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    Curl()->easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+    Curl()->easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &URLConnectionAccess::SslContext);
+    Curl()->easy_setopt(easy, CURLOPT_SSL_CTX_DATA, connection.get());
+    Curl()->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    Curl()->easy_setopt(easy, CURLOPT_ERRORBUFFER, s.errorText);
+    Curl()->easy_setopt(easy, CURLOPT_HEADERFUNCTION, &URLConnectionAccess::Header);
+    Curl()->easy_setopt(easy, CURLOPT_HEADERDATA, connection.get());
+    Curl()->easy_setopt(easy, CURLOPT_WRITEFUNCTION, &URLConnectionAccess::Write);
+    Curl()->easy_setopt(easy, CURLOPT_WRITEDATA, connection.get());
+    Curl()->easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &URLConnectionAccess::Progress);
+    Curl()->easy_setopt(easy, CURLOPT_XFERINFODATA, connection.get());
+    Curl()->easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     if (delegate->hasUser())
     {
-        curl_easy_setopt(easy, CURLOPT_USERNAME, delegate->user().c_str());
-        curl_easy_setopt(easy, CURLOPT_PASSWORD, delegate->password().c_str());
+        Curl()->easy_setopt(easy, CURLOPT_USERNAME, delegate->user().c_str());
+        Curl()->easy_setopt(easy, CURLOPT_PASSWORD, delegate->password().c_str());
         // Basic, but only in answer to a challenge (the first request goes without), never
         // to another origin after a redirect; a refused credential is not offered again.
-        curl_easy_setopt(easy, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC | CURLAUTH_ONLY));
-        curl_easy_setopt(easy, CURLOPT_UNRESTRICTED_AUTH, 0L);
+        Curl()->easy_setopt(easy, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC | CURLAUTH_ONLY));
+        Curl()->easy_setopt(easy, CURLOPT_UNRESTRICTED_AUTH, 0L);
     }
     for (const auto& field : request.headers)
     {
@@ -505,19 +521,19 @@ URLConnection* URLConnection::connectionWithRequest(const WWWRequest& request, Q
             WarningString("A request header field with a line break or a colon in its name was left out");
             continue;
         }
-        s.headerList = curl_slist_append(s.headerList, (field.first + ": " + field.second).c_str());
+        s.headerList = Curl()->slist_append(s.headerList, (field.first + ": " + field.second).c_str());
     }
     if (request.method == "POST")
     {
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
-        curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request.body.empty() ? "" : reinterpret_cast<const char*>(request.body.data()));
+        Curl()->easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+        Curl()->easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request.body.empty() ? "" : reinterpret_cast<const char*>(request.body.data()));
     }
     else if (request.method == "GET")
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        Curl()->easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     else
-        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, s.headerList);
-    if (curl_multi_add_handle(loop.multi, easy) != CURLM_OK)
+        Curl()->easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    Curl()->easy_setopt(easy, CURLOPT_HTTPHEADER, s.headerList);
+    if (Curl()->multi_add_handle(loop.multi, easy) != CURLM_OK)
         return nullptr;
     URLConnection* result = connection.get();
     loop.connections.push_back(std::move(connection));
@@ -531,7 +547,7 @@ void URLConnection::cancel()
     m_State->cancelled = true;
     m_State->delegate = nullptr;
     // Inside curl's callbacks the handle may not leave the multi handle; the poll removes it.
-    ConnectionLoop& loop = Loop();
+    ConnectionLoop& loop = Connections();
     if (loop.inCallbacks)
         return;
     loop.connections.remove_if([this](const std::unique_ptr<URLConnection>& c) { return c.get() == this; });
@@ -539,14 +555,14 @@ void URLConnection::cancel()
 
 void PollWWWConnections()
 {
-    ConnectionLoop& loop = Loop();
+    ConnectionLoop& loop = Connections();
     if (loop.connections.empty())
         return;
     ++loop.inCallbacks;
     int running = 0;
-    curl_multi_perform(loop.multi, &running);
+    Curl()->multi_perform(loop.multi, &running);
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(loop.multi, &queued))
+    while (CURLMsg* message = Curl()->multi_info_read(loop.multi, &queued))
     {
         if (message->msg != CURLMSG_DONE)
             continue;
@@ -570,7 +586,7 @@ void PollWWWConnections()
 int GetRunningWWWConnectionCount()
 {
     int count = 0;
-    for (auto& connection : Loop().connections)
+    for (auto& connection : Connections().connections)
     {
         const auto& s = URLConnectionAccess::Of(*connection);
         count += !s.cancelled && !s.finished;

@@ -1,6 +1,7 @@
 // Downloads over web connections against servers on 127.0.0.1 only.
 #include "Classes/Quarn/iPhoneWWW.h"
 #include "Classes/Tests/LoopbackServer.h"
+#include "Platform/Foundation/NetworkLibraries.h"
 #include "Runtime/Streaming/CachingManager.h"
 #include "Runtime/Streaming/WebStream.h"
 #include "Tools/ContainerWriter/ContainerWriter.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <dlfcn.h>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -278,6 +280,49 @@ TEST_F(WWWTest, AFileURLHasNoHeadersAndNoProgressUntilDone)
     EXPECT_EQ(d.Body(), "file body");
     EXPECT_EQ(d.www->GetResponseHeaders(), "");
     EXPECT_EQ(d.www->GetProgress(), 0.0f);
+}
+
+// libcurl (and the TLS and directory libraries it brings) is opened by the first request,
+// not at start-up: the run loop's poll and count before any request leave it unloaded.
+TEST(WebLibraries, LibcurlIsOpenedByTheFirstRequestNotByPolling)
+{
+    const auto loaded = [] {
+        void* handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD);
+        if (handle)
+            dlclose(handle);
+        return handle != nullptr;
+    };
+    ASSERT_FALSE(loaded()) << "libcurl is linked into the program";
+    PollWWWConnections();
+    EXPECT_EQ(GetRunningWWWConnectionCount(), 0);
+    EXPECT_FALSE(loaded()) << "a poll with no request opened libcurl";
+    ASSERT_NE(Curl(), nullptr) << CurlLibraryError();
+    EXPECT_TRUE(loaded());
+}
+
+TEST(WebLibraries, ALibraryThatIsMissingOrNotLibcurlIsRefusedWithTheReason)
+{
+    const struct
+    {
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"libcurl-absent.so.4", "libcurl-absent.so.4 could not be opened: "},
+        {"libc.so.6", "libc.so.6 has no curl_global_init"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        std::string error;
+        EXPECT_EQ(OpenCurlLibrary(c.file, error), nullptr);
+        EXPECT_EQ(error.rfind(c.reason, 0), 0u) << error;
+    }
+    std::string error;
+    EXPECT_NE(OpenCurlLibrary("libcurl.so.4", error), nullptr) << error;
+    // OpenSSL's certificate calls live in libcrypto, reached through libssl's dependencies.
+    EXPECT_NE(OpenTlsLibrary("libssl.so.3", error), nullptr) << error;
+    EXPECT_EQ(OpenTlsLibrary("libc.so.6", error), nullptr);
+    EXPECT_EQ(error, "libc.so.6 has no BIO_new_mem_buf");
 }
 
 TEST_F(WWWTest, OtherSchemesAndBadURLsEndAtOnceWithAnError)

@@ -4,7 +4,7 @@
 
 #include "Registration/PexlaCoreRegistration.h"
 
-#include <curl/curl.h>
+#include "Platform/Foundation/NetworkLibraries.h"
 
 #include <cstdlib>
 #include <cctype>
@@ -23,7 +23,7 @@ namespace
 {
 struct UrlCloser
 {
-    void operator()(CURLU* u) const { curl_url_cleanup(u); }
+    void operator()(CURLU* u) const { Curl()->url_cleanup(u); }
 };
 using Url = std::unique_ptr<CURLU, UrlCloser>;
 
@@ -32,14 +32,14 @@ constexpr unsigned kParseFlags = CURLU_NON_SUPPORT_SCHEME | CURLU_PATH_AS_IS;
 // Parses `text`, relative to `base` when given; null when it is no URL.
 Url Parse(const std::string& text, const std::string& base)
 {
-    if (text.size() > 65536)
+    if (text.size() > 65536 || !Curl())
         return nullptr;
-    Url u(curl_url());
+    Url u(Curl()->url());
     if (!u)
         return nullptr;
-    if (!base.empty() && curl_url_set(u.get(), CURLUPART_URL, base.c_str(), kParseFlags) != CURLUE_OK)
+    if (!base.empty() && Curl()->url_set(u.get(), CURLUPART_URL, base.c_str(), kParseFlags) != CURLUE_OK)
         return nullptr;
-    if (curl_url_set(u.get(), CURLUPART_URL, text.c_str(), kParseFlags) != CURLUE_OK)
+    if (Curl()->url_set(u.get(), CURLUPART_URL, text.c_str(), kParseFlags) != CURLUE_OK)
         return nullptr;
     return u;
 }
@@ -47,10 +47,10 @@ Url Parse(const std::string& text, const std::string& base)
 std::string Part(CURLU* u, CURLUPart part, unsigned flags = 0)
 {
     char* out = nullptr;
-    if (curl_url_get(u, part, &out, flags) != CURLUE_OK || !out)
+    if (Curl()->url_get(u, part, &out, flags) != CURLUE_OK || !out)
         return std::string();
     std::string s = out;
-    curl_free(out);
+    Curl()->free(out);
     return s;
 }
 
@@ -132,7 +132,7 @@ std::string WithPath(const Object& o, const std::string& path)
     Url u = Parse(Absolute(o), "");
     if (!u)
         return std::string();
-    curl_url_set(u.get(), CURLUPART_PATH, PercentEncodePath(path).c_str(), 0);
+    Curl()->url_set(u.get(), CURLUPART_PATH, PercentEncodePath(path).c_str(), 0);
     return Part(u.get(), CURLUPART_URL);
 }
 } // namespace
@@ -311,9 +311,11 @@ char* PX_NSURL_relativePath(uint8_t* idUtf8)
         return CopyText(DecodedPath(*o));
     std::string rel = o->properties["relative"]["value"].get<std::string>();
     rel = rel.substr(0, rel.find_first_of("?#"));
-    char* decoded = curl_unescape(rel.c_str(), static_cast<int>(rel.size()));
+    const CurlLibrary* curl = Curl();
+    char* decoded = curl ? curl->unescape(rel.c_str(), static_cast<int>(rel.size())) : nullptr;
     std::string out = decoded ? decoded : rel;
-    curl_free(decoded);
+    if (decoded)
+        curl->free(decoded);
     return CopyText(out);
 }
 
@@ -413,9 +415,11 @@ char* PX_NSURL_standardizedURL(uint8_t* idUtf8)
     if (!o)
         return nullptr;
     Url u = Parse(Absolute(*o), "");
+    if (!u)
+        return nullptr;
     // Setting the URL again without CURLU_PATH_AS_IS removes "." and ".." segments.
-    Url clean(curl_url());
-    if (!u || !clean || curl_url_set(clean.get(), CURLUPART_URL, Absolute(*o).c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+    Url clean(Curl()->url());
+    if (!clean || Curl()->url_set(clean.get(), CURLUPART_URL, Absolute(*o).c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
         return nullptr;
     return Derived(*o, Part(clean.get(), CURLUPART_URL));
 }

@@ -10,14 +10,14 @@ StackAllocator::StackAllocator(size_t size, const char* name)
     : BaseAllocator(name), m_Block(static_cast<char*>(SizedMalloc(size))), m_BlockSize(m_Block ? size : 0)
 {
     m_Free = reinterpret_cast<Address>(m_Block);
-    m_FastEnd = BlockEnd();
+    m_FastLimit = FastLimitOfBlock();
     m_ReservedBytes = m_BlockSize;
     QUARN_POISON_MEMORY(m_Block, m_BlockSize);
 }
 
 StackAllocator::~StackAllocator()
 {
-    while (m_Top)
+    while (TopBlock())
         ReleaseTop();
     QUARN_UNPOISON_MEMORY(m_Block, m_BlockSize);
     SizedFree(m_Block);
@@ -25,6 +25,7 @@ StackAllocator::~StackAllocator()
 
 void* StackAllocator::AllocateSlow(size_t size, size_t alignment)
 {
+    alignment = HeaderAlignment(alignment);
     if (alignment > SIZE_MAX / 8 || size > SIZE_MAX / 4 - 2 * alignment - kHeaderSize)
         return nullptr;
     const size_t room = HeaderRoom(alignment);
@@ -37,16 +38,16 @@ void* StackAllocator::AllocateSlow(size_t size, size_t alignment)
     if (!region)
         return nullptr;
     void* block = Push(region, room, size, region);
-    m_FastEnd = 0; // an overflow allocation on top: everything above it overflows too
+    m_FastLimit = 0; // an overflow allocation on top: everything above it overflows too
     return block;
 }
 
 void StackAllocator::ReleaseTop()
 {
-    char* block = m_Top;
+    char* block = TopBlock();
     Header* h = HeaderOf(block);
     char* region = h->start;
-    char* previous = h->previous;
+    char* previous = Untag(h->previous);
     if (h->sizeAndReleased & 1)
         --m_MarkedCount;
     const bool inBlock = InBlock(block);
@@ -61,7 +62,7 @@ void StackAllocator::DeallocateSlow(void* block)
 {
     if (!block)
         return;
-    if (block == m_Top)
+    if (block == TopBlock())
     {
         ReleaseTop();
         ReleaseMarkedRun();
@@ -79,7 +80,7 @@ void StackAllocator::DeallocateSlow(void* block)
 // A run of allocations released out of order goes with the one above them.
 void StackAllocator::ReleaseMarkedRun()
 {
-    while (m_MarkedCount != 0 && m_Top && (HeaderOf(m_Top)->sizeAndReleased & 1))
+    while (m_MarkedCount != 0 && TopBlock() && (HeaderOf(TopBlock())->sizeAndReleased & 1))
         ReleaseTop();
 }
 
@@ -87,6 +88,7 @@ void* StackAllocator::Reallocate(void* block, size_t size, size_t alignment)
 {
     if (!block)
         return Allocate(size, alignment);
+    alignment = HeaderAlignment(alignment);
     if (alignment > SIZE_MAX / 8 || size > SIZE_MAX / 4 - 2 * alignment - kHeaderSize)
         return nullptr;
     const size_t room = HeaderRoom(alignment);
@@ -95,7 +97,7 @@ void* StackAllocator::Reallocate(void* block, size_t size, size_t alignment)
     char* b = static_cast<char*>(block);
 
     // In place: an aligned block of the stack that shrinks, or the top when the growth fits.
-    if (InBlock(block) && reinterpret_cast<uintptr_t>(block) % alignment == 0 && (size <= oldSize || b == m_Top))
+    if (InBlock(block) && reinterpret_cast<uintptr_t>(block) % alignment == 0 && (size <= oldSize || b == TopBlock()))
     {
         const char* position = reinterpret_cast<char*>(AlignUpAddress(reinterpret_cast<uintptr_t>(FreePosition()), alignment));
         const ptrdiff_t space = m_Block + m_BlockSize - position;
@@ -107,7 +109,7 @@ void* StackAllocator::Reallocate(void* block, size_t size, size_t alignment)
             else
                 QUARN_UNPOISON_MEMORY(b, size);
             h->sizeAndReleased = uint64_t(size) * 2 | (h->sizeAndReleased & 1);
-            if (b == m_Top)
+            if (b == TopBlock())
                 SetTop(b);
             else if (size < oldSize)
                 MoveStartAbove(b);
@@ -123,11 +125,11 @@ void* StackAllocator::Reallocate(void* block, size_t size, size_t alignment)
         // The allocation above it in the chain, found before anything moves: a block that
         // cannot be found there is reported and left as it is.
         Header* above = nullptr;
-        if (b != m_Top)
+        if (b != TopBlock())
         {
-            for (char* a = m_Top; a && !InBlock(a); a = HeaderOf(a)->previous)
+            for (char* a = TopBlock(); a && !InBlock(a); a = PreviousOf(a))
             {
-                if (HeaderOf(a)->previous == b)
+                if (PreviousOf(a) == b)
                 {
                     above = HeaderOf(a);
                     break;
@@ -148,7 +150,7 @@ void* StackAllocator::Reallocate(void* block, size_t size, size_t alignment)
         nh->sizeAndReleased = uint64_t(size) * 2 | (nh->sizeAndReleased & 1);
         nh->start = region;
         if (above)
-            above->previous = fresh;
+            above->previous = TagOf(fresh);
         else
             SetTop(fresh);
         return fresh;
@@ -166,9 +168,9 @@ void* StackAllocator::Reallocate(void* block, size_t size, size_t alignment)
 // the block) now starts from its new end, so releasing that one gives the new end back.
 void StackAllocator::MoveStartAbove(char* block)
 {
-    for (char* a = m_Top; a; a = HeaderOf(a)->previous)
+    for (char* a = TopBlock(); a; a = PreviousOf(a))
     {
-        if (HeaderOf(a)->previous == block)
+        if (PreviousOf(a) == block)
         {
             if (InBlock(a))
                 HeaderOf(a)->start = block + SizeOf(block);
@@ -179,11 +181,11 @@ void StackAllocator::MoveStartAbove(char* block)
 
 bool StackAllocator::ContainsSlow(const void* block) const
 {
-    if (!m_Top)
+    if (!TopBlock())
         return false;
     if (InBlock(block))
         return true;
-    for (const char* a = m_Top; a && !InBlock(a); a = HeaderOf(a)->previous)
+    for (const char* a = TopBlock(); a && !InBlock(a); a = PreviousOf(a))
         if (a == block)
             return true;
     return false;
@@ -192,7 +194,7 @@ bool StackAllocator::ContainsSlow(const void* block) const
 size_t StackAllocator::AllocatedBytes() const
 {
     size_t total = 0;
-    for (const char* a = m_Top; a; a = HeaderOf(a)->previous)
+    for (const char* a = TopBlock(); a; a = PreviousOf(a))
         total += SizeOf(a);
     return total;
 }
@@ -200,7 +202,7 @@ size_t StackAllocator::AllocatedBytes() const
 size_t StackAllocator::UsedBytesWithOverhead() const
 {
     size_t total = 0;
-    for (const char* a = m_Top; a; a = HeaderOf(a)->previous)
+    for (const char* a = TopBlock(); a; a = PreviousOf(a))
         total += SizeOf(a) + kHeaderSize;
     return total;
 }

@@ -165,6 +165,26 @@ TEST(StackAllocator, RequestsThatDoNotFitOverflowUntilReleased)
     s.Deallocate(base);
 }
 
+// Byte-aligned requests after an odd size are still placed where their headers' 64-bit
+// fields are aligned, and the chain through them and an overflow above them holds.
+TEST(StackAllocator, ByteAlignedRequestsKeepTheirHeadersAligned)
+{
+    StackAllocator s(k64K, "ALLOC_TEMP_THREAD");
+    void* a = s.Allocate(3, 1);
+    void* b = s.Allocate(5, 1);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(b) % alignof(StackAllocator::Header), 0u);
+    void* over = s.Allocate(2 * k64K, 1);
+    ASSERT_FALSE(s.InBlock(over));
+    EXPECT_TRUE(s.Contains(b));
+    s.Deallocate(over);
+    EXPECT_EQ(s.Top(), b);
+    s.Deallocate(a);
+    EXPECT_EQ(s.Top(), b) << "a is marked";
+    s.Deallocate(b);
+    EXPECT_EQ(s.Top(), nullptr);
+    EXPECT_EQ(Offset(s, s.Allocate(8, 16)), 32);
+}
+
 TEST(StackAllocator, ContainsTheTopItsBlockAndTheOverflowChain)
 {
     StackAllocator s(k64K, "ALLOC_TEMP_THREAD");
@@ -225,7 +245,7 @@ TEST(StackAllocator, ReallocatingAnOverflowBelowTheTopRepairsTheChain)
     auto* fresh = static_cast<unsigned char*>(s.Reallocate(over, 3 * k64K, 16));
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh[0], 0x42);
-    EXPECT_EQ(StackAllocator::HeaderOf(top)->previous, reinterpret_cast<char*>(fresh));
+    EXPECT_EQ(StackAllocator::PreviousOf(top), reinterpret_cast<char*>(fresh));
     EXPECT_TRUE(s.Contains(fresh));
     s.Deallocate(top);
     EXPECT_EQ(s.Top(), fresh);
@@ -243,7 +263,7 @@ TEST(StackAllocator, BrokenChainFoundWhileReallocatingIsReportedAndTheBlockKept)
     char* stray = region + room;
     StackAllocator::Header* h = StackAllocator::HeaderOf(stray);
     h->sizeAndReleased = 64 * 2;
-    h->previous = nullptr;
+    h->previous = 0;
     h->start = region;
     std::memset(stray, 0x3C, 64);
 
