@@ -31,7 +31,7 @@ struct SpringLayout
     // The layout is FixedLayout's.
     bool fixed = false;
     int size = 0;
-    int own = 0, ownNative = 0, target = 0, velocity = 0, direction = 0;
+    int own = 0, ownNative = 0, ownNotedFor = 0, ownNotedAt = 0, target = 0, velocity = 0, direction = 0;
     int stiffness = 0, damping = 0, speedFactor = 0, maxTimeStep = 0;
     int startTime = 0, lastArrivalTime = 0, impulseTime = 0, firstPass = 0, queued = 0;
     int headLifted = 0, impulsePending = 0, settled = 0, bounced = 0, resetFactorWhenSettled = 0;
@@ -51,12 +51,15 @@ struct SpringRecord
     MonoBoolean headLifted, impulsePending, settled, bounced, resetFactorWhenSettled;
     MonoObject* own;
     void* ownNative;
+    void* ownNotedFor;
+    int32_t ownNotedAt;
 };
 
 struct FixedLayout
 {
     static constexpr int size = sizeof(SpringRecord);
     static constexpr int own = offsetof(SpringRecord, own), ownNative = offsetof(SpringRecord, ownNative);
+    static constexpr int ownNotedFor = offsetof(SpringRecord, ownNotedFor), ownNotedAt = offsetof(SpringRecord, ownNotedAt);
     static constexpr int target = offsetof(SpringRecord, target), velocity = offsetof(SpringRecord, velocity);
     static constexpr int direction = offsetof(SpringRecord, direction), stiffness = offsetof(SpringRecord, stiffness);
     static constexpr int damping = offsetof(SpringRecord, damping), speedFactor = offsetof(SpringRecord, speedFactor);
@@ -71,7 +74,8 @@ struct FixedLayout
 bool IsFixed(const SpringLayout& l)
 {
     using F = FixedLayout;
-    return l.size == F::size && l.own == F::own && l.ownNative == F::ownNative && l.target == F::target && l.velocity == F::velocity &&
+    return l.size == F::size && l.own == F::own && l.ownNative == F::ownNative && l.ownNotedFor == F::ownNotedFor &&
+           l.ownNotedAt == F::ownNotedAt && l.target == F::target && l.velocity == F::velocity &&
            l.direction == F::direction && l.stiffness == F::stiffness && l.damping == F::damping && l.speedFactor == F::speedFactor &&
            l.maxTimeStep == F::maxTimeStep && l.startTime == F::startTime && l.lastArrivalTime == F::lastArrivalTime &&
            l.impulseTime == F::impulseTime && l.firstPass == F::firstPass && l.queued == F::queued && l.headLifted == F::headLifted &&
@@ -108,6 +112,8 @@ void ResolveLayout(MonoArray* springs, MonoVTable* table)
     l.size = mono_array_element_size(arrayClass);
     l.own = OffsetOf(klass, "own", MONO_TYPE_CLASS, ok);
     l.ownNative = OffsetOf(klass, "ownNative", MONO_TYPE_I, ok);
+    l.ownNotedFor = OffsetOf(klass, "ownNotedFor", MONO_TYPE_I, ok);
+    l.ownNotedAt = OffsetOf(klass, "ownNotedAt", MONO_TYPE_I4, ok);
     l.target = OffsetOf(klass, "target", MONO_TYPE_VALUETYPE, ok);
     l.velocity = OffsetOf(klass, "velocity", MONO_TYPE_VALUETYPE, ok);
     l.direction = OffsetOf(klass, "direction", MONO_TYPE_VALUETYPE, ok);
@@ -265,24 +271,41 @@ bool Due(const Layout& l, const char* m, int32_t pass)
     return FieldAt<int32_t>(m, l.firstPass) <= pass && !FieldAt<MonoBoolean>(m, l.impulsePending) && FieldAt<MonoObject*>(m, l.own);
 }
 
-// The transform a due spring moves, or null. The one the record noted last time is taken
-// while the wrapper still points at it: a wrapper is tied to one object and loses its pointer
-// when that object goes, so the two agreeing means the same live transform. Any other is
-// looked up (a class test on the wrapper's object, then the full lookup) and noted.
+// Whether the record's noted transform is still the one its `own` stands for, known without
+// reading `own`: noted for this `own`, and no transform destroyed since (a transform's memory
+// is freed only by its destruction, which counts).
+template <class Layout>
+bool NoteIsCurrent(const Layout& l, const char* m, uint32_t destroyed)
+{
+    return FieldAt<void*>(m, l.ownNative) && FieldAt<void*>(m, l.ownNotedFor) == FieldAt<MonoObject*>(m, l.own) &&
+           uint32_t(FieldAt<int32_t>(m, l.ownNotedAt)) == destroyed;
+}
+
+// The transform a due spring moves, or null. The one the record noted is taken while the note
+// is current (above), or else while the wrapper still points at it: a wrapper is tied to one
+// object and loses its pointer when that object goes, so the two agreeing means the same live
+// transform. Any other is looked up (a class test on the wrapper's object, then the full
+// lookup). The answer is noted, with the `own` and the count it was found at.
 template <class Layout>
 Transform* TransformToStep(const Layout& l, char* m)
 {
+    // Counted at each record: a move may set off what destroys a transform.
+    const uint32_t destroyed = Transform::GetDestroyedCount();
+    if (NoteIsCurrent(l, m, destroyed))
+        return static_cast<Transform*>(FieldAt<void*>(m, l.ownNative));
     MonoObject* own = FieldAt<MonoObject*>(m, l.own);
     void* noted = FieldAt<void*>(m, l.ownNative);
     void* cached = ScriptingWrapperGetCachedPtr(own);
-    if (noted && cached == noted)
-        return static_cast<Transform*>(noted);
     Transform* t = nullptr;
-    if (cached && static_cast<Object*>(cached)->GetCachedClassID() == Transform::kClassID)
+    if (noted && cached == noted)
+        t = static_cast<Transform*>(noted);
+    else if (cached && static_cast<Object*>(cached)->GetCachedClassID() == Transform::kClassID)
         t = static_cast<Transform*>(cached);
     else
         t = ScriptingObjectTo<Transform>(own);
     FieldAt<void*>(m, l.ownNative) = t;
+    FieldAt<void*>(m, l.ownNotedFor) = own;
+    FieldAt<int32_t>(m, l.ownNotedAt) = int32_t(destroyed);
     return t;
 }
 
@@ -293,9 +316,11 @@ int32_t StepRun(const Layout& l, char* records, int32_t count, float now, float 
 {
     int32_t lateCount = 0;
     const size_t size = size_t(l.size);
-    // In runs of springs: first the lines of each one's wrapper and of the transform it noted
-    // are asked for, all at once (none waits on another's miss), then the run is stepped, with
-    // no call between its arithmetic but a parented transform's own.
+    // In runs of springs: first the lines of the transform each one noted (and of its wrapper,
+    // where the note must be checked there) are asked for, all at once (none waits on
+    // another's miss), then the run is stepped, with no call between its arithmetic but a
+    // parented transform's own.
+    const uint32_t destroyed = Transform::GetDestroyedCount();
     constexpr int32_t kRun = 32;
     for (int32_t first = 0; first < count; first += kRun)
     {
@@ -305,8 +330,9 @@ int32_t StepRun(const Layout& l, char* records, int32_t count, float now, float 
             const char* m = records + size_t(first + k) * size;
             if (!Due(l, m, pass))
                 continue;
-            __builtin_prefetch(reinterpret_cast<const char*>(FieldAt<MonoObject*>(m, l.own)) +
-                               ScriptingWrapperLayout::cachedPtrOffset.load(std::memory_order_relaxed));
+            if (!NoteIsCurrent(l, m, destroyed))
+                __builtin_prefetch(reinterpret_cast<const char*>(FieldAt<MonoObject*>(m, l.own)) +
+                                   ScriptingWrapperLayout::cachedPtrOffset.load(std::memory_order_relaxed));
             if (const char* noted = FieldAt<const char*>(m, l.ownNative))
                 Transform::PrefetchForMove(noted);
         }

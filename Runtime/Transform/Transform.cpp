@@ -44,6 +44,10 @@ Transform::Transform(MemLabelId label, ObjectCreationMode mode) : Quarn::Compone
     m_LocalPosition = Vector3f::zero;
 }
 
+std::atomic<uint32_t> Transform::s_DestroyedCount{0};
+
+Transform::~Transform() { s_DestroyedCount.fetch_add(1, std::memory_order_relaxed); }
+
 Transform* Transform::GetRoot()
 {
     Transform* t = this;

@@ -11,6 +11,7 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -149,6 +150,10 @@ public:
     // flags, parent and child list). Only the address is used, never the object: a prefetch
     // never faults, so it may be one that is no longer a transform.
     static void PrefetchForMove(const void* address);
+    // How many transforms have been destroyed so far: a caller that keeps a transform's
+    // address may take it again while this count is the one it saw when it took it.
+    static uint32_t GetDestroyedCount() { return s_DestroyedCount.load(std::memory_order_relaxed); }
+    ~Transform() override;
 
     uint32_t GetSupportedMessages() override;
     void SupportedMessagesDidChange(uint32_t mask) override;
@@ -157,6 +162,7 @@ public:
     void CheckConsistency() override;
 
 private:
+    static std::atomic<uint32_t> s_DestroyedCount;
     void UpdateScaleKind();
     void InvalidateChildrenMatrices();
     int CombineTransformType(int bits) const;

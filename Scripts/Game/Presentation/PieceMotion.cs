@@ -50,9 +50,12 @@ public class PieceMotion : MonoBehaviour
         public bool headLifted, impulsePending, settled, bounced, resetFactorWhenSettled;
         // The object's transform, fetched once: every moving frame reads and writes it.
         public Transform own;
-        // The engine's transform behind `own` as the native step last found it (zero before):
-        // used only while `own` still points at it.
-        public IntPtr ownNative;
+        // The engine's transform behind `own` as the native step last found it (zero before),
+        // the `own` it was found for and the engine's count of destroyed transforms then: it
+        // is taken again without asking `own` while both are the same, and otherwise only
+        // while `own` still points at it.
+        public IntPtr ownNative, ownNotedFor;
+        public int ownNotedAt;
     }
 
     public float stiffness { get { return store[at].stiffness; } set { store[at].stiffness = value; } }
