@@ -357,7 +357,14 @@ public partial class Match3
                 break;
             }
         }
-        UpdatePieceVisual(p, 0.0f);
+        if (simulating && (object)piece.pieceObject == null)
+        {
+            piece.scale.x = 1.0f;
+            piece.scale.y = 1.0f;
+            piece.scale.z = 1.0f;
+        }
+        else
+            UpdatePieceVisual(p, 0.0f);
         piece.toClear = false;
         piece.hit = false;
     }

@@ -124,7 +124,15 @@ public partial class Match3
 
     public void UpdatePieceVisual(Int2 p, float delay)
     {
-        Piece piece = GetPiece(p);
+        Piece piece = pieces[p.x, p.y];
+        if (simulating && delay <= 0.0f && (object)piece.pieceObject == null)
+        {
+            // A simulated piece without an object: all there is to do is bring it back to full size.
+            piece.scale.x = 1.0f;
+            piece.scale.y = 1.0f;
+            piece.scale.z = 1.0f;
+            return;
+        }
         if ((object)piece.pieceObject != null && piece.pieceObject != null)
             piece.pieceObject.transform.localScale = new Vector3(1.0f, 1.0f, 1.0f);
         piece.scale = new Vector3(1.0f, 1.0f, 1.0f);

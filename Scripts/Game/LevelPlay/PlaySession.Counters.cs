@@ -82,7 +82,10 @@ public partial class PlaySession
         if (benchmarkNullFlow)
             return;
         int score = settings.score;
-        if (!Simulating)
+        // A plain test of the board's field: the engine's test of the board object costs more
+        // than the whole score change of a simulated board.
+        bool simulating = (object)board != null && board.simulating;
+        if (!simulating)
         {
             if (scoreBar != null)
             {
@@ -102,7 +105,7 @@ public partial class PlaySession
             if (starReached[k] || score < StarThreshold(k))
                 continue;
             starReached[k] = true;
-            if (Simulating)
+            if (simulating)
                 continue;
             if (starMarkers[k] != null)
             {
@@ -114,7 +117,7 @@ public partial class PlaySession
             if (SoundOn)
                 PlayClip(SoundNames.Stars[k], 0.1f * k);
         }
-        if (scoreLevel && score >= settings.starScore1 && !Simulating)
+        if (scoreLevel && score >= settings.starScore1 && !simulating)
         {
             GameObject tick = ScoreTargetTick();
             if (tick != null && !tick.activeSelf)
