@@ -20,10 +20,34 @@ struct Float3
     float x, y, z;
 };
 
-// Where a spring's fields lie in its record (PieceMotion.Spring, an element of the springs
-// array), found by name once per array class table (a domain reload makes new ones). Any field
-// missing or of another type leaves the layout invalid, and every motion is then stepped by
-// the managed side.
+// A spring record's fields (PieceMotion.Spring) as the native pass reads them: name and the
+// runtime's type code. Every list below is made from this one.
+#define QUARN_SPRING_FIELDS(X)                                                                                         \
+    X(own, MONO_TYPE_CLASS)                                                                                            \
+    X(ownNative, MONO_TYPE_I)                                                                                          \
+    X(ownNotedFor, MONO_TYPE_I)                                                                                        \
+    X(ownNotedAt, MONO_TYPE_I4)                                                                                        \
+    X(target, MONO_TYPE_VALUETYPE)                                                                                     \
+    X(velocity, MONO_TYPE_VALUETYPE)                                                                                   \
+    X(direction, MONO_TYPE_VALUETYPE)                                                                                  \
+    X(stiffness, MONO_TYPE_R4)                                                                                         \
+    X(damping, MONO_TYPE_R4)                                                                                           \
+    X(speedFactor, MONO_TYPE_R4)                                                                                       \
+    X(maxTimeStep, MONO_TYPE_R4)                                                                                       \
+    X(startTime, MONO_TYPE_R4)                                                                                         \
+    X(lastArrivalTime, MONO_TYPE_R4)                                                                                   \
+    X(impulseTime, MONO_TYPE_R4)                                                                                       \
+    X(firstPass, MONO_TYPE_I4)                                                                                         \
+    X(queued, MONO_TYPE_I4)                                                                                            \
+    X(headLifted, MONO_TYPE_BOOLEAN)                                                                                   \
+    X(impulsePending, MONO_TYPE_BOOLEAN)                                                                               \
+    X(settled, MONO_TYPE_BOOLEAN)                                                                                      \
+    X(bounced, MONO_TYPE_BOOLEAN)                                                                                      \
+    X(resetFactorWhenSettled, MONO_TYPE_BOOLEAN)
+
+// Where a spring's fields lie in its record (an element of the springs array), found by name
+// once per array class table (a domain reload makes new ones). Any field missing or of another
+// type leaves the layout invalid, and every motion is then stepped by the managed side.
 struct SpringLayout
 {
     MonoVTable* table = nullptr;
@@ -31,10 +55,9 @@ struct SpringLayout
     // The layout is FixedLayout's.
     bool fixed = false;
     int size = 0;
-    int own = 0, ownNative = 0, ownNotedFor = 0, ownNotedAt = 0, target = 0, velocity = 0, direction = 0;
-    int stiffness = 0, damping = 0, speedFactor = 0, maxTimeStep = 0;
-    int startTime = 0, lastArrivalTime = 0, impulseTime = 0, firstPass = 0, queued = 0;
-    int headLifted = 0, impulsePending = 0, settled = 0, bounced = 0, resetFactorWhenSettled = 0;
+#define QUARN_SPRING_OFFSET(name, type) int name = 0;
+    QUARN_SPRING_FIELDS(QUARN_SPRING_OFFSET)
+#undef QUARN_SPRING_OFFSET
 };
 
 SpringLayout g_Layout;
@@ -58,29 +81,18 @@ struct SpringRecord
 struct FixedLayout
 {
     static constexpr int size = sizeof(SpringRecord);
-    static constexpr int own = offsetof(SpringRecord, own), ownNative = offsetof(SpringRecord, ownNative);
-    static constexpr int ownNotedFor = offsetof(SpringRecord, ownNotedFor), ownNotedAt = offsetof(SpringRecord, ownNotedAt);
-    static constexpr int target = offsetof(SpringRecord, target), velocity = offsetof(SpringRecord, velocity);
-    static constexpr int direction = offsetof(SpringRecord, direction), stiffness = offsetof(SpringRecord, stiffness);
-    static constexpr int damping = offsetof(SpringRecord, damping), speedFactor = offsetof(SpringRecord, speedFactor);
-    static constexpr int maxTimeStep = offsetof(SpringRecord, maxTimeStep), startTime = offsetof(SpringRecord, startTime);
-    static constexpr int lastArrivalTime = offsetof(SpringRecord, lastArrivalTime), impulseTime = offsetof(SpringRecord, impulseTime);
-    static constexpr int firstPass = offsetof(SpringRecord, firstPass), queued = offsetof(SpringRecord, queued);
-    static constexpr int headLifted = offsetof(SpringRecord, headLifted), impulsePending = offsetof(SpringRecord, impulsePending);
-    static constexpr int settled = offsetof(SpringRecord, settled), bounced = offsetof(SpringRecord, bounced);
-    static constexpr int resetFactorWhenSettled = offsetof(SpringRecord, resetFactorWhenSettled);
+#define QUARN_SPRING_FIXED(name, type) static constexpr int name = offsetof(SpringRecord, name);
+    QUARN_SPRING_FIELDS(QUARN_SPRING_FIXED)
+#undef QUARN_SPRING_FIXED
 };
 
 bool IsFixed(const SpringLayout& l)
 {
-    using F = FixedLayout;
-    return l.size == F::size && l.own == F::own && l.ownNative == F::ownNative && l.ownNotedFor == F::ownNotedFor &&
-           l.ownNotedAt == F::ownNotedAt && l.target == F::target && l.velocity == F::velocity &&
-           l.direction == F::direction && l.stiffness == F::stiffness && l.damping == F::damping && l.speedFactor == F::speedFactor &&
-           l.maxTimeStep == F::maxTimeStep && l.startTime == F::startTime && l.lastArrivalTime == F::lastArrivalTime &&
-           l.impulseTime == F::impulseTime && l.firstPass == F::firstPass && l.queued == F::queued && l.headLifted == F::headLifted &&
-           l.impulsePending == F::impulsePending && l.settled == F::settled && l.bounced == F::bounced &&
-           l.resetFactorWhenSettled == F::resetFactorWhenSettled;
+    bool same = l.size == FixedLayout::size;
+#define QUARN_SPRING_SAME(name, type) same = same && l.name == FixedLayout::name;
+    QUARN_SPRING_FIELDS(QUARN_SPRING_SAME)
+#undef QUARN_SPRING_SAME
+    return same;
 }
 
 MonoClassField* FieldOf(MonoClass* klass, const char* name, int type, bool& ok)
@@ -110,27 +122,9 @@ void ResolveLayout(MonoArray* springs, MonoVTable* table)
     MonoClass* klass = mono_class_get_element_class(arrayClass);
     bool ok = klass && mono_class_is_valuetype(klass);
     l.size = mono_array_element_size(arrayClass);
-    l.own = OffsetOf(klass, "own", MONO_TYPE_CLASS, ok);
-    l.ownNative = OffsetOf(klass, "ownNative", MONO_TYPE_I, ok);
-    l.ownNotedFor = OffsetOf(klass, "ownNotedFor", MONO_TYPE_I, ok);
-    l.ownNotedAt = OffsetOf(klass, "ownNotedAt", MONO_TYPE_I4, ok);
-    l.target = OffsetOf(klass, "target", MONO_TYPE_VALUETYPE, ok);
-    l.velocity = OffsetOf(klass, "velocity", MONO_TYPE_VALUETYPE, ok);
-    l.direction = OffsetOf(klass, "direction", MONO_TYPE_VALUETYPE, ok);
-    l.stiffness = OffsetOf(klass, "stiffness", MONO_TYPE_R4, ok);
-    l.damping = OffsetOf(klass, "damping", MONO_TYPE_R4, ok);
-    l.speedFactor = OffsetOf(klass, "speedFactor", MONO_TYPE_R4, ok);
-    l.maxTimeStep = OffsetOf(klass, "maxTimeStep", MONO_TYPE_R4, ok);
-    l.startTime = OffsetOf(klass, "startTime", MONO_TYPE_R4, ok);
-    l.lastArrivalTime = OffsetOf(klass, "lastArrivalTime", MONO_TYPE_R4, ok);
-    l.impulseTime = OffsetOf(klass, "impulseTime", MONO_TYPE_R4, ok);
-    l.firstPass = OffsetOf(klass, "firstPass", MONO_TYPE_I4, ok);
-    l.queued = OffsetOf(klass, "queued", MONO_TYPE_I4, ok);
-    l.headLifted = OffsetOf(klass, "headLifted", MONO_TYPE_BOOLEAN, ok);
-    l.impulsePending = OffsetOf(klass, "impulsePending", MONO_TYPE_BOOLEAN, ok);
-    l.settled = OffsetOf(klass, "settled", MONO_TYPE_BOOLEAN, ok);
-    l.bounced = OffsetOf(klass, "bounced", MONO_TYPE_BOOLEAN, ok);
-    l.resetFactorWhenSettled = OffsetOf(klass, "resetFactorWhenSettled", MONO_TYPE_BOOLEAN, ok);
+#define QUARN_SPRING_FIND(name, type) l.name = OffsetOf(klass, #name, type, ok);
+    QUARN_SPRING_FIELDS(QUARN_SPRING_FIND)
+#undef QUARN_SPRING_FIND
     l.valid = ok && l.size > 0;
     l.fixed = l.valid && IsFixed(l);
     if (!l.valid)
