@@ -431,6 +431,42 @@ TEST_F(Pipeline, AtlasImagesDrawArtSourcesOnceAndRefuseBadOnes)
     EXPECT_NE(big.find("12 x 6 atlas"), std::string::npos) << big;
 }
 
+// The six plain pieces' sprites, drawn in grey (their silhouettes alone), differ pairwise:
+// no two overlap by 0.8 or more of their union, so a player who cannot tell their colours
+// apart tells them by their outlines. Every special of every colour has its art.
+TEST_F(Pipeline, ThePiecesSilhouettesDifferWithoutTheirColours)
+{
+    SetArtFolders(std::string(std::getenv("QUARN_SOURCE")) + "/Data/Art", "");
+    struct Reset
+    {
+        ~Reset() { SetArtFolders("Art", ""); }
+    } reset;
+    const char* colours[] = {"red", "orange", "yellow", "green", "blue", "purple"};
+    constexpr int kSide = 62;
+    std::vector<std::vector<bool>> silhouettes;
+    for (const char* colour : colours)
+    {
+        const std::vector<uint8_t> pixels = RasteriseArt(std::string("Pieces/") + colour + ".svg", kSide, kSide);
+        std::vector<bool> covered(kSide * kSide);
+        for (int i = 0; i < kSide * kSide; ++i)
+            covered[size_t(i)] = pixels[size_t(i * 4 + 3)] >= 128;
+        silhouettes.push_back(covered);
+        for (const char* special : {"-rows", "-columns", "-bomb", "-colourbomb", "-cycling", "-goal"})
+            EXPECT_NO_THROW(RasteriseArt(std::string("Pieces/") + colour + special + ".svg", kSide, kSide)) << colour << special;
+    }
+    for (size_t a = 0; a < silhouettes.size(); ++a)
+        for (size_t b = a + 1; b < silhouettes.size(); ++b)
+        {
+            int both = 0, either = 0;
+            for (size_t i = 0; i < silhouettes[a].size(); ++i)
+            {
+                both += silhouettes[a][i] && silhouettes[b][i];
+                either += silhouettes[a][i] || silhouettes[b][i];
+            }
+            EXPECT_LT(double(both) / either, 0.8) << colours[a] << " and " << colours[b];
+        }
+}
+
 TEST_F(Pipeline, GeneratorsMakeImagesAndSounds)
 {
     const Json bands = RunContentGenerator(Json::parse(R"({"$generate": "bands", "width": 2, "height": 5,
