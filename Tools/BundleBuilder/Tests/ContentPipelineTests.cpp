@@ -386,7 +386,7 @@ TEST_F(Pipeline, AtlasImagesDrawArtSourcesOnceAndRefuseBadOnes)
     SetArtFolders(art.string(), cache.string());
     struct Reset
     {
-        ~Reset() { SetArtFolders("Art", ""); }
+        ~Reset() { UseSourceArtFolders(); }
     } reset;
 
     const std::string images = R"("width": 12, "height": 6, "padding": 1, "images": [{"name": "red", "svg": "red.svg", "width": 4, "height": 2},
@@ -436,11 +436,7 @@ TEST_F(Pipeline, AtlasImagesDrawArtSourcesOnceAndRefuseBadOnes)
 // apart tells them by their outlines. Every special of every colour has its art.
 TEST_F(Pipeline, ThePiecesSilhouettesDifferWithoutTheirColours)
 {
-    SetArtFolders(std::string(std::getenv("QUARN_SOURCE")) + "/Data/Art", "");
-    struct Reset
-    {
-        ~Reset() { SetArtFolders("Art", ""); }
-    } reset;
+    UseSourceArtFolders();
     const char* colours[] = {"red", "orange", "yellow", "green", "blue", "purple"};
     constexpr int kSide = 62;
     std::vector<std::vector<bool>> silhouettes;
