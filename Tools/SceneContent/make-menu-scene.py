@@ -665,6 +665,15 @@ def main():
     titles = [("btn_green", "Play"), ("btn_blue", "Options"), ("btn_blue", "Help"), ("btn_blue", "About"), ("btn_blue", "Connect")]
     for i, (image, caption) in enumerate(titles):
         r["titleButton%d" % (i + 1)] = m.button("Off Map/Title Button %d" % (i + 1), image, caption, "Off Map", 0, 120 - 110 * i, large=i == 0)
+    # The captions come from the text table each time the title shows, fitted into their button.
+    r["titleLabels"] = []
+    for i in range(len(titles)):
+        name = "Off Map/Title Button %d Label" % (i + 1)
+        owner = next(o for o in s.objects if o["class"] == "GameObject" and o["name"] == name)
+        owner["fields"]["m_Component"].append({"first": 114, "second": "@%s/TextMeshFitter" % name})
+        s.objects.append({"class": "MonoBehaviour", "name": name + "/TextMeshFitter", "script": "TextMeshFitter",
+                          "fields": {"m_GameObject": "@" + name, "m_Enabled": True, "boxSize": {"x": 200, "y": 60}, "wrapLines": False}})
+        r["titleLabels"].append("@%s/BitmapText" % name)
 
     # The dimmed backdrop that screens over the map fade in.
     s.add("Backdrop Dimmer", position=vec(CENTRE_X, 0, -0.4), scale=vec(px(1136), px(1136), 1), components=[
