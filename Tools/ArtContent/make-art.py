@@ -13,6 +13,9 @@ HUD digits: Digits/<c>.svg and Digits/<c>-outline.svg for c in 0-9 and "slash", 
 round ends in a 22 x 30 box (the outline: the same strokes 2.5 pixels wider on every side, in a
 box 5 pixels larger, so both centre on one point); white, tinted by the labels.
 
+The HUD atlas: Hud/<image>.svg for the images of hud.assets' "HUD Atlas" (goal pieces, buttons,
+boosters, stars empty and earned, coins, toggles that show on and off by their icon, ...).
+
 Effects: Effects/rocket.svg (the line specials' dart, 40 x 64, on a clear ground) and
 Effects/coin.svg.
 
@@ -159,11 +162,164 @@ def digits():
     return out
 
 
+
+# ---- the HUD atlas (Hud/<image>.svg, one per image of the "HUD Atlas" in hud.assets, drawn at
+# that image's size).
+
+def box(w, h, content, view=None):
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="%g" height="%g" viewBox="%s">%s</svg>\n'
+            % (w, h, view or "0 0 %g %g" % (w, h), content))
+
+
+def number(text, cx, cy, height, colour="#ffffff", line=None):
+    """`text`'s digits as the HUD digits' strokes, centred on (cx, cy), `height` high."""
+    k = height / 30.0
+    advance = 17 * k
+    x0 = cx - advance * (len(text) - 1) / 2 - 11 * k
+    out = ""
+    for i, c in enumerate(text):
+        t = 'translate(%.2f %.2f) scale(%.4f)' % (x0 + i * advance, cy - 15 * k, k)
+        if line:
+            out += ('<path d="%s" transform="%s" fill="none" stroke="%s" stroke-width="8.5" stroke-linecap="round" '
+                    'stroke-linejoin="round"/>' % (DIGITS[c], t, line))
+        out += ('<path d="%s" transform="%s" fill="none" stroke="%s" stroke-width="4.5" stroke-linecap="round" '
+                'stroke-linejoin="round"/>' % (DIGITS[c], t, colour))
+    return out
+
+
+def tile(w, h, rgb, radius, border="#ffffff", gid="t"):
+    light, dark = mix(rgb, (255, 255, 255), 0.35), mix(rgb, (0, 0, 0), 0.3)
+    return ('<linearGradient id="%s" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="%s"/><stop offset="1" stop-color="%s"/>'
+            '</linearGradient><rect x="2" y="2" width="%g" height="%g" rx="%g" fill="url(#%s)" stroke="%s" stroke-width="3"/>'
+            '<rect x="7" y="5" width="%g" height="%g" rx="%g" fill="#ffffff" opacity="0.22"/>'
+            % (gid, hexc(light), hexc(dark), w - 4, h - 4, radius, gid, border, w - 14, (h - 4) * 0.38, radius * 0.7))
+
+
+STAR = star_points(24, 25.5, 22, 9.5)
+GOLD_STAR = ('<radialGradient id="s" cx="0.4" cy="0.35" r="0.7"><stop offset="0" stop-color="#fff3a0"/><stop offset="0.6" stop-color="#f8c820"/>'
+             '<stop offset="1" stop-color="#d08a00"/></radialGradient><path d="%s" fill="url(#s)" stroke="#8a5a00" stroke-width="2" '
+             'stroke-linejoin="round"/>' % STAR)
+COIN = ('<radialGradient id="c" cx="0.38" cy="0.32" r="0.75"><stop offset="0" stop-color="#fff4b0"/><stop offset="0.6" stop-color="#f5c518"/>'
+        '<stop offset="1" stop-color="#c08a10"/></radialGradient><circle cx="32" cy="32" r="28" fill="url(#c)" stroke="#8a6400" stroke-width="3"/>'
+        '<circle cx="32" cy="32" r="19" fill="none" stroke="#c08a10" stroke-width="2.5"/>')
+HEART = FIGURES["red"]
+SPEAKER = '<path d="M12 25 L22 25 L34 14 L34 50 L22 39 L12 39 Z" fill="#ffffff" stroke="#2a3550" stroke-width="2.5" stroke-linejoin="round"/>'
+NOTE = ('<path d="M26 46 L26 16 L48 11 L48 40" fill="none" stroke="#ffffff" stroke-width="4.5" stroke-linejoin="round"/>'
+        '<ellipse cx="21" cy="46" rx="7" ry="5.5" fill="#ffffff"/><ellipse cx="43" cy="40" rx="7" ry="5.5" fill="#ffffff"/>')
+SLASH = '<path d="M12 52 L52 12" stroke="#e03c3c" stroke-width="6" stroke-linecap="round"/>'
+CLOCK = ('<circle cx="32" cy="32" r="26" fill="#fff4e0" stroke="%s" stroke-width="6"/>'
+         '<path d="M32 16 L32 32 L43 39" fill="none" stroke="#5a3a20" stroke-width="5" stroke-linecap="round"/>')
+# What each booster does, drawn on its tile: the hammer, the column and row blasts, the free swap
+# (boosters 1-4 and their offers) and the pre-level colour bomb, line clearers and area bombs
+# (offers 7-9).
+BOOSTER_ICONS = {
+    1: '<path d="M22 50 L40 30" stroke="#8a5a30" stroke-width="7" stroke-linecap="round"/>'
+       '<rect x="30" y="12" width="26" height="16" rx="3" transform="rotate(42 43 20)" fill="#c8ccd8" stroke="#2a2a40" stroke-width="2.5"/>',
+    2: '<path d="M36 12 L36 60 M28 20 L36 12 L44 20 M28 52 L36 60 L44 52" fill="none" stroke="#ffffff" stroke-width="5" '
+       'stroke-linecap="round" stroke-linejoin="round"/>',
+    3: '<path d="M12 36 L60 36 M20 28 L12 36 L20 44 M52 28 L60 36 L52 44" fill="none" stroke="#ffffff" stroke-width="5" '
+       'stroke-linecap="round" stroke-linejoin="round"/>',
+    4: '<path d="M16 28 C 24 14, 46 14, 54 26 M48 18 L54 26 L45 29 M56 44 C 48 58, 26 58, 18 46 M24 54 L18 46 L27 43" fill="none" '
+       'stroke="#ffffff" stroke-width="5" stroke-linecap="round" stroke-linejoin="round"/>',
+    7: '<circle cx="36" cy="36" r="20" fill="#2b2440" stroke="#ffffff" stroke-width="2.5"/>'
+       + "".join('<circle cx="%.1f" cy="%.1f" r="3.2" fill="%s"/>' % (36 + 13 * math.cos(math.radians(a)), 36 + 13 * math.sin(math.radians(a)), c)
+                 for a, c in zip(range(0, 360, 60), ["#dc3232", "#f08c1e", "#f0dc32", "#3cbe46", "#3278e6", "#aa50d2"])),
+    8: '<circle cx="36" cy="36" r="20" fill="#3278e6" stroke="#ffffff" stroke-width="2.5"/>'
+       '<path d="M18 30 L54 30 M17 37 L55 37 M18 44 L54 44" stroke="#ffffff" stroke-width="3.5"/>',
+    9: '<rect x="16" y="16" width="40" height="40" rx="9" fill="#f08c1e" stroke="#ffffff" stroke-width="3"/>'
+       '<path d="M36 16 L36 56 M16 36 L56 36" stroke="#ffffff" stroke-width="4" opacity="0.8"/>',
+}
+GOAL_COLOURS = {1: "red", 2: "blue", 3: "green", 4: "yellow", 5: "purple", 6: "orange"}
+
+
+def hud():
+    out = {}
+    piece_rgb = [(230, 80, 70), (70, 140, 230), (90, 200, 110), (240, 200, 60), (170, 90, 220), (240, 140, 60)]
+    for n in range(1, 23):
+        if n in GOAL_COLOURS:
+            # A piece to collect: the piece's own figure.
+            name = GOAL_COLOURS[n]
+            out["Hud/goal%02d.svg" % n] = box(44, 44, body(name, COLOURS[name]), "0 0 64 64")
+        else:
+            rgb = piece_rgb[(n - 1) % 6]
+            out["Hud/goal%02d.svg" % n] = box(44, 44, '<circle cx="22" cy="22" r="19" fill="%s" stroke="#ffffff" stroke-width="2.5"/>'
+                                              % hexc(rgb) + number(str(n), 22, 22, 18 if n < 10 else 15, line=hexc(mix(rgb, (0, 0, 0), 0.5))))
+    out["Hud/goal_blank.svg"] = box(44, 44, '<circle cx="22" cy="22" r="18" fill="#3c3c50" stroke="#8088a0" stroke-width="2" stroke-dasharray="5 4"/>')
+    out["Hud/tick.svg"] = box(24, 24, '<path d="M4 13 L10 19 L20 5" fill="none" stroke="#1a5a28" stroke-width="6" stroke-linecap="round" '
+                              'stroke-linejoin="round"/><path d="M4 13 L10 19 L20 5" fill="none" stroke="#5ce070" stroke-width="3.2" '
+                              'stroke-linecap="round" stroke-linejoin="round"/>')
+    for name, rgb in (("green", (60, 180, 90)), ("blue", (60, 120, 220)), ("red", (210, 70, 70))):
+        out["Hud/btn_%s.svg" % name] = box(170, 64, tile(170, 64, rgb, 20))
+    out["Hud/btn_close.svg"] = box(56, 56, '<circle cx="28" cy="28" r="25" fill="#d24646" stroke="#ffffff" stroke-width="3"/>'
+                                   '<path d="M19 19 L37 37 M37 19 L19 37" stroke="#ffffff" stroke-width="5.5" stroke-linecap="round"/>')
+    out["Hud/btn_pause.svg"] = box(64, 64, tile(64, 64, (230, 232, 245), 16, "#5a6480") +
+                                   '<rect x="21" y="18" width="8" height="28" rx="2" fill="#3a4260"/><rect x="35" y="18" width="8" height="28" rx="2" fill="#3a4260"/>')
+    out["Hud/btn_coins.svg"] = box(150, 50, tile(150, 50, (250, 200, 60), 18, "#8a6400") +
+                                   '<g transform="translate(8 7) scale(0.56)">%s</g>' % COIN +
+                                   '<circle cx="128" cy="25" r="12" fill="#3cb45a" stroke="#ffffff" stroke-width="2.5"/>'
+                                   '<path d="M128 18 L128 32 M121 25 L135 25" stroke="#ffffff" stroke-width="3.5" stroke-linecap="round"/>')
+    for n in (1, 2, 3, 4):
+        out["Hud/booster%d.svg" % n] = box(72, 72, tile(72, 72, (120, 90, 200), 16) + BOOSTER_ICONS[n])
+    for n in (1, 2, 3, 4, 7, 8, 9):
+        out["Hud/offer%d.svg" % n] = box(72, 72, tile(72, 72, (120, 90, 200), 16) + BOOSTER_ICONS[n])
+    out["Hud/gift.svg"] = box(72, 72, '<rect x="12" y="30" width="48" height="34" rx="4" fill="#e65aa0" stroke="#ffffff" stroke-width="3"/>'
+                              '<rect x="8" y="20" width="56" height="14" rx="4" fill="#f07ab8" stroke="#ffffff" stroke-width="3"/>'
+                              '<path d="M36 20 L36 64" stroke="#f8d840" stroke-width="7"/>'
+                              '<path d="M36 20 C 26 4, 14 14, 36 20 C 58 14, 46 4, 36 20 Z" fill="#f8d840" stroke="#a07800" stroke-width="2"/>')
+    out["Hud/badge.svg"] = box(30, 30, '<circle cx="15" cy="15" r="13" fill="#e63c3c" stroke="#ffffff" stroke-width="2.5"/>')
+    out["Hud/highlight.svg"] = box(88, 88, '<radialGradient id="h" cx="0.5" cy="0.5" r="0.5"><stop offset="0.55" stop-color="#fff096" '
+                                   'stop-opacity="0"/><stop offset="0.8" stop-color="#fff096" stop-opacity="0.9"/><stop offset="1" '
+                                   'stop-color="#fff096" stop-opacity="0"/></radialGradient><circle cx="44" cy="44" r="44" fill="url(#h)"/>')
+    out["Hud/light.svg"] = box(12, 12, '<radialGradient id="l" cx="0.5" cy="0.5" r="0.5"><stop offset="0" stop-color="#fffac8"/>'
+                               '<stop offset="1" stop-color="#fffac8" stop-opacity="0"/></radialGradient><circle cx="6" cy="6" r="6" fill="url(#l)"/>')
+    out["Hud/star_on.svg"] = box(48, 48, GOLD_STAR)
+    out["Hud/star_off.svg"] = box(48, 48, '<path d="%s" fill="#3a3c58" stroke="#8a8ca8" stroke-width="2" stroke-linejoin="round"/>' % STAR)
+    out["Hud/star_mark.svg"] = box(20, 20, GOLD_STAR, "0 0 48 48")
+    out["Hud/coin.svg"] = box(28, 28, COIN, "0 0 64 64")
+    out["Hud/sound_on.svg"] = box(64, 64, tile(64, 64, (90, 200, 120), 16) + SPEAKER +
+                                  '<path d="M40 24 C 45 28, 45 36, 40 40 M45 18 C 54 25, 54 39, 45 46" fill="none" stroke="#ffffff" '
+                                  'stroke-width="3.5" stroke-linecap="round"/>')
+    out["Hud/sound_off.svg"] = box(64, 64, tile(64, 64, (120, 120, 130), 16) + SPEAKER + SLASH)
+    out["Hud/music_on.svg"] = box(64, 64, tile(64, 64, (90, 160, 230), 16) + NOTE)
+    out["Hud/music_off.svg"] = box(64, 64, tile(64, 64, (120, 120, 130), 16) + NOTE + SLASH)
+    out["Hud/pack.svg"] = box(120, 96, "".join('<g transform="translate(%g %g) scale(0.6)">%s</g>' % (x, y, COIN.replace('id="c"', 'id="c%d"' % i)
+                                                                                                   .replace("url(#c)", "url(#c%d)" % i))
+                                               for i, (x, y) in enumerate([(8, 40), (42, 44), (76, 40), (24, 18), (58, 20), (41, 0)])))
+    out["Hud/mark.svg"] = box(20, 20, '<circle cx="10" cy="10" r="8" fill="#e63c3c" stroke="#ffffff" stroke-width="2"/>')
+    out["Hud/pointer.svg"] = box(34, 34, '<path d="M6 4 L28 18 L18 20 L24 31 L19 33 L13 22 L6 28 Z" fill="#ffffff" stroke="#2a3550" '
+                                 'stroke-width="2" stroke-linejoin="round"/>')
+    out["Hud/tap.svg"] = box(30, 30, '<circle cx="15" cy="15" r="12" fill="none" stroke="#ffffff" stroke-width="3.5"/>'
+                             '<circle cx="15" cy="15" r="4" fill="#ffffff"/>')
+    for n in (1, 2, 3):
+        out["Hud/count%d.svg" % n] = box(96, 96, '<circle cx="48" cy="48" r="44" fill="#fac83c" stroke="#ffffff" stroke-width="4"/>'
+                                         + number(str(n), 48, 49, 56, colour="#3c2814"))
+    out["Hud/caption_moves.svg"] = box(18, 18, '<path d="M2 9 L12 9 M8 4 L13 9 L8 14" fill="none" stroke="#5ac8fa" stroke-width="3" '
+                                       'stroke-linecap="round" stroke-linejoin="round"/>')
+    out["Hud/caption_time.svg"] = box(18, 18, CLOCK % "#faa05a", "0 0 64 64")
+    out["Hud/caption_score.svg"] = box(18, 18, GOLD_STAR, "0 0 48 48")
+    out["Hud/time_icon.svg"] = box(26, 26, CLOCK % "#faa05a", "0 0 64 64")
+    for n in range(7):
+        rgb = piece_rgb[n % 6]
+        out["Hud/tip%d.svg" % n] = box(64, 64, tile(64, 64, rgb, 16) + number(str(n + 1), 32, 32, 34, line=hexc(mix(rgb, (0, 0, 0), 0.5))))
+    out["Hud/bar_back.svg"] = box(335, 24, '<rect x="1" y="1" width="333" height="22" rx="11" fill="#28284a" stroke="#8088b0" stroke-width="2"/>')
+    out["Hud/bar_fill.svg"] = box(329, 16, '<linearGradient id="f" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#fff0a0"/>'
+                                  '<stop offset="0.5" stop-color="#fad246"/><stop offset="1" stop-color="#d89a10"/></linearGradient>'
+                                  '<rect width="329" height="16" fill="url(#f)"/>')
+    out["Hud/intro_icon.svg"] = box(56, 56, GOLD_STAR, "0 0 48 48")
+    out["Hud/effect.svg"] = box(120, 120, '<radialGradient id="e" cx="0.5" cy="0.5" r="0.5"><stop offset="0" stop-color="#fffac8"/>'
+                                '<stop offset="0.4" stop-color="#fffac8" stop-opacity="0.6"/><stop offset="1" stop-color="#fffac8" '
+                                'stop-opacity="0"/></radialGradient><circle cx="60" cy="60" r="60" fill="url(#e)"/>'
+                                + "".join('<path d="M60 60 L%.1f %.1f" stroke="#ffffff" stroke-width="3" opacity="0.6" stroke-linecap="round"/>'
+                                          % (60 + 52 * math.cos(math.radians(a)), 60 + 52 * math.sin(math.radians(a))) for a in range(0, 360, 30)))
+    return out
+
+
 if __name__ == "__main__":
     files = {}
     files.update(pieces())
     files.update(effects())
     files.update(digits())
+    files.update(hud())
     for path, text in sorted(files.items()):
         full = os.path.join(ART, path)
         os.makedirs(os.path.dirname(full), exist_ok=True)
