@@ -188,11 +188,14 @@ def number(text, cx, cy, height, colour="#ffffff", line=None):
 
 
 def tile(w, h, rgb, radius, border="#ffffff", gid="t"):
-    light, dark = mix(rgb, (255, 255, 255), 0.35), mix(rgb, (0, 0, 0), 0.3)
-    return ('<linearGradient id="%s" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="%s"/><stop offset="1" stop-color="%s"/>'
-            '</linearGradient><rect x="2" y="2" width="%g" height="%g" rx="%g" fill="url(#%s)" stroke="%s" stroke-width="3"/>'
-            '<rect x="7" y="5" width="%g" height="%g" rx="%g" fill="#ffffff" opacity="0.22"/>'
-            % (gid, hexc(light), hexc(dark), w - 4, h - 4, radius, gid, border, w - 14, (h - 4) * 0.38, radius * 0.7))
+    """A button's or tile's ground: its own colour across the middle (where a finger or a probe
+    finds it), lit above and shaded below, with a shine on its upper part."""
+    light, dark = mix(rgb, (255, 255, 255), 0.3), mix(rgb, (0, 0, 0), 0.2)
+    return ('<linearGradient id="%s" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="%s"/><stop offset="0.3" stop-color="%s"/>'
+            '<stop offset="0.8" stop-color="%s"/><stop offset="1" stop-color="%s"/></linearGradient>'
+            '<rect x="2" y="2" width="%g" height="%g" rx="%g" fill="url(#%s)" stroke="%s" stroke-width="3"/>'
+            '<rect x="7" y="5" width="%g" height="%g" rx="%g" fill="#ffffff" opacity="0.2"/>'
+            % (gid, hexc(light), hexc(rgb), hexc(rgb), hexc(dark), w - 4, h - 4, radius, gid, border, w - 14, (h - 4) * 0.3, radius * 0.6))
 
 
 STAR = star_points(24, 25.5, 22, 9.5)
@@ -250,6 +253,8 @@ def hud():
                               'stroke-linecap="round" stroke-linejoin="round"/>')
     for name, rgb in (("green", (60, 180, 90)), ("blue", (60, 120, 220)), ("red", (210, 70, 70))):
         out["Hud/btn_%s.svg" % name] = box(170, 64, tile(170, 64, rgb, 20))
+    # The wide button of captions that are long in some language (the options' four buttons).
+    out["Hud/btn_wide.svg"] = box(400, 64, tile(400, 64, (60, 120, 220), 20))
     out["Hud/btn_close.svg"] = box(56, 56, '<circle cx="28" cy="28" r="25" fill="#d24646" stroke="#ffffff" stroke-width="3"/>'
                                    '<path d="M19 19 L37 37 M37 19 L19 37" stroke="#ffffff" stroke-width="5.5" stroke-linecap="round"/>')
     out["Hud/btn_pause.svg"] = box(64, 64, tile(64, 64, (230, 232, 245), 16, "#5a6480") +
