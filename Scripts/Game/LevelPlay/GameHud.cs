@@ -98,16 +98,7 @@ public partial class GameHud : MonoBehaviour
     {
         releaseMargin = Mathf.RoundToInt(releaseMargin * ScreenUtil.GetUiScale());
         for (int i = 0; captionLabels != null && captionKeys != null && i < captionLabels.Length && i < captionKeys.Length; i++)
-        {
-            BitmapText label = captionLabels[i];
-            if (label == null)
-                continue;
-            label.text = TextTable.Get(captionKeys[i]);
-            label.Refresh(true);
-            TextMeshFitter fitter = label.GetComponent<TextMeshFitter>();
-            if (fitter != null)
-                fitter.SetText(false);
-        }
+            TextMeshFitter.SetLabelText(captionLabels[i], TextTable.Get(captionKeys[i]));
         ShowToggle(musicToggle, GameState.musicSetting > 0);
         ShowToggle(soundToggle, GameState.soundSetting > 0);
         SetRendererOn(offerCoinIconA, false);

@@ -91,16 +91,7 @@ public partial class MenuController
         ShowLinks(false);
         ShowCodeScreen(false);
         for (int i = 0; titleLabels != null && i < titleLabels.Length && i < titleCaptionKeys.Length; i++)
-        {
-            BitmapText label = titleLabels[i];
-            if (label == null)
-                continue;
-            label.text = TextTable.Get(titleCaptionKeys[i]);
-            label.Refresh(true);
-            TextMeshFitter fitter = label.GetComponent<TextMeshFitter>();
-            if (fitter != null)
-                fitter.SetText(false);
-        }
+            TextMeshFitter.SetLabelText(titleLabels[i], TextTable.Get(titleCaptionKeys[i]));
     }
 
     void TitleInput()

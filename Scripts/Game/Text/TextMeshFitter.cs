@@ -198,6 +198,18 @@ public class TextMeshFitter : MonoBehaviour
         textMesh.text = result.ToString();
     }
 
+    // Sets a bitmap label's text and refreshes it, then fits it when a fitter sits beside it.
+    public static void SetLabelText(BitmapText label, string text)
+    {
+        if (label == null)
+            return;
+        label.text = text;
+        label.Refresh(true);
+        TextMeshFitter fitter = label.GetComponent<TextMeshFitter>();
+        if (fitter != null)
+            fitter.SetText(false);
+    }
+
     // Takes one step off the character size, or stops at the floor: false when at the floor.
     bool StepDown(float step)
     {
