@@ -189,14 +189,12 @@ def number(text, cx, cy, height, colour="#ffffff", line=None):
 
 def tile(w, h, rgb, radius, border="#ffffff", gid="t"):
     """A button's or tile's ground: its own flat colour over all but a lit top edge and a shaded
-    bottom edge (where a finger or a probe lands it shows its colour), under a thin shine."""
+    bottom edge (wherever a finger or a probe lands it shows its colour), in a white rim."""
     light, dark = mix(rgb, (255, 255, 255), 0.3), mix(rgb, (0, 0, 0), 0.2)
-    return ('<linearGradient id="%s" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="%s"/><stop offset="0.14" stop-color="%s"/>'
-            '<stop offset="0.86" stop-color="%s"/><stop offset="1" stop-color="%s"/></linearGradient>'
+    return ('<linearGradient id="%s" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="%s"/><stop offset="0.1" stop-color="%s"/>'
+            '<stop offset="0.88" stop-color="%s"/><stop offset="1" stop-color="%s"/></linearGradient>'
             '<rect x="2" y="2" width="%g" height="%g" rx="%g" fill="url(#%s)" stroke="%s" stroke-width="3"/>'
-            '<rect x="%g" y="4.5" width="%g" height="%g" rx="%g" fill="#ffffff" opacity="0.25"/>'
-            % (gid, hexc(light), hexc(rgb), hexc(rgb), hexc(dark), w - 4, h - 4, radius, gid, border,
-               radius * 0.6, w - radius * 1.2, h * 0.12, h * 0.06))
+            % (gid, hexc(light), hexc(rgb), hexc(rgb), hexc(dark), w - 4, h - 4, radius, gid, border))
 
 
 STAR = star_points(24, 25.5, 22, 9.5)
