@@ -198,7 +198,9 @@ public class TextMeshFitter : MonoBehaviour
         textMesh.text = result.ToString();
     }
 
-    // Sets a bitmap label's text and refreshes it, then fits it when a fitter sits beside it.
+    // Sets a bitmap label's text and refreshes it; when a fitter sits beside it and the text is
+    // wider than the fitter's box, fits it. (A bitmap fit scales the label to fill its box, so a
+    // caption that fits already keeps the size its scene gave it.)
     public static void SetLabelText(BitmapText label, string text)
     {
         if (label == null)
@@ -206,7 +208,11 @@ public class TextMeshFitter : MonoBehaviour
         label.text = text;
         label.Refresh(true);
         TextMeshFitter fitter = label.GetComponent<TextMeshFitter>();
-        if (fitter != null)
+        if (fitter == null)
+            return;
+        if (!fitter.initialised)
+            fitter.Init();
+        if (label.extent.x > fitter.BoxWidth)
             fitter.SetText(false);
     }
 
