@@ -11,7 +11,8 @@ PACKAGES=(
   libsdl2-dev libcurl4-openssl-dev libsparsehash-dev libssl-dev ca-certificates
   libpng-dev libjpeg62-turbo-dev zlib1g-dev liblzma-dev libfreetype-dev
   libbox2d-dev libglu1-mesa-dev libbullet-dev libprotobuf-c-dev
-  flex bison xvfb xauth fonts-dejavu-core uuid-dev
+  flex bison xvfb xauth fonts-dejavu-core uuid-dev libx11-dev
+  xdotool openbox wmctrl
   clang libclang-rt-14-dev mold
   nlohmann-json3-dev libxxhash-dev
   libvorbis-dev libogg-dev libmpg123-dev
