@@ -375,3 +375,28 @@ TEST(RenderLoopItems, PropertyBlockOverridesReachTheMaterialOnlyForUsedNames)
     EXPECT_EQ(c.r, 0.0f);
     EXPECT_FALSE(m->HasProperty(Name("_Unused")));
 }
+
+TEST(RenderLoopItems, AMaterialInstancePastTheListCopiesTheDefaultMaterialAndGrowsTheList)
+{
+    Scene s;
+    MeshRenderer* r = s.NewQuad(nullptr, 0, 0, 8, 8);
+    r->SetMaterialCount(0);
+    Material* first = r->GetMaterialInstance(0);
+    ASSERT_NE(first, nullptr) << "renderer.material on a renderer without materials";
+    Material* fallback = Material::GetDefaultDiffuseMaterial();
+    EXPECT_NE(first, fallback);
+    EXPECT_EQ(std::string(first->GetName()), std::string(fallback->GetName()) + " (Instance)");
+    ASSERT_EQ(r->GetMaterialCount(), 1);
+    EXPECT_EQ(r->GetMaterial(0).Resolve(), first);
+    EXPECT_EQ(r->GetMaterialInstance(0), first); // the renderer's own copy is kept
+
+    r->SetMaterialCount(2);
+    Material* fifth = r->GetMaterialInstance(4);
+    ASSERT_NE(fifth, nullptr);
+    ASSERT_EQ(r->GetMaterialCount(), 5);
+    EXPECT_EQ(r->GetMaterial(2).Resolve(), nullptr);
+    EXPECT_EQ(r->GetMaterial(3).Resolve(), nullptr);
+    EXPECT_EQ(r->GetMaterial(4).Resolve(), fifth);
+    EXPECT_EQ(r->GetMaterialInstance(-1), nullptr);
+    EXPECT_EQ(r->GetMaterialCount(), 5);
+}
