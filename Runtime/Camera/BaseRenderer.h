@@ -66,6 +66,9 @@ public:
     virtual int GetStaticBatchIndex() const { return 0; }
     // A value kept by the renderer's mesh (0 without one); shadow-collector keys read it.
     virtual uint32_t GetMeshSmallID() const { return 0; }
+    // False when this renderer's draws must not be queued for its type's batcher even though
+    // the type has one (a particle-system renderer drawing meshes).
+    virtual bool IsBatchable() const { return true; }
 
     uint8_t GetRendererType() const { return m_RendererType; }
 
