@@ -136,10 +136,17 @@ void CleanupGlobalProperties();
 PropertySheet& GetGlobalProperties();
 } // namespace Chromaton
 
-// Names of the user properties a shader's programs read, and their bytes in a values buffer.
+// Names of the user properties a shader's programs read, each with the byte estimate of its
+// kind (texture 80, matrix 64, vector 16, buffer 4), and the estimate's total.
 struct UsedPropertyNames
 {
-    std::set<int> names;
+    std::map<int, int> names; // name -> byte estimate
     int byteTotal = 0;
-    bool Insert(int name) { return names.insert(name).second; }
+    bool Insert(int name, int bytes)
+    {
+        if (!names.emplace(name, bytes).second)
+            return false;
+        byteTotal += bytes;
+        return true;
+    }
 };
