@@ -85,6 +85,9 @@ public:
     void AddColorProperty(int name) { m_ColorProperties.insert(name); }
     bool IsColorProperty(int name) const { return m_ColorProperties.count(name) != 0; }
     bool HasProperty(int name) const;
+    // Removes the float, vector or float block of this name (textures stay). A vector that a
+    // texture environment reads must not be removed.
+    void RemoveValue(int name);
     int GetMemorySize() const;
 
     // The material that owns the sheet (told when a texture's mip bias or scale changes).
