@@ -3,6 +3,7 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +72,19 @@ void SmoothMeshContact(btManifoldPoint& point, const btCollisionObjectWrapper* w
     const int other = mesh0 ? s1->GetType() : s0->GetType();
     if ((other == kShapeSphere || other == kShapeCapsule) && !(mesh.GetMeshFlags() & kMeshSmoothSphereCollisions))
         return;
+    // A contact whose normal is already the triangle's own (a body on the face, the bulk of a
+    // resting pile) has nothing to adjust.
+    const btCollisionObjectWrapper* side = mesh0 ? w0 : w1;
+    const auto* triangle = static_cast<const btTriangleShape*>(side->getCollisionShape());
+    btVector3 face = side->getWorldTransform().getBasis() *
+                     (triangle->m_vertices1[1] - triangle->m_vertices1[0]).cross(triangle->m_vertices1[2] - triangle->m_vertices1[0]);
+    const btScalar faceLength2 = face.length2();
+    if (faceLength2 > btScalar(1e-20))
+    {
+        const btScalar along = face.dot(point.m_normalWorldOnB);
+        if (along * along > btScalar(0.99999) * faceLength2 * point.m_normalWorldOnB.length2())
+            return;
+    }
     // Bullet's adjustment takes the mesh as the second body of the contact.
     if (mesh1)
         btAdjustInternalEdgeContacts(point, w1, w0, part1, index1);
