@@ -816,40 +816,27 @@ bool Shape::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance
         object = a.body.get();
         world = a.body->getWorldTransform() * a.centerOfMass.inverse() * ToBt(m_LocalPose);
     }
-    if (m_Type == kShapeBox || m_Type == kShapeSphere || m_Type == kShapeCapsule)
+    // Primitives and hulls are met exactly in the shape's own space; a hull's planes are those
+    // of its unscaled mesh, so the scale is undone too (the ray keeps its parameter).
+    const bool hull = m_Type == kShapeConvex && m_Impl->mesh && !m_Impl->mesh->planes.empty();
+    if (m_Type == kShapeBox || m_Type == kShapeSphere || m_Type == kShapeCapsule || hull)
     {
         const btTransform inverse = world.inverse();
-        const btVector3 o = inverse * from;
-        const btVector3 d = inverse.getBasis() * dir;
+        const btVector3 scale = hull ? m_Impl->meshScale : btVector3(1, 1, 1);
+        const btVector3 o = (inverse * from) / scale;
+        const btVector3 d = (inverse.getBasis() * dir) / scale;
         btScalar t = 0;
         btVector3 n;
         bool got = false;
-        if (m_Type == kShapeBox)
+        if (hull)
+            got = RayHull(o, d, m_Impl->mesh->planes, length, t, n);
+        else if (m_Type == kShapeBox)
             got = RayBox(o, d, ToBt(m_Desc.halfExtents), length, t, n);
         else if (m_Type == kShapeSphere)
             got = RaySphere(o, d, btVector3(0, 0, 0), m_Desc.radius, length, t, n);
         else
             got = RayCapsule(o, d, m_Desc.radius, m_Desc.height * 0.5f, length, t, n);
         if (!got)
-            return false;
-        hit.shape = const_cast<Shape*>(this);
-        hit.distance = float(t);
-        hit.point = FromBt(from + dir * t);
-        hit.normal = FromBt((world.getBasis() * n).normalized());
-        hit.faceIndex = 0;
-        hit.u = hit.v = 0.0f;
-        return true;
-    }
-    if (m_Type == kShapeConvex && m_Impl->mesh && !m_Impl->mesh->planes.empty())
-    {
-        // In the mesh's own space (the shape's scale undone) the ray keeps its parameter.
-        const btTransform inverse = world.inverse();
-        const btVector3 scale = m_Impl->meshScale;
-        const btVector3 o = (inverse * from) / scale;
-        const btVector3 d = (inverse.getBasis() * dir) / scale;
-        btScalar t = 0;
-        btVector3 n;
-        if (!RayHull(o, d, m_Impl->mesh->planes, length, t, n))
             return false;
         hit.shape = const_cast<Shape*>(this);
         hit.distance = float(t);
