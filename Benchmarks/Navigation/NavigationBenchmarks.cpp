@@ -214,22 +214,57 @@ struct Fixture
 
     Fixture() { CheckAgreement(); }
 
-    // Both find the same number of polygons and corners for almost every pair.
+    // How far the two agree. The searches differ by design (a node stands where the step from
+    // its parent crosses the portal, not at the portal's middle, and the estimate is the
+    // distance from the end to the polygon, not to the node), so they pick other corridors
+    // among ones of nearly equal cost; the corner counts are compared on the paths that cross
+    // the same polygons too, where only the funnel decides them.
     void CheckAgreement()
     {
-        int differentPaths = 0, differentCorners = 0, libraryPartial = 0, ourPartial = 0;
+        recording = true;
+        int differentPaths = 0, differentCorners = 0, libraryPartial = 0, ourPartial = 0, samePolygons = 0, cornersOnSame = 0;
+        double ourTotal = 0, libraryTotal = 0;
         for (const Pair& pair : pairs)
         {
             int ourPolys, ourCorners, libraryPolys, libraryCorners;
             if (NavStatusDetail(OurQuery(pair, &ourPolys, &ourCorners), NAV_PARTIAL_RESULT))
                 ++ourPartial;
+            const std::vector<std::pair<int, int>> ourPath = lastPath;
+            const float ourLength = lastLength;
             if (dtStatusDetail(LibraryQuery(pair, &libraryPolys, &libraryCorners), DT_PARTIAL_RESULT))
                 ++libraryPartial;
+            ourTotal += ourLength;
+            libraryTotal += lastLength;
             differentPaths += ourPolys != libraryPolys;
             differentCorners += ourCorners != libraryCorners;
+            if (ourPath == lastPath)
+            {
+                ++samePolygons;
+                cornersOnSame += ourCorners != libraryCorners;
+            }
         }
-        std::fprintf(stderr, "%d pairs: %d partial paths here, %d in the library; path lengths differ in %d, corner counts in %d\n",
-                     kPairs, ourPartial, libraryPartial, differentPaths, differentCorners);
+        std::fprintf(stderr,
+                     "%d pairs: %d partial paths here, %d in the library; path lengths differ in %d, corner counts in %d; "
+                     "%d cross the same polygons, with other corner counts in %d of them; straight paths %.1f long here, %.1f in the library\n",
+                     kPairs, ourPartial, libraryPartial, differentPaths, differentCorners, samePolygons, cornersOnSame, ourTotal, libraryTotal);
+        recording = false;
+    }
+
+    // While the agreement is checked: the last query's polygons as (tile x + 64 tile y, polygon
+    // index), comparable across the two.
+    bool recording = false;
+    std::vector<std::pair<int, int>> lastPath;
+    float lastLength = 0; // of the last straight path
+
+    void RecordLength(const float* points, int n)
+    {
+        lastLength = 0;
+        for (int i = 1; recording && i < n; ++i)
+        {
+            const float* a = points + 3 * (i - 1);
+            const float* b = points + 3 * i;
+            lastLength += std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) + (b[2] - a[2]) * (b[2] - a[2]));
+        }
     }
 
     NavStatus OurQuery(const Pair& pair, int* polys, int* corners)
@@ -249,6 +284,15 @@ struct Fixture
         int n = 0;
         if (count)
             ours.query->FindStraightPath(start, end, path, count, straight, flags, refs, &n, kMaxStraight);
+        RecordLength(straight, n);
+        lastPath.clear();
+        for (int i = 0; recording && i < count; ++i)
+        {
+            const NavTile* tile = nullptr;
+            const NavPoly* poly = nullptr;
+            ours.mesh->GetTileAndPolyByRefUnsafe(path[i], &tile, &poly);
+            lastPath.emplace_back(tile->header->x + 64 * tile->header->y, int(poly - tile->polys));
+        }
         *polys = count;
         *corners = n;
         return status;
@@ -269,6 +313,15 @@ struct Fixture
         int n = 0;
         if (count)
             library.query->findStraightPath(start, end, path, count, straight, flags, refs, &n, kMaxStraight);
+        RecordLength(straight, n);
+        lastPath.clear();
+        for (int i = 0; recording && i < count; ++i)
+        {
+            const dtMeshTile* tile = nullptr;
+            const dtPoly* poly = nullptr;
+            library.mesh->getTileAndPolyByRefUnsafe(path[i], &tile, &poly);
+            lastPath.emplace_back(tile->header->x + 64 * tile->header->y, int(poly - tile->polys));
+        }
         *polys = count;
         *corners = n;
         return status;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace PhysicsKit
 {
@@ -447,7 +448,13 @@ Controller* ControllerManager::CreateController(Scene& scene, const CapsuleContr
             scene.ReleaseActor(*actor);
         return nullptr;
     }
-    auto* controller = new Controller(scene, *actor, desc);
+    void* memory = m_Allocator ? m_Allocator->Allocate(sizeof(Controller)) : ::operator new(sizeof(Controller), std::nothrow);
+    if (!memory)
+    {
+        scene.ReleaseActor(*actor);
+        return nullptr;
+    }
+    auto* controller = new (memory) Controller(scene, *actor, desc);
     m_Controllers.push_back(controller);
     return controller;
 }
@@ -458,7 +465,11 @@ void ControllerManager::ReleaseController(Controller& controller)
     if (it == m_Controllers.end())
         return;
     m_Controllers.erase(it);
-    delete &controller;
+    controller.~Controller();
+    if (m_Allocator)
+        m_Allocator->Free(&controller);
+    else
+        ::operator delete(&controller);
 }
 
 ControllerManager::~ControllerManager()

@@ -797,12 +797,26 @@ private:
     std::unique_ptr<Impl> m_Impl;
 };
 
-// Makes and owns the controllers; releasing the manager releases every controller left.
+// Where a controller manager takes the memory of its controllers' records from; the debug
+// and typed requests of the interface come down to these three.
+class ControllerAllocator
+{
+public:
+    virtual ~ControllerAllocator() = default;
+    // Null when no memory can be had.
+    virtual void* Allocate(size_t size) = 0;
+    virtual void* Reallocate(void* block, size_t size) = 0;
+    virtual void Free(void* block) = 0;
+};
+
+// Makes and owns the controllers; releasing the manager releases every controller left. The
+// allocator (none: the heap) outlives the manager.
 class ControllerManager
 {
 public:
-    ControllerManager() = default;
+    explicit ControllerManager(ControllerAllocator* allocator = nullptr) : m_Allocator(allocator) {}
     ~ControllerManager();
+    ControllerAllocator* GetAllocator() const { return m_Allocator; }
     ControllerManager(const ControllerManager&) = delete;
     ControllerManager& operator=(const ControllerManager&) = delete;
     // Null for an invalid descriptor.
@@ -812,6 +826,7 @@ public:
     int GetControllerCount() const { return int(m_Controllers.size()); }
 
 private:
+    ControllerAllocator* m_Allocator;
     std::vector<Controller*> m_Controllers;
 };
 

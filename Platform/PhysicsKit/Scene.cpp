@@ -3,6 +3,7 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +72,19 @@ void SmoothMeshContact(btManifoldPoint& point, const btCollisionObjectWrapper* w
     const int other = mesh0 ? s1->GetType() : s0->GetType();
     if ((other == kShapeSphere || other == kShapeCapsule) && !(mesh.GetMeshFlags() & kMeshSmoothSphereCollisions))
         return;
+    // A contact whose normal is already the triangle's own (a body on the face, the bulk of a
+    // resting pile) has nothing to adjust.
+    const btCollisionObjectWrapper* side = mesh0 ? w0 : w1;
+    const auto* triangle = static_cast<const btTriangleShape*>(side->getCollisionShape());
+    btVector3 face = side->getWorldTransform().getBasis() *
+                     (triangle->m_vertices1[1] - triangle->m_vertices1[0]).cross(triangle->m_vertices1[2] - triangle->m_vertices1[0]);
+    const btScalar faceLength2 = face.length2();
+    if (faceLength2 > btScalar(1e-20))
+    {
+        const btScalar along = face.dot(point.m_normalWorldOnB);
+        if (along * along > btScalar(0.99999) * faceLength2 * point.m_normalWorldOnB.length2())
+            return;
+    }
     // Bullet's adjustment takes the mesh as the second body of the contact.
     if (mesh1)
         btAdjustInternalEdgeContacts(point, w1, w0, part1, index1);
@@ -802,40 +816,27 @@ bool Shape::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance
         object = a.body.get();
         world = a.body->getWorldTransform() * a.centerOfMass.inverse() * ToBt(m_LocalPose);
     }
-    if (m_Type == kShapeBox || m_Type == kShapeSphere || m_Type == kShapeCapsule)
+    // Primitives and hulls are met exactly in the shape's own space; a hull's planes are those
+    // of its unscaled mesh, so the scale is undone too (the ray keeps its parameter).
+    const bool hull = m_Type == kShapeConvex && m_Impl->mesh && !m_Impl->mesh->planes.empty();
+    if (m_Type == kShapeBox || m_Type == kShapeSphere || m_Type == kShapeCapsule || hull)
     {
         const btTransform inverse = world.inverse();
-        const btVector3 o = inverse * from;
-        const btVector3 d = inverse.getBasis() * dir;
+        const btVector3 scale = hull ? m_Impl->meshScale : btVector3(1, 1, 1);
+        const btVector3 o = (inverse * from) / scale;
+        const btVector3 d = (inverse.getBasis() * dir) / scale;
         btScalar t = 0;
         btVector3 n;
         bool got = false;
-        if (m_Type == kShapeBox)
+        if (hull)
+            got = RayHull(o, d, m_Impl->mesh->planes, length, t, n);
+        else if (m_Type == kShapeBox)
             got = RayBox(o, d, ToBt(m_Desc.halfExtents), length, t, n);
         else if (m_Type == kShapeSphere)
             got = RaySphere(o, d, btVector3(0, 0, 0), m_Desc.radius, length, t, n);
         else
             got = RayCapsule(o, d, m_Desc.radius, m_Desc.height * 0.5f, length, t, n);
         if (!got)
-            return false;
-        hit.shape = const_cast<Shape*>(this);
-        hit.distance = float(t);
-        hit.point = FromBt(from + dir * t);
-        hit.normal = FromBt((world.getBasis() * n).normalized());
-        hit.faceIndex = 0;
-        hit.u = hit.v = 0.0f;
-        return true;
-    }
-    if (m_Type == kShapeConvex && m_Impl->mesh && !m_Impl->mesh->planes.empty())
-    {
-        // In the mesh's own space (the shape's scale undone) the ray keeps its parameter.
-        const btTransform inverse = world.inverse();
-        const btVector3 scale = m_Impl->meshScale;
-        const btVector3 o = (inverse * from) / scale;
-        const btVector3 d = (inverse.getBasis() * dir) / scale;
-        btScalar t = 0;
-        btVector3 n;
-        if (!RayHull(o, d, m_Impl->mesh->planes, length, t, n))
             return false;
         hit.shape = const_cast<Shape*>(this);
         hit.distance = float(t);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace
 {
@@ -50,6 +51,17 @@ public:
 
 ControllerHitReport gHitReport;
 PhysicsKit::ControllerManager* gControllerManager = nullptr;
+
+// The controller manager's memory comes straight from the system heap, not through the
+// engine's labels.
+class ControllerManagerAllocator final : public PhysicsKit::ControllerAllocator
+{
+public:
+    void* Allocate(size_t size) override { return std::malloc(size); }
+    void* Reallocate(void* block, size_t size) override { return std::realloc(block, size); }
+    void Free(void* block) override { std::free(block); }
+};
+ControllerManagerAllocator* gControllerAllocator = nullptr;
 
 TimeManager* FrameTime() { return static_cast<TimeManager*>(GetGlobalManagerPointer(kTimeManager)); }
 
@@ -99,7 +111,10 @@ CharacterController::~CharacterController() { Cleanup(); }
 void CharacterController::InitializeControllerManager()
 {
     if (!gControllerManager)
-        gControllerManager = new PhysicsKit::ControllerManager();
+    {
+        gControllerAllocator = new ControllerManagerAllocator();
+        gControllerManager = new PhysicsKit::ControllerManager(gControllerAllocator);
+    }
 }
 
 void CharacterController::CleanupControllerManager()
@@ -115,6 +130,8 @@ void CharacterController::CleanupControllerManager()
     }
     delete gControllerManager;
     gControllerManager = nullptr;
+    delete gControllerAllocator;
+    gControllerAllocator = nullptr;
 }
 
 PhysicsKit::ControllerManager* CharacterController::GetControllerManager() { return gControllerManager; }

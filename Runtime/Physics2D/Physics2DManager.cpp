@@ -256,7 +256,7 @@ void Physics2DManager::FixedUpdate()
         auto* rigidbody = Box2DKit::GetUserData<Rigidbody2D>(body);
         if (!rigidbody || body->GetType() == b2_staticBody || !body->IsAwake())
             continue;
-        Transform* t = rigidbody->QueryComponent<Transform>();
+        Transform* t = rigidbody->GetBodyTransform();
         if (!t)
             continue;
         Vector3f position = t->GetPosition();

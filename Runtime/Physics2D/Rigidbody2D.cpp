@@ -63,6 +63,7 @@ b2Body* Rigidbody2D::CreateBody()
         return nullptr;
     b2BodyDef def;
     def.type = m_IsKinematic ? b2_kinematicBody : b2_dynamicBody;
+    m_BodyTransform = QueryComponent<Transform>();
     Quarn::GameObject* go = GetGameObjectPtr();
     if (go && go->IsActive())
     {
@@ -124,7 +125,10 @@ void Rigidbody2D::UpdateMass()
 void Rigidbody2D::Cleanup()
 {
     if (m_Body && !GetPhysics2DWorld())
+    {
         m_Body = nullptr; // the world took the body with it at shutdown
+        m_BodyTransform = nullptr;
+    }
     if (!m_Body)
     {
         if (m_InterpolationInfo)
@@ -150,6 +154,7 @@ void Rigidbody2D::Cleanup()
     if (b2World* world = GetPhysics2DWorld())
         world->DestroyBody(m_Body);
     m_Body = nullptr;
+    m_BodyTransform = nullptr;
     if (m_InterpolationInfo)
     {
         m_InterpolationInfo->RemoveFromList();

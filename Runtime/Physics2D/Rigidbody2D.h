@@ -13,6 +13,8 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 
+class Transform;
+
 struct Rigidbody2DInterpolationInfo;
 struct RootMotionRecord;
 
@@ -31,6 +33,9 @@ public:
 
     b2Body* CreateBody();
     b2Body* GetBody() const { return m_Body; }
+    // The Transform the body writes back to, looked up when the body was made (a game object
+    // keeps its Transform as long as its components live).
+    Transform* GetBodyTransform() const { return m_BodyTransform; }
     void Cleanup();
     void UpdateMass();
     void UpdateInterpolationInfo();
@@ -65,6 +70,7 @@ public:
 
 private:
     b2Body* m_Body = nullptr;
+    Transform* m_BodyTransform = nullptr;
     Rigidbody2DInterpolationInfo* m_InterpolationInfo = nullptr;
     float m_Mass = 1.0f;
     float m_LinearDrag = 0.0f;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -286,4 +287,50 @@ TEST_F(Course, TheStepOffsetIsTheHighestStepClimbed)
             EXPECT_NEAR(p.y, kStanding, 3e-3) << cases[i].height;
         }
     }
+}
+
+// A manager given an allocator takes each controller's record from it and gives it back when
+// the controller goes, also when the manager itself goes.
+TEST(PhysicsKitController, ControllerRecordsComeFromTheManagersAllocator)
+{
+    struct Counting : ControllerAllocator
+    {
+        int live = 0, made = 0;
+        void* Allocate(size_t size) override
+        {
+            ++live;
+            ++made;
+            return std::malloc(size);
+        }
+        void* Reallocate(void* block, size_t size) override { return std::realloc(block, size); }
+        void Free(void* block) override
+        {
+            --live;
+            std::free(block);
+        }
+    } counting;
+    Scene scene;
+    StaticBox(scene, Vec3{0, -0.5f, 0}, Vec3{10, 0.5f, 10});
+    CapsuleControllerDesc desc;
+    desc.position = ExtendedVec3{0, kStanding, 0};
+    desc.radius = kRadius;
+    desc.height = kCylinder;
+    desc.skinWidth = kSkin;
+    {
+        ControllerManager manager(&counting);
+        EXPECT_EQ(manager.GetAllocator(), &counting);
+        Controller* a = manager.CreateController(scene, desc);
+        desc.position.x = 3;
+        Controller* b = manager.CreateController(scene, desc);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(counting.live, 2);
+        a->Move(Vec3{0.1f, -0.1f, 0}, 0xFFFFFFFFu, 0.0f);
+        manager.ReleaseController(*a);
+        EXPECT_EQ(counting.live, 1);
+        desc.radius = -1.0f;
+        EXPECT_EQ(manager.CreateController(scene, desc), nullptr);
+        EXPECT_EQ(counting.made, 2) << "an invalid descriptor takes nothing";
+    }
+    EXPECT_EQ(counting.live, 0) << "the manager's end gives the last one back";
 }

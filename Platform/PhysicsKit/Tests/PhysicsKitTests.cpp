@@ -391,6 +391,51 @@ TEST(PhysicsKitCooking, StreamsAreCheckedAndMeshesShared)
     EXPECT_FALSE(CookConvexMesh(v.data(), 2, bytes));
 }
 
+namespace
+{
+// The ground of the physics demo scene: a 20 m square of 100 x 100 cells, two triangles each.
+Mesh* GridGround(float size = 20.0f, int cells = 100)
+{
+    std::vector<Vec3> v;
+    std::vector<uint32_t> idx;
+    for (int z = 0; z <= cells; ++z)
+        for (int x = 0; x <= cells; ++x)
+            v.push_back(Vec3{-size * 0.5f + size * float(x) / float(cells), 0, -size * 0.5f + size * float(z) / float(cells)});
+    for (int z = 0; z < cells; ++z)
+        for (int x = 0; x < cells; ++x)
+        {
+            const uint32_t a = uint32_t(z * (cells + 1) + x), b = a + 1, c = a + uint32_t(cells + 1), d = c + 1;
+            idx.insert(idx.end(), {a, c, b, b, c, d});
+        }
+    std::vector<uint8_t> bytes;
+    if (!CookTriangleMesh(v.data(), uint32_t(v.size()), idx.data(), uint32_t(idx.size()), bytes))
+        return nullptr;
+    return CreateMesh(bytes.data(), bytes.size());
+}
+
+Mesh* HullCube(float half = 0.5f)
+{
+    std::vector<Vec3> cube;
+    for (int i = 0; i < 8; ++i)
+        cube.push_back(Vec3{i & 1 ? half : -half, i & 2 ? half : -half, i & 4 ? half : -half});
+    std::vector<uint8_t> bytes;
+    if (!CookConvexMesh(cube.data(), 8, bytes))
+        return nullptr;
+    return CreateMesh(bytes.data(), bytes.size());
+}
+
+Actor* HullBody(Scene& scene, Mesh* hull, const Pose& pose)
+{
+    Actor* a = scene.CreateDynamicActor(BodyDesc{}, pose);
+    ShapeDesc c;
+    c.type = kShapeConvex;
+    c.mesh = hull;
+    a->CreateShape(c);
+    a->UpdateMassFromShapes(0, 1);
+    return a;
+}
+} // namespace
+
 TEST(PhysicsKitCooking, ConvexBodiesStackOnATriangleMesh)
 {
     const Vec3 v[] = {{-20, 0, -20}, {20, 0, -20}, {-20, 0, 20}, {20, 0, 20}};
@@ -398,10 +443,8 @@ TEST(PhysicsKitCooking, ConvexBodiesStackOnATriangleMesh)
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(CookTriangleMesh(v, 4, idx, 6, bytes));
     Mesh* ground = CreateMesh(bytes.data(), bytes.size());
-    const Vec3 cube[] = {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, -0.5f},
-                         {-0.5f, -0.5f, 0.5f},  {0.5f, -0.5f, 0.5f},  {-0.5f, 0.5f, 0.5f},  {0.5f, 0.5f, 0.5f}};
-    ASSERT_TRUE(CookConvexMesh(cube, 8, bytes));
-    Mesh* hull = CreateMesh(bytes.data(), bytes.size());
+    Mesh* hull = HullCube();
+    ASSERT_NE(hull, nullptr);
     Scene scene;
     ShapeDesc g;
     g.type = kShapeMesh;
@@ -409,15 +452,7 @@ TEST(PhysicsKitCooking, ConvexBodiesStackOnATriangleMesh)
     scene.CreateStaticActor(g, At(0, 0, 0));
     std::vector<Actor*> stack;
     for (int i = 0; i < 3; ++i)
-    {
-        Actor* a = scene.CreateDynamicActor(BodyDesc{}, At(0, 0.5f + 1.02f * float(i), 0));
-        ShapeDesc c;
-        c.type = kShapeConvex;
-        c.mesh = hull;
-        a->CreateShape(c);
-        a->UpdateMassFromShapes(0, 1);
-        stack.push_back(a);
-    }
+        stack.push_back(HullBody(scene, hull, At(0, 0.5f + 1.02f * float(i), 0)));
     ReleaseMesh(*ground);
     ReleaseMesh(*hull);
     for (int i = 0; i < 250; ++i)
@@ -835,51 +870,6 @@ TEST(PhysicsKitHeightField, ASphereRestsOnAFlatFieldAtItsHeightPlusItsRadius)
         scene.Simulate(0.02f);
     EXPECT_NEAR(ball->GetGlobalPose().p.y, 3.25f - kSkin, 0.005f);
 }
-
-namespace
-{
-// The ground of the physics demo scene: a 20 m square of 100 x 100 cells, two triangles each.
-Mesh* GridGround(float size = 20.0f, int cells = 100)
-{
-    std::vector<Vec3> v;
-    std::vector<uint32_t> idx;
-    for (int z = 0; z <= cells; ++z)
-        for (int x = 0; x <= cells; ++x)
-            v.push_back(Vec3{-size * 0.5f + size * float(x) / float(cells), 0, -size * 0.5f + size * float(z) / float(cells)});
-    for (int z = 0; z < cells; ++z)
-        for (int x = 0; x < cells; ++x)
-        {
-            const uint32_t a = uint32_t(z * (cells + 1) + x), b = a + 1, c = a + uint32_t(cells + 1), d = c + 1;
-            idx.insert(idx.end(), {a, c, b, b, c, d});
-        }
-    std::vector<uint8_t> bytes;
-    if (!CookTriangleMesh(v.data(), uint32_t(v.size()), idx.data(), uint32_t(idx.size()), bytes))
-        return nullptr;
-    return CreateMesh(bytes.data(), bytes.size());
-}
-
-Mesh* HullCube(float half = 0.5f)
-{
-    std::vector<Vec3> cube;
-    for (int i = 0; i < 8; ++i)
-        cube.push_back(Vec3{i & 1 ? half : -half, i & 2 ? half : -half, i & 4 ? half : -half});
-    std::vector<uint8_t> bytes;
-    if (!CookConvexMesh(cube.data(), 8, bytes))
-        return nullptr;
-    return CreateMesh(bytes.data(), bytes.size());
-}
-
-Actor* HullBody(Scene& scene, Mesh* hull, const Pose& pose)
-{
-    Actor* a = scene.CreateDynamicActor(BodyDesc{}, pose);
-    ShapeDesc c;
-    c.type = kShapeConvex;
-    c.mesh = hull;
-    a->CreateShape(c);
-    a->UpdateMassFromShapes(0, 1);
-    return a;
-}
-} // namespace
 
 // Convex-hull cubes stacked on a finely tessellated ground settle: they stop moving (no jitter
 // of a millimetre from step to step) and fall asleep within a few seconds.

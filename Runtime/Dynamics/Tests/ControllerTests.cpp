@@ -65,6 +65,17 @@ uint32_t Walk(CharacterController& c, int moves)
 Vector3f WorldPosition(Quarn::Component& c) { return c.QueryComponent<Transform>()->GetPosition(); }
 } // namespace
 
+// The manager lives with the physics and takes its controllers' memory from its own
+// allocator.
+TEST(CharacterControllers, TheManagerIsMadeWithItsAllocator)
+{
+    {
+        ManagerScope physics;
+        ASSERT_NE(CharacterController::GetControllerManager(), nullptr);
+        EXPECT_NE(CharacterController::GetControllerManager()->GetAllocator(), nullptr);
+    }
+}
+
 TEST(CharacterControllers, ScaledRadiusAndHeightNeverFallBelowTheirBound)
 {
     ManagerScope physics;
