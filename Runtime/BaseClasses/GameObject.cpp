@@ -391,6 +391,28 @@ void GameObject::AwakeAfterLoad(AwakeFromLoadMode mode)
     UpdateActiveGONode();
 }
 
+void GameObject::RepairAfterLoad(const std::string& fileName)
+{
+    for (size_t i = 0; i < m_Component.size();)
+    {
+        const int instanceID = m_Component[i].second.GetInstanceID();
+        Object* object = instanceID ? LookupInstanceIDNoLock(instanceID) : nullptr;
+        if (!object && instanceID && IsObjectAvailable(instanceID))
+            object = LoadObjectForInstanceID(instanceID);
+        if (!object || object->GetClassID() == m_Component[i].first)
+        {
+            ++i;
+            continue;
+        }
+        ErrorStringInstanceID("The component " + Object::ClassNameForID(m_Component[i].first) + " of game object \"" +
+                                  m_Name.c_str() + "\" in \"" + fileName + "\" loaded as " +
+                                  Object::ClassNameForID(object->GetClassID()) + ". Removing it!",
+                              GetInstanceID());
+        m_Component.erase(m_Component.begin() + ptrdiff_t(i));
+    }
+    CheckConsistency();
+}
+
 void GameObject::CheckConsistency()
 {
     Super::CheckConsistency();

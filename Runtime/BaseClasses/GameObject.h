@@ -76,6 +76,11 @@ public:
     void Reset() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void CheckConsistency() override;
+    // Repairs a game object read from a file before anything of its load is awakened: an entry
+    // whose object loaded as another class than the one it records is dropped (every look-up
+    // and message trusts the recorded class), with the object and `fileName` named in the log;
+    // then the consistency repair drops entries that did not load and adds a missing transform.
+    void RepairAfterLoad(const std::string& fileName);
     const char* GetName() const override { return m_Name.c_str(); }
     void SetName(const char* name) override;
     void SetHideFlags(int flags) override;

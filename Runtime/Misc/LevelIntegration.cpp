@@ -35,6 +35,7 @@ void ReleaseAndAwaken(const std::string& levelPath, AwakeAfterLoadQueue& queue)
     PersistentManager& manager = GetPersistentManager();
     if (!manager.IsPathLoaded(levelPath))
         manager.UnloadStream(levelPath);
+    queue.SetFileName(levelPath);
     queue.AwakeQueuesInOrder(kDidLoadThreaded);
 }
 

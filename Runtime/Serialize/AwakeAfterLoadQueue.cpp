@@ -1,14 +1,19 @@
 #include "Runtime/Serialize/AwakeAfterLoadQueue.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
 ScriptExecutionOrderFunction g_ExecutionOrder = nullptr;
 
 constexpr int kGameObjectClassID = 1;
+constexpr int kTransformClassID = 4;
 constexpr int kComponentClassID = 2;
 constexpr int kGameManagerClassID = 9;
 constexpr int kRigidbody2DClassID = 50;
@@ -38,6 +43,46 @@ bool CompareInstanceIDsByExecutionOrder(int a, int b)
 }
 
 void CallAwakeAfterLoad(Object& object, int mode) { object.AwakeAfterLoad(AwakeFromLoadMode(mode)); }
+
+void RepairLoadedGameObject(Object& object, const std::string& fallbackFileName)
+{
+    if (object.GetClassID() != kGameObjectClassID)
+        return;
+    std::string fileName;
+    if (PersistentManager* manager = GetPersistentManagerPtr())
+        fileName = manager->InstanceIDToPathName(object.GetInstanceID());
+    if (fileName.empty())
+        fileName = fallbackFileName;
+    static_cast<Quarn::GameObject&>(object).RepairAfterLoad(fileName);
+}
+
+void AwakeAfterLoadQueue::RepairLoadedObjects(int mode)
+{
+    if ((mode & kDidLoadFromDisk) == 0)
+        return;
+    const dynamic_array<Item>& items = m_Queues[kGameObjectAndComponentQueue];
+    for (const Item& item : items)
+        if (item.classID == kGameObjectClassID)
+            if (Object* object = LookupInstanceIDNoLock(item.instanceID))
+                RepairLoadedGameObject(*object, m_FileName);
+    // Every transform's child list first, then the loops: a loop is found by walking up the
+    // parents, which the child lists must agree with.
+    std::vector<Transform*> transforms;
+    for (const Item& item : items)
+        if (item.classID == kTransformClassID)
+            if (auto* transform = DynamicCast<Transform>(LookupInstanceIDNoLock(item.instanceID)))
+            {
+                transform->RepairPoseAndChildrenAfterLoad();
+                transforms.push_back(transform);
+            }
+    for (Transform* transform : transforms)
+    {
+        std::string fileName;
+        if (PersistentManager* manager = GetPersistentManagerPtr())
+            fileName = manager->InstanceIDToPathName(transform->GetInstanceID());
+        transform->BreakAncestorLoopAfterLoad(fileName.empty() ? m_FileName : fileName);
+    }
+}
 
 AwakeAfterLoadQueue::AwakeAfterLoadQueue(MemLabelId label)
 {
@@ -108,12 +153,14 @@ void AwakeAfterLoadQueue::AwakeQueue(int queue, int mode)
 
 void AwakeAfterLoadQueue::AwakeQueuesInOrder(int mode)
 {
+    RepairLoadedObjects(mode);
     for (int i = 0; i < kQueueCount; ++i)
         AwakeQueue(i, mode);
 }
 
 void AwakeAfterLoadQueue::AwakeAll(int mode)
 {
+    RepairLoadedObjects(mode);
     for (int i = 0; i < kQueueCount; ++i)
     {
         dynamic_array<Item>& items = m_Queues[i];

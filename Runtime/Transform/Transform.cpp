@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 
 namespace
 {
@@ -721,6 +722,34 @@ void Transform::Reset()
 void Transform::CheckConsistency()
 {
     Super::CheckConsistency();
+    RepairPoseAndChildrenAfterLoad();
+}
+
+void Transform::BreakAncestorLoopAfterLoad(const std::string& fileName)
+{
+    // Each step up is one probe; a chain that enters a loop elsewhere is cut off by the visited
+    // set, and that loop is broken when its own members are repaired.
+    std::unordered_set<int> visited{GetInstanceID()};
+    Transform* ancestor = GetParent();
+    while (ancestor && visited.insert(ancestor->GetInstanceID()).second)
+        ancestor = ancestor->GetParent();
+    if (ancestor != this)
+        return;
+    Transform* father = GetParent();
+    for (size_t i = 0; i < father->m_Children.size();)
+        if (father->m_Children[i].GetInstanceID() == GetInstanceID())
+            father->m_Children.erase(father->m_Children.begin() + ptrdiff_t(i));
+        else
+            ++i;
+    m_Father = nullptr;
+    Quarn::GameObject* go = GetGameObjectPtr();
+    ErrorStringInstanceID(std::string("The transform of game object \"") + (go ? go->GetName() : "") + "\" in \"" + fileName +
+                              "\" is its own ancestor. Making it a root!",
+                          GetInstanceID());
+}
+
+void Transform::RepairPoseAndChildrenAfterLoad()
+{
     float* values[] = {&m_LocalRotation.x, &m_LocalRotation.y, &m_LocalRotation.z, &m_LocalRotation.w, &m_LocalPosition.x,
                        &m_LocalPosition.y, &m_LocalPosition.z, &m_LocalScale.x,    &m_LocalScale.y,    &m_LocalScale.z};
     for (float* v : values)
