@@ -21,6 +21,19 @@ constexpr int kRigidbodyClassID = 54;
 constexpr int kAnimatorClassID = 95;
 constexpr int kMonoBehaviourClassID = 114;
 constexpr int kTerrainDataClassID = 156;
+
+// A game object read from a file gets its load repair, the file named in its messages.
+void RepairLoadedGameObject(Object& object, const std::string& fallbackFileName)
+{
+    if (object.GetClassID() != kGameObjectClassID)
+        return;
+    std::string fileName;
+    if (PersistentManager* manager = GetPersistentManagerPtr())
+        fileName = manager->InstanceIDToPathName(object.GetInstanceID());
+    if (fileName.empty())
+        fileName = fallbackFileName;
+    static_cast<Quarn::GameObject&>(object).RepairAfterLoad(fileName);
+}
 } // namespace
 
 void SetScriptExecutionOrderFunction(ScriptExecutionOrderFunction function) { g_ExecutionOrder = function; }
@@ -43,18 +56,6 @@ bool CompareInstanceIDsByExecutionOrder(int a, int b)
 }
 
 void CallAwakeAfterLoad(Object& object, int mode) { object.AwakeAfterLoad(AwakeFromLoadMode(mode)); }
-
-void RepairLoadedGameObject(Object& object, const std::string& fallbackFileName)
-{
-    if (object.GetClassID() != kGameObjectClassID)
-        return;
-    std::string fileName;
-    if (PersistentManager* manager = GetPersistentManagerPtr())
-        fileName = manager->InstanceIDToPathName(object.GetInstanceID());
-    if (fileName.empty())
-        fileName = fallbackFileName;
-    static_cast<Quarn::GameObject&>(object).RepairAfterLoad(fileName);
-}
 
 void AwakeAfterLoadQueue::RepairLoadedObjects(int mode)
 {

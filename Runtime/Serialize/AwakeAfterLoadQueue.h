@@ -42,9 +42,11 @@ public:
     // Sorts one queue by instance ID and awakens it.
     void AwakeQueue(int queue, int mode);
     // Both awaken loads (modes 1 and 3) only after every queued game object and transform is
-    // repaired (RepairLoadedGameObject, then the transforms' child lists and loops): a rigid
-    // body or a component awakened first must already see its game object's components and
-    // its hierarchy as they can be trusted.
+    // repaired (`GameObject::RepairAfterLoad` with the file named, then the transforms' child
+    // lists and loops): a rigid body or a component awakened first must already see its game
+    // object's components and its hierarchy as they can be trusted. An object loaded alone,
+    // when a reference to it is followed, is not repaired: its components load later, one by
+    // one, as they are reached.
     void AwakeQueuesInOrder(int mode);
     // Queues in stored order; the script queue sorted by execution order first.
     void AwakeAll(int mode);
@@ -62,10 +64,6 @@ private:
 };
 
 void CallAwakeAfterLoad(Object& object, int mode);
-// A game object read from a file gets its load repair (`GameObject::RepairAfterLoad`, the
-// file named in its messages) before it or anything loaded with it is awakened; other objects
-// are left as they are.
-void RepairLoadedGameObject(Object& object, const std::string& fallbackFileName = std::string());
 // Lower execution order first; equal orders by ascending instance ID.
 bool CompareInstanceIDsByExecutionOrder(int a, int b);
 

@@ -552,10 +552,7 @@ Object* PersistentManager::LoadObjectFromDisk(int instanceID)
     file->ReadObject(pathID, instanceID, false, true, object);
     PopActiveFile();
     if (object)
-    {
-        RepairLoadedGameObject(*object);
         CallAwakeAfterLoad(*object, kDidLoadFromDisk);
-    }
     return object;
 }
 
@@ -767,7 +764,6 @@ Object* PersistentManager::ActivateEntry(std::list<ThreadLoadedEntry>::iterator 
     if (object)
     {
         object->InsertInIDMapLocked();
-        RepairLoadedGameObject(*object);
         CallAwakeAfterLoad(*object, kDidLoadThreaded);
     }
     return object;

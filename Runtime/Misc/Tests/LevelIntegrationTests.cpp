@@ -21,17 +21,6 @@ namespace
 constexpr int kTransform = 4;
 constexpr int kMeshRenderer = 23;
 
-// Damages a file as written: the first run of `written` 32-bit values becomes `damaged`.
-bool PatchInts(ByteArray& bytes, const std::vector<int32_t>& written, const std::vector<int32_t>& damaged)
-{
-    auto* first = reinterpret_cast<const uint8_t*>(written.data());
-    auto at = std::search(bytes.begin(), bytes.end(), first, first + written.size() * 4);
-    if (at == bytes.end())
-        return false;
-    std::memcpy(&*at, damaged.data(), damaged.size() * 4);
-    return true;
-}
-
 // Live game objects by name.
 std::map<std::string, Quarn::GameObject*> LiveGameObjects()
 {
@@ -114,6 +103,35 @@ protected:
         DestroyObjectChecked(gone, true);
     }
 
+    // A damaged "level0": the game objects, each followed by its components, get path IDs from
+    // 1 in that order; each (written, damaged) pair replaces the first run of those 32-bit
+    // values in the file. Then the objects are destroyed and the manager starts afresh, as a
+    // new run would find the file.
+    using Patch = std::pair<std::vector<int32_t>, std::vector<int32_t>>;
+    void WriteDamagedLevel(std::initializer_list<Quarn::GameObject*> gameObjects, const std::vector<Patch>& patches)
+    {
+        SerializedFileWriter writer("level0");
+        int pathID = 1;
+        for (Quarn::GameObject* go : gameObjects)
+        {
+            writer.AddObject(*go, pathID++);
+            for (int i = 0; i < go->GetComponentCount(); ++i)
+                writer.AddObject(go->GetComponentAtIndex(i), pathID++);
+        }
+        ByteArray bytes = writer.Build();
+        for (const auto& [written, damaged] : patches)
+        {
+            auto* first = reinterpret_cast<const uint8_t*>(written.data());
+            auto at = std::search(bytes.begin(), bytes.end(), first, first + written.size() * 4);
+            ASSERT_NE(at, bytes.end());
+            std::memcpy(&*at, damaged.data(), damaged.size() * 4);
+        }
+        WriteBytes("level0", bytes);
+        DestroyAllGameObjects();
+        RestartManager();
+        GetPersistentManager().GetRemapper().m_HighestID = 100000;
+    }
+
     std::string m_OldCwd;
     BuildSettings build;
 };
@@ -194,20 +212,11 @@ TEST_F(LevelIntegrationTest, ComponentsThatLoadAsAnotherClassOrNotAtAllAreDroppe
     RestartManager();
     Quarn::GameObject* swapped = TestClasses::MakeGameObject("Swapped", {kTransform, kMeshRenderer});
     Quarn::GameObject* missing = TestClasses::MakeGameObject("Missing", {kTransform});
-    SerializedFileWriter writer("level0");
-    writer.AddObject(*swapped, 1);
-    writer.AddObject(swapped->GetComponentAtIndex(0), 2);
-    writer.AddObject(swapped->GetComponentAtIndex(1), 3);
-    writer.AddObject(*missing, 4);
-    writer.AddObject(missing->GetComponentAtIndex(0), 5);
-    ByteArray bytes = writer.Build();
     // Count, then (class ID, file ID, path ID) per component.
-    ASSERT_TRUE(PatchInts(bytes, {2, kTransform, 0, 2, kMeshRenderer, 0, 3}, {2, kMeshRenderer, 0, 2, kTransform, 0, 3}));
-    ASSERT_TRUE(PatchInts(bytes, {1, kTransform, 0, 5}, {1, kTransform, 0, 99}));
-    WriteBytes("level0", bytes);
-    DestroyAllGameObjects();
-    RestartManager();
-    GetPersistentManager().GetRemapper().m_HighestID = 100000;
+    WriteDamagedLevel({swapped, missing}, {{{2, kTransform, 0, 2, kMeshRenderer, 0, 3}, {2, kMeshRenderer, 0, 2, kTransform, 0, 3}},
+                                           {{1, kTransform, 0, 5}, {1, kTransform, 0, 99}}});
+    if (HasFatalFailure())
+        return;
 
     LogCapture log;
     ASSERT_TRUE(LoadLevelObjects("level0", 1, kLevelLoadAdditive));
@@ -239,18 +248,10 @@ TEST_F(LevelIntegrationTest, AHierarchyThatLoopsIsCutBeforeItAwakens)
     Quarn::GameObject* upper = TestClasses::MakeGameObject("Upper", {kTransform});
     Quarn::GameObject* lower = TestClasses::MakeGameObject("Lower", {kTransform});
     lower->QueryTransform()->SetParent(upper->QueryTransform());
-    SerializedFileWriter writer("level0");
-    writer.AddObject(*upper, 1);
-    writer.AddObject(*upper->QueryTransform(), 2);
-    writer.AddObject(*lower, 3);
-    writer.AddObject(*lower->QueryTransform(), 4);
-    ByteArray bytes = writer.Build();
-    // Upper's transform: one child (file 0, path 4), no father; it becomes Lower's child.
-    ASSERT_TRUE(PatchInts(bytes, {1, 0, 4, 0, 0}, {1, 0, 4, 0, 4}));
-    WriteBytes("level0", bytes);
-    DestroyAllGameObjects();
-    RestartManager();
-    GetPersistentManager().GetRemapper().m_HighestID = 100000;
+    // Upper's transform (path 2): one child (file 0, path 4), no father; it becomes Lower's child.
+    WriteDamagedLevel({upper, lower}, {{{1, 0, 4, 0, 0}, {1, 0, 4, 0, 4}}});
+    if (HasFatalFailure())
+        return;
 
     LogCapture log;
     ASSERT_TRUE(LoadLevelObjects("level0", 1, kLevelLoadAdditive));
