@@ -8,6 +8,8 @@
 #include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <functional>
+#include <string>
 #include <utility>
 
 class AwakeAfterLoadQueue;
@@ -80,7 +82,8 @@ public:
     // whose object loaded as another class than the one it records is dropped (every look-up
     // and message trusts the recorded class), with the object and `fileName` named in the log;
     // then the consistency repair drops entries that did not load and adds a missing transform.
-    void RepairAfterLoad(const std::string& fileName);
+    // `fileName` is asked only when there is something to report.
+    void RepairAfterLoad(const std::function<std::string()>& fileName);
     const char* GetName() const override { return m_Name.c_str(); }
     void SetName(const char* name) override;
     void SetHideFlags(int flags) override;

@@ -22,17 +22,14 @@ constexpr int kAnimatorClassID = 95;
 constexpr int kMonoBehaviourClassID = 114;
 constexpr int kTerrainDataClassID = 156;
 
-// A game object read from a file gets its load repair, the file named in its messages.
-void RepairLoadedGameObject(Object& object, const std::string& fallbackFileName)
+// The file an object of a load was read from, for a repair's message: its identity's, or the
+// queue's when a scene's objects keep none.
+std::string LoadedFileName(const Object& object, const std::string& fallback)
 {
-    if (object.GetClassID() != kGameObjectClassID)
-        return;
-    std::string fileName;
+    std::string name;
     if (PersistentManager* manager = GetPersistentManagerPtr())
-        fileName = manager->InstanceIDToPathName(object.GetInstanceID());
-    if (fileName.empty())
-        fileName = fallbackFileName;
-    static_cast<Quarn::GameObject&>(object).RepairAfterLoad(fileName);
+        name = manager->InstanceIDToPathName(object.GetInstanceID());
+    return name.empty() ? fallback : name;
 }
 } // namespace
 
@@ -64,8 +61,8 @@ void AwakeAfterLoadQueue::RepairLoadedObjects(int mode)
     const dynamic_array<Item>& items = m_Queues[kGameObjectAndComponentQueue];
     for (const Item& item : items)
         if (item.classID == kGameObjectClassID)
-            if (Object* object = LookupInstanceIDNoLock(item.instanceID))
-                RepairLoadedGameObject(*object, m_FileName);
+            if (auto* go = DynamicCast<Quarn::GameObject>(LookupInstanceIDNoLock(item.instanceID)))
+                go->RepairAfterLoad([&] { return LoadedFileName(*go, m_FileName); });
     // Every transform's child list first, then the loops: a loop is found by walking up the
     // parents, which the child lists must agree with.
     std::vector<Transform*> transforms;
@@ -77,12 +74,7 @@ void AwakeAfterLoadQueue::RepairLoadedObjects(int mode)
                 transforms.push_back(transform);
             }
     for (Transform* transform : transforms)
-    {
-        std::string fileName;
-        if (PersistentManager* manager = GetPersistentManagerPtr())
-            fileName = manager->InstanceIDToPathName(transform->GetInstanceID());
-        transform->BreakAncestorLoopAfterLoad(fileName.empty() ? m_FileName : fileName);
-    }
+        transform->BreakAncestorLoopAfterLoad([&] { return LoadedFileName(*transform, m_FileName); });
 }
 
 AwakeAfterLoadQueue::AwakeAfterLoadQueue(MemLabelId label)

@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <unordered_set>
 
 namespace
 {
@@ -725,15 +724,29 @@ void Transform::CheckConsistency()
     RepairPoseAndChildrenAfterLoad();
 }
 
-void Transform::BreakAncestorLoopAfterLoad(const std::string& fileName)
+void Transform::BreakAncestorLoopAfterLoad(const std::function<std::string()>& fileName)
 {
-    // Each step up is one probe; a chain that enters a loop elsewhere is cut off by the visited
-    // set, and that loop is broken when its own members are repaired.
-    std::unordered_set<int> visited{GetInstanceID()};
-    Transform* ancestor = GetParent();
-    while (ancestor && visited.insert(ancestor->GetInstanceID()).second)
-        ancestor = ancestor->GetParent();
-    if (ancestor != this)
+    // Two walkers up the parents, one twice as fast: they meet only inside a loop. Nothing is
+    // allocated, and a chain that enters a loop elsewhere is left to that loop's own members.
+    Transform* slow = GetParent();
+    Transform* fast = slow ? slow->GetParent() : nullptr;
+    while (fast && fast != slow)
+    {
+        slow = slow->GetParent();
+        fast = fast->GetParent();
+        fast = fast ? fast->GetParent() : nullptr;
+    }
+    if (!fast)
+        return;
+    // `slow` is on the loop: this transform is its own ancestor when it lies on it too.
+    Transform* member = slow;
+    do
+    {
+        if (member == this)
+            break;
+        member = member->GetParent();
+    } while (member != slow);
+    if (member != this)
         return;
     Transform* father = GetParent();
     for (size_t i = 0; i < father->m_Children.size();)
@@ -743,7 +756,7 @@ void Transform::BreakAncestorLoopAfterLoad(const std::string& fileName)
             ++i;
     m_Father = nullptr;
     Quarn::GameObject* go = GetGameObjectPtr();
-    ErrorStringInstanceID(std::string("The transform of game object \"") + (go ? go->GetName() : "") + "\" in \"" + fileName +
+    ErrorStringInstanceID(std::string("The transform of game object \"") + (go ? go->GetName() : "") + "\" in \"" + fileName() +
                               "\" is its own ancestor. Making it a root!",
                           GetInstanceID());
 }

@@ -167,7 +167,7 @@ public:
     // that is its own ancestor (a damaged hierarchy that loops) becomes a root, named with its
     // game object and `fileName` in the log.
     void RepairPoseAndChildrenAfterLoad();
-    void BreakAncestorLoopAfterLoad(const std::string& fileName);
+    void BreakAncestorLoopAfterLoad(const std::function<std::string()>& fileName);
 
 private:
     static std::atomic<uint32_t> s_DestroyedCount;
