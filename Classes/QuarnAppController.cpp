@@ -232,6 +232,14 @@ void QuarnAppController::StartQuarn()
     SyncOrientationWithSplash();
     QuarnLoadApplication();
     m_EngineStarted = true;
+    // A start refused while the first level loads (an unknown --scene) ends before any frame.
+    if (m_Engine.QuitRequested() && m_Engine.QuitExitCode() != 0)
+    {
+        const int code = m_Engine.QuitExitCode();
+        QuarnCleanup();
+        Exit(code);
+        return;
+    }
     FinishEngineStartup();
     if (m_Exited)
         return;

@@ -38,6 +38,7 @@ class CameraView final : public ScreenshotCamera
 {
 public:
     explicit CameraView(Camera& camera) : m_Camera(camera) {}
+    int GetInstanceID() override { return m_Camera.GetInstanceID(); }
     ScreenshotRect GetNormalizedViewportRect() override { return FromRect(m_Camera.GetNormalizedViewportRect()); }
     void SetNormalizedViewportRect(const ScreenshotRect& r) override { m_Camera.SetNormalizedViewportRect(Rectf(r.x, r.y, r.width, r.height)); }
     void ResetProjectionMatrix() override { m_Camera.ResetProjectionMatrix(); }

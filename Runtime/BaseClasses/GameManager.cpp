@@ -71,15 +71,20 @@ void InitializeGlobalManagerTable() { InitializeGlobalManagerClassIDs(); }
 
 void SetGlobalManagerFileHooks(const GlobalManagerFileHooks& hooks) { g_FileHooks = hooks; }
 
-ManagerList CollectGlobalManagersInFile(const std::string& path)
+ManagerList CollectGlobalManagersInFile(const std::string& path, bool* fileRead)
 {
     ManagerList result;
+    if (fileRead)
+        *fileRead = false;
     if (!g_FileHooks.collectObjectsInFile)
         return result;
     if (g_FileHooks.lock)
         g_FileHooks.lock();
     std::vector<std::pair<int, int>> objects;
-    if (g_FileHooks.collectObjectsInFile(path, objects))
+    const bool read = g_FileHooks.collectObjectsInFile(path, objects);
+    if (fileRead)
+        *fileRead = read;
+    if (read)
         for (const auto& entry : objects)
             if (IsDerivedFromClassID(entry.first, GlobalGameManager::kClassID))
                 result.push_back(entry);
@@ -97,9 +102,28 @@ Object* FindLoadedManagerOfClass(const ManagerList& list, int classID)
     return PPtr<Object>::FromInstanceID(it->second).Resolve();
 }
 
+namespace
+{
+// Why a preload found no usable manager of the class, for the line that names the file.
+std::string PreloadFailureReason(const std::string& path, bool fileRead, const ManagerList& list, int classID, Object* manager)
+{
+    const std::string quoted = "\"" + path + "\"";
+    if (!fileRead)
+        return quoted + " could not be read";
+    const bool listed = std::binary_search(list.begin(), list.end(), std::make_pair(classID, 0),
+                                           [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (!listed)
+        return quoted + " holds no " + Object::ClassNameForID(classID);
+    if (!manager)
+        return "its " + Object::ClassNameForID(classID) + " in " + quoted + " could not be loaded (the file is damaged)";
+    return "its " + Object::ClassNameForID(classID) + " in " + quoted + " loaded as " + Object::ClassNameForID(manager->GetClassID());
+}
+} // namespace
+
 std::string PreloadGlobalManagers(const std::string& path)
 {
-    const ManagerList list = CollectGlobalManagersInFile(path);
+    bool fileRead = false;
+    const ManagerList list = CollectGlobalManagersInFile(path, &fileRead);
     static const int kPreloadSlots[] = {kPlayerSettings, kInputManager, kBuildSettings, kGraphicsSettings, kQualitySettings};
     for (int i = 0; i < 5; ++i)
     {
@@ -109,6 +133,8 @@ std::string PreloadGlobalManagers(const std::string& path)
         g_ManagerTable.managers[slot] = manager;
         if (!manager || !IsDerivedFromClassID(manager->GetCachedClassID(), classID))
         {
+            ErrorString("Could not preload the global game manager " + Object::ClassNameForID(classID) + ": " +
+                        PreloadFailureReason(path, fileRead, list, classID, manager));
             char text[128];
             std::snprintf(text, sizeof(text), "Could..... not preload global game manager #%i   i=%i", slot, i);
             return text;

@@ -101,7 +101,8 @@ struct GlobalManagerFileHooks
 void SetGlobalManagerFileHooks(const GlobalManagerFileHooks& hooks);
 
 using ManagerList = std::vector<std::pair<int, int>>; // (class ID, instance ID), sorted by class ID
-ManagerList CollectGlobalManagersInFile(const std::string& path);
+// `fileRead` (when given) answers whether the file could be read at all.
+ManagerList CollectGlobalManagersInFile(const std::string& path, bool* fileRead = nullptr);
 Object* FindLoadedManagerOfClass(const ManagerList& list, int classID);
 
 std::string PreloadGlobalManagers(const std::string& path);

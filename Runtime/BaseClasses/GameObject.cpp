@@ -391,6 +391,43 @@ void GameObject::AwakeAfterLoad(AwakeFromLoadMode mode)
     UpdateActiveGONode();
 }
 
+void GameObject::RepairAfterLoad(const std::function<std::string()>& fileName)
+{
+    // Most loads are whole: every entry live, of its recorded class, belonging here, and one
+    // transform. Only an object that fails that check pays for the full repair.
+    bool whole = true;
+    int transforms = 0;
+    for (size_t i = 0; i < m_Component.size();)
+    {
+        const int instanceID = m_Component[i].second.GetInstanceID();
+        Object* object = instanceID ? LookupInstanceIDNoLock(instanceID) : nullptr;
+        if (!object && instanceID && IsObjectAvailable(instanceID))
+            object = LoadObjectForInstanceID(instanceID);
+        if (!object)
+        {
+            whole = false;
+            ++i;
+            continue;
+        }
+        if (object->GetClassID() == m_Component[i].first)
+        {
+            transforms += m_Component[i].first == kTransformClassID ? 1 : 0;
+            whole = whole && IsDerivedFromClassID(object->GetCachedClassID(), Component::kClassID) &&
+                    static_cast<Component*>(object)->GetGameObjectInstanceID() == GetInstanceID();
+            ++i;
+            continue;
+        }
+        ErrorStringInstanceID("The component " + Object::ClassNameForID(m_Component[i].first) + " of game object \"" +
+                                  m_Name.c_str() + "\" in \"" + fileName() + "\" loaded as " +
+                                  Object::ClassNameForID(object->GetClassID()) + ". Removing it!",
+                              GetInstanceID());
+        m_Component.erase(m_Component.begin() + ptrdiff_t(i));
+        whole = false;
+    }
+    if (!whole || transforms != 1)
+        CheckConsistency();
+}
+
 void GameObject::CheckConsistency()
 {
     Super::CheckConsistency();

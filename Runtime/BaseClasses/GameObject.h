@@ -8,6 +8,8 @@
 #include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <functional>
+#include <string>
 #include <utility>
 
 class AwakeAfterLoadQueue;
@@ -76,6 +78,12 @@ public:
     void Reset() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void CheckConsistency() override;
+    // Repairs a game object read from a file before anything of its load is awakened: an entry
+    // whose object loaded as another class than the one it records is dropped (every look-up
+    // and message trusts the recorded class), with the object and `fileName` named in the log;
+    // then the consistency repair drops entries that did not load and adds a missing transform.
+    // `fileName` is asked only when there is something to report.
+    void RepairAfterLoad(const std::function<std::string()>& fileName);
     const char* GetName() const override { return m_Name.c_str(); }
     void SetName(const char* name) override;
     void SetHideFlags(int flags) override;

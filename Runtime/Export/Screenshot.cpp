@@ -93,10 +93,11 @@ std::unique_ptr<RgbaImage> CaptureSuperSize(int x, int y, int width, int height,
     auto image = std::make_unique<RgbaImage>(width * s, height * s);
     RgbaImage tile(width, height);
 
-    std::vector<ScreenshotCamera*> cameras = gScene->GetCameras();
-    std::vector<ScreenshotRect> viewports;
-    for (ScreenshotCamera* camera : cameras)
-        viewports.push_back(camera->GetNormalizedViewportRect());
+    // Cameras are remembered by instance id and asked for again after every render: a script
+    // run by a render may destroy one.
+    std::vector<std::pair<int, ScreenshotRect>> viewports;
+    for (ScreenshotCamera* camera : gScene->GetCameras())
+        viewports.emplace_back(camera->GetInstanceID(), camera->GetNormalizedViewportRect());
 
     // Sharper textures for the larger image: lower the mip bias of every mip-mapped texture.
     struct SavedBias
@@ -127,7 +128,7 @@ std::unique_ptr<RgbaImage> CaptureSuperSize(int x, int y, int width, int height,
     {
         for (int j = 0; j < s; ++j)
         {
-            for (ScreenshotCamera* camera : cameras)
+            for (ScreenshotCamera* camera : gScene->GetCameras())
             {
                 camera->ResetProjectionMatrix();
                 const ScreenshotRect viewport = camera->GetScreenViewportRect();
@@ -173,10 +174,16 @@ std::unique_ptr<RgbaImage> CaptureSuperSize(int x, int y, int width, int height,
             texture->ApplySettings();
         }
     }
-    for (size_t c = 0; c < cameras.size(); ++c)
+    for (ScreenshotCamera* camera : gScene->GetCameras())
     {
-        cameras[c]->SetNormalizedViewportRect(viewports[c]);
-        cameras[c]->ResetProjectionMatrix();
+        const int id = camera->GetInstanceID();
+        for (const auto& [savedID, rect] : viewports)
+            if (savedID == id)
+            {
+                camera->SetNormalizedViewportRect(rect);
+                break;
+            }
+        camera->ResetProjectionMatrix();
     }
     return image;
 }
@@ -269,7 +276,13 @@ void CaptureScreenshotNow()
     {
         JoinSaver();
         gSaver.SetName("Screenshot");
-        gSaver.Run(SaveOnThread, new SaveJob{gPendingPath, std::move(image)});
+        auto* job = new SaveJob{gPendingPath, std::move(image)};
+        // The thread owns the job once it runs; a thread that could not start frees nothing.
+        if (!gSaver.Run(SaveOnThread, job))
+        {
+            delete job;
+            ErrorString("Failed to store screen shot");
+        }
     }
     else
         ErrorString("Failed to capture screen shot");

@@ -41,6 +41,8 @@ class ScreenshotCamera
 {
 public:
     virtual ~ScreenshotCamera() = default;
+    // The camera's instance id: a capture finds its cameras again by id after every render.
+    virtual int GetInstanceID() = 0;
     virtual ScreenshotRect GetNormalizedViewportRect() = 0;
     virtual void SetNormalizedViewportRect(const ScreenshotRect& rect) = 0;
     // Makes the projection automatic again and due for recalculation.
@@ -68,6 +70,8 @@ public:
     virtual ~ScreenshotScene() = default;
     // The render manager's window rectangle (x, y, width, height in pixels).
     virtual void GetWindowRect(int& x, int& y, int& width, int& height) = 0;
+    // The cameras as they are now; the views are valid until the next call or render (a
+    // render may destroy cameras).
     virtual std::vector<ScreenshotCamera*> GetCameras() = 0;
     // Instance ids of every texture; textures are found again by id, as rendering may destroy some.
     virtual std::vector<int> GetTextureIDs() = 0;

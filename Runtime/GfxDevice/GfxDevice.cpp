@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -280,9 +281,25 @@ void GfxDeviceStats::SetScreenParams(int width, int height, int back, int front,
     screenBytes = width * height * (frontBytes + (samples > 1 ? samples : 1) * (backBytes + depthBytes));
 }
 
-GfxDevice& GetGfxDevice() { return *gGfxDevice; }
-GfxDevice& GetRealGfxDevice() { return *gGfxDevice; }
-GfxDevice& GetGfxDeviceClient() { return *gGfxDevice; }
+namespace
+{
+// A caller that reaches the device before start-up made it (or after it was released) has
+// no device to draw with: it stops here with a message, never through a null reference.
+GfxDevice& PublishedDevice(const char* caller)
+{
+    if (!gGfxDevice)
+    {
+        std::fprintf(stderr, "%s: no graphics device exists (InitializeGfxDevice has not run); test IsGfxDeviceCreated first\n", caller);
+        std::fflush(stderr);
+        std::abort();
+    }
+    return *gGfxDevice;
+}
+} // namespace
+
+GfxDevice& GetGfxDevice() { return PublishedDevice("GetGfxDevice"); }
+GfxDevice& GetRealGfxDevice() { return PublishedDevice("GetRealGfxDevice"); }
+GfxDevice& GetGfxDeviceClient() { return PublishedDevice("GetGfxDeviceClient"); }
 bool IsGfxDeviceCreated() { return gGfxDevice != nullptr; }
 void SetGfxDevice(GfxDevice* device) { gGfxDevice = device; }
 

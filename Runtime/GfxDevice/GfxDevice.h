@@ -232,8 +232,16 @@ public:
     virtual void EndDynamicBatching(int transformType);
     virtual void AddBatchingStats(int batchedTris, int batchedVerts, int batchedCalls);
 
+    // GPU skinning: no device here skins on the GPU (CreateGpuSkinning answers null, so meshes
+    // are skinned on the CPU); the other operations do nothing.
     virtual GpuSkinningHandle* CreateGpuSkinning() { return nullptr; }
     virtual void DeleteGpuSkinning(GpuSkinningHandle*) {}
+    // Skins the handle's source into `destination` (vertex count, bone count).
+    virtual void SkinOnGpu(GpuSkinningHandle*, VBO& /*destination*/, int /*vertexCount*/, int /*boneCount*/) {}
+    // The vertices (positions, normals, tangents as the stride holds them) and bone influences
+    // the handle skins from.
+    virtual void UpdateGpuSkinSource(GpuSkinningHandle*, const void* /*vertices*/, int /*vertexCount*/, int /*stride*/,
+                                     const void* /*influences*/, int /*bonesPerVertex*/) {}
     virtual void UpdateGpuSkinBones(GpuSkinningHandle*, int, const float*) {}
 
     // Render surfaces.
@@ -365,6 +373,8 @@ class GfxThreadableDevice : public GfxDevice
 // The most indices one static batch gathers (49152).
 int GetStaticBatchIndexLimit();
 
+// The device; before InitializeGfxDevice (or after it is released) these stop the program with
+// a message: callers that may run without graphics test IsGfxDeviceCreated first.
 GfxDevice& GetGfxDevice();
 GfxDevice& GetRealGfxDevice();
 GfxDevice& GetGfxDeviceClient();

@@ -381,17 +381,18 @@ bool InvertMatrix4x4Affine(const Matrix4x4f& in, Matrix4x4f& out)
         return false;
     }
 
-    const float inv = 1.0f / det;
+    // Each cofactor is divided by the determinant (not multiplied by its reciprocal, which
+    // rounds twice).
     Matrix4x4f result;
-    result.Get(0, 0) = (m(1, 1) * m(2, 2) - m(2, 1) * m(1, 2)) * inv;
-    result.Get(1, 0) = -(m(1, 0) * m(2, 2) - m(2, 0) * m(1, 2)) * inv;
-    result.Get(2, 0) = (m(1, 0) * m(2, 1) - m(2, 0) * m(1, 1)) * inv;
-    result.Get(0, 1) = -(m(0, 1) * m(2, 2) - m(2, 1) * m(0, 2)) * inv;
-    result.Get(1, 1) = (m(0, 0) * m(2, 2) - m(2, 0) * m(0, 2)) * inv;
-    result.Get(2, 1) = -(m(0, 0) * m(2, 1) - m(2, 0) * m(0, 1)) * inv;
-    result.Get(0, 2) = (m(0, 1) * m(1, 2) - m(1, 1) * m(0, 2)) * inv;
-    result.Get(1, 2) = -(m(0, 0) * m(1, 2) - m(1, 0) * m(0, 2)) * inv;
-    result.Get(2, 2) = (m(0, 0) * m(1, 1) - m(1, 0) * m(0, 1)) * inv;
+    result.Get(0, 0) = (m(1, 1) * m(2, 2) - m(2, 1) * m(1, 2)) / det;
+    result.Get(1, 0) = -(m(1, 0) * m(2, 2) - m(2, 0) * m(1, 2)) / det;
+    result.Get(2, 0) = (m(1, 0) * m(2, 1) - m(2, 0) * m(1, 1)) / det;
+    result.Get(0, 1) = -(m(0, 1) * m(2, 2) - m(2, 1) * m(0, 2)) / det;
+    result.Get(1, 1) = (m(0, 0) * m(2, 2) - m(2, 0) * m(0, 2)) / det;
+    result.Get(2, 1) = -(m(0, 0) * m(2, 1) - m(2, 0) * m(0, 1)) / det;
+    result.Get(0, 2) = (m(0, 1) * m(1, 2) - m(1, 1) * m(0, 2)) / det;
+    result.Get(1, 2) = -(m(0, 0) * m(1, 2) - m(1, 0) * m(0, 2)) / det;
+    result.Get(2, 2) = (m(0, 0) * m(1, 1) - m(1, 0) * m(0, 1)) / det;
     for (int r = 0; r < 3; ++r)
         result.Get(r, 3) = -(m(0, 3) * result.Get(r, 0) + m(1, 3) * result.Get(r, 1) + m(2, 3) * result.Get(r, 2));
     result.Get(3, 0) = result.Get(3, 1) = result.Get(3, 2) = 0.0f;

@@ -35,6 +35,7 @@ void ReleaseAndAwaken(const std::string& levelPath, AwakeAfterLoadQueue& queue)
     PersistentManager& manager = GetPersistentManager();
     if (!manager.IsPathLoaded(levelPath))
         manager.UnloadStream(levelPath);
+    queue.SetFileName(levelPath);
     queue.AwakeQueuesInOrder(kDidLoadThreaded);
 }
 
@@ -178,7 +179,7 @@ void FinishLevelLoadReplace(int index, const std::string& levelPath, AwakeAfterL
     MessageData data = MessageData::FromInt(index);
     SendMessageToAllActiveGameObjects(kLevelWasLoaded, data);
     GlobalCallbackArrays(kDidLoadLevelCallbacks).Invoke();
-    if (auto* time = static_cast<TimeManager*>(GetGlobalManagerPointer(kTimeManager)))
+    if (TimeManager* time = GetTimeManager())
         time->DidLoadLevel();
 }
 

@@ -185,3 +185,5 @@ void RegisterClassCallbacks_TimeManager()
 {
     RegisterClassCallbacks(TimeManager::kClassID, &RegisterObjectClass<TimeManager>, nullptr, nullptr, nullptr);
 }
+
+TimeManager* GetTimeManager() { return DynamicCast<TimeManager>(GetGlobalManagerPointer(kTimeManager)); }

@@ -112,4 +112,7 @@ private:
 };
 
 // Class 5 in the class registry: "TimeManager", created by its factory.
+// The manager in global slot 7; null before the global managers are loaded and after they are
+// destroyed.
+TimeManager* GetTimeManager();
 void RegisterClassCallbacks_TimeManager();

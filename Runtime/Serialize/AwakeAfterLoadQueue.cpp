@@ -1,14 +1,19 @@
 #include "Runtime/Serialize/AwakeAfterLoadQueue.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
 ScriptExecutionOrderFunction g_ExecutionOrder = nullptr;
 
 constexpr int kGameObjectClassID = 1;
+constexpr int kTransformClassID = 4;
 constexpr int kComponentClassID = 2;
 constexpr int kGameManagerClassID = 9;
 constexpr int kRigidbody2DClassID = 50;
@@ -16,6 +21,16 @@ constexpr int kRigidbodyClassID = 54;
 constexpr int kAnimatorClassID = 95;
 constexpr int kMonoBehaviourClassID = 114;
 constexpr int kTerrainDataClassID = 156;
+
+// The file an object of a load was read from, for a repair's message: its identity's, or the
+// queue's when a scene's objects keep none.
+std::string LoadedFileName(const Object& object, const std::string& fallback)
+{
+    std::string name;
+    if (PersistentManager* manager = GetPersistentManagerPtr())
+        name = manager->InstanceIDToPathName(object.GetInstanceID());
+    return name.empty() ? fallback : name;
+}
 } // namespace
 
 void SetScriptExecutionOrderFunction(ScriptExecutionOrderFunction function) { g_ExecutionOrder = function; }
@@ -38,6 +53,29 @@ bool CompareInstanceIDsByExecutionOrder(int a, int b)
 }
 
 void CallAwakeAfterLoad(Object& object, int mode) { object.AwakeAfterLoad(AwakeFromLoadMode(mode)); }
+
+void AwakeAfterLoadQueue::RepairLoadedObjects(int mode)
+{
+    if ((mode & kDidLoadFromDisk) == 0)
+        return;
+    const dynamic_array<Item>& items = m_Queues[kGameObjectAndComponentQueue];
+    for (const Item& item : items)
+        if (item.classID == kGameObjectClassID)
+            if (auto* go = DynamicCast<Quarn::GameObject>(LookupInstanceIDNoLock(item.instanceID)))
+                go->RepairAfterLoad([&] { return LoadedFileName(*go, m_FileName); });
+    // Every transform's child list first, then the loops: a loop is found by walking up the
+    // parents, which the child lists must agree with.
+    std::vector<Transform*> transforms;
+    for (const Item& item : items)
+        if (item.classID == kTransformClassID)
+            if (auto* transform = DynamicCast<Transform>(LookupInstanceIDNoLock(item.instanceID)))
+            {
+                transform->RepairPoseAndChildrenAfterLoad();
+                transforms.push_back(transform);
+            }
+    for (Transform* transform : transforms)
+        transform->BreakAncestorLoopAfterLoad([&] { return LoadedFileName(*transform, m_FileName); });
+}
 
 AwakeAfterLoadQueue::AwakeAfterLoadQueue(MemLabelId label)
 {
@@ -108,12 +146,14 @@ void AwakeAfterLoadQueue::AwakeQueue(int queue, int mode)
 
 void AwakeAfterLoadQueue::AwakeQueuesInOrder(int mode)
 {
+    RepairLoadedObjects(mode);
     for (int i = 0; i < kQueueCount; ++i)
         AwakeQueue(i, mode);
 }
 
 void AwakeAfterLoadQueue::AwakeAll(int mode)
 {
+    RepairLoadedObjects(mode);
     for (int i = 0; i < kQueueCount; ++i)
     {
         dynamic_array<Item>& items = m_Queues[i];

@@ -5,6 +5,8 @@
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <string>
+
 class Object;
 
 class AwakeAfterLoadQueue
@@ -39,15 +41,26 @@ public:
     void RegisterObjectInstanceIDs();
     // Sorts one queue by instance ID and awakens it.
     void AwakeQueue(int queue, int mode);
+    // Both awaken loads (modes 1 and 3) only after every queued game object and transform is
+    // repaired (`GameObject::RepairAfterLoad` with the file named, then the transforms' child
+    // lists and loops): a rigid body or a component awakened first must already see its game
+    // object's components and its hierarchy as they can be trusted. An object loaded alone,
+    // when a reference to it is followed, is not repaired: its components load later, one by
+    // one, as they are reached.
     void AwakeQueuesInOrder(int mode);
     // Queues in stored order; the script queue sorted by execution order first.
     void AwakeAll(int mode);
     void ClearQueue(int queue);
     void Clear();
     const dynamic_array<Item>& GetQueue(int queue) const { return m_Queues[queue]; }
+    // The file the queued objects were read from, named by the load repair when an object's
+    // identity does not say (a scene's objects keep none).
+    void SetFileName(const std::string& name) { m_FileName = name; }
 
 private:
+    void RepairLoadedObjects(int mode);
     dynamic_array<Item> m_Queues[kQueueCount];
+    std::string m_FileName;
 };
 
 void CallAwakeAfterLoad(Object& object, int mode);

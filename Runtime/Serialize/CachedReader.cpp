@@ -75,6 +75,9 @@ void CachedReader::Attach(CacheReaderBase* cacher, size_t start, size_t size)
 size_t CachedReader::Finish()
 {
     const size_t position = GetPosition();
+    // A skip may have carried the cursor out of the range without a read to check it.
+    if (m_Cacher)
+        CheckBounds(position, 0);
     Unlock();
     m_Block = size_t(-1);
     return position;

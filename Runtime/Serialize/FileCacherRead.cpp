@@ -3,7 +3,9 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,13 +23,21 @@ std::string MakeAbsolute(const std::string& path)
     return std::string(cwd) + "/" + path;
 }
 
-void ReadFully(int file, unsigned char* destination, size_t position, size_t size)
+// A file that shrank after it was opened, or an I/O error, ends the read early: the bytes
+// not read are zeros (never what the buffer held before) and the failure is logged.
+void ReadFully(const std::string& path, int file, unsigned char* destination, size_t position, size_t size)
 {
     while (size > 0)
     {
         const ssize_t got = pread(file, destination, size, off_t(position));
         if (got <= 0)
+        {
+            const std::string reason = got < 0 ? std::strerror(errno) : "the file is shorter than when it was opened";
+            ErrorString("Could not read " + std::to_string(size) + " bytes at " + std::to_string(position) + " of the file " + path +
+                        ": " + reason);
+            std::memset(destination, 0, size);
             return;
+        }
         destination += got;
         position += size_t(got);
         size -= size_t(got);
@@ -86,7 +96,7 @@ void FileCacherRead::AcquireBlock(size_t block, unsigned char** begin, unsigned 
         fresh.data = static_cast<unsigned char*>(QUARN_MALLOC(kMemFile, m_BlockSize));
         const size_t length = BlockLength(block);
         if (length > 0 && m_File >= 0)
-            ReadFully(m_File, fresh.data, block * m_BlockSize, length);
+            ReadFully(m_Path, m_File, fresh.data, block * m_BlockSize, length);
         it = m_Blocks.emplace(block, fresh).first;
     }
     it->second.lastAccess = ++m_AccessCounter;
@@ -112,5 +122,5 @@ void FileCacherRead::ReadBypassingBlocks(void* destination, size_t position, siz
         return;
     }
     if (m_File >= 0)
-        ReadFully(m_File, static_cast<unsigned char*>(destination), position, size);
+        ReadFully(m_Path, m_File, static_cast<unsigned char*>(destination), position, size);
 }

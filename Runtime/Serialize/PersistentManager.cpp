@@ -79,7 +79,10 @@ int Remapper::GetOrCreateInstanceID(int fileIndex, int pathID)
 {
     if (fileIndex == -1)
         return 0;
-    if (m_Reserved.fileIndex == fileIndex)
+    // A path ID read from a damaged file may lie outside the block (negative, or past the
+    // file's highest): doubling it would overflow or land on IDs handed out before. Such an
+    // identity is no object of the file and gets an ID of its own.
+    if (m_Reserved.fileIndex == fileIndex && pathID >= 0 && pathID <= (m_Reserved.end - m_Reserved.start) / 2)
         return m_Reserved.start + 2 * pathID;
     auto it = m_SerializedToInstanceID.find({fileIndex, pathID});
     if (it != m_SerializedToInstanceID.end())
@@ -425,6 +428,17 @@ void PersistentManager::InstanceIDToSerializedIdentifier(int instanceID, int& fi
         localToGlobal[fileID] = global;
     }
     pathID = localPath;
+}
+
+std::string PersistentManager::InstanceIDToPathName(int instanceID)
+{
+    int fileIndex = -1, pathID = 0;
+    {
+        Mutex::AutoLock lock(m_MainLock);
+        if (!m_Remapper.InstanceIDToSerializedIdentifier(instanceID, fileIndex, pathID))
+            return std::string();
+    }
+    return FileIndexToPathName(fileIndex);
 }
 
 void PersistentManager::MakeObjectUnpersistent(int instanceID, bool destroyInFile)

@@ -88,6 +88,8 @@ public:
     int GetSerializedClassID(const std::string& path, int pathID);
     int SerializedIdentifierToInstanceID(int fileID, int pathID);
     void InstanceIDToSerializedIdentifier(int instanceID, int& fileID, int& pathID);
+    // The path of the file an object belongs to; empty for an object of no file.
+    std::string InstanceIDToPathName(int instanceID);
     void MakeObjectUnpersistent(int instanceID, bool destroyInFile);
     // Gives a live object an identity in a file (the content tools, before they write it).
     void MakeObjectPersistent(int instanceID, const std::string& path, int pathID);

@@ -372,10 +372,10 @@ bool LoadMemoryImageIntoTexture(Texture2D& texture, const uint8_t* bytes, size_t
 {
     compress = CompressionAvailable(compress);
     std::vector<uint8_t> temporary;
-    if (!LoadJPGIntoTexture(texture, bytes, size, compress, &temporary))
+    if (!LoadPNGIntoTexture(texture, bytes, size, compress, &temporary))
     {
         temporary.clear();
-        if (!LoadPNGIntoTexture(texture, bytes, size, compress, &temporary))
+        if (!LoadJPGIntoTexture(texture, bytes, size, compress, &temporary))
         {
             if (!texture.Allocate(8, 8, kTexFormatRGB24, 0, 1, 0))
                 return false;

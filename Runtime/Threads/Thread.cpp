@@ -131,14 +131,16 @@ Thread::~Thread()
         WaitForExit(true);
 }
 
-void Thread::Run(ThreadEntryFunction entry, void* userData, size_t stackSize, int processor)
+bool Thread::Run(ThreadEntryFunction entry, void* userData, size_t stackSize, int processor)
 {
     m_Quit.store(false);
     m_Entry = entry;
     m_UserData = userData;
     m_Running.store(true);
-    if (!m_Platform.Create(this, stackSize, processor))
-        m_Running.store(false);
+    if (m_Platform.Create(this, stackSize, processor))
+        return true;
+    m_Running.store(false);
+    return false;
 }
 
 void Thread::WaitForExit(bool signalQuit)

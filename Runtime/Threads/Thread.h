@@ -78,8 +78,9 @@ public:
     Thread& operator=(const Thread&) = delete;
 
     // Starts `entry` (userData) on a new thread; a stack size of 0 means the system
-    // default; the processor number is stored only.
-    void Run(ThreadEntryFunction entry, void* userData, size_t stackSize = 0, int processor = -1);
+    // default; the processor number is stored only. False when the system thread could not be
+    // made (the entry never runs, so whatever `userData` owns stays the caller's).
+    bool Run(ThreadEntryFunction entry, void* userData, size_t stackSize = 0, int processor = -1);
     // Sets the quit flag first when asked and the thread runs; then joins it. Called on the
     // thread itself it is refused with an error and changes nothing.
     void WaitForExit(bool signalQuit = true);

@@ -721,6 +721,48 @@ void Transform::Reset()
 void Transform::CheckConsistency()
 {
     Super::CheckConsistency();
+    RepairPoseAndChildrenAfterLoad();
+}
+
+void Transform::BreakAncestorLoopAfterLoad(const std::function<std::string()>& fileName)
+{
+    // Two walkers up the parents, one twice as fast: they meet only inside a loop. Nothing is
+    // allocated, and a chain that enters a loop elsewhere is left to that loop's own members.
+    Transform* slow = GetParent();
+    Transform* fast = slow ? slow->GetParent() : nullptr;
+    while (fast && fast != slow)
+    {
+        slow = slow->GetParent();
+        fast = fast->GetParent();
+        fast = fast ? fast->GetParent() : nullptr;
+    }
+    if (!fast)
+        return;
+    // `slow` is on the loop: this transform is its own ancestor when it lies on it too.
+    Transform* member = slow;
+    do
+    {
+        if (member == this)
+            break;
+        member = member->GetParent();
+    } while (member != slow);
+    if (member != this)
+        return;
+    Transform* father = GetParent();
+    for (size_t i = 0; i < father->m_Children.size();)
+        if (father->m_Children[i].GetInstanceID() == GetInstanceID())
+            father->m_Children.erase(father->m_Children.begin() + ptrdiff_t(i));
+        else
+            ++i;
+    m_Father = nullptr;
+    Quarn::GameObject* go = GetGameObjectPtr();
+    ErrorStringInstanceID(std::string("The transform of game object \"") + (go ? go->GetName() : "") + "\" in \"" + fileName() +
+                              "\" is its own ancestor. Making it a root!",
+                          GetInstanceID());
+}
+
+void Transform::RepairPoseAndChildrenAfterLoad()
+{
     float* values[] = {&m_LocalRotation.x, &m_LocalRotation.y, &m_LocalRotation.z, &m_LocalRotation.w, &m_LocalPosition.x,
                        &m_LocalPosition.y, &m_LocalPosition.z, &m_LocalScale.x,    &m_LocalScale.y,    &m_LocalScale.z};
     for (float* v : values)

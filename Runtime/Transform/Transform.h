@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 class Transform : public Quarn::Component
 {
@@ -160,6 +161,13 @@ public:
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void Reset() override;
     void CheckConsistency() override;
+    // Repairs a transform read from a file before anything of its load is awakened: the pose
+    // and child-list repair of CheckConsistency (not the component part: the game object's own
+    // repair decides its list), then, once every transform of the load had that, a transform
+    // that is its own ancestor (a damaged hierarchy that loops) becomes a root, named with its
+    // game object and `fileName` in the log.
+    void RepairPoseAndChildrenAfterLoad();
+    void BreakAncestorLoopAfterLoad(const std::function<std::string()>& fileName);
 
 private:
     static std::atomic<uint32_t> s_DestroyedCount;

@@ -128,6 +128,12 @@ extern "C" void QuarnEngine_Texture2D_INTERNAL_CALL_ReadPixels(ScriptingObjectPt
 
 extern "C" ScriptingArrayPtr QuarnEngine_Texture2D_EncodeToPNG(ScriptingObjectPtr self)
 {
+    // The one pixel member that reports a texture it cannot resolve instead of raising.
+    if (!ScriptingObjectTo<Texture2D>(self))
+    {
+        ErrorString("EncodeToPNG failed: texture is null");
+        return nullptr;
+    }
     Texture2D& texture = ReadableTexture(self);
     std::vector<uint8_t> png;
     if (!texture.EncodeToPNG(png))

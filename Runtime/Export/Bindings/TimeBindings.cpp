@@ -5,7 +5,7 @@
 
 namespace
 {
-const TimeManager* Time() { return static_cast<const TimeManager*>(GetGlobalManagerPointer(kTimeManager)); }
+const TimeManager* Time() { return GetTimeManager(); }
 } // namespace
 
 extern "C" float QuarnEngine_Time_get_time()

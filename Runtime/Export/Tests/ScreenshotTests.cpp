@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -49,7 +51,8 @@ public:
 class FakeCamera final : public ScreenshotCamera
 {
 public:
-    explicit FakeCamera(bool ortho) : ortho(ortho) {}
+    explicit FakeCamera(bool ortho, int id = 0) : ortho(ortho), id(id) {}
+    int GetInstanceID() override { return id; }
     ScreenshotRect GetNormalizedViewportRect() override { return viewport; }
     void SetNormalizedViewportRect(const ScreenshotRect& rect) override
     {
@@ -77,6 +80,7 @@ public:
     bool IsOrthographic() override { return ortho; }
 
     bool ortho;
+    int id;
     ScreenshotRect viewport{0.25f, 0, 0.5f, 1};
     float matrix[16] = {};
     std::vector<std::pair<float, float>> offsets; // (dx, dy) per render
@@ -132,7 +136,12 @@ public:
         anisoMax = mx;
         anisoDuringRender.push_back(mn * 100 + mx);
     }
-    void RenderCameras() override { ++renders; }
+    void RenderCameras() override
+    {
+        ++renders;
+        if (onRender)
+            onRender();
+    }
     void RepaintGUI() override
     {
         // The frame this pass rendered is the next tile the device reads.
@@ -147,6 +156,7 @@ public:
     std::vector<int> anisoDuringRender;
     int renders = 0;
     int repaints = 0;
+    std::function<void()> onRender;
 };
 
 struct DecodedPng
@@ -323,7 +333,7 @@ TEST_F(ScreenshotTest, AnImageAppearsWholeUnderItsNameAndADeviceIsWrittenInPlace
 
 TEST_F(ScreenshotTest, SuperSizeRendersOffsetTilesAndRestoresTheScene)
 {
-    FakeCamera perspective(false), ortho(true);
+    FakeCamera perspective(false, 1), ortho(true, 2);
     scene.cameras = {&perspective, &ortho};
     FakeTexture mipmapped(0.5f, true), flat(0.25f, false);
     scene.textures = {{1, &mipmapped}, {2, &flat}};
@@ -370,4 +380,29 @@ TEST_F(ScreenshotTest, SuperSizeRendersOffsetTilesAndRestoresTheScene)
             EXPECT_EQ(png.rgb[(row * 6 + x) * 3], Channel(x / 2, y / 2, tile, 0)) << x << "," << y;
         }
     }
+}
+
+// A script run by the first render destroys one camera: the later tiles and the restore use the
+// cameras that still exist, and the survivor gets its viewport back.
+TEST_F(ScreenshotTest, ACameraDestroyedDuringASuperSizeCaptureIsLeftBehind)
+{
+    auto doomed = std::make_unique<FakeCamera>(false, 1);
+    FakeCamera survivor(false, 2);
+    survivor.viewport = {0.5f, 0, 0.5f, 1};
+    scene.cameras = {doomed.get(), &survivor};
+    scene.onRender = [&] {
+        if (doomed)
+        {
+            scene.cameras = {&survivor};
+            doomed.reset();
+        }
+    };
+    CaptureScreenshot("doomed.png", 2);
+    CaptureScreenshotNow();
+    WaitForScreenshotSaved();
+    EXPECT_EQ(scene.renders, 4);
+    EXPECT_EQ(survivor.offsets.size(), 4u);
+    EXPECT_EQ(survivor.viewportSets, 1);
+    EXPECT_EQ(survivor.viewport.x, 0.5f);
+    EXPECT_TRUE(fs::exists(docs + "/doomed.png"));
 }

@@ -24,6 +24,9 @@ void CopyToStrided(void* dst, int stride, const void* src, size_t size, size_t c
     auto* d = static_cast<uint8_t*>(dst);
     const auto* s = static_cast<const uint8_t*>(src);
     const size_t step = size_t(stride);
+    // An empty array may come with no storage on either side (memcpy takes no null pointer).
+    if (count == 0)
+        return;
     if (step == size)
     {
         std::memcpy(d, s, size * count);

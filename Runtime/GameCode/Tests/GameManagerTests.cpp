@@ -61,21 +61,43 @@ TEST_F(GlobalManagers, PreloadNeedsTheFiveStartupManagers)
 {
     struct Case
     {
+        const char* path;
         std::vector<int> present;
+        bool playerSettingsDamaged; // listed, but its object never loads
         const char* error;
+        const char* logged; // the line naming the file and the reason
     };
     const Case cases[] = {
-        {{129, 13, 141, 30, 47}, ""},
-        {{13, 141, 30, 47}, "Could..... not preload global game manager #0   i=0"},
-        {{129, 13, 30, 47}, "Could..... not preload global game manager #10   i=2"},
-        {{129, 13, 141, 30}, "Could..... not preload global game manager #11   i=4"},
+        {"mainData", {129, 13, 141, 30, 47}, false, "", nullptr},
+        {"mainData", {13, 141, 30, 47}, false, "Could..... not preload global game manager #0   i=0",
+         "Could not preload the global game manager PlayerSettings: \"mainData\" holds no PlayerSettings"},
+        {"mainData", {129, 13, 30, 47}, false, "Could..... not preload global game manager #10   i=2",
+         "Could not preload the global game manager BuildSettings: \"mainData\" holds no BuildSettings"},
+        {"mainData", {129, 13, 141, 30}, false, "Could..... not preload global game manager #11   i=4",
+         "Could not preload the global game manager QualitySettings: \"mainData\" holds no QualitySettings"},
+        {"mainData", {13, 141, 30, 47}, true, "Could..... not preload global game manager #0   i=0",
+         "Could not preload the global game manager PlayerSettings: its PlayerSettings in \"mainData\" could not be loaded (the file is damaged)"},
+        {"elsewhere", {129, 13, 141, 30, 47}, false, "Could..... not preload global game manager #0   i=0",
+         "Could not preload the global game manager PlayerSettings: \"elsewhere\" could not be read"},
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.logged ? c.logged : "all present");
         g_FileObjects.clear();
         for (int classID : c.present)
             InFile(classID);
-        EXPECT_EQ(PreloadGlobalManagers("mainData"), c.error);
+        if (c.playerSettingsDamaged)
+            g_FileObjects.emplace_back(129, 999998);
+        LogCapture log;
+        EXPECT_EQ(PreloadGlobalManagers(c.path), c.error);
+        if (c.logged)
+        {
+            EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+        }
+        else
+        {
+            EXPECT_EQ(log.Text(), "");
+        }
         TearDown();
         SetUp();
     }

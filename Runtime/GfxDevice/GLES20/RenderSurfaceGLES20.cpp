@@ -98,11 +98,27 @@ bool RenderSurfacesGLES20::IsActiveTargetColor() const
     return !c || c->backBuffer || !IsDepthRTFormat(c->format);
 }
 
+namespace
+{
+MainDisplaySurfaceQueries gDisplayQueries;
+
+bool MainDisplayUsesMSAA() { return gDisplayQueries.usesMSAA && gDisplayQueries.usesMSAA(); }
+
+#ifndef GL_READ_FRAMEBUFFER_APPLE
+#define GL_READ_FRAMEBUFFER_APPLE 0x8CA8
+#endif
+#ifndef GL_DRAW_FRAMEBUFFER_APPLE
+#define GL_DRAW_FRAMEBUFFER_APPLE 0x8CA9
+#endif
+} // namespace
+
+void SetMainDisplaySurfaceQueries(const MainDisplaySurfaceQueries& queries) { gDisplayQueries = queries; }
+
 bool RenderSurfacesGLES20::IsActiveTargetMultisampled() const
 {
     const RenderSurfaceGLES2* c = AsGL(m_ActiveColor[0]);
     if (!c || c->backBuffer)
-        return false; // the display of this system never uses multisampling
+        return MainDisplayUsesMSAA();
     return c->samples > 1;
 }
 
@@ -441,7 +457,7 @@ void RenderSurfacesGLES20::Destroy(GfxDeviceGLES20& device, RenderSurfaceHandle&
     handle = nullptr;
 }
 
-void RenderSurfacesGLES20::Resolve(GfxDeviceGLES20&, RenderSurfaceHandle src, RenderSurfaceHandle dst)
+void RenderSurfacesGLES20::Resolve(GfxDeviceGLES20& device, RenderSurfaceHandle src, RenderSurfaceHandle dst)
 {
     RenderSurfaceGLES2* s = AsGL(src);
     RenderSurfaceGLES2* d = AsGL(dst);
@@ -450,13 +466,40 @@ void RenderSurfacesGLES20::Resolve(GfxDeviceGLES20&, RenderSurfaceHandle src, Re
         WarningString("RenderTexture: Resolving non-color surfaces.");
         return;
     }
-    if (!d->textureID || !s->buffer)
+    const GLuint texture = d->textureID ? GLTextureOf(device, d->textureID) : 0;
+    if (!texture || !s->buffer)
     {
         WarningString("RenderTexture: Resolving NULL buffers.");
         return;
     }
-    // Multisampled renderbuffers exist only with the APPLE resolve extension, which this
-    // platform's GL does not offer; nothing is left to resolve.
+    ResolveRenderbufferIntoTexture(device, s->buffer, texture);
+}
+
+void RenderSurfacesGLES20::ResolveRenderbufferIntoTexture(GfxDeviceGLES20& device, uint32_t renderbuffer, uint32_t texture)
+{
+    if (!gGraphicsCaps.hasAppleMSAA)
+        return;
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    if (!m_ResolveDrawFBO)
+        glGenFramebuffers(1, &m_ResolveDrawFBO);
+    if (!m_ResolveReadFBO)
+        glGenFramebuffers(1, &m_ResolveReadFBO);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER_APPLE, m_ResolveDrawFBO);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER_APPLE, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER_APPLE, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER_APPLE, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    ClearOnEnter(device, false);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER_APPLE, m_ResolveReadFBO);
+    glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER_APPLE, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    gGlesExtFunc.glResolveMultisampleFramebufferAPPLE();
+    if (gGraphicsCaps.hasDiscardFramebuffer)
+    {
+        const GLenum colour = GL_COLOR_ATTACHMENT0;
+        gGlesExtFunc.glDiscardFramebufferEXT(GL_READ_FRAMEBUFFER_APPLE, 1, &colour);
+    }
+    glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER_APPLE, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
 }
 
 void RenderSurfacesGLES20::GrabIntoRenderTexture(GfxDeviceGLES20& device, RenderSurfaceHandle color, int x, int y, int width, int height)
@@ -464,9 +507,40 @@ void RenderSurfacesGLES20::GrabIntoRenderTexture(GfxDeviceGLES20& device, Render
     RenderSurfaceGLES2* c = AsGL(color);
     if (!c || c->backBuffer)
         return;
+    RenderSurfaceHandle temporary = nullptr;
+    GLint bound = 0;
+    if (IsActiveTargetMultisampled() && gGraphicsCaps.hasAppleMSAA)
+    {
+        int displayWidth = 0, displayHeight = 0;
+        const uint32_t display =
+            gDisplayQueries.msaaColorRenderbuffer ? gDisplayQueries.msaaColorRenderbuffer(displayWidth, displayHeight) : 0;
+        // The display's samples are resolved first: a copy reads only single-sampled storage.
+        if (display)
+        {
+            if (x == 0 && y == 0 && width == displayWidth && height == displayHeight)
+            {
+                ResolveRenderbufferIntoTexture(device, display, GLTextureOf(device, c->textureID));
+                return;
+            }
+            glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+            temporary = CreateColor(device, device.CreateTextureID(), displayWidth, displayHeight, 1, kTexDim2D, c->format, 0);
+            if (RenderSurfaceGLES2* t = AsGL(temporary))
+            {
+                const GLuint texture = GLTextureOf(device, t->textureID);
+                ResolveRenderbufferIntoTexture(device, display, texture);
+                // The copy below reads the resolved image: its frame buffer stays bound.
+                glBindFramebuffer(GL_FRAMEBUFFER, m_ResolveDrawFBO);
+            }
+        }
+    }
     device.SetTexture(kShaderFragment, 0, 0, c->textureID, kTexDim2D, kMipBiasNone);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
+    if (temporary)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
+        Destroy(device, temporary);
+    }
 }
 
 namespace

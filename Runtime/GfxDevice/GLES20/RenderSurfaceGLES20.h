@@ -31,6 +31,17 @@ struct RenderSurfaceGLES2 : RenderSurfaceBase
 
 class GfxDeviceGLES20;
 
+// What the render surfaces ask of the shell's display: whether its frame buffer is
+// multisampled, and its multisampled colour renderbuffer and size (for a grab that resolves the
+// display). The shell fills them; unset, the display is not multisampled.
+struct MainDisplaySurfaceQueries
+{
+    bool (*usesMSAA)() = nullptr;
+    // The display's multisampled colour renderbuffer (0 = none) and its size in pixels.
+    uint32_t (*msaaColorRenderbuffer)(int& width, int& height) = nullptr;
+};
+void SetMainDisplaySurfaceQueries(const MainDisplaySurfaceQueries& queries);
+
 class RenderSurfacesGLES20
 {
 public:
@@ -67,6 +78,9 @@ public:
 
 private:
     void Discard(bool color, bool depth);
+    // Resolves a multisampled renderbuffer into a texture through the two resolve frame
+    // buffers (APPLE framebuffer multisample); the bound frame buffer is bound again after.
+    void ResolveRenderbufferIntoTexture(GfxDeviceGLES20& device, uint32_t renderbuffer, uint32_t texture);
     void ClearOnEnter(GfxDeviceGLES20& device, bool depth);
 
     RenderSurfaceHandle m_ActiveColor[kMaxColorTargets] = {};
@@ -78,6 +92,8 @@ private:
     uint32_t m_DefaultFBO = 0;
     int m_BackBufferDepthKind = 0;
     std::map<std::pair<uint32_t, uint32_t>, uint32_t> m_FramebufferCache;
+    uint32_t m_ResolveDrawFBO = 0; // made on the first resolve
+    uint32_t m_ResolveReadFBO = 0;
 };
 
 // Display surfaces wrapped around GL objects that the shell owns.

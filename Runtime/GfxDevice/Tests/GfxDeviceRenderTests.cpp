@@ -6,6 +6,7 @@
 #include "Runtime/ShaderLanguage/ShaderErrors.h"
 #include "Runtime/Graphics/ImageBlitter.h"
 
+#include <EGL/egl.h>
 #include <vector>
 
 using namespace gfxtest;
@@ -257,3 +258,109 @@ TEST(GfxDeviceRender, CaptureScreenshotReadsRGBA)
     }
 }
 } // namespace
+
+namespace
+{
+// Mesa offers no APPLE framebuffer multisample: the test forces the capability and stands in
+// for its two entry points with their ES 3 equivalents (storage without samples, and a blit
+// from the read to the draw frame buffer), so the resolve paths run and their pixels show.
+int g_Resolves = 0;
+void StorageWithoutSamples(unsigned target, int, unsigned format, int width, int height)
+{
+    glRenderbufferStorage(target, format, width, height);
+}
+void BlitReadToDraw()
+{
+    ++g_Resolves;
+    using Blit = void (*)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum);
+    static const auto blit = reinterpret_cast<Blit>(eglGetProcAddress("glBlitFramebuffer"));
+    blit(0, 0, 8, 8, 0, 0, 8, 8, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+uint32_t g_DisplayBuffer = 0;
+bool DisplayUsesMSAA() { return true; }
+uint32_t DisplayBuffer(int& width, int& height)
+{
+    width = height = 8;
+    return g_DisplayBuffer;
+}
+
+// The colour of texture pixel (x, y), read through a frame buffer of its own.
+RGBA TexturePixel(GLuint texture, int x, int y)
+{
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    const RGBA pixel = ReadPixel(x, y);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
+    glDeleteFramebuffers(1, &fbo);
+    return pixel;
+}
+} // namespace
+
+TEST(GfxDeviceRender, MultisampledStorageResolvesAndGrabsIntoTexturesWhenTheDeviceCanMultisample)
+{
+    GfxDeviceGLES20& d = Device();
+    ResetForDrawing();
+    const GraphicsCaps savedCaps = gGraphicsCaps;
+    const auto savedStorage = gGlesExtFunc.glRenderbufferStorageMultisampleAPPLE;
+    const auto savedResolve = gGlesExtFunc.glResolveMultisampleFramebufferAPPLE;
+    gGraphicsCaps.hasAppleMSAA = true;
+    gGraphicsCaps.maxAntiAliasing = 4;
+    gGlesExtFunc.glRenderbufferStorageMultisampleAPPLE = StorageWithoutSamples;
+    gGlesExtFunc.glResolveMultisampleFramebufferAPPLE = BlitReadToDraw;
+    g_Resolves = 0;
+
+    // A multisampled colour target (a renderbuffer) drawn red, resolved into a texture.
+    RenderSurfaceHandle samples = d.CreateRenderColorSurface(0, 8, 8, 4, kTexDim2D, kRTFormatARGB32, 0);
+    ASSERT_NE(samples, nullptr);
+    ASSERT_NE(static_cast<RenderSurfaceGLES2*>(samples)->buffer, 0u);
+    d.SetRenderTargets(1, &samples, nullptr, 0, -1);
+    EXPECT_TRUE(d.GetRenderSurfaces().IsActiveTargetMultisampled());
+    ClearTo(1, 0, 0, 1);
+    const TextureID resolvedID = d.CreateTextureID();
+    RenderSurfaceHandle resolved = d.CreateRenderColorSurface(resolvedID, 8, 8, 1, kTexDim2D, kRTFormatARGB32, 0);
+    GLint before = 0, after = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &before);
+    d.ResolveColorSurface(samples, resolved);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &after);
+    EXPECT_EQ(after, before) << "the bound frame buffer is bound again";
+    EXPECT_EQ(g_Resolves, 1);
+    EXPECT_EQ(TexturePixel(GLuint(d.LookupTextureName(resolvedID)), 5, 5), (RGBA{255, 0, 0, 255}));
+
+    // The display is multisampled: the back buffer counts as a multisampled target, and a grab
+    // resolves the display's samples (here the red renderbuffer) into the texture, whole or
+    // through a temporary surface for a part.
+    RenderSurfaceHandle back = d.GetBackBufferColorSurface();
+    d.SetRenderTargets(1, &back, d.GetBackBufferDepthSurface(), 0, -1);
+    EXPECT_FALSE(d.GetRenderSurfaces().IsActiveTargetMultisampled()) << "no display query: single-sampled";
+    g_DisplayBuffer = static_cast<RenderSurfaceGLES2*>(samples)->buffer;
+    MainDisplaySurfaceQueries queries;
+    queries.usesMSAA = DisplayUsesMSAA;
+    queries.msaaColorRenderbuffer = DisplayBuffer;
+    SetMainDisplaySurfaceQueries(queries);
+    EXPECT_TRUE(d.GetRenderSurfaces().IsActiveTargetMultisampled());
+    for (int part : {0, 1})
+    {
+        SCOPED_TRACE(part ? "part of the display" : "the whole display");
+        const TextureID grabbedID = d.CreateTextureID();
+        RenderSurfaceHandle grabbed = d.CreateRenderColorSurface(grabbedID, 8, 8, 1, kTexDim2D, kRTFormatARGB32, 0);
+        g_Resolves = 0;
+        if (part)
+            d.GrabIntoRenderTexture(grabbed, nullptr, 2, 2, 4, 4);
+        else
+            d.GrabIntoRenderTexture(grabbed, nullptr, 0, 0, 8, 8);
+        EXPECT_EQ(g_Resolves, 1);
+        EXPECT_EQ(TexturePixel(GLuint(d.LookupTextureName(grabbedID)), 1, 1), (RGBA{255, 0, 0, 255}));
+        d.DestroyRenderSurface(grabbed);
+    }
+
+    SetMainDisplaySurfaceQueries({});
+    d.DestroyRenderSurface(resolved);
+    d.DestroyRenderSurface(samples);
+    gGlesExtFunc.glRenderbufferStorageMultisampleAPPLE = savedStorage;
+    gGlesExtFunc.glResolveMultisampleFramebufferAPPLE = savedResolve;
+    gGraphicsCaps = savedCaps;
+}

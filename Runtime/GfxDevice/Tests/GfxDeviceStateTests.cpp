@@ -114,6 +114,23 @@ TEST(GfxDevice, ClientDeviceIsTheDevice)
     EXPECT_TRUE(GetGfxDevice().UsesGLTextureConventions());
 }
 
+// Before start-up publishes the device (or after it is released) there is none to reach: the
+// accessors stop the program with a message instead of binding a reference to null. The GPU
+// skinning operations are there and do nothing: no handle is ever made.
+TEST(GfxDeviceDeathTest, TheDeviceReachedWhenNoneExistsStopsWithAMessage)
+{
+    GfxDevice& device = GetGfxDevice();
+    EXPECT_EQ(device.CreateGpuSkinning(), nullptr);
+    device.UpdateGpuSkinSource(nullptr, nullptr, 0, 0, nullptr, 0);
+    device.UpdateGpuSkinBones(nullptr, 0, nullptr);
+    device.DeleteGpuSkinning(nullptr);
+    SetGfxDevice(nullptr);
+    EXPECT_DEATH(GetGfxDevice(), "GetGfxDevice: no graphics device exists");
+    EXPECT_DEATH(GetGfxDeviceClient(), "GetGfxDeviceClient: no graphics device exists");
+    EXPECT_FALSE(IsGfxDeviceCreated());
+    SetGfxDevice(&device);
+}
+
 TEST(GfxDevice, TextureIdsAreConsecutiveAndNeverRepeatAcrossThreads)
 {
     GfxDevice& d = GetGfxDevice();

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <unistd.h>
 
@@ -102,6 +103,35 @@ protected:
         DestroyObjectChecked(gone, true);
     }
 
+    // A damaged "level0": the game objects, each followed by its components, get path IDs from
+    // 1 in that order; each (written, damaged) pair replaces the first run of those 32-bit
+    // values in the file. Then the objects are destroyed and the manager starts afresh, as a
+    // new run would find the file.
+    using Patch = std::pair<std::vector<int32_t>, std::vector<int32_t>>;
+    void WriteDamagedLevel(std::initializer_list<Quarn::GameObject*> gameObjects, const std::vector<Patch>& patches)
+    {
+        SerializedFileWriter writer("level0");
+        int pathID = 1;
+        for (Quarn::GameObject* go : gameObjects)
+        {
+            writer.AddObject(*go, pathID++);
+            for (int i = 0; i < go->GetComponentCount(); ++i)
+                writer.AddObject(go->GetComponentAtIndex(i), pathID++);
+        }
+        ByteArray bytes = writer.Build();
+        for (const auto& [written, damaged] : patches)
+        {
+            auto* first = reinterpret_cast<const uint8_t*>(written.data());
+            auto at = std::search(bytes.begin(), bytes.end(), first, first + written.size() * 4);
+            ASSERT_NE(at, bytes.end());
+            std::memcpy(&*at, damaged.data(), damaged.size() * 4);
+        }
+        WriteBytes("level0", bytes);
+        DestroyAllGameObjects();
+        RestartManager();
+        GetPersistentManager().GetRemapper().m_HighestID = 100000;
+    }
+
     std::string m_OldCwd;
     BuildSettings build;
 };
@@ -170,6 +200,76 @@ TEST_F(LevelIntegrationTest, UnknownLevelsAndUnreadableFilesLoadNothing)
     EXPECT_FALSE(LoadLevelObjects("level9", 2, kLevelLoadReplace));
     EXPECT_TRUE(LiveGameObjects().count("OldRoot")) << "a failed load leaves the scene alone";
     EXPECT_EQ(GetLoadedLevel(), 0);
+}
+
+// A damaged level: one game object's list records each component as the other's class, and
+// another's names an object the file lacks. Look-ups and messages trust the recorded class, so
+// the load drops those entries before anything awakens, naming the object and the file, and
+// each object ends with a transform of its own.
+TEST_F(LevelIntegrationTest, ComponentsThatLoadAsAnotherClassOrNotAtAllAreDropped)
+{
+    DestroyAllGameObjects();
+    RestartManager();
+    Quarn::GameObject* swapped = TestClasses::MakeGameObject("Swapped", {kTransform, kMeshRenderer});
+    Quarn::GameObject* missing = TestClasses::MakeGameObject("Missing", {kTransform});
+    // Count, then (class ID, file ID, path ID) per component.
+    WriteDamagedLevel({swapped, missing}, {{{2, kTransform, 0, 2, kMeshRenderer, 0, 3}, {2, kMeshRenderer, 0, 2, kTransform, 0, 3}},
+                                           {{1, kTransform, 0, 5}, {1, kTransform, 0, 99}}});
+    if (HasFatalFailure())
+        return;
+
+    LogCapture log;
+    ASSERT_TRUE(LoadLevelObjects("level0", 1, kLevelLoadAdditive));
+    auto live = LiveGameObjects();
+    for (const char* name : {"Swapped", "Missing"})
+    {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(live.count(name));
+        Quarn::GameObject& go = *live[name];
+        ASSERT_EQ(go.GetComponentCount(), 1);
+        EXPECT_EQ(go.GetComponentClassIDAtIndex(0), kTransform);
+        EXPECT_EQ(go.GetComponentAtIndex(0).GetClassID(), kTransform);
+        ASSERT_NE(go.QueryTransform(), nullptr);
+        EXPECT_EQ(go.QueryTransform()->GetGameObjectPtr(), &go);
+    }
+    EXPECT_TRUE(log.Contains("The component MeshRenderer of game object \"Swapped\" in \"level0\" loaded as Transform. Removing it!"));
+    EXPECT_TRUE(log.Contains("The component Transform of game object \"Swapped\" in \"level0\" loaded as MeshRenderer. Removing it!"));
+    EXPECT_TRUE(log.Contains("Component Transform could not be loaded when loading game object. Cleaning up!"));
+    EXPECT_TRUE(log.Contains("Transform component could not be found on game object. Adding one!"));
+}
+
+// A damaged level whose two transforms are each other's parent: walking up or down the
+// hierarchy would never end. The load makes one of them a root, naming it, before anything
+// awakens.
+TEST_F(LevelIntegrationTest, AHierarchyThatLoopsIsCutBeforeItAwakens)
+{
+    DestroyAllGameObjects();
+    RestartManager();
+    Quarn::GameObject* upper = TestClasses::MakeGameObject("Upper", {kTransform});
+    Quarn::GameObject* lower = TestClasses::MakeGameObject("Lower", {kTransform});
+    lower->QueryTransform()->SetParent(upper->QueryTransform());
+    // Upper's transform (path 2): one child (file 0, path 4), no father; it becomes Lower's child.
+    WriteDamagedLevel({upper, lower}, {{{1, 0, 4, 0, 0}, {1, 0, 4, 0, 4}}});
+    if (HasFatalFailure())
+        return;
+
+    LogCapture log;
+    ASSERT_TRUE(LoadLevelObjects("level0", 1, kLevelLoadAdditive));
+    auto live = LiveGameObjects();
+    ASSERT_TRUE(live.count("Upper") && live.count("Lower"));
+    int roots = 0;
+    for (const char* name : {"Upper", "Lower"})
+    {
+        Transform* transform = live[name]->QueryTransform();
+        ASSERT_NE(transform, nullptr);
+        int steps = 0;
+        for (Transform* t = transform->GetParent(); t && steps < 3; t = t->GetParent())
+            ++steps;
+        EXPECT_LT(steps, 2) << name;
+        roots += transform->GetParent() == nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(roots, 1);
+    EXPECT_TRUE(log.Contains("in \"level0\" is its own ancestor. Making it a root!")) << log.Text();
 }
 
 TEST_F(LevelIntegrationTest, AStreamedLevelLoadedByNameBecomesTheLoadedLevel)

@@ -122,6 +122,31 @@ TEST(CachedReader, ReadsOutsideTheRangeAreReportedOnceAndGiveZeros)
     }
 }
 
+// Alignment moves the cursor without a bounds check (it may step over a range end that is not
+// a multiple of 4): finishing checks where the reader ended.
+TEST(CachedReader, FinishingOutsideTheRangeIsReported)
+{
+    BlockData data(64);
+    CountingCacher cacher(data);
+    CachedReader inside;
+    inside.Attach(&cacher, 0, 20);
+    inside.Skip(17);
+    inside.Align4();
+    LogCapture quiet;
+    EXPECT_EQ(inside.Finish(), 20u);
+    EXPECT_EQ(quiet.Text(), "");
+    EXPECT_FALSE(inside.HasFailed());
+
+    CachedReader past;
+    past.Attach(&cacher, 0, 18);
+    past.Skip(17);
+    past.Align4();
+    LogCapture log;
+    EXPECT_EQ(past.Finish(), 20u);
+    EXPECT_TRUE(past.HasFailed());
+    EXPECT_TRUE(log.Contains("[Position out of bounds! 20 > 18]")) << log.Text();
+}
+
 TEST(CachedReader, AlignmentMovesOnlyWhenNeeded)
 {
     BlockData data(64);
@@ -226,4 +251,34 @@ TEST(FileCacherRead, KeepsTwoBlocksAndEvictsTheLeastRecentlyUsedUnlockedOne)
     FileCacherRead missing("/nonexistent/quarn/file", 32, 2);
     EXPECT_TRUE(log.Contains("Could not open file /nonexistent/quarn/file for read"));
     EXPECT_EQ(missing.TotalLength(), 0u);
+}
+
+// The length is taken when the file is opened: bytes the file no longer has are served as
+// zeros, never as what the block's memory held, and the short read is logged.
+TEST(FileCacherRead, AFileThatShrankAfterOpeningServesZerosForWhatItLost)
+{
+    char path[] = "/tmp/quarn-cacher-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    std::vector<unsigned char> content(100, 0xAB);
+    ASSERT_EQ(write(fd, content.data(), content.size()), 100);
+    close(fd);
+    FileCacherRead cacher(path, 32, 2);
+    ASSERT_EQ(truncate(path, 40), 0);
+    LogCapture log;
+    unsigned char *b, *e;
+    cacher.AcquireBlock(1, &b, &e); // bytes 32..63; the file now ends at 40
+    ASSERT_EQ(e - b, 32);
+    EXPECT_EQ(b[7], 0xAB);
+    for (int i = 8; i < 32; ++i)
+        EXPECT_EQ(b[i], 0) << i;
+    cacher.ReleaseBlock(1);
+    std::vector<unsigned char> direct(60, 0xFF);
+    cacher.ReadBypassingBlocks(direct.data(), 20, direct.size());
+    EXPECT_EQ(direct[19], 0xAB);
+    EXPECT_EQ(direct[20], 0);
+    EXPECT_EQ(direct[59], 0);
+    EXPECT_TRUE(log.Contains("Could not read 24 bytes at 40 of the file " + std::string(path) + ": the file is shorter than when it was opened"))
+        << log.Text();
+    unlink(path);
 }

@@ -6,6 +6,7 @@
 #include "Runtime/Utilities/Tests/LogCapture.h"
 
 #include <algorithm>
+#include <climits>
 #include <thread>
 
 using TestClasses::CurveHolder;
@@ -121,6 +122,27 @@ TEST_F(PersistentFixture, SceneLoadsReserveABlockOfIDsByPathID)
     ASSERT_NE(three, nullptr);
     EXPECT_STREQ(three->GetName(), "T3");
     EXPECT_FALSE(three->IsPersistent()) << "scene objects are not persistent";
+}
+
+// A damaged reference may name a path ID outside the block its file reserved: it must not
+// overflow when doubled, nor land on an ID of the block or one handed out before it.
+TEST(RemapperTest, PathIDsOutsideAReservedBlockGetIDsOfTheirOwn)
+{
+    Remapper remapper;
+    remapper.m_HighestID = 110;
+    remapper.m_Reserved = {102, 110, 3};
+    EXPECT_EQ(remapper.GetOrCreateInstanceID(3, 4), 110);
+    EXPECT_EQ(remapper.GetOrCreateInstanceID(3, 0), 102);
+    int previous = 110;
+    for (int pathID : {5, -1, INT_MAX, INT_MIN, INT_MAX / 2 + 1})
+    {
+        SCOPED_TRACE(pathID);
+        const int id = remapper.GetOrCreateInstanceID(3, pathID);
+        EXPECT_GT(id, previous);
+        EXPECT_FALSE(remapper.IsInReservedBlock(id));
+        EXPECT_EQ(remapper.GetOrCreateInstanceID(3, pathID), id) << "the same identity answers the same ID";
+        previous = id;
+    }
 }
 
 // The call answers true on failure and false on success: callers depend on the inverted

@@ -28,7 +28,7 @@ namespace Pexla.iOS.Native.CoreFoundation
         {
             ConstructorInfo ctor = typeof(T).GetConstructor(CastSignature);
             if (ctor == null)
-                throw new PexlaException("Class " + typeof(T).FullName + " has no public key constructor to cast to");
+                throw new NullReferenceException("Class " + typeof(T).FullName + " has no public key constructor to cast to");
             T cast;
             try
             {

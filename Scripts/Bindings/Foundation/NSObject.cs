@@ -55,18 +55,18 @@ namespace Pexla.iOS.Native.Foundation
 
         public bool IsNil { get { return Id == null; } }
 
-        public virtual bool RespondsToSelector(string selector)
+        public bool RespondsToSelector(string selector)
         {
             return _RuntimeNative.Bool(PX_NSObject_respondsToSelector(ref IdUtf8[0], selector));
         }
 
-        public virtual void SetValue(object value, string key)
+        public void SetValue(object value, string key)
         {
             PX_NSObject_setValue_forKey_(ref IdUtf8[0], _Serializer.Serialize(value), key);
             _RuntimeNative.Check();
         }
 
-        public virtual object ValueForKey(string key)
+        public object ValueForKey(string key)
         {
             string text = _RuntimeNative.Text(PX_NSObject_valueForKey_(ref IdUtf8[0], key));
             return text == null ? null : _Serializer.Deserialize(text);

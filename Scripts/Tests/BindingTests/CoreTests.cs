@@ -47,6 +47,13 @@ namespace BindingTests
             var cast = cf.Cast<CGColor>();
             Assert.AreEqual("CGColor", cast.ClassName, "class");
             Assert.AreEqual(2.5, cast.Value, "the cast reads the same object");
+            Assert.Throws<NullReferenceException>(() => cf.Cast<Uncastable>(), "a class without the (key) constructor");
+        }
+
+        // A CoreFoundation class that cannot be a cast's target: it lacks the (key) constructor.
+        public class Uncastable : CFType
+        {
+            public Uncastable(SentinelType key, string id) : base(key, id) {}
         }
 
         [Test]

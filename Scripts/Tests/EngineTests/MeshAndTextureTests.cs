@@ -94,6 +94,10 @@ namespace QuarnTests
                 Assert.AreEqual(1, m.subMeshCount, "set_triangles leaves one submesh");
             }
 
+            Mesh empty = new Mesh();
+            empty.vertices = new Vector3[0];
+            Assert.AreEqual(0, empty.vertexCount, "no vertices on a new mesh copy nothing");
+
             Mesh big = new Mesh();
             big.vertices = new Vector3[65535];
             Assert.AreEqual(65535, big.vertexCount, "65535 vertices are accepted");
@@ -247,6 +251,19 @@ namespace QuarnTests
                 Assert.AreEqual(8, t.width, "8 wide");
                 Assert.AreEqual(8, t.height, "8 high");
                 Assert.AreEqual(TextureFormat.RGB24, t.format, "RGB24");
+            }
+        }
+
+        [Test]
+        public static System.Collections.IEnumerator EncodingADestroyedTextureReportsItAndAnswersNull()
+        {
+            Texture2D t = new Texture2D(4, 4);
+            QuarnEngine.Object.Destroy(t);
+            yield return null;
+            using (LogCapture log = new LogCapture())
+            {
+                Assert.IsTrue(t.EncodeToPNG() == null, "no bytes");
+                Assert.IsTrue(log.Has("EncodeToPNG failed: texture is null"), log.All);
             }
         }
 

@@ -81,6 +81,8 @@ namespace QuarnTests
             "QuarnEngine.Object::Destroy", "QuarnEngine.Object::DestroyObject", "QuarnEngine.Object::DontDestroyOnLoad",
             // Retired calls that only report that they are retired.
             "QuarnEngine.GameObject::PlayAnimation", "QuarnEngine.GameObject::StopAnimation",
+            // Reports a texture it cannot resolve ("EncodeToPNG failed: texture is null") and answers null.
+            "QuarnEngine.Texture2D::EncodeToPNG",
         };
 
         // Arrays are empty rather than null, so that argument checks that come first by design
