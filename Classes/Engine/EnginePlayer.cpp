@@ -434,7 +434,7 @@ void EnginePlayer::LoadFirstLevel()
     });
     PublishSettingsManagers();
     // Read on the loading thread; the player waits for it before the first frame.
-    if (m_Options.scene.empty() || !LoadStartScene(m_Options.scene))
+    if (m_Options.loadFirstScene && (m_Options.scene.empty() || !LoadStartScene(m_Options.scene)))
     {
         PreloadManager& preload = GetPreloadManager();
         AsyncOperation* operation = preload.LoadLevelAsync(kMainData, "sharedassets0.assets", 0, kLevelLoadFirstScene, true);
