@@ -112,6 +112,7 @@ int main(int argc, char** argv)
     engineOptions.processStart = processStart;
     engineOptions.testAssembly = options.runTests;
     engineOptions.boardSimulation = options.boardSim;
+    engineOptions.loadFirstScene = Quarn::DrawsFrames(options) || !options.scene.empty();
     engineOptions.playLevel = options.play;
     // A scripted timeline counts frames, so its frames last a fixed time in a window too: it
     // then plays the same frames as headless, only paced by the display.

@@ -1,8 +1,9 @@
-// Time from process start to the first presented frame of the headless player on the sample
-// bundle (frame 3 is the first one presented; the player stops right after it), with the
-// break-down the player prints with --timings: loading the executable (spawn to main), the
-// runtime and scripting start, the engine start (without graphics, the graphics device, with
-// graphics and the global managers), the first level, and the first presented frame.
+// Time from process start to the first presented frame of the headless player on the game's
+// bundle, whose first scene is the game's start scene (frame 3 is the first one presented; the
+// player stops right after it), with the break-down the player prints with --timings: loading
+// the executable (spawn to main), the runtime and scripting start, the engine start (without
+// graphics, the graphics device, with graphics and the global managers), the first level, the
+// first presented frame, and the managed part (the runtime's start to the first script Awake).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -24,8 +25,9 @@ using Clock = std::chrono::steady_clock;
 
 struct Marks
 {
-    // Milliseconds from the player's main to the end of each stage, as it prints them.
-    double runtime = -1, engine = -1, level = -1, frame = -1;
+    // Milliseconds from the player's main to the end of each stage, as it prints them, and from
+    // the runtime's start to the first script's Awake (the managed part of the start).
+    double runtime = -1, engine = -1, level = -1, frame = -1, managed = -1;
     // Seconds from the spawn to the first presented frame.
     double firstFrame = -1;
     bool ok = false;
@@ -72,9 +74,9 @@ Marks RunPlayerOnce()
             pending.erase(0, eol + 1);
             long long stamp = 0;
             if (std::sscanf(line.c_str(),
-                            "Start-up: runtime %lf ms, engine %lf ms, first level %lf ms, first frame %lf ms after the process started "
-                            "(first frame at monotonic %lld ns)",
-                            &m.runtime, &m.engine, &m.level, &m.frame, &stamp) == 5)
+                            "Start-up: runtime %lf ms, engine %lf ms, first level %lf ms, first frame %lf ms after the process started; "
+                            "runtime start to first Awake %lf ms (first frame at monotonic %lld ns)",
+                            &m.runtime, &m.engine, &m.level, &m.frame, &m.managed, &stamp) == 6)
                 m.firstFrame = std::chrono::duration<double>(Clock::time_point(std::chrono::nanoseconds(stamp)) - start).count();
         }
     }
@@ -87,7 +89,7 @@ Marks RunPlayerOnce()
 
 void BM_StartupToFirstPresentedFrame(benchmark::State& state)
 {
-    double load = 0, runtime = 0, engine = 0, level = 0, frame = 0;
+    double load = 0, runtime = 0, engine = 0, level = 0, frame = 0, managed = 0;
     int runs = 0;
     for (auto _ : state)
     {
@@ -103,6 +105,7 @@ void BM_StartupToFirstPresentedFrame(benchmark::State& state)
         engine += (m.engine - m.runtime) / 1000;
         level += (m.level - m.engine) / 1000;
         frame += (m.frame - m.level) / 1000;
+        managed += m.managed / 1000;
         ++runs;
     }
     if (runs > 0)
@@ -112,6 +115,7 @@ void BM_StartupToFirstPresentedFrame(benchmark::State& state)
         state.counters["engine_ms"] = 1000 * engine / runs;
         state.counters["first_level_ms"] = 1000 * level / runs;
         state.counters["first_frame_ms"] = 1000 * frame / runs;
+        state.counters["runtime_start_to_first_awake_ms"] = 1000 * managed / runs;
     }
 }
 BENCHMARK(BM_StartupToFirstPresentedFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -434,7 +434,7 @@ void EnginePlayer::LoadFirstLevel()
     });
     PublishSettingsManagers();
     // Read on the loading thread; the player waits for it before the first frame.
-    if (m_Options.scene.empty() || !LoadStartScene(m_Options.scene))
+    if (m_Options.loadFirstScene && (m_Options.scene.empty() || !LoadStartScene(m_Options.scene)))
     {
         PreloadManager& preload = GetPreloadManager();
         AsyncOperation* operation = preload.LoadLevelAsync(kMainData, "sharedassets0.assets", 0, kLevelLoadFirstScene, true);
@@ -811,10 +811,15 @@ void EnginePlayer::PresentFrame()
 
 std::string EnginePlayer::FormatTimings() const
 {
-    char text[256];
+    // The managed part: from the runtime's start to the first script's Awake (0 when no script
+    // woke).
+    const int64_t started = ScriptingStartTime(), awake = FirstScriptAwakeTime();
+    const double managed = started && awake > started ? double(awake - started) * 1e-6 : 0.0;
+    char text[320];
     std::snprintf(text, sizeof(text),
-                  "Start-up: runtime %.1f ms, engine %.1f ms, first level %.1f ms, first frame %.1f ms after the process started",
-                  m_Timings.runtime * 1000.0, m_Timings.engine * 1000.0, m_Timings.firstLevel * 1000.0, m_Timings.firstFrame * 1000.0);
+                  "Start-up: runtime %.1f ms, engine %.1f ms, first level %.1f ms, first frame %.1f ms after the process started; "
+                  "runtime start to first Awake %.1f ms",
+                  m_Timings.runtime * 1000.0, m_Timings.engine * 1000.0, m_Timings.firstLevel * 1000.0, m_Timings.firstFrame * 1000.0, managed);
     return text;
 }
 } // namespace Quarn

@@ -31,6 +31,11 @@ struct EnginePlayerOptions
     // BoardSimulation.Main(string[]) once the first level is loaded; frames then last a fixed
     // 1/60 s and the process ends with the exit code the managed code sets. Empty: none.
     std::vector<std::string> boardSimulation;
+    // Load the bundle's first scene (or `scene`) before the frames start. A board simulation
+    // that draws nothing plays on a board of its own and quits when its runs end, so it loads
+    // none: the scene would only be read and its scripts started (a play-tester's worker
+    // reaches its first run that much sooner).
+    bool loadFirstScene = true;
     // A level to start the game straight into (the game assembly's DisplaySetup.Play is given
     // it after start-up); 0: none.
     int playLevel = 0;

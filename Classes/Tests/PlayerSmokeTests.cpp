@@ -921,15 +921,20 @@ TEST(PlayerSmoke, TimingsOptionPrintsTheStartUpStages)
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const size_t at = r.output.find("Start-up: runtime ");
     ASSERT_NE(at, std::string::npos) << r.output;
-    double runtime = 0, engine = 0, level = 0, frame = 0;
-    ASSERT_EQ(std::sscanf(r.output.c_str() + at, "Start-up: runtime %lf ms, engine %lf ms, first level %lf ms, first frame %lf ms", &runtime,
-                          &engine, &level, &frame),
-              4)
+    double runtime = 0, engine = 0, level = 0, frame = 0, managed = 0;
+    ASSERT_EQ(std::sscanf(r.output.c_str() + at,
+                          "Start-up: runtime %lf ms, engine %lf ms, first level %lf ms, first frame %lf ms after the process started; "
+                          "runtime start to first Awake %lf ms",
+                          &runtime, &engine, &level, &frame, &managed),
+              5)
         << r.output;
     EXPECT_GT(runtime, 0);
     EXPECT_LE(runtime, engine);
     EXPECT_LE(engine, level);
     EXPECT_LE(level, frame);
+    // The start scene's scripts wake while the first level loads, after the runtime started.
+    EXPECT_GT(managed, 0);
+    EXPECT_LE(managed, level);
 }
 
 namespace

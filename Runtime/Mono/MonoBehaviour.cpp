@@ -671,6 +671,7 @@ void MonoBehaviour::CallAwake()
     ScriptingMethodPtr awake = GetMethod(kAwakeMessage);
     if (!awake)
         return;
+    NoteScriptAwake();
     const int instanceID = GetInstanceID();
     if (!CallMethodInactive(awake))
         if (MonoBehaviour* self = StillExisting(instanceID))

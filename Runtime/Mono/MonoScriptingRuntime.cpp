@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 
 // The runtime's profiler record for the perf map below.
@@ -24,6 +26,13 @@ struct _MonoProfiler
 namespace
 {
 std::vector<std::string>* s_PlatformAssemblyPaths = nullptr;
+std::atomic<int64_t> s_ScriptingStartTime{0};
+std::atomic<int64_t> s_FirstScriptAwakeTime{0};
+
+int64_t SteadyNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 MonoDomain* s_RootDomain = nullptr;
 bool s_Cleaned = false;
 
@@ -88,6 +97,7 @@ bool InitializeScripting(const std::vector<std::string>& monoPaths, const std::s
 {
     if (s_RootDomain || s_Cleaned || monoPaths.empty())
         return false;
+    s_ScriptingStartTime = SteadyNanoseconds();
     s_PlatformAssemblyPaths = QUARN_NEW(std::vector<std::string>, kMemMono)();
     for (size_t i = 0; i < monoPaths.size(); ++i)
         PrintToConsole("Mono path[%zu] = '%s'\n", i, monoPaths[i].c_str());
@@ -153,6 +163,18 @@ void CleanupScripting()
 }
 
 bool IsScriptingInitialized() { return s_RootDomain != nullptr; }
+
+int64_t ScriptingStartTime() { return s_ScriptingStartTime.load(std::memory_order_relaxed); }
+int64_t FirstScriptAwakeTime() { return s_FirstScriptAwakeTime.load(std::memory_order_relaxed); }
+
+void NoteScriptAwake()
+{
+    if (s_FirstScriptAwakeTime.load(std::memory_order_relaxed) == 0)
+    {
+        int64_t none = 0;
+        s_FirstScriptAwakeTime.compare_exchange_strong(none, SteadyNanoseconds(), std::memory_order_relaxed);
+    }
+}
 
 __thread bool g_IsScriptingMainThread = false;
 

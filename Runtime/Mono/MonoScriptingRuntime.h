@@ -6,6 +6,7 @@
 
 #include "Runtime/Scripting/ScriptingTypes.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,12 @@ using RegisterInternalCallsFunction = void (*)();
 // internal calls. False only when the root domain cannot be created.
 bool InitializeScripting(const std::vector<std::string>& monoPaths, const std::string& configPath,
                          RegisterInternalCallsFunction registerInternalCalls);
+// Monotonic clock readings (steady_clock nanoseconds) of the start of InitializeScripting and of
+// the first script Awake call, for the start-up timings; 0 until they happen.
+int64_t ScriptingStartTime();
+int64_t FirstScriptAwakeTime();
+// Called by the script component before each Awake: only the first is kept.
+void NoteScriptAwake();
 // Shuts the runtime down. Final.
 void CleanupScripting();
 bool IsScriptingInitialized();

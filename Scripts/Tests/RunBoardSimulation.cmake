@@ -3,7 +3,7 @@
 # the same runs; EXPECT_MOVES, when given, is the number of move lines expected,
 # EXPECT_RESULT a text the result line must hold, and EXPECT_DIGEST the digest of the one run's
 # log (its first 16 hex digits of MD5, as the board tests check them). A run draws, and so
-# starts OpenGL ES, only with --visible.
+# starts OpenGL ES and loads the bundle's first scene, only with --visible.
 cmake_policy(SET CMP0057 NEW)
 separate_arguments(sim_args UNIX_COMMAND "${ARGS}")
 if(NOT DEFINED RUNS)
@@ -29,6 +29,14 @@ foreach(i RANGE 1 ${RUNS})
     message(FATAL_ERROR "process ${i}: a visible run started no OpenGL ES context\n${out}")
   elseif(NOT "--visible" IN_LIST sim_args AND NOT gl_started EQUAL -1)
     message(FATAL_ERROR "process ${i}: a headless run, which draws nothing, started OpenGL ES\n${out}")
+  endif()
+  # A headless run plays on a board of its own and loads no first scene: the game bundle's
+  # start-up scene, whose controller announces itself as it starts, never starts.
+  string(FIND "${out}" "Application controller starting" start_scene)
+  if(NOT "--visible" IN_LIST sim_args AND NOT start_scene EQUAL -1)
+    message(FATAL_ERROR "process ${i}: a headless run loaded the bundle's first scene\n${out}")
+  elseif("--visible" IN_LIST sim_args AND start_scene EQUAL -1)
+    message(FATAL_ERROR "process ${i}: a visible run, which plays on the first scene, did not load it\n${out}")
   endif()
   if(i EQUAL 1)
     set(first "${runs}")
