@@ -315,11 +315,13 @@ def main(argv):
     ap.add_argument("--workers", type=int, default=0, help="at most this many worker processes (default: one per CPU)")
     ap.add_argument("--measure-only", action="store_true", help="measure the plan as it stands, change no row")
     ap.add_argument("--write", action="store_true", help="write the tuned plan and the report")
+    ap.add_argument("--plan", default=PLAN, help="the level plan (default: Data/LevelPlan/levels.plan)")
+    ap.add_argument("--report", default=REPORT, help="the report (default: Data/LevelPlan/tuning-report.txt)")
     a = ap.parse_args(argv)
     builder = a.builder or os.path.join(os.path.dirname(os.path.abspath(a.player)), "Tools", "LevelBuilder", "LevelBuilder.exe")
-    plan = Plan(PLAN)
+    plan = Plan(a.plan)
     workers = workers_wanted(a.workers)
-    summaries = read_report(REPORT)
+    summaries = read_report(a.report)
     folder = tempfile.mkdtemp(prefix="level-tuner-")
     total_runs = 0
     start = time.time()
@@ -360,7 +362,7 @@ def main(argv):
                         n, s["kind"], s["target"], s["rate"], row[7], row[8], row[9], row[12], played, dt), flush=True)
                     if a.write:
                         plan.write()
-                        with open(REPORT, "w") as f:
+                        with open(a.report, "w") as f:
                             f.write(report_text(summaries.values()))
     finally:
         shutil.rmtree(folder, ignore_errors=True)
