@@ -18,7 +18,7 @@ PACKAGES=(
   libvorbis-dev libogg-dev libmpg123-dev
   librecast-dev
   libicu-dev tzdata
-  libcairo2-dev fonts-dejavu-extra
+  libcairo2-dev fonts-dejavu-extra librsvg2-dev
   python3-fonttools
 )
 

@@ -68,6 +68,21 @@ def piece_look(i):
     return (shapes[i % len(shapes)], "frame" if i % 2 else "dot", [120 + (i * 37) % 120, 110 + (i * 53) % 130, 140, 255], WHITE)
 
 
+# The art sources (Data/Art, see Tools/ArtContent/make-art.py) of the coloured pieces: per block
+# of six colours (index = base + colour), the special drawn over the colour's own figure.
+ART_COLOURS = ["red", "orange", "yellow", "green", "blue", "purple"]
+ART_BLOCKS = ["", "-rows", "-columns", "-bomb", "-colourbomb", "-cycling", "-goal", ""]
+
+
+def piece_art(i):
+    """The art source of piecePrefabs entry i, or None for a look drawn as a flat figure."""
+    if i in (0, 57):
+        return "Pieces/grey.svg"
+    if 1 <= i <= 48:
+        return "Pieces/%s%s.svg" % (ART_COLOURS[(i - 1) % 6], ART_BLOCKS[(i - 1) // 6])
+    return None
+
+
 def editor_look(i):
     if i < 18 or 21 <= i <= 26:
         return ("disc", "frame" if 6 <= i < 12 else "none", COLOURS[i % 6 + 1], WHITE)
@@ -88,9 +103,9 @@ pen = {"x": 1, "y": 1, "row": 0}
 looks_meshes = {}
 
 
-def atlas_image(shape, mark, colour, mark_colour, background, w, h):
-    """The atlas place (x, y, w, h) of a figure; equal figures share one place."""
-    key = json.dumps([shape, mark, colour, mark_colour, background, w, h])
+def atlas_image(shape, mark, colour, mark_colour, background, w, h, art=None):
+    """The atlas place (x, y, w, h) of a figure or art source; equal ones share one place."""
+    key = json.dumps([art, background, w, h] if art else [shape, mark, colour, mark_colour, background, w, h])
     if key in atlas_places:
         return atlas_places[key]
     if pen["x"] + w + 1 > ATLAS_WIDTH:
@@ -100,8 +115,12 @@ def atlas_image(shape, mark, colour, mark_colour, background, w, h):
     place = (pen["x"], pen["y"], w, h)
     pen["x"] += w + 1
     pen["row"] = max(pen["row"], h)
-    atlas_images.append({"name": "look %d" % len(atlas_images), "x": place[0], "y": place[1], "width": w, "height": h,
-                         "shape": shape, "colour": colour, "background": background, "mark": mark, "markColour": mark_colour})
+    image = {"name": "look %d" % len(atlas_images), "x": place[0], "y": place[1], "width": w, "height": h}
+    if art:
+        image.update({"svg": art, "background": background})
+    else:
+        image.update({"shape": shape, "colour": colour, "background": background, "mark": mark, "markColour": mark_colour})
+    atlas_images.append(image)
     atlas_places[key] = place
     return place
 
@@ -113,9 +132,10 @@ def atlas_height():
     return h
 
 
-def look(shape, mark, colour, mark_colour, w_px, h_px, background=LOOK_GROUND, world=None):
-    """A plane mesh showing the figure from the atlas; `world` overrides its world size."""
-    place = atlas_image(shape, mark, colour, mark_colour, background, w_px, h_px)
+def look(shape, mark, colour, mark_colour, w_px, h_px, background=LOOK_GROUND, world=None, art=None):
+    """A plane mesh showing the figure (or the art source) from the atlas; `world` overrides its
+    world size."""
+    place = atlas_image(shape, mark, colour, mark_colour, background, w_px, h_px, art)
     w, h = world if world else (w_px * PIXEL, h_px * PIXEL)
     key = (place, round(w, 9), round(h, 9))
     if key not in looks_meshes:
@@ -268,12 +288,12 @@ for i in range(95):
             # The overlay shakes and leaves with the release effect when it breaks.
             add_script(game_object(name + " Quad"), name + " Quad/Shake", "LocalPositionTween", {}, enabled=False)
     elif i in CAGED_LOOKS:
-        quad_object(name, look("disc", "none", colour, mark_colour, PIECE_PX, PIECE_PX), LOOKS)
+        quad_object(name, look("disc", "none", colour, mark_colour, PIECE_PX, PIECE_PX, art=piece_art(i)), LOOKS)
         objects[-3]["fields"]["m_Children"] = ["@" + name + " Cage/Transform"]
         quad_object(name + " Cage", cage_mesh, CAGES, father="@" + name + "/Transform", local=(0, 0.01, 0))
         add_script(game_object(name + " Cage"), name + " Cage/Pop", "PopObject", {}, enabled=False)
     else:
-        quad_object(name, look(shape, mark, colour, mark_colour, PIECE_PX, PIECE_PX), LOOKS)
+        quad_object(name, look(shape, mark, colour, mark_colour, PIECE_PX, PIECE_PX, art=piece_art(i)), LOOKS)
     if i in ANIMATED_LOOKS:
         # The area bombs' and colour-cycling pieces' look animation: the board stills a bomb's
         # under an overlay, and copies of a cycling piece switch theirs off.
@@ -362,12 +382,15 @@ looks_material("Copy Material", "Particles/Additive", {"r": 0.5, "g": 0.5, "b": 
 # Rockets of the line specials: a small flat dart that flies (FlyingEffect, on the eased path so
 # that the board's kept coordinate follows the wobble) and wobbles (BounceTween); the board
 # removes it when it lands.
-rocket_mesh = look("diamond", "dot", [255, 240, 200, 255], [255, 120, 40, 255], 31, 50, background=[0, 0, 0, 0])
+# The dart and the other effects' looks draw blended from the same atlas: their clear ground
+# shows the board under them.
+EFFECTS = looks_material("Board Effects Material", "Particles/Alpha Blended", {"r": 0.5, "g": 0.5, "b": 0.5, "a": 0.5})
+rocket_mesh = look("diamond", "dot", [255, 240, 200, 255], [255, 120, 40, 255], 31, 50, background=[0, 0, 0, 0], art="Effects/rocket.svg")
 for name in ("Rocket", "Cross Rocket"):
     holder_object(name, "@" + name + " Dart")
     add_script(objects[-2], name + "/Flight", "FlyingEffect", {"easedPath": True})
     add_script(game_object(name), name + "/Bounce", "BounceTween", {"frequency": {"x": 30, "y": 30, "z": 0}})
-    quad_object(name + " Dart", rocket_mesh, LOOKS, father="@" + name + "/Transform", rotation=[-0.7071068, 0, 0, 0.7071068])
+    quad_object(name + " Dart", rocket_mesh, EFFECTS, father="@" + name + "/Transform", rotation=[-0.7071068, 0, 0, 0.7071068])
 
 # The piece and cell holder: an empty object with the piece's motion.
 objects.append({"class": "GameObject", "name": "Holder",
@@ -451,9 +474,9 @@ effect("Rocket Hit", [255, 150, 60, 255], 16, 0.8, 0.035, 0.35, 34, False, 4.0)
 
 # The coin effect: sparks after the piece's clear delay, a coin that the board pops in and out
 # (its first child) and a second, finer burst (its second child).
-coin_mesh = look("disc", "dot", GOLD, [200, 150, 20, 255], PIECE_PX, PIECE_PX, background=[0, 0, 0, 0])
+coin_mesh = look("disc", "dot", GOLD, [200, 150, 20, 255], PIECE_PX, PIECE_PX, background=[0, 0, 0, 0], art="Effects/coin.svg")
 effect("Coin Effect", GOLD, 20, 0.9, 0.045, 0.6, 35, False, 6.0, children=("Coin Effect Coin", "Coin Effect Sparkle"))
-quad_object("Coin Effect Coin", coin_mesh, LOOKS, father="@Coin Effect/Transform", rotation=[0, 0.7071068, -0.7071068, 0])
+quad_object("Coin Effect Coin", coin_mesh, EFFECTS, father="@Coin Effect/Transform", rotation=[0, 0.7071068, -0.7071068, 0])
 add_script(game_object("Coin Effect Coin"), "Coin Effect Coin/Pop", "PopObject", {})
 holder_object("Coin Effect Sparkle")
 objects[-1]["fields"]["m_Father"] = "@Coin Effect/Transform"
@@ -478,7 +501,7 @@ reward_refs = []
 for i in range(9):
     name = "Reward Effect %d" % i
     quad_object(name, look(REWARD_SHAPES[i // 3], "dot", REWARD_COLOURS[i % 3], WHITE, PIECE_PX, PIECE_PX, background=[0, 0, 0, 0]),
-                LOOKS)
+                EFFECTS)
     owner = game_object(name)
     add_script(owner, name + "/Flight", "FlyingEffect", {"duration": 0.6})
     add_script(owner, name + "/Pop", "PopRenderer", {"showOnStart": True, "keepHiddenUntilStart": True})

@@ -4,9 +4,11 @@
 // longer described. Any error in any description writes nothing and fails with a message
 // naming the file, object and field.
 //
-// Usage: BundleBuilder [--base <folder>] [--built-files <folder>] <descriptions folder> <output folder>
+// Usage: BundleBuilder [--base <folder>] [--built-files <folder>] [--art-cache <folder>] <descriptions folder> <output folder>
 //          --base: build over the descriptions of another bundle (see LoadLayeredDescriptions)
 //          --built-files: where "builtFile" generators read (default: the output folder)
+//          --art-cache: where rasterised art sources are kept between builds (default: none)
+//        Art sources (SVG) are read from the folder "Art" beside the descriptions folder.
 //        BundleBuilder --print-defaults <class> [<data folder>]
 //          the fields of an engine class, or of a script ("Namespace.Class", found in the
 //          assemblies of <data folder>/Managed), with their fresh values
@@ -28,7 +30,7 @@
 
 namespace
 {
-const char* const kUsage = "usage: BundleBuilder [--base <folder>] [--built-files <folder>] <descriptions folder> <output folder>\n"
+const char* const kUsage = "usage: BundleBuilder [--base <folder>] [--built-files <folder>] [--art-cache <folder>] <descriptions folder> <output folder>\n"
                            "       BundleBuilder --print-defaults <class or Namespace.Class> [<data folder>]\n";
 
 Json InstanceName(int id) { return Json("instance " + std::to_string(id)); }
@@ -98,7 +100,7 @@ int PrintDefaults(const std::string& className, const std::string& dataFolder)
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
-    std::string base, builtFiles, printDefaults;
+    std::string base, builtFiles, artCache, printDefaults;
     std::vector<std::string> folders;
     for (size_t i = 0; i < args.size(); ++i)
     {
@@ -113,6 +115,8 @@ int main(int argc, char** argv)
             ok = value(base);
         else if (args[i] == "--built-files")
             ok = value(builtFiles);
+        else if (args[i] == "--art-cache")
+            ok = value(artCache);
         else if (args[i] == "--print-defaults")
             ok = value(printDefaults);
         else if (args[i].rfind("--", 0) == 0)
@@ -126,7 +130,7 @@ int main(int argc, char** argv)
         }
     }
     const bool printing = !printDefaults.empty();
-    if ((printing && (folders.size() > 1 || !base.empty() || !builtFiles.empty())) || (!printing && folders.size() != 2))
+    if ((printing && (folders.size() > 1 || !base.empty() || !builtFiles.empty() || !artCache.empty())) || (!printing && folders.size() != 2))
     {
         std::fputs(kUsage, stderr);
         return 2;
@@ -140,6 +144,7 @@ int main(int argc, char** argv)
     };
     absolute(base);
     absolute(builtFiles);
+    absolute(artCache);
     for (std::string& folder : folders)
         absolute(folder);
 
@@ -152,6 +157,10 @@ int main(int argc, char** argv)
         else
         {
             SetBuiltFilesFolder(builtFiles.empty() ? folders[1] : builtFiles);
+            std::filesystem::path descriptions(folders[0]);
+            if (!descriptions.has_filename())
+                descriptions = descriptions.parent_path();
+            SetArtFolders((descriptions.parent_path() / "Art").string(), artCache);
             const std::vector<FileDescription> files =
                 base.empty() ? LoadDescriptionFolder(folders[0]) : LoadLayeredDescriptions(base, folders[0]);
             BuildDescribedFiles(files, folders[1], stdout);

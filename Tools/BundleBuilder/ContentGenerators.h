@@ -75,6 +75,17 @@ struct ShapeFigure
 };
 ShapeFigure ReadShapeFigure(const GeneratorParameters& parameters, const std::string& what);
 const std::vector<uint8_t>& ShapePixel(const ShapeFigure& figure, int64_t width, int64_t height, int64_t x, int64_t y);
+// Whether a path names a file under a folder: relative, with no ".." part.
+bool IsRelativePathInside(const std::string& path);
+// Art sources (SVG) for atlas images: the folder their paths are relative to ("Art" until set)
+// and the folder that keeps their rasterised images between builds (none when empty).
+void SetArtFolders(const std::string& sources, const std::string& cache);
+// The straight-alpha RGBA pixels, rows from the top, of the art source at `path` drawn into a
+// width x height box (librsvg keeps the drawing's aspect ratio, centred); throws ContentError
+// naming the file with librsvg's message when it is missing or cannot be drawn.
+std::vector<uint8_t> RasteriseArt(const std::string& path, int64_t width, int64_t height);
+// How many images this process has rasterised (not taken from the cache).
+int64_t RasterisedArtCount();
 // The folder "builtFile" paths are relative to: the builder's output folder ("." until set).
 void SetBuiltFilesFolder(const std::string& folder);
 

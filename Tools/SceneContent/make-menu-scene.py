@@ -34,7 +34,8 @@ WHITE = (1, 1, 1, 1)
 GOLD = (1, 0.9, 0.4, 1)
 PANEL_BLUE = (0.18, 0.22, 0.48, 1.0)
 IMAGES = ["btn_green", "btn_blue", "btn_red", "btn_close", "star_on", "star_off", "tick", "mark", "offer7", "offer8", "offer9",
-          "music_on", "music_off", "sound_on", "sound_off", "tip0", "time_icon", "coin", "badge", "pack", "btn_coins", "gift", "star_mark"]
+          "music_on", "music_off", "sound_on", "sound_off", "tip0", "time_icon", "coin", "badge", "pack", "btn_coins", "gift", "star_mark",
+          "btn_wide"]
 
 # The built levels; every other row of the level table names one of them in turn.
 BUILT = {n: "level%d" % n for n in (1, 2, 3, 4, 5, 6, 7, 9, 11)}
@@ -665,6 +666,15 @@ def main():
     titles = [("btn_green", "Play"), ("btn_blue", "Options"), ("btn_blue", "Help"), ("btn_blue", "About"), ("btn_blue", "Connect")]
     for i, (image, caption) in enumerate(titles):
         r["titleButton%d" % (i + 1)] = m.button("Off Map/Title Button %d" % (i + 1), image, caption, "Off Map", 0, 120 - 110 * i, large=i == 0)
+    # The captions come from the text table each time the title shows, fitted into their button.
+    r["titleLabels"] = []
+    for i in range(len(titles)):
+        name = "Off Map/Title Button %d Label" % (i + 1)
+        owner = next(o for o in s.objects if o["class"] == "GameObject" and o["name"] == name)
+        owner["fields"]["m_Component"].append({"first": 114, "second": "@%s/TextMeshFitter" % name})
+        s.objects.append({"class": "MonoBehaviour", "name": name + "/TextMeshFitter", "script": "TextMeshFitter",
+                          "fields": {"m_GameObject": "@" + name, "m_Enabled": True, "boxSize": {"x": 200, "y": 60}, "wrapLines": False}})
+        r["titleLabels"].append("@%s/BitmapText" % name)
 
     # The dimmed backdrop that screens over the map fade in.
     s.add("Backdrop Dimmer", position=vec(CENTRE_X, 0, -0.4), scale=vec(px(1136), px(1136), 1), components=[
@@ -682,7 +692,8 @@ def main():
     r["screen16Label"] = m.label(p + "/Title", "", p, 0, 350, large=True, col=GOLD)
     r["screen16Button1"] = m.image(p + "/Back", "btn_close", p, 240, 380)
     for i, y in enumerate([240, 150, 60, -30]):
-        r["screen16Button%d" % (i + 2)] = m.image("%s/Button %d" % (p, i + 2), "btn_blue", p, 0, y)
+        # Wide enough for the longest of these captions in any language.
+        r["screen16Button%d" % (i + 2)] = m.image("%s/Button %d" % (p, i + 2), "btn_wide", p, 0, y)
         r["screen16Ref%d" % (i + 1)] = m.text("%s/Caption %d" % (p, i + 2), p, 0, y, size=0.0019)
     r["screen16Button6"] = m.toggle(p + "/Music Toggle", "music_off", "music_on", p, -130, -140)
     r["screen16Button7"] = m.toggle(p + "/Sound Toggle", "sound_off", "sound_on", p, 0, -140)

@@ -81,6 +81,12 @@ public partial class GameHud : MonoBehaviour
     // The pressed button's sound override (looked up on its parent, else on itself).
     UiSoundOverride pressedOverride;
 
+    // The panels' button captions that no operation sets: each label takes its key's text from
+    // the text table when the scene starts (and is fitted into its button when it has a fitter),
+    // so every caption shows in the current language.
+    public BitmapText[] captionLabels;
+    public string[] captionKeys;
+
     void Awake()
     {
         awakeTime = Time.time;
@@ -91,6 +97,8 @@ public partial class GameHud : MonoBehaviour
     void Start()
     {
         releaseMargin = Mathf.RoundToInt(releaseMargin * ScreenUtil.GetUiScale());
+        for (int i = 0; captionLabels != null && captionKeys != null && i < captionLabels.Length && i < captionKeys.Length; i++)
+            TextMeshFitter.SetLabelText(captionLabels[i], TextTable.Get(captionKeys[i]));
         ShowToggle(musicToggle, GameState.musicSetting > 0);
         ShowToggle(soundToggle, GameState.soundSetting > 0);
         SetRendererOn(offerCoinIconA, false);

@@ -30,6 +30,11 @@ public partial class MenuController
     // ---- screen 14
     public GameObject mapRoot;
     public Renderer titleButton1, titleButton2, titleButton3, titleButton4, titleButton5;
+    // The title buttons' captions, in button order, set from the text table each time the title
+    // shows (a language chosen in the options shows on the way back).
+    public BitmapText[] titleLabels;
+    static readonly string[] titleCaptionKeys = {
+        TextKeys.TitlePlay, TextKeys.TitleSettings, TextKeys.TitleHelp, TextKeys.TitleAbout, TextKeys.TitleConnect };
 
     // ---- screen 16
     public GameObject screen16Panel;
@@ -85,6 +90,8 @@ public partial class MenuController
         ShowLanguages(false);
         ShowLinks(false);
         ShowCodeScreen(false);
+        for (int i = 0; titleLabels != null && i < titleLabels.Length && i < titleCaptionKeys.Length; i++)
+            TextMeshFitter.SetLabelText(titleLabels[i], TextTable.Get(titleCaptionKeys[i]));
     }
 
     void TitleInput()

@@ -6,12 +6,15 @@ using QuarnEngine;
 // until its bounds fit (falling back to wrapping when shrinking alone would go below
 // minScale), and ends no larger than its linked labels. A bitmap label is wrapped word by word
 // at the box width, or shrunk, breaking it in two near its middle when shrinking would go below
-// minScale. The box is in screen pixels at the reference UI scale.
+// minScale. The box is in screen pixels at the reference UI scale. No fit takes a label below
+// floorScale of its base size: a box that the text cannot meet leaves it there, readable,
+// rather than shrinking it to nothing or past zero.
 public class TextMeshFitter : MonoBehaviour
 {
     public const float RefitDelay = 0.01f;
     public const string refitOperation = "Refit";
     const int stepLimit = 1000;
+    public const float floorScale = 0.25f;
     const float resetInterval = 0.01f;
 
     public TextMesh[] linkedTexts;
@@ -195,6 +198,34 @@ public class TextMeshFitter : MonoBehaviour
         textMesh.text = result.ToString();
     }
 
+    // Sets a bitmap label's text and refreshes it; when a fitter sits beside it and the text is
+    // wider than the fitter's box, fits it. (A bitmap fit scales the label to fill its box, so a
+    // caption that fits already keeps the size its scene gave it.)
+    public static void SetLabelText(BitmapText label, string text)
+    {
+        if (label == null)
+            return;
+        label.text = text;
+        label.Refresh(true);
+        TextMeshFitter fitter = label.GetComponent<TextMeshFitter>();
+        if (fitter == null)
+            return;
+        if (!fitter.initialised)
+            fitter.Init();
+        if (label.extent.x > fitter.BoxWidth)
+            fitter.SetText(false);
+    }
+
+    // Takes one step off the character size, or stops at the floor: false when at the floor.
+    bool StepDown(float step)
+    {
+        float floor = baseSize * floorScale;
+        if (textMesh.characterSize <= floor)
+            return false;
+        textMesh.characterSize = Mathf.Max(floor, textMesh.characterSize - step);
+        return true;
+    }
+
     void Fit()
     {
         float step = 0.025f * textMesh.characterSize;
@@ -203,9 +234,8 @@ public class TextMeshFitter : MonoBehaviour
         int steps = 0;
         if (wrapping)
         {
-            while (HalfExtent().y > BoxHeight && steps < stepLimit)
+            while (HalfExtent().y > BoxHeight && steps < stepLimit && StepDown(step))
             {
-                textMesh.characterSize -= step;
                 steps++;
                 Wrap();
             }
@@ -215,9 +245,8 @@ public class TextMeshFitter : MonoBehaviour
             while (steps < stepLimit)
             {
                 Vector3 half = HalfExtent();
-                if (!(half.y > BoxHeight || half.x > BoxWidth))
+                if (!(half.y > BoxHeight || half.x > BoxWidth) || !StepDown(step))
                     break;
-                textMesh.characterSize -= step;
                 steps++;
             }
             if (textMesh.characterSize / baseSize < minScale)
@@ -263,7 +292,7 @@ public class TextMeshFitter : MonoBehaviour
             WrapBitmapInTwo();
             return;
         }
-        bitmapText.size = Mathf.Clamp(bitmapText.size / ratio, 0, 1);
+        bitmapText.size = Mathf.Clamp(bitmapText.size / ratio, Mathf.Min(floorScale * baseSize, 1), 1);
         bitmapText.Refresh(true);
     }
 

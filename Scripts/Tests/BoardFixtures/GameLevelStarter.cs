@@ -30,6 +30,9 @@ namespace QuarnTests.Board
         public int levelsSinceAd;
         public float offerDelay = -1.0f;
         public float tipDelay = -1.0f;
+        // A language code to play in, chosen as the language screen chooses it; empty keeps the
+        // stored or default language.
+        public string language = "";
 
         int lastState = -100;
         int lastStep = -100;
@@ -39,6 +42,8 @@ namespace QuarnTests.Board
         {
             Screen.orientation = ScreenOrientation.Portrait;
             GameState.Load();
+            if (!string.IsNullOrEmpty(language))
+                GameState.SetLanguage(language);
             GameState.lives = lives;
             if (lives < GameState.maxLives)
                 GameState.SaveLifeTimer();

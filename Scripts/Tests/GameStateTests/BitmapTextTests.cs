@@ -350,6 +350,15 @@ namespace QuarnTests
                 Assert.AreEqual(1.0f, fallback.characterSize, "and keeps the base size when the lines then fit");
                 Assert.IsFalse(f.wrapping, "the fit ends out of wrapping mode");
 
+                TextMesh tiny;
+                TextMeshFitter floor = TextFitter(source, line.x * 0.01f, line.y * 0.01f, out tiny);
+                floor.SetText(false);
+                Assert.AreNear(TextMeshFitter.floorScale, tiny.characterSize, 1e-5f,
+                               "a box the text cannot meet leaves it at the floor, not at zero or below");
+                floor.wrapLines = false;
+                floor.SetText(false);
+                Assert.AreNear(TextMeshFitter.floorScale, tiny.characterSize, 1e-5f, "so does shrinking without wrapping");
+
                 TextMesh small, linked;
                 TextFitter("small", 1e6f, 1e6f, out small);
                 small.characterSize = 0.3f;

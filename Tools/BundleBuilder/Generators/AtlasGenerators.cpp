@@ -50,6 +50,8 @@ struct AtlasImage
     }
     bool figured = false; // a flat look's figure stretched over the image (the "shape" generator's)
     ShapeFigure figure;
+    std::string svg; // an art source drawn into the image
+    std::vector<uint8_t> ground; // the colour an art source's clear parts take (their alpha kept), or none
 
     // Whether the pattern, grown by the outline, covers the pixel (dx, dy) from the top-left.
     bool Covers(int64_t dx, int64_t dy) const
@@ -96,7 +98,16 @@ Atlas Pack(const GeneratorParameters& parameters)
         for (const AtlasImage& other : atlas.images)
             if (other.name == image.name)
                 throw ContentError(what + ": the name \"" + image.name + "\" is used twice");
-        if (entry.contains("shape"))
+        if (entry.contains("svg"))
+        {
+            const Json& path = fields.Value("svg");
+            image.svg = path.is_string() ? path.get<std::string>() : "";
+            if (!IsRelativePathInside(image.svg))
+                throw ContentError(what + ": \"svg\" expects a relative path inside the art folder, got " + path.dump());
+            if (entry.contains("background"))
+                image.ground = parameters.Colour(fields.Value("background"), what);
+        }
+        else if (entry.contains("shape"))
         {
             image.figure = ReadShapeFigure(fields, what + ": ");
             image.colour = image.figure.colour;
@@ -158,8 +169,9 @@ Atlas Pack(const GeneratorParameters& parameters)
             image.y = penY;
         }
         if (image.x + image.width + atlas.padding > atlas.width || image.y + image.height + atlas.padding > atlas.height)
-            throw ContentError(what + " (\"" + image.name + "\") does not fit into the " + std::to_string(atlas.width) + " x " +
-                               std::to_string(atlas.height) + " atlas");
+            throw ContentError(what + " (\"" + image.name + "\", " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                               (placed ? " at " + std::to_string(image.x) + ", " + std::to_string(image.y) : std::string()) +
+                               ") does not fit into the " + std::to_string(atlas.width) + " x " + std::to_string(atlas.height) + " atlas");
         for (const AtlasImage& other : atlas.images)
             if (image.x < other.x + other.width && other.x < image.x + image.width && image.y < other.y + other.height &&
                 other.y < image.y + image.height)
@@ -184,11 +196,13 @@ void PutInt16(Json::binary_t& out, int64_t value)
 // "atlasImage": {"width", "height", "padding", "images": [{"name", "colour", "width", "height",
 // optional "number", "ink" and "scale"} or {"name", "colour", "digit" or "character", "scale",
 // optional "outline"} or {"name", "width", "height", "shape", "colour", "background", "mark",
-// "markColour"}, ...]}; any image may give its place "x", "y" (from the top-left) instead of
+// "markColour"} or {"name", "svg", "width", "height", optional "background"}, ...]}; any image may give its place "x", "y" (from the top-left) instead of
 // being packed. The packed texture: solid rectangles (with a number's digits drawn over them in
 // `ink`, centred, in blocks of `scale` pixels), a digit or slash drawn in blocks of `scale`
 // pixels with a one-pixel clear border, grown by `outline` pixels on every side, or a flat
-// look's figure stretched over the image as the "shape" generator draws it; the rest is clear.
+// look's figure stretched over the image as the "shape" generator draws it, or an art source
+// drawn into the image by librsvg (its clear parts in the background's colour, their alpha
+// kept, when one is given); the rest is clear.
 // Images may not overlap.
 Json GenerateAtlasImage(const GeneratorParameters& parameters)
 {
@@ -196,6 +210,21 @@ Json GenerateAtlasImage(const GeneratorParameters& parameters)
     parameters.CheckAllRead();
     Json::binary_t image(std::vector<uint8_t>(size_t(atlas.width * atlas.height * 4)));
     for (const AtlasImage& i : atlas.images)
+    {
+        if (!i.svg.empty())
+        {
+            const std::vector<uint8_t> art = RasteriseArt(i.svg, i.width, i.height);
+            for (int64_t dy = 0; dy < i.height; ++dy)
+                for (int64_t dx = 0; dx < i.width; ++dx)
+                {
+                    const uint8_t* from = &art[size_t((dy * i.width + dx) * 4)];
+                    uint8_t* to = &image[size_t(((atlas.height - 1 - (i.y + dy)) * atlas.width + i.x + dx) * 4)];
+                    for (int c = 0; c < 3; ++c)
+                        to[c] = i.ground.empty() ? from[c] : uint8_t((from[c] * from[3] + i.ground[size_t(c)] * (255 - from[3]) + 127) / 255);
+                    to[3] = from[3];
+                }
+            continue;
+        }
         for (int64_t dy = 0; dy < i.height; ++dy)
             for (int64_t dx = 0; dx < i.width; ++dx)
             {
@@ -212,6 +241,7 @@ Json GenerateAtlasImage(const GeneratorParameters& parameters)
                 for (int c = 0; c < 4; ++c)
                     image[size_t((row * atlas.width + i.x + dx) * 4 + c)] = pixel[size_t(c)];
             }
+    }
     return Json::binary(std::move(image));
 }
 

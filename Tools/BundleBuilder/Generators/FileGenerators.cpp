@@ -19,6 +19,12 @@ std::string& BuiltFilesFolder()
 
 void SetBuiltFilesFolder(const std::string& folder) { BuiltFilesFolder() = folder; }
 
+bool IsRelativePathInside(const std::string& path)
+{
+    return !path.empty() && path[0] != '/' && path != ".." && path.rfind("../", 0) != 0 && path.find("/../") == std::string::npos &&
+           !(path.size() >= 3 && path.compare(path.size() - 3, 3, "/..") == 0);
+}
+
 namespace
 {
 std::string CheckedBuiltPath(const GeneratorParameters& parameters)
@@ -27,8 +33,7 @@ std::string CheckedBuiltPath(const GeneratorParameters& parameters)
     if (!value.is_string() || value.get<std::string>().empty())
         throw ContentError("parameter \"path\" expects a relative file path, got " + value.dump());
     const std::string path = value.get<std::string>();
-    if (path[0] == '/' || path == ".." || path.rfind("../", 0) == 0 || path.find("/../") != std::string::npos ||
-        (path.size() >= 3 && path.compare(path.size() - 3, 3, "/..") == 0))
+    if (!IsRelativePathInside(path))
         throw ContentError("parameter \"path\" must stay inside the output folder, got " + value.dump());
     return path;
 }

@@ -116,6 +116,7 @@ TEST_F(BundleScripts, TheTestBundleReadsBackAsDescribed)
 {
     const std::string source = Env("QUARN_SOURCE");
     SetBuiltFilesFolder(Env("QUARN_DATA"));
+    UseSourceArtFolders();
     const std::vector<FileDescription> files = LoadLayeredDescriptions(source + "/Data/Bundle", source + "/Data/TestBundle");
     StartBundleScripting(Env("QUARN_TEST_DATA"), kAssemblies, "the test");
     new PathNamePersistentManager();

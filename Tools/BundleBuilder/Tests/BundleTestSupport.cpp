@@ -30,6 +30,14 @@ CommandResult RunCommandLine(const std::string& commandLine)
     return r;
 }
 
+void UseSourceArtFolders()
+{
+    const char* source = std::getenv("QUARN_SOURCE");
+    const char* data = std::getenv("QUARN_DATA");
+    // The build's cache (beside the data folder) holds every source's image already.
+    SetArtFolders(std::string(source ? source : ".") + "/Data/Art", data ? std::string(data) + "/../ArtCache" : std::string());
+}
+
 const std::vector<FileDescription>& SampleBundleDescriptions()
 {
     static const std::vector<FileDescription> files = [] {
@@ -37,6 +45,7 @@ const std::vector<FileDescription>& SampleBundleDescriptions()
         // Files the build wrote before the bundle (the level files) are taken from the data folder.
         if (const char* data = std::getenv("QUARN_DATA"))
             SetBuiltFilesFolder(data);
+        UseSourceArtFolders();
         return LoadDescriptionFolder(std::string(source ? source : ".") + "/Data/Bundle");
     }();
     return files;
@@ -48,6 +57,7 @@ const std::vector<FileDescription>& TestBundleDescriptions()
         const std::string source = std::getenv("QUARN_SOURCE") ? std::getenv("QUARN_SOURCE") : ".";
         if (const char* data = std::getenv("QUARN_DATA"))
             SetBuiltFilesFolder(data);
+        UseSourceArtFolders();
         return LoadLayeredDescriptions(source + "/Data/Bundle", source + "/Data/TestBundle");
     }();
     return files;

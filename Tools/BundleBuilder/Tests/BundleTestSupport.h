@@ -18,6 +18,8 @@ struct CommandResult
 };
 CommandResult RunCommandLine(const std::string& commandLine);
 
+// Art sources from QUARN_SOURCE/Data/Art, their images from the build's cache where it has them.
+void UseSourceArtFolders();
 // The descriptions the build wrote the bundle from (QUARN_SOURCE/Data/Bundle).
 const std::vector<FileDescription>& SampleBundleDescriptions();
 const FileDescription& SampleBundleFile(const std::string& bundlePath);

@@ -356,6 +356,115 @@ TEST_F(Pipeline, AtlasImagesCarryPlacedFiguresAsTheShapeGeneratorDrawsThem)
         "images": [{"name": "a", "width": 4, "height": 4, "x": 5, "y": 0, "colour": [0, 0, 0, 0]}]})")), ContentError);
 }
 
+// The message of the error a generator request throws, or "" when it makes its value.
+std::string GeneratorError(const std::string& request)
+{
+    try
+    {
+        RunContentGenerator(Json::parse(request));
+    }
+    catch (const ContentError& error)
+    {
+        return error.what();
+    }
+    return "";
+}
+
+// Art sources in an atlas: each SVG drawn into its image's box (clear parts in the background's
+// colour, their alpha kept), packed and described as every other image; a rasterised image is
+// kept in the cache and drawn again only when its source changes; a missing, broken or
+// escaping source and a sprite larger than its atlas are refused with the file's name or both
+// sizes.
+TEST_F(Pipeline, AtlasImagesDrawArtSourcesOnceAndRefuseBadOnes)
+{
+    const fs::path art = m_Root / "art", cache = m_Root / "cache";
+    fs::create_directories(art);
+    const auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(art / name, std::ios::binary) << text;
+    };
+    write("red.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="2" viewBox="0 0 4 2"><rect width="4" height="2" fill="#ff0000"/></svg>)");
+    write("half.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="2" height="2" viewBox="0 0 2 2"><rect x="1" width="1" height="2" fill="#0000ff"/></svg>)");
+    write("broken.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect");
+    SetArtFolders(art.string(), cache.string());
+    struct Reset
+    {
+        ~Reset() { UseSourceArtFolders(); }
+    } reset;
+
+    const std::string images = R"("width": 12, "height": 6, "padding": 1, "images": [{"name": "red", "svg": "red.svg", "width": 4, "height": 2},
+        {"name": "half", "svg": "half.svg", "width": 2, "height": 2, "background": [10, 20, 30, 0]}])";
+    const int64_t before = RasterisedArtCount();
+    const Json atlas = RunContentGenerator(Json::parse(R"({"$generate": "atlasImage", )" + images + "}"));
+    EXPECT_EQ(RasterisedArtCount() - before, 2);
+    const auto& pixels = atlas.get_binary();
+    ASSERT_EQ(pixels.size(), 12u * 6 * 4);
+    const auto at = [&](int x, int yFromTop) { return std::vector<uint8_t>(&pixels[size_t(((5 - yFromTop) * 12 + x) * 4)], &pixels[size_t(((5 - yFromTop) * 12 + x) * 4) + 4]); };
+    EXPECT_EQ(at(1, 1), (std::vector<uint8_t>{255, 0, 0, 255})) << "the red source's top-left pixel";
+    EXPECT_EQ(at(4, 2), (std::vector<uint8_t>{255, 0, 0, 255})) << "its bottom-right pixel";
+    EXPECT_EQ(at(5, 1), (std::vector<uint8_t>{0, 0, 0, 0})) << "the padding after it";
+    EXPECT_EQ(at(6, 1), (std::vector<uint8_t>{10, 20, 30, 0})) << "the clear half takes the background's colour";
+    EXPECT_EQ(at(7, 2), (std::vector<uint8_t>{0, 0, 255, 255})) << "the drawn half";
+    const Json description = RunContentGenerator(Json::parse(R"({"$generate": "atlasDescription", )" + images + "}"));
+    const std::vector<uint8_t> expected = {2, 0, 2,
+                                           0, 3, 'r', 'e', 'd', 0, 1, 0, 1, 0, 4, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0,
+                                           0, 4, 'h', 'a', 'l', 'f', 0, 6, 0, 1, 0, 2, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(static_cast<const std::vector<uint8_t>&>(description.get_binary()), expected);
+
+    const int64_t warm = RasterisedArtCount();
+    EXPECT_EQ(RunContentGenerator(Json::parse(R"({"$generate": "atlasImage", )" + images + "}")), atlas);
+    EXPECT_EQ(RasterisedArtCount(), warm) << "nothing changed: both come from the cache";
+    write("half.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="2" height="2" viewBox="0 0 2 2"><rect width="1" height="2" fill="#00ff00"/></svg>)");
+    const Json changed = RunContentGenerator(Json::parse(R"({"$generate": "atlasImage", )" + images + "}"));
+    EXPECT_EQ(RasterisedArtCount(), warm + 1) << "only the changed source is drawn again";
+    EXPECT_EQ(changed.get_binary()[size_t(((5 - 1) * 12 + 6) * 4 + 1)], 255);
+
+    const auto single = [](const std::string& image, int width = 12, int height = 6) {
+        return R"({"$generate": "atlasImage", "width": )" + std::to_string(width) + R"(, "height": )" + std::to_string(height) +
+               R"(, "padding": 1, "images": [)" + image + "]}";
+    };
+    const std::string missing = GeneratorError(single(R"({"name": "m", "svg": "nothere.svg", "width": 2, "height": 2})"));
+    EXPECT_NE(missing.find("\"nothere.svg\""), std::string::npos) << missing;
+    const std::string broken = GeneratorError(single(R"({"name": "b", "svg": "broken.svg", "width": 2, "height": 2})"));
+    EXPECT_NE(broken.find("\"broken.svg\""), std::string::npos) << broken;
+    EXPECT_GT(broken.size(), broken.find(": ", broken.find("broken.svg")) + 6) << "librsvg's message follows: " << broken;
+    EXPECT_NE(GeneratorError(single(R"({"name": "e", "svg": "../red.svg", "width": 2, "height": 2})")), "") << "outside the art folder";
+    const std::string big = GeneratorError(single(R"({"name": "big", "svg": "red.svg", "width": 13, "height": 2})"));
+    EXPECT_NE(big.find("13 x 2"), std::string::npos) << big;
+    EXPECT_NE(big.find("12 x 6 atlas"), std::string::npos) << big;
+}
+
+// The six plain pieces' sprites, drawn in grey (their silhouettes alone), differ pairwise:
+// no two overlap by 0.8 or more of their union, so a player who cannot tell their colours
+// apart tells them by their outlines. Every special of every colour has its art.
+TEST_F(Pipeline, ThePiecesSilhouettesDifferWithoutTheirColours)
+{
+    UseSourceArtFolders();
+    const char* colours[] = {"red", "orange", "yellow", "green", "blue", "purple"};
+    constexpr int kSide = 62;
+    std::vector<std::vector<bool>> silhouettes;
+    for (const char* colour : colours)
+    {
+        const std::vector<uint8_t> pixels = RasteriseArt(std::string("Pieces/") + colour + ".svg", kSide, kSide);
+        std::vector<bool> covered(kSide * kSide);
+        for (int i = 0; i < kSide * kSide; ++i)
+            covered[size_t(i)] = pixels[size_t(i * 4 + 3)] >= 128;
+        silhouettes.push_back(covered);
+        for (const char* special : {"-rows", "-columns", "-bomb", "-colourbomb", "-cycling", "-goal"})
+            EXPECT_NO_THROW(RasteriseArt(std::string("Pieces/") + colour + special + ".svg", kSide, kSide)) << colour << special;
+    }
+    for (size_t a = 0; a < silhouettes.size(); ++a)
+        for (size_t b = a + 1; b < silhouettes.size(); ++b)
+        {
+            int both = 0, either = 0;
+            for (size_t i = 0; i < silhouettes[a].size(); ++i)
+            {
+                both += silhouettes[a][i] && silhouettes[b][i];
+                either += silhouettes[a][i] || silhouettes[b][i];
+            }
+            EXPECT_LT(double(both) / either, 0.8) << colours[a] << " and " << colours[b];
+        }
+}
+
 TEST_F(Pipeline, GeneratorsMakeImagesAndSounds)
 {
     const Json bands = RunContentGenerator(Json::parse(R"({"$generate": "bands", "width": 2, "height": 5,

@@ -491,3 +491,33 @@ TEST_F(SampleBundle, AGUITextWithoutAFontAndMaterialPairTakesTheBuiltInFontsPair
     DestroySingleObject(bare);
     DestroySingleObject(own);
 }
+
+// The play screen's score and moves digits stand at least 24 pixels high at the reference
+// 640 x 1136 screen (UI scale 1): each label's scale times the height of its atlas's digit
+// images (the labels draw an image's pixels one to one before their scale).
+TEST(HudDigits, TheScoreAndMovesDigitsAreAtLeast24PixelsHigh)
+{
+    const FileDescription* game = nullptr;
+    for (const FileDescription& file : SampleBundleDescriptions())
+        if (file.sceneName == "Game")
+            game = &file;
+    ASSERT_NE(game, nullptr);
+    const ObjectDescription* atlas = SampleBundleFile("resources.assets").FindObject("hud_characters");
+    ASSERT_NE(atlas, nullptr);
+    const Json& images = atlas->fields.at("m_Script").at("images");
+    for (const char* label : {"Score Label", "Moves Label", "Score Label Wide", "Moves Label Wide"})
+    {
+        const ObjectDescription* sprite = game->FindObject(std::string(label) + "/AtlasSprite");
+        ASSERT_NE(sprite, nullptr) << label;
+        EXPECT_EQ(sprite->fields.at("atlas"), Json("@Characters/PackedImage")) << label;
+        const double scale = sprite->fields.at("scale").get<double>();
+        const int size = sprite->fields.at("size").get<int>();
+        for (int digit = 0; digit <= 9; ++digit)
+        {
+            const std::string name = std::to_string(digit) + "_" + std::to_string(size) + ".png";
+            const auto image = std::find_if(images.begin(), images.end(), [&](const Json& i) { return i.at("name") == name; });
+            ASSERT_NE(image, images.end()) << name;
+            EXPECT_GE(scale * image->at("height").get<double>(), 24.0) << label << ", " << name;
+        }
+    }
+}

@@ -1,0 +1,331 @@
+#!/usr/bin/env python3
+"""Writes the game's art sources, SVG drawings under Data/Art, which the bundle builder
+rasterises (librsvg over cairo) into the atlases at the sizes their descriptions ask for.
+
+Pieces: one figure per colour as well as one colour per figure, so that a player who cannot
+tell the colours apart tells the pieces by their outline (red heart, orange diamond, yellow
+star, green leaf, blue ball, purple drop). Each special piece is its colour's figure with the
+special's mark: stripes across (clears its row) or upright (clears its column), a wrapper (area
+bomb), a dark sprinkled ball (colour bomb), a dashed ring (cycling), a gold ring and star (goal
+piece). Files: Pieces/<colour>[-<special>].svg, and Pieces/grey.svg for the colourless piece.
+
+HUD digits: Digits/<c>.svg and Digits/<c>-outline.svg for c in 0-9 and "slash", strokes with
+round ends in a 22 x 30 box (the outline: the same strokes 2.5 pixels wider on every side, in a
+box 5 pixels larger, so both centre on one point); white, tinted by the labels.
+
+The HUD atlas: Hud/<image>.svg for the images of hud.assets' "HUD Atlas" (goal pieces, buttons,
+boosters, stars empty and earned, coins, toggles that show on and off by their icon, ...).
+
+Effects: Effects/rocket.svg (the line specials' dart, 40 x 64, on a clear ground) and
+Effects/coin.svg.
+
+    python3 Tools/ArtContent/make-art.py
+"""
+import math
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+ART = os.path.join(ROOT, "Data", "Art")
+
+COLOURS = {"red": (220, 50, 50), "orange": (240, 140, 30), "yellow": (240, 220, 50), "green": (60, 190, 70),
+           "blue": (50, 120, 230), "purple": (170, 80, 210), "grey": (150, 150, 150)}
+
+
+def star_points(cx, cy, outer, inner, n=5, turn=-90):
+    pts = []
+    for k in range(2 * n):
+        r = outer if k % 2 == 0 else inner
+        a = math.radians(turn + k * 180 / n)
+        pts.append("%.2f %.2f" % (cx + r * math.cos(a), cy + r * math.sin(a)))
+    return "M" + " L".join(pts) + " Z"
+
+
+# Outlines in a 64 x 64 box.
+FIGURES = {
+    "red": "M32 57 C 14 44, 4 33, 5 21 C 6 11, 15 6, 22 7 C 27 8, 30 11, 32 15 C 34 11, 37 8, 42 7 C 49 6, 58 11, 59 21 C 60 33, 50 44, 32 57 Z",
+    "orange": "M32 3 L61 32 L32 61 L3 32 Z",
+    "yellow": star_points(32, 34, 31, 13),
+    "green": "M7 57 C 5 27, 27 5, 57 7 C 59 37, 37 59, 7 57 Z",
+    "blue": "M32 5 A 27 27 0 1 1 31.99 5 Z",
+    "purple": "M32 3 C 40 16, 54 28, 54 41 A 22 22 0 0 1 10 41 C 10 28, 24 16, 32 3 Z",
+    "grey": "M32 5 A 27 27 0 1 1 31.99 5 Z",
+}
+# The leaf's vein, drawn over its body.
+DETAILS = {"green": '<path d="M14 50 L48 16" stroke="%s" stroke-width="2.5" stroke-linecap="round" fill="none" opacity="0.6"/>'}
+
+
+def hexc(rgb):
+    return "#%02x%02x%02x" % tuple(max(0, min(255, int(round(c)))) for c in rgb)
+
+
+def mix(a, b, t):
+    return tuple(x + (y - x) * t for x, y in zip(a, b))
+
+
+def body(name, rgb, scale=1.0, suffix=""):
+    """The figure of colour `name`, filled with a lit gradient and outlined, scaled about the centre."""
+    light, dark, line = mix(rgb, (255, 255, 255), 0.5), mix(rgb, (0, 0, 0), 0.25), mix(rgb, (0, 0, 0), 0.55)
+    gid = "g" + suffix
+    transform = "" if scale == 1.0 else ' transform="translate(32 32) scale(%.3f) translate(-32 -32)"' % scale
+    detail = DETAILS.get(name, "") % hexc(dark) if name in DETAILS else ""
+    return ('<radialGradient id="%s" cx="0.38" cy="0.3" r="0.75"><stop offset="0" stop-color="%s"/><stop offset="0.55" stop-color="%s"/>'
+            '<stop offset="1" stop-color="%s"/></radialGradient>'
+            '<clipPath id="k%s"><path d="%s"/></clipPath>'
+            '<g%s><path d="%s" fill="url(#%s)" stroke="%s" stroke-width="2.5" stroke-linejoin="round"/>%s'
+            '<ellipse cx="23" cy="20" rx="8" ry="4.5" transform="rotate(-35 23 20)" fill="#ffffff" opacity="0.55" clip-path="url(#k%s)"/></g>'
+            % (gid, hexc(light), hexc(rgb), hexc(dark), suffix, FIGURES[name], transform, FIGURES[name], gid, hexc(line), detail, suffix))
+
+
+def svg(content):
+    return '<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">%s</svg>\n' % content
+
+
+def stripes(name, upright):
+    """White stripes across the figure, clipped to it."""
+    bars = "".join('<rect x="%d" y="0" width="5" height="64"/>' % x if upright else '<rect x="0" y="%d" width="64" height="5"/>' % x
+                   for x in (18, 29.5, 41))
+    return ('<clipPath id="c"><path d="%s"/></clipPath><g clip-path="url(#c)" fill="#ffffff" opacity="0.85">%s</g>'
+            % (FIGURES[name], bars))
+
+
+def pieces():
+    out = {}
+    for name, rgb in COLOURS.items():
+        out["Pieces/%s.svg" % name] = svg(body(name, rgb))
+        if name == "grey":
+            continue
+        out["Pieces/%s-rows.svg" % name] = svg(body(name, rgb) + stripes(name, False))
+        out["Pieces/%s-columns.svg" % name] = svg(body(name, rgb) + stripes(name, True))
+        light = mix(rgb, (255, 255, 255), 0.35)
+        out["Pieces/%s-bomb.svg" % name] = svg(
+            '<rect x="4" y="4" width="56" height="56" rx="12" fill="%s" stroke="#ffffff" stroke-width="3"/>'
+            '<path d="M32 4 L32 60 M4 32 L60 32" stroke="#ffffff" stroke-width="4" opacity="0.7"/>' % hexc(light)
+            + body(name, rgb, 0.72, "b"))
+        dots = "".join('<circle cx="%.1f" cy="%.1f" r="3" fill="%s"/>' % (32 + 20 * math.cos(a), 32 + 20 * math.sin(a),
+                                                                         hexc(rgb) if k % 2 else "#ffffff")
+                       for k, a in enumerate(math.radians(d) for d in range(0, 360, 45)))
+        out["Pieces/%s-colourbomb.svg" % name] = svg(
+            '<circle cx="32" cy="32" r="28" fill="#2b2440" stroke="#ffffff" stroke-width="2.5"/>' + dots + body(name, rgb, 0.45, "s"))
+        out["Pieces/%s-cycling.svg" % name] = svg(
+            body(name, rgb, 0.82, "y") +
+            '<circle cx="32" cy="32" r="29" fill="none" stroke="#ffffff" stroke-width="3.5" stroke-dasharray="9 5"/>')
+        out["Pieces/%s-goal.svg" % name] = svg(
+            '<circle cx="32" cy="32" r="29" fill="none" stroke="#f5c518" stroke-width="4"/>' + body(name, rgb, 0.8, "o") +
+            '<path d="%s" fill="#f5c518" stroke="#8a6400" stroke-width="1.2"/>' % star_points(50, 50, 10, 4.5))
+    return out
+
+
+def effects():
+    # The rockets fly along their long axis either way (the cross rockets keep one turn), so the
+    # dart is drawn alike at both ends: a white-hot core in an orange glow that fades to clear.
+    rocket = ('<svg xmlns="http://www.w3.org/2000/svg" width="40" height="64" viewBox="0 0 40 64">'
+              '<radialGradient id="h" cx="0.5" cy="0.5" r="0.5"><stop offset="0" stop-color="#ffb040" stop-opacity="0.9"/>'
+              '<stop offset="0.6" stop-color="#ff6010" stop-opacity="0.45"/><stop offset="1" stop-color="#ff4000" stop-opacity="0"/>'
+              '</radialGradient>'
+              '<ellipse cx="20" cy="32" rx="20" ry="32" fill="url(#h)"/>'
+              '<path d="M20 4 C 27 20, 27 44, 20 60 C 13 44, 13 20, 20 4 Z" fill="#fff2b0" stroke="#ffa030" stroke-width="1.5"/>'
+              '<ellipse cx="20" cy="32" rx="3.5" ry="14" fill="#ffffff"/></svg>\n')
+    coin = svg('<radialGradient id="g" cx="0.38" cy="0.32" r="0.75"><stop offset="0" stop-color="#fff4b0"/>'
+               '<stop offset="0.6" stop-color="#f5c518"/><stop offset="1" stop-color="#c08a10"/></radialGradient>'
+               '<circle cx="32" cy="32" r="27" fill="url(#g)" stroke="#8a6400" stroke-width="2.5"/>'
+               '<circle cx="32" cy="32" r="19" fill="none" stroke="#c08a10" stroke-width="2"/>'
+               '<path d="M32 20 L32 44 M26 26 L38 26 M26 38 L38 38" stroke="#8a6400" stroke-width="3" stroke-linecap="round"/>')
+    return {"Effects/rocket.svg": rocket, "Effects/coin.svg": coin}
+
+
+# Digit strokes in a 22 x 30 box.
+DIGITS = {
+    "0": "M11 4 C 4 4, 4.5 12, 4.5 15 C 4.5 18, 4 26, 11 26 C 18 26, 17.5 18, 17.5 15 C 17.5 12, 18 4, 11 4 Z",
+    "1": "M6.5 8.5 L12 4 L12 26 M7 26 L17 26",
+    "2": "M5 9.5 C 5.5 3, 16.5 3, 16.5 9.5 C 16.5 15, 6 18.5, 5 26 L17.5 26",
+    "3": "M5 7 C 7.5 3, 16.5 3, 16 9.5 C 15.7 13, 12.5 14.5, 9.5 14.5 C 13.5 14.5, 17 16.5, 17 20.5 C 17 27, 7.5 27.5, 4.5 23.5",
+    "4": "M14 26 L14 4 L4.5 19 L18 19",
+    "5": "M16.5 4 L7 4 L6 13.5 C 10 11.5, 17 12.5, 17 19.5 C 17 27, 8 27.5, 4.5 23.5",
+    "6": "M15.5 5.5 C 8.5 2.5, 4.5 9.5, 4.5 18.5 C 4.5 24, 7.5 26, 11 26 C 15 26, 17 23, 17 19.5 C 17 15.5, 14 13, 11 13 C 7.5 13, 4.5 15.5, 4.5 18.5",
+    "7": "M4.5 4 L17.5 4 L9 26",
+    "8": "M11 14.5 C 6 14.5, 5.5 11.5, 5.5 9.5 C 5.5 5.5, 8 4, 11 4 C 14 4, 16.5 5.5, 16.5 9.5 C 16.5 11.5, 16 14.5, 11 14.5 "
+         "C 5 14.5, 4.5 18.5, 4.5 20.5 C 4.5 24.5, 7.5 26, 11 26 C 14.5 26, 17.5 24.5, 17.5 20.5 C 17.5 18.5, 17 14.5, 11 14.5 Z",
+    "9": "M6.5 24.5 C 13.5 27.5, 17.5 20.5, 17.5 11.5 C 17.5 6, 14.5 4, 11 4 C 7 4, 5 7, 5 10.5 C 5 14.5, 8 17, 11 17 C 14.5 17, 17.5 14.5, 17.5 11.5",
+    "slash": "M16 3.5 L6 26.5",
+}
+
+
+def digits():
+    out = {}
+    for name, d in DIGITS.items():
+        out["Digits/%s.svg" % name] = ('<svg xmlns="http://www.w3.org/2000/svg" width="22" height="30" viewBox="0 0 22 30">'
+                                        '<path d="%s" fill="none" stroke="#ffffff" stroke-width="4.5" stroke-linecap="round" '
+                                        'stroke-linejoin="round"/></svg>\n' % d)
+        out["Digits/%s-outline.svg" % name] = ('<svg xmlns="http://www.w3.org/2000/svg" width="27" height="35" viewBox="-2.5 -2.5 27 35">'
+                                                '<path d="%s" fill="none" stroke="#ffffff" stroke-width="9.5" stroke-linecap="round" '
+                                                'stroke-linejoin="round"/></svg>\n' % d)
+    return out
+
+
+
+# ---- the HUD atlas (Hud/<image>.svg, one per image of the "HUD Atlas" in hud.assets, drawn at
+# that image's size).
+
+def box(w, h, content, view=None):
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="%g" height="%g" viewBox="%s">%s</svg>\n'
+            % (w, h, view or "0 0 %g %g" % (w, h), content))
+
+
+def number(text, cx, cy, height, colour="#ffffff", line=None):
+    """`text`'s digits as the HUD digits' strokes, centred on (cx, cy), `height` high."""
+    k = height / 30.0
+    advance = 17 * k
+    x0 = cx - advance * (len(text) - 1) / 2 - 11 * k
+    out = ""
+    for i, c in enumerate(text):
+        t = 'translate(%.2f %.2f) scale(%.4f)' % (x0 + i * advance, cy - 15 * k, k)
+        if line:
+            out += ('<path d="%s" transform="%s" fill="none" stroke="%s" stroke-width="8.5" stroke-linecap="round" '
+                    'stroke-linejoin="round"/>' % (DIGITS[c], t, line))
+        out += ('<path d="%s" transform="%s" fill="none" stroke="%s" stroke-width="4.5" stroke-linecap="round" '
+                'stroke-linejoin="round"/>' % (DIGITS[c], t, colour))
+    return out
+
+
+def tile(w, h, rgb, radius, border="#ffffff", gid="t"):
+    """A button's or tile's ground: its own flat colour over all but a lit top edge and a shaded
+    bottom edge (wherever a finger or a probe lands it shows its colour), in a white rim."""
+    light, dark = mix(rgb, (255, 255, 255), 0.3), mix(rgb, (0, 0, 0), 0.2)
+    return ('<linearGradient id="%s" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="%s"/><stop offset="0.1" stop-color="%s"/>'
+            '<stop offset="0.88" stop-color="%s"/><stop offset="1" stop-color="%s"/></linearGradient>'
+            '<rect x="2" y="2" width="%g" height="%g" rx="%g" fill="url(#%s)" stroke="%s" stroke-width="3"/>'
+            % (gid, hexc(light), hexc(rgb), hexc(rgb), hexc(dark), w - 4, h - 4, radius, gid, border))
+
+
+STAR = star_points(24, 25.5, 22, 9.5)
+GOLD_STAR = ('<radialGradient id="s" cx="0.4" cy="0.35" r="0.7"><stop offset="0" stop-color="#fff3a0"/><stop offset="0.6" stop-color="#f8c820"/>'
+             '<stop offset="1" stop-color="#d08a00"/></radialGradient><path d="%s" fill="url(#s)" stroke="#8a5a00" stroke-width="2" '
+             'stroke-linejoin="round"/>' % STAR)
+COIN = ('<radialGradient id="c" cx="0.38" cy="0.32" r="0.75"><stop offset="0" stop-color="#fff4b0"/><stop offset="0.6" stop-color="#f5c518"/>'
+        '<stop offset="1" stop-color="#c08a10"/></radialGradient><circle cx="32" cy="32" r="28" fill="url(#c)" stroke="#8a6400" stroke-width="3"/>'
+        '<circle cx="32" cy="32" r="19" fill="none" stroke="#c08a10" stroke-width="2.5"/>')
+HEART = FIGURES["red"]
+SPEAKER = '<path d="M12 25 L22 25 L34 14 L34 50 L22 39 L12 39 Z" fill="#ffffff" stroke="#2a3550" stroke-width="2.5" stroke-linejoin="round"/>'
+NOTE = ('<path d="M26 46 L26 16 L48 11 L48 40" fill="none" stroke="#ffffff" stroke-width="4.5" stroke-linejoin="round"/>'
+        '<ellipse cx="21" cy="46" rx="7" ry="5.5" fill="#ffffff"/><ellipse cx="43" cy="40" rx="7" ry="5.5" fill="#ffffff"/>')
+SLASH = '<path d="M12 52 L52 12" stroke="#e03c3c" stroke-width="6" stroke-linecap="round"/>'
+CLOCK = ('<circle cx="32" cy="32" r="26" fill="#fff4e0" stroke="%s" stroke-width="6"/>'
+         '<path d="M32 16 L32 32 L43 39" fill="none" stroke="#5a3a20" stroke-width="5" stroke-linecap="round"/>')
+# What each booster does, drawn on its tile: the hammer, the column and row blasts, the free swap
+# (boosters 1-4 and their offers) and the pre-level colour bomb, line clearers and area bombs
+# (offers 7-9).
+BOOSTER_ICONS = {
+    1: '<path d="M22 50 L40 30" stroke="#8a5a30" stroke-width="7" stroke-linecap="round"/>'
+       '<rect x="30" y="12" width="26" height="16" rx="3" transform="rotate(42 43 20)" fill="#c8ccd8" stroke="#2a2a40" stroke-width="2.5"/>',
+    2: '<path d="M36 12 L36 60 M28 20 L36 12 L44 20 M28 52 L36 60 L44 52" fill="none" stroke="#ffffff" stroke-width="5" '
+       'stroke-linecap="round" stroke-linejoin="round"/>',
+    3: '<path d="M12 36 L60 36 M20 28 L12 36 L20 44 M52 28 L60 36 L52 44" fill="none" stroke="#ffffff" stroke-width="5" '
+       'stroke-linecap="round" stroke-linejoin="round"/>',
+    4: '<path d="M16 28 C 24 14, 46 14, 54 26 M48 18 L54 26 L45 29 M56 44 C 48 58, 26 58, 18 46 M24 54 L18 46 L27 43" fill="none" '
+       'stroke="#ffffff" stroke-width="5" stroke-linecap="round" stroke-linejoin="round"/>',
+    7: '<circle cx="36" cy="36" r="20" fill="#2b2440" stroke="#ffffff" stroke-width="2.5"/>'
+       + "".join('<circle cx="%.1f" cy="%.1f" r="3.2" fill="%s"/>' % (36 + 13 * math.cos(math.radians(a)), 36 + 13 * math.sin(math.radians(a)), c)
+                 for a, c in zip(range(0, 360, 60), ["#dc3232", "#f08c1e", "#f0dc32", "#3cbe46", "#3278e6", "#aa50d2"])),
+    8: '<circle cx="36" cy="36" r="20" fill="#3278e6" stroke="#ffffff" stroke-width="2.5"/>'
+       '<path d="M18 30 L54 30 M17 37 L55 37 M18 44 L54 44" stroke="#ffffff" stroke-width="3.5"/>',
+    9: '<rect x="16" y="16" width="40" height="40" rx="9" fill="#f08c1e" stroke="#ffffff" stroke-width="3"/>'
+       '<path d="M36 16 L36 56 M16 36 L56 36" stroke="#ffffff" stroke-width="4" opacity="0.8"/>',
+}
+GOAL_COLOURS = {1: "red", 2: "blue", 3: "green", 4: "yellow", 5: "purple", 6: "orange"}
+
+
+def hud():
+    out = {}
+    piece_rgb = [(230, 80, 70), (70, 140, 230), (90, 200, 110), (240, 200, 60), (170, 90, 220), (240, 140, 60)]
+    for n in range(1, 23):
+        if n in GOAL_COLOURS:
+            # A piece to collect: the piece's own figure.
+            name = GOAL_COLOURS[n]
+            out["Hud/goal%02d.svg" % n] = box(44, 44, body(name, COLOURS[name]), "0 0 64 64")
+        else:
+            rgb = piece_rgb[(n - 1) % 6]
+            out["Hud/goal%02d.svg" % n] = box(44, 44, '<circle cx="22" cy="22" r="19" fill="%s" stroke="#ffffff" stroke-width="2.5"/>'
+                                              % hexc(rgb) + number(str(n), 22, 22, 18 if n < 10 else 15, line=hexc(mix(rgb, (0, 0, 0), 0.5))))
+    out["Hud/goal_blank.svg"] = box(44, 44, '<circle cx="22" cy="22" r="18" fill="#3c3c50" stroke="#8088a0" stroke-width="2" stroke-dasharray="5 4"/>')
+    out["Hud/tick.svg"] = box(24, 24, '<path d="M4 13 L10 19 L20 5" fill="none" stroke="#1a5a28" stroke-width="6" stroke-linecap="round" '
+                              'stroke-linejoin="round"/><path d="M4 13 L10 19 L20 5" fill="none" stroke="#5ce070" stroke-width="3.2" '
+                              'stroke-linecap="round" stroke-linejoin="round"/>')
+    for name, rgb in (("green", (60, 180, 90)), ("blue", (60, 120, 220)), ("red", (210, 70, 70))):
+        out["Hud/btn_%s.svg" % name] = box(170, 64, tile(170, 64, rgb, 20))
+    # The wide button of captions that are long in some language (the options' four buttons).
+    out["Hud/btn_wide.svg"] = box(400, 64, tile(400, 64, (60, 120, 220), 20))
+    out["Hud/btn_close.svg"] = box(56, 56, '<circle cx="28" cy="28" r="25" fill="#d24646" stroke="#ffffff" stroke-width="3"/>'
+                                   '<path d="M19 19 L37 37 M37 19 L19 37" stroke="#ffffff" stroke-width="5.5" stroke-linecap="round"/>')
+    out["Hud/btn_pause.svg"] = box(64, 64, tile(64, 64, (230, 232, 245), 16, "#5a6480") +
+                                   '<rect x="21" y="18" width="8" height="28" rx="2" fill="#3a4260"/><rect x="35" y="18" width="8" height="28" rx="2" fill="#3a4260"/>')
+    out["Hud/btn_coins.svg"] = box(150, 50, tile(150, 50, (250, 200, 60), 18, "#8a6400") +
+                                   '<g transform="translate(8 7) scale(0.56)">%s</g>' % COIN +
+                                   '<circle cx="128" cy="25" r="12" fill="#3cb45a" stroke="#ffffff" stroke-width="2.5"/>'
+                                   '<path d="M128 18 L128 32 M121 25 L135 25" stroke="#ffffff" stroke-width="3.5" stroke-linecap="round"/>')
+    for n in (1, 2, 3, 4):
+        out["Hud/booster%d.svg" % n] = box(72, 72, tile(72, 72, (120, 90, 200), 16) + BOOSTER_ICONS[n])
+    for n in (1, 2, 3, 4, 7, 8, 9):
+        out["Hud/offer%d.svg" % n] = box(72, 72, tile(72, 72, (120, 90, 200), 16) + BOOSTER_ICONS[n])
+    out["Hud/gift.svg"] = box(72, 72, '<rect x="12" y="30" width="48" height="34" rx="4" fill="#e65aa0" stroke="#ffffff" stroke-width="3"/>'
+                              '<rect x="8" y="20" width="56" height="14" rx="4" fill="#f07ab8" stroke="#ffffff" stroke-width="3"/>'
+                              '<path d="M36 20 L36 64" stroke="#f8d840" stroke-width="7"/>'
+                              '<path d="M36 20 C 26 4, 14 14, 36 20 C 58 14, 46 4, 36 20 Z" fill="#f8d840" stroke="#a07800" stroke-width="2"/>')
+    out["Hud/badge.svg"] = box(30, 30, '<circle cx="15" cy="15" r="13" fill="#e63c3c" stroke="#ffffff" stroke-width="2.5"/>')
+    out["Hud/highlight.svg"] = box(88, 88, '<radialGradient id="h" cx="0.5" cy="0.5" r="0.5"><stop offset="0.55" stop-color="#fff096" '
+                                   'stop-opacity="0"/><stop offset="0.8" stop-color="#fff096" stop-opacity="0.9"/><stop offset="1" '
+                                   'stop-color="#fff096" stop-opacity="0"/></radialGradient><circle cx="44" cy="44" r="44" fill="url(#h)"/>')
+    out["Hud/light.svg"] = box(12, 12, '<radialGradient id="l" cx="0.5" cy="0.5" r="0.5"><stop offset="0" stop-color="#fffac8"/>'
+                               '<stop offset="1" stop-color="#fffac8" stop-opacity="0"/></radialGradient><circle cx="6" cy="6" r="6" fill="url(#l)"/>')
+    out["Hud/star_on.svg"] = box(48, 48, GOLD_STAR)
+    out["Hud/star_off.svg"] = box(48, 48, '<path d="%s" fill="#3a3c58" stroke="#8a8ca8" stroke-width="2" stroke-linejoin="round"/>' % STAR)
+    out["Hud/star_mark.svg"] = box(20, 20, GOLD_STAR, "0 0 48 48")
+    out["Hud/coin.svg"] = box(28, 28, COIN, "0 0 64 64")
+    out["Hud/sound_on.svg"] = box(64, 64, tile(64, 64, (90, 200, 120), 16) + SPEAKER +
+                                  '<path d="M40 24 C 45 28, 45 36, 40 40 M45 18 C 54 25, 54 39, 45 46" fill="none" stroke="#ffffff" '
+                                  'stroke-width="3.5" stroke-linecap="round"/>')
+    out["Hud/sound_off.svg"] = box(64, 64, tile(64, 64, (120, 120, 130), 16) + SPEAKER + SLASH)
+    out["Hud/music_on.svg"] = box(64, 64, tile(64, 64, (90, 160, 230), 16) + NOTE)
+    out["Hud/music_off.svg"] = box(64, 64, tile(64, 64, (120, 120, 130), 16) + NOTE + SLASH)
+    out["Hud/pack.svg"] = box(120, 96, "".join('<g transform="translate(%g %g) scale(0.6)">%s</g>' % (x, y, COIN.replace('id="c"', 'id="c%d"' % i)
+                                                                                                   .replace("url(#c)", "url(#c%d)" % i))
+                                               for i, (x, y) in enumerate([(8, 40), (42, 44), (76, 40), (24, 18), (58, 20), (41, 0)])))
+    out["Hud/mark.svg"] = box(20, 20, '<circle cx="10" cy="10" r="8" fill="#e63c3c" stroke="#ffffff" stroke-width="2"/>')
+    out["Hud/pointer.svg"] = box(34, 34, '<path d="M6 4 L28 18 L18 20 L24 31 L19 33 L13 22 L6 28 Z" fill="#ffffff" stroke="#2a3550" '
+                                 'stroke-width="2" stroke-linejoin="round"/>')
+    out["Hud/tap.svg"] = box(30, 30, '<circle cx="15" cy="15" r="12" fill="none" stroke="#ffffff" stroke-width="3.5"/>'
+                             '<circle cx="15" cy="15" r="4" fill="#ffffff"/>')
+    for n in (1, 2, 3):
+        out["Hud/count%d.svg" % n] = box(96, 96, '<circle cx="48" cy="48" r="44" fill="#fac83c" stroke="#ffffff" stroke-width="4"/>'
+                                         + number(str(n), 48, 49, 56, colour="#3c2814"))
+    out["Hud/caption_moves.svg"] = box(18, 18, '<path d="M2 9 L12 9 M8 4 L13 9 L8 14" fill="none" stroke="#5ac8fa" stroke-width="3" '
+                                       'stroke-linecap="round" stroke-linejoin="round"/>')
+    out["Hud/caption_time.svg"] = box(18, 18, CLOCK % "#faa05a", "0 0 64 64")
+    out["Hud/caption_score.svg"] = box(18, 18, GOLD_STAR, "0 0 48 48")
+    out["Hud/time_icon.svg"] = box(26, 26, CLOCK % "#faa05a", "0 0 64 64")
+    for n in range(7):
+        rgb = piece_rgb[n % 6]
+        out["Hud/tip%d.svg" % n] = box(64, 64, tile(64, 64, rgb, 16) + number(str(n + 1), 32, 32, 34, line=hexc(mix(rgb, (0, 0, 0), 0.5))))
+    out["Hud/bar_back.svg"] = box(335, 24, '<rect x="1" y="1" width="333" height="22" rx="11" fill="#28284a" stroke="#8088b0" stroke-width="2"/>')
+    out["Hud/bar_fill.svg"] = box(329, 16, '<linearGradient id="f" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#fff0a0"/>'
+                                  '<stop offset="0.5" stop-color="#fad246"/><stop offset="1" stop-color="#d89a10"/></linearGradient>'
+                                  '<rect width="329" height="16" fill="url(#f)"/>')
+    out["Hud/intro_icon.svg"] = box(56, 56, GOLD_STAR, "0 0 48 48")
+    out["Hud/effect.svg"] = box(120, 120, '<radialGradient id="e" cx="0.5" cy="0.5" r="0.5"><stop offset="0" stop-color="#fffac8"/>'
+                                '<stop offset="0.4" stop-color="#fffac8" stop-opacity="0.6"/><stop offset="1" stop-color="#fffac8" '
+                                'stop-opacity="0"/></radialGradient><circle cx="60" cy="60" r="60" fill="url(#e)"/>'
+                                + "".join('<path d="M60 60 L%.1f %.1f" stroke="#ffffff" stroke-width="3" opacity="0.6" stroke-linecap="round"/>'
+                                          % (60 + 52 * math.cos(math.radians(a)), 60 + 52 * math.sin(math.radians(a))) for a in range(0, 360, 30)))
+    return out
+
+
+if __name__ == "__main__":
+    files = {}
+    files.update(pieces())
+    files.update(effects())
+    files.update(digits())
+    files.update(hud())
+    for path, text in sorted(files.items()):
+        full = os.path.join(ART, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w") as f:
+            f.write(text)
