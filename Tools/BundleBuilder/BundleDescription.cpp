@@ -174,7 +174,8 @@ Json Crc32Value(const Json& value, const Indices& indices, const std::string& wh
 }
 
 // Appends the elements one list item stands for: itself, or, for {"$for": name, "count": n,
-// "each": item or [items]}, the expanded items once per index 0 … n − 1.
+// "each": item or [items]} and an optional "from": f (0 when absent), the expanded items once
+// per index f … f + n − 1.
 void ExpandListItem(const Json& item, Indices& indices, Json& out, const std::string& where)
 {
     if (!item.is_object() || !item.contains("$for"))
@@ -182,7 +183,7 @@ void ExpandListItem(const Json& item, Indices& indices, Json& out, const std::st
         out.push_back(ExpandRepeats(item, indices, where));
         return;
     }
-    CheckKeys(item, {"$for", "count", "each"}, where);
+    CheckKeys(item, {"$for", "from", "count", "each"}, where);
     const Json& name = item["$for"];
     if (!name.is_string() || name.get<std::string>().empty())
         throw ContentError(where + ": \"$for\" must name its index, got " + name.dump());
@@ -190,10 +191,15 @@ void ExpandListItem(const Json& item, Indices& indices, Json& out, const std::st
     if (count == item.end() || !count->is_number_integer() || count->get<int64_t>() < 0 || count->get<int64_t>() > kMaxRepeatCount)
         throw ContentError(where + ": \"$for\" " + name.dump() + ": \"count\" must be an integer from 0 to " +
                            std::to_string(kMaxRepeatCount) + ", got " + (count == item.end() ? "nothing" : count->dump()));
+    auto from = item.find("from");
+    if (from != item.end() && (!from->is_number_integer() || from->get<int64_t>() < 0 || from->get<int64_t>() > kMaxRepeatCount))
+        throw ContentError(where + ": \"$for\" " + name.dump() + ": \"from\" must be an integer from 0 to " +
+                           std::to_string(kMaxRepeatCount) + ", got " + from->dump());
     auto each = item.find("each");
     if (each == item.end())
         throw ContentError(where + ": \"$for\" " + name.dump() + ": \"each\" is missing");
-    for (int64_t i = 0; i < count->get<int64_t>(); ++i)
+    const int64_t first = from == item.end() ? 0 : from->get<int64_t>();
+    for (int64_t i = first; i < first + count->get<int64_t>(); ++i)
     {
         indices.emplace_back(name.get<std::string>(), i);
         if (each->is_array())

@@ -11,19 +11,21 @@
 // Errors name the file and line; values the level reader would refuse are refused here.
 //
 // Usage: LevelBuilder.exe --out <folder> <description>...
+//        LevelBuilder.exe --plan <plan> --out <folder> [--table <file>] [--boards <folder>] [--first <level>] [--only <level>] [--unmeasured]
+// The second form writes every level of a level plan and the level table (LevelPlan.cs).
 using System;
 using System.Collections.Generic;
 using System.Globalization;
 using System.IO;
 
-public static class LevelBuilder
+public static partial class LevelBuilder
 {
-    sealed class DescriptionError : Exception
+    public sealed class DescriptionError : Exception
     {
         public DescriptionError(string message) : base(message) {}
     }
 
-    sealed class Level
+    public sealed class Level
     {
         public Dictionary<string, int[]> grids = new Dictionary<string, int[]>();
         public List<int[]> portals = new List<int[]>();
@@ -57,18 +59,35 @@ public static class LevelBuilder
 
     public static int Main(string[] args)
     {
-        string outDir = null;
+        string outDir = null, plan = null, table = null, boards = null;
+        int only = 0, first = 1;
+        bool unmeasured = false;
         List<string> inputs = new List<string>();
         for (int i = 0; i < args.Length; i++)
         {
             if (args[i] == "--out" && i + 1 < args.Length)
                 outDir = args[++i];
+            else if (args[i] == "--plan" && i + 1 < args.Length)
+                plan = args[++i];
+            else if (args[i] == "--table" && i + 1 < args.Length)
+                table = args[++i];
+            else if (args[i] == "--boards" && i + 1 < args.Length)
+                boards = args[++i];
+            else if (args[i] == "--only" && i + 1 < args.Length)
+                only = int.Parse(args[++i], CultureInfo.InvariantCulture);
+            else if (args[i] == "--first" && i + 1 < args.Length)
+                first = int.Parse(args[++i], CultureInfo.InvariantCulture);
+            else if (args[i] == "--unmeasured")
+                unmeasured = true;
             else
                 inputs.Add(args[i]);
         }
+        if (plan != null && outDir != null && inputs.Count == 0)
+            return MainPlan(plan, outDir, table, boards, first, only, unmeasured);
         if (outDir == null || inputs.Count == 0)
         {
-            Console.Error.WriteLine("usage: LevelBuilder.exe --out <folder> <description>...");
+            Console.Error.WriteLine("usage: LevelBuilder.exe --out <folder> <description>...\n"
+                + "       LevelBuilder.exe --plan <plan> --out <folder> [--table <file>] [--boards <folder>] [--first <level>] [--only <level>] [--unmeasured]");
             return 2;
         }
         Directory.CreateDirectory(outDir);

@@ -657,6 +657,16 @@ public partial class PlaySession
             GameState.UseLife();
     }
 
+    // The moves a won automatic run needed: the moves the level counts, plus one when the last
+    // move set off a combination. A time level counts no moves, so there the board's own count
+    // of automatic moves stands in; otherwise a won run of a time level would report 0, the
+    // result of a run that was not won.
+    int MovesNeeded()
+    {
+        int used = settings.IsTimeLevel ? board.GetAutoMovesPlayed() : settings.movesUsed;
+        return used + (comboFlag ? 1 : 0);
+    }
+
     public void ShowLevelComplete()
     {
         // While the board simulates only the guard and the board's move count run.
@@ -666,7 +676,7 @@ public partial class PlaySession
                 return;
             clockPaused = true;
             if (board != null)
-                board.SetAutoPlayStop(settings.movesUsed + (comboFlag ? 1 : 0));
+                board.SetAutoPlayStop(MovesNeeded());
             return;
         }
         SetResumeMarker(-1);
@@ -683,7 +693,7 @@ public partial class PlaySession
             SetObjectOn(resultPanels[i], false);
         clockPaused = true;
         if (board != null)
-            board.SetAutoPlayStop(settings.movesUsed + (comboFlag ? 1 : 0));
+            board.SetAutoPlayStop(MovesNeeded());
         LevelSettings s = settings;
         TrackResult(currentLevel, 1, s.score);
         SetObjectOn(resultPanels[0], true);

@@ -248,13 +248,14 @@ TEST_F(Pipeline, RepeatsExpandIntoObjectsAndListItems)
             {"class": "GameObject", "name": "Cell {y} {x}", "fields": {"m_Name": "Cell {y} {x}", "m_Component": [{"first": 4, "second": "@Cell {y} {x}/Transform"}]}},
             {"class": "Transform", "name": "Cell {y} {x}/Transform", "fields": {"m_GameObject": "@Cell {y} {x}", "m_Father": "@Row/Transform",
                 "m_LocalPosition": {"x": {"$index": "x", "times": 0.5, "plus": -1}, "y": {"$index": "y", "times": 2}, "z": 7}}}]}},
-        {"class": "TextAsset", "name": "Text", "fields": {"m_Script": "Shader { {y} }"}}]})"}}));
+        {"class": "TextAsset", "name": "Text", "fields": {"m_Script": "Shader { {y} }"}},
+        {"$for": "n", "from": 224, "count": 2, "each": {"class": "TextAsset", "name": "level{n}", "fields": {"m_Script": "{n}"}}}]})"}}));
     std::vector<std::string> names;
     for (const ObjectDescription& d : m_Files[0].objects)
         names.push_back(d.name);
     EXPECT_EQ(names, (std::vector<std::string>{"Row", "Row/Transform", "Cell 0 0", "Cell 0 0/Transform", "Cell 0 1", "Cell 0 1/Transform",
                                                "Cell 0 2", "Cell 0 2/Transform", "Cell 1 0", "Cell 1 0/Transform", "Cell 1 1",
-                                               "Cell 1 1/Transform", "Cell 1 2", "Cell 1 2/Transform", "Text"}));
+                                               "Cell 1 1/Transform", "Cell 1 2", "Cell 1 2/Transform", "Text", "level224", "level225"}));
     EXPECT_EQ(m_Files[0].FindObject("Cell 1 2/Transform")->pathID, 14) << "expanded objects take the following path IDs";
     auto* row = Load<Transform>("level1", "Row/Transform");
     ASSERT_NE(row, nullptr);
@@ -266,6 +267,7 @@ TEST_F(Pipeline, RepeatsExpandIntoObjectsAndListItems)
     EXPECT_EQ(Load<Transform>("level1", "Cell 0 1/Transform")->GetLocalPosition(), Vector3f(-0.5f, 0, 7));
     EXPECT_STREQ(Load<Quarn::GameObject>("level1", "Cell 1 2")->GetName(), "Cell 1 2");
     EXPECT_EQ(Load<TextAsset>("level1", "Text")->GetScript(), "Shader { {y} }") << "braces outside a repeat stay";
+    EXPECT_EQ(Load<TextAsset>("level1", "level225")->GetScript(), "225") << "a repeat with \"from\" counts from there";
 }
 
 TEST_F(Pipeline, AtlasGeneratorsPackImagesAndDescribeThemAlike)
@@ -1008,6 +1010,8 @@ const BadCase kBadCases[] = {
     {"repeat count out of range", {{"mainData.json", Main(R"({"$for": "i", "count": -1, "each": []})")}},
      "\"$for\" \"i\": \"count\" must be an integer from 0 to 100000, got -1"},
     {"repeat without items", {{"mainData.json", Main(R"({"$for": "i", "count": 2})")}}, "\"$for\" \"i\": \"each\" is missing"},
+    {"repeat start out of range", {{"mainData.json", Main(R"({"$for": "i", "from": -3, "count": 2, "each": []})")}},
+     "\"$for\" \"i\": \"from\" must be an integer from 0 to 100000, got -3"},
     {"index of no repeat",
      {{"mainData.json", Main(R"({"$for": "i", "count": 1, "each": {"class": "Transform", "name": "T{i}", "fields": {"m_LocalPosition": {"x": {"$index": "j"}, "y": 0, "z": 0}}}})")}},
      "\"$index\" \"j\" names no index of an enclosing \"$for\""},

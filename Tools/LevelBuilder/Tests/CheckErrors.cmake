@@ -1,15 +1,32 @@
-# Runs the level builder on each faulty description and checks that it fails with the
-# message its first line expects (file name and line of the fault).
-file(GLOB cases ${CASES}/*.level)
-foreach(c ${cases})
-  file(STRINGS ${c} first LIMIT_COUNT 1)
+# Runs the level builder on each faulty description (CASES/*.level) and each faulty plan
+# (CASES/Plans/*.plan) and checks that it fails with the message the case's first line expects
+# (a description's file name and line; a plan's file, row, column and rule). A plan's second
+# line gives the builder's further arguments, and a refused plan must leave no file written.
+file(GLOB descriptions ${CASES}/*.level)
+file(GLOB plans ${CASES}/Plans/*.plan)
+foreach(c ${descriptions} ${plans})
+  file(STRINGS ${c} head LIMIT_COUNT 2)
+  list(GET head 0 first)
   string(REGEX REPLACE "^# expect: " "" expected "${first}")
-  execute_process(COMMAND ${MONO} ${BUILDER} --out ${OUT} ${c} RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_VARIABLE out)
+  file(REMOVE_RECURSE ${OUT})
+  if(c MATCHES "\\.plan$")
+    list(GET head 1 second)
+    string(REGEX REPLACE "^# args: " "" args "${second}")
+    separate_arguments(args)
+    set(command --plan ${c} --boards ${BOARDS} --out ${OUT} --table ${OUT}/table.txt ${args})
+  else()
+    set(command --out ${OUT} ${c})
+  endif()
+  execute_process(COMMAND ${MONO} ${BUILDER} ${command} RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_VARIABLE out)
   if(rc EQUAL 0)
     message(FATAL_ERROR "${c}: the builder accepted it")
   endif()
   string(FIND "${err}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "${c}: expected \"${expected}\", got \"${err}\"")
+  endif()
+  file(GLOB written ${OUT}/*)
+  if(c MATCHES "\\.plan$" AND written)
+    message(FATAL_ERROR "${c}: the builder refused the plan but wrote ${written}")
   endif()
 endforeach()

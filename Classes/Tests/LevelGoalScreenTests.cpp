@@ -1,0 +1,99 @@
+// One level of each goal kind of the level plan, started as the map starts it (--play): its
+// level start panel with the goal's text, then, after Play, the board with the HUD's goal
+// display. The art is the game's own and changes, so a few probed pixels stand for each frame.
+#include "Classes/Tests/GoldenImageCompare.h"
+#include "Tools/BundleBuilder/Tests/BundleTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+namespace fs = std::filesystem;
+using goldentest::Image;
+
+struct Rgb
+{
+    int r, g, b;
+};
+
+Rgb At(const Image& image, int x, int y)
+{
+    const uint8_t* p = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
+    return {p[0], p[1], p[2]};
+}
+
+int Saturation(Rgb c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}); }
+
+struct GoalKindLevel
+{
+    const char* kind;
+    int level;
+    bool goalSlots; // the HUD shows goal slots (a score level shows its target score instead)
+};
+
+class LevelGoalScreens : public ::testing::TestWithParam<GoalKindLevel>
+{
+};
+
+TEST_P(LevelGoalScreens, TheLevelStartAndTheBoardShowTheGoal)
+{
+    const GoalKindLevel c = GetParam();
+    const fs::path home = fs::temp_directory_path() / ("quarn-goal-screens-" + std::to_string(::getpid()) + "-" + c.kind);
+    fs::remove_all(home);
+    fs::create_directories(home);
+    const fs::path start = home / "start.png", board = home / "board.png", input = home / "input.txt";
+    {
+        // The level start panel settles by frame 60; its Play button lies at (320, 766).
+        std::ofstream in(input);
+        in << "60 screenshot " << start.string() << "\n70 down 0 320 766\n72 up 0 320 766\n";
+    }
+    const CommandResult r = RunCommandLine("env XDG_DATA_HOME=" + home.string() + " " + QUARN_PLAYER_PATH + " --data " + QUARN_DATA_PATH +
+                                           " --play " + std::to_string(c.level) + " --frames 180 --screen 640x1136 --headless --input " +
+                                           input.string() + " --screenshot " + board.string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+
+    Image panel;
+    ASSERT_TRUE(goldentest::ReadPng(start.string(), panel)) << start << "\n" << r.output;
+    ASSERT_EQ(panel.width, 640);
+    ASSERT_EQ(panel.height, 1136);
+    const Rgb ground = At(panel, 60, 300), play = At(panel, 250, 745);
+    EXPECT_TRUE(ground.b > ground.r + 40 && ground.b > 90) << c.kind << ": the level start panel's ground";
+    EXPECT_TRUE(play.g > play.r + 60 && play.g > play.b + 40) << c.kind << ": its Play button";
+    int lit = 0;
+    for (int x = 50; x < 590; x++)
+        for (int y = 440; y < 470; y++)
+        {
+            const Rgb p = At(panel, x, y);
+            lit += p.r > 180 && p.g > 180 && p.b > 180;
+        }
+    EXPECT_GT(lit, 200) << c.kind << ": the goal's text under the target";
+
+    Image frame;
+    ASSERT_TRUE(goldentest::ReadPng(board.string(), frame)) << board;
+    int pieces = 0;
+    for (int x = 0; x < 9; x++)
+        pieces += Saturation(At(frame, 48 + 68 * x, 690)) > 80;
+    EXPECT_GE(pieces, 5) << c.kind << ": the board's third row holds coloured pieces (the goal's banner lies over the middle)";
+    const Rgb slot = At(frame, 147, 54);
+    if (c.goalSlots)
+        EXPECT_TRUE(std::max({slot.r, slot.g, slot.b}) >= 150 && Saturation(slot) > 60) << c.kind << ": the first goal slot shows its icon";
+    else
+        EXPECT_TRUE(std::max({slot.r, slot.g, slot.b}) < 120) << c.kind << ": a score level shows no goal slot";
+    // A failed case keeps its frames for a look.
+    if (!HasFailure())
+        fs::remove_all(home);
+}
+
+// The first level of each goal kind that runs no tutorial (Data/LevelPlan/levels.plan).
+INSTANTIATE_TEST_SUITE_P(EachGoalKind, LevelGoalScreens,
+                         ::testing::Values(GoalKindLevel{"score", 8, false}, GoalKindLevel{"collect", 21, true},
+                                           GoalKindLevel{"goalpieces", 34, true}, GoalKindLevel{"specials", 12, true},
+                                           GoalKindLevel{"pairs", 20, true}, GoalKindLevel{"time", 14, true}),
+                         [](const ::testing::TestParamInfo<GoalKindLevel>& info) { return std::string(info.param.kind); });
+} // namespace

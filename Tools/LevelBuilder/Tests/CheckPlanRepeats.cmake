@@ -1,0 +1,21 @@
+# Writes the small plan twice into two folders and checks that both runs wrote the same
+# files with the same bytes (the levels of a plan come from the plan alone).
+file(REMOVE_RECURSE ${OUT}/first ${OUT}/second)
+foreach(run first second)
+  execute_process(COMMAND ${MONO} ${BUILDER} --plan ${PLAN} --boards ${BOARDS} --first 20 --out ${OUT}/${run}
+    RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the builder refused ${PLAN}: ${err}")
+  endif()
+endforeach()
+file(GLOB written RELATIVE ${OUT}/first ${OUT}/first/*)
+list(LENGTH written count)
+if(NOT count EQUAL 6)
+  message(FATAL_ERROR "expected six level files, got ${written}")
+endif()
+foreach(f ${written})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/first/${f} ${OUT}/second/${f} RESULT_VARIABLE same)
+  if(NOT same EQUAL 0)
+    message(FATAL_ERROR "${f} differs between two runs of the same plan")
+  endif()
+endforeach()
