@@ -423,8 +423,15 @@ public partial class PlaySession : MonoBehaviour
                 introStarted = true;
                 if (hud != null && !TutorialRuns)
                     hud.SetPauseButtonVisible(true);
-                if (board != null)
+                // The board takes moves from 0.75 s before the clock: a swap made then may
+                // still wait for its resolution, which the reset would replace by a cascade
+                // (the move's runs cleared without the move counted), so it is left alone; and
+                // the settle the reset starts keeps a piece the player holds meanwhile.
+                if (board != null && !board.SwapInFlight())
+                {
                     board.ResetCascadeState();
+                    board.keepSelectionAtSettle = true;
+                }
             }
             elapsed += Time.deltaTime;
         }
