@@ -46,6 +46,13 @@ int EngineKeyCode(SDL_Keycode key)
     default: return 0;
     }
 }
+// The lifecycle's log lines reach the output as they happen (also when it is a file or a
+// pipe), so that whoever watches the run sees each step in time.
+void LogLifecycle(const char* line)
+{
+    std::puts(line);
+    std::fflush(stdout);
+}
 } // namespace
 
 bool IsVersionAtLeast(const std::string& version, const std::string& minimum)
@@ -188,7 +195,7 @@ void QuarnAppController::FailStartup(const char* message)
 bool QuarnAppController::DidFinishLaunching(Application& application)
 {
     m_Application = &application;
-    std::puts("-> applicationDidFinishLaunching()");
+    LogLifecycle("-> applicationDidFinishLaunching()");
     UIScreen fallback;
     fallback.bounds = {0, 0, static_cast<float>(m_Options.width), static_cast<float>(m_Options.height)};
     // The device's own screen is the player's window (or the headless surface).
@@ -228,7 +235,9 @@ void QuarnAppController::StartQuarn()
     FinishEngineStartup();
     if (m_Exited)
         return;
-    m_Link = std::make_unique<DisplayLink>(m_Options.headless ? FrameClockMode::kFixedStep : FrameClockMode::kSleep);
+    // A scripted timeline's frames are of fixed time in a window as well (the player makes
+    // them so): the window's swap, which waits for the display's refresh, paces them.
+    m_Link = std::make_unique<DisplayLink>(m_Options.headless || m_HaveTimeline ? FrameClockMode::kFixedStep : FrameClockMode::kSleep);
     m_Link->SetFrameInterval(StartupFrameInterval(m_Engine.GetTargetFrameRate()));
     if (m_Application)
         m_Application->AttachDisplayLink(m_Link.get(), [this] { RepaintDisplayLink(); });
@@ -373,11 +382,15 @@ bool QuarnAppController::CreateMainDisplayGfxDevice()
     std::string error;
     if (!main.CreateContext(gl, error))
     {
-        std::printf("QuarnPlayer: OpenGL ES 2.0 could not start: %s\n", error.c_str());
+        if (gl.headless)
+            std::printf("QuarnPlayer: OpenGL ES 2.0 could not start headless: %s\n", error.c_str());
+        else
+            std::printf("QuarnPlayer: OpenGL ES 2.0 could not start on the %s: %s\n", GLContext::DisplayName().c_str(), error.c_str());
         return false;
     }
     std::printf("OpenGL ES started %s: %s, %s\n", main.Context()->IsHeadless() ? "headless" : "in a window",
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)), reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    std::fflush(stdout);
     float sw, sh;
     main.ScreenSize(sw, sh);
     int w = 0, h = 0;
@@ -424,6 +437,19 @@ void QuarnAppController::QuarnPlayerLoop()
         const int code = m_Engine.QuitExitCode();
         QuarnCleanup();
         Exit(code);
+    }
+    else if (m_Engine.FrameLimitReached())
+        Terminate();
+}
+
+void QuarnAppController::Terminate()
+{
+    if (m_Application)
+        m_Application->Dispatch(LifecycleEvent::kTerminate);
+    else
+    {
+        QuarnCleanup();
+        Exit(0);
     }
 }
 
@@ -618,18 +644,18 @@ bool QuarnAppController::OpenURL(const char* url, const char* sourceApplication,
     return true;
 }
 
-void QuarnAppController::DidEnterBackground() { std::puts("-> applicationDidEnterBackground()"); }
+void QuarnAppController::DidEnterBackground() { LogLifecycle("-> applicationDidEnterBackground()"); }
 
 void QuarnAppController::WillEnterForeground()
 {
-    std::puts("-> applicationWillEnterForeground()");
+    LogLifecycle("-> applicationWillEnterForeground()");
     if (m_Displays)
         RecreateGLESSurfaceIfNeeded();
 }
 
 void QuarnAppController::DidBecomeActive()
 {
-    std::puts("-> applicationDidBecomeActive()");
+    LogLifecycle("-> applicationDidBecomeActive()");
     if (m_RenderDelegate && m_RenderDelegate->respondsToSelector(ListenerSelector::onDidBecomeActive))
         m_RenderDelegate->onDidBecomeActive();
     if (m_Paused)
@@ -639,7 +665,7 @@ void QuarnAppController::DidBecomeActive()
 
 void QuarnAppController::WillResignActive()
 {
-    std::puts("-> applicationWillResignActive()");
+    LogLifecycle("-> applicationWillResignActive()");
     StopCurrentMovie();
     if (m_RenderDelegate && m_RenderDelegate->respondsToSelector(ListenerSelector::onWillResignActive))
         m_RenderDelegate->onWillResignActive();
@@ -649,17 +675,19 @@ void QuarnAppController::WillResignActive()
 
 void QuarnAppController::DidReceiveMemoryWarning()
 {
-    std::puts("WARNING -> applicationDidReceiveMemoryWarning()");
+    LogLifecycle("WARNING -> applicationDidReceiveMemoryWarning()");
     if (m_RenderDelegate && m_RenderDelegate->respondsToSelector(ListenerSelector::onDidReceiveMemoryWarning))
         m_RenderDelegate->onDidReceiveMemoryWarning();
 }
 
 void QuarnAppController::WillTerminate()
 {
-    std::puts("-> applicationWillTerminate()");
+    LogLifecycle("-> applicationWillTerminate()");
     if (m_RenderDelegate && m_RenderDelegate->respondsToSelector(ListenerSelector::onWillTerminate))
         m_RenderDelegate->onWillTerminate();
     QuarnCleanup();
+    // The run loop stops once the current callback returns; nothing of the engine runs again.
+    m_Exited = true;
 }
 
 void QuarnAppController::HandleEvent(const SDL_Event& e)
@@ -673,6 +701,17 @@ void QuarnAppController::HandleEvent(const SDL_Event& e)
         {
             view.bounds.width = view.frame.width = w;
             view.bounds.height = view.frame.height = h;
+            // The screen is the window: the scripts see its new size from the next frame on,
+            // and a window whose aspect turned over is the device held the other way.
+            if (m_EngineStarted)
+            {
+                float sw, sh;
+                m_Displays->MainDisplay().ScreenSize(sw, sh);
+                int rw = 0, rh = 0;
+                QueryRenderingResolution(m_Engine.PlayerSettings().targetResolution, GetIOSDeviceGeneration(), sw, sh, rw, rh);
+                QuarnSetScreenSize(rw, rh);
+                SyncOrientationWithController(WindowInterfaceOrientation());
+            }
             m_RecreateView = true;
         }
         return;

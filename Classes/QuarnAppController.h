@@ -129,6 +129,8 @@ public:
     // Ends the process's run with `code` (the run loop stops after the current callback).
     void Exit(int code);
     bool Exited() const { return m_Exited; }
+    // Ends the run as the platform ends it: resign active, background, then terminate.
+    void Terminate();
 
     // The plugins' render delegate (none unless a plugin attaches one; not owned).
     void SetRenderDelegate(RenderPluginDelegate* delegate) { m_RenderDelegate = delegate; }

@@ -113,7 +113,9 @@ int main(int argc, char** argv)
     engineOptions.testAssembly = options.runTests;
     engineOptions.boardSimulation = options.boardSim;
     engineOptions.playLevel = options.play;
-    engineOptions.fixedFrameTime = headless;
+    // A scripted timeline counts frames, so its frames last a fixed time in a window too: it
+    // then plays the same frames as headless, only paced by the display.
+    engineOptions.fixedFrameTime = headless || !options.input.empty();
     Quarn::EnginePlayer engine(engineOptions);
     Quarn::ShellOptions shell;
     shell.bundlePath = bundle;

@@ -6,14 +6,15 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ pkg-config git
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  mono-devel libmono-2.0-dev mono-mcs
+  mono-devel libmono-2.0-dev mono-mcs binutils
   libegl-dev libgles-dev libegl1-mesa-dev libgles2-mesa-dev libgl1-mesa-dri libegl-mesa0
   libsdl2-dev libcurl4-openssl-dev libsparsehash-dev libssl-dev ca-certificates
   libpng-dev libjpeg62-turbo-dev zlib1g-dev liblzma-dev libfreetype-dev
   libbox2d-dev libglu1-mesa-dev libbullet-dev libprotobuf-c-dev
-  flex bison xvfb xauth fonts-dejavu-core uuid-dev
+  flex bison xvfb xauth fonts-dejavu-core uuid-dev libx11-dev
+  xdotool openbox wmctrl
   clang libclang-rt-14-dev mold
-  nlohmann-json3-dev
+  nlohmann-json3-dev libxxhash-dev
   libvorbis-dev libogg-dev libmpg123-dev
   librecast-dev
   libicu-dev tzdata

@@ -202,13 +202,16 @@ void BM_PolygonBuild200(benchmark::State& state)
         const float r = i % 2 ? 1.0f : 0.6f; // a star: concave at every other vertex
         paths[0].push_back(Vector2f(r * std::cos(a), r * std::sin(a)));
     }
-    std::vector<b2PolygonShape> pieces;
+    std::vector<b2Shape*> pieces;
     for (auto _ : state)
     {
-        PolygonColliderBase2D::CreatePolygonShapes(paths, Matrix4x4f::identity, Vector2f(4, 4), pieces);
+        b2PolygonShape* block = PolygonColliderBase2D::CreatePolygonShapes(paths, Matrix4x4f::identity, Vector2f(4, 4), pieces);
         benchmark::DoNotOptimize(pieces.size());
+        PolygonColliderBase2D::FreePolygonShapes(block, pieces);
     }
+    b2PolygonShape* block = PolygonColliderBase2D::CreatePolygonShapes(paths, Matrix4x4f::identity, Vector2f(4, 4), pieces);
     state.counters["pieces"] = double(pieces.size());
+    PolygonColliderBase2D::FreePolygonShapes(block, pieces);
 }
 BENCHMARK(BM_PolygonBuild200)->Unit(benchmark::kMicrosecond);
 } // namespace

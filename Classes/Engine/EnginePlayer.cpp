@@ -786,10 +786,9 @@ void EnginePlayer::RepaintGUI()
     m_FrameShots.clear();
     if (m_Options.frames >= 0 && m_Frame >= m_Options.frames)
     {
-        if (!m_Options.screenshot.empty())
+        if (!m_Options.screenshot.empty() && !m_FrameLimitReached)
             SaveFrame(w, h, m_Options.screenshot);
-        if (InputManager* input = GlobalInputManager())
-            input->SetShouldQuit(true);
+        m_FrameLimitReached = true;
     }
 }
 

@@ -98,6 +98,7 @@ public:
     void PlayerLoop() override;
     void BlitToBackbuffer(unsigned glTexture, int targetWidth, int targetHeight, int systemWidth, int systemHeight) override;
     bool QuitRequested() override;
+    bool FrameLimitReached() override { return m_FrameLimitReached; }
     void PlayerCleanup() override;
     int GetPlayerPause() override { return m_Startup.GetPlayerPause(); }
     void SetPlayerPause(int state) override { m_Startup.SetPlayerPause(state); }
@@ -173,6 +174,7 @@ private:
     bool m_ScriptingStarted = false;
     bool m_InsideFrame = false;
     int m_Frame = 0;
+    bool m_FrameLimitReached = false;
     int m_QuitExitCode = 0;
     std::vector<std::string> m_FrameShots; // where the frame being run is saved once rendered
 

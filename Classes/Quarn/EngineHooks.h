@@ -52,6 +52,9 @@ public:
     virtual void StartFrameStatistics() {}
     virtual void PlayerLoop() {}
     virtual bool QuitRequested() { return false; }
+    // The run's last frame (`--frames`) has been drawn: the run ends as a closed window does,
+    // through resign active, background and terminate.
+    virtual bool FrameLimitReached() { return false; }
     virtual void PlayerCleanup() {}
     virtual int GetPlayerPause() { return m_Pause; }
     virtual void SetPlayerPause(int state) { m_Pause = state; }

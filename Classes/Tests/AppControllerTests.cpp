@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
+#include <sstream>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -51,6 +53,8 @@ struct FakeEngine : IEngineHooks
         Input().EndFrame();
     }
     bool QuitRequested() override { return frames == quitAtFrame; }
+    int frameLimit = -1;
+    bool FrameLimitReached() override { return frameLimit >= 0 && frames >= frameLimit; }
     void PlayerCleanup() override { Step("PlayerCleanup"); }
     void SetPlayerPause(int state) override
     {
@@ -470,5 +474,138 @@ TEST(AppController, SdlMouseFingerAndKeyEventsBecomeTouchesAndKeys)
         "", "",
     };
     EXPECT_EQ(seen, expected);
+}
+
+// The lifecycle lines of a run's output, in order.
+std::vector<std::string> LifecycleLines(const std::string& out)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("-> application", 0) == 0 && line != "-> applicationDidFinishLaunching()")
+            lines.push_back(line);
+    return lines;
+}
+
+SDL_Event WindowEventOf(Uint8 what)
+{
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+}
+
+// Every way a run ends on the desktop goes as the device ends an application: resign active
+// (the player paused, so the game saves what a pause saves), background, then terminate, each
+// once and nothing run after the pause.
+TEST(AppController, EveryWayOutResignsGoesToTheBackgroundThenTerminates)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> end; // called in frame 4
+        int frameLimit;
+    };
+    auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
+    const Case cases[] = {
+        {"window closed", [&] { push(WindowEventOf(SDL_WINDOWEVENT_CLOSE)); }, -1},
+        {"quit event", [&] {
+             SDL_Event e{};
+             e.type = SDL_QUIT;
+             push(e);
+         }, -1},
+        {"quit key", [&] {
+             SDL_Event e{};
+             e.type = SDL_KEYDOWN;
+             e.key.keysym.sym = SDLK_q;
+             e.key.keysym.mod = KMOD_LCTRL;
+             push(e);
+         }, -1},
+        {"SIGTERM", [] { std::raise(SIGTERM); }, -1},
+        {"SIGINT", [] { std::raise(SIGINT); }, -1},
+        {"last frame", nullptr, 4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FakeEngine engine;
+        engine.quitAtFrame = 40; // a watchdog
+        engine.frameLimit = c.frameLimit;
+        engine.onFrame = [&](int frame) {
+            if (frame == 4 && c.end)
+                c.end();
+        };
+        ShellOptions options;
+        options.pollEvents = true;
+        const ShellRun r = RunShell(engine, options);
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(engine.frames, 4) << "the run ends after the frame in which it was asked to";
+        const std::vector<std::string> expected = {"-> applicationWillResignActive()", "-> applicationDidEnterBackground()",
+                                                   "-> applicationWillTerminate()"};
+        EXPECT_EQ(LifecycleLines(r.out), expected) << r.out;
+        const auto paused = std::find(engine.calls.begin(), engine.calls.end(), "SetPlayerPause 2");
+        const auto cleanup = std::find(engine.calls.begin(), engine.calls.end(), "PlayerCleanup");
+        ASSERT_NE(paused, engine.calls.end());
+        EXPECT_LT(paused, cleanup) << "paused before the clean-up";
+        EXPECT_EQ(std::find(paused, engine.calls.end(), "PlayerLoop"), engine.calls.end()) << "no frame after the pause";
+        EXPECT_EQ(Count(engine.calls, "PlayerCleanup"), 1u);
+    }
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// Window events while running: focus lost pauses (no frame runs), focus back resumes; a
+// minimised window goes to the background and comes back through the foreground.
+TEST(AppController, FocusAndMinimiseEventsPauseAndResumeThePlayer)
+{
+    FakeEngine engine;
+    engine.frameLimit = 12;
+    int framesAtFocusLost = -1, framesAtMinimise = -1;
+    int turns = 0;
+    std::function<void()> afterTurns;
+    // Posted work runs while paused (the display link's ticks do nothing then).
+    std::function<void(int, std::function<void()>)> later = [&](int n, std::function<void()> then) {
+        Application::Shared()->PostNextTurn([&, n, then] {
+            ++turns;
+            if (n > 1)
+                later(n - 1, then);
+            else
+                then();
+        });
+    };
+    auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
+    engine.onFrame = [&](int frame) {
+        if (frame == 4)
+        {
+            push(WindowEventOf(SDL_WINDOWEVENT_FOCUS_LOST));
+            later(6, [&] {
+                framesAtFocusLost = engine.frames;
+                push(WindowEventOf(SDL_WINDOWEVENT_FOCUS_GAINED));
+            });
+        }
+        if (frame == 7)
+        {
+            push(WindowEventOf(SDL_WINDOWEVENT_MINIMIZED));
+            later(6, [&] {
+                framesAtMinimise = engine.frames;
+                push(WindowEventOf(SDL_WINDOWEVENT_RESTORED));
+            });
+        }
+    };
+    ShellOptions options;
+    options.pollEvents = true;
+    const ShellRun r = RunShell(engine, options);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(framesAtFocusLost, 4) << "no frame runs while inactive";
+    EXPECT_EQ(framesAtMinimise, 7) << "nor in the background";
+    EXPECT_EQ(engine.frames, 12);
+    const std::vector<std::string> expected = {
+        "-> applicationWillResignActive()",  "-> applicationDidBecomeActive()",   "-> applicationWillResignActive()",
+        "-> applicationDidEnterBackground()", "-> applicationWillEnterForeground()", "-> applicationDidBecomeActive()",
+        "-> applicationWillResignActive()",  "-> applicationDidEnterBackground()", "-> applicationWillTerminate()",
+    };
+    EXPECT_EQ(LifecycleLines(r.out), expected) << r.out;
+    EXPECT_EQ(Count(engine.calls, "SetPlayerPause 2"), 3u);
+    EXPECT_EQ(Count(engine.calls, "SetPlayerPause 0"), 2u);
 }
 } // namespace

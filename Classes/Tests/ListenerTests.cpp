@@ -149,5 +149,7 @@ TEST(ListenerTest, TheApplicationPostsItsLifecycleAfterTellingItsDelegate)
     EXPECT_EQ(seen, (std::vector<std::string>{"UIApplicationDidFinishLaunchingNotification", "UIApplicationWillResignActiveNotification",
                                                "UIApplicationDidEnterBackgroundNotification", "UIApplicationWillEnterForegroundNotification",
                                                "UIApplicationDidBecomeActiveNotification", "UIApplicationDidReceiveMemoryWarningNotification",
+                                               // A terminate resigns and goes to the background first.
+                                               "UIApplicationWillResignActiveNotification", "UIApplicationDidEnterBackgroundNotification",
                                                "UIApplicationWillTerminateNotification"}));
 }

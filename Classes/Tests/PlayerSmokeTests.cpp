@@ -195,6 +195,20 @@ TEST(PlayerOptions, SceneAndScreenTakeTheirValues)
     EXPECT_EQ(defaults.screenWidth, 0) << "no --screen keeps the player's size";
 }
 
+// A size outside 1..8192 a side is a command-line error of the player: exit code 2, the range
+// named, nothing run.
+TEST(PlayerSmoke, AScreenSizeOutOfRangeExitsWith2NamingTheRange)
+{
+    for (const char* size : {"0x200", "8193x10", "640x9000"})
+    {
+        SCOPED_TRACE(size);
+        const RunResult r = RunCommand(Player() + " --headless --frames 2 --data " + DataDir() + " --screen " + size);
+        EXPECT_EQ(r.exitCode, 2) << r.output;
+        EXPECT_NE(r.output.find("1 to 8192 pixels a side"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("Ran "), std::string::npos) << r.output;
+    }
+}
+
 TEST(PlayerSmoke, BoardSimulationOptionsReachTheGameInTheirOrder)
 {
     Quarn::PlayerOptions o;
@@ -800,8 +814,8 @@ TEST(PlayerSmoke, WindowUnderXvfbShowsTheSampleScene)
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run is not installed";
     const fs::path png = TempFile("window.png");
-    const RunResult r = RunCommand("env -u WAYLAND_DISPLAY SDL_VIDEO_X11_FORCE_EGL=1 xvfb-run -a -s '-screen 0 640x480x24' " +
-                            Player() + " --frames 3 " + SampleScene() + " --screenshot " + png.string());
+    const RunResult r = RunCommand("env -u WAYLAND_DISPLAY xvfb-run -a -s '-screen 0 640x480x24' " + Player() + " --frames 3 --screen 480x320 " +
+                                   SampleScene() + " --screenshot " + png.string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("in a window"), std::string::npos) << r.output;
     ExpectSampleScene(png);

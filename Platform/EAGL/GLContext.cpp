@@ -5,6 +5,11 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #if QUARN_ADDRESS_SANITIZER
@@ -36,6 +41,21 @@ const char* EGLErrorName(EGLint e)
     case EGL_BAD_SURFACE: return "EGL_BAD_SURFACE";
     default: return "EGL error";
     }
+}
+// The display a window went to, for the message when its connection is lost.
+char g_LostDisplayName[256];
+
+// A lost X connection cannot be recovered, and Xlib's own handler would end the process in
+// the middle of whatever call found the loss, running the engine's static destructors from
+// there. The run ends at once instead, with the reason: stored files are only ever replaced
+// whole (written beside, then renamed), so what is stored stays intact.
+int OnDisplayConnectionLost(Display*)
+{
+    char line[400];
+    const int n = std::snprintf(line, sizeof(line), "QuarnPlayer: the %s went away (connection lost): the run ends\n", g_LostDisplayName);
+    if (n > 0)
+        (void)!::write(STDERR_FILENO, line, static_cast<size_t>(n) < sizeof(line) ? static_cast<size_t>(n) : sizeof(line) - 1);
+    ::_exit(1);
 }
 } // namespace
 
@@ -128,12 +148,49 @@ bool GLContext::CreateHeadless(const GLContextOptions& options)
     return true;
 }
 
+std::string GLContext::DisplayName()
+{
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    const char* x = std::getenv("DISPLAY");
+    const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (driver && std::strcmp(driver, "wayland") == 0 && w && *w)
+        return std::string("Wayland display ") + w;
+    if (driver && std::strcmp(driver, "x11") == 0 && x && *x)
+        return std::string("X11 display ") + x;
+    std::string name;
+    if (x && *x)
+        name = std::string("X11 display ") + x;
+    if (w && *w)
+        name += (name.empty() ? "" : " or ") + std::string("Wayland display ") + w;
+    return name.empty() ? "no display" : name;
+}
+
 bool GLContext::CreateWindowed(const GLContextOptions& options)
 {
     m_Headless = false;
+    // The engine's device draws through EGL: SDL is told before its video starts to make the
+    // window's context through EGL (on X11 it would otherwise make a GLX context of the ES
+    // profile), and to load the OpenGL ES library rather than desktop GL.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+    // Only a window system's own driver makes a window: SDL would otherwise fall back to its
+    // off-screen driver, and a run meant for a display would draw where nobody sees it. (An
+    // SDL_VIDEODRIVER in the environment still decides.)
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    const std::string drivers = std::string(x && *x ? "x11," : "") + (w && *w ? "wayland," : "");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.empty() ? "x11,wayland" : drivers.substr(0, drivers.size() - 1).c_str());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
         m_Error = std::string("SDL video could not start: ") + SDL_GetError();
+        if (x && *x)
+        {
+            // SDL's own answer names no cause; whether the X server answers at all does.
+            if (Display* display = XOpenDisplay(x))
+                XCloseDisplay(display);
+            else
+                m_Error += " (the X server does not answer)";
+        }
         return false;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -145,8 +202,11 @@ bool GLContext::CreateWindowed(const GLContextOptions& options)
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    std::snprintf(g_LostDisplayName, sizeof(g_LostDisplayName), "%s", DisplayName().c_str());
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+        XSetIOErrorHandler(OnDisplayConnectionLost);
     m_Window = SDL_CreateWindow(options.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                options.width, options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+                                options.width, options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!m_Window)
     {
         m_Error = std::string("SDL_CreateWindow failed: ") + SDL_GetError();
@@ -159,7 +219,29 @@ bool GLContext::CreateWindowed(const GLContextOptions& options)
         return false;
     }
     SDL_GL_MakeCurrent(m_Window, m_SDLContext);
+    // The device checks for a current EGL context of OpenGL ES 2.0 or later; a context of
+    // another kind is refused here, where the reason can still be told.
+    if (eglGetCurrentContext() == EGL_NO_CONTEXT)
+    {
+        m_Error = std::string("the window's context is not an EGL context (SDL video driver ") + SDL_GetCurrentVideoDriver() + ")";
+        return false;
+    }
+    using GetStringFunc = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetStringFunc>(eglGetProcAddress("glGetString"));
+    const char* version = getString ? reinterpret_cast<const char*>(getString(0x1F02 /* GL_VERSION */)) : nullptr;
+    if (!version || std::strncmp(version, "OpenGL ES ", 10) != 0 || version[10] < '2' || version[10] > '9')
+    {
+        m_Error = std::string("the window's context is not OpenGL ES 2.0 or later: ") + (version ? version : "no version");
+        return false;
+    }
+    // Frames are shown at the display's refresh: the swap waits for it.
+    if (SDL_GL_SetSwapInterval(1) != 0)
+        SDL_GL_SetSwapInterval(-1);
     SDL_GL_GetDrawableSize(m_Window, &m_Width, &m_Height);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(m_Window, &info) && info.subsystem == SDL_SYSWM_X11)
+        m_X11Display = info.info.x11.display;
     return true;
 }
 
@@ -183,6 +265,10 @@ void GLContext::Present()
     else if (m_Window)
     {
         SDL_GL_SwapWindow(m_Window);
+        // The swap's image requests do not notice a lost X connection, and SDL's own calls
+        // may not come for seconds: a flush finds the loss at once (the handler above).
+        if (m_X11Display)
+            XFlush(static_cast<Display*>(m_X11Display));
     }
 }
 
@@ -194,6 +280,7 @@ void GLContext::Destroy()
         SDL_GL_DeleteContext(m_SDLContext);
         m_SDLContext = nullptr;
     }
+    m_X11Display = nullptr;
     if (m_Window)
     {
         SDL_DestroyWindow(m_Window);

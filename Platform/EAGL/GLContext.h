@@ -41,6 +41,9 @@ public:
 
     // True when a window system is reachable (X11 or Wayland).
     static bool DisplayAvailable();
+    // The display a window goes to, for messages: "X11 display :0", "Wayland display
+    // wayland-0" (the one SDL's video uses once it runs, else those the environment names).
+    static std::string DisplayName();
 
     // Entry point of a GL or EGL function by name, through eglGetProcAddress (under the GL
     // dispatch library `dlsym` finds no extension functions). A non-null answer does not
@@ -62,5 +65,6 @@ private:
     void* m_Context = nullptr;
     SDL_Window* m_Window = nullptr;
     void* m_SDLContext = nullptr;
+    void* m_X11Display = nullptr; // the window's X connection, when on X11
 };
 } // namespace Quarn

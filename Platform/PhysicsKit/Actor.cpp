@@ -71,6 +71,10 @@ std::unique_ptr<btCollisionShape> MakeGeometry(const ShapeDesc& d, Shape::Impl& 
         auto hull = std::make_unique<btConvexHullShape>(&d.mesh->vertices[0].x(), int(d.mesh->vertices.size()), int(sizeof(btVector3)));
         hull->setLocalScaling(ToBt(d.meshScale));
         hull->setMargin(0.01f);
+        // With its faces known, a hull meets flat ground with a whole contact patch in one
+        // step (faces clipped against each other), not one point a step: a resting hull then
+        // stays still and falls asleep instead of rocking on its corners.
+        hull->initializePolyhedralFeatures();
         g = std::move(hull);
         break;
     }
@@ -152,11 +156,14 @@ Shape::Shape(Actor& actor, const ShapeDesc& desc)
         RetainHeightField(*m_Impl->heightField);
     m_Impl->info = ObjectInfo{&actor, this, IsTrigger()};
     m_Impl->serial = actor.GetScene().GetImpl()->nextSerial++;
+    if (m_Impl->heightField)
+        actor.GetScene().GetImpl()->heightFieldShapes.push_back(this);
 }
 
 Shape::~Shape()
 {
     ForgetShapeInCloths(m_Actor->GetScene(), *this);
+    std::erase(m_Actor->GetScene().GetImpl()->heightFieldShapes, this);
     if (m_Impl->object)
     {
         m_Actor->GetScene().GetImpl()->world->removeCollisionObject(m_Impl->object.get());

@@ -2,9 +2,9 @@
 // anything it has come to overlap, then runs three passes: up (the move's upward part plus the
 // step offset while it moves sideways), sideways (collide and slide, steep surfaces acting as
 // vertical walls) and down (the step undone plus the move's downward part, stopping on
-// walkable ground and sliding down steeper surfaces). A step that lands on a steep surface is
-// undone and the move made again without it, so steps never carry the capsule up a slope it
-// could not walk. Every sweep keeps the capsule the skin width short of what it meets.
+// walkable ground and sliding down steeper surfaces). A step that lands on a steep surface, or
+// climbs higher than the step offset, is undone and the move made again without it, so steps
+// never carry the capsule up a slope it could not walk nor onto a ledge above the offset. Every sweep keeps the capsule the skin width short of what it meets.
 #include "Platform/PhysicsKit/PhysicsKitInternal.h"
 
 #include <algorithm>
@@ -227,7 +227,10 @@ struct MoveContext
     uint32_t groups;
     float minDistance;
     std::vector<PendingHit>* hits;
-    // What the passes found: the flags, whether the down pass came onto a steep surface.
+    // Where the ground under the capsule was when the move began (its foot less the skin).
+    btScalar groundY = 0;
+    // What the passes found: the flags, whether the down pass came onto a steep surface or
+    // onto a ledge higher above the ground than the step offset.
     uint32_t flags = 0;
     bool landedOnSteep = false;
 };
@@ -318,6 +321,11 @@ bool Sweep(MoveContext& c, btVector3& position, btVector3 motion, Pass pass)
         {
             if (n.dot(kUp) > 0)
                 c.flags |= kCollisionDown;
+            // Raised by the step offset, the capsule's rounded bottom can ride up the edge of a
+            // step higher than the offset (up to the offset plus the radius) and come down on
+            // it: such a landing counts as one on a steep surface.
+            if (sweep.point.y() - c.groundY > btScalar(c.desc->stepOffset) + btScalar(1e-3))
+                c.landedOnSteep = true;
             if (Walkable(c, SurfaceNormal(*sweep.shape, position, sweep.point, n)))
                 break;
             c.landedOnSteep = true;
@@ -399,6 +407,7 @@ uint32_t Controller::Move(const Vec3& displacement, uint32_t activeGroups, float
     MoveContext c{this, world, m_Actor->GetImpl()->body.get(), m_Impl->capsule.get(), &m_Desc, activeGroups, std::max(0.0f, minDistance), &hits};
     Recover(c, m_Impl->probe, position);
     const btVector3 start = position;
+    c.groundY = start.y() - btScalar(m_Desc.radius + m_Desc.height * 0.5f + m_Desc.skinWidth);
     const bool sideways = (motion - kUp * motion.dot(kUp)).length2() > 0;
     MoveContext kept = c;
     btVector3 end = Passes(kept, start, motion, sideways ? m_Desc.stepOffset : 0.0f);

@@ -3,6 +3,7 @@
 // floats each) and the triangles (three uint32 indices each; none for a hull).
 #include "Platform/PhysicsKit/PhysicsKitInternal.h"
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <LinearMath/btConvexHullComputer.h>
 
 #include <algorithm>
@@ -185,6 +186,8 @@ Mesh* CreateMesh(const uint8_t* bytes, size_t size)
         mesh->array = std::make_unique<btTriangleIndexVertexArray>();
         mesh->array->addIndexedMesh(part, PHY_INTEGER);
         mesh->bvh = std::make_unique<btBvhTriangleMeshShape>(mesh->array.get(), true);
+        mesh->edges = std::make_unique<btTriangleInfoMap>();
+        btGenerateInternalEdgeInfo(mesh->bvh.get(), mesh->edges.get());
     }
     ++gLiveMeshes;
     return mesh.release();

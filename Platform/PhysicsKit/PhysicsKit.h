@@ -97,6 +97,14 @@ enum ShapeFlags : uint32_t
     kDynamicDynamicCCD = 0x2000,
 };
 
+// Mesh flags of mesh and height-field shapes.
+enum MeshFlags : uint32_t
+{
+    // Spheres and capsules roll over the edges inside flat or gently bent parts of the mesh as
+    // over one surface (other shapes always do).
+    kMeshSmoothSphereCollisions = 1,
+};
+
 // Body flags: freeze bits 2..64 are, in order, position x, y, z and rotation x, y, z.
 enum BodyFlags : uint32_t
 {
@@ -221,7 +229,7 @@ struct ShapeDesc
     float columnScale = 1.0f;
     uint32_t materialIndexHighBits = 0;
     uint32_t holeMaterial = 0;
-    uint32_t meshFlags = 0;
+    uint32_t meshFlags = 0; // mesh and height field: kMeshSmoothSphereCollisions
     Pose localPose;
     uint32_t flags = 0;
     uint32_t group = 0;
@@ -270,6 +278,10 @@ public:
     float GetRadius() const { return m_Desc.radius; }
     float GetHeight() const { return m_Desc.height; }
     bool HasCCD() const { return m_Desc.ccd; }
+    // The mesh flags the shape was made with.
+    uint32_t GetMeshFlags() const { return m_Desc.meshFlags; }
+    // The description the shape was made from, as its setters left it.
+    const ShapeDesc& GetDesc() const { return m_Desc; }
     // The convex or triangle mesh of a mesh shape (the shape holds a reference).
     Mesh* GetMesh() const { return m_Desc.mesh; }
     void SetCCD(bool ccd);
@@ -302,6 +314,9 @@ private:
     ShapeDesc m_Desc;
     std::unique_ptr<Impl> m_Impl;
 };
+
+// Seconds a body stays below its sleep velocities before it falls asleep.
+constexpr float kWakeCounter = 0.4f;
 
 struct BodyDesc
 {

@@ -3,6 +3,7 @@
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
 
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
@@ -40,6 +41,9 @@ public:
     std::vector<btVector4> planes; // a hull's faces: outward normal and offset (n.x + w = 0)
     std::unique_ptr<btTriangleIndexVertexArray> array;
     std::unique_ptr<btBvhTriangleMeshShape> bvh;
+    // Which edges lie between faces of one flat or gently bent surface (the cooked active
+    // edges): contacts found on such an edge take the face's normal.
+    std::unique_ptr<btTriangleInfoMap> edges;
 };
 
 class HeightField
@@ -51,6 +55,7 @@ public:
     // samples as given, row by row.
     std::vector<short> heights;
     std::vector<HeightFieldSample> samples;
+    float verticalExtent = 0.0f;
 };
 
 struct Shape::Impl
@@ -113,7 +118,13 @@ struct Scene::Impl
     std::vector<ContactPoint> points;
     std::vector<Joint*> joints;
     std::vector<Cloth*> cloths;
+    std::vector<Shape*> heightFieldShapes;
 };
+
+// Height fields are solid from their surface down to their vertical extent: a body whose
+// centre a step has carried below the surface (a small fast body passes the thin surface
+// within one step) is put back on top of it, its motion into the field taken away.
+void HoldBodiesAboveHeightFields(Scene& scene);
 
 // What a Bullet object stands for (null for objects the kit did not make).
 const ObjectInfo* InfoOf(const btCollisionObject* object);

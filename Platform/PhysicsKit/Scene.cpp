@@ -2,6 +2,7 @@
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
 #include <algorithm>
 #include <cmath>
@@ -37,12 +38,58 @@ float Combine(float a, float b, int mode)
     }
 }
 
-bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int, int, const btCollisionObjectWrapper* w1, int, int)
+// The kit shape a contact's side belongs to: a triangle of a mesh is a part below the mesh.
+Shape* ShapeOfSide(const btCollisionObjectWrapper* w)
 {
-    auto* s0 = static_cast<Shape*>(w0->getCollisionShape()->getUserPointer());
-    auto* s1 = static_cast<Shape*>(w1->getCollisionShape()->getUserPointer());
+    for (; w; w = w->m_parent)
+        if (auto* shape = static_cast<Shape*>(w->getCollisionShape()->getUserPointer()))
+            return shape;
+    return nullptr;
+}
+
+void SwapSides(btManifoldPoint& point)
+{
+    std::swap(point.m_localPointA, point.m_localPointB);
+    std::swap(point.m_positionWorldOnA, point.m_positionWorldOnB);
+    std::swap(point.m_partId0, point.m_partId1);
+    std::swap(point.m_index0, point.m_index1);
+    point.m_normalWorldOnB = -point.m_normalWorldOnB;
+}
+
+// A contact on an edge inside a flat or gently bent part of a triangle mesh takes the face's
+// normal, so bodies slide and rest on tessellated ground as on one surface instead of catching
+// on the edges between its triangles. Spheres and capsules only on meshes with smooth sphere
+// collisions; without, they meet each triangle as it is.
+void SmoothMeshContact(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int part0, int index0, const btCollisionObjectWrapper* w1,
+                       int part1, int index1, const Shape* s0, const Shape* s1)
+{
+    const bool mesh0 = w0->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE && s0->GetType() == kShapeMesh;
+    const bool mesh1 = w1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE && s1->GetType() == kShapeMesh;
+    if (mesh0 == mesh1)
+        return;
+    const Shape& mesh = mesh0 ? *s0 : *s1;
+    const int other = mesh0 ? s1->GetType() : s0->GetType();
+    if ((other == kShapeSphere || other == kShapeCapsule) && !(mesh.GetMeshFlags() & kMeshSmoothSphereCollisions))
+        return;
+    // Bullet's adjustment takes the mesh as the second body of the contact.
+    if (mesh1)
+        btAdjustInternalEdgeContacts(point, w1, w0, part1, index1);
+    else
+    {
+        SwapSides(point);
+        btAdjustInternalEdgeContacts(point, w0, w1, part0, index0);
+        SwapSides(point);
+    }
+}
+
+bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int part0, int index0, const btCollisionObjectWrapper* w1, int part1,
+                  int index1)
+{
+    Shape* s0 = ShapeOfSide(w0);
+    Shape* s1 = ShapeOfSide(w1);
     if (!s0 || !s1)
         return false;
+    SmoothMeshContact(point, w0, part0, index0, w1, part1, index1, s0, s1);
     Scene& scene = s0->GetActor().GetScene();
     MaterialDesc m0, m1;
     if (!scene.GetMaterial(s0->GetMaterial(), m0))
@@ -154,6 +201,8 @@ struct World : btDiscreteDynamicsWorld
         PrepareJoints(scene);
         StepWheels(scene, float(timeStep));
         btDiscreteDynamicsWorld::internalSingleStepSimulation(timeStep);
+        if (!scene.GetImpl()->heightFieldShapes.empty())
+            HoldBodiesAboveHeightFields(scene);
     }
 };
 
@@ -162,6 +211,9 @@ void InstallGlobalCallbacks()
     gCompoundChildShapePairCallback = &ShapesCollide;
     gCompoundCompoundChildShapePairCallback = &ShapesCollide;
     gContactAddedCallback = &ContactAdded;
+    // A body falls asleep after staying below its sleep velocities for the wake counter's
+    // 0.4 s (Bullet waits 2 s).
+    gDeactivationTime = kWakeCounter;
 }
 
 struct ClosestRay : btCollisionWorld::RayResultCallback
@@ -631,6 +683,45 @@ bool RayBox(const btVector3& o, const btVector3& d, const btVector3& h, btScalar
     return true;
 }
 
+// A ray against a convex hull given by its face planes (outward normal, offset): exact, with
+// no collision margin, for rays of any length. Like the box, a ray starting inside meets
+// nothing.
+bool RayHull(const btVector3& o, const btVector3& d, const std::vector<btVector4>& planes, btScalar maxT, btScalar& t, btVector3& n)
+{
+    btScalar enter = -BT_LARGE_FLOAT, exit = BT_LARGE_FLOAT;
+    int face = -1;
+    for (size_t i = 0; i < planes.size(); ++i)
+    {
+        const btVector3 normal(planes[i].x(), planes[i].y(), planes[i].z());
+        const btScalar distance = normal.dot(o) + planes[i].w();
+        const btScalar along = normal.dot(d);
+        if (std::fabs(along) < 1e-12)
+        {
+            if (distance > 0)
+                return false;
+            continue;
+        }
+        const btScalar at = -distance / along;
+        if (along < 0)
+        {
+            if (at > enter)
+            {
+                enter = at;
+                face = int(i);
+            }
+        }
+        else
+            exit = std::min(exit, at);
+        if (enter > exit)
+            return false;
+    }
+    if (face < 0 || enter < 0 || enter > maxT)
+        return false;
+    t = enter;
+    n = btVector3(planes[size_t(face)].x(), planes[size_t(face)].y(), planes[size_t(face)].z());
+    return true;
+}
+
 bool RaySphere(const btVector3& o, const btVector3& d, const btVector3& c, btScalar r, btScalar maxT, btScalar& t, btVector3& n)
 {
     const btVector3 m = o - c;
@@ -731,6 +822,25 @@ bool Shape::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance
         hit.distance = float(t);
         hit.point = FromBt(from + dir * t);
         hit.normal = FromBt((world.getBasis() * n).normalized());
+        hit.faceIndex = 0;
+        hit.u = hit.v = 0.0f;
+        return true;
+    }
+    if (m_Type == kShapeConvex && m_Impl->mesh && !m_Impl->mesh->planes.empty())
+    {
+        // In the mesh's own space (the shape's scale undone) the ray keeps its parameter.
+        const btTransform inverse = world.inverse();
+        const btVector3 scale = m_Impl->meshScale;
+        const btVector3 o = (inverse * from) / scale;
+        const btVector3 d = (inverse.getBasis() * dir) / scale;
+        btScalar t = 0;
+        btVector3 n;
+        if (!RayHull(o, d, m_Impl->mesh->planes, length, t, n))
+            return false;
+        hit.shape = const_cast<Shape*>(this);
+        hit.distance = float(t);
+        hit.point = FromBt(from + dir * t);
+        hit.normal = FromBt((world.getBasis() * (n / scale)).normalized());
         hit.faceIndex = 0;
         hit.u = hit.v = 0.0f;
         return true;

@@ -20,6 +20,10 @@ LifecycleEvent LifecycleEventFor(const SDL_Event& event)
     case SDL_QUIT:
     case SDL_APP_TERMINATING:
         return LifecycleEvent::kTerminate;
+    case SDL_KEYDOWN:
+        // The desktop's quit key, Ctrl+Q.
+        return event.key.keysym.sym == SDLK_q && (event.key.keysym.mod & KMOD_CTRL) && !event.key.repeat ? LifecycleEvent::kTerminate
+                                                                                                           : LifecycleEvent::kNone;
     case SDL_APP_LOWMEMORY:
         return LifecycleEvent::kMemoryWarning;
     case SDL_APP_WILLENTERBACKGROUND:
@@ -144,6 +148,9 @@ void Application::Dispatch(LifecycleEvent event)
         PostSystemNotification("UIApplicationDidReceiveMemoryWarningNotification", this);
         break;
     case LifecycleEvent::kTerminate:
+        // The device never terminates an active application: it resigns and goes to the
+        // background first, which lets the game save what it saves on a pause.
+        Dispatch(LifecycleEvent::kEnterBackground);
         m_Terminated = true;
         m_Delegate->WillTerminate();
         PostSystemNotification("UIApplicationWillTerminateNotification", this);

@@ -2,8 +2,10 @@
 //
 // On Linux the run loop is an SDL2 event loop. Window and system events become the
 // application's lifecycle calls: focus lost -> resign active, focus gained -> become active,
-// minimised -> background, restored -> foreground, window closed or quit (also SIGINT and
-// SIGTERM, which SDL turns into a quit) -> terminate, low memory -> memory warning. Work posted
+// minimised -> background, restored -> foreground, window closed, the quit key (Ctrl+Q) or quit
+// (also SIGINT and SIGTERM, which SDL turns into a quit) -> resign active, background, then
+// terminate, as the device never terminates an active application; low memory -> memory
+// warning. Work posted
 // with `PostNextTurn` runs on the next turn of the loop, after the current callback has
 // returned. A display link, once attached, is ticked by the loop.
 #pragma once
@@ -79,7 +81,8 @@ public:
     bool ExitRequested() const { return m_ExitRequested; }
 
     // Delivers a lifecycle event to the delegate, keeping the platform's order: a background
-    // entry while active resigns first; a terminate ends the loop with code 0.
+    // entry while active resigns first; a terminate goes to the background first (resigning
+    // when active) and ends the loop with code 0.
     void Dispatch(LifecycleEvent event);
 
     bool IsActive() const { return m_Active; }

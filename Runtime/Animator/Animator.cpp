@@ -302,7 +302,10 @@ void Animator::FreeSet(DataSet& set, memory::Allocator& allocator)
         DestroyControllerWorkspace(set.avatarWorkspace->m_ControllerWorkspace, allocator);
     DestroyAvatarOutput(set.avatarOutput, allocator);
     DestroyAvatarInput(set.avatarInput, allocator);
-    FreeRecord(set.avatarMemory, allocator);
+    if (set.avatarMemorySize != 0)
+        m_MemoryBlockAllocator.Deallocate(set.avatarMemory); // compacted
+    else
+        FreeRecord(set.avatarMemory, allocator);
     DestroyAvatarWorkspace(set.avatarWorkspace, allocator);
     if (set.ownsAvatarConstant)
         DestroyAvatarConstant(const_cast<AvatarConstant*>(set.avatarConstant), allocator);
@@ -735,10 +738,26 @@ void Animator::LogRecorderWarning(const char* message)
 
 void Animator::CompactAvatarMemory()
 {
-    // The records already lie together in the Animator's own blocks; what is kept is the size
-    // of the state a frame restores.
-    if (m_MainSet.avatarMemorySize == 0 && m_MainSet.avatarMemory)
-        m_MainSet.avatarMemorySize = uint32_t(AvatarMemorySnapshotSize(*m_MainSet.avatarMemory));
+    // Once: the avatar memory and everything below it become one block of the block allocator,
+    // which a recorded frame is then copied over whole. The runtime reads its controller memory
+    // through the copy inside the block; the data set's own stays until the set is released.
+    DataSet& set = m_MainSet;
+    if (set.avatarMemorySize != 0 || !set.avatarMemory)
+        return;
+    const size_t size = AvatarMemoryBlockSize(*set.avatarMemory);
+    void* block = m_MemoryBlockAllocator.Allocate(size, 16);
+    if (!block)
+        return;
+    memory::InPlaceAllocator place(block, size);
+    AvatarMemory* compact = CopyAvatarMemory(*set.avatarMemory, place);
+    if (!compact)
+    {
+        m_MemoryBlockAllocator.Deallocate(block);
+        return;
+    }
+    FreeRecord(set.avatarMemory, m_Allocator);
+    set.avatarMemory = compact;
+    set.avatarMemorySize = uint32_t(size);
 }
 
 void Animator::SetPlaybackTime(float time)
@@ -757,10 +776,43 @@ void Animator::SetPlaybackTime(float time)
         LogRecorderWarning("Animator Recorder does not have recorded data at given time, Animator will update based on current AnimatorParameters");
     CompactAvatarMemory();
     m_PlaybackTime = time;
-    // A frame without its block, or recorded before the Animator was bound anew, cannot be
-    // restored: the records are rebuilt at the next update.
-    if (!m_MainSet.avatarMemory || !frame->snapshot || !ReadAvatarMemorySnapshot(frame->snapshot, frame->size, *m_MainSet.avatarMemory))
+    // A frame recorded before the Animator was bound anew holds records of another shape,
+    // whose counts the controller's state machines would read past: it is not restored, as a
+    // frame without its block is not.
+    const AvatarMemory* snapshot = frame->GetMemory();
+    AvatarMemory* restored = nullptr;
+    if (m_MainSet.avatarMemory && snapshot && SameAvatarMemoryShape(*snapshot, *m_MainSet.avatarMemory))
     {
+        const size_t size = AvatarMemoryBlockSize(*snapshot);
+        if (m_MainSet.avatarMemorySize != 0 && size <= m_MainSet.avatarMemorySize)
+        {
+            memory::InPlaceAllocator place(m_MainSet.avatarMemory, m_MainSet.avatarMemorySize);
+            restored = CopyAvatarMemory(*snapshot, place);
+        }
+        else
+        {
+            // A block of another size: the old one goes and one of the frame's size takes it.
+            if (m_MainSet.avatarMemorySize != 0)
+                m_MemoryBlockAllocator.Deallocate(m_MainSet.avatarMemory);
+            else
+                FreeRecord(m_MainSet.avatarMemory, m_Allocator);
+            m_MainSet.avatarMemory = nullptr;
+            m_MainSet.avatarMemorySize = uint32_t(size);
+            if (void* block = m_MemoryBlockAllocator.Allocate(size, 16))
+            {
+                memory::InPlaceAllocator place(block, size);
+                restored = CopyAvatarMemory(*snapshot, place);
+                if (!restored)
+                    m_MemoryBlockAllocator.Deallocate(block);
+            }
+            if (!restored)
+                m_MainSet.avatarMemorySize = 0;
+            m_MainSet.avatarMemory = restored;
+        }
+    }
+    if (!restored)
+    {
+        // The records are rebuilt at the next update.
         ReleaseRuntimeData();
         LogRecorderWarning("Can't playback from recorder, cannot allocate memory for recorded data.");
         m_PendingPlaybackDelta = m_PlaybackTime = 0.0f;

@@ -197,6 +197,8 @@ private:
     // The main set's records, in blocks of their own: one Animator's records lie together, so a
     // pass over many Animators walks memory in order; released all at once.
     kinesto::memory::ChainedAllocator m_Allocator{16384};
+    // The compacted avatar memory's block.
+    kinesto::memory::KinestoAllocator m_MemoryBlockAllocator{kMemAnimation};
     kinesto::memory::ChainedAllocator m_SamplingAllocator{262144};
     Vector3f m_DeltaPosition = Vector3f::zero;
     Quaternionf m_DeltaRotation = Quaternionf::identity();

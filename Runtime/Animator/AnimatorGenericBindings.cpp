@@ -917,9 +917,7 @@ void SetValueArrayTransforms(const GenericBindings& bindings, const ValueArray& 
                 const float4 q = values.m_QuaternionValues[index];
                 if (Finite(q))
                 {
-                    // Blends leave unit rotations; only others take the normalisation.
-                    const float d = Dot(q, q);
-                    const float4 n = std::fabs(d - 1.0f) <= 2e-7f ? q : QuatNormalize(q);
+                    const float4 n = QuatNormalize(q);
                     transform->SetLocalRotationNoNotify(Quaternionf(n.x, n.y, n.z, n.w));
                 }
             }

@@ -26,12 +26,19 @@ bool AnimatorRecorder::RecordFrame(float delta, const kinesto::AvatarMemory& mem
     const bool empty = m_First == -1;
     Frame frame;
     frame.time = empty || m_Current < 0 ? 0.0f : m_Frames[size_t(m_Current)].time + delta;
-    const size_t size = kinesto::AvatarMemorySnapshotSize(memory);
-    frame.snapshot = static_cast<uint8_t*>(m_Allocator.Allocate(size, 16));
-    if (frame.snapshot)
+    // The snapshot is a copy of the memory as one block (the records and their pointers into
+    // the block), restored by copying it whole.
+    const size_t size = kinesto::AvatarMemoryBlockSize(memory);
+    if (void* block = m_Allocator.Allocate(size, 16))
     {
-        kinesto::WriteAvatarMemorySnapshot(memory, frame.snapshot);
-        frame.size = uint32_t(size);
+        kinesto::memory::InPlaceAllocator place(block, size);
+        if (kinesto::CopyAvatarMemory(memory, place))
+        {
+            frame.snapshot = static_cast<uint8_t*>(block);
+            frame.size = uint32_t(size);
+        }
+        else
+            m_Allocator.Deallocate(block);
     }
     if (m_Capacity == 0)
     {
@@ -54,12 +61,10 @@ bool AnimatorRecorder::RecordFrame(float delta, const kinesto::AvatarMemory& mem
     if (empty)
         m_First = 0;
     else if (m_Current == m_First)
-    {
-        // The ring is full: the oldest frame gives way.
-        m_Allocator.Deallocate(m_Frames[size_t(m_Current)].snapshot);
-        m_Frames[size_t(m_Current)] = Frame();
-        m_First = Next(m_First);
-    }
+        m_First = Next(m_First); // the ring is full: the oldest frame gives way
+    // The slot may still hold a frame: the oldest of a full ring, or one that a seek back left
+    // after the current frame. Its snapshot goes with it.
+    m_Allocator.Deallocate(m_Frames[size_t(m_Current)].snapshot);
     m_Last = m_Current;
     m_Frames[size_t(m_Current)] = frame;
     return true;

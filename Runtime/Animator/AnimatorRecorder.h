@@ -1,7 +1,7 @@
 // The history an Animator can keep of its persistent state, one snapshot per evaluation, and
-// play back forwards or backwards. A snapshot holds the Animator's avatar memory and everything
-// below it without addresses (kinesto::WriteAvatarMemorySnapshot), so a frame is restored by
-// copying it back. With a capacity above 0 the frames form a ring of that many (the oldest
+// play back forwards or backwards. A snapshot is a copy of the Animator's avatar memory and
+// everything below it as one block (kinesto::CopyAvatarMemory), so a frame is restored by
+// copying the block whole. With a capacity above 0 the frames form a ring of that many (the oldest
 // goes), with 0 an unbounded list; -1 (the start) means no frame storage and recording fails.
 // Nothing in the engine sets the Animator's recorder mode or capacity: the owner of an Animator
 // does. Main thread only.
@@ -21,6 +21,8 @@ public:
         uint8_t* snapshot = nullptr; // none when its block could not be had
         uint32_t size = 0;
         float time = 0;
+        // The copy of the avatar memory the block starts with.
+        const kinesto::AvatarMemory* GetMemory() const { return reinterpret_cast<const kinesto::AvatarMemory*>(snapshot); }
     };
 
     AnimatorRecorder() { Init(); }

@@ -196,6 +196,7 @@ void MeshCollider::BuildShape(PhysicsKit::Mesh* kitMesh, Rigidbody* ignoreRigidb
     PhysicsKit::ShapeDesc desc;
     desc.type = m_Convex ? PhysicsKit::kShapeConvex : PhysicsKit::kShapeMesh;
     desc.mesh = kitMesh;
+    desc.meshFlags = m_SmoothSphereCollisions ? PhysicsKit::kMeshSmoothSphereCollisions : 0;
     FinalizeCreate(desc, true, ignoreRigidbody);
 }
 
@@ -302,8 +303,11 @@ void MeshCollider::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     if (m_Shape)
     {
+        // Loaded flags that the live shape was not built with build it again: the smooth-sphere
+        // flag lives in the shape, and a convex flag that changed needs the other kind of shape.
+        const bool smoothShape = (m_Shape->GetMeshFlags() & PhysicsKit::kMeshSmoothSphereCollisions) != 0;
         const bool convexShape = m_Shape->GetType() == PhysicsKit::kShapeConvex;
-        if (convexShape != m_Convex)
+        if (smoothShape != m_SmoothSphereCollisions || convexShape != m_Convex)
             CreateShape(nullptr);
         if (m_Shape)
             SetSharedMesh(m_Mesh);

@@ -32,6 +32,9 @@ public:
     void SetSharedMesh(PPtr<Mesh> mesh);
     int GetSharedMeshInstanceID() const { return m_Mesh.GetInstanceID(); }
     void SetConvex(bool convex) { m_Convex = convex; }
+    // Taken by the next shape built (the kit's smooth-sphere mesh flag).
+    void SetSmoothSphereCollisions(bool smooth) { m_SmoothSphereCollisions = smooth; }
+    bool GetSmoothSphereCollisions() const { return m_SmoothSphereCollisions; }
     bool GetConvex() const { return m_Convex; }
     bool UsesSharedMesh() const { return m_UsesSharedMesh; }
     PhysicsKit::Mesh* GetKitMesh() const;

@@ -64,7 +64,7 @@ void TerrainCollider::CreateShape(Rigidbody* ignoreRigidbody)
     desc.columnScale = heightmap.GetScale().z;
     desc.materialIndexHighBits = uint32_t(terrain->GetTerrainPhysicMaterialIndex(heightmap)) >> 7;
     desc.holeMaterial = 1;
-    desc.meshFlags = 1;
+    desc.meshFlags = PhysicsKit::kMeshSmoothSphereCollisions;
     const Vector3f size = terrain->GetTerrainSize(heightmap);
     m_InvSize = Vector3f(1.0f / size.x, 1.0f / size.y, 1.0f / size.z);
     FinalizeCreate(desc, true, ignoreRigidbody);

@@ -4,6 +4,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/MonoAotImages.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Threads/Mutex.h"
 
@@ -109,9 +110,13 @@ bool InitializeScripting(const std::vector<std::string>& monoPaths, const std::s
     // stored (locals, fields, arguments, returns). This runtime's JIT computes them in
     // single precision unless its float32 optimisation is turned off before it starts;
     // embedding reads no options from the environment, so it is set here.
-    char optimizeOption[] = "--optimize=-float32";
-    char* jitOptions[] = {optimizeOption};
+    // The ahead-of-time images are made with the same options (MonoAotImages.h).
+    std::string optimizeOption = std::string("--optimize=") + kScriptOptimizeOptions;
+    char* jitOptions[] = {optimizeOption.data()};
     mono_jit_parse_options(1, jitOptions);
+    // The runtime asks for an assembly's ahead-of-time image as it loads the assembly; the
+    // images of the Managed folder's assemblies are checked before it maps them.
+    InstallAotImageLoader(monoPaths);
     if (std::getenv("QUARN_PERF_MAP"))
         StartPerfMap();
 

@@ -1,6 +1,7 @@
 #include "Runtime/Physics2D/Colliders2D.h"
 
 #include "Platform/Box2DKit/Tessellator.h"
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Filters/Mesh/GameObjectBounds.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace
 {
@@ -343,10 +345,39 @@ bool PolygonColliderBase2D::IsValidPolygon(const b2Vec2* input, int count)
     return std::isfinite(area) && area > 1.1920929e-7f;
 }
 
-void PolygonColliderBase2D::CreatePolygonShapes(const std::vector<Polygon2D::Path>& paths, const Matrix4x4f& matrix, const Vector2f& scale,
-                                                std::vector<b2PolygonShape>& out)
+namespace
 {
-    out.clear();
+// A path's transformed points: on the stack while they take less than 2,000 bytes, from the
+// TempAlloc label beyond.
+class PathScratch
+{
+public:
+    explicit PathScratch(size_t count)
+    {
+        if (sizeof(Box2DKit::TessPoint) * count + 15 < sizeof(m_Stack))
+            m_Points = reinterpret_cast<Box2DKit::TessPoint*>(m_Stack);
+        else
+        {
+            m_Heap = AllocateMemory(sizeof(Box2DKit::TessPoint) * count, 16, kMemTempAlloc, kAllocateOptionNone, __FILE__, __LINE__);
+            m_Points = static_cast<Box2DKit::TessPoint*>(m_Heap);
+        }
+    }
+    ~PathScratch() { FreeMemory(m_Heap, kMemTempAlloc); }
+    PathScratch(const PathScratch&) = delete;
+    PathScratch& operator=(const PathScratch&) = delete;
+    Box2DKit::TessPoint* Points() const { return m_Points; }
+
+private:
+    alignas(16) unsigned char m_Stack[2000];
+    void* m_Heap = nullptr;
+    Box2DKit::TessPoint* m_Points = nullptr;
+};
+} // namespace
+
+b2PolygonShape* PolygonColliderBase2D::CreatePolygonShapes(const std::vector<Polygon2D::Path>& paths, const Matrix4x4f& matrix, const Vector2f& scale,
+                                                           std::vector<b2Shape*>& shapes)
+{
+    shapes.clear();
     Box2DKit::Tessellator tess;
     bool any = false;
     for (const Polygon2D::Path& path : paths)
@@ -354,32 +385,34 @@ void PolygonColliderBase2D::CreatePolygonShapes(const std::vector<Polygon2D::Pat
         if (path.size() < 3)
             continue;
         any = true;
-        std::vector<Box2DKit::TessPoint> kept;
-        kept.reserve(path.size());
-        bool usable = true;
+        PathScratch scratch(path.size());
+        Box2DKit::TessPoint* kept = scratch.Points();
+        int count = 0;
         for (const Vector2f& p : path)
         {
             const Vector3f q = matrix.MultiplyPoint3(Vector3f(p.x * scale.x, p.y * scale.y, 0.0f));
             if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || q.x * q.x + q.y * q.y + q.z * q.z > 1e12f)
             {
-                usable = false;
+                count = 0;
                 break;
             }
-            if (!kept.empty())
+            if (count > 0)
             {
-                const float dx = q.x - kept.back().x, dy = q.y - kept.back().y;
+                const float dx = q.x - kept[count - 1].x, dy = q.y - kept[count - 1].y;
                 if (dx * dx + dy * dy <= kPolygonSlop2)
                     continue;
             }
-            kept.push_back(Box2DKit::TessPoint{q.x, q.y});
+            kept[count++] = Box2DKit::TessPoint{q.x, q.y};
         }
-        if (!usable)
-            kept.clear();
-        tess.AddContour(kept.data(), int(kept.size()));
+        tess.AddContour(kept, count);
     }
-    if (!any || !tess.Tessellate(b2_maxPolygonVertices))
-        return;
+    if (!any || !tess.Tessellate(b2_maxPolygonVertices) || tess.GetPolygons().empty())
+        return nullptr;
     const auto& vertices = tess.GetVertices();
+    const size_t elements = tess.GetPolygons().size();
+    auto* block = static_cast<b2PolygonShape*>(
+        AllocateMemory(sizeof(b2PolygonShape) * elements, alignof(b2PolygonShape), kMemTempAlloc, kAllocateOptionNone, __FILE__, __LINE__));
+    shapes.reserve(elements);
     for (const std::vector<int>& element : tess.GetPolygons())
     {
         b2Vec2 piece[b2_maxPolygonVertices];
@@ -395,10 +428,24 @@ void PolygonColliderBase2D::CreatePolygonShapes(const std::vector<Polygon2D::Pat
         }
         if (n < 3 || !IsValidPolygon(piece, n))
             continue;
-        b2PolygonShape shape;
-        shape.Set(piece, n);
-        out.push_back(shape);
+        b2PolygonShape* shape = new (block + shapes.size()) b2PolygonShape();
+        shape->Set(piece, n);
+        shapes.push_back(shape);
     }
+    if (shapes.empty())
+    {
+        FreeMemory(block, kMemTempAlloc);
+        return nullptr;
+    }
+    return block;
+}
+
+void PolygonColliderBase2D::FreePolygonShapes(b2PolygonShape* block, std::vector<b2Shape*>& shapes)
+{
+    for (b2Shape* shape : shapes)
+        static_cast<b2PolygonShape*>(shape)->~b2PolygonShape();
+    shapes.clear();
+    FreeMemory(block, kMemTempAlloc);
 }
 
 void PolygonColliderBase2D::CreateShapes(Rigidbody2D* ignore)
@@ -411,15 +458,13 @@ void PolygonColliderBase2D::CreateShapes(Rigidbody2D* ignore)
     b2Body* body = nullptr;
     Matrix4x4f m;
     FindAttachedBody(ignore, body, m);
-    std::vector<b2PolygonShape> pieces;
-    CreatePolygonShapes(paths, m, GetScale2D(), pieces);
-    if (pieces.empty())
-        return;
     std::vector<b2Shape*> shapes;
-    for (b2PolygonShape& p : pieces)
-        shapes.push_back(&p);
+    b2PolygonShape* block = CreatePolygonShapes(paths, m, GetScale2D(), shapes);
+    if (!block)
+        return;
     b2FixtureDef def;
     FinalizeCreate(def, body, &shapes);
+    FreePolygonShapes(block, shapes);
 }
 
 template <typename TransferFunction>

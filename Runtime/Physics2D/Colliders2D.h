@@ -94,9 +94,12 @@ public:
     void CreateShapes(Rigidbody2D* rigidbodyToIgnore) override;
     virtual const std::vector<Polygon2D::Path>& GetPolygonPaths() const = 0;
 
-    // The convex pieces of the paths in body space (empty when nothing valid remains).
-    static void CreatePolygonShapes(const std::vector<Polygon2D::Path>& paths, const Matrix4x4f& matrix, const Vector2f& scale,
-                                    std::vector<b2PolygonShape>& out);
+    // The convex pieces of the paths in body space, listed in `shapes` (empty when nothing valid
+    // remains). They lie in one block taken from the TempAlloc label, returned (null when no
+    // piece was made) for FreePolygonShapes once the fixtures have copied them.
+    static b2PolygonShape* CreatePolygonShapes(const std::vector<Polygon2D::Path>& paths, const Matrix4x4f& matrix, const Vector2f& scale,
+                                               std::vector<b2Shape*>& shapes);
+    static void FreePolygonShapes(b2PolygonShape* block, std::vector<b2Shape*>& shapes);
     // Whether Box2D accepts the points as a polygon (its own hull walk and area rule).
     static bool IsValidPolygon(const b2Vec2* points, int count);
 };

@@ -253,3 +253,37 @@ TEST_F(Course, RadiusAndHeightChangeTheCapsuleAndItsShape)
     c->SetRadius(-1.0f);
     EXPECT_FLOAT_EQ(c->GetRadius(), 0.5f) << "a radius not above 0 is ignored";
 }
+
+// The step offset is the highest step climbed: a step a little below it is climbed, steps above
+// it are not, also those lower than the offset plus the radius (the capsule's rounded bottom
+// would ride up their edge).
+TEST_F(Course, TheStepOffsetIsTheHighestStepClimbed)
+{
+    const struct
+    {
+        float height;
+        bool climbed;
+    } cases[] = {{0.25f, true}, {0.35f, false}, {0.45f, false}, {0.55f, false}};
+    std::vector<Controller*> walkers;
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const float z = 50.0f + 10.0f * float(i);
+        StaticBox(scene, Vec3{6, cases[i].height * 0.5f, z}, Vec3{3, cases[i].height * 0.5f, 1.5f});
+        walkers.push_back(Make(1.5f, z));
+    }
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        Walk(*walkers[i], 80);
+        const ExtendedVec3 p = walkers[i]->GetDebugPosition();
+        if (cases[i].climbed)
+        {
+            EXPECT_GT(p.x, 4.0) << cases[i].height;
+            EXPECT_NEAR(p.y, cases[i].height + kStanding, 3e-3) << cases[i].height;
+        }
+        else
+        {
+            EXPECT_LT(p.x, 3.0 - kRadius) << cases[i].height;
+            EXPECT_NEAR(p.y, kStanding, 3e-3) << cases[i].height;
+        }
+    }
+}

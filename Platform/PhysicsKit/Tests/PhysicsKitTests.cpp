@@ -835,3 +835,147 @@ TEST(PhysicsKitHeightField, ASphereRestsOnAFlatFieldAtItsHeightPlusItsRadius)
         scene.Simulate(0.02f);
     EXPECT_NEAR(ball->GetGlobalPose().p.y, 3.25f - kSkin, 0.005f);
 }
+
+namespace
+{
+// The ground of the physics demo scene: a 20 m square of 100 x 100 cells, two triangles each.
+Mesh* GridGround(float size = 20.0f, int cells = 100)
+{
+    std::vector<Vec3> v;
+    std::vector<uint32_t> idx;
+    for (int z = 0; z <= cells; ++z)
+        for (int x = 0; x <= cells; ++x)
+            v.push_back(Vec3{-size * 0.5f + size * float(x) / float(cells), 0, -size * 0.5f + size * float(z) / float(cells)});
+    for (int z = 0; z < cells; ++z)
+        for (int x = 0; x < cells; ++x)
+        {
+            const uint32_t a = uint32_t(z * (cells + 1) + x), b = a + 1, c = a + uint32_t(cells + 1), d = c + 1;
+            idx.insert(idx.end(), {a, c, b, b, c, d});
+        }
+    std::vector<uint8_t> bytes;
+    if (!CookTriangleMesh(v.data(), uint32_t(v.size()), idx.data(), uint32_t(idx.size()), bytes))
+        return nullptr;
+    return CreateMesh(bytes.data(), bytes.size());
+}
+
+Mesh* HullCube(float half = 0.5f)
+{
+    std::vector<Vec3> cube;
+    for (int i = 0; i < 8; ++i)
+        cube.push_back(Vec3{i & 1 ? half : -half, i & 2 ? half : -half, i & 4 ? half : -half});
+    std::vector<uint8_t> bytes;
+    if (!CookConvexMesh(cube.data(), 8, bytes))
+        return nullptr;
+    return CreateMesh(bytes.data(), bytes.size());
+}
+
+Actor* HullBody(Scene& scene, Mesh* hull, const Pose& pose)
+{
+    Actor* a = scene.CreateDynamicActor(BodyDesc{}, pose);
+    ShapeDesc c;
+    c.type = kShapeConvex;
+    c.mesh = hull;
+    a->CreateShape(c);
+    a->UpdateMassFromShapes(0, 1);
+    return a;
+}
+} // namespace
+
+// Convex-hull cubes stacked on a finely tessellated ground settle: they stop moving (no jitter
+// of a millimetre from step to step) and fall asleep within a few seconds.
+TEST(PhysicsKitCooking, HullStacksOnATessellatedGroundComeToRestAndSleep)
+{
+    Mesh* ground = GridGround();
+    Mesh* hull = HullCube();
+    ASSERT_NE(ground, nullptr);
+    ASSERT_NE(hull, nullptr);
+    Scene scene;
+    ShapeDesc g;
+    g.type = kShapeMesh;
+    g.mesh = ground;
+    scene.CreateStaticActor(g, At(0, 0, 0));
+    std::vector<Actor*> stack;
+    for (int i = 0; i < 3; ++i)
+        stack.push_back(HullBody(scene, hull, At(-1, 0.52f + 1.02f * float(i), 0)));
+    for (int i = 0; i < 3; ++i)
+        stack.push_back(HullBody(scene, hull, At(1.3f, 0.52f + 1.02f * float(i), 0.37f)));
+    ReleaseMesh(*ground);
+    ReleaseMesh(*hull);
+    std::vector<float> low(stack.size(), 1e9f), high(stack.size(), -1e9f);
+    for (int step = 0; step < 300; ++step)
+    {
+        scene.Simulate(0.02f);
+        if (step >= 150 && step < 200)
+            for (size_t i = 0; i < stack.size(); ++i)
+            {
+                const float y = stack[i]->GetGlobalPose().p.y;
+                low[i] = std::min(low[i], y);
+                high[i] = std::max(high[i], y);
+            }
+    }
+    for (size_t i = 0; i < stack.size(); ++i)
+    {
+        EXPECT_LT(high[i] - low[i], 2e-4f) << "cube " << i << " still moves after 3 s";
+        // Each contact below sinks by about the skin width.
+        EXPECT_NEAR(stack[i]->GetGlobalPose().p.y, 0.5f + float(i % 3), 0.03f * float(i % 3 + 1)) << i;
+        EXPECT_TRUE(stack[i]->IsSleeping()) << "cube " << i << " after 6 s";
+    }
+}
+
+// Rays of any length from outside a hull meet it where its face is.
+TEST(PhysicsKitQueries, ShortRaysMeetConvexHulls)
+{
+    Mesh* hull = HullCube();
+    ASSERT_NE(hull, nullptr);
+    Scene scene;
+    scene.SetGravity(Vec3{});
+    Actor* a = HullBody(scene, hull, At(0, 0, 0));
+    ReleaseMesh(*hull);
+    a->PutToSleep();
+    for (float length : {0.02f, 0.05f, 0.1f, 0.3f, 1.0f, 10.0f})
+        for (float gap : {0.001f, 0.01f, 0.03f})
+        {
+            if (gap >= length)
+                continue;
+            for (const Vec3& dir : {Vec3{0, -1, 0}, Vec3{1, 0, 0}, Vec3{0, 0, -1}})
+            {
+                const Vec3 origin{-dir.x * (0.5f + gap) + 0.1f * dir.y, -dir.y * (0.5f + gap) + 0.2f * dir.z, -dir.z * (0.5f + gap) - 0.15f * dir.x};
+                RayHit hit;
+                ASSERT_TRUE(scene.RaycastClosestShape(origin, dir, length, 0xFFFFFFFFu, hit)) << "length " << length << " gap " << gap;
+                EXPECT_NEAR(hit.distance, gap, 2e-3f) << "length " << length << " gap " << gap;
+            }
+        }
+}
+
+// A small fast sphere dropped from high above a height field lands on it and stays on top,
+// with continuous collision on as with discrete only.
+TEST(PhysicsKitHeightField, SmallSpheresDroppedFromAHeightStayOnTheField)
+{
+    for (bool ccd : {false, true})
+    {
+        Scene scene;
+        std::vector<HeightFieldSample> samples(33 * 33);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i].height = int16_t(1000 + int(i % 7) * 10);
+        HeightField* field = CreateHeightField(FieldDesc(samples, 33, 33));
+        ASSERT_NE(field, nullptr);
+        ShapeDesc d = FieldShape(field, 0.002f, 1.0f, 1.0f);
+        ASSERT_NE(scene.CreateStaticActor(d, At(0, 0, 0)), nullptr);
+        ReleaseHeightField(*field);
+        std::vector<Actor*> balls;
+        for (float r : {0.05f, 0.1f, 0.2f})
+            for (float height : {25.0f, 60.0f})
+            {
+                Actor* ball = scene.CreateDynamicActor(BodyDesc{}, At(4 + r * 40, height, 5 + height * 0.2f));
+                ShapeDesc s = Sphere(r);
+                s.ccd = ccd;
+                ball->CreateShape(s);
+                ball->UpdateMassFromShapes(0, 1);
+                balls.push_back(ball);
+            }
+        for (int i = 0; i < 250; ++i)
+            scene.Simulate(0.02f);
+        for (Actor* ball : balls)
+            EXPECT_GT(ball->GetGlobalPose().p.y, 2.0f) << "ccd " << ccd << " ball at " << ball->GetGlobalPose().p.x;
+    }
+}

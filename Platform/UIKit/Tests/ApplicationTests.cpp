@@ -46,6 +46,13 @@ TEST(Application, WindowAndSystemEventsMapToLifecycleEvents)
     low.type = SDL_APP_LOWMEMORY;
     SDL_Event key{};
     key.type = SDL_KEYDOWN;
+    SDL_Event quitKey = key;
+    quitKey.key.keysym.sym = SDLK_q;
+    quitKey.key.keysym.mod = KMOD_LCTRL;
+    SDL_Event plainQ = quitKey;
+    plainQ.key.keysym.mod = KMOD_NONE;
+    SDL_Event repeatedQuitKey = quitKey;
+    repeatedQuitKey.key.repeat = 1;
     const std::pair<SDL_Event, LifecycleEvent> cases[] = {
         {WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), LifecycleEvent::kResignActive},
         {WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), LifecycleEvent::kBecomeActive},
@@ -56,6 +63,9 @@ TEST(Application, WindowAndSystemEventsMapToLifecycleEvents)
         {quit, LifecycleEvent::kTerminate},
         {low, LifecycleEvent::kMemoryWarning},
         {key, LifecycleEvent::kNone},
+        {quitKey, LifecycleEvent::kTerminate},
+        {plainQ, LifecycleEvent::kNone},
+        {repeatedQuitKey, LifecycleEvent::kNone},
     };
     for (const auto& [event, expected] : cases)
         EXPECT_EQ(LifecycleEventFor(event), expected) << event.type << "/" << int(event.window.event);
@@ -78,8 +88,12 @@ TEST(Application, LifecycleCallsKeepThePlatformOrder)
         {{L::kResignActive, L::kResignActive, L::kBecomeActive, L::kBecomeActive}, {"resign", "active"}},
         // Focus gained while in the background does not make the application active.
         {{L::kEnterBackground, L::kBecomeActive}, {"resign", "background"}},
-        // Terminate ends everything; later events are not delivered.
-        {{L::kTerminate, L::kResignActive, L::kMemoryWarning}, {"terminate"}},
+        // Terminate resigns and goes to the background first, then ends everything; later
+        // events are not delivered.
+        {{L::kTerminate, L::kResignActive, L::kMemoryWarning}, {"resign", "background", "terminate"}},
+        // From the background, or when inactive, only what is left happens first.
+        {{L::kEnterBackground, L::kTerminate}, {"resign", "background", "terminate"}},
+        {{L::kResignActive, L::kTerminate}, {"resign", "background", "terminate"}},
     };
     for (const Case& c : cases)
     {
@@ -160,7 +174,7 @@ TEST(Application, SdlQuitEventTerminatesAndOtherEventsReachTheDelegate)
     };
     Application app;
     EXPECT_EQ(app.Run(r, true), 0);
-    EXPECT_EQ(r.calls, (std::vector<std::string>{"launch", "event " + std::to_string(SDL_KEYDOWN), "terminate"}));
+    EXPECT_EQ(r.calls, (std::vector<std::string>{"launch", "event " + std::to_string(SDL_KEYDOWN), "resign", "background", "terminate"}));
     SDL_Quit();
 }
 

@@ -628,178 +628,225 @@ namespace kinesto
 {
 namespace
 {
-// Walks the persistent records in the snapshot's order: `count` for each count (the shape) and
-// `bytes` for each run of values.
-template <typename Visitor>
-bool VisitValueArray(ValueArray* values, Visitor& v)
+// Places copies of records one after the other, each at the next offset aligned for it, as an
+// InPlaceAllocator over one block does; without an allocator it only measures.
+class BlockWriter
 {
-    uint32_t present = values != nullptr;
-    if (!v.Count(present))
-        return false;
-    if (!values)
-        return true;
-    return v.Count(values->m_BoolCount) && v.Bytes(values->m_BoolValues.Get(), values->m_BoolCount * sizeof(bool)) && v.Count(values->m_IntCount) &&
-           v.Bytes(values->m_IntValues.Get(), values->m_IntCount * sizeof(int32_t)) && v.Count(values->m_FloatCount) &&
-           v.Bytes(values->m_FloatValues.Get(), values->m_FloatCount * sizeof(float)) && v.Count(values->m_PositionCount) &&
-           v.Bytes(values->m_PositionValues.Get(), values->m_PositionCount * sizeof(float4)) && v.Count(values->m_QuaternionCount) &&
-           v.Bytes(values->m_QuaternionValues.Get(), values->m_QuaternionCount * sizeof(float4)) && v.Count(values->m_ScaleCount) &&
-           v.Bytes(values->m_ScaleValues.Get(), values->m_ScaleCount * sizeof(float4));
-}
+public:
+    explicit BlockWriter(memory::Allocator* allocator) : m_Allocator(allocator) {}
 
-template <typename Visitor>
-bool VisitMask(ValueArrayMask* mask, Visitor& v)
-{
-    uint32_t present = mask != nullptr;
-    if (!v.Count(present))
-        return false;
-    if (!mask)
-        return true;
-    return v.Count(mask->m_BoolCount) && v.Bytes(mask->m_BoolValues.Get(), mask->m_BoolCount) && v.Count(mask->m_IntCount) &&
-           v.Bytes(mask->m_IntValues.Get(), mask->m_IntCount) && v.Count(mask->m_FloatCount) && v.Bytes(mask->m_FloatValues.Get(), mask->m_FloatCount) &&
-           v.Count(mask->m_PositionCount) && v.Bytes(mask->m_PositionValues.Get(), mask->m_PositionCount) && v.Count(mask->m_QuaternionCount) &&
-           v.Bytes(mask->m_QuaternionValues.Get(), mask->m_QuaternionCount) && v.Count(mask->m_ScaleCount) &&
-           v.Bytes(mask->m_ScaleValues.Get(), mask->m_ScaleCount);
-}
-
-template <typename Visitor, typename T>
-bool VisitRecord(T* record, Visitor& v)
-{
-    uint32_t present = record != nullptr;
-    return v.Count(present) && (!record || v.Bytes(record, sizeof(T)));
-}
-
-template <typename Visitor>
-bool VisitStateMachine(StateMachineMemory& m, Visitor& v)
-{
-    if (!v.Count(m.m_MotionSetCount) || !v.Bytes(m.m_MotionSetAutoWeightArray, m.m_MotionSetCount * sizeof(float)) || !v.Count(m.m_StateMemoryCount))
-        return false;
-    for (uint32_t s = 0; s < m.m_StateMemoryCount; ++s)
+    // A copy of `count` records (none for none), or null when measuring or refused.
+    template <typename T>
+    T* Place(const T* source, size_t count)
     {
-        StateMemory& state = *m.m_StateMemoryArray[s];
-        if (!v.Count(state.m_BlendTreeCount))
-            return false;
-        for (uint32_t b = 0; b < state.m_BlendTreeCount; ++b)
+        if (!source || count == 0)
+            return nullptr;
+        const size_t alignment = BlobAlignment<T>();
+        if (!m_Allocator)
         {
-            BlendTreeMemory* tree = state.m_BlendTreeMemoryArray[b];
-            uint32_t nodes = tree ? tree->m_NodeCount : 0;
-            if (!v.Count(nodes) || (tree && !v.Bytes(tree->m_NodeDurationArray, nodes * sizeof(float))))
+            m_Size = ((m_Size + alignment - 1) & ~(alignment - 1)) + sizeof(T) * count;
+            return nullptr;
+        }
+        void* p = m_Allocator->Allocate(sizeof(T) * count, alignment);
+        if (!p)
+        {
+            m_Failed = true;
+            return nullptr;
+        }
+        std::memcpy(p, source, sizeof(T) * count);
+        return static_cast<T*>(p);
+    }
+    size_t GetSize() const { return m_Size; }
+    bool Failed() const { return m_Failed; }
+
+private:
+    memory::Allocator* m_Allocator;
+    size_t m_Size = 0;
+    bool m_Failed = false;
+};
+
+// A value array or mask: the record, then its six sections.
+template <typename Array>
+Array* CopySections(const Array* source, BlockWriter& w)
+{
+    if (!source)
+        return nullptr;
+    Array* copy = w.Place(source, 1);
+    auto* bools = w.Place(source->m_BoolValues.Get(), source->m_BoolCount);
+    auto* ints = w.Place(source->m_IntValues.Get(), source->m_IntCount);
+    auto* floats = w.Place(source->m_FloatValues.Get(), source->m_FloatCount);
+    auto* positions = w.Place(source->m_PositionValues.Get(), source->m_PositionCount);
+    auto* quaternions = w.Place(source->m_QuaternionValues.Get(), source->m_QuaternionCount);
+    auto* scales = w.Place(source->m_ScaleValues.Get(), source->m_ScaleCount);
+    if (copy)
+    {
+        copy->m_BoolValues.Set(bools);
+        copy->m_IntValues.Set(ints);
+        copy->m_FloatValues.Set(floats);
+        copy->m_PositionValues.Set(positions);
+        copy->m_QuaternionValues.Set(quaternions);
+        copy->m_ScaleValues.Set(scales);
+    }
+    return copy;
+}
+
+StateMachineMemory* CopyStateMachine(const StateMachineMemory* source, BlockWriter& w)
+{
+    if (!source)
+        return nullptr;
+    StateMachineMemory* copy = w.Place(source, 1);
+    float* weights = w.Place(source->m_MotionSetAutoWeightArray, source->m_MotionSetCount);
+    StateMemory** states = w.Place(source->m_StateMemoryArray, source->m_StateMemoryCount);
+    if (copy)
+    {
+        copy->m_MotionSetAutoWeightArray = weights;
+        copy->m_StateMemoryArray = states;
+    }
+    for (uint32_t s = 0; source->m_StateMemoryArray && s < source->m_StateMemoryCount; ++s)
+    {
+        const StateMemory* state = source->m_StateMemoryArray[s];
+        StateMemory* stateCopy = w.Place(state, 1);
+        BlendTreeMemory** trees = state ? w.Place(state->m_BlendTreeMemoryArray, state->m_BlendTreeCount) : nullptr;
+        if (stateCopy)
+            stateCopy->m_BlendTreeMemoryArray = trees;
+        for (uint32_t b = 0; state && state->m_BlendTreeMemoryArray && b < state->m_BlendTreeCount; ++b)
+        {
+            const BlendTreeMemory* tree = state->m_BlendTreeMemoryArray[b];
+            BlendTreeMemory* treeCopy = w.Place(tree, 1);
+            float* durations = tree ? w.Place(tree->m_NodeDurationArray, tree->m_NodeCount) : nullptr;
+            if (treeCopy)
+                treeCopy->m_NodeDurationArray = durations;
+            if (trees)
+                trees[b] = treeCopy;
+        }
+        if (states)
+            states[s] = stateCopy;
+    }
+    return copy;
+}
+
+ControllerMemory* CopyController(const ControllerMemory* source, BlockWriter& w)
+{
+    if (!source)
+        return nullptr;
+    ControllerMemory* copy = w.Place(source, 1);
+    StateMachineMemory** machines = w.Place(source->m_StateMachineMemory, source->m_StateMachineCount);
+    for (uint32_t s = 0; source->m_StateMachineMemory && s < source->m_StateMachineCount; ++s)
+    {
+        StateMachineMemory* machine = CopyStateMachine(source->m_StateMachineMemory[s], w);
+        if (machines)
+            machines[s] = machine;
+    }
+    BlendingState* blending = w.Place(source->m_InteruptedTransitionsBlendingStateArray, source->m_LayerCount);
+    for (uint32_t i = 0; source->m_InteruptedTransitionsBlendingStateArray && i < source->m_LayerCount; ++i)
+    {
+        const BlendingState& from = source->m_InteruptedTransitionsBlendingStateArray[i];
+        ValueArray* values = CopySections(from.m_DynamicValuesBlending, w);
+        ValueArrayMask* mask = CopySections(from.m_DynamicValuesBlendingMask, w);
+        MotionOutput* motion = w.Place(from.m_MotionBlending, 1);
+        HumanPose* pose = w.Place(from.m_HumanPoseBlending, 1);
+        if (blending)
+        {
+            blending[i].m_DynamicValuesBlending = values;
+            blending[i].m_DynamicValuesBlendingMask = mask;
+            blending[i].m_MotionBlending = motion;
+            blending[i].m_HumanPoseBlending = pose;
+        }
+    }
+    float* weights = w.Place(source->m_LayerWeights, source->m_LayerCount);
+    ValueArray* parameters = CopySections(source->m_Values, w);
+    if (copy)
+    {
+        copy->m_StateMachineMemory = machines;
+        copy->m_InteruptedTransitionsBlendingStateArray = blending;
+        copy->m_LayerWeights = weights;
+        copy->m_Values = parameters;
+    }
+    return copy;
+}
+
+AvatarMemory* CopyAvatar(const AvatarMemory& source, BlockWriter& w)
+{
+    AvatarMemory* copy = w.Place(&source, 1);
+    ControllerMemory* controller = CopyController(source.m_ControllerMemory, w);
+    if (copy)
+        copy->m_ControllerMemory = controller;
+    return copy;
+}
+
+template <typename Array>
+bool SameSections(const Array* a, const Array* b)
+{
+    if (!a || !b)
+        return a == b;
+    return a->m_BoolCount == b->m_BoolCount && a->m_IntCount == b->m_IntCount && a->m_FloatCount == b->m_FloatCount &&
+           a->m_PositionCount == b->m_PositionCount && a->m_QuaternionCount == b->m_QuaternionCount && a->m_ScaleCount == b->m_ScaleCount;
+}
+
+bool SameMachine(const StateMachineMemory* a, const StateMachineMemory* b)
+{
+    if (!a || !b)
+        return a == b;
+    if (a->m_MotionSetCount != b->m_MotionSetCount || a->m_StateMemoryCount != b->m_StateMemoryCount)
+        return false;
+    for (uint32_t s = 0; s < a->m_StateMemoryCount; ++s)
+    {
+        const StateMemory* x = a->m_StateMemoryArray[s];
+        const StateMemory* y = b->m_StateMemoryArray[s];
+        if (!x || !y)
+        {
+            if (x != y)
+                return false;
+            continue;
+        }
+        if (x->m_BlendTreeCount != y->m_BlendTreeCount)
+            return false;
+        for (uint32_t t = 0; t < x->m_BlendTreeCount; ++t)
+        {
+            const BlendTreeMemory* u = x->m_BlendTreeMemoryArray[t];
+            const BlendTreeMemory* v = y->m_BlendTreeMemoryArray[t];
+            if ((!u || !v) ? u != v : u->m_NodeCount != v->m_NodeCount)
                 return false;
         }
-        if (!v.Bytes(&state.m_PreviousTime, sizeof(float)) || !v.Bytes(&state.m_Duration, sizeof(float)))
-            return false;
     }
-    return v.Bytes(&m.m_CurrentStateIndex, sizeof(uint32_t)) && v.Bytes(&m.m_NextStateIndex, sizeof(uint32_t)) &&
-           v.Bytes(&m.m_TransitionId, sizeof(uint32_t)) && v.Bytes(&m.m_TransitionTime, sizeof(float)) &&
-           v.Bytes(&m.m_TransitionDuration, sizeof(float)) && v.Bytes(&m.m_TransitionOffset, sizeof(float)) &&
-           v.Bytes(&m.m_InInterruptedTransition, sizeof(bool)) && v.Bytes(&m.m_InTransition, sizeof(bool)) &&
-           v.Bytes(&m.m_ActiveGotoState, sizeof(bool));
+    return true;
 }
-
-template <typename Visitor>
-bool VisitAvatarMemory(AvatarMemory& memory, Visitor& v)
-{
-    if (!v.Bytes(&memory.m_AvatarX, sizeof(xform)) || !v.Bytes(&memory.m_LeftFootX, sizeof(xform)) || !v.Bytes(&memory.m_RightFootX, sizeof(xform)) ||
-        !v.Bytes(&memory.m_Pivot, sizeof(float4)) || !v.Bytes(&memory.m_PivotWeight, sizeof(float)) || !v.Bytes(&memory.m_FirstEval, sizeof(bool)) ||
-        !v.Bytes(&memory.m_SkeletonPoseOutputReady, sizeof(bool)))
-        return false;
-    ControllerMemory* controller = memory.m_ControllerMemory;
-    uint32_t present = controller != nullptr;
-    if (!v.Count(present))
-        return false;
-    if (!controller)
-        return true;
-    if (!v.Count(controller->m_StateMachineCount))
-        return false;
-    for (uint32_t s = 0; s < controller->m_StateMachineCount; ++s)
-        if (!VisitStateMachine(*controller->m_StateMachineMemory[s], v))
-            return false;
-    if (!v.Count(controller->m_LayerCount))
-        return false;
-    for (uint32_t i = 0; i < controller->m_LayerCount; ++i)
-    {
-        BlendingState& blending = controller->m_InteruptedTransitionsBlendingStateArray[i];
-        if (!VisitValueArray(blending.m_DynamicValuesBlending, v) || !VisitMask(blending.m_DynamicValuesBlendingMask, v) ||
-            !VisitRecord(blending.m_MotionBlending, v) || !VisitRecord(blending.m_HumanPoseBlending, v) || !v.Bytes(&blending.m_BlendFactor, sizeof(float)))
-            return false;
-    }
-    return v.Bytes(controller->m_LayerWeights, controller->m_LayerCount * sizeof(float)) && VisitValueArray(controller->m_Values, v);
-}
-
-struct SizeVisitor
-{
-    size_t size = 0;
-    bool Count(uint32_t&)
-    {
-        size += sizeof(uint32_t);
-        return true;
-    }
-    bool Bytes(const void*, size_t n)
-    {
-        size += n;
-        return true;
-    }
-};
-
-struct WriteVisitor
-{
-    uint8_t* out;
-    bool Count(uint32_t& c) { return Bytes(&c, sizeof(c)); }
-    bool Bytes(const void* p, size_t n)
-    {
-        if (n)
-            std::memcpy(out, p, n);
-        out += n;
-        return true;
-    }
-};
-
-// Counts must match the live records'; values are copied in.
-struct ReadVisitor
-{
-    const uint8_t* in;
-    const uint8_t* end;
-    bool apply;
-    bool Count(uint32_t& c)
-    {
-        uint32_t stored;
-        if (size_t(end - in) < sizeof(stored))
-            return false;
-        std::memcpy(&stored, in, sizeof(stored));
-        in += sizeof(stored);
-        return stored == c;
-    }
-    bool Bytes(void* p, size_t n)
-    {
-        if (size_t(end - in) < n)
-            return false;
-        if (apply && n)
-            std::memcpy(p, in, n);
-        in += n;
-        return true;
-    }
-};
 } // namespace
 
-size_t AvatarMemorySnapshotSize(const AvatarMemory& memory)
+size_t AvatarMemoryBlockSize(const AvatarMemory& memory)
 {
-    SizeVisitor v;
-    VisitAvatarMemory(const_cast<AvatarMemory&>(memory), v);
-    return v.size;
+    BlockWriter measure(nullptr);
+    CopyAvatar(memory, measure);
+    return measure.GetSize();
 }
 
-void WriteAvatarMemorySnapshot(const AvatarMemory& memory, uint8_t* out)
+AvatarMemory* CopyAvatarMemory(const AvatarMemory& memory, memory::Allocator& allocator)
 {
-    WriteVisitor v{out};
-    VisitAvatarMemory(const_cast<AvatarMemory&>(memory), v);
+    BlockWriter writer(&allocator);
+    AvatarMemory* copy = CopyAvatar(memory, writer);
+    return writer.Failed() ? nullptr : copy;
 }
 
-bool ReadAvatarMemorySnapshot(const uint8_t* in, size_t size, AvatarMemory& memory)
+bool SameAvatarMemoryShape(const AvatarMemory& a, const AvatarMemory& b)
 {
-    // A dry run first: a block of another shape leaves the records as they were.
-    ReadVisitor check{in, in + size, false};
-    if (!VisitAvatarMemory(memory, check) || check.in != check.end)
+    const ControllerMemory* x = a.m_ControllerMemory;
+    const ControllerMemory* y = b.m_ControllerMemory;
+    if (!x || !y)
+        return x == y;
+    if (x->m_StateMachineCount != y->m_StateMachineCount || x->m_LayerCount != y->m_LayerCount || !SameSections(x->m_Values, y->m_Values))
         return false;
-    ReadVisitor read{in, in + size, true};
-    return VisitAvatarMemory(memory, read);
+    for (uint32_t s = 0; s < x->m_StateMachineCount; ++s)
+        if (!SameMachine(x->m_StateMachineMemory[s], y->m_StateMachineMemory[s]))
+            return false;
+    for (uint32_t i = 0; i < x->m_LayerCount; ++i)
+    {
+        const BlendingState& p = x->m_InteruptedTransitionsBlendingStateArray[i];
+        const BlendingState& q = y->m_InteruptedTransitionsBlendingStateArray[i];
+        if (!SameSections(p.m_DynamicValuesBlending, q.m_DynamicValuesBlending) ||
+            !SameSections(p.m_DynamicValuesBlendingMask, q.m_DynamicValuesBlendingMask) || !p.m_MotionBlending != !q.m_MotionBlending ||
+            !p.m_HumanPoseBlending != !q.m_HumanPoseBlending)
+            return false;
+    }
+    return true;
 }
 } // namespace kinesto

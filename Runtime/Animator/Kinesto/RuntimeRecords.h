@@ -233,11 +233,15 @@ namespace kinesto
 {
 // The persistent state of one Animator (its avatar memory and everything below it: controller
 // memory, state machine, state and blend tree memories, parameters, layer weights, the frozen
-// poses of interrupted transitions) as one block of bytes that holds no address: the counts
-// and the values in a fixed order. Restoring copies the values back into records of the same
-// shape; a block of another shape (the Animator was bound anew) is refused and changes nothing.
-size_t AvatarMemorySnapshotSize(const AvatarMemory& memory);
-// Writes AvatarMemorySnapshotSize bytes.
-void WriteAvatarMemorySnapshot(const AvatarMemory& memory, uint8_t* out);
-bool ReadAvatarMemorySnapshot(const uint8_t* in, size_t size, AvatarMemory& memory);
+// poses of interrupted transitions) as one block: the avatar memory record first, then every
+// record it reaches, depth first in field order, each at the next offset aligned for it. The
+// block's pointers lead into the block itself, so it stands on its own, and a copy of a block
+// is made whole into another (the records' layout in memory is the block's layout).
+size_t AvatarMemoryBlockSize(const AvatarMemory& memory);
+// The copy, its records taken one after the other from `allocator` (an InPlaceAllocator over a
+// block of AvatarMemoryBlockSize bytes, 16-byte aligned, holds it exactly); null when a piece
+// is refused.
+AvatarMemory* CopyAvatarMemory(const AvatarMemory& memory, memory::Allocator& allocator);
+// Whether two memories have the same records with the same counts (made for one binding).
+bool SameAvatarMemoryShape(const AvatarMemory& a, const AvatarMemory& b);
 } // namespace kinesto

@@ -139,6 +139,31 @@ TEST_F(AnimatorBindings, DestroyedTargetsAndNonFiniteValuesAreSkipped)
     EXPECT_EQ(fake.writes, writes);
 }
 
+// Every rotation is normalised on its way to the Transform, also one only a little off unit
+// length, as sums of weighted blends leave them.
+TEST_F(AnimatorBindings, RotationsAreNormalisedWhenWritten)
+{
+    Curve turn;
+    turn.binding = TransformCurveBinding("B", 2);
+    turn.frames = {{0, 0, 0, 1}, {0, 0.6f, 0, 0.8f}};
+    AnimationClip* clip = MakeClip("Turned", {turn}, 1, 1, true);
+    Character& who = Play({clip});
+    Frame(0.1f);
+    ValueArray& values = *who.animator->GetMainSet().avatarOutput->m_DynamicValuesOutput;
+    ASSERT_EQ(values.m_QuaternionCount, 1u);
+    const float4 cases[] = {float4(0.6f, 0, 0, 0.7999999f), float4(0, 0, 0, 0.9999999f), float4(0, 1.5f, 0, 2.0f)};
+    for (const float4& q : cases)
+    {
+        values.m_QuaternionValues[0] = q;
+        AnimatorGenericBindings::SetValueArrayTransforms(Generic(who), values, nullptr);
+        const float4 n = QuatNormalize(q);
+        const Quaternionf r = who.b->GetLocalRotation();
+        EXPECT_EQ(r.x, n.x);
+        EXPECT_EQ(r.y, n.y);
+        EXPECT_EQ(r.w, n.w) << q.w;
+    }
+}
+
 // The joined layout lists floats, then integers, then transforms (varying first), and each
 // clip slot maps its curves onto it.
 TEST_F(AnimatorBindings, ClipSlotsMapTheirCurvesOntoTheLayout)

@@ -1,5 +1,8 @@
 #include "Runtime/Animator/Tests/AnimatorTestScene.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Misc/Tests/LogCapture.h"
+
+#include <cstring>
 
 using namespace animator_test;
 
@@ -191,4 +194,100 @@ TEST_F(Recorder, AFrameOfAnotherBindingIsNotRestored)
     EXPECT_TRUE(animator.IsReady()) << "rebuilt for the next update";
     animator.SetRuntimeAnimatorController(controller);
     DestroySingleObject(other);
+}
+
+namespace
+{
+int AnimationBlocks() { return GetMemoryLabelManager().AllocatorForLabel(kMemAnimation)->AllocationCount(); }
+
+bool Inside(const void* p, const void* block, size_t size)
+{
+    return static_cast<const uint8_t*>(p) >= static_cast<const uint8_t*>(block) && static_cast<const uint8_t*>(p) < static_cast<const uint8_t*>(block) + size;
+}
+} // namespace
+
+// Recording after a seek back overwrites slots that still hold frames: in a ring each such
+// frame's snapshot is freed with it, as the oldest frame's is when the ring is full.
+TEST_F(Recorder, ARingFreesTheSnapshotsItOverwritesAfterASeekBack)
+{
+    Character& hero = Add("Hero");
+    ASSERT_TRUE(hero.animator->IsReady());
+    const kinesto::AvatarMemory& memory = *hero.animator->GetMainSet().avatarMemory;
+    const int before = AnimationBlocks();
+    {
+        AnimatorRecorder ring;
+        ring.SetCapacity(4);
+        for (int i = 0; i < 4; ++i)
+            ring.RecordFrame(1.0f, memory); // 0 1 2 3
+        EXPECT_EQ(AnimationBlocks(), before + 4);
+        ring.FindFrame(0.5f);
+        ring.RecordFrame(0.25f, memory); // over frame 1
+        ring.RecordFrame(0.25f, memory); // over frame 2
+        EXPECT_EQ(Times(ring), (std::vector<float>{0.0f, 0.25f, 0.5f}));
+        EXPECT_EQ(AnimationBlocks(), before + 4) << "two snapshots overwritten, two freed";
+        for (int i = 0; i < 3; ++i)
+            ring.RecordFrame(1.0f, memory); // on round the ring
+        EXPECT_EQ(ring.GetFrameCount(), 4u);
+        EXPECT_EQ(AnimationBlocks(), before + 4);
+    }
+    EXPECT_EQ(AnimationBlocks(), before) << "the recorder frees every snapshot it holds";
+}
+
+// A snapshot is the avatar memory and the records below it as one block whose pointers stay
+// inside it; compacting makes the Animator's memory such a block, which plays on as before,
+// and a seek copies a frame over it whole.
+TEST_F(Recorder, TheAvatarMemoryBecomesOneBlockThatFramesAreCopiedOver)
+{
+    Character& hero = Add("Hero");
+    Character& twin = Add("Twin");
+    Animator& animator = *hero.animator;
+    ASSERT_TRUE(animator.IsReady());
+    ASSERT_TRUE(twin.animator->IsReady());
+    kinesto::ControllerMemory* own = animator.GetMainSet().controllerMemory;
+    animator.GetRecorder().SetCapacity(0);
+    animator.SetRecorderMode(Animator::kRecorderRecord);
+    for (int i = 0; i < 3; ++i)
+        Frame(0.1f);
+
+    const AnimatorRecorder::Frame* frame = animator.GetRecorder().GetFrames()[1];
+    ASSERT_NE(frame->snapshot, nullptr);
+    const kinesto::AvatarMemory& shot = *frame->GetMemory();
+    ASSERT_NE(shot.m_ControllerMemory, nullptr);
+    const kinesto::ControllerMemory& c = *shot.m_ControllerMemory;
+    EXPECT_TRUE(Inside(&c, frame->snapshot, frame->size));
+    EXPECT_TRUE(Inside(c.m_StateMachineMemory[0], frame->snapshot, frame->size));
+    EXPECT_TRUE(Inside(c.m_StateMachineMemory[0]->m_StateMemoryArray[0], frame->snapshot, frame->size));
+    EXPECT_TRUE(Inside(c.m_LayerWeights, frame->snapshot, frame->size));
+    EXPECT_TRUE(Inside(c.m_Values, frame->snapshot, frame->size));
+    EXPECT_EQ(frame->size, kinesto::AvatarMemoryBlockSize(shot)) << "measured as written";
+
+    EXPECT_EQ(animator.GetMainSet().avatarMemorySize, 0u);
+    animator.CompactAvatarMemory();
+    const Animator::DataSet& set = animator.GetMainSet();
+    EXPECT_EQ(set.avatarMemorySize, frame->size) << "the same records make a block of the same size";
+    const kinesto::AvatarMemory* block = set.avatarMemory;
+    EXPECT_TRUE(Inside(block->m_ControllerMemory, block, set.avatarMemorySize));
+    EXPECT_NE(block->m_ControllerMemory, own) << "the runtime reads the copy in the block";
+    EXPECT_EQ(set.controllerMemory, own) << "the set's own stays until it is released";
+    animator.CompactAvatarMemory();
+    EXPECT_EQ(set.avatarMemory, block) << "once";
+
+    // The compacted Animator plays on as its twin does.
+    animator.SetRecorderMode(Animator::kRecorderOff);
+    for (int i = 0; i < 5; ++i)
+    {
+        Frame(0.1f);
+        EXPECT_EQ(hero.AX(), twin.AX()) << i;
+    }
+
+    // A seek copies the frame over the block in place.
+    animator.SetRecorderMode(Animator::kRecorderPlayback);
+    animator.SetPlaybackTime(frame->time);
+    EXPECT_EQ(set.avatarMemory, block);
+    const kinesto::StateMachineMemory& machine = *block->m_ControllerMemory->m_StateMachineMemory[0];
+    const kinesto::StateMachineMemory& recorded = *c.m_StateMachineMemory[0];
+    EXPECT_EQ(machine.m_CurrentStateIndex, recorded.m_CurrentStateIndex);
+    EXPECT_EQ(machine.m_StateMemoryArray[0]->m_PreviousTime, recorded.m_StateMemoryArray[0]->m_PreviousTime);
+    EXPECT_TRUE(Inside(machine.m_StateMemoryArray[0], block, set.avatarMemorySize)) << "its pointers lead into the block, not the frame's";
+    EXPECT_EQ(std::memcmp(&block->m_AvatarX, &shot.m_AvatarX, sizeof(shot.m_AvatarX)), 0);
 }

@@ -597,6 +597,36 @@ TEST(MeshColliders, CookingWeldsChecksAndShares)
     EXPECT_EQ(PhysicsKit::GetLiveMeshCount(), before);
 }
 
+// The smooth-sphere flag reaches the shape as the kit's mesh flag; a load that brings the other
+// value builds the shape again, one that brings the same keeps it.
+TEST(MeshColliders, TheSmoothSphereFlagReachesTheShapeAndALoadThatChangesItRebuilds)
+{
+    ManagerScope physics;
+    Mesh* cube = NewCubeMesh();
+    Scene scene;
+    Quarn::GameObject* go = scene.NewObject("Smooth", {"MeshCollider"});
+    auto* collider = go->QueryComponent<MeshCollider>();
+    collider->SetSmoothSphereCollisions(true);
+    collider->SetSharedMesh(cube);
+    ASSERT_NE(collider->GetShape(), nullptr);
+    EXPECT_EQ(collider->GetShape()->GetMeshFlags(), PhysicsKit::kMeshSmoothSphereCollisions);
+    const struct
+    {
+        bool smooth, rebuilt;
+    } loads[] = {{true, false}, {false, true}, {false, false}, {true, true}};
+    for (const auto& load : loads)
+    {
+        collider->SetSmoothSphereCollisions(load.smooth);
+        const PhysicsKit::Shape* before = collider->GetShape();
+        collider->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        ASSERT_NE(collider->GetShape(), nullptr);
+        EXPECT_EQ(collider->GetShape()->GetMeshFlags(), load.smooth ? PhysicsKit::kMeshSmoothSphereCollisions : 0u) << load.smooth;
+        if (!load.rebuilt)
+            EXPECT_EQ(collider->GetShape(), before) << load.smooth;
+    }
+    DestroySingleObject(cube);
+}
+
 // Reads stop at the bytes written (not the capacity); growth comes in steps of 4096 bytes or
 // twice a larger write; a stream over caller memory reads it in place and copies it before
 // it grows.

@@ -1,6 +1,7 @@
 // Outline tracing, its simplification, sprite outlines and sprite bounds.
 #include "Runtime/Physics2D/Tests/Physics2DTestSupport.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/Physics2D/OutlineTracer.h"
@@ -300,4 +301,92 @@ TEST(Physics2DOutlines, APolygonColliderAddedToASpriteTracesItsBlobAndHole)
     EXPECT_FALSE(poly->OverlapPoint(Vector2f(0.49f, 0.49f))) << "outside the blob";
     DestroyObjectChecked(sprite, true);
     DestroyObjectChecked(texture, true);
+}
+
+// An offset moves every traced point by itself; none leaves them where tracing put them.
+TEST(Physics2DOutlines, GenerateFromAddsTheOffsetToEveryPoint)
+{
+    SettingsScope scope;
+    Mask blob(32, 32);
+    blob.Fill(4, 6, 28, 20, 255);
+    blob.Fill(12, 10, 20, 16, 0);
+    Texture2D* texture = MakeTexture(blob);
+    Sprite* sprite = MakeSprite(texture, Rectf(0, 0, 32, 32), Vector2f(0, 0), 32.0f);
+    Polygon2D plain, shifted;
+    plain.GenerateFrom(sprite, Vector2f(0, 0), 0.25f, 200, true);
+    shifted.GenerateFrom(sprite, Vector2f(0.5f, 0), 0.25f, 200, true);
+    ASSERT_EQ(plain.GetPathCount(), 2);
+    ASSERT_EQ(shifted.GetPathCount(), 2);
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_EQ(plain.GetPath(i).size(), shifted.GetPath(i).size());
+        for (size_t k = 0; k < plain.GetPath(i).size(); ++k)
+        {
+            EXPECT_EQ(shifted.GetPath(i)[k].x, plain.GetPath(i)[k].x + 0.5f);
+            EXPECT_EQ(shifted.GetPath(i)[k].y, plain.GetPath(i)[k].y);
+        }
+    }
+    shifted.GenerateFrom(sprite, Vector2f(0, -1), 0.25f, 200, true);
+    ASSERT_EQ(shifted.GetPathCount(), 2) << "the old paths go first";
+    EXPECT_EQ(shifted.GetPath(0)[0].y, plain.GetPath(0)[0].y - 1.0f);
+    DestroyObjectChecked(sprite, true);
+    DestroyObjectChecked(texture, true);
+}
+
+// A new collider on a sprite that traces to nothing (all transparent) falls back to a
+// pentagon round the renderer's bounds; without any bounds, to the unit pentagon.
+TEST(Physics2DOutlines, ANewPolygonColliderWithoutAnOutlineTakesAPentagon)
+{
+    SettingsScope scope;
+    Scene scene;
+    Mask clear(32, 16);
+    Texture2D* texture = MakeTexture(clear);
+    Sprite* sprite = MakeSprite(texture, Rectf(0, 0, 32, 16), Vector2f(0, 0), 16.0f); // 2 x 1 units
+    Quarn::GameObject* ghost = scene.NewObject("ghost", {"SpriteRenderer"});
+    ghost->QueryComponent<SpriteRenderer>()->SetSprite(sprite);
+    AddComponentByName(*ghost, "PolygonCollider2D", nullptr);
+    const Polygon2D& around = ghost->QueryComponent<PolygonCollider2D>()->GetPoly();
+    ASSERT_EQ(around.GetPathCount(), 1);
+    ASSERT_EQ(around.GetPath(0).size(), 5u);
+    EXPECT_NEAR(around.GetPath(0)[0].y, 1.0f, 1e-6f) << "radius: the larger extent of the bounds";
+    EXPECT_NEAR(around.GetPath(0)[0].x, 0.0f, 1e-6f);
+
+    Quarn::GameObject* bare = scene.NewObject("bare", {});
+    AddComponentByName(*bare, "PolygonCollider2D", nullptr);
+    const Polygon2D& unit = bare->QueryComponent<PolygonCollider2D>()->GetPoly();
+    ASSERT_EQ(unit.GetPathCount(), 1);
+    EXPECT_NEAR(unit.GetPath(0)[1].x, 0.9510565f, 1e-6f);
+    EXPECT_NEAR(unit.GetPath(0)[0].y, 1.0f, 1e-6f);
+    DestroyObjectChecked(sprite, true);
+    DestroyObjectChecked(texture, true);
+}
+
+// A path too long for the scratch on the stack builds the same way, and a build keeps no
+// temporary memory once its fixtures exist.
+TEST(Physics2DOutlines, LongPathsBuildAndLeaveNoTemporaryMemory)
+{
+    SettingsScope scope;
+    Scene scene;
+    Quarn::GameObject* go = scene.NewObject("star", {"PolygonCollider2D"});
+    auto* poly = go->QueryComponent<PolygonCollider2D>();
+    for (int points : {40, 600})
+    {
+        Polygon2D::Path star;
+        for (int i = 0; i < points; ++i)
+        {
+            const float a = float(i) * 6.2831853f / float(points);
+            const float r = i % 2 ? 2.0f : 1.6f;
+            star.push_back(Vector2f(r * std::cos(a), r * std::sin(a)));
+        }
+        poly->GetPoly().SetPathCount(1);
+        poly->GetPoly().SetPath(0, star);
+        BaseAllocator* temp = GetMemoryLabelManager().AllocatorForLabel(kMemTempAlloc);
+        const int before = temp ? temp->AllocationCount() : 0;
+        poly->CreateShapes(nullptr);
+        EXPECT_GT(poly->GetFixtures().size(), 1u) << points;
+        EXPECT_TRUE(poly->OverlapPoint(Vector2f(0, 0))) << points;
+        EXPECT_FALSE(poly->OverlapPoint(Vector2f(2.1f, 0))) << points;
+        if (temp)
+            EXPECT_EQ(temp->AllocationCount(), before) << points;
+    }
 }

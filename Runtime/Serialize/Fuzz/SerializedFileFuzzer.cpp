@@ -427,9 +427,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 AwakeSampleAndFill(*static_cast<TerrainData*>(object));
             else if (object->GetClassID() == PolygonCollider2D::kClassID)
             {
-                std::vector<b2PolygonShape> pieces;
+                std::vector<b2Shape*> pieces;
                 auto* polygon = static_cast<PolygonCollider2D*>(object);
-                PolygonColliderBase2D::CreatePolygonShapes(polygon->GetPolygonPaths(), Matrix4x4f::identity, Vector2f(1, 1), pieces);
+                b2PolygonShape* block = PolygonColliderBase2D::CreatePolygonShapes(polygon->GetPolygonPaths(), Matrix4x4f::identity, Vector2f(1, 1), pieces);
+                PolygonColliderBase2D::FreePolygonShapes(block, pieces);
             }
             else if (object->GetClassID() == GUIText::kClassID)
             {

@@ -70,6 +70,7 @@ TEST(TerrainCollider, AHeightFieldShapeFollowsThePositionButNeverTheRotation)
     Quarn::GameObject* go = NewTerrainObject(Vector3f(5, 1, -7));
     TerrainCollider* collider = AddTerrainCollider(*go, data, false);
     ASSERT_NE(collider->GetShape(), nullptr);
+    EXPECT_EQ(collider->GetShape()->GetMeshFlags(), PhysicsKit::kMeshSmoothSphereCollisions);
     EXPECT_TRUE(collider->IsLinkedToHeightmap());
     EXPECT_FLOAT_EQ(collider->GetInverseSize().x, 1.0f / 128.0f);
     go->QueryTransform()->SetRotation(Quaternionf(0.0f, 0.3826834f, 0.0f, 0.9238795f));
@@ -110,6 +111,36 @@ TEST(TerrainCollider, SpheresComeToRestOnTheInterpolatedHeight)
         const float ground = data->GetHeightmap().InterpolateHeight(p.x / 128.0f, p.z / 128.0f);
         const float up = data->GetHeightmap().InterpolateNormal(p.x / 128.0f, p.z / 128.0f).y;
         EXPECT_NEAR(p.y, ground + 0.25f / up, 0.02f) << p.x << ", " << p.z;
+        DestroyGameObjectHierarchy(*ball);
+    }
+    DestroyGameObjectHierarchy(*go);
+    DestroySingleObject(data);
+}
+
+// Small balls dropped from high above reach the ground fast enough to pass its surface within a
+// step; the terrain is solid below its surface, so they come to rest on top of it.
+TEST(TerrainCollider, SmallBallsDroppedFromHighAboveRestOnTheGround)
+{
+    Physics physics;
+    TerrainData* data = NewTerrainData(2, Vector3f(2, 20, 2), Rolling);
+    Quarn::GameObject* go = NewTerrainObject();
+    AddTerrainCollider(*go, data, false);
+    std::vector<Quarn::GameObject*> balls;
+    for (int i = 0; i < 6; ++i)
+    {
+        Quarn::GameObject* ball = CreateGameObjectWithComponents("Ball", {"Transform", "SphereCollider", "Rigidbody"});
+        const float x = 30.0f + 12.0f * float(i), z = 90.0f - 9.0f * float(i);
+        ball->QueryTransform()->SetPosition(Vector3f(x, 40.0f + 10.0f * float(i % 3), z));
+        ball->QueryComponent<SphereCollider>()->SetRadius(0.05f + 0.05f * float(i % 3));
+        balls.push_back(ball);
+    }
+    physics.Step(300);
+    for (Quarn::GameObject* ball : balls)
+    {
+        const Vector3f p = ball->QueryTransform()->GetPosition();
+        const float ground = data->GetHeightmap().InterpolateHeight(p.x / 128.0f, p.z / 128.0f);
+        EXPECT_GT(p.y, ground) << p.x << ", " << p.z;
+        EXPECT_LT(p.y, ground + 0.5f) << p.x << ", " << p.z;
         DestroyGameObjectHierarchy(*ball);
     }
     DestroyGameObjectHierarchy(*go);

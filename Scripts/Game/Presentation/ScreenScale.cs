@@ -1,12 +1,14 @@
 using System.Collections.Generic;
 using QuarnEngine;
 
-// Watches the screen width: when it changes (a rotation or a resize) the world scale is
-// recomputed and every screen anchor of the scene is applied again.
+// Watches the screen size: when it changes (a rotation or a resize) the world scale is
+// recomputed and every screen anchor of the scene is applied again. The height is watched as
+// well as the width: a window resized in height alone moves the anchors at the bottom.
 public class ScreenScale : MonoBehaviour
 {
     public static List<ScreenAnchor> anchors = new List<ScreenAnchor>();
     public static int lastWidth;
+    public static int lastHeight;
 
     public static void GetScale(ScreenAnchor anchor)
     {
@@ -16,6 +18,7 @@ public class ScreenScale : MonoBehaviour
     void Awake()
     {
         lastWidth = Screen.width;
+        lastHeight = Screen.height;
         anchors.Clear();
     }
 
@@ -23,9 +26,10 @@ public class ScreenScale : MonoBehaviour
 
     void Update()
     {
-        if (Screen.width == lastWidth)
+        if (Screen.width == lastWidth && Screen.height == lastHeight)
             return;
         lastWidth = Screen.width;
+        lastHeight = Screen.height;
         ScreenUtil.ComputeWorldScale();
         foreach (ScreenAnchor anchor in anchors)
             if (anchor != null)
