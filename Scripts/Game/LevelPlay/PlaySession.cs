@@ -47,6 +47,8 @@ public partial class PlaySession : MonoBehaviour
     public BitmapText resultTitle;
     // Result panel buttons: 1 replay, 2 map, 3 next, 4 continue.
     public Renderer[] resultButtons = new Renderer[4];
+    // The labels of the won panel's replay and map buttons, which take no press after a win.
+    public GameObject[] resultButtonLabels = new GameObject[0];
     // Goal slot holders and their count labels, in the scene's order (slot 0 uses the second).
     public Transform[] goalSlots = new Transform[3];
     public AtlasSprite[] goalSlotLabels = new AtlasSprite[3];
