@@ -477,8 +477,10 @@ public partial class PlaySession : MonoBehaviour
                 SetResumeMarker(-1);
             }
         }
-        else
+        else if (attempts > 0)
             SetResumeMarker(-1);
+        // Before the pre-level panel's first play no level has begun in this scene: a level
+        // kept from an earlier run stays offered, its file untouched.
     }
 
     // The resume marker: the level whose progress file is valid, 0 or -1 for none.
