@@ -175,7 +175,12 @@ namespace QuarnTests
                     foreach (string folder in (string[])c[0])
                         Directory.CreateDirectory(PackRoot() + folder);
                     int before = f.server.RequestCount;
-                    app.RequestLevelPack();
+                    using (LogCapture log = new LogCapture())
+                    {
+                        app.RequestLevelPack();
+                        // No downloads folder at all is a new install's normal state.
+                        Assert.IsFalse(log.Has(GameAppController.PackFolderFailedNotice), "pack folders [" + string.Join(",", (string[])c[0]) + "]: " + log.All);
+                    }
                     foreach (object step in FramesUntil(() => f.server.RequestCount > before, "a pack request")) yield return step;
                     string folders = string.Join(",", (string[])c[0]);
                     Assert.AreEqual(c[1], f.server.Requests()[before].Field(ServerProtocol.FieldPack), "pack folders [" + folders + "]");
