@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/CallbackArray.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/Word.h"
@@ -207,6 +208,17 @@ bool AudioManager::InitFMOD()
     return true;
 }
 
+AudioSessionSettings GetAudioSessionSettings(const PlayerSettings* settings)
+{
+    AudioSessionSettings out;
+    const bool recording = settings && settings->prepareIOSForRecording;
+    const bool overrideMusic = settings && settings->overrideIPodMusic;
+    out.category = recording ? 4 : overrideMusic ? 2 : 1;
+    out.forceSpeakerOutput = 0;
+    out.mixWithOthers = overrideMusic ? 0 : 1;
+    return out;
+}
+
 bool AudioManager::InitSystem()
 {
     int drivers = 0;
@@ -240,14 +252,8 @@ bool AudioManager::InitSystem()
     if (!CheckFMODResult(r, "FMOD failed to set speaker mode ... "))
         return false;
     unsigned flags = HasCommandLineArgument("fmodprofiler") ? kInitEnableProfile : kInitNormal;
-    // The mobile audio-session record (category, speaker override, mixing with other apps)
-    // has nothing to act on here; the kit ignores it.
-    struct
-    {
-        int32_t category = 1;
-        uint8_t forceSpeakerOutput = 0;
-        uint8_t mixWithOthers = 1;
-    } driverData;
+    // The mobile audio-session record; the kit here has no session to act on.
+    AudioSessionSettings driverData = GetAudioSessionSettings(GetPlayerSettingsPtr());
     if (m_DSPBufferSize != 0 && !CheckFMODResult(m_FMODSystem->setDSPBufferSize(unsigned(m_DSPBufferSize), 4), "FMOD failed to set DSP Buffer size ... "))
         return false;
     if (!CheckFMODResult(m_FMODSystem->init(100, flags, &driverData), "FMOD failed to initialize ... "))
@@ -257,7 +263,9 @@ bool AudioManager::InitSystem()
 
 void AudioManager::AwakeAfterLoad(AwakeFromLoadMode)
 {
-    if (!m_FMODSystem || !m_MasterGroup)
+    // A system left by a start-up that failed part-way is not started again: its later calls
+    // answer the kit's errors.
+    if (!m_FMODSystem)
     {
         InitFMOD();
         m_IsPaused = false;

@@ -52,6 +52,19 @@ struct AudioScriptBufferHooks
 };
 void SetAudioScriptBufferHooks(const AudioScriptBufferHooks& hooks);
 
+class PlayerSettings;
+// The audio-session record handed to the kit at start, from the player settings: category 4
+// when the player prepares for recording, else 2 when it overrides the music player, else 1;
+// the speaker output is never forced; other apps' sound mixes in unless the player overrides
+// the music player.
+struct AudioSessionSettings
+{
+    int32_t category = 1;
+    uint8_t forceSpeakerOutput = 0;
+    uint8_t mixWithOthers = 1;
+};
+AudioSessionSettings GetAudioSessionSettings(const PlayerSettings* settings);
+
 class AudioManager : public GlobalGameManager
 {
     QUARN_DECLARE_OBJECT_CLASS(AudioManager, GlobalGameManager, 11, false)

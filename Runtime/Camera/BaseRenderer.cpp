@@ -42,8 +42,24 @@ void BaseRenderer::UpdateCustomPropertiesHash()
     m_CustomPropertiesHash = MurmurHash2(values.data(), values.size() * sizeof(float), 0x9747b28c);
 }
 
+namespace
+{
+// The materials holding a block's values, by instance ID (a material may be destroyed first).
+std::vector<int> g_OverriddenMaterials;
+} // namespace
+
+void RestoreCustomPropertyOverrides()
+{
+    for (int id : g_OverriddenMaterials)
+        if (Material* material = PPtr<Material>::FromInstanceID(id).Resolve())
+            material->RestoreDrawOverrides();
+    g_OverriddenMaterials.clear();
+}
+
 void BaseRenderer::ApplyCustomProperties(Material& material, Shader* shader, int subShaderIndex) const
 {
+    // Another renderer's block must not be drawn on this one.
+    material.RestoreDrawOverrides();
     if (!m_CustomProperties || !shader)
         return;
     const Chromaton::Shader* runtime = shader->GetShaderLabShader();
@@ -59,11 +75,17 @@ void BaseRenderer::ApplyCustomProperties(Material& material, Shader* shader, int
             continue;
         const size_t offset = size_t(entry.valueOffset);
         const Chromaton::FastPropertyName name(entry.nameIndex);
+        int count = 0;
         if (entry.kind == kMaterialPropertyVector && entry.columns == 4 && offset + 4 <= values.size())
-            material.SetColor(name, ColorRGBAf(values[offset], values[offset + 1], values[offset + 2], values[offset + 3]));
+            count = 4;
         else if (entry.kind == kMaterialPropertyVector && entry.columns == 1 && offset < values.size())
-            material.SetFloat(name, values[offset]);
+            count = 1;
         else if (entry.kind == kMaterialPropertyMatrix && entry.columns == 4 && offset + 16 <= values.size())
-            material.SetMatrix(name, &values[offset]);
+            count = 16;
+        if (count == 0)
+            continue;
+        if (!material.HasDrawOverrides())
+            g_OverriddenMaterials.push_back(material.GetInstanceID());
+        material.SetDrawOverride(name, count, &values[offset]);
     }
 }

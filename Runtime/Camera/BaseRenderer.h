@@ -66,6 +66,9 @@ public:
     virtual int GetStaticBatchIndex() const { return 0; }
     // A value kept by the renderer's mesh (0 without one); shadow-collector keys read it.
     virtual uint32_t GetMeshSmallID() const { return 0; }
+    // False when this renderer's draws must not be queued for its type's batcher even though
+    // the type has one (a particle-system renderer drawing meshes).
+    virtual bool IsBatchable() const { return true; }
 
     uint8_t GetRendererType() const { return m_RendererType; }
 
@@ -112,7 +115,9 @@ public:
     // MurmurHash2 over the block's float values (seed 0x9747b28c); 0 without a block.
     void UpdateCustomPropertiesHash();
     // Pushes the block's vector, float and matrix overrides that the sub-shader uses into the
-    // material before a pass is drawn.
+    // material before a pass is drawn. The material first gets back its own values from any
+    // other renderer's block (even when this renderer has none), and RestoreCustomPropertyOverrides
+    // gives every material its own values back when the scene has been drawn.
     void ApplyCustomProperties(Material& material, Shader* shader, int subShaderIndex) const;
 
 protected:
@@ -138,3 +143,7 @@ struct BatchInstanceData
     int subsetIndex = 0;
     int xformType = 0; // bits 0-1 scale kind (0 none, 1 uniform, 2 non-uniform), bit 2 odd negative scale
 };
+
+// Gives every material a renderer's property block was pushed into its own values back; a
+// camera calls it when it has drawn its scene.
+void RestoreCustomPropertyOverrides();

@@ -648,6 +648,8 @@ void Camera::RenderScene(CullResults& results, void (*custom)(Camera&, RenderLoo
         else
             RunRenderLoop(*m_RenderLoop, results.sceneCullParameters.renderPath, results, false);
     }
+    // Scripts after the draw see the materials' own values, not the last renderer's block.
+    RestoreCustomPropertyOverrides();
     if ((flags & kRenderFlagExplicitShaderReplace) == 0)
     {
         MessageData data;

@@ -2,6 +2,8 @@
 
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Misc/ScreenManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,19 +39,31 @@ RectInt RoundRectToPixels(const Rectf& rect)
     RectInt r;
     r.x = FloorToInt(rect.x + 0.5f);
     r.y = FloorToInt(rect.y + 0.5f);
-    // The far edges round like the near ones, through floor: for edges left of or below 0
-    // truncation would round towards zero instead.
-    const int64_t right = FloorToInt(rect.x + rect.width + 0.5f);
-    const int64_t top = FloorToInt(rect.y + rect.height + 0.5f);
-    r.width = int(std::clamp<int64_t>(right - r.x, 0, INT32_MAX));
-    r.height = int(std::clamp<int64_t>(top - r.y, 0, INT32_MAX));
+    // The far edges truncate, each independently of the near edges. An edge left of or below 0
+    // has no unsigned truncation: it rounds through floor and the size stays at least 0.
+    auto size = [](float edge, int nearEdge) {
+        if (edge >= 0.0f && edge < 4294967296.0f)
+            return int(std::clamp<int64_t>(int64_t(uint32_t(edge)) - nearEdge, INT32_MIN, INT32_MAX));
+        const int64_t farEdge = FloorToInt(edge);
+        return int(std::clamp<int64_t>(farEdge - nearEdge, 0, INT32_MAX));
+    };
+    r.width = size(rect.x + rect.width + 0.5f, r.x);
+    r.height = size(rect.y + rect.height + 0.5f, r.y);
     return r;
 }
 
-void FlipRectForBackBuffer(GfxDevice& device, RectInt&)
+void FlipRectForBackBuffer(GfxDevice& device, RectInt& rect)
 {
-    // The OpenGL ES device addresses its back buffer bottom-up like every rectangle here.
-    (void)device;
+    if (gGraphicsCaps.hasFlipRequest && !device.GetInvertProjectionMatrix())
+        return;
+    if (device.GetActiveRenderTexture())
+        return;
+    const ScreenManager* screen = GetScreenManagerPtr();
+    const int64_t a = int64_t(screen ? screen->GetHeight() : 0) - rect.y;
+    const int64_t b = a - rect.height;
+    const int64_t y = std::max<int64_t>(0, std::min(a, b));
+    rect.y = int(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX));
+    rect.height = int(std::clamp<int64_t>(std::max(a, b) - y, INT32_MIN, INT32_MAX));
 }
 
 void SetGLViewportRounded(GfxDevice& device, const Rectf& rect)
@@ -70,9 +84,13 @@ Matrix4x4f CalcPixelOrthoMatrix(const Rectf& rect)
     return m;
 }
 
-void ApplyHalfTexelOffset(GfxDevice&, int, Matrix4x4f&)
+void ApplyHalfTexelOffset(GfxDevice& device, int flipMode, Matrix4x4f& m)
 {
-    // Only devices that sample texel centres at half offsets adjust; OpenGL ES does not.
+    if (!gGraphicsCaps.needsHalfTexelOffset)
+        return;
+    const float b = device.GetActiveRenderTexture() ? 0.5f : -0.5f;
+    m[12] -= 0.5f * m[0];
+    m[13] -= (flipMode == 1 ? -b : b) * m[5];
 }
 
 void LoadPixelMatrix(const Rectf& rect, GfxDevice& device, bool setViewIdentity, int flipMode)
@@ -88,11 +106,20 @@ void LoadPixelMatrix(const Rectf& rect, GfxDevice& device, bool setViewIdentity,
     }
 }
 
-void LoadFullScreenOrthoMatrix(GfxDevice& device, float nearPlane, float farPlane, bool)
+void LoadFullScreenOrthoMatrix(GfxDevice& device, float nearPlane, float farPlane, bool noHalfTexel)
 {
-    // No half-texel offset on this device: the unit square as it is.
+    float dx = 0.0f, dy = 0.0f;
+    if (gGraphicsCaps.needsHalfTexelOffset && !noHalfTexel)
+    {
+        int viewport[4];
+        device.GetViewport(viewport);
+        if (viewport[2] > 0)
+            dx = 0.5f / float(viewport[2]);
+        if (viewport[3] > 0)
+            dy = (device.GetActiveRenderTexture() ? 0.5f : -0.5f) / float(viewport[3]);
+    }
     Matrix4x4f m;
-    m.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, nearPlane, farPlane);
+    m.SetOrtho(dx, 1.0f + dx, dy, 1.0f + dy, nearPlane, farPlane);
     device.SetProjectionMatrix(m);
     Matrix4x4f identity;
     identity.SetIdentity();

@@ -18,15 +18,18 @@ struct RectInt
 
 // Clips `rect` to `clip`; width and height never fall below 0.
 void RectIntersect(Rectf& rect, const Rectf& clip);
-// Left and bottom edges round to the nearest pixel, right and top edges independently; sizes
-// never below 0 (edges go through signed integers, so negative positions round correctly).
+// Left and bottom edges round to the nearest pixel (floor of edge + 0.5); right and top edges
+// truncate edge + 0.5 independently, and the size is the far edge minus the near one. A far
+// edge left of or below 0 rounds through floor instead, with a size of at least 0.
 RectInt RoundRectToPixels(const Rectf& rect);
-// Converts a bottom-up rectangle for devices that address the back buffer top-down; the
-// OpenGL ES device does not, so there it leaves the rectangle alone.
+// Converts a bottom-up rectangle to top-down screen rows for the back buffer, unless the device
+// addresses it bottom-up (its flip request, while its projection is not inverted) or a render
+// texture is active. On the OpenGL ES device it leaves the rectangle alone.
 void FlipRectForBackBuffer(GfxDevice& device, RectInt& rect);
 void SetGLViewportRounded(GfxDevice& device, const Rectf& rect);
 Matrix4x4f CalcPixelOrthoMatrix(const Rectf& rect);
-// Only devices that address texel centres at half offsets change the matrix.
+// Only devices that need half-texel offsets change the matrix: half a texel left, and half a
+// texel down or up by the render target and the flip mode.
 void ApplyHalfTexelOffset(GfxDevice& device, int flipMode, Matrix4x4f& matrix);
 void LoadPixelMatrix(const Rectf& rect, GfxDevice& device, bool setViewIdentity, int flipMode);
 void LoadFullScreenOrthoMatrix(GfxDevice& device, float nearPlane, float farPlane, bool noHalfTexel);

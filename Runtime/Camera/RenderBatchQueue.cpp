@@ -33,7 +33,7 @@ void RenderBatchQueue::Add(BaseRenderer* renderer, int subsetIndex, const Shader
     GfxDevice& device = GetGfxDevice();
     const bool deviceCanBatch = !device.AnyTexGenPositionBased() && !device.AnyTexGenNormalBased();
     // Bit 1 of the target mask: the vertex position input is bound.
-    if (deviceCanBatch && (channels->targetMask & 2u) && GetBatchRenderer(m_RendererType))
+    if (deviceCanBatch && (channels->targetMask & 2u) && GetBatchRenderer(m_RendererType) && renderer->IsBatchable())
     {
         BatchInstanceData item;
         item.xform = matrix;

@@ -284,12 +284,18 @@ void Renderer::SetMaterialCount(int count)
 
 Material* Renderer::GetMaterialInstance(int index)
 {
-    if (index < 0 || index >= GetMaterialCount())
+    if (index < 0)
         return nullptr;
-    Material* shared = m_Materials[size_t(index)].Resolve();
+    // Past the list there is no material: the copy is made of the default material, and the list
+    // grows to hold it.
+    Material* shared = index < GetMaterialCount() ? m_Materials[size_t(index)].Resolve() : nullptr;
     Material* instance = Material::GetInstantiatedMaterial(shared, this, false);
-    if (instance && instance != shared)
-        SetMaterial(MaterialReference::FromInstanceID(instance->GetInstanceID()), index);
+    if (instance != shared)
+    {
+        if (index >= GetMaterialCount())
+            SetMaterialCount(index + 1);
+        SetMaterial(instance ? MaterialReference::FromInstanceID(instance->GetInstanceID()) : MaterialReference(), index);
+    }
     return instance;
 }
 

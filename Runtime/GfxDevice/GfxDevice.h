@@ -116,6 +116,8 @@ public:
     virtual void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil) = 0;
     virtual void SetRenderTextureFlip(bool) {}
     virtual bool GetRenderTextureFlip() const { return false; }
+    // Whether the current target is drawn with an inverted projection (never on OpenGL ES).
+    virtual bool GetInvertProjectionMatrix() const { return false; }
 
     virtual DeviceBlendState* CreateBlendState(const GfxBlendState& state) = 0;
     virtual DeviceDepthState* CreateDepthState(const GfxDepthState& state) = 0;

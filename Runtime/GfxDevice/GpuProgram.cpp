@@ -120,8 +120,7 @@ void NoteUsedName(UsedPropertyNames* used, int name, int bytes)
 {
     if (!used || (uint32_t(name) & 0xC0000000u) != 0)
         return;
-    if (used->Insert(name))
-        used->byteTotal += bytes;
+    used->Insert(name, bytes);
 }
 } // namespace
 
@@ -146,7 +145,7 @@ void GpuProgramParameters::AddMatrixParam(const char* name, int index, int rows,
     m_ValueParams.push_back(ValueParameter{n.index, index, 1, kShaderParamFloat, uint8_t(rows), uint8_t(cols)});
     m_ValuesSize += 68;
     m_Status = kStatusChanged;
-    NoteUsedName(used, n.index, 68);
+    NoteUsedName(used, n.index, 64);
 }
 
 void GpuProgramParameters::AddTextureParam(const char* name, int index, int samplerIndex, int dim, UsedPropertyNames* used)

@@ -100,6 +100,14 @@ struct GraphicsCaps
     bool noDynamicBatchingWithTangents = false;
     // Float (32-bit) RGBA textures can be sampled ("GL_OES_texture_float").
     bool hasFloatTextures = false;
+    // The device addresses rectangles bottom-up as the engine does, so they are flipped for the
+    // back buffer only while it inverts its projection (set on the OpenGL ES device).
+    bool hasFlipRequest = true;
+    // Texel centres lie half a texel off pixel centres, so pixel matrices shift by half a texel
+    // (not on the OpenGL ES device).
+    bool needsHalfTexelOffset = false;
+    // Passes without vertex and fragment programs can be drawn (fixed-function state only).
+    bool acceptsPassesWithoutPrograms = true;
     // Physical memory in MB as the system reports it (0 when unknown).
     int physicalMemoryMB = 0;
 

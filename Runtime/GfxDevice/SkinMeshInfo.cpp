@@ -139,16 +139,26 @@ struct Influence4
 // The vertex matrix: one bone's, or every element blended by the weights in record order (no
 // renormalisation). Each product and sum is its own statement, so the compiler fuses nothing
 // and the vector kernels below give the same bits.
-inline void VertexMatrix(const Matrix4x4f* bones, const Influence1& in, float m[16]) { std::memcpy(m, bones[in.index].GetPtr(), 64); }
-template <int N, typename Record>
-inline void BlendMatrices(const Matrix4x4f* bones, const Record& in, float m[16])
+// A record's bone index outside the record's matrices reads the first matrix: the skinning
+// pass refuses such meshes before it gets here, and no record may make the kernels read
+// outside the work buffer.
+inline const float* BoneMatrix(const Matrix4x4f* bones, int32_t index, uint32_t count)
 {
-    const float* first = bones[in.index[0]].GetPtr();
+    return bones[uint32_t(index) < count ? index : 0].GetPtr();
+}
+inline void VertexMatrix(const Matrix4x4f* bones, uint32_t count, const Influence1& in, float m[16])
+{
+    std::memcpy(m, BoneMatrix(bones, in.index, count), 64);
+}
+template <int N, typename Record>
+inline void BlendMatrices(const Matrix4x4f* bones, uint32_t count, const Record& in, float m[16])
+{
+    const float* first = BoneMatrix(bones, in.index[0], count);
     for (int e = 0; e < 16; ++e)
         m[e] = first[e] * in.weight[0];
     for (int k = 1; k < N; ++k)
     {
-        const float* b = bones[in.index[k]].GetPtr();
+        const float* b = BoneMatrix(bones, in.index[k], count);
         for (int e = 0; e < 16; ++e)
         {
             const float p = b[e] * in.weight[k];
@@ -156,8 +166,8 @@ inline void BlendMatrices(const Matrix4x4f* bones, const Record& in, float m[16]
         }
     }
 }
-inline void VertexMatrix(const Matrix4x4f* bones, const Influence2& in, float m[16]) { BlendMatrices<2>(bones, in, m); }
-inline void VertexMatrix(const Matrix4x4f* bones, const Influence4& in, float m[16]) { BlendMatrices<4>(bones, in, m); }
+inline void VertexMatrix(const Matrix4x4f* bones, uint32_t count, const Influence2& in, float m[16]) { BlendMatrices<2>(bones, count, in, m); }
+inline void VertexMatrix(const Matrix4x4f* bones, uint32_t count, const Influence4& in, float m[16]) { BlendMatrices<4>(bones, count, in, m); }
 
 // out = m x (v, w): ((c0 x + c1 y) + c2 z) + c3 w, per row, as the vector form adds.
 inline void Transform(const float m[16], const float* v, bool point, float* out)
@@ -181,13 +191,14 @@ template <typename Record, bool Normals, bool Tangents>
 void SkinStrided(const SkinMeshInfo& info)
 {
     const auto* bones = info.boneMatrices;
+    const uint32_t count = uint32_t(info.boneCount);
     const auto* records = static_cast<const Record*>(info.influences);
     const auto* in = static_cast<const uint8_t*>(info.source);
     auto* out = static_cast<uint8_t*>(info.destination);
     for (int v = 0; v < info.vertexCount; ++v, in += info.sourceStride, out += info.destinationStride)
     {
         float m[16], src[4], dst[3];
-        VertexMatrix(bones, records[v], m);
+        VertexMatrix(bones, count, records[v], m);
         std::memcpy(src, in, 12);
         Transform(m, src, true, dst);
         std::memcpy(out, dst, 12);
@@ -211,24 +222,24 @@ void SkinStrided(const SkinMeshInfo& info)
 // The packed kernels: position, normal and tangent back to back (12, 24 or 40 bytes a vertex);
 // matrices are blended four lanes at a time, vertices transformed column by column.
 template <typename Record>
-inline void LoadVertexMatrix(const Matrix4x4f* bones, const Record& in, __m128 c[4])
+inline void LoadVertexMatrix(const Matrix4x4f* bones, uint32_t count, const Record& in, __m128 c[4])
 {
     if constexpr (std::is_same_v<Record, Influence1>)
     {
-        const float* b = bones[in.index].GetPtr();
+        const float* b = BoneMatrix(bones, in.index, count);
         for (int k = 0; k < 4; ++k)
             c[k] = _mm_loadu_ps(b + 4 * k);
     }
     else
     {
         constexpr int N = std::is_same_v<Record, Influence2> ? 2 : 4;
-        const float* first = bones[in.index[0]].GetPtr();
+        const float* first = BoneMatrix(bones, in.index[0], count);
         const __m128 w0 = _mm_set1_ps(in.weight[0]);
         for (int k = 0; k < 4; ++k)
             c[k] = _mm_mul_ps(_mm_loadu_ps(first + 4 * k), w0);
         for (int j = 1; j < N; ++j)
         {
-            const float* b = bones[in.index[j]].GetPtr();
+            const float* b = BoneMatrix(bones, in.index[j], count);
             const __m128 w = _mm_set1_ps(in.weight[j]);
             for (int k = 0; k < 4; ++k)
                 c[k] = _mm_add_ps(c[k], _mm_mul_ps(_mm_loadu_ps(b + 4 * k), w));
@@ -251,13 +262,14 @@ void SkinPacked(const SkinMeshInfo& info)
 {
     constexpr int stride = Tangents ? 40 : (Normals ? 24 : 12);
     const auto* bones = info.boneMatrices;
+    const uint32_t count = uint32_t(info.boneCount);
     const auto* records = static_cast<const Record*>(info.influences);
     const auto* in = static_cast<const uint8_t*>(info.source);
     auto* out = static_cast<uint8_t*>(info.destination);
     for (int v = 0; v < info.vertexCount; ++v, in += stride, out += stride)
     {
         __m128 c[4];
-        LoadVertexMatrix(bones, records[v], c);
+        LoadVertexMatrix(bones, count, records[v], c);
         float src[4], dst[4];
         std::memcpy(src, in, 12);
         _mm_storeu_ps(dst, TransformSSE(c, src, true));
@@ -348,7 +360,7 @@ void SkinBones(const SkinMeshInfo& info)
 {
     // A record without influences or matrices is drawn in its source pose, never from unwritten
     // memory.
-    if (!info.boneMatrices || !info.influences)
+    if (!info.boneMatrices || !info.influences || info.boneCount <= 0)
     {
         std::memcpy(info.destination, info.source, size_t(info.sourceStride) * size_t(info.vertexCount));
         return;

@@ -162,26 +162,24 @@ bool GUIText::GetFontAndMaterial(Font*& font, Material*& material)
         material = font->GetMaterial();
     if (font && material)
         return true;
+    // The built-in font stands in with its own material, together: a material made for another
+    // font's texture would draw the built-in glyphs from the wrong texture.
+    font = nullptr;
+    material = nullptr;
     Font* builtin = GetBuiltinFont();
     if (!builtin)
     {
         LogString("Couldn't load default font!");
-        font = nullptr;
-        material = nullptr;
         return false;
     }
     Material* builtinMaterial = builtin->GetMaterial();
     if (!builtinMaterial)
     {
         LogString("Couldn't load default font material!");
-        font = nullptr;
-        material = nullptr;
         return false;
     }
-    if (!font)
-        font = builtin;
-    if (!material)
-        material = builtinMaterial;
+    font = builtin;
+    material = builtinMaterial;
     return true;
 }
 

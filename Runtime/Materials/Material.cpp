@@ -14,6 +14,7 @@
 #include "Runtime/Textures/Texture.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 
 using Chromaton::FastPropertyName;
@@ -537,6 +538,69 @@ void Material::SetMatrix(FastPropertyName name, const float matrix[16])
     if (m_Properties)
         m_Properties->SetFloatBlock(name.index, 16, matrix);
     PropertyChanged(name);
+}
+
+void Material::SetDrawOverride(FastPropertyName name, int count, const float* values)
+{
+    if (count != 1 && count != 4 && count != 16)
+        return;
+    EnsureProperties();
+    if (!m_Properties)
+        return;
+    bool kept = false;
+    for (const DrawOverride& o : m_DrawOverrides)
+        kept |= o.name == name.index;
+    if (!kept)
+    {
+        DrawOverride o{name.index, count, false, {}};
+        const float* own = nullptr;
+        int ownCount = 0;
+        if (count == 1)
+            own = m_Properties->FindFloat(name.index);
+        else if (count == 4)
+            own = m_Properties->FindVector(name.index);
+        else
+            own = m_Properties->GetFloatBlock(name.index, &ownCount);
+        if (own && (count != 16 || ownCount == 16))
+        {
+            o.existed = true;
+            std::memcpy(o.own, own, sizeof(float) * size_t(count));
+        }
+        m_DrawOverrides.push_back(o);
+    }
+    if (count == 1)
+        m_Properties->SetFloat(name.index, values[0]);
+    else if (count == 4)
+    {
+        ColorRGBAf c(values[0], values[1], values[2], values[3]);
+        if (GetActiveColorSpace() == 1 && m_Properties->IsColorProperty(name.index))
+            c = ToLinear(c);
+        m_Properties->SetVector(name.index, c.r, c.g, c.b, c.a);
+    }
+    else
+        m_Properties->SetFloatBlock(name.index, 16, values);
+    PropertyChanged(name);
+}
+
+void Material::RestoreDrawOverrides()
+{
+    if (m_DrawOverrides.empty())
+        return;
+    for (const DrawOverride& o : m_DrawOverrides)
+    {
+        if (!m_Properties)
+            break;
+        if (!o.existed)
+            m_Properties->RemoveValue(o.name);
+        else if (o.count == 1)
+            m_Properties->SetFloat(o.name, o.own[0]);
+        else if (o.count == 4)
+            m_Properties->SetVector(o.name, o.own);
+        else
+            m_Properties->SetFloatBlock(o.name, 16, o.own);
+        PropertyChanged(FastPropertyName(o.name));
+    }
+    m_DrawOverrides.clear();
 }
 
 void Material::SetTexture(FastPropertyName name, Texture* texture)

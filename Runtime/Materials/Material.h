@@ -110,6 +110,14 @@ public:
     bool HasProperty(Chromaton::FastPropertyName name);
     void CopyPropertiesFromMaterial(Material& source);
 
+    // A renderer's property block over the material while it is drawn: the value (1 float, a
+    // colour of 4, or a matrix of 16) goes into the runtime sheet only, never into the saved
+    // values, and the sheet's own value is kept until RestoreDrawOverrides puts it back, so
+    // one renderer's block never shows on the other renderers of a shared material.
+    void SetDrawOverride(Chromaton::FastPropertyName name, int count, const float* values);
+    void RestoreDrawOverrides();
+    bool HasDrawOverrides() const { return !m_DrawOverrides.empty(); }
+
     // Drawing: applies a pass of the material's shader (or another's) with these values and
     // returns the channel bindings the mesh is drawn with (null when the pass binds none).
     const ShaderChannelBindings* SetPass(int pass, int subShader);
@@ -161,6 +169,14 @@ private:
     uint32_t m_ShadowCollectorHash = 0;
     uint32_t m_ShadowCasterHash = 0;
     uint32_t m_PropertiesHash = 0;
+    struct DrawOverride
+    {
+        int name;
+        int count;
+        bool existed;
+        float own[16];
+    };
+    std::vector<DrawOverride> m_DrawOverrides;
 };
 
 void RegisterClassCallbacks_Material();

@@ -1,6 +1,7 @@
 #include "Runtime/Misc/AsyncOperation.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Threads/ThreadHelpers.h"
 
 #include <mutex>
@@ -35,9 +36,11 @@ void AsyncOperation::InvokeCoroutine()
     m_CoroutineCleanup = nullptr;
     m_CoroutineUserData = nullptr;
     m_CoroutineOwner = 0;
-    if (Object* target = LookupInstanceIDNoLock(owner))
+    // The owner is loaded when it is not in memory; a destroyed owner gets no callback, and
+    // the cleanup runs in every case.
+    if (Object* target = PPtr<Object>::FromInstanceID(owner).Resolve())
         callback(target, userData);
-    if (cleanup && userData)
+    if (cleanup)
         cleanup(userData);
 }
 
@@ -51,7 +54,7 @@ void AsyncOperation::CancelCoroutine()
     m_CoroutineCleanup = nullptr;
     m_CoroutineUserData = nullptr;
     m_CoroutineOwner = 0;
-    if (cleanup && userData)
+    if (cleanup)
         cleanup(userData);
 }
 

@@ -82,11 +82,8 @@ double PreloadManager::GetIntegrationTimeSlice(int priority)
 
 void PreloadManager::SetThreadPriority(int priority)
 {
-    // Kept even while no thread runs (the thread takes it when it starts): a dropped value
-    // would leave the getter and the time slice answering the old one.
-    m_ThreadPriority.store(priority);
-    if (m_Thread.IsRunning())
-        m_Thread.SetPriority(priority);
+    // The thread stores and applies a value only while it runs; one set before is dropped.
+    m_Thread.SetPriority(priority);
 }
 
 void PreloadManager::UpdatePreloading(bool force)
@@ -103,7 +100,6 @@ void PreloadManager::UpdatePreloading(bool force)
     {
         m_ScriptingDomain = g_Hooks.getScriptingDomain ? g_Hooks.getScriptingDomain() : nullptr;
         m_Thread.Run(&PreloadManager::Run, this, kLoadingThreadStackSize);
-        m_Thread.SetPriority(m_ThreadPriority.load());
     }
 
     if (g_Hooks.uploadQueuedTextures)
@@ -111,7 +107,7 @@ void PreloadManager::UpdatePreloading(bool force)
     if (g_SubstanceHooks.isQueueIdle && !g_SubstanceHooks.isQueueIdle())
         g_SubstanceHooks.update(force ? 1 : 0);
 
-    GetPersistentManager().IntegrateThreadLoadedObjects(GetIntegrationTimeSlice(m_ThreadPriority.load()));
+    GetPersistentManager().IntegrateThreadLoadedObjects(GetIntegrationTimeSlice(m_Thread.GetPriority()));
 
     PreloadManagerOperation* awaiting = m_AwaitingIntegration.load();
     if (awaiting && (awaiting->GetAllowSceneActivation() || force))

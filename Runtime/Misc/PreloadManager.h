@@ -122,10 +122,11 @@ public:
     void LockPreloading();
     void UnlockPreloading();
 
-    // The background-loading priority (0 low, 1 below normal, 2 normal, 4 high). A value set
-    // before the loading thread runs is kept and applied when it starts.
+    // The background-loading priority (0 low, 1 below normal, 2 normal, 4 high): the loading
+    // thread's own, which it applies when it starts. A value set while the thread does not run
+    // is dropped, and the getter keeps answering the old one.
     void SetThreadPriority(int priority);
-    int GetThreadPriority() const { return m_ThreadPriority.load(); }
+    int GetThreadPriority() const { return m_Thread.GetPriority(); }
     // The per-frame integration slice in seconds for a priority.
     static double GetIntegrationTimeSlice(int priority);
 
@@ -169,7 +170,6 @@ private:
     std::condition_variable m_StepTaken;
     uint64_t m_Steps = 0;
     void* m_ScriptingDomain = nullptr;
-    std::atomic<int> m_ThreadPriority{kNormalThreadPriority};
     bool m_LevelLoadsCompleteNextFrame = false;
 };
 

@@ -62,6 +62,8 @@ public:
     void ComputeLocalBounds() override { m_TransformInfo.localAABB = m_LocalAABB; }
     void UpdateTransformInfo() override;
     float GetSortingFudge() const override { return m_SortingFudge; }
+    // Mesh particles are drawn at once, never queued for the quad batcher.
+    bool IsBatchable() const override { return m_RenderMode != kParticleRenderMesh; }
     void Render(int subsetIndex, const ShaderChannelBindings& channels) override;
 
     // The dynamic batcher's entry for consecutive queued items of renderer type 8.

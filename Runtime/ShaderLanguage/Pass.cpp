@@ -2,6 +2,7 @@
 // colours, cached device state objects per properties hash, and texture stages.
 #include "Runtime/ShaderLanguage/RuntimeShader.h"
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -68,13 +69,20 @@ uint32_t ComputePropertiesHash(const std::vector<int>& names, const PropertyShee
 {
     if (names.empty())
         return 0;
-    std::vector<float> values(names.size());
+    // Short lists (the byte count plus alignment below 2000) hash from the stack; longer ones
+    // from a scratch allocation.
+    const size_t bytes = names.size() * sizeof(float);
+    alignas(16) float onStack[(2000 - 15) / sizeof(float)];
+    float* values = bytes + 15 < 2000 ? onStack : static_cast<float*>(QUARN_MALLOC_ALIGNED(kMemTempAlloc, bytes, 16));
     for (size_t i = 0; i < names.size(); ++i)
     {
         int source = 0;
         values[i] = *LookupFloatProperty(sheet, names[i], &source);
     }
-    return MurmurHash2(values.data(), values.size() * sizeof(float), kHashSeed);
+    const uint32_t hash = MurmurHash2(values, bytes, kHashSeed);
+    if (values != onStack)
+        QUARN_FREE(kMemTempAlloc, values);
+    return hash;
 }
 
 void PassState::InitFromParser(const ParserState& s)

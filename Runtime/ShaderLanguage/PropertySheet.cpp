@@ -321,6 +321,13 @@ const float* PropertySheet::FindVector(int name) const
     return it == m_Vectors.end() ? nullptr : it->second.v;
 }
 
+void PropertySheet::RemoveValue(int name)
+{
+    m_Floats.erase(name);
+    m_Vectors.erase(name);
+    m_FloatBlocks.erase(name);
+}
+
 bool PropertySheet::HasProperty(int name) const
 {
     return m_Floats.count(name) || m_Vectors.count(name) || m_FloatBlocks.count(name) || m_TexEnvs.count(name);

@@ -85,6 +85,9 @@ public:
     void AddColorProperty(int name) { m_ColorProperties.insert(name); }
     bool IsColorProperty(int name) const { return m_ColorProperties.count(name) != 0; }
     bool HasProperty(int name) const;
+    // Removes the float, vector or float block of this name (textures stay). A vector that a
+    // texture environment reads must not be removed.
+    void RemoveValue(int name);
     int GetMemorySize() const;
 
     // The material that owns the sheet (told when a texture's mip bias or scale changes).
@@ -136,10 +139,17 @@ void CleanupGlobalProperties();
 PropertySheet& GetGlobalProperties();
 } // namespace Chromaton
 
-// Names of the user properties a shader's programs read, and their bytes in a values buffer.
+// Names of the user properties a shader's programs read, each with the byte estimate of its
+// kind (texture 80, matrix 64, vector 16, buffer 4), and the estimate's total.
 struct UsedPropertyNames
 {
-    std::set<int> names;
+    std::map<int, int> names; // name -> byte estimate
     int byteTotal = 0;
-    bool Insert(int name) { return names.insert(name).second; }
+    bool Insert(int name, int bytes)
+    {
+        if (!names.emplace(name, bytes).second)
+            return false;
+        byteTotal += bytes;
+        return true;
+    }
 };

@@ -125,8 +125,8 @@ Pass* BuildPass(const ParserPass& node, SubShader& sub, ShaderErrors& errors)
             program->Release();
         }
     }
-    for (int n : used.names)
-        AddUsed(*pass, sub, n, 16);
+    for (const auto& [name, bytes] : used.names)
+        AddUsed(*pass, sub, name, bytes);
     pass->textureStages = node.textureStages;
     for (const ParserTexStage& st : pass->textureStages)
     {
@@ -213,7 +213,7 @@ bool IsSubShaderSupported(SubShader& sub, const PropertySheet* sheet)
 {
     static const int lightModeTag = GetShaderTagID("LIGHTMODE");
     static const int vertexLMRGBM = GetShaderTagID("VertexLMRGBM");
-    const bool passesWithoutPrograms = true; // the GLES 2.0 device draws fixed function through generated programs
+    const bool passesWithoutPrograms = gGraphicsCaps.acceptsPassesWithoutPrograms;
     bool removed = false;
     for (size_t i = 0; i < sub.passes.size();)
     {

@@ -1,4 +1,6 @@
 #include "Runtime/Audio/Tests/AudioTestSupport.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/Misc/PlayerSettings.h"
 
 using namespace audiotest;
 using namespace AudioKit;
@@ -204,4 +206,43 @@ TEST(AudioManager, TheLastEnabledListenerIsTheCurrentOne)
     EXPECT_EQ(m->GetAudioListener(), a.listener);
     b.listener->SetEnabled(true);
     EXPECT_EQ(m->GetAudioListener(), b.listener);
+}
+
+TEST(AudioManager, TheAudioSessionFollowsThePlayerSettings)
+{
+    auto* settings = static_cast<PlayerSettings*>(Object::CreateByClassID(PlayerSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    const struct
+    {
+        bool recording, overrideMusic;
+        int category, mixWithOthers;
+    } cases[] = {{false, false, 1, 1}, {false, true, 2, 0}, {true, false, 4, 1}, {true, true, 4, 0}};
+    for (const auto& c : cases)
+    {
+        settings->prepareIOSForRecording = c.recording;
+        settings->overrideIPodMusic = c.overrideMusic;
+        const AudioSessionSettings session = GetAudioSessionSettings(settings);
+        EXPECT_EQ(session.category, c.category) << c.recording << c.overrideMusic;
+        EXPECT_EQ(session.mixWithOthers, c.mixWithOthers) << c.recording << c.overrideMusic;
+        EXPECT_EQ(session.forceSpeakerOutput, 0);
+    }
+    DestroySingleObject(settings);
+    const AudioSessionSettings none = GetAudioSessionSettings(nullptr);
+    EXPECT_EQ(none.category, 1);
+    EXPECT_EQ(none.mixWithOthers, 1);
+}
+
+TEST(AudioManager, AnAwakeAfterAStartUpThatFailedPartWayDoesNotStartTheSystemAgain)
+{
+    StartLogRecording();
+    FailNextSystemCallForTests("getMasterChannelGroup", kErrInternal);
+    {
+        ManagerScope m;
+        ASSERT_NE(m->GetFMODSystem(), nullptr) << "the system object stays";
+        EXPECT_TRUE(Logged(std::string("FMOD failed to setup channel groups ... ") + ErrorText(kErrInternal), kLogTypeError));
+        StopLogRecording();
+        StartLogRecording();
+        m->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        EXPECT_FALSE(Logged("FMOD", kLogTypeError)) << "no start-up step runs a second time on the same system";
+    }
+    StopLogRecording();
 }

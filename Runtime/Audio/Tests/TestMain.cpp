@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -29,6 +30,7 @@ public:
             RegisterClassCallbacks_Transform();
             RegisterClassCallbacks_GameManager();
             RegisterClassCallbacks_GlobalGameManager();
+            RegisterClassCallbacks_PlayerSettings();
             RegisterAudioModuleClasses();
         });
     }

@@ -1,10 +1,14 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
+#include "Runtime/Misc/ScreenManager.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace cameratest;
 
@@ -32,7 +36,7 @@ void ExpectNear(const Vector3f& a, const Vector3f& b, float eps, const char* wha
 }
 } // namespace
 
-TEST(CameraHelpers, RoundRectToPixelsRoundsEachEdgeAndNeverGoesNegative)
+TEST(CameraHelpers, RoundRectToPixelsTruncatesTheFarEdgesAndFloorsTheNearOnes)
 {
     struct Case
     {
@@ -44,11 +48,63 @@ TEST(CameraHelpers, RoundRectToPixelsRoundsEachEdgeAndNeverGoesNegative)
         {{-0.7f, 0, 2, 2}, {-1, 0, 2, 2}},     // a negative left edge rounds down
         {{-5.6f, -3.2f, 2, 1}, {-6, -3, 2, 1}}, // right and top edges left of zero
         {{-10, -10, 3, 3}, {-10, -10, 3, 3}},
-        {{3, 3, -2, -2}, {3, 3, 0, 0}}, // sizes never below 0
+        {{3, 3, -2, -2}, {3, 3, -2, -2}},  // far edges at or right of 0 truncate even left of the near ones
+        {{-3, -3, -2, -2}, {-3, -3, 0, 0}}, // far edges left of 0 floor, and the size stays at least 0
+        {{0.5f, 0, 0.9f, 1.4f}, {1, 0, 0, 1}}, // 1.9 truncates to 1, 1.9 - 1 = 0 pixels wide
         {{0, 0, 320, 480}, {0, 0, 320, 480}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RoundRectToPixels(c.in), c.out) << c.in.x << "," << c.in.y << " " << c.in.width << "x" << c.in.height;
+}
+
+TEST(CameraHelpers, BackBufferFlipAndHalfTexelOffsetFollowTheDeviceFlags)
+{
+    gfxtest::ResetForDrawing();
+    GfxDevice& device = GetGfxDevice();
+    const bool madeScreen = !GetScreenManagerPtr();
+    if (madeScreen)
+        CreateScreenManager();
+    const int savedWidth = GetScreenManager().GetWidth(), savedHeight = GetScreenManager().GetHeight();
+    GetScreenManager().SetPixelSize(float(savedWidth), 100.0f);
+    const GraphicsCaps saved = gGraphicsCaps;
+
+    // This device's flags: both leave their input alone.
+    RectInt r{10, 20, 30, 40};
+    FlipRectForBackBuffer(device, r);
+    EXPECT_EQ(r, (RectInt{10, 20, 30, 40}));
+    Matrix4x4f m = CalcPixelOrthoMatrix(Rectf(0, 0, 200, 100)), same = m;
+    ApplyHalfTexelOffset(device, 0, m);
+    EXPECT_TRUE(std::memcmp(m.GetPtr(), same.GetPtr(), 64) == 0);
+
+    // A device that addresses the back buffer top-down: rows counted from the top of the screen.
+    gGraphicsCaps.hasFlipRequest = false;
+    FlipRectForBackBuffer(device, r);
+    EXPECT_EQ(r, (RectInt{10, 40, 30, 40})); // a = 80, b = 40
+    RectInt past{0, 90, 10, 30};
+    FlipRectForBackBuffer(device, past);
+    EXPECT_EQ(past, (RectInt{0, 0, 10, 10})); // a = 10, b = -20: clipped at the top row
+
+    // A device that needs half-texel offsets: half a texel left and, on the back buffer, up.
+    gGraphicsCaps.needsHalfTexelOffset = true;
+    ApplyHalfTexelOffset(device, 0, m);
+    EXPECT_FLOAT_EQ(m[12], same[12] - 0.5f * same[0]);
+    EXPECT_FLOAT_EQ(m[13], same[13] + 0.5f * same[5]);
+    m = same;
+    ApplyHalfTexelOffset(device, 1, m);
+    EXPECT_FLOAT_EQ(m[13], same[13] - 0.5f * same[5]);
+    device.SetViewport(0, 0, 200, 100);
+    LoadFullScreenOrthoMatrix(device, -1, 1, false);
+    Matrix4x4f shifted;
+    shifted.SetOrtho(0.5f / 200, 1 + 0.5f / 200, -0.5f / 100, 1 - 0.5f / 100, -1, 1);
+    EXPECT_TRUE(std::memcmp(device.GetProjectionMatrix().GetPtr(), shifted.GetPtr(), 64) == 0);
+    LoadFullScreenOrthoMatrix(device, -1, 1, true);
+    shifted.SetOrtho(0, 1, 0, 1, -1, 1);
+    EXPECT_TRUE(std::memcmp(device.GetProjectionMatrix().GetPtr(), shifted.GetPtr(), 64) == 0);
+
+    gGraphicsCaps = saved;
+    GetScreenManager().SetPixelSize(float(savedWidth), float(savedHeight));
+    if (madeScreen)
+        DestroyScreenManager();
 }
 
 TEST(CameraHelpers, RectIntersectNeverLeavesANegativeSize)

@@ -375,3 +375,61 @@ TEST(RenderLoopItems, PropertyBlockOverridesReachTheMaterialOnlyForUsedNames)
     EXPECT_EQ(c.r, 0.0f);
     EXPECT_FALSE(m->HasProperty(Name("_Unused")));
 }
+
+TEST(RenderLoopItems, AMaterialInstancePastTheListCopiesTheDefaultMaterialAndGrowsTheList)
+{
+    Scene s;
+    MeshRenderer* r = s.NewQuad(nullptr, 0, 0, 8, 8);
+    r->SetMaterialCount(0);
+    Material* first = r->GetMaterialInstance(0);
+    ASSERT_NE(first, nullptr) << "renderer.material on a renderer without materials";
+    Material* fallback = Material::GetDefaultDiffuseMaterial();
+    EXPECT_NE(first, fallback);
+    EXPECT_EQ(std::string(first->GetName()), std::string(fallback->GetName()) + " (Instance)");
+    ASSERT_EQ(r->GetMaterialCount(), 1);
+    EXPECT_EQ(r->GetMaterial(0).Resolve(), first);
+    EXPECT_EQ(r->GetMaterialInstance(0), first); // the renderer's own copy is kept
+
+    r->SetMaterialCount(2);
+    Material* fifth = r->GetMaterialInstance(4);
+    ASSERT_NE(fifth, nullptr);
+    ASSERT_EQ(r->GetMaterialCount(), 5);
+    EXPECT_EQ(r->GetMaterial(2).Resolve(), nullptr);
+    EXPECT_EQ(r->GetMaterial(3).Resolve(), nullptr);
+    EXPECT_EQ(r->GetMaterial(4).Resolve(), fifth);
+    EXPECT_EQ(r->GetMaterialInstance(-1), nullptr);
+    EXPECT_EQ(r->GetMaterialCount(), 5);
+}
+
+// A renderer's property block colours only that renderer: the others of the shared material,
+// drawn before or after it, keep the material's own colour, which the material has again once
+// the scene is drawn (and its saved value is never touched).
+TEST(RenderLoopDraw, APropertyBlockColoursOnlyItsOwnRendererOfASharedMaterial)
+{
+    Scene s;
+    s.NewCamera(0, ColorRGBAf(0, 0, 0, 1));
+    Material* red = s.NewMaterial(kSolid, ColorRGBAf(1, 0, 0, 1));
+    MeshRenderer* greenQuad = s.NewQuad(red, 0, 0, 16, 16);
+    s.NewQuad(red, 20, 0, 16, 16);
+    MeshRenderer* blueQuad = s.NewQuad(red, 40, 0, 16, 16);
+    const float green[4] = {0, 1, 0, 1}, blue[4] = {0, 0, 1, 1};
+    auto* greenBlock = new MaterialPropertyBlock;
+    greenBlock->AddVector(Name("_Color").index, green, 4);
+    greenQuad->SetCustomProperties(greenBlock);
+    auto* blueBlock = new MaterialPropertyBlock;
+    blueBlock->AddVector(Name("_Color").index, blue, 4);
+    blueQuad->SetCustomProperties(blueBlock);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        DrawFrame();
+        EXPECT_EQ(ReadPixel(8, 8), (RGBA{0, 255, 0, 255}));
+        EXPECT_EQ(ReadPixel(28, 8), (RGBA{255, 0, 0, 255})) << "the renderer without a block";
+        EXPECT_EQ(ReadPixel(48, 8), (RGBA{0, 0, 255, 255}));
+        const ColorRGBAf own = red->GetColor(Name("_Color"));
+        EXPECT_EQ(own.r, 1.0f);
+        EXPECT_EQ(own.g, 0.0f);
+        EXPECT_EQ(own.b, 0.0f);
+        EXPECT_FALSE(red->HasDrawOverrides());
+    }
+}

@@ -356,7 +356,7 @@ bool SkinnedMeshRenderer::CalculateSkinningMatrices(const Matrix4x4f& root, Matr
 
 bool SkinnedMeshRenderer::CalculateBoneBasedBounds(const Matrix4x4f* matrices, int count, MinMaxAABB& out)
 {
-    if (!m_CachedMesh || m_CachedMesh->GetMaxBoneIndex() >= count)
+    if (!m_CachedMesh || !m_CachedMesh->BoneIndicesBelow(count))
         return false;
     const dynamic_array<MinMaxAABB>& boxes = m_CachedMesh->GetCachedBonesBounds();
     if (int(boxes.size()) < count)

@@ -87,7 +87,7 @@ bool SkinnedMeshRenderer::PrepareSkin(uint32_t channelMask, int passFlags, SkinM
     bool deformByShapes = m_ChannelCount != 0;
     if (bones >= 1)
     {
-        if (mesh->GetMaxBoneIndex() >= bones)
+        if (!mesh->BoneIndicesBelow(bones))
         {
             ErrorStringInstanceID("Bone influences do not match bones.", GetInstanceID());
             return false;

@@ -638,6 +638,7 @@ void Mesh::ClearSkinCache()
     m_CachedSkin1.clear();
     m_CachedBonesAABB.clear();
     m_MaxBoneIndex = -1;
+    m_MinBoneIndex = 0;
 }
 
 int Mesh::GetBlendShapeIndex(const std::string& name) const
@@ -660,13 +661,23 @@ int Mesh::GetMaxBoneIndex()
 {
     if (m_MaxBoneIndex == -1)
     {
-        int largest = 0;
+        int largest = 0, smallest = 0;
         for (const BoneInfluence& b : m_Skin)
             for (int i = 0; i < 4; ++i)
+            {
                 largest = std::max(largest, b.boneIndex[i]);
+                smallest = std::min(smallest, b.boneIndex[i]);
+            }
         m_MaxBoneIndex = largest;
+        m_MinBoneIndex = smallest;
     }
     return m_MaxBoneIndex;
+}
+
+bool Mesh::BoneIndicesBelow(int boneCount)
+{
+    const int largest = GetMaxBoneIndex();
+    return m_MinBoneIndex >= 0 && largest < boneCount;
 }
 
 const void* Mesh::GetSkinInfluence(int bonesPerVertex)
@@ -1419,6 +1430,10 @@ const char* Mesh::FindStoredFormViolation() const
         return "an index refers to a vertex that does not exist";
     if (!m_Skin.empty() && m_Skin.size() != n)
         return "its bone weights are not one per vertex";
+    for (const BoneInfluence& b : m_Skin)
+        for (int i = 0; i < 4; ++i)
+            if (b.boneIndex[i] < 0)
+                return "a bone weight names a negative bone index";
     for (const MeshBlendShape& shape : m_Shapes.shapes)
         if (uint64_t(shape.firstVertex) + shape.vertexCount > m_Shapes.vertices.size())
             return "a blend shape's vertex range reaches beyond the blend-shape vertices";

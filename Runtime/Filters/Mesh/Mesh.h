@@ -151,7 +151,11 @@ public:
 
     // --- Skinning caches ---
     const dynamic_array<MinMaxAABB>& GetCachedBonesBounds();
+    // The largest bone index of the skin (0 with no skin).
     int GetMaxBoneIndex();
+    // Whether every bone index of the skin lies in [0, boneCount): skinning reads the matrix of
+    // every index, so a mesh failing this must not be skinned with that many matrices.
+    bool BoneIndicesBelow(int boneCount);
     // 4: the skin; 2: the two-bone cache; 1: the one-bone cache (bone indices); else null.
     const void* GetSkinInfluence(int bonesPerVertex);
     void ClearSkinCache();
@@ -289,6 +293,7 @@ private:
     dynamic_array<BoneInfluence2> m_CachedSkin2{kMemGeometry};
     dynamic_array<int32_t> m_CachedSkin1{kMemGeometry};
     int m_MaxBoneIndex = -1;
+    int m_MinBoneIndex = 0; // computed together with m_MaxBoneIndex
     AABB m_LocalAABB;
     List<MeshUserNode> m_MeshUsers;
     uint32_t m_GpuFence = 0;

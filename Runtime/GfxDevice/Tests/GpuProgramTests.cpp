@@ -92,7 +92,7 @@ TEST(GpuProgramParameters, UsedNamesCountTheirBytesOnce)
     q.AddVectorParam("_Color", 5, kShaderParamFloat, 4, &used);
     q.AddVectorParam("quarn_LightColor0", 6, kShaderParamFloat, 4, &used); // built-in: not a used name
     EXPECT_EQ(used.names.size(), 3u);
-    EXPECT_EQ(used.byteTotal, 16 + 68 + 80);
+    EXPECT_EQ(used.byteTotal, 16 + 64 + 80); // vector, matrix, texture
 }
 
 // The same parameters added in either order pack the same values buffer.

@@ -223,3 +223,39 @@ TEST(SkinningKernels, BlendShapesAreAddedBeforeTheBonesMoveTheVertices)
     RunSkinning(rig.info);
     EXPECT_EQ(got, expected);
 }
+
+TEST(SkinningKernels, BoneIndicesOutsideTheMatricesReadTheFirstMatrix)
+{
+    const struct
+    {
+        bool normals, tangents;
+        Layout layout;
+    } cases[] = {{false, false, {12, 0, 0}}, {true, true, {40, 12, 24}}, {true, true, {56, 16, 32}}};
+    for (int bones : {1, 2, 4})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << bones << " bones, stride " << c.layout.stride);
+            Rig rig(bones, c.layout, c.normals, c.tangents);
+            const size_t size = bones == 1 ? 4 : bones == 2 ? 16 : 32;
+            const size_t firstIndex = bones == 1 ? 0 : 4 * size_t(bones);
+            std::vector<uint8_t> repaired = rig.influences;
+            const int32_t damaged[] = {-1, kBones, INT32_MIN, INT32_MAX, -kBones};
+            for (int k = 0; k < 5; ++k)
+            {
+                const size_t at = size * size_t(3 + 7 * k) + firstIndex + 4 * size_t(k % bones);
+                std::memcpy(&rig.influences[at], &damaged[k], 4);
+                const int32_t zero = 0;
+                std::memcpy(&repaired[at], &zero, 4);
+            }
+            std::vector<uint8_t> expected(rig.source.size(), 0xAB), got(rig.source.size(), 0xAB), strided(rig.source.size(), 0xAB);
+            SkinMeshInfo fixed = rig.info;
+            fixed.influences = repaired.data();
+            Reference(fixed, c.layout, c.normals, c.tangents, expected);
+            rig.info.destination = got.data();
+            RunSkinning(rig.info);
+            EXPECT_EQ(got, expected);
+            rig.info.destination = strided.data();
+            SkinVerticesGeneric(rig.info);
+            EXPECT_EQ(strided, expected);
+        }
+}

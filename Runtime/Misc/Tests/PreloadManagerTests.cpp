@@ -178,6 +178,53 @@ TEST_F(PreloadManagerTest, AFinishedOperationResumesItsCoroutineOnTheNextUpdate)
     op->Release();
 }
 
+namespace
+{
+int g_NullCleanups = 0;
+void CountNullCleanup(void* userData)
+{
+    if (!userData)
+        ++g_NullCleanups;
+}
+} // namespace
+
+TEST_F(PreloadManagerTest, InvokingACoroutineResumesALiveOwnerOnlyAndAlwaysCleansUp)
+{
+    static char name[] = "waiter";
+    auto take = [&] {
+        std::vector<std::string> entries = journal.Take();
+        journal.entries.clear();
+        return entries;
+    };
+    auto* live = new RecordingOperation(journal, "live");
+    live->SetCoroutineCallback(ResumeCoroutine, owner, name, CleanupCoroutine);
+    live->InvokeCoroutine();
+    EXPECT_EQ(take(), (std::vector<std::string>{"waiter resumed", "waiter cleanup"}));
+    EXPECT_FALSE(live->HasCoroutineCallback());
+    live->Release();
+    take();
+
+    Quarn::GameObject* gone = TestClasses::MakeGameObject("Gone", {});
+    auto* orphaned = new RecordingOperation(journal, "orphaned");
+    orphaned->SetCoroutineCallback(ResumeCoroutine, gone, name, CleanupCoroutine);
+    DestroySingleObject(gone);
+    orphaned->InvokeCoroutine();
+    EXPECT_EQ(take(), (std::vector<std::string>{"waiter cleanup"})) << "a destroyed owner is not resumed";
+    orphaned->Release();
+    take();
+
+    // The cleanup runs without user data too, for both ends of a coroutine.
+    g_NullCleanups = 0;
+    auto* bare = new RecordingOperation(journal, "bare");
+    bare->SetCoroutineCallback(ResumeCoroutine, nullptr, nullptr, CountNullCleanup);
+    bare->InvokeCoroutine();
+    bare->SetCoroutineCallback(ResumeCoroutine, nullptr, nullptr, CountNullCleanup);
+    bare->CancelCoroutine();
+    EXPECT_EQ(g_NullCleanups, 2);
+    EXPECT_TRUE(take().empty());
+    bare->Release();
+}
+
 TEST_F(PreloadManagerTest, StoppingWithQueuedWorkReleasesItWithoutResumingButCleansUp)
 {
     auto* op = new RecordingOperation(journal, "queued");
@@ -197,17 +244,19 @@ TEST_F(PreloadManagerTest, StoppingWithQueuedWorkReleasesItWithoutResumingButCle
     next->Release();
 }
 
-TEST_F(PreloadManagerTest, APrioritySetBeforeTheThreadStartsIsKeptAndApplied)
+TEST_F(PreloadManagerTest, APrioritySetBeforeTheThreadStartsIsDroppedAndOneSetWhileItRunsApplies)
 {
+    const int before = manager->GetThreadPriority();
     manager->SetThreadPriority(kHighestThreadPriority);
-    EXPECT_EQ(manager->GetThreadPriority(), kHighestThreadPriority) << "not dropped while no thread runs";
+    EXPECT_EQ(manager->GetThreadPriority(), before) << "dropped while no thread runs";
     auto* op = new RecordingOperation(journal, "load");
     manager->AddToQueue(op);
     manager->UpdatePreloading();
     EXPECT_TRUE(manager->IsThreadRunning());
-    EXPECT_EQ(manager->GetLoadingThreadPriority(), kHighestThreadPriority);
+    EXPECT_EQ(manager->GetLoadingThreadPriority(), before);
     manager->SetThreadPriority(kLowestThreadPriority);
     EXPECT_EQ(manager->GetLoadingThreadPriority(), kLowestThreadPriority);
+    EXPECT_EQ(manager->GetThreadPriority(), kLowestThreadPriority);
     manager->WaitForAllAsyncOperationsToComplete();
     op->Release();
 }

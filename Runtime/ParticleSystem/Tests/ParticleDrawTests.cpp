@@ -3,6 +3,7 @@
 // drawn by their parent's renderer, a mesh particle and a trail.
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderBatchQueue.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
@@ -434,5 +435,31 @@ TEST(ParticleDraw, RenderersAreBatchedUpToAChunk)
     ParticleSystemRenderer::RenderMultiple(big.data(), int(big.size()), channels);
     EXPECT_EQ(device.GetFrameStats().counters.dynamicDrawCalls, 2) << "5333 and 667";
     EXPECT_EQ(device.GetFrameStats().counters.batches, 0);
+    GetRenderManager().SetCurrentCamera(nullptr);
+}
+
+TEST(ParticleDraw, AMeshModeRendererIsDrawnAtOnceNotQueued)
+{
+    Stage stage;
+    Camera* camera = stage.NewCamera();
+    ParticleSystem* quads = stage.NewDrawnSystem("Quads");
+    ParticleSystem* meshes = stage.NewDrawnSystem("Meshes");
+    meshes->GetRenderer()->m_RenderMode = kParticleRenderMesh;
+    GfxDevice& device = GetGfxDevice();
+    device.SetProjectionMatrix(camera->GetProjectionMatrix());
+    device.SetViewMatrix(camera->GetWorldToCameraMatrix());
+    stage.material->SetPass(0, 0);
+    ShaderChannelBindings channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    GetRenderManager().SetCurrentCamera(camera);
+    RenderBatchQueue queue;
+    queue.Add(quads->GetRenderer(), 0, &channels, Matrix4x4f::identity, 0);
+    EXPECT_EQ(queue.GetQueuedCount(), 1);
+    queue.Add(meshes->GetRenderer(), 0, &channels, Matrix4x4f::identity, 0);
+    EXPECT_EQ(queue.GetQueuedCount(), 1) << "the mesh-mode draw does not join the run";
+    meshes->GetRenderer()->m_RenderMode = kParticleRenderStretched;
+    queue.Add(meshes->GetRenderer(), 0, &channels, Matrix4x4f::identity, 0);
+    EXPECT_EQ(queue.GetQueuedCount(), 2);
+    queue.Flush();
     GetRenderManager().SetCurrentCamera(nullptr);
 }

@@ -1,8 +1,13 @@
 #include "Runtime/ShaderLanguage/PropertySheet.h"
 #include "Runtime/ShaderLanguage/RuntimeShader.h"
+#include "Runtime/Allocator/AddressSanitizer.h"
 #include "Runtime/GfxDevice/Tests/LogCapture.h"
 
+#include <functional>
 #include <vector>
+#if QUARN_ADDRESS_SANITIZER
+#include <sanitizer/allocator_interface.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -11,6 +16,28 @@ using namespace Chromaton;
 namespace
 {
 int Name(const char* s) { return GetPropertyID(s); }
+
+#if QUARN_ADDRESS_SANITIZER
+// Counts the heap blocks the calling thread allocates while counting is on.
+thread_local bool t_Counting = false;
+thread_local int t_Allocations = 0;
+void CountAllocation(const volatile void*, size_t)
+{
+    if (t_Counting)
+        ++t_Allocations;
+}
+void IgnoreFree(const volatile void*) {}
+int AllocationsDuring(const std::function<void()>& work)
+{
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(&CountAllocation, &IgnoreFree) != 0;
+    EXPECT_TRUE(installed);
+    t_Allocations = 0;
+    t_Counting = true;
+    work();
+    t_Counting = false;
+    return t_Allocations;
+}
+#endif
 } // namespace
 
 TEST(PropertySheet, VectorComponentOnAMissingVectorIsZeroElsewhere)
@@ -262,4 +289,24 @@ TEST(TexEnv, TextureObjectsJoinTheUserListAndMismatchedDimensionsAreReported)
     EXPECT_EQ(st[1], 3);
     EXPECT_EQ(st[2], 0.25f);
     EXPECT_EQ(sheet.FindVector(Name("_SheetObjTex_TexelSize"))[2], 4);
+}
+
+TEST(PropertySheet, APropertiesHashOfAShortListAllocatesNothing)
+{
+#if QUARN_ADDRESS_SANITIZER
+    PropertySheet sheet;
+    std::vector<int> names;
+    for (int i = 0; i < 40; ++i)
+        names.push_back(Name(("_HashList" + std::to_string(i)).c_str()));
+    sheet.SetFloat(names[3], 7);
+    uint32_t hash = ComputePropertiesHash(names, &sheet); // the first lookup makes the global sheet
+    EXPECT_EQ(AllocationsDuring([&] { hash = ComputePropertiesHash(names, &sheet); }), 0);
+    // A list too long for the stack hashes the same values from a scratch block.
+    std::vector<int> longList(600, names[3]);
+    std::vector<int> sameLong(600, names[3]);
+    EXPECT_EQ(ComputePropertiesHash(longList, &sheet), ComputePropertiesHash(sameLong, &sheet));
+    EXPECT_NE(hash, 0u);
+#else
+    GTEST_SKIP() << "counts heap blocks through the sanitizer's hooks";
+#endif
 }

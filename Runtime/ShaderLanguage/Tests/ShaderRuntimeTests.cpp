@@ -1,3 +1,4 @@
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
 #include "Runtime/GfxDevice/Tests/LogCapture.h"
 #include "Runtime/ShaderLanguage/PropertySheet.h"
@@ -297,4 +298,44 @@ TEST(ShaderRuntime, DeviceMessagesJoinTheParseMessagesInsteadOfReplacingThem)
         warning |= e.message == "kept" && e.warning;
     EXPECT_TRUE(warning) << Errors(b.errors);
     EXPECT_EQ(b.shader->GetSubShaderCount(), 1); // the broken program's subshader is dropped
+}
+
+TEST(ShaderRuntime, APassesUsedPropertiesCountTheBytesOfTheirKind)
+{
+    // The program reads a texture, a matrix and a vector; the stage a texture and a matrix; the
+    // state a float and one colour component. (Programs' names used to count 16 bytes each.)
+    const std::string program = "SubProgram \"gles \" { \"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform mat4 glstate_matrix_mvp;\n"
+                                "uniform mat4 _Warp;\nvoid main() { gl_Position = glstate_matrix_mvp * _Warp * _glesVertex; }\n#endif\n"
+                                "#ifdef FRAGMENT\nuniform lowp vec4 _Tint;\nuniform sampler2D _Pattern;\n"
+                                "void main() { gl_FragColor = _Tint * texture2D(_Pattern, vec2(0.5)); }\n#endif\n\" }";
+    Built b = Build("Shader \"Bytes\" { SubShader { Pass { Cull Off AlphaTest Greater [_Cut] Color (1, [_Green], 0, 1) "
+                    "Program \"vp\" { " + program + " } SetTexture [_Stage] { Matrix [_StageMatrix] combine texture } } } }");
+    ASSERT_TRUE(b.shader) << Errors(b.errors);
+    const Pass& pass = *b.shader->GetActiveSubShader().GetPass(0);
+    // Every pass's fog state also reads the fog start, end and density and the fog colour.
+    EXPECT_EQ(pass.usedProperties.size(), 7u + 4u);
+    EXPECT_EQ(pass.usedPropertyBytes, 80 + 64 + 16 + 80 + 64 + 4 + 4 + (3 * 4 + 16));
+}
+
+TEST(ShaderRuntime, PassesWithoutProgramsFollowTheDeviceCapability)
+{
+    // Subshader 0 has a shadow caster and a pass whose program cannot run.
+    const std::string text = "Shader \"NoProg\" { SubShader { Pass { Tags { \"LightMode\" = \"ShadowCaster\" } } "
+                             "Pass { Program \"vp\" { SubProgram \"gles \" { \"!!GLES\nnot glsl at all\" } } } } "
+                             "SubShader { Pass { Cull Off } } }";
+    const bool saved = gGraphicsCaps.acceptsPassesWithoutPrograms;
+    Built accepting = Build(text);
+    ASSERT_TRUE(accepting.shader);
+    EXPECT_EQ(accepting.shader->GetActiveSubShader().passes.size(), 1u) << "the unrunnable pass refuses its subshader";
+    EXPECT_FALSE(accepting.shader->GetActiveSubShader().onlyShadowPassesLeft);
+    EXPECT_EQ(accepting.shader->GetActiveSubShader().shadowCasterPass, -1);
+
+    gGraphicsCaps.acceptsPassesWithoutPrograms = false;
+    Built refusing = Build(text);
+    gGraphicsCaps.acceptsPassesWithoutPrograms = saved;
+    ASSERT_TRUE(refusing.shader);
+    const SubShader& sub = refusing.shader->GetActiveSubShader();
+    EXPECT_TRUE(sub.onlyShadowPassesLeft) << "the unrunnable pass is removed; the shadow caster stays";
+    ASSERT_EQ(sub.passes.size(), 1u);
+    EXPECT_EQ(sub.shadowCasterPass, 0);
 }

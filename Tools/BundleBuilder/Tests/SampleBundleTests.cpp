@@ -4,11 +4,13 @@
 // the first level's game objects come back with their transforms.
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/IMGUI/GUIElement.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Materials/Shader.h"
@@ -24,6 +26,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextLayoutCache.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -437,4 +440,54 @@ TEST_F(SampleBundle, TheBuiltInFontIsDejaVuSansAndDrawsLetters)
     EXPECT_NE(font->RasterizeGlyph('A', 16, 0, width, rows, pitch, quad, advance), nullptr);
     EXPECT_GT(width, 4);
     EXPECT_GT(advance, 4.0f);
+}
+
+// A GUI text missing its font, or a material for it, draws with the built-in font and the
+// built-in font's material together; a font with its own default material keeps both.
+TEST_F(SampleBundle, AGUITextWithoutAFontAndMaterialPairTakesTheBuiltInFontsPair)
+{
+    GetPersistentManager().SetPathRemap(BuiltinResourceManager::GetResourcePath(), m_Folder + "/quarn default resources");
+    GetBuiltinResourceManager().InitializeResources();
+    Font* builtin = GetBuiltinFont();
+    ASSERT_NE(builtin, nullptr);
+    Material* builtinMaterial = builtin->GetMaterial();
+    ASSERT_NE(builtinMaterial, nullptr);
+    m_Loaded.push_back(builtin->GetInstanceID());
+    m_Loaded.push_back(builtinMaterial->GetInstanceID());
+    if (Texture* texture = builtin->GetTexture())
+        m_Loaded.push_back(texture->GetInstanceID());
+
+    Material* own = Material::CreateMaterial(*Shader::GetDefault(), 0);
+    auto* bare = static_cast<Font*>(Object::CreateByClassID(Font::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    auto* dressed = static_cast<Font*>(Object::CreateByClassID(Font::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    dressed->SetMaterial(PPtr<Material>(own));
+    auto* text = static_cast<GUIText*>(Object::CreateByClassID(GUIText::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    const struct
+    {
+        const char* name;
+        Font* font;
+        Material* material;
+        Font* wantFont;
+        Material* wantMaterial;
+    } cases[] = {
+        {"a material without a font", nullptr, own, builtin, builtinMaterial},
+        {"a font without any material", bare, nullptr, builtin, builtinMaterial},
+        {"a font with its default material", dressed, nullptr, dressed, own},
+        {"a font and a material of its own", bare, own, bare, own},
+        {"neither", nullptr, nullptr, builtin, builtinMaterial},
+    };
+    for (const auto& c : cases)
+    {
+        text->SetFont(PPtr<Font>(c.font));
+        text->SetMaterial(PPtr<Material>(c.material));
+        Font* font = nullptr;
+        Material* material = nullptr;
+        EXPECT_TRUE(text->GetFontAndMaterial(font, material)) << c.name;
+        EXPECT_EQ(font, c.wantFont) << c.name;
+        EXPECT_EQ(material, c.wantMaterial) << c.name;
+    }
+    DestroySingleObject(text);
+    DestroySingleObject(dressed);
+    DestroySingleObject(bare);
+    DestroySingleObject(own);
 }

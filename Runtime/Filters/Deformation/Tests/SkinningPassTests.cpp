@@ -77,6 +77,14 @@ TEST(SkinningPass, PreparationRefusesWhatCannotBeSkinned)
     MeshPtr noBones = NewBarMesh();
     MeshPtr hashMismatch = NewBarMesh();
     hashMismatch->GetBoneNameHashes().push_back(1u);
+    // Weights a script sets (Mesh.boneWeights) are not checked against the bones when set: a
+    // negative index, in any of the four slots, must still never reach the skinning loops.
+    MeshPtr negativeIndex = NewBarMesh();
+    const BoneInfluence negative[4] = {{{1, 0, 0, 0}, {0, 0, 0, 0}},
+                                       {{1, 0, 0, 0}, {0, 0, 0, 0}},
+                                       {{1, 0, 0, 0}, {1, 0, 0, 0}},
+                                       {{1, 0, 0, 0}, {1, 0, 0, -4}}};
+    ASSERT_TRUE(negativeIndex->SetBoneWeights(negative, 4));
 
     const struct
     {
@@ -88,6 +96,7 @@ TEST(SkinningPass, PreparationRefusesWhatCannotBeSkinned)
         {"no mesh", nullptr, true, nullptr},
         {"no submeshes", noSubmesh.get(), true, nullptr},
         {"weight past the bind poses", badIndexMesh.get(), true, "Bone influences do not match bones."},
+        {"a negative bone index", negativeIndex.get(), true, "Bone influences do not match bones."},
         {"neither weights nor blend shapes", plain.get(), true, nullptr},
         {"bind poses without bones or Animator", noBones.get(), false, nullptr},
         {"bone hashes unlike the bind poses", hashMismatch.get(), false, "Bones do not match bindpose."},

@@ -1,12 +1,14 @@
 // Feeds outside bytes to the mesh reader. The first byte chooses the reader: even reads a mesh
 // object (then, when the mesh is accepted, exercises what runs on loaded meshes: bounds,
-// triangles, strips, the upload records, the batch transform and per-bone bounds); odd reads a
-// compressed rotation curve and unpacks it.
+// triangles, strips, the upload records, the batch transform, per-bone bounds, and the skinning
+// loops over its skin with as many matrices as it has bind poses, whether or not its bone
+// indices fit them); odd reads a compressed rotation curve and unpacks it.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/Mesh/MeshBatching.h"
 #include "Runtime/Filters/Mesh/TriStripper.h"
+#include "Runtime/GfxDevice/SkinMeshInfo.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/MemoryCacher.h"
@@ -57,9 +59,32 @@ void ExerciseMesh(Mesh& mesh)
     TransformBatchVertices(sources[0], sources[1], sources[2], sources[3], sources[4], sources[5], out.data(), m, count, severalStreams);
 
     mesh.GetCachedBonesBounds();
-    mesh.GetSkinInfluence(2);
-    mesh.GetSkinInfluence(1);
     mesh.GetMaxBoneIndex();
+    mesh.BoneIndicesBelow(int(mesh.GetBindposes().size()));
+
+    // The packed position stream of up to 300 vertices, skinned with the mesh's own records.
+    const auto positions = vd.GetPositionCursor();
+    if (!positions.pointer || mesh.GetSkin().size() != vd.GetVertexCount())
+        return;
+    std::vector<Vector3f> source(static_cast<size_t>(count)), destination(static_cast<size_t>(count));
+    for (int v = 0; v < count; ++v)
+        source[size_t(v)] = positions[v];
+    for (int bones : {1, 2, 4})
+    {
+        SkinMeshInfo info;
+        info.Clear();
+        info.bonesPerVertex = bones;
+        info.influences = mesh.GetSkinInfluence(bones);
+        info.source = source.data();
+        info.destination = destination.data();
+        info.sourceStride = info.destinationStride = 12;
+        info.vertexCount = count;
+        info.Allocate(int(std::min<size_t>(mesh.GetBindposes().size(), 64)), 0);
+        for (int b = 0; b < info.boneCount; ++b)
+            info.boneMatrices[b].SetIdentity();
+        RunSkinning(info);
+        info.Release();
+    }
 }
 } // namespace
 

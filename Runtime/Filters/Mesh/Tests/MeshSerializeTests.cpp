@@ -340,6 +340,7 @@ TEST(MeshSerialize, CorruptedMeshesAreRefusedAndEmptied)
         {"an index refers to a vertex that does not exist", [](Mesh& m) { m.GetIndexBuffer()[2] = 12; }},
         {"a submesh's vertex range reaches beyond the vertices", [](Mesh& m) { m.GetSubMeshes()[1].vertexCount = 13; }},
         {"its bone weights are not one per vertex", [](Mesh& m) { m.GetSkin().resize_initialized(3); }},
+        {"a bone weight names a negative bone index", [](Mesh& m) { m.GetSkin()[5].boneIndex[2] = -1; }},
         {"a blend shape's vertex range reaches beyond the blend-shape vertices",
          [](Mesh& m) { m.GetBlendShapeData().shapes.push_back(MeshBlendShape{0, 2, false, false}); }},
         {"a blend-shape vertex refers to a vertex that does not exist",
