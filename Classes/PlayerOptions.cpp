@@ -24,7 +24,7 @@ const char* PlayerUsage()
            "                     headless within one frame or, with --visible, one move every 0.75 s; print\n"
            "                     each move, each run's result and board, and exit (1 when a run failed)\n"
            "  --scene NAME       start in that scene of the bundle's scene list instead of the first\n"
-           "  --screen WxH       the headless surface and window size in pixels (default 480x320)\n"
+           "  --screen WxH       the headless surface and window size in pixels (default 640x1136)\n"
            "  --play LEVEL       start the game straight into that level (1 and up), through its start-up\n"
            "                     and loading scenes, as the level start screen starts it\n"
            "  --help             show this text\n"

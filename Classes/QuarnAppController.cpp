@@ -502,6 +502,11 @@ void QuarnAppController::QuarnPresentFrame()
         m_RenderDelegate->onFrameResolved();
     m_Displays->MainDisplay().Present(m_DisplayHost);
     ++m_Presented;
+    if (m_ResizedAt >= 0)
+    {
+        m_ResizeToFrame = MonotonicSeconds() - m_ResizedAt;
+        m_ResizedAt = -1;
+    }
 }
 
 void QuarnAppController::Repaint()
@@ -701,6 +706,7 @@ void QuarnAppController::HandleEvent(const SDL_Event& e)
         {
             view.bounds.width = view.frame.width = w;
             view.bounds.height = view.frame.height = h;
+            m_ResizedAt = MonotonicSeconds();
             // The screen is the window: the scripts see its new size from the next frame on,
             // and a window whose aspect turned over is the device held the other way.
             if (m_EngineStarted)

@@ -35,7 +35,7 @@ struct ShellOptions
     std::string bundlePath;     // the application folder; data is "<bundle>/Data"
     std::string dataPath;       // when set, used instead of "<bundle>/Data"
     bool headless = true;
-    int width = 480, height = 320;
+    int width = 640, height = 1136; // a portrait phone's screen, the player's default
     const InputTimeline* timeline = nullptr; // scripted input, or none
     bool pollEvents = false;    // read SDL's event queue
     // false: the run draws nothing (a board simulation): no GL context and no graphics device;
@@ -126,6 +126,9 @@ public:
     bool Paused() const { return m_Paused; }
     bool PresentSuppressed() const { return m_PresentSuppressed; }
     int PresentedFrames() const { return m_Presented; }
+    // Seconds from the last change of the window's size to the first frame presented after it
+    // (drawn at the new size, its screen anchors re-laid); -1 before any change.
+    double ResizeToFrameSeconds() const { return m_ResizeToFrame; }
     // Ends the process's run with `code` (the run loop stops after the current callback).
     void Exit(int code);
     bool Exited() const { return m_Exited; }
@@ -183,6 +186,8 @@ private:
     bool m_Exited = false;
     bool m_CleanedUp = false;
     int m_Presented = 0;
+    double m_ResizedAt = -1;
+    double m_ResizeToFrame = -1;
     RenderPluginDelegate* m_RenderDelegate = nullptr;
 };
 

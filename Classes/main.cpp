@@ -142,6 +142,9 @@ int main(int argc, char** argv)
     controller.QuarnInitRuntime(argc, argv);
     Quarn::Application application;
     const int code = application.Run(controller, shell.pollEvents);
+    if (options.timings && controller.ResizeToFrameSeconds() >= 0)
+        std::printf("Resize: the first re-laid frame was presented %.1f ms after the window's size changed\n",
+                    controller.ResizeToFrameSeconds() * 1000.0);
     if (options.timings)
     {
         const double firstFrame = engine.Timings().firstFrame;

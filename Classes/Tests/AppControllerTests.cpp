@@ -3,6 +3,7 @@
 #include "Classes/Quarn/ShellBridge.h"
 #include "Classes/Quarn/SplashScreen.h"
 #include "Classes/QuarnAppController.h"
+#include "Classes/Tests/LifecycleLines.h"
 #include "Runtime/Export/Screenshot.h"
 
 #include <GLES2/gl2.h>
@@ -69,6 +70,8 @@ struct FakeEngine : IEngineHooks
     }
     bool hasQuality = false;
     int antiAliasing = 0;
+    ShellPlayerSettings settings;
+    ShellPlayerSettings PlayerSettings() override { return settings; }
 };
 
 struct ShellRun
@@ -77,7 +80,17 @@ struct ShellRun
     std::string out;
 };
 
-ShellRun RunShell(FakeEngine& engine, ShellOptions options = {})
+// The shell's tests run in a 480 x 320 window (the device held in landscape) unless they say
+// otherwise.
+ShellOptions SmallWindow()
+{
+    ShellOptions options;
+    options.width = 480;
+    options.height = 320;
+    return options;
+}
+
+ShellRun RunShell(FakeEngine& engine, ShellOptions options = SmallWindow())
 {
     if (options.pollEvents && !SDL_WasInit(SDL_INIT_EVENTS))
         SDL_InitSubSystem(SDL_INIT_EVENTS);
@@ -178,7 +191,7 @@ TEST(AppController, TheSplashShowsUntilTheFirstLevelIsLoaded)
         glGetIntegerv(GL_CURRENT_PROGRAM, &program);
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
     };
-    ShellOptions options;
+    ShellOptions options = SmallWindow();
     options.bundlePath = bundle.string();
     const ShellRun r = RunShell(withLoad, options);
     fs::remove_all(bundle);
@@ -325,7 +338,7 @@ TEST(AppController, ScriptedInputReachesTheTouchesFrameByFrame)
         s += shell->Engine().Input().GetKey(kKeyMouse0) ? " held" : "";
         seen.push_back(s);
     };
-    ShellOptions options;
+    ShellOptions options = SmallWindow();
     options.timeline = &timeline;
     const ShellRun r = RunShell(engine, options);
     EXPECT_EQ(r.code, 0);
@@ -461,7 +474,7 @@ TEST(AppController, SdlMouseFingerAndKeyEventsBecomeTouchesAndKeys)
             break;
         }
     };
-    ShellOptions options;
+    ShellOptions options = SmallWindow();
     options.pollEvents = true;
     const ShellRun r = RunShell(engine, options);
     EXPECT_EQ(r.code, 0);
@@ -474,17 +487,6 @@ TEST(AppController, SdlMouseFingerAndKeyEventsBecomeTouchesAndKeys)
         "", "",
     };
     EXPECT_EQ(seen, expected);
-}
-
-// The lifecycle lines of a run's output, in order.
-std::vector<std::string> LifecycleLines(const std::string& out)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("-> application", 0) == 0 && line != "-> applicationDidFinishLaunching()")
-            lines.push_back(line);
-    return lines;
 }
 
 SDL_Event WindowEventOf(Uint8 what)
@@ -535,7 +537,7 @@ TEST(AppController, EveryWayOutResignsGoesToTheBackgroundThenTerminates)
             if (frame == 4 && c.end)
                 c.end();
         };
-        ShellOptions options;
+        ShellOptions options = SmallWindow();
         options.pollEvents = true;
         const ShellRun r = RunShell(engine, options);
         EXPECT_EQ(r.code, 0);
@@ -591,7 +593,7 @@ TEST(AppController, FocusAndMinimiseEventsPauseAndResumeThePlayer)
             });
         }
     };
-    ShellOptions options;
+    ShellOptions options = SmallWindow();
     options.pollEvents = true;
     const ShellRun r = RunShell(engine, options);
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
@@ -607,5 +609,51 @@ TEST(AppController, FocusAndMinimiseEventsPauseAndResumeThePlayer)
     EXPECT_EQ(LifecycleLines(r.out), expected) << r.out;
     EXPECT_EQ(Count(engine.calls, "SetPlayerPause 2"), 3u);
     EXPECT_EQ(Count(engine.calls, "SetPlayerPause 0"), 2u);
+}
+
+// A resized window is a new screen: from the first frame after the resize the scripts see its
+// size, a window wider than tall is held in landscape, and the surface is built for it; a
+// change of the height alone counts as well.
+TEST(AppController, AResizedWindowGivesTheScreenItsSizeOrientationAndSurfaceByTheNextFrame)
+{
+    FakeEngine engine;
+    engine.settings.defaultScreenOrientation = 4; // automatic, as the game's settings say
+    engine.frameLimit = 11;
+    std::vector<std::string> seen;
+    auto resize = [](int w, int h) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+        e.window.data1 = w;
+        e.window.data2 = h;
+        SDL_PushEvent(&e);
+    };
+    engine.onFrame = [&](int frame) {
+        QuarnAppController* shell = QuarnAppController::Shared();
+        const RenderingSurface& s = shell->Displays()->MainDisplay().Surface();
+        const int o = shell->Screen().GetScreenOrientation();
+        seen.push_back(std::to_string(shell->Screen().GetWidth()) + "x" + std::to_string(shell->Screen().GetHeight()) + " " +
+                       std::to_string(int(s.targetW)) + "x" + std::to_string(int(s.targetH)) +
+                       (o == ShellScreenManager::kLandscapeRight || o == ShellScreenManager::kLandscapeLeft ? " landscape" : " portrait"));
+        if (frame == 4)
+            resize(1136, 640);
+        if (frame == 7)
+            resize(1136, 500);
+        if (frame == 9)
+            resize(640, 1136);
+    };
+    ShellOptions options = SmallWindow();
+    options.width = 640;
+    options.height = 1136;
+    options.pollEvents = true;
+    const ShellRun r = RunShell(engine, options);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    EXPECT_EQ(r.code, 0);
+    const std::vector<std::string> expected = {
+        "640x1136 640x1136 portrait",  "640x1136 640x1136 portrait",  "640x1136 640x1136 portrait",  "640x1136 640x1136 portrait",
+        "1136x640 1136x640 landscape", "1136x640 1136x640 landscape", "1136x640 1136x640 landscape", "1136x500 1136x500 landscape",
+        "1136x500 1136x500 landscape",  "640x1136 640x1136 portrait",  "640x1136 640x1136 portrait",
+    };
+    EXPECT_EQ(seen, expected);
 }
 } // namespace

@@ -202,7 +202,7 @@ TEST(PlayerSmoke, AScreenSizeOutOfRangeExitsWith2NamingTheRange)
     for (const char* size : {"0x200", "8193x10", "640x9000"})
     {
         SCOPED_TRACE(size);
-        const RunResult r = RunCommand(Player() + " --headless --frames 2 --data " + DataDir() + " --screen " + size);
+        const RunResult r = RunCommand(Player() + " --screen 480x320 --headless --frames 2 --data " + DataDir() + " --screen " + size);
         EXPECT_EQ(r.exitCode, 2) << r.output;
         EXPECT_NE(r.output.find("1 to 8192 pixels a side"), std::string::npos) << r.output;
         EXPECT_EQ(r.output.find("Ran "), std::string::npos) << r.output;
@@ -239,19 +239,19 @@ TEST(PlayerOptions, OnlyAHeadlessBoardSimulationDrawsNothing)
 
 TEST(PlayerSmoke, CommandLineErrorsExitWithCode2)
 {
-    EXPECT_EQ(RunCommand(Player() + " --no-such-option").exitCode, 2);
-    EXPECT_EQ(RunCommand(Player() + " --data /nonexistent/quarn-data").exitCode, 2);
-    const RunResult help = RunCommand(Player() + " --help");
+    EXPECT_EQ(RunCommand(Player() + " --screen 480x320 --no-such-option").exitCode, 2);
+    EXPECT_EQ(RunCommand(Player() + " --screen 480x320 --data /nonexistent/quarn-data").exitCode, 2);
+    const RunResult help = RunCommand(Player() + " --screen 480x320 --help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("--frames N"), std::string::npos);
 }
 
 TEST(PlayerSmoke, RunTestsOfAMissingAssemblyExitsWithCode1)
 {
-    const RunResult r = RunCommand(Player() + " --run-tests NoSuchTests.dll --data " + DataDir());
+    const RunResult r = RunCommand(Player() + " --screen 480x320 --run-tests NoSuchTests.dll --data " + DataDir());
     EXPECT_EQ(r.exitCode, 1) << r.output;
     EXPECT_NE(r.output.find("NoSuchTests.dll could not be loaded"), std::string::npos) << r.output;
-    EXPECT_EQ(RunCommand(Player() + " --run-tests ../NoSuchTests.dll --data " + DataDir()).exitCode, 2);
+    EXPECT_EQ(RunCommand(Player() + " --screen 480x320 --run-tests ../NoSuchTests.dll --data " + DataDir()).exitCode, 2);
 }
 
 // The sample bundle's data files without its Managed folder: the Mono manager read from
@@ -262,7 +262,7 @@ TEST(PlayerSmoke, MissingManagedModuleExitsWithCode1)
     fs::create_directories(noModules);
     for (const char* file : {"mainData", "sharedassets0.assets"})
         fs::copy_file(fs::path(DataDir()) / file, noModules / file);
-    const RunResult r = RunCommand(Player() + " --headless --frames 1 --data " + noModules.string());
+    const RunResult r = RunCommand(Player() + " --screen 480x320 --headless --frames 1 --data " + noModules.string());
     fs::remove_all(noModules);
     EXPECT_EQ(r.exitCode, 1) << r.output;
     EXPECT_NE(r.output.find("Mono runtime could not start: the engine module"), std::string::npos) << r.output;
@@ -272,7 +272,7 @@ TEST(PlayerSmoke, MissingManagedModuleExitsWithCode1)
 TEST(PlayerSmoke, HeadlessFramesShowTheSampleScene)
 {
     const fs::path png = TempFile("headless.png");
-    const RunResult r = RunCommand(Player() + " --headless --frames 3 " + SampleScene() + " --screenshot " + png.string());
+    const RunResult r = RunCommand(Player() + " --screen 480x320 --headless --frames 3 " + SampleScene() + " --screenshot " + png.string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("Ran 3 frames"), std::string::npos) << r.output;
     // The sample bundle carries every global manager and the engine module.
@@ -352,7 +352,7 @@ TEST(ManagedFrames, TheLightingFrameAScriptSavesMatchesItsGoldenImage)
     const fs::path home = TempFile("lighting-documents");
     fs::remove_all(home);
     fs::create_directories(home);
-    const RunResult r = RunCommand("env XDG_DATA_HOME=" + home.string() + " " + Player() + " --run-tests LightingTests.dll --data " +
+    const RunResult r = RunCommand("env XDG_DATA_HOME=" + home.string() + " " + Player() + " --screen 480x320 --run-tests LightingTests.dll --data " +
                                    std::string(QUARN_TEST_DATA_PATH));
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("1 passed, 0 failed"), std::string::npos) << r.output;
@@ -372,7 +372,7 @@ TEST(ManagedFrames, TheMenuScreenTourFramesMatchTheirGoldenImages)
     const fs::path home = TempFile("menu-tour-documents");
     fs::remove_all(home);
     fs::create_directories(home);
-    const RunResult r = RunCommand("env XDG_DATA_HOME=" + home.string() + " " + Player() + " --run-tests MenuTourTests.dll --data " +
+    const RunResult r = RunCommand("env XDG_DATA_HOME=" + home.string() + " " + Player() + " --screen 480x320 --run-tests MenuTourTests.dll --data " +
                                    std::string(QUARN_TEST_DATA_PATH) + " --scene Menu --screen 640x1136");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("2 passed, 0 failed"), std::string::npos) << r.output;
@@ -466,7 +466,7 @@ TEST(ManagedFrames, TheMenuScreenTourFramesMatchTheirGoldenImages)
 TEST(PlayerSmoke, ThePhysics3DSceneShowsItsStacksStandingOnTheGround)
 {
     const fs::path png = TempFile("physics3d.png");
-    const RunResult r = RunCommand(Player() + " --headless --frames 90 --data " + std::string(QUARN_TEST_DATA_PATH) +
+    const RunResult r = RunCommand(Player() + " --screen 480x320 --headless --frames 90 --data " + std::string(QUARN_TEST_DATA_PATH) +
                                    " --scene Physics3D --screenshot " + png.string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     Image img;
@@ -512,7 +512,7 @@ struct SceneProbe
 void ExpectProbedFrame(const char* scene, int frames, const std::vector<SceneProbe>& probes)
 {
     const fs::path png = TempFile((std::string(scene) + ".png").c_str());
-    const RunResult r = RunCommand(Player() + " --headless --frames " + std::to_string(frames) + " --data " + std::string(QUARN_TEST_DATA_PATH) +
+    const RunResult r = RunCommand(Player() + " --screen 480x320 --headless --frames " + std::to_string(frames) + " --data " + std::string(QUARN_TEST_DATA_PATH) +
                                    " --scene " + scene + " --screenshot " + png.string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     Image img;
@@ -596,7 +596,7 @@ TEST(PermissionDialog, ShowsTheRequestAndTheButtonsAnswerIt)
         const fs::path timeline = TempFile("permission.txt"), shown = TempFile("permission-shown.png"), gone = TempFile("permission-gone.png");
         std::ofstream(timeline) << "4 screenshot " << shown.string() << "\n6 down 0 " << c.x << " " << c.y << "\n8 up 0 " << c.x << " " << c.y
                                 << "\n12 screenshot " << gone.string() << "\n";
-        const RunResult r = RunCommand(Player() + " --headless --frames 14 --data " + std::string(QUARN_TEST_DATA_PATH) +
+        const RunResult r = RunCommand(Player() + " --screen 480x320 --headless --frames 14 --data " + std::string(QUARN_TEST_DATA_PATH) +
                                        " --scene Permission --screenshot /dev/null --input " + timeline.string());
         ASSERT_EQ(r.exitCode, 0) << r.output;
         EXPECT_NE(r.output.find(c.answer), std::string::npos) << r.output;
@@ -631,7 +631,7 @@ TEST(PermissionDialog, ShowsTheRequestAndTheButtonsAnswerIt)
 TEST(PlayerSmoke, SceneAndScreenChooseTheStartSceneAndTheSurface)
 {
     const fs::path png = TempFile("scene.png");
-    const RunResult r = RunCommand(Player() + " --headless --frames 2 --data " + std::string(QUARN_TEST_DATA_PATH) +
+    const RunResult r = RunCommand(Player() + " --screen 480x320 --headless --frames 2 --data " + std::string(QUARN_TEST_DATA_PATH) +
                                    " --scene sceneswitch --screen 200x120 --screenshot " + png.string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     Image img;
@@ -642,7 +642,7 @@ TEST(PlayerSmoke, SceneAndScreenChooseTheStartSceneAndTheSurface)
     EXPECT_NEAR(img.rgba[0], 153, 2) << "SceneSwitch's clear colour (0.6, 0.1, 0.1)";
     EXPECT_NEAR(img.rgba[1], 26, 2);
 
-    const RunResult unknown = RunCommand(Player() + " --headless --frames 5 --data " + std::string(QUARN_TEST_DATA_PATH) + " --scene Nowhere");
+    const RunResult unknown = RunCommand(Player() + " --screen 480x320 --headless --frames 5 --data " + std::string(QUARN_TEST_DATA_PATH) + " --scene Nowhere");
     EXPECT_EQ(unknown.exitCode, 2) << unknown.output;
     EXPECT_NE(unknown.output.find("the bundle has no scene \"Nowhere\" (its scenes: Start, ScriptFields, Placement, SceneSwitch, Lighting, Particles, Legacy, Board, BitmapLabels, HudTexts, Physics3D, Navigation, Terrain, Physics2D, Text, Effects, Sounds, Permission, GUIMenu, GameLevel7, GameLevel7Win, GameLevel7Lost, GameLevel7Offer, GameTutorial, Game, GameTutorial14, Sample, FrameRate, Animator, GameNoLives, GameLevel7Streak, GameLevel7Tip, GameTimed, NativeViews, PhysicsRig, Humanoid, Editor, DevPanels, Menu, MenuLarge, LevelSelect, MapEpisode0, MapEpisode1, MapCarousel, Skinning, Title, Information, PrePass)"),
               std::string::npos)
@@ -657,7 +657,7 @@ TEST(PlayerSmoke, TimelineScreenshotsAndWaitsFollowTheScenes)
                    later = TempFile("later.png");
     std::ofstream(timeline) << "1 screenshot " << before.string() << "\n2 wait-level placement\n2 screenshot " << after.string()
                             << "\n4 screenshot " << later.string() << "\n";
-    const RunResult r = RunCommand(Player() + " --headless --frames 40 --data " + std::string(QUARN_TEST_DATA_PATH) +
+    const RunResult r = RunCommand(Player() + " --screen 480x320 --headless --frames 40 --data " + std::string(QUARN_TEST_DATA_PATH) +
                                    " --scene SceneSwitch --screenshot /dev/null --input " + timeline.string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     auto frameOf = [&](const fs::path& file) {
@@ -691,7 +691,7 @@ TEST(NativeViews, ATapDismissesTheAlertAndOnlyPresentedFramesShowTheViews)
     fs::create_directories(home);
     std::ofstream(timeline) << "3 key 99 down\n4 key 99 up\n4 screenshot " << before.string() << "\n6 down 0 307 200\n7 up 0 307 200\n8 screenshot "
                             << after.string() << "\n";
-    const RunResult r = RunCommand("env XDG_DATA_HOME=" + home.string() + " " + Player() + " --headless --frames 12 --data " +
+    const RunResult r = RunCommand("env XDG_DATA_HOME=" + home.string() + " " + Player() + " --screen 480x320 --headless --frames 12 --data " +
                                    std::string(QUARN_TEST_DATA_PATH) + " --scene NativeViews --screenshot /dev/null --input " + timeline.string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("alert dismissed with button 1\n"), std::string::npos) << r.output;
@@ -724,7 +724,7 @@ TEST(NativeViews, TheStoresProgressOverlayDimsTheFrameUnderItsIndicatorAndText)
     fs::remove_all(home);
     fs::create_directories(home);
     std::ofstream(timeline) << "20 screenshot " << shown.string() << "\n70 screenshot " << gone.string() << "\n";
-    const RunResult r = RunCommand("env XDG_DATA_HOME=" + home.string() + " " + Player() + " --run-tests StoreOverlayFixture.dll --data " +
+    const RunResult r = RunCommand("env XDG_DATA_HOME=" + home.string() + " " + Player() + " --screen 480x320 --run-tests StoreOverlayFixture.dll --data " +
                                    std::string(QUARN_TEST_DATA_PATH) + " --screen 320x480 --input " + timeline.string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("1 passed, 0 failed"), std::string::npos) << r.output;
@@ -759,7 +759,7 @@ TEST(NativeViews, TheStoresProgressOverlayDimsTheFrameUnderItsIndicatorAndText)
 TEST(BoardScene, ATouchDragSwapsScoresAndLeavesTheCheckedInBoard)
 {
     const std::string golden = QUARN_GOLDEN_DIR;
-    const RunResult r = RunCommand(Player() + " --headless --frames 120 --data " + std::string(QUARN_TEST_DATA_PATH) +
+    const RunResult r = RunCommand(Player() + " --screen 480x320 --headless --frames 120 --data " + std::string(QUARN_TEST_DATA_PATH) +
                                    " --scene Board --screen 640x1136 --input " + golden + "/board-swap.txt");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     std::ifstream expected(golden + "/board-swap-expected.txt");
@@ -779,7 +779,7 @@ TEST(PlayerSmoke, HeadlessAudioWavHoldsTheSampleScenesTones)
 {
     const fs::path png = TempFile("audio.png");
     const fs::path wav = TempFile("audio.wav");
-    const RunResult r = RunCommand(Player() + " --headless --frames 30 " + SampleScene() + " --screenshot " + png.string() + " --audio-wav " + wav.string());
+    const RunResult r = RunCommand(Player() + " --screen 480x320 --headless --frames 30 " + SampleScene() + " --screenshot " + png.string() + " --audio-wav " + wav.string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     std::ifstream f(wav, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
@@ -814,7 +814,7 @@ TEST(PlayerSmoke, WindowUnderXvfbShowsTheSampleScene)
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run is not installed";
     const fs::path png = TempFile("window.png");
-    const RunResult r = RunCommand("env -u WAYLAND_DISPLAY xvfb-run -a -s '-screen 0 640x480x24' " + Player() + " --frames 3 --screen 480x320 " +
+    const RunResult r = RunCommand("env -u WAYLAND_DISPLAY xvfb-run -a -s '-screen 0 640x480x24' " + Player() + " --screen 480x320 --frames 3 --screen 480x320 " +
                                    SampleScene() + " --screenshot " + png.string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("in a window"), std::string::npos) << r.output;
@@ -835,14 +835,14 @@ TEST(PlayerSmoke, ScriptedInputPlaysAndABadTimelineIsACommandLineError)
     ASSERT_NE(f, nullptr);
     std::fputs("1 down 0 10\n", f);
     std::fclose(f);
-    const RunResult ok = RunCommand(Player() + " --headless --frames 6 --data " + DataDir() + " --input " + good.string() +
+    const RunResult ok = RunCommand(Player() + " --screen 480x320 --headless --frames 6 --data " + DataDir() + " --input " + good.string() +
                                     " --screenshot " + png.string());
     EXPECT_EQ(ok.exitCode, 0) << ok.output;
     EXPECT_NE(ok.output.find("Ran 6 frames"), std::string::npos) << ok.output;
-    const RunResult refused = RunCommand(Player() + " --headless --data " + DataDir() + " --input " + bad.string());
+    const RunResult refused = RunCommand(Player() + " --screen 480x320 --headless --data " + DataDir() + " --input " + bad.string());
     EXPECT_EQ(refused.exitCode, 2) << refused.output;
     EXPECT_NE(refused.output.find("input timeline line 1"), std::string::npos) << refused.output;
-    EXPECT_EQ(RunCommand(Player() + " --headless --data " + DataDir() + " --input /nonexistent/timeline").exitCode, 2);
+    EXPECT_EQ(RunCommand(Player() + " --screen 480x320 --headless --data " + DataDir() + " --input /nonexistent/timeline").exitCode, 2);
     fs::remove(good);
     fs::remove(bad);
     fs::remove(png);
@@ -853,7 +853,7 @@ TEST(PlayerSmoke, TerminationSignalEndsAHeadlessRunThroughTheTerminatePath)
     // The signal goes once the scripts are loaded (a fixed delay fired before start-up
     // ended on a loaded machine); the player's output is relayed when it has ended.
     const std::string log = (fs::temp_directory_path() / ("quarn-term-" + std::to_string(::getpid()) + ".log")).string();
-    const RunResult r = RunCommand("(" + Player() + " --headless --frames 2000000000 --data " + DataDir() +
+    const RunResult r = RunCommand("(" + Player() + " --screen 480x320 --headless --frames 2000000000 --data " + DataDir() +
                                    " --screenshot /dev/null >" + log + " 2>&1 & pid=$!; i=0; "
                                    "until grep -q 'Completed reload' " + log + " || [ $i -ge 600 ]; do sleep 0.1; i=$((i+1)); done; "
                                    "sleep 0.5; kill -TERM $pid; wait $pid; rc=$?; cat " + log + "; exit $rc)");
@@ -893,7 +893,7 @@ TEST(PlayerSmoke, EngineStartFailuresPrintTheirLinesAndExitWithCode1)
     for (const Case& c : cases)
     {
         const fs::path folder = MakeDataFolder(c.folder, c.managers);
-        const RunResult r = RunCommand(Player() + " --headless --frames 1 --data " + folder.string());
+        const RunResult r = RunCommand(Player() + " --screen 480x320 --headless --frames 1 --data " + folder.string());
         fs::remove_all(folder);
         EXPECT_EQ(r.exitCode, 1) << r.output;
         EXPECT_NE(r.output.find(c.line), std::string::npos) << r.output;
@@ -907,7 +907,7 @@ TEST(PlayerSmoke, EngineStartFailuresPrintTheirLinesAndExitWithCode1)
 TEST(PlayerSmoke, MissingGlobalManagersAreMadeFromCode)
 {
     const fs::path folder = MakeDataFolder("settings-only", {129, 13, 141, 30, 47, 116});
-    const RunResult r = RunCommand(Player() + " --headless --frames 3 --data " + folder.string() + " --screenshot /dev/null");
+    const RunResult r = RunCommand(Player() + " --screen 480x320 --headless --frames 3 --data " + folder.string() + " --screenshot /dev/null");
     fs::remove_all(folder);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("Loading manager failed, creating from code 5\n"), std::string::npos) << r.output;
@@ -916,7 +916,7 @@ TEST(PlayerSmoke, MissingGlobalManagersAreMadeFromCode)
 
 TEST(PlayerSmoke, TimingsOptionPrintsTheStartUpStages)
 {
-    const RunResult r = RunCommand(Player() + " --headless --frames 3 --timings --data " + DataDir() + " --screenshot /dev/null");
+    const RunResult r = RunCommand(Player() + " --screen 480x320 --headless --frames 3 --timings --data " + DataDir() + " --screenshot /dev/null");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const size_t at = r.output.find("Start-up: runtime ");
     ASSERT_NE(at, std::string::npos) << r.output;
@@ -949,7 +949,7 @@ long HeadlessRunPeakKilobytes(int frames)
         envp.push_back(e.data());
     envp.push_back(nullptr);
     const std::string player = Player(), data = QUARN_TEST_DATA_PATH, count = std::to_string(frames);
-    std::vector<std::string> args = {player, "--headless", "--frames", count, "--data", data, "--scene", "Sample", "--screenshot", "/dev/null"};
+    std::vector<std::string> args = {player, "--screen", "480x320", "--headless", "--frames", count, "--data", data, "--scene", "Sample", "--screenshot", "/dev/null"};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -988,7 +988,7 @@ TEST(PlayerSmoke, UnwritableOutputPathsExitWithCode2)
     for (const char* option : {"--audio-wav", "--screenshot"})
     {
         SCOPED_TRACE(option);
-        const RunResult r = RunCommand(Player() + " --headless --frames 2 --data " + DataDir() + " " + option +
+        const RunResult r = RunCommand(Player() + " --screen 480x320 --headless --frames 2 --data " + DataDir() + " " + option +
                                        " /nonexistent-folder/out.file");
         EXPECT_EQ(r.exitCode, 2) << r.output;
         EXPECT_NE(r.output.find("/nonexistent-folder/out.file"), std::string::npos) << r.output;
@@ -1064,7 +1064,7 @@ TEST(GameSession, ALevelLeftAfterASwapCostsOneLifeAndEndsOnTheMap)
             out << shot.frame << " screenshot " << shotPath(shot).string() << "\n";
     }
     // The frames the loading scene's wait holds are not counted: a few more than the last shot.
-    const RunResult r = RunCommand("env XDG_DATA_HOME=" + home.string() + " " + Player() + " --headless --frames 1340 --screen 640x1136 --data " +
+    const RunResult r = RunCommand("env XDG_DATA_HOME=" + home.string() + " " + Player() + " --screen 480x320 --headless --frames 1340 --screen 640x1136 --data " +
                                    DataDir() + " --input " + timeline.string() + " --screenshot /dev/null");
     EXPECT_EQ(r.exitCode, 0) << r.output;
 

@@ -2,6 +2,7 @@
 // by synthesized X input, and with a display that cannot give it an OpenGL ES 2.0 context or
 // that goes away during the run.
 #include "Classes/Tests/GoldenImageCompare.h"
+#include "Classes/Tests/LifecycleLines.h"
 #include "Runtime/Utilities/PlayerPrefs.h"
 #include "Tools/BundleBuilder/Tests/BundleTestSupport.h"
 
@@ -42,17 +43,6 @@ fs::path PlayerHome(const std::string& name)
     PlayerPrefs::Sync();
     PlayerPrefs::SetStorePath(PlayerPrefs::GetDefaultStorePath());
     return home;
-}
-
-// The lifecycle lines of a run's output, in order.
-std::vector<std::string> LifecycleLines(const std::string& out)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("-> application", 0) == 0 && line != "-> applicationDidFinishLaunching()")
-            lines.push_back(line);
-    return lines;
 }
 
 const char* const kResign = "-> applicationWillResignActive()";

@@ -62,6 +62,8 @@ TEST(ScriptInputBindings, ButtonZeroIsPressedHeldAndReleasedOverRealFrames)
     ObservedPlayer engine(options);
     ShellOptions shell;
     shell.headless = true;
+    shell.width = 480;
+    shell.height = 320;
     shell.bundlePath = std::string(data) + "/..";
     shell.dataPath = data;
     shell.timeline = &timeline;

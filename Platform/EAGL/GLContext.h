@@ -14,8 +14,8 @@ namespace Quarn
 {
 struct GLContextOptions
 {
-    int width = 480;
-    int height = 320;
+    int width = 640;
+    int height = 1136;
     bool headless = false;
     const char* title = "Quarn";
 };

@@ -50,7 +50,7 @@ namespace QuarnTests
         }
 
         [Test]
-        public static System.Collections.IEnumerator TheWatcherReappliesAnchorsOnlyWhenTheWidthChanges()
+        public static System.Collections.IEnumerator TheWatcherReappliesAnchorsOnlyWhenTheScreenSizeChanges()
         {
             GameObject watcher = new GameObject("watcher", typeof(ScreenScale));
             GameObject anchored = new GameObject("anchored", typeof(ScreenAnchor));
@@ -63,8 +63,15 @@ namespace QuarnTests
             Vector3 away = new Vector3(99, 99, 0);
             anchored.transform.position = away;
             ScreenScale.lastWidth = Screen.width;
+            ScreenScale.lastHeight = Screen.height;
             watcher.SendMessage("Update");
-            Assert.AreEqual(away, anchored.transform.position, "unchanged width: not applied");
+            Assert.AreEqual(away, anchored.transform.position, "unchanged size: not applied");
+            // A window resized in height alone moves the anchors at the bottom.
+            ScreenScale.lastHeight = Screen.height + 1;
+            watcher.SendMessage("Update");
+            Assert.IsFalse(anchored.transform.position.Equals(away), "applied again for the height");
+            Assert.AreEqual(Screen.height, ScreenScale.lastHeight, "height taken");
+            anchored.transform.position = away;
             ScreenScale.lastWidth = Screen.width + 1;
             watcher.SendMessage("Update");
             Assert.IsFalse(anchored.transform.position.Equals(away), "applied again");
