@@ -469,7 +469,7 @@ void QuarnAppController::QuarnUpdateInputState()
     if (m_HaveTimeline && m_TouchSource)
     {
         TimelineHost host;
-        host.loadedLevelName = [this] { return m_Engine.LoadedLevelName(); };
+        host.loadedLevelNames = [this] { return m_Engine.LoadedLevelNames(); };
         host.saveFrame = [this](const std::string& path) { m_Engine.SaveFrameAs(path); };
         m_Timeline.Deliver(m_InputFrame, m_Link ? m_Link->TickDuration() * static_cast<double>(m_InputFrame) : 0.0, *m_TouchSource,
                            m_Engine.Input(), &host);

@@ -492,7 +492,7 @@ bool EnginePlayer::LoadStartScene(const std::string& name)
     return true;
 }
 
-std::string EnginePlayer::LoadedLevelName() { return GetLoadedLevelName(); }
+std::vector<std::string> EnginePlayer::LoadedLevelNames() { return GetLoadedAndAddedLevelNames(); }
 
 void EnginePlayer::StartBoardSimulation()
 {

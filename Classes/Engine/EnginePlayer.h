@@ -109,7 +109,7 @@ public:
     void SetPlayerPause(int state) override { m_Startup.SetPlayerPause(state); }
     IInputManager& Input() override { return m_GlobalInput; }
     int QuitExitCode() override { return m_QuitExitCode; }
-    std::string LoadedLevelName() override;
+    std::vector<std::string> LoadedLevelNames() override;
     void SaveFrameAs(const std::string& path) override { m_FrameShots.push_back(path); }
     // A script's screenshot request, captured when the shell presents the frame.
     bool IsScreenshotPending() override;

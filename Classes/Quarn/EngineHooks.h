@@ -11,6 +11,7 @@
 
 #include <cstdarg>
 #include <string>
+#include <vector>
 
 namespace Quarn
 {
@@ -75,10 +76,11 @@ public:
     virtual IInputManager& Input() { return m_Input; }
     // The exit code of a run that ends because the engine asked to quit.
     virtual int QuitExitCode() { return 0; }
-    // For the input timeline: the loaded scene's name (its "wait-level" lines), and the frame
+    // For the input timeline: the loaded scene's name and those of the scenes added to it
+    // since (its "wait-level" lines), and the frame
     // now being run saved as PNG once it is rendered, as the last frame of a run is saved (its
     // "screenshot" lines).
-    virtual std::string LoadedLevelName() { return {}; }
+    virtual std::vector<std::string> LoadedLevelNames() { return {}; }
     virtual void SaveFrameAs(const std::string& /*path*/) {}
 
 protected:

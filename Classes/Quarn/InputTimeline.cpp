@@ -16,6 +16,12 @@ bool ReadFinite(std::istringstream& in, float& out)
 {
     return static_cast<bool>(in >> out) && std::isfinite(out);
 }
+
+bool AnyNameIs(const std::vector<std::string>& names, const std::string& name)
+{
+    const std::string wanted = ToLowerString(name);
+    return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return ToLowerString(n) == wanted; });
+}
 } // namespace
 
 bool InputTimeline::Parse(const std::string& text, std::string& error)
@@ -104,8 +110,7 @@ void InputTimeline::Deliver(int frame, double timestamp, TouchEventSource& touch
     while (m_Next < m_Events.size() && m_Events[m_Next].frame <= timelineFrame)
     {
         const TimelineEvent& e = m_Events[m_Next];
-        if (e.kind == TimelineEvent::kWaitLevel && host && host->loadedLevelName &&
-            ToLowerString(host->loadedLevelName()) != ToLowerString(e.text))
+        if (e.kind == TimelineEvent::kWaitLevel && host && host->loadedLevelNames && !AnyNameIs(host->loadedLevelNames(), e.text))
         {
             ++m_HeldFrames;
             return;

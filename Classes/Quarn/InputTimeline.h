@@ -10,7 +10,8 @@
 //   <frame> screenshot <file>         that frame, as presented, saved as PNG (the rest of the
 //                                     line names the file; relative to the current folder)
 //   <frame> wait-level <name>         the timeline holds here until the scene of that name
-//                                     (compared without case) has loaded
+//                                     (compared without case) has loaded, replacing the
+//                                     scene or added to it
 // Frames count the frames that read input, from 1 (the start-up frame reads none, so frame 1 is
 // the player's second frame); the events of frame N reach the input just before the N-th input
 // update, in file order. Frames held by a wait do not count: an event two frames after a wait
@@ -29,7 +30,9 @@ namespace Quarn
 // What the timeline's screenshot and wait lines ask of the player.
 struct TimelineHost
 {
-    std::function<std::string()> loadedLevelName;
+    // The loaded scene's name, then the names of the scenes added to it since (a loading
+    // scene brings the next scene in additively): a wait ends when any of them matches.
+    std::function<std::vector<std::string>()> loadedLevelNames;
     std::function<void(const std::string& path)> saveFrame;
 };
 

@@ -1016,6 +1016,21 @@ bool Near(const Image& image, int x, int y, int r, int g, int b, int tolerance)
     const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
     return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
 }
+
+// A fresh data home whose player reached level 7 with 5 lives; a player who reached a level
+// has progress, so the menu asks no first-run question. Answers the preferences file's path.
+std::string SessionHome(const fs::path& home)
+{
+    fs::remove_all(home);
+    fs::create_directories(home / "quarn-preferences");
+    const std::string store = (home / "quarn-preferences" / "PlayerPrefs").string();
+    PlayerPrefs::SetStorePath(store);
+    EXPECT_TRUE(PlayerPrefs::SetInt("level", 7));
+    EXPECT_TRUE(PlayerPrefs::SetInt("lives", 5));
+    EXPECT_TRUE(PlayerPrefs::SetInt("flagA", 1));
+    PlayerPrefs::Sync();
+    return store;
+}
 } // namespace
 
 // The game's session from its start, in one run: with the player's level (7) and lives (5)
@@ -1029,15 +1044,7 @@ bool Near(const Image& image, int x, int y, int r, int g, int b, int tolerance)
 TEST(GameSession, ALevelLeftAfterASwapCostsOneLifeAndEndsOnTheMap)
 {
     const fs::path home = TempFile("session-home");
-    fs::remove_all(home);
-    fs::create_directories(home / "quarn-preferences");
-    const std::string store = (home / "quarn-preferences" / "PlayerPrefs").string();
-    PlayerPrefs::SetStorePath(store);
-    ASSERT_TRUE(PlayerPrefs::SetInt("level", 7));
-    ASSERT_TRUE(PlayerPrefs::SetInt("lives", 5));
-    // A player who reached level 7 has progress: the menu asks no first-run question.
-    ASSERT_TRUE(PlayerPrefs::SetInt("flagA", 1));
-    PlayerPrefs::Sync();
+    const std::string store = SessionHome(home);
 
     // Each screen's frame: matched with its golden image, or kept for the pixel checks below.
     Image paused, asked;
@@ -1106,5 +1113,93 @@ TEST(GameSession, ALevelLeftAfterASwapCostsOneLifeAndEndsOnTheMap)
     fs::remove(timeline);
     for (const Shot& shot : shots)
         fs::remove(shotPath(shot));
+    fs::remove_all(home);
+}
+
+namespace
+{
+// The colours at the centres of the 9 x 9 cells of a 640x1136 frame's board.
+std::vector<uint32_t> BoardCells(const Image& frame)
+{
+    std::vector<uint32_t> cells;
+    for (int row = 0; row < 9; ++row)
+        for (int column = 0; column < 9; ++column)
+        {
+            const size_t at = (size_t(246 + 74 * row) * size_t(frame.width) + size_t(48 + 68 * column)) * 4;
+            cells.push_back(uint32_t(frame.rgba[at]) << 16 | uint32_t(frame.rgba[at + 1]) << 8 | frame.rgba[at + 2]);
+        }
+    return cells;
+}
+} // namespace
+
+// A level left half-way is kept: the game is closed (its last frame resigns active) one move
+// into level 7; started again, the map's play button opens level 7's start screen with the
+// resume text, and a run closed on the level's pre-level panel keeps it; the next run's play
+// buttons bring back the same board, score and moves, with no life spent.
+TEST(GameSession, ALevelQuitAfterAMoveIsOfferedAgainAndResumesWhereItWas)
+{
+    const fs::path home = TempFile("resume-home");
+    const std::string store = SessionHome(home);
+    PlayerPrefs::SetStorePath(PlayerPrefs::GetDefaultStorePath());
+
+    const fs::path first = TempFile("resume-first.txt"), second = TempFile("resume-second.txt"), third = TempFile("resume-third.txt");
+    const fs::path played = TempFile("resume-played.png"), offered = TempFile("resume-offered.png"),
+                   resumed = TempFile("resume-resumed.png");
+    // The first run: the game session's way into level 7 and its one swap, then the run ends.
+    {
+        std::ifstream in(std::string(QUARN_GOLDEN_DIR) + "/session.txt");
+        std::ofstream out(first);
+        for (std::string line; std::getline(in, line);)
+        {
+            if (line.rfind("904 ", 0) == 0)
+                break; // the session's pause and quit follow the swap
+            out << line << "\n";
+        }
+        out << "880 screenshot " << played.string() << "\n";
+    }
+    // Intro, title, the map's play button, the level start (the resume offered), its play
+    // button into the level; the second run ends on the pre-level panel, the third plays on.
+    const std::string toLevel = "100 down 0 320 600\n102 up 0 320 600\n220 down 0 320 448\n222 up 0 320 448\n300 down 0 320 1068\n"
+                                "302 up 0 320 1068\n400 down 0 320 878\n402 up 0 320 878\n405 wait-level Game\n";
+    std::ofstream(second) << "390 screenshot " << offered.string() << "\n" << toLevel;
+    std::ofstream(third) << toLevel << "534 down 0 320 756\n536 up 0 320 756\n740 screenshot " << resumed.string() << "\n";
+    const std::string run = "env XDG_DATA_HOME=" + home.string() + " " + Player() + " --headless --screen 640x1136 --data " + DataDir() +
+                            " --screenshot /dev/null";
+    const RunResult a = RunCommand(run + " --frames 900 --input " + first.string());
+    ASSERT_EQ(a.exitCode, 0) << a.output;
+    EXPECT_NE(a.output.find("Saving the level's progress"), std::string::npos) << "the way out saves the level: " << a.output;
+    const RunResult b = RunCommand(run + " --frames 520 --input " + second.string());
+    ASSERT_EQ(b.exitCode, 0) << b.output;
+    const RunResult c = RunCommand(run + " --frames 760 --input " + third.string());
+    ASSERT_EQ(c.exitCode, 0) << c.output;
+    EXPECT_NE(c.output.find("Progress file "), std::string::npos) << "the level's progress read back: " << c.output;
+
+    Image before, offer, after;
+    ASSERT_TRUE(ReadPng(played.string(), before) && ReadPng(offered.string(), offer) && ReadPng(resumed.string(), after));
+    // The resume subtitle ("Your level is waiting") stands in small white letters under the
+    // third star's score.
+    int light = 0;
+    for (int y = 378; y < 418; ++y)
+        for (int x = 220; x < 420; ++x)
+        {
+            const size_t at = (size_t(y) * size_t(offer.width) + size_t(x)) * 4;
+            light += offer.rgba[at] > 200 && offer.rgba[at + 1] > 200 && offer.rgba[at + 2] > 200;
+        }
+    EXPECT_GT(light, 150) << "the level start shows the resume text";
+    EXPECT_EQ(BoardCells(before), BoardCells(after)) << "the same board";
+    int differing = 0;
+    for (int y = 60; y < 90; ++y)
+        for (int x = 400; x < 600; ++x)
+        {
+            const size_t at = (size_t(y) * size_t(before.width) + size_t(x)) * 4;
+            differing += !std::equal(&before.rgba[at], &before.rgba[at] + 3, &after.rgba[at]);
+        }
+    EXPECT_EQ(differing, 0) << "the same score and moves";
+    PlayerPrefs::SetStorePath(store);
+    EXPECT_EQ(PlayerPrefs::GetInt("lives", -1), 5) << "no life spent";
+    EXPECT_EQ(PlayerPrefs::GetInt("level", -1), 7) << "the level reached kept";
+    PlayerPrefs::SetStorePath(PlayerPrefs::GetDefaultStorePath());
+    for (const fs::path& p : {first, second, third, played, offered, resumed})
+        fs::remove(p);
     fs::remove_all(home);
 }

@@ -311,17 +311,17 @@ TEST(InputTimeline, RefusesBadLinesWithTheirNumber)
 TEST_F(TouchFixture, TimelineWaitsHoldTheLinesAfterThemUntilTheSceneLoads)
 {
     std::string error;
-    std::string level = "Menu";
+    std::vector<std::string> level = {"Menu"};
     std::vector<std::pair<int, std::string>> shots;
     TimelineHost host;
-    host.loadedLevelName = [&] { return level; };
+    host.loadedLevelNames = [&] { return level; };
     host.saveFrame = [&](const std::string& path) { shots.emplace_back(0, path); };
     InputTimeline held;
     ASSERT_TRUE(held.Parse("1 screenshot shots/first frame.png\n2 wait-level Board\n2 key 27 down\n3 screenshot /tmp/later.png\n", error));
     for (int frame = 1; frame <= 8; ++frame)
     {
         if (frame == 5)
-            level = "board"; // loaded before the input of frame 5; names compare without case
+            level = {"Loading", "board"}; // added before the input of frame 5; names compare without case
         const size_t before = shots.size();
         held.Deliver(frame, frame / 30.0, source, input, &host);
         for (size_t i = before; i < shots.size(); ++i)

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Misc/PreloadLevelOperation.h"
@@ -163,6 +164,7 @@ void FinishLevelLoadReplace(int index, const std::string& levelPath, AwakeAfterL
     LoadedLevelState& state = GetLoadedLevelState();
     state.loadedLevelIndex = index;
     state.isStreamedLevel = false;
+    state.addedLevelNames.clear();
     if (index < 0)
     {
         state.isStreamedLevel = true;
@@ -183,8 +185,17 @@ void FinishLevelLoadReplace(int index, const std::string& levelPath, AwakeAfterL
         time->DidLoadLevel();
 }
 
-void FinishLevelLoadAdditive(const std::string& levelPath, AwakeAfterLoadQueue& queue)
+void FinishLevelLoadAdditive(int index, const std::string& levelPath, AwakeAfterLoadQueue& queue)
 {
+    LoadedLevelState& state = GetLoadedLevelState();
+    BuildSettings* build = GetBuildSettingsPtr();
+    if (index >= 0)
+        state.addedLevelNames.push_back(build ? build->GetLevelName(index) : std::string());
+    else
+    {
+        state.addedLevelNames.push_back(state.pendingStreamedLevelName);
+        state.pendingStreamedLevelName.clear();
+    }
     queue.RegisterObjectInstanceIDs();
     ReleaseAndAwaken(levelPath, queue);
     if (gAdditiveLightmapMerge)
@@ -206,7 +217,7 @@ bool LoadLevelObjects(const std::string& levelPath, int index, LevelLoadMode mod
     switch (mode)
     {
     case kLevelLoadFirstScene: FinishFirstLevelLoad(queue); break;
-    case kLevelLoadAdditive: FinishLevelLoadAdditive(levelPath, queue); break;
+    case kLevelLoadAdditive: FinishLevelLoadAdditive(index, levelPath, queue); break;
     default: FinishLevelLoadReplace(index, levelPath, queue); break;
     }
     return true;

@@ -19,6 +19,7 @@ void LoadedLevelState::Reset(int index)
     isStreamedLevel = false;
     loadedStreamedLevelName.clear();
     pendingStreamedLevelName.clear();
+    addedLevelNames.clear();
 }
 
 LoadedLevelState& GetLoadedLevelState()
@@ -85,6 +86,13 @@ std::string GetLoadedLevelName()
         return build ? build->GetLevelName(index) : std::string();
     }
     return gLoadedLevelState.isStreamedLevel ? gLoadedLevelState.loadedStreamedLevelName : std::string();
+}
+
+std::vector<std::string> GetLoadedAndAddedLevelNames()
+{
+    std::vector<std::string> names{GetLoadedLevelName()};
+    names.insert(names.end(), gLoadedLevelState.addedLevelNames.begin(), gLoadedLevelState.addedLevelNames.end());
+    return names;
 }
 
 int GetLevelCount()

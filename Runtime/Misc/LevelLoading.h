@@ -16,6 +16,8 @@ struct LoadedLevelState
     bool isStreamedLevel = false;
     std::string loadedStreamedLevelName;
     std::string pendingStreamedLevelName;
+    // Names of the levels loaded additively since the last replacing load, in load order.
+    std::vector<std::string> addedLevelNames;
 
     void Reset(int index);
 };
@@ -35,6 +37,9 @@ bool ResolveLevelPaths(const std::string& name, int index, std::string& levelPat
 
 int GetLoadedLevel();
 std::string GetLoadedLevelName();
+// The loaded level's name followed by the names of the levels added to it since (a loading
+// scene that brings the next scene in additively keeps its own name as the loaded level's).
+std::vector<std::string> GetLoadedAndAddedLevelNames();
 int GetLevelCount();
 // Keeps the object (by instance id, 0 for none) alive across replacing level loads.
 void DontDestroyOnLoad(int instanceID);
@@ -60,7 +65,7 @@ void FinishFirstLevelLoad(AwakeAfterLoadQueue& queue);
 // then registers and awakens the new objects, records the level and sends "OnLevelWasLoaded".
 void FinishLevelLoadReplace(int index, const std::string& levelPath, AwakeAfterLoadQueue& queue);
 // Registers and awakens the new objects; the loaded level stays as it was.
-void FinishLevelLoadAdditive(const std::string& levelPath, AwakeAfterLoadQueue& queue);
+void FinishLevelLoadAdditive(int index, const std::string& levelPath, AwakeAfterLoadQueue& queue);
 // Destroys every scene object (neither persistent nor protected by hide flag 4), hierarchies
 // from their roots, then the level managers, and prints the time it took.
 void DestroyLevelObjects();

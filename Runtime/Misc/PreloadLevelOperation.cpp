@@ -102,7 +102,7 @@ bool PreloadLevelOperation::IntegrateMainThread()
     switch (m_Mode)
     {
     case kLevelLoadFirstScene: FinishFirstLevelLoad(m_AwakeQueue); break;
-    case kLevelLoadAdditive: FinishLevelLoadAdditive(m_LevelPath, m_AwakeQueue); break;
+    case kLevelLoadAdditive: FinishLevelLoadAdditive(m_LevelIndex, m_LevelPath, m_AwakeQueue); break;
     default: FinishLevelLoadReplace(m_LevelIndex, m_LevelPath, m_AwakeQueue); break;
     }
     // Procedural materials that the level's awake loaded on this thread (assets its objects

@@ -1,6 +1,6 @@
 # Runs `PLAYER --data DATA --board-sim ARGS...` RUNS times (default 2) and checks that each run
 # exits with 0, prints its runs (header, moves, result, board) and that every process printed
-# the same runs; EXPECT_MOVES, when given, is the number of move lines expected,
+# the same runs and no exception; EXPECT_MOVES, when given, is the number of move lines expected,
 # EXPECT_RESULT a text the result line must hold, and EXPECT_DIGEST the digest of the one run's
 # log (its first 16 hex digits of MD5, as the board tests check them). A run draws, and so
 # starts OpenGL ES and loads the bundle's first scene, only with --visible.
@@ -23,6 +23,9 @@ foreach(i RANGE 1 ${RUNS})
   string(JOIN "\n" runs ${lines})
   if(NOT runs MATCHES "result stop=")
     message(FATAL_ERROR "process ${i} printed no result\n${out}${err}")
+  endif()
+  if(out MATCHES "Exception")
+    message(FATAL_ERROR "process ${i} logged an exception\n${out}${err}")
   endif()
   string(FIND "${out}" "OpenGL ES started" gl_started)
   if("--visible" IN_LIST sim_args AND gl_started EQUAL -1)

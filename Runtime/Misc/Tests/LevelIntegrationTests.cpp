@@ -180,6 +180,9 @@ TEST_F(LevelIntegrationTest, LevelsLoadByNameOrIndexReplacingOrAddingToTheScene)
         EXPECT_EQ(live["KeptChild"]->GetHideFlags(), 0);
         EXPECT_EQ(live["Shielded"]->GetHideFlags(), 4) << "an object shielded before keeps it";
         EXPECT_EQ(GetLoadedLevel(), c.loadedLevelAfter);
+        // The loaded level keeps its name; a level added to it is named after it.
+        const std::vector<std::string> names = GetLoadedAndAddedLevelNames();
+        EXPECT_EQ(names, c.oldLevelKept ? std::vector<std::string>({"Menu", "Game"}) : std::vector<std::string>({"Game"}));
         // A replacing load drops the destroyed entry from the list; an additive one leaves it.
         EXPECT_EQ(GetLoadedLevelState().dontDestroyOnLoad.size(), c.oldLevelKept ? 2u : 1u);
         EXPECT_FALSE(GetPersistentManager().IsStreamLoaded("level0")) << "the level file is closed once read";

@@ -297,10 +297,13 @@ public class OpenUrlRoutine : RoutineObject
             OpenIfUsable(ProgramSettings.Current.socialPageWeb);
     }
 
+    // What opens a usable address: the system's opener (tests record the address instead).
+    public static Action<string> opener = Application.OpenURL;
+
     public static void OpenIfUsable(string address)
     {
         if (ProgramSettings.IsUsableServerAddress(address))
-            Application.OpenURL(address);
+            opener(address);
         else
             Debug.Log("No usable address to open: \"" + address + "\"");
     }

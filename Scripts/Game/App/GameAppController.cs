@@ -121,7 +121,8 @@ public partial class GameAppController : Singleton<GameBehaviour>
         try
         {
             string folder = Application.persistentDataPath + Path.DirectorySeparatorChar + LevelLoader.downloadFolderName + Path.DirectorySeparatorChar;
-            string[] packs = Directory.GetDirectories(folder, GameState.appId + PackNamePattern);
+            // A new install has no downloads folder yet: no pack to name.
+            string[] packs = Directory.Exists(folder) ? Directory.GetDirectories(folder, GameState.appId + PackNamePattern) : new string[0];
             if (packs.Length == 1)
                 packName = Path.GetFileName(packs[0]);
         }

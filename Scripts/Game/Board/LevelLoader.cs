@@ -37,7 +37,8 @@ public static class LevelLoader
         try
         {
             string downloads = GetDataPath() + downloadFolderName + Path.DirectorySeparatorChar;
-            string[] matches = Directory.GetDirectories(downloads, GameState.appId + versionPatternSuffix);
+            // A new install has no downloads folder yet: no pack, the built-in level.
+            string[] matches = Directory.Exists(downloads) ? Directory.GetDirectories(downloads, GameState.appId + versionPatternSuffix) : new string[0];
             string version = matches.Length == 1 ? Path.GetFileName(matches[0]) : "";
             string folder = downloads + version + Path.DirectorySeparatorChar;
             if (File.Exists(folder + name + levelExtension))

@@ -234,6 +234,7 @@ public partial class Match3
     public void SwapFromDrag()
     {
         comboSequenceRunning = false;
+        keepSelectionAtSettle = false;
         for (int y = 0; y < height; y++)
             for (int x = 0; x < width; x++)
                 pieces[x, y].clearDelay = 0.0f;

@@ -32,7 +32,9 @@ public partial class Match3
         uiScale = ScreenUtil.GetUiScale();
         if (swipeTrail != null)
             swipeTrail.gameObject.SetActive(false);
-        LayoutBoard();
+        // A headless simulation has no camera: its board needs no screen layout.
+        if (Camera.main != null)
+            LayoutBoard();
         // A board whose records a headless tool or test made before its start keeps them.
         if (pieces == null)
             CreateBoard();

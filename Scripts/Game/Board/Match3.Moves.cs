@@ -7,6 +7,7 @@ public partial class Match3
 {
     public bool hintShown;
     public bool endOfMoveFlag;
+    public bool keepSelectionAtSettle;
 
     public void ResolveMove()
     {
@@ -104,6 +105,11 @@ public partial class Match3
             SpreadStep();
             return;
         }
+        // The settle that the level clock's start runs may end while the player already holds
+        // a piece (the board takes moves from before the clock): that selection stays, also
+        // through the hint searches below.
+        Int2 held = keepSelectionAtSettle ? selected.Copy() : null;
+        keepSelectionAtSettle = false;
         bool levelGoesOn = false;
         if (playSession != null)
         {
@@ -137,6 +143,8 @@ public partial class Match3
             if (playSession != null)
                 playSession.CheckEndOfMove();
         }
+        if (held != null)
+            selected = held;
         if (levelEndStarted)
             LevelEndStep();
     }

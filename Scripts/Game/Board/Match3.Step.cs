@@ -47,6 +47,12 @@ public partial class Match3
         stepTime = time;
     }
 
+    // A swap was made and waits for its resolution (state 1 with both of its positions).
+    public bool SwapInFlight()
+    {
+        return state == 1 && IsInside(selected) && IsInside(swapTarget) && !(selected.x == swapTarget.x && selected.y == swapTarget.y);
+    }
+
     public void ResetCascadeState()
     {
         if (playSession != null && Time.time < playSession.clockStart)

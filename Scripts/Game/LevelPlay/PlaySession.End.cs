@@ -419,8 +419,12 @@ public partial class PlaySession
                     resultPanelParts[i].SetActive(true);
             SetRendererOn(resultButtons[2], true);
             SetRendererOn(resultButtons[3], false);
-            if (TutorialRuns)
-                SetRendererOn(resultButtons[0], false);
+            // Replay and map take no press after a win (only next does): they are not shown
+            // as if they were live.
+            SetRendererOn(resultButtons[0], false);
+            SetRendererOn(resultButtons[1], false);
+            foreach (GameObject label in resultButtonLabels)
+                SetObjectOn(label, false);
         }
         else
         {

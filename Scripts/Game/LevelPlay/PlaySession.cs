@@ -47,6 +47,8 @@ public partial class PlaySession : MonoBehaviour
     public BitmapText resultTitle;
     // Result panel buttons: 1 replay, 2 map, 3 next, 4 continue.
     public Renderer[] resultButtons = new Renderer[4];
+    // The labels of the won panel's replay and map buttons, which take no press after a win.
+    public GameObject[] resultButtonLabels = new GameObject[0];
     // Goal slot holders and their count labels, in the scene's order (slot 0 uses the second).
     public Transform[] goalSlots = new Transform[3];
     public AtlasSprite[] goalSlotLabels = new AtlasSprite[3];
@@ -423,8 +425,15 @@ public partial class PlaySession : MonoBehaviour
                 introStarted = true;
                 if (hud != null && !TutorialRuns)
                     hud.SetPauseButtonVisible(true);
-                if (board != null)
+                // The board takes moves from 0.75 s before the clock: a swap made then may
+                // still wait for its resolution, which the reset would replace by a cascade
+                // (the move's runs cleared without the move counted), so it is left alone; and
+                // the settle the reset starts keeps a piece the player holds meanwhile.
+                if (board != null && !board.SwapInFlight())
+                {
                     board.ResetCascadeState();
+                    board.keepSelectionAtSettle = true;
+                }
             }
             elapsed += Time.deltaTime;
         }
@@ -468,8 +477,10 @@ public partial class PlaySession : MonoBehaviour
                 SetResumeMarker(-1);
             }
         }
-        else
+        else if (attempts > 0)
             SetResumeMarker(-1);
+        // Before the pre-level panel's first play no level has begun in this scene: a level
+        // kept from an earlier run stays offered, its file untouched.
     }
 
     // The resume marker: the level whose progress file is valid, 0 or -1 for none.

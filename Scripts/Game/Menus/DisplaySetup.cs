@@ -37,12 +37,18 @@ public class DisplaySetup : MonoBehaviour
         playLevel = level;
     }
 
-    // What the level start screen hands the level flow for a level.
+    // What the level start screen and its play button hand the level flow for a level: the
+    // level, whether it is the level reached, its tutorial; the menu it leaves for comes back
+    // to the map, as after a level started from the map.
     public static void ChooseLevel(int level)
     {
         PlaySession.currentLevel = level;
         PlaySession.levelLabel = level.ToString(System.Globalization.CultureInfo.InvariantCulture);
         PlaySession.levelFileName = LevelTable.DefaultRow(level);
+        GameState.levelJustWon = level == GameState.level;
+        GameState.quickEntry = false;
+        TutorialController.SelectForLevel(level);
+        MenuController.showTitleOnEntry = false;
     }
 
     static int Platform() { return GameState.devicePlatform >= 0 ? GameState.devicePlatform : (int)Application.platform; }

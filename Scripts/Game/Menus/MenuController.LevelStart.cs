@@ -175,7 +175,7 @@ public partial class MenuController
         PlaySession.currentLevel = level;
         PlaySession.levelLabel = Number(level);
         PlaySession.levelFileName = LevelRow(level);
-        GameState.newestLevelFlag = level == GameState.level;
+        GameState.levelJustWon = level == GameState.level;
         levelStartSelected = s.social;
         SetText(s.title != null ? s.title.GetComponent<TextMesh>() : null, TextTable.Get(TextKeys.LevelStartTitle) + TitleSuffix);
         bool resuming = level == GameState.hintState && GameState.hintState > -1;

@@ -3,11 +3,25 @@ using QuarnEngine;
 
 // The link openers of the links screen and the first-run question: each opens one web
 // address of the program settings in the system browser, and only an https or loopback one.
+// This game has no web site of its own: while the settings name no address for the links
+// screen's two links (which the first-run question also opens), they show the information
+// page instead, so that the button leads somewhere.
 public partial class MenuController
 {
-    public void OpenLinkA() { OpenUrlRoutine.OpenIfUsable(ProgramSettings.Current.linkA); }
+    public void OpenLinkA() { OpenLinkOrInformation(ProgramSettings.Current.linkA); }
 
-    public void OpenLinkB() { OpenUrlRoutine.OpenIfUsable(ProgramSettings.Current.linkB); }
+    public void OpenLinkB() { OpenLinkOrInformation(ProgramSettings.Current.linkB); }
+
+    void OpenLinkOrInformation(string address)
+    {
+        if (string.IsNullOrEmpty(address))
+            ShowInformation();
+        else
+            OpenUrlRoutine.OpenIfUsable(address);
+    }
+
+    // The information page (screen 19), as a step run by name.
+    public void ShowInformation() { ShowScreen(19); }
 
     public void OpenLinkC() { OpenUrlRoutine.OpenIfUsable(ProgramSettings.Current.linkC); }
 

@@ -436,7 +436,7 @@ public partial class MenuController
         GameState.StoreInt(GameState.Keys.rateLevel, GameState.rateLevel);
     }
 
-    public void StartLevelScene()
+    public virtual void StartLevelScene()
     {
         GameState.quickEntry = false;
         returnEpisode = PlaySession.currentLevel == GameState.level ? -1 : (mapView != null ? mapView.episode : (PlaySession.currentLevel - 1) / 15);
@@ -484,7 +484,7 @@ public partial class MenuController
 
     public void GoToTitle() { ShowScreen(TitleScreenId); }
 
-    public void LoadSideScene() { Application.LoadLevel(SideScene); }
+    public virtual void LoadSideScene() { Application.LoadLevel(SideScene); }
 
     void OnApplicationPause(bool paused)
     {

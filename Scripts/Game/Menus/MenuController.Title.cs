@@ -15,8 +15,9 @@ public partial class MenuController
     public const float PlainScreenStepDelay = 0.25f;
     public const string NewPlayerPlayStep = "EnterMap";
     public const string PlayStep = "ReloadMenuScene";
-    public const string TitleLinkStep3 = "OpenLinkA";
-    public const string TitleLinkStep4 = "OpenLinkC";
+    // Title buttons 3 and 4: the information page, and the side scene with its settings panel.
+    public const string TitleLinkStep3 = "ShowInformation";
+    public const string TitleLinkStep4 = "LoadSideScene";
     public const string PlainScreenStep = "LoadSideScene";
     public const string RestoreStep = "RestorePurchases";
     public const string QuitStep = "Quit";
@@ -125,7 +126,7 @@ public partial class MenuController
         EndRelease(handled, false);
     }
 
-    public void ConnectSocial()
+    public virtual void ConnectSocial()
     {
         GameAppController app = GameAppController.Instance;
         if (app == null)

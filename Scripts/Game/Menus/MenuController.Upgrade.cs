@@ -97,7 +97,7 @@ public partial class MenuController
 
     // ---- restore
 
-    public void RestorePurchases()
+    public virtual void RestorePurchases()
     {
         GameState.SetFlagA(true);
         savedExtraLives = GameState.extraLivesOwned;
@@ -190,5 +190,5 @@ public partial class MenuController
         return (float)(1.0 - place / 15.0 * 0.65);
     }
 
-    public void ReloadMenuScene() { Application.LoadLevel(ProgramSettings.Current.menuScene); }
+    public virtual void ReloadMenuScene() { Application.LoadLevel(ProgramSettings.Current.menuScene); }
 }

@@ -70,7 +70,6 @@ public static partial class GameState
         public const string tutorialPending = "tutorialPending";
         public const string quickEntry = "quickEntry";
         public const string specialLevel = "specialLevel";
-        public const string newestLevelFlag = "newestLevelFlag";
         public const string livesOfferCount = "livesOfferCount";
         public const string continueOfferCount = "continueOfferCount";
         public const string huntFinds = "huntFinds";
@@ -142,7 +141,6 @@ public static partial class GameState
     public static bool tutorialPending;
     public static bool quickEntry;
     public static int specialLevel = -1;
-    public static bool newestLevelFlag;
     // The two offer counters of the HUD's lives and continue panels (1 or more: the coin
     // panel, else the store panel). Nothing sets them; fresh, the lives panel sells for coins
     // (1) and a continue goes to the store panel (0), so both panels are reached.
@@ -164,6 +162,9 @@ public static partial class GameState
     public static int lifePeriod0 = 10, lifePeriod1 = 20, lifePeriod2 = 30, lifePeriod3 = 40, lifePeriod4 = 50;
     public static int[] levelStars = new int[225];
     public static int[] levelScores = new int[225];
+    // Set when a level is chosen (its level start, a map node, a level button): true when it
+    // is the level reached, so that winning it advances `level`. Not stored: older builds kept
+    // a copy under "newestLevelFlag", which is no longer read or written.
     public static bool levelJustWon;
     public static bool level15Won;
     public static bool preBoosterOn1, preBoosterOn2, preBoosterOn3;
@@ -459,7 +460,6 @@ public static partial class GameState
         tutorialPending = ReadInt(Keys.tutorialPending, 0) != 0;
         quickEntry = ReadInt(Keys.quickEntry, 0) != 0;
         specialLevel = ReadInt(Keys.specialLevel, -1);
-        newestLevelFlag = ReadInt(Keys.newestLevelFlag, 0) != 0;
         livesOfferCount = ReadInt(Keys.livesOfferCount, 1);
         continueOfferCount = ReadInt(Keys.continueOfferCount, 0);
         huntFinds = ReadInt(Keys.huntFinds, 0);
@@ -476,7 +476,6 @@ public static partial class GameState
         StoreInt(Keys.tutorialPending, tutorialPending ? 1 : 0);
         StoreInt(Keys.quickEntry, quickEntry ? 1 : 0);
         StoreInt(Keys.specialLevel, specialLevel);
-        StoreInt(Keys.newestLevelFlag, newestLevelFlag ? 1 : 0);
         StoreInt(Keys.livesOfferCount, livesOfferCount);
         StoreInt(Keys.continueOfferCount, continueOfferCount);
         StoreInt(Keys.huntFinds, huntFinds);

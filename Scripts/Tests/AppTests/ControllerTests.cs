@@ -129,6 +129,31 @@ namespace QuarnTests
             }
         }
 
+        // A new install has no downloads folder: a level then reads as built in, without a
+        // warning; with a pack folder that lacks the level, the same.
+        [Test]
+        public static void ALevelReadsAsBuiltInWithoutADownloadsFolder()
+        {
+            string[][] cases = { null, new string[] { GameState.appId + "v7" } };
+            foreach (string[] folders in cases)
+            {
+                ClearPacks();
+                if (folders != null)
+                    foreach (string folder in folders)
+                        Directory.CreateDirectory(PackRoot() + folder);
+                LevelSettings settings = new LevelSettings();
+                using (LogCapture log = new LogCapture())
+                {
+                    LevelLoader.LoadLevel(LevelTable.DefaultRow(7), null, settings);
+                    string what = folders == null ? "no downloads folder" : "a pack folder without the level";
+                    Assert.IsFalse(log.Has("could not be read"), what + ": " + log.All);
+                    Assert.IsTrue(log.Has("Reading built-in level"), what + ": " + log.All);
+                }
+                Assert.IsTrue(settings.moveLimit > 0, "level 7 read");
+            }
+            ClearPacks();
+        }
+
         // The pack already on the device is named only when exactly one pack folder is there.
         [Test]
         public static IEnumerator TheLevelPackRequestNamesTheOnePackOnTheDevice()
@@ -150,7 +175,12 @@ namespace QuarnTests
                     foreach (string folder in (string[])c[0])
                         Directory.CreateDirectory(PackRoot() + folder);
                     int before = f.server.RequestCount;
-                    app.RequestLevelPack();
+                    using (LogCapture log = new LogCapture())
+                    {
+                        app.RequestLevelPack();
+                        // No downloads folder at all is a new install's normal state.
+                        Assert.IsFalse(log.Has(GameAppController.PackFolderFailedNotice), "pack folders [" + string.Join(",", (string[])c[0]) + "]: " + log.All);
+                    }
                     foreach (object step in FramesUntil(() => f.server.RequestCount > before, "a pack request")) yield return step;
                     string folders = string.Join(",", (string[])c[0]);
                     Assert.AreEqual(c[1], f.server.Requests()[before].Field(ServerProtocol.FieldPack), "pack folders [" + folders + "]");

@@ -17,6 +17,22 @@ namespace QuarnTests
             Assert.AreEqual(GameState.levelCount, GameState.level, "level");
         }
 
+        // Older builds kept their own copy of the frontier flag under "newestLevelFlag": a file
+        // that still holds it loads as before, and nothing writes the key again.
+        [Test]
+        public static void TheOldFrontierFlagsKeyLoadsAndIsNotWrittenAgain()
+        {
+            StateFixture.Reset();
+            // 5 is a value the old builds never wrote (they wrote 0 or 1).
+            PlayerPrefs.SetInt("newestLevelFlag", 5);
+            GameState.Load();
+            Assert.AreEqual(12, GameState.level, "level");
+            Assert.IsFalse(GameState.levelJustWon, "the frontier flag is set only when a level is chosen");
+            GameState.SaveExtraValues();
+            GameState.SaveAll();
+            Assert.AreEqual(5, PlayerPrefs.GetInt("newestLevelFlag", 0), "the old key is left as it was");
+        }
+
         // The device (platform 8) meets the friends gate; only Android (11) has the timer gate.
         [Test]
         public static void ThePlatformChoosesTheGate()

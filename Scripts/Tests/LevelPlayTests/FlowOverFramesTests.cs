@@ -54,6 +54,10 @@ namespace QuarnTests.LevelPlay
             for (int k = 0; k < 3; k++)
                 Assert.AreNear(expected[k], seen[k], 0.04f, "star " + (k + 1) + " pops in");
             Assert.IsTrue(session.resultShown && session.resultPanelParts[0].activeInHierarchy, "the won panel");
+            // Only next takes a press after a win: replay and map do not show as if they did.
+            Assert.IsFalse(session.resultButtons[0].enabled || session.resultButtons[1].enabled, "replay and map are not shown");
+            foreach (GameObject label in session.resultButtonLabels)
+                Assert.IsFalse(label.activeInHierarchy, "nor their labels");
             Assert.AreEqual(3, GameState.GetLevelStars(6), "three stars recorded");
             IEnumerator wait = Scene.Until(Time.time + 0.5f, 60);
             while (wait.MoveNext())

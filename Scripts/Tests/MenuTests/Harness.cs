@@ -41,6 +41,24 @@ namespace QuarnTests.Menus
         protected override bool DeviceIsLarge() { return deviceLarge; }
 
         public override void LoadLargeScreenScene() { largeSceneLoads++; }
+
+        // While set, the steps that leave the scene or reach outside it are recorded by name
+        // instead of run.
+        public bool recordSteps;
+        public readonly System.Collections.Generic.List<string> steps = new System.Collections.Generic.List<string>();
+
+        bool Recorded(string step)
+        {
+            if (recordSteps)
+                steps.Add(step);
+            return recordSteps;
+        }
+
+        public override void LoadSideScene() { if (!Recorded("LoadSideScene")) base.LoadSideScene(); }
+        public override void StartLevelScene() { if (!Recorded("StartLevelScene")) base.StartLevelScene(); }
+        public override void ReloadMenuScene() { if (!Recorded("ReloadMenuScene")) base.ReloadMenuScene(); }
+        public override void ConnectSocial() { if (!Recorded("ConnectSocial")) base.ConnectSocial(); }
+        public override void RestorePurchases() { if (!Recorded("RestorePurchases")) base.RestorePurchases(); }
     }
 
     // A social network that is logged in, for the screens that need an account.

@@ -28,7 +28,7 @@ namespace QuarnTests.Menus
                 Assert.AreEqual(level, PlaySession.currentLevel, what + ": the level flow's level");
                 Assert.AreEqual(level.ToString(), PlaySession.levelLabel, what + ": its label");
                 Assert.AreEqual(m.levelTableRef.GetRow(level), PlaySession.levelFileName, what + ": its data from the level table");
-                Assert.AreEqual(level == 7, GameState.newestLevelFlag, what + ": played at the level reached");
+                Assert.AreEqual(level == 7, GameState.levelJustWon, what + ": played at the level reached");
                 Assert.AreEqual(goals, m.retryStartRef.gameObject.activeSelf, what + ": the goals title");
                 Assert.AreEqual(goals, m.retryStartButton3.gameObject.activeSelf, what + ": the start boosters");
                 Assert.AreEqual(!goals && level != 11, m.retryStartRenderer4.enabled, what + ": the hint decoration");

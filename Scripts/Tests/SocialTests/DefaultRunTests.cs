@@ -39,6 +39,10 @@ namespace QuarnTests
                 app.ConnectSocial(SocialType.Primary);
                 Assert.IsFalse(app.IsSocialConnected(), "not logged in");
                 Assert.Contains(TextTable.Get(TextKeys.SocialLoginFailed), app.alerts[app.alerts.Count - 1], "the log-in failed");
+                // No social network is reached here: the text says so and asks for no retry.
+                string failed = TextTable.Get(TextKeys.SocialLoginFailed);
+                Assert.Contains("no social network", failed, "the log-in text names the reason");
+                Assert.IsFalse(failed.ToLowerInvariant().Contains("try again"), "and asks for no retry that cannot work: " + failed);
                 app.PostStory(SocialType.Primary);
                 app.RequestGateHelpers();
                 app.FetchIncomingRequests();

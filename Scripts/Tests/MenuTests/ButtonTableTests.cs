@@ -1,0 +1,179 @@
+using System.Collections;
+using System.Collections.Generic;
+using QuarnEngine;
+
+namespace QuarnTests.Menus
+{
+    // Every button of the title, the options, the map's options overlay, the links, the
+    // information and the level start screens, tapped where it stands: each leads to a screen,
+    // runs a step or changes a setting. No button is dead: the steps a button schedules by
+    // name are run (those that leave the scene or reach outside it are recorded instead).
+    public class ButtonTableTests
+    {
+        delegate Renderer Pick(ScriptedMenu m);
+        delegate void Prepare(ScriptedMenu m);
+        // Null when the tap did what it should, else what it did instead.
+        delegate string Check(ScriptedMenu m);
+
+        sealed class Case
+        {
+            public string name;
+            public int screen;
+            public Pick button;
+            public Prepare prepare;
+            public Check check;
+        }
+
+        static int musicBefore, soundBefore;
+        static readonly List<string> opened = new List<string>();
+
+        static Check Screen(int id)
+        {
+            return delegate(ScriptedMenu m) { return m.CurrentScreen == id ? null : "screen " + m.CurrentScreen + ", expected " + id; };
+        }
+
+        static Check Step(string step)
+        {
+            return delegate(ScriptedMenu m) { return m.steps.Contains(step) ? null : "steps [" + string.Join(", ", m.steps.ToArray()) + "], expected " + step; };
+        }
+
+        static Check Both(Check a, Check b)
+        {
+            return delegate(ScriptedMenu m) { string r = a(m); return r ?? b(m); };
+        }
+
+        static Check Opened(string address)
+        {
+            return delegate(ScriptedMenu m) { return opened.Contains(address) ? null : "opened [" + string.Join(", ", opened.ToArray()) + "], expected " + address; };
+        }
+
+        static readonly Check MusicFlipped = delegate(ScriptedMenu m) { return (GameState.musicSetting > 0) != (musicBefore > 0) ? null : "the music setting kept"; };
+        static readonly Check SoundFlipped = delegate(ScriptedMenu m) { return (GameState.soundSetting > 0) != (soundBefore > 0) ? null : "the sound setting kept"; };
+
+        static Case C(string name, int screen, Pick button, Check check) { return C(name, screen, button, null, check); }
+
+        static Case C(string name, int screen, Pick button, Prepare prepare, Check check)
+        {
+            Case c = new Case();
+            c.name = name; c.screen = screen; c.button = button; c.prepare = prepare; c.check = check;
+            return c;
+        }
+
+        const string AddressA = "https://example.org/a", AddressB = "https://example.org/b";
+
+        static Case[] Cases()
+        {
+            return new Case[] {
+                C("title play, new player", 14, m => m.titleButton1, m => GameState.flagA = 0, Screen(1)),
+                C("title play, progress", 14, m => m.titleButton1, m => GameState.flagA = 1, Step("ReloadMenuScene")),
+                C("title options", 14, m => m.titleButton2, Screen(16)),
+                C("title button 3: information", 14, m => m.titleButton3, Screen(19)),
+                C("title button 4: side scene", 14, m => m.titleButton4, Step("LoadSideScene")),
+                C("title connect", 14, m => m.titleButton5, Step("ConnectSocial")),
+                C("overlay fourth button", 11, m => m.optionsButton4, Both(Screen(12), Step("LoadSideScene"))),
+                C("overlay close", 11, m => m.optionsButton1, Screen(1)),
+                C("overlay music", 11, m => m.optionsButton2, MusicFlipped),
+                C("overlay sound", 11, m => m.optionsButton3, SoundFlipped),
+                C("options back", 16, m => m.screen16Button1, Screen(14)),
+                C("options restore", 16, m => m.screen16Button2, Step("RestorePurchases")),
+                C("options connect", 16, m => m.screen16Button3, Screen(14)),
+                C("options code", 16, m => m.screen16Button4, Screen(20)),
+                C("options links", 16, m => m.screen16Button5, Screen(17)),
+                C("options music", 16, m => m.screen16Button6, MusicFlipped),
+                C("options sound", 16, m => m.screen16Button7, SoundFlipped),
+                C("options information", 16, m => m.screen16Button8, Screen(19)),
+                C("options languages", 16, m => m.screen16Button9, Screen(18)),
+                C("links back", 17, m => m.screen17Button1, Screen(16)),
+                C("links first, no address", 17, m => m.screen17Button2, Screen(19)),
+                C("links second, no address", 17, m => m.screen17Button3, Screen(19)),
+                C("links first, an address", 17, m => m.screen17Button2, m => ProgramSettings.Current.linkA = AddressA, Opened(AddressA)),
+                C("links second, an address", 17, m => m.screen17Button3, m => ProgramSettings.Current.linkB = AddressB, Opened(AddressB)),
+                C("information back", 19, m => m.screen19Button, Screen(16)),
+                // A map node's level start; without an account it shows the plain screen's buttons.
+                C("level start play", 9, m => m.retryStartButton1, Step("StartLevelScene")),
+                C("level start close", 9, m => m.retryStartButton2, Screen(1)),
+                C("retry start play", 8, m => m.retryStartButton1, Step("StartLevelScene")),
+                C("retry start close", 8, m => m.retryStartButton2, Screen(1)),
+            };
+        }
+
+        [Test]
+        public static IEnumerator EveryButtonLeadsToItsScreenStepOrSetting() { return Menu.Guard(TableSteps()); }
+
+        static IEnumerator TableSteps()
+        {
+            yield return Menu.Find();
+            ScriptedMenu m = Menu.menu;
+            string linkA = ProgramSettings.Current.linkA, linkB = ProgramSettings.Current.linkB;
+            System.Action<string> opener = OpenUrlRoutine.opener;
+            OpenUrlRoutine.opener = delegate(string address) { opened.Add(address); };
+            List<string> wrong = new List<string>();
+            m.recordSteps = true;
+            try
+            {
+                foreach (Case c in Cases())
+                {
+                    Menu.FreshState(5, 0);
+                    m.selectedLevel = 3;
+                    m.steps.Clear();
+                    opened.Clear();
+                    ProgramSettings.Current.linkA = ProgramSettings.Current.linkB = "";
+                    if (c.prepare != null)
+                        c.prepare(m);
+                    musicBefore = GameState.musicSetting;
+                    soundBefore = GameState.soundSetting;
+                    yield return Menu.Show(c.screen);
+                    yield return Menu.Wait(0.3f);
+                    Renderer b = c.button(m);
+                    if (b == null || !b.gameObject.activeInHierarchy)
+                    {
+                        wrong.Add(c.name + ": the button is not shown");
+                        continue;
+                    }
+                    yield return Menu.Tap(b);
+                    // Steps run by name start within half a second of the release.
+                    yield return Menu.Wait(0.6f);
+                    string failure = c.check(m);
+                    if (failure != null)
+                        wrong.Add(c.name + ": " + failure);
+                    yield return Menu.CloseAlerts();
+                }
+            }
+            finally
+            {
+                m.recordSteps = false;
+                OpenUrlRoutine.opener = opener;
+                ProgramSettings.Current.linkA = linkA;
+                ProgramSettings.Current.linkB = linkB;
+            }
+            m.ShowScreen(0);
+            Assert.AreEqual(0, wrong.Count, string.Join("; ", wrong.ToArray()));
+        }
+
+        // The first-run question's OK leads to the links screen's second link: with no address,
+        // the information page.
+        [Test]
+        public static IEnumerator TheFirstRunQuestionsOkShowsTheInformationPage() { return Menu.Guard(FirstRunSteps()); }
+
+        static IEnumerator FirstRunSteps()
+        {
+            yield return Menu.Find();
+            ScriptedMenu m = Menu.menu;
+            string linkB = ProgramSettings.Current.linkB;
+            ProgramSettings.Current.linkB = "";
+            try
+            {
+                Menu.FreshState(5, 0);
+                yield return Menu.Show(14);
+                m.OnFirstRunConfirmed();
+                yield return Menu.Wait(0.5f);
+                Assert.AreEqual(19, m.CurrentScreen, "the information page");
+            }
+            finally
+            {
+                ProgramSettings.Current.linkB = linkB;
+            }
+            m.ShowScreen(0);
+        }
+    }
+}
