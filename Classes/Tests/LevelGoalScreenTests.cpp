@@ -80,11 +80,18 @@ TEST_P(LevelGoalScreens, TheLevelStartAndTheBoardShowTheGoal)
     for (int x = 0; x < 9; x++)
         pieces += Saturation(At(frame, 48 + 68 * x, 690)) > 80;
     EXPECT_GE(pieces, 5) << c.kind << ": the board's third row holds coloured pieces (the goal's banner lies over the middle)";
-    const Rgb slot = At(frame, 147, 54);
+    // The first goal slot's holder (its icon, whatever its shape) left of the score.
+    int icon = 0;
+    for (int x = 141; x < 186; x++)
+        for (int y = 48; y < 93; y++)
+        {
+            const Rgb p = At(frame, x, y);
+            icon += std::max({p.r, p.g, p.b}) >= 150 && Saturation(p) > 60;
+        }
     if (c.goalSlots)
-        EXPECT_TRUE(std::max({slot.r, slot.g, slot.b}) >= 150 && Saturation(slot) > 60) << c.kind << ": the first goal slot shows its icon";
+        EXPECT_GT(icon, 40) << c.kind << ": the first goal slot shows its icon";
     else
-        EXPECT_TRUE(std::max({slot.r, slot.g, slot.b}) < 120) << c.kind << ": a score level shows no goal slot";
+        EXPECT_LT(icon, 10) << c.kind << ": a score level shows no goal slot";
     // A failed case keeps its frames for a look.
     if (!HasFailure())
         fs::remove_all(home);
