@@ -113,8 +113,25 @@ void Kit::Charge(const Payment& payment)
     d.transactionId = m_State.nextTransaction++;
     d.productId = product->id;
     d.price = product->price;
+    if (product->oneTime && IsOwned(product->id))
+    {
+        // As the device does: a one-time product bought again is restored free, never charged
+        // twice; like every restored transaction it is not kept unfinished.
+        d.restored = true;
+        std::string error;
+        if (!Save(error))
+        {
+            m_State = std::move(before);
+            if (m_Observer)
+                m_Observer->PurchaseFailed(payment.productId, "The store could not record the restore: " + error);
+            return;
+        }
+        if (m_Observer)
+            m_Observer->Purchased(d);
+        return;
+    }
     m_State.unfinished.push_back({d.transactionId, d.productId});
-    if (product->oneTime && !IsOwned(product->id))
+    if (product->oneTime)
         m_State.owned.push_back(product->id);
     std::string error;
     if (!Save(error))

@@ -197,6 +197,28 @@ TEST_F(StoreKitTest, ARestoreDeliversEachOwnedOneTimeProductThenCompletes)
     EXPECT_EQ(3u, FileState().unfinished.size());
 }
 
+// A one-time product the kit already owns is restored free when it is bought again: no second
+// charge, nothing kept unfinished; a consumable is charged each time.
+TEST_F(StoreKitTest, BuyingAnOwnedOneTimeProductAgainRestoresItFree)
+{
+    auto kit = MakeKit();
+    kit->AddPayment("upgrade.a");
+    kit->Serve();
+    kit->AddPayment("upgrade.a");
+    kit->AddPayment("coins.small");
+    kit->AddPayment("coins.small");
+    kit->Serve();
+    EXPECT_EQ("purchased 1 upgrade.a $2.99|restored 2 upgrade.a $2.99|purchased 3 coins.small $0.99|purchased 4 coins.small $0.99|",
+              recorder.All());
+    State s = FileState();
+    ASSERT_EQ(3u, s.unfinished.size()) << "the first charge and the two packs";
+    EXPECT_EQ(1u, s.unfinished[0].id);
+    EXPECT_EQ(1u, s.owned.size());
+    EXPECT_EQ(5u, s.nextTransaction);
+    std::string error;
+    EXPECT_FALSE(kit->FinishTransaction(2, error)) << "the restored one is not kept";
+}
+
 // A child process writes the state file and stops at one step; the file is whole afterwards.
 struct StopCase
 {
