@@ -45,6 +45,8 @@ bool Kit::Start(std::string& error)
         m_State = State();
         ok = false;
     }
+    else
+        ok = CheckStateNames(bytes, error);
     for (const Transaction& t : m_State.unfinished)
     {
         Delivery d;
@@ -55,6 +57,32 @@ bool Kit::Start(std::string& error)
         m_Deliveries.push_back(std::move(d));
     }
     return ok;
+}
+
+// The state file is always written whole, each line ending with its newline, and names only
+// products of the catalogue. A file without its last newline was cut; a name the catalogue
+// does not sell may be a cut one: a purchase the player made would then not be owned. Both
+// are reported; the state is kept as read.
+bool Kit::CheckStateNames(const std::string& bytes, std::string& error) const
+{
+    std::string unknown;
+    auto note = [&](const std::string& id) {
+        if (!Find(id) && unknown.find("'" + id + "'") == std::string::npos)
+            unknown += (unknown.empty() ? "" : ", ") + ("'" + id + "'");
+    };
+    for (const std::string& id : m_State.owned)
+        note(id);
+    for (const Transaction& t : m_State.unfinished)
+        note(t.productId);
+    const bool cut = !bytes.empty() && bytes.back() != '\n';
+    if (!cut && unknown.empty())
+        return true;
+    error = "the store kit's state file '" + m_Path + "'";
+    if (cut)
+        error += " was cut short (its last line has no end)";
+    if (!unknown.empty())
+        error += std::string(cut ? " and" : "") + " names products the catalogue does not sell: " + unknown;
+    return false;
 }
 
 const Product* Kit::Find(const std::string& productId) const

@@ -289,6 +289,41 @@ TEST_F(StoreKitTest, TheStateFileIsWholeWhereverTheProcessStops)
     }
 }
 
+// A state file cut short, or naming a product the catalogue does not sell (a cut name), is
+// reported; what it holds is kept.
+TEST_F(StoreKitTest, ACutStateFileOrAnUnknownProductNameIsReported)
+{
+    struct Case
+    {
+        const char* text;
+        bool reported;
+        const char* says;
+        size_t owned;
+    };
+    const Case cases[] = {
+        {"storekit-state 1\nnext 3\nowned upgrade.a\n", false, "", 1},
+        {"storekit-state 1\nnext 3\nowned upgrade.a\nowned upgr", true, "was cut short (its last line has no end) and names products the catalogue does not sell: 'upgr'", 2},
+        {"storekit-state 1\nnext 3\nowned upgrade.a\nowned upgrade.b", true, "was cut short (its last line has no end)", 2},
+        {"storekit-state 1\nnext 3\nowned upgrade.z\nunfinished 2 coins.big\n", true, "names products the catalogue does not sell: 'upgrade.z', 'coins.big'", 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        std::system(("mkdir -p '" + m_Folder + "/kit'").c_str());
+        {
+            std::ofstream out(m_Path, std::ios::binary | std::ios::trunc);
+            out << c.text;
+        }
+        Kit kit(m_Path, Catalogue());
+        std::string error;
+        EXPECT_EQ(!c.reported, kit.Start(error));
+        EXPECT_NE(std::string::npos, error.find(c.says)) << error;
+        if (c.reported)
+            EXPECT_NE(std::string::npos, error.find(m_Path)) << "names the file: " << error;
+        EXPECT_EQ(c.owned, kit.CurrentState().owned.size()) << "kept as read";
+    }
+}
+
 TEST_F(StoreKitTest, ACorruptStateFileIsReportedAndReplaced)
 {
     std::system(("mkdir -p '" + m_Folder + "/kit' && printf 'storekit-state 1\\nnext x\\n' > '" + m_Path + "'").c_str());
