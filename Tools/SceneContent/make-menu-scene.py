@@ -169,6 +169,13 @@ def screen_anchored(x, y, z, vx=0.5, vy=0.5):
                                          "landscapeAnchor": 4, "landscapePosition": vec(vx, vy, z), "landscapeOffsetX": x, "landscapeOffsetY": y})
 
 
+def title_anchor(y, z, landscape_x, landscape_y):
+    """A title element's anchor: in portrait at the phone layout's height y (pixels of 1136 from
+    the centre); in landscape at the viewport's x, landscape_y pixels from the middle."""
+    return (114, "script:ScreenAnchor", {"portraitAnchor": 4, "portraitPosition": vec(0.5, 0.5 + y / 1136.0, z),
+                                         "landscapeAnchor": 4, "landscapePosition": vec(landscape_x, 0.5, z), "landscapeOffsetY": landscape_y})
+
+
 def price_row(m, panel, name, y):
     """A coin and the bitmap label of a price in coins beside it."""
     m.image("%s/%s Coin" % (panel, name), "coin", panel, -40, y)
@@ -675,6 +682,13 @@ def main():
         s.objects.append({"class": "MonoBehaviour", "name": name + "/TextMeshFitter", "script": "TextMeshFitter",
                           "fields": {"m_GameObject": "@" + name, "m_Enabled": True, "boxSize": {"x": 200, "y": 60}, "wrapLines": False}})
         r["titleLabels"].append("@%s/BitmapText" % name)
+    # Screen anchors keep the title on every screen: in portrait where the phone layout puts it
+    # (the camera shows the same world height on every portrait screen), in landscape the name
+    # on the left and the buttons in a column on the right, so that all of it fits 640 pixels.
+    add_component(s, "Off Map/Title Name", title_anchor(330, -0.1, 0.3, 0))
+    for i in range(len(titles)):
+        for suffix, z in (("", -0.02), (" Label", -0.03)):
+            add_component(s, "Off Map/Title Button %d%s" % (i + 1, suffix), title_anchor(120 - 110 * i, z, 0.7, 220 - 110 * i))
 
     # The dimmed backdrop that screens over the map fade in.
     s.add("Backdrop Dimmer", position=vec(CENTRE_X, 0, -0.4), scale=vec(px(1136), px(1136), 1), components=[
