@@ -350,3 +350,14 @@ TEST_F(Liveness, TheWalkWaitsForOpenScriptCallsAndHoldsNewOnesUntilFinalize)
     mixer.join();
     EXPECT_TRUE(secondCallBegun);
 }
+
+extern "C" void QuarnEngine_QuarnLogWriter_WriteStringToQuarnLog(ScriptingStringPtr text);
+
+// Scripts' console text reaches standard output as it is: never read as a format.
+TEST(ScriptConsoleOutput, TextWithPercentSignsIsWrittenUnchanged)
+{
+    ::testing::internal::CaptureStdout();
+    QuarnEngine_QuarnLogWriter_WriteStringToQuarnLog(mono_string_new(mono_domain_get(), "100% of %s and %d\n"));
+    QuarnEngine_QuarnLogWriter_WriteStringToQuarnLog(nullptr);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "100% of %s and %d\n");
+}
