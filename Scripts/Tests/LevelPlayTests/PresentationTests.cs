@@ -31,6 +31,13 @@ namespace QuarnTests.LevelPlay
             while (play.MoveNext())
                 yield return play.Current;
             Match3 board = Scene.board;
+            // Panels a test before may have left are closed.
+            Scene.hud.CloseAllPanels();
+            Scene.hud.ShowPreLevelPanel(false);
+            Scene.hud.EnterPlayState();
+            IEnumerator closed = Scene.Until(Time.time + 0.8f, 90);
+            while (closed.MoveNext())
+                yield return closed.Current;
             RowColumnHighlight h = QuarnEngine.Object.FindObjectOfType<RowColumnHighlight>();
             Assert.IsTrue(h != null && board.swipeTrail != null, "the scene's highlight and trail");
             bool flag = GameState.boosterModeFlag;
