@@ -163,6 +163,10 @@ public partial class Match3
         spreadSource = new Int2(-1, -1);
         lastSpreadTarget = new Int2(-1, -1);
         castExtraDelay = 0.0f;
+        // Only the player's swap clears it, so a blocker cleared by the last move of an
+        // automatic run would keep every blocker of this level from spreading after its first
+        // automatic move.
+        blockerCleared = false;
 
         bool waitSet = false;
         EachPosition(delegate(Int2 p)
@@ -189,7 +193,11 @@ public partial class Match3
         QuarnEngine.Random.seed = levelSeed;
         levelEndStarted = false;
         if (tutorialActive)
+        {
             RemoveHintMarkers();
+            if (tutorial != null)
+                tutorial.RequestRestart(0.2f);
+        }
     }
 
     public void SnapshotPieces()
