@@ -6,6 +6,78 @@ namespace QuarnTests.LevelPlay
     // A level's presentation: backgrounds, music, goal texts, banner placements and the clock's start.
     public class PresentationTests
     {
+        // The frame's pixel at a board position (read at the end of the frame).
+        static Color32 PixelAt(Match3 board, int x, int y)
+        {
+            Vector3 p = ScreenUtil.GetCamera().WorldToScreenPoint(board.CellToWorld(new Match3.Int2(x, y)));
+            Texture2D grab = new Texture2D(1, 1);
+            grab.ReadPixels(new Rect((int)p.x, (int)p.y, 1, 1), 0, 0);
+            Color32 c = grab.GetPixels32()[0];
+            QuarnEngine.Object.Destroy(grab);
+            return c;
+        }
+
+        static int Difference(Color32 a, Color32 b) { return Mathf.Abs(a.r - b.r) + Mathf.Abs(a.g - b.g) + Mathf.Abs(a.b - b.b); }
+
+        // In the row booster's mode the swipe trail lights the row under the finger (the row bar
+        // of the scene's row and column highlight), not its column; leaving the mode gives the
+        // highlight its column bar back.
+        [Test]
+        public static IEnumerator TheRowBoostersTrailLightsTheRowUnderTheFinger() { return Scene.Guard(TheRowBoostersTrailLightsTheRowUnderTheFingerSteps()); }
+
+        static IEnumerator TheRowBoostersTrailLightsTheRowUnderTheFingerSteps()
+        {
+            IEnumerator play = Scene.PlayUntilClock("level7", 7, 5, 100);
+            while (play.MoveNext())
+                yield return play.Current;
+            Match3 board = Scene.board;
+            // Panels a test before may have left are closed.
+            Scene.hud.CloseAllPanels();
+            Scene.hud.ShowPreLevelPanel(false);
+            Scene.hud.EnterPlayState();
+            IEnumerator closed = Scene.Until(Time.time + 0.8f, 90);
+            while (closed.MoveNext())
+                yield return closed.Current;
+            RowColumnHighlight h = QuarnEngine.Object.FindObjectOfType<RowColumnHighlight>();
+            Assert.IsTrue(h != null && board.swipeTrail != null, "the scene's highlight and trail");
+            bool flag = GameState.boosterModeFlag;
+            GameState.boosterModeFlag = true;
+            board.hintTime = Time.time + 100.0f;
+            try
+            {
+                board.SetBoosterMode(3);
+                yield return null;
+                Assert.IsTrue(h.showRow && !h.showColumn, "the row band, not the column");
+                yield return new WaitForEndOfFrame();
+                // The finger on the bottom row; the probes on its row and its column's top, which
+                // no panel a test before may have left covers.
+                Color32 rowBefore = PixelAt(board, 7, 0), columnBefore = PixelAt(board, 2, 8);
+                Vector3 finger = ScreenUtil.GetCamera().WorldToScreenPoint(board.CellToWorld(new Match3.Int2(2, 0)));
+                PlayerHooks.PointerTouch(0, finger.x, Screen.height - finger.y);
+                IEnumerator wait = Scene.Frames(45);
+                while (wait.MoveNext())
+                    yield return wait.Current;
+                yield return new WaitForEndOfFrame();
+                Color32 rowLit = PixelAt(board, 7, 0), columnLit = PixelAt(board, 2, 8);
+                IEnumerator saved = Screenshots.Save("row-booster-trail.png");
+                while (saved.MoveNext())
+                    yield return saved.Current;
+                Assert.IsTrue(h.fade > 0.9f, "faded in under the held finger: " + h.fade);
+                Assert.AreNear(board.CellToWorld(new Match3.Int2(4, 0)).y, h.rowCentre.transform.parent.position.y, 1e-4f, "the row bar on the finger's row");
+                Assert.IsTrue(Difference(rowLit, rowBefore) > 20, "the row lit across the board: " + rowBefore + " then " + rowLit);
+                Assert.IsTrue(Difference(columnLit, columnBefore) <= 6, "the finger's column not lit: " + columnBefore + " then " + columnLit);
+                board.SetBoosterMode(0);
+                Assert.IsTrue(h.showColumn && !h.showRow, "the highlight's own bars back");
+            }
+            finally
+            {
+                PlayerHooks.PointerTouch(2, 5.0f, 5.0f);
+                GameState.boosterModeFlag = flag;
+            }
+            yield return null;
+            yield return null;
+        }
+
         [Test]
         public static void EachGroupOfFifteenLevelsHasItsBackground()
         {
