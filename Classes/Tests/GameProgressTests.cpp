@@ -22,18 +22,9 @@
 namespace
 {
 namespace fs = std::filesystem;
+using goldentest::At;
 using goldentest::Image;
-
-struct Rgb
-{
-    int r, g, b;
-};
-
-Rgb At(const Image& image, int x, int y)
-{
-    const uint8_t* p = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
-    return {p[0], p[1], p[2]};
-}
+using goldentest::Rgb;
 
 std::string Text(Rgb c) { return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b); }
 
