@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -20,18 +22,9 @@
 namespace
 {
 namespace fs = std::filesystem;
+using goldentest::At;
 using goldentest::Image;
-
-struct Rgb
-{
-    int r, g, b;
-};
-
-Rgb At(const Image& image, int x, int y)
-{
-    const uint8_t* p = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
-    return {p[0], p[1], p[2]};
-}
+using goldentest::Rgb;
 
 std::string Text(Rgb c) { return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b); }
 
@@ -136,3 +129,102 @@ TEST(WorldMap, APageShowsItsStopsStarsFigureAndGateAndAPlayedNodeReplaysItsLevel
     EXPECT_EQ(StoredInt(home, "level"), 20) << "the level reached kept";
     fs::remove_all(home);
 }
+
+namespace
+{
+std::string ReadWhole(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+size_t Count(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++n;
+    return n;
+}
+
+// One damaged stored file: what the case writes over a home of level 7 (stars on 1-6, level 7
+// left half-way), the line that says once what was reset, the level the map's play button then
+// opens, and whether the level results file must be kept as it was.
+struct DamagedState
+{
+    const char* name;
+    const char* file; // under the data home; nullptr: none (the saved level is damaged anyway)
+    std::string bytes; // empty: the file removed
+    const char* said;
+    int level;
+    bool resultsKept;
+};
+
+class DamagedStates : public ::testing::TestWithParam<DamagedState>
+{
+};
+} // namespace
+
+// The game starts whatever is damaged: the intro, the title, the map and, through its play
+// button, level 7's start and board. The log says once what it reset, and every other stored
+// file is left as it was (the level left half-way is offered by the map's play button).
+TEST_P(DamagedStates, TheGameStartsSaysOnceWhatItResetAndKeepsTheRest)
+{
+    const DamagedState c = GetParam();
+    const fs::path home = TempPath(std::string("damaged-") + c.name);
+    WriteHome(home, {{"level", 7}, {"lives", 5}, {"flagA", 1}, {"hintState", 7}}, std::vector<int>(6, 2));
+    fs::create_directories(home / "Quarn" / "Progress");
+    // A level left half-way: a record of the saved level's format whose header is out of range.
+    std::ofstream(home / "Quarn" / "Progress" / "interrupted.bytes", std::ios::binary) << std::string(4, '\0') << "\x63\x09\x05\x00";
+    const std::string results = ReadWhole(home / "Quarn" / "levelresults.dat");
+    if (c.file)
+    {
+        if (c.bytes.empty())
+            fs::remove(home / c.file);
+        else
+            std::ofstream(home / c.file, std::ios::binary) << c.bytes;
+    }
+    const fs::path map = home / "map.png", board = home / "board.png";
+    // The map's play button, the level start's play button, the pre-level panel's play button.
+    const CommandResult r = RunGame(home,
+                                    std::string(kToMap) + "290 screenshot " + map.string() +
+                                        "\n300 down 0 320 1068\n302 up 0 320 1068\n400 down 0 320 878\n402 up 0 320 878\n405 wait-level Game\n"
+                                        "534 down 0 320 756\n536 up 0 320 756\n600 screenshot " +
+                                        board.string() + "\n",
+                                    720);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    Image m, b;
+    ASSERT_TRUE(goldentest::ReadPng(map.string(), m) && goldentest::ReadPng(board.string(), b)) << r.output;
+    EXPECT_TRUE(Near(At(m, 270, 1048), {60, 180, 90}, 40)) << "the map's play button: " << Text(At(m, 270, 1048));
+    const std::string played = "Reading built-in level level" + std::to_string(c.level) + "\n";
+    EXPECT_NE(r.output.find(played), std::string::npos) << played << r.output;
+    // The board's frame, a light grey blue (dimmed under a tutorial's first step), at its two sides.
+    for (int x : {12, 628})
+    {
+        const Rgb frame = At(b, x, 300);
+        EXPECT_TRUE(frame.r > 80 && std::abs(frame.r - frame.g) < 20 && frame.b > frame.r && frame.b - frame.r < 45)
+            << "the board's frame at x " << x << ": " << Text(frame);
+    }
+    if (c.said)
+        EXPECT_EQ(Count(r.output, c.said), 1u) << "said once: " << c.said << "\n" << r.output;
+    EXPECT_EQ(StoredInt(home, "level"), c.level) << "the level reached";
+    if (c.resultsKept)
+        EXPECT_EQ(ReadWhole(home / "Quarn" / "levelresults.dat"), results) << "the level results kept";
+    fs::remove_all(home);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GameProgress, DamagedStates,
+    ::testing::Values(
+        DamagedState{"preferences", "quarn-preferences/PlayerPrefs", std::string("QPRF\x01\0\0\0broken", 14), "' is corrupt (", 1, true},
+        DamagedState{"no-preferences", "quarn-preferences/PlayerPrefs", "", nullptr, 1, true},
+        DamagedState{"results", "Quarn/levelresults.dat", std::string("\x01\0\0\0\x13\0\x03\0", 8), "Level results could not be read: ", 7,
+                     false},
+        DamagedState{"saved-level", nullptr, "", "The interrupted level could not be restored: level width 99", 7, true},
+        DamagedState{"saved-level-format", "Quarn/Progress/interrupted.bytes", std::string("\x07\0\0\0\x09\x09\x05\0", 8),
+                     "The interrupted level could not be restored: the progress file's format tag 7", 7, true}),
+    [](const ::testing::TestParamInfo<DamagedState>& info) {
+        std::string name;
+        for (const char* p = info.param.name; *p; ++p)
+            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return name;
+    });
