@@ -51,6 +51,33 @@ namespace QuarnTests
                 yield return null;
         }
 
+        // What the scripts of this thread have allocated so far, in bytes (the runtime's own
+        // counter, which the profile the scripts compile against does not name).
+        static readonly System.Reflection.MethodInfo allocatedBytes = typeof(System.GC).GetMethod("GetAllocatedBytesForCurrentThread");
+
+        static long AllocatedBytes() { return (long)allocatedBytes.Invoke(null, null); }
+
+        // A screen left alone must not make garbage every frame: the runtime's young generation
+        // would fill page by page, and the process grow for minutes, with garbage alone. The
+        // menu's title waits, the first-run question unanswered, with its mouse messages and
+        // screen input running every frame.
+        [Test(FrameLimit = 3000)]
+        public static IEnumerator TheMenuAtRestMakesNoGarbage()
+        {
+            Assert.IsTrue(allocatedBytes != null, "the runtime counts allocated bytes");
+            IEnumerator pass = Pass(DisplayBootstrap.MapScene, typeof(MenuController));
+            while (pass.MoveNext())
+                yield return pass.Current;
+            for (int i = 0; i < 300; i++)
+                yield return null;
+            const int frames = 600;
+            long before = AllocatedBytes();
+            for (int i = 0; i < frames; i++)
+                yield return null;
+            long made = AllocatedBytes() - before;
+            Assert.IsTrue(made < 8 * frames, "bytes allocated over " + frames + " frames at rest: " + made);
+        }
+
         [Test(FrameLimit = 12000)]
         public static IEnumerator NothingAVisitMadeOutlivesTheNextSceneChange()
         {
