@@ -169,7 +169,10 @@ CreateSoundExInfo AudioClip::BuildCreateSoundExInfo() const
     ex.userData = const_cast<AudioClip*>(this);
     if (m_UserPCM)
     {
-        ex.length = unsigned(m_Channels) * unsigned(m_UserLength) * 4;
+        // A negative length, or one whose bytes do not fit the kit's 32-bit length, gives
+        // 0 (the kit makes no sample of it) rather than wrapping to some other size.
+        const uint64_t bytes = m_Channels > 0 && m_UserLength > 0 ? uint64_t(m_Channels) * uint64_t(m_UserLength) * 4u : 0u;
+        ex.length = bytes <= 0xFFFFFFFFu ? unsigned(bytes) : 0u;
         ex.pcmReadCallback = &PCMReadCallback;
         ex.pcmSetPosCallback = &PCMSetPositionCallback;
     }

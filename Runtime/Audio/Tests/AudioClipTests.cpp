@@ -120,6 +120,35 @@ TEST(AudioClip, AStoredFormatOfAnotherWidthThanTheSoundIsNotConverted)
     }
 }
 
+// A script clip's byte length is channels x length x 4; a negative or oversized length
+// must not wrap around to a small, plausible sound.
+TEST(AudioClip, AScriptClipWhoseLengthDoesNotFitMakesNoSample)
+{
+    struct Case
+    {
+        int length;
+        int channels;
+        bool made;
+        unsigned samples;
+    };
+    const Case cases[] = {
+        {100, 2, true, 100},
+        {-(1 << 30) + 10, 1, false, 0}, // wraps to 40 bytes in 32 bits
+        {-1, 1, false, 0},
+        {(1 << 30) + 5, 4, false, 0}, // 2^34 + 80 bytes wraps to 80
+        {0, 1, false, 0},
+    };
+    ManagerScope m;
+    for (const Case& c : cases)
+    {
+        auto* clip = static_cast<AudioClip*>(Object::CreateByClassID(AudioClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        clip->Reset();
+        EXPECT_EQ(clip->InitWithPCMCallbacks("Script", c.length, c.channels, 44100, false, false), c.made) << c.length;
+        EXPECT_EQ(clip->GetSampleCount(), c.samples) << c.length;
+        DestroyObjectChecked(clip, true);
+    }
+}
+
 TEST(AudioClip, TooManySamplesAreCutWithAWarning)
 {
     ManagerScope m;
