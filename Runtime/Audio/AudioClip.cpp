@@ -26,20 +26,6 @@ AudioClipScriptHooks gScriptHooks;
 // pieces of it, so a request never writes past the array.
 constexpr unsigned kPCMReadChunk = 4096;
 
-// The bytes of one sample of a format in the kit's numbering; 0 for a format not converted.
-unsigned FormatSampleBytes(int format)
-{
-    switch (format)
-    {
-    case kFormatPCM8: return 1;
-    case kFormatPCM16: return 2;
-    case kFormatPCM24: return 3;
-    case kFormatPCM32:
-    case kFormatPCMFloat: return 4;
-    default: return 0;
-    }
-}
-
 int32_t ClampToInt(double v, double lo, double hi)
 {
     if (std::isnan(v))
@@ -449,7 +435,7 @@ void AudioClip::GetData(float* data, unsigned count, unsigned offset) const
     }
     if (l1 + l2 > bytes)
         WarningString(FormatString("Array can not hold the number of samples (%d)", int((l1 + l2 - bytes) / std::max(w, 1u))));
-    else if (FormatSampleBytes(m_Format) != w)
+    else if (unsigned(BytesPerSample(m_Format)) != w)
         // A stored format is kept even where the sound decoded to another width (a damaged or
         // hand-made file); converting by it would step past the locked bytes.
         ErrorString("Conversion from this format NOT supported");
@@ -526,7 +512,7 @@ void AudioClip::SetData(const float* data, unsigned count, unsigned offset)
     }
     // Formats not converted, and a stored format of another width than the sound's samples,
     // leave the region as it was.
-    if (FormatSampleBytes(m_Format) != w || m_Format == kFormatPCM24)
+    if (unsigned(BytesPerSample(m_Format)) != w || m_Format == kFormatPCM24)
         bytes = 0;
     const float* in = data;
     for (auto [ptr, len] : {std::pair<void*, unsigned>{p1, l1}, std::pair<void*, unsigned>{p2, l2}})
