@@ -15,18 +15,9 @@
 namespace
 {
 namespace fs = std::filesystem;
+using goldentest::At;
 using goldentest::Image;
-
-struct Rgb
-{
-    int r, g, b;
-};
-
-Rgb At(const Image& image, int x, int y)
-{
-    const uint8_t* p = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
-    return {p[0], p[1], p[2]};
-}
+using goldentest::Rgb;
 
 int Saturation(Rgb c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}); }
 
