@@ -59,8 +59,8 @@ public class TextMeshFitter : MonoBehaviour
         }
     }
 
-    float BoxWidth { get { return boxSize.x * ScreenUtil.worldPerPixel; } }
-    float BoxHeight { get { return boxSize.y * ScreenUtil.worldPerPixel; } }
+    public float BoxWidth { get { return boxSize.x * ScreenUtil.worldPerPixel; } }
+    public float BoxHeight { get { return boxSize.y * ScreenUtil.worldPerPixel; } }
 
     public void SetText(bool keepSource)
     {
@@ -206,14 +206,25 @@ public class TextMeshFitter : MonoBehaviour
         if (label == null)
             return;
         label.text = text;
-        label.Refresh(true);
         TextMeshFitter fitter = label.GetComponent<TextMeshFitter>();
+        // A label fitted before (a longer text, another language) starts again from its size.
+        if (fitter != null && fitter.initialised && fitter.hasBitmapText)
+            label.size = fitter.baseSize;
+        label.Refresh(true);
         if (fitter == null)
             return;
         if (!fitter.initialised)
             fitter.Init();
         if (label.extent.x > fitter.BoxWidth)
             fitter.SetText(false);
+    }
+
+    // Gives each label its key's text from the text table (labels and keys pair by index): the
+    // captions that no operation sets, so that they show in the current language.
+    public static void SetLabelTexts(BitmapText[] labels, string[] keys)
+    {
+        for (int i = 0; labels != null && keys != null && i < labels.Length && i < keys.Length; i++)
+            SetLabelText(labels[i], TextTable.Get(keys[i]));
     }
 
     // Takes one step off the character size, or stops at the floor: false when at the floor.

@@ -1,0 +1,54 @@
+using QuarnEngine;
+
+namespace QuarnTests
+{
+    // Checks over the captions that a scene gives from the text table: in every language the
+    // language screen offers, each key is in the table, and its text, set and fitted as the game
+    // sets it, lies inside the label's box (or, for a label without a box, inside the screen).
+    public static class CaptionChecks
+    {
+        // A fit ends within a rounding step of its box.
+        const float Slack = 1.01f;
+
+        public static void EveryCaptionFitsItsBox(BitmapText[] labels, string[] keys, string where)
+        {
+            Assert.IsTrue(labels != null && keys != null && labels.Length == keys.Length && labels.Length > 0,
+                          where + ": captions paired with their keys");
+            string before = TextTable.currentLanguage;
+            try
+            {
+                foreach (string language in LanguageCode.all)
+                {
+                    TextTable.Load(language);
+                    for (int i = 0; i < labels.Length; i++)
+                    {
+                        Assert.IsTrue(labels[i] != null, where + ": caption " + i);
+                        Assert.IsTrue(TextTable.Contains(keys[i]), where + ", " + language + ": the table has " + keys[i]);
+                        TextMeshFitter.SetLabelText(labels[i], TextTable.Get(keys[i]));
+                        LabelFits(labels[i], where + ", " + language + ", " + keys[i]);
+                    }
+                }
+            }
+            finally
+            {
+                TextTable.Load(before);
+                for (int i = 0; i < labels.Length; i++)
+                    TextMeshFitter.SetLabelText(labels[i], TextTable.Get(keys[i]));
+            }
+        }
+
+        // The label's measured text inside its fitter's box, or inside the screen.
+        public static void LabelFits(BitmapText label, string what)
+        {
+            TextMeshFitter fitter = label.GetComponent<TextMeshFitter>();
+            float width = fitter != null ? fitter.BoxWidth : Screen.width * ScreenUtil.worldPerPixel;
+            float height = fitter != null ? fitter.BoxHeight : Screen.height * ScreenUtil.worldPerPixel;
+            Assert.IsTrue(label.extent.x > 0, what + ": \"" + label.text + "\" is drawn");
+            Assert.IsTrue(label.extent.x <= width * Slack && label.extent.y <= height * Slack,
+                          what + ": \"" + label.text + "\" (" + Pixels(label.extent.x) + " x " + Pixels(label.extent.y) + " px) fits its box (" +
+                              Pixels(width) + " x " + Pixels(height) + " px)");
+        }
+
+        public static int Pixels(float world) { return Mathf.RoundToInt(world / ScreenUtil.worldPerPixel); }
+    }
+}
