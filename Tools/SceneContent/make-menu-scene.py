@@ -152,6 +152,11 @@ def start_screen(m, panel, prefix, social):
     r[prefix + "Label2"] = m.label(panel + "/Star Score", "", panel, 0, top - 140, size=0.9)
     r[prefix + "Label3"] = m.label(panel + "/Subtitle", "", panel, 0, top - 180, size=0.8)
     r[prefix + "Text"] = m.text(panel + "/Goal", panel, 0, top - 240, size=0.0019)
+    # The goal or the hint, fitted between the decorations beside it (half-extents, pixels).
+    m.s.objects.append({"class": "MonoBehaviour", "name": panel + "/Goal/TextMeshFitter", "script": "TextMeshFitter",
+                        "fields": {"m_GameObject": "@%s/Goal" % panel, "m_Enabled": True, "boxSize": {"x": 165, "y": 45}, "wrapLines": False}})
+    next(o for o in m.s.objects if o["class"] == "GameObject" and o["name"] == panel + "/Goal")["fields"]["m_Component"].append(
+        {"first": 114, "second": "@%s/Goal/TextMeshFitter" % panel})
     r[prefix + "Renderer4"] = m.image(panel + "/Hint Decoration", "tip0", panel, -200, top - 240)
     r["retryStartObject1" if not social else "levelStartRef1"] = "@" + panel + "/Level 11 Decoration"
     m.image(panel + "/Level 11 Decoration", "time_icon", panel, 200, top - 240, active=False)

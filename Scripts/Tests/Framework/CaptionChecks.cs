@@ -49,6 +49,22 @@ namespace QuarnTests
                               Pixels(width) + " x " + Pixels(height) + " px)");
         }
 
+        // A text mesh's drawn bounds inside its panel's (kept `leftInset` and `rightInset` world
+        // units off its left and right edges) and inside the screen.
+        public static void TextInside(TextMesh text, Renderer panel, float leftInset, float rightInset, string what)
+        {
+            Bounds t = text.GetComponent<Renderer>().bounds, p = panel.bounds;
+            string shown = "\"" + text.text.Replace("\n", "|") + "\"";
+            Assert.IsTrue(t.extents.x > 0, what + ": " + shown + " is drawn");
+            Assert.IsTrue(t.min.x >= p.min.x + leftInset && t.max.x <= p.max.x - rightInset && t.min.y >= p.min.y && t.max.y <= p.max.y,
+                          what + ": " + shown + " (" + Pixels(2 * t.extents.x) + " x " + Pixels(2 * t.extents.y) + " px) lies inside its panel (" + Pixels(2 * p.extents.x) +
+                              " x " + Pixels(2 * p.extents.y) + " px; " + Pixels(t.min.x - p.min.x - leftInset) + ", " + Pixels(p.max.x - rightInset - t.max.x) + ", " +
+                              Pixels(t.min.y - p.min.y) + ", " + Pixels(p.max.y - t.max.y) + " px inside)");
+            Camera c = ScreenUtil.GetCamera();
+            Vector3 lo = c.WorldToScreenPoint(t.min), hi = c.WorldToScreenPoint(t.max);
+            Assert.IsTrue(lo.x >= 0 && lo.y >= 0 && hi.x <= Screen.width && hi.y <= Screen.height, what + ": " + shown + " lies inside the screen");
+        }
+
         public static int Pixels(float world) { return Mathf.RoundToInt(world / ScreenUtil.worldPerPixel); }
     }
 }

@@ -19,5 +19,66 @@ namespace QuarnTests.Menus
             CaptionChecks.EveryCaptionFitsItsBox(Menu.menu.captionLabels, Menu.menu.captionKeys, "menu captions");
             CaptionChecks.EveryCaptionFitsItsBox(Menu.menu.titleLabels, MenuController.titleCaptionKeys, "title buttons");
         }
+
+        // The level start screens' goal line, a hint or a goal description (worst cases:
+        // six-figure scores, three-figure limits), between the decorations beside it.
+        [Test]
+        public static IEnumerator EveryLevelStartHintAndGoalFitsItsPanelInEveryLanguage()
+        {
+            return Menu.Guard(HintSteps());
+        }
+
+        static IEnumerator HintSteps()
+        {
+            yield return Menu.Find();
+            ScriptedMenu m = Menu.menu;
+            TextMesh[] texts = { m.levelStartText, m.retryStartText };
+            Renderer[] decorations = { m.levelStartRenderer4, m.retryStartRenderer4 };
+            GameObject[] panels = { m.levelStartPanel, m.retryStartPanel };
+            bool[] shown = { panels[0].activeSelf, panels[1].activeSelf };
+            LevelSettings level = new LevelSettings();
+            level.starScore1 = 250000;
+            level.moveLimit = 120;
+            level.timeLimit = 300;
+            string before = TextTable.currentLanguage;
+            try
+            {
+                foreach (GameObject panel in panels)
+                {
+                    panel.SetActive(true);
+                    panel.transform.localScale = Vector3.one;
+                }
+                foreach (string language in LanguageCode.all)
+                {
+                    TextTable.Load(language);
+                    System.Collections.Generic.List<string> lines = new System.Collections.Generic.List<string>();
+                    foreach (string key in MenuController.HintKeys)
+                        lines.Add(TextTable.Get(key));
+                    lines.Add(TextTable.Get(TextKeys.SpecialGoal));
+                    lines.Add(TextTable.Get(TextKeys.OddTargets));
+                    lines.Add(TextTable.Get(TextKeys.ItemGoal));
+                    lines.Add(TextTable.Get(TextKeys.DropGoal));
+                    lines.Add(PlaySession.ScoreInMoves(level));
+                    lines.Add(PlaySession.ScoreInTime(level));
+                    lines.Add(PlaySession.ItemsInTime(level));
+                    for (int i = 0; i < texts.Length; i++)
+                    {
+                        Renderer ground = panels[i].transform.Find("Ground").GetComponent<Renderer>();
+                        float inset = decorations[i].bounds.max.x - ground.bounds.min.x;
+                        foreach (string line in lines)
+                        {
+                            TextMeshFitter.SetMeshText(texts[i], line);
+                            CaptionChecks.TextInside(texts[i], ground, inset, inset, language + ", " + panels[i].name);
+                        }
+                    }
+                }
+            }
+            finally
+            {
+                TextTable.Load(before);
+                for (int i = 0; i < panels.Length; i++)
+                    panels[i].SetActive(shown[i]);
+            }
+        }
     }
 }
