@@ -424,6 +424,15 @@ Mesh* HullCube(float half = 0.5f)
     return CreateMesh(bytes.data(), bytes.size());
 }
 
+// A static triangle-mesh ground at the origin.
+void StaticMeshGround(Scene& scene, Mesh* ground)
+{
+    ShapeDesc g;
+    g.type = kShapeMesh;
+    g.mesh = ground;
+    scene.CreateStaticActor(g, At(0, 0, 0));
+}
+
 Actor* HullBody(Scene& scene, Mesh* hull, const Pose& pose)
 {
     Actor* a = scene.CreateDynamicActor(BodyDesc{}, pose);
@@ -446,10 +455,7 @@ TEST(PhysicsKitCooking, ConvexBodiesStackOnATriangleMesh)
     Mesh* hull = HullCube();
     ASSERT_NE(hull, nullptr);
     Scene scene;
-    ShapeDesc g;
-    g.type = kShapeMesh;
-    g.mesh = ground;
-    scene.CreateStaticActor(g, At(0, 0, 0));
+    StaticMeshGround(scene, ground);
     std::vector<Actor*> stack;
     for (int i = 0; i < 3; ++i)
         stack.push_back(HullBody(scene, hull, At(0, 0.5f + 1.02f * float(i), 0)));
@@ -880,10 +886,7 @@ TEST(PhysicsKitCooking, HullStacksOnATessellatedGroundComeToRestAndSleep)
     ASSERT_NE(ground, nullptr);
     ASSERT_NE(hull, nullptr);
     Scene scene;
-    ShapeDesc g;
-    g.type = kShapeMesh;
-    g.mesh = ground;
-    scene.CreateStaticActor(g, At(0, 0, 0));
+    StaticMeshGround(scene, ground);
     std::vector<Actor*> stack;
     for (int i = 0; i < 3; ++i)
         stack.push_back(HullBody(scene, hull, At(-1, 0.52f + 1.02f * float(i), 0)));

@@ -163,6 +163,10 @@ public partial class Match3
         spreadSource = new Int2(-1, -1);
         lastSpreadTarget = new Int2(-1, -1);
         castExtraDelay = 0.0f;
+        // Only the player's swap clears it, so a blocker cleared by the last move of an
+        // automatic run would keep every blocker of this level from spreading after its first
+        // automatic move.
+        blockerCleared = false;
 
         bool waitSet = false;
         EachPosition(delegate(Int2 p)

@@ -161,6 +161,9 @@ public static class BoardSimulation
         Load(board, level, path, hasLevelSeed, levelSeed);
         LevelSettings settings = board.playSession.settings;
         board.playSession.ResetResultFlags();
+        // A level begins with no move counted, as the level flow's start leaves it; set by the
+        // last run's moves, the flag would change how this run's first move settles.
+        board.playSession.ClearMoveCounted();
         board.playSession.noOfferMode = false;
         int n = Math.Max(moves, settings.moveLimit);
         board.ResetWithMode(true, true);

@@ -7,8 +7,9 @@ using QuarnEngine;
 namespace QuarnTests.LevelSet
 {
     // The game's level set as the bundle holds it: every level of the level plan loads, starts
-    // with a legal move and is won by one of the play-tester's seeds 0-49, first of all the one
-    // the plan records for it; the level table names every level of the bundle.
+    // with a legal move and is won by the seed of 0-49 the plan records for it, played one after
+    // another in one process as the tuning tool plays each in a process of its own; the level
+    // table names every level of the bundle.
     public class LevelSetTests
     {
         // The plan's rows: level number, limit ("m25", "t90") and recorded seed.
@@ -60,7 +61,7 @@ namespace QuarnTests.LevelSet
         }
 
         [Test]
-        public static void EveryLevelLoadsStartsWithALegalMoveAndIsWonByOneOfTheSeeds0To49()
+        public static void EveryLevelLoadsStartsWithALegalMoveAndIsWonByItsRecordedSeed()
         {
             List<PlanRow> rows = ReadPlan(PlanPath);
             Assert.AreEqual(225, rows.Count, "the plan's levels");
@@ -73,15 +74,8 @@ namespace QuarnTests.LevelSet
                 int candidates = at < 0 ? 0 : int.Parse(log.Substring(at + 12, log.IndexOf(' ', at + 12) - at - 12), CultureInfo.InvariantCulture);
                 if (candidates < 1)
                     faults.Add(name + " starts with no legal move");
-                // The recorded seed wins in a process of its own, as the tuning tool plays it. A
-                // board played before in the same process can leave state that changes a run
-                // (levels with spreading blockers after others with them), so the other seeds
-                // of 0-49 stand in when it does not win here.
-                for (int other = 0; !Won() && other < 50; other++)
-                    if (other != r.seed)
-                        BoardSimulation.RunHeadless(name, false, 0, other, MovesOf(r.limit));
                 if (!Won())
-                    faults.Add(name + " is won by none of the seeds 0-49");
+                    faults.Add(name + " is not won by its recorded seed " + r.seed);
             }
             TestRunner.Keep(BoardSimulation.Board.gameObject);
             Assert.AreEqual("", string.Join("; ", faults.ToArray()), "every level plays and is won");
