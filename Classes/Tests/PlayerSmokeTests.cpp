@@ -375,9 +375,10 @@ TEST(ManagedFrames, TheMenuScreenTourFramesMatchTheirGoldenImages)
     const RunResult r = RunCommand("env XDG_DATA_HOME=" + home.string() + " " + Player() + " --screen 480x320 --run-tests MenuTourTests.dll --data " +
                                    std::string(QUARN_TEST_DATA_PATH) + " --scene Menu --screen 640x1136");
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_NE(r.output.find("2 passed, 0 failed"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("3 passed, 0 failed"), std::string::npos) << r.output;
     for (const char* name : {"menu-title", "menu-options", "menu-languages", "menu-links", "menu-level-start", "menu-requests", "menu-level-start-social",
-                             "menu-gate-friends", "menu-gate-opened", "menu-coin-shop", "menu-lives-offer", "information"})
+                             "menu-gate-friends", "menu-gate-opened", "menu-coin-shop", "menu-lives-offer", "information", "menu-title-fr",
+                             "menu-options-fr", "menu-level-start-fr", "menu-gate-friends-fr", "menu-episode-end-fr"})
     {
         Image frame;
         const fs::path png = home / "Quarn" / (std::string(name) + "-frame.png");

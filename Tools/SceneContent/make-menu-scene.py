@@ -24,6 +24,8 @@ Scene, vec, px, FACING, QUAD = app.Scene, app.vec, app.px, app.FACING, app.QUAD
 
 HUD_MATERIAL = "hud.assets:@HUD Atlas Material"
 BUTTON_CAPTION_BOX = app.BUTTON_CAPTION_BOX
+# A gate panel's caption: the panel's width less the close button's corner on both sides.
+GATE_CAPTION_BOX = (420, 60)
 # The map is laid out around world x = 0.5 (its pages mirror about it); the camera stands there.
 CENTRE_X = 0.5
 MAP_PREFIX = "Map "
@@ -525,6 +527,7 @@ def gate_screen(m, p, prefix, first_button, first_caption):
     r = m.refs
     r[prefix + "Panel"] = m.panel(p, 560, 860)
     r[prefix + "Caption"] = m.label(p + "/Caption", "", p, 0, 370, large=True, col=GOLD)
+    app.fitted(m.s, p + "/Caption", GATE_CAPTION_BOX)
     r[prefix + "Texts"] = [m.text("%s/Text %d" % (p, i + 1), p, 0, 300 - 40 * i, size=0.0019) for i in range(3)]
     xs = [-150, 0, 150]
     frames = [m.image("%s/Frame %d" % (p, k + 1), "highlight", p, x, 80, z=-0.02) for k, x in enumerate(xs)]
@@ -567,6 +570,7 @@ def gate_screens(m):
     p = "Gate Reminder Panel"
     r["gateReminderPanel"] = m.panel(p, 560, 560)
     r["gateReminderCaption"] = m.label(p + "/Caption", "", p, 0, 220, large=True, col=GOLD)
+    app.fitted(m.s, p + "/Caption", GATE_CAPTION_BOX)
     r["gateReminderText"] = m.text(p + "/Text", p, 0, 150, size=0.0019)
     t, b = gate_bar(m, p, 40)
     times.append(t)

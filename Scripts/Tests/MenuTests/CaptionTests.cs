@@ -18,6 +18,27 @@ namespace QuarnTests.Menus
             yield return Menu.Find();
             CaptionChecks.EveryCaptionFitsItsBox(Menu.menu.captionLabels, Menu.menu.captionKeys, "menu captions");
             CaptionChecks.EveryCaptionFitsItsBox(Menu.menu.titleLabels, MenuController.titleCaptionKeys, "title buttons");
+            // The gate captions, at their language's scale or fitted below it.
+            ScriptedMenu m = Menu.menu;
+            BitmapText[] gates = { m.gateFriendsCaption, m.gateTimerCaption, m.gateReminderCaption };
+            string[] keys = { TextKeys.GateFriendsCaption, TextKeys.GateTimerCaption, TextKeys.GateReminderCaption };
+            string before = TextTable.currentLanguage;
+            try
+            {
+                foreach (string language in LanguageCode.all)
+                {
+                    TextTable.Load(language);
+                    for (int i = 0; i < gates.Length; i++)
+                    {
+                        m.SetGateCaption(gates[i], 2 + i, keys[i]);
+                        CaptionChecks.LabelFits(gates[i], language + ", " + keys[i]);
+                    }
+                }
+            }
+            finally
+            {
+                TextTable.Load(before);
+            }
         }
 
         // The level start screens' goal line, a hint or a goal description (worst cases:
