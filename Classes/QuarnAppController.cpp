@@ -471,6 +471,7 @@ void QuarnAppController::QuarnUpdateInputState()
         TimelineHost host;
         host.loadedLevelNames = [this] { return m_Engine.LoadedLevelNames(); };
         host.saveFrame = [this](const std::string& path) { m_Engine.SaveFrameAs(path); };
+        host.resize = [this](int w, int h) { ResizeWindow(w, h); };
         m_Timeline.Deliver(m_InputFrame, m_Link ? m_Link->TickDuration() * static_cast<double>(m_InputFrame) : 0.0, *m_TouchSource,
                            m_Engine.Input(), &host);
     }
@@ -707,32 +708,57 @@ void QuarnAppController::HandleEvent(const SDL_Event& e)
 {
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && m_Displays)
     {
-        // The view's layout: a new size re-creates the surface at the next check.
-        UIView& view = m_Displays->MainDisplay().View();
-        const float w = static_cast<float>(e.window.data1), h = static_cast<float>(e.window.data2);
-        if (w != view.bounds.width || h != view.bounds.height)
-        {
-            view.bounds.width = view.frame.width = w;
-            view.bounds.height = view.frame.height = h;
-            m_ResizedAt = MonotonicSeconds();
-            // The screen is the window: the scripts see its new size from the next frame on,
-            // and a window whose aspect turned over is the device held the other way.
-            if (m_EngineStarted)
-            {
-                float sw, sh;
-                m_Displays->MainDisplay().ScreenSize(sw, sh);
-                int rw = 0, rh = 0;
-                QueryRenderingResolution(m_Engine.PlayerSettings().targetResolution, GetIOSDeviceGeneration(), sw, sh, rw, rh);
-                QuarnSetScreenSize(rw, rh);
-                SyncOrientationWithController(WindowInterfaceOrientation());
-            }
-            m_RecreateView = true;
-        }
+        ViewSizeChanged(e.window.data1, e.window.data2);
         return;
     }
     // While the on-screen keyboard is up, typing is its.
     if (KeyboardKit::Shared().HandleEvent(e))
         return;
+    HandleInputEvent(e);
+}
+
+void QuarnAppController::ResizeWindow(int width, int height)
+{
+    if (!m_Displays || !m_Displays->MainDisplay().HasContext())
+        return;
+    // A window is resized as the user would; its size-changed event re-lays the view. A headless
+    // surface has no window: its view changes at once.
+    GLContext* context = m_Displays->MainDisplay().Context();
+    if (SDL_Window* window = context->Window())
+        SDL_SetWindowSize(window, width, height);
+    else if (context->ResizeHeadless(width, height))
+        ViewSizeChanged(width, height);
+    else
+        std::printf("The headless surface could not take the size %dx%d: %s\n", width, height, context->Error().c_str());
+}
+
+void QuarnAppController::ViewSizeChanged(int width, int height)
+{
+    // The view's layout: a new size re-creates the surface at the next check.
+    UIView& view = m_Displays->MainDisplay().View();
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    if (w != view.bounds.width || h != view.bounds.height)
+    {
+        view.bounds.width = view.frame.width = w;
+        view.bounds.height = view.frame.height = h;
+        m_ResizedAt = MonotonicSeconds();
+        // The screen is the window: the scripts see its new size from the next frame on,
+        // and a window whose aspect turned over is the device held the other way.
+        if (m_EngineStarted)
+        {
+            float sw, sh;
+            m_Displays->MainDisplay().ScreenSize(sw, sh);
+            int rw = 0, rh = 0;
+            QueryRenderingResolution(m_Engine.PlayerSettings().targetResolution, GetIOSDeviceGeneration(), sw, sh, rw, rh);
+            QuarnSetScreenSize(rw, rh);
+            SyncOrientationWithController(WindowInterfaceOrientation());
+        }
+        m_RecreateView = true;
+    }
+}
+
+void QuarnAppController::HandleInputEvent(const SDL_Event& e)
+{
     if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP)
     {
         if (e.key.repeat)

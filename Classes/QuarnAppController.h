@@ -81,6 +81,8 @@ public:
     void DidReceiveMemoryWarning() override;
     void WillTerminate() override;
     void HandleEvent(const SDL_Event& event) override;
+    // Gives the window (or, headless, the view) a new size in pixels, as a user's resize does.
+    void ResizeWindow(int width, int height);
 
     // Notification and URL events, republished through the notification centre with the
     // controller as the object.
@@ -153,6 +155,9 @@ public:
     DisplayHost& GfxHost() { return m_DisplayHost; }
 
 private:
+    // The view's new size: the scripts' screen, the orientation and, at the next check, the surface.
+    void ViewSizeChanged(int width, int height);
+    void HandleInputEvent(const SDL_Event& event);
     void FinishEngineStartup();
     // Creates the splash controller and draws the launch image over the main display.
     void ShowSplash();

@@ -62,6 +62,7 @@ struct Mesh
         info.hasTangents = channels == 2;
         info.vertexCount = kVertices;
         info.Allocate(kBones, 0);
+        info.boneIndicesChecked = true; // as the skinning pass hands its records over
         for (int b = 0; b < kBones; ++b)
             info.boneMatrices[b].SetTRS(Vector3f(float(b), 0, 0), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1));
     }

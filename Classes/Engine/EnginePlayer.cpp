@@ -14,6 +14,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GLES20/RenderSurfaceGLES20.h"
 #include "Runtime/Textures/LowerResBlit.h"
 #include "Runtime/Textures/TempRenderTexturePool.h"
 #include "Runtime/Materials/Shader.h"
@@ -668,7 +669,18 @@ void EnginePlayer::CleanupEngine()
     DestroyScreenManager();
 }
 
-bool EnginePlayer::CreateGfxDevice(int apiLevel) { return apiLevel == 2 && (IsGfxDeviceCreated() || InitializeGfxDevice()); }
+bool EnginePlayer::CreateGfxDevice(int apiLevel)
+{
+    if (apiLevel != 2 || !(IsGfxDeviceCreated() || InitializeGfxDevice()))
+        return false;
+    // The device asks the shell's main display whether the back buffer is multisampled, and
+    // for its samples when it resolves or grabs them.
+    MainDisplaySurfaceQueries queries;
+    queries.usesMSAA = &MainDisplayUsesMSAA;
+    queries.msaaColorRenderbuffer = [](int& width, int& height) { return uint32_t(MainDisplayMSAAColorRenderbuffer(width, height)); };
+    SetMainDisplaySurfaceQueries(queries);
+    return true;
+}
 
 void EnginePlayer::NotifyBecameInvisible()
 {

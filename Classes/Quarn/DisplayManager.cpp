@@ -59,6 +59,7 @@ bool HasGLExtension(const char* list, const char* name)
 }
 
 const GLESFeatures& GetGLESFeatures() { return g_Features; }
+void SetGLESFeaturesForTests(const GLESFeatures& features) { g_Features = features; }
 
 void DetectGLESFeatures()
 {

@@ -64,6 +64,8 @@ struct GLESFeatures
     bool packedDepthStencil = false;
 };
 const GLESFeatures& GetGLESFeatures();
+// Replaces the detected flags, so tests can take the paths this machine's driver never offers.
+void SetGLESFeaturesForTests(const GLESFeatures& features);
 void DetectGLESFeatures();
 bool HasGLExtension(const char* extensions, const char* name);
 

@@ -65,6 +65,13 @@ bool InputTimeline::Parse(const std::string& text, std::string& error)
                 return fail("expected <key code> down|up after \"key\"");
             e.keyDown = state == "down";
         }
+        else if (action == "resize")
+        {
+            // The range of --screen.
+            e.kind = TimelineEvent::kResize;
+            if (!(in >> e.width >> e.height) || e.width < 1 || e.width > 8192 || e.height < 1 || e.height > 8192)
+                return fail("expected <width> <height> of 1 to 8192 pixels after \"resize\"");
+        }
         else if (action == "screenshot" || action == "wait-level")
         {
             e.kind = action == "screenshot" ? TimelineEvent::kScreenshot : TimelineEvent::kWaitLevel;
@@ -126,6 +133,10 @@ void InputTimeline::Deliver(int frame, double timestamp, TouchEventSource& touch
         case TimelineEvent::kScreenshot:
             if (host && host->saveFrame)
                 host->saveFrame(e.text);
+            break;
+        case TimelineEvent::kResize:
+            if (host && host->resize)
+                host->resize(e.width, e.height);
             break;
         case TimelineEvent::kWaitLevel: break;
         }

@@ -34,6 +34,8 @@ struct TimelineHost
     // scene brings the next scene in additively): a wait ends when any of them matches.
     std::function<std::vector<std::string>()> loadedLevelNames;
     std::function<void(const std::string& path)> saveFrame;
+    // Gives the window (or the headless surface) a new size in pixels, as a user's resize does.
+    std::function<void(int width, int height)> resize;
 };
 
 struct TimelineEvent
@@ -47,6 +49,7 @@ struct TimelineEvent
         kKey,
         kScreenshot,
         kWaitLevel,
+        kResize,
     };
     int frame = 1;
     Kind kind = kDown;
@@ -54,6 +57,7 @@ struct TimelineEvent
     float x = 0, y = 0;
     int key = 0;
     bool keyDown = false;
+    int width = 0, height = 0; // a resize's new size
     std::string text; // the screenshot's file, the scene waited for
 };
 

@@ -141,6 +141,19 @@ bool MainDisplayUsesMSAA()
     return shell && shell->Displays() && shell->Displays()->MainDisplay().Surface().msaaSamples >= 2 && GetGLESFeatures().multisample;
 }
 
+unsigned MainDisplayMSAAColorRenderbuffer(int& width, int& height)
+{
+    QuarnAppController* shell = Shell();
+    if (!shell || !shell->Displays())
+        return 0;
+    const RenderingSurface& s = shell->Displays()->MainDisplay().Surface();
+    if (!s.msaaFB || !s.msaaColorRB)
+        return 0;
+    width = int(s.targetW);
+    height = int(s.targetH);
+    return s.msaaColorRB;
+}
+
 void* GetMainDisplaySurface()
 {
     QuarnAppController* shell = Shell();

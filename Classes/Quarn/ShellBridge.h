@@ -56,6 +56,8 @@ int ShellResumeHook(int value);
 
 // Display functions of the script API.
 bool MainDisplayUsesMSAA();
+// The main display's multisampled colour renderbuffer (0 = none) and its size.
+unsigned MainDisplayMSAAColorRenderbuffer(int& width, int& height);
 void* GetMainDisplaySurface();
 bool DisplayIsAvailable(int screen);
 void GetDisplaySurfaceSize(int screen, unsigned& width, unsigned& height);

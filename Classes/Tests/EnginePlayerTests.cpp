@@ -5,6 +5,8 @@
 #include "Classes/Engine/EngineCleanup.h"
 #include "Classes/Engine/EnginePlayer.h"
 #include "Classes/QuarnAppController.h"
+#include "Classes/Quarn/ShellBridge.h"
+#include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -277,4 +279,67 @@ TEST(EngineShell, AQuitRequestedInAFrameEndsTheRunAfterThatFrameWithCode0)
     EXPECT_GT(engine.Timings().firstFrame, 0.0);
     EXPECT_EQ(GetGlobalManagerPointer(kPlayerSettings), nullptr) << "the engine was cleaned up";
 }
+
+// The graphics device asks the shell's main display whether the back buffer is multisampled
+// and for its samples; this machine's driver never multisamples, so the flag is forced here.
+TEST(EngineShell, TheDeviceAsksTheMainDisplayAboutItsMultisampling)
+{
+    const char* data = std::getenv("QUARN_DATA");
+    ASSERT_NE(data, nullptr);
+    struct Engine : EnginePlayer
+    {
+        using EnginePlayer::EnginePlayer;
+        // The device exists once the first level loads.
+        void LoadFirstLevel() override
+        {
+            auto& device = static_cast<GfxDeviceGLES20&>(GetGfxDevice());
+            RenderSurfaceHandle back = device.GetBackBufferColorSurface();
+            device.SetRenderTargets(1, &back, device.GetBackBufferDepthSurface(), 0, -1);
+            RenderingSurface& surface = QuarnAppController::Shared()->Displays()->MainDisplay().Surface();
+            const GLESFeatures detected = GetGLESFeatures();
+            const RenderingSurface before = surface;
+            singleSampled = !device.GetRenderSurfaces().IsActiveTargetMultisampled();
+
+            GLESFeatures forced = detected;
+            forced.multisample = true;
+            SetGLESFeaturesForTests(forced);
+            surface.msaaSamples = 4;
+            surface.msaaFB = 7;
+            surface.msaaColorRB = 9;
+            multisampled = device.GetRenderSurfaces().IsActiveTargetMultisampled();
+            int width = 0, height = 0;
+            renderbuffer = MainDisplayMSAAColorRenderbuffer(width, height);
+            sizeMatches = width == int(surface.targetW) && height == int(surface.targetH) && width > 0;
+
+            surface = before;
+            SetGLESFeaturesForTests(detected);
+            EnginePlayer::LoadFirstLevel();
+        }
+        bool singleSampled = false, multisampled = false, sizeMatches = false;
+        unsigned renderbuffer = 0;
+    };
+    EnginePlayerOptions options;
+    options.scripting = false;
+    options.frames = 1;
+    Engine engine(options);
+    ShellOptions shell;
+    shell.headless = true;
+    shell.bundlePath = std::string(data) + "/..";
+    shell.dataPath = data;
+    int code = -1;
+    ::testing::internal::CaptureStdout();
+    {
+        QuarnAppController controller(engine, shell);
+        controller.QuarnInitRuntime(0, nullptr);
+        Application app;
+        code = app.Run(controller, false);
+    }
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_TRUE(engine.singleSampled);
+    EXPECT_TRUE(engine.multisampled);
+    EXPECT_EQ(engine.renderbuffer, 9u);
+    EXPECT_TRUE(engine.sizeMatches);
+}
+
 } // namespace

@@ -291,6 +291,10 @@ TEST(InputTimeline, RefusesBadLinesWithTheirNumber)
         {"1 cancel 0 extra", "unexpected"},
         {"1 screenshot", "line 1: expected a file after \"screenshot\""},
         {"1 wait-level   ", "line 1: expected a scene name after \"wait-level\""},
+        {"1 resize 640", "line 1: expected <width> <height> of 1 to 8192 pixels after \"resize\""},
+        {"1 resize 0 640", "line 1: expected <width> <height>"},
+        {"1 resize 640 8193", "line 1: expected <width> <height>"},
+        {"1 resize 640 960 1", "unexpected"},
     };
     for (auto [text, message] : cases)
     {
@@ -332,5 +336,20 @@ TEST_F(TouchFixture, TimelineWaitsHoldTheLinesAfterThemUntilTheSceneLoads)
     EXPECT_EQ(shots[0], std::make_pair(1, (std::filesystem::current_path() / "shots/first frame.png").string()));
     EXPECT_EQ(shots[1], std::make_pair(6, std::string("/tmp/later.png"))) << "one frame after the wait ended";
     EXPECT_TRUE(held.Finished());
+}
+// A resize line asks the host for the new size in its frame, after the touches before it.
+TEST_F(TouchFixture, TimelineResizesAskTheHostForTheNewSizeInTheirFrame)
+{
+    std::string error;
+    std::vector<std::pair<int, std::pair<int, int>>> sizes;
+    TimelineHost host;
+    int frame = 0;
+    host.resize = [&](int w, int h) { sizes.push_back({frame, {w, h}}); };
+    InputTimeline t;
+    ASSERT_TRUE(t.Parse("2 resize 1136 640\n4 resize 8192 1\n", error)) << error;
+    for (frame = 1; frame <= 5; ++frame)
+        t.Deliver(frame, frame / 60.0, source, input, &host);
+    const std::vector<std::pair<int, std::pair<int, int>>> expected = {{2, {1136, 640}}, {4, {8192, 1}}};
+    EXPECT_EQ(sizes, expected);
 }
 } // namespace

@@ -143,8 +143,33 @@ bool GLContext::CreateHeadless(const GLContextOptions& options)
         m_Error = std::string("eglMakeCurrent failed: ") + EGLErrorName(eglGetError());
         return false;
     }
+    m_Config = config;
     m_Width = options.width;
     m_Height = options.height;
+    return true;
+}
+
+bool GLContext::ResizeHeadless(int width, int height)
+{
+    if (!m_Headless || !m_Surface)
+        return false;
+    const EGLint surfaceAttribs[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+    EGLSurface surface = eglCreatePbufferSurface(m_Display, m_Config, surfaceAttribs);
+    if (surface == EGL_NO_SURFACE)
+    {
+        m_Error = std::string("eglCreatePbufferSurface failed: ") + EGLErrorName(eglGetError());
+        return false;
+    }
+    if (!eglMakeCurrent(m_Display, surface, surface, m_Context))
+    {
+        m_Error = std::string("eglMakeCurrent failed: ") + EGLErrorName(eglGetError());
+        eglDestroySurface(m_Display, surface);
+        return false;
+    }
+    eglDestroySurface(m_Display, m_Surface);
+    m_Surface = surface;
+    m_Width = width;
+    m_Height = height;
     return true;
 }
 

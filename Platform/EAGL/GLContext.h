@@ -33,6 +33,9 @@ public:
     bool Create(const GLContextOptions& options);
     void Destroy();
     void Present();
+    // A headless context's pbuffer replaced by one of the new size (the context and its
+    // objects stay); false, with `Error()`, when the new one cannot be made (the old one stays).
+    bool ResizeHeadless(int width, int height);
     bool IsHeadless() const { return m_Headless; }
     int Width() const { return m_Width; }
     int Height() const { return m_Height; }
@@ -63,6 +66,7 @@ private:
     void* m_Display = nullptr;
     void* m_Surface = nullptr;
     void* m_Context = nullptr;
+    void* m_Config = nullptr;
     SDL_Window* m_Window = nullptr;
     void* m_SDLContext = nullptr;
     void* m_X11Display = nullptr; // the window's X connection, when on X11

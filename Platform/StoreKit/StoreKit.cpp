@@ -45,6 +45,8 @@ bool Kit::Start(std::string& error)
         m_State = State();
         ok = false;
     }
+    else
+        ok = CheckStateNames(bytes, error);
     for (const Transaction& t : m_State.unfinished)
     {
         Delivery d;
@@ -55,6 +57,32 @@ bool Kit::Start(std::string& error)
         m_Deliveries.push_back(std::move(d));
     }
     return ok;
+}
+
+// The state file is always written whole, each line ending with its newline, and names only
+// products of the catalogue. A file without its last newline was cut; a name the catalogue
+// does not sell may be a cut one: a purchase the player made would then not be owned. Both
+// are reported; the state is kept as read.
+bool Kit::CheckStateNames(const std::string& bytes, std::string& error) const
+{
+    std::string unknown;
+    auto note = [&](const std::string& id) {
+        if (!Find(id) && unknown.find("'" + id + "'") == std::string::npos)
+            unknown += (unknown.empty() ? "" : ", ") + ("'" + id + "'");
+    };
+    for (const std::string& id : m_State.owned)
+        note(id);
+    for (const Transaction& t : m_State.unfinished)
+        note(t.productId);
+    const bool cut = !bytes.empty() && bytes.back() != '\n';
+    if (!cut && unknown.empty())
+        return true;
+    error = "the store kit's state file '" + m_Path + "'";
+    if (cut)
+        error += " was cut short (its last line has no end)";
+    if (!unknown.empty())
+        error += std::string(cut ? " and" : "") + " names products the catalogue does not sell: " + unknown;
+    return false;
 }
 
 const Product* Kit::Find(const std::string& productId) const
@@ -113,8 +141,25 @@ void Kit::Charge(const Payment& payment)
     d.transactionId = m_State.nextTransaction++;
     d.productId = product->id;
     d.price = product->price;
+    if (product->oneTime && IsOwned(product->id))
+    {
+        // As the device does: a one-time product bought again is restored free, never charged
+        // twice; like every restored transaction it is not kept unfinished.
+        d.restored = true;
+        std::string error;
+        if (!Save(error))
+        {
+            m_State = std::move(before);
+            if (m_Observer)
+                m_Observer->PurchaseFailed(payment.productId, "The store could not record the restore: " + error);
+            return;
+        }
+        if (m_Observer)
+            m_Observer->Purchased(d);
+        return;
+    }
     m_State.unfinished.push_back({d.transactionId, d.productId});
-    if (product->oneTime && !IsOwned(product->id))
+    if (product->oneTime)
         m_State.owned.push_back(product->id);
     std::string error;
     if (!Save(error))

@@ -60,7 +60,8 @@ public:
     void SetWriteHookForTests(AtomicFile::StepHook hook) { m_WriteHook = std::move(hook); }
 
     // Reads the state file (a missing file is an empty state; a corrupt one is reported and
-    // replaced at the next write) and queues every unfinished transaction for delivery.
+    // replaced at the next write) and queues every unfinished transaction for delivery. A file
+    // cut short or naming products the catalogue does not sell is reported (false) and kept.
     bool Start(std::string& error);
 
     const std::vector<Product>& Catalogue() const { return m_Catalogue; }
@@ -85,6 +86,7 @@ private:
         Outcome outcome;
     };
     bool Save(std::string& error);
+    bool CheckStateNames(const std::string& bytes, std::string& error) const;
     void Charge(const Payment& payment);
     void Stop(Step step);
 

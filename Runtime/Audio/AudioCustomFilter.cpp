@@ -78,32 +78,6 @@ struct AudioScriptBufferPair
 
 namespace
 {
-// Attaches a thread other than the runtime's main thread for the length of one callback.
-class CallbackThreadScope
-{
-public:
-    explicit CallbackThreadScope(MonoDomain* domain)
-    {
-        if (IsScriptingMainThread())
-            m_Usable = true;
-        else if (domain && ScriptingThreadAttach(domain) != 0)
-            m_Usable = m_Attached = true;
-    }
-    ~CallbackThreadScope()
-    {
-        if (m_Attached)
-            ScriptingThreadDetach();
-    }
-    CallbackThreadScope(const CallbackThreadScope&) = delete;
-    CallbackThreadScope& operator=(const CallbackThreadScope&) = delete;
-    // False when the thread could not be attached: no managed code may run on it then.
-    bool Usable() const { return m_Usable; }
-
-private:
-    bool m_Usable = false;
-    bool m_Attached = false;
-};
-
 AudioScriptBufferPair* ScriptBuffers()
 {
     AudioManager* manager = GetAudioManagerPtr();
@@ -148,7 +122,7 @@ bool ReadClip(AudioClip& clip, float* data, unsigned count)
     MonoObject* wrapper = clip.GetCachedScriptingObject();
     if (!wrapper || !g_ClipMethods.reader || !count)
         return false;
-    CallbackThreadScope thread(g_ClipMethods.domain);
+    ScriptingCallScope thread(g_ClipMethods.domain);
     if (!thread.Usable())
         return false;
     AudioScriptBufferPair* buffers = ScriptBuffers();
@@ -172,7 +146,7 @@ void SetClipPosition(AudioClip& clip, int position)
     MonoObject* wrapper = clip.GetCachedScriptingObject();
     if (!wrapper || !g_ClipMethods.setPosition)
         return;
-    CallbackThreadScope thread(g_ClipMethods.domain);
+    ScriptingCallScope thread(g_ClipMethods.domain);
     if (!thread.Usable())
         return;
     void* args[] = {&position};
@@ -267,7 +241,7 @@ AudioKit::Result AudioCustomFilter::ReadCallback(AudioKit::DSPState* state, floa
     MonoBehaviour* behaviour = filter->m_Behaviour;
     if (!behaviour || !behaviour->GetEnabled() || inChannels <= 0)
         return AudioKit::kOK;
-    CallbackThreadScope thread(filter->m_Domain);
+    ScriptingCallScope thread(filter->m_Domain);
     if (!thread.Usable())
         return AudioKit::kOK;
     const unsigned count = length * unsigned(inChannels);

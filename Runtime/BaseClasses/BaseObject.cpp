@@ -90,7 +90,13 @@ Object::Object(MemLabelId label, ObjectCreationMode)
                 m_Bits |= kBlockHeaderBit;
 }
 
-Object::~Object() { SetCachedScriptingObject(nullptr); }
+std::atomic<uint32_t> Object::s_DestroyedObjectCount{0};
+
+Object::~Object()
+{
+    s_DestroyedObjectCount.fetch_add(1, std::memory_order_relaxed);
+    SetCachedScriptingObject(nullptr);
+}
 
 void Object::SetHideFlags(int flags) { m_Bits = (m_Bits & ~kHideFlagsMask) | ((uint32_t(flags) & 0xF) << kHideFlagsShift); }
 

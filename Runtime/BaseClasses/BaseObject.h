@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Serialize/TransferFlags.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -120,6 +121,9 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object();
+    // How many objects have been destroyed so far: a holder of object pointers that sees the
+    // count unchanged knows that none of them has gone.
+    static uint32_t GetDestroyedObjectCount() { return s_DestroyedObjectCount.load(std::memory_order_relaxed); }
 
     // Virtual operations, in slot order after the destructor.
     virtual bool ReleaseMainThreadResources() { return false; }
@@ -202,6 +206,7 @@ public:
     static int FindObjectsOfType(int classID, std::vector<Object*>* out, bool sorted);
 
 private:
+    static std::atomic<uint32_t> s_DestroyedObjectCount;
     friend void DestroyObjectNoLock(Object*);
     friend void DeleteObjectWithoutUnregister(Object*);
 

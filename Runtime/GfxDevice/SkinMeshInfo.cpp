@@ -142,23 +142,29 @@ struct Influence4
 // A record's bone index outside the record's matrices reads the first matrix: the skinning
 // pass refuses such meshes before it gets here, and no record may make the kernels read
 // outside the work buffer.
+// Records whose producer checked every index (`boneIndicesChecked`) skip the test.
+template <bool Guarded>
 inline const float* BoneMatrix(const Matrix4x4f* bones, int32_t index, uint32_t count)
 {
-    return bones[uint32_t(index) < count ? index : 0].GetPtr();
+    if constexpr (Guarded)
+        return bones[uint32_t(index) < count ? index : 0].GetPtr();
+    else
+        return bones[index].GetPtr();
 }
+template <bool Guarded>
 inline void VertexMatrix(const Matrix4x4f* bones, uint32_t count, const Influence1& in, float m[16])
 {
-    std::memcpy(m, BoneMatrix(bones, in.index, count), 64);
+    std::memcpy(m, BoneMatrix<Guarded>(bones, in.index, count), 64);
 }
-template <int N, typename Record>
+template <bool Guarded, int N, typename Record>
 inline void BlendMatrices(const Matrix4x4f* bones, uint32_t count, const Record& in, float m[16])
 {
-    const float* first = BoneMatrix(bones, in.index[0], count);
+    const float* first = BoneMatrix<Guarded>(bones, in.index[0], count);
     for (int e = 0; e < 16; ++e)
         m[e] = first[e] * in.weight[0];
     for (int k = 1; k < N; ++k)
     {
-        const float* b = BoneMatrix(bones, in.index[k], count);
+        const float* b = BoneMatrix<Guarded>(bones, in.index[k], count);
         for (int e = 0; e < 16; ++e)
         {
             const float p = b[e] * in.weight[k];
@@ -166,8 +172,16 @@ inline void BlendMatrices(const Matrix4x4f* bones, uint32_t count, const Record&
         }
     }
 }
-inline void VertexMatrix(const Matrix4x4f* bones, uint32_t count, const Influence2& in, float m[16]) { BlendMatrices<2>(bones, count, in, m); }
-inline void VertexMatrix(const Matrix4x4f* bones, uint32_t count, const Influence4& in, float m[16]) { BlendMatrices<4>(bones, count, in, m); }
+template <bool Guarded>
+inline void VertexMatrix(const Matrix4x4f* bones, uint32_t count, const Influence2& in, float m[16])
+{
+    BlendMatrices<Guarded, 2>(bones, count, in, m);
+}
+template <bool Guarded>
+inline void VertexMatrix(const Matrix4x4f* bones, uint32_t count, const Influence4& in, float m[16])
+{
+    BlendMatrices<Guarded, 4>(bones, count, in, m);
+}
 
 // out = m x (v, w): ((c0 x + c1 y) + c2 z) + c3 w, per row, as the vector form adds.
 inline void Transform(const float m[16], const float* v, bool point, float* out)
@@ -187,8 +201,8 @@ inline void Transform(const float m[16], const float* v, bool point, float* out)
 
 // The strided loop: reads each channel at its offset of a source vertex, writes it at the same
 // offset of the destination vertex.
-template <typename Record, bool Normals, bool Tangents>
-void SkinStrided(const SkinMeshInfo& info)
+template <typename Record, bool Normals, bool Tangents, bool Guarded>
+void SkinStridedLoop(const SkinMeshInfo& info)
 {
     const auto* bones = info.boneMatrices;
     const uint32_t count = uint32_t(info.boneCount);
@@ -198,7 +212,7 @@ void SkinStrided(const SkinMeshInfo& info)
     for (int v = 0; v < info.vertexCount; ++v, in += info.sourceStride, out += info.destinationStride)
     {
         float m[16], src[4], dst[3];
-        VertexMatrix(bones, count, records[v], m);
+        VertexMatrix<Guarded>(bones, count, records[v], m);
         std::memcpy(src, in, 12);
         Transform(m, src, true, dst);
         std::memcpy(out, dst, 12);
@@ -218,28 +232,37 @@ void SkinStrided(const SkinMeshInfo& info)
     }
 }
 
+template <typename Record, bool Normals, bool Tangents>
+void SkinStrided(const SkinMeshInfo& info)
+{
+    if (info.boneIndicesChecked)
+        SkinStridedLoop<Record, Normals, Tangents, false>(info);
+    else
+        SkinStridedLoop<Record, Normals, Tangents, true>(info);
+}
+
 #if defined(__SSE2__)
 // The packed kernels: position, normal and tangent back to back (12, 24 or 40 bytes a vertex);
 // matrices are blended four lanes at a time, vertices transformed column by column.
-template <typename Record>
+template <bool Guarded, typename Record>
 inline void LoadVertexMatrix(const Matrix4x4f* bones, uint32_t count, const Record& in, __m128 c[4])
 {
     if constexpr (std::is_same_v<Record, Influence1>)
     {
-        const float* b = BoneMatrix(bones, in.index, count);
+        const float* b = BoneMatrix<Guarded>(bones, in.index, count);
         for (int k = 0; k < 4; ++k)
             c[k] = _mm_loadu_ps(b + 4 * k);
     }
     else
     {
         constexpr int N = std::is_same_v<Record, Influence2> ? 2 : 4;
-        const float* first = BoneMatrix(bones, in.index[0], count);
+        const float* first = BoneMatrix<Guarded>(bones, in.index[0], count);
         const __m128 w0 = _mm_set1_ps(in.weight[0]);
         for (int k = 0; k < 4; ++k)
             c[k] = _mm_mul_ps(_mm_loadu_ps(first + 4 * k), w0);
         for (int j = 1; j < N; ++j)
         {
-            const float* b = BoneMatrix(bones, in.index[j], count);
+            const float* b = BoneMatrix<Guarded>(bones, in.index[j], count);
             const __m128 w = _mm_set1_ps(in.weight[j]);
             for (int k = 0; k < 4; ++k)
                 c[k] = _mm_add_ps(c[k], _mm_mul_ps(_mm_loadu_ps(b + 4 * k), w));
@@ -257,8 +280,8 @@ inline __m128 TransformSSE(const __m128 c[4], const float* v, bool point)
     return a;
 }
 
-template <typename Record, bool Normals, bool Tangents>
-void SkinPacked(const SkinMeshInfo& info)
+template <typename Record, bool Normals, bool Tangents, bool Guarded>
+void SkinPackedLoop(const SkinMeshInfo& info)
 {
     constexpr int stride = Tangents ? 40 : (Normals ? 24 : 12);
     const auto* bones = info.boneMatrices;
@@ -269,7 +292,7 @@ void SkinPacked(const SkinMeshInfo& info)
     for (int v = 0; v < info.vertexCount; ++v, in += stride, out += stride)
     {
         __m128 c[4];
-        LoadVertexMatrix(bones, count, records[v], c);
+        LoadVertexMatrix<Guarded>(bones, count, records[v], c);
         float src[4], dst[4];
         std::memcpy(src, in, 12);
         _mm_storeu_ps(dst, TransformSSE(c, src, true));
@@ -288,6 +311,15 @@ void SkinPacked(const SkinMeshInfo& info)
             std::memcpy(out + 24, dst, 16);
         }
     }
+}
+
+template <typename Record, bool Normals, bool Tangents>
+void SkinPacked(const SkinMeshInfo& info)
+{
+    if (info.boneIndicesChecked)
+        SkinPackedLoop<Record, Normals, Tangents, false>(info);
+    else
+        SkinPackedLoop<Record, Normals, Tangents, true>(info);
 }
 #else
 template <typename Record, bool Normals, bool Tangents>

@@ -30,6 +30,9 @@ struct SkinMeshInfo
     const void* shapeData;
     bool onGPU;              // never set on this device
     void* gpuObject;
+    // Set by a producer that checked every influence's bone index against boneCount (the
+    // skinning pass does); the kernels then skip their own per-lookup guard.
+    bool boneIndicesChecked;
 
     // Every field zero.
     void Clear();

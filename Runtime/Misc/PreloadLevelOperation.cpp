@@ -99,6 +99,9 @@ void PreloadLevelOperation::Perform()
 
 bool PreloadLevelOperation::IntegrateMainThread()
 {
+    // The textures the loading thread queued go up before the scene awakens.
+    if (const PreloadManagerHooks& hooks = GetPreloadManagerHooks(); hooks.uploadQueuedTextures)
+        hooks.uploadQueuedTextures();
     switch (m_Mode)
     {
     case kLevelLoadFirstScene: FinishFirstLevelLoad(m_AwakeQueue); break;

@@ -36,10 +36,10 @@ public:
     };
 
     ScreenManager() = default;
-    virtual ~ScreenManager() = default;
     ScreenManager(const ScreenManager&) = delete;
     ScreenManager& operator=(const ScreenManager&) = delete;
 
+    // The overridable operations, in the order of the platform interface's slots.
     // Applies a pending request; called once per frame at the end of the frame.
     virtual void Update();
     virtual bool SetResolution(int width, int height, bool fullscreen, int refreshRate);
@@ -49,18 +49,25 @@ public:
     virtual void SetCursorVisible(bool) {}
     virtual bool GetCursorLocked() const { return false; }
     virtual void SetCursorLocked(bool) {}
+    // A flag and a number the interface reserves: nothing calls them; the base answers true
+    // and 1 and ignores a set.
+    virtual bool GetReservedFlag() const { return true; }
+    virtual void SetReservedFlag(bool) {}
     virtual int GetIdleTimeout() const { return -1; }
     virtual void SetIdleTimeout(int) {}
-    bool GetCursorInside() const { return m_CursorInside; }
+    virtual int GetReservedNumber() const { return 1; }
+    virtual void SetReservedNumber(int) {}
+    virtual bool GetCursorInside() const { return m_CursorInside; }
     virtual void SetCursorInside(bool inside);
-    int GetWidth() const { return m_Width; }
-    int GetHeight() const { return m_Height; }
+    virtual int GetWidth() const { return m_Width; }
+    virtual int GetHeight() const { return m_Height; }
     virtual float GetDPI() const { return 0.0f; }
-    bool IsFullscreen() const { return m_IsFullscreen; }
-    int GetScreenOrientation() const { return m_CurrentOrientation; }
+    virtual bool IsFullscreen() const { return m_IsFullscreen; }
+    virtual int GetScreenOrientation() const { return m_CurrentOrientation; }
     virtual void SetScreenOrientation(int orientation) { m_CurrentOrientation = orientation; }
     // Width and height from a size in float pixels, rounded to the nearest pixel.
-    void SetPixelSize(float width, float height);
+    virtual void SetPixelSize(float width, float height);
+    virtual ~ScreenManager() = default;
 
     // Script requests.
     void RequestResolution(int width, int height, bool fullscreen, int refreshRate);

@@ -5,14 +5,17 @@
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 
 #include <mono/metadata/attrdefs.h>
+#include <mono/metadata/profiler.h>
 #include <mono/metadata/row-indexes.h>
 
 #include <alloca.h>
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <set>
 
 namespace
@@ -54,6 +57,17 @@ bool FieldCanHoldReferences(MonoClassField* field)
     return TypeCanHoldReferences(mono_field_get_type(field));
 }
 
+// Whether a class has a static field, other than a thread or context static, that can hold a
+// reference.
+bool HasStaticReferences(MonoClass* klass)
+{
+    void* iterator = nullptr;
+    while (MonoClassField* field = mono_class_get_fields(klass, &iterator))
+        if ((mono_field_get_flags(field) & MONO_FIELD_ATTR_STATIC) && FieldCanHoldReferences(field) && int(mono_field_get_offset(field)) >= 0)
+            return true;
+    return false;
+}
+
 // A field whose value is embedded in its holder (a value type that is not an enumeration).
 bool IsEmbeddedValueField(MonoType* type, MonoClass*& klass)
 {
@@ -88,7 +102,49 @@ std::set<uint32_t> GenericTypeDefinitionRows(MonoImage* image)
     }
     return rows;
 }
+
+// The static storage of a generic class used with given arguments comes with the vtable the
+// runtime makes for that instantiation when it is first used; the images' metadata names only
+// the generic definitions. The walk learns of these vtables as the runtime makes them.
+std::mutex& GenericVTablesMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+std::vector<MonoVTable*>& GenericVTables()
+{
+    static std::vector<MonoVTable*> vtables;
+    return vtables;
+}
+
+void NoteVTable(MonoProfiler*, MonoVTable* vtable)
+{
+    MonoClass* klass = mono_vtable_class(vtable);
+    if (mono_type_get_type(mono_class_get_type(klass)) != MONO_TYPE_GENERICINST || mono_class_get_image(klass) == mono_get_corlib())
+        return;
+    std::lock_guard<std::mutex> lock(GenericVTablesMutex());
+    GenericVTables().push_back(vtable);
+}
+
+void ForgetDomainVTables(MonoProfiler*, MonoDomain* domain)
+{
+    std::lock_guard<std::mutex> lock(GenericVTablesMutex());
+    std::vector<MonoVTable*>& vtables = GenericVTables();
+    vtables.erase(std::remove_if(vtables.begin(), vtables.end(), [domain](MonoVTable* v) { return mono_vtable_domain(v) == domain; }),
+                  vtables.end());
+}
 } // namespace
+
+void StartGenericStaticsWatch()
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    MonoProfilerHandle handle = mono_profiler_create(nullptr);
+    mono_profiler_set_vtable_loaded_callback(handle, &NoteVTable);
+    mono_profiler_set_domain_unloading_callback(handle, &ForgetDomainVTables);
+}
 
 void SetLivenessWalkGate(const LivenessWalkGate& gate) { g_Gate = gate; }
 
@@ -106,6 +162,7 @@ LivenessState* LivenessState::Create(ScriptingClassPtr filterClass, size_t initi
 {
     if (g_Gate.hold)
         g_Gate.hold();
+    HoldScriptingCallThreads();
     return new LivenessState(filterClass, std::max(initialCapacity, kMinimumCapacity), callback, userData);
 }
 
@@ -116,6 +173,7 @@ void LivenessState::Finalize(LivenessState* state)
     for (uint32_t pin : state->m_Pins)
         mono_gchandle_free(pin);
     delete state;
+    ReleaseScriptingCallThreads();
     if (g_Gate.release)
         g_Gate.release();
 }
@@ -262,54 +320,66 @@ void LivenessState::TraverseStatics(MonoImage* image)
         MonoClass* klass = mono_class_get(image, MONO_TOKEN_TYPE_DEF | uint32_t(row));
         if (!klass || mono_type_is_generic_parameter(mono_class_get_type(klass)))
             continue;
-        bool hasStaticReferences = false;
-        void* iterator = nullptr;
-        while (MonoClassField* field = mono_class_get_fields(klass, &iterator))
-            if ((mono_field_get_flags(field) & MONO_FIELD_ATTR_STATIC) && FieldCanHoldReferences(field) && int(mono_field_get_offset(field)) >= 0)
-            {
-                hasStaticReferences = true;
-                break;
-            }
-        if (!hasStaticReferences)
+        if (!HasStaticReferences(klass))
             continue;
         // The vtable holds the static storage; making it runs no static constructor.
-        MonoVTable* vtable = mono_class_vtable(domain, klass);
-        if (!vtable)
-            continue;
-        iterator = nullptr;
-        while (MonoClassField* field = mono_class_get_fields(klass, &iterator))
-        {
-            if (!(mono_field_get_flags(field) & MONO_FIELD_ATTR_STATIC) || !FieldCanHoldReferences(field))
-                continue;
-            if (int(mono_field_get_offset(field)) < 0)
-                continue; // thread and context statics
-            MonoClass* valueClass = nullptr;
-            if (IsEmbeddedValueField(mono_field_get_type(field), valueClass))
-            {
-                uint32_t alignment = 0;
-                const size_t size = size_t(mono_class_value_size(valueClass, &alignment));
-                if (size > kMaxStaticValueSize)
-                {
-                    LogMessage("A static value field is too large for the liveness walk; the objects it references may be unloaded", 0,
-                               "", 0, kLogModeError, 0, 0);
-                    continue;
-                }
-                // A copy on this frame's stack, which the collector scans conservatively.
-                char* copy = static_cast<char*>(alloca(size + 16));
-                std::memset(copy, 0, size + 16);
-                mono_field_static_get_value(vtable, field, copy);
-                for (int slot : ValueSlots(valueClass))
-                    AddObject(ReadReference(copy + slot));
-            }
-            else
-            {
-                ScriptingObjectPtr value = nullptr;
-                mono_field_static_get_value(vtable, field, &value);
-                AddObject(value);
-            }
-        }
-        ProcessWorkStack();
+        if (MonoVTable* vtable = mono_class_vtable(domain, klass))
+            TraverseClassStatics(klass, vtable);
     }
+}
+
+void LivenessState::TraverseGenericInstanceStatics(const std::vector<MonoImage*>& images)
+{
+    std::vector<MonoVTable*> vtables;
+    {
+        std::lock_guard<std::mutex> lock(GenericVTablesMutex());
+        vtables = GenericVTables();
+    }
+    MonoDomain* domain = mono_domain_get();
+    for (MonoVTable* vtable : vtables)
+    {
+        MonoClass* klass = mono_vtable_class(vtable);
+        if (mono_vtable_domain(vtable) == domain && std::find(images.begin(), images.end(), mono_class_get_image(klass)) != images.end() &&
+            HasStaticReferences(klass))
+            TraverseClassStatics(klass, vtable);
+    }
+}
+
+void LivenessState::TraverseClassStatics(ScriptingClassPtr klass, MonoVTable* vtable)
+{
+    void* iterator = nullptr;
+    while (MonoClassField* field = mono_class_get_fields(klass, &iterator))
+    {
+        if (!(mono_field_get_flags(field) & MONO_FIELD_ATTR_STATIC) || !FieldCanHoldReferences(field))
+            continue;
+        if (int(mono_field_get_offset(field)) < 0)
+            continue; // thread and context statics
+        MonoClass* valueClass = nullptr;
+        if (IsEmbeddedValueField(mono_field_get_type(field), valueClass))
+        {
+            uint32_t alignment = 0;
+            const size_t size = size_t(mono_class_value_size(valueClass, &alignment));
+            if (size > kMaxStaticValueSize)
+            {
+                LogMessage("A static value field is too large for the liveness walk; the objects it references may be unloaded", 0,
+                           "", 0, kLogModeError, 0, 0);
+                continue;
+            }
+            // A copy on this frame's stack, which the collector scans conservatively.
+            char* copy = static_cast<char*>(alloca(size + 16));
+            std::memset(copy, 0, size + 16);
+            mono_field_static_get_value(vtable, field, copy);
+            for (int slot : ValueSlots(valueClass))
+                AddObject(ReadReference(copy + slot));
+        }
+        else
+        {
+            ScriptingObjectPtr value = nullptr;
+            mono_field_static_get_value(vtable, field, &value);
+            AddObject(value);
+        }
+    }
+    ProcessWorkStack();
 }
 
 void LivenessState::ReportMatches()
@@ -334,11 +404,16 @@ void LivenessState::WalkFromStatics()
 {
     m_FirstUnreported = m_Matches.size();
     m_WorkStack.clear();
+    std::vector<MonoImage*> images;
     if (MonoManager* manager = GetMonoManagerPtr())
         for (size_t i = 0; i < manager->GetAssemblyNames().size(); ++i)
             if (MonoImage* image = manager->GetAssemblyImage(i))
                 if (image != mono_get_corlib())
+                {
+                    images.push_back(image);
                     TraverseStatics(image);
+                }
+    TraverseGenericInstanceStatics(images);
     ProcessWorkStack();
     ReportMatches();
 }

@@ -3,22 +3,26 @@
 // chosen root objects, so that the unused-asset collector keeps the engine objects behind
 // them. It reads the heap through the runtime's public embedding interface only.
 //
-// When it may run: on the main thread, attached to the runtime, while no other thread changes
-// managed references (the loading thread idle; threads that run scripts held back). The walk
-// does not stop the other threads: the gate installed with SetLivenessWalkGate (the loading
-// thread's wait for idle, and whatever else must pause) holds them from Create to Finalize. Under that
-// contract the walk may keep more objects than strictly reachable (a reference dropped during
-// the walk still counts), never fewer: every visited object is pinned with a GC handle until
-// Finalize, so the moving collector cannot relocate it under the walk, and references are
-// read only from pinned objects or from the walk's own stack frames, which the collector
-// scans conservatively.
+// When it may run: on a thread attached to the runtime (the main thread in the player). The
+// runtime offers no way to stop its threads from outside a collection, so from Create to
+// Finalize the walk holds every thread the engine starts that runs managed code: the loading
+// thread through the gate installed with SetLivenessWalkGate (it waits until the thread is
+// between operations), and the threads that call scripts one call at a time (the mixer's
+// script filters) through ScriptingCallScope, which waits for open calls to end and keeps new
+// ones waiting. Threads the engine does not start (the runtime's finalizer thread, threads a
+// script starts) still run; for them the walk may keep more objects than strictly reachable
+// (a reference dropped during the walk still counts), but a reference stored only during the
+// walk into an object the walk already passed is missed. Every visited object is pinned with a
+// GC handle until Finalize, so the moving collector cannot relocate it under the walk, and
+// references are read only from pinned objects or from the walk's own stack frames, which the
+// collector scans conservatively.
 //
 // Reported: each object of the filter class once per state, in batches of 1 to 64; the root of
 // WalkFromRoot only when it is reached again through a cycle. Not followed: strings, classes
-// of the core library, thread-static fields, and static fields of generic classes
-// instantiated at run time (the metadata of the loaded images names only their definitions).
-// Static fields are read from the class's runtime vtable without running a static
-// constructor.
+// of the core library and thread-static fields. Static fields are read from the class's
+// runtime vtable without running a static constructor; those of generic classes instantiated
+// at run time are found through the vtables the runtime made for them since
+// StartGenericStaticsWatch.
 #pragma once
 
 #include "Runtime/Scripting/ScriptingTypes.h"
@@ -79,6 +83,8 @@ private:
     void ProcessWorkStack();
     void Traverse(ScriptingObjectPtr object, const ClassLayout& layout);
     void TraverseStatics(MonoImage* image);
+    void TraverseGenericInstanceStatics(const std::vector<MonoImage*>& images);
+    void TraverseClassStatics(ScriptingClassPtr klass, MonoVTable* vtable);
     void ReportMatches();
     const ClassLayout& Layout(ScriptingClassPtr klass);
     const std::vector<int>& ValueSlots(ScriptingClassPtr valueClass);
@@ -107,6 +113,11 @@ struct LivenessWalkGate
     void (*release)() = nullptr;
 };
 void SetLivenessWalkGate(const LivenessWalkGate& gate);
+
+// Starts recording the vtables the runtime makes for generic classes instantiated with given
+// arguments (their static storage), for WalkFromStatics. Called before the runtime starts, so
+// that no instantiation of a script class is missed; later calls do nothing.
+void StartGenericStaticsWatch();
 
 class Object;
 

@@ -5,6 +5,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoAotImages.h"
+#include "Runtime/Mono/MonoLiveness.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Threads/Mutex.h"
 
@@ -16,6 +17,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <condition_variable>
+#include <mutex>
 
 // The runtime's profiler record for the perf map below.
 struct _MonoProfiler
@@ -48,6 +51,23 @@ Mutex& AttachedThreadMutex()
     return mutex;
 }
 AttachedThread s_AttachedThreads[kMaxAttachedScriptingThreads];
+
+// The open call scopes and whether a walk holds them. A walk may be released on another
+// thread than the one that held it, so this is a count under a mutex, not a lock with an owner.
+struct ScriptingCallGate
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    int open = 0;
+    bool held = false;
+};
+ScriptingCallGate& CallGate()
+{
+    static ScriptingCallGate gate;
+    return gate;
+}
+// The scopes open on this thread: a walk begun inside one does not wait for itself.
+thread_local int t_OpenCallScopes = 0;
 
 // With QUARN_PERF_MAP set, the address range and name of every method the JIT compiles and of
 // the runtime's own code pieces (trampolines, wrappers) go to /tmp/perf-PID.map, where perf
@@ -129,6 +149,7 @@ bool InitializeScripting(const std::vector<std::string>& monoPaths, const std::s
     InstallAotImageLoader(monoPaths);
     if (std::getenv("QUARN_PERF_MAP"))
         StartPerfMap();
+    StartGenericStaticsWatch();
 
     // Threads are stopped for a collection by a signal, wherever they are. The runtime's
     // default here ("hybrid") instead waits for each attached thread to reach a safe point and
@@ -231,4 +252,59 @@ bool ScriptingThreadDetach()
         return true;
     }
     return false;
+}
+
+ScriptingCallScope::ScriptingCallScope(MonoDomain* domain)
+{
+    if (IsScriptingMainThread())
+    {
+        m_Usable = true;
+        return;
+    }
+    if (!domain)
+        return;
+    ScriptingCallGate& gate = CallGate();
+    {
+        std::unique_lock<std::mutex> lock(gate.mutex);
+        // A scope inside one this thread holds open is already counted by the walk.
+        if (t_OpenCallScopes == 0)
+            gate.changed.wait(lock, [&] { return !gate.held; });
+        ++gate.open;
+    }
+    ++t_OpenCallScopes;
+    m_Held = true;
+    if (ScriptingThreadAttach(domain) != 0)
+        m_Usable = m_Attached = true;
+}
+
+ScriptingCallScope::~ScriptingCallScope()
+{
+    if (m_Attached)
+        ScriptingThreadDetach();
+    if (!m_Held)
+        return;
+    --t_OpenCallScopes;
+    ScriptingCallGate& gate = CallGate();
+    std::lock_guard<std::mutex> lock(gate.mutex);
+    --gate.open;
+    gate.changed.notify_all();
+}
+
+void HoldScriptingCallThreads()
+{
+    ScriptingCallGate& gate = CallGate();
+    std::unique_lock<std::mutex> lock(gate.mutex);
+    gate.changed.wait(lock, [&] { return !gate.held; });
+    // Held first, so that no new scope opens while the open ones end.
+    gate.held = true;
+    const int own = t_OpenCallScopes;
+    gate.changed.wait(lock, [&] { return gate.open == own; });
+}
+
+void ReleaseScriptingCallThreads()
+{
+    ScriptingCallGate& gate = CallGate();
+    std::lock_guard<std::mutex> lock(gate.mutex);
+    gate.held = false;
+    gate.changed.notify_all();
 }

@@ -46,6 +46,34 @@ constexpr int kMaxAttachedScriptingThreads = 4;
 unsigned long ScriptingThreadAttach(MonoDomain* domain);
 bool ScriptingThreadDetach();
 
+// One call into managed code from an engine thread other than the runtime's main thread (the
+// mixer's script filters and script-made clips): attaches the thread for the scope, and keeps
+// the call out of a walk of the managed heap. A scope begun while a walk holds the threads
+// waits until the walk ends; a walk waits until every scope begun before it has ended. On the
+// main thread the scope does nothing (the walk runs there). Every engine thread that runs
+// managed code either calls through a scope or is held by the walk's gate (the loading
+// thread, see InstallLoadingThreadScriptingHooks).
+class ScriptingCallScope
+{
+public:
+    explicit ScriptingCallScope(MonoDomain* domain);
+    ~ScriptingCallScope();
+    ScriptingCallScope(const ScriptingCallScope&) = delete;
+    ScriptingCallScope& operator=(const ScriptingCallScope&) = delete;
+    // False when the thread could not be attached: no managed code may run on it then.
+    bool Usable() const { return m_Usable; }
+
+private:
+    bool m_Usable = false;
+    bool m_Attached = false;
+    bool m_Held = false;
+};
+// Waits until no scope is open on another thread and keeps new ones waiting until
+// ReleaseScriptingCallThreads, which may be called on another thread. A second hold waits for
+// the first to be released.
+void HoldScriptingCallThreads();
+void ReleaseScriptingCallThreads();
+
 // The loading thread joins the runtime's current domain when it starts and leaves it when it
 // ends, so loads may create and call managed objects there; a walk of the managed heap
 // (LivenessState) holds the thread between operations while it runs. Install after the runtime

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 // ---- Collision events -------------------------------------------------------------------
 
@@ -27,30 +28,40 @@ void ParticleCollisionEvents::SendCollisionEventCallbacks(Quarn::Component& syst
     const dynamic_array<ParticleCollisionEvent>& events = GetPreviousBuffer();
     if (events.empty())
         return;
-    int last = -1;
+    // A receiver may destroy the system, and its events with it, at once: the ids are copied
+    // first and the system is looked up again before every message.
+    std::vector<int> ids;
     for (const ParticleCollisionEvent& event : events)
-    {
-        const int id = event.rigidBodyOrColliderInstanceID;
-        if (id == last)
-            continue;
+        if (ids.empty() || ids.back() != event.rigidBodyOrColliderInstanceID)
+            ids.push_back(event.rigidBodyOrColliderInstanceID);
+    const int systemID = system.GetInstanceID();
+    auto ownObject = [systemID]() -> Quarn::GameObject* {
+        auto* live = DynamicCast<Quarn::Component>(LookupInstanceID(systemID));
+        return live ? live->GetGameObjectPtr() : nullptr;
+    };
+    auto otherObject = [](int id) -> Quarn::GameObject* {
         auto* other = DynamicCast<Quarn::Component>(LookupInstanceID(id));
-        Quarn::GameObject* otherObject = other ? other->GetGameObjectPtr() : nullptr;
-        if (!otherObject)
+        return other ? other->GetGameObjectPtr() : nullptr;
+    };
+    for (int id : ids)
+    {
+        Quarn::GameObject* other = otherObject(id);
+        if (!other)
             continue;
-        last = id;
-        Quarn::GameObject* own = system.GetGameObjectPtr();
+        Quarn::GameObject* own = ownObject();
         if (!own)
             return;
-        MessageData toOwn = MessageData::FromObject(otherObject, Quarn::GameObject::kClassID);
+        MessageData toOwn = MessageData::FromObject(other, Quarn::GameObject::kClassID);
         own->SendMessageAny(kParticleCollision, toOwn);
-        // The message may have destroyed the other object: look it up again.
-        other = DynamicCast<Quarn::Component>(LookupInstanceID(id));
-        otherObject = other ? other->GetGameObjectPtr() : nullptr;
-        own = system.GetGameObjectPtr();
-        if (otherObject && own)
+        // The message may have destroyed either object: both are looked up again.
+        other = otherObject(id);
+        own = ownObject();
+        if (!own)
+            return;
+        if (other)
         {
             MessageData toOther = MessageData::FromObject(own, Quarn::GameObject::kClassID);
-            otherObject->SendMessageAny(kParticleCollision, toOther);
+            other->SendMessageAny(kParticleCollision, toOther);
         }
     }
 }

@@ -6,6 +6,9 @@
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace
@@ -56,25 +59,87 @@ void CallAwakeAfterLoad(Object& object, int mode) { object.AwakeAfterLoad(AwakeF
 
 void AwakeAfterLoadQueue::RepairLoadedObjects(int mode)
 {
-    if ((mode & kDidLoadFromDisk) == 0)
+    if ((mode & kDidLoadFromDisk) == 0 || !m_RepairPending)
         return;
+    m_RepairPending = false;
+    // Asked for each object: a repair may itself destroy what it drops.
+    auto live = [this](const Item& item) {
+        return Object::GetDestroyedObjectCount() == m_DestroyedAtFirstAdd ? item.object : LookupInstanceIDNoLock(item.instanceID);
+    };
     const dynamic_array<Item>& items = m_Queues[kGameObjectAndComponentQueue];
     for (const Item& item : items)
         if (item.classID == kGameObjectClassID)
-            if (auto* go = DynamicCast<Quarn::GameObject>(LookupInstanceIDNoLock(item.instanceID)))
+            if (auto* go = static_cast<Quarn::GameObject*>(live(item)))
                 go->RepairAfterLoad([&] { return LoadedFileName(*go, m_FileName); });
     // Every transform's child list first, then the loops: a loop is found by walking up the
     // parents, which the child lists must agree with.
-    std::vector<Transform*> transforms;
+    std::vector<std::pair<Transform*, const Transform*>> transforms; // with their parents
     for (const Item& item : items)
         if (item.classID == kTransformClassID)
-            if (auto* transform = DynamicCast<Transform>(LookupInstanceIDNoLock(item.instanceID)))
-            {
-                transform->RepairPoseAndChildrenAfterLoad();
-                transforms.push_back(transform);
-            }
-    for (Transform* transform : transforms)
-        transform->BreakAncestorLoopAfterLoad([&] { return LoadedFileName(*transform, m_FileName); });
+            if (auto* transform = static_cast<Transform*>(live(item)))
+                transforms.emplace_back(transform, transform->RepairPoseAndChildrenAfterLoad());
+    BreakAncestorLoops(transforms);
+}
+
+void AwakeAfterLoadQueue::BreakAncestorLoops(const std::vector<std::pair<Transform*, const Transform*>>& transforms)
+{
+    if (transforms.empty())
+        return;
+    auto fileName = [this](const Transform& t) { return [this, &t] { return LoadedFileName(t, m_FileName); }; };
+    // A file's objects take their instance IDs from one block, so the load's transforms can
+    // be marked in a table indexed by ID. IDs spread wider (a damaged file's path IDs) are
+    // each walked to the top by the full loop test.
+    int lowest = transforms.front().first->GetInstanceID();
+    int highest = lowest;
+    for (const auto& entry : transforms)
+    {
+        lowest = std::min(lowest, entry.first->GetInstanceID());
+        highest = std::max(highest, entry.first->GetInstanceID());
+    }
+    const int64_t span = int64_t(highest) - int64_t(lowest) + 1;
+    if (span > int64_t(transforms.size()) * 8 + 64)
+    {
+        for (const auto& entry : transforms)
+            entry.first->BreakAncestorLoopAfterLoad(fileName(*entry.first));
+        return;
+    }
+    // A transform whose parent is a root, or is known to reach one, is on no loop: in a load
+    // of trees listed parents first, that is each transform's only question. Others walk up
+    // until they meet a root or a transform known to reach one; only a walk that goes on too
+    // long is checked by the full loop test.
+    std::vector<uint8_t> reachesRoot(size_t(span), 0);
+    auto known = [&](const Transform* t) {
+        const int64_t index = int64_t(t->GetInstanceID()) - lowest;
+        return index >= 0 && index < span && reachesRoot[size_t(index)];
+    };
+    auto mark = [&](const Transform* t) {
+        const int64_t index = int64_t(t->GetInstanceID()) - lowest;
+        if (index >= 0 && index < span)
+            reachesRoot[size_t(index)] = 1;
+    };
+    constexpr size_t kLongestWalk = 1024;
+    std::vector<const Transform*> walked;
+    for (const auto& [transform, parent] : transforms)
+    {
+        if (!parent || known(parent))
+        {
+            mark(transform);
+            continue;
+        }
+        walked.clear();
+        walked.push_back(transform);
+        const Transform* above = parent;
+        while (above && walked.size() < kLongestWalk && !known(above))
+        {
+            walked.push_back(above);
+            above = above->GetParent();
+        }
+        if (!above || known(above))
+            for (const Transform* t : walked)
+                mark(t);
+        else
+            transform->BreakAncestorLoopAfterLoad(fileName(*transform));
+    }
 }
 
 AwakeAfterLoadQueue::AwakeAfterLoadQueue(MemLabelId label)
@@ -110,6 +175,11 @@ void AwakeAfterLoadQueue::Reserve(size_t count)
 
 void AwakeAfterLoadQueue::Add(Object& object)
 {
+    if (!m_RepairPending)
+    {
+        m_RepairPending = true;
+        m_DestroyedAtFirstAdd = Object::GetDestroyedObjectCount();
+    }
     const int classID = object.GetClassID();
     m_Queues[QueueIndexForClassID(classID)].push_back(Item{&object, object.GetInstanceID(), classID});
 }
@@ -139,6 +209,7 @@ static void AwakeItems(dynamic_array<AwakeAfterLoadQueue::Item>& items, int mode
 
 void AwakeAfterLoadQueue::AwakeQueue(int queue, int mode)
 {
+    RepairLoadedObjects(mode);
     dynamic_array<Item>& items = m_Queues[queue];
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
     AwakeItems(items, mode);

@@ -6,8 +6,11 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 class Object;
+class Transform;
 
 class AwakeAfterLoadQueue
 {
@@ -41,12 +44,14 @@ public:
     void RegisterObjectInstanceIDs();
     // Sorts one queue by instance ID and awakens it.
     void AwakeQueue(int queue, int mode);
-    // Both awaken loads (modes 1 and 3) only after every queued game object and transform is
-    // repaired (`GameObject::RepairAfterLoad` with the file named, then the transforms' child
-    // lists and loops): a rigid body or a component awakened first must already see its game
-    // object's components and its hierarchy as they can be trusted. An object loaded alone,
-    // when a reference to it is followed, is not repaired: its components load later, one by
-    // one, as they are reached.
+    // Every awakening of a load (modes 1 and 3; AwakeQueue too) comes after every queued game
+    // object and transform is repaired, once (`GameObject::RepairAfterLoad` with the file
+    // named, then the transforms' child lists and loops): a rigid body or a component awakened
+    // first must already see its game object's components and its hierarchy as they can be
+    // trusted. The repair goes by the queued pointers while no object has been destroyed
+    // since the first of them was queued, else by their IDs. An object loaded alone, when a reference
+    // to it is followed, is not repaired: its components load later, one by one, as they are
+    // reached.
     void AwakeQueuesInOrder(int mode);
     // Queues in stored order; the script queue sorted by execution order first.
     void AwakeAll(int mode);
@@ -59,8 +64,12 @@ public:
 
 private:
     void RepairLoadedObjects(int mode);
+    // Each transform (with its parent) that is its own ancestor becomes a root.
+    void BreakAncestorLoops(const std::vector<std::pair<Transform*, const Transform*>>& transforms);
     dynamic_array<Item> m_Queues[kQueueCount];
     std::string m_FileName;
+    bool m_RepairPending = false;      // objects queued since the last repair
+    uint32_t m_DestroyedAtFirstAdd = 0; // the destroyed-object count when the first was queued
 };
 
 void CallAwakeAfterLoad(Object& object, int mode);

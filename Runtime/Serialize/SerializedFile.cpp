@@ -254,12 +254,10 @@ bool SerializedFile::ParseMetadata(const uint8_t* data, size_t size, uint32_t ve
         SerializedObjectEntry entry;
         if (largePathIDs)
         {
+            // Only the low word is kept; two IDs that become one are refused below.
             int64_t wide = 0;
             in.Read(wide);
-            // A path ID that does not fit in 32 bits would be cut to another object's ID.
-            if (wide < INT32_MIN || wide > INT32_MAX)
-                return LogCorrupted(path), false;
-            entry.pathID = int32_t(wide);
+            entry.pathID = int32_t(uint32_t(uint64_t(wide)));
         }
         else
             in.Read(entry.pathID);

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferBool.h"
 #include "Runtime/Threads/Mutex.h"
@@ -98,6 +99,13 @@ Texture2D::Texture2D(MemLabelId label, ObjectCreationMode mode) : Texture(label,
 
 Texture2D::~Texture2D()
 {
+    // A texture read on the loading thread and destroyed before the main thread uploaded it
+    // leaves the queue, which would otherwise hand the upload a freed texture.
+    {
+        Mutex::AutoLock lock(UploadQueueMutex());
+        std::vector<Texture2D*>& queue = UploadQueue();
+        queue.erase(std::remove(queue.begin(), queue.end(), this), queue.end());
+    }
     FreeBuffer();
     ReleaseMainThreadResources();
 }
@@ -727,7 +735,20 @@ QUARN_IMPLEMENT_OBJECT_SERIALIZE(Texture2D)
 
 void RegisterClassCallbacks_Texture2D()
 {
-    RegisterClassCallbacks(Texture2D::kClassID, [] { RegisterObjectClass<Texture2D>(); }, nullptr, nullptr, nullptr);
+    // The loading integration of every frame uploads what the loading thread queued.
+    RegisterClassCallbacks(
+        Texture2D::kClassID, [] { RegisterObjectClass<Texture2D>(); },
+        [] {
+            PreloadManagerHooks hooks = GetPreloadManagerHooks();
+            hooks.uploadQueuedTextures = &Texture2D::UploadQueuedTextures;
+            SetPreloadManagerHooks(hooks);
+        },
+        nullptr,
+        [] {
+            PreloadManagerHooks hooks = GetPreloadManagerHooks();
+            hooks.uploadQueuedTextures = nullptr;
+            SetPreloadManagerHooks(hooks);
+        });
 }
 
 // Cube maps read and write the two-dimensional part through these.

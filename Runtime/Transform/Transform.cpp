@@ -761,15 +761,27 @@ void Transform::BreakAncestorLoopAfterLoad(const std::function<std::string()>& f
                           GetInstanceID());
 }
 
-void Transform::RepairPoseAndChildrenAfterLoad()
+Transform* Transform::RepairPoseAndChildrenAfterLoad()
 {
-    float* values[] = {&m_LocalRotation.x, &m_LocalRotation.y, &m_LocalRotation.z, &m_LocalRotation.w, &m_LocalPosition.x,
-                       &m_LocalPosition.y, &m_LocalPosition.z, &m_LocalScale.x,    &m_LocalScale.y,    &m_LocalScale.z};
-    for (float* v : values)
-        if (!std::isfinite(*v))
-            *v = 0.0f;
-    m_LocalRotation = NormalizeSafe(m_LocalRotation);
-    UpdateScaleKind();
+    // The sum of finite values is finite unless it overflows; an infinity or a NaN makes it
+    // infinite or a NaN. Only then is each value looked at.
+    const float sum = m_LocalRotation.x + m_LocalRotation.y + m_LocalRotation.z + m_LocalRotation.w + m_LocalPosition.x +
+                      m_LocalPosition.y + m_LocalPosition.z + m_LocalScale.x + m_LocalScale.y + m_LocalScale.z;
+    const bool finite = std::isfinite(sum);
+    if (!finite)
+    {
+        float* values[] = {&m_LocalRotation.x, &m_LocalRotation.y, &m_LocalRotation.z, &m_LocalRotation.w, &m_LocalPosition.x,
+                           &m_LocalPosition.y, &m_LocalPosition.z, &m_LocalScale.x,    &m_LocalScale.y,    &m_LocalScale.z};
+        for (float* v : values)
+            if (!std::isfinite(*v))
+                *v = 0.0f;
+    }
+    // A unit rotation divides by exactly 1: left as it is.
+    if (SqrMagnitude(m_LocalRotation) != 1.0f)
+        m_LocalRotation = NormalizeSafe(m_LocalRotation);
+    // Reading the scale worked out its kind already.
+    if (!finite)
+        UpdateScaleKind();
 
     Transform* father = GetParent();
     if (father && father->FindChild(this) == -1)
@@ -804,6 +816,7 @@ void Transform::RepairPoseAndChildrenAfterLoad()
                 child->GetInstanceID());
         ++i;
     }
+    return father;
 }
 
 template <typename TransferFunction>

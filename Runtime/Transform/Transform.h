@@ -166,7 +166,8 @@ public:
     // repair decides its list), then, once every transform of the load had that, a transform
     // that is its own ancestor (a damaged hierarchy that loops) becomes a root, named with its
     // game object and `fileName` in the log.
-    void RepairPoseAndChildrenAfterLoad();
+    // Answers the parent, as resolved for the repair.
+    Transform* RepairPoseAndChildrenAfterLoad();
     void BreakAncestorLoopAfterLoad(const std::function<std::string()>& fileName);
 
 private:

@@ -11,7 +11,7 @@ execute_process(
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err)
 file(REMOVE_RECURSE ${HOME})
-string(REGEX MATCHALL "(^|\n)(hud state|tutorial step|level won|level lost|game lives)[^\n]*" lines "${out}")
+string(REGEX MATCHALL "(^|\n)(hud state|tutorial step|level won|level lost|game lives|The level cannot be played)[^\n]*" lines "${out}")
 string(JOIN "" log ${lines})
 message("${log}")
 if(NOT exit_code EQUAL 0)

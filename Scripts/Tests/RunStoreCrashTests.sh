@@ -20,6 +20,9 @@ for step in charged finishing finished; do
 JSON
   build_overlay "$builder" "$work"
   for phase in pack upgrade; do
+    # The kit forgets the upgrade as the game does, so that buying it is charged again (an
+    # owned one-time product is restored free, with no charge to stop at).
+    [ $phase = upgrade ] && [ -f "$work/home/quarn-storekit/state" ] && sed -i '/^owned /d' "$work/home/quarn-storekit/state"
     run $phase
     if [ $status -ne 137 ] || ! grep -q '^store kit: stopped' "$work/player.out"; then
       echo "the $phase purchase was not stopped $step (exit $status)"; tail -n 40 "$work/player.out"; exit 1

@@ -60,8 +60,15 @@ public static partial class LevelBuilder
     struct Feature
     {
         public int kind, cell;
-        public bool lowHalf;
-        public Feature(int kind, int cell, bool lowHalf) { this.kind = kind; this.cell = cell; this.lowHalf = lowHalf; }
+        public bool lowHalf, highRows;
+        public Feature(int kind, int cell, bool lowHalf) : this(kind, cell, lowHalf, false) {}
+        public Feature(int kind, int cell, bool lowHalf, bool highRows)
+        {
+            this.kind = kind;
+            this.cell = cell;
+            this.lowHalf = lowHalf;
+            this.highRows = highRows;
+        }
     }
 
     static readonly Dictionary<string, Feature> features = new Dictionary<string, Feature>
@@ -84,6 +91,20 @@ public static partial class LevelBuilder
         { "bomb",   new Feature(7, -1, false) },  // colour bomb
         { "charge", new Feature(25, -1, false) }, // goal piece that acts once hit
         { "spark",  new Feature(29, -1, false) }, // goal piece
+        { "wall",   new Feature(-1, 3, false) },  // blocked cell that holds what falls onto it; the span below it has a spawner of its own
+        { "lock1",  new Feature(-1, 6, true) },   // overlay over a floor of one layer
+        { "lock2",  new Feature(-1, 7, true) },   // overlay over a floor of two layers
+        { "goal",   new Feature(11, -1, false, true) }, // goal piece on the board from the start (top third), of a goal's colour
+        { "rowcharge", new Feature(15, -1, false) }, // charge pieces of colours 1, 2, 3 in turn: the set fires the best-row booster
+        { "colcharge", new Feature(16, -1, false) }, // the same for the best-column booster
+        { "timer",  new Feature(22, -1, false, true) }, // a bomb (top third) that ends the level when it reaches an exit before the goals are met
+    };
+
+    // Placed features that count as another feature for the first-appearance checks: an
+    // overlay over a floor is a lock, a placed bomb is what the exits tutorial tells of.
+    static readonly Dictionary<string, string> featureAlso = new Dictionary<string, string>
+    {
+        { "lock1", "lock" }, { "lock2", "lock" }, { "timer", "spawn:exits" },
     };
 
     // What spawners drop besides plain pieces: the spawn code of a spawner with that drop (and
@@ -402,6 +423,9 @@ public static partial class LevelBuilder
                 throw PlanFault(file, row, ColFeatures, "feature \"" + name + "\" needs a count (" + name + ":N)");
             string countText = token.Substring(colon + 1);
             row.uses.Add(name);
+            string also;
+            if (featureAlso.TryGetValue(name, out also))
+                row.uses.Add(also);
             List<int> at = new List<int>();
             if (countText == "corners")
             {
@@ -419,13 +443,21 @@ public static partial class LevelBuilder
             {
                 int count = PlanNumber(file, row, ColFeatures, countText, 1, w * h);
                 // Mirrored pairs about the middle column, from cells picked by the level's own
-                // generator; the lower half only for floors.
+                // generator; the lower half only for floors, the top third only for pieces that
+                // start high. A wall stands above a free playable cell, which becomes its span's
+                // spawner; a goal piece never above a shielded fixed piece, which would hold it.
+                bool wall = f.cell == 3;
                 List<int> free = new List<int>();
                 for (int y = 0; y < h; y++)
                     for (int x = 0; x <= (w - 1) / 2; x++)
                     {
                         int i = y * w + x, m = y * w + (w - 1 - x);
-                        if (!Playable(level, x, y) || taken[i] || taken[m] || (f.lowHalf && y > (h - 1) * 2 / 3))
+                        if (!Playable(level, x, y) || taken[i] || taken[m] || (f.lowHalf && y > (h - 1) * 2 / 3)
+                            || (f.highRows && y < (h - 1) * 2 / 3))
+                            continue;
+                        if (wall && (y < 2 || !Playable(level, x, y - 1) || taken[i - w] || taken[m - w]))
+                            continue;
+                        if (f.kind == 11 && (ShieldBelow(level, x, y) || ShieldBelow(level, w - 1 - x, y)))
                             continue;
                         free.Add(i);
                     }
@@ -442,17 +474,24 @@ public static partial class LevelBuilder
                 if (at.Count < count)
                     throw PlanFault(file, row, ColFeatures, "the board has room for " + at.Count + " \"" + name + "\", not " + count);
             }
-            foreach (int i in at)
+            for (int n = 0; n < at.Count; n++)
             {
+                int i = at[n];
                 taken[i] = true;
                 if (f.cell >= 0)
                     cells[i] = f.cell;
+                if (f.cell == 3)
+                    taken[i - w] = true;
                 if (f.kind >= 0)
                 {
                     kinds[i] = kindCodes[f.kind];
-                    // Kinds without a colour of their own get none (their look is colourless).
+                    // Kinds without a colour of their own get none (their look is colourless);
+                    // charge pieces and bombs take colours 1, 2, 3 in turn (a charge set is
+                    // one of each); goal pieces get theirs from the goal.
                     if (f.kind == 27 || f.kind == 28 || f.kind == 24 || f.kind == 31)
                         colours[i] = 0;
+                    else if (f.kind == 15 || f.kind == 16 || f.kind == 22)
+                        colours[i] = 1 + n % 3;
                 }
             }
         }
@@ -463,6 +502,7 @@ public static partial class LevelBuilder
         int w = level.width, h = level.height;
         int[] spawn = level.grids["spawn"];
         string drops = row.cells[ColSpawn];
+        bool goalPieces = row.cells[ColGoal].StartsWith("goalpieces", StringComparison.Ordinal);
         int[] drop = null;
         if (drops != "-")
         {
@@ -490,7 +530,9 @@ public static partial class LevelBuilder
                         fed = true;
                 if (top && !fed)
                 {
-                    bool toExit = true;
+                    // A goal piece dropped over a shielded fixed piece, which nothing clears,
+                    // would stay on it: such spawners drop none.
+                    bool toExit = !goalPieces || !ShieldBelow(level, x, y);
                     int code = toExit ? 2 : 1;
                     if (drop != null && x % 2 == 0)
                         code = drop[toExit ? 1 : 0];
@@ -538,6 +580,18 @@ public static partial class LevelBuilder
         level.grids.TryGetValue("cells", out cells);
         int[] spawn;
         level.grids.TryGetValue("spawn", out spawn);
+        int[] kinds;
+        level.grids.TryGetValue("kinds", out kinds);
+        // The board counts goal and charge pieces by colour at its start, and drops goal pieces
+        // only while that count is below the goal's: goal pieces belong to a goal-pieces level,
+        // charge pieces to any other.
+        for (int i = 0; kinds != null && i < w * h; i++)
+        {
+            if (kinds[i] == kindCodes[11] && kind != "goalpieces")
+                throw PlanFault(file, row, ColFeatures, "goal pieces on the board need a goalpieces goal");
+            if ((kinds[i] == kindCodes[15] || kinds[i] == kindCodes[16]) && kind == "goalpieces")
+                throw PlanFault(file, row, ColFeatures, "charge pieces count as goal pieces of their colour and would hold back the goal's drops: not on a goalpieces level");
+        }
         switch (kind)
         {
             case "score":
@@ -584,6 +638,26 @@ public static partial class LevelBuilder
                     }
                 if (spawners == 0)
                     throw PlanFault(file, row, ColGoal, "no spawner drops goal pieces");
+                // Goal pieces on the board from the start take the goal colours in turn; the
+                // spawners drop only what the goal still lacks.
+                int placed = 0, colour = 2;
+                int[] ofColour = new int[3];
+                for (int i = 0; kinds != null && i < w * h; i++)
+                {
+                    if (kinds[i] != kindCodes[11])
+                        continue;
+                    if (placed >= total)
+                        throw PlanFault(file, row, ColFeatures, "the board holds more goal pieces than the goal's " + total);
+                    if (!ExitBelow(level, i % w, i / w))
+                        throw PlanFault(file, row, ColFeatures, "the goal piece at (" + (i % w) + ", " + (i / w) + ") has no exit below it");
+                    if (ShieldBelow(level, i % w, i / w))
+                        throw PlanFault(file, row, ColFeatures, "the goal piece at (" + (i % w) + ", " + (i / w) + ") stands above a shielded fixed piece (name the shields before the goal pieces)");
+                    // The next goal colour, in turn, that still lacks pieces.
+                    do colour = (colour + 1) % 3; while (ofColour[colour] >= level.itemTargets[colour]);
+                    ofColour[colour]++;
+                    level.grids["colours"][i] = colour + 1;
+                    placed++;
+                }
                 break;
             }
             case "specials":
@@ -622,14 +696,13 @@ public static partial class LevelBuilder
         }
     }
 
-    static bool ExitBelow(Level l, int x, int y)
+    // The cells a piece at (x, y) passes on its way down, portals followed, (x, y) first: each
+    // is asked of `stop` until it answers true (then so does the walk) or the way ends.
+    static bool WayDown(Level l, int x, int y, Func<int, int, bool> stop)
     {
-        int[] spawn;
-        l.grids.TryGetValue("spawn", out spawn);
         for (int guard = 0; guard < 4 * l.height && Playable(l, x, y); guard++)
         {
-            int code = spawn != null ? spawn[y * l.width + x] : 11;
-            if (code == 3 || (code == 11 && y == 0))
+            if (stop(x, y))
                 return true;
             if (Playable(l, x, y - 1))
             {
@@ -649,6 +722,26 @@ public static partial class LevelBuilder
                 return false;
         }
         return false;
+    }
+
+    // Whether a shielded fixed piece stands on the way down from (x, y).
+    static bool ShieldBelow(Level l, int x, int y)
+    {
+        int[] kinds;
+        if (!l.grids.TryGetValue("kinds", out kinds))
+            return false;
+        return WayDown(l, x, y, (cx, cy) => kinds[cy * l.width + cx] == kindCodes[28]);
+    }
+
+    static bool ExitBelow(Level l, int x, int y)
+    {
+        int[] spawn;
+        l.grids.TryGetValue("spawn", out spawn);
+        return WayDown(l, x, y, (cx, cy) =>
+        {
+            int code = spawn != null ? spawn[cy * l.width + cx] : 11;
+            return code == 3 || (code == 11 && cy == 0);
+        });
     }
 
     // Kinds that form colour runs and kinds the player can swap (the board's own tables).

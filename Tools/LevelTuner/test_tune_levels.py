@@ -35,6 +35,40 @@ class ReportTests(unittest.TestCase):
             self.assertIsNone(back[8]["seed"])
 
 
+class EasingTests(unittest.TestCase):
+    def test_a_level_is_eased_by_a_colour_first_then_by_its_goal_and_a_drawn_board_not_at_all(self):
+        # row (goal, board, colours) -> eased (goal, colours) or None
+        cases = [
+            (("collect:13", "full", "6"), ("collect:13", "5")),
+            (("collect:13", "full", "4"), ("collect:10", "4")),
+            (("collect:5", "full", "4"), None),
+            (("goalpieces:1/1/0", "9x6", "4"), ("goalpieces:0/1/0", "4")),
+            (("goalpieces:0/1/0", "9x6", "4"), None),
+            (("specials:3=20+1=30", "full", "4"), ("specials:3=20+1=20", "4")),
+            (("specials:3=10", "full", "4"), None),
+            (("pairs:0/-=3", "full", "4"), ("pairs:0/-=2", "4")),
+            (("score", "full", "4"), None),
+            (("collect:13", "@level6", "5"), None),
+        ]
+        for (goal, board, colours), expected in cases:
+            row = ["1", goal, board, colours, "-", "-", "-", "m20", "100", "200", "80", "-", "0"]
+            got = tune.eased(row)
+            self.assertEqual(None if got is None else (got[1], got[3]), expected, goal + " on " + board + " with " + colours)
+            self.assertEqual(row[1], goal, "the row itself stays as it was")
+
+    def test_a_level_met_too_soon_gets_a_larger_goal_or_a_colour_more(self):
+        cases = [
+            (("pairs:0/-=2", "5"), ("pairs:0/-=3", "5")),
+            (("specials:3=20+1=10", "5"), ("specials:3=20+1=20", "5")),
+            (("goalpieces:2/1/1", "5"), ("goalpieces:2/2/1", "5")),
+            (("collect:11", "4"), ("collect:11", "5")),
+            (("collect:11", "6"), None),
+        ]
+        for (goal, colours), expected in cases:
+            got = tune.hardened(["1", goal, "full", colours, "-", "-", "-", "m9", "100", "200", "80", "-", "0"])
+            self.assertEqual(None if got is None else (got[1], got[3]), expected, goal)
+
+
 class PlanTests(unittest.TestCase):
     def test_a_changed_row_is_written_back_aligned_and_comments_stay(self):
         with tempfile.TemporaryDirectory() as d:

@@ -200,6 +200,13 @@ def screen_anchored(x, y, z, vx=0.5, vy=0.5):
                                          "landscapeAnchor": 4, "landscapePosition": vec(vx, vy, z), "landscapeOffsetX": x, "landscapeOffsetY": y})
 
 
+def title_anchor(y, z, landscape_x, landscape_y):
+    """A title element's anchor: in portrait at the phone layout's height y (pixels of 1136 from
+    the centre); in landscape at the viewport's x, landscape_y pixels from the middle."""
+    return (114, "script:ScreenAnchor", {"portraitAnchor": 4, "portraitPosition": vec(0.5, 0.5 + y / 1136.0, z),
+                                         "landscapeAnchor": 4, "landscapePosition": vec(landscape_x, 0.5, z), "landscapeOffsetY": landscape_y})
+
+
 def price_row(m, panel, name, y):
     """A coin and the bitmap label of a price in coins beside it."""
     m.image("%s/%s Coin" % (panel, name), "coin", panel, -40, y)
@@ -335,9 +342,19 @@ def viewport_anchored(x, y, z, screen=PHONE_SCREEN):
     return screen_anchored(0, 0, z, 0.5 + x * h / (1136.0 * w), 0.5 + y / 1136.0)
 
 
+def landscape_pixels(anchor, x, y):
+    """The anchor's landscape block: the phone layout's pixel (x, y) from the centre, kept at
+    its distance in pixels from the nearer of the top and bottom edges."""
+    fields = anchor[2]
+    fields["landscapePosition"] = vec(0.5, 1.0 if y > 0 else 0.0, fields["landscapePosition"]["z"])
+    fields["landscapeOffsetX"] = x
+    fields["landscapeOffsetY"] = y - 568 if y > 0 else y + 568
+    return anchor
+
+
 def hud_anchor(m, name, parent, x, y, z):
     HUD_ANCHORS.append((name, x, y, z))
-    m.obj(name, parent, x, y, components=[viewport_anchored(x, y, z)])
+    m.obj(name, parent, x, y, components=[landscape_pixels(viewport_anchored(x, y, z), x, y)])
 
 
 def map_hud(m):
@@ -347,6 +364,14 @@ def map_hud(m):
     s, r = m.s, m.refs
     hud = MAP_ROOT + "/HUD"
     s.add(hud, parent=MAP_ROOT, position=vec(CENTRE_X, 0, -0.35))
+    # Two rows, each under a screen anchor: the counters at the top and the buttons at the
+    # bottom. In portrait a row stands where the phone layout puts it (a share of the screen's
+    # height); in landscape it keeps the same distance in pixels from its edge of the screen.
+    top, bottom = hud + "/Top Row", hud + "/Bottom Row"
+    for row, y, edge in ((top, 500, 1.0), (bottom, -480, 0.0)):
+        s.add(row, parent=hud, position=vec(0, px(y), 0), components=[(114, "script:ScreenAnchor", {
+            "portraitAnchor": 4, "portraitPosition": vec(0.5, 0.5 + y / 1136.0, -0.35),
+            "landscapeAnchor": 4, "landscapePosition": vec(0.5, edge, -0.35), "landscapeOffsetY": y - 568 if y > 0 else y + 568})])
     captions = []
 
     def caption(name, x, y, parent=hud):
@@ -363,18 +388,18 @@ def map_hud(m):
     r["coinsCounterAnchor"] = "@%s/ScreenAnchor" % counter
     m.image(counter + "/Coins Icon", "coin", counter, -60, 0, z=-0.03)
     r["coinsText"] = m.text(counter + "/Coins Count", counter, 20, 6, size=0.0021)
-    r["livesButton"] = m.image(hud + "/Lives", "btn_red", hud, 190, 500)
-    m.obj(hud + "/Lives Count", hud, 130, 500, -0.04, components=[(114, "script:AtlasSprite", {
+    r["livesButton"] = m.image(hud + "/Lives", "btn_red", top, 190, 0)
+    m.obj(hud + "/Lives Count", top, 130, 0, -0.04, components=[(114, "script:AtlasSprite", {
         "atlas": "@%sCharacters/PackedImage" % MAP_PREFIX, "glyphPrefab": "@%sGlyph" % MAP_PREFIX, "text": "5", "size": 30, "spacing": 25,
         "alignment": 1, "scale": 0.55, "startScaleFactor": 1, "frontColor": colour(WHITE), "outlineColor": colour((0.16, 0.14, 0.3, 1))})])
     r["livesIcon"] = "@%s/Lives Count/AtlasSprite" % hud
     # The extra-lives upgrade's badge on the lives button, shown by the counters' refresh.
-    m.image(hud + "/Lives Badge", "badge", hud, 245, 530, z=-0.05, active=False)
+    m.image(hud + "/Lives Badge", "badge", top, 245, 30, z=-0.05, active=False)
     r["livesBadge"] = "@%s/Lives Badge" % hud
     # The countdown's first child carries the second text the timers clear; its fitter keeps
     # the lives-full text inside the button.
     timer = hud + "/Lives Timer"
-    m.obj(timer, hud, 210, 506, -0.03, components=[
+    m.obj(timer, top, 210, 6, -0.03, components=[
         (102, "TextMesh", {"m_Text": "", "m_Anchor": 4, "m_Alignment": 1, "m_CharacterSize": 0.0019, "m_FontSize": 24,
                            "m_Font": DYNAMIC_FONT, "m_Color": {"rgba": 4294967295}}),
         (23, "MeshRenderer", {"m_Enabled": True, "m_Materials": [DYNAMIC_MATERIAL]}),
@@ -382,17 +407,18 @@ def map_hud(m):
     m.text(timer + "/Second Line", timer, 0, -30, size=0.0016)
     r["livesTimerText"] = "@%s/TextMesh" % timer
     caption(anchor + "/Coins Caption", 0, -45, anchor)
-    caption(hud + "/Lives Caption", 190, 455)
+    caption(hud + "/Lives Caption", 190, -45, top)
 
     # The play button: the level reached (or its episode's gate).
-    r["playButton"] = m.image(hud + "/Play", "btn_green", hud, 0, -480)
-    caption(hud + "/Play Caption", 0, -480)
+    r["playButton"] = m.image(hud + "/Play", "btn_green", bottom, 0, 0)
+    caption(hud + "/Play Caption", 0, 0, bottom)
     for key, label, name, x in (("nextEpisodeButton", "nextRangeLabel", "Next", 250), ("previousEpisodeButton", "previousRangeLabel", "Back", -250)):
-        r[key] = m.image("%s/%s Episode" % (hud, name), "btn_blue", hud, x, -380)
-        r[label] = m.label("%s/%s Range" % (hud, name), "...", hud, x, -330, size=0.6)
-        caption("%s/%s Caption" % (hud, name), x, -380)
+        r[key] = m.image("%s/%s Episode" % (hud, name), "btn_blue", bottom, x, 100)
+        r[label] = m.label("%s/%s Range" % (hud, name), "...", bottom, x, 150, size=0.6)
+        caption("%s/%s Caption" % (hud, name), x, 100, bottom)
+    r["mapOptionsButton"] = m.image(MAP_ROOT + "/Options Corner", "btn_blue", bottom, 250, -20)
     # Captions in the order the controller fills them: options, coins, lives, play, next, back.
-    options_caption = m.label(hud + "/Options Caption", "", hud, 250, -545, size=0.6)
+    options_caption = m.label(hud + "/Options Caption", "", bottom, 250, -65, size=0.6)
     r["mapCaptions"] = [options_caption] + captions
 
 
@@ -677,6 +703,8 @@ def main():
     m = Menu()
     s, r = m.s, m.refs
     app.camera(s, "Menu Camera", [0.1, 0.16, 0.12], position=vec(CENTRE_X, 0, -10))
+    # The screen-size watcher re-applies every screen anchor when the screen changes.
+    add_component(s, "Menu Camera", (114, "script:ScreenScale", {}))
     app.hud_atlas(s, IMAGES + [n for n in GATE_IMAGES if n not in IMAGES])
     app.font(s, "Sans", 24)
     app.font(s, "Sans Large", 40)
@@ -686,11 +714,6 @@ def main():
     # so the title screen hides the whole map and the map screen shows it.
     s.add("Menus Map Root", position=vec(0, 0, 0), active=False)
     r["mapRoot"] = "@Menus Map Root"
-    r["mapOptionsButton"] = m.image("Menus Map Root/Options Corner", "btn_blue", "Menus Map Root", 250, -500)
-    for o in s.objects:
-        if o["name"] == "Menus Map Root/Options Corner/Transform":
-            o["fields"]["m_LocalPosition"]["x"] += CENTRE_X
-
     map_hud(m)
 
     # Shown whenever the map is not: the backdrop with the title screen on it.
@@ -708,6 +731,13 @@ def main():
         name = "Off Map/Title Button %d Label" % (i + 1)
         app.fitted(s, name, BUTTON_CAPTION_BOX)
         r["titleLabels"].append("@%s/BitmapText" % name)
+    # Screen anchors keep the title on every screen: in portrait where the phone layout puts it
+    # (the camera shows the same world height on every portrait screen), in landscape the name
+    # on the left and the buttons in a column on the right, so that all of it fits 640 pixels.
+    add_component(s, "Off Map/Title Name", title_anchor(330, -0.1, 0.3, 0))
+    for i in range(len(titles)):
+        for suffix, z in (("", -0.02), (" Label", -0.03)):
+            add_component(s, "Off Map/Title Button %d%s" % (i + 1, suffix), title_anchor(120 - 110 * i, z, 0.7, 220 - 110 * i))
 
     # The dimmed backdrop that screens over the map fade in.
     s.add("Backdrop Dimmer", position=vec(CENTRE_X, 0, -0.4), scale=vec(px(1136), px(1136), 1), components=[
@@ -817,7 +847,7 @@ def write_scene(name, menu_objects, fields):
     s = Scene()
     s.objects = json.loads(json.dumps(menu_objects))
     if name == "MenuLarge":
-        anchors = dict((a + "/ScreenAnchor", viewport_anchored(x, y, z, LARGE_SCREEN)[2]) for a, x, y, z in HUD_ANCHORS)
+        anchors = dict((a + "/ScreenAnchor", landscape_pixels(viewport_anchored(x, y, z, LARGE_SCREEN), x, y)[2]) for a, x, y, z in HUD_ANCHORS)
         for o in s.objects:
             if o["name"] in anchors:
                 o["fields"].update(json.loads(json.dumps(anchors[o["name"]])))

@@ -197,6 +197,28 @@ TEST_F(StoreKitTest, ARestoreDeliversEachOwnedOneTimeProductThenCompletes)
     EXPECT_EQ(3u, FileState().unfinished.size());
 }
 
+// A one-time product the kit already owns is restored free when it is bought again: no second
+// charge, nothing kept unfinished; a consumable is charged each time.
+TEST_F(StoreKitTest, BuyingAnOwnedOneTimeProductAgainRestoresItFree)
+{
+    auto kit = MakeKit();
+    kit->AddPayment("upgrade.a");
+    kit->Serve();
+    kit->AddPayment("upgrade.a");
+    kit->AddPayment("coins.small");
+    kit->AddPayment("coins.small");
+    kit->Serve();
+    EXPECT_EQ("purchased 1 upgrade.a $2.99|restored 2 upgrade.a $2.99|purchased 3 coins.small $0.99|purchased 4 coins.small $0.99|",
+              recorder.All());
+    State s = FileState();
+    ASSERT_EQ(3u, s.unfinished.size()) << "the first charge and the two packs";
+    EXPECT_EQ(1u, s.unfinished[0].id);
+    EXPECT_EQ(1u, s.owned.size());
+    EXPECT_EQ(5u, s.nextTransaction);
+    std::string error;
+    EXPECT_FALSE(kit->FinishTransaction(2, error)) << "the restored one is not kept";
+}
+
 // A child process writes the state file and stops at one step; the file is whole afterwards.
 struct StopCase
 {
@@ -264,6 +286,41 @@ TEST_F(StoreKitTest, TheStateFileIsWholeWhereverTheProcessStops)
         auto kit = MakeKit();
         kit->Serve();
         EXPECT_EQ(c.unfinished ? "purchased 2 coins.small $0.99|" : "", recorder.All()) << "delivered again at the next start";
+    }
+}
+
+// A state file cut short, or naming a product the catalogue does not sell (a cut name), is
+// reported; what it holds is kept.
+TEST_F(StoreKitTest, ACutStateFileOrAnUnknownProductNameIsReported)
+{
+    struct Case
+    {
+        const char* text;
+        bool reported;
+        const char* says;
+        size_t owned;
+    };
+    const Case cases[] = {
+        {"storekit-state 1\nnext 3\nowned upgrade.a\n", false, "", 1},
+        {"storekit-state 1\nnext 3\nowned upgrade.a\nowned upgr", true, "was cut short (its last line has no end) and names products the catalogue does not sell: 'upgr'", 2},
+        {"storekit-state 1\nnext 3\nowned upgrade.a\nowned upgrade.b", true, "was cut short (its last line has no end)", 2},
+        {"storekit-state 1\nnext 3\nowned upgrade.z\nunfinished 2 coins.big\n", true, "names products the catalogue does not sell: 'upgrade.z', 'coins.big'", 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        std::system(("mkdir -p '" + m_Folder + "/kit'").c_str());
+        {
+            std::ofstream out(m_Path, std::ios::binary | std::ios::trunc);
+            out << c.text;
+        }
+        Kit kit(m_Path, Catalogue());
+        std::string error;
+        EXPECT_EQ(!c.reported, kit.Start(error));
+        EXPECT_NE(std::string::npos, error.find(c.says)) << error;
+        if (c.reported)
+            EXPECT_NE(std::string::npos, error.find(m_Path)) << "names the file: " << error;
+        EXPECT_EQ(c.owned, kit.CurrentState().owned.size()) << "kept as read";
     }
 }
 

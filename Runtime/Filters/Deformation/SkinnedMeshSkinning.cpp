@@ -115,6 +115,7 @@ bool SkinnedMeshRenderer::PrepareSkin(uint32_t channelMask, int passFlags, SkinM
     {
         info.bonesPerVertex = GetBonesPerVertex();
         info.influences = mesh->GetSkinInfluence(info.bonesPerVertex);
+        info.boneIndicesChecked = true; // every index is below `bones` (checked above)
         Transform* root = FindActualRootBone();
         Matrix4x4f rootMatrix;
         if (!root)

@@ -153,12 +153,16 @@ TEST(SkinningKernels, PackedAndStridedFormsEqualTheScalarFormBitForBit)
     } channels[] = {{false, false, {12, 0, 0}}, {true, false, {24, 12, 0}}, {true, true, {40, 12, 24}}};
     // The same channels with room around them: only the strided loops may take it.
     const Layout wide = {56, 16, 32};
+    // Both the guarded loops and those for records whose indices were checked before.
+    for (bool checked : {false, true})
     for (int bones : {1, 2, 4})
         for (const auto& c : channels)
             for (const Layout& l : {c.packed, wide})
             {
-                SCOPED_TRACE(testing::Message() << bones << " bones, normals " << c.normals << ", tangents " << c.tangents << ", stride " << l.stride);
+                SCOPED_TRACE(testing::Message() << bones << " bones, normals " << c.normals << ", tangents " << c.tangents << ", stride " << l.stride
+                                                << ", indices checked " << checked);
                 Rig rig(bones, l, c.normals, c.tangents);
+                rig.info.boneIndicesChecked = checked;
                 std::vector<uint8_t> expected(rig.source.size(), 0xAB), got(rig.source.size(), 0xAB), strided(rig.source.size(), 0xAB);
                 Reference(rig.info, l, c.normals, c.tangents, expected);
                 rig.info.destination = got.data();

@@ -4,6 +4,7 @@
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/UnloadUnusedAssets.h"
 #include "Runtime/Threads/ThreadHelpers.h"
+#include "Runtime/Serialize/AwakeAfterLoadQueue.h"
 #include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Tests/LogCapture.h"
@@ -273,6 +274,61 @@ TEST_F(LevelIntegrationTest, AHierarchyThatLoopsIsCutBeforeItAwakens)
     }
     EXPECT_EQ(roots, 1);
     EXPECT_TRUE(log.Contains("in \"level0\" is its own ancestor. Making it a root!")) << log.Text();
+}
+
+// The load's loop check finds no loop in a sound hierarchy, whether the load lists parents or
+// children first, and whether its transforms' instance IDs lie close together (one file's
+// block) or far apart; a transform destroyed after it was queued is passed over.
+TEST_F(LevelIntegrationTest, ASoundHierarchyKeepsEveryParentWhateverItsOrderAndIDs)
+{
+    struct Case
+    {
+        const char* name;
+        int idStep;
+        bool childrenFirst;
+        bool destroyOne;
+    };
+    const Case cases[] = {
+        {"close, parents first", 2, false, false},
+        {"close, children first", 2, true, false},
+        {"far apart", 100000, false, false},
+        {"far apart, children first, one destroyed", 100000, true, true},
+    };
+    int firstID = 2000000;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Three chains of four.
+        std::vector<Transform*> transforms;
+        for (int i = 0; i < 12; ++i)
+        {
+            auto* t = static_cast<Transform*>(Object::CreateByClassID(kTransform, firstID + i * c.idStep, kMemBaseObject, kCreateObjectDefault));
+            t->Reset();
+            if (i % 4 != 0)
+                ASSERT_TRUE(t->SetParent(transforms.back()));
+            transforms.push_back(t);
+        }
+        firstID += 12 * c.idStep + 2;
+        AwakeAfterLoadQueue queue(kMemTempAlloc);
+        if (c.childrenFirst)
+            for (auto it = transforms.rbegin(); it != transforms.rend(); ++it)
+                queue.Add(**it);
+        else
+            for (Transform* t : transforms)
+                queue.Add(*t);
+        if (c.destroyOne)
+        {
+            DestroySingleObject(transforms[11]); // a leaf
+            transforms.pop_back();
+        }
+        LogCapture log;
+        queue.AwakeQueuesInOrder(kDidLoadThreaded);
+        EXPECT_FALSE(log.Contains("own ancestor")) << log.Text();
+        for (size_t i = 0; i < transforms.size(); ++i)
+            EXPECT_EQ(transforms[i]->GetParent(), i % 4 == 0 ? nullptr : transforms[i - 1]) << i;
+        for (auto it = transforms.rbegin(); it != transforms.rend(); ++it)
+            DestroySingleObject(*it);
+    }
 }
 
 TEST_F(LevelIntegrationTest, AStreamedLevelLoadedByNameBecomesTheLoadedLevel)

@@ -225,6 +225,43 @@ TEST_F(PreloadManagerTest, InvokingACoroutineResumesALiveOwnerOnlyAndAlwaysClean
     bare->Release();
 }
 
+void ResumeWithOwnerName(Object* owner, void*)
+{
+    g_CoroutineJournal->Add(std::string("resumed with ") + (owner ? static_cast<NamedObject*>(owner)->GetName() : "none"));
+}
+
+// An owner that was unloaded while its coroutine waited is read back from its file before the
+// coroutine resumes, and the cleanup still runs.
+TEST_F(PreloadManagerTest, ACoroutineWhoseOwnerIsOnDiskResumesWithTheOwnerLoadedAgain)
+{
+    const std::string path = Scratch("owners");
+    {
+        SerializedFileWriter writer(path);
+        Object* texture = Object::CreateByClassID(TestClasses::Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
+        texture->Reset();
+        static_cast<NamedObject*>(texture)->SetName("OnDisk");
+        writer.AddObject(*texture, 2);
+        ASSERT_TRUE(writer.WriteToDisk(path));
+        DestroyObjectWithLock(texture);
+    }
+    RestartManager(); // as a later run, which knows the owner only by its file
+    const int id = GetPersistentManager().GetInstanceIDFromPathAndLocalID(path, 2);
+    Object* loaded = LoadObjectForInstanceID(id);
+    ASSERT_NE(loaded, nullptr);
+    static char name[] = "waiter";
+    auto* op = new RecordingOperation(journal, "load");
+    op->SetCoroutineCallback(ResumeWithOwnerName, loaded, name, CleanupCoroutine);
+    DestroyObjectWithLock(loaded); // unloaded: only its file holds it now
+    ASSERT_EQ(LookupInstanceID(id), nullptr);
+    ASSERT_TRUE(IsObjectAvailable(id));
+    op->InvokeCoroutine();
+    EXPECT_EQ(journal.Take(), (std::vector<std::string>{"resumed with OnDisk", "waiter cleanup"}));
+    Object* again = Track(LookupInstanceID(id));
+    ASSERT_NE(again, nullptr) << "the owner is in memory again";
+    EXPECT_TRUE(again->IsPersistent());
+    op->Release();
+}
+
 TEST_F(PreloadManagerTest, StoppingWithQueuedWorkReleasesItWithoutResumingButCleansUp)
 {
     auto* op = new RecordingOperation(journal, "queued");

@@ -91,6 +91,32 @@ TEST(ScreenManager, BaseManagerRefusesResolutionChanges)
     EXPECT_EQ(screen.GetCurrentResolution().refreshRate, 0);
     EXPECT_EQ(screen.GetIdleTimeout(), -1);
     EXPECT_EQ(screen.GetScreenOrientation(), ScreenManager::kPortrait);
+    screen.SetReservedFlag(false);
+    screen.SetReservedNumber(7);
+    EXPECT_TRUE(screen.GetReservedFlag());
+    EXPECT_EQ(screen.GetReservedNumber(), 1);
+}
+
+// The frame's request step asks the overridable state, so a platform that keeps its own
+// full-screen state and size is asked, not the base's fields.
+TEST(ScreenManager, UpdateAsksTheOverriddenSizeAndFullScreenState)
+{
+    struct PlatformScreen : RecordingScreen
+    {
+        bool IsFullscreen() const override { return true; }
+        int GetWidth() const override { return 300; }
+        int GetHeight() const override { return 200; }
+    };
+    PlatformScreen screen;
+    screen.SetFullscreen(true);
+    screen.Update();
+    EXPECT_TRUE(screen.calls.empty()); // already full screen: nothing to change
+    screen.SetFullscreen(false);
+    screen.Update();
+    ASSERT_EQ(screen.calls.size(), 1u);
+    EXPECT_EQ(screen.calls[0].width, 300);
+    EXPECT_EQ(screen.calls[0].height, 200);
+    EXPECT_FALSE(screen.calls[0].fullscreen);
 }
 
 TEST(ScreenManager, PixelSizeRoundsToTheNearestPixel)

@@ -4,6 +4,7 @@
 
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScriptingRuntime.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,29 @@ TEST_F(Liveness, AValueTypeStaticKeepsItsReferenceAndThreadStaticsAndStringsAreN
     EXPECT_TRUE(reported(node));
     EXPECT_FALSE(reported(threadOnly));
     EXPECT_FALSE(reported(reinterpret_cast<MonoObject*>(text)));
+}
+
+// Generic classes have static storage per instantiation, made when first used; one of them is
+// made by reflection, so no image's metadata names it.
+TEST_F(Liveness, StaticsOfGenericClassesInstantiatedAtRunTimeKeepTheirReferences)
+{
+    MonoMethod* fill = mono_class_get_method_from_name(LiveClass("Generics"), "Fill", 0);
+    ASSERT_NE(fill, nullptr);
+    MonoObject* exception = nullptr;
+    auto* made = reinterpret_cast<MonoArray*>(mono_runtime_invoke(fill, nullptr, nullptr, &exception));
+    ASSERT_EQ(exception, nullptr);
+    ASSERT_NE(made, nullptr);
+    std::vector<MonoObject*> expected;
+    for (uintptr_t i = 0; i < mono_array_length(made); ++i)
+        expected.push_back(mono_array_get(made, MonoObject*, i));
+
+    Reports reports;
+    LivenessState* state = LivenessState::Create(LiveClass("Tracked"), 0, &Collect, &reports);
+    state->WalkFromStatics();
+    LivenessState::Finalize(state);
+    std::sort(reports.objects.begin(), reports.objects.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(reports.objects, expected);
 }
 
 // Every place a reference can sit: a base class's field, a value embedded in a value, an
@@ -283,4 +307,57 @@ TEST_F(Liveness, TheWalkWaitsUntilTheGateHoldsTheOtherThreads)
     SetLivenessWalkGate(LivenessWalkGate());
     EXPECT_FALSE(walkedWhileBusy);
     EXPECT_FALSE(held);
+}
+
+// A thread that calls scripts one call at a time (the mixer) is held by the walk: the walk
+// begins only once an open call has ended, and a call begun during the walk waits for its end.
+TEST_F(Liveness, TheWalkWaitsForOpenScriptCallsAndHoldsNewOnesUntilFinalize)
+{
+    MonoDomain* domain = mono_domain_get();
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool callOpen = false;
+    std::atomic<bool> firstCallEnded{false};
+    std::thread mixer([&] {
+        ScriptingCallScope call(domain);
+        ASSERT_TRUE(call.Usable());
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            callOpen = true;
+            changed.notify_all();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(30)); // a filter running
+        firstCallEnded = true;
+    });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return callOpen; });
+    }
+    Reports reports;
+    LivenessState* state = LivenessState::Create(LiveClass("Tracked"), 0, &Collect, &reports);
+    EXPECT_TRUE(firstCallEnded);
+
+    std::atomic<bool> secondCallBegun{false};
+    std::thread next([&] {
+        ScriptingCallScope call(domain);
+        secondCallBegun = true;
+    });
+    state->WalkFromStatics();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(secondCallBegun);
+    LivenessState::Finalize(state);
+    next.join();
+    mixer.join();
+    EXPECT_TRUE(secondCallBegun);
+}
+
+extern "C" void QuarnEngine_QuarnLogWriter_WriteStringToQuarnLog(ScriptingStringPtr text);
+
+// Scripts' console text reaches standard output as it is: never read as a format.
+TEST(ScriptConsoleOutput, TextWithPercentSignsIsWrittenUnchanged)
+{
+    ::testing::internal::CaptureStdout();
+    QuarnEngine_QuarnLogWriter_WriteStringToQuarnLog(mono_string_new(mono_domain_get(), "100% of %s and %d\n"));
+    QuarnEngine_QuarnLogWriter_WriteStringToQuarnLog(nullptr);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "100% of %s and %d\n");
 }

@@ -511,6 +511,53 @@ TEST(ParticleCollision, BudgetedCastsWalkThroughTheParticlesAndTheRestUseTheCach
     EXPECT_EQ(system->GetState().collisionRayStart, 20) << "wrapped past the particle count after ten frames";
 }
 
+namespace
+{
+// Hits the first collider for even segments and the second for odd ones.
+class TwoWalls : public particletest::FakeGround
+{
+public:
+    TwoWalls(int first, int second) : FakeGround(first, first), m_Second(second) {}
+    int BatchSegmentCast(const dynamic_array<RaycastSegment>& segments, RaycastSegmentHit* hits, uint32_t layerMask, bool staticOnly) override
+    {
+        const int count = FakeGround::BatchSegmentCast(segments, hits, layerMask, staticOnly);
+        for (int i = 0; i < count; ++i)
+            if (hits[i].segment % 2 == 1)
+                hits[i].colliderInstanceID = hits[i].rigidBodyOrColliderInstanceID = m_Second;
+        return count;
+    }
+
+private:
+    int m_Second;
+};
+} // namespace
+
+// A message receiver that destroys the particle system at once ends the delivery: the system's
+// events went with it, and no message names it afterwards.
+TEST(ParticleCollision, ASystemDestroyedByItsCollisionMessageGetsNoFurtherMessages)
+{
+    Clock clock;
+    Scene scene;
+    Quarn::GameObject* first = scene.NewObject("WallA", {"CollisionRecorder"});
+    Quarn::GameObject* second = scene.NewObject("WallB", {"CollisionRecorder"});
+    const int a = first->FindComponentDerived(particletest::CollisionRecorder::kClassID)->GetInstanceID();
+    const int b = second->FindComponentDerived(particletest::CollisionRecorder::kClassID)->GetInstanceID();
+    TwoWalls ground(a, b);
+    SetRaycastBudget(0);
+    ParticleSystem* system = FallingOnTheWorld(scene, "Rain", 0, 0);
+    const int systemID = system->GetInstanceID();
+    system->GetCollisionModule().collisionMessages = true;
+    for (int i = 0; i < 6; ++i)
+        AddParticle(*system, Vector3f(float(i), 0.01f, 0), Vector3f(0, -1, 0));
+    particletest::CollisionRecorder::Journal().clear();
+    particletest::CollisionRecorder::DestroySenderNamed() = "Rain";
+    clock.Frame(0.02f);
+    particletest::CollisionRecorder::DestroySenderNamed().clear();
+    EXPECT_EQ(LookupInstanceID(systemID), nullptr);
+    const std::string firstWall = a < b ? "WallA" : "WallB";
+    EXPECT_EQ(particletest::CollisionRecorder::Journal(), (std::vector<std::string>{firstWall + ":Rain"}));
+}
+
 TEST(ParticleCollision, WorldHitsBounceAndSendOneMessagePairPerCollider)
 {
     Clock clock;

@@ -28,6 +28,12 @@ std::vector<std::string>& CollisionRecorder::Journal()
     return journal;
 }
 
+std::string& CollisionRecorder::DestroySenderNamed()
+{
+    static std::string name;
+    return name;
+}
+
 void RegisterClasses()
 {
     RegisterClassCallbacks_Object();
@@ -71,6 +77,12 @@ void RegisterClasses()
                     auto* other = static_cast<Quarn::GameObject*>(data.GetObject());
                     CollisionRecorder::Journal().push_back(std::string(self->GetGameObject().GetName()) + ":" +
                                                            (other ? other->GetName() : "null"));
+                    std::string& doomed = CollisionRecorder::DestroySenderNamed();
+                    if (other && !doomed.empty() && doomed == other->GetName())
+                    {
+                        doomed.clear();
+                        DestroyGameObjectHierarchy(*other);
+                    }
                 },
                 Quarn::GameObject::kClassID);
         },

@@ -78,6 +78,9 @@ class CollisionRecorder : public Quarn::Component
 public:
     using Quarn::Component::Component;
     static std::vector<std::string>& Journal();
+    // When set, the first recorder to hear from a game object of this name destroys it (as a
+    // script's DestroyImmediate in its message would), then the name is cleared.
+    static std::string& DestroySenderNamed();
 };
 
 // Game objects made by a test, destroyed with it.

@@ -12,6 +12,7 @@
 // reading play a few frames of their state machines and layers over records made for it,
 // override controllers and Animators read, and avatars whose constant passed its check are
 // checked for consistency and walked through every index they hold.
+#include "Runtime/Serialize/Fuzz/FuzzInputBlock.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animator/Animator.h"
 #include "Runtime/Animator/Avatar.h"
@@ -371,12 +372,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool initialized = Initialize();
     (void)initialized;
-    if (size > SerializedFile::kMemoryBlockSize)
+    FuzzInputBlock input;
+    if (!input.Assign(data, size))
         return 0;
-    std::vector<unsigned char> block(SerializedFile::kMemoryBlockSize, 0);
-    if (size)
-        std::memcpy(block.data(), data, size);
-    unsigned char* blocks[] = {block.data()};
+    unsigned char** blocks = input.Blocks();
 
     // Files without an engine version open only as built-in resources: try that too.
     SerializedFile plain;

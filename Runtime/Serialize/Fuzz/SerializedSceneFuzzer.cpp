@@ -6,6 +6,7 @@
 // scene is destroyed and the file forgotten. It registers the object model and the classes a
 // game object's list holds most (transforms, mesh filters and renderers), whose awake calls and
 // message handlers trust that list; classes the serialized-file fuzzer covers are read there.
+#include "Runtime/Serialize/Fuzz/FuzzInputBlock.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -86,12 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool initialized = Initialize();
     (void)initialized;
-    if (size > SerializedFile::kMemoryBlockSize)
+    FuzzInputBlock input;
+    if (!input.Assign(data, size))
         return 0;
-    std::vector<unsigned char> block(SerializedFile::kMemoryBlockSize, 0);
-    if (size)
-        std::memcpy(block.data(), data, size);
-    unsigned char* blocks[] = {block.data()};
+    unsigned char** blocks = input.Blocks();
 
     PersistentManager& manager = GetPersistentManager();
     // Each input starts from the same IDs: a damaged file's highest path ID reserves a block

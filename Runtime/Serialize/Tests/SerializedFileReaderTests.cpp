@@ -138,8 +138,7 @@ const RefusalCase kOpenCases[] = {
     {"LargePathIDBigEndian",
      [] { return WithLayout([](SerializedFileLayout& l) { l.largePathIDs = l.bigEndian = true; }, {RawObject(5)}); }, true, ""},
     {"LargePathIDBeyond32Bits",
-     [] { return WithLayout([](SerializedFileLayout& l) { l.largePathIDs = true; }, {RawObject((int64_t(1) << 32) | 5)}); }, false,
-     kCorrupted},
+     [] { return WithLayout([](SerializedFileLayout& l) { l.largePathIDs = true; }, {RawObject((int64_t(1) << 32) | 5)}); }, true, ""},
     {"LargePathIDsCollideWhenCut",
      [] { return WithLayout([](SerializedFileLayout& l) { l.largePathIDs = l.bigEndian = true; }, {RawObject(5), RawObject((int64_t(1) << 32) | 5)}); },
      false, kCorrupted},
@@ -158,7 +157,8 @@ TEST_F(PersistentFixture, LargePathIDsKeepTheirLow32BitsInEitherByteOrder)
         SerializedFileLayout layout;
         layout.largePathIDs = true;
         layout.bigEndian = bigEndian;
-        WriteBytes(path, Layout({RawObject(5), RawObject(9, 1012)}, layout));
+        // The first path ID's high word is 1: only its low word, 5, is kept.
+        WriteBytes(path, Layout({RawObject((int64_t(1) << 32) | 5), RawObject(9, 1012)}, layout));
         SerializedFile file;
         ASSERT_TRUE(file.InitializeRead(path, nullptr, 7168, 2, 0, 0));
         EXPECT_TRUE(file.IsAvailable(5));

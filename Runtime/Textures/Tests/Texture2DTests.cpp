@@ -2,6 +2,8 @@
 // pixel access from scripts, and the stored form with its refusals.
 #include "Runtime/Textures/Tests/TextureTestSupport.h"
 
+#include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferUtility.h"
 
 #include <gtest/gtest.h>
@@ -317,6 +319,36 @@ TEST(Texture2DStoredForm, LoadingThreadTexturesWaitInTheUploadQueue)
     EXPECT_EQ(Texture2D::GetQueuedTextureCountForTests(), 1u);
     EXPECT_FALSE(back->IsUploaded());
     Texture2D::UploadQueuedTextures();
+    EXPECT_EQ(Texture2D::GetQueuedTextureCountForTests(), 0u);
+    EXPECT_TRUE(back->IsUploaded());
+}
+
+// The loading integration of every frame uploads the queued textures; a texture destroyed
+// while it waited leaves the queue and is never touched.
+TEST(Texture2DStoredForm, TheLoadingIntegrationUploadsQueuedTexturesAndForgetsDestroyedOnes)
+{
+    Texture2D* t = Gradient(kTexFormatRGBA32);
+    Destroyer d{t};
+    const ByteArray bytes = Store(*t);
+    Texture2D* back = Make<Texture2D>();
+    Destroyer d2{back};
+    DeserializeObjectFromBuffer(*back, bytes);
+    back->AwakeAfterLoadOnLoadingThread();
+    Texture2D* gone = Make<Texture2D>();
+    DeserializeObjectFromBuffer(*gone, bytes);
+    gone->AwakeAfterLoadOnLoadingThread();
+    DestroySingleObject(gone);
+    EXPECT_EQ(Texture2D::GetQueuedTextureCountForTests(), 1u);
+
+    const bool ownManager = GetPersistentManagerPtr() == nullptr;
+    if (ownManager)
+        new PathNamePersistentManager();
+    {
+        PreloadManager manager;
+        manager.UpdatePreloading(false);
+    }
+    if (ownManager)
+        DestroyPersistentManager();
     EXPECT_EQ(Texture2D::GetQueuedTextureCountForTests(), 0u);
     EXPECT_TRUE(back->IsUploaded());
 }

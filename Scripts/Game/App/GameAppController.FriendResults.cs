@@ -29,6 +29,7 @@ public partial class GameAppController
     public const string CacheSavedNotice = "Friends' results cache saved";
     public const string CacheReadLabel = "Friends' results cache read: ";
     public const string CacheRefusedLabel = "Friends' results cache not taken: ";
+    public const string CacheEntrySkippedLabel = "Friends' results cache: results not whole, skipped: ";
     static readonly int[] DemoScores = { 7000, 1000, 600, 250, 100, 2000, 40, 30, 20, 10, 0 };
 
     List<SocialRecordB> ResultsAt(int level)
@@ -327,9 +328,11 @@ public partial class GameAppController
         Debug.Log(CacheSavedNotice);
     }
 
-    // Reads the cache and hands it to the same code that takes the server's answer. A file
-    // is taken whole or not at all: unreadable XML, a user id twice, or a results text that is
-    // not whole (every item readable, opened and closed) hands nothing over.
+    // Reads the cache and hands it to the same code that takes the server's answer.
+    // Unreadable XML or a user id twice hands nothing over. An entry whose results text is not
+    // whole (every item readable, opened and closed) is skipped and named in the log, the
+    // others are taken: the save leaves the text of a friend who has left the friend list
+    // unclosed, and that friend's entry alone must not cost the others theirs.
     public bool LoadFriendResultsCache()
     {
         if (string.IsNullOrEmpty(friendsCacheName) || !Directory.Exists(SocialHub.CacheFolder()))
@@ -358,14 +361,20 @@ public partial class GameAppController
                 XmlDocument doc = new XmlDocument();
                 doc.XmlResolver = null;
                 doc.Load(reader);
+                HashSet<string> keys = new HashSet<string>();
                 foreach (XmlNode node in doc.SelectNodes(CacheEntriesPath))
                 {
                     XmlAttribute k = node.Attributes[KeyAttributeName], v = node.Attributes[ValueAttributeName];
                     string key = k != null ? k.Value.Trim() : "", value = v != null ? v.Value.Trim() : "";
                     if (key.Length == 0 || value.Length == 0)
                         continue;
+                    if (!keys.Add(key))
+                        throw new XmlException("the user id " + key + " occurs twice");
                     if (!IsWholeResultsText(value))
-                        throw new XmlException("the results of " + key + " are not whole");
+                    {
+                        Debug.Log(CacheEntrySkippedLabel + key);
+                        continue;
+                    }
                     map.Add(key, value);
                 }
             }

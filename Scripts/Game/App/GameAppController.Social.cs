@@ -246,28 +246,28 @@ public partial class GameAppController
                 last.isCurrent = true;
             }
         }
-        // Highest score first; equal scores keep their order. Every list of two or more is
-        // sorted (a pair is ordered too).
+        // Highest score first, in every list of two or more: a pair left in the order it came in
+        // (the order of the server's map) would show the lower score first.
         foreach (List<SocialRecordB> list in friendResults)
             if (list.Count >= 2)
                 SortByScore(list);
         SaveFriendResultsCache();
     }
 
-    // A stable sort, highest score first.
-    static void SortByScore(List<SocialRecordB> list)
+    // Highest score first by exchange: every pair (i, j) whose score at i is greater than the
+    // score at j is swapped, i and j each running over the whole list. Equal scores are never
+    // swapped.
+    public static void SortByScore(List<SocialRecordB> list)
     {
-        for (int i = 1; i < list.Count; i++)
-        {
-            SocialRecordB r = list[i];
-            int j = i - 1;
-            while (j >= 0 && list[j].score < r.score)
-            {
-                list[j + 1] = list[j];
-                j--;
-            }
-            list[j + 1] = r;
-        }
+        int n = list.Count;
+        for (int i = 0; i < n; i++)
+            for (int j = 0; j < n; j++)
+                if (list[i].score > list[j].score)
+                {
+                    SocialRecordB r = list[i];
+                    list[i] = list[j];
+                    list[j] = r;
+                }
     }
 
     public void ShowFriendOnMap(int levelIndex, string userId)

@@ -176,8 +176,11 @@ public partial class GameAppController
         {
             GameState.extraLivesOwned = 1;
             GameState.maxLives = 8;
-            GameState.StoreInt(GameState.Keys.extraLivesOwned, GameState.extraLivesOwned);
             GameState.lives = GameState.maxLives;
+            // The refill is stored with the upgrade: a restore saves nothing else, and a stop
+            // before the next save would otherwise leave the upgrade with the old lives.
+            GameState.StoreInt(GameState.Keys.extraLivesOwned, GameState.extraLivesOwned);
+            GameState.StoreInt(GameState.Keys.lives, GameState.lives);
         }
         MenuController menu = (MenuController)FindObjectOfType(typeof(MenuController));
         if (menu != null)

@@ -105,7 +105,9 @@ public class KitStoreBackEnd : StoreBackEnd
         record.price = f[2];
         record.restored = f[3] == "1";
         Action<string, PurchaseEvent> succeeded = null;
-        if (!record.restored && purchaseSucceeded != null && record.productId == purchaseProduct)
+        // No restore runs during a purchase: a restored delivery of the product under way is
+        // the kit's answer to buying an owned one-time product again.
+        if (purchaseSucceeded != null && record.productId == purchaseProduct)
         {
             succeeded = purchaseSucceeded;
             ClearPurchase();

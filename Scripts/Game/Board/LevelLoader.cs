@@ -32,6 +32,9 @@ public static class LevelLoader
         return defaultLevelFolder;
     }
 
+    // A downloaded level of the name when there is one, else the built-in level; a download
+    // that cannot be read falls back to the built-in level. A built-in level that cannot be
+    // read is not read a second time: its failure reaches the caller.
     public static void LoadLevel(string name, Match3 board, LevelSettings settings)
     {
         try
@@ -42,15 +45,16 @@ public static class LevelLoader
             string version = matches.Length == 1 ? Path.GetFileName(matches[0]) : "";
             string folder = downloads + version + Path.DirectorySeparatorChar;
             if (File.Exists(folder + name + levelExtension))
+            {
                 ReadLevel(name, folder, board, settings);
-            else
-                ReadLevel(name, "", board, settings);
+                return;
+            }
         }
         catch (Exception e)
         {
             Debug.LogWarning("Level " + name + " could not be read, reading the built-in level: " + e.Message);
-            ReadLevel(name, "", board, settings);
         }
+        ReadLevel(name, "", board, settings);
     }
 
     public static void ReadLevel(string name, string folder, Match3 board, LevelSettings settings)

@@ -83,8 +83,7 @@ public partial class Match3
         SwapPieces(selected, swapTarget);
         GetPiece(selected).movedBySwap = true;
         GetPiece(swapTarget).movedBySwap = true;
-        ResolveMove();
-        Step();
+        ResolveMoveThenStep();
         if (autoMovesPlayed >= autoMoveLimit && autoPlay)
             autoPlay = false;
         if (autoMoveObserver != null)

@@ -171,7 +171,15 @@ public partial class Match3
 
     void TargetBooster(float now)
     {
-        if (Input.GetKeyDown(KeyCode.Escape) && now > inputUnlockTime)
+        bool released = Input.GetMouseButtonUp(0) && now > inputUnlockTime;
+        TargetBoosterWith(Input.GetKeyDown(KeyCode.Escape), released, released ? PositionUnderPointer() : null, now);
+    }
+
+    // Booster targeting in this frame: the back key cancels the booster, else a release at p
+    // uses it there. A release in the frame of the cancel targets nothing: the booster is gone.
+    public void TargetBoosterWith(bool escapeDown, bool released, Int2 p, float now)
+    {
+        if (escapeDown && now > inputUnlockTime)
         {
             if (hud != null)
             {
@@ -179,10 +187,10 @@ public partial class Match3
                 hud.HideBoosterButtons();
             }
             boosterMode = 0;
-        }
-        if (!(Input.GetMouseButtonUp(0) && now > inputUnlockTime))
             return;
-        Int2 p = PositionUnderPointer();
+        }
+        if (!(released && now > inputUnlockTime))
+            return;
         bool used = false;
         if (boosterMode == 1)
         {
@@ -256,6 +264,11 @@ public partial class Match3
             SwapPieces(selected, swapTarget);
             GetPiece(selected).movedBySwap = true;
             GetPiece(swapTarget).movedBySwap = true;
+            // A ready board runs a cascade only for the settle the level clock's start asks
+            // for; the swap's resolution settles the board as well, so the swap takes its
+            // place (the cascade's end would forget the swap's target).
+            if (state == 2)
+                state = 0;
             ScheduleStep(Time.time + swapDuration * 0.25f);
             if (tutorialActive && tutorial != null)
                 tutorial.Advance();

@@ -33,90 +33,117 @@ public partial class Match3
         return last;
     }
 
-    // A scan with its hit effect: `extraDelay` is added to the hit's start delay.
-    int ScanWithHit(Int2 p, int step, bool vertical, int shift, float extraDelay)
+    // A prefab of these effects without the part the effect drives stops the effect: what was
+    // already made stays, and the log names the prefab and the part.
+    static bool LacksPart(Component part, GameObject clone, string partName)
+    {
+        if (part != null)
+            return false;
+        Debug.LogError("The effect object " + clone.name + " has no " + partName + "; the rocket effect stops here");
+        return true;
+    }
+
+    // A scan with its hit effect: `extraDelay` is added to the hit's start delay. False when
+    // the hit prefab has no particle system (the effect stops).
+    bool ScanWithHit(Int2 p, int step, bool vertical, int shift, float extraDelay, out int last)
     {
         bool stopped;
         int q = vertical ? p.y : p.x;
         int line = vertical ? p.x + shift : p.y + shift;
-        int last = ScanLine(q, line, step, vertical, out stopped);
-        if (stopped && rocketHitPrefab != null)
-        {
-            Vector3 w = CellToWorld(vertical ? new Int2(line, last) : new Int2(last, line));
-            if (vertical)
-                w.y += 0.05f * step;
-            else
-                w.x += 0.05f * step;
-            w.z -= 0.05f;
-            GameObject hit = (GameObject)QuarnEngine.Object.Instantiate(rocketHitPrefab, w, Quaternion.identity);
-            float delay = (step > 0 ? last - 1 - q : q - last) / rocketSpeed + extraDelay;
-            ParticleSystem particles = hit.GetComponent<ParticleSystem>();
-            if (particles != null)
-            {
-                particles.startDelay = delay;
-                particles.Play();
-            }
-        }
-        return last;
+        last = ScanLine(q, line, step, vertical, out stopped);
+        if (!stopped || rocketHitPrefab == null)
+            return true;
+        Vector3 w = CellToWorld(vertical ? new Int2(line, last) : new Int2(last, line));
+        if (vertical)
+            w.y += 0.05f * step;
+        else
+            w.x += 0.05f * step;
+        w.z -= 0.05f;
+        GameObject hit = (GameObject)QuarnEngine.Object.Instantiate(rocketHitPrefab, w, Quaternion.identity);
+        float delay = (step > 0 ? last - 1 - q : q - last) / rocketSpeed + extraDelay;
+        ParticleSystem particles = hit.GetComponent<ParticleSystem>();
+        if (LacksPart(particles, hit, "ParticleSystem"))
+            return false;
+        particles.startDelay = delay;
+        particles.Play();
+        return true;
     }
 
-    GameObject LaunchRocket(GameObject prefab, Int2 p, Quaternion rotation, Vector3 target, float time, bool lockX, bool lockY,
-                            Vector3 amplitude, Vector3 frequency, bool setFrequency)
+    GameObject MakeRocket(GameObject prefab, Int2 p, Quaternion rotation)
     {
         Vector3 w = CellToWorld(p);
         w.z -= 0.05f;
-        GameObject rocket = (GameObject)QuarnEngine.Object.Instantiate(prefab, w, rotation);
+        return (GameObject)QuarnEngine.Object.Instantiate(prefab, w, rotation);
+    }
+
+    // Sends a rocket made by MakeRocket to its target in `time` seconds. Its flight holds it on
+    // the target and never removes it, and the board keeps no reference: the rocket is
+    // destroyed when it lands. False when the rocket has no FlyingEffect.
+    bool LaunchRocket(GameObject rocket, Vector3 target, float time, bool lockX, bool lockY)
+    {
         FlyingEffect flight = rocket.GetComponent<FlyingEffect>();
-        if (flight != null)
-        {
-            flight.duration = time;
-            flight.keepX = lockX;
-            flight.keepY = lockY;
-            flight.Launch(target, Time.time);
-        }
-        // The flight holds the rocket on its target; the board removes it when it lands.
+        if (LacksPart(flight, rocket, "FlyingEffect"))
+            return false;
+        flight.duration = time;
+        flight.keepX = lockX;
+        flight.keepY = lockY;
+        flight.Launch(target, Time.time);
         QuarnEngine.Object.Destroy(rocket, time);
+        return true;
+    }
+
+    // The rocket's wobble over its flight; the prefab's frequency stays unless one is given.
+    bool WobbleRocket(GameObject rocket, float time, Vector3 amplitude, Vector3 frequency, bool setFrequency)
+    {
         BounceTween bounce = rocket.GetComponent<BounceTween>();
-        if (bounce != null)
+        if (LacksPart(bounce, rocket, "BounceTween"))
+            return false;
+        bounce.duration = time;
+        bounce.amplitude = amplitude;
+        if (setFrequency)
+            bounce.frequency = frequency;
+        bounce.Play();
+        return true;
+    }
+
+    // The two rockets of a line special: both made, then the scans with their hits (up or
+    // right first, then down or left), then both launched, then both wobbled.
+    void LineRockets(Int2 p, bool vertical, Quaternion rotationA, Quaternion rotationB)
+    {
+        if (simulating || rocketPrefab == null)
+            return;
+        GameObject a = MakeRocket(rocketPrefab, p, rotationA);
+        GameObject b = MakeRocket(rocketPrefab, p, rotationB);
+        int lastB, lastA;
+        if (!ScanWithHit(p, 1, vertical, 0, 0.0f, out lastB) || !ScanWithHit(p, -1, vertical, 0, 0.0f, out lastA))
+            return;
+        int q = vertical ? p.y : p.x;
+        Vector3 targetA = CellToWorld(vertical ? new Int2(p.x, lastA) : new Int2(lastA, p.y));
+        Vector3 targetB = CellToWorld(vertical ? new Int2(p.x, lastB) : new Int2(lastB, p.y));
+        if (vertical)
         {
-            bounce.duration = time;
-            bounce.amplitude = amplitude;
-            if (setFrequency)
-                bounce.frequency = frequency;
-            bounce.Play();
+            targetA.y -= 0.05f;
+            targetB.y += 0.05f;
         }
-        return rocket;
+        else
+        {
+            targetA.x -= 0.05f;
+            targetB.x += 0.05f;
+        }
+        float v = rocketSpeed;
+        float timeA = (q - lastA) / v, timeB = (lastB - 1 - q) / v;
+        if (!LaunchRocket(a, targetA, timeA, vertical, !vertical) || !LaunchRocket(b, targetB, timeB, vertical, !vertical))
+            return;
+        Vector3 wobble = vertical ? new Vector3(0.03f, 0, 0) : new Vector3(0, -0.03f, 0);
+        if (WobbleRocket(a, timeA, wobble, Vector3.zero, false))
+            WobbleRocket(b, timeB, wobble * -1.0f, Vector3.zero, false);
     }
 
-    public void ShowColumnRockets(Int2 p)
-    {
-        if (simulating || rocketPrefab == null)
-            return;
-        int lastUp = ScanWithHit(p, 1, true, 0, 0.0f);
-        int lastDown = ScanWithHit(p, -1, true, 0, 0.0f);
-        Vector3 down = CellToWorld(new Int2(p.x, lastDown));
-        down.y -= 0.05f;
-        Vector3 up = CellToWorld(new Int2(p.x, lastUp));
-        up.y += 0.05f;
-        float v = rocketSpeed;
-        LaunchRocket(rocketPrefab, p, Quaternion.Euler(0, 0, 0), down, (p.y - lastDown) / v, true, false, new Vector3(0.03f, 0, 0), Vector3.zero, false);
-        LaunchRocket(rocketPrefab, p, Quaternion.Euler(0, 0, 180), up, (lastUp - 1 - p.y) / v, true, false, new Vector3(-0.03f, 0, 0), Vector3.zero, false);
-    }
+    // Rocket A flies down, B up.
+    public void ShowColumnRockets(Int2 p) { LineRockets(p, true, Quaternion.Euler(0, 0, 0), Quaternion.Euler(0, 0, 180)); }
 
-    public void ShowRowRockets(Int2 p)
-    {
-        if (simulating || rocketPrefab == null)
-            return;
-        int lastRight = ScanWithHit(p, 1, false, 0, 0.0f);
-        int lastLeft = ScanWithHit(p, -1, false, 0, 0.0f);
-        Vector3 left = CellToWorld(new Int2(lastLeft, p.y));
-        left.x -= 0.05f;
-        Vector3 right = CellToWorld(new Int2(lastRight, p.y));
-        right.x += 0.05f;
-        float v = rocketSpeed;
-        LaunchRocket(rocketPrefab, p, Quaternion.Euler(0, 0, 270), left, (p.x - lastLeft) / v, false, true, new Vector3(0, -0.03f, 0), Vector3.zero, false);
-        LaunchRocket(rocketPrefab, p, Quaternion.Euler(0, 0, 90), right, (lastRight - 1 - p.x) / v, false, true, new Vector3(0, 0.03f, 0), Vector3.zero, false);
-    }
+    // Rocket A flies left, B right.
+    public void ShowRowRockets(Int2 p) { LineRockets(p, false, Quaternion.Euler(0, 0, 270), Quaternion.Euler(0, 0, 90)); }
 
     // Wobble of the cross waves: per wave (cross, shifted down, shifted up) and rocket (left,
     // right, down, up) the amplitude and the frequency before the speed factor.
@@ -131,14 +158,16 @@ public partial class Match3
         { new Vector3(0, 30, 0), new Vector3(0, 40, 0), new Vector3(30, 0, 0), new Vector3(20, 0, 0) },
     };
 
+    // One wave of the cross: the four scans with their hits (right, left, up, down), then the
+    // four rockets made (left, right, down, up), then each launched and wobbled in turn.
     void CrossWave(Int2 p, int wave, int shift, float extraDelay)
     {
         if (crossRocketPrefab == null)
             return;
-        int lastRight = ScanWithHit(p, 1, false, shift, extraDelay);
-        int lastLeft = ScanWithHit(p, -1, false, shift, extraDelay);
-        int lastUp = ScanWithHit(p, 1, true, shift, extraDelay);
-        int lastDown = ScanWithHit(p, -1, true, shift, extraDelay);
+        int lastRight, lastLeft, lastUp, lastDown;
+        if (!ScanWithHit(p, 1, false, shift, extraDelay, out lastRight) || !ScanWithHit(p, -1, false, shift, extraDelay, out lastLeft)
+            || !ScanWithHit(p, 1, true, shift, extraDelay, out lastUp) || !ScanWithHit(p, -1, true, shift, extraDelay, out lastDown))
+            return;
         Vector3[] targets = {
             CellToWorld(new Int2(lastLeft, p.y)) - new Vector3(0.1f, 0, 0), CellToWorld(new Int2(lastRight, p.y)) + new Vector3(0.1f, 0, 0),
             CellToWorld(new Int2(p.x, lastDown)) - new Vector3(0, 0.1f, 0), CellToWorld(new Int2(p.x, lastUp)) + new Vector3(0, 0.1f, 0),
@@ -146,9 +175,13 @@ public partial class Match3
         float w = crossRocketSpeed;
         float[] times = { p.x / w, (width - 1 - p.x) / w, p.y / w, (height - 1 - p.y) / w };
         float k = crossRocketSpeed / rocketSpeed;
+        GameObject[] rockets = new GameObject[4];
         for (int i = 0; i < 4; i++)
-            LaunchRocket(crossRocketPrefab, p, Quaternion.Euler(0, 0, 0), targets[i], times[i], i >= 2, i < 2,
-                         crossAmplitudes[wave, i], crossFrequencies[wave, i] * k, true);
+            rockets[i] = MakeRocket(crossRocketPrefab, p, Quaternion.Euler(0, 0, 0));
+        for (int i = 0; i < 4; i++)
+            if (!LaunchRocket(rockets[i], targets[i], times[i], i >= 2, i < 2)
+                || !WobbleRocket(rockets[i], times[i], crossAmplitudes[wave, i], crossFrequencies[wave, i] * k, true))
+                return;
     }
 
     public void ShowCrossRockets(Int2 p)

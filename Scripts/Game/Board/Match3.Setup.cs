@@ -193,7 +193,11 @@ public partial class Match3
         QuarnEngine.Random.seed = levelSeed;
         levelEndStarted = false;
         if (tutorialActive)
+        {
             RemoveHintMarkers();
+            if (tutorial != null)
+                tutorial.RequestRestart(0.2f);
+        }
     }
 
     public void SnapshotPieces()

@@ -41,10 +41,18 @@ public partial class Match3
     public static bool measureStepDepth;
     public int deepestStepFrames;
 
+    // Asks for the resolution step at `time`: a later hold already asked for (such as the wait
+    // after an exit cell dissolves) is kept, and a cascade under way (state 2) goes on, its end
+    // reaching the resolution. A simulated board steps at once (after the step or automatic
+    // move under way, see Step).
     public void ScheduleStep(float time)
     {
-        state = 1;
-        stepTime = time;
+        if (time > stepTime)
+            stepTime = time;
+        if (state == 0)
+            state = 1;
+        if (simulating)
+            Step();
     }
 
     // A swap was made and waits for its resolution (state 1 with both of its positions).
@@ -93,6 +101,24 @@ public partial class Match3
         {
             stepping = false;
         }
+    }
+
+    // An automatic move's resolution, then the steps it asks for: a step a simulated board
+    // asks for during the resolution runs after it, not inside it.
+    void ResolveMoveThenStep()
+    {
+        bool outer = !stepping;
+        stepping = true;
+        try
+        {
+            ResolveMove();
+        }
+        finally
+        {
+            if (outer)
+                stepping = false;
+        }
+        Step();
     }
 
     void StepOnce()

@@ -111,11 +111,34 @@ public partial class TutorialController : MonoBehaviour
         }
         if (startPending)
         {
+            begunAt = Time.time;
+            restartWanted = false;
             subStep = 0;
             waitingForTap = false;
             RunStep();
         }
         startPending = false;
+    }
+
+    // When the tutorial last began from its first sub-step, and whether a board restart asked
+    // for it to begin again since.
+    public float begunAt = -1.0f;
+    bool restartWanted;
+
+    // A board restarted in place has the tutorial begin again after delay seconds ("Restart").
+    public void RequestRestart(float delay)
+    {
+        restartWanted = true;
+        Invoke("Restart", delay);
+    }
+
+    // The restart step: the running tutorial from its first sub-step, unless it already began
+    // again since the restart asked for it (the level flow begins it with the level).
+    public void Restart()
+    {
+        if (!restartWanted)
+            return;
+        Begin(tutorialId);
     }
 
     public void Advance()

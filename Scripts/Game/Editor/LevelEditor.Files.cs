@@ -68,10 +68,14 @@ public partial class LevelEditor
     public void ReloadLevel() { LoadLevel(levelName); }
 
     // A save the user asked for: refused within half a second of the last one.
-    public void SaveLevel(string path)
+    public void SaveLevel(string path) { SaveLevel(path, false); }
+
+    // With `throughLock` (Play, which reloads the file at once) the save is never refused: a
+    // refusal would have Play load the older file and lose the last edits.
+    public void SaveLevel(string path, bool throughLock)
     {
         SaveEditorState();
-        if (!saveAllowed)
+        if (!saveAllowed && !throughLock)
         {
             Debug.LogWarning(SaveRefusedWarning);
             return;

@@ -217,7 +217,7 @@ public partial class LevelEditor
         if (!string.IsNullOrEmpty(levelPath))
         {
             // Play starts from the level as it stands: saved past the user's save lock.
-            SaveLevelNow();
+            SaveLevel(levelPath, true);
             LoadLevel(levelName);
         }
         Invoke("RestartPlay", 0.5f);

@@ -267,7 +267,9 @@ public partial class PlaySession
         {
             CloseOffer();
             UpdateLossStreak();
-            if (GameState.levelsSinceAd < GameState.adInterval || GameState.purchaseFlagB > 0)
+            // The streak alone decides: the offer shows only with the offer mode on, so a test
+            // of the mode here would never let the alternative result panel open.
+            if (GameState.levelsSinceAd < GameState.adInterval)
             {
                 if (hud != null)
                 {
@@ -325,10 +327,11 @@ public partial class PlaySession
         PopOut(offerRoot);
     }
 
-    // The loss streak: back to 0 with the offer mode on or a level ended as finished, else one more.
+    // The loss streak: back to 0 for a level ended as finished, else one more. (Not back to 0
+    // with the offer mode on: the offer shows only then, and the streak could never grow.)
     void UpdateLossStreak()
     {
-        if (GameState.purchaseFlagB > 0 || finished)
+        if (finished)
             GameState.levelsSinceAd = 0;
         else
             GameState.levelsSinceAd += 1;

@@ -198,8 +198,7 @@ public partial class PlaySession : MonoBehaviour
     // life is left).
     public void BeginFromLevelFile()
     {
-        LoadLevelData(levelFileName);
-        if (hud == null)
+        if (!LoadLevelData(levelFileName) || hud == null)
             return;
         if (GameState.lives < 1)
         {
@@ -286,7 +285,8 @@ public partial class PlaySession : MonoBehaviour
             {
                 // A missing or refused progress file: the level starts afresh.
                 settings = new LevelSettings();
-                LoadLevelData(levelFileName);
+                if (!LoadLevelData(levelFileName))
+                    return;
                 resumedScore = 0;
                 resumed = false;
             }
@@ -294,7 +294,8 @@ public partial class PlaySession : MonoBehaviour
         }
         else
         {
-            LoadLevelData(levelFileName);
+            if (!LoadLevelData(levelFileName))
+                return;
             resumedScore = 0;
             resumed = false;
         }
@@ -529,12 +530,28 @@ public partial class PlaySession : MonoBehaviour
         return true;
     }
 
-    public void LoadLevelData(string name)
+    public const string UnreadableLevelNotice = "The level cannot be played, its data is damaged: ";
+
+    // Reads the level into the board and the settings. A level that cannot be read (a damaged
+    // built-in level) is reported and the player goes back to the map, rather than to an empty
+    // board: false then, and the caller stops.
+    public bool LoadLevelData(string name)
     {
-        LevelLoader.LoadLevel(name, board, settings);
+        try
+        {
+            LevelLoader.LoadLevel(name, board, settings);
+        }
+        catch (Exception e)
+        {
+            Debug.LogError(UnreadableLevelNotice + name + " (" + e.GetType().Name + ": " + e.Message + ")");
+            allowSave = false;
+            QuitToMap();
+            return false;
+        }
         if (board != null)
             board.levelAssetName = name;
         Track(delegate(VantrelGameAnalytics a) { a.TrackEvent01(settings); });
+        return true;
     }
 
     public void SetMusicEnabled(bool on)

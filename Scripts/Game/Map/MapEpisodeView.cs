@@ -109,6 +109,14 @@ public class MapEpisodeView : MonoBehaviour
         instance = this;
     }
 
+    // A view of a scene gone keeps nothing of it reachable: the scene change's collection of
+    // unused assets runs before the next map scene's view takes the place.
+    void OnDestroy()
+    {
+        if (instance == this)
+            instance = null;
+    }
+
     static int UnityRandomBit() { return QuarnEngine.Random.Range(0, 2); }
 
     // Two lines of comma-separated decimal integers: the world boundaries (in episodes) and the

@@ -276,7 +276,7 @@ public partial class MenuController : MonoBehaviour
         {
             if (app != null)
                 app.ShowConfirmAlert("", TextTable.Get(TextKeys.FirstRunMessage), TextTable.Get(TextKeys.AlertOk),
-                                     TextTable.Get(TextKeys.FirstRunLater), OnFirstRunConfirmed, null);
+                                     TextTable.Get(TextKeys.FirstRunLater), ConfirmFirstRunOnTheShownMenu, null);
             else
                 Debug.Log(NoAppControllerNotice);
         }
@@ -287,6 +287,18 @@ public partial class MenuController : MonoBehaviour
                     anchor.portraitOffsetY += AndroidAnchorLift;
                     anchor.landscapeOffsetY += AndroidAnchorLift;
                 }
+    }
+
+    // The first-run question's answer goes to the menu on screen when it comes. The alert
+    // outlives the menu that asked (nobody answers, the player goes on to a level, and the next
+    // visit of the menu asks again): an answer bound to the asking menu would keep that whole
+    // scene reachable from the shown alert, and with it every mesh and texture its scripts
+    // made, for as long as the alert stays up.
+    public static void ConfirmFirstRunOnTheShownMenu()
+    {
+        MenuController menu = (MenuController)FindObjectOfType(typeof(MenuController));
+        if (menu != null)
+            menu.OnFirstRunConfirmed();
     }
 
     public void OnFirstRunConfirmed()

@@ -39,12 +39,14 @@ public class OrientationWatcher : MonoBehaviour
         }
     }
 
-    // The shift (x, y) for the z components of the target's up and right axes.
+    // The shift (x, y) for the z components of the target's up and right axes. A unit axis
+    // rebuilt from a rotation can reach a hair past 1 in a component, where the arc sine has
+    // no value: the components are clamped to -1 ... 1 first, so the shift stays a number.
     public static Vector2 GyroShift(float upZ, float rightZ, float amplitude)
     {
         const double toDegrees = 180.0 / System.Math.PI;
-        double a = System.Math.Asin(upZ) * toDegrees - tiltOffset;
-        double b = System.Math.Asin(rightZ) * toDegrees;
+        double a = System.Math.Asin(System.Math.Max(-1.0, System.Math.Min(1.0, upZ))) * toDegrees - tiltOffset;
+        double b = System.Math.Asin(System.Math.Max(-1.0, System.Math.Min(1.0, rightZ))) * toDegrees;
         a = System.Math.Max(-45.0, System.Math.Min(45.0, a));
         b = System.Math.Max(-45.0, System.Math.Min(45.0, b));
         return new Vector2((float)(amplitude * System.Math.Sin(b / 45.0 * System.Math.PI / 2.0)),

@@ -58,11 +58,30 @@ public class PieceMotion : MonoBehaviour
         public int ownNotedAt;
     }
 
-    public float stiffness { get { return store[at].stiffness; } set { store[at].stiffness = value; } }
-    public float damping { get { return store[at].damping; } set { store[at].damping = value; } }
-    public float speedFactor { get { return store[at].speedFactor; } set { store[at].speedFactor = value; } }
-    public bool resetFactorWhenSettled { get { return store[at].resetFactorWhenSettled; } set { store[at].resetFactorWhenSettled = value; } }
-    public float maxTimeStep { get { return store[at].maxTimeStep; } set { store[at].maxTimeStep = value; } }
+    public float stiffness { get { return store[at].stiffness; } set { store[at].stiffness = value; stiffnessKept = value; } }
+    public float damping { get { return store[at].damping; } set { store[at].damping = value; dampingKept = value; } }
+    public float speedFactor { get { return store[at].speedFactor; } set { store[at].speedFactor = value; speedFactorKept = value; } }
+    public bool resetFactorWhenSettled { get { return store[at].resetFactorWhenSettled; } set { store[at].resetFactorWhenSettled = value; resetFactorKept = value; } }
+    public float maxTimeStep { get { return store[at].maxTimeStep; } set { store[at].maxTimeStep = value; maxTimeStepKept = value; } }
+
+    // The five settings as serialized fields, which the record cannot be: a copy of the object
+    // (Instantiate) and a saved prefab keep them, and Awake hands them to the record. Written
+    // with every change made through the properties, and taken from the record when the
+    // motion stops (the step resets the speed factor itself).
+    [SerializeField] float stiffnessKept = 125.0f;
+    [SerializeField] float dampingKept = 9.0f;
+    [SerializeField] float speedFactorKept = 1.0f;
+    [SerializeField] bool resetFactorKept = true;
+    [SerializeField] float maxTimeStepKept = 0.05f;
+
+    void Awake()
+    {
+        store[at].stiffness = stiffnessKept;
+        store[at].damping = dampingKept;
+        store[at].speedFactor = speedFactorKept;
+        store[at].resetFactorWhenSettled = resetFactorKept;
+        store[at].maxTimeStep = maxTimeStepKept;
+    }
     public float maxImpulseSpeed = 1.75f;
 
     // Pending waypoints in arrival order; the head (index 0) is the one being approached. Read
@@ -177,6 +196,7 @@ public class PieceMotion : MonoBehaviour
             return;
         int slot = at, last = --activeCount;
         detached[0] = springs[slot];
+        speedFactorKept = detached[0].speedFactor;
         if (slot != last)
         {
             PieceMotion moved = active[last];

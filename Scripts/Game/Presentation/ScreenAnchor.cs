@@ -34,6 +34,8 @@ public class ScreenAnchor : MonoBehaviour
     {
         hasGuiText = GetComponent<GUIText>() != null;
         hasRenderer = GetComponent<Renderer>() != null;
+        if (reapply)
+            ScreenScale.GetScale(this);
         childAnchors = GetComponentsInChildren<ScreenAnchor>();
         Apply();
     }

@@ -38,10 +38,26 @@ public static class ScreenUtil
         worldPerPixel = (float)((double)size * 2.0 / h * GameState.worldScale);
     }
 
+    // A screen whose shorter side is under 640 pixels is drawn at the scale the scaling platform
+    // uses (shorter side / 640): at 1.0 the board's nine 68-pixel columns alone are wider than a
+    // 320-pixel screen. A screen that grows back to 640 returns to the stored 1.0.
+    static bool scaledForSmallScreen;
+
     public static float GetUiScale()
     {
+        int shorter = Mathf.Min(Screen.width, Screen.height);
         if ((int)Application.platform == platformScalingUi)
-            uiScale = Mathf.Min(Screen.width, Screen.height) / 640.0f;
+            uiScale = shorter / 640.0f;
+        else if (shorter < 640)
+        {
+            uiScale = shorter / 640.0f;
+            scaledForSmallScreen = true;
+        }
+        else if (scaledForSmallScreen)
+        {
+            uiScale = 1.0f;
+            scaledForSmallScreen = false;
+        }
         return uiScale;
     }
 

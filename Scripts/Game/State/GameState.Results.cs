@@ -120,16 +120,24 @@ public static partial class GameState
         }
     }
 
-    // Reads the whole file into the tables, or nothing: a file of another version is ignored;
-    // one whose count exceeds the tables or that ends early is refused with an exception and
-    // the tables keep their values.
+    // Reads the whole file into the tables, or nothing: a file of another version is ignored
+    // with a warning; one whose count exceeds the tables or that ends early is refused with an
+    // exception and the tables keep their values. Each entry is checked: stars 0 to 3 and a
+    // score not below 0. A damaged entry is dropped (its level reads as not played), one
+    // warning names the levels dropped, and the file is written again without them, so the
+    // warning comes once.
     public static void LoadLevelTable()
     {
         byte[] file = File.ReadAllBytes(ResultsFilePath());
         if (file.Length < 4)
             throw new EndOfStreamException("level results file " + resultsFileName + " ends inside its version");
-        if (GetInt32(file, 0) != resultsVersion)
+        int version = GetInt32(file, 0);
+        if (version != resultsVersion)
+        {
+            Debug.LogWarning("The level results file " + resultsFileName + " has version " + version + ", not " + resultsVersion
+                + ": its results are not read");
             return;
+        }
         if (file.Length < resultsHeaderSize)
             throw new EndOfStreamException("level results file " + resultsFileName + " ends inside its count");
         int n = GetUInt16(file, 4);
@@ -137,12 +145,36 @@ public static partial class GameState
             throw new InvalidDataException("level results file " + resultsFileName + " holds " + n + " entries, more than the " + levelStars.Length + " levels");
         if (file.Length < resultsHeaderSize + resultsEntrySize * n)
             throw new EndOfStreamException("level results file " + resultsFileName + " ends before its " + n + " entries");
+        StringBuilder dropped = null;
+        int droppedCount = 0;
         for (int i = 0; i < n; i++)
         {
-            levelStars[i] = file[resultsHeaderSize + resultsEntrySize * i];
-            levelScores[i] = GetInt32(file, resultsHeaderSize + resultsEntrySize * i + 1);
+            int stars = file[resultsHeaderSize + resultsEntrySize * i];
+            int score = GetInt32(file, resultsHeaderSize + resultsEntrySize * i + 1);
+            if (stars > maxLevelStars || score < 0)
+            {
+                if (dropped == null)
+                    dropped = new StringBuilder();
+                if (droppedCount < maxDroppedNamed)
+                    dropped.Append(droppedCount > 0 ? ", " : "").Append(i + 1).Append(" (stars ").Append(stars).Append(", score ").Append(score).Append(")");
+                droppedCount++;
+                stars = 0;
+                score = 0;
+            }
+            levelStars[i] = stars;
+            levelScores[i] = score;
         }
+        if (dropped == null)
+            return;
+        if (droppedCount > maxDroppedNamed)
+            dropped.Append(" and ").Append(droppedCount - maxDroppedNamed).Append(" more");
+        Debug.LogWarning("The level results file " + resultsFileName + " held " + droppedCount + " damaged "
+            + (droppedCount == 1 ? "entry" : "entries") + ", dropped: level " + dropped);
+        SaveLevelTable();
     }
+
+    public const int maxLevelStars = 3;
+    const int maxDroppedNamed = 8;
 
     // The entry count of the stored file, or -1 when it is missing, unreadable or of another version.
     public static int ReadLevelTableHeader()

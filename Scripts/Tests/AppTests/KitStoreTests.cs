@@ -106,13 +106,27 @@ namespace QuarnTests
             app.BuyProduct(StoreProducts.LivesRefillProduct, results.Add);
             foreach (object f in Until(() => results.Count > 0, "the upgrade")) yield return f;
             Assert.IsTrue(app.IsProductOwned(StoreProducts.LivesRefillProduct), "the kit owns it");
+            // Bought again, the kit restores it free: the purchase is answered once, as granted.
+            results.Clear();
+            app.BuyProduct(StoreProducts.LivesRefillProduct, results.Add);
+            foreach (object f in Until(() => results.Count > 0, "the second upgrade")) yield return f;
+            for (int k = 0; k < 3; k++)
+                yield return null;
+            Assert.AreEqual("-10", string.Join(",", results.ConvertAll(r => r.ToString()).ToArray()), "bought again: one result");
+            Assert.IsFalse(app.storeBusy, "bought again: idle");
+            // A restore while lives are held at 5 stores the refill with the upgrade (it saves
+            // nothing else: a stop after it must not leave 5 lives).
             GameState.extraLivesOwned = 0;
+            GameState.maxLives = 5;
+            GameState.lives = 5;
             GameState.StoreInt(GameState.Keys.extraLivesOwned, 0);
+            GameState.StoreInt(GameState.Keys.lives, 5);
             int done = 0;
             app.RestorePurchases(() => done++, null);
             foreach (object f in Until(() => done > 0, "the restore")) yield return f;
             Assert.AreEqual(1, GameState.extraLivesOwned, "granted again");
             Assert.AreEqual(1, PlayerPrefs.GetInt(GameState.Keys.extraLivesOwned, -1), "and stored");
+            Assert.AreEqual(8, PlayerPrefs.GetInt(GameState.Keys.lives, -1), "the refill stored with it");
             Assert.IsFalse(app.storeBusy || app.restoring, "idle");
         }
 

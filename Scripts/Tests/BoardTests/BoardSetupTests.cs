@@ -1,4 +1,5 @@
 using System;
+using System.Collections;
 using QuarnEngine;
 
 namespace QuarnTests
@@ -121,6 +122,48 @@ namespace QuarnTests
             Assert.IsTrue(!board.levelEndStarted, "level end cleared");
             Assert.AreEqual(4, board.spawnerCells.Count, "recount of spawners");
             Assert.AreEqual(4, board.goalPieceCount, "recount of goal pieces");
+        }
+
+        // A restart in place (the level editor's) begins the board's tutorial again 0.2 s later;
+        // where the level flow begins it with the restart, the delayed step does not begin it a
+        // second time.
+        [Test]
+        public static IEnumerator ARestartInPlaceBeginsTheTutorialAgainOnceAfterAFifthOfASecond()
+        {
+            int id = TutorialController.tutorialId;
+            // a tutorial without a script: only the moment it began is seen
+            TutorialController.tutorialId = 17;
+            try
+            {
+                foreach (bool flowBegins in new bool[] { false, true })
+                {
+                    string what = flowBegins ? "the level flow's restart" : "the editor's restart";
+                    Match3 board = BoardDrawing.Make("1 2", "3 4");
+                    TutorialController tutorial = board.gameObject.AddComponent<TutorialController>();
+                    board.tutorial = tutorial;
+                    board.tutorialActive = true;
+                    float began = tutorial.begunAt;
+                    float asked = Time.time;
+                    board.RestartLevel();
+                    if (flowBegins)
+                        tutorial.Begin(TutorialController.tutorialId);
+                    Assert.AreEqual(flowBegins ? asked : began, tutorial.begunAt, what + ": at once");
+                    while (Time.time < asked + 0.15f)
+                        yield return null;
+                    Assert.AreEqual(flowBegins ? asked : began, tutorial.begunAt, what + ": not before 0.2 s");
+                    while (Time.time < asked + 0.35f)
+                        yield return null;
+                    if (flowBegins)
+                        Assert.AreEqual(asked, tutorial.begunAt, what + ": begun once");
+                    else
+                        Assert.IsTrue(tutorial.begunAt >= asked + 0.19f, what + ": begun again at " + (tutorial.begunAt - asked));
+                    QuarnEngine.Object.Destroy(board.gameObject);
+                }
+            }
+            finally
+            {
+                TutorialController.tutorialId = id;
+            }
         }
 
         [Test]

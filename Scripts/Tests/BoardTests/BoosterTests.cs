@@ -107,6 +107,41 @@ namespace QuarnTests
         }
 
         [Test]
+        public static void TheBackKeyAndAReleaseInOneFrameCancelTheBoosterWithoutUsingIt()
+        {
+            // mode, then (back key, release): whether a booster is used and the board changes
+            object[][] cases =
+            {
+                new object[] { 1, true, false },
+                new object[] { 2, true, false },
+                new object[] { 3, true, false },
+                new object[] { 3, false, true },
+            };
+            foreach (object[] c in cases)
+            {
+                int mode = (int)c[0];
+                bool back = (bool)c[1];
+                string what = "mode " + mode + (back ? " with the back key" : " without it");
+                Match3 board = BoardDrawing.Make("4 5 6", "5 2 4", "6 4 5");
+                board.noRefill = true;
+                board.boosterMode = mode;
+                board.inputUnlockTime = Time.time - 1.0f;
+                int before = GameState.GetBoosterA(mode);
+                GameState.AddBoosterA(mode, 1);
+                string drawn = BoardDrawing.Draw(board);
+                board.TargetBoosterWith(back, true, BoardDrawing.At(1, 1), Time.time);
+                board.CancelInvoke();
+                bool used = (bool)c[2];
+                Assert.AreEqual(0, board.boosterMode, what + ": booster mode left");
+                Assert.AreEqual(before + (used ? 0 : 1), GameState.GetBoosterA(mode), what + ": boosters held");
+                Assert.AreEqual(used, board.moveResolved, what + ": a move was made");
+                if (!used)
+                    Assert.AreEqual(drawn, BoardDrawing.Draw(board), what + ": board");
+                GameState.AddBoosterA(mode, before - GameState.GetBoosterA(mode));
+            }
+        }
+
+        [Test]
         public static void AMotionHoldWithinTwoFramesOfTheCurrentOneChangesNothing()
         {
             Match3 board = BoardDrawing.Make("1 2", "3 4");

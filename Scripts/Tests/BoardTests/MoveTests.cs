@@ -32,6 +32,58 @@ namespace QuarnTests
         }
 
         [Test]
+        public static void AScheduledStepKeepsTheLaterHoldAndACascadeUnderWay()
+        {
+            // state before, step time before and asked for (from now): state and step time after
+            object[][] cases =
+            {
+                new object[] { 0, 0.0f, 0.5f, 1, 0.5f },
+                new object[] { 0, 1.15f, 0.0f, 1, 1.15f },
+                new object[] { 1, 1.15f, 0.0625f, 1, 1.15f },
+                new object[] { 2, 0.0f, 0.5f, 2, 0.5f },
+                new object[] { 2, 1.15f, 0.0f, 2, 1.15f },
+            };
+            foreach (object[] c in cases)
+            {
+                string what = "state " + c[0] + ", held " + c[1] + ", asked " + c[2];
+                Match3 board = Board("1 2", "3 4");
+                board.simulating = false;
+                float now = Time.time;
+                board.state = (int)c[0];
+                board.stepTime = now + (float)c[1];
+                board.ScheduleStep(now + (float)c[2]);
+                Assert.AreEqual((int)c[3], board.state, what + ": state");
+                Assert.AreNear(now + (float)c[4], board.stepTime, 1e-5f, what + ": step time");
+            }
+        }
+
+        [Test]
+        public static void TheEndOfACascadeWaitsOutTheHoldOfADissolvedExit()
+        {
+            Match3 board = Board("1 2", "3 4");
+            board.simulating = false;
+            float now = Time.time;
+            board.ScheduleStep(now + 1.15f);
+            board.ResetCascadeState();
+            board.settleTime = now - 1.0f;
+            board.Step();
+            Assert.AreEqual(1, board.state, "the cascade ended: a resolution is pending");
+            Assert.AreNear(now + 1.15f, board.stepTime, 1e-5f, "the exit's hold is kept");
+            board.Step();
+            Assert.AreEqual(1, board.state, "the resolution waits for the hold");
+        }
+
+        [Test]
+        public static void ASimulatedBoardResolvesAScheduledStepAtOnce()
+        {
+            Match3 board = Board("1 2", "3 4");
+            Assert.IsTrue(board.simulating, "a board starts out simulating");
+            board.ScheduleStep(Time.time + 5.0f);
+            board.simulating = false;
+            Assert.AreEqual(0, board.state, "resolved without waiting");
+        }
+
+        [Test]
         public static void ASwapWithoutARunIsUndoneAndCostsNothing()
         {
             Match3 board = Board("1 2 3", "4 5 6");

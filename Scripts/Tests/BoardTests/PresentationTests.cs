@@ -392,6 +392,7 @@ namespace QuarnTests
             board.rocketPrefab.AddComponent<FlyingEffect>();
             board.rocketPrefab.AddComponent<BounceTween>();
             board.rocketHitPrefab = new GameObject("Hit");
+            board.rocketHitPrefab.AddComponent<ParticleSystem>();
             board.ShowRowRockets(new Match3.Int2(4, 4));
             FlyingEffect[] flights = Rockets();
             Assert.AreEqual(2, flights.Length, "a rocket each way");
@@ -419,6 +420,179 @@ namespace QuarnTests
             int before = Rockets().Length;
             board.ShowRowRockets(new Match3.Int2(4, 4));
             Assert.AreEqual(before, Rockets().Length, "nothing while simulating");
+        }
+
+        // Every object of the scene whose name starts with `name`, oldest first (an object
+        // made later has a lower instance id).
+        static GameObject[] Made(string name)
+        {
+            System.Collections.Generic.List<GameObject> found = new System.Collections.Generic.List<GameObject>();
+            foreach (GameObject o in QuarnEngine.Object.FindObjectsOfType(typeof(GameObject)))
+                if (o.name.StartsWith(name))
+                    found.Add(o);
+            found.Sort(delegate(GameObject a, GameObject b) { return b.GetInstanceID().CompareTo(a.GetInstanceID()); });
+            return found.ToArray();
+        }
+
+        static void DestroyMade(params string[] names)
+        {
+            foreach (string name in names)
+                foreach (GameObject o in Made(name))
+                {
+                    // Destroyed objects go later in the frame: renamed, the next case does not see them.
+                    o.name = "destroyed";
+                    QuarnEngine.Object.Destroy(o);
+                }
+        }
+
+        static GameObject EffectPrefab(string name, bool flight, bool bounce, bool particles)
+        {
+            GameObject prefab = new GameObject(name);
+            if (flight)
+                prefab.AddComponent<FlyingEffect>();
+            if (bounce)
+                prefab.AddComponent<BounceTween>();
+            if (particles)
+                prefab.AddComponent<ParticleSystem>();
+            return prefab;
+        }
+
+        // A line special makes its two rockets, then the hits of its scans; a cross makes its
+        // hits first, then its four rockets. Stoppers two cells away on every side stop each scan.
+        [Test]
+        public static void LineRocketsAreMadeBeforeTheirHitsAndCrossRocketsAfterThem()
+        {
+            Match3 board = FreeBoard();
+            foreach (Match3.Int2 q in new Match3.Int2[] { new Match3.Int2(4, 6), new Match3.Int2(4, 2), new Match3.Int2(6, 4), new Match3.Int2(2, 4) })
+                board.GetPiece(q).kind = Match3.PieceKind.K28;
+            board.rocketPrefab = EffectPrefab("LineRocket", true, true, false);
+            board.crossRocketPrefab = EffectPrefab("CrossRocket", true, true, false);
+            board.rocketHitPrefab = EffectPrefab("RocketHit", false, false, true);
+            object[][] cases =
+            {
+                // effect, expected order of the clones made (L line rocket, C cross rocket, H hit)
+                new object[] { "column", "LLHH" },
+                new object[] { "row", "LLHH" },
+                new object[] { "cross", "HHHHCCCC" },
+            };
+            foreach (object[] c in cases)
+            {
+                string what = (string)c[0];
+                if (what == "column")
+                    board.ShowColumnRockets(new Match3.Int2(4, 4));
+                else if (what == "row")
+                    board.ShowRowRockets(new Match3.Int2(4, 4));
+                else
+                {
+                    board.ShowCrossRockets(new Match3.Int2(4, 4));
+                    board.CancelInvoke();
+                }
+                System.Collections.Generic.List<GameObject> all = new System.Collections.Generic.List<GameObject>();
+                all.AddRange(Made("LineRocket(Clone)"));
+                all.AddRange(Made("CrossRocket(Clone)"));
+                all.AddRange(Made("RocketHit(Clone)"));
+                all.Sort(delegate(GameObject a, GameObject b) { return b.GetInstanceID().CompareTo(a.GetInstanceID()); });
+                string order = "";
+                foreach (GameObject o in all)
+                    order += o.name[0] == 'L' ? "L" : o.name[0] == 'C' ? "C" : "H";
+                Assert.AreEqual((string)c[1], order, what + ": order made");
+                DestroyMade("LineRocket(Clone)", "CrossRocket(Clone)", "RocketHit(Clone)");
+            }
+        }
+
+        // A prefab without the part its effect drives stops the effect where it is met: the
+        // objects made before stay, nothing after is made or set, and the log says which part.
+        [Test]
+        public static void ARocketPrefabWithoutItsPartsStopsTheEffectWhereItIsMet()
+        {
+            Match3 board = FreeBoard();
+            board.GetPiece(new Match3.Int2(4, 6)).kind = Match3.PieceKind.K28;
+            object[][] cases =
+            {
+                // rocket has flight, bounce; hit has particles: rockets made, hits made, launched, wobbled, part named
+                new object[] { false, true, true, 2, 1, 0, 0, "FlyingEffect" },
+                new object[] { true, false, true, 2, 1, 2, 0, "BounceTween" },
+                new object[] { true, true, false, 2, 1, 0, 0, "ParticleSystem" },
+                new object[] { true, true, true, 2, 1, 2, 2, null },
+            };
+            foreach (object[] c in cases)
+            {
+                string part = (string)c[7];
+                string what = part == null ? "a whole prefab" : "without " + part;
+                board.rocketPrefab = EffectPrefab("LineRocket", (bool)c[0], (bool)c[1], false);
+                board.rocketHitPrefab = EffectPrefab("RocketHit", false, false, (bool)c[2]);
+                using (LogCapture log = new LogCapture())
+                {
+                    board.ShowColumnRockets(new Match3.Int2(4, 4));
+                    GameObject[] rockets = Made("LineRocket(Clone)");
+                    Assert.AreEqual((int)c[3], rockets.Length, what + ": rockets made");
+                    Assert.AreEqual((int)c[4], Made("RocketHit(Clone)").Length, what + ": hits made");
+                    int launched = 0, wobbled = 0;
+                    foreach (GameObject r in rockets)
+                    {
+                        FlyingEffect f = r.GetComponent<FlyingEffect>();
+                        if (f != null && f.launched)
+                            launched++;
+                        BounceTween b = r.GetComponent<BounceTween>();
+                        if (b != null && b.amplitude.x != 0.0f)
+                            wobbled++;
+                    }
+                    Assert.AreEqual((int)c[5], launched, what + ": rockets launched");
+                    Assert.AreEqual((int)c[6], wobbled, what + ": rockets wobbled");
+                    if (part != null)
+                        Assert.IsTrue(log.Has("has no " + part), what + ": the log names the part: " + log.All);
+                    else
+                        Assert.AreEqual(0, log.Messages.Count, what + ": nothing logged: " + log.All);
+                }
+                DestroyMade("LineRocket", "RocketHit");
+            }
+        }
+
+        // The cross's two follow-up waves 0.1 s and 0.2 s later start from the cross's position,
+        // test the row below and the column to the left (then the row above and the column to
+        // the right), and fly their rockets to the same edge times.
+        [Test]
+        public static IEnumerator TheCrossSendsTwoShiftedWavesAfterItFromItsPosition()
+        {
+            Match3 board = FreeBoard();
+            // a stopper in the row below the cross, three cells right, seen only by the down-shifted wave
+            board.GetPiece(new Match3.Int2(5, 2)).kind = Match3.PieceKind.K28;
+            // a stopper in the column to the right, two cells up, seen only by the up-shifted wave
+            board.GetPiece(new Match3.Int2(3, 5)).kind = Match3.PieceKind.K28;
+            board.crossRocketPrefab = EffectPrefab("CrossRocket", true, true, false);
+            board.rocketHitPrefab = EffectPrefab("RocketHit", false, false, true);
+            Match3.Int2 p = new Match3.Int2(2, 3);
+            float start = Time.time;
+            board.ShowCrossRockets(p);
+            p.x = 7;
+            Assert.AreEqual(4, Made("CrossRocket(Clone)").Length, "the cross: four rockets");
+            Assert.AreEqual(0, Made("RocketHit(Clone)").Length, "the cross's own lines are free");
+            while (Made("CrossRocket(Clone)").Length < 12 && Time.time < start + 1.0f)
+                yield return null;
+            GameObject[] rockets = Made("CrossRocket(Clone)");
+            Assert.AreEqual(12, rockets.Length, "three waves of four");
+            Vector3 origin = board.CellToWorld(new Match3.Int2(2, 3));
+            float[] times = { 2 / 6.0f, 6 / 6.0f, 3 / 6.0f, 5 / 6.0f };
+            for (int i = 0; i < 12; i++)
+            {
+                FlyingEffect f = rockets[i].GetComponent<FlyingEffect>();
+                Assert.AreNear(times[i % 4], f.duration, 1e-5f, "rocket " + i + ": flight time to the edge");
+                Assert.IsTrue(i % 4 < 2 ? f.keepY : f.keepX, "rocket " + i + ": keeps its line");
+            }
+            // Wave 2 (shifted down): its right scan on row 2 stops before (5, 2) at column 4.
+            FlyingEffect right = rockets[5].GetComponent<FlyingEffect>();
+            Assert.AreNear(board.CellToWorld(new Match3.Int2(4, 3)).x + 0.1f, right.target.x, 1e-5f, "shifted down: right rocket's target on the cross's row");
+            Assert.AreNear(origin.y, right.target.y, 1e-5f, "on row 3");
+            // Wave 3 (shifted up): its up scan on column 3 stops before (3, 5) at row 4.
+            FlyingEffect up = rockets[11].GetComponent<FlyingEffect>();
+            Assert.AreNear(board.CellToWorld(new Match3.Int2(2, 4)).y + 0.1f, up.target.y, 1e-5f, "shifted up: up rocket's target on the cross's column");
+            Assert.AreNear(0.15f, rockets[11].GetComponent<BounceTween>().amplitude.x, 1e-6f, "shifted up: up rocket's wobble");
+            GameObject[] hits = Made("RocketHit(Clone)");
+            Assert.AreEqual(2, hits.Length, "one hit per shifted wave");
+            Assert.AreNear(board.CellToWorld(new Match3.Int2(4, 2)).x + 0.05f, hits[0].transform.position.x, 1e-5f, "the first hit at (4, 2)");
+            Assert.AreNear(board.CellToWorld(new Match3.Int2(4, 2)).y, hits[0].transform.position.y, 1e-5f, "in the row below");
+            Assert.AreNear(board.CellToWorld(new Match3.Int2(3, 4)).y + 0.05f, hits[1].transform.position.y, 1e-5f, "the second hit at (3, 4)");
+            DestroyMade("CrossRocket", "RocketHit");
         }
 
         [Test]

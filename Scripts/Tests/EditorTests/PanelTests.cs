@@ -72,6 +72,38 @@ namespace QuarnTests.Editor
             Assert.AreNear(editing.y, e.ToolbarOrigin().y, 0.5f, "the toolbar back");
         }
 
+        // Play saves the level and loads it back at once: an edit made within the half second
+        // of the user's save lock is in the level that is played, and the saved notice shows.
+        [Test]
+        public static IEnumerator PlayWithinTheSaveLockPlaysTheLastEdit()
+        {
+            IEnumerator find = EditorScene.Find();
+            while (find.MoveNext())
+                yield return find.Current;
+            LevelEditor e = EditorScene.editor;
+            EditorScene.Fresh(EditorScene.Framed);
+            e.LoadLevel(e.levelName);
+            e.editingEnabled = true;
+            e.saveAllowed = true;
+            e.selectedBrush = 4;
+            EditorScene.Stroke(EditorScene.P(5, 5), true);
+            e.SaveLevel(e.levelPath);
+            Assert.IsFalse(e.saveAllowed, "the user's save locks saving for half a second");
+            e.selectedBrush = 4;
+            EditorScene.Stroke(EditorScene.P(2, 2), true);
+            e.savedNoticeVisible = false;
+            e.StartPlay();
+            Assert.AreEqual(Match3.CellKind.Blocked3, EditorScene.board.GetCell(EditorScene.P(2, 2)).kind, "the edit after the save is played");
+            Assert.AreEqual(Match3.CellKind.Blocked3, EditorScene.board.GetCell(EditorScene.P(5, 5)).kind, "and the one before it");
+            Assert.IsTrue(e.savedNoticeVisible, "the saved notice");
+            for (int i = 0; i < 60 && e.playModeFlag; i++)
+                yield return null;
+            e.StopPlay();
+            for (int i = 0; i < 60 && !e.editingEnabled; i++)
+                yield return null;
+            EditorScene.Fresh(EditorScene.Framed);
+        }
+
         [Test]
         public static IEnumerator TheTouchToolbarHitsInItsOrderAndSwitchesTheBoardsModes()
         {

@@ -87,6 +87,44 @@ namespace QuarnTests.Liveness
             node = null;
             text = null;
             threadOnly = null;
+            Generics.Reset();
+        }
+    }
+
+    // Static storage that exists only per instantiation.
+    public class PerType<T>
+    {
+        public static T held;
+    }
+
+    public static class Generics
+    {
+        // Fills the statics of three instantiations (one a value type holding a reference,
+        // one made by reflection, which no metadata names) and answers the Tracked they hold.
+        public static Tracked[] Fill()
+        {
+            Tracked[] made = { new Tracked(), new Tracked(), new Tracked() };
+            PerType<Tracked>.held = made[0];
+            Pair pair = new Pair();
+            pair.a = made[1];
+            PerType<Pair>.held = pair;
+            Node node = new Node();
+            node.child = made[2];
+            SetByReflection(node);
+            return made;
+        }
+
+        static void SetByReflection(Node value)
+        {
+            Type made = typeof(PerType<>).MakeGenericType(typeof(Node));
+            made.GetField("held").SetValue(null, value);
+        }
+
+        public static void Reset()
+        {
+            PerType<Tracked>.held = null;
+            PerType<Pair>.held = new Pair();
+            SetByReflection(null);
         }
     }
 

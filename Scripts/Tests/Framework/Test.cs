@@ -12,8 +12,12 @@ namespace QuarnTests
     // an IEnumerator runs as a coroutine over real frames (what it yields decides when its
     // next step runs) and passes when it ends without throwing within TestRunner.FrameLimit
     // frames.
+    // A long coroutine test names the frames it may take (`[Test(FrameLimit = 9000)]`).
     [AttributeUsage(AttributeTargets.Method, AllowMultiple = false)]
-    public sealed class TestAttribute : Attribute {}
+    public sealed class TestAttribute : Attribute
+    {
+        public int FrameLimit = TestRunner.FrameLimit;
+    }
 
     // Application.CaptureScreenshot saves the frame on a thread of its own, and the file shows
     // under its name only once whole: a busy machine may take many frames.
@@ -129,6 +133,7 @@ namespace QuarnTests
                 {
                     failure = Describe(e);
                 }
+                int frameLimit = ((TestAttribute)test.GetCustomAttributes(typeof(TestAttribute), false)[0]).FrameLimit;
                 DateTime started = DateTime.UtcNow;
                 for (int frames = 0; failure == null && steps != null; ++frames)
                 {
@@ -144,9 +149,9 @@ namespace QuarnTests
                     }
                     if (!more)
                         break;
-                    if (frames >= FrameLimit && (DateTime.UtcNow - started).TotalSeconds >= MinimumSeconds)
+                    if (frames >= frameLimit && (DateTime.UtcNow - started).TotalSeconds >= MinimumSeconds)
                     {
-                        failure = "did not finish within " + FrameLimit + " frames and " + MinimumSeconds + " s";
+                        failure = "did not finish within " + frameLimit + " frames and " + MinimumSeconds + " s";
                         break;
                     }
                     yield return steps.Current;

@@ -64,6 +64,46 @@ namespace QuarnTests
             Assert.AreEqual(1131, StateFixture.ResultsFile().Length, "rewritten whole from the tables");
         }
 
+        static void PutEntry(byte[] file, int i, int stars, int score)
+        {
+            file[6 + 5 * i] = (byte)stars;
+            BitConverter.GetBytes(score).CopyTo(file, 7 + 5 * i);
+        }
+
+        // Damaged entries are dropped and said once; the valid ones are kept; a file of another
+        // version is not read, and says so.
+        [Test]
+        public static void DamagedEntriesAreDroppedAndSaidOnceAndAnotherVersionSaysSo()
+        {
+            StateFixture.Reset();
+            byte[] file = FileOfEntries(5);
+            PutEntry(file, 0, 2, 500);
+            PutEntry(file, 1, 254, 10);
+            PutEntry(file, 2, 1, -16776209);
+            PutEntry(file, 3, 3, 7);
+            PutEntry(file, 4, 4, 0);
+            StateFixture.WriteResultsFile(file);
+            List<string> log = StateFixture.Logged(GameState.LoadLevelTable);
+            string tables = "";
+            for (int i = 0; i < 5; i++)
+                tables += GameState.GetLevelStars(i) + ":" + GameState.GetLevelScore(i) + " ";
+            Assert.AreEqual("2:500 0:0 0:0 3:7 0:0 ", tables, "the valid entries kept, the damaged ones not played");
+            Assert.AreEqual(1, log.Count, "one warning: " + string.Join(" | ", log.ToArray()));
+            Assert.Contains("3 damaged entries", log[0], "how many");
+            Assert.Contains("level 2 (stars 254, score 10), 3 (stars 1, score -16776209), 5 (stars 4", log[0], "which");
+            log = StateFixture.Logged(GameState.LoadLevelTable);
+            Assert.AreEqual(0, log.Count, "said once: the file was written again without them: " + string.Join(" | ", log.ToArray()));
+            Assert.AreEqual("3:7", GameState.GetLevelStars(3) + ":" + GameState.GetLevelScore(3), "and read back");
+
+            byte[] other = FileOfEntries(3);
+            other[0] = 2;
+            StateFixture.WriteResultsFile(other);
+            log = StateFixture.Logged(GameState.LoadLevelTable);
+            Assert.AreEqual(1, log.Count, "the other version is said");
+            Assert.Contains("has version 2, not 1", log[0], "which version");
+            Assert.AreEqual(2, GameState.GetLevelStars(0), "and its results not read");
+        }
+
         [Test]
         public static void TheResultsTextAndItsItems()
         {

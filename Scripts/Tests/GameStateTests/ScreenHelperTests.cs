@@ -55,10 +55,9 @@ namespace QuarnTests
             GameObject watcher = new GameObject("watcher", typeof(ScreenScale));
             GameObject anchored = new GameObject("anchored", typeof(ScreenAnchor));
             GameObject gone = new GameObject("gone", typeof(ScreenAnchor));
-            ScreenAnchor anchor = anchored.GetComponent<ScreenAnchor>();
             ScreenScale.GetScale(gone.GetComponent<ScreenAnchor>());
-            ScreenScale.GetScale(anchor);
             QuarnEngine.Object.Destroy(gone);
+            // The anchor registers itself at its start.
             yield return null;
             Vector3 away = new Vector3(99, 99, 0);
             anchored.transform.position = away;

@@ -122,7 +122,9 @@ namespace QuarnTests.LevelPlay
                 yield return play.Current;
             PlaySession session = Scene.session;
             int bought = GameAppController.Instance != null ? GameAppController.Instance.purchases.Count : 0;
-            GameState.purchaseFlagB = 0;
+            // The offer shows only with the offer mode on; declining it still counts the streak.
+            int mode = GameState.purchaseFlagB;
+            GameState.purchaseFlagB = 1;
             GameState.adInterval = 3;
             GameState.levelsSinceAd = 1;
             for (int round = 0; round < 2; round++)
@@ -165,6 +167,7 @@ namespace QuarnTests.LevelPlay
             Scene.hud.ShowPreLevelPanel(false);
             Scene.hud.EnterPlayState();
             Assert.IsTrue(app == null || app.purchases.Count == bought, "nothing bought");
+            GameState.purchaseFlagB = mode;
         }
     }
 }

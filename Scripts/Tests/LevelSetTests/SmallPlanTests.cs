@@ -9,13 +9,67 @@ namespace QuarnTests.LevelSet
     // level loader with the settings their rows plan.
     public class SmallPlanTests
     {
-        static LevelSettings Read(int level)
+        static LevelSettings Read(int level) { return Read(level, null); }
+
+        static LevelSettings Read(int level, Match3 board)
         {
             string folder = Environment.GetEnvironmentVariable("QUARN_SMALL_PLAN_DIR");
             Assert.IsTrue(!string.IsNullOrEmpty(folder) && Directory.Exists(folder), "QUARN_SMALL_PLAN_DIR names the written plan");
             LevelSettings s = new LevelSettings();
-            LevelLoader.ReadLevel("level" + level, folder + Path.DirectorySeparatorChar, null, s);
+            LevelLoader.ReadLevel("level" + level, folder + Path.DirectorySeparatorChar, board, s);
             return s;
+        }
+
+        // The placed pieces and cells as the board reads them, in sorted order: "kind:colour" of
+        // each piece of the kinds asked for and "cell:kind" of each cell of the cell kinds asked
+        // for; for each blocked cell that holds what falls onto it, whether the cell below it is
+        // a spawner, and for each shielded fixed piece whether its column's spawner drops goal
+        // pieces.
+        static string Placed(int level, int[] kinds, int[] cellKinds)
+        {
+            Match3 board = BoardSimulation.Board;
+            Read(level, board);
+            System.Collections.Generic.List<string> s = new System.Collections.Generic.List<string>();
+            for (int y = 0; y < board.height; y++)
+                for (int x = 0; x < board.width; x++)
+                {
+                    Match3.Int2 p = new Match3.Int2(x, y);
+                    Match3.Piece piece = board.GetPiece(p);
+                    Match3.Cell cell = board.GetCell(p);
+                    if (Array.IndexOf(kinds, (int)piece.kind) >= 0)
+                        s.Add((int)piece.kind + ":" + (int)piece.colour + (piece.kind != Match3.PieceKind.K28 ? ""
+                            : SpawnerAbove(board, x, y).spawnsGoalPieces ? "/goal drops above" : "/no goal drops above"));
+                    if (Array.IndexOf(cellKinds, (int)cell.kind) >= 0)
+                        s.Add("cell:" + (int)cell.kind + (cell.kind != Match3.CellKind.Blocked3 ? ""
+                            : board.GetCell(new Match3.Int2(x, y - 1)).spawner ? "/spawner below" : "/no spawner below"));
+                }
+            s.Sort(string.CompareOrdinal);
+            return string.Join(" ", s.ToArray());
+        }
+
+        static Match3.Cell SpawnerAbove(Match3 board, int x, int y)
+        {
+            for (int top = board.height - 1; top > y; top--)
+                if (board.GetCell(new Match3.Int2(x, top)).spawner)
+                    return board.GetCell(new Match3.Int2(x, top));
+            Assert.IsTrue(false, "a spawner above (" + x + ", " + y + ")");
+            return null;
+        }
+
+        [Test]
+        public static void PlacedPiecesAndCellsLoadWithTheirColoursAndTheirSpawners()
+        {
+            // level, piece kinds, cell kinds, what the board holds
+            object[][] cases = {
+                new object[] { 20, new int[] { 15, 22 }, new int[] { 3 },
+                    "15:1 15:2 15:3 22:1 22:2 cell:3/spawner below cell:3/spawner below" },
+                new object[] { 21, new int[0], new int[] { 6, 7 }, "cell:6 cell:6 cell:7 cell:7" },
+                new object[] { 22, new int[] { 11, 28 }, new int[0], "11:1 11:2 28:0/no goal drops above 28:0/no goal drops above" },
+                new object[] { 24, new int[] { 16 }, new int[0], "16:1 16:2 16:3" },
+            };
+            foreach (object[] c in cases)
+                Assert.AreEqual((string)c[3], Placed((int)c[0], (int[])c[1], (int[])c[2]), "level " + c[0]);
+            TestRunner.Keep(BoardSimulation.Board.gameObject);
         }
 
         [Test]

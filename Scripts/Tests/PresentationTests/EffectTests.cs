@@ -588,6 +588,27 @@ namespace QuarnTests
             }
         }
 
+        // Axis components a rounding past the unit range, where the arc sine has no value.
+        [Test]
+        public static void TheTiltShiftStaysANumberForAxisComponentsJustPastOne()
+        {
+            float[][] cases =
+            {
+                //         up z,        right z,      shift x,  shift y
+                new[] { 1.0000001f,   0.0f,         0.0f,     0.05f },
+                new[] { -1.0000001f,  0.0f,         0.0f,    -0.05f },
+                new[] { -0.70710677f, 1.0000001f,   0.05f,    0.0f },
+                new[] { -0.70710677f, -1.0000001f, -0.05f,    0.0f },
+            };
+            foreach (float[] c in cases)
+            {
+                Vector2 shift = OrientationWatcher.GyroShift(c[0], c[1], 0.05f);
+                string name = "up z " + c[0].ToString("R") + ", right z " + c[1].ToString("R");
+                Assert.AreNear(c[2], shift.x, 1e-5f, name + ": x");
+                Assert.AreNear(c[3], shift.y, 1e-5f, name + ": y");
+            }
+        }
+
         [Test]
         public static IEnumerator AutoDestructCanLeaveItsChildrenBehind()
         {

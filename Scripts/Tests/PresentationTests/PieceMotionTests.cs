@@ -52,6 +52,29 @@ namespace QuarnTests
 
         const float Dt = 1.0f / 60.0f;
 
+        // A copy of a piece (Instantiate) keeps its motion's settings, resting or moving.
+        [Test]
+        public static void ACopiedPieceKeepsItsMotionsSettings()
+        {
+            foreach (bool moving in new bool[] { false, true })
+            {
+                PieceMotion m = Piece(Vector3.zero);
+                m.stiffness = 200.0f;
+                m.damping = 5.0f;
+                m.speedFactor = 2.0f;
+                m.resetFactorWhenSettled = false;
+                m.maxTimeStep = 0.02f;
+                m.enabled = moving;
+                GameObject copy = (GameObject)QuarnEngine.Object.Instantiate(m.gameObject, Vector3.zero, Quaternion.identity);
+                PieceMotion c = copy.GetComponent<PieceMotion>();
+                string what = moving ? "a moving piece" : "a resting piece";
+                Assert.AreEqual("200,5,2,False,0.02", c.stiffness + "," + c.damping + "," + c.speedFactor + "," + c.resetFactorWhenSettled + "," + c.maxTimeStep,
+                                what + ": the copy's settings");
+                QuarnEngine.Object.Destroy(copy);
+                QuarnEngine.Object.Destroy(m.gameObject);
+            }
+        }
+
         [Test]
         public static void AFallReachesTopSpeedBouncesOnceAtHalfSpeedAndSettles()
         {

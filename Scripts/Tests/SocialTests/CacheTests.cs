@@ -61,16 +61,43 @@ namespace QuarnTests
             }
         }
 
+        // The save closes only the texts of friends still in the friend list; the one who left
+        // costs the others nothing on the next start.
         [Test]
-        public static void ALoadTakesTheWholeFileOrNothing()
+        public static void AFriendWhoLeftTheListLeavesTheOthersResultsInTheCache()
+        {
+            using (SocialFixture f = Ready())
+            {
+                Put(f.app, "f0", 3, 300, 2);
+                Put(f.app, "left", 4, 400, 3);
+                Put(f.app, "f1", 5, 500, 1);
+                f.app.SaveFriendResultsCache();
+                Assert.Contains("value=\"[{level:4,score:400,stars:3}\"", File.ReadAllText(f.app.FriendResultsCachePath()), "the leaver's text is unclosed");
+                for (int i = 0; i < f.app.friendResults.Length; i++)
+                    f.app.friendResults[i].Clear();
+                using (LogCapture log = new LogCapture())
+                {
+                    Assert.IsTrue(f.app.LoadFriendResultsCache(), "handed over");
+                    Assert.IsTrue(log.Has(GameAppController.CacheEntrySkippedLabel + "left"), "the skipped entry is named: " + log.All);
+                }
+                Assert.AreEqual(1, f.app.friendResults[3].Count, "f0's results are back");
+                Assert.AreEqual(1, f.app.friendResults[5].Count, "f1's results are back");
+                Assert.AreEqual(0, f.app.friendResults[4].Count, "nothing of the leaver");
+            }
+        }
+
+        [Test]
+        public static void ALoadTakesEveryWholeEntryOfAReadableFileOrNothing()
         {
             string good = "[{level:1,score:10,stars:1}]";
             object[][] cases = {
                 new object[] { "an empty value is an absent entry", Cache(Entry("f0", ""), Entry("f1", good)), true, 1 },
                 new object[] { "a user id twice", Cache(Entry("f0", good), Entry("f0", good)), false, 0 },
                 new object[] { "not XML", "<friends><entry key=", false, 0 },
-                new object[] { "a results text cut short", Cache(Entry("f0", good), Entry("f1", "[{level:1,score:1")), false, 0 },
-                new object[] { "an item that is no number", Cache(Entry("f0", "[{level:x,score:1,stars:1}]")), false, 0 },
+                new object[] { "a results text cut short is skipped, the others taken", Cache(Entry("f0", good), Entry("f1", "[{level:1,score:1")), true, 1 },
+                new object[] { "an unclosed text is skipped", Cache(Entry("f1", "[{level:1,score:10,stars:1}"), Entry("f0", good)), true, 1 },
+                new object[] { "an item that is no number, the only entry", Cache(Entry("f0", "[{level:x,score:1,stars:1}]")), false, 0 },
+                new object[] { "a user id twice, the first skipped", Cache(Entry("f0", "[{level:1"), Entry("f0", good)), false, 0 },
                 new object[] { "no entries", Cache(), false, 0 },
                 new object[] { "an outside entity", "<?xml version=\"1.0\"?><!DOCTYPE f [<!ENTITY e SYSTEM \"file:///etc/hostname\">]><friends><entry key=\"f0\" value=\"&e;\"/></friends>", false, 0 },
             };

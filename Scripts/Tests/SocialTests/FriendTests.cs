@@ -77,6 +77,36 @@ namespace QuarnTests
             }
         }
 
+        // The exchange over every pair of places: equal scores are never swapped with each
+        // other, but a higher score passing them can reverse them.
+        [Test]
+        public static void TheFriendsOfALevelAreOrderedByTheExchangeOfEveryPair()
+        {
+            string[][] cases =
+            {
+                // scores as they come (name:score), then as ordered
+                new string[] { "a:100,b:200", "b:200,a:100" },
+                new string[] { "a:200,b:100", "a:200,b:100" },
+                new string[] { "a:100,b:200,c:150,d:150", "b:200,c:150,d:150,a:100" },
+                new string[] { "a:150,b:150,c:200", "c:200,b:150,a:150" },
+                new string[] { "a:5,b:5,c:5", "a:5,b:5,c:5" },
+                new string[] { "a:1,b:2,c:3,d:4,e:5", "e:5,d:4,c:3,b:2,a:1" },
+            };
+            foreach (string[] c in cases)
+            {
+                List<SocialRecordB> list = new List<SocialRecordB>();
+                foreach (string item in c[0].Split(','))
+                {
+                    SocialRecordB r = new SocialRecordB();
+                    r.userId = item.Split(':')[0];
+                    r.score = int.Parse(item.Split(':')[1]);
+                    list.Add(r);
+                }
+                GameAppController.SortByScore(list);
+                Assert.AreEqual(c[1], Scores(list), c[0]);
+            }
+        }
+
         [Test]
         public static void QueriesAnswerNoneOutsideTheLevelsAndForLevelsWithoutCurrentFriends()
         {

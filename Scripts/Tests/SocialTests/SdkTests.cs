@@ -62,8 +62,13 @@ namespace QuarnTests
             DeferredInitRoutine ready = impl.Init(delegate { done++; }, "app", true, false, true, true, "", "", false, null);
             foreach (object s in SocialFixture.Frames(() => ready.Finished, "the initialisation")) yield return s;
             Assert.AreEqual("init", string.Join(",", sdk.calls.ToArray()), "initialised");
-            // The implementation calls the completion it was handed, then the routine does.
-            Assert.AreEqual(2, done, "completed by both");
+            // The routine runs the completion once; the implementation leaves it to it.
+            Assert.AreEqual(1, done, "completed once");
+            // The facade over the stand-in completes once as well.
+            done = 0;
+            SocialSdkSettings.Install(SocialSdk.Parse(""));
+            SocialSdkSettings.Init(delegate { done++; }, "app", true, false, true, true, "", "", false, null);
+            Assert.AreEqual(1, done, "the facade completed once");
             SocialSdkSettings.Install(null);
         }
 

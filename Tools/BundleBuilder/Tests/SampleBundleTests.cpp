@@ -9,6 +9,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/IMGUI/GUIElement.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
@@ -520,4 +522,94 @@ TEST(HudDigits, TheScoreAndMovesDigitsAreAtLeast24PixelsHigh)
             EXPECT_GE(scale * image->at("height").get<double>(), 24.0) << label << ", " << name;
         }
     }
+}
+
+// A camera's GUI layer answers which GUI text lies under the pointer: the nearest in local z,
+// the lowest instance ID on ties, never one on layer 2 or outside the culling mask, nothing
+// for a pointer outside the camera's viewport, and a centred text over the whole of its drawn
+// glyphs (its lines are laid out around the anchor and drawn shifted back by half a width).
+TEST_F(SampleBundle, AGUILayerHitsTheNearestTextUnderThePointer)
+{
+    GetPersistentManager().SetPathRemap(BuiltinResourceManager::GetResourcePath(), m_Folder + "/quarn default resources");
+    GetBuiltinResourceManager().InitializeResources();
+    Font* builtin = GetBuiltinFont();
+    ASSERT_NE(builtin, nullptr);
+    m_Loaded.push_back(builtin->GetInstanceID());
+    if (Material* material = builtin->GetMaterial())
+        m_Loaded.push_back(material->GetInstanceID());
+    if (Texture* texture = builtin->GetTexture())
+        m_Loaded.push_back(texture->GetInstanceID());
+    const bool ownManager = GetRenderManagerPtr() == nullptr;
+    if (ownManager)
+        CreateRenderManager();
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 400, 200));
+
+    Quarn::GameObject* viewer = CreateGameObjectWithComponents("Viewer", {"Transform", "Camera", "GUILayer"});
+    Camera* camera = viewer->QueryComponent<Camera>();
+    GUILayer* layer = viewer->QueryComponent<GUILayer>();
+    ASSERT_TRUE(camera && layer);
+    std::vector<Quarn::GameObject*> made{viewer};
+    auto text = [&](const char* name, Vector2f at, float z, int alignment = 0, int goLayer = 0) {
+        Quarn::GameObject* go = CreateGameObjectWithComponents(name, {"Transform", "GUIText"});
+        go->SetLayer(goLayer);
+        go->QueryComponent<Transform>()->SetLocalPosition(Vector3f(at.x, at.y, z));
+        auto* t = go->QueryComponent<GUIText>();
+        t->SetText("Wide wide text");
+        t->SetAlignment(alignment);
+        made.push_back(go);
+        return t;
+    };
+    GUIText* low = text("Low", {0.25f, 0.5f}, 0.0f);
+    GUIText* high = text("High", {0.25f, 0.5f}, 1.0f);
+    GUIText* tieA = text("TieA", {0.25f, 0.2f}, 2.0f);
+    GUIText* tieB = text("TieB", {0.25f, 0.2f}, 2.0f);
+    const char* lowerID = tieA->GetInstanceID() < tieB->GetInstanceID() ? "TieA" : "TieB";
+    GUIText* ignored = text("Ignored", {0.25f, 0.8f}, 0.0f, 0, 2);
+    GUIText* culled = text("Culled", {0.25f, 0.95f}, 0.0f, 0, 3);
+    GUIText* left = text("Left", {0.6f, 0.5f}, 0.0f);
+    GUIText* centred = text("Centred", {0.6f, 0.2f}, 0.0f, 1);
+    GUIText* right = text("Right", {0.8f, 0.8f}, 0.0f);
+    camera->SetCullingMask(~(1u << 3));
+    layer->RenderGUIElements(); // applies the registrations (no device: draws nothing)
+
+    const Rectf screen(0, 0, 400, 200);
+    auto inside = [&](GUIText* t, float fx = 0.5f) {
+        const Rectf r = t->GetScreenRect(screen);
+        return Vector2f(r.x + r.width * fx, r.y + r.height * 0.5f);
+    };
+    const Rectf leftRect = left->GetScreenRect(screen), centredRect = centred->GetScreenRect(screen);
+    ASSERT_GT(leftRect.width, 40.0f);
+    EXPECT_EQ(centredRect.width, leftRect.width);
+    EXPECT_EQ(centredRect.x, leftRect.x);
+    const struct
+    {
+        const char* name;
+        Vector2f point;
+        const char* want;
+    } cases[] = {
+        {"the higher z of two", inside(low), "High"},
+        {"the lower instance ID of two at one z", inside(tieA), lowerID},
+        {"layer 2 is never hit", inside(ignored), nullptr},
+        {"a layer outside the culling mask", inside(culled), nullptr},
+        {"a centred text's right end", inside(centred, 0.95f), "Centred"},
+        {"a centred text's left end", inside(centred, 0.05f), "Centred"},
+        {"beside every text", Vector2f(390, 100), nullptr},
+        {"left of the window", Vector2f(-5, inside(low).y), nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        GUIElement* hit = layer->HitTest(c.point);
+        EXPECT_EQ(hit ? hit->GetGameObject().GetName() : std::string("none"), c.want ? c.want : "none") << c.name;
+    }
+    EXPECT_EQ(layer->HitTest(inside(right)), right);
+    // The camera now covers the window's left half: the right text lies outside its viewport.
+    camera->SetNormalizedViewportRect(Rectf(0, 0, 0.5f, 1));
+    EXPECT_EQ(layer->HitTest(inside(right)), nullptr) << "a pointer outside the viewport";
+    // Texts are drawn in the camera's viewport, so the higher text now lies at half its x.
+    EXPECT_EQ(layer->HitTest(Vector2f(inside(high).x * 0.5f, inside(high).y)), high);
+    for (auto it = made.rbegin(); it != made.rend(); ++it)
+        DestroyGameObjectHierarchy(**it);
+    layer = nullptr;
+    if (ownManager)
+        DestroyRenderManager();
 }

@@ -8,16 +8,23 @@
 #include "Runtime/Filters/Mesh/Tests/MeshTestSupport.h"
 #include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
 #include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
+#include "Runtime/Serialize/AwakeAfterLoadQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Utilities/FileUtilities.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Tests/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <unistd.h>
 
 using namespace meshtest;
 
@@ -691,4 +698,68 @@ TEST(GameObjectBounds, ComeFromTheShownRendererThenTheMesh)
     s.go->SetActive(false);
     ASSERT_TRUE(CalculateGameObjectBounds(*s.go, world));
     EXPECT_EQ(world.GetCenter(), Vector3f(0, 6, 2));
+}
+
+// A damaged scene file whose game object lists its mesh filter as the renderer and its renderer
+// as the filter: a renderer call on the filter (the renderer unlinking its mesh node) used to
+// abort the player. The load drops both, naming them, and the scene is then used as a running
+// one uses it.
+TEST(MeshRenderer, ASceneFileThatSwapsTheFilterAndTheRendererLoadsWithoutThem)
+{
+    const std::string folder = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/quarn-swapped-" + std::to_string(getpid());
+    const std::string path = folder + "/level";
+    CreateDirectoryAt(folder);
+    new PathNamePersistentManager();
+    {
+        MeshPtr quad = NewQuad();
+        Shown s;
+        Show(s, quad.get());
+        SerializedFileWriter writer(path);
+        writer.AddObject(*s.go, 1);
+        writer.AddObject(*s.transform, 2);
+        writer.AddObject(*s.filter, 3);
+        writer.AddObject(*s.renderer, 4);
+        writer.AddObject(*quad, 5);
+        ByteArray bytes = writer.Build();
+        // Count, then (class ID, file ID, path ID) per component.
+        const int32_t written[] = {3, Transform::kClassID, 0, 2, MeshFilter::kClassID, 0, 3, MeshRenderer::kClassID, 0, 4};
+        const int32_t damaged[] = {3, Transform::kClassID, 0, 2, MeshRenderer::kClassID, 0, 3, MeshFilter::kClassID, 0, 4};
+        auto* first = reinterpret_cast<const uint8_t*>(written);
+        auto at = std::search(bytes.begin(), bytes.end(), first, first + sizeof(written));
+        ASSERT_NE(at, bytes.end());
+        std::memcpy(&*at, damaged, sizeof(damaged));
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    DestroyPersistentManager();
+    new PathNamePersistentManager();
+
+    LogCapture log;
+    std::vector<int> ids;
+    ASSERT_FALSE(GetPersistentManager().LoadFileObjectsOnLoadingThread(path, nullptr, ids, -1, true, nullptr));
+    {
+        AwakeAfterLoadQueue queue(kMemTempAlloc);
+        GetPersistentManager().TakeThreadLoadedObjects(queue);
+        queue.RegisterObjectInstanceIDs();
+        queue.SetFileName(path);
+        queue.AwakeQueuesInOrder(kDidLoadThreaded);
+    }
+    Quarn::GameObject* go = nullptr;
+    for (int id : ids)
+        if (auto* found = DynamicCast<Quarn::GameObject>(LookupInstanceIDNoLock(id)))
+            go = found;
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(go->QueryComponent<MeshRenderer>(), nullptr);
+    EXPECT_EQ(go->QueryComponent<MeshFilter>(), nullptr);
+    ASSERT_NE(go->QueryTransform(), nullptr);
+    go->SetActive(false);
+    go->SetActive(true);
+    EXPECT_TRUE(log.Contains("The component MeshRenderer of game object \"Shown\" in \"" + path + "\" loaded as MeshFilter. Removing it!"))
+        << log.Text();
+    EXPECT_TRUE(log.Contains("loaded as MeshRenderer. Removing it!"));
+    DestroyGameObjectHierarchy(*go);
+    for (int id : ids)
+        if (Object* object = LookupInstanceIDNoLock(id))
+            DestroyObjectWithLock(object);
+    DestroyPersistentManager();
+    DeleteFileOrDirectory(folder);
 }

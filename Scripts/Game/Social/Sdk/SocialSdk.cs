@@ -116,13 +116,13 @@ namespace SocialSdkLayer
                          string channelUrl, string authResponse, bool xfbml, Action<bool> onHide)
         {
             calls.Add("init");
+            // Initialised at once; the completion is its caller's to run (the deferred
+            // initialisation runs it after this call, the facade likewise), so it runs once.
             if (!initialized)
             {
                 initialized = true;
                 loggedIn = scripted && startLoggedIn && userId.Length > 0;
             }
-            if (onInitComplete != null)
-                onInitComplete();
         }
 
         public bool IsInitialized { get { return initialized; } }

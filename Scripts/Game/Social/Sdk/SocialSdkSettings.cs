@@ -89,6 +89,9 @@ namespace SocialSdkLayer
                                 string channelUrl, string authResponse, bool xfbml, Action<bool> onHide)
         {
             Implementation.Init(onInitComplete, appId, cookie, logging, status, frictionlessRequests, channelUrl, authResponse, xfbml, onHide);
+            // The implementation initialises at once and leaves the completion to its caller.
+            if (onInitComplete != null)
+                onInitComplete();
         }
 
         public static void Api(string query, HttpMethod method, Action<SocialSdkResult> callback, WebForm form)

@@ -1,0 +1,274 @@
+// The game at the screen sizes and orientations a player meets, and after a resize: the title's,
+// the map's and the level's main buttons, the board's corner pieces and the HUD's texts lie
+// inside the screen where the layout puts them. The art is the game's own and changes, so a few
+// probed pixels stand for each frame (four sizes have golden images in GoldenImages.txt).
+#include "Classes/Tests/GoldenImageCompare.h"
+#include "Tools/BundleBuilder/Tests/BundleTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+namespace fs = std::filesystem;
+using goldentest::Image;
+
+struct Rgb
+{
+    int r, g, b;
+};
+
+Rgb At(const Image& image, double x, double y)
+{
+    const int ix = std::clamp(static_cast<int>(std::lround(x)), 0, image.width - 1);
+    const int iy = std::clamp(static_cast<int>(std::lround(y)), 0, image.height - 1);
+    const uint8_t* p = &image.rgba[(size_t(iy) * size_t(image.width) + size_t(ix)) * 4];
+    return {p[0], p[1], p[2]};
+}
+
+bool Green(Rgb c) { return c.g > c.r + 60 && c.g > c.b + 40; }
+bool Blue(Rgb c) { return c.b > c.r + 60 && c.b > c.g + 30; }
+bool Red(Rgb c) { return c.r > c.g + 60 && c.r > c.b + 60; }
+bool Light(Rgb c) { return c.r > 170 && c.g > 170 && c.b > 170; }
+bool Purple(Rgb c) { return c.b > c.g + 40 && c.r > c.g + 10; }
+int Saturation(Rgb c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}); }
+
+std::string Describe(Rgb c)
+{
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
+// A screen: the window's size and the size the game draws at (halved from a side of 1600).
+struct ScreenCase
+{
+    const char* name;
+    int windowW, windowH;
+    int w, h;
+};
+
+// Where the layout puts things on a screen of w x h pixels (y from the top): in portrait the
+// menus keep the phone layout's share of the height, in landscape their pixels; pixel-sized
+// parts are drawn at the shorter side's share of 640 below 640 pixels.
+struct Layout
+{
+    double w, h, s;
+    bool portrait;
+    explicit Layout(const ScreenCase& c)
+        : w(c.w), h(c.h), s(std::min(1.0, std::min(c.w, c.h) / 640.0)), portrait(c.h > c.w) {}
+    // A point of the phone layout, pixels from the centre (y up), of a world-placed part.
+    double PhoneY(double y) const { return h / 2 - y * (portrait ? h : w) / 1136.0; }
+    double PhoneX(double x) const { return w / 2 + x * (portrait ? h : w) / 1136.0; }
+};
+
+class ScreenSizes : public ::testing::TestWithParam<ScreenCase>
+{
+protected:
+    fs::path home;
+
+    void SetUp() override
+    {
+        home = fs::temp_directory_path() / ("quarn-screen-sizes-" + std::to_string(::getpid()) + "-" + GetParam().name);
+        fs::remove_all(home);
+        fs::create_directories(home);
+    }
+    void TearDown() override
+    {
+        // A failed case keeps its frames for a look.
+        if (!HasFailure())
+            fs::remove_all(home);
+    }
+
+    // Runs the game with the timeline (window points: the game's pixels times the window's share).
+    CommandResult Run(const std::string& options, const std::string& timeline, int frames, const fs::path& last)
+    {
+        const ScreenCase c = GetParam();
+        const fs::path input = home / "input.txt";
+        std::ofstream(input) << timeline;
+        return RunCommandLine("env XDG_DATA_HOME=" + (home / "data").string() + " " + QUARN_PLAYER_PATH + " --data " + QUARN_DATA_PATH +
+                              " --headless --screen " + std::to_string(c.windowW) + "x" + std::to_string(c.windowH) + " --frames " +
+                              std::to_string(frames) + " " + options + " --input " + input.string() + " --screenshot " + last.string());
+    }
+
+    std::string Tap(int frame, double x, double y) const
+    {
+        const ScreenCase c = GetParam();
+        const long wx = std::lround(x * c.windowW / c.w), wy = std::lround(y * c.windowH / c.h);
+        std::ostringstream out;
+        out << frame << " down 0 " << wx << " " << wy << "\n" << frame + 2 << " up 0 " << wx << " " << wy << "\n";
+        return out.str();
+    }
+
+    void Read(const fs::path& path, Image& image, const std::string& output)
+    {
+        ASSERT_TRUE(goldentest::ReadPng(path.string(), image)) << path << "\n" << output;
+        ASSERT_EQ(image.width, GetParam().w);
+        ASSERT_EQ(image.height, GetParam().h);
+    }
+};
+
+TEST_P(ScreenSizes, TheTitleAndTheMapKeepTheirButtonsOnTheScreen)
+{
+    const Layout l(GetParam());
+    // Title: Play at the top of the button column, Connect at its foot.
+    const double playX = l.portrait ? l.w / 2 : 0.7 * l.w, playY = l.portrait ? l.PhoneY(120) : l.h / 2 - 220 * l.s;
+    const double connectY = l.portrait ? l.PhoneY(-320) : l.h / 2 + 220 * l.s;
+    const fs::path title = home / "title.png", map = home / "map.png";
+    const std::string timeline = Tap(100, 50, 50) + "218 screenshot " + title.string() + "\n" + Tap(230, playX, playY) + "300 screenshot " +
+                                 map.string() + "\n";
+    const CommandResult r = Run("", timeline, 310, home / "last.png");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+
+    Image frame;
+    Read(title, frame, r.output);
+    EXPECT_TRUE(Green(At(frame, playX - 60 * l.s, playY))) << "the title's Play button " << Describe(At(frame, playX - 60 * l.s, playY));
+    EXPECT_TRUE(Blue(At(frame, playX - 60 * l.s, connectY))) << "its Connect button " << Describe(At(frame, playX - 60 * l.s, connectY));
+
+    Read(map, frame, r.output);
+    // The map: Play at the foot, the lives at the top right.
+    const double mapPlayY = l.portrait ? l.PhoneY(-480) : l.h - 88 * l.s;
+    const double livesX = l.portrait ? l.PhoneX(190) : l.w / 2 + 190 * l.s, livesY = l.portrait ? l.PhoneY(500) : 68 * l.s;
+    EXPECT_TRUE(Green(At(frame, l.w / 2 - 60 * l.s, mapPlayY))) << "the map's Play button " << Describe(At(frame, l.w / 2 - 60 * l.s, mapPlayY));
+    EXPECT_TRUE(Red(At(frame, livesX, livesY + 20 * l.s))) << "its lives " << Describe(At(frame, livesX, livesY + 20 * l.s));
+}
+
+TEST_P(ScreenSizes, TheBoardAndItsHudLieInsideTheScreen)
+{
+    const Layout l(GetParam());
+    // Level 7's start panel, then its Play button.
+    const double startY = l.h / 2 + 188 * (l.portrait ? l.h : l.w) / 1136.0;
+    const fs::path board = home / "board.png";
+    const CommandResult r = Run("--play 7", Tap(260, l.w / 2, startY), 420, board);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    Image frame;
+    Read(board, frame, r.output);
+
+    // The cells: nine by nine from the board's origin (pixels, y up).
+    double cellW = 68 * l.s, cellH = 74 * l.s, originX, originY;
+    const double shift = l.s < 1 ? 0.5 : 0.0;
+    if (l.portrait)
+    {
+        originX = std::nearbyint(cellW / 2 + (l.w - 9 * cellW) / 2);
+        originY = std::nearbyint((l.h + 50 * l.s) / 2 - 4 * cellH) - shift;
+    }
+    else
+    {
+        const bool tall = 700 * l.s < l.h;
+        cellH = (tall ? 74 : 68) * l.s;
+        originX = 265 * l.s + (l.w - 336 * l.s) / 2 - 4.5 * cellW - shift;
+        originY = (tall ? 23 : 49) * l.s + (l.h - 640 * l.s) / 2 - shift;
+    }
+    for (int cx : {0, 8})
+        for (int cy : {0, 8})
+        {
+            const double x = originX + cx * cellW, y = l.h - (originY + cy * cellH);
+            ASSERT_TRUE(x > 0 && x < l.w && y > 0 && y < l.h) << "cell (" << cx << ", " << cy << ") at " << x << ", " << y;
+            EXPECT_GT(Saturation(At(frame, x, y)), 60) << "a piece in cell (" << cx << ", " << cy << ") " << Describe(At(frame, x, y));
+        }
+
+    EXPECT_TRUE(Light(At(frame, 20 * l.s, 36 * l.s))) << "the pause button " << Describe(At(frame, 20 * l.s, 36 * l.s));
+    const double boosterX = l.portrait ? 140 * l.s : l.w - 60 * l.s, boosterY = l.h - 150 * l.s;
+    EXPECT_TRUE(Purple(At(frame, boosterX - 28 * l.s, boosterY))) << "the first booster " << Describe(At(frame, boosterX - 28 * l.s, boosterY));
+    // The score and the moves: white texts at the top right in portrait, left of the board in
+    // landscape.
+    const int x0 = static_cast<int>(l.portrait ? l.w / 2 : 0), x1 = static_cast<int>(l.portrait ? l.w : 250 * l.s);
+    const int y0 = static_cast<int>(l.portrait ? 0 : 140 * l.s), y1 = static_cast<int>(l.portrait ? 110 * l.h / 1136 : 380 * l.s);
+    int text = 0;
+    for (int x = x0; x < x1; x++)
+        for (int y = y0; y < y1; y++)
+            text += Light(At(frame, x, y));
+    EXPECT_GT(text, 300 * l.s * l.s) << "the score's and the moves' texts";
+}
+
+// The sizes without golden images: phones and a tablet in both orientations; the large tablet
+// is drawn at half its size.
+INSTANTIATE_TEST_SUITE_P(EachScreen, ScreenSizes,
+                         ::testing::Values(ScreenCase{"640x960", 640, 960, 640, 960}, ScreenCase{"750x1334", 750, 1334, 750, 1334},
+                                           ScreenCase{"1536x2048", 1536, 2048, 768, 1024}, ScreenCase{"480x320", 480, 320, 480, 320},
+                                           ScreenCase{"960x640", 960, 640, 960, 640}, ScreenCase{"1024x768", 1024, 768, 1024, 768}),
+                         [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
+
+struct ResizeRun
+{
+    fs::path home;
+    explicit ResizeRun(const char* name) : home(fs::temp_directory_path() / ("quarn-resize-" + std::to_string(::getpid()) + "-" + name))
+    {
+        fs::remove_all(home);
+        fs::create_directories(home);
+    }
+    CommandResult Run(const std::string& options, const std::string& timeline, int frames)
+    {
+        const fs::path input = home / "input.txt";
+        std::ofstream(input) << timeline;
+        return RunCommandLine("env XDG_DATA_HOME=" + (home / "data").string() + " " + QUARN_PLAYER_PATH + " --headless --frames " +
+                              std::to_string(frames) + " " + options + " --input " + input.string() + " --screenshot " +
+                              (home / "last.png").string());
+    }
+};
+
+// The HUD's score, left of the board in landscape, as white pixels.
+int ScoreTextPixels(const Image& frame)
+{
+    int lit = 0;
+    for (int x = 60; x < 200; x++)
+        for (int y = 195; y < 240; y++)
+            lit += Light(At(frame, x, y));
+    return lit;
+}
+
+// A phone turned over in the middle of level 7: the board lays itself out for the landscape
+// screen, and a swipe at the new place of a piece swaps that piece (three of a kind score).
+TEST(ScreenResize, TheBoardTakesItsSwipesAtItsNewPlaceAfterTheScreenTurns)
+{
+    ResizeRun run("board");
+    const fs::path before = run.home / "before.png", after = run.home / "after.png";
+    // At 1136x640 the cell (4, 6) stands at (631, 183) from the top left, its left neighbour
+    // one cell (68 pixels) to the left: that swap lines up three of a kind.
+    const std::string timeline = "260 down 0 320 756\n262 up 0 320 756\n402 resize 1136 640\n470 screenshot " + before.string() +
+                                 "\n480 down 0 631 183\n481 move 0 611 183\n482 move 0 581 183\n483 move 0 563 183\n484 up 0 563 183\n"
+                                 "600 screenshot " +
+                                 after.string() + "\n";
+    const CommandResult r = run.Run("--data " + std::string(QUARN_DATA_PATH) + " --play 7 --screen 640x1136", timeline, 620);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    Image first, last;
+    ASSERT_TRUE(goldentest::ReadPng(before.string(), first)) << r.output;
+    ASSERT_TRUE(goldentest::ReadPng(after.string(), last)) << r.output;
+    ASSERT_EQ(first.width, 1136);
+    ASSERT_EQ(first.height, 640);
+    // The HUD moved beside the board: the score's "0" before, a wider score after.
+    const int scoreBefore = ScoreTextPixels(first), scoreAfter = ScoreTextPixels(last);
+    EXPECT_GT(scoreBefore, 30) << "the score shows left of the board";
+    EXPECT_GT(scoreAfter, scoreBefore + 30) << "the swipe scored";
+    if (!::testing::Test::HasFailure())
+        fs::remove_all(run.home);
+}
+
+// The world map's page carousel fits its camera again when the screen turns: it logs the new
+// aspect class (4:3, then 16:9) and its buttons stand in the new screen.
+TEST(ScreenResize, TheWorldMapFitsItsCameraAgainWhenTheScreenTurns)
+{
+    ResizeRun run("map");
+    const fs::path after = run.home / "after.png";
+    const CommandResult r =
+        run.Run("--data " + std::string(QUARN_TEST_DATA_PATH) + " --scene MapCarousel --screen 768x1024",
+                "40 resize 1136 640\n90 screenshot " + after.string() + "\n", 100);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const size_t portrait = r.output.find("World map aspect class 0");
+    ASSERT_NE(portrait, std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("World map aspect class 4", portrait), std::string::npos) << r.output;
+    Image frame;
+    ASSERT_TRUE(goldentest::ReadPng(after.string(), frame)) << r.output;
+    ASSERT_EQ(frame.width, 1136);
+    ASSERT_EQ(frame.height, 640);
+    EXPECT_TRUE(Green(At(frame, 568 - 60, 640 - 88))) << "the map's Play button " << Describe(At(frame, 568 - 60, 640 - 88));
+    if (!::testing::Test::HasFailure())
+        fs::remove_all(run.home);
+}
+} // namespace

@@ -1,0 +1,167 @@
+#!/usr/bin/env python3
+"""Gives the play scene's HUD (Data/Bundle/Scenes/Game.json) its place on landscape screens and
+the scene its screen-size watcher. In portrait everything stays where the phone layout puts it
+(world positions of a 640 x 1136 screen, so the HUD keeps its share of the screen's height); in
+landscape the board stands right of the middle and the HUD takes the two columns beside it:
+
+- left, from the top: the pause button, the goal slots, the score with its target, the moves
+  (or the time), and along the left edge the score bar standing upright with its star marks;
+- right: the gift at the top and the boosters from the bottom up.
+
+Groups that carry screen anchors hold the HUD's world-placed parts, so that a group moves its
+parts together; a group stands where its parts' reference point lies in portrait, and its
+landscape anchor puts that point at a pixel of the screen. Run it again after changing the
+scene (it rewrites only what it owns):
+
+    python3 Tools/SceneContent/anchor-play-hud.py
+"""
+import json
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+SCENE = os.path.join(ROOT, "Data", "Bundle", "Scenes", "Game.json")
+
+# World units of the phone layout: 1.8 over 1136 pixels.
+UNIT = 1.8
+
+
+def vec(x, y, z):
+    return {"x": x, "y": y, "z": z}
+
+
+class SceneFile:
+    def __init__(self, path):
+        self.path = path
+        with open(path) as f:
+            self.data = json.load(f)
+        self.by = {o["name"]: o for o in self.data["objects"]}
+
+    def save(self):
+        with open(self.path, "w") as f:
+            f.write(json.dumps(self.data))
+
+    def transform(self, name):
+        return self.by[name + "/Transform"]["fields"]
+
+    def add(self, obj):
+        self.data["objects"].append(obj)
+        self.by[obj["name"]] = obj
+
+    def set_anchor(self, name, fields):
+        """Writes (or adds) the object's screen anchor with the fields."""
+        anchor = self.by.get(name + "/ScreenAnchor")
+        if anchor is None:
+            self.by[name]["fields"]["m_Component"].append({"first": 114, "second": "@%s/ScreenAnchor" % name})
+            anchor = {"class": "MonoBehaviour", "name": name + "/ScreenAnchor", "fields": {"m_GameObject": "@" + name, "m_Enabled": True},
+                      "script": "ScreenAnchor"}
+            self.add(anchor)
+        anchor["fields"].update(fields)
+
+    def group(self, name, parent, children, ref, keep_x=True):
+        """A plain group at the reference point holding the children, each keeping its world
+        position in portrait. With keep_x the group stands at x = 0, so that its parts keep their
+        world x on every portrait screen."""
+        if name not in self.by:
+            self.add({"class": "GameObject", "name": name, "fields": {
+                "m_Component": [{"first": 4, "second": "@%s/Transform" % name}], "m_Name": name, "m_IsActive": True}})
+            fields = {"m_GameObject": "@" + name, "m_LocalPosition": vec(0.0, 0.0, 0.0), "m_Children": []}
+            if parent:
+                fields["m_Father"] = "@%s/Transform" % parent
+                self.transform(parent)["m_Children"].append("@%s/Transform" % name)
+            self.add({"class": "Transform", "name": name + "/Transform", "fields": fields})
+        g = self.transform(name)
+        gx = 0.0 if keep_x else ref[0]
+        g["m_LocalPosition"] = vec(gx, ref[1], 0.0)
+        for child in children:
+            t = self.transform(child)
+            old = t.get("m_Father")
+            mine = "@%s/Transform" % name
+            if old != mine:
+                if old:
+                    self.by[old[1:]]["fields"]["m_Children"].remove("@%s/Transform" % child)
+                t["m_Father"] = mine
+                g["m_Children"].append("@%s/Transform" % child)
+                p = t["m_LocalPosition"]
+                t["m_LocalPosition"] = vec(round(p["x"] - gx, 6), round(p["y"] - ref[1], 6), p["z"])
+
+
+def block(prefix, anchor, position, ox=0, oy=0, turn=None):
+    b = {prefix + "Anchor": anchor, prefix + "Position": position, prefix + "OffsetX": ox, prefix + "OffsetY": oy}
+    if turn is not None:
+        b[prefix + "Turn"] = turn
+    return b
+
+
+def group_anchor(ref, left, top, z=0.0, turn=0.0):
+    """A group's anchor: in portrait at its world reference point; in landscape the reference
+    point lands `left` pixels from the screen's left (from its right when negative) and `top`
+    pixels from its top (from its bottom when negative)."""
+    fields = block("portrait", 4, vec(0.5, 0.5 + ref[1] / UNIT, z))
+    vx = (1.0 if left < 0 else 0.0) - ref[0] / UNIT
+    vy = 0.0 if top < 0 else 1.0
+    fields.update(block("landscape", 4, vec(vx, vy, z), left, -top, turn))
+    fields["turnAxis"] = vec(0.0, 0.0, 1.0)
+    return fields
+
+
+def main():
+    s = SceneFile(SCENE)
+
+    # The left column's middle, and the rows of its parts (pixels from the top).
+    column = 130
+    score = (0.190141, 0.782746)
+    moves = (0.404049, 0.782746)
+    s.group("Score Holder", "Top Bar", ["Caption Score", "Score Label", "Caption Group 2", "Caption Group 3"], score)
+    s.set_anchor("Score Holder", group_anchor(score, column, 217))
+    s.group("Score Target Holder", None, ["Score Target"], score)
+    s.set_anchor("Score Target Holder", group_anchor(score, column, 217))
+    s.group("Moves Holder", "Top Bar", ["Caption Moves", "Moves Label", "Caption Group 0", "Caption Group 1", "Time Icon"], moves)
+    s.set_anchor("Moves Holder", group_anchor(moves, column, 347))
+
+    # The score bar stands upright along the left edge, filling upwards from 27 pixels over the
+    # bottom; its star marks go up the bar (their landscape heights are the level flow's).
+    bar = (0.042782, 0.684507)
+    # The group stands at the bar's middle (it turns about that point): in portrait that is a
+    # pixel offset from the middle of the screen, exact on a 1136-pixel-high screen.
+    s.group("Score Bar Holder", None, ["Score Bar Back", "Score Bar"], bar, keep_x=False)
+    half = 333 // 2
+    bar_anchor = group_anchor(bar, 34, -(27 + half), turn=90.0)
+    bar_anchor["portraitOffsetX"] = round(bar[0] * 1136 / UNIT)
+    bar_anchor["landscapePosition"]["x"] = 0.0
+    s.set_anchor("Score Bar Holder", bar_anchor)
+    for i in (1, 2, 3):
+        s.set_anchor("Star Mark %d" % i, block("landscape", 4, vec(0.0, 0.0, -0.12), 34, 27 + 294 if i == 3 else 27))
+    for i in range(4):
+        s.set_anchor("Star Mark Shadow %d" % i, block("landscape", 4, vec(0.0, 0.0, -0.11), 48, 27))
+
+    # Goal slots in a row under the pause button (their landscape x is the level flow's).
+    for i in range(3):
+        s.set_anchor("Goal Slot %d" % i, {"landscapePosition": vec(0.0, 1.0, -0.1), "landscapeOffsetY": -115})
+        s.set_anchor("Goal Label %d" % i, {"landscapePosition": vec(0.0, 1.0, -0.1), "landscapeOffsetY": -115})
+        s.set_anchor("Goal Slot %d/Tick" % i, {"landscapePosition": vec(0.0, 1.0, -0.11), "landscapeOffsetX": (46, 119, 188)[i] + 18,
+                                               "landscapeOffsetY": -133})
+
+    # The right column: boosters from the bottom up, each with its badge and count.
+    for k in (1, 2, 3, 4):
+        y = 150 + 105 * (min(k, 3) - 1)
+        s.set_anchor("Booster %d" % k, block("landscape", 4, vec(1.0, 0.0, -0.1), -60, y))
+        for part, z in (("Badge", -0.101), ("Count", -0.12)):
+            s.set_anchor("Booster %d %s" % (k, part), block("landscape", 4, vec(1.0, 0.0, z), -32, y + 28))
+    gift = (0.380282, -0.662324)
+    s.group("Gift Holder", None, ["Gift"], gift)
+    s.set_anchor("Gift Holder", group_anchor(gift, -60, 80))
+
+    # The board's ground stands behind the board, which lies right of the middle in landscape.
+    s.set_anchor("Background", dict(block("portrait", 4, vec(0.5, 0.5, 0.5)), **block("landscape", 4, vec(0.5, 0.5, 0.5), 63, 0)))
+
+    # The screen-size watcher re-applies every anchor when the screen changes.
+    camera = s.by["Main Camera"]["fields"]["m_Component"]
+    if not any(c["second"] == "@Main Camera/ScreenScale" for c in camera):
+        camera.append({"first": 114, "second": "@Main Camera/ScreenScale"})
+        s.add({"class": "MonoBehaviour", "name": "Main Camera/ScreenScale", "fields": {"m_GameObject": "@Main Camera", "m_Enabled": True},
+               "script": "ScreenScale"})
+    s.save()
+
+
+if __name__ == "__main__":
+    main()
