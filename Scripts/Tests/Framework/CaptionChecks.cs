@@ -65,6 +65,19 @@ namespace QuarnTests
             Assert.IsTrue(lo.x >= 0 && lo.y >= 0 && hi.x <= Screen.width && hi.y <= Screen.height, what + ": " + shown + " lies inside the screen");
         }
 
+        // Every goal description in the current language, at its longest: six-figure scores
+        // and three-figure limits.
+        public static string[] GoalTexts()
+        {
+            LevelSettings level = new LevelSettings();
+            level.starScore1 = 250000;
+            level.moveLimit = 120;
+            level.timeLimit = 300;
+            return new string[] { TextTable.Get(TextKeys.SpecialGoal), TextTable.Get(TextKeys.OddTargets), TextTable.Get(TextKeys.ItemGoal),
+                                  TextTable.Get(TextKeys.DropGoal), PlaySession.ScoreInMoves(level), PlaySession.ScoreInTime(level),
+                                  PlaySession.ItemsInTime(level) };
+        }
+
         public static int Pixels(float world) { return Mathf.RoundToInt(world / ScreenUtil.worldPerPixel); }
     }
 }

@@ -54,11 +54,6 @@ namespace QuarnTests.LevelPlay
                 panels[i].SetActive(true);
                 panels[i].transform.localScale = Vector3.one;
             }
-            // Worst cases: six-figure scores and three-figure limits.
-            LevelSettings level = new LevelSettings();
-            level.starScore1 = 250000;
-            level.moveLimit = 120;
-            level.timeLimit = 300;
             string before = TextTable.currentLanguage;
             try
             {
@@ -71,9 +66,7 @@ namespace QuarnTests.LevelPlay
                             TextMeshFitter.SetMeshText(popups[p], TextTable.Get(key));
                             CaptionChecks.TextInside(popups[p], Sibling(popups[p], "Back"), 0, 0, language + ", " + key + " in " + popups[p].transform.parent.name);
                         }
-                    string[] goals = { TextTable.Get(TextKeys.SpecialGoal), TextTable.Get(TextKeys.OddTargets), TextTable.Get(TextKeys.ItemGoal),
-                                       TextTable.Get(TextKeys.DropGoal), PlaySession.ScoreInMoves(level), PlaySession.ScoreInTime(level),
-                                       PlaySession.ItemsInTime(level) };
+                    string[] goals = CaptionChecks.GoalTexts();
                     Renderer ground = Sibling(session.goalIntroText, "Panel");
                     Renderer icon = session.goalIntroIcons[0].GetComponent<Renderer>();
                     foreach (string goal in goals)

@@ -41,8 +41,8 @@ namespace QuarnTests.Menus
             }
         }
 
-        // The level start screens' goal line, a hint or a goal description (worst cases:
-        // six-figure scores, three-figure limits), between the decorations beside it.
+        // The level start screens' goal line, a hint or a goal description, between the
+        // decorations beside it.
         [Test]
         public static IEnumerator EveryLevelStartHintAndGoalFitsItsPanelInEveryLanguage()
         {
@@ -57,10 +57,6 @@ namespace QuarnTests.Menus
             Renderer[] decorations = { m.levelStartRenderer4, m.retryStartRenderer4 };
             GameObject[] panels = { m.levelStartPanel, m.retryStartPanel };
             bool[] shown = { panels[0].activeSelf, panels[1].activeSelf };
-            LevelSettings level = new LevelSettings();
-            level.starScore1 = 250000;
-            level.moveLimit = 120;
-            level.timeLimit = 300;
             string before = TextTable.currentLanguage;
             try
             {
@@ -75,13 +71,7 @@ namespace QuarnTests.Menus
                     System.Collections.Generic.List<string> lines = new System.Collections.Generic.List<string>();
                     foreach (string key in MenuController.HintKeys)
                         lines.Add(TextTable.Get(key));
-                    lines.Add(TextTable.Get(TextKeys.SpecialGoal));
-                    lines.Add(TextTable.Get(TextKeys.OddTargets));
-                    lines.Add(TextTable.Get(TextKeys.ItemGoal));
-                    lines.Add(TextTable.Get(TextKeys.DropGoal));
-                    lines.Add(PlaySession.ScoreInMoves(level));
-                    lines.Add(PlaySession.ScoreInTime(level));
-                    lines.Add(PlaySession.ItemsInTime(level));
+                    lines.AddRange(CaptionChecks.GoalTexts());
                     for (int i = 0; i < texts.Length; i++)
                     {
                         Renderer ground = panels[i].transform.Find("Ground").GetComponent<Renderer>();
