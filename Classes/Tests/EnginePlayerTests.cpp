@@ -247,35 +247,52 @@ TEST_F(EngineStart, CleanupDestroysTheSceneFirstAndTheManagersLast)
         EXPECT_EQ(GetGlobalManagerPointer(slot), nullptr) << slot;
 }
 
-// Through the shell: the frame whose render asks to quit is the last; the run ends with code 0.
-TEST(EngineShell, AQuitRequestedInAFrameEndsTheRunAfterThatFrameWithCode0)
+// Runs `engine` through a headless shell over the game bundle until its frame limit, with
+// the shell's output captured; the shell's presented-frame count goes to `presented`.
+struct EngineShellRun
 {
+    int code = -1;
+    int presented = 0;
+    std::string out;
+};
+EngineShellRun RunHeadlessShell(EnginePlayer& engine)
+{
+    EngineShellRun run;
     const char* data = std::getenv("QUARN_DATA");
-    ASSERT_NE(data, nullptr);
-    EnginePlayerOptions options;
-    options.scripting = false;
-    options.frames = 4;
-    EnginePlayer engine(options);
+    if (!data)
+    {
+        ADD_FAILURE() << "QUARN_DATA is not set";
+        return run;
+    }
     ShellOptions shell;
     shell.headless = true;
     shell.bundlePath = std::string(data) + "/..";
     shell.dataPath = data;
-    int code = -1;
-    int presented = 0;
     ::testing::internal::CaptureStdout();
     {
         QuarnAppController controller(engine, shell);
         controller.QuarnInitRuntime(0, nullptr);
         Application app;
-        code = app.Run(controller, false);
-        presented = controller.PresentedFrames();
+        run.code = app.Run(controller, false);
+        run.presented = controller.PresentedFrames();
     }
-    const std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(code, 0) << out;
-    EXPECT_EQ(engine.RenderedFrames(), 4) << out;
+    run.out = ::testing::internal::GetCapturedStdout();
+    return run;
+}
+
+// Through the shell: the frame whose render asks to quit is the last; the run ends with code 0.
+TEST(EngineShell, AQuitRequestedInAFrameEndsTheRunAfterThatFrameWithCode0)
+{
+    EnginePlayerOptions options;
+    options.scripting = false;
+    options.frames = 4;
+    EnginePlayer engine(options);
+    const EngineShellRun r = RunHeadlessShell(engine);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(engine.RenderedFrames(), 4) << r.out;
     // The surface's frame and the start-up frame are not presented.
-    EXPECT_EQ(presented, 2) << out;
-    EXPECT_NE(out.find("Ran 4 frames"), std::string::npos) << out;
+    EXPECT_EQ(r.presented, 2) << r.out;
+    EXPECT_NE(r.out.find("Ran 4 frames"), std::string::npos) << r.out;
     EXPECT_GT(engine.Timings().firstFrame, 0.0);
     EXPECT_EQ(GetGlobalManagerPointer(kPlayerSettings), nullptr) << "the engine was cleaned up";
 }
@@ -284,8 +301,6 @@ TEST(EngineShell, AQuitRequestedInAFrameEndsTheRunAfterThatFrameWithCode0)
 // and for its samples; this machine's driver never multisamples, so the flag is forced here.
 TEST(EngineShell, TheDeviceAsksTheMainDisplayAboutItsMultisampling)
 {
-    const char* data = std::getenv("QUARN_DATA");
-    ASSERT_NE(data, nullptr);
     struct Engine : EnginePlayer
     {
         using EnginePlayer::EnginePlayer;
@@ -322,24 +337,11 @@ TEST(EngineShell, TheDeviceAsksTheMainDisplayAboutItsMultisampling)
     options.scripting = false;
     options.frames = 1;
     Engine engine(options);
-    ShellOptions shell;
-    shell.headless = true;
-    shell.bundlePath = std::string(data) + "/..";
-    shell.dataPath = data;
-    int code = -1;
-    ::testing::internal::CaptureStdout();
-    {
-        QuarnAppController controller(engine, shell);
-        controller.QuarnInitRuntime(0, nullptr);
-        Application app;
-        code = app.Run(controller, false);
-    }
-    const std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(code, 0) << out;
+    const EngineShellRun r = RunHeadlessShell(engine);
+    EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_TRUE(engine.singleSampled);
     EXPECT_TRUE(engine.multisampled);
     EXPECT_EQ(engine.renderbuffer, 9u);
     EXPECT_TRUE(engine.sizeMatches);
 }
-
 } // namespace

@@ -17,6 +17,18 @@ struct Image
     std::vector<uint8_t> rgba;
 };
 
+// One pixel's colour, for tests that probe a few pixels of a frame.
+struct Rgb
+{
+    int r, g, b;
+};
+// The pixel at (x, y) from the top left; the caller keeps the point inside the image.
+inline Rgb At(const Image& image, int x, int y)
+{
+    const uint8_t* p = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
+    return {p[0], p[1], p[2]};
+}
+
 bool ReadPng(const std::string& path, Image& out);
 bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
 // Rows from the bottom (as the device reads them) turned into rows from the top.

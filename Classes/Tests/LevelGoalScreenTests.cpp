@@ -1,6 +1,7 @@
 // One level of each goal kind of the level plan, started as the map starts it (--play): its
 // level start panel with the goal's text, then, after Play, the board with the HUD's goal
-// display. The art is the game's own and changes, so a few probed pixels stand for each frame.
+// display; and a level with walls, whose holes the board shows. The art is the game's own and
+// changes, so a few probed pixels stand for each frame.
 #include "Classes/Tests/GoldenImageCompare.h"
 #include "Tools/BundleBuilder/Tests/BundleTestSupport.h"
 
@@ -15,18 +16,9 @@
 namespace
 {
 namespace fs = std::filesystem;
+using goldentest::At;
 using goldentest::Image;
-
-struct Rgb
-{
-    int r, g, b;
-};
-
-Rgb At(const Image& image, int x, int y)
-{
-    const uint8_t* p = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
-    return {p[0], p[1], p[2]};
-}
+using goldentest::Rgb;
 
 int Saturation(Rgb c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}); }
 
@@ -93,6 +85,42 @@ TEST_P(LevelGoalScreens, TheLevelStartAndTheBoardShowTheGoal)
     else
         EXPECT_LT(icon, 10) << c.kind << ": a score level shows no goal slot";
     // A failed case keeps its frames for a look.
+    if (!HasFailure())
+        fs::remove_all(home);
+}
+
+// Level 115's walls (the plan's "wall:2", at (1, 2) and (7, 2) of its board) after Play: each is a
+// hole in the board, darker than the empty playable cell at (4, 7), and the cell below each, the
+// spawner of its own span, holds a piece.
+TEST(LevelBoardScreens, AWallIsAHoleAndTheCellBelowItHoldsAPiece)
+{
+    const fs::path home = fs::temp_directory_path() / ("quarn-wall-screen-" + std::to_string(::getpid()));
+    fs::remove_all(home);
+    fs::create_directories(home);
+    const fs::path board = home / "board.png", input = home / "input.txt";
+    {
+        std::ofstream in(input);
+        in << "70 down 0 320 766\n72 up 0 320 766\n";
+    }
+    const CommandResult r = RunCommandLine("env XDG_DATA_HOME=" + home.string() + " " + QUARN_PLAYER_PATH + " --data " + QUARN_DATA_PATH +
+                                           " --play 115 --frames 180 --screen 640x1136 --headless --input " + input.string() +
+                                           " --screenshot " + board.string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    Image frame;
+    ASSERT_TRUE(goldentest::ReadPng(board.string(), frame)) << board;
+    // Cell (x, y) of a 9 x 9 board is centred at (48 + 68 x, 839 - 73.5 y).
+    auto centre = [&](int x, int y, int dx, int dy) { return At(frame, 48 + 68 * x + dx, int(839 - 73.5 * y) + dy); };
+    const Rgb empty = centre(4, 7, 0, 0);
+    EXPECT_GT(empty.b, 70) << "the empty playable cell shows its tile";
+    for (int x : {1, 7})
+    {
+        for (int d : {-20, 0, 20})
+        {
+            const Rgb hole = centre(x, 2, d, d);
+            EXPECT_LT(hole.b, 60) << "the wall at (" << x << ", 2) is a hole, not a tile";
+        }
+        EXPECT_GT(Saturation(centre(x, 1, 0, 0)), 80) << "the cell below the wall at (" << x << ", 2) holds a piece";
+    }
     if (!HasFailure())
         fs::remove_all(home);
 }

@@ -20,18 +20,14 @@ namespace
 {
 namespace fs = std::filesystem;
 using goldentest::Image;
+using goldentest::Rgb;
 
-struct Rgb
-{
-    int r, g, b;
-};
-
+// The pixel nearest a point of the layout, kept inside the image.
 Rgb At(const Image& image, double x, double y)
 {
     const int ix = std::clamp(static_cast<int>(std::lround(x)), 0, image.width - 1);
     const int iy = std::clamp(static_cast<int>(std::lround(y)), 0, image.height - 1);
-    const uint8_t* p = &image.rgba[(size_t(iy) * size_t(image.width) + size_t(ix)) * 4];
-    return {p[0], p[1], p[2]};
+    return goldentest::At(image, ix, iy);
 }
 
 bool Green(Rgb c) { return c.g > c.r + 60 && c.g > c.b + 40; }

@@ -209,7 +209,6 @@ static void AwakeItems(dynamic_array<AwakeAfterLoadQueue::Item>& items, int mode
 
 void AwakeAfterLoadQueue::AwakeQueue(int queue, int mode)
 {
-    RepairLoadedObjects(mode);
     dynamic_array<Item>& items = m_Queues[queue];
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
     AwakeItems(items, mode);

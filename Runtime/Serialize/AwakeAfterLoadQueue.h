@@ -44,9 +44,9 @@ public:
     void RegisterObjectInstanceIDs();
     // Sorts one queue by instance ID and awakens it.
     void AwakeQueue(int queue, int mode);
-    // Every awakening of a load (modes 1 and 3; AwakeQueue too) comes after every queued game
-    // object and transform is repaired, once (`GameObject::RepairAfterLoad` with the file
-    // named, then the transforms' child lists and loops): a rigid body or a component awakened
+    // Both awaken loads (modes 1 and 3) only after every queued game object and transform is
+    // repaired, once (`GameObject::RepairAfterLoad` with the file named, then the transforms'
+    // child lists and loops): a rigid body or a component awakened
     // first must already see its game object's components and its hierarchy as they can be
     // trusted. The repair goes by the queued pointers while no object has been destroyed
     // since the first of them was queued, else by their IDs. An object loaded alone, when a reference

@@ -95,8 +95,8 @@ public static partial class LevelBuilder
         { "lock1",  new Feature(-1, 6, true) },   // overlay over a floor of one layer
         { "lock2",  new Feature(-1, 7, true) },   // overlay over a floor of two layers
         { "goal",   new Feature(11, -1, false, true) }, // goal piece on the board from the start (top third), of a goal's colour
-        { "rowcharge", new Feature(15, -1, false) }, // charge pieces of colours 1, 2, 3 in turn: the set fires the best-row booster
-        { "colcharge", new Feature(16, -1, false) }, // the same for the best-column booster
+        { "rowcharge", new Feature(15, -1, false, true) }, // charge pieces (top third) of colours 1, 2, 3 in turn: brought out, the set fires the best-row booster
+        { "colcharge", new Feature(16, -1, false, true) }, // the same for the best-column booster
         { "timer",  new Feature(22, -1, false, true) }, // a bomb (top third) that ends the level when it reaches an exit before the goals are met
     };
 

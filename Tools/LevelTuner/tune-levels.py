@@ -12,7 +12,8 @@ STAR3_QUANTILE of the winning runs' scores (the second star is their midpoint, a
 computes it), and records the first of the seeds 0-49 that wins. A limit stays plausible (at
 most MAX_MOVES moves, or MAX_MOVES moves' worth of seconds): a level that falls short of its
 target even there is eased, a colour fewer first (down to MIN_COLOURS), then a smaller goal, and
-tuned again. A drawn board (board "@name") keeps its board, colours and goal: only its limit and
+tuned again; one that meets its target in fewer than MIN_MOVES gets a larger goal (or a colour
+more) and is tuned again. A drawn board (board "@name") keeps its board, colours and goal: only its limit and
 stars are tuned. With --write the tuned rows go back into the plan and
 the report (level, goal kind, target and measured win rate, mean moves used, star scores,
 seeds) into the report file; a level outside its tolerance is marked there with OUT.

@@ -15,11 +15,14 @@ written here, so the menus and the map each regenerate their part. The map is la
 world x = 0.5 (its pages mirror about it on alternate episodes): the menu camera stands there.
 
 Run it after the menus' scene changes: python3 Tools/SceneContent/make-map-scenes.py
+With --check it writes nothing and fails, naming them, when the checked-in files differ from
+what it would write (a test runs it so).
 """
 import importlib.util
 import json
 import math
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 spec = importlib.util.spec_from_file_location("app_scenes", os.path.join(HERE, "make-app-scenes.py"))
@@ -36,7 +39,7 @@ MENU = "@Menu/MenuController"
 NUMBER_FONT = "hud.assets:@DejaVu Sans Dynamic"
 NUMBER_MATERIAL = "hud.assets:@DejaVu Sans Dynamic Material"
 NUMBER_SIZE = 0.0016
-HUD_IMAGES = ["highlight", "star_on", "star_off", "pointer", "pack", "btn_green", "btn_blue", "mark"]
+HUD_IMAGES = ["highlight", "star_on", "star_off", "pointer", "pack", "btn_green", "btn_blue", "mark", "goal_blank"]
 
 
 def hud_mesh(image):
@@ -54,10 +57,10 @@ SLOT_FACING = turned_x(-90)
 MARKER_FACING = turned_x(90)
 
 
-def atlas_quad(s, name, image, parent=None, position=None, scale=None, components=(), active=True, rotation=FACING):
+def atlas_quad(s, name, image, parent=None, position=None, scale=None, components=(), active=True, rotation=FACING, shown=True):
     return s.add(name, parent=parent, position=position, rotation=rotation, scale=scale, active=active,
                  components=[(33, "MeshFilter", {"m_Mesh": hud_mesh(image)}),
-                             (23, "MeshRenderer", {"m_Enabled": True, "m_Materials": [HUD_MATERIAL]})] + list(components))
+                             (23, "MeshRenderer", {"m_Enabled": shown, "m_Materials": [HUD_MATERIAL]})] + list(components))
 
 
 def shared(s):
@@ -100,6 +103,17 @@ def path_page(s, k):
     slots = s.add(root + "/Slots", parent=root)
     friends = s.add(root + "/Friends", parent=root)
     gate = s.add(root + "/Gate", parent=root)
+    # The path itself: a stop for every level, reached or not, and two steps between stops. A
+    # reached level's slot and number cover its stop; a level ahead shows the bare stop.
+    stops = s.add(root + "/Stops", parent=root)
+    for i in range(15):
+        x, y = level_place(i)
+        atlas_quad(s, root + "/Stops/Stop %d" % i, "goal_blank", parent=stops, position=vec(px(x), px(y), 0.1), scale=vec(0.9, 0.9, 0.9))
+        if i < 14:
+            nx, ny = level_place(i + 1)
+            for t in (1.0 / 3.0, 2.0 / 3.0):
+                atlas_quad(s, root + "/Stops/Step %d %d" % (i, int(t * 3)), "goal_blank", parent=stops,
+                           position=vec(px(x + (nx - x) * t), px(y + (ny - y) * t), 0.15), scale=vec(0.3, 0.3, 0.3))
     for i in range(15):
         x, y = level_place(i)
         atlas_quad(s, root + "/Slots/Slot %d" % i, "highlight", parent=slots, position=vec(px(x), px(y), -0.02), scale=vec(0.55, 0.55, 0.55),
@@ -108,7 +122,9 @@ def path_page(s, k):
             "atlas": "@%sCharacters/PackedImage" % PREFIX, "glyphPrefab": "@%sGlyph" % PREFIX, "text": str(i + 1), "size": 30, "spacing": 25,
             "alignment": 1, "scale": 0.55, "startScaleFactor": 1, "frontColor": {"r": 1, "g": 1, "b": 1, "a": 1},
             "outlineColor": {"r": 0.16, "g": 0.14, "b": 0.3, "a": 1}})])
-        atlas_quad(s, root + "/Markers/Marker %d" % i, "pointer", parent=markers, position=vec(px(x), px(y + 34), -0.1), rotation=MARKER_FACING)
+        # Only the level reached shows its marker: a page starts with none.
+        atlas_quad(s, root + "/Markers/Marker %d" % i, "pointer", parent=markers, position=vec(px(x), px(y + 34), -0.1), rotation=MARKER_FACING,
+                   shown=False)
         s.add(root + "/Friends/Friend %d" % i, parent=friends, position=vec(px(x), px(y), -0.03))
     atlas_quad(s, root + "/Gate/Gate Object", "pack", parent=gate, position=vec(0, px(395), -0.05), scale=vec(0.8, 0.8, 0.8))
     s.objects.append({"class": "MonoBehaviour", "name": root + "/LevelPathView", "script": "LevelPathView", "fields": {
@@ -237,6 +253,25 @@ def carousel(s):
         "nextPosition": vec(0.2, 0.45, 0), "afterNextPosition": vec(-0.25, 0.6, 0), "leavingPosition": vec(0, -1.4, 0)})])
 
 
+CHECK = "--check" in sys.argv[1:]
+STALE = []
+
+
+def write_objects(path, objects):
+    text = '{\n  "objects": [\n' + ",\n".join("    " + json.dumps(o) for o in objects) + "\n  ]\n}\n"
+    if CHECK:
+        try:
+            with open(path) as f:
+                current = f.read()
+        except OSError:
+            current = None
+        if current != text:
+            STALE.append(os.path.relpath(path, ROOT))
+        return
+    with open(path, "w") as f:
+        f.write(text)
+
+
 def merge_into(name, build, bundle="Bundle"):
     """Replaces the map's objects of a scene (created from the menu scene when missing)."""
     path = os.path.join(ROOT, "Data", bundle, "Scenes", name + ".json")
@@ -257,10 +292,7 @@ def merge_into(name, build, bundle="Bundle"):
             o["fields"].setdefault("m_LocalPosition", vec(0, 0, 5))["x"] = CENTRE_X
     s.objects = kept + s.objects
     s.children()
-    with open(path, "w") as f:
-        f.write('{\n  "objects": [\n')
-        f.write(",\n".join("    " + json.dumps(o) for o in s.objects))
-        f.write("\n  ]\n}\n")
+    write_objects(path, s.objects)
 
 
 def level_select(s):
@@ -348,11 +380,7 @@ def assets():
         prefab(name, image, children=stars + [number], scripts=[("MapLevelNode", {"parts": ["@" + st for st in stars],
                                                                                  "numberText": "@%s/TextMesh" % number})])
     objects += piece_prefabs()
-    path = os.path.join(ROOT, "Data", "Bundle", "map.assets.json")
-    with open(path, "w") as f:
-        f.write('{\n  "objects": [\n')
-        f.write(",\n".join("    " + json.dumps(o) for o in objects))
-        f.write("\n  ]\n}\n")
+    write_objects(os.path.join(ROOT, "Data", "Bundle", "map.assets.json"), objects)
 
 
 def main():
@@ -362,10 +390,9 @@ def main():
     s = Scene()
     level_select(s)
     s.children()
-    with open(os.path.join(ROOT, "Data", "TestBundle", "Scenes", "LevelSelect.json"), "w") as f:
-        f.write('{\n  "objects": [\n')
-        f.write(",\n".join("    " + json.dumps(o) for o in s.objects))
-        f.write("\n  ]\n}\n")
+    write_objects(os.path.join(ROOT, "Data", "TestBundle", "Scenes", "LevelSelect.json"), s.objects)
+    if STALE:
+        sys.exit("Not what the map generator writes (run Tools/SceneContent/make-map-scenes.py): " + ", ".join(STALE))
 
 
 if __name__ == "__main__":

@@ -212,34 +212,40 @@ TEST_F(LevelIntegrationTest, UnknownLevelsAndUnreadableFilesLoadNothing)
 // each object ends with a transform of its own.
 TEST_F(LevelIntegrationTest, ComponentsThatLoadAsAnotherClassOrNotAtAllAreDropped)
 {
-    DestroyAllGameObjects();
-    RestartManager();
-    Quarn::GameObject* swapped = TestClasses::MakeGameObject("Swapped", {kTransform, kMeshRenderer});
-    Quarn::GameObject* missing = TestClasses::MakeGameObject("Missing", {kTransform});
-    // Count, then (class ID, file ID, path ID) per component.
-    WriteDamagedLevel({swapped, missing}, {{{2, kTransform, 0, 2, kMeshRenderer, 0, 3}, {2, kMeshRenderer, 0, 2, kTransform, 0, 3}},
-                                           {{1, kTransform, 0, 5}, {1, kTransform, 0, 99}}});
-    if (HasFatalFailure())
-        return;
-
-    LogCapture log;
-    ASSERT_TRUE(LoadLevelObjects("level0", 1, kLevelLoadAdditive));
-    auto live = LiveGameObjects();
-    for (const char* name : {"Swapped", "Missing"})
+    // Added to the scene, and replacing it (the level's managers awaken before its objects).
+    for (LevelLoadMode mode : {kLevelLoadAdditive, kLevelLoadReplace})
     {
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(live.count(name));
-        Quarn::GameObject& go = *live[name];
-        ASSERT_EQ(go.GetComponentCount(), 1);
-        EXPECT_EQ(go.GetComponentClassIDAtIndex(0), kTransform);
-        EXPECT_EQ(go.GetComponentAtIndex(0).GetClassID(), kTransform);
-        ASSERT_NE(go.QueryTransform(), nullptr);
-        EXPECT_EQ(go.QueryTransform()->GetGameObjectPtr(), &go);
+        SCOPED_TRACE(mode == kLevelLoadAdditive ? "additive" : "replacing");
+        DestroyAllGameObjects();
+        RestartManager();
+        Quarn::GameObject* swapped = TestClasses::MakeGameObject("Swapped", {kTransform, kMeshRenderer});
+        Quarn::GameObject* missing = TestClasses::MakeGameObject("Missing", {kTransform});
+        // Count, then (class ID, file ID, path ID) per component.
+        WriteDamagedLevel({swapped, missing}, {{{2, kTransform, 0, 2, kMeshRenderer, 0, 3}, {2, kMeshRenderer, 0, 2, kTransform, 0, 3}},
+                                               {{1, kTransform, 0, 5}, {1, kTransform, 0, 99}}});
+        if (HasFatalFailure())
+            return;
+
+        LogCapture log;
+        ASSERT_TRUE(LoadLevelObjects("level0", 1, mode));
+        auto live = LiveGameObjects();
+        for (const char* name : {"Swapped", "Missing"})
+        {
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(live.count(name));
+            Quarn::GameObject& go = *live[name];
+            ASSERT_EQ(go.GetComponentCount(), 1);
+            EXPECT_EQ(go.GetComponentClassIDAtIndex(0), kTransform);
+            EXPECT_EQ(go.GetComponentAtIndex(0).GetClassID(), kTransform);
+            ASSERT_NE(go.QueryTransform(), nullptr);
+            EXPECT_EQ(go.QueryTransform()->GetGameObjectPtr(), &go);
+        }
+        EXPECT_TRUE(log.Contains("The component MeshRenderer of game object \"Swapped\" in \"level0\" loaded as Transform. Removing it!"))
+            << log.Text();
+        EXPECT_TRUE(log.Contains("The component Transform of game object \"Swapped\" in \"level0\" loaded as MeshRenderer. Removing it!"));
+        EXPECT_TRUE(log.Contains("Component Transform could not be loaded when loading game object. Cleaning up!"));
+        EXPECT_TRUE(log.Contains("Transform component could not be found on game object. Adding one!"));
     }
-    EXPECT_TRUE(log.Contains("The component MeshRenderer of game object \"Swapped\" in \"level0\" loaded as Transform. Removing it!"));
-    EXPECT_TRUE(log.Contains("The component Transform of game object \"Swapped\" in \"level0\" loaded as MeshRenderer. Removing it!"));
-    EXPECT_TRUE(log.Contains("Component Transform could not be loaded when loading game object. Cleaning up!"));
-    EXPECT_TRUE(log.Contains("Transform component could not be found on game object. Adding one!"));
 }
 
 // A damaged level whose two transforms are each other's parent: walking up or down the

@@ -80,6 +80,24 @@ void Collect(ScriptingObjectPtr* objects, int count, void* userData)
     r->objects.insert(r->objects.end(), objects, objects + count);
 }
 
+// Calls a fixture's static method that answers an array of the objects it made.
+std::vector<MonoObject*> TrackedMadeBy(const char* className, const char* method)
+{
+    std::vector<MonoObject*> made;
+    MonoMethod* m = mono_class_get_method_from_name(LiveClass(className), method, 0);
+    EXPECT_NE(m, nullptr) << method;
+    if (!m)
+        return made;
+    MonoObject* exception = nullptr;
+    auto* array = reinterpret_cast<MonoArray*>(mono_runtime_invoke(m, nullptr, nullptr, &exception));
+    EXPECT_EQ(exception, nullptr) << method;
+    if (exception || !array)
+        return made;
+    for (uintptr_t i = 0; i < mono_array_length(array); ++i)
+        made.push_back(mono_array_get(array, MonoObject*, i));
+    return made;
+}
+
 class Liveness : public ::testing::Test
 {
 protected:
@@ -149,15 +167,8 @@ TEST_F(Liveness, AValueTypeStaticKeepsItsReferenceAndThreadStaticsAndStringsAreN
 // made by reflection, so no image's metadata names it.
 TEST_F(Liveness, StaticsOfGenericClassesInstantiatedAtRunTimeKeepTheirReferences)
 {
-    MonoMethod* fill = mono_class_get_method_from_name(LiveClass("Generics"), "Fill", 0);
-    ASSERT_NE(fill, nullptr);
-    MonoObject* exception = nullptr;
-    auto* made = reinterpret_cast<MonoArray*>(mono_runtime_invoke(fill, nullptr, nullptr, &exception));
-    ASSERT_EQ(exception, nullptr);
-    ASSERT_NE(made, nullptr);
-    std::vector<MonoObject*> expected;
-    for (uintptr_t i = 0; i < mono_array_length(made); ++i)
-        expected.push_back(mono_array_get(made, MonoObject*, i));
+    std::vector<MonoObject*> expected = TrackedMadeBy("Generics", "Fill");
+    ASSERT_EQ(expected.size(), 3u);
 
     Reports reports;
     LivenessState* state = LivenessState::Create(LiveClass("Tracked"), 0, &Collect, &reports);
@@ -172,15 +183,7 @@ TEST_F(Liveness, StaticsOfGenericClassesInstantiatedAtRunTimeKeepTheirReferences
 // array of values with empty slots, a generic dictionary's entries.
 TEST_F(Liveness, ReferencesInBaseFieldsEmbeddedValuesValueArraysAndDictionariesAreEachReportedOnce)
 {
-    MonoMethod* fill = mono_class_get_method_from_name(LiveClass("Statics"), "FillShapes", 0);
-    ASSERT_NE(fill, nullptr);
-    MonoObject* exception = nullptr;
-    auto* made = reinterpret_cast<MonoArray*>(mono_runtime_invoke(fill, nullptr, nullptr, &exception));
-    ASSERT_EQ(exception, nullptr);
-    ASSERT_NE(made, nullptr);
-    std::vector<MonoObject*> expected;
-    for (uintptr_t i = 0; i < mono_array_length(made); ++i)
-        expected.push_back(mono_array_get(made, MonoObject*, i));
+    std::vector<MonoObject*> expected = TrackedMadeBy("Statics", "FillShapes");
     ASSERT_EQ(expected.size(), 8u);
 
     // Twice over one state: a second walk of the same statics reports nothing new.

@@ -57,6 +57,36 @@ public partial class Match3
         piece.toClear = true;
         piece.clearDelay = 0.1f * p.x + 1.1f + castExtraDelay + castDelay;
         PlayClip(SoundNames.ColourClear, piece.clearDelay);
-        return MarkForDetonation(p);
+        bool acts = MarkForDetonation(p);
+        LaunchColourFlight(p, piece.clearDelay, 0.1f, true);
+        return acts;
+    }
+
+    // The effect that flies from the casting colour bomb to each piece it clears.
+    public GameObject colourFlightPrefab;
+    // The flight's sound (the clip the goal pieces' flights play).
+    public const string colourFlightClip = SoundNames.GoalFlight;
+
+    // A flight from the colour bomb (comboOrigin) to p, launched so that it lands `early`
+    // seconds before the piece goes off at `clearDelay`, with the flight sound when asked. The
+    // instance is destroyed clearDelay + 1.5 s from now. (Given as now + clearDelay + 1.5, the
+    // delay would grow with the game's time and keep every flight of a long session alive.)
+    void LaunchColourFlight(Int2 p, float clearDelay, float early, bool sound)
+    {
+        if (simulating || colourFlightPrefab == null)
+            return;
+        Vector3 from = CellToWorld(comboOrigin);
+        from.z -= 0.1f;
+        GameObject flight = (GameObject)QuarnEngine.Object.Instantiate(colourFlightPrefab, from, Quaternion.identity);
+        FlyingEffect effect = flight.GetComponent<FlyingEffect>();
+        if (effect != null)
+        {
+            Vector3 to = CellToWorld(p);
+            to.z -= 0.1f;
+            effect.Launch(to, Time.time + clearDelay - (effect.duration + early));
+            if (sound && GameState.soundSetting > 0)
+                PlayClip(colourFlightClip, Mathf.Max(0.0f, clearDelay - (effect.duration + 0.1f)));
+        }
+        QuarnEngine.Object.Destroy(flight, clearDelay + 1.5f);
     }
 }

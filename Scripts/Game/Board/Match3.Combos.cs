@@ -227,7 +227,10 @@ public partial class Match3
         piece.toClear = true;
         if (piece.kind != PieceKind.ColourBomb)
             piece.clearDelay = 2.0f * QuarnEngine.Random.value;
-        return MarkForDetonation(p);
+        bool acts = MarkForDetonation(p);
+        if (!IsShielded(p))
+            LaunchColourFlight(p, piece.clearDelay, 0.1f, false);
+        return acts;
     }
 
     public bool CollectStripeTarget(Int2 p)

@@ -43,8 +43,16 @@ public partial class Match3
         motion.Delay(time);
     }
 
-    // A line stopper pushed outward by a line clear, timed `after` seconds from now.
-    void PushPiece(Int2 p, float dx, float dy, float after) {}
+    // A line stopper pushed outward by a line clear, timed `after` seconds from now, at twice
+    // the speed.
+    void PushPiece(Int2 p, float dx, float dy, float after)
+    {
+        PieceMotion motion = PlacedMotion(p);
+        if (motion == null)
+            return;
+        motion.speedFactor = 2.0f;
+        motion.Nudge(new Vector3(dx, dy, 0.0f), after);
+    }
 
     public GameObject blastPrefab;
     public GameObject bigBlastPrefab;

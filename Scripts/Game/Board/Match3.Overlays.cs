@@ -78,6 +78,10 @@ public partial class Match3
             default: cell.kind = CellKind.Overlay; break;
         }
         UpdateCellVisual(p);
+        // An overlaid area bomb's look animation rests until the overlay breaks.
+        Piece piece = GetPiece(p);
+        if (piece.kind == PieceKind.AreaBomb)
+            AnimateAreaBomb(piece, false);
     }
 
     public bool CanTakeOverlay(Int2 p)

@@ -7,6 +7,10 @@ public partial class Match3
 {
     public float coverSoundNext;
 
+    // The covering order of the eight neighbours, by (dx + 1, dy + 1): neighbour n is covered
+    // 0.5 + 0.055 n seconds after the action.
+    static readonly int[,] coverOrder = { { 4, 6, 1 }, { 8, 0, 3 }, { 2, 7, 5 } };
+
     public void CoverNeighbours(Int2 p)
     {
         if (GameState.soundSetting > 0 && coverSoundNext < Time.time)
@@ -20,9 +24,64 @@ public partial class Match3
                 if (x == p.x && y == p.y)
                     continue;
                 Int2 q = new Int2(x, y);
-                if (IsInside(q) && !HasCellOverlay(q))
-                    AddOverlayAt(q);
+                if (IsInside(q))
+                {
+                    float t = 0.5f + 0.055f * coverOrder[x - p.x + 1, y - p.y + 1];
+                    if (!HasCellOverlay(q))
+                    {
+                        AddOverlayAt(q);
+                        ShowOverlayLater(q, t);
+                    }
+                    else
+                        BumpOverlay(q, t);
+                }
+                if (!simulating)
+                    PlayCoverEffect(q);
             }
+    }
+
+    // The new overlay's look appears after t seconds: its pop component (the overlay look's
+    // component with a show method) is shown by name then, its renderer off until then.
+    void ShowOverlayLater(Int2 q, float t)
+    {
+        GameObject o = GetCell(q).@object;
+        if (o == null)
+            return;
+        PopRenderer show = o.GetComponentInChildren<PopRenderer>();
+        if (show == null)
+            return;
+        Renderer r = show.GetComponent<Renderer>();
+        if (r != null)
+            r.enabled = false;
+        show.Invoke(PopObject.showOperation, t);
+    }
+
+    // An overlay already there is bumped when a new one would appear.
+    void BumpOverlay(Int2 q, float t)
+    {
+        GameObject o = GetCell(q).@object;
+        LocalPositionTween bump = o != null ? o.GetComponent<LocalPositionTween>() : null;
+        if (bump != null)
+            bump.Trigger(2.0f, t);
+    }
+
+    // The release effect at a neighbour position, also one beyond the board's edge: started at
+    // once, its first child (the timed part) taken away.
+    void PlayCoverEffect(Int2 q)
+    {
+        if (releaseEffectPrefab == null)
+            return;
+        Vector3 w = CellToWorld(q);
+        w.z -= 0.2f;
+        GameObject effect = (GameObject)QuarnEngine.Object.Instantiate(releaseEffectPrefab, w, Quaternion.identity);
+        ParticleSystem particles = effect.GetComponent<ParticleSystem>();
+        if (particles != null)
+        {
+            particles.startDelay = 0.0f;
+            particles.Play();
+        }
+        if (effect.transform.childCount > 0)
+            QuarnEngine.Object.Destroy(effect.transform.GetChild(0).gameObject);
     }
 
     public void DissolveCell(Int2 p)
@@ -52,6 +111,8 @@ public partial class Match3
                     spawnerCells.Add(b.Copy());
             }
         }
+        if (!simulating)
+            StartDissolveEffect(p);
         if (cell.exit)
         {
             DelayAllPieceMotion(Time.time + 1.15f);
@@ -92,5 +153,19 @@ public partial class Match3
         cell.dropsKind22 = false;
         cell.dropsKind25 = false;
         cell.exit = false;
+    }
+
+    // The dissolving piece's look (the piece object's first child) runs its timed effect, which
+    // rebuilds every cell look through the board when it has run.
+    void StartDissolveEffect(Int2 p)
+    {
+        GameObject o = GetPiece(p).pieceObject;
+        if ((object)o == null || o == null || o.transform.childCount == 0)
+            return;
+        TimedBoardEffect effect = o.transform.GetChild(0).GetComponent<TimedBoardEffect>();
+        if (effect == null)
+            return;
+        effect.board = this;
+        effect.TriggerEffect();
     }
 }

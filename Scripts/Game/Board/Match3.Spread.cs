@@ -126,11 +126,23 @@ public partial class Match3
         GetPiece(t).kind = PieceKind.Blocker;
         spreadCandidates.Add(spreadSource);
         UpdatePieceVisual(t, 0.0f);
-        // The turn of the new blocker's look draws from the board's stream whether or not a
-        // look exists, so that shown and headless boards draw alike.
+        // The turn draws from the board's stream whether or not a look exists, so that shown
+        // and headless boards draw alike.
         float turn = QuarnEngine.Random.value * 25.0f;
         spreadTurn = spreadTurnToggle ? turn : -turn;
         spreadTurnToggle = !spreadTurnToggle;
+        GameObject o = GetPiece(t).pieceObject;
+        if (!simulating && (object)o != null && o != null && o.transform.childCount > 1)
+        {
+            // The blocker grows from the last one when that is next to it (diagonals too),
+            // else from the blocker that made t a candidate; its growth part turns away from
+            // there.
+            Int2 s = IsInside(lastSpreadTarget) && System.Math.Abs(lastSpreadTarget.x - t.x) <= 1 && System.Math.Abs(lastSpreadTarget.y - t.y) <= 1
+                ? lastSpreadTarget : spreadFrom;
+            Vector3 d = CellToWorld(t) - CellToWorld(s);
+            float a = (d.x < 0.0f ? -90.0f : d.x > 0.0f ? 450.0f : d.y < 0.0f ? 180.0f : 0.0f) + spreadTurn;
+            o.transform.GetChild(1).localRotation = Quaternion.Euler(90.0f - a, -90.0f, -90.0f);
+        }
         spreadSource = t.Copy();
         lastSpreadTarget = t.Copy();
     }

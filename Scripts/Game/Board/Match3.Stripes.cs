@@ -31,6 +31,7 @@ public partial class Match3
                 piece.popPending = true;
                 UpdatePieceVisual(p, 0.0f);
                 RefreshPosition(p);
+                LaunchColourFlight(p, piece.clearDelay, 0.2f, true);
                 alternateStripe = !alternateStripe;
             }
         }
@@ -68,12 +69,14 @@ public partial class Match3
             if (piece.kind == PieceKind.RowClearer)
             {
                 StripeClearRow(p, 0.0f);
+                ShowRowRockets(p);
                 if (GameState.soundSetting > 0)
                     PlayThrottled(ref lineSoundNext, lineSoundInterval, SoundNames.Line, 0.0f);
             }
             else if (piece.kind == PieceKind.ColumnClearer)
             {
                 StripeClearColumn(p, 0.0f);
+                ShowColumnRockets(p);
                 if (GameState.soundSetting > 0)
                     PlayThrottled(ref lineSoundNext, lineSoundInterval, SoundNames.Line, 0.0f);
             }

@@ -514,7 +514,7 @@ public partial class PlaySession : MonoBehaviour
     }
 
     // Reads the progress file into board and settings; false (and a warning) when it does not
-    // exist. A file that cannot be read throws.
+    // exist. A file that cannot be read, or that holds no saved level, throws.
     public bool LoadProgress()
     {
         Debug.Log("Loading the level's progress");
@@ -525,7 +525,12 @@ public partial class PlaySession : MonoBehaviour
             return false;
         }
         Debug.Log("Progress file " + path);
+        settings.formatTag = 0;
         LevelLoader.ReadLevel(saveFileName, ProgressFolder, board, settings);
+        // The reader passes over a record of another format without reading it; a saved level is
+        // always one of ours, so another tag is a damaged file.
+        if (settings.formatTag != 0)
+            throw new LevelDataException("the progress file's format tag " + settings.formatTag + " is not a saved level's");
         Track(delegate(VantrelGameAnalytics a) { a.TrackEvent01(settings); });
         return true;
     }

@@ -432,6 +432,8 @@ public class MapEpisodeView : MonoBehaviour
             pages[i].SetLocked(i == 0);
             int first = 15 * (episode - 1 + i) + 1;
             pages[i].SetLevel(first < 0 ? 46 : first);
+            // The first gate stands after level 30: the first episode's page ends without one.
+            pages[i].SetGateHidden(pages[i].firstLevel < 16);
         }
     }
 

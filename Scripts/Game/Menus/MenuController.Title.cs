@@ -98,9 +98,8 @@ public partial class MenuController
     {
         if (EscapePressed())
             ShowScreen(27);
-        Renderer[] buttons = { titleButton1, titleButton2, titleButton3, titleButton4, titleButton5 };
         if (PointerWentDown())
-            foreach (Renderer b in buttons)
+            foreach (Renderer b in new Renderer[] { titleButton1, titleButton2, titleButton3, titleButton4, titleButton5 })
                 TryPressButton(b, 0);
         if (!PointerWentUp())
             return;

@@ -42,12 +42,15 @@ public class SceneLoader : MonoBehaviour
         }
     }
 
+    // The offsets follow the screen's size; the anchor scales them by the UI scale as well, so
+    // that share is taken out here (on a screen drawn below a UI scale of 1 they were scaled twice).
     static void Layout(ScreenAnchor layout, int shorter, int longer)
     {
         if (layout == null)
             return;
-        layout.portraitOffsetX = Mathf.RoundToInt(shorter / 640.0f * layout.portraitOffsetX);
-        layout.portraitOffsetY = Mathf.RoundToInt(longer / 1136.0f * layout.portraitOffsetY);
+        float ui = ScreenUtil.GetUiScale();
+        layout.portraitOffsetX = Mathf.RoundToInt(shorter / 640.0f / ui * layout.portraitOffsetX);
+        layout.portraitOffsetY = Mathf.RoundToInt(longer / 1136.0f / ui * layout.portraitOffsetY);
         layout.Apply();
     }
 

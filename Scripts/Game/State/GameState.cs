@@ -388,10 +388,7 @@ public static partial class GameState
         int platform = devicePlatform >= 0 ? devicePlatform : (int)Application.platform;
         gateMode = platform == androidPlatform ? 0 : 1;
         variant = 2;
-        if (level < minLevel)
-            level = minLevel;
-        if (level > levelCount)
-            level = levelCount;
+        ClampStoredProgress();
         if (adInterval <= 0)
         {
             adInterval = 5;
@@ -442,6 +439,32 @@ public static partial class GameState
         if (extraLivesOwned > 0)
             maxLives = 8;
         ScheduleNotifications();
+    }
+
+    // A stored level reached outside minLevel..levelCount (0 is the reset state) takes the
+    // nearest bound, and an episode limit that is no multiple of 15 in 30..levelCount takes the
+    // one of the level reached: each with one line that says what was reset, and the value
+    // taken is stored, so the next start says nothing.
+    static void ClampStoredProgress()
+    {
+        int stored = level;
+        if (level < minLevel)
+            level = minLevel;
+        if (level > levelCount)
+            level = levelCount;
+        if (level != stored)
+        {
+            Debug.LogWarning("Stored level " + stored + " is outside " + minLevel + ".." + levelCount + "; taking " + level);
+            StoreInt(Keys.level, level);
+        }
+        int top = levelCount - levelCount % 15;
+        if (unlockedLevel < 30 || unlockedLevel > top || unlockedLevel % 15 != 0)
+        {
+            int limit = Mathf.Clamp(15 * ((Mathf.Max(level, 1) - 1) / 15 + 1), 30, Mathf.Max(top, 30));
+            Debug.LogWarning("Stored unlockedLevel " + unlockedLevel + " is no multiple of 15 in 30.." + top + "; taking " + limit);
+            unlockedLevel = limit;
+            StoreInt(Keys.unlockedLevel, unlockedLevel);
+        }
     }
 
     static int RatePromptLevel(int current)

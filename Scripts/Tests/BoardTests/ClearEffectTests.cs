@@ -29,6 +29,105 @@ namespace QuarnTests
 
         static string Children(GameObject o) { return PresentationTests.Children(o); }
 
+        // A covering piece in the corner covers its three neighbours on the board, bumps one that
+        // has an overlay already, and shows the release effect at all eight positions, five of
+        // them beyond the board's edge, at once.
+        [Test]
+        public static void ACoveringPieceInTheCornerCoversItsNeighboursAndShowsEightEffects()
+        {
+            Match3 board = Board("Flyer C", "1 2 3", "4 5 6", "1 2 3");
+            board.releaseEffectPrefab = PresentationTests.CellEffect("Cover Effect");
+            Match3.Int2 bumped = new Match3.Int2(1, 1);
+            board.AddOverlayAt(bumped);
+            LocalPositionTween bump = board.GetCell(bumped).@object.AddComponent<LocalPositionTween>();
+            bump.enabled = false;
+            float now = Time.time;
+            board.CoverNeighbours(new Match3.Int2(0, 0));
+            Assert.IsTrue(board.HasCellOverlay(new Match3.Int2(1, 0)) && board.HasCellOverlay(new Match3.Int2(0, 1)), "the two free neighbours covered");
+            Assert.AreEqual(Match3.CellKind.Overlay, board.GetCell(bumped).kind, "the covered one stays covered once");
+            Assert.IsTrue(bump.enabled, "and is bumped");
+            Assert.AreNear(2.0f, bump.length, 1e-6f, "by 2");
+            Assert.AreNear(now + 0.775f, bump.startTime, 1e-5f, "when its cover would appear: neighbour 5");
+            int effects = 0;
+            foreach (GameObject o in QuarnEngine.Object.FindObjectsOfType(typeof(GameObject)))
+                if (o.name == "Cover Effect(Clone)")
+                    effects++;
+            Assert.AreEqual(8, effects, "an effect at every neighbour position");
+            Vector3 below = board.CellToWorld(new Match3.Int2(0, -1));
+            bool beyond = false;
+            foreach (GameObject o in QuarnEngine.Object.FindObjectsOfType(typeof(GameObject)))
+                if (o.name == "Cover Effect(Clone)" && Mathf.Abs(o.transform.position.x - below.x) < 1e-4f && Mathf.Abs(o.transform.position.y - below.y) < 1e-4f)
+                    beyond = Mathf.Abs(o.transform.position.z - (below.z - 0.2f)) < 1e-4f;
+            Assert.IsTrue(beyond, "one below the board's edge, in front of its cell");
+        }
+
+        // A dissolving piece starts the timed effect of its look, owned by the board (which
+        // rebuilds the cell looks when it has run).
+        [Test]
+        public static void ADissolvingPieceStartsItsLooksTimedEffect()
+        {
+            Match3 board = Board("Flyer E", "1 2 3", "4 5 6");
+            Match3.Int2 p = new Match3.Int2(1, 0);
+            GameObject look = board.GetPiece(p).pieceObject.transform.GetChild(0).gameObject;
+            TimedBoardEffect effect = look.AddComponent<TimedBoardEffect>();
+            board.DissolveCell(p);
+            Assert.IsTrue(effect.board == board, "owned by the board");
+            Assert.IsTrue(effect.triggerTime > 0.0f, "started");
+            Assert.IsTrue(board.IsBlocked(p), "the cell dissolved");
+        }
+
+        // A blocker grown to the right of its source turns its look's second child (the growth
+        // part) by Euler(90 - a, -90, -90), a being 450 plus or minus the drawn turn; the next
+        // growth turns the other way.
+        [Test]
+        public static void AGrownBlockerTurnsItsGrowthPartAwayFromItsSource()
+        {
+            Match3 board = Board("Flyer F", "1 2 3", "4 5 6");
+            board.GetPiece(new Match3.Int2(0, 0)).kind = Match3.PieceKind.Blocker;
+            board.ResetVisuals();
+            object[][] cases =
+            {
+                // source, target, toggle before, angle before the turn
+                new object[] { new Match3.Int2(0, 0), new Match3.Int2(1, 0), false, 450.0f },
+                new object[] { new Match3.Int2(1, 0), new Match3.Int2(1, 1), true, 0.0f },
+                new object[] { new Match3.Int2(1, 1), new Match3.Int2(0, 1), false, -90.0f },
+            };
+            board.lastSpreadTarget = new Match3.Int2(-1, -1);
+            foreach (object[] c in cases)
+            {
+                Match3.Int2 t = (Match3.Int2)c[1];
+                string what = "growth to " + t;
+                board.spreadFrom = (Match3.Int2)c[0];
+                board.spreadTarget = t;
+                Assert.AreEqual((bool)c[2], board.spreadTurnToggle, what + ": toggle");
+                board.SpreadToTarget();
+                Transform holder = board.GetPiece(t).pieceObject.transform;
+                Assert.IsTrue(holder.childCount > 1, what + ": the look's parts");
+                Assert.IsTrue((bool)c[2] ? board.spreadTurn >= 0.0f : board.spreadTurn <= 0.0f, what + ": the turn's side " + board.spreadTurn);
+                Quaternion expected = Quaternion.Euler(90.0f - ((float)c[3] + board.spreadTurn), -90.0f, -90.0f);
+                Quaternion turned = holder.GetChild(1).localRotation;
+                Vector3 e = expected * Vector3.forward, a = turned * Vector3.forward;
+                Vector3 eu = expected * Vector3.up, au = turned * Vector3.up;
+                Assert.IsTrue((e - a).magnitude < 1e-3f && (eu - au).magnitude < 1e-3f, what + ": turned to " + e + eu + ", was " + a + au);
+            }
+        }
+
+        // An overlay rests an area bomb's look animation; breaking it lets it run again.
+        [Test]
+        public static void AnOverlayRestsAnAreaBombsLookUntilItBreaks()
+        {
+            Match3 board = Board("Flyer G", "1 2k3 3", "4 5 6");
+            Match3.Int2 p = new Match3.Int2(1, 1);
+            MeshAnimation animation = board.GetPiece(p).pieceObject.transform.GetChild(0).gameObject.AddComponent<MeshAnimation>();
+            animation.enabled = true;
+            board.AddOverlayAt(p);
+            Assert.IsTrue(board.HasCellOverlay(p), "covered");
+            Assert.IsFalse(animation.enabled, "the bomb's look rests under the overlay");
+            board.RefreshPosition(p);
+            Assert.IsTrue(animation.enabled, "and runs once it breaks");
+            board.CancelInvoke();
+        }
+
         [Test]
         public static IEnumerator AClearedPiecesLookLeavesOnAFlyerThatSwellsAndShrinksItAway()
         {

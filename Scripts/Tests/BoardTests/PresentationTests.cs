@@ -595,6 +595,97 @@ namespace QuarnTests
             DestroyMade("CrossRocket", "RocketHit");
         }
 
+        // The colour bomb's flights: one from the bomb to each piece its cast clears, landing
+        // 0.1 s before the piece goes off; the double bomb's likewise; the stripe sequence's to
+        // each piece it converts (0.2 s early), and its fired clearers show their rockets.
+        [Test]
+        public static void ColourBombFlightsGoFromTheBombToEachPieceItClearsAndFiredStripesShowRockets()
+        {
+            Match3 board = FreeBoard();
+            board.colourFlightPrefab = EffectPrefab("ColourFlight", true, false, false);
+            board.rocketPrefab = EffectPrefab("LineRocket", true, true, false);
+            board.comboOrigin = new Match3.Int2(4, 4);
+            board.comboColour = 2;
+            float now = Time.time;
+            // "1 2 3 4 5 6 1 2 3": colour 2 stands at columns 1 and 7 of every row.
+            Match3.Int2 target = new Match3.Int2(7, 2);
+            board.ColourBombClearAt(target);
+            board.ColourBombClearAt(new Match3.Int2(0, 2));
+            GameObject[] flights = Made("ColourFlight(Clone)");
+            Assert.AreEqual(1, flights.Length, "a flight to the piece of the colour only");
+            FlyingEffect f = flights[0].GetComponent<FlyingEffect>();
+            Vector3 from = board.CellToWorld(board.comboOrigin), to = board.CellToWorld(target);
+            Assert.AreNear(from.x, flights[0].transform.position.x, 1e-5f, "from the bomb");
+            Assert.AreNear(to.x, f.target.x, 1e-5f, "to the piece");
+            Assert.AreNear(to.z - 0.1f, f.target.z, 1e-5f, "in front of it");
+            float clear = board.GetPiece(target).clearDelay;
+            Assert.AreNear(now + clear - (f.duration + 0.1f), f.startTime, 1e-4f, "landing 0.1 s before the piece goes off");
+            DestroyMade("ColourFlight(Clone)");
+
+            board.DoubleBombClearAt(new Match3.Int2(3, 3));
+            flights = Made("ColourFlight(Clone)");
+            Assert.AreEqual(1, flights.Length, "the double bomb's flight");
+            clear = board.GetPiece(new Match3.Int2(3, 3)).clearDelay;
+            Assert.AreNear(now + clear - (flights[0].GetComponent<FlyingEffect>().duration + 0.1f), flights[0].GetComponent<FlyingEffect>().startTime, 1e-4f, "its landing");
+            DestroyMade("ColourFlight(Clone)");
+
+            Match3 stripes = FreeBoard();
+            stripes.colourFlightPrefab = board.colourFlightPrefab;
+            stripes.rocketPrefab = board.rocketPrefab;
+            stripes.comboOrigin = new Match3.Int2(4, 4);
+            stripes.comboColour = 2;
+            stripes.colourBombTargets.Clear();
+            stripes.colourBombTargets.Add(new Match3.Int2(1, 5));
+            stripes.StripeConvertStep();
+            stripes.CancelInvoke();
+            flights = Made("ColourFlight(Clone)");
+            Assert.AreEqual(1, flights.Length, "a flight to the converted piece");
+            f = flights[0].GetComponent<FlyingEffect>();
+            Assert.AreNear(stripes.CellToWorld(new Match3.Int2(1, 5)).y, f.target.y, 1e-5f, "to it");
+            Assert.AreNear(Time.time + stripes.GetPiece(new Match3.Int2(1, 5)).clearDelay - (f.duration + 0.2f), f.startTime, 1e-4f, "0.2 s early");
+            Assert.AreEqual(Match3.PieceKind.RowClearer, stripes.GetPiece(new Match3.Int2(1, 5)).kind, "converted to a row clearer");
+            stripes.colourBombTargets.Clear();
+            stripes.colourBombTargets.Add(new Match3.Int2(1, 5));
+            stripes.StripeFireStep();
+            stripes.CancelInvoke();
+            Assert.AreEqual(2, Made("LineRocket(Clone)").Length, "the fired row clearer's two rockets");
+            DestroyMade("ColourFlight(Clone)", "LineRocket(Clone)");
+        }
+
+        // A line stopper that a line clear reaches is pushed outward along the line at twice
+        // the speed: a column's 0.2 s after the stopper's clear time, a row's at it.
+        [Test]
+        public static void ALineClearPushesTheStopperItReachesOutward()
+        {
+            object[][] cases =
+            {
+                // column clear, push x, push y, seconds from now of the push
+                new object[] { true, 0.0f, 0.75f, 3 * 0.15f - 0.2f + 0.2f },
+                new object[] { false, 0.75f, 0.0f, 3 * 0.08f - 0.2f },
+            };
+            foreach (object[] c in cases)
+            {
+                bool column = (bool)c[0];
+                Match3 board = FreeBoard();
+                Match3.Int2 origin = new Match3.Int2(1, 4), stopper = column ? new Match3.Int2(1, 7) : new Match3.Int2(4, 4);
+                board.GetPiece(stopper).kind = Match3.PieceKind.K29;
+                board.ResetVisuals();
+                float now = Time.time;
+                if (column)
+                    board.ClearColumn(origin, false);
+                else
+                    board.ClearRow(origin, false);
+                board.CancelInvoke();
+                PieceMotion m = board.GetPieceMotion(stopper);
+                string what = column ? "a column's stopper" : "a row's stopper";
+                Assert.IsTrue(m.impulsePending, what + ": pushed");
+                Assert.AreNear((float)c[1], m.impulse.x, 1e-6f, what + ": outward x");
+                Assert.AreNear((float)c[2], m.impulse.y, 1e-6f, what + ": outward y");
+                Assert.AreNear(now + (float)c[3], m.impulseTime, 1e-4f, what + ": when");
+                Assert.AreNear(2.0f, m.speedFactor, 1e-6f, what + ": twice the speed");
+            }
+        }
+
         [Test]
         public static void ASimulatedBoardCreatesNoObjects()
         {

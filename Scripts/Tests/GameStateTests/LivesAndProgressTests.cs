@@ -7,6 +7,59 @@ namespace QuarnTests
     {
         static DateTime Now { get { return StateFixture.now; } }
 
+        // The scheduled notifications, as their log lines name them: text key and fire time.
+        static System.Collections.Generic.List<string> Scheduled(Action action)
+        {
+            System.Collections.Generic.List<string> lines = new System.Collections.Generic.List<string>();
+            foreach (string line in StateFixture.Logged(action))
+                if (line.StartsWith(GameAppController.NotificationNotice))
+                    lines.Add(line.Substring(line.LastIndexOf(GameAppController.NotificationTimeSeparator) + GameAppController.NotificationTimeSeparator.Length));
+            return lines;
+        }
+
+        static string At(DateTime t) { return t.ToString("yyyy-MM-dd HH:mm:ss", System.Globalization.CultureInfo.InvariantCulture); }
+
+        // Three come-back reminders, and the lives-refilled notice when no life is left and the
+        // alert is on; nothing at all while an episode gate stands on the level reached.
+        [Test]
+        public static void NotificationsAreScheduledUnlessAnEpisodeGateStandsOnTheLevelReached()
+        {
+            object[][] cases =
+            {
+                // level, unlocked level, gate stage, lives, max lives, alert flag, refill notice minutes (-1: none), scheduled (-1: none)
+                new object[] { 30, 30, 0, 3, 5, true, -1, -1 },
+                new object[] { 30, 30, 2, 0, 5, true, -1, -1 },
+                new object[] { 30, 30, -1, 3, 5, true, -1, 3 },
+                new object[] { 29, 30, 1, 3, 5, true, -1, 3 },
+                new object[] { 12, 30, -1, 0, 5, true, 150, 4 },
+                new object[] { 12, 30, -1, 0, 8, true, 300, 4 },
+                new object[] { 12, 30, -1, 0, 5, false, -1, 3 },
+            };
+            foreach (object[] c in cases)
+            {
+                StateFixture.Reset();
+                GameState.level = (int)c[0];
+                GameState.unlockedLevel = (int)c[1];
+                GameState.gateStage = (int)c[2];
+                GameState.lives = (int)c[3];
+                GameState.maxLives = (int)c[4];
+                GameState.lifeAlertFlag = (bool)c[5];
+                string what = "level " + c[0] + " of " + c[1] + ", gate " + c[2] + ", lives " + c[3] + "/" + c[4] + ", alert " + c[5];
+                System.Collections.Generic.List<string> at = Scheduled(GameState.ScheduleNotifications);
+                int expected = (int)c[7];
+                if (expected < 0)
+                {
+                    Assert.AreEqual(0, at.Count, what + ": the gate's notifications stay, none scheduled");
+                    continue;
+                }
+                Assert.AreEqual(expected, at.Count, what + ": notifications");
+                Assert.AreEqual(At(Now.AddDays(2)) + "," + At(Now.AddDays(5)) + "," + At(Now.AddDays(7)), string.Join(",", at.GetRange(0, 3).ToArray()), what + ": the reminders");
+                if ((int)c[6] >= 0)
+                    Assert.AreEqual(At(Now.AddMinutes((int)c[6])), at[3], what + ": the lives refilled");
+            }
+            StateFixture.Reset();
+        }
+
         [Test]
         public static void UseLifeMovesTheNextLifeOnlyCloser()
         {

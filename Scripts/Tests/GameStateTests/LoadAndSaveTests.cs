@@ -17,6 +17,42 @@ namespace QuarnTests
             Assert.AreEqual(GameState.levelCount, GameState.level, "level");
         }
 
+        // Stored progress out of range: the level reached takes the nearest of 0..levelCount (0
+        // is the reset state), the episode limit a multiple of 15 in 30..225 from the level
+        // reached; each reset is said once and stored, so the next load says nothing.
+        [Test]
+        public static void StoredProgressOutOfRangeIsClampedSaidOnceAndStored()
+        {
+            // stored level, stored limit, level taken, limit taken, warnings
+            int[][] cases =
+            {
+                new int[] { 20, 30, 20, 30, 0 }, new int[] { 0, 30, 0, 30, 0 }, new int[] { 225, 225, 225, 225, 0 },
+                new int[] { 400, 225, 225, 225, 1 }, new int[] { -3, 30, 0, 30, 1 }, new int[] { 20, 37, 20, 30, 1 },
+                new int[] { 50, 0, 50, 60, 1 }, new int[] { 100, 240, 100, 105, 1 }, new int[] { 1000, -15, 225, 225, 2 },
+                new int[] { 46, 45, 46, 45, 0 },
+            };
+            foreach (int[] c in cases)
+            {
+                string name = "level " + c[0] + ", limit " + c[1];
+                StateFixture.Reset();
+                PlayerPrefs.SetInt(GameState.Keys.level, c[0]);
+                PlayerPrefs.SetInt(GameState.Keys.unlockedLevel, c[1]);
+                List<string> log = StateFixture.Logged(GameState.Load);
+                Assert.AreEqual(c[2], GameState.level, name + ": level");
+                Assert.AreEqual(c[3], GameState.unlockedLevel, name + ": limit");
+                int warnings = 0;
+                foreach (string l in log)
+                    if (l.StartsWith("Stored level ") || l.StartsWith("Stored unlockedLevel "))
+                        warnings++;
+                Assert.AreEqual(c[4], warnings, name + ": " + string.Join(" | ", log.ToArray()));
+                Assert.AreEqual(c[2], PlayerPrefs.GetInt(GameState.Keys.level, -99), name + ": level stored");
+                Assert.AreEqual(c[3], PlayerPrefs.GetInt(GameState.Keys.unlockedLevel, -99), name + ": limit stored");
+                log = StateFixture.Logged(GameState.Load);
+                foreach (string l in log)
+                    Assert.IsFalse(l.StartsWith("Stored level ") || l.StartsWith("Stored unlockedLevel "), name + ": said again: " + l);
+            }
+        }
+
         // Older builds kept their own copy of the frontier flag under "newestLevelFlag": a file
         // that still holds it loads as before, and nothing writes the key again.
         [Test]

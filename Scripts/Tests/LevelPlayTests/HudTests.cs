@@ -120,6 +120,110 @@ namespace QuarnTests.LevelPlay
             yield return null;
         }
 
+        // The pre-level panel's taps: a booster held is selected and deselected (its button back
+        // to scale one), one not held opens its offer, close clears every selection and play
+        // keeps them; the stars show the level's stored result.
+        [Test]
+        public static IEnumerator ThePreLevelPanelsTapsSelectOfferCloseAndPlay() { return Scene.Guard(ThePreLevelPanelsTapsSelectOfferCloseAndPlaySteps()); }
+
+        // A tap, then the 1.25 s of the released button's spring, which the next tap waits out.
+        static IEnumerator TapAndSpring(Renderer r)
+        {
+            IEnumerator tap = Scene.Tap(r);
+            while (tap.MoveNext())
+                yield return tap.Current;
+            IEnumerator spring = Scene.Until(Time.time + 1.3f, 120);
+            while (spring.MoveNext())
+                yield return spring.Current;
+        }
+
+        static IEnumerator OpenPreLevelPanel(GameHud hud)
+        {
+            hud.ShowPreLevelPanel(true);
+            IEnumerator wait = Scene.Until(Time.time + 0.7f, 90);
+            while (wait.MoveNext())
+                yield return wait.Current;
+        }
+
+        static IEnumerator ThePreLevelPanelsTapsSelectOfferCloseAndPlaySteps()
+        {
+            IEnumerator find = Scene.Find();
+            while (find.MoveNext())
+                yield return find.Current;
+            GameHud hud = Scene.hud;
+            Scene.Choose("level7", 7, 5, 100);
+            int stars = GameState.GetLevelStars(6), score = GameState.GetLevelScore(6);
+            GameState.SetLevelResult(6, 2, 500, false);
+            GameState.boosterB2 = 0;
+            GameState.boosterB3 = 2;
+            GameState.boosterB1 = 1;
+            Scene.session.LoadLevelData("level7");
+            IEnumerator open = OpenPreLevelPanel(hud);
+            while (open.MoveNext())
+                yield return open.Current;
+            try
+            {
+                Assert.IsTrue(hud.starRenderers[0].enabled && hud.starRenderers[1].enabled && !hud.starRenderers[2].enabled, "two stars of the stored result");
+                // The second booster (group B counter 3) is held twice: a tap selects it, a second deselects it.
+                IEnumerator tap = TapAndSpring(hud.preBoosterButtonB3);
+                while (tap.MoveNext())
+                    yield return tap.Current;
+                Assert.IsTrue(GameState.preBoosterOn3 && hud.preBoosterChecks[1].activeSelf, "selected, its mark on");
+                tap = TapAndSpring(hud.preBoosterButtonB3);
+                while (tap.MoveNext())
+                    yield return tap.Current;
+                Assert.IsFalse(GameState.preBoosterOn3 || hud.preBoosterChecks[1].activeSelf, "deselected, its mark off");
+                Assert.AreNear(1.0f, hud.preBoosterButtonB3.transform.localScale.x, 1e-5f, "the button back to scale one");
+                // The first (counter 2) is not held: its tap opens its offer, never selects it.
+                tap = TapAndSpring(hud.preBoosterButtonB2);
+                while (tap.MoveNext())
+                    yield return tap.Current;
+                Assert.AreEqual(3, hud.state, "the booster's offer");
+                Assert.AreEqual(7, hud.offerKind, "of its kind");
+                Assert.IsFalse(GameState.preBoosterOn2, "not selected");
+                hud.ShowBoosterOffer(false);
+                open = OpenPreLevelPanel(hud);
+                while (open.MoveNext())
+                    yield return open.Current;
+                // Close clears every selection.
+                tap = TapAndSpring(hud.preBoosterButtonB1);
+                while (tap.MoveNext())
+                    yield return tap.Current;
+                Assert.IsTrue(GameState.preBoosterOn1, "the third selected");
+                tap = Scene.Tap(hud.preLevelCloseButton);
+                while (tap.MoveNext())
+                    yield return tap.Current;
+                // Not left: the test stays in the level.
+                hud.CancelInvoke();
+                tap = Scene.Until(Time.time + 1.3f, 120);
+                while (tap.MoveNext())
+                    yield return tap.Current;
+                Assert.IsFalse(GameState.preBoosterOn1 || GameState.preBoosterOn2 || GameState.preBoosterOn3, "close clears the selections");
+                // Play keeps them.
+                open = OpenPreLevelPanel(hud);
+                while (open.MoveNext())
+                    yield return open.Current;
+                tap = TapAndSpring(hud.preBoosterButtonB1);
+                while (tap.MoveNext())
+                    yield return tap.Current;
+                tap = Scene.Tap(hud.preLevelPlayButton);
+                while (tap.MoveNext())
+                    yield return tap.Current;
+                // Before the play step (0.25 s later) applies the selection.
+                Assert.AreEqual(1, hud.state, "play");
+                Assert.IsTrue(GameState.preBoosterOn1, "play keeps the selection");
+            }
+            finally
+            {
+                GameState.preBoosterOn1 = GameState.preBoosterOn2 = GameState.preBoosterOn3 = false;
+                GameState.SetLevelResult(6, stars, score, false);
+            }
+            IEnumerator settle = Scene.Frames(30);
+            while (settle.MoveNext())
+                yield return settle.Current;
+            hud.EnterPlayState();
+        }
+
         [Test]
         public static IEnumerator BuyingWithCoinsTakesTheExactPriceOrOpensTheShop() { return Scene.Guard(BuyingWithCoinsTakesTheExactPriceOrOpensTheShopSteps()); }
 

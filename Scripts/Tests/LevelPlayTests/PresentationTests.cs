@@ -6,82 +6,76 @@ namespace QuarnTests.LevelPlay
     // A level's presentation: backgrounds, music, goal texts, banner placements and the clock's start.
     public class PresentationTests
     {
-        // The score bar's star marks: none lit when play begins, each lit (popped in over the
-        // bar, at its threshold's place) when the score reaches its star, the others still not.
-        [Test]
-        public static IEnumerator EachStarMarkLightsWhenTheScoreReachesItsStar()
+        // The frame's pixel at a board position (read at the end of the frame).
+        static Color32 PixelAt(Match3 board, int x, int y)
         {
-            return Scene.Guard(StarMarkSteps());
+            Vector3 p = ScreenUtil.GetCamera().WorldToScreenPoint(board.CellToWorld(new Match3.Int2(x, y)));
+            Texture2D grab = new Texture2D(1, 1);
+            grab.ReadPixels(new Rect((int)p.x, (int)p.y, 1, 1), 0, 0);
+            Color32 c = grab.GetPixels32()[0];
+            QuarnEngine.Object.Destroy(grab);
+            return c;
         }
 
-        // Level 7 played until its clock runs.
-        static IEnumerator Level7()
+        static int Difference(Color32 a, Color32 b) { return Mathf.Abs(a.r - b.r) + Mathf.Abs(a.g - b.g) + Mathf.Abs(a.b - b.b); }
+
+        // In the row booster's mode the swipe trail lights the row under the finger (the row bar
+        // of the scene's row and column highlight), not its column; leaving the mode gives the
+        // highlight its column bar back.
+        [Test]
+        public static IEnumerator TheRowBoostersTrailLightsTheRowUnderTheFinger() { return Scene.Guard(TheRowBoostersTrailLightsTheRowUnderTheFingerSteps()); }
+
+        static IEnumerator TheRowBoostersTrailLightsTheRowUnderTheFingerSteps()
         {
-            IEnumerator find = Scene.Find();
-            while (find.MoveNext())
-                yield return find.Current;
             IEnumerator play = Scene.PlayUntilClock("level7", 7, 5, 100);
             while (play.MoveNext())
                 yield return play.Current;
-        }
-
-        // The HUD's digits as drawn: the moves and the score at least 24 pixels high on the
-        // 640 x 1136 screen (their drawn glyphs' bounds, the outline glyph beneath excluded).
-        [Test]
-        public static IEnumerator TheHudDigitsAreAtLeast24PixelsHigh()
-        {
-            return Scene.Guard(DigitSteps());
-        }
-
-        static IEnumerator DigitSteps()
-        {
-            IEnumerator level = Level7();
-            while (level.MoveNext())
-                yield return level.Current;
-            Assert.AreEqual(1136, Screen.height, "the phone's screen");
-            AtlasSprite[] labels = { Scene.session.movesLabels[0], Scene.session.scoreLabels[0] };
-            foreach (AtlasSprite label in labels)
+            Match3 board = Scene.board;
+            // Panels a test before may have left are closed.
+            Scene.hud.CloseAllPanels();
+            Scene.hud.ShowPreLevelPanel(false);
+            Scene.hud.EnterPlayState();
+            IEnumerator closed = Scene.Until(Time.time + 0.8f, 90);
+            while (closed.MoveNext())
+                yield return closed.Current;
+            RowColumnHighlight h = QuarnEngine.Object.FindObjectOfType<RowColumnHighlight>();
+            Assert.IsTrue(h != null && board.swipeTrail != null, "the scene's highlight and trail");
+            bool flag = GameState.boosterModeFlag;
+            GameState.boosterModeFlag = true;
+            board.hintTime = Time.time + 100.0f;
+            try
             {
-                Assert.IsTrue(label != null && label.frontGlyphs != null && label.frontGlyphs.Length > 0, "a HUD number with its glyphs");
-                foreach (GameObject glyph in label.frontGlyphs)
-                {
-                    Renderer r = glyph != null ? glyph.GetComponent<Renderer>() : null;
-                    Assert.IsTrue(r != null && r.enabled && glyph.activeInHierarchy, label.name + ": a drawn glyph");
-                    Camera c = ScreenUtil.GetCamera();
-                    float high = c.WorldToScreenPoint(r.bounds.max).y - c.WorldToScreenPoint(r.bounds.min).y;
-                    Assert.IsTrue(high >= 24.0f - 0.01f, label.name + " \"" + label.text + "\": a digit " + high + " pixels high");
-                }
+                board.SetBoosterMode(3);
+                yield return null;
+                Assert.IsTrue(h.showRow && !h.showColumn, "the row band, not the column");
+                yield return new WaitForEndOfFrame();
+                // The finger on the bottom row; the probes on its row and its column's top, which
+                // no panel a test before may have left covers.
+                Color32 rowBefore = PixelAt(board, 7, 0), columnBefore = PixelAt(board, 2, 8);
+                Vector3 finger = ScreenUtil.GetCamera().WorldToScreenPoint(board.CellToWorld(new Match3.Int2(2, 0)));
+                PlayerHooks.PointerTouch(0, finger.x, Screen.height - finger.y);
+                IEnumerator wait = Scene.Frames(45);
+                while (wait.MoveNext())
+                    yield return wait.Current;
+                yield return new WaitForEndOfFrame();
+                Color32 rowLit = PixelAt(board, 7, 0), columnLit = PixelAt(board, 2, 8);
+                IEnumerator saved = Screenshots.Save("row-booster-trail.png");
+                while (saved.MoveNext())
+                    yield return saved.Current;
+                Assert.IsTrue(h.fade > 0.9f, "faded in under the held finger: " + h.fade);
+                Assert.AreNear(board.CellToWorld(new Match3.Int2(4, 0)).y, h.rowCentre.transform.parent.position.y, 1e-4f, "the row bar on the finger's row");
+                Assert.IsTrue(Difference(rowLit, rowBefore) > 20, "the row lit across the board: " + rowBefore + " then " + rowLit);
+                Assert.IsTrue(Difference(columnLit, columnBefore) <= 6, "the finger's column not lit: " + columnBefore + " then " + columnLit);
+                board.SetBoosterMode(0);
+                Assert.IsTrue(h.showColumn && !h.showRow, "the highlight's own bars back");
             }
-        }
-
-        static bool Lit(GameObject mark) { return mark.activeInHierarchy && mark.GetComponent<Renderer>().enabled; }
-
-        static IEnumerator StarMarkSteps()
-        {
-            IEnumerator level = Level7();
-            while (level.MoveNext())
-                yield return level.Current;
-            PlaySession session = Scene.session;
-            GameObject[] marks = session.starMarkers;
-            for (int k = 0; k < 3; k++)
-                Assert.IsFalse(Lit(marks[k]), "star mark " + (k + 1) + " unlit at the start");
-            int[] thresholds = { session.settings.starScore1, session.settings.starScore2, session.settings.starScore3 };
-            for (int k = 0; k < 3; k++)
+            finally
             {
-                session.SetScore(thresholds[k] - 1);
-                Assert.IsFalse(Lit(marks[k]), "star mark " + (k + 1) + " unlit one point short");
-                session.SetScore(thresholds[k]);
-                IEnumerator settle = Scene.Frames(60);
-                while (settle.MoveNext())
-                    yield return settle.Current;
-                for (int j = 0; j < 3; j++)
-                    Assert.AreEqual(j <= k, Lit(marks[j]), "at star " + (k + 1) + "'s score, star mark " + (j + 1));
-                Bounds b = marks[k].GetComponent<Renderer>().bounds;
-                Camera c = ScreenUtil.GetCamera();
-                Vector3 p = c.WorldToScreenPoint(b.center);
-                Assert.IsTrue(p.x > 0 && p.x < Screen.width && p.y > Screen.height / 2 && b.extents.x > 4 * ScreenUtil.worldPerPixel,
-                              "star mark " + (k + 1) + " drawn on the bar at " + p);
+                PlayerHooks.PointerTouch(2, 5.0f, 5.0f);
+                GameState.boosterModeFlag = flag;
             }
+            yield return null;
+            yield return null;
         }
 
         [Test]

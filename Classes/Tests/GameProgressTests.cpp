@@ -1,0 +1,230 @@
+// The game's progress as a player meets it, through the real menus and the --input timeline of
+// the headless player: the world map's pages (stops, numbered nodes with their stars, the gate
+// at an episode's end), a replay of an earlier level from its node, and stored states that are
+// damaged or out of range. The art changes with the game, so probed pixels stand for frames.
+#include "Classes/Tests/GoldenImageCompare.h"
+#include "Runtime/Utilities/PlayerPrefs.h"
+#include "Tools/BundleBuilder/Tests/BundleTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+using goldentest::At;
+using goldentest::Image;
+using goldentest::Rgb;
+
+std::string Text(Rgb c) { return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b); }
+
+bool Near(Rgb c, Rgb want, int tolerance)
+{
+    return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance && std::abs(c.b - want.b) <= tolerance;
+}
+
+// A star's or a coin's gold: strong red and green, little blue.
+bool Gold(Rgb c) { return c.r > 130 && c.g > 95 && c.b < 130 && c.r > c.b + 100; }
+
+fs::path TempPath(const std::string& name)
+{
+    return fs::temp_directory_path() / ("quarn-progress-" + std::to_string(::getpid()) + "-" + name);
+}
+
+// A data home holding the given preferences and, when `stars` is not empty, a level results
+// file with those stars (level 1 first) and 1000 points a star.
+void WriteHome(const fs::path& home, const std::map<std::string, int>& prefs, const std::vector<int>& stars)
+{
+    fs::remove_all(home);
+    fs::create_directories(home / "quarn-preferences");
+    PlayerPrefs::SetStorePath((home / "quarn-preferences" / "PlayerPrefs").string());
+    for (const auto& [key, value] : prefs)
+        EXPECT_TRUE(PlayerPrefs::SetInt(key, value));
+    PlayerPrefs::Sync();
+    PlayerPrefs::SetStorePath(PlayerPrefs::GetDefaultStorePath());
+    if (stars.empty())
+        return;
+    fs::create_directories(home / "Quarn");
+    std::string bytes = {1, 0, 0, 0, char(stars.size() & 0xff), char(stars.size() >> 8)};
+    for (int s : stars)
+    {
+        const int score = 1000 * s;
+        bytes += {char(s), char(score & 0xff), char((score >> 8) & 0xff), char((score >> 16) & 0xff), char(score >> 24)};
+    }
+    std::ofstream(home / "Quarn" / "levelresults.dat", std::ios::binary) << bytes;
+}
+
+int StoredInt(const fs::path& home, const char* key)
+{
+    PlayerPrefs::SetStorePath((home / "quarn-preferences" / "PlayerPrefs").string());
+    const int value = PlayerPrefs::GetInt(key, -1);
+    PlayerPrefs::SetStorePath(PlayerPrefs::GetDefaultStorePath());
+    return value;
+}
+
+CommandResult RunGame(const fs::path& home, const std::string& timeline, int frames)
+{
+    const fs::path input = home / "timeline.txt";
+    std::ofstream(input) << timeline;
+    return RunCommandLine("env XDG_DATA_HOME=" + home.string() + " " + QUARN_PLAYER_PATH + " --data " + QUARN_DATA_PATH +
+                          " --headless --screen 640x1136 --frames " + std::to_string(frames) + " --input " + input.string() +
+                          " --screenshot /dev/null");
+}
+
+// The intro's tap and the title's play button: the map shows by frame 290.
+const char* const kToMap = "100 down 0 320 600\n102 up 0 320 600\n220 down 0 320 448\n222 up 0 320 448\n";
+} // namespace
+
+// A player who reached level 20 with stars on levels 1-19: the map opens on the episode of
+// levels 16-30, whose path shows a stop for every level, the numbers and earned stars of the
+// levels played, the figure on level 20 and the gate at the episode's end. The back arrow turns
+// to levels 1-15: every node numbered with its stars, no marker left on a played level, and no
+// gate (the first one follows level 30). A tap on level 3's node opens its level start, and its
+// play button plays level 3 again.
+TEST(WorldMap, APageShowsItsStopsStarsFigureAndGateAndAPlayedNodeReplaysItsLevel)
+{
+    const fs::path home = TempPath("map");
+    std::vector<int> stars(15, 3);
+    for (int s : {1, 2, 3, 2})
+        stars.push_back(s);
+    WriteHome(home, {{"level", 20}, {"lives", 5}, {"flagA", 1}}, stars);
+    const fs::path second = home / "second.png", first = home / "first.png";
+    const CommandResult r =
+        RunGame(home,
+                std::string(kToMap) + "290 screenshot " + second.string() + "\n300 down 0 70 948\n302 up 0 70 948\n380 screenshot " +
+                    first.string() + "\n390 down 0 488 817\n392 up 0 488 817\n490 down 0 320 878\n492 up 0 320 878\n495 wait-level Game\n520 screenshot /dev/null\n",
+                530);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    Image a, b;
+    ASSERT_TRUE(goldentest::ReadPng(second.string(), a) && goldentest::ReadPng(first.string(), b)) << r.output;
+
+    const Rgb stop{60, 60, 80}, page{44, 120, 70};
+    EXPECT_TRUE(Gold(At(a, 320, 180))) << "the gate at the end of levels 16-30: " << Text(At(a, 320, 180));
+    EXPECT_TRUE(Near(At(a, 486, 487), stop, 12)) << "level 25's stop, not reached: " << Text(At(a, 486, 487));
+    EXPECT_TRUE(Near(At(a, 160, 300), stop, 12)) << "level 29's stop: " << Text(At(a, 160, 300));
+    EXPECT_TRUE(Gold(At(a, 301, 927))) << "level 16's one star: " << Text(At(a, 301, 927));
+    EXPECT_TRUE(Near(At(a, 338, 927), page, 12)) << "and no second one: " << Text(At(a, 338, 927));
+    for (int x : {470, 488, 508})
+        EXPECT_TRUE(Gold(At(a, x, x == 488 ? 838 : 832))) << "level 18's three stars, at x " << x;
+    EXPECT_FALSE(Near(At(a, 277, 690), page, 30) || Near(At(a, 277, 690), stop, 30))
+        << "the figure stands on level 20: " << Text(At(a, 277, 690));
+
+    EXPECT_FALSE(Gold(At(b, 320, 180))) << "no gate after level 15: " << Text(At(b, 320, 180));
+    EXPECT_TRUE(Gold(At(b, 320, 932)) && Gold(At(b, 338, 927))) << "level 1's stars";
+    EXPECT_TRUE(Near(At(b, 320, 910), {255, 255, 255}, 10)) << "level 1's number: " << Text(At(b, 320, 910));
+    EXPECT_TRUE(Near(At(b, 163, 628), {255, 255, 255}, 10)) << "level 7's number: " << Text(At(b, 163, 628));
+    EXPECT_FALSE(Near(At(b, 215, 216), {255, 255, 255}, 30)) << "no marker above level 15 once it is played: " << Text(At(b, 215, 216));
+
+    EXPECT_NE(r.output.find("Reading built-in level level3\n"), std::string::npos) << "level 3 played again: " << r.output;
+    EXPECT_EQ(StoredInt(home, "level"), 20) << "the level reached kept";
+    fs::remove_all(home);
+}
+
+namespace
+{
+std::string ReadWhole(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+size_t Count(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++n;
+    return n;
+}
+
+// One damaged stored file: what the case writes over a home of level 7 (stars on 1-6, level 7
+// left half-way), the line that says once what was reset, the level the map's play button then
+// opens, and whether the level results file must be kept as it was.
+struct DamagedState
+{
+    const char* name;
+    const char* file; // under the data home; nullptr: none (the saved level is damaged anyway)
+    std::string bytes; // empty: the file removed
+    const char* said;
+    int level;
+    bool resultsKept;
+};
+
+class DamagedStates : public ::testing::TestWithParam<DamagedState>
+{
+};
+} // namespace
+
+// The game starts whatever is damaged: the intro, the title, the map and, through its play
+// button, level 7's start and board. The log says once what it reset, and every other stored
+// file is left as it was (the level left half-way is offered by the map's play button).
+TEST_P(DamagedStates, TheGameStartsSaysOnceWhatItResetAndKeepsTheRest)
+{
+    const DamagedState c = GetParam();
+    const fs::path home = TempPath(std::string("damaged-") + c.name);
+    WriteHome(home, {{"level", 7}, {"lives", 5}, {"flagA", 1}, {"hintState", 7}}, std::vector<int>(6, 2));
+    fs::create_directories(home / "Quarn" / "Progress");
+    // A level left half-way: a record of the saved level's format whose header is out of range.
+    std::ofstream(home / "Quarn" / "Progress" / "interrupted.bytes", std::ios::binary) << std::string(4, '\0') << "\x63\x09\x05\x00";
+    const std::string results = ReadWhole(home / "Quarn" / "levelresults.dat");
+    if (c.file)
+    {
+        if (c.bytes.empty())
+            fs::remove(home / c.file);
+        else
+            std::ofstream(home / c.file, std::ios::binary) << c.bytes;
+    }
+    const fs::path map = home / "map.png", board = home / "board.png";
+    // The map's play button, the level start's play button, the pre-level panel's play button.
+    const CommandResult r = RunGame(home,
+                                    std::string(kToMap) + "290 screenshot " + map.string() +
+                                        "\n300 down 0 320 1068\n302 up 0 320 1068\n400 down 0 320 878\n402 up 0 320 878\n405 wait-level Game\n"
+                                        "534 down 0 320 756\n536 up 0 320 756\n600 screenshot " +
+                                        board.string() + "\n",
+                                    720);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    Image m, b;
+    ASSERT_TRUE(goldentest::ReadPng(map.string(), m) && goldentest::ReadPng(board.string(), b)) << r.output;
+    EXPECT_TRUE(Near(At(m, 270, 1048), {60, 180, 90}, 40)) << "the map's play button: " << Text(At(m, 270, 1048));
+    const std::string played = "Reading built-in level level" + std::to_string(c.level) + "\n";
+    EXPECT_NE(r.output.find(played), std::string::npos) << played << r.output;
+    // The board's frame, a light grey blue (dimmed under a tutorial's first step), at its two sides.
+    for (int x : {12, 628})
+    {
+        const Rgb frame = At(b, x, 300);
+        EXPECT_TRUE(frame.r > 80 && std::abs(frame.r - frame.g) < 20 && frame.b > frame.r && frame.b - frame.r < 45)
+            << "the board's frame at x " << x << ": " << Text(frame);
+    }
+    if (c.said)
+        EXPECT_EQ(Count(r.output, c.said), 1u) << "said once: " << c.said << "\n" << r.output;
+    EXPECT_EQ(StoredInt(home, "level"), c.level) << "the level reached";
+    if (c.resultsKept)
+        EXPECT_EQ(ReadWhole(home / "Quarn" / "levelresults.dat"), results) << "the level results kept";
+    fs::remove_all(home);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GameProgress, DamagedStates,
+    ::testing::Values(
+        DamagedState{"preferences", "quarn-preferences/PlayerPrefs", std::string("QPRF\x01\0\0\0broken", 14), "' is corrupt (", 1, true},
+        DamagedState{"no-preferences", "quarn-preferences/PlayerPrefs", "", nullptr, 1, true},
+        DamagedState{"results", "Quarn/levelresults.dat", std::string("\x01\0\0\0\x13\0\x03\0", 8), "Level results could not be read: ", 7,
+                     false},
+        DamagedState{"saved-level", nullptr, "", "The interrupted level could not be restored: level width 99", 7, true},
+        DamagedState{"saved-level-format", "Quarn/Progress/interrupted.bytes", std::string("\x07\0\0\0\x09\x09\x05\0", 8),
+                     "The interrupted level could not be restored: the progress file's format tag 7", 7, true}),
+    [](const ::testing::TestParamInfo<DamagedState>& info) {
+        std::string name;
+        for (const char* p = info.param.name; *p; ++p)
+            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return name;
+    });
