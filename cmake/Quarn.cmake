@@ -72,9 +72,9 @@ set(QUARN_TEST_ENV
 # Test sources are most of the test build's compile time. They compile without optimisation
 # (about a quarter less compile time; the engine code they exercise keeps the preset's level,
 # and the tests' running time lies there), and every test binary reuses one precompiled
-# header holding GoogleTest, GoogleMock and the standard headers tests use most (about a third
-# less again). -DQUARN_TEST_PCH=OFF gives a build without it, which shows a missing include
-# the precompiled header hides.
+# header holding GoogleTest, GoogleMock, nlohmann-json and the standard headers tests use
+# most (about a third less again). -DQUARN_TEST_PCH=OFF gives a build without it, which shows
+# a missing include the precompiled header hides.
 option(QUARN_TEST_PCH "One precompiled header for every test binary" ON)
 set(QUARN_TEST_SOURCE_OPTIONS "")
 if(CMAKE_BUILD_TYPE STREQUAL "Test")
@@ -88,9 +88,21 @@ if(QUARN_TESTS AND QUARN_TEST_PCH)
   target_compile_options(quarn_test_pch PRIVATE -fPIE ${QUARN_TEST_SOURCE_OPTIONS})
   target_link_libraries(quarn_test_pch PRIVATE GTest::gtest GTest::gmock Threads::Threads)
   target_precompile_headers(quarn_test_pch PRIVATE
-    <gtest/gtest.h> <gmock/gmock.h> <algorithm> <atomic> <cstdint> <cstdio> <cstdlib> <cstring>
-    <functional> <map> <memory> <set> <string> <thread> <utility> <vector>)
+    <gtest/gtest.h> <gmock/gmock.h> <algorithm> <atomic> <chrono> <cmath> <cstdint> <cstdio>
+    <cstdlib> <cstring> <filesystem> <fstream> <functional> <limits> <map> <memory> <mutex> <set>
+    <sstream> <string> <thread> <unordered_map> <utility> <vector> <nlohmann/json.hpp>)
 endif()
+
+# Engine libraries share a precompiled header too: the standard headers they use most and
+# nlohmann-json, parsed and instantiated once instead of once a unity batch. A precompiled
+# header is only used under the options it was made with, and the libraries a fuzz target
+# links compile with coverage instrumentation, so there are two hosts: one plain, one with the
+# coverage option (quarn_use_library_pch picks a library's host once that is decided).
+# -DQUARN_LIBRARY_PCH=OFF builds without them.
+option(QUARN_LIBRARY_PCH "Precompiled standard headers for the engine libraries" ON)
+set(QUARN_LIBRARY_PCH_HEADERS
+  <algorithm> <atomic> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <limits>
+  <map> <memory> <mutex> <set> <string> <unordered_map> <utility> <vector> <nlohmann/json.hpp>)
 
 macro(quarn_add_subdirectory_if dir)
   if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/CMakeLists.txt)
@@ -128,6 +140,7 @@ function(quarn_library target)
   add_library(${target} STATIC ${A_SOURCES})
   set_target_properties(${target} PROPERTIES UNITY_BUILD ${QUARN_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE ${QUARN_UNITY_BATCH_SIZE})
   set_property(TARGET ${target} PROPERTY QUARN_LIBRARY TRUE)
+  set_property(GLOBAL APPEND PROPERTY QUARN_LIBRARIES ${target})
   target_include_directories(${target} PUBLIC ${QUARN_ROOT} ${CMAKE_BINARY_DIR}/generated)
   target_link_libraries(${target} PUBLIC ${A_PUBLIC_LIBS} ${A_LIBS} Threads::Threads)
   # Areas that need each other (base classes and serialization) form a cycle of static
@@ -261,4 +274,50 @@ function(quarn_instrument_fuzzed_libraries)
       set_property(TARGET ${library} APPEND PROPERTY COMPILE_OPTIONS ${QUARN_COVERAGE_OPTIONS})
     endforeach()
   endwhile()
+endfunction()
+
+# Gives every engine library (quarn_library) the shared precompiled header made under its own
+# options: the plain host, or the coverage-instrumented one for the libraries a fuzz target
+# links. A library with further options of its own keeps compiling without it, and so does a
+# source file with its own code generation options (a precompiled header made without them
+# does not fit it). Called once every target exists and quarn_instrument_fuzzed_libraries has
+# run (at the end of the top-level CMakeLists.txt).
+function(quarn_use_library_pch)
+  if(NOT QUARN_LIBRARY_PCH)
+    return()
+  endif()
+  # The options every target starts with (add_compile_options at the top); the hosts have them.
+  get_directory_property(common DIRECTORY ${QUARN_ROOT} COMPILE_OPTIONS)
+  get_property(libraries GLOBAL PROPERTY QUARN_LIBRARIES)
+  foreach(library ${libraries})
+    get_target_property(options ${library} COMPILE_OPTIONS)
+    if(NOT options)
+      set(options "")
+    endif()
+    if(options STREQUAL "${common}")
+      set(host quarn_library_pch)
+      set(host_options "")
+    elseif(QUARN_COVERAGE_OPTIONS AND options STREQUAL "${common};${QUARN_COVERAGE_OPTIONS}")
+      set(host quarn_library_pch_coverage)
+      set(host_options ${QUARN_COVERAGE_OPTIONS})
+    else()
+      continue()
+    endif()
+    if(NOT TARGET ${host})
+      add_library(${host} OBJECT ${QUARN_ROOT}/cmake/LibraryPrecompiledHeader.cpp)
+      target_compile_options(${host} PRIVATE ${host_options})
+      target_precompile_headers(${host} PRIVATE ${QUARN_LIBRARY_PCH_HEADERS})
+    endif()
+    set_property(TARGET ${library} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${host})
+    add_dependencies(${library} ${host})
+    get_target_property(folder ${library} SOURCE_DIR)
+    get_target_property(sources ${library} SOURCES)
+    foreach(source ${sources})
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${folder})
+      get_source_file_property(source_options ${source} TARGET_DIRECTORY ${library} COMPILE_OPTIONS)
+      if(source_options MATCHES "(^|;)-f")
+        set_source_files_properties(${source} TARGET_DIRECTORY ${library} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      endif()
+    endforeach()
+  endforeach()
 endfunction()
