@@ -63,6 +63,7 @@ namespace QuarnTests.Menus
             ScriptedMenu m = Menu.menu;
             GameObject account = Menu.LoggedIn();
             bool title = MenuController.showTitleOnEntry;
+            int rateShown = GameState.rateShown, rateLevel = GameState.rateLevel, rateAnswer = GameState.rateAnswer;
             try
             {
                 GameAppController app = GameAppController.Instance;
@@ -105,6 +106,12 @@ namespace QuarnTests.Menus
             finally
             {
                 MenuController.showTitleOnEntry = title;
+                // The prompt's answer stored its cycle: put it back for the tests after this one.
+                GameState.rateShown = rateShown;
+                GameState.rateAnswer = rateAnswer;
+                GameState.rateLevel = rateLevel;
+                GameState.StoreInt(GameState.Keys.rateAnswer, rateAnswer);
+                GameState.StoreInt(GameState.Keys.rateLevel, rateLevel);
                 QuarnEngine.Object.Destroy(account);
             }
             m.ShowScreen(0);
