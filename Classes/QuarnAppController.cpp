@@ -404,6 +404,7 @@ bool QuarnAppController::CreateMainDisplayGfxDevice()
     int w = 0, h = 0;
     QueryRenderingResolution(m_Engine.PlayerSettings().targetResolution, GetIOSDeviceGeneration(), sw, sh, w, h);
     QuarnSetScreenSize(w, h);
+    m_Engine.SetWindowRect(w, h);
     const int apiLevel = 2; // the context is always OpenGL ES 2.0
     return m_Engine.CreateGfxDevice(apiLevel);
 }

@@ -41,6 +41,7 @@ struct FakeEngine : IEngineHooks
     void RegisterMonoModulesAndSymbols() override { Step("RegisterMonoModulesAndSymbols"); }
     bool InitializeScripting(const std::string&) override { return Step("InitializeScripting"); }
     bool PlayerInitEngineNoGraphics(const std::string&, const std::string&) override { return Step("PlayerInitEngineNoGraphics"); }
+    void SetWindowRect(int w, int h) override { calls.push_back("SetWindowRect " + std::to_string(w) + "x" + std::to_string(h)); }
     bool CreateGfxDevice(int api) override { return Step("CreateGfxDevice") && api == 2; }
     bool PlayerInitEngineGraphics() override { return Step("PlayerInitEngineGraphics"); }
     void LoadFirstLevel() override { Step("LoadFirstLevel"); }
@@ -122,6 +123,7 @@ TEST(AppController, StartsInOrderAndAQuitEndsAfterThatFrameWithCode0)
     EXPECT_EQ(r.code, 0) << r.out;
     const std::vector<std::string> expected = {
         "InitializeRuntimeOnce", "RegisterMonoModulesAndSymbols", "InitializeScripting", "PlayerInitEngineNoGraphics",
+        "SetWindowRect 480x320", // the cameras' window is the screen before the device exists
         "CreateGfxDevice",       "PlayerInitEngineGraphics",      "LoadFirstLevel",
         "PlayerLoop", // the first surface's frame, not presented
         "PlayerLoop", // the start-up frame, not presented
