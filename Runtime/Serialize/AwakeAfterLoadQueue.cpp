@@ -62,22 +62,42 @@ void AwakeAfterLoadQueue::RepairLoadedObjects(int mode)
     if ((mode & kDidLoadFromDisk) == 0 || !m_RepairPending)
         return;
     m_RepairPending = false;
+    const dynamic_array<Item>& items = m_Queues[kGameObjectAndComponentQueue];
+    // What the registration found whole needs nothing: only the entries it refused are mended,
+    // as long as the queue and the live objects are as they were then.
+    const bool checked =
+        m_Checked.valid && m_Checked.itemCount == items.size() && m_Checked.destroyedCount == Object::GetDestroyedObjectCount();
+    m_Checked.valid = false;
+    const auto isRefused = [&](size_t index, size_t& cursor) {
+        while (cursor < m_Checked.refused.size() && m_Checked.refused[cursor] < index)
+            ++cursor;
+        return cursor < m_Checked.refused.size() && m_Checked.refused[cursor] == index;
+    };
     // Asked for each object: a repair may itself destroy what it drops.
     auto live = [this](const Item& item) {
         return Object::GetDestroyedObjectCount() == m_DestroyedAtFirstAdd ? item.object : LookupInstanceIDNoLock(item.instanceID);
     };
-    const dynamic_array<Item>& items = m_Queues[kGameObjectAndComponentQueue];
-    for (const Item& item : items)
-        if (item.classID == kGameObjectClassID)
-            if (auto* go = static_cast<Quarn::GameObject*>(live(item)))
+    size_t cursor = 0;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].classID == kGameObjectClassID && (!checked || isRefused(i, cursor)))
+            if (auto* go = static_cast<Quarn::GameObject*>(live(items[i])))
                 go->RepairAfterLoad([&] { return LoadedFileName(*go, m_FileName); });
+    // The game objects' repairs may have destroyed what the check saw.
+    const bool fathersHold = checked && m_Checked.destroyedCount == Object::GetDestroyedObjectCount();
     // Every transform's child list first, then the loops: a loop is found by walking up the
     // parents, which the child lists must agree with.
     std::vector<std::pair<Transform*, const Transform*>> transforms; // with their parents
-    for (const Item& item : items)
-        if (item.classID == kTransformClassID)
-            if (auto* transform = static_cast<Transform*>(live(item)))
-                transforms.emplace_back(transform, transform->RepairPoseAndChildrenAfterLoad());
+    transforms.reserve(items.size() / 2 + 1);
+    cursor = 0;
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        if (items[i].classID != kTransformClassID)
+            continue;
+        if (fathersHold && !isRefused(i, cursor))
+            transforms.emplace_back(static_cast<Transform*>(items[i].object), m_Checked.fathers[i]);
+        else if (auto* transform = static_cast<Transform*>(live(items[i])))
+            transforms.emplace_back(transform, transform->RepairPoseAndChildrenAfterLoad());
+    }
     BreakAncestorLoops(transforms);
 }
 
@@ -175,6 +195,7 @@ void AwakeAfterLoadQueue::Reserve(size_t count)
 
 void AwakeAfterLoadQueue::Add(Object& object)
 {
+    m_Checked.valid = false;
     if (!m_RepairPending)
     {
         m_RepairPending = true;
@@ -187,10 +208,50 @@ void AwakeAfterLoadQueue::Add(Object& object)
 void AwakeAfterLoadQueue::RegisterObjectInstanceIDs()
 {
     LockObjectTable();
-    for (dynamic_array<Item>& queue : m_Queues)
-        for (Item& item : queue)
-            item.object->SetClassIDAndInsert();
+    // Game objects last: their components of the other queues are entered by then.
+    for (int i = 0; i < kQueueCount; ++i)
+        if (i != kGameObjectAndComponentQueue)
+            for (Item& item : m_Queues[i])
+                item.object->SetClassIDAndInsert();
+    RegisterAndCheckGameObjects();
     UnlockObjectTable();
+}
+
+void AwakeAfterLoadQueue::RegisterAndCheckGameObjects()
+{
+    dynamic_array<Item>& items = m_Queues[kGameObjectAndComponentQueue];
+    RegistrationCheck& check = m_Checked;
+    check.refused.clear();
+    check.fathers.assign(items.size(), nullptr);
+    // An entry is checked once the next kLag entries are entered too: a game object's own
+    // components and a transform's children usually follow it closely in its file. What is
+    // not entered yet reads as missing, which only sends that entry to the full repair.
+    constexpr size_t kLag = 32;
+    const auto checkEntry = [&](size_t index) {
+        const Item& item = items[index];
+        bool sound = true;
+        if (item.classID == kGameObjectClassID)
+            sound = static_cast<const Quarn::GameObject*>(item.object)->IsWholeAfterLoad();
+        else if (item.classID == kTransformClassID)
+        {
+            const Transform* father = nullptr;
+            sound = static_cast<const Transform*>(item.object)->IsSoundAfterLoad(father);
+            check.fathers[index] = father;
+        }
+        if (!sound)
+            check.refused.push_back(uint32_t(index));
+    };
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        items[i].object->SetClassIDAndInsert();
+        if (i >= kLag)
+            checkEntry(i - kLag);
+    }
+    for (size_t i = items.size() > kLag ? items.size() - kLag : 0; i < items.size(); ++i)
+        checkEntry(i);
+    check.itemCount = items.size();
+    check.destroyedCount = Object::GetDestroyedObjectCount();
+    check.valid = true;
 }
 
 static void AwakeItems(dynamic_array<AwakeAfterLoadQueue::Item>& items, int mode)
@@ -209,6 +270,8 @@ static void AwakeItems(dynamic_array<AwakeAfterLoadQueue::Item>& items, int mode
 
 void AwakeAfterLoadQueue::AwakeQueue(int queue, int mode)
 {
+    if (queue == kGameObjectAndComponentQueue)
+        m_Checked.valid = false; // its order changes
     dynamic_array<Item>& items = m_Queues[queue];
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
     AwakeItems(items, mode);
@@ -241,7 +304,12 @@ void AwakeAfterLoadQueue::AwakeAll(int mode)
     }
 }
 
-void AwakeAfterLoadQueue::ClearQueue(int queue) { m_Queues[queue].clear_dealloc(); }
+void AwakeAfterLoadQueue::ClearQueue(int queue)
+{
+    if (queue == kGameObjectAndComponentQueue)
+        m_Checked.valid = false;
+    m_Queues[queue].clear_dealloc();
+}
 
 void AwakeAfterLoadQueue::Clear()
 {

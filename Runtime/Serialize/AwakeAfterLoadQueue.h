@@ -40,7 +40,9 @@ public:
     void Reserve(size_t count);
     void Add(Object& object);
     // Stores each queued object's class bits and enters it into the instance-ID map, under
-    // the object-table lock (objects built on the loading thread).
+    // the object-table lock (objects built on the loading thread). Game objects and transforms
+    // are checked for the load repair (below) a few entries after they are entered, while what
+    // they refer to is still at hand; the repair then only mends those the check refused.
     void RegisterObjectInstanceIDs();
     // Sorts one queue by instance ID and awakens it.
     void AwakeQueue(int queue, int mode);
@@ -68,6 +70,19 @@ private:
     void BreakAncestorLoops(const std::vector<std::pair<Transform*, const Transform*>>& transforms);
     dynamic_array<Item> m_Queues[kQueueCount];
     std::string m_FileName;
+    // Registers the game-object queue, checking each entry once those after it are entered.
+    void RegisterAndCheckGameObjects();
+    // The check made while registering: valid for the queue as it was then, while no object
+    // has been destroyed since.
+    struct RegistrationCheck
+    {
+        bool valid = false;
+        size_t itemCount = 0;
+        uint32_t destroyedCount = 0;
+        std::vector<uint32_t> refused;           // entries that need the full repair, in order
+        std::vector<const Transform*> fathers;   // per entry: a sound transform's parent
+    };
+    RegistrationCheck m_Checked;
     bool m_RepairPending = false;      // objects queued since the last repair
     uint32_t m_DestroyedAtFirstAdd = 0; // the destroyed-object count when the first was queued
 };
