@@ -131,7 +131,8 @@ QuarnAppController::QuarnAppController(IEngineHooks& engine, ShellOptions option
 void QuarnAppController::InstallScreenManagerHost()
 {
     EnsureShellScreenManager().SetHost(ShellScreenManager::Host{
-        [] { return true; }, nullptr, [this] { return !(m_Application && m_Application->IsIdleTimerDisabled()); },
+        [] { return true; }, [this](int width, int height) { m_Engine.SetWindowRect(width, height); },
+        [this] { return !(m_Application && m_Application->IsIdleTimerDisabled()); },
         [this](bool allow) {
             if (m_Application)
                 m_Application->SetIdleTimerDisabled(!allow);

@@ -124,7 +124,9 @@ TEST(AppController, StartsInOrderAndAQuitEndsAfterThatFrameWithCode0)
     const std::vector<std::string> expected = {
         "InitializeRuntimeOnce", "RegisterMonoModulesAndSymbols", "InitializeScripting", "PlayerInitEngineNoGraphics",
         "SetWindowRect 480x320", // the cameras' window is the screen before the device exists
-        "CreateGfxDevice",       "PlayerInitEngineGraphics",      "LoadFirstLevel",
+        "CreateGfxDevice",       "PlayerInitEngineGraphics",
+        "SetWindowRect 480x320", // the start's orientation sizes the screen again
+        "LoadFirstLevel",
         "PlayerLoop", // the first surface's frame, not presented
         "PlayerLoop", // the start-up frame, not presented
         "PlayerLoop", // the first repaint
@@ -320,6 +322,26 @@ TEST(AppController, DisplayLinkIntervalFollowsTheTargetFrameRate)
         EXPECT_EQ(clamped, rate <= 0 ? 30 : std::min(rate, 60)) << rate;
         EXPECT_EQ(afterScript, 1) << rate;
     }
+}
+
+// A script's resolution request sizes the screen by the window's orientation and gives the
+// cameras' window that size at once, not only when the next frame renders.
+TEST(AppController, AResolutionRequestGivesTheCamerasItsWindowAtOnce)
+{
+    FakeEngine engine;
+    engine.quitAtFrame = 4;
+    bool accepted = false;
+    size_t before = 0;
+    engine.onFrame = [&](int frame) {
+        if (frame != 4)
+            return;
+        before = engine.calls.size();
+        accepted = QuarnAppController::Shared()->Screen().SetResolution(200, 300, true, 60);
+    };
+    RunShell(engine);
+    EXPECT_TRUE(accepted);
+    ASSERT_GT(engine.calls.size(), before);
+    EXPECT_EQ(engine.calls[before], "SetWindowRect 300x200") << "landscape: the longer side across";
 }
 
 TEST(AppController, ScriptedInputReachesTheTouchesFrameByFrame)
