@@ -670,6 +670,12 @@ void EnginePlayer::CleanupEngine()
     DestroyScreenManager();
 }
 
+void EnginePlayer::SetWindowRect(int width, int height)
+{
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->SetWindowRect(Rectf(0, 0, float(width), float(height)));
+}
+
 bool EnginePlayer::CreateGfxDevice(int apiLevel)
 {
     if (apiLevel != 2 || !(IsGfxDeviceCreated() || InitializeGfxDevice()))

@@ -97,6 +97,7 @@ public:
     bool InitializeScripting(const std::string& managedPath) override;
     bool PlayerInitEngineNoGraphics(const std::string& dataPath, const std::string& applicationPath) override;
     // The engine's graphics device on the main display's context.
+    void SetWindowRect(int width, int height) override;
     bool CreateGfxDevice(int apiLevel) override;
     bool PlayerInitEngineGraphics() override;
     void LoadFirstLevel() override;
