@@ -45,7 +45,8 @@ std::string Describe(Rgb c)
 }
 
 // A screen: the window's size and the size the game draws at (halved from a side of 1600), and
-// whether its frames have golden images ("title-WxH.png", "map-", "level-start-", "level-").
+// whether its frames have golden images ("intro-WxH.png", "title-", "map-", "level-start-",
+// "pre-level-", "level-").
 struct ScreenCase
 {
     const char* name;
@@ -134,7 +135,7 @@ protected:
     }
 };
 
-// One run per screen from the game's start: the intro's tap, the title (its Play button), the
+// One run per screen from the game's start: the intro and its tap, the title (its Play button), the
 // map (its Play button), level 7's start panel (its Play button), through the loading scene into
 // the level, its pre-level panel's Play button, and the board with its HUD.
 TEST_P(ScreenSizes, TheTitleTheMapAndTheLevelKeepTheirButtonsOnTheScreen)
@@ -150,6 +151,7 @@ TEST_P(ScreenSizes, TheTitleTheMapAndTheLevelKeepTheirButtonsOnTheScreen)
     const double levelStartY = l.PhoneY(-310), preLevelY = l.PhoneY(-188);
     std::ostringstream timeline;
     auto shot = [&](int frame, const char* screen) { timeline << frame << " screenshot " << (home / screen).string() << ".png\n"; };
+    shot(90, "intro");
     timeline << Tap(100, 50, 50);
     shot(222, "title");
     timeline << Tap(230, playX, playY);
@@ -167,6 +169,18 @@ TEST_P(ScreenSizes, TheTitleTheMapAndTheLevelKeepTheirButtonsOnTheScreen)
     ASSERT_EQ(r.exitCode, 0) << r.output;
 
     Image frame;
+    // The intro: the title's yellow letters in a band a little above the middle (scaled with
+    // the screen's width), the star above and the coin below it outside the band.
+    Read("intro", frame, r.output);
+    int letters = 0;
+    const double titleY = l.h / 2 - 40 * l.w / 1136;
+    for (int y = std::max(0, int(titleY - 0.09 * l.w)); y < std::min(frame.height, int(titleY + 0.09 * l.w)); ++y)
+        for (int x = 0; x < frame.width; ++x)
+        {
+            const Rgb c = goldentest::At(frame, x, y);
+            letters += c.r > 200 && c.g > 160 && c.b < 140;
+        }
+    EXPECT_GT(letters, 0.006 * l.w * l.w) << "the intro's title within the screen";
     Read("title", frame, r.output);
     EXPECT_TRUE(Green(At(frame, playX - 60 * l.s, playY))) << "the title's Play button " << Describe(At(frame, playX - 60 * l.s, playY));
     EXPECT_TRUE(Blue(At(frame, playX - 60 * l.s, connectY))) << "its Connect button " << Describe(At(frame, playX - 60 * l.s, connectY));

@@ -134,10 +134,12 @@ def atlas_quad(scene, name, image, parent=None, position=None, components=()):
                                  (23, "MeshRenderer", {"m_Enabled": True, "m_Materials": [HUD_MATERIAL]})] + list(components))
 
 
-def anchored(x, y, anchor=4):
-    """A screen anchor at a viewport point of a portrait screen, offset by pixels."""
+def anchored(x, y, anchor=4, landscape=None):
+    """A screen anchor at the screen's centre, offset by pixels (in landscape by its own offsets
+    when given)."""
+    lx, ly = landscape or (x, y)
     return (114, "script:ScreenAnchor", {"portraitAnchor": anchor, "portraitPosition": vec(0.5, 0.5, 0), "portraitOffsetX": x, "portraitOffsetY": y,
-                                         "landscapeAnchor": anchor, "landscapePosition": vec(0.5, 0.5, 0), "landscapeOffsetX": x, "landscapeOffsetY": y})
+                                         "landscapeAnchor": anchor, "landscapePosition": vec(0.5, 0.5, 0), "landscapeOffsetX": lx, "landscapeOffsetY": ly})
 
 
 def intro():
@@ -145,14 +147,17 @@ def intro():
     camera(s, "Intro Camera", [0.05, 0.04, 0.12])
     hud_atlas(s, ["star_on", "coin"])
     large = font(s, "Title Font", 40)
-    # The content is laid out for a screen 1136 pixels wide and scaled to the screen's width.
+    # The content is laid out for a landscape screen of 1136 x 640 pixels and scaled to the
+    # screen's width, so that it fits a landscape screen's height and stands in the middle of a
+    # portrait one.
     content = s.add("Intro Content")
     # The backdrop reaches past every side of any screen.
     quad(s, "Intro Content/Backdrop", "scenes.assets:@Intro Backdrop Material", parent=content, position=vec(0, 0, 5), size=(px(3400), px(4000)))
-    label(s, "Intro Content/Title", "Quarn", large, parent=content, position=vec(0, px(300), -0.1), size=3.0, colour=(1.0, 0.86, 0.35, 1))
-    # The two layout objects: a star above the title and a coin under it, placed by pixels.
-    atlas_quad(s, "Intro Star", "star_on", position=vec(0, 0, -0.2), components=[anchored(0, 330)])
-    atlas_quad(s, "Intro Coin", "coin", position=vec(0, 0, -0.2), components=[anchored(0, -260)])
+    label(s, "Intro Content/Title", "Quarn", large, parent=content, position=vec(0, px(40), -0.1), size=3.0, colour=(1.0, 0.86, 0.35, 1))
+    # The two layout objects: a star above the title and a coin under it, placed by pixels (the
+    # portrait offsets follow the screen's height; the landscape ones keep inside 640 pixels).
+    atlas_quad(s, "Intro Star", "star_on", position=vec(0, 0, -0.2), components=[anchored(0, 330, landscape=(0, 190))])
+    atlas_quad(s, "Intro Coin", "coin", position=vec(0, 0, -0.2), components=[anchored(0, -260, landscape=(0, -200))])
     s.add("Intro", components=[
         (82, "AudioSource", {"m_Enabled": False, "m_audioClip": "scenes.assets:@Intro Music", "m_PlayOnAwake": False, "Loop": True, "m_Volume": 0.6}),
         (114, "script:SceneLoader", {"content": "@Intro Content/Transform", "layoutA": "@Intro Star/ScreenAnchor", "layoutB": "@Intro Coin/ScreenAnchor",
