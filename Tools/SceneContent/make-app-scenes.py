@@ -6,11 +6,13 @@ scene ("Title"). The start-up scene is level 0 and lives in Data/Bundle/mainData
 Placements are in pixels of a 640 x 1136 portrait screen, turned into world units of the
 game's cameras (orthographic size 0.9: 0.9 / 568 units a pixel), as the board scene's are.
 
-Run it after changing the scenes: python3 Tools/SceneContent/make-app-scenes.py
+Run it after changing the scenes: python3 Tools/SceneContent/make-app-scenes.py (with --check it
+writes nothing and fails, naming them, when the checked-in files differ from what it writes)
 """
 import json
 import math
 import os
+import sys
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 UNIT = 0.9 / 568.0
@@ -19,6 +21,27 @@ FACING = {"x": 0.0, "y": 0.7071068, "z": -0.7071068, "w": 0.0}
 QUAD = "sharedassets0.assets:@Quad"
 HUD_MATERIAL = "hud.assets:@HUD Atlas Material"
 PANEL_MATERIAL = "resources.assets:@Highlight Material"
+
+
+# With --check the generators write nothing and list the checked-in files that differ from what
+# they would write (STALE), so that a test can fail naming them.
+CHECK = "--check" in sys.argv[1:]
+STALE = []
+
+
+def emit(path, text):
+    """Writes a generated file, or with --check notes it when its checked-in text differs."""
+    if CHECK:
+        try:
+            with open(path) as f:
+                current = f.read()
+        except OSError:
+            current = None
+        if current != text:
+            STALE.append(os.path.relpath(path, ROOT))
+        return
+    with open(path, "w") as f:
+        f.write(text)
 
 
 def px(v):
@@ -80,10 +103,7 @@ class Scene:
     def write(self, name):
         self.children()
         path = os.path.join(ROOT, "Data", "Bundle", "Scenes", name + ".json")
-        with open(path, "w") as f:
-            f.write('{\n  "objects": [\n')
-            f.write(",\n".join("    " + json.dumps(o) for o in self.objects))
-            f.write("\n  ]\n}\n")
+        emit(path, '{\n  "objects": [\n' + ",\n".join("    " + json.dumps(o) for o in self.objects) + "\n  ]\n}\n")
 
 
 def camera(scene, name, colour, depth=0, clear=2, mask=None, position=None, listener=True, main=True):
@@ -304,3 +324,5 @@ if __name__ == "__main__":
     intro()
     loading()
     title()
+    if STALE:
+        sys.exit("Not what the app scene generator writes (run Tools/SceneContent/make-app-scenes.py): " + ", ".join(STALE))

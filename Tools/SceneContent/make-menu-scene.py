@@ -863,26 +863,7 @@ def write_scene(name, menu_objects, fields):
         if o["class"] == "Transform" and "m_Children" in o["fields"]:
             del o["fields"]["m_Children"]
     s.children()
-    emit(path, '{\n  "objects": [\n' + ",\n".join("    " + json.dumps(o) for o in s.objects) + "\n  ]\n}\n")
-
-
-CHECK = "--check" in sys.argv[1:]
-STALE = []
-
-
-def emit(path, text):
-    """Writes a file, or with --check notes it when its checked-in text differs."""
-    if CHECK:
-        try:
-            with open(path) as f:
-                current = f.read()
-        except OSError:
-            current = None
-        if current != text:
-            STALE.append(os.path.relpath(path, app.ROOT))
-        return
-    with open(path, "w") as f:
-        f.write(text)
+    app.emit(path, '{\n  "objects": [\n' + ",\n".join("    " + json.dumps(o) for o in s.objects) + "\n  ]\n}\n")
 
 
 def write_level_table():
@@ -894,7 +875,7 @@ def write_level_table():
     entry = '    {"class": "TextAsset", "name": "Menu Level Table", "fields": {"m_Name": "Menu Level Table", "m_Script": %s}},' % json.dumps(LEVEL_TABLE)
     lines = [l for l in lines if '"name": "Menu Level Table"' not in l]
     lines.insert(lines.index('  "objects": [') + 1, entry)
-    emit(path, "\n".join(lines))
+    app.emit(path, "\n".join(lines))
 
 
 GAME_MUSIC_ON = True
@@ -920,10 +901,10 @@ def information():
     s.add("Text Panel", active=False, components=[(114, "script:TextGuiPanel", {"boxStyle": box})])
     s.children()
     path = os.path.join(app.ROOT, "Data", "TestBundle", "Scenes", "Information.json")
-    emit(path, '{\n  "objects": [\n' + ",\n".join("    " + json.dumps(o) for o in s.objects) + "\n  ]\n}\n")
+    app.emit(path, '{\n  "objects": [\n' + ",\n".join("    " + json.dumps(o) for o in s.objects) + "\n  ]\n}\n")
 
 if __name__ == "__main__":
     main()
     information()
-    if STALE:
-        sys.exit("not what make-menu-scene.py writes: " + ", ".join(STALE))
+    if app.STALE:
+        sys.exit("Not what the menu scene generator writes (run Tools/SceneContent/make-menu-scene.py): " + ", ".join(app.STALE))
