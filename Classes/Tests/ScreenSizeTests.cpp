@@ -72,6 +72,49 @@ struct Layout
     double PanelY(double y) const { return h / 2 - y * h / 1136.0; }
 };
 
+// The score bar's unfilled inside or its fill.
+bool ScoreBarInside(Rgb c)
+{
+    return (std::abs(c.r - 40) <= 12 && std::abs(c.g - 40) <= 12 && std::abs(c.b - 74) <= 14) || (c.r > 200 && c.g > 140 && c.b < 170);
+}
+bool TickGreen(Rgb c) { return c.g > 170 && c.g > c.r + 70 && c.g > c.b + 60; }
+
+// The first two stars' ticks stand beside the score bar where its fill reaches their scores
+// (level 7: 2820 and 4950 of 7080; the fill runs from 3.8 % to 96.4 % of the bar): under the
+// bar in portrait, right of the upright bar in landscape. The bar is found along its middle
+// line (a pixel offset from the right edge at 0.12 of the height in portrait, 34 pixels from
+// the left in landscape).
+void ExpectStarMarksOnTheScoreBar(const Layout& l, const Image& frame)
+{
+    const int along = static_cast<int>(l.portrait ? l.w : l.h);
+    const int across = static_cast<int>(std::lround(l.portrait ? l.h * (1 - 0.8802817) : 34 * l.s));
+    auto at = [&](double a, double c) { return l.portrait ? At(frame, a, c) : At(frame, c, a); };
+    int bestLo = 0, bestHi = -1;
+    for (int a = 0, lo = 0; a <= along; ++a)
+    {
+        if (a < along && ScoreBarInside(at(a, across)))
+            continue;
+        if (a - 1 - lo > bestHi - bestLo)
+            bestLo = lo, bestHi = a - 1;
+        lo = a + 1;
+    }
+    const double length = bestHi - bestLo;
+    ASSERT_GT(length, 300 * l.s) << "the score bar along its middle line";
+    for (const double score : {2820.0, 4950.0})
+    {
+        const double share = 0.038 + 0.926 * score / 7080;
+        // Portrait: from the bar's left end; landscape: up from its lower end.
+        const double a = l.portrait ? bestLo + share * length : bestHi - share * length;
+        const double c = across + 14 * l.s;
+        int green = 0;
+        for (double da = -10 * l.s; da <= 10 * l.s; da += 1)
+            for (double dc = -8 * l.s; dc <= 8 * l.s; dc += 1)
+                green += TickGreen(at(a + da, c + dc));
+        EXPECT_GT(green, 3 * l.s * l.s) << "the tick of the star at " << score << " near " << a << " along the bar (" << bestLo << " to "
+                                        << bestHi << ")";
+    }
+}
+
 class ScreenSizes : public ::testing::TestWithParam<ScreenCase>
 {
 protected:
@@ -233,6 +276,7 @@ TEST_P(ScreenSizes, TheTitleTheMapAndTheLevelKeepTheirButtonsOnTheScreen)
         for (int y = y0; y < y1; y++)
             text += Light(At(frame, x, y));
     EXPECT_GT(text, 300 * l.s * l.s) << "the score's and the moves' texts";
+    ExpectStarMarksOnTheScoreBar(l, frame);
 }
 
 // Phones and tablets in both orientations (640x1136 is the game session's); the large tablet is
