@@ -15,6 +15,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GLES20/RenderSurfaceGLES20.h"
+#include "Runtime/GfxDevice/GLES20/ShaderCompilerRelease.h"
 #include "Runtime/Textures/LowerResBlit.h"
 #include "Runtime/Textures/TempRenderTexturePool.h"
 #include "Runtime/Materials/Shader.h"
@@ -819,6 +820,7 @@ void EnginePlayer::PresentFrame()
     const QuarnAppController* controller = QuarnAppController::Shared();
     if (m_Timings.firstFrame == 0 && controller && controller->PresentedFrames() > 0)
         m_Timings.firstFrame = SinceStart();
+    ReleaseShaderCompilerWhenIdle();
 }
 
 std::string EnginePlayer::FormatTimings() const

@@ -56,8 +56,8 @@ GLuint LinkSplashProgram()
         glBindAttribLocation(program, 0, "a_position");
         glBindAttribLocation(program, 1, "a_texcoord");
         glLinkProgram(program);
-        ReleaseShaderCompilerAfterLink();
-        GLint ok = GL_FALSE;
+        NoteShaderProgramLinked();
+            GLint ok = GL_FALSE;
         glGetProgramiv(program, GL_LINK_STATUS, &ok);
         if (ok != GL_TRUE)
         {
