@@ -57,7 +57,7 @@ GLuint LinkSplashProgram()
         glBindAttribLocation(program, 1, "a_texcoord");
         glLinkProgram(program);
         NoteShaderProgramLinked();
-            GLint ok = GL_FALSE;
+        GLint ok = GL_FALSE;
         glGetProgramiv(program, GL_LINK_STATUS, &ok);
         if (ok != GL_TRUE)
         {
