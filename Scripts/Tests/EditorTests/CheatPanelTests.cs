@@ -71,7 +71,7 @@ namespace QuarnTests.Editor
             Object.Destroy(o);
         }
 
-        [Test]
+        [Test(ReadsPixels = true)]
         public static IEnumerator TheCornerOpensThePanelAndClosingAfterAChangeReloadsTheMenu()
         {
             GameObject o = new GameObject("Cheats");
