@@ -103,7 +103,7 @@ namespace QuarnTests.LevelPlay
         // first step, which opens the pre-level panel, and by a reset run while the board still
         // simulates (a bar that a level before filled is drawn empty; probed three quarters
         // along the bar, where no star mark sits).
-        [Test]
+        [Test(ReadsPixels = true)]
         public static IEnumerator TheScoreBarStartsEmptyUnderThePreLevelPanelAndAfterAReset()
         {
             return Scene.Guard(EmptyBarSteps());
