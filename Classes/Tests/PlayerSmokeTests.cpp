@@ -1102,8 +1102,8 @@ TEST(GameSession, ALevelLeftAfterASwapCostsOneLifeAndEndsOnTheMap)
         else
             goldentest::ExpectMatchesGoldenImage(frame, golden);
     }
-    EXPECT_TRUE(Near(paused, 320, 576, 208, 72, 72, 40)) << "the pause panel's red quit button: " << PixelAt(paused, 320, 576);
-    EXPECT_TRUE(Near(paused, 245, 660, 60, 180, 90, 40)) << "and its green resume button: " << PixelAt(paused, 245, 660);
+    EXPECT_TRUE(Near(paused, 320, 655, 208, 72, 72, 40)) << "the pause panel's red quit button: " << PixelAt(paused, 320, 655);
+    EXPECT_TRUE(Near(paused, 245, 760, 60, 180, 90, 40)) << "and its green resume button: " << PixelAt(paused, 245, 760);
     EXPECT_TRUE(Near(asked, 220, 596, 208, 72, 72, 40)) << "the confirmation's red yes: " << PixelAt(asked, 220, 596);
     EXPECT_TRUE(Near(asked, 350, 580, 60, 180, 90, 40)) << "and its green no: " << PixelAt(asked, 350, 580);
 

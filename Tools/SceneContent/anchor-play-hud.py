@@ -112,7 +112,12 @@ def main():
     score = (0.190141, 0.782746)
     moves = (0.404049, 0.782746)
     s.group("Score Holder", "Top Bar", ["Caption Score", "Score Label", "Caption Group 2", "Caption Group 3"], score)
-    s.set_anchor("Score Holder", group_anchor(score, column, 217))
+    # In portrait the score's caption stands a little left of its phone place, so that a gap
+    # stays between it and the moves' icon on every screen (on a 320 x 480 screen the two
+    # captions touched).
+    score_anchor = group_anchor(score, column, 217)
+    score_anchor["portraitOffsetX"] = -18
+    s.set_anchor("Score Holder", score_anchor)
     s.group("Score Target Holder", None, ["Score Target"], score)
     s.set_anchor("Score Target Holder", group_anchor(score, column, 217))
     s.group("Moves Holder", "Top Bar", ["Caption Moves", "Moves Label", "Caption Group 0", "Caption Group 1", "Time Icon"], moves)

@@ -152,6 +152,15 @@ public partial class PlaySession
         return Mathf.RoundToInt((float)((double)(threshold * 294) / starScore3 + 27));
     }
 
+    // The bar at fill 0 (its cut is what the fill leaves).
+    public void EmptyScoreBar()
+    {
+        if (scoreBar == null)
+            return;
+        scoreBar.amount = 1.0f;
+        scoreBar.Apply();
+    }
+
     public void ResetLevelState()
     {
         LevelSettings s = settings;
@@ -181,11 +190,9 @@ public partial class PlaySession
         }
         specialsMade = 0;
         clockPaused = false;
-        if (scoreBar != null && !Simulating)
-        {
-            scoreBar.amount = 1.0f;
-            scoreBar.Apply();
-        }
+        // Emptied while the board simulates too (a reset under a simulating board leaves no
+        // fill of a level before behind).
+        EmptyScoreBar();
         flyingPieceIndex = 0;
         s.starScore2 = Mathf.RoundToInt((s.starScore1 + s.starScore3) / 2.0f);
         if (!Simulating)

@@ -194,12 +194,13 @@ public partial class PlaySession : MonoBehaviour
     }
 
     // The level flow's first step when a level file is given: the level's data, so that the
-    // HUD's pre-level panel describes the level, then that panel (or the lives panel when no
-    // life is left).
+    // HUD's pre-level panel describes the level, and the score bar at the fill a level starts
+    // with (the scene draws it full), then that panel (or the lives panel when no life is left).
     public void BeginFromLevelFile()
     {
         if (!LoadLevelData(levelFileName) || hud == null)
             return;
+        EmptyScoreBar();
         if (GameState.lives < 1)
         {
             hud.panelVariant = 0;

@@ -3,7 +3,7 @@ using QuarnEngine;
 
 namespace QuarnTests.LevelPlay
 {
-    // Parts 7.113-7.119: the HUD's states, prices, coins, the shop, lives and continue panels,
+    // The HUD's states, prices, coins, the shop, lives and continue panels,
     // tips, presses and releases, on the play scene's HUD.
     public class HudTests
     {
@@ -30,6 +30,85 @@ namespace QuarnTests.LevelPlay
             IEnumerator play = Scene.PlayUntilClock("level7", 7, 5, 100);
             while (play.MoveNext())
                 yield return play.Current;
+        }
+
+        // The score's caption with its icon and the moves' caption with theirs keep a gap of at
+        // least 24 pixels at the reference scale between them (the layout is the same share of
+        // the screen on every portrait screen, so a small screen keeps a visible gap too).
+        [Test]
+        public static IEnumerator TheScoreAndMovesCaptionsKeepAGapBetweenThem()
+        {
+            return Scene.Guard(CaptionGapSteps());
+        }
+
+        static float Edge(string holder, bool right)
+        {
+            GameObject o = GameObject.Find(holder);
+            Assert.IsTrue(o != null, "the HUD's " + holder);
+            float edge = right ? float.MinValue : float.MaxValue;
+            foreach (Renderer r in o.GetComponentsInChildren<Renderer>())
+                if (r.enabled && r.gameObject.activeInHierarchy && r.bounds.extents.x > 0)
+                    edge = right ? Mathf.Max(edge, r.bounds.max.x) : Mathf.Min(edge, r.bounds.min.x);
+            return edge;
+        }
+
+        static IEnumerator CaptionGapSteps()
+        {
+            IEnumerator level = Level();
+            while (level.MoveNext())
+                yield return level.Current;
+            float gap = (Edge("Moves Holder", false) - Edge("Score Holder", true)) / ScreenUtil.worldPerPixel / ScreenUtil.GetUiScale();
+            Assert.IsTrue(gap >= 24.0f, "a gap of " + gap + " pixels between the score's caption and the moves' icon");
+        }
+
+        // The pause panel shows the level's goal strip (it opens the strip's holder): the strip
+        // lies inside the panel's ground and in front of it (nearer the camera, so the ground
+        // does not veil it), and clear of the panel's buttons and toggles.
+        [Test]
+        public static IEnumerator ThePausePanelShowsTheGoalStripInFrontOfItsGroundClearOfItsButtons()
+        {
+            return Scene.Guard(PauseStripSteps());
+        }
+
+        static bool Overlap(Bounds a, Bounds b)
+        {
+            return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+        }
+
+        static IEnumerator PauseStripSteps()
+        {
+            IEnumerator level = Level();
+            while (level.MoveNext())
+                yield return level.Current;
+            GameHud hud = Scene.hud;
+            hud.CloseAllPanels();
+            // The level's own showing of the strip over first.
+            Transform strip = Scene.session.goalIntroText.transform.parent;
+            for (int i = 0; i < 600 && strip.gameObject.activeSelf; i++)
+                yield return null;
+            Assert.IsFalse(strip.gameObject.activeSelf, "the strip of the level's start put away");
+            hud.ShowPausePanel(true, true);
+            try
+            {
+                IEnumerator pop = Scene.Until(Time.time + 1.0f, 120);
+                while (pop.MoveNext())
+                    yield return pop.Current;
+                Assert.IsTrue(strip.gameObject.activeInHierarchy, "the goal strip shows with the pause panel");
+                Renderer stripGround = strip.Find("Panel").GetComponent<Renderer>();
+                Renderer ground = hud.pauseRoot.transform.Find("Back").GetComponent<Renderer>();
+                Bounds s = stripGround.bounds, g = ground.bounds;
+                Assert.IsTrue(s.min.x >= g.min.x && s.max.x <= g.max.x && s.min.y >= g.min.y && s.max.y <= g.max.y,
+                              "the strip " + s.min + "-" + s.max + " inside the panel " + g.min + "-" + g.max);
+                Assert.IsTrue(s.center.z < g.center.z && Scene.session.goalIntroText.GetComponent<Renderer>().bounds.center.z < g.center.z,
+                              "the strip and its text in front of the panel's ground");
+                Renderer[] buttons = { hud.quitButton, hud.resumeButton, hud.soundToggle, hud.musicToggle };
+                foreach (Renderer b in buttons)
+                    Assert.IsFalse(Overlap(b.bounds, s), b.name + " " + b.bounds.min + "-" + b.bounds.max + " clear of the strip " + s.min + "-" + s.max);
+            }
+            finally
+            {
+                hud.ShowPausePanel(false, true);
+            }
         }
 
         [Test]

@@ -7,9 +7,11 @@ namespace QuarnTests.LevelPlay
     public class PresentationTests
     {
         // The frame's pixel at a board position (read at the end of the frame).
-        static Color32 PixelAt(Match3 board, int x, int y)
+        static Color32 PixelAt(Match3 board, int x, int y) { return PixelAt(board.CellToWorld(new Match3.Int2(x, y))); }
+
+        static Color32 PixelAt(Vector3 world)
         {
-            Vector3 p = ScreenUtil.GetCamera().WorldToScreenPoint(board.CellToWorld(new Match3.Int2(x, y)));
+            Vector3 p = ScreenUtil.GetCamera().WorldToScreenPoint(world);
             Texture2D grab = new Texture2D(1, 1);
             grab.ReadPixels(new Rect((int)p.x, (int)p.y, 1, 1), 0, 0);
             Color32 c = grab.GetPixels32()[0];
@@ -18,6 +20,142 @@ namespace QuarnTests.LevelPlay
         }
 
         static int Difference(Color32 a, Color32 b) { return Mathf.Abs(a.r - b.r) + Mathf.Abs(a.g - b.g) + Mathf.Abs(a.b - b.b); }
+
+        // The score bar's star marks: none lit when play begins, each lit (popped in over the
+        // bar, at its threshold's place) when the score reaches its star, the others still not.
+        [Test]
+        public static IEnumerator EachStarMarkLightsWhenTheScoreReachesItsStar()
+        {
+            return Scene.Guard(StarMarkSteps());
+        }
+
+        // Level 7 played until its clock runs.
+        static IEnumerator Level7()
+        {
+            IEnumerator find = Scene.Find();
+            while (find.MoveNext())
+                yield return find.Current;
+            IEnumerator play = Scene.PlayUntilClock("level7", 7, 5, 100);
+            while (play.MoveNext())
+                yield return play.Current;
+        }
+
+        // The HUD's digits as drawn: the moves and the score at least 24 pixels high on the
+        // 640 x 1136 screen (their drawn glyphs' bounds, the outline glyph beneath excluded).
+        [Test]
+        public static IEnumerator TheHudDigitsAreAtLeast24PixelsHigh()
+        {
+            return Scene.Guard(DigitSteps());
+        }
+
+        static IEnumerator DigitSteps()
+        {
+            IEnumerator level = Level7();
+            while (level.MoveNext())
+                yield return level.Current;
+            Assert.AreEqual(1136, Screen.height, "the phone's screen");
+            AtlasSprite[] labels = { Scene.session.movesLabels[0], Scene.session.scoreLabels[0] };
+            foreach (AtlasSprite label in labels)
+            {
+                Assert.IsTrue(label != null && label.frontGlyphs != null && label.frontGlyphs.Length > 0, "a HUD number with its glyphs");
+                foreach (GameObject glyph in label.frontGlyphs)
+                {
+                    Renderer r = glyph != null ? glyph.GetComponent<Renderer>() : null;
+                    Assert.IsTrue(r != null && r.enabled && glyph.activeInHierarchy, label.name + ": a drawn glyph");
+                    Camera c = ScreenUtil.GetCamera();
+                    float high = c.WorldToScreenPoint(r.bounds.max).y - c.WorldToScreenPoint(r.bounds.min).y;
+                    Assert.IsTrue(high >= 24.0f - 0.01f, label.name + " \"" + label.text + "\": a digit " + high + " pixels high");
+                }
+            }
+        }
+
+        static bool Lit(GameObject mark) { return mark.activeInHierarchy && mark.GetComponent<Renderer>().enabled; }
+
+        static IEnumerator StarMarkSteps()
+        {
+            IEnumerator level = Level7();
+            while (level.MoveNext())
+                yield return level.Current;
+            PlaySession session = Scene.session;
+            GameObject[] marks = session.starMarkers;
+            for (int k = 0; k < 3; k++)
+                Assert.IsFalse(Lit(marks[k]), "star mark " + (k + 1) + " unlit at the start");
+            int[] thresholds = { session.settings.starScore1, session.settings.starScore2, session.settings.starScore3 };
+            for (int k = 0; k < 3; k++)
+            {
+                session.SetScore(thresholds[k] - 1);
+                Assert.IsFalse(Lit(marks[k]), "star mark " + (k + 1) + " unlit one point short");
+                session.SetScore(thresholds[k]);
+                IEnumerator settle = Scene.Frames(60);
+                while (settle.MoveNext())
+                    yield return settle.Current;
+                for (int j = 0; j < 3; j++)
+                    Assert.AreEqual(j <= k, Lit(marks[j]), "at star " + (k + 1) + "'s score, star mark " + (j + 1));
+                Bounds b = marks[k].GetComponent<Renderer>().bounds;
+                Camera c = ScreenUtil.GetCamera();
+                Vector3 p = c.WorldToScreenPoint(b.center);
+                Assert.IsTrue(p.x > 0 && p.x < Screen.width && p.y > Screen.height / 2 && b.extents.x > 4 * ScreenUtil.worldPerPixel,
+                              "star mark " + (k + 1) + " drawn on the bar at " + p);
+            }
+        }
+
+        // The score bar as a level shows it before its first move: emptied by the level flow's
+        // first step, which opens the pre-level panel, and by a reset run while the board still
+        // simulates (a bar that a level before filled is drawn empty; probed three quarters
+        // along the bar, where no star mark sits).
+        [Test(ReadsPixels = true)]
+        public static IEnumerator TheScoreBarStartsEmptyUnderThePreLevelPanelAndAfterAReset()
+        {
+            return Scene.Guard(EmptyBarSteps());
+        }
+
+        static void ResetUnderTheSimulatingBoard()
+        {
+            bool was = Scene.board.simulating;
+            Scene.board.simulating = true;
+            try
+            {
+                Scene.session.ResetLevelState();
+            }
+            finally
+            {
+                Scene.board.simulating = was;
+            }
+        }
+
+        static IEnumerator EmptyBarSteps()
+        {
+            IEnumerator level = Level7();
+            while (level.MoveNext())
+                yield return level.Current;
+            PlaySession session = Scene.session;
+            Renderer bar = session.scoreBar.GetComponent<Renderer>();
+            Bounds full = bar.bounds;
+            Vector3 probe = new Vector3(full.min.x + 1.5f * full.extents.x, full.center.y, full.center.z);
+            string[] ways = { "the pre-level panel", "a reset under the simulating board" };
+            try
+            {
+                for (int way = 0; way < ways.Length; way++)
+                {
+                    session.SetScore(session.settings.starScore3 * 2);
+                    yield return new WaitForEndOfFrame();
+                    Color32 filled = PixelAt(probe);
+                    if (way == 0)
+                        session.BeginFromLevelFile();
+                    else
+                        ResetUnderTheSimulatingBoard();
+                    yield return new WaitForEndOfFrame();
+                    Color32 emptied = PixelAt(probe);
+                    Assert.IsTrue(Difference(filled, emptied) > 60, ways[way] + ": the bar's track shows where the fill was, " + filled + " then " + emptied);
+                    Scene.hud.ShowPreLevelPanel(false);
+                    Scene.hud.EnterPlayState();
+                }
+            }
+            finally
+            {
+                Scene.hud.ShowPreLevelPanel(false);
+            }
+        }
 
         // In the row booster's mode the swipe trail lights the row under the finger (the row bar
         // of the scene's row and column highlight), not its column; leaving the mode gives the
