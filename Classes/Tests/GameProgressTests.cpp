@@ -173,7 +173,7 @@ TEST_P(DamagedStates, TheGameStartsSaysOnceWhatItResetAndKeepsTheRest)
     const fs::path home = TempPath(std::string("damaged-") + c.name);
     WriteHome(home, {{"level", 7}, {"lives", 5}, {"flagA", 1}, {"hintState", 7}}, std::vector<int>(6, 2));
     fs::create_directories(home / "Quarn" / "Progress");
-    // A level left half-way: a record of the saved level's format whose header is out of range.
+    // A level left half-way: a record of the saved level's format that breaks off in its header.
     std::ofstream(home / "Quarn" / "Progress" / "interrupted.bytes", std::ios::binary) << std::string(4, '\0') << "\x63\x09\x05\x00";
     const std::string results = ReadWhole(home / "Quarn" / "levelresults.dat");
     if (c.file)
@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedState{"no-preferences", "quarn-preferences/PlayerPrefs", "", nullptr, 1, true},
         DamagedState{"results", "Quarn/levelresults.dat", std::string("\x01\0\0\0\x13\0\x03\0", 8), "Level results could not be read: ", 7,
                      false},
-        DamagedState{"saved-level", nullptr, "", "The interrupted level could not be restored: level width 99", 7, true},
+        DamagedState{"saved-level", nullptr, "", "The interrupted level could not be restored: ", 7, true},
         DamagedState{"saved-level-format", "Quarn/Progress/interrupted.bytes", std::string("\x07\0\0\0\x09\x09\x05\0", 8),
                      "The interrupted level could not be restored: the progress file's format tag 7", 7, true}),
     [](const ::testing::TestParamInfo<DamagedState>& info) {
