@@ -155,7 +155,10 @@ CreateSoundExInfo AudioClip::BuildCreateSoundExInfo() const
     ex.userData = const_cast<AudioClip*>(this);
     if (m_UserPCM)
     {
-        ex.length = unsigned(m_Channels) * unsigned(m_UserLength) * 4;
+        // A negative length, or one whose bytes do not fit the kit's 32-bit length, gives
+        // 0 (the kit makes no sample of it) rather than wrapping to some other size.
+        const uint64_t bytes = m_Channels > 0 && m_UserLength > 0 ? uint64_t(m_Channels) * uint64_t(m_UserLength) * 4u : 0u;
+        ex.length = bytes <= 0xFFFFFFFFu ? unsigned(bytes) : 0u;
         ex.pcmReadCallback = &PCMReadCallback;
         ex.pcmSetPosCallback = &PCMSetPositionCallback;
     }
@@ -432,7 +435,9 @@ void AudioClip::GetData(float* data, unsigned count, unsigned offset) const
     }
     if (l1 + l2 > bytes)
         WarningString(FormatString("Array can not hold the number of samples (%d)", int((l1 + l2 - bytes) / std::max(w, 1u))));
-    else if (m_Format < 1 || m_Format > 5)
+    else if (unsigned(BytesPerSample(m_Format)) != w)
+        // A stored format is kept even where the sound decoded to another width (a damaged or
+        // hand-made file); converting by it would step past the locked bytes.
         ErrorString("Conversion from this format NOT supported");
     else
     {
@@ -505,6 +510,10 @@ void AudioClip::SetData(const float* data, unsigned count, unsigned offset)
         ErrorString(ErrorText(r));
         return;
     }
+    // Formats not converted, and a stored format of another width than the sound's samples,
+    // leave the region as it was.
+    if (unsigned(BytesPerSample(m_Format)) != w || m_Format == kFormatPCM24)
+        bytes = 0;
     const float* in = data;
     for (auto [ptr, len] : {std::pair<void*, unsigned>{p1, l1}, std::pair<void*, unsigned>{p2, l2}})
     {

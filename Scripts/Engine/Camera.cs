@@ -111,5 +111,16 @@ namespace QuarnEngine
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
         }
+
+        // The number of cameras allCameras answers.
+        public static extern int allCamerasCount
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+        }
+
+        // Writes the cameras of allCameras into `cameras` as far as it has room, without making
+        // an array; answers how many it wrote.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int GetAllCameras(Camera[] cameras);
     }
 }

@@ -23,6 +23,9 @@ namespace QuarnEngine
         static readonly HitInfo[] m_MouseDownHit = { new HitInfo(), new HitInfo() };
         static readonly HitInfo[] m_CurrentHit = { new HitInfo(), new HitInfo() };
         static readonly RaycastHit2D[] m_RayHits2D = new RaycastHit2D[1];
+        // The cameras of this frame: one array kept from frame to frame, grown when more cameras
+        // come, so that a frame at rest makes no garbage here.
+        static Camera[] m_Cameras = new Camera[4];
 
         static void DoSendMouseEvents(int mouseUsed, int skipRTCameras)
         {
@@ -31,8 +34,14 @@ namespace QuarnEngine
             m_CurrentHit[1] = new HitInfo();
             if (mouseUsed == 0)
             {
-                foreach (Camera camera in Camera.allCameras)
+                int count = Camera.allCamerasCount;
+                if (count > m_Cameras.Length)
+                    m_Cameras = new Camera[count];
+                count = Camera.GetAllCameras(m_Cameras);
+                for (int c = 0; c < count; c++)
                 {
+                    Camera camera = m_Cameras[c];
+                    m_Cameras[c] = null;
                     if (skipRTCameras != 0 && camera.targetTexture != null)
                         continue;
                     if (!camera.pixelRect.Contains(mousePosition))

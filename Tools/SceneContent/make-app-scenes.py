@@ -201,13 +201,33 @@ def title():
     large, sans = font(s, "Title Font", 40), font(s, "Item Font", 24)
     quad(s, "Title Backdrop", "scenes.assets:@Intro Backdrop Material", position=vec(0, 0, 5), size=(px(1136), px(1136)))
     label(s, "Title Name", "Quarn", large, position=vec(0, px(380), -0.1), size=2.0, colour=(1.0, 0.86, 0.35, 1))
-    items = [("Play", "btn_green", 150), ("Settings", "btn_blue", 20), ("Connect", "btn_blue", -90), ("Help", "btn_blue", -200), ("About", "btn_blue", -310)]
-    for n, (text, image, y) in enumerate(items, 1):
+    items = [("Play", "btn_green", 150, "title_play"), ("Settings", "btn_blue", 20, "title_settings"), ("Connect", "btn_blue", -90, "title_connect"),
+             ("Help", "btn_blue", -200, "title_help"), ("About", "btn_blue", -310, "title_about")]
+    captions = []
+    for n, (text, image, y, key) in enumerate(items, 1):
         item = atlas_quad(s, "Item %d" % n, image, position=vec(0, px(y), -0.2))
         label(s, "Item %d Label" % n, text, sans, position=vec(0, px(y), -0.3))
-    s.add("Title", components=[(114, "script:TitleScreen", dict(("item%d" % n, "@Item %d/Transform" % n) for n in range(1, 6)))])
-    settings_panel(s, sans)
+        captions.append(("Item %d Label" % n, key))
+    captions += settings_panel(s, sans)
+    for name, key in captions:
+        fitted(s, name, BUTTON_CAPTION_BOX)
+    fields = dict(("item%d" % n, "@Item %d/Transform" % n) for n in range(1, 6))
+    fields["captionLabels"] = ["@%s/BitmapText" % name for name, key in captions]
+    fields["captionKeys"] = [key for name, key in captions]
+    s.add("Title", components=[(114, "script:TitleScreen", fields)])
     s.write("Title")
+
+
+# The box that a button's caption is fitted into (pixels): the 170 x 64 button less its rim.
+BUTTON_CAPTION_BOX = (150, 50)
+
+
+def fitted(scene, name, box):
+    """Puts a text fitter with a box (pixels) beside the bitmap label of the named object."""
+    owner = next(o for o in scene.objects if o["class"] == "GameObject" and o["name"] == name)
+    owner["fields"]["m_Component"].append({"first": 114, "second": "@%s/TextMeshFitter" % name})
+    scene.objects.append({"class": "MonoBehaviour", "name": name + "/TextMeshFitter", "script": "TextMeshFitter",
+                          "fields": {"m_GameObject": "@" + name, "m_Enabled": True, "boxSize": {"x": box[0], "y": box[1]}, "wrapLines": False}})
 
 
 def panel_ground(scene, name, parent, w, h, colour=(0.18, 0.22, 0.48, 0.97)):
@@ -231,7 +251,7 @@ def toggle(scene, name, off, on, parent, x, y):
 
 def settings_panel(s, sans):
     """The title's own settings panel: a gear button, the main panel (sound, music, exit,
-    close), a second panel and an exit confirmation."""
+    close), a second panel and an exit confirmation. Answers its captions and their keys."""
     atlas_quad(s, "Settings Gear", "btn_close", position=vec(px(250), px(500), -0.2))
     s.add("Settings Main", position=vec(0, 0, -0.6), active=False)
     panel_ground(s, "Settings Main/Ground", "Settings Main", 420, 360)
@@ -272,6 +292,7 @@ def settings_panel(s, sans):
         "confirmPanel": "@Settings Confirm/Transform", "confirmYesButton": "@Settings Confirm/Yes/MeshRenderer",
         "confirmNoButton": "@Settings Confirm/No/MeshRenderer", "confirmLabel": "@Settings Confirm/Question/TextMesh",
         "backdrop": "@Settings Dimmer/FadeGroup"})])
+    return [("Settings Main/Exit Label", "caption_exit"), ("Settings Confirm/Yes Label", "caption_yes"), ("Settings Confirm/No Label", "caption_no")]
 
 
 if __name__ == "__main__":

@@ -23,6 +23,9 @@ spec.loader.exec_module(app)
 Scene, vec, px, FACING, QUAD = app.Scene, app.vec, app.px, app.FACING, app.QUAD
 
 HUD_MATERIAL = "hud.assets:@HUD Atlas Material"
+BUTTON_CAPTION_BOX = app.BUTTON_CAPTION_BOX
+# A gate panel's caption: the panel's width less the close button's corner on both sides.
+GATE_CAPTION_BOX = (420, 60)
 # The map is laid out around world x = 0.5 (its pages mirror about it); the camera stands there.
 CENTRE_X = 0.5
 MAP_PREFIX = "Map "
@@ -58,6 +61,7 @@ class Menu:
     def __init__(self):
         self.s = Scene()
         self.refs = {}
+        self.caption_keys = []
 
     def obj(self, name, parent=None, x=0, y=0, z=-0.01, active=True, rotation=None, scale=None, components=()):
         # Objects at the root stand around the camera, over the map's centre line.
@@ -106,11 +110,33 @@ class Menu:
         self.ground(name + "/Ground", w, h)
         return "@" + name
 
-    def button(self, name, image, caption, parent, x, y, large=False):
+    def button(self, name, image, caption, parent, x, y, large=False, keyed=True):
         ref = self.image(name, image, parent, x, y)
         if caption:
-            self.label(name + " Label", caption, parent, x, y, size=0.8 if not large else 1.0)
+            label = self.label(name + " Label", caption, parent, x, y, size=0.8 if not large else 1.0)
+            if keyed and not is_symbol(caption):
+                self.caption(name + " Label", caption)
         return ref
+
+    def caption(self, name, text, box=BUTTON_CAPTION_BOX):
+        """A caption that no operation sets: the controller gives it its key's text from the
+        text table whenever a screen shows, fitted into its box (pixels)."""
+        self.refs.setdefault("captionLabels", []).append("@%s/BitmapText" % name)
+        self.caption_keys.append(CAPTION_KEYS[text])
+        app.fitted(self.s, name, box)
+
+
+# The text table's key of each button caption (and other fixed caption) of the menus.
+CAPTION_KEYS = {"Play": "caption_play", "Yes": "caption_yes", "No": "caption_no", "Buy": "caption_buy", "Continue": "caption_continue",
+                "OK": "alert_ok", "Cancel": "alert_cancel", "Connect": "title_connect", "Refill": "caption_refill",
+                "No thanks": "caption_no_thanks", "More lives": "caption_more_lives", "Later": "caption_later",
+                "Ask friends": "caption_ask_friends", "Search": "caption_search", "Remind me": "caption_remind_me",
+                "Episode complete!": "caption_episode_complete"}
+
+
+def is_symbol(caption):
+    """A caption that is a sign or a number ("i", "?", "+5") and the same in every language."""
+    return sum(c.isalpha() for c in caption) < 2
 
 
 def start_screen(m, panel, prefix, social):
@@ -128,6 +154,11 @@ def start_screen(m, panel, prefix, social):
     r[prefix + "Label2"] = m.label(panel + "/Star Score", "", panel, 0, top - 140, size=0.9)
     r[prefix + "Label3"] = m.label(panel + "/Subtitle", "", panel, 0, top - 180, size=0.8)
     r[prefix + "Text"] = m.text(panel + "/Goal", panel, 0, top - 240, size=0.0019)
+    # The goal or the hint, fitted between the decorations beside it (half-extents, pixels).
+    m.s.objects.append({"class": "MonoBehaviour", "name": panel + "/Goal/TextMeshFitter", "script": "TextMeshFitter",
+                        "fields": {"m_GameObject": "@%s/Goal" % panel, "m_Enabled": True, "boxSize": {"x": 165, "y": 45}, "wrapLines": False}})
+    next(o for o in m.s.objects if o["class"] == "GameObject" and o["name"] == panel + "/Goal")["fields"]["m_Component"].append(
+        {"first": 114, "second": "@%s/Goal/TextMeshFitter" % panel})
     r[prefix + "Renderer4"] = m.image(panel + "/Hint Decoration", "tip0", panel, -200, top - 240)
     r["retryStartObject1" if not social else "levelStartRef1"] = "@" + panel + "/Level 11 Decoration"
     m.image(panel + "/Level 11 Decoration", "time_icon", panel, 200, top - 240, active=False)
@@ -500,6 +531,8 @@ def hiding_button(m, name, image, caption, parent, x, y, large=False, extra=()):
             "text": caption, "font": "@Sans Large/BitmapFont" if large else "@Sans/BitmapFont",
             "glyphTemplate": "@Sans Large Glyph" if large else "@Sans Glyph", "size": 1.0 if large else 0.8, "lineSpacing": 1,
             "letterSpacing": 1, "color": colour(WHITE), "centreVertically": True, "scaleX": 1, "scaleY": 1})])
+        if caption and not is_symbol(caption):
+            m.caption(name + "/Label", caption)
     for child, child_image, dx in extra:
         m.s.add(name + "/" + child, parent=name, position=turned_offset(dx, 0, -0.01), components=[
             (33, "MeshFilter", {"m_Mesh": "hud.assets:@HUD Mesh " + child_image}),
@@ -520,6 +553,7 @@ def gate_screen(m, p, prefix, first_button, first_caption):
     r = m.refs
     r[prefix + "Panel"] = m.panel(p, 560, 860)
     r[prefix + "Caption"] = m.label(p + "/Caption", "", p, 0, 370, large=True, col=GOLD)
+    app.fitted(m.s, p + "/Caption", GATE_CAPTION_BOX)
     r[prefix + "Texts"] = [m.text("%s/Text %d" % (p, i + 1), p, 0, 300 - 40 * i, size=0.0019) for i in range(3)]
     xs = [-150, 0, 150]
     frames = [m.image("%s/Frame %d" % (p, k + 1), "highlight", p, x, 80, z=-0.02) for k, x in enumerate(xs)]
@@ -562,6 +596,7 @@ def gate_screens(m):
     p = "Gate Reminder Panel"
     r["gateReminderPanel"] = m.panel(p, 560, 560)
     r["gateReminderCaption"] = m.label(p + "/Caption", "", p, 0, 220, large=True, col=GOLD)
+    app.fitted(m.s, p + "/Caption", GATE_CAPTION_BOX)
     r["gateReminderText"] = m.text(p + "/Text", p, 0, 150, size=0.0019)
     t, b = gate_bar(m, p, 40)
     times.append(t)
@@ -611,6 +646,7 @@ def gate_screens(m):
         p = "Episode End Panel " + ab
         r["episodeEndPanel" + ab] = m.panel(p, 560, 560)
         m.label(p + "/Caption", "Episode complete!", p, 0, 180, large=True, col=GOLD)
+        m.caption(p + "/Caption", "Episode complete!", box=(520, 60))
         for i, image in enumerate(["star_on", "pack", "star_on"] if ab == "A" else ["gift", "pack", "gift"]):
             m.image("%s/Picture %d" % (p, i), image, p, (i - 1) * 150, 0)
         p = "Episode Text Panel " + ab
@@ -688,15 +724,12 @@ def main():
     m.label("Off Map/Title Name", "Quarn", "Off Map", 0, 330, size=2.0, large=True, col=GOLD, z=-0.1)
     titles = [("btn_green", "Play"), ("btn_blue", "Options"), ("btn_blue", "Help"), ("btn_blue", "About"), ("btn_blue", "Connect")]
     for i, (image, caption) in enumerate(titles):
-        r["titleButton%d" % (i + 1)] = m.button("Off Map/Title Button %d" % (i + 1), image, caption, "Off Map", 0, 120 - 110 * i, large=i == 0)
+        r["titleButton%d" % (i + 1)] = m.button("Off Map/Title Button %d" % (i + 1), image, caption, "Off Map", 0, 120 - 110 * i, large=i == 0, keyed=False)
     # The captions come from the text table each time the title shows, fitted into their button.
     r["titleLabels"] = []
     for i in range(len(titles)):
         name = "Off Map/Title Button %d Label" % (i + 1)
-        owner = next(o for o in s.objects if o["class"] == "GameObject" and o["name"] == name)
-        owner["fields"]["m_Component"].append({"first": 114, "second": "@%s/TextMeshFitter" % name})
-        s.objects.append({"class": "MonoBehaviour", "name": name + "/TextMeshFitter", "script": "TextMeshFitter",
-                          "fields": {"m_GameObject": "@" + name, "m_Enabled": True, "boxSize": {"x": 200, "y": 60}, "wrapLines": False}})
+        app.fitted(s, name, BUTTON_CAPTION_BOX)
         r["titleLabels"].append("@%s/BitmapText" % name)
     # Screen anchors keep the title on every screen: in portrait where the phone layout puts it
     # (the camera shows the same world height on every portrait screen), in landscape the name
@@ -795,6 +828,7 @@ def main():
             fields[k] = ["@" + x.lstrip("@") for x in v]
         else:
             fields[k] = v
+    fields["captionKeys"] = list(m.caption_keys)
     fields["musicToggle"] = "@Menu/AudioSource"
     menu_objects = list(s.objects)
     for name in ("Menu", "MenuLarge"):

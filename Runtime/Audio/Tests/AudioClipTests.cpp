@@ -79,6 +79,76 @@ TEST(AudioClip, SetDataClampsToTheFormatAndStoresSilenceForNaN)
     }
 }
 
+// A clip's stored format is kept when the decoded sound reports another; converting by the
+// stored format would then step through the locked bytes by the wrong width.
+TEST(AudioClip, AStoredFormatOfAnotherWidthThanTheSoundIsNotConverted)
+{
+    struct Case
+    {
+        int bits;
+        int storedFormat;
+    };
+    const Case cases[] = {{8, kFormatPCM32}, {8, kFormatPCMFloat}, {16, kFormatPCM24}, {16, kFormatPCM8}, {32, kFormatPCM16}};
+    ManagerScope m;
+    for (const Case& c : cases)
+    {
+        auto* clip = static_cast<AudioClip*>(Object::CreateByClassID(AudioClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        clip->Reset();
+        clip->SetName("Clip");
+        clip->SetFormatAndType(c.storedFormat, kTypeWAV);
+        clip->SetAudioData(Silence(c.bits, 1, 4));
+        clip->AwakeAfterLoad(kDidLoadFromDisk);
+        ASSERT_NE(clip->GetSound(), nullptr) << c.bits;
+        ASSERT_EQ(clip->GetBitsPerSample(), c.bits);
+        ASSERT_EQ(clip->GetFormat(), c.storedFormat);
+
+        const float in[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+        clip->SetData(in, 4, 0);
+        StartLogRecording();
+        float out[4] = {7, 7, 7, 7};
+        clip->GetData(out, 4, 0);
+        EXPECT_TRUE(Logged("Conversion from this format NOT supported", kLogTypeError)) << c.bits << " " << c.storedFormat;
+        StopLogRecording();
+        for (float v : out)
+            EXPECT_EQ(v, 7.0f) << "nothing is converted";
+        // The sound itself was left as it was: silence read in its own format.
+        clip->SetFormatAndType(c.bits == 8 ? kFormatPCM8 : c.bits == 16 ? kFormatPCM16 : kFormatPCM32, kTypeWAV);
+        clip->GetData(out, 4, 0);
+        for (float v : out)
+            EXPECT_EQ(v, 0.0f) << c.bits << " " << c.storedFormat << ": the stored format wrote nothing";
+        DestroyObjectChecked(clip, true);
+    }
+}
+
+// A script clip's byte length is channels x length x 4; a negative or oversized length
+// must not wrap around to a small, plausible sound.
+TEST(AudioClip, AScriptClipWhoseLengthDoesNotFitMakesNoSample)
+{
+    struct Case
+    {
+        int length;
+        int channels;
+        bool made;
+        unsigned samples;
+    };
+    const Case cases[] = {
+        {100, 2, true, 100},
+        {-(1 << 30) + 10, 1, false, 0}, // wraps to 40 bytes in 32 bits
+        {-1, 1, false, 0},
+        {(1 << 30) + 5, 4, false, 0}, // 2^34 + 80 bytes wraps to 80
+        {0, 1, false, 0},
+    };
+    ManagerScope m;
+    for (const Case& c : cases)
+    {
+        auto* clip = static_cast<AudioClip*>(Object::CreateByClassID(AudioClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        clip->Reset();
+        EXPECT_EQ(clip->InitWithPCMCallbacks("Script", c.length, c.channels, 44100, false, false), c.made) << c.length;
+        EXPECT_EQ(clip->GetSampleCount(), c.samples) << c.length;
+        DestroyObjectChecked(clip, true);
+    }
+}
+
 TEST(AudioClip, TooManySamplesAreCutWithAWarning)
 {
     ManagerScope m;

@@ -59,6 +59,31 @@ extern "C" void QuarnEngine_Camera_INTERNAL_CALL_ScreenPointToRay(Ray* value, Sc
 
 extern "C" ScriptingObjectPtr QuarnEngine_Camera_get_main() { return GetOrCreateScriptingWrapper(FindMainCameraComponent()); }
 
+extern "C" int32_t QuarnEngine_Camera_get_allCamerasCount()
+{
+    RenderManager* manager = GetRenderManagerPtr();
+    return manager ? int32_t(manager->GetOnscreenCameras().size() + manager->GetOffscreenCameras().size()) : 0;
+}
+
+// What allCameras answers, written into the caller's array as far as it has room: the per-frame
+// callers (the mouse messages) keep one array instead of making one a frame.
+extern "C" int32_t QuarnEngine_Camera_GetAllCameras(ScriptingArrayPtr cameras)
+{
+    RenderManager* manager = GetRenderManagerPtr();
+    const size_t capacity = cameras ? ScriptingArrayLength(cameras) : 0;
+    if (!manager || capacity == 0)
+        return 0;
+    size_t i = 0;
+    for (const auto* list : {&manager->GetOnscreenCameras(), &manager->GetOffscreenCameras()})
+        for (const PPtr<Camera>& camera : *list)
+        {
+            if (i == capacity)
+                return int32_t(i);
+            ScriptingArraySetObjectElement(cameras, i++, GetOrCreateScriptingWrapper(camera.Resolve()));
+        }
+    return int32_t(i);
+}
+
 extern "C" ScriptingArrayPtr QuarnEngine_Camera_get_allCameras()
 {
     RenderManager* manager = GetRenderManagerPtr();

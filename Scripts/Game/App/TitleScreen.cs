@@ -24,12 +24,18 @@ public class TitleScreen : MonoBehaviour
     public int pressedId = -1;
     public int touchMargin = 40;
     public float releaseTime;
+    // The items' and the settings panel's captions with their keys (paired by index): each
+    // takes its key's text from the text table when the scene starts (its fonts are read then).
+    public BitmapText[] captionLabels;
+    public string[] captionKeys;
 
     public void Awake()
     {
         if (!GameState.loaded)
             GameState.Load();
     }
+
+    public void Start() { TextMeshFitter.SetLabelTexts(captionLabels, captionKeys); }
 
     public void Update()
     {

@@ -117,9 +117,13 @@ public partial class Match3
 
     // The world point of the centre of a position's cell; positions outside the board give
     // the points the grid extends to.
-    public Vector3 CellToWorld(Int2 p)
+    public Vector3 CellToWorld(Int2 p) { return CellToWorld(p.x, p.y); }
+
+    // The same for a cell given by its column and row, for callers that run every frame and
+    // make no position object.
+    public Vector3 CellToWorld(int x, int y)
     {
-        Vector3 q = new Vector3((float)(boardOrigin.x + (double)cellAspect.x * p.x), (float)(boardOrigin.y + (double)cellAspect.y * p.y), boardOrigin.z);
+        Vector3 q = new Vector3((float)(boardOrigin.x + (double)cellAspect.x * x), (float)(boardOrigin.y + (double)cellAspect.y * y), boardOrigin.z);
         Vector3 w = ScreenUtil.PixelToWorld(q);
         if (portraitLayout)
             w.y += anchorY;
@@ -129,11 +133,18 @@ public partial class Match3
     // The position whose cell centre is nearest the point, not clamped to the board.
     public Int2 WorldToCell(Vector3 point)
     {
+        int x, y;
+        WorldToCell(point, out x, out y);
+        return new Int2(x, y);
+    }
+
+    public void WorldToCell(Vector3 point, out int x, out int y)
+    {
         if (portraitLayout)
             point.y -= anchorY;
         Vector3 q = ScreenUtil.WorldToPixel(point);
-        return new Int2(Mathf.RoundToInt((float)((q.x - (double)boardOrigin.x) / cellAspect.x)),
-                        Mathf.RoundToInt((float)((q.y - (double)boardOrigin.y) / cellAspect.y)));
+        x = Mathf.RoundToInt((float)((q.x - (double)boardOrigin.x) / cellAspect.x));
+        y = Mathf.RoundToInt((float)((q.y - (double)boardOrigin.y) / cellAspect.y));
     }
 
     public void CreateBoard()

@@ -268,23 +268,13 @@ public partial class TutorialController : MonoBehaviour
         anchor.Apply();
     }
 
-    static void SetPopupText(TextMesh text, string value)
-    {
-        if (text == null)
-            return;
-        text.text = value;
-        TextMeshFitter fitter = text.GetComponent<TextMeshFitter>();
-        if (fitter != null)
-            fitter.SetText(false);
-    }
-
     public void ShowText(string text)
     {
         if (tapIndicator != null)
             tapIndicator.SetActive(waitingForTap);
         if (popup != null)
             popup.Show();
-        SetPopupText(popupText, text);
+        TextMeshFitter.SetMeshText(popupText, text);
         PlaceText(popupText, LineCount(text), 215, 223);
     }
 
@@ -292,7 +282,7 @@ public partial class TutorialController : MonoBehaviour
     {
         if (boosterPopup != null)
             boosterPopup.Show();
-        SetPopupText(boosterPopupText, text);
+        TextMeshFitter.SetMeshText(boosterPopupText, text);
         PlaceText(boosterPopupText, LineCount(text), 292, 303);
     }
 

@@ -97,8 +97,7 @@ public partial class GameHud : MonoBehaviour
     void Start()
     {
         releaseMargin = Mathf.RoundToInt(releaseMargin * ScreenUtil.GetUiScale());
-        for (int i = 0; captionLabels != null && captionKeys != null && i < captionLabels.Length && i < captionKeys.Length; i++)
-            TextMeshFitter.SetLabelText(captionLabels[i], TextTable.Get(captionKeys[i]));
+        TextMeshFitter.SetLabelTexts(captionLabels, captionKeys);
         ShowToggle(musicToggle, GameState.musicSetting > 0);
         ShowToggle(soundToggle, GameState.soundSetting > 0);
         SetRendererOn(offerCoinIconA, false);

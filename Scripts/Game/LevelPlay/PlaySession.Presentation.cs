@@ -132,14 +132,20 @@ public partial class PlaySession
 
     static string Number(int n) { return n.ToString(CultureInfo.InvariantCulture); }
 
-    static string ScoreInMoves(LevelSettings s)
+    public static string ScoreInMoves(LevelSettings s)
     {
         string w = TextTable.WordSeparator;
         return TextTable.Get(TextKeys.ScoreMoves1) + w + Number(s.starScore1) + w + TextTable.Get(TextKeys.ScoreMoves2) + w
             + Number(s.moveLimit) + w + TextTable.Get(TextKeys.ScoreMoves3);
     }
 
-    static string ScoreInTime(LevelSettings s)
+    public static string ItemsInTime(LevelSettings s)
+    {
+        return TextTable.Get(TextKeys.ItemTime1) + TextTable.WordSeparator + Number(s.timeLimit) + TextTable.WordSeparator
+            + TextTable.Get(TextKeys.ItemTime2);
+    }
+
+    public static string ScoreInTime(LevelSettings s)
     {
         string w = TextTable.WordSeparator;
         return TextTable.Get(TextKeys.ScoreTime1) + w + Number(s.starScore1) + w + TextTable.Get(TextKeys.ScoreTime2) + w
@@ -223,22 +229,7 @@ public partial class PlaySession
         }
         if (icon >= 0 && goalIntroIcons[icon] != null)
             goalIntroIcons[icon].SetActive(true);
-        if (goalIntroText != null)
-        {
-            float size = ScreenUtil.worldPerPixel * ScreenUtil.GetUiScale() * 4.5f;
-            goalIntroText.text = text;
-            goalIntroText.characterSize = size;
-            Transform t = goalIntroText.transform;
-            for (int i = 0; i < t.childCount; i++)
-            {
-                TextMesh child = t.GetChild(i).GetComponent<TextMesh>();
-                if (child != null)
-                {
-                    child.text = text;
-                    child.characterSize = size;
-                }
-            }
-        }
+        SetGoalIntroText(text);
         if (hud != null && hud.state == 1 && !TutorialRuns && goalIntroText != null && goalIntroText.transform.parent != null)
         {
             GameObject panel = goalIntroText.transform.parent.gameObject;
@@ -249,6 +240,34 @@ public partial class PlaySession
             Invoke(HideIntroStep, 2.25f);
         }
         StartMusic(track);
+    }
+
+    // The goal description's text on its strip, at the strip's size for this screen.
+    public void SetGoalIntroText(string text)
+    {
+        if (goalIntroText == null)
+            return;
+        float size = ScreenUtil.worldPerPixel * ScreenUtil.GetUiScale() * 4.5f;
+        goalIntroText.characterSize = size;
+        // Fitted into the strip from that size; the copies beneath take the fitted text.
+        TextMeshFitter fitter = goalIntroText.GetComponent<TextMeshFitter>();
+        if (fitter != null)
+        {
+            if (!fitter.initialised)
+                fitter.Init();
+            fitter.baseSize = size;
+        }
+        TextMeshFitter.SetMeshText(goalIntroText, text);
+        Transform t = goalIntroText.transform;
+        for (int i = 0; i < t.childCount; i++)
+        {
+            TextMesh child = t.GetChild(i).GetComponent<TextMesh>();
+            if (child != null)
+            {
+                child.text = goalIntroText.text;
+                child.characterSize = goalIntroText.characterSize;
+            }
+        }
     }
 
     public const string AnalyticsOddTargets = "odd_targets";
@@ -267,8 +286,7 @@ public partial class PlaySession
         if (s.IsTimeLevel)
         {
             if (AnyItemTarget(s))
-                return TextTable.Get(TextKeys.ItemTime1) + TextTable.WordSeparator + Number(s.timeLimit) + TextTable.WordSeparator
-                    + TextTable.Get(TextKeys.ItemTime2);
+                return ItemsInTime(s);
             return ScoreInTime(s);
         }
         if (odd)
@@ -325,12 +343,10 @@ public partial class PlaySession
         SetObjectOn(CaptionChild(2), true);
         SetObjectOn(CaptionChild(6), true);
         string moves = TextTable.Get(time ? TextKeys.CaptionTime : TextKeys.CaptionMoves) + TextTable.ClockSeparator;
-        if (captionTexts[0] != null)
-            captionTexts[0].text = moves;
-        if (captionTexts[2] != null)
-            captionTexts[2].text = moves;
-        if (captionTexts[1] != null)
-            captionTexts[1].text = TextTable.Get(TextKeys.CaptionScore) + TextTable.ClockSeparator;
+        // Fitted into the room between their icons and the screen's edge.
+        TextMeshFitter.SetMeshText(captionTexts[0], moves);
+        TextMeshFitter.SetMeshText(captionTexts[2], moves);
+        TextMeshFitter.SetMeshText(captionTexts[1], TextTable.Get(TextKeys.CaptionScore) + TextTable.ClockSeparator);
     }
 
     // Pre-level boosters in the order B, C, A, each 1.75 s after the previous one; the clock

@@ -190,11 +190,8 @@ public partial class MenuController
             c.gameObject.SetActive(on);
     }
 
-    static void SetText(TextMesh mesh, string text)
-    {
-        if (mesh != null)
-            mesh.text = text;
-    }
+    // Fitted into its box when a fitter sits beside it.
+    static void SetText(TextMesh mesh, string text) { TextMeshFitter.SetMeshText(mesh, text); }
 
     static void SetLabel(BitmapText label, string text, float size, float lineSpacing)
     {

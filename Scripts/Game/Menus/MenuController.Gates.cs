@@ -116,13 +116,18 @@ public partial class MenuController
         }
     }
 
-    void SetGateCaption(BitmapText label, int screen, string key)
+    public void SetGateCaption(BitmapText label, int screen, string key)
     {
         float scale, spacing;
         GateCaptionScale(screen, TextTable.currentLanguage, out scale, out spacing);
         SetLabel(label, TextTable.Get(key), scale, spacing);
+        // A caption wider than its box is fitted into it; one that fits keeps its language's scale.
         TextMeshFitter fitter = label != null ? label.GetComponent<TextMeshFitter>() : null;
-        if (fitter != null)
+        if (fitter == null)
+            return;
+        if (!fitter.initialised)
+            fitter.Init();
+        if (label.extent.x > fitter.BoxWidth)
             fitter.SetText(false);
     }
 

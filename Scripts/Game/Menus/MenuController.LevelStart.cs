@@ -194,6 +194,9 @@ public partial class MenuController
         SetActive(s.title, goals);
         foreach (Renderer b in s.boosters)
             SetActive(b, goals);
+        // A level without start boosters shows no booster counts either.
+        foreach (BitmapText count in s.counts)
+            SetActive(count, goals);
         if (goals)
         {
             SetText(s.text, PlaySession.DescribeGoals(shownLevel));

@@ -34,7 +34,7 @@ public partial class MenuController
     // The title buttons' captions, in button order, set from the text table each time the title
     // shows (a language chosen in the options shows on the way back).
     public BitmapText[] titleLabels;
-    static readonly string[] titleCaptionKeys = {
+    public static readonly string[] titleCaptionKeys = {
         TextKeys.TitlePlay, TextKeys.TitleSettings, TextKeys.TitleHelp, TextKeys.TitleAbout, TextKeys.TitleConnect };
 
     // ---- screen 16
@@ -91,17 +91,15 @@ public partial class MenuController
         ShowLanguages(false);
         ShowLinks(false);
         ShowCodeScreen(false);
-        for (int i = 0; titleLabels != null && i < titleLabels.Length && i < titleCaptionKeys.Length; i++)
-            TextMeshFitter.SetLabelText(titleLabels[i], TextTable.Get(titleCaptionKeys[i]));
+        TextMeshFitter.SetLabelTexts(titleLabels, titleCaptionKeys);
     }
 
     void TitleInput()
     {
         if (EscapePressed())
             ShowScreen(27);
-        Renderer[] buttons = { titleButton1, titleButton2, titleButton3, titleButton4, titleButton5 };
         if (PointerWentDown())
-            foreach (Renderer b in buttons)
+            foreach (Renderer b in new Renderer[] { titleButton1, titleButton2, titleButton3, titleButton4, titleButton5 })
                 TryPressButton(b, 0);
         if (!PointerWentUp())
             return;

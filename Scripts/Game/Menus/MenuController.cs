@@ -94,6 +94,12 @@ public partial class MenuController : MonoBehaviour
         return (int)Application.platform;
     }
 
+    // The panels' button captions that no operation sets, with their keys (paired by index):
+    // each takes its key's text from the text table whenever a screen shows, so a language
+    // chosen on the language screen shows on the next screen.
+    public BitmapText[] captionLabels;
+    public string[] captionKeys;
+
     // ---- screen switch
 
     public void ShowScreen(int id)
@@ -111,6 +117,7 @@ public partial class MenuController : MonoBehaviour
         currentScreen = id;
         if (id < 1 || id > ScreenCount)
             return;
+        TextMeshFitter.SetLabelTexts(captionLabels, captionKeys);
         if ((id == 2 || id == 3) && GameState.gateStage >= 3)
         {
             currentScreen = 13;

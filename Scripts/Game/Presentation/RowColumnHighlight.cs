@@ -58,15 +58,17 @@ public class RowColumnHighlight : MonoBehaviour
                 back = fadeTime - (now - pressTime);
             releaseTime = now - back;
         }
-        Match3.Int2 u = board.WorldToCell(w);
+        // The cell under the touch, every frame, without making a position object.
+        int ux, uy;
+        board.WorldToCell(w, out ux, out uy);
         if (showColumn)
         {
-            int x = Mathf.Clamp(u.x, 0, 8);
-            Vector3 p = board.CellToWorld(new Match3.Int2(x, 4));
+            int x = Mathf.Clamp(ux, 0, 8);
+            Vector3 p = board.CellToWorld(x, 4);
             p.z = -0.35f;
             if (columnCentre != null)
                 columnCentre.transform.parent.position = p;
-            UpdateStrength(now, held, u);
+            UpdateStrength(now, held, ux, uy);
             float d = w.x - p.x;
             sideA = x > 0 ? Mathf.Clamp01(7.0f * d) * fade : 0.0f;
             sideB = x < 8 ? Mathf.Clamp01(-7.0f * d) * fade : 0.0f;
@@ -82,12 +84,12 @@ public class RowColumnHighlight : MonoBehaviour
         }
         if (showRow)
         {
-            int y = Mathf.Clamp(u.y, 0, 8);
-            Vector3 p = board.CellToWorld(new Match3.Int2(4, y));
+            int y = Mathf.Clamp(uy, 0, 8);
+            Vector3 p = board.CellToWorld(4, y);
             p.z = -0.35f;
             if (rowCentre != null)
                 rowCentre.transform.parent.position = p;
-            UpdateStrength(now, held, u);
+            UpdateStrength(now, held, ux, uy);
             float d = w.y - p.y;
             sideA = y > 0 ? Mathf.Clamp01(7.0f * d) * fade : 0.0f;
             sideB = y < 8 ? Mathf.Clamp01(-7.0f * d) * fade : 0.0f;
@@ -103,9 +105,9 @@ public class RowColumnHighlight : MonoBehaviour
         }
     }
 
-    void UpdateStrength(float now, bool held, Match3.Int2 u)
+    void UpdateStrength(float now, bool held, int ux, int uy)
     {
-        bool far = u.x < -1 || u.x > 9 || u.y < -1 || u.y > 9;
+        bool far = ux < -1 || ux > 9 || uy < -1 || uy > 9;
         if (held && far)
         {
             if (!offBoard)

@@ -1,3 +1,4 @@
+using System.Collections.Generic;
 using System.Text;
 using QuarnEngine;
 
@@ -59,8 +60,8 @@ public class TextMeshFitter : MonoBehaviour
         }
     }
 
-    float BoxWidth { get { return boxSize.x * ScreenUtil.worldPerPixel; } }
-    float BoxHeight { get { return boxSize.y * ScreenUtil.worldPerPixel; } }
+    public float BoxWidth { get { return boxSize.x * ScreenUtil.worldPerPixel; } }
+    public float BoxHeight { get { return boxSize.y * ScreenUtil.worldPerPixel; } }
 
     public void SetText(bool keepSource)
     {
@@ -152,14 +153,13 @@ public class TextMeshFitter : MonoBehaviour
         return r != null ? r.bounds.extents : Vector3.zero;
     }
 
-    // Characters per line at the current size. A text mesh of font size 0 takes its font's own
-    // size, which scripts cannot read: the budget then follows the mean width of a character
-    // of the text as it is laid out now, measured as the fit measures (half-extents against
-    // the box).
+    // Characters per line at the current size: the mean width of a character of the text as
+    // it is laid out now, measured as the fit measures (half-extents against the box). (A
+    // budget of box width x 45 / (character size x font size) assumes glyphs about a tenth of
+    // the size this engine's text mesh draws them at: it came out ten times too long, so a
+    // text that had to wrap never did and was left at its base size, wider than its box.)
     int LineBudget(int characters)
     {
-        if (textMesh.fontSize > 0)
-            return Mathf.RoundToInt(BoxWidth * 45.0f / (textMesh.characterSize * textMesh.fontSize));
         float half = HalfExtent().x;
         if (characters <= 0 || !(half > 0.0f))
             return int.MaxValue;
@@ -171,8 +171,7 @@ public class TextMeshFitter : MonoBehaviour
         string source = sourceText ?? "";
         if (source.Contains(TextTable.LineBreakText))
             return;
-        if (textMesh.fontSize <= 0)
-            textMesh.text = source;
+        textMesh.text = source;
         int budget = LineBudget(source.Length);
         string[] words = Words();
         StringBuilder result = new StringBuilder();
@@ -206,14 +205,48 @@ public class TextMeshFitter : MonoBehaviour
         if (label == null)
             return;
         label.text = text;
-        label.Refresh(true);
         TextMeshFitter fitter = label.GetComponent<TextMeshFitter>();
+        // A label fitted before (a longer text, another language) starts again from its size.
+        if (fitter != null && fitter.initialised && fitter.hasBitmapText)
+            label.size = fitter.baseSize;
+        label.Refresh(true);
         if (fitter == null)
             return;
         if (!fitter.initialised)
             fitter.Init();
         if (label.extent.x > fitter.BoxWidth)
             fitter.SetText(false);
+    }
+
+    // Sets a text mesh's text; when a fitter sits beside it, fits the text into its box from
+    // the base size again. A hidden text has no bounds to measure, so a label under a hidden
+    // panel is fitted with its hidden ancestors shown for the fit and hidden again after it.
+    public static void SetMeshText(TextMesh label, string text)
+    {
+        if (label == null)
+            return;
+        label.text = text;
+        TextMeshFitter fitter = label.GetComponent<TextMeshFitter>();
+        if (fitter == null)
+            return;
+        List<GameObject> hidden = new List<GameObject>();
+        for (Transform t = label.transform; t != null && !label.gameObject.activeInHierarchy; t = t.parent)
+            if (!t.gameObject.activeSelf)
+            {
+                t.gameObject.SetActive(true);
+                hidden.Add(t.gameObject);
+            }
+        fitter.SetText(false);
+        for (int i = hidden.Count - 1; i >= 0; i--)
+            hidden[i].SetActive(false);
+    }
+
+    // Gives each label its key's text from the text table (labels and keys pair by index): the
+    // captions that no operation sets, so that they show in the current language.
+    public static void SetLabelTexts(BitmapText[] labels, string[] keys)
+    {
+        for (int i = 0; labels != null && keys != null && i < labels.Length && i < keys.Length; i++)
+            SetLabelText(labels[i], TextTable.Get(keys[i]));
     }
 
     // Takes one step off the character size, or stops at the floor: false when at the floor.
@@ -239,6 +272,11 @@ public class TextMeshFitter : MonoBehaviour
                 steps++;
                 Wrap();
             }
+            // The lines are cut by the mean width of a character, so a line of wider letters
+            // (or a word longer than a line) can still overrun the box: it shrinks, keeping its
+            // lines, until it fits.
+            while (HalfExtent().x > BoxWidth && steps < stepLimit && StepDown(step))
+                steps++;
         }
         else
         {

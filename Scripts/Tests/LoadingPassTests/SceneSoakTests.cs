@@ -51,6 +51,40 @@ namespace QuarnTests
                 yield return null;
         }
 
+        // What the scripts of this thread have allocated so far, in bytes (the runtime's own
+        // counter, which the profile the scripts compile against does not name).
+        static readonly System.Reflection.MethodInfo allocatedBytes = typeof(System.GC).GetMethod("GetAllocatedBytesForCurrentThread");
+
+        static long AllocatedBytes() { return (long)allocatedBytes.Invoke(null, null); }
+
+        // A screen left alone must not make garbage every frame: the runtime's young generation
+        // would fill page by page, and the process grow for minutes, with garbage alone. The
+        // menu's title waits with the first-run question unanswered, then a level at its start
+        // panel, with their mouse messages, screen input and board highlight running every frame.
+        [Test(FrameLimit = 6000)]
+        public static IEnumerator TheMenuAndALevelAtRestMakeNoGarbage()
+        {
+            Assert.IsTrue(allocatedBytes != null, "the runtime counts allocated bytes");
+            string[] scenes = { DisplayBootstrap.MapScene, ProgramSettings.Current.gameScene };
+            foreach (string scene in scenes)
+            {
+                bool level = scene == ProgramSettings.Current.gameScene;
+                if (level)
+                    DisplaySetup.ChooseLevel(7);
+                IEnumerator pass = Pass(scene, level ? typeof(PlaySession) : typeof(MenuController));
+                while (pass.MoveNext())
+                    yield return pass.Current;
+                for (int i = 0; i < 300; i++)
+                    yield return null;
+                const int frames = 600;
+                long before = AllocatedBytes();
+                for (int i = 0; i < frames; i++)
+                    yield return null;
+                long made = AllocatedBytes() - before;
+                Assert.IsTrue(made < 8 * frames, scene + ": bytes allocated over " + frames + " frames at rest: " + made);
+            }
+        }
+
         [Test(FrameLimit = 12000)]
         public static IEnumerator NothingAVisitMadeOutlivesTheNextSceneChange()
         {

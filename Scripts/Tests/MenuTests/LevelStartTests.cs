@@ -31,6 +31,8 @@ namespace QuarnTests.Menus
                 Assert.AreEqual(level == 7, GameState.levelJustWon, what + ": played at the level reached");
                 Assert.AreEqual(goals, m.retryStartRef.gameObject.activeSelf, what + ": the goals title");
                 Assert.AreEqual(goals, m.retryStartButton3.gameObject.activeSelf, what + ": the start boosters");
+                foreach (BitmapText count in new BitmapText[] { m.retryStartLabel4, m.retryStartLabel5, m.retryStartLabel6 })
+                    Assert.AreEqual(goals, count.gameObject.activeSelf, what + ": the start boosters' counts");
                 Assert.AreEqual(!goals && level != 11, m.retryStartRenderer4.enabled, what + ": the hint decoration");
                 Assert.AreEqual(level == 11, m.retryStartObject1.activeSelf, what + ": the level 11 decoration");
                 string expected = goals ? PlaySession.DescribeGoals(m.shownLevel) : MenuController.HintText(level);

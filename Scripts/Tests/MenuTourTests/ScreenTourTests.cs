@@ -16,7 +16,8 @@ namespace QuarnTests.Menus
                                                    "menu-requests", "menu-level-start-social", "menu-reload", "menu-gate-friends", "menu-gate-timer-0",
                                                    "menu-gate-timer-1", "menu-gate-timer-2", "menu-gate-reminder", "menu-gate-help", "menu-episode-end",
                                                    "menu-episode-text", "menu-gate-opened", "menu-search-1", "menu-search-2", "menu-search-3", "menu-hunt",
-                                                   "menu-hunt-result", "menu-coin-shop", "menu-lives-offer", "information" };
+                                                   "menu-hunt-result", "menu-coin-shop", "menu-lives-offer", "information", "menu-title-fr",
+                                                   "menu-options-fr", "menu-level-start-fr", "menu-gate-friends-fr", "menu-episode-end-fr" };
         // Saved and probed, not compared whole.
         public static readonly string[] Shots = { "menu-upgrade-shop", "menu-lives", "menu-booster-shop" };
 
@@ -182,6 +183,54 @@ namespace QuarnTests.Menus
         public static IEnumerator EveryScreenOfTheTourShowsItsTextsInsideTheFrame()
         {
             return Menu.Guard(TourSteps());
+        }
+
+        // The screens that carry the most texts again, in French (chosen as the language screen
+        // chooses it): "<name>-fr" frames.
+        [Test]
+        public static IEnumerator TheMainScreensShowTheirTextsInFrenchInsideTheFrame()
+        {
+            return Menu.Guard(FrenchSteps());
+        }
+
+        static IEnumerator FrenchSteps()
+        {
+            using (LogCapture log = new LogCapture())
+            {
+                yield return Menu.Find();
+                ScriptedMenu m = Menu.menu;
+                GameState.SetLanguage(LanguageCode.French);
+                try
+                {
+                    Menu.FreshState(5, 120);
+                    GameState.boosterB1 = 2;
+                    GameState.boosterB2 = 1;
+                    GameState.levelStars[6] = 2;
+                    GameState.level = 7;
+                    m.RefreshCounters();
+                    Assert.AreEqual(LanguageCode.French, TextTable.currentLanguage, "French stays chosen");
+                    yield return Menu.Show(14);
+                    yield return Save("menu-title-fr");
+                    yield return Menu.Tap(m.titleButton2);
+                    Assert.AreEqual(16, m.CurrentScreen, "the options button opens the options");
+                    yield return Save("menu-options-fr");
+                    Shown(m.screen16Panel, "options");
+                    m.selectedLevel = 7;
+                    yield return Shot(m, 8, "menu-level-start-fr", m.retryStartPanel);
+                    Gate(1, 1);
+                    yield return Shot(m, 2, "menu-gate-friends-fr", m.gateFriendsPanel);
+                    Gate(0, 1);
+                    GameState.gateStageSaved = -1;
+                    yield return Shot(m, 6, "menu-episode-end-fr", m.episodeEndPanelA);
+                    m.ShowScreen(0);
+                    Assert.IsFalse(log.Has(TextTable.MissingKeyPrefix), "no missing text key: " + log.All);
+                }
+                finally
+                {
+                    GameState.SetLanguage(LanguageCode.English);
+                    Menu.FreshState(5, 120);
+                }
+            }
         }
 
         [Test]

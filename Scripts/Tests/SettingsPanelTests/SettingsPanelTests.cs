@@ -89,6 +89,22 @@ namespace QuarnTests.Settings
             yield return Unlocked();
         }
 
+        // The title's items and the settings panel's buttons: captions from the text table,
+        // inside their buttons in every language.
+        [Test]
+        public static IEnumerator EveryTitleCaptionFitsItsButtonInEveryLanguage()
+        {
+            return Menu.Guard(CaptionSteps());
+        }
+
+        static IEnumerator CaptionSteps()
+        {
+            yield return Find();
+            TitleScreen title = QuarnEngine.Object.FindObjectOfType<TitleScreen>();
+            Assert.IsTrue(title != null, "the title scene's title screen");
+            CaptionChecks.EveryCaptionFitsItsBox(title.captionLabels, title.captionKeys, "title scene captions");
+        }
+
         [Test]
         public static IEnumerator TheGearOpensTheMainPanelAndAReleaseWithinTheMarginStillActs()
         {
