@@ -188,7 +188,7 @@ TEST_P(DamagedStates, TheGameStartsSaysOnceWhatItResetAndKeepsTheRest)
     const CommandResult r = RunGame(home,
                                     std::string(kToMap) + "290 screenshot " + map.string() +
                                         "\n300 down 0 320 1068\n302 up 0 320 1068\n400 down 0 320 878\n402 up 0 320 878\n405 wait-level Game\n"
-                                        "534 down 0 320 756\n536 up 0 320 756\n600 screenshot " +
+                                        "536 down 0 320 756\n538 up 0 320 756\n600 screenshot " +
                                         board.string() + "\n",
                                     720);
     ASSERT_EQ(r.exitCode, 0) << r.output;
