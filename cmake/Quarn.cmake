@@ -61,13 +61,17 @@ endif()
 set(QUARN_ASAN_OPTIONS "handle_segv=0:allow_user_segv_handler=1:detect_leaks=1:detect_odr_violation=0:abort_on_error=0:allocator_may_return_null=1:intercept_tls_get_addr=0")
 set(QUARN_LSAN_OPTIONS "suppressions=${QUARN_ROOT}/cmake/lsan.supp:print_suppressions=0")
 set(QUARN_UBSAN_OPTIONS "print_stacktrace=1:halt_on_error=1")
+# QUARN_SKIP_UNSEEN_FRAMES=1: a headless player draws only the frames a test reads (its
+# screenshots and pixel reads); rasterizing the others in the software renderer was most of
+# the player tests' time.
 set(QUARN_TEST_ENV
   "ASAN_OPTIONS=${QUARN_ASAN_OPTIONS}"
   "LSAN_OPTIONS=${QUARN_LSAN_OPTIONS}"
   "UBSAN_OPTIONS=${QUARN_UBSAN_OPTIONS}"
   "QUARN_DATA=${QUARN_DATA_DIR}"
   "QUARN_TEST_DATA=${QUARN_TEST_DATA_DIR}"
-  "QUARN_SOURCE=${QUARN_ROOT}")
+  "QUARN_SOURCE=${QUARN_ROOT}"
+  "QUARN_SKIP_UNSEEN_FRAMES=1")
 
 # Test sources are most of the test build's compile time. They compile without optimisation
 # (about a quarter less compile time; the engine code they exercise keeps the preset's level,

@@ -72,6 +72,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace Quarn
@@ -736,6 +737,8 @@ void EnginePlayer::RenderCameras()
     const RenderingSurface& s = controller->Displays()->MainDisplay().Surface();
     const int w = static_cast<int>(s.targetW), h = static_cast<int>(s.targetH);
     RenderManager* manager = GetRenderManagerPtr();
+    if (IsGfxDeviceCreated())
+        GetGfxDevice().BeginFrameDraws(!FrameIsSeen());
     if (manager && IsGfxDeviceCreated())
     {
         // The shell's surface size is the window the cameras render into.
@@ -765,6 +768,23 @@ void EnginePlayer::RenderCameras()
 
 bool EnginePlayer::IsScreenshotPending() { return ::IsScreenshotPending(); }
 
+// A headless run with QUARN_SKIP_UNSEEN_FRAMES=1 (the test suites set it) draws only the
+// frames something reads: a timeline's screenshot, the script's CaptureScreenshot, the last
+// frame saved with --screenshot, and every frame of a managed test that reads pixels. The
+// rest run whole but for their rasterizing, most of a software renderer's time.
+bool EnginePlayer::FrameIsSeen() const
+{
+    static const bool skipUnseen = [] {
+        const char* value = std::getenv("QUARN_SKIP_UNSEEN_FRAMES");
+        return value && std::strcmp(value, "1") == 0;
+    }();
+    if (!skipUnseen || !m_Options.fixedFrameTime)
+        return true;
+    if (!m_FrameShots.empty() || ::IsScreenshotPending() || TestRunnerDrawsEveryFrame())
+        return true;
+    return !m_Options.screenshot.empty() && (m_Options.frames < 0 || m_Frame + 1 >= m_Options.frames);
+}
+
 void EnginePlayer::CaptureScreenshot() { CaptureScreenshotNow(); }
 
 void EnginePlayer::ProcessGameCenterCallbacks() { GameCenterDeliverPendingCallback(); }
@@ -789,7 +809,10 @@ void EnginePlayer::RepaintGUI()
     if (!controller || !controller->Displays())
         return;
     if (IsGfxDeviceCreated())
+    {
         GetGUIManager().Repaint();
+        GetGfxDevice().EndFrameDraws();
+    }
     const RenderingSurface& s = controller->Displays()->MainDisplay().Surface();
     const int w = static_cast<int>(s.targetW), h = static_cast<int>(s.targetH);
     ++m_Frame;

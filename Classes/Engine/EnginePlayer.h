@@ -121,6 +121,7 @@ public:
 
     PlayerStartup& Startup() { return m_Startup; }
     int RenderedFrames() const override { return m_Frame; }
+    bool FrameIsSeen() const;
     const StartupTimings& Timings() const { return m_Timings; }
     // One line with the start-up timings in milliseconds.
     std::string FormatTimings() const;

@@ -3,6 +3,7 @@
 #include "Classes/Quarn/TouchEventSource.h"
 #include "Platform/UIKit/TextInput.h"
 #include "Runtime/BaseClasses/InputEvent.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
@@ -16,6 +17,12 @@ namespace Quarn
 {
 namespace
 {
+bool gDrawEveryFrame = false;
+
+void DrawEveryFrame(bool on) { gDrawEveryFrame = on; }
+
+int UndrawnFrameReads() { return IsGfxDeviceCreated() ? GetGfxDevice().UndrawnFrameReads() : 0; }
+
 void QueueGUIEvent(int type, float x, float y, float deltaX, float deltaY, int button, int keyCode, int character, int modifiers, int clickCount)
 {
     InputEvent event;
@@ -74,8 +81,12 @@ void PointerTouch(int phase, float x, float y)
 }
 } // namespace
 
+bool TestRunnerDrawsEveryFrame() { return gDrawEveryFrame; }
+
 void RegisterTestRunnerHooks()
 {
+    mono_add_internal_call("QuarnTests.TestRunner::DrawEveryFrame", reinterpret_cast<const void*>(&DrawEveryFrame));
+    mono_add_internal_call("QuarnTests.TestRunner::UndrawnFrameReads", reinterpret_cast<const void*>(&UndrawnFrameReads));
     mono_add_internal_call("QuarnTests.PlayerHooks::QueueGUIEvent", reinterpret_cast<const void*>(&QueueGUIEvent));
     mono_add_internal_call("QuarnTests.PlayerHooks::TypeKeyboardText", reinterpret_cast<const void*>(&TypeKeyboardText));
     mono_add_internal_call("QuarnTests.PlayerHooks::PressKeyboardKey", reinterpret_cast<const void*>(&PressKeyboardKey));

@@ -8,4 +8,8 @@
 namespace Quarn
 {
 void RegisterTestRunnerHooks();
+
+// True while the running test reads the frames' pixels and asked for every frame to be drawn
+// (a run that leaves unseen frames undrawn draws them then).
+bool TestRunnerDrawsEveryFrame();
 } // namespace Quarn

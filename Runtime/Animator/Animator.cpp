@@ -971,9 +971,9 @@ void RegisterAnimationModuleClasses()
         {RuntimeAnimatorController::kClassID, RegisterClassCallbacks_RuntimeAnimatorController},
         {AnimatorController::kClassID, RegisterClassCallbacks_AnimatorController},
         {Animator::kClassID, RegisterClassCallbacks_Animator},
+        {Avatar::kClassID, RegisterClassCallbacks_Avatar},
         {Motion::kClassID, RegisterClassCallbacks_Motion},
         {AnimatorOverrideController::kClassID, RegisterClassCallbacks_AnimatorOverrideController},
-        {Avatar::kClassID, RegisterClassCallbacks_Avatar},
     };
     for (const Entry& entry : kClasses)
         if (!HasClassCallbacks(entry.classID))

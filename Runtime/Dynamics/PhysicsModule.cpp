@@ -264,11 +264,11 @@ void RegisterPhysicsClasses()
     RegisterClassCallbacks_CapsuleCollider();
     RegisterClassCallbacks_FixedJoint();
     RegisterClassCallbacks_RaycastCollider();
+    RegisterClassCallbacks_CharacterController();
     RegisterClassCallbacks_CharacterJoint();
     RegisterClassCallbacks_SpringJoint();
     RegisterClassCallbacks_WheelCollider();
     RegisterClassCallbacks_ConfigurableJoint();
-    RegisterClassCallbacks_CharacterController();
     RegisterClassCallbacks_Cloth();
     RegisterClassCallbacks_InteractiveCloth();
     RegisterClassCallbacks_ClothRenderer();

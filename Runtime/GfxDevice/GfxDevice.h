@@ -342,6 +342,20 @@ public:
     bool UsesGLTextureConventions() const { return m_UsesGLTextureConventions; }
     RenderTexture* GetActiveRenderTexture() const { return m_ActiveRenderTexture; }
     void SetActiveRenderTexture(RenderTexture* rt) { m_ActiveRenderTexture = rt; }
+
+    // A frame no one will see (a headless test run's frame that no screenshot or pixel read
+    // takes) need not be rasterized. Between BeginFrameDraws(true) and EndFrameDraws, draws
+    // and clears aimed at the back buffer are left out while everything else of them (state,
+    // uploads, counters) still runs; render textures are drawn as ever. The back buffer then
+    // holds no picture of that frame until the next frame's BeginFrameDraws, and a read of it
+    // (a screenshot, ReadPixels) is counted in UndrawnFrameReads and logged.
+    void BeginFrameDraws(bool skipped)
+    {
+        m_BackBufferDrawsSkipped = skipped;
+        m_BackBufferUndrawn = skipped;
+    }
+    void EndFrameDraws() { m_BackBufferDrawsSkipped = false; }
+    int UndrawnFrameReads() const { return m_UndrawnFrameReads; }
     const MaterialPropertyBlock& GetPendingProperties() const { return m_PendingProperties; }
 
     typedef std::unordered_map<TextureID, uint32_t> TextureIdMap;
@@ -358,6 +372,9 @@ protected:
     bool m_IsRecording = false;
     bool m_IsThreadable = false;
     RenderTexture* m_ActiveRenderTexture = nullptr;
+    bool m_BackBufferDrawsSkipped = false;
+    bool m_BackBufferUndrawn = false; // the last frame's draws to the back buffer were left out
+    int m_UndrawnFrameReads = 0;
     MaterialPropertyBlock m_PendingProperties;
     int m_Renderer = kGfxRendererNone;
     bool m_UsesGLTextureConventions = false;

@@ -17,12 +17,14 @@
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/ParticleSystem/Tests/ParticleTestSupport.h"
 #include "Runtime/Serialize/MemoryCacher.h"
+#include "Runtime/Serialize/TypeTree.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <list>
 #include <string>
 
 using namespace physicstest;
@@ -466,6 +468,48 @@ TEST(Materials, BouncinessIsClampedForTheKitAndNamesItsIndex)
         EXPECT_FLOAT_EQ(m->GetBounciness(), c.bounciness) << "the field keeps its value";
         DestroySingleObject(m);
     }
+}
+
+TEST(Materials, AShortFrictionDirectionTurnsAnisotropyOffAndTheDefaultMaterialFollowsAReawake)
+{
+    ManagerScope physics;
+    struct Case
+    {
+        Vector3f direction;
+        bool anisotropic;
+        Vector3f kit;
+    } cases[] = {{Vector3f(0.05f, 0.05f, 0), false, Vector3f::zero}, {Vector3f(0, 0, 2), true, Vector3f(0, 0, 1)}};
+    for (const Case& c : cases)
+    {
+        auto* m = static_cast<PhysicMaterial*>(Object::CreateByClassID(PhysicMaterial::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        m->Reset();
+        m->SetFrictionDirection2(c.direction);
+        m->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        PhysicsKit::MaterialDesc desc;
+        ASSERT_TRUE(GetPhysicsScene()->GetMaterial(uint32_t(m->GetMaterialIndex()), desc));
+        EXPECT_EQ((desc.flags & 1u) != 0, c.anisotropic);
+        EXPECT_EQ(FromKit(desc.direction), c.kit);
+        DestroySingleObject(m);
+    }
+
+    auto* m = static_cast<PhysicMaterial*>(Object::CreateByClassID(PhysicMaterial::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    m->Reset();
+    m->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    const int index = m->GetMaterialIndex();
+    physics.manager().SetDefaultMaterial(m);
+    m->SetDynamicFriction(0.9f);
+    m->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(m->GetMaterialIndex(), index) << "a further awake reloads the same kit material";
+    PhysicsKit::MaterialDesc scene0;
+    ASSERT_TRUE(GetPhysicsScene()->GetMaterial(0, scene0));
+    EXPECT_FLOAT_EQ(scene0.dynamicFriction, 0.9f) << "the scene's material 0 changes at once";
+    physics.manager().SetDefaultMaterial(nullptr);
+    DestroySingleObject(m);
+
+    std::list<const char*> renames;
+    GetFieldRenames("PhysicMaterial", "bounciness", renames);
+    ASSERT_EQ(renames.size(), 1u) << "files with the old key load into bounciness";
+    EXPECT_STREQ(renames.front(), "bouncyness");
 }
 
 TEST(ConstantForces, PushTheBodyEveryFixedStep)

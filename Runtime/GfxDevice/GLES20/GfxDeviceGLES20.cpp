@@ -230,7 +230,17 @@ void GfxDeviceGLES20::Clear(uint32_t clearFlags, const ColorRGBAf& color, float 
         glClearStencil(stencil);
         bits |= GL_STENCIL_BUFFER_BIT;
     }
-    glClear(bits);
+    if (!SkipsBackBufferDraw())
+        glClear(bits);
+}
+
+void GfxDeviceGLES20::NoteBackBufferRead()
+{
+    if (!m_BackBufferUndrawn || !m_Surfaces.IsActiveTargetBackBuffer())
+        return;
+    ++m_UndrawnFrameReads;
+    ErrorString("The pixels of a frame that was not drawn were read: this headless run leaves unseen frames undrawn, and a test that reads "
+                "the frame must ask for every frame to be drawn");
 }
 
 DeviceBlendState* GfxDeviceGLES20::CreateBlendState(const GfxBlendState& state)
@@ -698,6 +708,7 @@ void GfxDeviceGLES20::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSur
 
 bool GfxDeviceGLES20::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
 {
+    NoteBackBufferRead();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
     return true;

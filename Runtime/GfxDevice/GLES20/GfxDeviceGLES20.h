@@ -186,6 +186,11 @@ public:
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height) override;
 
     void BeforeDrawCall(bool immediateMode) override;
+    // True when the coming draw or clear is left out: it aims at the back buffer of a frame
+    // no one sees (GfxDevice::BeginFrameDraws).
+    bool SkipsBackBufferDraw() const { return m_BackBufferDrawsSkipped && m_Surfaces.IsActiveTargetBackBuffer(); }
+    // Counts and logs a pixel read of the back buffer while it holds a frame that was not drawn.
+    void NoteBackBufferRead();
     bool IsTexGenPositionBased(int unit) const override;
     bool IsTexGenNormalBased(int unit) const override;
     bool AnyTexGenPositionBased() const override;

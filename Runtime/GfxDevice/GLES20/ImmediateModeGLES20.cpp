@@ -113,24 +113,29 @@ void GfxDeviceGLES20::ImmediateEnd()
     SetHasVertexColor(true);
     SetDrawTopology(m_ImmMode == kPrimitiveLines ? kTopologyLines : (m_ImmMode == kPrimitiveTriangleStripDeprecated ? kTopologyTriangleStrip : kTopologyTriangles));
     BeforeDrawCall(true);
+    const bool draw = !SkipsBackBufferDraw();
     const int64_t start = GfxGetTicks();
     int primitives = 0;
     switch (m_ImmMode)
     {
     case kPrimitiveTriangles:
-        glDrawArrays(GL_TRIANGLES, 0, n);
+        if (draw)
+            glDrawArrays(GL_TRIANGLES, 0, n);
         primitives = n / 3;
         break;
     case kPrimitiveTriangleStripDeprecated:
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, n);
+        if (draw)
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, n);
         primitives = n - 2;
         break;
     case kPrimitiveQuads:
-        glDrawElements(GL_TRIANGLES, 3 * (n / 2), GL_UNSIGNED_SHORT, nullptr);
+        if (draw)
+            glDrawElements(GL_TRIANGLES, 3 * (n / 2), GL_UNSIGNED_SHORT, nullptr);
         primitives = n / 2;
         break;
     case kPrimitiveLines:
-        glDrawArrays(GL_LINES, 0, n);
+        if (draw)
+            glDrawArrays(GL_LINES, 0, n);
         primitives = n / 2;
         break;
     default: break;

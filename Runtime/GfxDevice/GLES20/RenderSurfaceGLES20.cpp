@@ -92,6 +92,12 @@ void RenderSurfacesGLES20::ResetRenderTargetsToBackBuffer()
         glBindFramebuffer(GL_FRAMEBUFFER, m_DefaultFBO);
 }
 
+bool RenderSurfacesGLES20::IsActiveTargetBackBuffer() const
+{
+    const RenderSurfaceGLES2* c = AsGL(m_ActiveColor[0]);
+    return !c || c->backBuffer;
+}
+
 bool RenderSurfacesGLES20::IsActiveTargetColor() const
 {
     const RenderSurfaceGLES2* c = AsGL(m_ActiveColor[0]);

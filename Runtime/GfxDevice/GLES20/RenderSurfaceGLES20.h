@@ -65,6 +65,7 @@ public:
     void EnsureDefaultFramebuffer();
 
     bool IsActiveTargetColor() const;
+    bool IsActiveTargetBackBuffer() const;
     bool IsActiveTargetMultisampled() const;
     int GetActiveRenderTextureFormat() const;
     RenderSurfaceHandle ActiveColor() const { return m_ActiveColor[0]; }

@@ -396,6 +396,7 @@ bool GfxDeviceGLES20::ReadbackImage(ImageReference& image, int left, int bottom,
     height = std::min(height, image.GetHeight() - destY);
     if (width <= 0 || height <= 0)
         return false;
+    NoteBackBufferRead();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     uint8_t* dest = image.GetRowPtr(destY) + size_t(destX) * size_t(bpp);
     GLint readFormat = 0, readType = 0;

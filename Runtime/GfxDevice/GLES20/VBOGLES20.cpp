@@ -350,7 +350,8 @@ void GLES2VBO::Draw(const ShaderChannelBindings& bindings, uint32_t indexBuffer,
     device.SetDrawTopology(topology);
     device.BeforeDrawCall(false);
     const int64_t start = GfxGetTicks();
-    glDrawElements(kTopologyGL[topology], indexCount, GL_UNSIGNED_SHORT, indices);
+    if (!device.SkipsBackBufferDraw())
+        glDrawElements(kTopologyGL[topology], indexCount, GL_UNSIGNED_SHORT, indices);
     device.GetFrameStats().AddDrawCall(primitiveCount, vertexCount, GfxGetTicks() - start);
 }
 
@@ -711,33 +712,40 @@ void DynamicGLES2VBO::DrawChunk(const ShaderChannelBindings& bindings)
     }
     SetupVertexAttributes(bindings, src, bindings.sourceMask & ~m_LastChunkChannels);
 
+    const bool draw = !device.SkipsBackBufferDraw();
     const int64_t start = GfxGetTicks();
     int primitives = 0;
     switch (m_RenderMode)
     {
     case kDrawIndexedTriangles:
     case kDrawIndexedQuads:
-        glDrawElements(GL_TRIANGLES, m_LastChunkIndices, GL_UNSIGNED_SHORT, indices);
+        if (draw)
+            glDrawElements(GL_TRIANGLES, m_LastChunkIndices, GL_UNSIGNED_SHORT, indices);
         primitives = m_LastChunkIndices / 3;
         break;
     case kDrawTriangleStrip:
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, m_LastChunkVertices);
+        if (draw)
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, m_LastChunkVertices);
         primitives = m_LastChunkVertices - 2;
         break;
     case kDrawQuads:
-        glDrawElements(GL_TRIANGLES, m_LastChunkVertices / 2 * 3, GL_UNSIGNED_SHORT, nullptr);
+        if (draw)
+            glDrawElements(GL_TRIANGLES, m_LastChunkVertices / 2 * 3, GL_UNSIGNED_SHORT, nullptr);
         primitives = m_LastChunkVertices / 2;
         break;
     case kDrawIndexedTriangleStrip:
-        glDrawElements(GL_TRIANGLE_STRIP, m_LastChunkIndices, GL_UNSIGNED_SHORT, indices);
+        if (draw)
+            glDrawElements(GL_TRIANGLE_STRIP, m_LastChunkIndices, GL_UNSIGNED_SHORT, indices);
         primitives = m_LastChunkIndices - 2;
         break;
     case kDrawIndexedLines:
-        glDrawElements(GL_LINES, m_LastChunkIndices, GL_UNSIGNED_SHORT, indices);
+        if (draw)
+            glDrawElements(GL_LINES, m_LastChunkIndices, GL_UNSIGNED_SHORT, indices);
         primitives = m_LastChunkIndices / 2;
         break;
     case kDrawIndexedPoints:
-        glDrawElements(GL_POINTS, m_LastChunkIndices, GL_UNSIGNED_SHORT, indices);
+        if (draw)
+            glDrawElements(GL_POINTS, m_LastChunkIndices, GL_UNSIGNED_SHORT, indices);
         primitives = m_LastChunkIndices;
         break;
     default: return;

@@ -191,8 +191,8 @@ public partial class GameAppController
 
     void GrantSecondUpgrade()
     {
-        GameState.purchaseFlagB = 1;
-        GameState.StoreInt(GameState.Keys.purchaseFlagB, GameState.purchaseFlagB);
+        GameState.continueOfferMode = 1;
+        GameState.StoreInt(GameState.Keys.continueOfferMode, GameState.continueOfferMode);
         PlaySession session = (PlaySession)FindObjectOfType(typeof(PlaySession));
         if (session != null)
             session.EndRound();

@@ -168,26 +168,26 @@ public class DebugCheatPanel : MonoBehaviour
             GameState.gateMode = 1;
     }
 
-    public bool PurchasesOwned { get { return GameState.extraLivesOwned > 0 || GameState.purchaseFlagB > 0; } }
+    public bool PurchasesOwned { get { return GameState.extraLivesOwned > 0 || GameState.continueOfferMode > 0; } }
 
     public void TogglePurchases()
     {
         if (PurchasesOwned)
         {
             GameState.extraLivesOwned = 0;
-            GameState.purchaseFlagB = 0;
+            GameState.continueOfferMode = 0;
             GameState.lives = Mathf.Min(GameState.lives, 5);
             GameState.maxLives = 5;
         }
         else
         {
             GameState.extraLivesOwned = 1;
-            GameState.purchaseFlagB = 1;
+            GameState.continueOfferMode = 1;
             GameState.lives = 8;
             GameState.maxLives = 8;
         }
         GameState.StoreInt(GameState.Keys.extraLivesOwned, GameState.extraLivesOwned);
-        GameState.StoreInt(GameState.Keys.purchaseFlagB, GameState.purchaseFlagB);
+        GameState.StoreInt(GameState.Keys.continueOfferMode, GameState.continueOfferMode);
         dirty = true;
     }
 

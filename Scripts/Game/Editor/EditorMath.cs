@@ -27,7 +27,9 @@ public static class EditorMath
 
     // The first value seeds the minimum even when it is not positive; a later value replaces
     // it when below it and above 0.
-    public static int MinPositive(int[] values, int count) { return values[IndexOfMinPositive(values, count)]; }
+    public static int MinPositive(int[] values, int count) { return None(values, count) ? 0 : values[IndexOfMinPositive(values, count)]; }
+
+    static bool None(int[] values, int count) { return count <= 0 || values == null || values.Length == 0; }
 
     public static int IndexOfMinPositive(int[] values, int count)
     {
@@ -41,6 +43,8 @@ public static class EditorMath
     // The smallest value of a.
     public static int SortPairsAscending(int[] a, int[] b, int count)
     {
+        if (None(a, count))
+            return 0;
         int min = a[0];
         for (int i = 1; i < count; i++)
             if (a[i] < min)
@@ -61,6 +65,8 @@ public static class EditorMath
 
     public static int Max(int[] values, int count)
     {
+        if (None(values, count))
+            return 0;
         int max = values[0];
         for (int i = 1; i < count; i++)
             if (values[i] > max)

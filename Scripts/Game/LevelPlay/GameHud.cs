@@ -410,13 +410,18 @@ public partial class GameHud : MonoBehaviour
             pop.Show();
     }
 
+    // A panel closed before its delayed pop-in came stays closed: the pending show goes (with
+    // any other pending step of the panel's pop, which the hide replaces).
     static void PopOut(GameObject root)
     {
         if (root == null || !root.activeInHierarchy)
             return;
         PopObject pop = root.GetComponent<PopObject>();
         if (pop != null)
+        {
+            pop.CancelInvoke();
             pop.Hide();
+        }
         else
             root.SetActive(false);
     }

@@ -17,7 +17,7 @@ public partial class PlaySession
                 RefreshMovesLabel();
             if (!Simulating && (board == null || !board.autoPlay) && !TutorialRuns)
             {
-                if (settings.movesUsed == settings.moveLimit && !outOfMoves && GameState.purchaseFlagB > 0
+                if (settings.movesUsed == settings.moveLimit && !outOfMoves && GameState.continueOfferMode > 0
                     && (!scoreLevel || settings.score < settings.starScore1))
                 {
                     outOfMoves = true;

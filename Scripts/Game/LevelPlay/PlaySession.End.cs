@@ -49,7 +49,7 @@ public partial class PlaySession
     {
         LevelSettings s = settings;
         bool canAccept = board != null && board.CanAcceptInput();
-        if (s.timeUsed >= s.timeLimit && canAccept && !goalsMet && !outOfMoves && GameState.purchaseFlagB > 0
+        if (s.timeUsed >= s.timeLimit && canAccept && !goalsMet && !outOfMoves && GameState.continueOfferMode > 0
             && (!scoreLevel || s.score < s.starScore1))
         {
             timeUp = true;
@@ -269,7 +269,7 @@ public partial class PlaySession
             UpdateLossStreak();
             // The streak alone decides: the offer shows only with the offer mode on, so a test
             // of the mode here would never let the alternative result panel open.
-            if (GameState.levelsSinceAd < GameState.adInterval)
+            if (GameState.lossStreak < GameState.lossStreakLimit)
             {
                 if (hud != null)
                 {
@@ -284,9 +284,9 @@ public partial class PlaySession
             }
             else
             {
-                GameState.adInterval = Random.Range(LossStreakMinimum, LossStreakMaximum);
-                GameState.StoreInt(GameState.Keys.adInterval, GameState.adInterval);
-                GameState.levelsSinceAd = 0;
+                GameState.lossStreakLimit = Random.Range(LossStreakMinimum, LossStreakMaximum);
+                GameState.StoreInt(GameState.Keys.lossStreakLimit, GameState.lossStreakLimit);
+                GameState.lossStreak = 0;
                 if (hud != null)
                 {
                     // The continue variants of the HUD's panels: 1 time, 2 moves.
@@ -294,7 +294,7 @@ public partial class PlaySession
                     hud.ShowAltResultPanel(true);
                 }
             }
-            GameState.StoreInt(GameState.Keys.levelsSinceAd, GameState.levelsSinceAd);
+            GameState.StoreInt(GameState.Keys.lossStreak, GameState.lossStreak);
         }
         if (!offerActive)
             return;
@@ -332,10 +332,10 @@ public partial class PlaySession
     void UpdateLossStreak()
     {
         if (finished)
-            GameState.levelsSinceAd = 0;
+            GameState.lossStreak = 0;
         else
-            GameState.levelsSinceAd += 1;
-        GameState.StoreInt(GameState.Keys.levelsSinceAd, GameState.levelsSinceAd);
+            GameState.lossStreak += 1;
+        GameState.StoreInt(GameState.Keys.lossStreak, GameState.lossStreak);
     }
 
     void CloseOfferPanel()

@@ -606,7 +606,7 @@ public class MapEpisodeView : MonoBehaviour
         bool on = Holds(1, L) || Holds(2, L);
         EnableAnimation(character, on);
         EnableAnimation(episodeFigure, on);
-        if (!on || GameState.purchaseFlagB > 0)
+        if (!on || GameState.continueOfferMode > 0)
             EnableAnimation(companion, on);
         for (int i = 0; i < 4; i++)
             if (pages[i] != null)
@@ -643,7 +643,7 @@ public class MapEpisodeView : MonoBehaviour
             ScaledMeshSprite sizer = anchor != null ? anchor.GetComponent<ScaledMeshSprite>() : null;
             float size = (sizer != null ? sizer.preScaleA * sizer.preScaleB : 1.0f) * (1.0f - 0.25f * k / 15.0f);
             Stand(character, anchor, pageRoots[slot], size, mirrored, new Vector3(0.0f, -0.5f, 0.0f));
-            if (GameState.purchaseFlagB > 0)
+            if (GameState.continueOfferMode > 0)
                 Stand(companion, anchor, pageRoots[slot], size, mirrored, new Vector3(dir * 75.0f * u * size, -0.11f, 0.0f));
             int n = F / 15 + 1;
             if (episodeFigure != null)
@@ -668,7 +668,7 @@ public class MapEpisodeView : MonoBehaviour
             Park(character);
             Park(episodeFigure);
         }
-        if ((slot < 0 || GameState.purchaseFlagB < 1) && companion != null && companion.transform.position.y < 1000.0f)
+        if ((slot < 0 || GameState.continueOfferMode < 1) && companion != null && companion.transform.position.y < 1000.0f)
             Park(companion);
     }
 

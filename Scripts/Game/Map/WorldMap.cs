@@ -96,7 +96,7 @@ public class WorldMap : Singleton<WorldMap>
             app.PostProgress(false);
         }
         if (companion != null)
-            companion.gameObject.SetActive(GameState.purchaseFlagB > 0);
+            companion.gameObject.SetActive(GameState.continueOfferMode > 0);
         if (camera == null)
             camera = Camera.main;
         if (mapRoot == null && pages.Count > 0 && pages[0] != null)

@@ -260,7 +260,7 @@ public class WorldMapBuilder : GameBehaviour
             Transform c = map.companion.transform;
             c.position = character.transform.position + new Vector3(dx, 0.0f, 0.0f);
             c.parent = character.transform;
-            if (GameState.purchaseFlagB > 0)
+            if (GameState.continueOfferMode > 0)
             {
                 map.companion.gameObject.SetActive(true);
                 map.companion.sizeFactor = value;
@@ -419,7 +419,7 @@ public class WorldMapBuilder : GameBehaviour
                 map.pageMarker.SetSpeed(markerSpeed, false);
                 map.pageMarker.gameObject.SetActive(false);
             }
-            if (GameState.purchaseFlagB > 0 && map.companion != null && character != null)
+            if (GameState.continueOfferMode > 0 && map.companion != null && character != null)
             {
                 map.companion.transform.parent = character.transform;
                 map.companion.gameObject.SetActive(false);

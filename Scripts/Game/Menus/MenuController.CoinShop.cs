@@ -105,7 +105,30 @@ public partial class MenuController
     {
         GameAppController app = GameAppController.Instance;
         if (app != null)
-            app.BuyProduct(product, OnCoinPurchaseResult);
+            app.BuyProduct(product, CoinPurchaseResultOnTheShownMenu);
+    }
+
+    // The store's answer and the alert after it go to the menu on screen when they come, as
+    // the first-run question's answer does: bound to the menu that bought, a purchase or an
+    // alert left unanswered would keep that menu's whole scene reachable after it is gone.
+    // With no menu on screen the answer is still said.
+    public static void CoinPurchaseResultOnTheShownMenu(int result)
+    {
+        MenuController menu = (MenuController)FindObjectOfType(typeof(MenuController));
+        if (menu != null)
+            menu.OnCoinPurchaseResult(result);
+        else
+        {
+            Debug.Log(CoinPurchaseNotice + Number(result));
+            AnnounceCoinPurchase(result);
+        }
+    }
+
+    static void PlayMapSoundOnTheShownMenu()
+    {
+        MenuController menu = (MenuController)FindObjectOfType(typeof(MenuController));
+        if (menu != null)
+            menu.PlayMapSound();
     }
 
     // The store's answer to a purchase started here: the counters follow the game state and an
@@ -114,26 +137,30 @@ public partial class MenuController
     {
         Debug.Log(CoinPurchaseNotice + Number(result));
         SetText(coinsText, Number(GameState.coins));
-        GameAppController app = GameAppController.Instance;
-        if (app != null)
-        {
-            if (result == -1)
-                app.ShowInfoAlert(TextTable.Get(TextKeys.PurchaseFailedTitle), TextTable.Get(TextKeys.PurchaseFailedMessage), null);
-            else if (result == 0)
-                app.ShowInfoAlert(TextTable.Get(TextKeys.PurchaseCancelledTitle), TextTable.Get(TextKeys.PurchaseCancelledMessage), null);
-            else if (result == -10)
-                app.ShowInfoAlert(TextTable.Get(TextKeys.PurchaseRewardTitle),
-                                  TextTable.Get(TextKeys.PurchaseRewardMessage) + TextTable.WordSeparator + app.purchaseName, PlayMapSound);
-            else
-                app.ShowInfoAlert(TextTable.Get(TextKeys.PurchaseRewardTitle),
-                                  TextTable.Get(TextKeys.CoinsAddedLead) + TextTable.WordSeparator + Number(result) + TextTable.WordSeparator
-                                  + TextTable.Get(TextKeys.CoinsAddedTrail), null);
-        }
+        AnnounceCoinPurchase(result);
         if (coinShopBalance != null)
         {
             coinShopBalance.text = Number(GameState.coins);
             coinShopBalance.Refresh(true);
         }
+    }
+
+    static void AnnounceCoinPurchase(int result)
+    {
+        GameAppController app = GameAppController.Instance;
+        if (app == null)
+            return;
+        if (result == -1)
+            app.ShowInfoAlert(TextTable.Get(TextKeys.PurchaseFailedTitle), TextTable.Get(TextKeys.PurchaseFailedMessage), null);
+        else if (result == 0)
+            app.ShowInfoAlert(TextTable.Get(TextKeys.PurchaseCancelledTitle), TextTable.Get(TextKeys.PurchaseCancelledMessage), null);
+        else if (result == -10)
+            app.ShowInfoAlert(TextTable.Get(TextKeys.PurchaseRewardTitle),
+                              TextTable.Get(TextKeys.PurchaseRewardMessage) + TextTable.WordSeparator + app.purchaseName, PlayMapSoundOnTheShownMenu);
+        else
+            app.ShowInfoAlert(TextTable.Get(TextKeys.PurchaseRewardTitle),
+                              TextTable.Get(TextKeys.CoinsAddedLead) + TextTable.WordSeparator + Number(result) + TextTable.WordSeparator
+                              + TextTable.Get(TextKeys.CoinsAddedTrail), null);
     }
 
     void PlayMapSound()

@@ -184,7 +184,17 @@ public partial class MenuController
         else
             SetLabel(s.subtitle, TextTable.Get(TextKeys.LevelStartSubtitle), 0.8f, 1.0f);
         shownLevel = new LevelSettings();
-        LevelLoader.LoadLevel(PlaySession.levelFileName, null, shownLevel);
+        // A level whose data cannot be read shows the screen without its goals and scores; the
+        // level flow reports it and goes back to the map when it is played.
+        try
+        {
+            LevelLoader.LoadLevel(PlaySession.levelFileName, null, shownLevel);
+        }
+        catch (Exception e)
+        {
+            Debug.LogError(PlaySession.UnreadableLevelNotice + PlaySession.levelFileName + " (" + e.GetType().Name + ": " + e.Message + ")");
+            shownLevel = new LevelSettings();
+        }
         int stars = GameState.GetLevelStars(PlaySession.currentLevel - 1);
         for (int i = 0; i < 3; i++)
             if (s.stars[i] != null)

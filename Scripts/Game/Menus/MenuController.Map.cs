@@ -418,7 +418,9 @@ public partial class MenuController
         }
     }
 
-    public void OnRateNow()
+    // The rating prompt's answers touch the game state alone: bound to no menu, an unanswered
+    // prompt keeps none reachable after the menu's scene is gone.
+    public static void OnRateNow()
     {
         if (Platform() == AndroidPlatform)
             Application.OpenURL(StoreBaseAndroid + StoreIdAndroid);
@@ -428,7 +430,7 @@ public partial class MenuController
         GameState.StoreInt(GameState.Keys.rateLevel, GameState.rateLevel);
     }
 
-    public void OnRateLater()
+    public static void OnRateLater()
     {
         GameState.rateAnswer = 1;
         GameState.StoreInt(GameState.Keys.rateAnswer, 1);

@@ -253,7 +253,8 @@ public partial class MenuController
         EndRelease(handled, false);
     }
 
-    public void OnSocialQuestionAnswered()
+    // Bound to no menu, like the rating prompt's answers.
+    public static void OnSocialQuestionAnswered()
     {
         GameAppController app = GameAppController.Instance;
         if (app != null)

@@ -101,7 +101,7 @@ public partial class MenuController
     {
         GameState.SetFlagA(true);
         savedExtraLives = GameState.extraLivesOwned;
-        savedSecondUpgrade = GameState.purchaseFlagB;
+        savedSecondUpgrade = GameState.continueOfferMode;
         savedLives = GameState.lives;
         GameState.WithdrawUpgrades(PlainMaxLives);
         GameAppController app = GameAppController.Instance;
@@ -121,7 +121,7 @@ public partial class MenuController
         GameState.StoreInt(GameState.Keys.extraLivesOwned, savedExtraLives);
         GameState.maxLives = savedExtraLives >= 1 ? UpgradedMaxLives : PlainMaxLives;
         GameState.lives = savedLives;
-        GameState.purchaseFlagB = savedSecondUpgrade;
+        GameState.continueOfferMode = savedSecondUpgrade;
         RefreshCounters();
     }
 
@@ -130,7 +130,7 @@ public partial class MenuController
         GameState.EndUpgradeWithdrawal();
         GameAppController app = GameAppController.Instance;
         bool ownsA = (app != null && app.IsProductOwned(ExtraLivesProduct)) || GameState.extraLivesOwned == 1;
-        bool ownsB = (app != null && app.IsProductOwned(SecondUpgradeProduct)) || GameState.purchaseFlagB == 1;
+        bool ownsB = (app != null && app.IsProductOwned(SecondUpgradeProduct)) || GameState.continueOfferMode == 1;
         if (ownsA)
         {
             if (GameState.extraLivesOwned < 1)
@@ -144,8 +144,8 @@ public partial class MenuController
         }
         if (ownsB)
         {
-            GameState.purchaseFlagB = 1;
-            GameState.StoreInt(GameState.Keys.purchaseFlagB, 1);
+            GameState.continueOfferMode = 1;
+            GameState.StoreInt(GameState.Keys.continueOfferMode, 1);
             ShowUpgradeAnimation();
         }
         // The answer is in: what is owned now is stored, withdrawn upgrades included.

@@ -48,10 +48,10 @@ public static partial class GameState
     public static void RollDailyBonus(int n, int stars, int score)
     {
         Debug.LogWarning("Level finished: frontier " + levelJustWon + ", reached " + level + ", level " + n + ", stars " + stars + ", score " + score);
-        levelsSinceAd = 0;
-        adInterval = QuarnEngine.Random.Range(3, 10);
-        StoreInt(Keys.levelsSinceAd, levelsSinceAd);
-        StoreInt(Keys.adInterval, adInterval);
+        lossStreak = 0;
+        lossStreakLimit = QuarnEngine.Random.Range(3, 10);
+        StoreInt(Keys.lossStreak, lossStreak);
+        StoreInt(Keys.lossStreakLimit, lossStreakLimit);
         if (level == 15 && levelJustWon)
             level15Won = true;
         if (level == connectPromptLevel && levelJustWon)

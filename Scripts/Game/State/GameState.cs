@@ -48,7 +48,7 @@ public static partial class GameState
         public const string flagA = "flagA";
         public const string flagB = "flagB";
         public const string extraLivesOwned = "extraLivesOwned";
-        public const string purchaseFlagB = "purchaseFlagB";
+        public const string continueOfferMode = "purchaseFlagB";
         public const string connectPromptDone = "connectPromptDone";
         public const string connectPromptLevel = "connectPromptLevel";
         public const string storedVersion = "storedVersion";
@@ -57,8 +57,8 @@ public static partial class GameState
         public const string variant = "variant";
         public const string debugValue = "debugValue";
         public const string hintState = "hintState";
-        public const string levelsSinceAd = "levelsSinceAd";
-        public const string adInterval = "adInterval";
+        public const string lossStreak = "levelsSinceAd";
+        public const string lossStreakLimit = "adInterval";
         public const string gateCounterA = "gateCounterA";
         public const string gateCounterB = "gateCounterB";
         public const string gateOffer = "gateOffer";
@@ -122,13 +122,13 @@ public static partial class GameState
     public static int connectPromptLevel = 11;
     public static int connectRewardGiven;
     public static int extraLivesOwned;
-    public static int purchaseFlagB;
+    public static int continueOfferMode;
     public static int variant = -1;
     public static int debugValue = -1;
     public static string storedVersion = "";
     public static int hintState;
-    public static int levelsSinceAd;
-    public static int adInterval = 5;
+    public static int lossStreak;
+    public static int lossStreakLimit = 5;
     public static int gateCounterA;
     public static int gateCounterB;
     public static int gateOffer;
@@ -369,14 +369,14 @@ public static partial class GameState
         connectPromptLevel = ReadInt(Keys.connectPromptLevel, 11);
         connectRewardGiven = ReadInt(Keys.connectRewardGiven, 0);
         extraLivesOwned = ReadInt(Keys.extraLivesOwned, 0);
-        purchaseFlagB = ReadInt(Keys.purchaseFlagB, 0);
+        continueOfferMode = ReadInt(Keys.continueOfferMode, 0);
         variant = ReadInt(Keys.variant, -1);
         debugValue = ReadInt(Keys.debugValue, -1);
         storedVersion = PlayerPrefs.GetString(Keys.storedVersion, "");
         hintState = ReadInt(Keys.hintState, -1);
-        levelsSinceAd = ReadInt(Keys.levelsSinceAd, 0);
+        lossStreak = ReadInt(Keys.lossStreak, 0);
         gateCounterA = ReadInt(Keys.gateCounterA, 0);
-        adInterval = ReadInt(Keys.adInterval, 5);
+        lossStreakLimit = ReadInt(Keys.lossStreakLimit, 5);
         levelPackId = PlayerPrefs.GetString(Keys.levelPackId, "");
         storedLevelCount = ReadInt(Keys.storedLevelCount, 75);
         gateCounterB = ReadInt(Keys.gateCounterB, 0);
@@ -389,10 +389,10 @@ public static partial class GameState
         gateMode = platform == androidPlatform ? 0 : 1;
         variant = 2;
         ClampStoredProgress();
-        if (adInterval <= 0)
+        if (lossStreakLimit <= 0)
         {
-            adInterval = 5;
-            StoreInt(Keys.adInterval, adInterval);
+            lossStreakLimit = 5;
+            StoreInt(Keys.lossStreakLimit, lossStreakLimit);
         }
         if (connectRewardGiven < 1 && level > connectPromptLevel && connectPromptDone < 1)
             UpdateEpisodeGate();
@@ -565,7 +565,7 @@ public static partial class GameState
         maxLives = plainMaxLives;
         if (lives > plainMaxLives)
             lives = plainMaxLives;
-        purchaseFlagB = 0;
+        continueOfferMode = 0;
     }
 
     public static void EndUpgradeWithdrawal() { upgradesWithdrawn = false; }
@@ -603,7 +603,7 @@ public static partial class GameState
         w.Int(Keys.collectedCount, collectedCount);
         w.Int(Keys.flagA, flagA);
         w.Int(Keys.extraLivesOwned, upgradesWithdrawn ? PlayerPrefs.GetInt(Keys.extraLivesOwned, 0) : extraLivesOwned);
-        w.Int(Keys.purchaseFlagB, upgradesWithdrawn ? PlayerPrefs.GetInt(Keys.purchaseFlagB, 0) : purchaseFlagB);
+        w.Int(Keys.continueOfferMode, upgradesWithdrawn ? PlayerPrefs.GetInt(Keys.continueOfferMode, 0) : continueOfferMode);
         w.inText = false;
         w.Int(Keys.connectPromptDone, connectPromptDone);
         w.Int(Keys.connectPromptLevel, connectPromptLevel);
@@ -625,7 +625,7 @@ public static partial class GameState
             string[] plain = { Keys.level, Keys.boosterA1, Keys.boosterA2, Keys.boosterA3, Keys.boosterB1, Keys.boosterB2, Keys.boosterB3,
                 Keys.lives, Keys.musicSetting, Keys.soundSetting, Keys.coins, Keys.language, Keys.pointsA, Keys.pointsB, Keys.rewardKind,
                 Keys.rewardProgress, Keys.collectibleIndex, Keys.notificationsOn, Keys.unlockedLevel, Keys.gateStage, Keys.gateStageSaved,
-                Keys.rateShown, Keys.rateAnswer, Keys.rateLevel, Keys.collectedCount, Keys.flagA, Keys.extraLivesOwned, Keys.purchaseFlagB };
+                Keys.rateShown, Keys.rateAnswer, Keys.rateLevel, Keys.collectedCount, Keys.flagA, Keys.extraLivesOwned, Keys.continueOfferMode };
             foreach (string n in plain)
                 stateTextNames[n] = true;
             foreach (string stamp in new string[] { Keys.lifeTime, Keys.gateTime, Keys.reminderTime })
@@ -770,7 +770,7 @@ public static partial class GameState
             case Keys.rateLevel: rateLevel = n; break;
             case Keys.collectedCount: collectedCount = n; break;
             case Keys.extraLivesOwned: extraLivesOwned = n; break;
-            case Keys.purchaseFlagB: purchaseFlagB = n; break;
+            case Keys.continueOfferMode: continueOfferMode = n; break;
         }
     }
 

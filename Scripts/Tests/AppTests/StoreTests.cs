@@ -26,8 +26,8 @@ namespace QuarnTests
             GameState.StoreInt(GameState.Keys.coins, 100);
             GameState.extraLivesOwned = 0;
             GameState.StoreInt(GameState.Keys.extraLivesOwned, 0);
-            GameState.purchaseFlagB = 0;
-            GameState.StoreInt(GameState.Keys.purchaseFlagB, 0);
+            GameState.continueOfferMode = 0;
+            GameState.StoreInt(GameState.Keys.continueOfferMode, 0);
             GameState.maxLives = 5;
             GameState.lives = 2;
             PlayerPrefs.SetString(GameAppController.GrantedTransactionsKey, "");
@@ -70,7 +70,7 @@ namespace QuarnTests
                 Assert.AreEqual(c[5], GameState.coins, what + ": coins");
                 Assert.AreEqual(c[5], PlayerPrefs.GetInt(GameState.Keys.coins, -1), what + ": coins stored");
                 Assert.AreEqual(c[6] + " " + c[7], GameState.maxLives + " " + GameState.lives, what + ": max lives and lives");
-                Assert.AreEqual(c[8], PlayerPrefs.GetInt(GameState.Keys.purchaseFlagB, -1), what + ": flag B stored");
+                Assert.AreEqual(c[8], PlayerPrefs.GetInt(GameState.Keys.continueOfferMode, -1), what + ": flag B stored");
                 Assert.AreEqual(c[9], store.finished.Count, what + ": finished");
                 Assert.IsFalse(app.storeBusy || StoreFront.overlayShown, what + ": idle, the overlay gone");
                 Assert.AreEqual((int)c[2] == 1 || (int)c[6] == 8 ? 1 : 0, PlayerPrefs.GetInt(GameState.Keys.extraLivesOwned, -1), what + ": the upgrade's own preference");
@@ -195,7 +195,7 @@ namespace QuarnTests
             Assert.AreEqual(TextTable.Get(TextKeys.StoreRestoring), StoreFront.overlayText, "under the restore's overlay");
             yield return null;
             store.CompleteRestore(StoreProducts.LivesRefillProduct, StoreProducts.ContinueProduct, StoreProducts.CoinPackD);
-            Assert.AreEqual("1 1", PlayerPrefs.GetInt(GameState.Keys.extraLivesOwned, -1) + " " + PlayerPrefs.GetInt(GameState.Keys.purchaseFlagB, -1),
+            Assert.AreEqual("1 1", PlayerPrefs.GetInt(GameState.Keys.extraLivesOwned, -1) + " " + PlayerPrefs.GetInt(GameState.Keys.continueOfferMode, -1),
                             "both upgrades stored");
             Assert.AreEqual(77, GameState.coins, "no coins");
             Assert.AreEqual(100, PlayerPrefs.GetInt(GameState.Keys.coins, -1), "no SaveAll");

@@ -27,7 +27,7 @@ namespace QuarnTests.Board
         // Losses since the last alternative result; with offerDelay, the continue offer comes
         // that many seconds into play (as out of moves with the continue mode does), and with
         // tipDelay the tip panel (as after the board collected the day's item).
-        public int levelsSinceAd;
+        public int lossStreak;
         public float offerDelay = -1.0f;
         public float tipDelay = -1.0f;
         // A language code to play in, chosen as the language screen chooses it; empty keeps the
@@ -50,13 +50,13 @@ namespace QuarnTests.Board
             GameState.coins = coins;
             GameState.boosterA1 = GameState.boosterA2 = GameState.boosterA3 = GameState.boosterA4 = boosterCount;
             GameState.boosterB1 = GameState.boosterB2 = GameState.boosterB3 = boosterCount;
-            GameState.purchaseFlagB = offerMode;
+            GameState.continueOfferMode = offerMode;
             GameState.livesOfferCount = livesOffers;
             GameState.continueOfferCount = continueOffers;
             GameState.hudFlagA = debugWin;
             GameState.hudFlagB = debugNearlyOut;
             GameState.variant = 2;
-            GameState.levelsSinceAd = levelsSinceAd;
+            GameState.lossStreak = lossStreak;
             GameState.SaveAll();
             PlaySession.SetResumeMarker(-1);
             PlaySession.levelFileName = level;

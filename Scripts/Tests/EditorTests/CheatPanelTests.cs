@@ -31,9 +31,9 @@ namespace QuarnTests.Editor
                 new object[] { (Act)delegate { GameState.debugValue = 1; GameState.gateMode = 0; }, (Act)delegate(DebugCheatPanel c) { c.StepDebugValue(1); }, "debug 1 gate 1" },
                 new object[] { (Act)delegate { GameState.variant = 3; }, (Act)delegate(DebugCheatPanel c) { c.StepVariant(1); }, "variant 3" },
                 new object[] { (Act)delegate { GameState.variant = -1; }, (Act)delegate(DebugCheatPanel c) { c.StepVariant(-1); }, "variant -1" },
-                new object[] { (Act)delegate { GameState.lives = 3; GameState.extraLivesOwned = 0; GameState.purchaseFlagB = 0; }, (Act)delegate(DebugCheatPanel c) { c.TogglePurchases(); }, "lives 8 of 8 owned 1,1" },
-                new object[] { (Act)delegate { GameState.lives = 8; GameState.extraLivesOwned = 1; GameState.purchaseFlagB = 1; }, (Act)delegate(DebugCheatPanel c) { c.TogglePurchases(); }, "lives 5 of 5 owned 0,0" },
-                new object[] { (Act)delegate { GameState.lives = 3; GameState.extraLivesOwned = 0; GameState.purchaseFlagB = 1; }, (Act)delegate(DebugCheatPanel c) { c.TogglePurchases(); }, "lives 3 of 5 owned 0,0" },
+                new object[] { (Act)delegate { GameState.lives = 3; GameState.extraLivesOwned = 0; GameState.continueOfferMode = 0; }, (Act)delegate(DebugCheatPanel c) { c.TogglePurchases(); }, "lives 8 of 8 owned 1,1" },
+                new object[] { (Act)delegate { GameState.lives = 8; GameState.extraLivesOwned = 1; GameState.continueOfferMode = 1; }, (Act)delegate(DebugCheatPanel c) { c.TogglePurchases(); }, "lives 5 of 5 owned 0,0" },
+                new object[] { (Act)delegate { GameState.lives = 3; GameState.extraLivesOwned = 0; GameState.continueOfferMode = 1; }, (Act)delegate(DebugCheatPanel c) { c.TogglePurchases(); }, "lives 3 of 5 owned 0,0" },
                 new object[] { (Act)delegate { GameState.collectedCount = GameState.collectibleCap; }, (Act)delegate(DebugCheatPanel c) { c.SetCollected(GameState.collectedCount + 1); }, "collected cap" },
                 new object[] { (Act)delegate { GameState.collectedCount = 0; }, (Act)delegate(DebugCheatPanel c) { c.SetCollected(-1); }, "collected 0" },
                 new object[] { (Act)delegate { GameState.pointsA = 200; }, (Act)delegate(DebugCheatPanel c) { c.TogglePointsA(); }, "points 0 zeroed True" },
@@ -58,7 +58,7 @@ namespace QuarnTests.Editor
                     case "flags": state = "flags " + GameState.hudFlagA + " " + GameState.hudFlagB; break;
                     case "debug": state = "debug " + GameState.debugValue + " gate " + GameState.gateMode; break;
                     case "variant": state = "variant " + GameState.variant; break;
-                    case "lives": state = "lives " + GameState.lives + " of " + GameState.maxLives + " owned " + GameState.extraLivesOwned + "," + GameState.purchaseFlagB; break;
+                    case "lives": state = "lives " + GameState.lives + " of " + GameState.maxLives + " owned " + GameState.extraLivesOwned + "," + GameState.continueOfferMode; break;
                     case "collected": state = "collected " + (GameState.collectedCount == GameState.collectibleCap ? "cap" : GameState.collectedCount.ToString()); break;
                     default: state = "points " + GameState.pointsA + " zeroed " + p.pointsAZeroed; break;
                 }
@@ -71,7 +71,7 @@ namespace QuarnTests.Editor
             Object.Destroy(o);
         }
 
-        [Test]
+        [Test(ReadsPixels = true)]
         public static IEnumerator TheCornerOpensThePanelAndClosingAfterAChangeReloadsTheMenu()
         {
             GameObject o = new GameObject("Cheats");

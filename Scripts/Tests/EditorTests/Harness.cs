@@ -156,11 +156,12 @@ namespace QuarnTests.Editor
             return Mathf.Abs(c.r - r) <= 3 && Mathf.Abs(c.g - g) <= 3 && Mathf.Abs(c.b - b) <= 3;
         }
 
-        // Saves the frame beside the test's data (a headless screenshot) and waits for its end.
+        // Saves the next frame beside the test's data (a headless screenshot) and waits for it.
+        // The capture is asked for before that frame renders, so the frame is drawn even in a
+        // run that leaves unseen frames undrawn.
         public static IEnumerator Shot(string name)
         {
             yield return null;
-            yield return new WaitForEndOfFrame();
             IEnumerator saved = Screenshots.Save(name + ".png");
             while (saved.MoveNext())
                 yield return saved.Current;

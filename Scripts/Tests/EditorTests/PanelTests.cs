@@ -8,7 +8,7 @@ namespace QuarnTests.Editor
     // development panels.
     public class PanelTests
     {
-        [Test]
+        [Test(ReadsPixels = true)]
         public static IEnumerator TheNewLevelDialogClosesOnAPressOutsideAndDiscardStartsAFreshLevel()
         {
             IEnumerator find = EditorScene.Find();
@@ -157,7 +157,7 @@ namespace QuarnTests.Editor
             Object.Destroy(o);
         }
 
-        [Test]
+        [Test(ReadsPixels = true)]
         public static IEnumerator TheAudioPanelsButtonsAndTheOverlaysFieldAreWhereTheyShouldBe()
         {
             IEnumerator find = EditorScene.Find();

@@ -13,10 +13,15 @@ namespace QuarnTests
     // next step runs) and passes when it ends without throwing within TestRunner.FrameLimit
     // frames.
     // A long coroutine test names the frames it may take (`[Test(FrameLimit = 9000)]`).
+    // The test suites' headless runs leave the frames no one sees undrawn (a screenshot's frame
+    // is drawn); a test that reads the frame's pixels itself (ReadPixels) says so
+    // (`[Test(ReadsPixels = true)]`) and has every frame of it drawn. A read of a frame that was
+    // not drawn fails the test.
     [AttributeUsage(AttributeTargets.Method, AllowMultiple = false)]
     public sealed class TestAttribute : Attribute
     {
         public int FrameLimit = TestRunner.FrameLimit;
+        public bool ReadsPixels;
     }
 
     // Application.CaptureScreenshot saves the frame on a thread of its own, and the file shows
@@ -110,6 +115,14 @@ namespace QuarnTests
         public const int FrameLimit = 2400;
         public const double MinimumSeconds = 20;
 
+        // Every frame drawn while on (the player's hooks for a test run).
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        static extern void DrawEveryFrame(bool on);
+
+        // Reads so far of a frame's pixels that were never drawn.
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        static extern int UndrawnFrameReads();
+
         // The engine runs the enumerator Start returns as this component's coroutine.
         IEnumerator Start()
         {
@@ -133,7 +146,10 @@ namespace QuarnTests
                 {
                     failure = Describe(e);
                 }
-                int frameLimit = ((TestAttribute)test.GetCustomAttributes(typeof(TestAttribute), false)[0]).FrameLimit;
+                TestAttribute attribute = (TestAttribute)test.GetCustomAttributes(typeof(TestAttribute), false)[0];
+                int frameLimit = attribute.FrameLimit;
+                DrawEveryFrame(attribute.ReadsPixels);
+                int undrawnReads = UndrawnFrameReads();
                 DateTime started = DateTime.UtcNow;
                 for (int frames = 0; failure == null && steps != null; ++frames)
                 {
@@ -156,6 +172,10 @@ namespace QuarnTests
                     }
                     yield return steps.Current;
                 }
+                if (UndrawnFrameReads() != undrawnReads)
+                    failure = "read the pixels of a frame that was not drawn: a test that reads pixels is marked [Test(ReadsPixels = true)]" +
+                              (failure != null ? "; it then failed: " + failure : "");
+                DrawEveryFrame(false);
                 if (failure == null)
                 {
                     ++passed;

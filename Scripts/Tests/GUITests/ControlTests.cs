@@ -59,7 +59,7 @@ namespace QuarnTests
             Assert.AreEqual(0, GUIUtility.hotControl, "and lets go of the pointer");
         }
 
-        [Test]
+        [Test(ReadsPixels = true)]
         public static void ScaleModesCropAndFitTheImage()
         {
             Rect position = new Rect(10, 20, 100, 50);
@@ -98,7 +98,7 @@ namespace QuarnTests
             return c;
         }
 
-        [Test]
+        [Test(ReadsPixels = true)]
         public static IEnumerator DrawTextureFitsAndTintsWithClampedColourChannels()
         {
             Texture2D white = White();
@@ -123,7 +123,7 @@ namespace QuarnTests
 
         // A 4 x 4 image whose rows are blue, green, green, red from the bottom: cropped into a
         // 2:1 rectangle only its green middle shows; fitted it is a 50 x 50 square in the middle.
-        [Test]
+        [Test(ReadsPixels = true)]
         public static IEnumerator CropAndFitDrawExactlyTheirPixels()
         {
             Texture2D bands = new Texture2D(4, 4);

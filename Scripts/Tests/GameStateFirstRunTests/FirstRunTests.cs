@@ -44,7 +44,7 @@ namespace QuarnTests
                 new object[] { "collectibleCap", 3, GameState.collectibleCap },
                 new object[] { "gateMode", 1, GameState.gateMode },
                 new object[] { "hintState", -1, GameState.hintState },
-                new object[] { "adInterval", 5, GameState.adInterval },
+                new object[] { "lossStreakLimit", 5, GameState.lossStreakLimit },
                 new object[] { "storedVersion", GameState.versionText, GameState.storedVersion },
                 new object[] { "language", LanguageCode.German, GameState.language },
                 new object[] { "table language", LanguageCode.German, TextTable.currentLanguage },

@@ -191,7 +191,7 @@ namespace QuarnTests
             GameState.RollDailyBonus(5, 3, 100);
             Assert.AreEqual(13, GameState.level, "a replay does not advance");
             Assert.AreEqual(3, GameState.GetLevelStars(4), "better stars recorded");
-            Assert.IsTrue(GameState.adInterval >= 3 && GameState.adInterval <= 9, "ad interval rolled");
+            Assert.IsTrue(GameState.lossStreakLimit >= 3 && GameState.lossStreakLimit <= 9, "ad interval rolled");
         }
 
         [Test]

@@ -140,14 +140,29 @@ namespace QuarnTests
             StateFixture.Reset();
             PlayerPrefs.SetInt(GameState.Keys.extraLivesOwned, 1);
             PlayerPrefs.SetInt(GameState.Keys.lives, 8);
-            PlayerPrefs.SetInt(GameState.Keys.adInterval, 0);
+            PlayerPrefs.SetInt(GameState.Keys.lossStreakLimit, 0);
             GameState.devicePlatform = GameState.androidPlatform;
             GameState.Load();
             Assert.AreEqual(8, GameState.maxLives, "max lives");
             Assert.AreEqual(8, GameState.lives, "lives");
             Assert.AreEqual(0, GameState.gateMode, "Android gate mode");
-            Assert.AreEqual(5, PlayerPrefs.GetInt(GameState.Keys.adInterval, 0), "ad interval repaired and written");
+            Assert.AreEqual(5, PlayerPrefs.GetInt(GameState.Keys.lossStreakLimit, 0), "loss streak limit repaired and written");
             PlayerPrefs.SetInt(GameState.Keys.extraLivesOwned, 0);
+        }
+
+        // The continue-offer values keep the preference keys that installed games already hold.
+        [Test]
+        public static void TheContinueOfferValuesLoadFromTheKeysInstalledGamesHold()
+        {
+            StateFixture.Reset();
+            PlayerPrefs.SetInt("purchaseFlagB", 1);
+            PlayerPrefs.SetInt("levelsSinceAd", 2);
+            PlayerPrefs.SetInt("adInterval", 7);
+            GameState.Load();
+            Assert.AreEqual("1 2 7", GameState.continueOfferMode + " " + GameState.lossStreak + " " + GameState.lossStreakLimit, "offer mode, streak, limit");
+            PlayerPrefs.SetInt("purchaseFlagB", 0);
+            PlayerPrefs.SetInt("levelsSinceAd", 0);
+            StateFixture.Reset();
         }
 
         [Test]
@@ -255,7 +270,7 @@ namespace QuarnTests
             GameState.gateTime = new DateTime(2026, 12, 31, 23, 59, 58);
             GameState.reminderTime = new DateTime(2027, 2, 28, 0, 0, 1);
             GameState.rateShown = 1; GameState.rateAnswer = 2; GameState.rateLevel = 32; GameState.collectedCount = 6;
-            GameState.flagA = 1; GameState.extraLivesOwned = 0; GameState.purchaseFlagB = 1;
+            GameState.flagA = 1; GameState.extraLivesOwned = 0; GameState.continueOfferMode = 1;
             GameState.launchCount = 17;
             string text = GameState.SaveAll();
             string expected = "level:7;boosterA1:1;boosterA2:2;boosterA3:3;boosterB1:5;boosterB2:6;boosterB3:7;lives:3;" +

@@ -155,7 +155,7 @@ namespace QuarnTests
             StateFixture.Reset();
             string[] keys = { GameState.Keys.level, GameState.Keys.lives, GameState.Keys.unlockedLevel, GameState.Keys.rewardKind,
                 "lifeTimeDay", "lifeTimeMonth", "lifeTimeYear", "lifeTimeHour", "gateTimeDay", "gateTimeMonth", "reminderTimeYear",
-                GameState.Keys.extraLivesOwned, GameState.Keys.adInterval, GameState.Keys.gateStage };
+                GameState.Keys.extraLivesOwned, GameState.Keys.lossStreakLimit, GameState.Keys.gateStage };
             int[] edges = { int.MinValue, -1, 0, 1, 2, 3, 12, 13, 31, 32, 60, 225, 226, 9999, 10000, int.MaxValue };
             System.Random random = new System.Random(5);
             for (int round = 0; round < 150; round++)

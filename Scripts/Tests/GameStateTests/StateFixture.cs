@@ -47,7 +47,7 @@ namespace QuarnTests
                 GameState.levelStars[i] = GameState.levelScores[i] = 0;
             GameState.SaveAll();
             PlayerPrefs.SetInt(GameState.Keys.storedLevelCount, GameState.levelCount);
-            PlayerPrefs.SetInt(GameState.Keys.adInterval, 5);
+            PlayerPrefs.SetInt(GameState.Keys.lossStreakLimit, 5);
             GameState.SaveLevelTable();
         }
 

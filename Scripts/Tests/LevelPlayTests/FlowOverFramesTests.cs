@@ -123,10 +123,10 @@ namespace QuarnTests.LevelPlay
             PlaySession session = Scene.session;
             int bought = GameAppController.Instance != null ? GameAppController.Instance.purchases.Count : 0;
             // The offer shows only with the offer mode on; declining it still counts the streak.
-            int mode = GameState.purchaseFlagB;
-            GameState.purchaseFlagB = 1;
-            GameState.adInterval = 3;
-            GameState.levelsSinceAd = 1;
+            int mode = GameState.continueOfferMode;
+            GameState.continueOfferMode = 1;
+            GameState.lossStreakLimit = 3;
+            GameState.lossStreak = 1;
             for (int round = 0; round < 2; round++)
             {
                 session.ShowOfferPanel();
@@ -139,7 +139,7 @@ namespace QuarnTests.LevelPlay
                 Assert.IsFalse(session.offerActive, "declined");
                 if (round == 0)
                 {
-                    Assert.AreEqual(2, GameState.levelsSinceAd, "the streak grows");
+                    Assert.AreEqual(2, GameState.lossStreak, "the streak grows");
                     Assert.AreEqual(0, Scene.hud.state, "below its limit: the pre-level panel");
                     Scene.hud.ShowPreLevelPanel(false);
                     Scene.hud.EnterPlayState();
@@ -147,8 +147,8 @@ namespace QuarnTests.LevelPlay
             }
             Assert.AreEqual(13, Scene.hud.state, "at its limit: the alternative result panel");
             Assert.AreEqual(2, Scene.hud.panelVariant, "in its moves variant");
-            Assert.AreEqual(0, GameState.levelsSinceAd, "the streak starts again");
-            Assert.IsTrue(GameState.adInterval >= 3 && GameState.adInterval <= 9, "with a new limit");
+            Assert.AreEqual(0, GameState.lossStreak, "the streak starts again");
+            Assert.IsTrue(GameState.lossStreakLimit >= 3 && GameState.lossStreakLimit <= 9, "with a new limit");
             IEnumerator wait2 = Scene.Until(Time.time + 0.6f, 60);
             while (wait2.MoveNext())
                 yield return wait2.Current;
@@ -167,7 +167,7 @@ namespace QuarnTests.LevelPlay
             Scene.hud.ShowPreLevelPanel(false);
             Scene.hud.EnterPlayState();
             Assert.IsTrue(app == null || app.purchases.Count == bought, "nothing bought");
-            GameState.purchaseFlagB = mode;
+            GameState.continueOfferMode = mode;
         }
     }
 }

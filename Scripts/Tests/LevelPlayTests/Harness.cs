@@ -115,7 +115,7 @@ namespace QuarnTests.LevelPlay
             GameState.Load();
             GameState.lives = lives;
             GameState.coins = coins;
-            GameState.purchaseFlagB = 0;
+            GameState.continueOfferMode = 0;
             GameState.preBoosterOn1 = GameState.preBoosterOn2 = GameState.preBoosterOn3 = false;
             GameState.SaveAll();
             PlaySession.SetResumeMarker(-1);

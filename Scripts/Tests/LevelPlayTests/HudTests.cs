@@ -326,7 +326,13 @@ namespace QuarnTests.LevelPlay
             hud.ShowStoreOfferPanel(false);
             GameState.livesOfferCount = 1;
             hud.EnterPlayState();
-            yield return null;
+            // The lives panel closed above before its pop-in came stays closed.
+            IEnumerator wait = Scene.Until(Time.time + 1.5f, 200);
+            while (wait.MoveNext())
+                yield return wait.Current;
+            PopObject pop = hud.livesPanelRoot.GetComponent<PopObject>();
+            GameObject shown = pop.target != null ? pop.target : hud.livesPanelRoot;
+            Assert.IsFalse(shown.activeInHierarchy, "the lives panel closed before it popped in stays closed");
         }
 
         [Test]

@@ -22,7 +22,7 @@ namespace QuarnTests.LevelPlay
         // In the row booster's mode the swipe trail lights the row under the finger (the row bar
         // of the scene's row and column highlight), not its column; leaving the mode gives the
         // highlight its column bar back.
-        [Test]
+        [Test(ReadsPixels = true)]
         public static IEnumerator TheRowBoostersTrailLightsTheRowUnderTheFinger() { return Scene.Guard(TheRowBoostersTrailLightsTheRowUnderTheFingerSteps()); }
 
         static IEnumerator TheRowBoostersTrailLightsTheRowUnderTheFingerSteps()

@@ -107,7 +107,7 @@ namespace QuarnTests.LevelPlay
             PlaySession session = Bare.Flow();
             session.settings.moveLimit = 3;
             session.settings.movesUsed = 1;
-            GameState.purchaseFlagB = 1;
+            GameState.continueOfferMode = 1;
             PlaySession.moveCounted = false;
             session.UseMove();
             Assert.AreEqual(2, session.settings.movesUsed, "one move more");
@@ -118,7 +118,7 @@ namespace QuarnTests.LevelPlay
             session.UseMove();
             Assert.AreEqual(3, session.settings.movesUsed, "never past the limit");
             Assert.AreEqual(0, session.GetMovesLeft(), "no move left");
-            GameState.purchaseFlagB = 0;
+            GameState.continueOfferMode = 0;
         }
 
         [Test]
@@ -127,7 +127,7 @@ namespace QuarnTests.LevelPlay
             PlaySession session = Bare.Flow();
             session.settings.moveLimit = 2;
             session.settings.movesUsed = 1;
-            GameState.purchaseFlagB = 0;
+            GameState.continueOfferMode = 0;
             session.UseMove();
             Assert.IsFalse(session.offerPending, "offer mode off");
             session = Bare.Flow();
@@ -135,10 +135,10 @@ namespace QuarnTests.LevelPlay
             session.settings.movesUsed = 1;
             session.scoreLevel = true;
             session.settings.score = 1000;
-            GameState.purchaseFlagB = 1;
+            GameState.continueOfferMode = 1;
             session.UseMove();
             Assert.IsFalse(session.offerPending, "a score level at its target");
-            GameState.purchaseFlagB = 0;
+            GameState.continueOfferMode = 0;
         }
 
         [Test]

@@ -234,7 +234,7 @@ namespace QuarnTests.Map
             {
                 GameState.level = 20;
                 GameState.gateStage = -1;
-                GameState.purchaseFlagB = 1;
+                GameState.continueOfferMode = 1;
                 MapEpisodeView view = IdleView();
                 for (int i = 0; i < 4; i++)
                 {

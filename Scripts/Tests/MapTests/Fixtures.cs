@@ -88,7 +88,7 @@ namespace QuarnTests.Map
     sealed class KeptState : System.IDisposable
     {
         readonly int level = GameState.level, unlocked = GameState.unlockedLevel, gate = GameState.gateStage, count = GameState.levelCount;
-        readonly int lives = GameState.lives, extra = GameState.extraLivesOwned, flagB = GameState.purchaseFlagB, min = GameState.minLevel;
+        readonly int lives = GameState.lives, extra = GameState.extraLivesOwned, flagB = GameState.continueOfferMode, min = GameState.minLevel;
         readonly int[] stars = (int[])GameState.levelStars.Clone();
         readonly int returnEpisode = MenuController.returnEpisode;
 
@@ -100,7 +100,7 @@ namespace QuarnTests.Map
             GameState.levelCount = count;
             GameState.lives = lives;
             GameState.extraLivesOwned = extra;
-            GameState.purchaseFlagB = flagB;
+            GameState.continueOfferMode = flagB;
             GameState.minLevel = min;
             GameState.levelStars = stars;
             MenuController.returnEpisode = returnEpisode;

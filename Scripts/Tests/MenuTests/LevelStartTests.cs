@@ -45,6 +45,41 @@ namespace QuarnTests.Menus
             m.ShowScreen(0);
         }
 
+        // A level whose data is damaged still opens its start screen, says why it has no goals,
+        // and hands the level flow its name (which reports it again and returns to the map).
+        [Test]
+        public static IEnumerator ADamagedLevelOpensItsStartScreenAndIsReported()
+        {
+            return Menu.Guard(DamagedSteps());
+        }
+
+        static IEnumerator DamagedSteps()
+        {
+            yield return Menu.Find();
+            ScriptedMenu m = Menu.menu;
+            Menu.FreshState(5, 0);
+            GameState.level = 7;
+            m.ShowScreen(1);
+            m.selectedLevel = 7;
+            string row = m.levelTableRef.GetRow(7);
+            m.levelTableRef.rowTexts[6] = "damagedlevel";
+            try
+            {
+                using (LogCapture log = new LogCapture())
+                {
+                    m.ShowScreen(8);
+                    Assert.IsTrue(log.Has(PlaySession.UnreadableLevelNotice + "damagedlevel"), "reported: " + log.All);
+                }
+                Assert.AreEqual(8, m.CurrentScreen, "the start screen is shown");
+                Assert.AreEqual("damagedlevel", PlaySession.levelFileName, "the level flow gets its name");
+            }
+            finally
+            {
+                m.levelTableRef.rowTexts[6] = row;
+            }
+            m.ShowScreen(0);
+        }
+
         [Test]
         public static IEnumerator TheLevelInProgressShowsItsGoalsWithTheResumeText()
         {

@@ -267,7 +267,7 @@ namespace QuarnTests.Menus
                     Menu.FreshState(c.lives, 0);
                     GameState.flagA = 0;
                     GameState.extraLivesOwned = c.extraLives;
-                    GameState.purchaseFlagB = c.second;
+                    GameState.continueOfferMode = c.second;
                     GameState.maxLives = c.extraLives > 0 ? 8 : 5;
                     GameState.lifeTime = GameClock.Now().AddHours(1);
                     GameState.SaveAll();
@@ -281,23 +281,23 @@ namespace QuarnTests.Menus
                     Assert.AreEqual(0, GameState.extraLivesOwned, c.what + ": the upgrade is withdrawn");
                     Assert.AreEqual(5, GameState.maxLives, c.what + ": five lives at most");
                     Assert.AreEqual(Math.Min(c.lives, 5), GameState.lives, c.what + ": no more lives than that");
-                    Assert.AreEqual(0, GameState.purchaseFlagB, c.what + ": the second upgrade is withdrawn");
+                    Assert.AreEqual(0, GameState.continueOfferMode, c.what + ": the second upgrade is withdrawn");
                     // A save while the store has not answered (the game paused for the store's
                     // dialog): what is stored stays as it was.
                     GameState.SaveAll();
                     Assert.AreEqual(c.extraLives, PlayerPrefs.GetInt(GameState.Keys.extraLivesOwned, -1), c.what + ": the stored upgrade waits for the answer");
-                    Assert.AreEqual(c.second, PlayerPrefs.GetInt(GameState.Keys.purchaseFlagB, -1), c.what + ": the stored second upgrade too");
+                    Assert.AreEqual(c.second, PlayerPrefs.GetInt(GameState.Keys.continueOfferMode, -1), c.what + ": the stored second upgrade too");
                     if (c.restored == null)
                         store.FailRestore("The store could not be reached");
                     else
                         store.CompleteRestore(c.restored);
                     Assert.AreEqual(c.extraLivesAfter, GameState.extraLivesOwned, c.what + ": the upgrade after the answer");
-                    Assert.AreEqual(c.secondAfter, GameState.purchaseFlagB, c.what + ": the second upgrade after it");
+                    Assert.AreEqual(c.secondAfter, GameState.continueOfferMode, c.what + ": the second upgrade after it");
                     Assert.AreEqual(c.maxAfter, GameState.maxLives, c.what + ": the most lives");
                     Assert.AreEqual(c.livesAfter, GameState.lives, c.what + ": the lives");
                     GameState.SaveAll();
                     Assert.AreEqual(c.extraLivesAfter, PlayerPrefs.GetInt(GameState.Keys.extraLivesOwned, -1), c.what + ": the upgrade as stored");
-                    Assert.AreEqual(c.secondAfter, PlayerPrefs.GetInt(GameState.Keys.purchaseFlagB, -1), c.what + ": the second as stored");
+                    Assert.AreEqual(c.secondAfter, PlayerPrefs.GetInt(GameState.Keys.continueOfferMode, -1), c.what + ": the second as stored");
                     if (c.message == null)
                         Assert.AreEqual(alerts, app.alerts.Count, c.what + ": no alert");
                     else

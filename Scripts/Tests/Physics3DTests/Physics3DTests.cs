@@ -125,14 +125,20 @@ namespace QuarnTests
             // The ramp's top over its centre: 1 + 0.1 / cos 20 degrees.
             float ramp = 1.0f + 0.1f / (float)Math.Cos(20.0 * Math.PI / 180.0);
             var cases = new[] {
-                new { x = 2.5f, z = -5.0f, name = "Ground", height = 0.0f, tolerance = 1e-3f },
-                new { x = -5.0f, z = 2.0f, name = "Ramp", height = ramp, tolerance = 1e-3f },
-                new { x = -1.0f, z = 0.0f, name = "Stack A 2", height = 3.0f, tolerance = 0.08f },
+                new { x = 2.5f, z = -5.0f, name = "Ground", height = 0.0f, tolerance = 1e-3f, body = false },
+                new { x = -5.0f, z = 2.0f, name = "Ramp", height = ramp, tolerance = 1e-3f, body = false },
+                new { x = -1.0f, z = 0.0f, name = "Stack A 2", height = 3.0f, tolerance = 0.08f, body = true },
             };
             foreach (var c in cases)
             {
                 Assert.IsTrue(Down(c.x, c.z, 100.0f, out hit), "a ray down at " + c.name + " hits");
                 Assert.AreEqual(c.name, hit.collider.gameObject.name, "the collider under the ray");
+                Rigidbody attached = hit.collider.attachedRigidbody;
+                Assert.AreEqual(c.body, attached != null, "a rigid body only under a body's collider: " + c.name);
+                if (c.body)
+                    Assert.AreEqual(c.name, attached.gameObject.name, "the body of the collider's own object");
+                Assert.IsTrue(Down(c.x, c.z, float.PositiveInfinity, out hit) && hit.collider.gameObject.name == c.name,
+                              "an endless ray hits " + c.name + " too");
                 Assert.IsFalse(Down(c.x, c.z, 10.0f - c.height - c.tolerance, out hit), c.name + " is not higher");
                 Assert.IsTrue(Down(c.x, c.z, 10.0f - c.height + c.tolerance, out hit), c.name + " is not lower");
             }

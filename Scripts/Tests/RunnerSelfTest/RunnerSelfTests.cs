@@ -4,7 +4,7 @@ using QuarnEngine;
 
 namespace QuarnTests
 {
-    // What the player's test runner must report for this assembly: "5 passed, 3 failed", and
+    // What the player's test runner must report for this assembly: "6 passed, 4 failed", and
     // a non-zero exit code.
     public static class RunnerSelfTests
     {
@@ -59,6 +59,55 @@ namespace QuarnTests
         {
             yield return new WaitForSeconds(0.5f);
         }
+
+        // The suites' runs leave unseen frames undrawn: a test that reads the frame says so and
+        // reads what it drew; one that does not is failed for reading an undrawn frame.
+        [Test(ReadsPixels = true)]
+        public static IEnumerator ReadsTheFrameItAskedToBeDrawn()
+        {
+            Color32 pixel = new Color32();
+            IEnumerator read = ReadCameraPixel(c => pixel = c);
+            while (read.MoveNext())
+                yield return read.Current;
+            Assert.IsTrue(pixel.r > 240 && pixel.g < 15 && pixel.b > 240, "the camera's magenta: " + pixel);
+        }
+
+        [Test]
+        public static IEnumerator ReadsAFrameThatWasNotDrawn()
+        {
+            return ReadCameraPixel(c => {});
+        }
+
+        // A magenta cover over the whole screen, read back at the end of the next frame.
+        static IEnumerator ReadCameraPixel(Action<Color32> read)
+        {
+            new GameObject("Magenta Cover").AddComponent<MagentaCover>();
+            yield return null;
+            yield return new WaitForEndOfFrame();
+            Texture2D grab = new Texture2D(1, 1);
+            grab.ReadPixels(new Rect(2, 2, 1, 1), 0, 0);
+            read(grab.GetPixels32()[0]);
+            QuarnEngine.Object.Destroy(grab);
+        }
+    }
+
+    public class MagentaCover : MonoBehaviour
+    {
+        Texture2D magenta;
+
+        void OnGUI()
+        {
+            if (magenta == null)
+            {
+                magenta = new Texture2D(1, 1);
+                magenta.SetPixels32(new Color32[] { new Color32(255, 0, 255, 255) });
+                magenta.Apply();
+            }
+            GUI.depth = -1000;
+            GUI.DrawTexture(new Rect(0, 0, Screen.width, Screen.height), magenta);
+        }
+
+        void OnDestroy() { Destroy(magenta); }
     }
 
     public class UpdateCounter : MonoBehaviour

@@ -20,7 +20,7 @@ namespace QuarnTests
 
         static bool Same(Color32 a, Color32 b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 
-        [Test]
+        [Test(ReadsPixels = true)]
         public static IEnumerator TheSocialPanelDrawsOnlyWhenLoggedInAndFeedsMadeUpFriendData()
         {
             using (SocialFixture f = new SocialFixture("user = u1 Una\nlogin = ok\n"))
@@ -63,7 +63,7 @@ namespace QuarnTests
             return string.Join(",", s.ToArray());
         }
 
-        [Test]
+        [Test(ReadsPixels = true)]
         public static IEnumerator TheResultsPanelShowsTheRankingAroundThePlayer()
         {
             using (SocialFixture f = new SocialFixture(""))
@@ -99,7 +99,7 @@ namespace QuarnTests
             }
         }
 
-        [Test]
+        [Test(ReadsPixels = true)]
         public static IEnumerator TheServerPanelStartsEveryRequestAndShowsTheSwitch()
         {
             using (SocialFixture f = new SocialFixture("user = u1 Una\nlogin = ok\n"))
@@ -132,7 +132,7 @@ namespace QuarnTests
             }
         }
 
-        [Test]
+        [Test(ReadsPixels = true)]
         public static IEnumerator TheMapPanelDrawsItsSliderAndButtonsOverTheMap()
         {
             WorldMapDebugPanel panel = new GameObject("Map Panel").AddComponent<WorldMapDebugPanel>();

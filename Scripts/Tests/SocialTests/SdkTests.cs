@@ -100,7 +100,7 @@ namespace QuarnTests
             }
         }
 
-        [Test]
+        [Test(ReadsPixels = true)]
         public static IEnumerator TheConsoleUploadsAScreenshotAsPng()
         {
             SocialSdk sdk = SocialSdk.Parse("user = u1 Una\nlogin = ok\n");

@@ -508,6 +508,15 @@ namespace QuarnTests.Tester
             Assert.AreEqual(2, EditorMath.SortPairsDescending(new[] { 3, 1, 1 }, new[] { 0, 2, 2 }, 3), "equal a and b: the last");
             Assert.AreEqual(1, EditorMath.SortPairsDescending(new[] { 3, 1, 1 }, new[] { 0, 3, 2 }, 3), "equal a: the larger b");
             Assert.AreEqual(9, EditorMath.Max(a, 8), "max");
+            // Over no values the extremes are 0, as the sum is.
+            foreach (int[] none in new int[][] { new int[0], a })
+            {
+                int count = none.Length == 0 ? 3 : 0;
+                string what = none.Length + " values, count " + count;
+                Assert.AreEqual(0, EditorMath.MinPositive(none, count), what + ": least positive");
+                Assert.AreEqual(0, EditorMath.Max(none, count), what + ": max");
+                Assert.AreEqual(0, EditorMath.SortPairsAscending(none, none, count), what + ": least of a");
+            }
         }
     }
 }

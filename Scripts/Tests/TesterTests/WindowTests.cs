@@ -12,7 +12,7 @@ namespace QuarnTests.Tester
     {
         static readonly float m = 640.0f, h = 1136.0f;
 
-        [Test]
+        [Test(ReadsPixels = true)]
         public static IEnumerator TheProgressDialogTheResultsAndAReplayOfARecordedRun()
         {
             IEnumerator ready = SeriesTests.Ready();
