@@ -6,7 +6,13 @@
 //
 // It is called from inside the sanitizers' allocator before the program has started, so it
 // never allocates and never looks a symbol up: the other clocks are read by system call.
+//
+// A wait until a wall-clock time (sem_timedwait, whose deadline a caller computes from the
+// standing clock) would end at once, the deadline lying in the real clock's past: the managed
+// runtime's wait for its finaliser thread at exit is one, and gave up before the finalisers
+// ran. Such a wait runs for the same span on the monotonic clock instead.
 #define _GNU_SOURCE
+#include <semaphore.h>
 #include <stdlib.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
@@ -38,10 +44,12 @@ int clock_gettime(clockid_t clock, struct timespec* now)
 int gettimeofday(struct timeval* now, void* zone)
 {
     (void)zone;
-    if (now != NULL)
+    // The C library declares the argument never null; callers pass null all the same.
+    struct timeval* volatile out = now;
+    if (out != NULL)
     {
-        now->tv_sec = (time_t)FixedSeconds();
-        now->tv_usec = 0;
+        out->tv_sec = (time_t)FixedSeconds();
+        out->tv_usec = 0;
     }
     return 0;
 }
@@ -52,4 +60,15 @@ time_t time(time_t* now)
     if (now != NULL)
         *now = t;
     return t;
+}
+
+int sem_timedwait(sem_t* semaphore, const struct timespec* deadline)
+{
+    struct timespec now, until;
+    syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &now);
+    const long long left = ((long long)deadline->tv_sec - FixedSeconds()) * 1000000000LL + deadline->tv_nsec;
+    const long long at = (long long)now.tv_sec * 1000000000LL + now.tv_nsec + (left > 0 ? left : 0);
+    until.tv_sec = (time_t)(at / 1000000000LL);
+    until.tv_nsec = (long)(at % 1000000000LL);
+    return sem_clockwait(semaphore, CLOCK_MONOTONIC, &until);
 }
