@@ -131,7 +131,8 @@ QuarnAppController::QuarnAppController(IEngineHooks& engine, ShellOptions option
 void QuarnAppController::InstallScreenManagerHost()
 {
     EnsureShellScreenManager().SetHost(ShellScreenManager::Host{
-        [] { return true; }, nullptr, [this] { return !(m_Application && m_Application->IsIdleTimerDisabled()); },
+        [] { return true; }, [this](int width, int height) { m_Engine.SetWindowRect(width, height); },
+        [this] { return !(m_Application && m_Application->IsIdleTimerDisabled()); },
         [this](bool allow) {
             if (m_Application)
                 m_Application->SetIdleTimerDisabled(!allow);
@@ -404,6 +405,7 @@ bool QuarnAppController::CreateMainDisplayGfxDevice()
     int w = 0, h = 0;
     QueryRenderingResolution(m_Engine.PlayerSettings().targetResolution, GetIOSDeviceGeneration(), sw, sh, w, h);
     QuarnSetScreenSize(w, h);
+    m_Engine.SetWindowRect(w, h);
     const int apiLevel = 2; // the context is always OpenGL ES 2.0
     return m_Engine.CreateGfxDevice(apiLevel);
 }

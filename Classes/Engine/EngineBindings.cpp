@@ -185,7 +185,7 @@ GLuint Link(const char* vertex, const char* fragment)
         glAttachShader(program, vs);
         glAttachShader(program, fs);
         glLinkProgram(program);
-        ReleaseShaderCompilerAfterLink();
+        NoteShaderProgramLinked();
     }
     if (vs)
         glDeleteShader(vs);

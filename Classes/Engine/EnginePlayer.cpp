@@ -15,6 +15,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GLES20/RenderSurfaceGLES20.h"
+#include "Runtime/GfxDevice/GLES20/ShaderCompilerRelease.h"
 #include "Runtime/Textures/LowerResBlit.h"
 #include "Runtime/Textures/TempRenderTexturePool.h"
 #include "Runtime/Materials/Shader.h"
@@ -118,13 +119,19 @@ std::string BareLoaderError(std::string text)
     return text;
 }
 
-bool SaveFrame(int width, int height, const std::string& path, const char* what = "the last frame")
+// The frame being drawn, as it will be presented (with the native views over it).
+std::vector<uint8_t> ReadFramePixels(int width, int height)
 {
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     // Saved frames show the native views, as what is presented does.
     BlendNativeViewsOverFrame(pixels.data(), width, height);
+    return pixels;
+}
+
+bool WriteFramePng(const std::vector<uint8_t>& pixels, int width, int height, const std::string& path, const char* what)
+{
     std::string error;
     if (!WriteScreenshotPng(path, pixels.data(), width, height, error))
     {
@@ -170,6 +177,7 @@ EnginePlayer::EnginePlayer(EnginePlayerOptions options) : m_Options(std::move(op
 
 EnginePlayer::~EnginePlayer()
 {
+    WriteReadFrames();
     SetActivePlayerStartup(nullptr);
     if (g_ScriptedStartup == &m_Startup)
     {
@@ -670,6 +678,12 @@ void EnginePlayer::CleanupEngine()
     DestroyScreenManager();
 }
 
+void EnginePlayer::SetWindowRect(int width, int height)
+{
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->SetWindowRect(Rectf(0, 0, float(width), float(height)));
+}
+
 bool EnginePlayer::CreateGfxDevice(int apiLevel)
 {
     if (apiLevel != 2 || !(IsGfxDeviceCreated() || InitializeGfxDevice()))
@@ -816,15 +830,26 @@ void EnginePlayer::RepaintGUI()
     const RenderingSurface& s = controller->Displays()->MainDisplay().Surface();
     const int w = static_cast<int>(s.targetW), h = static_cast<int>(s.targetH);
     ++m_Frame;
+    // Frames read before and never presented are written now.
+    WriteReadFrames();
+    // The pixels are read now, while the frame is complete; encoding and writing them waits
+    // until the frame is presented, so that a saved frame does not hold up its own showing.
     for (const std::string& path : m_FrameShots)
-        SaveFrame(w, h, path, ("frame " + std::to_string(m_Frame)).c_str());
+        m_ReadFrames.push_back({path, "frame " + std::to_string(m_Frame), w, h, ReadFramePixels(w, h)});
     m_FrameShots.clear();
     if (m_Options.frames >= 0 && m_Frame >= m_Options.frames)
     {
         if (!m_Options.screenshot.empty() && !m_FrameLimitReached)
-            SaveFrame(w, h, m_Options.screenshot);
+            m_ReadFrames.push_back({m_Options.screenshot, "the last frame", w, h, ReadFramePixels(w, h)});
         m_FrameLimitReached = true;
     }
+}
+
+void EnginePlayer::WriteReadFrames()
+{
+    for (const ReadFrame& frame : m_ReadFrames)
+        WriteFramePng(frame.pixels, frame.width, frame.height, frame.path, frame.what.c_str());
+    m_ReadFrames.clear();
 }
 
 void EnginePlayer::GarbageCollectTempRenderTextures(int maximumAge) { GetTempRenderTexturePool().GarbageCollect(maximumAge); }
@@ -842,6 +867,8 @@ void EnginePlayer::PresentFrame()
     const QuarnAppController* controller = QuarnAppController::Shared();
     if (m_Timings.firstFrame == 0 && controller && controller->PresentedFrames() > 0)
         m_Timings.firstFrame = SinceStart();
+    WriteReadFrames();
+    ReleaseShaderCompilerWhenIdle();
 }
 
 std::string EnginePlayer::FormatTimings() const

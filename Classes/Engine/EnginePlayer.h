@@ -97,6 +97,7 @@ public:
     bool InitializeScripting(const std::string& managedPath) override;
     bool PlayerInitEngineNoGraphics(const std::string& dataPath, const std::string& applicationPath) override;
     // The engine's graphics device on the main display's context.
+    void SetWindowRect(int width, int height) override;
     bool CreateGfxDevice(int apiLevel) override;
     bool PlayerInitEngineGraphics() override;
     void LoadFirstLevel() override;
@@ -183,6 +184,16 @@ private:
     bool m_FrameLimitReached = false;
     int m_QuitExitCode = 0;
     std::vector<std::string> m_FrameShots; // where the frame being run is saved once rendered
+    // A rendered frame's pixels, read before it is presented and written to their file after.
+    struct ReadFrame
+    {
+        std::string path;
+        std::string what;
+        int width = 0, height = 0;
+        std::vector<uint8_t> pixels;
+    };
+    std::vector<ReadFrame> m_ReadFrames;
+    void WriteReadFrames();
 
     // The game clock of a managed test run or a fixed-time run: 1/60 s per frame.
     class FixedFrameClock : public TimeSource

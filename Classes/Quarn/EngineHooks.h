@@ -45,6 +45,9 @@ public:
     // Prints its own detail; the shell prints the step's failure line.
     virtual bool InitializeScripting(const std::string& /*managedPath*/) { return true; }
     virtual bool PlayerInitEngineNoGraphics(const std::string& /*dataPath*/, const std::string& /*applicationPath*/) { return true; }
+    // The rectangle the cameras render into, set when the main display gets its size, so
+    // that scripts reading a camera's pixel rectangle before the first frame see the screen.
+    virtual void SetWindowRect(int /*width*/, int /*height*/) {}
     // Device creation for a context of this API level: only OpenGL ES 2.0 makes a device.
     virtual bool CreateGfxDevice(int apiLevel) { return apiLevel == 2; }
     virtual bool PlayerInitEngineGraphics() { return true; }

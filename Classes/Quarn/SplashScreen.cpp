@@ -56,7 +56,7 @@ GLuint LinkSplashProgram()
         glBindAttribLocation(program, 0, "a_position");
         glBindAttribLocation(program, 1, "a_texcoord");
         glLinkProgram(program);
-        ReleaseShaderCompilerAfterLink();
+        NoteShaderProgramLinked();
         GLint ok = GL_FALSE;
         glGetProgramiv(program, GL_LINK_STATUS, &ok);
         if (ok != GL_TRUE)

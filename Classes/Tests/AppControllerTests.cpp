@@ -41,6 +41,7 @@ struct FakeEngine : IEngineHooks
     void RegisterMonoModulesAndSymbols() override { Step("RegisterMonoModulesAndSymbols"); }
     bool InitializeScripting(const std::string&) override { return Step("InitializeScripting"); }
     bool PlayerInitEngineNoGraphics(const std::string&, const std::string&) override { return Step("PlayerInitEngineNoGraphics"); }
+    void SetWindowRect(int w, int h) override { calls.push_back("SetWindowRect " + std::to_string(w) + "x" + std::to_string(h)); }
     bool CreateGfxDevice(int api) override { return Step("CreateGfxDevice") && api == 2; }
     bool PlayerInitEngineGraphics() override { return Step("PlayerInitEngineGraphics"); }
     void LoadFirstLevel() override { Step("LoadFirstLevel"); }
@@ -122,7 +123,10 @@ TEST(AppController, StartsInOrderAndAQuitEndsAfterThatFrameWithCode0)
     EXPECT_EQ(r.code, 0) << r.out;
     const std::vector<std::string> expected = {
         "InitializeRuntimeOnce", "RegisterMonoModulesAndSymbols", "InitializeScripting", "PlayerInitEngineNoGraphics",
-        "CreateGfxDevice",       "PlayerInitEngineGraphics",      "LoadFirstLevel",
+        "SetWindowRect 480x320", // the cameras' window is the screen before the device exists
+        "CreateGfxDevice",       "PlayerInitEngineGraphics",
+        "SetWindowRect 480x320", // the start's orientation sizes the screen again
+        "LoadFirstLevel",
         "PlayerLoop", // the first surface's frame, not presented
         "PlayerLoop", // the start-up frame, not presented
         "PlayerLoop", // the first repaint
@@ -318,6 +322,26 @@ TEST(AppController, DisplayLinkIntervalFollowsTheTargetFrameRate)
         EXPECT_EQ(clamped, rate <= 0 ? 30 : std::min(rate, 60)) << rate;
         EXPECT_EQ(afterScript, 1) << rate;
     }
+}
+
+// A script's resolution request sizes the screen by the window's orientation and gives the
+// cameras' window that size at once, not only when the next frame renders.
+TEST(AppController, AResolutionRequestGivesTheCamerasItsWindowAtOnce)
+{
+    FakeEngine engine;
+    engine.quitAtFrame = 4;
+    bool accepted = false;
+    size_t before = 0;
+    engine.onFrame = [&](int frame) {
+        if (frame != 4)
+            return;
+        before = engine.calls.size();
+        accepted = QuarnAppController::Shared()->Screen().SetResolution(200, 300, true, 60);
+    };
+    RunShell(engine);
+    EXPECT_TRUE(accepted);
+    ASSERT_GT(engine.calls.size(), before);
+    EXPECT_EQ(engine.calls[before], "SetWindowRect 300x200") << "landscape: the longer side across";
 }
 
 TEST(AppController, ScriptedInputReachesTheTouchesFrameByFrame)

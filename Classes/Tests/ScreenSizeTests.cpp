@@ -1,8 +1,9 @@
 // The game at the screen sizes and orientations a player meets, and after a resize: the title's,
 // the map's and the level's main buttons, the board's corner pieces and the HUD's texts lie
 // inside the screen where the layout puts them. The art is the game's own and changes, so a few
-// probed pixels stand for each frame (four sizes have golden images in GoldenImages.txt).
+// probed pixels stand for each frame, and three sizes have golden images of their screens.
 #include "Classes/Tests/GoldenImageCompare.h"
+#include "Runtime/Utilities/PlayerPrefs.h"
 #include "Tools/BundleBuilder/Tests/BundleTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -42,12 +44,15 @@ std::string Describe(Rgb c)
     return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
 }
 
-// A screen: the window's size and the size the game draws at (halved from a side of 1600).
+// A screen: the window's size and the size the game draws at (halved from a side of 1600), and
+// whether its frames have golden images ("intro-WxH.png", "title-", "map-", "level-start-",
+// "pre-level-", "level-").
 struct ScreenCase
 {
     const char* name;
     int windowW, windowH;
     int w, h;
+    bool golden;
 };
 
 // Where the layout puts things on a screen of w x h pixels (y from the top): in portrait the
@@ -62,18 +67,71 @@ struct Layout
     // A point of the phone layout, pixels from the centre (y up), of a world-placed part.
     double PhoneY(double y) const { return h / 2 - y * (portrait ? h : w) / 1136.0; }
     double PhoneX(double x) const { return w / 2 + x * (portrait ? h : w) / 1136.0; }
+    // A point of a panel, pixels from the centre (y up): panels keep the phone layout's share
+    // of the height on every screen.
+    double PanelY(double y) const { return h / 2 - y * h / 1136.0; }
 };
+
+// The score bar's unfilled inside or its fill.
+bool ScoreBarInside(Rgb c)
+{
+    return (std::abs(c.r - 40) <= 12 && std::abs(c.g - 40) <= 12 && std::abs(c.b - 74) <= 14) || (c.r > 200 && c.g > 140 && c.b < 170);
+}
+bool TickGreen(Rgb c) { return c.g > 170 && c.g > c.r + 70 && c.g > c.b + 60; }
+
+// The first two stars' ticks stand beside the score bar where its fill reaches their scores
+// (level 7: 2820 and 4950 of 7080; the fill runs from 3.8 % to 96.4 % of the bar): under the
+// bar in portrait, right of the upright bar in landscape. The bar is found along its middle
+// line (a pixel offset from the right edge at 0.12 of the height in portrait, 34 pixels from
+// the left in landscape).
+void ExpectStarMarksOnTheScoreBar(const Layout& l, const Image& frame)
+{
+    const int along = static_cast<int>(l.portrait ? l.w : l.h);
+    const int across = static_cast<int>(std::lround(l.portrait ? l.h * (1 - 0.8802817) : 34 * l.s));
+    auto at = [&](double a, double c) { return l.portrait ? At(frame, a, c) : At(frame, c, a); };
+    int bestLo = 0, bestHi = -1;
+    for (int a = 0, lo = 0; a <= along; ++a)
+    {
+        if (a < along && ScoreBarInside(at(a, across)))
+            continue;
+        if (a - 1 - lo > bestHi - bestLo)
+            bestLo = lo, bestHi = a - 1;
+        lo = a + 1;
+    }
+    const double length = bestHi - bestLo;
+    ASSERT_GT(length, 300 * l.s) << "the score bar along its middle line";
+    for (const double score : {2820.0, 4950.0})
+    {
+        const double share = 0.038 + 0.926 * score / 7080;
+        // Portrait: from the bar's left end; landscape: up from its lower end.
+        const double a = l.portrait ? bestLo + share * length : bestHi - share * length;
+        const double c = across + 14 * l.s;
+        int green = 0;
+        for (double da = -10 * l.s; da <= 10 * l.s; da += 1)
+            for (double dc = -8 * l.s; dc <= 8 * l.s; dc += 1)
+                green += TickGreen(at(a + da, c + dc));
+        EXPECT_GT(green, 3 * l.s * l.s) << "the tick of the star at " << score << " near " << a << " along the bar (" << bestLo << " to "
+                                        << bestHi << ")";
+    }
+}
 
 class ScreenSizes : public ::testing::TestWithParam<ScreenCase>
 {
 protected:
     fs::path home;
 
+    // A fresh data home whose player reached level 7 with 5 lives (as the game session's).
     void SetUp() override
     {
         home = fs::temp_directory_path() / ("quarn-screen-sizes-" + std::to_string(::getpid()) + "-" + GetParam().name);
         fs::remove_all(home);
-        fs::create_directories(home);
+        fs::create_directories(home / "data" / "quarn-preferences");
+        PlayerPrefs::SetStorePath((home / "data" / "quarn-preferences" / "PlayerPrefs").string());
+        EXPECT_TRUE(PlayerPrefs::SetInt("level", 7));
+        EXPECT_TRUE(PlayerPrefs::SetInt("lives", 5));
+        EXPECT_TRUE(PlayerPrefs::SetInt("flagA", 1));
+        PlayerPrefs::Sync();
+        PlayerPrefs::SetStorePath(PlayerPrefs::GetDefaultStorePath());
     }
     void TearDown() override
     {
@@ -83,14 +141,14 @@ protected:
     }
 
     // Runs the game with the timeline (window points: the game's pixels times the window's share).
-    CommandResult Run(const std::string& options, const std::string& timeline, int frames, const fs::path& last)
+    CommandResult Run(const std::string& timeline, int frames)
     {
         const ScreenCase c = GetParam();
         const fs::path input = home / "input.txt";
         std::ofstream(input) << timeline;
         return RunCommandLine("env XDG_DATA_HOME=" + (home / "data").string() + " " + QUARN_PLAYER_PATH + " --data " + QUARN_DATA_PATH +
                               " --headless --screen " + std::to_string(c.windowW) + "x" + std::to_string(c.windowH) + " --frames " +
-                              std::to_string(frames) + " " + options + " --input " + input.string() + " --screenshot " + last.string());
+                              std::to_string(frames) + " --input " + input.string() + " --screenshot /dev/null");
     }
 
     std::string Tap(int frame, double x, double y) const
@@ -102,50 +160,87 @@ protected:
         return out.str();
     }
 
-    void Read(const fs::path& path, Image& image, const std::string& output)
+    // The saved frame of a screen; at the sizes with golden images it matches its image
+    // (QUARN_WRITE_GOLDEN=1 writes the images from this build instead).
+    void Read(const std::string& screen, Image& image, const std::string& output)
     {
+        const fs::path path = home / (screen + ".png");
         ASSERT_TRUE(goldentest::ReadPng(path.string(), image)) << path << "\n" << output;
         ASSERT_EQ(image.width, GetParam().w);
         ASSERT_EQ(image.height, GetParam().h);
+        if (!GetParam().golden)
+            return;
+        const std::string golden = std::string(QUARN_GOLDEN_DIR) + "/" + screen + "-" + GetParam().name + ".png";
+        if (std::getenv("QUARN_WRITE_GOLDEN"))
+            fs::copy_file(path, golden, fs::copy_options::overwrite_existing);
+        else
+            goldentest::ExpectMatchesGoldenImage(image, golden);
     }
 };
 
-TEST_P(ScreenSizes, TheTitleAndTheMapKeepTheirButtonsOnTheScreen)
+// One run per screen from the game's start: the intro and its tap, the title (its Play button), the
+// map (its Play button), level 7's start panel (its Play button), through the loading scene into
+// the level, its pre-level panel's Play button, and the board with its HUD.
+TEST_P(ScreenSizes, TheTitleTheMapAndTheLevelKeepTheirButtonsOnTheScreen)
 {
     const Layout l(GetParam());
     // Title: Play at the top of the button column, Connect at its foot.
     const double playX = l.portrait ? l.w / 2 : 0.7 * l.w, playY = l.portrait ? l.PhoneY(120) : l.h / 2 - 220 * l.s;
     const double connectY = l.portrait ? l.PhoneY(-320) : l.h / 2 + 220 * l.s;
-    const fs::path title = home / "title.png", map = home / "map.png";
-    const std::string timeline = Tap(100, 50, 50) + "218 screenshot " + title.string() + "\n" + Tap(230, playX, playY) + "300 screenshot " +
-                                 map.string() + "\n";
-    const CommandResult r = Run("", timeline, 310, home / "last.png");
-    ASSERT_EQ(r.exitCode, 0) << r.output;
-
-    Image frame;
-    Read(title, frame, r.output);
-    EXPECT_TRUE(Green(At(frame, playX - 60 * l.s, playY))) << "the title's Play button " << Describe(At(frame, playX - 60 * l.s, playY));
-    EXPECT_TRUE(Blue(At(frame, playX - 60 * l.s, connectY))) << "its Connect button " << Describe(At(frame, playX - 60 * l.s, connectY));
-
-    Read(map, frame, r.output);
     // The map: Play at the foot, the lives at the top right.
     const double mapPlayY = l.portrait ? l.PhoneY(-480) : l.h - 88 * l.s;
     const double livesX = l.portrait ? l.PhoneX(190) : l.w / 2 + 190 * l.s, livesY = l.portrait ? l.PhoneY(500) : 68 * l.s;
+    // The level start's and the pre-level panel's Play buttons.
+    const double levelStartY = l.PhoneY(-310), preLevelY = l.PhoneY(-188);
+    std::ostringstream timeline;
+    auto shot = [&](int frame, const char* screen) { timeline << frame << " screenshot " << (home / screen).string() << ".png\n"; };
+    shot(90, "intro");
+    timeline << Tap(100, 50, 50);
+    shot(222, "title");
+    timeline << Tap(230, playX, playY);
+    shot(300, "map");
+    // (Left of the button's middle: at 1024x768 the first level's stop lies under it and takes a
+    // tap there.)
+    timeline << Tap(310, l.w / 2 - 60 * l.s, mapPlayY);
+    shot(400, "level-start");
+    timeline << Tap(410, l.w / 2, levelStartY) << "415 wait-level Loading\n";
+    shot(534, "pre-level");
+    timeline << Tap(544, l.w / 2, preLevelY);
+    shot(704, "level");
+    // The frames the loading scene's wait holds are not counted: a few more than the last shot.
+    const CommandResult r = Run(timeline.str(), 744);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+
+    Image frame;
+    // The intro: the title's yellow letters in a band a little above the middle (scaled with
+    // the screen's width), the star above and the coin below it outside the band.
+    Read("intro", frame, r.output);
+    int letters = 0;
+    const double titleY = l.h / 2 - 40 * l.w / 1136;
+    for (int y = std::max(0, int(titleY - 0.09 * l.w)); y < std::min(frame.height, int(titleY + 0.09 * l.w)); ++y)
+        for (int x = 0; x < frame.width; ++x)
+        {
+            const Rgb c = goldentest::At(frame, x, y);
+            letters += c.r > 200 && c.g > 160 && c.b < 140;
+        }
+    EXPECT_GT(letters, 0.006 * l.w * l.w) << "the intro's title within the screen";
+    Read("title", frame, r.output);
+    EXPECT_TRUE(Green(At(frame, playX - 60 * l.s, playY))) << "the title's Play button " << Describe(At(frame, playX - 60 * l.s, playY));
+    EXPECT_TRUE(Blue(At(frame, playX - 60 * l.s, connectY))) << "its Connect button " << Describe(At(frame, playX - 60 * l.s, connectY));
+
+    Read("map", frame, r.output);
     EXPECT_TRUE(Green(At(frame, l.w / 2 - 60 * l.s, mapPlayY))) << "the map's Play button " << Describe(At(frame, l.w / 2 - 60 * l.s, mapPlayY));
     EXPECT_TRUE(Red(At(frame, livesX, livesY + 20 * l.s))) << "its lives " << Describe(At(frame, livesX, livesY + 20 * l.s));
-}
 
-TEST_P(ScreenSizes, TheBoardAndItsHudLieInsideTheScreen)
-{
-    const Layout l(GetParam());
-    // Level 7's start panel, then its Play button.
-    const double startY = l.h / 2 + 188 * (l.portrait ? l.h : l.w) / 1136.0;
-    const fs::path board = home / "board.png";
-    const CommandResult r = Run("--play 7", Tap(260, l.w / 2, startY), 420, board);
-    ASSERT_EQ(r.exitCode, 0) << r.output;
-    Image frame;
-    Read(board, frame, r.output);
+    Read("level-start", frame, r.output);
+    const double panelS = (l.portrait ? l.h : l.w) / 1136.0;
+    EXPECT_TRUE(Green(At(frame, l.w / 2 - 60 * panelS, levelStartY)))
+        << "the level start's Play button " << Describe(At(frame, l.w / 2 - 60 * panelS, levelStartY));
+    Read("pre-level", frame, r.output);
+    EXPECT_TRUE(Green(At(frame, l.w / 2 - 60 * panelS, preLevelY)))
+        << "the pre-level panel's Play button " << Describe(At(frame, l.w / 2 - 60 * panelS, preLevelY));
 
+    Read("level", frame, r.output);
     // The cells: nine by nine from the board's origin (pixels, y up).
     double cellW = 68 * l.s, cellH = 74 * l.s, originX, originY;
     const double shift = l.s < 1 ? 0.5 : 0.0;
@@ -181,14 +276,17 @@ TEST_P(ScreenSizes, TheBoardAndItsHudLieInsideTheScreen)
         for (int y = y0; y < y1; y++)
             text += Light(At(frame, x, y));
     EXPECT_GT(text, 300 * l.s * l.s) << "the score's and the moves' texts";
+    ExpectStarMarksOnTheScoreBar(l, frame);
 }
 
-// The sizes without golden images: phones and a tablet in both orientations; the large tablet
-// is drawn at half its size.
+// Phones and tablets in both orientations (640x1136 is the game session's); the large tablet is
+// drawn at half its size.
 INSTANTIATE_TEST_SUITE_P(EachScreen, ScreenSizes,
-                         ::testing::Values(ScreenCase{"640x960", 640, 960, 640, 960}, ScreenCase{"750x1334", 750, 1334, 750, 1334},
-                                           ScreenCase{"1536x2048", 1536, 2048, 768, 1024}, ScreenCase{"480x320", 480, 320, 480, 320},
-                                           ScreenCase{"960x640", 960, 640, 960, 640}, ScreenCase{"1024x768", 1024, 768, 1024, 768}),
+                         ::testing::Values(ScreenCase{"320x480", 320, 480, 320, 480, true}, ScreenCase{"768x1024", 768, 1024, 768, 1024, true},
+                                           ScreenCase{"1136x640", 1136, 640, 1136, 640, true},
+                                           ScreenCase{"640x960", 640, 960, 640, 960, false}, ScreenCase{"750x1334", 750, 1334, 750, 1334, false},
+                                           ScreenCase{"1536x2048", 1536, 2048, 768, 1024, false}, ScreenCase{"480x320", 480, 320, 480, 320, false},
+                                           ScreenCase{"960x640", 960, 640, 960, 640, false}, ScreenCase{"1024x768", 1024, 768, 1024, 768, false}),
                          [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
 
 struct ResizeRun

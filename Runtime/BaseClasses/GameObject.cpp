@@ -391,6 +391,21 @@ void GameObject::AwakeAfterLoad(AwakeFromLoadMode mode)
     UpdateActiveGONode();
 }
 
+bool GameObject::IsWholeAfterLoad() const
+{
+    int transforms = 0;
+    for (const auto& [classID, component] : m_Component)
+    {
+        const int instanceID = component.GetInstanceID();
+        Object* object = instanceID ? LookupInstanceIDNoLock(instanceID) : nullptr;
+        if (!object || object->GetClassID() != classID || !IsDerivedFromClassID(object->GetCachedClassID(), Component::kClassID) ||
+            static_cast<Component*>(object)->GetGameObjectInstanceID() != GetInstanceID())
+            return false;
+        transforms += classID == kTransformClassID ? 1 : 0;
+    }
+    return transforms == 1;
+}
+
 void GameObject::RepairAfterLoad(const std::function<std::string()>& fileName)
 {
     // Most loads are whole: every entry live, of its recorded class, belonging here, and one

@@ -84,6 +84,9 @@ public:
     // then the consistency repair drops entries that did not load and adds a missing transform.
     // `fileName` is asked only when there is something to report.
     void RepairAfterLoad(const std::function<std::string()>& fileName);
+    // Whether the repair above would find nothing to do: every entry live (no load from disk
+    // is started), of its recorded class, belonging here, and exactly one transform.
+    bool IsWholeAfterLoad() const;
     const char* GetName() const override { return m_Name.c_str(); }
     void SetName(const char* name) override;
     void SetHideFlags(int flags) override;

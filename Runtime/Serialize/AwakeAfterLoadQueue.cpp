@@ -62,84 +62,127 @@ void AwakeAfterLoadQueue::RepairLoadedObjects(int mode)
     if ((mode & kDidLoadFromDisk) == 0 || !m_RepairPending)
         return;
     m_RepairPending = false;
+    const dynamic_array<Item>& items = m_Queues[kGameObjectAndComponentQueue];
+    // What the registration found sound needs nothing: only the entries it refused are mended,
+    // as long as the queue and the live objects are as they were then.
+    RegistrationCheck& check = m_Checked;
+    const bool checked = check.valid && check.itemCount == items.size() && check.destroyedCount == Object::GetDestroyedObjectCount();
+    check.valid = false;
     // Asked for each object: a repair may itself destroy what it drops.
     auto live = [this](const Item& item) {
         return Object::GetDestroyedObjectCount() == m_DestroyedAtFirstAdd ? item.object : LookupInstanceIDNoLock(item.instanceID);
     };
-    const dynamic_array<Item>& items = m_Queues[kGameObjectAndComponentQueue];
-    for (const Item& item : items)
-        if (item.classID == kGameObjectClassID)
-            if (auto* go = static_cast<Quarn::GameObject*>(live(item)))
-                go->RepairAfterLoad([&] { return LoadedFileName(*go, m_FileName); });
-    // Every transform's child list first, then the loops: a loop is found by walking up the
-    // parents, which the child lists must agree with.
-    std::vector<std::pair<Transform*, const Transform*>> transforms; // with their parents
-    for (const Item& item : items)
-        if (item.classID == kTransformClassID)
-            if (auto* transform = static_cast<Transform*>(live(item)))
-                transforms.emplace_back(transform, transform->RepairPoseAndChildrenAfterLoad());
-    BreakAncestorLoops(transforms);
+    auto repairGameObject = [&](const Item& item) {
+        if (auto* go = static_cast<Quarn::GameObject*>(live(item)))
+            go->RepairAfterLoad([&] { return LoadedFileName(*go, m_FileName); });
+    };
+    auto repairTransform = [&](const Item& item, std::vector<LoadedTransform>& out) {
+        if (auto* transform = static_cast<Transform*>(live(item)))
+        {
+            const Transform* parent = transform->RepairPoseAndChildrenAfterLoad();
+            out.push_back({transform, parent, item.instanceID, parent ? parent->GetInstanceID() : 0});
+        }
+    };
+    if (checked)
+        for (uint32_t index : check.refused)
+            if (items[index].classID == kGameObjectClassID)
+                repairGameObject(items[index]);
+    // The game objects' repairs may have destroyed what the check saw.
+    if (!checked || check.destroyedCount != Object::GetDestroyedObjectCount() || !check.tableBuilt)
+    {
+        if (!checked)
+            for (const Item& item : items)
+                if (item.classID == kGameObjectClassID)
+                    repairGameObject(item);
+        // Every transform's child list first, then the loops: a loop is found by walking up
+        // the parents, which the child lists must agree with.
+        std::vector<LoadedTransform> transforms;
+        for (const Item& item : items)
+            if (item.classID == kTransformClassID)
+                repairTransform(item, transforms);
+        BreakAncestorLoops(transforms);
+        return;
+    }
+    // The refused transforms are mended, then they and those the check could not place are
+    // placed in the load's order, with the table the check filled.
+    std::vector<LoadedTransform> repaired;
+    std::vector<std::pair<uint32_t, LoadedTransform>> pending;
+    for (uint32_t index : check.refused)
+        if (items[index].classID == kTransformClassID)
+        {
+            repaired.clear();
+            repairTransform(items[index], repaired);
+            if (!repaired.empty())
+                pending.emplace_back(index, repaired.front());
+        }
+    if (pending.empty() && check.unplaced.empty())
+        return;
+    std::vector<std::pair<uint32_t, LoadedTransform>> ordered(pending.size() + check.unplaced.size());
+    std::merge(pending.begin(), pending.end(), check.unplaced.begin(), check.unplaced.end(), ordered.begin(),
+               [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<const Transform*> walked;
+    for (const auto& entry : ordered)
+        PlaceTransform(check.roots, entry.second, walked);
 }
 
-void AwakeAfterLoadQueue::BreakAncestorLoops(const std::vector<std::pair<Transform*, const Transform*>>& transforms)
+bool AwakeAfterLoadQueue::RootTable::Build(int lowestID, int highestID, size_t transforms)
 {
-    if (transforms.empty())
-        return;
-    auto fileName = [this](const Transform& t) { return [this, &t] { return LoadedFileName(t, m_FileName); }; };
-    // A file's objects take their instance IDs from one block, so the load's transforms can
-    // be marked in a table indexed by ID. IDs spread wider (a damaged file's path IDs) are
-    // each walked to the top by the full loop test.
-    int lowest = transforms.front().first->GetInstanceID();
-    int highest = lowest;
-    for (const auto& entry : transforms)
-    {
-        lowest = std::min(lowest, entry.first->GetInstanceID());
-        highest = std::max(highest, entry.first->GetInstanceID());
-    }
-    const int64_t span = int64_t(highest) - int64_t(lowest) + 1;
-    if (span > int64_t(transforms.size()) * 8 + 64)
-    {
-        for (const auto& entry : transforms)
-            entry.first->BreakAncestorLoopAfterLoad(fileName(*entry.first));
-        return;
-    }
+    const int64_t span = int64_t(highestID) - int64_t(lowestID) + 1;
+    if (span > int64_t(transforms) * 8 + 64)
+        return false;
+    lowest = lowestID;
+    reachesRoot.assign(size_t(span), 0);
+    return true;
+}
+
+void AwakeAfterLoadQueue::PlaceTransform(RootTable& table, const LoadedTransform& entry, std::vector<const Transform*>& walked)
+{
     // A transform whose parent is a root, or is known to reach one, is on no loop: in a load
     // of trees listed parents first, that is each transform's only question. Others walk up
     // until they meet a root or a transform known to reach one; only a walk that goes on too
     // long is checked by the full loop test.
-    std::vector<uint8_t> reachesRoot(size_t(span), 0);
-    auto known = [&](const Transform* t) {
-        const int64_t index = int64_t(t->GetInstanceID()) - lowest;
-        return index >= 0 && index < span && reachesRoot[size_t(index)];
-    };
-    auto mark = [&](const Transform* t) {
-        const int64_t index = int64_t(t->GetInstanceID()) - lowest;
-        if (index >= 0 && index < span)
-            reachesRoot[size_t(index)] = 1;
-    };
-    constexpr size_t kLongestWalk = 1024;
-    std::vector<const Transform*> walked;
-    for (const auto& [transform, parent] : transforms)
+    if (!entry.parent || table.Known(entry.parentID))
     {
-        if (!parent || known(parent))
-        {
-            mark(transform);
-            continue;
-        }
-        walked.clear();
-        walked.push_back(transform);
-        const Transform* above = parent;
-        while (above && walked.size() < kLongestWalk && !known(above))
-        {
-            walked.push_back(above);
-            above = above->GetParent();
-        }
-        if (!above || known(above))
-            for (const Transform* t : walked)
-                mark(t);
-        else
-            transform->BreakAncestorLoopAfterLoad(fileName(*transform));
+        table.Mark(entry.instanceID);
+        return;
     }
+    constexpr size_t kLongestWalk = 1024;
+    walked.clear();
+    walked.push_back(entry.transform);
+    const Transform* above = entry.parent;
+    while (above && walked.size() < kLongestWalk && !table.Known(above->GetInstanceID()))
+    {
+        walked.push_back(above);
+        above = above->GetParent();
+    }
+    if (!above || table.Known(above->GetInstanceID()))
+        for (const Transform* t : walked)
+            table.Mark(t->GetInstanceID());
+    else
+        entry.transform->BreakAncestorLoopAfterLoad([this, &entry] { return LoadedFileName(*entry.transform, m_FileName); });
+}
+
+void AwakeAfterLoadQueue::BreakAncestorLoops(const std::vector<LoadedTransform>& transforms)
+{
+    if (transforms.empty())
+        return;
+    int lowest = transforms.front().instanceID;
+    int highest = lowest;
+    for (const LoadedTransform& entry : transforms)
+    {
+        lowest = std::min(lowest, entry.instanceID);
+        highest = std::max(highest, entry.instanceID);
+    }
+    RootTable table;
+    if (!table.Build(lowest, highest, transforms.size()))
+    {
+        for (const LoadedTransform& entry : transforms)
+            entry.transform->BreakAncestorLoopAfterLoad([this, &entry] { return LoadedFileName(*entry.transform, m_FileName); });
+        return;
+    }
+    std::vector<const Transform*> walked;
+    for (const LoadedTransform& entry : transforms)
+        PlaceTransform(table, entry, walked);
 }
 
 AwakeAfterLoadQueue::AwakeAfterLoadQueue(MemLabelId label)
@@ -175,6 +218,7 @@ void AwakeAfterLoadQueue::Reserve(size_t count)
 
 void AwakeAfterLoadQueue::Add(Object& object)
 {
+    m_Checked.valid = false;
     if (!m_RepairPending)
     {
         m_RepairPending = true;
@@ -187,10 +231,68 @@ void AwakeAfterLoadQueue::Add(Object& object)
 void AwakeAfterLoadQueue::RegisterObjectInstanceIDs()
 {
     LockObjectTable();
-    for (dynamic_array<Item>& queue : m_Queues)
-        for (Item& item : queue)
-            item.object->SetClassIDAndInsert();
+    // Game objects last: their components of the other queues are entered by then.
+    for (int i = 0; i < kQueueCount; ++i)
+        if (i != kGameObjectAndComponentQueue)
+            for (Item& item : m_Queues[i])
+                item.object->SetClassIDAndInsert();
+    RegisterAndCheckGameObjects();
     UnlockObjectTable();
+}
+
+void AwakeAfterLoadQueue::RegisterAndCheckGameObjects()
+{
+    dynamic_array<Item>& items = m_Queues[kGameObjectAndComponentQueue];
+    RegistrationCheck& check = m_Checked;
+    check.refused.clear();
+    check.unplaced.clear();
+    size_t transforms = 0;
+    int lowest = 0, highest = 0;
+    for (const Item& item : items)
+        if (item.classID == kTransformClassID)
+        {
+            lowest = transforms == 0 ? item.instanceID : std::min(lowest, item.instanceID);
+            highest = transforms == 0 ? item.instanceID : std::max(highest, item.instanceID);
+            ++transforms;
+        }
+    check.tableBuilt = transforms > 0 && check.roots.Build(lowest, highest, transforms);
+    // An entry is checked once the next kLag entries are entered too: a game object's own
+    // components and a transform's children usually follow it closely in its file. What is
+    // not entered yet reads as missing, which only sends that entry to the full repair.
+    constexpr size_t kLag = 32;
+    const auto checkEntry = [&](size_t index) {
+        const Item& item = items[index];
+        bool sound = true;
+        if (item.classID == kGameObjectClassID)
+            sound = static_cast<const Quarn::GameObject*>(item.object)->IsWholeAfterLoad();
+        else if (item.classID == kTransformClassID)
+        {
+            const Transform* father = nullptr;
+            auto* transform = static_cast<Transform*>(item.object);
+            sound = transform->IsSoundAfterLoad(father);
+            if (sound && check.tableBuilt)
+            {
+                const int fatherID = father ? father->GetInstanceID() : 0;
+                if (!father || check.roots.Known(fatherID))
+                    check.roots.Mark(item.instanceID);
+                else
+                    check.unplaced.emplace_back(uint32_t(index), LoadedTransform{transform, father, item.instanceID, fatherID});
+            }
+        }
+        if (!sound)
+            check.refused.push_back(uint32_t(index));
+    };
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        items[i].object->SetClassIDAndInsert();
+        if (i >= kLag)
+            checkEntry(i - kLag);
+    }
+    for (size_t i = items.size() > kLag ? items.size() - kLag : 0; i < items.size(); ++i)
+        checkEntry(i);
+    check.itemCount = items.size();
+    check.destroyedCount = Object::GetDestroyedObjectCount();
+    check.valid = true;
 }
 
 static void AwakeItems(dynamic_array<AwakeAfterLoadQueue::Item>& items, int mode)
@@ -209,6 +311,8 @@ static void AwakeItems(dynamic_array<AwakeAfterLoadQueue::Item>& items, int mode
 
 void AwakeAfterLoadQueue::AwakeQueue(int queue, int mode)
 {
+    if (queue == kGameObjectAndComponentQueue)
+        m_Checked.valid = false; // its order changes
     dynamic_array<Item>& items = m_Queues[queue];
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
     AwakeItems(items, mode);
@@ -241,7 +345,12 @@ void AwakeAfterLoadQueue::AwakeAll(int mode)
     }
 }
 
-void AwakeAfterLoadQueue::ClearQueue(int queue) { m_Queues[queue].clear_dealloc(); }
+void AwakeAfterLoadQueue::ClearQueue(int queue)
+{
+    if (queue == kGameObjectAndComponentQueue)
+        m_Checked.valid = false;
+    m_Queues[queue].clear_dealloc();
+}
 
 void AwakeAfterLoadQueue::Clear()
 {

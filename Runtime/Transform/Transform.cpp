@@ -761,6 +761,39 @@ void Transform::BreakAncestorLoopAfterLoad(const std::function<std::string()>& f
                           GetInstanceID());
 }
 
+namespace
+{
+// The live transform of that ID, or null: nothing is loaded from disk.
+const Transform* LiveTransform(int instanceID)
+{
+    Object* object = instanceID ? LookupInstanceIDNoLock(instanceID) : nullptr;
+    return object && IsDerivedFromClassID(object->GetCachedClassID(), Transform::kClassID) ? static_cast<const Transform*>(object)
+                                                                                          : nullptr;
+}
+} // namespace
+
+bool Transform::IsSoundAfterLoad(const Transform*& father) const
+{
+    const float sum = m_LocalRotation.x + m_LocalRotation.y + m_LocalRotation.z + m_LocalRotation.w + m_LocalPosition.x +
+                      m_LocalPosition.y + m_LocalPosition.z + m_LocalScale.x + m_LocalScale.y + m_LocalScale.z;
+    if (!std::isfinite(sum) || SqrMagnitude(m_LocalRotation) != 1.0f)
+        return false;
+    const Transform* parent = LiveTransform(m_Father.GetInstanceID());
+    if (m_Father.GetInstanceID() != 0 && (!parent || parent->FindChild(this) == -1))
+        return false;
+    for (size_t i = 0; i < m_Children.size(); ++i)
+    {
+        const Transform* child = LiveTransform(m_Children[i].GetInstanceID());
+        if (!child || child->m_Father.GetInstanceID() != GetInstanceID())
+            return false;
+        for (size_t j = i + 1; j < m_Children.size(); ++j)
+            if (m_Children[j].GetInstanceID() == child->GetInstanceID())
+                return false;
+    }
+    father = parent;
+    return true;
+}
+
 Transform* Transform::RepairPoseAndChildrenAfterLoad()
 {
     // The sum of finite values is finite unless it overflows; an infinity or a NaN makes it

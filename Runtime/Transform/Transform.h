@@ -168,6 +168,9 @@ public:
     // game object and `fileName` in the log.
     // Answers the parent, as resolved for the repair.
     Transform* RepairPoseAndChildrenAfterLoad();
+    // Whether that repair would change nothing, asked of live objects only (no load from disk
+    // is started); `father` is then the parent it would answer.
+    bool IsSoundAfterLoad(const Transform*& father) const;
     void BreakAncestorLoopAfterLoad(const std::function<std::string()>& fileName);
 
 private:

@@ -38,7 +38,7 @@ class SceneFile:
 
     def save(self):
         with open(self.path, "w") as f:
-            f.write(json.dumps(self.data))
+            f.write(json.dumps(self.data) + "\n")
 
     def transform(self, name):
         return self.by[name + "/Transform"]["fields"]
@@ -118,21 +118,32 @@ def main():
     s.group("Moves Holder", "Top Bar", ["Caption Moves", "Moves Label", "Caption Group 0", "Caption Group 1", "Time Icon"], moves)
     s.set_anchor("Moves Holder", group_anchor(moves, column, 347))
 
-    # The score bar stands upright along the left edge, filling upwards from 27 pixels over the
-    # bottom; its star marks go up the bar (their landscape heights are the level flow's).
+    # The score bar stands upright along the left edge, its lower end 8 pixels over the bottom;
+    # its star marks go up the bar (their landscape heights are the level flow's: 27 pixels
+    # plus 294 times the share of the third star's score, which then lies within 7 pixels of
+    # the fill's top, filling 3.8 % to 96.4 % of the 333 pixels).
     bar = (0.042782, 0.684507)
-    # The group stands at the bar's middle (it turns about that point): in portrait that is a
-    # pixel offset from the middle of the screen, exact on a 1136-pixel-high screen.
+    # The group stands at the bar's middle (it turns about that point). The level flow places
+    # the star marks by pixels from the screen's right edge (portrait) and bottom (landscape):
+    # in portrait the bar's middle is a pixel offset from the right edge at its share of the
+    # screen's height, and the marks stand at that height, so that they sit on the bar on every
+    # screen (exact as before on a 640 x 1136 one).
     s.group("Score Bar Holder", None, ["Score Bar Back", "Score Bar"], bar, keep_x=False)
     half = 333 // 2
-    bar_anchor = group_anchor(bar, 34, -(27 + half), turn=90.0)
-    bar_anchor["portraitOffsetX"] = round(bar[0] * 1136 / UNIT)
+    bar_anchor = group_anchor(bar, 34, -(8 + half), turn=90.0)
+    bar_anchor["portraitPosition"]["x"] = 1.0
+    bar_anchor["portraitOffsetX"] = round(bar[0] * 1136 / UNIT) - 320
     bar_anchor["landscapePosition"]["x"] = 0.0
     s.set_anchor("Score Bar Holder", bar_anchor)
+    bar_y = bar_anchor["portraitPosition"]["y"]
+    # The marks' and their shadows' heights over the bar's middle on a 1136-pixel-high screen.
+    mark_y, shadow_y = 136 - round((1.0 - bar_y) * 1136), 150 - round((1.0 - bar_y) * 1136)
     for i in (1, 2, 3):
-        s.set_anchor("Star Mark %d" % i, block("landscape", 4, vec(0.0, 0.0, -0.12), 34, 27 + 294 if i == 3 else 27))
+        s.set_anchor("Star Mark %d" % i, dict(block("landscape", 4, vec(0.0, 0.0, -0.12), 34, 27 + 294 if i == 3 else 27),
+                                              portraitPosition=vec(1.0, bar_y, -0.12), portraitOffsetY=-mark_y))
     for i in range(4):
-        s.set_anchor("Star Mark Shadow %d" % i, block("landscape", 4, vec(0.0, 0.0, -0.11), 48, 27))
+        s.set_anchor("Star Mark Shadow %d" % i, dict(block("landscape", 4, vec(0.0, 0.0, -0.11), 48, 27),
+                                                     portraitPosition=vec(1.0, bar_y, -0.11), portraitOffsetY=-shadow_y))
 
     # Goal slots in a row under the pause button (their landscape x is the level flow's).
     for i in range(3):

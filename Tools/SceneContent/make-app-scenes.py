@@ -6,11 +6,13 @@ scene ("Title"). The start-up scene is level 0 and lives in Data/Bundle/mainData
 Placements are in pixels of a 640 x 1136 portrait screen, turned into world units of the
 game's cameras (orthographic size 0.9: 0.9 / 568 units a pixel), as the board scene's are.
 
-Run it after changing the scenes: python3 Tools/SceneContent/make-app-scenes.py
+Run it after changing the scenes: python3 Tools/SceneContent/make-app-scenes.py (with --check it
+writes nothing and fails, naming them, when the checked-in files differ from what it writes)
 """
 import json
 import math
 import os
+import sys
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 UNIT = 0.9 / 568.0
@@ -19,6 +21,27 @@ FACING = {"x": 0.0, "y": 0.7071068, "z": -0.7071068, "w": 0.0}
 QUAD = "sharedassets0.assets:@Quad"
 HUD_MATERIAL = "hud.assets:@HUD Atlas Material"
 PANEL_MATERIAL = "resources.assets:@Highlight Material"
+
+
+# With --check the generators write nothing and list the checked-in files that differ from what
+# they would write (STALE), so that a test can fail naming them.
+CHECK = "--check" in sys.argv[1:]
+STALE = []
+
+
+def emit(path, text):
+    """Writes a generated file, or with --check notes it when its checked-in text differs."""
+    if CHECK:
+        try:
+            with open(path) as f:
+                current = f.read()
+        except OSError:
+            current = None
+        if current != text:
+            STALE.append(os.path.relpath(path, ROOT))
+        return
+    with open(path, "w") as f:
+        f.write(text)
 
 
 def px(v):
@@ -80,10 +103,7 @@ class Scene:
     def write(self, name):
         self.children()
         path = os.path.join(ROOT, "Data", "Bundle", "Scenes", name + ".json")
-        with open(path, "w") as f:
-            f.write('{\n  "objects": [\n')
-            f.write(",\n".join("    " + json.dumps(o) for o in self.objects))
-            f.write("\n  ]\n}\n")
+        emit(path, '{\n  "objects": [\n' + ",\n".join("    " + json.dumps(o) for o in self.objects) + "\n  ]\n}\n")
 
 
 def camera(scene, name, colour, depth=0, clear=2, mask=None, position=None, listener=True, main=True):
@@ -134,10 +154,12 @@ def atlas_quad(scene, name, image, parent=None, position=None, components=()):
                                  (23, "MeshRenderer", {"m_Enabled": True, "m_Materials": [HUD_MATERIAL]})] + list(components))
 
 
-def anchored(x, y, anchor=4):
-    """A screen anchor at a viewport point of a portrait screen, offset by pixels."""
+def anchored(x, y, anchor=4, landscape=None):
+    """A screen anchor at the screen's centre, offset by pixels (in landscape by its own offsets
+    when given)."""
+    lx, ly = landscape or (x, y)
     return (114, "script:ScreenAnchor", {"portraitAnchor": anchor, "portraitPosition": vec(0.5, 0.5, 0), "portraitOffsetX": x, "portraitOffsetY": y,
-                                         "landscapeAnchor": anchor, "landscapePosition": vec(0.5, 0.5, 0), "landscapeOffsetX": x, "landscapeOffsetY": y})
+                                         "landscapeAnchor": anchor, "landscapePosition": vec(0.5, 0.5, 0), "landscapeOffsetX": lx, "landscapeOffsetY": ly})
 
 
 def intro():
@@ -145,14 +167,17 @@ def intro():
     camera(s, "Intro Camera", [0.05, 0.04, 0.12])
     hud_atlas(s, ["star_on", "coin"])
     large = font(s, "Title Font", 40)
-    # The content is laid out for a screen 1136 pixels wide and scaled to the screen's width.
+    # The content is laid out for a landscape screen of 1136 x 640 pixels and scaled to the
+    # screen's width, so that it fits a landscape screen's height and stands in the middle of a
+    # portrait one.
     content = s.add("Intro Content")
     # The backdrop reaches past every side of any screen.
     quad(s, "Intro Content/Backdrop", "scenes.assets:@Intro Backdrop Material", parent=content, position=vec(0, 0, 5), size=(px(3400), px(4000)))
-    label(s, "Intro Content/Title", "Quarn", large, parent=content, position=vec(0, px(300), -0.1), size=3.0, colour=(1.0, 0.86, 0.35, 1))
-    # The two layout objects: a star above the title and a coin under it, placed by pixels.
-    atlas_quad(s, "Intro Star", "star_on", position=vec(0, 0, -0.2), components=[anchored(0, 330)])
-    atlas_quad(s, "Intro Coin", "coin", position=vec(0, 0, -0.2), components=[anchored(0, -260)])
+    label(s, "Intro Content/Title", "Quarn", large, parent=content, position=vec(0, px(40), -0.1), size=3.0, colour=(1.0, 0.86, 0.35, 1))
+    # The two layout objects: a star above the title and a coin under it, placed by pixels (the
+    # portrait offsets follow the screen's height; the landscape ones keep inside 640 pixels).
+    atlas_quad(s, "Intro Star", "star_on", position=vec(0, 0, -0.2), components=[anchored(0, 330, landscape=(0, 190))])
+    atlas_quad(s, "Intro Coin", "coin", position=vec(0, 0, -0.2), components=[anchored(0, -260, landscape=(0, -200))])
     s.add("Intro", components=[
         (82, "AudioSource", {"m_Enabled": False, "m_audioClip": "scenes.assets:@Intro Music", "m_PlayOnAwake": False, "Loop": True, "m_Volume": 0.6}),
         (114, "script:SceneLoader", {"content": "@Intro Content/Transform", "layoutA": "@Intro Star/ScreenAnchor", "layoutB": "@Intro Coin/ScreenAnchor",
@@ -299,3 +324,5 @@ if __name__ == "__main__":
     intro()
     loading()
     title()
+    if STALE:
+        sys.exit("Not what the app scene generator writes (run Tools/SceneContent/make-app-scenes.py): " + ", ".join(STALE))

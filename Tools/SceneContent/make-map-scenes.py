@@ -253,23 +253,8 @@ def carousel(s):
         "nextPosition": vec(0.2, 0.45, 0), "afterNextPosition": vec(-0.25, 0.6, 0), "leavingPosition": vec(0, -1.4, 0)})])
 
 
-CHECK = "--check" in sys.argv[1:]
-STALE = []
-
-
 def write_objects(path, objects):
-    text = '{\n  "objects": [\n' + ",\n".join("    " + json.dumps(o) for o in objects) + "\n  ]\n}\n"
-    if CHECK:
-        try:
-            with open(path) as f:
-                current = f.read()
-        except OSError:
-            current = None
-        if current != text:
-            STALE.append(os.path.relpath(path, ROOT))
-        return
-    with open(path, "w") as f:
-        f.write(text)
+    app.emit(path, '{\n  "objects": [\n' + ",\n".join("    " + json.dumps(o) for o in objects) + "\n  ]\n}\n")
 
 
 def merge_into(name, build, bundle="Bundle"):
@@ -391,8 +376,8 @@ def main():
     level_select(s)
     s.children()
     write_objects(os.path.join(ROOT, "Data", "TestBundle", "Scenes", "LevelSelect.json"), s.objects)
-    if STALE:
-        sys.exit("Not what the map generator writes (run Tools/SceneContent/make-map-scenes.py): " + ", ".join(STALE))
+    if app.STALE:
+        sys.exit("Not what the map generator writes (run Tools/SceneContent/make-map-scenes.py): " + ", ".join(app.STALE))
 
 
 if __name__ == "__main__":

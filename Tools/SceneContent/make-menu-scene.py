@@ -11,10 +11,13 @@ Placements are in pixels of a 640 x 1136 portrait screen, turned into world unit
 camera (orthographic size 0.9), as the play scene's panels are.
 
 Run it after changing the scene: python3 Tools/SceneContent/make-menu-scene.py
+With --check it writes nothing and fails, naming them, when the checked-in files differ from
+what it would write.
 """
 import importlib.util
 import json
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 spec = importlib.util.spec_from_file_location("app_scenes", os.path.join(HERE, "make-app-scenes.py"))
@@ -40,17 +43,8 @@ IMAGES = ["btn_green", "btn_blue", "btn_red", "btn_close", "star_on", "star_off"
           "music_on", "music_off", "sound_on", "sound_off", "tip0", "time_icon", "coin", "badge", "pack", "btn_coins", "gift", "star_mark",
           "btn_wide"]
 
-# The built levels; every other row of the level table names one of them in turn.
-BUILT = {n: "level%d" % n for n in (1, 2, 3, 4, 5, 6, 7, 9, 11)}
-OTHERS = ["level7", "goalpieces", "obstacles", "specials", "timed", "plain6"]
-
-
-def level_table_text():
-    rows = []
-    for n in range(1, 226):
-        name = BUILT.get(n) or OTHERS[(n - 8) % len(OTHERS)]
-        rows.append("%d,L%s" % (n, name))
-    return "\n".join(rows)
+# The level table: the file the bundle's build writes from the level plan.
+LEVEL_TABLE = {"$generate": "builtFile", "path": "Levels/level-table.txt"}
 
 
 def colour(c):
@@ -869,22 +863,19 @@ def write_scene(name, menu_objects, fields):
         if o["class"] == "Transform" and "m_Children" in o["fields"]:
             del o["fields"]["m_Children"]
     s.children()
-    with open(path, "w") as out:
-        out.write('{\n  "objects": [\n')
-        out.write(",\n".join("    " + json.dumps(o) for o in s.objects))
-        out.write("\n  ]\n}\n")
+    app.emit(path, '{\n  "objects": [\n' + ",\n".join("    " + json.dumps(o) for o in s.objects) + "\n  ]\n}\n")
 
 
 def write_level_table():
-    """The level table's text asset, kept in the scenes' asset file as one line."""
+    """The level table's text asset, kept in the scenes' asset file as one line: the bundle's
+    build fills it from the level table that it writes."""
     path = os.path.join(app.ROOT, "Data", "Bundle", "scenes.assets.json")
     with open(path) as f:
         lines = f.read().split("\n")
-    entry = '    {"class": "TextAsset", "name": "Menu Level Table", "fields": {"m_Name": "Menu Level Table", "m_Script": %s}},' % json.dumps(level_table_text())
+    entry = '    {"class": "TextAsset", "name": "Menu Level Table", "fields": {"m_Name": "Menu Level Table", "m_Script": %s}},' % json.dumps(LEVEL_TABLE)
     lines = [l for l in lines if '"name": "Menu Level Table"' not in l]
     lines.insert(lines.index('  "objects": [') + 1, entry)
-    with open(path, "w") as f:
-        f.write("\n".join(lines))
+    app.emit(path, "\n".join(lines))
 
 
 GAME_MUSIC_ON = True
@@ -910,11 +901,10 @@ def information():
     s.add("Text Panel", active=False, components=[(114, "script:TextGuiPanel", {"boxStyle": box})])
     s.children()
     path = os.path.join(app.ROOT, "Data", "TestBundle", "Scenes", "Information.json")
-    with open(path, "w") as f:
-        f.write('{\n  "objects": [\n')
-        f.write(",\n".join("    " + json.dumps(o) for o in s.objects))
-        f.write("\n  ]\n}\n")
+    app.emit(path, '{\n  "objects": [\n' + ",\n".join("    " + json.dumps(o) for o in s.objects) + "\n  ]\n}\n")
 
 if __name__ == "__main__":
     main()
     information()
+    if app.STALE:
+        sys.exit("Not what the menu scene generator writes (run Tools/SceneContent/make-menu-scene.py): " + ", ".join(app.STALE))

@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GLES20/GlslGpuProgramGLES20.h"
 #include "Runtime/GfxDevice/GLES20/MatrixOps.h"
+#include "Runtime/GfxDevice/GLES20/ShaderCompilerRelease.h"
 #include "Runtime/GfxDevice/GLES20/VBOGLES20.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -730,6 +731,7 @@ void GfxDeviceGLES20::EndFrame() { m_InsideFrame = false; }
 
 void GfxDeviceGLES20::PresentFrame()
 {
+    ReleaseShaderCompilerWhenIdle();
     if (GfxPresentCallback present = GetGfxDevicePresentCallback())
     {
         present();

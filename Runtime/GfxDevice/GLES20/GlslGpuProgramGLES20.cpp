@@ -500,7 +500,7 @@ bool GlslGpuProgramGLES20::CompileAndLink(int variant, const std::string& vertex
     glAttachShader(program, vs);
     glAttachShader(program, fs);
     glLinkProgram(program);
-    ReleaseShaderCompilerAfterLink();
+    NoteShaderProgramLinked();
     GLint linked = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (!linked)
@@ -710,7 +710,7 @@ FixedFunctionProgram::FixedFunctionProgram(uint32_t vertexShader, uint32_t fragm
     glAttachShader(program, vertexShader);
     glAttachShader(program, fragmentShader);
     glLinkProgram(program);
-    ReleaseShaderCompilerAfterLink();
+    NoteShaderProgramLinked();
     GLint linked = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (!linked)

@@ -1,21 +1,42 @@
-// Giving the GLSL compiler's memory back once a program is linked.
+// Giving the GLSL compiler's memory back once the program links of a start or a scene are over.
 #pragma once
 
 #include <GLES2/gl2.h>
+
+#include <atomic>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
 // The driver's GLSL compiler keeps several MB of caches (its built-in function library, type
-// tables) from the first compile on. Programs are linked in short bursts (a scene's start, a
-// new variant) and then drawn for a long time, so the compiler is released right after each
-// link, and the freed pages go back to the system before the first draws with the new
-// program take memory of their own; otherwise those draws settle around the freed pages and
-// keep them resident. A later compile builds the caches again, which costs far less than a
-// compile's own work.
-inline void ReleaseShaderCompilerAfterLink()
+// tables) from the first compile on. Programs are linked in bursts (a scene's start, its first
+// frames' variants) and then drawn for a long time, so the compiler is released once no
+// program has been linked for kShaderCompilerIdleFrames presented frames, and the freed pages
+// go back to the system. A release inside a burst would make each of its later compiles build
+// the caches again (at a start, more than the compiles' own work); the frame count is about
+// half a second at the device's frame rate, longer than the gaps between a burst's links.
+constexpr int kShaderCompilerIdleFrames = 30;
+
+// Presented frames since the last link, or -1 while the compiler holds nothing of ours.
+inline std::atomic<int> g_FramesSinceShaderProgramLink{-1};
+
+// Call after each glLinkProgram.
+inline void NoteShaderProgramLinked() { g_FramesSinceShaderProgramLink.store(0, std::memory_order_relaxed); }
+
+// Call once per presented frame: releases the compiler and gives its pages back once it has
+// been idle for kShaderCompilerIdleFrames frames.
+inline void ReleaseShaderCompilerWhenIdle()
 {
+    const int frames = g_FramesSinceShaderProgramLink.load(std::memory_order_relaxed);
+    if (frames < 0)
+        return;
+    if (frames + 1 < kShaderCompilerIdleFrames)
+    {
+        g_FramesSinceShaderProgramLink.store(frames + 1, std::memory_order_relaxed);
+        return;
+    }
+    g_FramesSinceShaderProgramLink.store(-1, std::memory_order_relaxed);
     glReleaseShaderCompiler();
 #if defined(__GLIBC__)
     malloc_trim(0);

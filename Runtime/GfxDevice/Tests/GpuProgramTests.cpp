@@ -2,6 +2,7 @@
 #include "Runtime/GfxDevice/Tests/LogCapture.h"
 
 #include "Runtime/GfxDevice/GLES20/GlslGpuProgramGLES20.h"
+#include "Runtime/GfxDevice/GLES20/ShaderCompilerRelease.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/ShaderLanguage/PropertySheet.h"
 #include "Runtime/ShaderLanguage/ShaderErrors.h"
@@ -231,6 +232,37 @@ TEST(GlslProgram, BuildsBindsAttributesAndFindsUniforms)
     EXPECT_NE(l0->index, l2->index);
     EXPECT_NE(p.FindTextureParam(Name("_MainTex"), kTexDim2D), nullptr);
     GetGfxDevice().DestroySubProgram(program.release());
+}
+
+TEST(GlslProgram, TheCompilerIsReleasedOnlyAfterFramesWithoutALink)
+{
+    const auto link = [] {
+        CreateGpuProgramOutput out;
+        std::unique_ptr<GpuProgram> program(CreateGpuProgramFromSource(kColorProgram, out));
+        EXPECT_TRUE(program && program->IsSupported());
+        GetGfxDevice().DestroySubProgram(program.release());
+    };
+    const auto held = [] { return g_FramesSinceShaderProgramLink.load() >= 0; };
+    // Frames without any link since the last release change nothing.
+    g_FramesSinceShaderProgramLink = -1;
+    ReleaseShaderCompilerWhenIdle();
+    EXPECT_FALSE(held());
+
+    link();
+    for (int frame = 1; frame < kShaderCompilerIdleFrames / 2; ++frame)
+        ReleaseShaderCompilerWhenIdle();
+    // A link within the burst starts the count again.
+    link();
+    for (int frame = 1; frame < kShaderCompilerIdleFrames; ++frame)
+    {
+        ReleaseShaderCompilerWhenIdle();
+        ASSERT_TRUE(held()) << "released after " << frame << " idle frames";
+    }
+    ReleaseShaderCompilerWhenIdle();
+    EXPECT_FALSE(held());
+    // The released compiler comes back for the next program.
+    link();
+    EXPECT_TRUE(held());
 }
 
 TEST(GlslProgram, MoreSamplersThanUnitsIsNotSupported)

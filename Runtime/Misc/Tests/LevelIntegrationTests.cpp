@@ -207,9 +207,9 @@ TEST_F(LevelIntegrationTest, UnknownLevelsAndUnreadableFilesLoadNothing)
 }
 
 // A damaged level: one game object's list records each component as the other's class, and
-// another's names an object the file lacks. Look-ups and messages trust the recorded class, so
-// the load drops those entries before anything awakens, naming the object and the file, and
-// each object ends with a transform of its own.
+// another's names an object the file lacks; a third has no transform at all. Look-ups and
+// messages trust the recorded class, so the load drops those entries before anything awakens,
+// naming the object and the file, and each object ends with a transform of its own.
 TEST_F(LevelIntegrationTest, ComponentsThatLoadAsAnotherClassOrNotAtAllAreDropped)
 {
     // Added to the scene, and replacing it (the level's managers awaken before its objects).
@@ -220,8 +220,9 @@ TEST_F(LevelIntegrationTest, ComponentsThatLoadAsAnotherClassOrNotAtAllAreDroppe
         RestartManager();
         Quarn::GameObject* swapped = TestClasses::MakeGameObject("Swapped", {kTransform, kMeshRenderer});
         Quarn::GameObject* missing = TestClasses::MakeGameObject("Missing", {kTransform});
+        Quarn::GameObject* bare = TestClasses::MakeGameObject("Bare", {kMeshRenderer});
         // Count, then (class ID, file ID, path ID) per component.
-        WriteDamagedLevel({swapped, missing}, {{{2, kTransform, 0, 2, kMeshRenderer, 0, 3}, {2, kMeshRenderer, 0, 2, kTransform, 0, 3}},
+        WriteDamagedLevel({swapped, missing, bare}, {{{2, kTransform, 0, 2, kMeshRenderer, 0, 3}, {2, kMeshRenderer, 0, 2, kTransform, 0, 3}},
                                                {{1, kTransform, 0, 5}, {1, kTransform, 0, 99}}});
         if (HasFatalFailure())
             return;
@@ -245,6 +246,10 @@ TEST_F(LevelIntegrationTest, ComponentsThatLoadAsAnotherClassOrNotAtAllAreDroppe
         EXPECT_TRUE(log.Contains("The component Transform of game object \"Swapped\" in \"level0\" loaded as MeshRenderer. Removing it!"));
         EXPECT_TRUE(log.Contains("Component Transform could not be loaded when loading game object. Cleaning up!"));
         EXPECT_TRUE(log.Contains("Transform component could not be found on game object. Adding one!"));
+        ASSERT_TRUE(live.count("Bare"));
+        ASSERT_NE(live["Bare"]->QueryTransform(), nullptr) << "a game object without a transform gets one";
+        EXPECT_EQ(live["Bare"]->QueryTransform()->GetGameObjectPtr(), live["Bare"]);
+        EXPECT_NE(live["Bare"]->FindComponentDerived(kMeshRenderer), nullptr);
     }
 }
 
@@ -280,6 +285,54 @@ TEST_F(LevelIntegrationTest, AHierarchyThatLoopsIsCutBeforeItAwakens)
     }
     EXPECT_EQ(roots, 1);
     EXPECT_TRUE(log.Contains("in \"level0\" is its own ancestor. Making it a root!")) << log.Text();
+}
+
+// A sound level whose file lists every game object first and their transforms after them,
+// children before their root: a game object's transform, and a child's parent, lie further
+// from it in the load than the registration looks ahead. Such objects are checked again once
+// all are entered, and the level keeps every component and parent without a message.
+TEST_F(LevelIntegrationTest, ASoundLevelWithComponentsFarFromTheirObjectsLoadsUnchanged)
+{
+    constexpr int kChildren = 47;
+    std::vector<Quarn::GameObject*> objects;
+    for (int i = 0; i <= kChildren; ++i)
+        objects.push_back(TestClasses::MakeGameObject(("Far" + std::to_string(i)).c_str(), {kTransform}));
+    Transform* root = objects[kChildren]->QueryTransform();
+    for (int i = 0; i < kChildren; ++i)
+        ASSERT_TRUE(objects[i]->QueryTransform()->SetParent(root));
+    {
+        SerializedFileWriter writer("level0");
+        int pathID = 1;
+        for (Quarn::GameObject* go : objects)
+            writer.AddObject(*go, pathID++);
+        for (Quarn::GameObject* go : objects)
+            writer.AddObject(*go->QueryTransform(), pathID++);
+        ASSERT_TRUE(writer.WriteToDisk("level0"));
+    }
+    DestroyAllGameObjects();
+    RestartManager();
+    GetPersistentManager().GetRemapper().m_HighestID = 100000;
+
+    LogCapture log;
+    ASSERT_TRUE(LoadLevelObjects("level0", 1, kLevelLoadAdditive));
+    EXPECT_TRUE(log.Text().empty()) << log.Text();
+    auto live = LiveGameObjects();
+    ASSERT_TRUE(live.count("Far" + std::to_string(kChildren)));
+    Transform* loadedRoot = live["Far" + std::to_string(kChildren)]->QueryTransform();
+    ASSERT_NE(loadedRoot, nullptr);
+    EXPECT_EQ(loadedRoot->GetParent(), nullptr);
+    EXPECT_EQ(loadedRoot->GetChildrenCount(), kChildren);
+    for (int i = 0; i < kChildren; ++i)
+    {
+        SCOPED_TRACE(i);
+        const std::string name = "Far" + std::to_string(i);
+        ASSERT_TRUE(live.count(name));
+        Quarn::GameObject& go = *live[name];
+        ASSERT_EQ(go.GetComponentCount(), 1);
+        ASSERT_NE(go.QueryTransform(), nullptr);
+        EXPECT_EQ(go.QueryTransform()->GetGameObjectPtr(), &go);
+        EXPECT_EQ(go.QueryTransform()->GetParent(), loadedRoot);
+    }
 }
 
 // The load's loop check finds no loop in a sound hierarchy, whether the load lists parents or
