@@ -206,8 +206,10 @@ def mesh(name, w, h):
     return "@" + name
 
 
-def quad_object(name, mesh_ref, material, father=None, local=None, rotation=None):
+def quad_object(name, mesh_ref, material, father=None, local=None, rotation=None, scale=None):
     fields = {"m_GameObject": "@" + name}
+    if scale:
+        fields["m_LocalScale"] = {"x": scale, "y": scale, "z": scale}
     if father:
         fields["m_Father"] = father
     if local:
@@ -392,6 +394,13 @@ for name in ("Rocket", "Cross Rocket"):
     add_script(game_object(name), name + "/Bounce", "BounceTween", {"frequency": {"x": 30, "y": 30, "z": 0}})
     quad_object(name + " Dart", rocket_mesh, EFFECTS, father="@" + name + "/Transform", rotation=[-0.7071068, 0, 0, 0.7071068])
 
+# The colour bomb's flights: a smaller flame of the rocket's look, flying from the bomb to each
+# piece it clears (the board times each flight to land before its piece goes off).
+holder_object("Colour Flight", "@Colour Flight Spark")
+add_script(objects[-2], "Colour Flight/Flight", "FlyingEffect", {"easedPath": True, "duration": 0.35})
+quad_object("Colour Flight Spark", rocket_mesh, EFFECTS, father="@Colour Flight/Transform", rotation=[-0.7071068, 0, 0, 0.7071068],
+            scale=0.7)
+
 # The piece and cell holder: an empty object with the piece's motion.
 objects.append({"class": "GameObject", "name": "Holder",
                 "fields": {"m_Component": [{"first": 4, "second": "@Holder/Transform"}, {"first": 114, "second": "@Holder/Motion"}],
@@ -546,7 +555,8 @@ scene = [
                 "frameTilePrefabs": frame_refs, "backgroundTilePrefabs": background_refs, "haloPrefabs": halo_refs,
                 "hintMaterial": "board.assets:@Hint Material", "selectionMaterial": "board.assets:@Selection Material",
                 "copyMaterial": "board.assets:@Copy Material", "rocketPrefab": "board.assets:@Rocket",
-                "crossRocketPrefab": "board.assets:@Cross Rocket", "swipeTrail": "@Swipe Trail/Trail",
+                "crossRocketPrefab": "board.assets:@Cross Rocket", "colourFlightPrefab": "board.assets:@Colour Flight",
+                "swipeTrail": "@Swipe Trail/Trail",
                 "rowBoosterAnimation": "@Row Booster Animation/Animation", "columnBoosterAnimation": "@Column Booster Animation/Animation",
                 "dropBoosterAnimation": "@Drop Booster Animation/Animation", "pieceBoosterAnimation": "@Piece Booster Animation/Animation",
                 "columnBoosterEffect": "@Column Booster Effect/Effect", "rowBoosterEffect": "@Row Booster Effect/Effect",
