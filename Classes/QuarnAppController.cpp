@@ -467,7 +467,10 @@ void QuarnAppController::QuarnUpdateInputState()
 {
     if (m_Exited || m_Engine.GetPlayerPause() != 0)
         return;
-    ++m_InputFrame;
+    // The timeline's frame N is the player's N-th presented frame (the start-up frames read no
+    // input: their events come with the first input update).
+    const int rendered = m_Engine.RenderedFrames();
+    m_InputFrame = rendered >= 0 ? rendered + 1 : m_InputFrame + 1;
     if (m_HaveTimeline && m_TouchSource)
     {
         TimelineHost host;

@@ -153,19 +153,26 @@ function(quarn_library target)
   set_property(TARGET ${target} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
 endfunction()
 
-# quarn_test(<name> SOURCES ... [LIBS ...] [ENV ...] [NO_MAIN])
+# quarn_test(<name> SOURCES ... [LIBS ...] [ENV ...] [NO_MAIN] [OPTIMIZED])
 # A GoogleTest binary registered with CTest, one CTest entry per test case. Test
 # binaries run from the build folder with QUARN_DATA pointing at the built bundle.
+# OPTIMIZED: the test sources compile at the engine's level, without the shared precompiled
+# header. For tests whose own code does the heavy work: a library's template code that the
+# test sources also instantiate (the JSON of the bundle descriptions) links from whichever
+# object comes first, the unoptimised test's, and parsing the descriptions took a test binary
+# twenty seconds before its first check.
 function(quarn_test name)
   if(NOT QUARN_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "NO_MAIN" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(A "NO_MAIN;OPTIMIZED" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES UNITY_BUILD ${QUARN_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE ${QUARN_UNITY_BATCH_SIZE})
-  target_compile_options(${name} PRIVATE ${QUARN_TEST_SOURCE_OPTIONS})
-  if(TARGET quarn_test_pch)
-    target_precompile_headers(${name} REUSE_FROM quarn_test_pch)
+  if(NOT A_OPTIMIZED)
+    target_compile_options(${name} PRIVATE ${QUARN_TEST_SOURCE_OPTIONS})
+    if(TARGET quarn_test_pch)
+      target_precompile_headers(${name} REUSE_FROM quarn_test_pch)
+    endif()
   endif()
   target_include_directories(${name} PRIVATE ${QUARN_ROOT} ${CMAKE_BINARY_DIR}/generated)
   if(A_NO_MAIN)

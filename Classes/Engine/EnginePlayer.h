@@ -121,7 +121,7 @@ public:
     int QualityAntiAliasing(bool& hasQualitySettings) override;
 
     PlayerStartup& Startup() { return m_Startup; }
-    int RenderedFrames() const { return m_Frame; }
+    int RenderedFrames() const override { return m_Frame; }
     bool FrameIsSeen() const;
     const StartupTimings& Timings() const { return m_Timings; }
     // One line with the start-up timings in milliseconds.

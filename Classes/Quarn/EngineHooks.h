@@ -85,6 +85,8 @@ public:
     // "screenshot" lines).
     virtual std::vector<std::string> LoadedLevelNames() { return {}; }
     virtual void SaveFrameAs(const std::string& /*path*/) {}
+    // The frames presented so far, which number the timeline's frames; -1 when not counted.
+    virtual int RenderedFrames() const { return -1; }
 
 protected:
     int m_Pause = 0;

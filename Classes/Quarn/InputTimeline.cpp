@@ -95,6 +95,7 @@ bool InputTimeline::Parse(const std::string& text, std::string& error)
     m_Events = std::move(events);
     m_Next = 0;
     m_HeldFrames = 0;
+    m_WaitFrame = -1;
     return true;
 }
 
@@ -113,16 +114,24 @@ bool InputTimeline::Load(const std::string& path, std::string& error)
 
 void InputTimeline::Deliver(int frame, double timestamp, TouchEventSource& touches, IInputManager& input, const TimelineHost* host)
 {
+    // While a wait holds, every frame (drawn with or without a delivery) is the wait's frame
+    // again, so the frames after it count from the one in which the scene loaded.
+    if (m_WaitFrame >= 0)
+        m_HeldFrames = frame - m_WaitFrame;
     const int timelineFrame = frame - m_HeldFrames;
     while (m_Next < m_Events.size() && m_Events[m_Next].frame <= timelineFrame)
     {
         const TimelineEvent& e = m_Events[m_Next];
         if (e.kind == TimelineEvent::kWaitLevel && host && host->loadedLevelNames && !AnyNameIs(host->loadedLevelNames(), e.text))
         {
-            ++m_HeldFrames;
+            if (m_WaitFrame < 0)
+                m_HeldFrames = frame - e.frame;
+            m_WaitFrame = e.frame;
             return;
         }
         ++m_Next;
+        if (e.kind == TimelineEvent::kWaitLevel)
+            m_WaitFrame = -1;
         switch (e.kind)
         {
         case TimelineEvent::kDown: touches.Began(e.finger, e.x, e.y, timestamp); break;

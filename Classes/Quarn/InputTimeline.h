@@ -12,9 +12,10 @@
 //   <frame> wait-level <name>         the timeline holds here until the scene of that name
 //                                     (compared without case) has loaded, replacing the
 //                                     scene or added to it
-// Frames count the frames that read input, from 1 (the start-up frame reads none, so frame 1 is
-// the player's second frame); the events of frame N reach the input just before the N-th input
-// update, in file order. Frames held by a wait do not count: an event two frames after a wait
+// Frames count the player's frames from 1: the events of frame N reach the input, in file order,
+// just before the input update of the N-th frame the player draws, and a screenshot of frame N
+// saves that frame (the start-up frames read no input: events given to them come with the
+// first input update). Frames held by a wait do not count: an event two frames after a wait
 // comes two frames after the scene loaded.
 #pragma once
 
@@ -78,5 +79,6 @@ private:
     std::vector<TimelineEvent> m_Events; // by frame, file order within a frame
     size_t m_Next = 0;
     int m_HeldFrames = 0; // frames spent waiting, which the events' frames do not count
+    int m_WaitFrame = -1; // the frame of the wait that held the last delivery, or -1
 };
 } // namespace Quarn

@@ -72,11 +72,15 @@ int StoredInt(const fs::path& home, const char* key)
     return value;
 }
 
-CommandResult RunGame(const fs::path& home, const std::string& timeline, int frames)
+// A run of the game on the data home. With `fixedClock` the wall clock stands at 2026-01-01
+// 12:00:00 UTC (the preloaded fixed clock), so boards seeded from it are the same every run.
+CommandResult RunGame(const fs::path& home, const std::string& timeline, int frames, bool fixedClock = false)
 {
     const fs::path input = home / "timeline.txt";
     std::ofstream(input) << timeline;
-    return RunCommandLine("env XDG_DATA_HOME=" + home.string() + " " + QUARN_PLAYER_PATH + " --data " + QUARN_DATA_PATH +
+    const std::string clock =
+        fixedClock ? std::string(" LD_PRELOAD=") + QUARN_FIXED_WALL_CLOCK_PATH + " QUARN_FIXED_WALL_CLOCK=1767268800" : std::string();
+    return RunCommandLine("env XDG_DATA_HOME=" + home.string() + clock + " " + QUARN_PLAYER_PATH + " --data " + QUARN_DATA_PATH +
                           " --headless --screen 640x1136 --frames " + std::to_string(frames) + " --input " + input.string() +
                           " --screenshot /dev/null");
 }
@@ -188,7 +192,7 @@ TEST_P(DamagedStates, TheGameStartsSaysOnceWhatItResetAndKeepsTheRest)
     const CommandResult r = RunGame(home,
                                     std::string(kToMap) + "290 screenshot " + map.string() +
                                         "\n300 down 0 320 1068\n302 up 0 320 1068\n400 down 0 320 878\n402 up 0 320 878\n405 wait-level Game\n"
-                                        "534 down 0 320 756\n536 up 0 320 756\n600 screenshot " +
+                                        "536 down 0 320 756\n538 up 0 320 756\n600 screenshot " +
                                         board.string() + "\n",
                                     720);
     ASSERT_EQ(r.exitCode, 0) << r.output;
@@ -228,3 +232,172 @@ INSTANTIATE_TEST_SUITE_P(
             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
         return name;
     });
+
+namespace
+{
+// What a box of a frame holds: pixels of the menus' panel blue, of the captions' yellow and of
+// white.
+struct Tally
+{
+    int panel = 0, yellow = 0, white = 0;
+};
+
+Tally Count(const Image& image, int x0, int y0, int x1, int y1)
+{
+    Tally t;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+            const Rgb c = At(image, x, y);
+            t.panel += Near(c, {46, 55, 119}, 13);
+            t.yellow += c.r > 200 && c.g > 170 && c.b < 140;
+            t.white += c.r > 220 && c.g > 220 && c.b > 220;
+        }
+    return t;
+}
+
+// A box of 320 x 320 pixels in the middle of the screen, where the menus' panels stand.
+Tally Middle(const Image& image) { return Count(image, 160, 440, 480, 760); }
+
+std::map<std::string, Image> ReadShots(const fs::path& home, const std::vector<std::string>& names, const std::string& log)
+{
+    std::map<std::string, Image> shots;
+    for (const std::string& name : names)
+        EXPECT_TRUE(goldentest::ReadPng((home / (name + ".png")).string(), shots[name])) << name << "\n" << log;
+    return shots;
+}
+
+std::string Shot(int frame, const fs::path& home, const std::string& name)
+{
+    return std::to_string(frame) + " screenshot " + (home / (name + ".png")).string() + "\n";
+}
+
+std::string Tap(int frame, int x, int y)
+{
+    const std::string at = " 0 " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    return std::to_string(frame) + " down" + at + std::to_string(frame + 2) + " up" + at;
+}
+
+// The stars and score that the level results file holds for level n (1-based), or -1s.
+std::pair<int, int> StoredResult(const fs::path& home, int n)
+{
+    const std::string bytes = ReadWhole(home / "Quarn" / "levelresults.dat");
+    const size_t at = 6 + size_t(n - 1) * 5;
+    if (bytes.size() < at + 5)
+        return {-1, -1};
+    const auto byte = [&](size_t i) { return int(uint8_t(bytes[at + i])); };
+    return {byte(0), byte(1) | byte(2) << 8 | byte(3) << 16 | byte(4) << 24};
+}
+} // namespace
+
+// A new player, on an empty data home and a fixed wall clock: the intro, the title, the map and
+// level 1 with its tutorial, won by input (new-player.txt) with three stars; the won panel's
+// Next leads to the map, where level 1 shows its number and stars and the marker stands on
+// level 2; the marker opens level 2's start screen. The level reached and level 1's result are
+// stored.
+TEST(PlayThrough, ANewPlayerWinsTheFirstLevelAndStartsTheSecondFromTheMap)
+{
+    const fs::path home = TempPath("new-player");
+    fs::remove_all(home);
+    fs::create_directories(home);
+    std::string timeline = ReadWhole(fs::path(QUARN_GOLDEN_DIR) / "new-player.txt");
+    ASSERT_FALSE(timeline.empty());
+    // After a wait for a scene, frames count from the frame that scene loaded.
+    timeline += Shot(6240, home, "won") + Tap(6250, 320, 756) + "6255 wait-level Menu\n" + Shot(6340, home, "map") +
+                Tap(6400, 450, 830) + Shot(6490, home, "start");
+    const CommandResult r = RunGame(home, timeline, 6520, true);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::map<std::string, Image> shots = ReadShots(home, {"won", "map", "start"}, r.output);
+
+    EXPECT_NE(r.output.find("Level finished: frontier True, reached 1, level 1, stars 3, score "), std::string::npos) << r.output;
+    const Image& won = shots["won"];
+    for (int x : {220, 320, 420})
+        EXPECT_TRUE(Gold(At(won, x, 515))) << "the won panel's star at x " << x << ": " << Text(At(won, x, 515));
+    EXPECT_TRUE(Near(At(won, 260, 756), {60, 180, 90}, 20)) << "its Next button: " << Text(At(won, 260, 756));
+
+    const Image& map = shots["map"];
+    EXPECT_TRUE(Gold(At(map, 320, 932)) && Gold(At(map, 338, 927))) << "level 1's stars";
+    EXPECT_TRUE(Near(At(map, 320, 910), {255, 255, 255}, 10)) << "level 1's number: " << Text(At(map, 320, 910));
+    EXPECT_TRUE(Near(At(map, 450, 830), {255, 255, 255}, 10)) << "the marker on level 2: " << Text(At(map, 450, 830));
+    EXPECT_TRUE(Near(At(map, 446, 864), {60, 60, 80}, 12)) << "level 2's stop: " << Text(At(map, 446, 864));
+
+    EXPECT_GT(Middle(shots["start"]).panel, 60000) << "level 2's start screen";
+    EXPECT_GT(Count(shots["start"], 100, 190, 540, 250).yellow, 1000) << "and its title";
+    EXPECT_NE(r.output.find("Reading built-in level level2\n"), std::string::npos) << r.output;
+
+    EXPECT_EQ(StoredInt(home, "level"), 2) << "level 2 reached";
+    const std::pair<int, int> first = StoredResult(home, 1);
+    EXPECT_EQ(first.first, 3) << "level 1's stars stored";
+    EXPECT_GE(first.second, 4920) << "and its score, above the third star's";
+    fs::remove_all(home);
+}
+
+namespace
+{
+// The preferences the game stores when a player on level `level` wins it and it ends an
+// episode (its gate set up, the reminder two days after the fixed clock's day), with 500 coins
+// and three stars on every level before it.
+void WriteEpisodeEnd(const fs::path& home, int level)
+{
+    WriteHome(home,
+              {{"level", level}, {"unlockedLevel", level}, {"gateStage", 0}, {"gateStageSaved", -1}, {"lives", 5}, {"flagA", 1},
+               {"coins", 500}, {"reminderTimeDay", 3}, {"reminderTimeMonth", 1}, {"reminderTimeYear", 2026}, {"reminderTimeHour", 12},
+               {"reminderTimeMinute", 0}, {"reminderTimeSecond", 0}},
+              std::vector<int>(size_t(level - 1), 3));
+}
+} // namespace
+
+// Level 30 just won: the map from the title shows the episode end's picture, a tap its text, a
+// tap the gate to the next episode; its pay button (15 coins) opens it, its Continue turns the
+// map to levels 31-45 with level 31 reached, and the map's play button opens level 31's start.
+TEST(PlayThrough, TheFirstEpisodeEndLeadsToItsGateWhosePaymentOpensLevel31)
+{
+    const fs::path home = TempPath("gate");
+    WriteEpisodeEnd(home, 30);
+    const std::string timeline = std::string(kToMap) + Shot(300, home, "end") + Tap(350, 320, 600) + Shot(430, home, "text") +
+                                 Tap(440, 320, 600) + Shot(540, home, "gate") + Tap(550, 420, 768) + Shot(650, home, "opened") +
+                                 Tap(710, 320, 828) + Shot(880, home, "map") + Tap(890, 320, 1068) + Shot(990, home, "start");
+    const CommandResult r = RunGame(home, timeline, 1000, true);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::map<std::string, Image> shots = ReadShots(home, {"end", "text", "gate", "opened", "map", "start"}, r.output);
+
+    EXPECT_GT(Count(shots["end"], 100, 360, 540, 420).yellow, 2000) << "the episode end's title";
+    EXPECT_GT(Middle(shots["text"]).panel, 80000) << "the episode's text";
+    EXPECT_LT(Count(shots["text"], 100, 360, 540, 420).yellow, 500) << "without the picture's title";
+    EXPECT_GT(Count(shots["gate"], 100, 160, 540, 260).yellow, 2000) << "the gate's title";
+    EXPECT_TRUE(Near(At(shots["gate"], 455, 780), {60, 180, 90}, 30)) << "its pay button: " << Text(At(shots["gate"], 455, 780));
+    EXPECT_NE(r.output.find("Gate opened, episode 1"), std::string::npos) << r.output;
+    EXPECT_GT(Middle(shots["opened"]).panel, 60000) << "the gate opened";
+    EXPECT_LT(Middle(shots["map"]).panel, 1000) << "the map, no panel over it";
+    EXPECT_GT(Middle(shots["start"]).panel, 60000) << "level 31's start screen";
+    EXPECT_NE(r.output.find("Reading built-in level level31\n"), std::string::npos) << r.output;
+    EXPECT_EQ(StoredInt(home, "level"), 31);
+    EXPECT_EQ(StoredInt(home, "unlockedLevel"), 45);
+    EXPECT_EQ(StoredInt(home, "coins"), 485) << "the gate's price paid";
+    fs::remove_all(home);
+}
+
+// The last level (225) just won: the episode end's picture, its text, the text once more, and
+// then the map of levels 211-225, with no gate and the level reached kept.
+TEST(PlayThrough, AfterTheLastLevelTheEpisodeEndShowsItsTextTwiceThenTheMap)
+{
+    const fs::path home = TempPath("last");
+    WriteEpisodeEnd(home, 225);
+    const std::string timeline = std::string(kToMap) + Shot(300, home, "end") + Tap(350, 320, 600) + Shot(420, home, "text") +
+                                 Tap(440, 320, 600) + Shot(500, home, "again") + Tap(540, 320, 600) + Shot(600, home, "map");
+    const CommandResult r = RunGame(home, timeline, 610, true);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::map<std::string, Image> shots = ReadShots(home, {"end", "text", "again", "map"}, r.output);
+
+    EXPECT_GT(Count(shots["end"], 100, 360, 540, 420).yellow, 2000) << "the episode end's title";
+    for (const char* name : {"text", "again"})
+    {
+        EXPECT_GT(Middle(shots[name]).panel, 80000) << name << ": the episode's text";
+        EXPECT_LT(Count(shots[name], 100, 360, 540, 420).yellow, 500) << name << ": without the picture's title";
+    }
+    EXPECT_LT(Middle(shots["map"]).panel, 1000) << "the map, no panel over it";
+    EXPECT_GT(Count(shots["map"], 290, 912, 350, 936).yellow, 150) << "level 211's stars";
+    EXPECT_EQ(r.output.find("Gate opened"), std::string::npos) << "no gate after the last episode";
+    EXPECT_EQ(StoredInt(home, "level"), 225);
+    fs::remove_all(home);
+}

@@ -681,6 +681,20 @@ TEST(PlayerSmoke, TimelineScreenshotsAndWaitsFollowTheScenes)
         fs::remove(p);
 }
 
+// A timeline's screenshot of frame N saves the player's N-th frame, the one its frame-N
+// events reach, and says so.
+TEST(PlayerSmoke, ATimelineScreenshotOfFrameNSavesFrameN)
+{
+    const fs::path timeline = TempFile("frame-n.txt"), fifth = TempFile("frame-5.png"), ninetieth = TempFile("frame-90.png");
+    std::ofstream(timeline) << "5 screenshot " << fifth.string() << "\n90 screenshot " << ninetieth.string() << "\n";
+    const RunResult r = RunCommand(Player() + " --headless --frames 95 " + SampleScene() + " --screenshot /dev/null --input " + timeline.string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("Saved frame 5 to " + fifth.string() + "\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Saved frame 90 to " + ninetieth.string() + "\n"), std::string::npos) << r.output;
+    for (const fs::path& p : {timeline, fifth, ninetieth})
+        fs::remove(p);
+}
+
 // The test bundle's NativeViews scene shows a two-button alert over a store-like overlay. The
 // timeline's screenshots show both (the player presents them over the frame), a script's
 // capture shows neither (as on the device), and a tap on the alert's "Buy" button dismisses it

@@ -55,7 +55,8 @@ TEST(ScriptInputBindings, ButtonZeroIsPressedHeldAndReleasedOverRealFrames)
     ASSERT_NE(data, nullptr);
     InputTimeline timeline;
     std::string error;
-    ASSERT_TRUE(timeline.Parse("1 down 0 100 100\n2 move 0 140 100\n4 up 0 140 100\n", error)) << error;
+    // Timeline frame N is the shell's N-th frame: the first to read input is frame 3.
+    ASSERT_TRUE(timeline.Parse("3 down 0 100 100\n4 move 0 140 100\n6 up 0 140 100\n", error)) << error;
     EnginePlayerOptions options;
     options.scripting = false;
     options.frames = 8;
