@@ -299,7 +299,11 @@ for i in range(95):
     if i in ANIMATED_LOOKS:
         # The area bombs' and colour-cycling pieces' look animation: the board stills a bomb's
         # under an overlay, and copies of a cycling piece switch theirs off.
-        add_script(game_object(name), name + "/Animation", "MeshAnimation", {})
+        # Its clip: a bomb's fuse spark, a cycling piece's two circling sparks (both looping,
+        # drawn from the figures' atlas that the scene carries under the "Atlas" tag).
+        clip = "bombSpark" if i < 31 else "cycleSpark"
+        add_script(game_object(name), name + "/Animation", "MeshAnimation",
+                   {"clipAsset": "resources.assets:@" + clip, "partPrefab": "hud.assets:@Figure Part", "loop": True})
     if i in POPPING_LOOKS:
         add_script(game_object(name), name + "/Pop", "PopRenderer", {}, enabled=False)
     if i in FLYING_LOOKS:

@@ -185,7 +185,10 @@ namespace QuarnTests.LevelPlay
                     yield return new WaitForEndOfFrame();
                     Color32 before = PixelAt(at);
                     at.z = l == 0 ? 0.0f : -0.05f;
-                    GameObject o = (GameObject)QuarnEngine.Object.Instantiate(looks[l], at, Quaternion.Euler(0, 0, 0));
+                    // A piece look is a plane the board turns to face the camera; the rocket
+                    // turns its own dart.
+                    Quaternion turn = l == 0 ? Quaternion.Euler(90.0f, 180.0f, 0.0f) : Quaternion.identity;
+                    GameObject o = (GameObject)QuarnEngine.Object.Instantiate(looks[l], at, turn);
                     try
                     {
                         yield return new WaitForEndOfFrame();
@@ -205,9 +208,10 @@ namespace QuarnTests.LevelPlay
         }
 
         // The boosters' animations and the colour bomb's flight have their content: each
-        // booster animation plays its clip over the board's middle (probed there, it changes
-        // while the clip plays; a frame of each is saved mid-effect) and ends; the flight has its
-        // flying effect and a drawn look.
+        // booster animation plays its clip over the board's middle (probed there at the clip's
+        // middle frame, it changes while the clip plays; a frame of each is saved then) and
+        // ends; the flight has its flying effect and a drawn look; the animated piece looks
+        // have their clips.
         [Test(ReadsPixels = true)]
         public static IEnumerator TheBoosterAnimationsAndTheColourFlightShow()
         {
@@ -229,9 +233,10 @@ namespace QuarnTests.LevelPlay
                 yield return new WaitForEndOfFrame();
                 Color32 before = PixelAt(a.transform.position);
                 a.Play();
-                IEnumerator wait = Scene.Frames(8);
-                while (wait.MoveNext())
-                    yield return wait.Current;
+                Assert.IsTrue(a.playing && a.clip != null, "the " + names[i] + " booster's clip plays");
+                int middle = a.clip.frameCount / 2;
+                for (int f = 0; f < 240 && a.playing && a.frameIndex < middle; f++)
+                    yield return null;
                 yield return new WaitForEndOfFrame();
                 Color32 during = PixelAt(a.transform.position);
                 IEnumerator save = Screenshots.Save("booster-" + names[i] + "-mid.png");
@@ -259,6 +264,42 @@ namespace QuarnTests.LevelPlay
             finally
             {
                 QuarnEngine.Object.Destroy(flight);
+            }
+            // The looks that animate (an area bomb, a cycling piece) play their looping clip:
+            // its first spark is drawn where its quad lies, and gone with the parts switched off.
+            int[] animated = { 19, 31 };
+            foreach (int index in animated)
+            {
+                GameObject look = (GameObject)QuarnEngine.Object.Instantiate(board.piecePrefabs[index], at, Quaternion.Euler(90.0f, 180.0f, 0.0f));
+                try
+                {
+                    IEnumerator settle = Scene.Frames(3);
+                    while (settle.MoveNext())
+                        yield return settle.Current;
+                    MeshAnimation a = look.GetComponent<MeshAnimation>();
+                    string what = "look " + index + "'s animation";
+                    Assert.IsTrue(a != null && a.clip != null && a.playing && a.loop, what + ": its clip loops");
+                    GameObject[] parts = a.GetPartObjects();
+                    Assert.IsTrue(parts != null && parts.Length > 0 && parts[0] != null, what + ": its parts");
+                    a.Pause();
+                    Vector3 spark = Vector3.zero;
+                    foreach (Vector3 v in parts[0].GetComponent<MeshFilter>().mesh.vertices)
+                        spark += 0.25f * v;
+                    spark = parts[0].transform.TransformPoint(spark);
+                    yield return new WaitForEndOfFrame();
+                    Color32 shown = PixelAt(spark);
+                    IEnumerator save = Screenshots.Save("look-" + index + "-spark.png");
+                    while (save.MoveNext())
+                        yield return save.Current;
+                    parts[0].SetActive(false);
+                    yield return new WaitForEndOfFrame();
+                    Color32 hidden = PixelAt(spark);
+                    Assert.IsTrue(Difference(shown, hidden) > 40, what + ": its spark drawn, " + shown + " then " + hidden);
+                }
+                finally
+                {
+                    QuarnEngine.Object.Destroy(look);
+                }
             }
         }
 
