@@ -11,8 +11,14 @@ public class BoardMask : MonoBehaviour
 {
     public Match3 board;
     public Renderer background;
-    // The frame's width outside the outer cells, in pixels at the reference UI scale.
+    // The frame's width outside the outer cells, in pixels of the board's frame and looks.
     public float frameWidth = 8.0f;
+    // The world size of a pixel of the board's frame and looks, which are drawn for a screen
+    // 1136 pixels high, and the reference cell (68 x 74 of those pixels) the frame's strips
+    // are placed on: a strip stands at a neighbour cell's centre, half a reference cell towards
+    // the board, its outer edge a frame's width beyond that.
+    public const float contentPixel = 1.8f / 1136.0f;
+    static readonly Vector2 referenceCell = new Vector2(68.0f, 74.0f);
 
     Mesh mesh;
     Vector3 builtLow, builtHigh, builtGround, builtGroundSize;
@@ -28,11 +34,21 @@ public class BoardMask : MonoBehaviour
     public void BoardRect(out Vector3 low, out Vector3 high)
     {
         Vector3 a = board.CellToWorld(0, 0), b = board.CellToWorld(board.width - 1, board.height - 1);
-        float s = ScreenUtil.GetUiScale();
-        float hx = (0.5f * Mathf.Abs(board.cellAspect.x) + frameWidth * s) * ScreenUtil.worldPerPixel;
-        float hy = (0.5f * Mathf.Abs(board.cellAspect.y) + frameWidth * s) * ScreenUtil.worldPerPixel;
+        float hx = Margin(board.cellAspect.x, referenceCell.x), hy = Margin(board.cellAspect.y, referenceCell.y);
         low = new Vector3(Mathf.Min(a.x, b.x) - hx, Mathf.Min(a.y, b.y) - hy, 0.0f);
         high = new Vector3(Mathf.Max(a.x, b.x) + hx, Mathf.Max(a.y, b.y) + hy, 0.0f);
+    }
+
+    // From an outer cell's centre to the frame's outer edge along one axis, in world units, for
+    // a cell `cell` pixels across: the strip's place by the reference cell, or half a cell and a
+    // frame's width at the UI scale where the cells are as long as the reference (the markers
+    // at the cells' edges reach that far), whichever lies further out.
+    float Margin(float cell, float reference)
+    {
+        float c = Mathf.Abs(cell) * ScreenUtil.worldPerPixel;
+        float byStrip = c - (0.5f * reference - frameWidth) * contentPixel;
+        float byScale = 0.5f * c + frameWidth * ScreenUtil.GetUiScale() * ScreenUtil.worldPerPixel;
+        return Mathf.Max(byStrip, byScale);
     }
 
     static bool Same(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
