@@ -240,10 +240,11 @@ TEST_P(ScreenSizes, TheTitleTheMapAndTheLevelKeepTheirButtonsOnTheScreen)
     shot(90, "intro");
     timeline << Tap(100, 50, 50);
     shot(222, "title");
-    // In landscape the title's options open and close on the way (the later steps come 120
-    // frames later).
-    const int d = l.portrait ? 0 : 120;
-    if (!l.portrait)
+    // On the landscape phones the title's options open and close on the way (the later steps
+    // come 120 frames later).
+    const bool options = !l.portrait && (l.w == 1136 || l.w == 480);
+    const int d = options ? 120 : 0;
+    if (options)
     {
         timeline << Tap(230, playX, l.h / 2 - 110 * l.s);
         shot(316, "options");
@@ -309,7 +310,7 @@ TEST_P(ScreenSizes, TheTitleTheMapAndTheLevelKeepTheirButtonsOnTheScreen)
         --playTop;
     EXPECT_GT(playTop, firstY + 16 * pageFit * l.Phone()) << "the Play button's top edge against level 1's stop at " << firstY;
 
-    if (!l.portrait)
+    if (options)
     {
         Read("options", frame, r.output);
         ExpectPanelWhole(l, frame, "the options", 280, 410, -410, optionsFit);

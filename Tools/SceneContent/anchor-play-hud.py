@@ -188,6 +188,13 @@ def main():
         s.group(holder, None, [panel], (0.0, 0.0))
         s.set_component(holder, "PanelHolder", {"height": round(2 * reach * 1136 / UNIT, 1)})
 
+    # The tutorial's popups stand at the middle of the screen's width in portrait (not at 320
+    # pixels from the left, the middle of a 640-pixel screen only) and under the board's middle
+    # in landscape, at the heights the tutorial sets on their texts' anchors.
+    for popup, portrait_y in (("Tutorial Popup", 215), ("Tutorial Booster Popup", 292)):
+        for part, z in ((popup, -0.8), (popup + "/Text", -0.81)):
+            s.set_anchor(part, dict(block("portrait", 4, vec(0.5, 0.0, z), 0, portrait_y), **block("landscape", 4, vec(0.5, 0.0, z), 63, 165)))
+
     # The screen-size watcher re-applies every anchor when the screen changes.
     camera = s.by["Main Camera"]["fields"]["m_Component"]
     if not any(c["second"] == "@Main Camera/ScreenScale" for c in camera):
