@@ -524,6 +524,23 @@ SDL_Event WindowEventOf(Uint8 what)
     return e;
 }
 
+// A run asked to end in its frame 4 ends as the device ends an application: resign active,
+// background, then terminate, each once, paused before the clean-up and no frame after it.
+void ExpectTheDevicesWayOutAfterFrame4(const FakeEngine& engine, const ShellRun& r)
+{
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(engine.frames, 4) << "the run ends after the frame in which it was asked to";
+    const std::vector<std::string> expected = {"-> applicationWillResignActive()", "-> applicationDidEnterBackground()",
+                                               "-> applicationWillTerminate()"};
+    EXPECT_EQ(LifecycleLines(r.out), expected) << r.out;
+    const auto paused = std::find(engine.calls.begin(), engine.calls.end(), "SetPlayerPause 2");
+    const auto cleanup = std::find(engine.calls.begin(), engine.calls.end(), "PlayerCleanup");
+    ASSERT_NE(paused, engine.calls.end());
+    EXPECT_LT(paused, cleanup) << "paused before the clean-up";
+    EXPECT_EQ(std::find(paused, engine.calls.end(), "PlayerLoop"), engine.calls.end()) << "no frame after the pause";
+    EXPECT_EQ(Count(engine.calls, "PlayerCleanup"), 1u);
+}
+
 // Every way a run ends on the desktop goes as the device ends an application: resign active
 // (the player paused, so the game saves what a pause saves), background, then terminate, each
 // once and nothing run after the pause.
@@ -566,18 +583,7 @@ TEST(AppController, EveryWayOutResignsGoesToTheBackgroundThenTerminates)
         };
         ShellOptions options = SmallWindow();
         options.pollEvents = true;
-        const ShellRun r = RunShell(engine, options);
-        EXPECT_EQ(r.code, 0);
-        EXPECT_EQ(engine.frames, 4) << "the run ends after the frame in which it was asked to";
-        const std::vector<std::string> expected = {"-> applicationWillResignActive()", "-> applicationDidEnterBackground()",
-                                                   "-> applicationWillTerminate()"};
-        EXPECT_EQ(LifecycleLines(r.out), expected) << r.out;
-        const auto paused = std::find(engine.calls.begin(), engine.calls.end(), "SetPlayerPause 2");
-        const auto cleanup = std::find(engine.calls.begin(), engine.calls.end(), "PlayerCleanup");
-        ASSERT_NE(paused, engine.calls.end());
-        EXPECT_LT(paused, cleanup) << "paused before the clean-up";
-        EXPECT_EQ(std::find(paused, engine.calls.end(), "PlayerLoop"), engine.calls.end()) << "no frame after the pause";
-        EXPECT_EQ(Count(engine.calls, "PlayerCleanup"), 1u);
+        ExpectTheDevicesWayOutAfterFrame4(engine, RunShell(engine, options));
     }
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
@@ -621,13 +627,7 @@ TEST(AppController, AHeadlessRunEndsOnATerminateSignalWithoutOpeningSDLOrXlib)
         };
         ShellOptions options = SmallWindow();
         options.pollEvents = false;
-        const ShellRun r = RunShell(engine, options);
-        EXPECT_EQ(r.code, 0);
-        EXPECT_EQ(engine.frames, 4) << "the run ends after the frame in which the signal came";
-        const std::vector<std::string> expected = {"-> applicationWillResignActive()", "-> applicationDidEnterBackground()",
-                                                   "-> applicationWillTerminate()"};
-        EXPECT_EQ(LifecycleLines(r.out), expected) << r.out;
-        EXPECT_EQ(Count(engine.calls, "PlayerCleanup"), 1u);
+        ExpectTheDevicesWayOutAfterFrame4(engine, RunShell(engine, options));
     }
     EXPECT_FALSE(SDLLibraryOpened());
     EXPECT_FALSE(XlibLibraryOpened());
