@@ -62,7 +62,8 @@ long ResidentDriverCompilerKilobytes()
 {
     long total = 0;
     for (const CodeMapping& m : DriverCompilerMappings())
-        total += m.residentKilobytes;
+        if (m.changedKilobytes == 0)
+            total += m.residentKilobytes;
     return total;
 }
 

@@ -19,16 +19,17 @@
 constexpr int kShaderCompilerIdleFrames = 30;
 
 // Mesa's software renderer generates every shader's machine code with LLVM, whose library
-// pages stay resident once they have been run through: its start-up alone touches about 40 MB,
-// a compile about 50 (a third of the game's memory). They are the library file's own pages,
-// never written, so the process lets them go when the device has been made and whenever the
-// compiler is released; a later compile reads the pages it needs back from the page cache.
+// pages stay resident once they have been run through: its start-up alone touches about 35 MB
+// of them, a scene's compiles about 25 MB (with both, a third of the game's memory). They are
+// the library file's own pages, never written, so the process lets them go when the device has
+// been made and whenever the compiler is released; a later compile reads the pages it needs
+// back from the page cache.
 inline constexpr const char* kDriverCompilerLibrary = "/libLLVM";
 
 // Lets the resident read-only pages of the driver's code generator go (a mapping with pages
 // that differ from its file is kept). Nothing happens where no such library is loaded.
 void DropDriverCompilerPages();
-// The resident kilobytes of those mappings.
+// The resident kilobytes of the mappings it would let go.
 long ResidentDriverCompilerKilobytes();
 
 // Presented frames since the last link, or -1 while the compiler holds nothing of ours.
