@@ -26,10 +26,10 @@ constexpr int kShaderCompilerIdleFrames = 30;
 // back from the page cache.
 inline constexpr const char* kDriverCompilerLibrary = "/libLLVM";
 
-// Lets the resident read-only pages of the driver's code generator go (a mapping with pages
-// that differ from its file is kept). Nothing happens where no such library is loaded.
+// Lets the resident code pages of the driver's code generator go (a debugger's breakpoints in
+// them go with them). Nothing happens where no such library is loaded.
 void DropDriverCompilerPages();
-// The resident kilobytes of the mappings it would let go.
+// The resident kilobytes of those pages (from the process's map: milliseconds, for tests).
 long ResidentDriverCompilerKilobytes();
 
 // Presented frames since the last link, or -1 while the compiler holds nothing of ours.
