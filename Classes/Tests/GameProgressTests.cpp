@@ -292,8 +292,8 @@ std::pair<int, int> StoredResult(const fs::path& home, int n)
 
 // A new player, on an empty data home and a fixed wall clock: the intro, the title, the map and
 // level 1 with its tutorial, won by input (new-player.txt) with three stars; the won panel's
-// Next leads to the map, where level 1 shows its number and stars and the marker stands on
-// level 2; the marker opens level 2's start screen. The level reached and level 1's result are
+// Next leads to the map, where level 1 shows its number and stars and the player's figure
+// stands on level 2; a tap there opens level 2's start screen. The level reached and level 1's result are
 // stored.
 TEST(PlayThrough, ANewPlayerWinsTheFirstLevelAndStartsTheSecondFromTheMap)
 {
@@ -310,6 +310,9 @@ TEST(PlayThrough, ANewPlayerWinsTheFirstLevelAndStartsTheSecondFromTheMap)
     std::map<std::string, Image> shots = ReadShots(home, {"won", "map", "start"}, r.output);
 
     EXPECT_NE(r.output.find("Level finished: frontier True, reached 1, level 1, stars 3, score "), std::string::npos) << r.output;
+    // Every menu and level load unloads the unused assets; none may load while it runs.
+    EXPECT_GT(Count(r.output, "Unloading "), 3u);
+    EXPECT_EQ(Count(r.output, "UnloadUnusedAssets incorrect caused some assets to load"), 0u) << r.output;
     const Image& won = shots["won"];
     for (int x : {220, 320, 420})
         EXPECT_TRUE(Gold(At(won, x, 515))) << "the won panel's star at x " << x << ": " << Text(At(won, x, 515));
@@ -318,8 +321,11 @@ TEST(PlayThrough, ANewPlayerWinsTheFirstLevelAndStartsTheSecondFromTheMap)
     const Image& map = shots["map"];
     EXPECT_TRUE(Gold(At(map, 320, 932)) && Gold(At(map, 338, 927))) << "level 1's stars";
     EXPECT_TRUE(Near(At(map, 320, 910), {255, 255, 255}, 10)) << "level 1's number: " << Text(At(map, 320, 910));
-    EXPECT_TRUE(Near(At(map, 450, 830), {255, 255, 255}, 10)) << "the marker on level 2: " << Text(At(map, 450, 830));
-    EXPECT_TRUE(Near(At(map, 446, 864), {60, 60, 80}, 12)) << "level 2's stop: " << Text(At(map, 446, 864));
+    // The player's figure stands on level 2's stop, over its marker, and no longer where the
+    // scene put it, at the screen's left edge.
+    const Rgb figure{240, 90, 60};
+    EXPECT_TRUE(Near(At(map, 446, 850), figure, 20)) << "the figure on level 2: " << Text(At(map, 446, 850));
+    EXPECT_FALSE(Near(At(map, 20, 540), figure, 60)) << "nothing at the left edge: " << Text(At(map, 20, 540));
 
     EXPECT_GT(Middle(shots["start"]).panel, 60000) << "level 2's start screen";
     EXPECT_GT(Count(shots["start"], 100, 190, 540, 250).yellow, 1000) << "and its title";
@@ -377,8 +383,9 @@ TEST(PlayThrough, TheFirstEpisodeEndLeadsToItsGateWhosePaymentOpensLevel31)
     fs::remove_all(home);
 }
 
-// The last level (225) just won: the episode end's picture, its text, the text once more, and
-// then the map of levels 211-225, with no gate and the level reached kept.
+// The last level (225) just won: the episode end's picture, its text (wrapped inside its panel),
+// the text once more, and then the map of levels 211-225, with no gate, no page after it (the
+// Next arrow dimmed, its range label empty) and the level reached kept.
 TEST(PlayThrough, AfterTheLastLevelTheEpisodeEndShowsItsTextTwiceThenTheMap)
 {
     const fs::path home = TempPath("last");
@@ -395,8 +402,16 @@ TEST(PlayThrough, AfterTheLastLevelTheEpisodeEndShowsItsTextTwiceThenTheMap)
         EXPECT_GT(Middle(shots[name]).panel, 80000) << name << ": the episode's text";
         EXPECT_LT(Count(shots[name], 100, 360, 540, 420).yellow, 500) << name << ": without the picture's title";
     }
+    // The text panel spans x 30-610: the text's white stays within it.
+    const Tally beside = Count(shots["text"], 0, 540, 30, 680), besideRight = Count(shots["text"], 610, 540, 640, 680);
+    EXPECT_EQ(beside.white + besideRight.white, 0) << "the text runs past its panel";
+    EXPECT_GT(Count(shots["text"], 30, 540, 610, 680).white, 1000) << "the text inside its panel";
     EXPECT_LT(Middle(shots["map"]).panel, 1000) << "the map, no panel over it";
     EXPECT_GT(Count(shots["map"], 290, 912, 350, 936).yellow, 150) << "level 211's stars";
+    EXPECT_FALSE(Near(At(shots["map"], 520, 935), {60, 120, 220}, 30)) << "the Next arrow dimmed: " << Text(At(shots["map"], 520, 935));
+    EXPECT_TRUE(Near(At(shots["map"], 120, 935), {60, 120, 220}, 30)) << "the Back arrow lit: " << Text(At(shots["map"], 120, 935));
+    EXPECT_LT(Count(shots["map"], 520, 888, 620, 912).white, 50) << "no range after level 225";
+    EXPECT_GT(Count(shots["map"], 20, 888, 120, 912).white, 150) << "the range before it, 196-210";
     EXPECT_EQ(r.output.find("Gate opened"), std::string::npos) << "no gate after the last episode";
     EXPECT_EQ(StoredInt(home, "level"), 225);
     fs::remove_all(home);
