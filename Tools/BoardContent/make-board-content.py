@@ -206,8 +206,10 @@ def mesh(name, w, h):
     return "@" + name
 
 
-def quad_object(name, mesh_ref, material, father=None, local=None, rotation=None):
+def quad_object(name, mesh_ref, material, father=None, local=None, rotation=None, scale=None):
     fields = {"m_GameObject": "@" + name}
+    if scale:
+        fields["m_LocalScale"] = {"x": scale, "y": scale, "z": scale}
     if father:
         fields["m_Father"] = father
     if local:
@@ -297,7 +299,11 @@ for i in range(95):
     if i in ANIMATED_LOOKS:
         # The area bombs' and colour-cycling pieces' look animation: the board stills a bomb's
         # under an overlay, and copies of a cycling piece switch theirs off.
-        add_script(game_object(name), name + "/Animation", "MeshAnimation", {})
+        # Its clip: a bomb's fuse spark, a cycling piece's two circling sparks (both looping,
+        # drawn from the figures' atlas that the scene carries under the "Atlas" tag).
+        clip = "bombSpark" if i < 31 else "cycleSpark"
+        add_script(game_object(name), name + "/Animation", "MeshAnimation",
+                   {"clipAsset": "resources.assets:@" + clip, "partPrefab": "hud.assets:@Figure Part", "loop": True})
     if i in POPPING_LOOKS:
         add_script(game_object(name), name + "/Pop", "PopRenderer", {}, enabled=False)
     if i in FLYING_LOOKS:
@@ -391,6 +397,13 @@ for name in ("Rocket", "Cross Rocket"):
     add_script(objects[-2], name + "/Flight", "FlyingEffect", {"easedPath": True})
     add_script(game_object(name), name + "/Bounce", "BounceTween", {"frequency": {"x": 30, "y": 30, "z": 0}})
     quad_object(name + " Dart", rocket_mesh, EFFECTS, father="@" + name + "/Transform", rotation=[-0.7071068, 0, 0, 0.7071068])
+
+# The colour bomb's flights: a smaller flame of the rocket's look, flying from the bomb to each
+# piece it clears (the board times each flight to land before its piece goes off).
+holder_object("Colour Flight", "@Colour Flight Spark")
+add_script(objects[-2], "Colour Flight/Flight", "FlyingEffect", {"easedPath": True, "duration": 0.35})
+quad_object("Colour Flight Spark", rocket_mesh, EFFECTS, father="@Colour Flight/Transform", rotation=[-0.7071068, 0, 0, 0.7071068],
+            scale=0.7)
 
 # The piece and cell holder: an empty object with the piece's motion.
 objects.append({"class": "GameObject", "name": "Holder",
@@ -546,7 +559,8 @@ scene = [
                 "frameTilePrefabs": frame_refs, "backgroundTilePrefabs": background_refs, "haloPrefabs": halo_refs,
                 "hintMaterial": "board.assets:@Hint Material", "selectionMaterial": "board.assets:@Selection Material",
                 "copyMaterial": "board.assets:@Copy Material", "rocketPrefab": "board.assets:@Rocket",
-                "crossRocketPrefab": "board.assets:@Cross Rocket", "swipeTrail": "@Swipe Trail/Trail",
+                "crossRocketPrefab": "board.assets:@Cross Rocket", "colourFlightPrefab": "board.assets:@Colour Flight",
+                "swipeTrail": "@Swipe Trail/Trail",
                 "rowBoosterAnimation": "@Row Booster Animation/Animation", "columnBoosterAnimation": "@Column Booster Animation/Animation",
                 "dropBoosterAnimation": "@Drop Booster Animation/Animation", "pieceBoosterAnimation": "@Piece Booster Animation/Animation",
                 "columnBoosterEffect": "@Column Booster Effect/Effect", "rowBoosterEffect": "@Row Booster Effect/Effect",

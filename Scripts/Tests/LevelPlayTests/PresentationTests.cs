@@ -157,6 +157,152 @@ namespace QuarnTests.LevelPlay
             }
         }
 
+        // The mask around the board: a piece look or a rocket one row above the board's top
+        // edge (where entering pieces and the up rockets' ends are) or one row below its bottom
+        // leaves the frame as it was; with the mask off the same look shows there.
+        [Test(ReadsPixels = true)]
+        public static IEnumerator LooksAboveAndBelowTheBoardAreMaskedOut()
+        {
+            return Scene.Guard(MaskSteps());
+        }
+
+        static IEnumerator MaskSteps()
+        {
+            IEnumerator level = Level7();
+            while (level.MoveNext())
+                yield return level.Current;
+            Match3 board = Scene.board;
+            BoardMask mask = QuarnEngine.Object.FindObjectOfType<BoardMask>();
+            Assert.IsTrue(mask != null, "the play scene's board mask");
+            Renderer shade = mask.GetComponent<Renderer>();
+            GameObject[] looks = { board.piecePrefabs[1], board.rocketPrefab };
+            Vector3[] places = { board.CellToWorld(4, board.height), board.CellToWorld(4, -1) };
+            for (int l = 0; l < looks.Length; l++)
+                for (int p = 0; p < places.Length; p++)
+                {
+                    string what = looks[l].name + (p == 0 ? " a row above the board" : " a row below it");
+                    Vector3 at = places[p];
+                    yield return new WaitForEndOfFrame();
+                    Color32 before = PixelAt(at);
+                    at.z = l == 0 ? 0.0f : -0.05f;
+                    // A piece look is a plane the board turns to face the camera; the rocket
+                    // turns its own dart.
+                    Quaternion turn = l == 0 ? Quaternion.Euler(90.0f, 180.0f, 0.0f) : Quaternion.identity;
+                    GameObject o = (GameObject)QuarnEngine.Object.Instantiate(looks[l], at, turn);
+                    try
+                    {
+                        yield return new WaitForEndOfFrame();
+                        Color32 masked = PixelAt(places[p]);
+                        shade.enabled = false;
+                        yield return new WaitForEndOfFrame();
+                        Color32 shown = PixelAt(places[p]);
+                        Assert.IsTrue(Difference(before, masked) < 12, what + ": masked out, " + before + " then " + masked);
+                        Assert.IsTrue(Difference(before, shown) > 60, what + ": shown without the mask, " + before + " then " + shown);
+                    }
+                    finally
+                    {
+                        shade.enabled = true;
+                        QuarnEngine.Object.Destroy(o);
+                    }
+                }
+        }
+
+        // The boosters' animations and the colour bomb's flight have their content: each
+        // booster animation plays its clip over the board's middle (probed there at the clip's
+        // middle frame, it changes while the clip plays; a frame of each is saved then) and
+        // ends; the flight has its flying effect and a drawn look; the animated piece looks
+        // have their clips.
+        [Test(ReadsPixels = true)]
+        public static IEnumerator TheBoosterAnimationsAndTheColourFlightShow()
+        {
+            return Scene.Guard(EffectSteps());
+        }
+
+        static IEnumerator EffectSteps()
+        {
+            IEnumerator level = Level7();
+            while (level.MoveNext())
+                yield return level.Current;
+            Match3 board = Scene.board;
+            MeshAnimation[] animations = { board.rowBoosterAnimation, board.columnBoosterAnimation, board.dropBoosterAnimation, board.pieceBoosterAnimation };
+            string[] names = { "row", "column", "drop", "piece" };
+            for (int i = 0; i < animations.Length; i++)
+            {
+                MeshAnimation a = animations[i];
+                Assert.IsTrue(a != null && a.clipAsset != null && a.atlas != null, "the " + names[i] + " booster's animation: its clip and atlas");
+                yield return new WaitForEndOfFrame();
+                Color32 before = PixelAt(a.transform.position);
+                a.Play();
+                Assert.IsTrue(a.playing && a.clip != null, "the " + names[i] + " booster's clip plays");
+                int middle = a.clip.frameCount / 2;
+                for (int f = 0; f < 240 && a.playing && a.frameIndex < middle; f++)
+                    yield return null;
+                yield return new WaitForEndOfFrame();
+                Color32 during = PixelAt(a.transform.position);
+                IEnumerator save = Screenshots.Save("booster-" + names[i] + "-mid.png");
+                while (save.MoveNext())
+                    yield return save.Current;
+                Assert.IsTrue(Difference(before, during) > 40, "the " + names[i] + " booster's clip shows: " + before + " then " + during);
+                for (int f = 0; f < 240 && a.playing; f++)
+                    yield return null;
+                Assert.IsFalse(a.playing, "the " + names[i] + " booster's clip ends");
+            }
+            Assert.IsTrue(board.colourFlightPrefab != null, "the colour bomb's flight");
+            Vector3 at = board.CellToWorld(4, 4);
+            at.z -= 0.1f;
+            yield return new WaitForEndOfFrame();
+            Color32 ground = PixelAt(at);
+            GameObject flight = (GameObject)QuarnEngine.Object.Instantiate(board.colourFlightPrefab, at, Quaternion.identity);
+            try
+            {
+                FlyingEffect effect = flight.GetComponent<FlyingEffect>();
+                Assert.IsTrue(effect != null && effect.duration > 0, "the flight's flying effect");
+                yield return new WaitForEndOfFrame();
+                Color32 drawn = PixelAt(at);
+                Assert.IsTrue(Difference(ground, drawn) > 40, "the flight's look drawn: " + ground + " then " + drawn);
+            }
+            finally
+            {
+                QuarnEngine.Object.Destroy(flight);
+            }
+            // The looks that animate (an area bomb, a cycling piece) play their looping clip:
+            // its first spark is drawn where its quad lies, and gone with the parts switched off.
+            int[] animated = { 19, 31 };
+            foreach (int index in animated)
+            {
+                GameObject look = (GameObject)QuarnEngine.Object.Instantiate(board.piecePrefabs[index], at, Quaternion.Euler(90.0f, 180.0f, 0.0f));
+                try
+                {
+                    IEnumerator settle = Scene.Frames(3);
+                    while (settle.MoveNext())
+                        yield return settle.Current;
+                    MeshAnimation a = look.GetComponent<MeshAnimation>();
+                    string what = "look " + index + "'s animation";
+                    Assert.IsTrue(a != null && a.clip != null && a.playing && a.loop, what + ": its clip loops");
+                    GameObject[] parts = a.GetPartObjects();
+                    Assert.IsTrue(parts != null && parts.Length > 0 && parts[0] != null, what + ": its parts");
+                    a.Pause();
+                    Vector3 spark = Vector3.zero;
+                    foreach (Vector3 v in parts[0].GetComponent<MeshFilter>().mesh.vertices)
+                        spark += 0.25f * v;
+                    spark = parts[0].transform.TransformPoint(spark);
+                    yield return new WaitForEndOfFrame();
+                    Color32 shown = PixelAt(spark);
+                    IEnumerator save = Screenshots.Save("look-" + index + "-spark.png");
+                    while (save.MoveNext())
+                        yield return save.Current;
+                    parts[0].SetActive(false);
+                    yield return new WaitForEndOfFrame();
+                    Color32 hidden = PixelAt(spark);
+                    Assert.IsTrue(Difference(shown, hidden) > 40, what + ": its spark drawn, " + shown + " then " + hidden);
+                }
+                finally
+                {
+                    QuarnEngine.Object.Destroy(look);
+                }
+            }
+        }
+
         // In the row booster's mode the swipe trail lights the row under the finger (the row bar
         // of the scene's row and column highlight), not its column; leaving the mode gives the
         // highlight its column bar back.
