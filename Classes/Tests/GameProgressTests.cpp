@@ -89,12 +89,38 @@ CommandResult RunGame(const fs::path& home, const std::string& timeline, int fra
 const char* const kToMap = "100 down 0 320 600\n102 up 0 320 600\n220 down 0 320 448\n222 up 0 320 448\n";
 } // namespace
 
+namespace
+{
+// The board's cell (row, column from the top left) on a 640x1136 screen.
+int CellX(int column) { return 48 + 68 * column; }
+int CellY(int row) { return 246 + 74 * row; }
+
+// A swipe from one cell to its neighbour, drawn over four frames from `frame` on.
+std::string Swipe(int frame, int row, int column, int row2, int column2)
+{
+    const int x0 = CellX(column), y0 = CellY(row), x1 = CellX(column2), y1 = CellY(row2);
+    std::string lines = std::to_string(frame) + " down 0 " + std::to_string(x0) + " " + std::to_string(y0) + "\n";
+    for (int i = 1; i <= 2; ++i)
+        lines += std::to_string(frame + i) + " move 0 " + std::to_string(x0 + (x1 - x0) * i / 3) + " " +
+                 std::to_string(y0 + (y1 - y0) * i / 3) + "\n";
+    return lines + std::to_string(frame + 3) + " up 0 " + std::to_string(x1) + " " + std::to_string(y1) + "\n";
+}
+
+// Level 20's eleven moves on the fixed clock's board, each a plain match of three near the top,
+// so that no special is made or set off: its ten moves end without its goal (one swap finds no
+// match and is not counted).
+const int kLevel20Moves[][4] = {{0, 0, 1, 0}, {0, 1, 1, 1}, {0, 1, 0, 2}, {0, 7, 0, 8}, {0, 5, 0, 6}, {1, 1, 1, 2},
+                                {1, 0, 2, 0}, {0, 5, 0, 6}, {0, 3, 0, 4}, {0, 6, 1, 6}, {0, 4, 0, 5}};
+} // namespace
+
 // A player who reached level 20 with stars on levels 1-19: the map opens on the episode of
 // levels 16-30, whose path shows a stop for every level, the numbers and earned stars of the
 // levels played, the figure on level 20 and the gate at the episode's end. The back arrow turns
 // to levels 1-15: every node numbered with its stars, no marker left on a played level, and no
 // gate (the first one follows level 30). A tap on level 3's node opens its level start, and its
-// play button plays level 3 again.
+// play button plays level 3 again. Its pre-level panel closed, the map's play button opens level
+// 20, which is lost by running out of moves: the lost panel says a life is gone, and its Map
+// button leads to the map, where the lives show 4 and the time to the next one.
 TEST(WorldMap, APageShowsItsStopsStarsFigureAndGateAndAPlayedNodeReplaysItsLevel)
 {
     const fs::path home = TempPath("map");
@@ -102,15 +128,28 @@ TEST(WorldMap, APageShowsItsStopsStarsFigureAndGateAndAPlayedNodeReplaysItsLevel
     for (int s : {1, 2, 3, 2})
         stars.push_back(s);
     WriteHome(home, {{"level", 20}, {"lives", 5}, {"flagA", 1}}, stars);
-    const fs::path second = home / "second.png", first = home / "first.png";
-    const CommandResult r =
-        RunGame(home,
-                std::string(kToMap) + "290 screenshot " + second.string() + "\n300 down 0 70 948\n302 up 0 70 948\n380 screenshot " +
-                    first.string() + "\n390 down 0 488 817\n392 up 0 488 817\n490 down 0 320 878\n492 up 0 320 878\n495 wait-level Game\n520 screenshot /dev/null\n",
-                530);
+    const fs::path second = home / "second.png", first = home / "first.png", lost = home / "lost.png", after = home / "after.png";
+    // After the second wait for the board, level 20's moves follow 160 frames apart.
+    std::string timeline = std::string(kToMap) + "290 screenshot " + second.string() + "\n300 down 0 70 948\n302 up 0 70 948\n380 screenshot " +
+                           first.string() +
+                           "\n390 down 0 488 817\n392 up 0 488 817\n490 down 0 320 878\n492 up 0 320 878\n495 wait-level Game\n520 screenshot /dev/null\n"
+                           "626 down 0 560 216\n628 up 0 560 216\n630 wait-level Menu\n775 down 0 320 1068\n777 up 0 320 1068\n"
+                           "875 down 0 320 878\n877 up 0 320 878\n880 wait-level Game\n1011 down 0 320 756\n1013 up 0 320 756\n";
+    int frame = 1175;
+    for (const auto& m : kLevel20Moves)
+    {
+        timeline += Swipe(frame, m[0], m[1], m[2], m[3]);
+        frame += 160;
+    }
+    timeline += std::to_string(frame + 250) + " screenshot " + lost.string() + "\n" + std::to_string(frame + 260) + " down 0 200 697\n" +
+                std::to_string(frame + 262) + " up 0 200 697\n" + std::to_string(frame + 265) + " wait-level Menu\n" +
+                std::to_string(frame + 360) + " screenshot " + after.string() + "\n";
+    const CommandResult r = RunGame(home, timeline, frame + 440, true);
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    Image a, b;
-    ASSERT_TRUE(goldentest::ReadPng(second.string(), a) && goldentest::ReadPng(first.string(), b)) << r.output;
+    Image a, b, l, m;
+    ASSERT_TRUE(goldentest::ReadPng(second.string(), a) && goldentest::ReadPng(first.string(), b) && goldentest::ReadPng(lost.string(), l) &&
+                goldentest::ReadPng(after.string(), m))
+        << r.output;
 
     const Rgb stop{60, 60, 80}, page{44, 120, 70};
     EXPECT_TRUE(Gold(At(a, 320, 180))) << "the gate at the end of levels 16-30: " << Text(At(a, 320, 180));
@@ -131,6 +170,24 @@ TEST(WorldMap, APageShowsItsStopsStarsFigureAndGateAndAPlayedNodeReplaysItsLevel
 
     EXPECT_NE(r.output.find("Reading built-in level level3\n"), std::string::npos) << "level 3 played again: " << r.output;
     EXPECT_EQ(StoredInt(home, "level"), 20) << "the level reached kept";
+
+    // The lost panel with its Map and Retry buttons.
+    EXPECT_NE(r.output.find("Reading built-in level level20\n"), std::string::npos) << r.output;
+    EXPECT_TRUE(Near(At(l, 150, 697), {210, 70, 70}, 25)) << "the lost panel's Map button: " << Text(At(l, 150, 697));
+    EXPECT_TRUE(Near(At(l, 480, 697), {60, 180, 90}, 25)) << "its Retry button: " << Text(At(l, 480, 697));
+    EXPECT_TRUE(Near(At(l, 100, 600), {102, 43, 50}, 25)) << "its ground: " << Text(At(l, 100, 600));
+    EXPECT_EQ(StoredInt(home, "lives"), 4) << "the loss cost one life";
+    // The lives counter: "Full" at five lives, the time to the next life at four, which reaches
+    // further to the left.
+    const auto whiteIn = [](const Image& image, int x0, int x1) {
+        int n = 0;
+        for (int y = 45; y < 80; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += Near(At(image, x, y), {255, 255, 255}, 35);
+        return n;
+    };
+    EXPECT_EQ(whiteIn(a, 470, 500), 0) << "five lives: Full";
+    EXPECT_GT(whiteIn(m, 470, 500), 40) << "four lives: the time to the next";
     fs::remove_all(home);
 }
 
@@ -292,8 +349,8 @@ std::pair<int, int> StoredResult(const fs::path& home, int n)
 
 // A new player, on an empty data home and a fixed wall clock: the intro, the title, the map and
 // level 1 with its tutorial, won by input (new-player.txt) with three stars; the won panel's
-// Next leads to the map, where level 1 shows its number and stars and the marker stands on
-// level 2; the marker opens level 2's start screen. The level reached and level 1's result are
+// Next leads to the map, where level 1 shows its number and stars and the player's figure
+// stands on level 2; a tap there opens level 2's start screen. The level reached and level 1's result are
 // stored.
 TEST(PlayThrough, ANewPlayerWinsTheFirstLevelAndStartsTheSecondFromTheMap)
 {
@@ -310,6 +367,9 @@ TEST(PlayThrough, ANewPlayerWinsTheFirstLevelAndStartsTheSecondFromTheMap)
     std::map<std::string, Image> shots = ReadShots(home, {"won", "map", "start"}, r.output);
 
     EXPECT_NE(r.output.find("Level finished: frontier True, reached 1, level 1, stars 3, score "), std::string::npos) << r.output;
+    // Every menu and level load unloads the unused assets; none may load while it runs.
+    EXPECT_GT(Count(r.output, "Unloading "), 3u);
+    EXPECT_EQ(Count(r.output, "UnloadUnusedAssets incorrect caused some assets to load"), 0u) << r.output;
     const Image& won = shots["won"];
     for (int x : {220, 320, 420})
         EXPECT_TRUE(Gold(At(won, x, 515))) << "the won panel's star at x " << x << ": " << Text(At(won, x, 515));
@@ -318,8 +378,11 @@ TEST(PlayThrough, ANewPlayerWinsTheFirstLevelAndStartsTheSecondFromTheMap)
     const Image& map = shots["map"];
     EXPECT_TRUE(Gold(At(map, 320, 932)) && Gold(At(map, 338, 927))) << "level 1's stars";
     EXPECT_TRUE(Near(At(map, 320, 910), {255, 255, 255}, 10)) << "level 1's number: " << Text(At(map, 320, 910));
-    EXPECT_TRUE(Near(At(map, 450, 830), {255, 255, 255}, 10)) << "the marker on level 2: " << Text(At(map, 450, 830));
-    EXPECT_TRUE(Near(At(map, 446, 864), {60, 60, 80}, 12)) << "level 2's stop: " << Text(At(map, 446, 864));
+    // The player's figure stands on level 2's stop, over its marker, and no longer where the
+    // scene put it, at the screen's left edge.
+    const Rgb figure{240, 90, 60};
+    EXPECT_TRUE(Near(At(map, 446, 850), figure, 20)) << "the figure on level 2: " << Text(At(map, 446, 850));
+    EXPECT_FALSE(Near(At(map, 20, 540), figure, 60)) << "nothing at the left edge: " << Text(At(map, 20, 540));
 
     EXPECT_GT(Middle(shots["start"]).panel, 60000) << "level 2's start screen";
     EXPECT_GT(Count(shots["start"], 100, 190, 540, 250).yellow, 1000) << "and its title";
@@ -377,8 +440,9 @@ TEST(PlayThrough, TheFirstEpisodeEndLeadsToItsGateWhosePaymentOpensLevel31)
     fs::remove_all(home);
 }
 
-// The last level (225) just won: the episode end's picture, its text, the text once more, and
-// then the map of levels 211-225, with no gate and the level reached kept.
+// The last level (225) just won: the episode end's picture, its text (wrapped inside its panel),
+// the text once more, and then the map of levels 211-225, with no gate, no page after it (the
+// Next arrow dimmed, its range label empty) and the level reached kept.
 TEST(PlayThrough, AfterTheLastLevelTheEpisodeEndShowsItsTextTwiceThenTheMap)
 {
     const fs::path home = TempPath("last");
@@ -395,8 +459,16 @@ TEST(PlayThrough, AfterTheLastLevelTheEpisodeEndShowsItsTextTwiceThenTheMap)
         EXPECT_GT(Middle(shots[name]).panel, 80000) << name << ": the episode's text";
         EXPECT_LT(Count(shots[name], 100, 360, 540, 420).yellow, 500) << name << ": without the picture's title";
     }
+    // The text panel spans x 30-610: the text's white stays within it.
+    const Tally beside = Count(shots["text"], 0, 540, 30, 680), besideRight = Count(shots["text"], 610, 540, 640, 680);
+    EXPECT_EQ(beside.white + besideRight.white, 0) << "the text runs past its panel";
+    EXPECT_GT(Count(shots["text"], 30, 540, 610, 680).white, 1000) << "the text inside its panel";
     EXPECT_LT(Middle(shots["map"]).panel, 1000) << "the map, no panel over it";
     EXPECT_GT(Count(shots["map"], 290, 912, 350, 936).yellow, 150) << "level 211's stars";
+    EXPECT_FALSE(Near(At(shots["map"], 520, 935), {60, 120, 220}, 30)) << "the Next arrow dimmed: " << Text(At(shots["map"], 520, 935));
+    EXPECT_TRUE(Near(At(shots["map"], 120, 935), {60, 120, 220}, 30)) << "the Back arrow lit: " << Text(At(shots["map"], 120, 935));
+    EXPECT_LT(Count(shots["map"], 520, 888, 620, 912).white, 50) << "no range after level 225";
+    EXPECT_GT(Count(shots["map"], 20, 888, 120, 912).white, 150) << "the range before it, 196-210";
     EXPECT_EQ(r.output.find("Gate opened"), std::string::npos) << "no gate after the last episode";
     EXPECT_EQ(StoredInt(home, "level"), 225);
     fs::remove_all(home);

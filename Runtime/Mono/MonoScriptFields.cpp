@@ -104,6 +104,21 @@ constexpr bool kIsWrite = TransferFunction::kKind == TransferKind::BinaryWrite;
 template <typename TransferFunction>
 constexpr bool kIsRemap = TransferFunction::kKind == TransferKind::RemapPPtr;
 
+// Whether the transfer stores what it visits back into the managed fields: a read does, and a
+// remap that writes its answers back. The remap of the unused-asset collection only visits:
+// storing a reference would resolve its instance ID, which loads an unloaded asset from disk
+// in the middle of the collection.
+template <typename TransferFunction>
+bool StoresIntoFields(const TransferFunction& transfer)
+{
+    if constexpr (kIsRead<TransferFunction>)
+        return true;
+    else if constexpr (kIsRemap<TransferFunction>)
+        return transfer.IsWritingPPtr();
+    else
+        return false;
+}
+
 const CommonScriptingClasses* GetCommonClassesOrNull()
 {
     ScriptingManager* manager = GetScriptingManagerPtr();
@@ -145,6 +160,17 @@ ScriptingObjectPtr GetOrCreateFieldObject(ScriptingClassPtr klass, MonoClassFiel
             SetFieldObject(holder, field, value);
     }
     return value;
+}
+
+// The field's object to visit. A remap creates none: a missing object holds no reference, and
+// its constructor (script code) must not run inside the unused-asset collection.
+template <typename TransferFunction>
+ScriptingObjectPtr FieldObjectToVisit(ScriptingClassPtr klass, MonoClassField* field, ScriptingObjectPtr holder)
+{
+    if constexpr (kIsRemap<TransferFunction>)
+        return holder ? GetFieldObject(holder, field) : nullptr;
+    else
+        return GetOrCreateFieldObject(klass, field, holder);
 }
 
 // UTF-16 to UTF-8 over the whole length (a U+0000 unit stays in the text); false for a lone
@@ -635,7 +661,7 @@ void TransferReferenceField(TransferFunction& transfer, ScriptingObjectPtr insta
     else
         transfer.Transfer(reference, name, kFieldMetaFlags);
     if constexpr (kIsRead<TransferFunction> || kIsRemap<TransferFunction>)
-        if (instance)
+        if (instance && StoresIntoFields(transfer))
         {
             const bool loadingThread = (transfer.GetFlags() & TransferOption_LoadingThread) != 0;
             SetFieldObject(instance, field, CheckedReference(ScriptReferenceToObject(reference.GetInstanceID(), loadingThread), klass));
@@ -649,7 +675,7 @@ template <typename Record, typename TransferFunction>
 void TransferRecordHolderField(TransferFunction& transfer, ScriptingObjectPtr instance, MonoClassField* field, const char* name,
                                ScriptingClassPtr klass, bool remapRecord)
 {
-    ScriptingObjectPtr holder = GetOrCreateFieldObject(klass, field, instance);
+    ScriptingObjectPtr holder = FieldObjectToVisit<TransferFunction>(klass, field, instance);
     Record* record = holder ? static_cast<Record*>(ScriptingNativeRecordGet(holder)) : nullptr;
     Record scratch;
     if (!record)
@@ -680,7 +706,7 @@ bool TransferNestedField(const ScriptTransferContext& ctx, const PlannedField& p
     ScriptingClassPtr klass = planned.klass;
     const char* name = planned.name;
     ScriptTransferContext nested;
-    nested.instance = GetOrCreateFieldObject(klass, planned.field, ctx.instance);
+    nested.instance = FieldObjectToVisit<TransferFunction>(klass, planned.field, ctx.instance);
     nested.plan = GetClassPlan(klass, *ctx.commonClasses);
     nested.commonClasses = ctx.commonClasses;
     nested.depth = ctx.depth + 1;
@@ -798,7 +824,8 @@ struct ResolvedArrayField
     ScriptingClassPtr elementClass = nullptr;
 };
 
-void ResolveScriptArrayField(const ScriptTransferContext& ctx, const PlannedField& planned, ResolvedArrayField& out)
+// A null list field gets a new list unless `createList` is false (a remap, which leaves it out).
+void ResolveScriptArrayField(const ScriptTransferContext& ctx, const PlannedField& planned, bool createList, ResolvedArrayField& out)
 {
     out.elementClass = planned.elementClass;
     if (!planned.isList)
@@ -812,7 +839,7 @@ void ResolveScriptArrayField(const ScriptTransferContext& ctx, const PlannedFiel
     if (ctx.instance)
     {
         out.list = GetFieldObject(ctx.instance, planned.field);
-        if (!out.list)
+        if (!out.list && createList)
         {
             out.list = NewConstructedObject(planned.klass);
             out.listCreated = true;
@@ -975,7 +1002,7 @@ void TransferRecordArray(const ResolvedArrayField& r, const char* name, Transfer
         transfer.Transfer(records, name, kFieldMetaFlags);
     if constexpr (kIsRead<TransferFunction> || kIsRemap<TransferFunction>)
     {
-        if (!r.holder)
+        if (!r.holder || !StoresIntoFields(transfer))
             return;
         ScriptingArrayPtr target = array;
         if (kIsRead<TransferFunction> || ScriptingArrayLength(array) != records.size())
@@ -1056,7 +1083,7 @@ void TransferReferenceArray(const ResolvedArrayField& r, const char* name, Trans
             }
             transfer.PopMetaFlag();
         }
-        if (!r.holder)
+        if (!r.holder || !StoresIntoFields(transfer))
             return;
         ScriptingArrayPtr target = array;
         if (kIsRead<TransferFunction> || ScriptingArrayLength(array) != ids.size())
@@ -1151,8 +1178,14 @@ void TransferNestedArray(const ScriptTransferContext& ctx, const ResolvedArrayFi
         else
             transfer.PushMetaFlag(kFieldMetaFlags);
         for (size_t i = 0; i < count; ++i)
-            if ((element.instance = GetOrCreateArrayElement(array, i, r.elementClass)))
+        {
+            if constexpr (kIsRemap<TransferFunction>)
+                element.instance = ScriptingArrayGetObjectElement(array, i);
+            else
+                element.instance = GetOrCreateArrayElement(array, i, r.elementClass);
+            if (element.instance)
                 WalkScriptObject(element, transfer);
+        }
         if constexpr (kIsRemap<TransferFunction>)
             transfer.PopMetaFlag();
     }
@@ -1167,7 +1200,7 @@ void TransferScriptArray(const ScriptTransferContext& ctx, const PlannedField& p
         return;
     const char* name = planned.name;
     ResolvedArrayField r;
-    ResolveScriptArrayField(ctx, planned, r);
+    ResolveScriptArrayField(ctx, planned, !kIsRemap<TransferFunction>, r);
     switch (kind)
     {
     case ElementKind::None: break;
@@ -1190,7 +1223,7 @@ void TransferScriptArray(const ScriptTransferContext& ctx, const PlannedField& p
     case ElementKind::EngineReference: TransferReferenceArray(r, name, transfer); break;
     case ElementKind::Nested: TransferNestedArray(ctx, r, name, transfer); break;
     }
-    if (r.list && ctx.instance)
+    if (r.listCreated && ctx.instance)
         SetFieldObject(ctx.instance, planned.field, r.list);
 }
 } // namespace

@@ -650,6 +650,8 @@ def gate_screens(m):
         r["episodeTextPanel" + ab] = m.panel(p, 560, 480)
         m.image(p + "/Picture", "pack" if ab == "A" else "gift", p, 0, 120)
         r["episodeText" + ab] = m.text(p + "/Text", p, 0, -40, size=0.0019)
+        # Wrapped into the panel below its picture (half-extents, pixels).
+        add_component(m.s, p + "/Text", fitter(250, 110, True))
 
     # Screen 28: the finds toward the next key.
     p = "Gate Done Panel"

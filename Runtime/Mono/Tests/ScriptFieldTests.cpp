@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -832,6 +833,42 @@ TEST_F(ScriptFields, RemappedReferenceArraysTakeTheFunctorsAnswers)
     EXPECT_EQ(remap.seen[0], std::make_pair(a.go->GetInstanceID(), 0x800u));
     MonoArray* after = reinterpret_cast<MonoArray*>(Get<MonoObject*>(s.instance, "objects"));
     EXPECT_EQ(ScriptingArrayGetObjectElement(after, 0), GetOrCreateScriptingWrapper(b.go));
+}
+
+// The unused-asset collection visits every script's references through a remap that writes
+// nothing back, and that remap leaves every field as it found it: it resolves no reference (one
+// to an object no longer loaded is neither loaded again nor nulled) and creates no missing
+// object, list or holder (no script constructor runs inside the collection). It still hands
+// every reference to the functor, which is how the collection marks what scripts reach.
+TEST_F(ScriptFields, ARemapWithoutWriteBackLeavesEveryFieldAsItFoundIt)
+{
+    Script refs = Make("Refs"), arrays = Make("ObjectArrays"), nested = Make("WithNested"), holders = Make("Holders");
+    Script gone = Make("Refs");
+    MonoObject* goneWrapper = GetOrCreateScriptingWrapper(gone.go);
+    SetRef(refs.instance, "go", goneWrapper);
+    MonoArray* objects = ScriptingArrayNew(ClassIDToScriptingClass(GameObject::kClassID), 1);
+    ScriptingArraySetObjectElement(objects, 0, goneWrapper);
+    SetRef(arrays.instance, "objects", reinterpret_cast<MonoObject*>(objects));
+    const int goneID = gone.go->GetInstanceID();
+    DestroyObjectChecked(gone.go, false);
+    ASSERT_EQ(LookupInstanceID(goneID), nullptr);
+    ASSERT_EQ(Get<MonoObject*>(nested.instance, "inner"), nullptr);
+    ASSERT_EQ(Get<MonoObject*>(arrays.instance, "items"), nullptr);
+
+    RecordingRemap remap;
+    for (const Script* s : {&refs, &arrays, &nested, &holders})
+        Remap(s->instance, s->klass, remap, false);
+
+    EXPECT_EQ(std::count_if(remap.seen.begin(), remap.seen.end(), [&](const auto& seen) { return seen.first == goneID; }), 2)
+        << "the field's and the array's reference both seen";
+    EXPECT_EQ(Get<MonoObject*>(refs.instance, "go"), goneWrapper) << "the reference kept as it was";
+    MonoArray* after = reinterpret_cast<MonoArray*>(Get<MonoObject*>(arrays.instance, "objects"));
+    EXPECT_EQ(after, objects) << "the array kept";
+    EXPECT_EQ(ScriptingArrayGetObjectElement(after, 0), goneWrapper) << "and its element";
+    EXPECT_EQ(Get<MonoObject*>(arrays.instance, "items"), nullptr) << "no list made";
+    EXPECT_EQ(Get<MonoObject*>(nested.instance, "inner"), nullptr) << "no nested object made";
+    for (const char* name : {"curve", "gradient", "offset", "style"})
+        EXPECT_EQ(Get<MonoObject*>(holders.instance, name), nullptr) << "no " << name << " made";
 }
 
 // A loading-thread read and a main-thread script may ask for the wrapper of one object at

@@ -172,8 +172,10 @@ public class MapEpisodeView : MonoBehaviour
         }
         swipeThreshold = 0.05f * Mathf.Max(Screen.width, Screen.height);
         SetPose();
+        // The highest index the view turns to is the last episode that holds a level: a level
+        // count of whole episodes ends on its own last page, with no empty page after it.
         if (episodeCount == 0)
-            episodeCount = GameState.levelCount / 15;
+            episodeCount = Mathf.Max(GameState.levelCount - 1, 0) / 15;
         uiWorldScale = ScreenUtil.worldPerPixel * ScreenUtil.GetUiScale();
         FitCamera();
         SetLevels();
@@ -202,8 +204,13 @@ public class MapEpisodeView : MonoBehaviour
         else if (L > 15)
             ShowEpisode((L - 1) / 15, false, false);
         else
-            // The first episode is already laid out; its arrows still have to say where they lead.
+        {
+            // The first episode is already laid out; its figures still have to stand on the level
+            // reached (they stood where the scene put them, at the screen's edge) and its arrows
+            // say where they lead.
+            PlaceFigures();
             RefreshArrows();
+        }
         if (pages[1] != null)
             pages[1].RefreshNumbers();
     }

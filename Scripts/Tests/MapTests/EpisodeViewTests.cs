@@ -203,7 +203,7 @@ namespace QuarnTests.Map
                 while (Time.time < settled)
                     yield return null;
                 Assert.AreEqual(1, view.episode, "the level reached shows its episode");
-                Assert.AreEqual(15, view.episodeCount, "225 levels give episode indices 0..15");
+                Assert.AreEqual(14, view.episodeCount, "225 levels give episode indices 0..14: no page after level 225");
                 int before = view.episode;
                 view.GoNext();
                 float start = Time.time;

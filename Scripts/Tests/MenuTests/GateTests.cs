@@ -402,7 +402,9 @@ namespace QuarnTests.Menus
                 {
                     Assert.AreEqual(a, m.episodeTextPanelA.activeSelf, unlocked + ": text panel A");
                     Assert.AreEqual(!a, m.episodeTextPanelB.activeSelf, unlocked + ": text panel B");
-                    Assert.AreEqual(TextTable.Get((string)c[2]), (a ? m.episodeTextA : m.episodeTextB).text, unlocked + ": its text");
+                    // Its text, wrapped to the panel's width (a break follows a word's space).
+                    string shown = (a ? m.episodeTextA : m.episodeTextB).text.Replace(TextTable.LineBreakText, "");
+                    Assert.AreEqual(TextTable.Get((string)c[2]), shown, unlocked + ": its text");
                 }
                 yield return TapAnywhere();
                 Assert.AreEqual(2, m.CurrentScreen, unlocked + ": the gate follows");
@@ -591,6 +593,35 @@ namespace QuarnTests.Menus
                         Assert.IsTrue(TextTable.Contains(MenuController.EpisodeNamePrefix + e), language + ": episode name " + e);
                     for (int k = 0; k < MenuController.EpisodeEndTextCount; k++)
                         Assert.IsTrue(TextTable.Contains(MenuController.EpisodeEndPrefix + k), language + ": episode end " + k);
+                }
+            }
+            finally
+            {
+                TextTable.Load(before);
+            }
+        }
+
+        [Test]
+        public static void TheTextAfterTheLastLevelNamesNoGateWhileTheOneBeforeItDoes()
+        {
+            // language -> its word for the gate that the other episode ends name
+            string[][] cases = {
+                new string[] { LanguageCode.English, "gate" }, new string[] { LanguageCode.French, "porte" },
+                new string[] { LanguageCode.German, "Tor" }, new string[] { LanguageCode.Italian, "cancello" },
+                new string[] { LanguageCode.Portuguese, "portão" }, new string[] { LanguageCode.Spanish, "puerta" },
+            };
+            string before = TextTable.currentLanguage;
+            int last = MenuController.EpisodeEndIndex(225), previous = MenuController.EpisodeEndIndex(210);
+            Assert.AreEqual(13, last, "level 225 ends episode end 13");
+            try
+            {
+                foreach (string[] c in cases)
+                {
+                    TextTable.Load(c[0]);
+                    string lastText = TextTable.Get(MenuController.EpisodeEndPrefix + last);
+                    string previousText = TextTable.Get(MenuController.EpisodeEndPrefix + previous);
+                    Assert.IsTrue(previousText.Contains(c[1]), c[0] + ": level 210's end names the next gate: " + previousText);
+                    Assert.IsFalse(lastText.Contains(c[1]), c[0] + ": no gate follows level 225: " + lastText);
                 }
             }
             finally
