@@ -17,7 +17,8 @@ namespace QuarnTests.Menus
                                                    "menu-gate-timer-1", "menu-gate-timer-2", "menu-gate-reminder", "menu-gate-help", "menu-episode-end",
                                                    "menu-episode-text", "menu-gate-opened", "menu-search-1", "menu-search-2", "menu-search-3", "menu-hunt",
                                                    "menu-hunt-result", "menu-coin-shop", "menu-lives-offer", "information", "menu-title-fr",
-                                                   "menu-options-fr", "menu-level-start-fr", "menu-gate-friends-fr", "menu-episode-end-fr" };
+                                                   "menu-options-fr", "menu-languages-fr", "menu-links-fr", "menu-code-fr", "menu-level-start-fr",
+                                                   "menu-gate-friends-fr", "menu-episode-end-fr", "menu-coin-shop-fr", "menu-lives-offer-fr" };
         // Saved and probed, not compared whole.
         public static readonly string[] Shots = { "menu-upgrade-shop", "menu-lives", "menu-booster-shop" };
 
@@ -186,7 +187,8 @@ namespace QuarnTests.Menus
         }
 
         // The screens that carry the most texts again, in French (chosen as the language screen
-        // chooses it): "<name>-fr" frames.
+        // chooses it): "<name>-fr" frames of the title, the options and the screens they open,
+        // the level start, two gate screens and the shops the map opens.
         [Test]
         public static IEnumerator TheMainScreensShowTheirTextsInFrenchInsideTheFrame()
         {
@@ -215,6 +217,24 @@ namespace QuarnTests.Menus
                     Assert.AreEqual(16, m.CurrentScreen, "the options button opens the options");
                     yield return Save("menu-options-fr");
                     Shown(m.screen16Panel, "options");
+                    yield return Menu.Tap(m.screen16Button9);
+                    Assert.AreEqual(18, m.CurrentScreen, "the language button opens the languages");
+                    yield return Save("menu-languages-fr");
+                    Shown(m.screen18Panel, "languages");
+                    yield return Menu.Tap(m.screen18Button1);
+                    yield return Menu.Wait(0.3f);
+                    yield return Menu.Tap(m.screen16Button5);
+                    Assert.AreEqual(17, m.CurrentScreen, "the links button opens the links");
+                    yield return Save("menu-links-fr");
+                    Shown(m.screen17Object, "links");
+                    yield return Menu.Tap(m.screen17Button1);
+                    yield return Menu.Wait(0.3f);
+                    yield return Menu.Tap(m.screen16Button4);
+                    Assert.AreEqual(20, m.CurrentScreen, "the code button opens the gift code");
+                    yield return Save("menu-code-fr");
+                    Shown(m.screen20Object, "gift code");
+                    yield return Menu.Tap(m.screen20Button1);
+                    yield return Menu.Wait(0.3f);
                     m.selectedLevel = 7;
                     yield return Shot(m, 8, "menu-level-start-fr", m.retryStartPanel);
                     Gate(1, 1);
@@ -222,6 +242,23 @@ namespace QuarnTests.Menus
                     Gate(0, 1);
                     GameState.gateStageSaved = -1;
                     yield return Shot(m, 6, "menu-episode-end-fr", m.episodeEndPanelA);
+                    // The shops over the map, as the map's buttons open them.
+                    Menu.FreshState(0, 120);
+                    GameState.lifeTime = GameClock.Now().AddHours(1);
+                    GameState.variant = 2;
+                    m.RefreshCounters();
+                    yield return ShowMapAlone(m);
+                    yield return Menu.Tap(m.coinsButton);
+                    Assert.AreEqual(15, m.CurrentScreen, "the coin button opens the coin shop");
+                    yield return Save("menu-coin-shop-fr");
+                    Shown(m.coinShopPanel, "coin shop");
+                    yield return Menu.Tap(m.coinShopCloseButton);
+                    HideMapContent(m);
+                    yield return Menu.Wait(0.2f);
+                    yield return Menu.Tap(m.livesButton);
+                    Assert.AreEqual(25, m.CurrentScreen, "the lives button opens the lives offer");
+                    yield return Save("menu-lives-offer-fr");
+                    Shown(m.screen25Panel, "lives offer");
                     m.ShowScreen(0);
                     Assert.IsFalse(log.Has(TextTable.MissingKeyPrefix), "no missing text key: " + log.All);
                 }
