@@ -2,7 +2,9 @@
 
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Materials/ColorSpaceConversion.h"
 #include "Runtime/Materials/Material.h"
+#include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/ShaderLanguage/FastPropertyName.h"
 
 #include <cstring>
@@ -122,8 +124,12 @@ void RendererMaterialAnimationBinding::SetFloatValue(const BoundProperty& bound,
     MaterialPropertyBlock& block = renderer->GetOrCreateCustomProperties();
     switch (KindOf(attribute))
     {
-    case kVectorComponent:
-    case kColorComponent: block.SetVectorComponent(name, ComponentOf(attribute), value); break;
+    case kVectorComponent: block.SetVectorComponent(name, ComponentOf(attribute), value); break;
+    // Colours are kept as the device draws them: in linear rendering every component written
+    // is converted, as a material's own component setter does.
+    case kColorComponent:
+        block.SetVectorComponent(name, ComponentOf(attribute), GetActiveColorSpace() == 1 ? GammaToLinearSpace(value) : value);
+        break;
     case kFloatProperty: block.SetFloat(name, value); break;
     default: break;
     }
@@ -146,7 +152,13 @@ float RendererMaterialAnimationBinding::GetFloatValue(const BoundProperty& bound
                 return v[0];
         }
         else if (const float* v = block->FindVector(name, 4))
-            return v[ComponentOf(attribute)];
+        {
+            // A colour reads back in gamma space (r, g and b; alpha as stored).
+            const int component = ComponentOf(attribute);
+            if (kind == kColorComponent && component < 3 && GetActiveColorSpace() == 1)
+                return LinearToGammaSpace(v[component]);
+            return v[component];
+        }
     }
     const Chromaton::FastPropertyName property(name);
     for (int i = 0; i < renderer->GetMaterialCount(); ++i)

@@ -792,7 +792,7 @@ void Camera::SetCameraShaderProps()
     params.SetVectorParam(kShaderVecDeltaTime, dt, 1.0f / dt, sdt, 1.0f / sdt);
 
     const float nearPlane = GetProjectionNear(), farPlane = GetProjectionFar();
-    params.SetVectorParam(kShaderVecProjectionParams, 1.0f, nearPlane, farPlane, 1.0f / farPlane);
+    params.SetVectorParam(kShaderVecProjectionParams, device.GetInvertProjectionMatrix() ? -1.0f : 1.0f, nearPlane, farPlane, 1.0f / farPlane);
     const Rectf screen = GetScreenViewportRect(true);
     params.SetVectorParam(kShaderVecScreenParams, screen.width, screen.height, 1.0f + 1.0f / screen.width, 1.0f + 1.0f / screen.height);
     const double ratio = double(farPlane) / double(nearPlane);

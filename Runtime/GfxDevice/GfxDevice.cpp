@@ -65,23 +65,25 @@ const float* MaterialPropertyBlock::FindVector(int name, int columns) const
     return nullptr;
 }
 
-void MaterialPropertyBlock::SetVectorComponent(int name, int component, float value)
+void MaterialPropertyBlock::SetValueComponent(int name, float value, int columns, int component)
 {
-    if (!FindVector(name, 4))
+    if (component < 0 || component >= columns)
+        return;
+    for (const MaterialPropertyRecord& r : properties)
     {
-        const float zeros[4] = {0, 0, 0, 0};
-        AddVector(name, zeros, 4);
+        if (r.nameIndex != name)
+            continue;
+        if (r.kind != kMaterialPropertyVector || r.columns != columns)
+        {
+            ErrorString("The material property is different from already stored property.");
+            return;
+        }
+        values[size_t(r.valueOffset) + size_t(component)] = value;
+        return;
     }
-    const float* found = FindVector(name, 4);
-    values[size_t(found - values.data()) + size_t(component & 3)] = value;
-}
-
-void MaterialPropertyBlock::SetFloat(int name, float value)
-{
-    if (const float* found = FindVector(name, 1))
-        values[size_t(found - values.data())] = value;
-    else
-        AddVector(name, &value, 1);
+    float v[4] = {0, 0, 0, 0};
+    v[component] = value;
+    AddVector(name, v, columns);
 }
 
 GfxDevice::TextureIdMap& GfxDevice::GetTextureIdMap()

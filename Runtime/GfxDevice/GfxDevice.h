@@ -62,10 +62,13 @@ struct MaterialPropertyBlock
 
     // The values of the vector of that name with that many columns, or null.
     const float* FindVector(int name, int columns) const;
-    // One component of a four-column vector (or colour), added as zeros first when missing.
-    void SetVectorComponent(int name, int component, float value);
+    // One component of the first entry of that name, which must be a vector of that many
+    // columns (else the write is refused with an error); a missing entry is added as zeros
+    // with the one component set.
+    void SetValueComponent(int name, float value, int columns, int component);
+    void SetVectorComponent(int name, int component, float value) { SetValueComponent(name, value, 4, component); }
     // A one-column vector (a float property).
-    void SetFloat(int name, float value);
+    void SetFloat(int name, float value) { SetValueComponent(name, value, 1, 0); }
 };
 
 enum RendererKind

@@ -3,8 +3,10 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/Tests/LogCapture.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Materials/Shader.h"
+#include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/ShaderLanguage/FastPropertyName.h"
 
 #include <gtest/gtest.h>
@@ -145,4 +147,76 @@ TEST_F(RendererBindings, AReferenceCurveSwapsTheMaterialAtItsIndexOnly)
     MaterialSlots().SetPPtrValue(past, other->GetInstanceID());
     EXPECT_EQ(MaterialSlots().GetPPtrValue(past), 0);
     EXPECT_EQ(RendererOf(0)->GetMaterialCount(), 2);
+}
+
+// In linear rendering an animated colour component goes into the block in linear space, as a
+// material's own component setter stores it (alpha included), and reads back in gamma space
+// (r, g and b); vector components and floats are never converted.
+TEST_F(RendererBindings, AnimatedColourComponentsAreStoredLinearInLinearSpace)
+{
+    struct LinearScope
+    {
+        LinearScope() { SetActiveColorSpaceSource([] { return 1; }); }
+        ~LinearScope() { SetActiveColorSpaceSource(nullptr); }
+    } linear;
+    struct Case
+    {
+        const char* path;
+        int columns;    // of the block's entry
+        int component;
+        float stored;   // in the block after writing 0.5
+        float readBack;
+    } cases[] = {
+        {"material._Color.r", 4, 0, 0.214041f, 0.5f},
+        {"material._Color.b", 4, 2, 0.214041f, 0.5f},
+        {"material._Color.a", 4, 3, 0.214041f, 0.214041f},
+        {"material._MainTex_ST.x", 4, 0, 0.5f, 0.5f},
+        {"material._Glossiness", 1, 0, 0.5f, 0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        // Bindings find properties by name hash among the names already known.
+        const std::string path(c.path + 9);
+        const int name = Chromaton::GetPropertyID(path.substr(0, path.find('.')).c_str());
+        const BoundProperty bound = Bind(MaterialProperties(), c.path, false);
+        MaterialProperties().SetFloatValue(bound, 0.5f);
+        const float* v = RendererOf(0)->GetCustomProperties()->FindVector(name, c.columns);
+        ASSERT_NE(v, nullptr);
+        EXPECT_NEAR(v[c.component], c.stored, 1e-5f);
+        EXPECT_NEAR(MaterialProperties().GetFloatValue(bound), c.readBack, 1e-5f);
+    }
+}
+
+// A property animated as a float and as a vector component under one name keeps the shape it
+// was first written with: the other write is refused with the block's message.
+TEST_F(RendererBindings, AWriteOfAnotherShapeToAnAnimatedPropertyIsRefused)
+{
+    struct Case
+    {
+        const char* first;
+        const char* second;
+        const char* name;
+        int columns; // of the entry the first write made
+    } cases[] = {
+        {"material._Glossiness", "material._Glossiness.x", "_Glossiness", 1},
+        {"material._MainTex_ST.y", "material._MainTex_ST", "_MainTex_ST", 4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.second);
+        const int name = Chromaton::GetPropertyID(c.name);
+        const BoundProperty first = Bind(MaterialProperties(), c.first, false);
+        const BoundProperty second = Bind(MaterialProperties(), c.second, false);
+        MaterialProperties().SetFloatValue(first, 0.25f);
+        ::LogCapture log; // the shared one (another test file of this binary has its own)
+        MaterialProperties().SetFloatValue(second, 0.75f);
+        EXPECT_EQ(log.Count("The material property is different from already stored property."), 1u);
+        const MaterialPropertyBlock& block = *RendererOf(0)->GetCustomProperties();
+        size_t entries = 0;
+        for (const MaterialPropertyRecord& r : block.properties)
+            entries += r.nameIndex == name ? 1 : 0;
+        EXPECT_EQ(entries, 1u);
+        EXPECT_EQ(MaterialProperties().GetFloatValue(first), 0.25f);
+    }
 }

@@ -3,6 +3,8 @@
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
+#include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
+#include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Misc/ScreenManager.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +185,54 @@ TEST(Camera, ViewportRectanglesAreClippedToTheWindow)
     EXPECT_FLOAT_EQ(c.camera->GetAspect(), 2.0f); // explicit until reset
     c.camera->ResetAspect();
     EXPECT_FLOAT_EQ(c.camera->GetAspect(), 1.5f);
+}
+
+// The camera's shader constants for a 480x320 window, near 0.3 and far 1000, on devices that
+// do and do not invert projections into render textures, in gamma and linear rendering.
+TEST(Camera, ShaderConstantsFollowTheDeviceAndTheColourSpace)
+{
+    CameraObject c;
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 480, 320));
+    struct Case
+    {
+        bool invert;
+        int colorSpace;
+        float projectionSign;
+        float grey;
+    } cases[] = {
+        {false, 0, 1.0f, 0.5f},
+        {true, 0, -1.0f, 0.5f},
+        {false, 1, 1.0f, 0.2140411f},
+    };
+    static int s_ColorSpace = 0;
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.invert ? "inverting device" : k.colorSpace ? "linear" : "gamma");
+        gfxtest::ScopedRecordingDevice recording;
+        recording.device.invertProjectionMatrix = k.invert;
+        s_ColorSpace = k.colorSpace;
+        SetActiveColorSpaceSource([] { return s_ColorSpace; });
+        c.camera->SetupRender(0);
+        SetActiveColorSpaceSource(nullptr);
+        const BuiltinShaderParamValues& p = recording.device.GetBuiltinParamValues();
+        const float* projection = p.GetVectorParam(kShaderVecProjectionParams);
+        EXPECT_EQ(projection[0], k.projectionSign);
+        EXPECT_FLOAT_EQ(projection[1], 0.3f);
+        EXPECT_FLOAT_EQ(projection[2], 1000.0f);
+        EXPECT_FLOAT_EQ(projection[3], 0.001f);
+        const float* screen = p.GetVectorParam(kShaderVecScreenParams);
+        EXPECT_EQ(screen[0], 480.0f);
+        EXPECT_EQ(screen[1], 320.0f);
+        EXPECT_FLOAT_EQ(screen[2], 1.0f + 1.0f / 480.0f);
+        const float* z = p.GetVectorParam(kShaderVecZBufferParams);
+        const double ratio = double(1000.0f) / double(0.3f);
+        EXPECT_EQ(z[0], float(1.0 - ratio));
+        EXPECT_EQ(z[1], float(ratio));
+        EXPECT_EQ(z[2], float((1.0 - ratio) / 1000.0));
+        const float* grey = p.GetVectorParam(kShaderVecColorSpaceGrey);
+        EXPECT_NEAR(grey[0], k.grey, 1e-6f);
+        EXPECT_EQ(grey[3], 0.5f);
+    }
 }
 
 TEST(Camera, ProjectionsMatchTheirDefinitions)

@@ -75,6 +75,11 @@ public:
     uint32_t nextFence = 1;
     int vboCount = 0;
 
+    // What the device answers for projections into render textures (this system's device
+    // never inverts them).
+    bool invertProjectionMatrix = false;
+    bool GetInvertProjectionMatrix() const override { return invertProjectionMatrix; }
+
     void Write(std::string line) { log.push_back(std::move(line)); }
     // The lines that start with one of the prefixes, in order.
     std::vector<std::string> Lines(const std::vector<std::string>& prefixes) const
