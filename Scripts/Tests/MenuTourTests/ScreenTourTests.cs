@@ -77,6 +77,18 @@ namespace QuarnTests.Menus
             LabelsShown(panel, what);
         }
 
+        // A screen of the options: opened by its button, saved as `frame`, its panel and labels
+        // checked, closed by its back button to the options again.
+        static IEnumerator OptionsScreen(ScriptedMenu m, Renderer button, int screen, string what, string frame, GameObject panel, Renderer back)
+        {
+            yield return Menu.Tap(button);
+            Assert.AreEqual(screen, m.CurrentScreen, "its button opens the " + what);
+            yield return Save(frame);
+            Shown(panel, what);
+            yield return Menu.Tap(back);
+            yield return Menu.Wait(0.3f);
+        }
+
         static float Distance(Transform t) { return ScreenUtil.GetCamera().WorldToScreenPoint(t.position).z; }
 
         // A shop that sells for coins brings the coin button and the coin counter (its icon and
@@ -217,24 +229,9 @@ namespace QuarnTests.Menus
                     Assert.AreEqual(16, m.CurrentScreen, "the options button opens the options");
                     yield return Save("menu-options-fr");
                     Shown(m.screen16Panel, "options");
-                    yield return Menu.Tap(m.screen16Button9);
-                    Assert.AreEqual(18, m.CurrentScreen, "the language button opens the languages");
-                    yield return Save("menu-languages-fr");
-                    Shown(m.screen18Panel, "languages");
-                    yield return Menu.Tap(m.screen18Button1);
-                    yield return Menu.Wait(0.3f);
-                    yield return Menu.Tap(m.screen16Button5);
-                    Assert.AreEqual(17, m.CurrentScreen, "the links button opens the links");
-                    yield return Save("menu-links-fr");
-                    Shown(m.screen17Object, "links");
-                    yield return Menu.Tap(m.screen17Button1);
-                    yield return Menu.Wait(0.3f);
-                    yield return Menu.Tap(m.screen16Button4);
-                    Assert.AreEqual(20, m.CurrentScreen, "the code button opens the gift code");
-                    yield return Save("menu-code-fr");
-                    Shown(m.screen20Object, "gift code");
-                    yield return Menu.Tap(m.screen20Button1);
-                    yield return Menu.Wait(0.3f);
+                    yield return OptionsScreen(m, m.screen16Button9, 18, "languages", "menu-languages-fr", m.screen18Panel, m.screen18Button1);
+                    yield return OptionsScreen(m, m.screen16Button5, 17, "links", "menu-links-fr", m.screen17Object, m.screen17Button1);
+                    yield return OptionsScreen(m, m.screen16Button4, 20, "gift code", "menu-code-fr", m.screen20Object, m.screen20Button1);
                     m.selectedLevel = 7;
                     yield return Shot(m, 8, "menu-level-start-fr", m.retryStartPanel);
                     Gate(1, 1);
