@@ -280,6 +280,30 @@ EngineShellRun RunHeadlessShell(EnginePlayer& engine)
     return run;
 }
 
+// A process that exits in the middle of a run (a library's fatal-error handler calls exit)
+// still cleans the engine's runtime up from its exit handler, and that clean-up touches no
+// static the exit has already destroyed.
+TEST(EngineShell, AnExitInTheMiddleOfARunCleansUpWithoutTouchingDestroyedStatics)
+{
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    const char* data = std::getenv("QUARN_DATA");
+    ASSERT_NE(data, nullptr);
+    const std::string folder = data;
+    // The exit comes where a display library's fatal-error handler would call it: after the
+    // engine's data is up, before the graphics start.
+    EXPECT_EXIT(
+        {
+            EnginePlayerOptions options;
+            options.scripting = false;
+            EnginePlayer engine(options);
+            engine.InitializeRuntimeOnce();
+            if (!engine.PlayerInitEngineNoGraphics(folder, folder + "/.."))
+                std::_Exit(4);
+            std::exit(3);
+        },
+        testing::ExitedWithCode(3), "");
+}
+
 // Through the shell: the frame whose render asks to quit is the last; the run ends with code 0.
 TEST(EngineShell, AQuitRequestedInAFrameEndsTheRunAfterThatFrameWithCode0)
 {

@@ -67,10 +67,47 @@ struct Layout
     // A point of the phone layout, pixels from the centre (y up), of a world-placed part.
     double PhoneY(double y) const { return h / 2 - y * (portrait ? h : w) / 1136.0; }
     double PhoneX(double x) const { return w / 2 + x * (portrait ? h : w) / 1136.0; }
-    // A point of a panel, pixels from the centre (y up): panels keep the phone layout's share
-    // of the height on every screen.
-    double PanelY(double y) const { return h / 2 - y * h / 1136.0; }
+    // Pixels of the screen per pixel of the phone layout, for world-placed parts.
+    double Phone() const { return (portrait ? h : w) / 1136.0; }
+    // The scale at which a panel `height` layout pixels tall stands whole, 16 of them clear
+    // above and below: a landscape screen shows only its height's share of the layout's 1136.
+    double PanelFit(double height) const
+    {
+        const double visible = portrait ? 1136.0 : 1136.0 * h / w;
+        return height + 32 <= visible ? 1.0 : (visible - 32) / height;
+    }
 };
+
+// A panel's blue ground (its text and buttons stand on it).
+bool PanelGround(Rgb c) { return std::abs(c.r - 46) <= 14 && std::abs(c.g - 56) <= 14 && std::abs(c.b - 122) <= 16; }
+
+// A panel stands whole on the screen: the rows where its ground fills most of the panel's width
+// run from its top edge to its bottom edge (layout pixels of the panel's ground from the screen's
+// centre line, y up, at the panel's fit), with rows outside the ground above and below.
+void ExpectPanelWhole(const Layout& l, const Image& frame, const char* panel, double halfWidth, double top, double bottom, double fit)
+{
+    const double k = l.Phone() * fit;
+    const int x0 = static_cast<int>(std::lround(l.w / 2 - (halfWidth - 20) * k)), x1 = static_cast<int>(std::lround(l.w / 2 + (halfWidth - 20) * k));
+    int first = -1, last = -1;
+    for (int y = 0; y < frame.height; ++y)
+    {
+        int ground = 0;
+        for (int x = x0; x < x1; ++x)
+            ground += PanelGround(goldentest::At(frame, x, y));
+        if (ground > 0.35 * (x1 - x0))
+        {
+            if (first < 0)
+                first = y;
+            last = y;
+        }
+    }
+    const double expectedTop = l.h / 2 - top * k, expectedBottom = l.h / 2 - bottom * k;
+    ASSERT_GE(first, 0) << panel << ": no ground";
+    EXPECT_GT(first, 1) << panel << ": its top edge is cut off";
+    EXPECT_LT(last, frame.height - 2) << panel << ": its bottom edge is cut off";
+    EXPECT_NEAR(first, expectedTop, 3) << panel << "'s top edge";
+    EXPECT_NEAR(last, expectedBottom, 3) << panel << "'s bottom edge";
+}
 
 // The score bar's unfilled inside or its fill.
 bool ScoreBarInside(Rgb c)
@@ -190,25 +227,38 @@ TEST_P(ScreenSizes, TheTitleTheMapAndTheLevelKeepTheirButtonsOnTheScreen)
     // The map: Play at the foot, the lives at the top right.
     const double mapPlayY = l.portrait ? l.PhoneY(-480) : l.h - 88 * l.s;
     const double livesX = l.portrait ? l.PhoneX(190) : l.w / 2 + 190 * l.s, livesY = l.portrait ? l.PhoneY(500) : 68 * l.s;
+    // The panels shrink to fit a landscape screen's height about the screen's middle: the level
+    // start's (its ground 760 layout pixels tall, 20 over the middle), the pre-level panel's
+    // (700, 32 over) and the title's options (820).
+    const double levelStartFit = l.PanelFit(800), preLevelFit = l.PanelFit(764), optionsFit = l.PanelFit(820);
     // The level start's and the pre-level panel's Play buttons.
-    const double levelStartY = l.PhoneY(-310), preLevelY = l.PhoneY(-188);
+    const double levelStartY = l.PhoneY(-310 * levelStartFit), preLevelY = l.PhoneY(-188 * preLevelFit);
+    // The options' close button at the panel's top right.
+    const double optionsCloseX = l.PhoneX(240 * optionsFit), optionsCloseY = l.PhoneY(380 * optionsFit);
     std::ostringstream timeline;
     auto shot = [&](int frame, const char* screen) { timeline << frame << " screenshot " << (home / screen).string() << ".png\n"; };
     shot(90, "intro");
     timeline << Tap(100, 50, 50);
     shot(222, "title");
-    timeline << Tap(230, playX, playY);
-    shot(300, "map");
-    // (Left of the button's middle: at 1024x768 the first level's stop lies under it and takes a
-    // tap there.)
-    timeline << Tap(310, l.w / 2 - 60 * l.s, mapPlayY);
-    shot(400, "level-start");
-    timeline << Tap(410, l.w / 2, levelStartY) << "415 wait-level Loading\n";
-    shot(534, "pre-level");
-    timeline << Tap(544, l.w / 2, preLevelY);
-    shot(704, "level");
+    // In landscape the title's options open and close on the way (the later steps come 120
+    // frames later).
+    const int d = l.portrait ? 0 : 120;
+    if (!l.portrait)
+    {
+        timeline << Tap(230, playX, l.h / 2 - 110 * l.s);
+        shot(316, "options");
+        timeline << Tap(320, optionsCloseX, optionsCloseY);
+    }
+    timeline << Tap(230 + d, playX, playY);
+    shot(300 + d, "map");
+    timeline << Tap(310 + d, l.w / 2, mapPlayY);
+    shot(400 + d, "level-start");
+    timeline << Tap(410 + d, l.w / 2, levelStartY) << 415 + d << " wait-level Loading\n";
+    shot(534 + d, "pre-level");
+    timeline << Tap(544 + d, l.w / 2, preLevelY);
+    shot(704 + d, "level");
     // The frames the loading scene's wait holds are not counted: a few more than the last shot.
-    const CommandResult r = Run(timeline.str(), 744);
+    const CommandResult r = Run(timeline.str(), 744 + d);
     ASSERT_EQ(r.exitCode, 0) << r.output;
 
     Image frame;
@@ -231,14 +281,49 @@ TEST_P(ScreenSizes, TheTitleTheMapAndTheLevelKeepTheirButtonsOnTheScreen)
     Read("map", frame, r.output);
     EXPECT_TRUE(Green(At(frame, l.w / 2 - 60 * l.s, mapPlayY))) << "the map's Play button " << Describe(At(frame, l.w / 2 - 60 * l.s, mapPlayY));
     EXPECT_TRUE(Red(At(frame, livesX, livesY + 20 * l.s))) << "its lives " << Describe(At(frame, livesX, livesY + 20 * l.s));
+    // The first episode's path, from level 1's stop at its foot to level 15's at its top (layout
+    // pixels from the page's middle: a winding path 47 pixels a level up from 330 below it). In
+    // portrait the page stands where the phone layout puts it; in landscape it shrinks to the
+    // band between the map's rows of buttons (130 pixels from each edge at the interface's scale)
+    // and stands in the middle of the screen. Each stop shows, uncovered by the buttons, and
+    // the Play button's top edge lies below level 1's stop (at 1024x768 it once covered it).
+    const double pageFit = l.portrait ? 1.0 : std::min(1.0, (l.h - 260 * l.s) * 1136 / (l.w * 780));
+    const double pageMiddle = l.portrait ? -0.02 * 1136 / 1.8 : 0.0;
+    auto stop = [&](int level, double& x, double& y) {
+        x = l.PhoneX(170 * std::sin((level - 1) * 0.85) * pageFit);
+        y = l.PhoneY(pageMiddle * pageFit + (-330 + 47 * (level - 1)) * pageFit);
+    };
+    for (const int level : {1, 15})
+    {
+        double x, y;
+        stop(level, x, y);
+        ASSERT_TRUE(x > 0 && x < l.w && y > 0 && y < l.h) << "level " << level << "'s stop at " << x << ", " << y;
+        const Rgb c = At(frame, x, y);
+        EXPECT_FALSE(Green(c) || Blue(c) || Red(c)) << "level " << level << "'s stop at " << x << ", " << y << " " << Describe(c);
+    }
+    double firstX, firstY;
+    stop(1, firstX, firstY);
+    // The button's white rim, up from its middle.
+    int playTop = static_cast<int>(mapPlayY);
+    while (playTop > 0 && !Light(At(frame, l.w / 2 - 60 * l.s, static_cast<double>(playTop))))
+        --playTop;
+    EXPECT_GT(playTop, firstY + 16 * pageFit * l.Phone()) << "the Play button's top edge against level 1's stop at " << firstY;
+
+    if (!l.portrait)
+    {
+        Read("options", frame, r.output);
+        ExpectPanelWhole(l, frame, "the options", 280, 410, -410, optionsFit);
+    }
 
     Read("level-start", frame, r.output);
-    const double panelS = (l.portrait ? l.h : l.w) / 1136.0;
-    EXPECT_TRUE(Green(At(frame, l.w / 2 - 60 * panelS, levelStartY)))
-        << "the level start's Play button " << Describe(At(frame, l.w / 2 - 60 * panelS, levelStartY));
+    const double panelS = l.Phone();
+    EXPECT_TRUE(Green(At(frame, l.w / 2 - 60 * panelS * levelStartFit, levelStartY)))
+        << "the level start's Play button " << Describe(At(frame, l.w / 2 - 60 * panelS * levelStartFit, levelStartY));
+    ExpectPanelWhole(l, frame, "the level start", 280, 400, -360, levelStartFit);
     Read("pre-level", frame, r.output);
-    EXPECT_TRUE(Green(At(frame, l.w / 2 - 60 * panelS, preLevelY)))
-        << "the pre-level panel's Play button " << Describe(At(frame, l.w / 2 - 60 * panelS, preLevelY));
+    EXPECT_TRUE(Green(At(frame, l.w / 2 - 60 * panelS * preLevelFit, preLevelY)))
+        << "the pre-level panel's Play button " << Describe(At(frame, l.w / 2 - 60 * panelS * preLevelFit, preLevelY));
+    ExpectPanelWhole(l, frame, "the pre-level panel", 280, 382, -318, preLevelFit);
 
     Read("level", frame, r.output);
     // The cells: nine by nine from the board's origin (pixels, y up).

@@ -161,7 +161,12 @@ bool InitializeScripting(const std::vector<std::string>& monoPaths, const std::s
     setenv("MONO_THREADS_SUSPEND", "preemptive", 0);
     s_RootDomain = mono_jit_init_version("Quarn Root Domain", "v4.0.30319");
     if (!s_RootDomain)
+    {
+        // Nothing will clean up after a runtime that never came up.
+        QUARN_DELETE(s_PlatformAssemblyPaths, kMemMono);
+        s_PlatformAssemblyPaths = nullptr;
         return false;
+    }
     g_IsScriptingMainThread = true;
     mono_thread_set_main(mono_thread_current());
     mono_install_unhandled_exception_hook(OnUnhandledException, nullptr);

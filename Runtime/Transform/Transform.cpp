@@ -5,8 +5,10 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/MathSerialize.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -15,6 +17,39 @@ constexpr float kDegToRad = 0.017453294f;       // float bits 0x3C8EFA36
 constexpr float kRadToDeg = 57.295776f;         // float bits 0x42652EE0
 constexpr float kInverseScaleEpsilon = 1e-5f;
 int g_PathSearchDepth = 0;                      // nesting of relative path searches
+
+// Child lists up to this long are searched pairwise for repeated links; longer ones are
+// sorted, so a parent of thousands of children is checked in n log n steps.
+constexpr size_t kPairwiseChildCheckLimit = 32;
+
+// The instance IDs linked more than once in a child list, sorted; empty in a sound list.
+std::vector<int> RepeatedChildLinks(const Transform::TransformComList& children)
+{
+    std::vector<int> repeated;
+    if (children.size() <= kPairwiseChildCheckLimit)
+    {
+        for (size_t i = 0; i < children.size(); ++i)
+            for (size_t j = i + 1; j < children.size(); ++j)
+                if (children[j].GetInstanceID() == children[i].GetInstanceID())
+                {
+                    repeated.push_back(children[i].GetInstanceID());
+                    break;
+                }
+    }
+    else
+    {
+        std::vector<int> ids(children.size());
+        for (size_t i = 0; i < children.size(); ++i)
+            ids[i] = children[i].GetInstanceID();
+        std::sort(ids.begin(), ids.end());
+        for (size_t i = 1; i < ids.size(); ++i)
+            if (ids[i] == ids[i - 1] && (repeated.empty() || repeated.back() != ids[i]))
+                repeated.push_back(ids[i]);
+    }
+    std::sort(repeated.begin(), repeated.end());
+    repeated.erase(std::unique(repeated.begin(), repeated.end()), repeated.end());
+    return repeated;
+}
 
 float InverseSafe(float s) { return std::fabs(s) > kInverseScaleEpsilon ? 1.0f / s : 0.0f; }
 Vector3f InverseSafe(const Vector3f& s) { return Vector3f(InverseSafe(s.x), InverseSafe(s.y), InverseSafe(s.z)); }
@@ -786,10 +821,9 @@ bool Transform::IsSoundAfterLoad(const Transform*& father) const
         const Transform* child = LiveTransform(m_Children[i].GetInstanceID());
         if (!child || child->m_Father.GetInstanceID() != GetInstanceID())
             return false;
-        for (size_t j = i + 1; j < m_Children.size(); ++j)
-            if (m_Children[j].GetInstanceID() == child->GetInstanceID())
-                return false;
     }
+    if (!RepeatedChildLinks(m_Children).empty())
+        return false;
     father = parent;
     return true;
 }
@@ -819,36 +853,38 @@ Transform* Transform::RepairPoseAndChildrenAfterLoad()
     Transform* father = GetParent();
     if (father && father->FindChild(this) == -1)
         father->m_Children.push_back(PPtr<Transform>(this));
-    for (size_t i = 0; i < m_Children.size();)
+    // One compacting pass: each link that cannot be loaded or points at a child of another
+    // parent is dropped with its report; of a child linked several times the first link stays.
+    const std::vector<int> repeated = RepeatedChildLinks(m_Children);
+    std::vector<bool> linkKept(repeated.size(), false);
+    size_t out = 0;
+    for (size_t i = 0; i < m_Children.size(); ++i)
     {
         Transform* child = m_Children[i].Resolve();
         if (!child)
         {
             ErrorStringInstanceID("CheckConsistency: Transform child can't be loaded", GetInstanceID());
-            m_Children.erase(m_Children.begin() + ptrdiff_t(i));
             continue;
         }
         if (child->m_Father.GetInstanceID() != GetInstanceID())
         {
             ErrorStringInstanceID("CheckConsistency: Transform child has another parent", child->GetInstanceID());
-            m_Children.erase(m_Children.begin() + ptrdiff_t(i));
             continue;
         }
-        bool duplicates = false;
-        for (size_t j = i + 1; j < m_Children.size();)
-            if (m_Children[j].GetInstanceID() == child->GetInstanceID())
-            {
-                m_Children.erase(m_Children.begin() + ptrdiff_t(j));
-                duplicates = true;
-            }
-            else
-                ++j;
-        if (duplicates)
+        const int id = child->GetInstanceID();
+        const auto at = std::lower_bound(repeated.begin(), repeated.end(), id);
+        if (at != repeated.end() && *at == id)
+        {
+            const size_t slot = size_t(at - repeated.begin());
+            if (linkKept[slot])
+                continue;
+            linkKept[slot] = true;
             ErrorStringInstanceID(
-                "CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent",
-                child->GetInstanceID());
-        ++i;
+                "CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent", id);
+        }
+        m_Children[out++] = m_Children[i];
     }
+    m_Children.resize_uninitialized(out);
     return father;
 }
 

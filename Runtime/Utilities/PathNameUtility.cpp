@@ -2,9 +2,11 @@
 
 namespace
 {
+// Never destroyed: the player's exit handler still clears it after the process's static
+// objects have gone (an exit from inside a run).
 std::string& CurrentDirectory()
 {
-    static std::string directory;
+    static std::string& directory = *new std::string();
     return directory;
 }
 } // namespace

@@ -2,7 +2,8 @@
 """Gives the play scene's HUD (Data/Bundle/Scenes/Game.json) its place on landscape screens and
 the scene its screen-size watcher. In portrait everything stays where the phone layout puts it
 (world positions of a 640 x 1136 screen, so the HUD keeps its share of the screen's height); in
-landscape the board stands right of the middle and the HUD takes the two columns beside it:
+landscape the board stands right of the middle and the HUD takes the two columns beside it, and
+the panels shrink to the screen's height:
 
 - left, from the top: the pause button, the goal slots, the score with its target, the moves
   (or the time), and along the left edge the score bar standing upright with its star marks;
@@ -23,6 +24,10 @@ SCENE = os.path.join(ROOT, "Data", "Bundle", "Scenes", "Game.json")
 
 # World units of the phone layout: 1.8 over 1136 pixels.
 UNIT = 1.8
+
+# The panels that pop up over the board.
+PANELS = ["Won Panel", "Continue Offer", "Lost Panel", "Pre-Level Panel", "Pause Panel", "Quit Confirmation", "Booster Offer", "Lives Panel",
+          "Store Offer Panel", "Offer Result Panel", "Alternative Result Panel", "Tip Panel"]
 
 
 def vec(x, y, z):
@@ -49,13 +54,17 @@ class SceneFile:
 
     def set_anchor(self, name, fields):
         """Writes (or adds) the object's screen anchor with the fields."""
-        anchor = self.by.get(name + "/ScreenAnchor")
-        if anchor is None:
-            self.by[name]["fields"]["m_Component"].append({"first": 114, "second": "@%s/ScreenAnchor" % name})
-            anchor = {"class": "MonoBehaviour", "name": name + "/ScreenAnchor", "fields": {"m_GameObject": "@" + name, "m_Enabled": True},
-                      "script": "ScreenAnchor"}
-            self.add(anchor)
-        anchor["fields"].update(fields)
+        self.set_component(name, "ScreenAnchor", fields)
+
+    def set_component(self, name, script, fields):
+        """Writes (or adds) the object's script component with the fields."""
+        component = self.by.get(name + "/" + script)
+        if component is None:
+            self.by[name]["fields"]["m_Component"].append({"first": 114, "second": "@%s/%s" % (name, script)})
+            component = {"class": "MonoBehaviour", "name": name + "/" + script, "fields": {"m_GameObject": "@" + name, "m_Enabled": True},
+                         "script": script}
+            self.add(component)
+        component["fields"].update(fields)
 
     def group(self, name, parent, children, ref, keep_x=True):
         """A plain group at the reference point holding the children, each keeping its world
@@ -169,6 +178,15 @@ def main():
 
     # The board's ground stands behind the board, which lies right of the middle in landscape.
     s.set_anchor("Background", dict(block("portrait", 4, vec(0.5, 0.5, 0.5)), **block("landscape", 4, vec(0.5, 0.5, 0.5), 63, 0)))
+
+    # Each panel hangs under a holder on the camera's centre line that scales it down to fit a
+    # landscape screen's height: its ground's reach from the centre line, up and down.
+    for panel in PANELS:
+        back = s.transform(panel + "/Back")
+        reach = abs(s.transform(panel)["m_LocalPosition"]["y"] + back["m_LocalPosition"]["y"]) + back["m_LocalScale"]["y"] / 2
+        holder = panel + " Holder"
+        s.group(holder, None, [panel], (0.0, 0.0))
+        s.set_component(holder, "PanelHolder", {"height": round(2 * reach * 1136 / UNIT, 1)})
 
     # The screen-size watcher re-applies every anchor when the screen changes.
     camera = s.by["Main Camera"]["fields"]["m_Component"]

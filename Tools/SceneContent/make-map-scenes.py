@@ -93,9 +93,10 @@ def level_place(i):
     return 170.0 * math.sin(i * 0.85), -330.0 + 47.0 * i
 
 
-def path_page(s, k):
-    """One level-path page of the episode carousel."""
-    root = s.add(PREFIX + "Page %d" % k, position=vec(CENTRE_X, 0, 0))
+def path_page(s, k, parent):
+    """One level-path page of the episode carousel, under the object that fits the pages to the
+    screen (on the camera's centre line)."""
+    root = s.add(PREFIX + "Page %d" % k, parent=parent, position=vec(0, 0, 0))
     path = s.add(root + "/Path", parent=root, position=vec(0, 0, 0.3), scale=vec(px(540), px(780), 1),
                  components=[(33, "MeshFilter", {"m_Mesh": app.QUAD}), (23, "MeshRenderer", {"m_Enabled": True, "m_Materials": [MAP + "Map Path Material %d" % k]})])
     labels = s.add(root + "/Labels", parent=root)
@@ -143,16 +144,21 @@ def path_page(s, k):
 def episode_map(s):
     """The episode carousel of the phones' map."""
     shared(s)
-    anchors = [(CENTRE_X, -1.6, -1.0), (CENTRE_X, -0.02, 0.0), (CENTRE_X + 0.3, 0.46, 1.0), (CENTRE_X - 0.32, 0.62, 2.0)]
+    # The pages, their slots and the figures hang under one object on the camera's centre line,
+    # which the view scales to fit a landscape screen's height (the stack's offset stays at the
+    # origin outside it).
+    content = s.add(PREFIX + "Content", position=vec(CENTRE_X, 0, 0))
+    anchors = [(0.0, -1.6, -1.0), (0.0, -0.02, 0.0), (0.3, 0.46, 1.0), (-0.32, 0.62, 2.0)]
     for i, (x, y, z) in enumerate(anchors):
-        s.add(PREFIX + "Slot %d" % i, position=vec(x, y, z))
+        s.add(PREFIX + "Slot %d" % i, parent=content, position=vec(x, y, z))
     s.add(PREFIX + "Stack")
-    pages = [path_page(s, k) for k in range(4)]
-    figure(s, PREFIX + "Character", "failA")
-    figure(s, PREFIX + "Companion", "failB", active=False)
-    figure(s, PREFIX + "Episode Figure", "outOfMoves", scale=1.2)
+    pages = [path_page(s, k, content) for k in range(4)]
+    figure(s, PREFIX + "Character", "failA", parent=content)
+    figure(s, PREFIX + "Companion", "failB", parent=content, active=False)
+    figure(s, PREFIX + "Episode Figure", "outOfMoves", parent=content, scale=1.2)
     clips = ["failA", "outOfMoves", "failB", "outOfMoves", "failB", "outOfMoves", "failA", "outOfMoves"]
-    s.add(PREFIX + "Episode View", components=[(114, "script:MapEpisodeView", {
+    s.add(PREFIX + "Episode View", parent=content, components=[(114, "script:MapEpisodeView", {
+        "fitRoot": "@%s/Transform" % content,
         "configText": MAP + "map_worlds", "backgroundTextures": [MAP + "Map World 1", MAP + "Map World 2"], "backgroundIds": [1, 2],
         "backgroundAtlases": [], "pageRoots": ["@%s/Transform" % p for p in pages], "pages": ["@%s/LevelPathView" % p for p in pages],
         "slotAnchors": ["@%sSlot %d/Transform" % (PREFIX, i) for i in range(4)], "stackAnchor": "@%sStack/Transform" % PREFIX,

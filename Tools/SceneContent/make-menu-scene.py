@@ -98,9 +98,12 @@ class Menu:
             (114, "script:PanelMesh", {"baseColor": colour(col), "indicesA": [0, 1, 2, 3], "colorA": colour(col), "colorB": colour(WHITE)})])
 
     def panel(self, name, w, h, y=0, z=-0.7, pop=True):
-        """A screen's panel: inactive until its screen pops it in."""
+        """A screen's panel: inactive until its screen pops it in. It hangs under a holder on the
+        camera's centre line that scales it down to fit a landscape screen's height."""
+        holder = name + " Holder"
+        self.obj(holder, None, 0, 0, 0.0, components=[(114, "script:PanelHolder", {"height": 2 * abs(y) + h})])
         comps = [(114, "script:PopObject", {"m_Enabled": False})] if pop else []
-        self.obj(name, None, 0, y, z, active=False, components=comps)
+        self.obj(name, holder, 0, y, z, active=False, components=comps)
         self.ground(name + "/Ground", w, h)
         return "@" + name
 

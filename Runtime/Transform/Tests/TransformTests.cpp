@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <gtest/gtest.h>
 
 using Quarn::GameObject;
@@ -359,6 +360,45 @@ TEST_F(TransformTest, ConsistencyRepairFixesValuesAndLinks)
     EXPECT_EQ(child->GetLocalRotation(), Quaternionf::identity());
     EXPECT_EQ(child->GetLocalPosition().x, 0.0f);
     child->SetParent(nullptr, 0); // back to a root, destroyed with the fixture
+}
+
+// Repeated links are found in short child lists and in long ones (which are sorted rather
+// than searched pairwise); each repeated child is reported once and keeps its first place.
+TEST_F(TransformTest, RepeatedChildLinksAreDroppedInShortAndLongLists)
+{
+    struct Case
+    {
+        int children;
+        std::vector<int> repeatedAt; // indices of children linked once more at the end
+    };
+    const Case cases[] = {{3, {1}}, {3, {0, 2, 0}}, {40, {5}}, {40, {39, 0, 39, 20}}, {33, {32}}};
+    for (const Case& c : cases)
+    {
+        Transform* father = Make("Father");
+        std::vector<Transform*> kids;
+        for (int i = 0; i < c.children; ++i)
+            kids.push_back(Make("Kid", father));
+        auto& links = const_cast<Transform::TransformComList&>(father->GetChildren());
+        for (int at : c.repeatedAt)
+            links.push_back(PPtr<Transform>(kids[size_t(at)]));
+        const std::set<int> distinct(c.repeatedAt.begin(), c.repeatedAt.end());
+        std::string text;
+        {
+            LogCapture log;
+            father->CheckConsistency();
+            text = log.Text();
+        }
+        size_t reports = 0;
+        for (size_t p = text.find("linked multiple times"); p != std::string::npos; p = text.find("linked multiple times", p + 1))
+            ++reports;
+        EXPECT_EQ(reports, distinct.size()) << c.children << ": " << text;
+        ASSERT_EQ(father->GetChildrenCount(), c.children);
+        for (int i = 0; i < c.children; ++i)
+            EXPECT_EQ(father->GetChildren()[size_t(i)].GetInstanceID(), kids[size_t(i)]->GetInstanceID()) << c.children << " " << i;
+        LogCapture quiet;
+        father->CheckConsistency();
+        EXPECT_FALSE(quiet.Contains("CheckConsistency")) << c.children;
+    }
 }
 
 TEST_F(TransformTest, SerializedFormKeepsTheFieldsAndTheirFlags)

@@ -84,6 +84,16 @@ public class MapEpisodeView : MonoBehaviour
     public bool figurePressed;
     public bool characterPressed;
     public int figureState = -1;
+    // The object that carries the pages, their slots and the figures (on the camera's centre
+    // line), and the screen size it was last fitted to. In landscape the front page (its height
+    // in pixels of the phone layout) fits between the map's top and bottom rows of buttons,
+    // which keep these many pixels (at the interface's scale) from their edges of the screen.
+    public Transform fitRoot;
+    public float pageHeight = 780.0f;
+    public int landscapeTop = 130;
+    public int landscapeBottom = 130;
+    public int fittedWidth;
+    public int fittedHeight;
 
     static readonly float[] stackFactors = { 0.0f, 6.0f, 4.0f, 0.0f };
     static readonly bool[] settledLocks = { true, false, true, true };
@@ -165,6 +175,7 @@ public class MapEpisodeView : MonoBehaviour
         if (episodeCount == 0)
             episodeCount = GameState.levelCount / 15;
         uiWorldScale = ScreenUtil.worldPerPixel * ScreenUtil.GetUiScale();
+        FitCamera();
         SetLevels();
         Invoke(showRequestedName, 0.05f);
         Invoke(idleName, 0.1f);
@@ -238,8 +249,57 @@ public class MapEpisodeView : MonoBehaviour
 
     bool PopupOpen { get { return menu != null && menu.IsMapPopupOpen(); } }
 
+    // Fits the pages to the camera's view. They are laid out for the 1136 pixels of a portrait
+    // screen's height, where the camera shows them whole between the map's rows of buttons; a
+    // landscape screen shows only its height's share of them, so there the pages, their slots
+    // and the figures shrink (about the camera's centre line) until the front page stands in
+    // the band between the two rows, and move to the band's middle. Only x and y are scaled: the
+    // pages keep their depths.
+    public void FitCamera()
+    {
+        fittedWidth = Screen.width;
+        fittedHeight = Screen.height;
+        if (fitRoot == null)
+            return;
+        float slotY = slotAnchors != null && slotAnchors.Length > 1 && slotAnchors[1] != null ? slotAnchors[1].localPosition.y : 0.0f;
+        Vector2 fit = LandscapeFit(fittedWidth, fittedHeight, ScreenUtil.GetUiScale(), pageHeight, landscapeTop, landscapeBottom, slotY);
+        fitRoot.localScale = new Vector3(fit.x, fit.x, 1.0f);
+        Vector3 p = fitRoot.localPosition;
+        fitRoot.localPosition = new Vector3(p.x, fit.y, p.z);
+        // The slot of the page that left stays as far below the screen as it was laid out.
+        Transform leaving = slotAnchors != null && slotAnchors.Length > 0 ? slotAnchors[0] : null;
+        if (leaving != null)
+        {
+            if (!leavingPlaced)
+            {
+                leavingHome = leaving.localPosition;
+                leavingPlaced = true;
+            }
+            leaving.localPosition = new Vector3(leavingHome.x, (leavingHome.y - fit.y) / fit.x, leavingHome.z);
+        }
+    }
+
+    Vector3 leavingHome;
+    bool leavingPlaced;
+
+    // The scale and the height (world units) of the pages' holder on a screen of w x h pixels:
+    // none in portrait; in landscape the front page, standing at slotY, fills the band between
+    // top and bottom pixels (times the interface's scale) from the screen's edges, never growing.
+    public static Vector2 LandscapeFit(int w, int h, float uiScale, float pageHeight, int top, int bottom, float slotY)
+    {
+        if (w <= 0 || h <= 0 || h >= w || pageHeight <= 0.0f)
+            return new Vector2(1.0f, 0.0f);
+        double worldPerPixel = 1.8 * GameState.worldScale / w;
+        double band = h - (double)(top + bottom) * uiScale;
+        double s = Math.Max(0.1, Math.Min(1.0, band * worldPerPixel / (pageHeight * 1.8 / 1136.0)));
+        double middle = (bottom - top) * uiScale / 2.0 * worldPerPixel;
+        return new Vector2((float)s, (float)(middle - s * slotY));
+    }
+
     void Update()
     {
+        if (Screen.width != fittedWidth || Screen.height != fittedHeight)
+            FitCamera();
         HandleInput();
         IdleStep();
         ScrollStep();
