@@ -151,15 +151,16 @@ TEST(WorldMap, APageShowsItsStopsStarsFigureAndGateAndAPlayedNodeReplaysItsLevel
                 goldentest::ReadPng(after.string(), m))
         << r.output;
 
-    const Rgb stop{60, 60, 80}, page{44, 120, 70};
+    // The page's art: grass, and the road that runs through the stops.
+    const Rgb stop{60, 60, 80}, grass{60, 138, 82}, road{232, 212, 154};
     EXPECT_TRUE(Gold(At(a, 320, 180))) << "the gate at the end of levels 16-30: " << Text(At(a, 320, 180));
     EXPECT_TRUE(Near(At(a, 486, 487), stop, 12)) << "level 25's stop, not reached: " << Text(At(a, 486, 487));
     EXPECT_TRUE(Near(At(a, 160, 300), stop, 12)) << "level 29's stop: " << Text(At(a, 160, 300));
     EXPECT_TRUE(Gold(At(a, 301, 927))) << "level 16's one star: " << Text(At(a, 301, 927));
-    EXPECT_TRUE(Near(At(a, 338, 927), page, 12)) << "and no second one: " << Text(At(a, 338, 927));
+    EXPECT_TRUE(Near(At(a, 338, 927), grass, 30) || Near(At(a, 338, 927), road, 30)) << "and no second one: " << Text(At(a, 338, 927));
     for (int x : {470, 488, 508})
         EXPECT_TRUE(Gold(At(a, x, x == 488 ? 838 : 832))) << "level 18's three stars, at x " << x;
-    EXPECT_FALSE(Near(At(a, 277, 690), page, 30) || Near(At(a, 277, 690), stop, 30))
+    EXPECT_FALSE(Near(At(a, 277, 690), grass, 30) || Near(At(a, 277, 690), road, 30) || Near(At(a, 277, 690), stop, 30))
         << "the figure stands on level 20: " << Text(At(a, 277, 690));
 
     EXPECT_FALSE(Gold(At(b, 320, 180))) << "no gate after level 15: " << Text(At(b, 320, 180));

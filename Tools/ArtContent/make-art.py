@@ -19,6 +19,17 @@ boosters, stars empty and earned, coins, toggles that show on and off by their i
 Effects: Effects/rocket.svg (the line specials' dart, 40 x 64, on a clear ground) and
 Effects/coin.svg.
 
+Figures: Figures/disc.svg, bar.svg, star.svg and square.svg, the parts of the mesh animation
+clips (the figures' atlas).
+
+Board: Cells/ground.svg (a cell's ground) and Blockers/crate.svg (the blocker's crate).
+
+Map pages: Map/world1.svg (a meadow) and Map/world2.svg (a lagoon), an episode page's ground
+with the road through its level stops.
+
+Backdrops: Title/backdrop.svg (the title screen's dusk sky and hills, pieces round the name) and
+Intro/backdrop.svg (the intro's sunburst).
+
     python3 Tools/ArtContent/make-art.py
 """
 import math
@@ -318,8 +329,183 @@ def hud():
     return out
 
 
+# ---- the title and intro backdrops (Title/backdrop.svg, Intro/backdrop.svg), drawn as squares
+# in the screen pixels of the quads that show them.
+
+def sparkles(seed, count, x0, y0, x1, y1, size=(1.5, 4.0)):
+    """`count` soft dots of starlight scattered over the box, the same ones every build."""
+    state = seed
+    out = ""
+    for _ in range(count):
+        values = []
+        for _ in range(4):
+            state = (state * 1103515245 + 12345) % 2147483648
+            values.append(state / 2147483648.0)
+        x, y = x0 + (x1 - x0) * values[0], y0 + (y1 - y0) * values[1]
+        r = size[0] + (size[1] - size[0]) * values[2]
+        out += '<circle cx="%.1f" cy="%.1f" r="%.2f" fill="#fff6d8" opacity="%.2f"/>' % (x, y, r, 0.25 + 0.6 * values[3])
+    return out
+
+
+def placed(name, x, y, scale, turn, suffix):
+    """A piece's figure (as the board draws it) centred on (x, y), `scale` times 64 pixels wide."""
+    return ('<g transform="translate(%g %g) rotate(%g) scale(%g) translate(-32 -32)">%s</g>'
+            % (x, y, turn, scale, body(name, COLOURS[name], 1.0, suffix)))
+
+
+def backdrops():
+    # The title: a dusk sky over rolling hills, the game's name (drawn by the scene, 380 pixels
+    # above the centre) in a warm glow with pieces around it; the menu's buttons stand on the
+    # plain sky below. The portrait screen shows the middle 640 pixels of the 1136 across.
+    title = ('<svg xmlns="http://www.w3.org/2000/svg" width="1136" height="1136" viewBox="0 0 1136 1136">'
+             '<linearGradient id="sky" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#7a3f9e"/>'
+             '<stop offset="0.35" stop-color="#3b2470"/><stop offset="0.75" stop-color="#1d1648"/><stop offset="1" stop-color="#120e30"/>'
+             '</linearGradient><rect width="1136" height="1136" fill="url(#sky)"/>'
+             '<radialGradient id="glow" cx="0.5" cy="0.5" r="0.5"><stop offset="0" stop-color="#ffd46a" stop-opacity="0.55"/>'
+             '<stop offset="0.5" stop-color="#ff9a5a" stop-opacity="0.2"/><stop offset="1" stop-color="#ff9a5a" stop-opacity="0"/>'
+             '</radialGradient><ellipse cx="568" cy="190" rx="330" ry="190" fill="url(#glow)"/>'
+             + sparkles(7, 90, 0, 0, 1136, 760)
+             + '<path d="M0 1010 C 140 950, 260 960, 380 1000 C 500 1040, 620 960, 760 975 C 900 990, 1010 950, 1136 985 L1136 1136 L0 1136 Z" '
+               'fill="#2a1f5c"/>'
+               '<path d="M0 1060 C 160 1020, 300 1050, 460 1070 C 620 1090, 760 1030, 920 1045 C 1020 1055, 1080 1040, 1136 1050 '
+               'L1136 1136 L0 1136 Z" fill="#1b1540"/>'
+             + placed("red", 330, 140, 1.05, -14, "t1") + placed("yellow", 806, 130, 1.1, 12, "t2")
+             + placed("blue", 290, 262, 0.7, 0, "t3") + placed("green", 846, 268, 0.75, 8, "t4")
+             + placed("orange", 404, 300, 0.55, 0, "t5") + placed("purple", 732, 306, 0.6, -6, "t6")
+             + '</svg>\n')
+    # The intro: a sunburst behind the name at the centre of a square four times the screen's
+    # width; only its middle shows, so the rays and the glow sit there.
+    rays = "".join('<path d="M512 512 L%.1f %.1f L%.1f %.1f Z" fill="#ffe6a0" opacity="0.06"/>'
+                   % (512 + 700 * math.cos(math.radians(a - 6)), 512 + 700 * math.sin(math.radians(a - 6)),
+                      512 + 700 * math.cos(math.radians(a + 6)), 512 + 700 * math.sin(math.radians(a + 6)))
+                   for a in range(0, 360, 24))
+    intro = ('<svg xmlns="http://www.w3.org/2000/svg" width="1024" height="1024" viewBox="0 0 1024 1024">'
+             '<radialGradient id="bg" cx="0.5" cy="0.5" r="0.5"><stop offset="0" stop-color="#5a2f96"/><stop offset="0.4" stop-color="#2e1c66"/>'
+             '<stop offset="1" stop-color="#130f34"/></radialGradient><rect width="1024" height="1024" fill="url(#bg)"/>' + rays +
+             '<radialGradient id="core" cx="0.5" cy="0.5" r="0.5"><stop offset="0" stop-color="#ffd46a" stop-opacity="0.6"/>'
+             '<stop offset="1" stop-color="#ffd46a" stop-opacity="0"/></radialGradient><circle cx="512" cy="512" r="150" fill="url(#core)"/>'
+             + sparkles(11, 60, 330, 260, 694, 764, (1.0, 2.5)) + '</svg>\n')
+    return {"Title/backdrop.svg": title, "Intro/backdrop.svg": intro}
+
+
+# ---- the figures' atlas (Figures/<image>.svg): the parts that the mesh animation clips move
+# (the player's figure on the map, the level's figures and the boosters' effects), each in its
+# own colour, lit from the top left, on a clear ground.
+
+def figures():
+    def lit(gid, rgb):
+        return ('<radialGradient id="%s" cx="0.36" cy="0.3" r="0.8"><stop offset="0" stop-color="%s"/><stop offset="0.55" stop-color="%s"/>'
+                '<stop offset="1" stop-color="%s"/></radialGradient>' % (gid, hexc(mix(rgb, (255, 255, 255), 0.55)), hexc(rgb),
+                                                                          hexc(mix(rgb, (0, 0, 0), 0.3))))
+    disc, bar, star, square = (240, 90, 60), (90, 200, 250), (250, 230, 80), (150, 240, 120)
+    return {
+        "Figures/disc.svg": box(48, 48, lit("d", disc) + '<circle cx="24" cy="24" r="21.5" fill="url(#d)" stroke="%s" stroke-width="2"/>'
+                                '<ellipse cx="17" cy="14" rx="7" ry="4" transform="rotate(-30 17 14)" fill="#ffffff" opacity="0.6"/>'
+                                % hexc(mix(disc, (0, 0, 0), 0.5))),
+        "Figures/bar.svg": box(96, 20, '<linearGradient id="b" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="%s" stop-opacity="0.2"/>'
+                               '<stop offset="0.5" stop-color="#ffffff"/><stop offset="1" stop-color="%s" stop-opacity="0.2"/></linearGradient>'
+                               '<rect x="1" y="1" width="94" height="18" rx="9" fill="%s" opacity="0.55"/>'
+                               '<rect x="5" y="5" width="86" height="10" rx="5" fill="url(#b)"/>' % (hexc(bar), hexc(bar), hexc(bar))),
+        "Figures/star.svg": box(40, 40, lit("s", star) + '<path d="%s" fill="url(#s)" stroke="%s" stroke-width="1.8" stroke-linejoin="round"/>'
+                                % (star_points(20, 21.5, 18.5, 8), hexc(mix(star, (0, 0, 0), 0.5)))),
+        "Figures/square.svg": box(32, 32, lit("q", square) + '<rect x="2.5" y="2.5" width="27" height="27" rx="7" fill="url(#q)" stroke="%s" '
+                                  'stroke-width="2"/>' % hexc(mix(square, (0, 0, 0), 0.5))),
+    }
+
+
+# ---- the map's episode pages (Map/world<n>.svg): the ground of a page, 540 x 780 pixels, with
+# the road that winds through its fifteen level stops (the scene's places: x = 170 sin(0.85 i),
+# y = 47 i - 330 pixels from the page's centre, y up) and scenery away from the road.
+
+def road_points():
+    return [(270 + 170 * math.sin(i * 0.85), 390 - (-330 + 47 * i)) for i in range(15)]
+
+
+def smooth(points):
+    """A path through the points, each bend rounded (Catmull-Rom as cubic Beziers)."""
+    ext = [points[0]] + points + [points[-1]]
+    d = "M%.1f %.1f" % points[0]
+    for k in range(1, len(ext) - 2):
+        p0, p1, p2, p3 = ext[k - 1], ext[k], ext[k + 1], ext[k + 2]
+        c1 = (p1[0] + (p2[0] - p0[0]) / 6, p1[1] + (p2[1] - p0[1]) / 6)
+        c2 = (p2[0] - (p3[0] - p1[0]) / 6, p2[1] - (p3[1] - p1[1]) / 6)
+        d += " C %.1f %.1f, %.1f %.1f, %.1f %.1f" % (c1 + c2 + p2)
+    return d
+
+
+def map_page(ground, light, road, edge, scenery):
+    points = road_points()
+    # The road runs on from the last stop to the gate above the page's top.
+    points = [(points[0][0], 800.0)] + points + [(270.0, -20.0)]
+    points = [points[0]] + points[1:]
+    d = smooth(points)
+    stripes = "".join('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="%s" opacity="0.35"/>' % (x, y, rx, ry, light)
+                      for x, y, rx, ry in ((90, 120, 160, 60), (470, 330, 150, 70), (60, 560, 170, 60), (480, 700, 160, 60)))
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="540" height="780" viewBox="0 0 540 780" preserveAspectRatio="none">'
+            '<rect width="540" height="780" fill="%s"/>%s%s'
+            '<path d="%s" fill="none" stroke="%s" stroke-width="46" stroke-linecap="round" stroke-linejoin="round"/>'
+            '<path d="%s" fill="none" stroke="%s" stroke-width="36" stroke-linecap="round" stroke-linejoin="round"/>'
+            '<path d="%s" fill="none" stroke="#ffffff" stroke-width="3" stroke-dasharray="10 14" opacity="0.35"/></svg>\n'
+            % (ground, stripes, scenery, d, edge, d, road, d))
+
+
+def meadow_scenery():
+    def tree(x, y, r):
+        return ('<rect x="%g" y="%g" width="%g" height="%g" rx="2" fill="#6b4a2a"/>' % (x - r * 0.15, y, r * 0.3, r * 0.9) +
+                '<circle cx="%g" cy="%g" r="%g" fill="#1f6a36"/><circle cx="%g" cy="%g" r="%g" fill="#2f8a46"/>'
+                '<circle cx="%g" cy="%g" r="%g" fill="#ffffff" opacity="0.12"/>'
+                % (x, y - r * 0.2, r, x - r * 0.25, y - r * 0.45, r * 0.6, x - r * 0.35, y - r * 0.6, r * 0.3))
+    def flowers(x, y, colour):
+        return "".join('<circle cx="%g" cy="%g" r="3.5" fill="%s"/><circle cx="%g" cy="%g" r="1.5" fill="#fff4a0"/>'
+                       % (x + dx, y + dy, colour, x + dx, y + dy) for dx, dy in ((0, 0), (12, 6), (-9, 10), (5, 16)))
+    pond = ('<ellipse cx="440" cy="520" rx="70" ry="34" fill="#2c6fb0"/><ellipse cx="430" cy="512" rx="48" ry="16" fill="#6fb4e8" opacity="0.6"/>')
+    return (pond + tree(60, 80, 34) + tree(470, 140, 30) + tree(500, 250, 24) + tree(40, 330, 28) + tree(80, 640, 32) + tree(500, 720, 26)
+            + tree(455, 420, 20) + flowers(150, 30, "#f06a8a") + flowers(380, 60, "#ffffff") + flowers(30, 460, "#f8d040")
+            + flowers(480, 600, "#f06a8a") + flowers(230, 740, "#ffffff") + flowers(120, 220, "#f8d040"))
+
+
+def lagoon_scenery():
+    def rock(x, y, r):
+        return ('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="#3a4a6a"/><ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="#7a8cb0" opacity="0.6"/>'
+                % (x, y, r, r * 0.7, x - r * 0.25, y - r * 0.2, r * 0.5, r * 0.3))
+    def coral(x, y, colour):
+        return ('<path d="M%g %g C %g %g, %g %g, %g %g M%g %g C %g %g, %g %g, %g %g" fill="none" stroke="%s" stroke-width="6" stroke-linecap="round"/>'
+                % (x, y, x - 4, y - 20, x - 16, y - 26, x - 14, y - 40, x, y, x + 6, y - 18, x + 18, y - 22, x + 16, y - 38, colour))
+    waves = "".join('<path d="M%g %g q 10 -8 20 0 t 20 0" fill="none" stroke="#cfe6ff" stroke-width="2.5" opacity="0.35"/>' % (x, y)
+                    for x, y in ((40, 60), (420, 100), (470, 300), (30, 420), (440, 560), (60, 700), (300, 770)))
+    return (waves + rock(70, 180, 30) + rock(480, 200, 22) + rock(460, 650, 28) + rock(50, 560, 20)
+            + coral(30, 260, "#ff7a8a") + coral(440, 460, "#ffb060") + coral(160, 590, "#ff7a8a") + coral(500, 760, "#ffb060"))
+
+
+def map_pages():
+    return {"Map/world1.svg": map_page("#3c8a52", "#5aa86a", "#e8d49a", "#b89a5a", meadow_scenery()),
+            "Map/world2.svg": map_page("#3a6aa8", "#5a8ac8", "#f0e0b0", "#c0a070", lagoon_scenery())}
+
+
+# ---- the board's cells and blockers: Cells/ground.svg (a cell's ground, 68 x 74, a tile sunk
+# a little into the board's grout) and Blockers/crate.svg (the blocker, a wooden crate).
+
+def board_art():
+    ground = box(68, 74, '<rect width="68" height="74" fill="#28375f"/>'
+                         '<linearGradient id="g" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="#17223f"/>'
+                         '<stop offset="0.5" stop-color="#1e2d55"/><stop offset="1" stop-color="#24356a"/></linearGradient>'
+                         '<rect x="2" y="2" width="64" height="70" rx="7" fill="url(#g)"/>'
+                         '<rect x="2.5" y="2.5" width="63" height="69" rx="6.5" fill="none" stroke="#3a4e88" stroke-width="1" opacity="0.7"/>')
+    boards = "".join('<rect x="6" y="%g" width="52" height="12" rx="2" fill="%s" stroke="#5a3414" stroke-width="1.5"/>'
+                     % (y, c) for y, c in ((9, "#c08850"), (21, "#b07a44"), (33, "#c08850"), (45, "#b07a44")))
+    crate = box(62, 62, '<rect x="3" y="3" width="56" height="56" rx="5" fill="#8a5a2c" stroke="#4a2a10" stroke-width="3"/>' + boards +
+                '<path d="M9 53 L53 9" stroke="#d8a868" stroke-width="7" stroke-linecap="round"/>'
+                '<path d="M9 53 L53 9" stroke="#5a3414" stroke-width="1.5" stroke-linecap="round" opacity="0.6"/>'
+                + "".join('<circle cx="%g" cy="%g" r="2.2" fill="#3a2008"/>' % (x, y) for x, y in ((9, 9), (53, 9), (9, 53), (53, 53))))
+    return {"Cells/ground.svg": ground, "Blockers/crate.svg": crate}
+
+
 if __name__ == "__main__":
     files = {}
+    files.update(board_art())
+    files.update(map_pages())
+    files.update(figures())
+    files.update(backdrops())
     files.update(pieces())
     files.update(effects())
     files.update(digits())

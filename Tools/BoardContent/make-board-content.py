@@ -80,6 +80,8 @@ def piece_art(i):
         return "Pieces/grey.svg"
     if 1 <= i <= 48:
         return "Pieces/%s%s.svg" % (ART_COLOURS[(i - 1) % 6], ART_BLOCKS[(i - 1) // 6])
+    if i == 49:
+        return "Blockers/crate.svg"
     return None
 
 
@@ -344,7 +346,7 @@ for i in range(24):
         quad_object(name, blocked_mesh, LOOKS)
     frame_refs.append("board.assets:@" + name)
 
-background_mesh = look("square", "frame", BACKGROUND, [40, 60, 110, 255], CELL_W_PX, CELL_H_PX)
+background_mesh = look("square", "frame", BACKGROUND, [40, 60, 110, 255], CELL_W_PX, CELL_H_PX, art="Cells/ground.svg")
 background_refs = []
 for i in range(22):
     quad_object("Background Tile %d" % i, background_mesh, LOOKS)

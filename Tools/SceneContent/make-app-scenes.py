@@ -224,7 +224,7 @@ def title():
     camera(s, "Title Camera", [0.05, 0.04, 0.12])
     hud_atlas(s, ["btn_green", "btn_blue", "btn_red", "btn_close", "sound_on", "sound_off", "music_on", "music_off"])
     large, sans = font(s, "Title Font", 40), font(s, "Item Font", 24)
-    quad(s, "Title Backdrop", "scenes.assets:@Intro Backdrop Material", position=vec(0, 0, 5), size=(px(1136), px(1136)))
+    quad(s, "Title Backdrop", "scenes.assets:@Title Backdrop Material", position=vec(0, 0, 5), size=(px(1136), px(1136)))
     label(s, "Title Name", "Quarn", large, position=vec(0, px(380), -0.1), size=2.0, colour=(1.0, 0.86, 0.35, 1))
     items = [("Play", "btn_green", 150, "title_play"), ("Settings", "btn_blue", 20, "title_settings"), ("Connect", "btn_blue", -90, "title_connect"),
              ("Help", "btn_blue", -200, "title_help"), ("About", "btn_blue", -310, "title_about")]

@@ -308,14 +308,14 @@ def level_select(s):
 
 def assets():
     objects = []
-    colours = [[44, 120, 70, 255], [60, 96, 150, 255]]
-    for w, c in enumerate(colours):
+    # Each world's page ground, drawn from its art source (Data/Art/Map) over the whole texture.
+    for w in range(2):
         name = "Map World %d" % (w + 1)
-        lighter = [min(255, v + 40) for v in c[:3]] + [255]
         objects.append({"class": "Texture2D", "name": name, "fields": {
-            "m_Name": name, "m_Width": 16, "m_Height": 64, "m_CompleteImageSize": 4096, "m_TextureFormat": 4, "m_ImageCount": 1, "m_TextureDimension": 2,
+            "m_Name": name, "m_Width": 512, "m_Height": 512, "m_CompleteImageSize": 1048576, "m_TextureFormat": 4, "m_ImageCount": 1, "m_TextureDimension": 2,
             "m_TextureSettings": {"m_FilterMode": 1, "m_Aniso": 1, "m_MipBias": 0, "m_WrapMode": 1},
-            "image data": {"$generate": "bands", "width": 16, "height": 64, "bands": [{"weight": 2, "colour": c}, {"weight": 1, "colour": lighter}, {"weight": 2, "colour": c}]}}})
+            "image data": {"$generate": "atlasImage", "width": 512, "height": 512, "padding": 0,
+                           "images": [{"name": "page", "svg": "Map/world%d.svg" % (w + 1), "width": 512, "height": 512, "x": 0, "y": 0}]}}})
     for k in range(4):
         name = "Map Path Material %d" % k
         objects.append({"class": "Material", "name": name, "fields": {

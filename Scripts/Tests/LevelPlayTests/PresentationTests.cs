@@ -210,8 +210,8 @@ namespace QuarnTests.LevelPlay
         // The boosters' animations and the colour bomb's flight have their content: each
         // booster animation plays its clip over the board's middle (probed there at the clip's
         // middle frame, it changes while the clip plays; a frame of each is saved then) and
-        // ends; the flight has its flying effect and a drawn look; the animated piece looks
-        // have their clips.
+        // ends; the flight has its flying effect and a drawn look; the blocker shows its crate
+        // and the animated piece looks have their clips.
         [Test(ReadsPixels = true)]
         public static IEnumerator TheBoosterAnimationsAndTheColourFlightShow()
         {
@@ -264,6 +264,22 @@ namespace QuarnTests.LevelPlay
             finally
             {
                 QuarnEngine.Object.Destroy(flight);
+            }
+            // The blocker's look is its crate: brown wood at its centre, where the board's
+            // ground is blue.
+            GameObject crate = (GameObject)QuarnEngine.Object.Instantiate(board.piecePrefabs[49], at, Quaternion.Euler(90.0f, 180.0f, 0.0f));
+            try
+            {
+                yield return new WaitForEndOfFrame();
+                Color32 wood = PixelAt(at + new Vector3(8.0f, 0.0f, 0.0f) * ScreenUtil.worldPerPixel);
+                IEnumerator save = Screenshots.Save("look-49-crate.png");
+                while (save.MoveNext())
+                    yield return save.Current;
+                Assert.IsTrue(wood.r > 120 && wood.r > wood.g + 30 && wood.g > wood.b + 20, "the blocker's crate drawn: " + wood);
+            }
+            finally
+            {
+                QuarnEngine.Object.Destroy(crate);
             }
             // The looks that animate (an area bomb, a cycling piece) play their looping clip:
             // its first spark is drawn where its quad lies, and gone with the parts switched off.

@@ -17,7 +17,8 @@ namespace QuarnTests.Menus
                                                    "menu-gate-timer-1", "menu-gate-timer-2", "menu-gate-reminder", "menu-gate-help", "menu-episode-end",
                                                    "menu-episode-text", "menu-gate-opened", "menu-search-1", "menu-search-2", "menu-search-3", "menu-hunt",
                                                    "menu-hunt-result", "menu-coin-shop", "menu-lives-offer", "information", "menu-title-fr",
-                                                   "menu-options-fr", "menu-level-start-fr", "menu-gate-friends-fr", "menu-episode-end-fr" };
+                                                   "menu-options-fr", "menu-languages-fr", "menu-links-fr", "menu-code-fr", "menu-level-start-fr",
+                                                   "menu-gate-friends-fr", "menu-episode-end-fr", "menu-coin-shop-fr", "menu-lives-offer-fr" };
         // Saved and probed, not compared whole.
         public static readonly string[] Shots = { "menu-upgrade-shop", "menu-lives", "menu-booster-shop" };
 
@@ -74,6 +75,18 @@ namespace QuarnTests.Menus
         {
             InsideTheFrame(panel, what);
             LabelsShown(panel, what);
+        }
+
+        // A screen of the options: opened by its button, saved as `frame`, its panel and labels
+        // checked, closed by its back button to the options again.
+        static IEnumerator OptionsScreen(ScriptedMenu m, Renderer button, int screen, string what, string frame, GameObject panel, Renderer back)
+        {
+            yield return Menu.Tap(button);
+            Assert.AreEqual(screen, m.CurrentScreen, "its button opens the " + what);
+            yield return Save(frame);
+            Shown(panel, what);
+            yield return Menu.Tap(back);
+            yield return Menu.Wait(0.3f);
         }
 
         static float Distance(Transform t) { return ScreenUtil.GetCamera().WorldToScreenPoint(t.position).z; }
@@ -186,7 +199,8 @@ namespace QuarnTests.Menus
         }
 
         // The screens that carry the most texts again, in French (chosen as the language screen
-        // chooses it): "<name>-fr" frames.
+        // chooses it): "<name>-fr" frames of the title, the options and the screens they open,
+        // the level start, two gate screens and the shops the map opens.
         [Test]
         public static IEnumerator TheMainScreensShowTheirTextsInFrenchInsideTheFrame()
         {
@@ -215,6 +229,9 @@ namespace QuarnTests.Menus
                     Assert.AreEqual(16, m.CurrentScreen, "the options button opens the options");
                     yield return Save("menu-options-fr");
                     Shown(m.screen16Panel, "options");
+                    yield return OptionsScreen(m, m.screen16Button9, 18, "languages", "menu-languages-fr", m.screen18Panel, m.screen18Button1);
+                    yield return OptionsScreen(m, m.screen16Button5, 17, "links", "menu-links-fr", m.screen17Object, m.screen17Button1);
+                    yield return OptionsScreen(m, m.screen16Button4, 20, "gift code", "menu-code-fr", m.screen20Object, m.screen20Button1);
                     m.selectedLevel = 7;
                     yield return Shot(m, 8, "menu-level-start-fr", m.retryStartPanel);
                     Gate(1, 1);
@@ -222,6 +239,23 @@ namespace QuarnTests.Menus
                     Gate(0, 1);
                     GameState.gateStageSaved = -1;
                     yield return Shot(m, 6, "menu-episode-end-fr", m.episodeEndPanelA);
+                    // The shops over the map, as the map's buttons open them.
+                    Menu.FreshState(0, 120);
+                    GameState.lifeTime = GameClock.Now().AddHours(1);
+                    GameState.variant = 2;
+                    m.RefreshCounters();
+                    yield return ShowMapAlone(m);
+                    yield return Menu.Tap(m.coinsButton);
+                    Assert.AreEqual(15, m.CurrentScreen, "the coin button opens the coin shop");
+                    yield return Save("menu-coin-shop-fr");
+                    Shown(m.coinShopPanel, "coin shop");
+                    yield return Menu.Tap(m.coinShopCloseButton);
+                    HideMapContent(m);
+                    yield return Menu.Wait(0.2f);
+                    yield return Menu.Tap(m.livesButton);
+                    Assert.AreEqual(25, m.CurrentScreen, "the lives button opens the lives offer");
+                    yield return Save("menu-lives-offer-fr");
+                    Shown(m.screen25Panel, "lives offer");
                     m.ShowScreen(0);
                     Assert.IsFalse(log.Has(TextTable.MissingKeyPrefix), "no missing text key: " + log.All);
                 }
