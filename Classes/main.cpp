@@ -129,13 +129,19 @@ int main(int argc, char** argv)
         shell.height = options.screenHeight;
     }
     shell.timeline = options.input.empty() ? nullptr : &timeline;
-    // SDL's event queue also turns SIGINT and SIGTERM into a quit, so headless runs end
-    // through the same terminate path as a closed window.
-    shell.pollEvents = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
-    if (!shell.pollEvents && !headless)
+    // A window reads SDL's event queue, which also turns SIGINT and SIGTERM into a quit. A
+    // headless run never opens SDL (nor the window and sound libraries it pulls in): it catches
+    // those two signals itself and ends through the same terminate path as a closed window.
+    if (headless)
+        Quarn::Application::CatchTerminateSignals();
+    else
     {
-        std::fprintf(stderr, "QuarnPlayer: SDL events could not start: %s\n", SDL_GetError());
-        return 1;
+        shell.pollEvents = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+        if (!shell.pollEvents)
+        {
+            std::fprintf(stderr, "QuarnPlayer: SDL events could not start: %s\n", SDL_GetError());
+            return 1;
+        }
     }
 
     Quarn::QuarnAppController controller(engine, shell);

@@ -12,6 +12,12 @@ add_compile_options(-Wall -Wextra)
 if(QUARN_SANITIZE OR QUARN_FUZZ)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # Before clang 15 the runtime leaves the stack use-after-return check off unless
+  # ASAN_OPTIONS turns it on, which the tests do not: its instrumentation in every function
+  # would be dead code, and costs about 5% of each sanitized compile step.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 15)
+    add_compile_options(-fsanitize-address-use-after-return=never)
+  endif()
 endif()
 # Data races between the job workers and the main thread (the tsan preset).
 if(QUARN_TSAN)

@@ -4,15 +4,18 @@
 #include "Classes/Quarn/SplashScreen.h"
 #include "Classes/QuarnAppController.h"
 #include "Classes/Tests/LifecycleLines.h"
+#include "Platform/DeferredLibraries/DeferredLibraries.h"
 #include "Runtime/Export/Screenshot.h"
 
 #include <GLES2/gl2.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <array>
 #include <csignal>
+#include <cstring>
 #include <sstream>
 #include <filesystem>
 #include <string>
@@ -521,6 +524,23 @@ SDL_Event WindowEventOf(Uint8 what)
     return e;
 }
 
+// A run asked to end in its frame 4 ends as the device ends an application: resign active,
+// background, then terminate, each once, paused before the clean-up and no frame after it.
+void ExpectTheDevicesWayOutAfterFrame4(const FakeEngine& engine, const ShellRun& r)
+{
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(engine.frames, 4) << "the run ends after the frame in which it was asked to";
+    const std::vector<std::string> expected = {"-> applicationWillResignActive()", "-> applicationDidEnterBackground()",
+                                               "-> applicationWillTerminate()"};
+    EXPECT_EQ(LifecycleLines(r.out), expected) << r.out;
+    const auto paused = std::find(engine.calls.begin(), engine.calls.end(), "SetPlayerPause 2");
+    const auto cleanup = std::find(engine.calls.begin(), engine.calls.end(), "PlayerCleanup");
+    ASSERT_NE(paused, engine.calls.end());
+    EXPECT_LT(paused, cleanup) << "paused before the clean-up";
+    EXPECT_EQ(std::find(paused, engine.calls.end(), "PlayerLoop"), engine.calls.end()) << "no frame after the pause";
+    EXPECT_EQ(Count(engine.calls, "PlayerCleanup"), 1u);
+}
+
 // Every way a run ends on the desktop goes as the device ends an application: resign active
 // (the player paused, so the game saves what a pause saves), background, then terminate, each
 // once and nothing run after the pause.
@@ -563,20 +583,56 @@ TEST(AppController, EveryWayOutResignsGoesToTheBackgroundThenTerminates)
         };
         ShellOptions options = SmallWindow();
         options.pollEvents = true;
-        const ShellRun r = RunShell(engine, options);
-        EXPECT_EQ(r.code, 0);
-        EXPECT_EQ(engine.frames, 4) << "the run ends after the frame in which it was asked to";
-        const std::vector<std::string> expected = {"-> applicationWillResignActive()", "-> applicationDidEnterBackground()",
-                                                   "-> applicationWillTerminate()"};
-        EXPECT_EQ(LifecycleLines(r.out), expected) << r.out;
-        const auto paused = std::find(engine.calls.begin(), engine.calls.end(), "SetPlayerPause 2");
-        const auto cleanup = std::find(engine.calls.begin(), engine.calls.end(), "PlayerCleanup");
-        ASSERT_NE(paused, engine.calls.end());
-        EXPECT_LT(paused, cleanup) << "paused before the clean-up";
-        EXPECT_EQ(std::find(paused, engine.calls.end(), "PlayerLoop"), engine.calls.end()) << "no frame after the pause";
-        EXPECT_EQ(Count(engine.calls, "PlayerCleanup"), 1u);
+        ExpectTheDevicesWayOutAfterFrame4(engine, RunShell(engine, options));
     }
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// Whether a library whose file name starts with `prefix` is mapped into this process.
+bool LibraryMapped(const char* prefix)
+{
+    struct Search
+    {
+        const char* prefix;
+        bool found;
+    } search{prefix, false};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto* s = static_cast<Search*>(data);
+            const char* slash = info->dlpi_name ? std::strrchr(info->dlpi_name, '/') : nullptr;
+            const char* file = slash ? slash + 1 : info->dlpi_name;
+            if (file && std::strncmp(file, s->prefix, std::strlen(s->prefix)) == 0)
+                s->found = true;
+            return 0;
+        },
+        &search);
+    return search.found;
+}
+
+// A headless run reads no SDL queue and never opens SDL or Xlib (nor what they pull in): it
+// catches SIGINT and SIGTERM itself and ends through the same way out as a closed window.
+TEST(AppController, AHeadlessRunEndsOnATerminateSignalWithoutOpeningSDLOrXlib)
+{
+    ASSERT_FALSE(LibraryMapped("libSDL2")) << "no program of ours needs SDL at its start";
+    ASSERT_FALSE(LibraryMapped("libX11.so")) << "no program of ours needs Xlib at its start";
+    Application::CatchTerminateSignals();
+    for (const int signal : {SIGTERM, SIGINT})
+    {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        FakeEngine engine;
+        engine.quitAtFrame = 40; // a watchdog
+        engine.onFrame = [&](int frame) {
+            if (frame == 4)
+                std::raise(signal);
+        };
+        ShellOptions options = SmallWindow();
+        options.pollEvents = false;
+        ExpectTheDevicesWayOutAfterFrame4(engine, RunShell(engine, options));
+    }
+    EXPECT_FALSE(SDLLibraryOpened());
+    EXPECT_FALSE(XlibLibraryOpened());
+    EXPECT_FALSE(LibraryMapped("libSDL2"));
+    EXPECT_FALSE(LibraryMapped("libX11.so"));
 }
 
 // Window events while running: focus lost pauses (no frame runs), focus back resumes; a

@@ -26,7 +26,7 @@ struct GoalKindLevel
 {
     const char* kind;
     int level;
-    bool goalSlots; // the HUD shows goal slots (a score level shows its target score instead)
+    int goalSlots; // the goal slots the HUD shows (a score level shows its target score instead)
 };
 
 class LevelGoalScreens : public ::testing::TestWithParam<GoalKindLevel>
@@ -72,18 +72,24 @@ TEST_P(LevelGoalScreens, TheLevelStartAndTheBoardShowTheGoal)
     for (int x = 0; x < 9; x++)
         pieces += Saturation(At(frame, 48 + 68 * x, 690)) > 80;
     EXPECT_GE(pieces, 5) << c.kind << ": the board's third row holds coloured pieces (the goal's banner lies over the middle)";
-    // The first goal slot's holder (its icon, whatever its shape) left of the score.
-    int icon = 0;
-    for (int x = 141; x < 186; x++)
-        for (int y = 48; y < 93; y++)
-        {
-            const Rgb p = At(frame, x, y);
-            icon += std::max({p.r, p.g, p.b}) >= 150 && Saturation(p) > 60;
-        }
-    if (c.goalSlots)
-        EXPECT_GT(icon, 40) << c.kind << ": the first goal slot shows its icon";
-    else
-        EXPECT_LT(icon, 10) << c.kind << ": a score level shows no goal slot";
+    // The goal slots' holders (each slot's icon, whatever its shape) left of the score, in the
+    // order the goals take them: the second holder, the third, the first. A goal of one kind of
+    // goal piece (a count of 0 for the other two) fills one slot, floor tiles all three.
+    const int holderLeft[3] = {141, 241, 31};
+    for (int slot = 0; slot < 3; slot++)
+    {
+        int icon = 0;
+        for (int x = holderLeft[slot]; x < holderLeft[slot] + 45; x++)
+            for (int y = 48; y < 93; y++)
+            {
+                const Rgb p = At(frame, x, y);
+                icon += std::max({p.r, p.g, p.b}) >= 150 && Saturation(p) > 60;
+            }
+        if (slot < c.goalSlots)
+            EXPECT_GT(icon, 40) << c.kind << ": goal slot " << slot << " shows its icon";
+        else
+            EXPECT_LT(icon, 10) << c.kind << ": goal slot " << slot << " stays empty";
+    }
     // A failed case keeps its frames for a look.
     if (!HasFailure())
         fs::remove_all(home);
@@ -125,10 +131,12 @@ TEST(LevelBoardScreens, AWallIsAHoleAndTheCellBelowItHoldsAPiece)
         fs::remove_all(home);
 }
 
-// The first level of each goal kind that runs no tutorial (Data/LevelPlan/levels.plan).
+// The first level of each goal kind that runs no tutorial (Data/LevelPlan/levels.plan), but for
+// the goal pieces level 156, whose goal asks for none of the first goal colour, one of the second
+// and one of the third.
 INSTANTIATE_TEST_SUITE_P(EachGoalKind, LevelGoalScreens,
-                         ::testing::Values(GoalKindLevel{"score", 8, false}, GoalKindLevel{"collect", 21, true},
-                                           GoalKindLevel{"goalpieces", 34, true}, GoalKindLevel{"specials", 12, true},
-                                           GoalKindLevel{"pairs", 20, true}, GoalKindLevel{"time", 14, true}),
+                         ::testing::Values(GoalKindLevel{"score", 8, 0}, GoalKindLevel{"collect", 21, 3},
+                                           GoalKindLevel{"goalpieces", 156, 2}, GoalKindLevel{"specials", 12, 1},
+                                           GoalKindLevel{"pairs", 20, 1}, GoalKindLevel{"time", 14, 3}),
                          [](const ::testing::TestParamInfo<GoalKindLevel>& info) { return std::string(info.param.kind); });
 } // namespace

@@ -26,8 +26,9 @@ namespace
 struct Face
 {
     std::string postscriptName, family, path;
-    FT_Face face = nullptr;
-    cairo_font_face_t* cairoFace = nullptr;
+    // Opened on first use (Open): the list itself keeps no font file mapped.
+    mutable FT_Face face = nullptr;
+    mutable cairo_font_face_t* cairoFace = nullptr;
 };
 
 struct Faces
@@ -36,7 +37,7 @@ struct Faces
     std::vector<Face> faces;
 };
 
-// Opened once, kept for the run; main thread only like UIKit.
+// Listed once, kept for the run; main thread only like UIKit.
 Faces& AllFaces()
 {
     static Faces* faces = [] {
@@ -60,8 +61,7 @@ Faces& AllFaces()
             entry.postscriptName = ps;
             entry.family = face->family_name;
             entry.path = path;
-            entry.face = face;
-            entry.cairoFace = cairo_ft_font_face_create_for_ft_face(face, 0);
+            FT_Done_Face(face);
             f->faces.push_back(entry);
         }
         return f;
@@ -75,6 +75,21 @@ const Face* FaceNamed(const std::string& name)
         if (f.postscriptName == name)
             return &f;
     return nullptr;
+}
+
+// Opens a listed face for drawing and metrics, once; it stays open for the run. False when the
+// file can no longer be read.
+bool Open(const Face& f)
+{
+    if (f.face)
+        return true;
+    if (FT_New_Face(AllFaces().library, f.path.c_str(), 0, &f.face) != 0)
+    {
+        f.face = nullptr;
+        return false;
+    }
+    f.cairoFace = cairo_ft_font_face_create_for_ft_face(f.face, 0);
+    return true;
 }
 
 const char* const kSystemFont = "DejaVuSans";
@@ -113,7 +128,7 @@ enum class Metric
 double MetricOf(const Font& font, Metric m)
 {
     const Face* face = FaceNamed(font.name);
-    if (!face)
+    if (!face || !Open(*face))
         return 0;
     const FT_Face f = face->face;
     const double scale = font.size / f->units_per_EM;
@@ -150,7 +165,7 @@ cairo_scaled_font_t* ScaledFont(const Font& font)
     const Face* face = FaceNamed(font.name);
     if (!face)
         face = FaceNamed(kSystemFont);
-    if (!face)
+    if (!face || !Open(*face))
         return nullptr;
     cairo_matrix_t matrix, identity;
     cairo_matrix_init_scale(&matrix, font.size, font.size);

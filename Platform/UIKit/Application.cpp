@@ -4,6 +4,10 @@
 #include "Platform/UIKit/NotificationCenter.h"
 
 #include <SDL.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
 #include <utility>
 
 namespace Quarn
@@ -11,7 +15,23 @@ namespace Quarn
 namespace
 {
 Application* g_Shared = nullptr;
+
+volatile std::sig_atomic_t g_TerminateSignal = 0;
+bool g_CatchingTerminateSignals = false;
+
+extern "C" void OnTerminateSignal(int) { g_TerminateSignal = 1; }
 } // namespace
+
+void Application::CatchTerminateSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = OnTerminateSignal;
+    action.sa_flags = SA_RESTART; // reads and writes in progress go on; the loop ends the run
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    g_CatchingTerminateSignals = true;
+}
 
 LifecycleEvent LifecycleEventFor(const SDL_Event& event)
 {
@@ -200,6 +220,11 @@ int Application::Run(ApplicationDelegate& delegate, bool pollEvents)
     {
         if (pollEvents)
             PumpEvents();
+        if (g_TerminateSignal && !m_ExitRequested)
+        {
+            g_TerminateSignal = 0;
+            Dispatch(LifecycleEvent::kTerminate);
+        }
         if (m_ExitRequested)
             break;
         bool hadTasks = !m_Posted.empty();
@@ -219,6 +244,8 @@ int Application::Run(ApplicationDelegate& delegate, bool pollEvents)
         {
             if (pollEvents)
                 SDL_WaitEventTimeout(nullptr, 10);
+            else if (g_CatchingTerminateSignals)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10)); // a signal may still come
             else if (m_Posted.empty())
                 break; // nothing can ever happen again
         }

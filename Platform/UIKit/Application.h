@@ -3,7 +3,8 @@
 // On Linux the run loop is an SDL2 event loop. Window and system events become the
 // application's lifecycle calls: focus lost -> resign active, focus gained -> become active,
 // minimised -> background, restored -> foreground, window closed, the quit key (Ctrl+Q) or quit
-// (also SIGINT and SIGTERM, which SDL turns into a quit) -> resign active, background, then
+// (also SIGINT and SIGTERM, which SDL turns into a quit, or `CatchTerminateSignals` where SDL's
+// queue is not read) -> resign active, background, then
 // terminate, as the device never terminates an active application; low memory -> memory
 // warning. Work posted
 // with `PostNextTurn` runs on the next turn of the loop, after the current callback has
@@ -64,6 +65,10 @@ public:
     // Calls the delegate's launch, then turns the loop until `Exit`; answers the exit code.
     // With `pollEvents` the loop reads SDL's event queue (the events subsystem must be up).
     int Run(ApplicationDelegate& delegate, bool pollEvents);
+
+    // Makes SIGINT and SIGTERM end a run as a quit does without SDL, for runs that do not read
+    // its event queue (a headless run never opens SDL). Each turn of the loop looks for them.
+    static void CatchTerminateSignals();
 
     // Runs `task` on the next turn of the loop (main thread only).
     void PostNextTurn(std::function<void()> task);

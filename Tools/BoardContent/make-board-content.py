@@ -161,7 +161,7 @@ def finish_atlas():
             uv[3] = 1.0 - (y + 0.5) / H
     params = {"width": ATLAS_WIDTH, "height": H, "padding": 1, "images": atlas_images}
     objects.append({"class": "Texture2D", "name": "Board Looks",
-                    "fields": {"m_Name": "Board Looks", "m_Width": ATLAS_WIDTH, "m_Height": H, "m_CompleteImageSize": ATLAS_WIDTH * H * 4,
+                    "fields": {"m_Name": "Board Looks", "m_IsReadable": False, "m_Width": ATLAS_WIDTH, "m_Height": H, "m_CompleteImageSize": ATLAS_WIDTH * H * 4,
                                "m_TextureFormat": 4, "m_ImageCount": 1, "m_TextureDimension": 2,
                                "m_TextureSettings": {"m_FilterMode": 1, "m_Aniso": 1, "m_MipBias": 0, "m_WrapMode": 1},
                                "image data": dict({"$generate": "atlasImage"}, **params)}})

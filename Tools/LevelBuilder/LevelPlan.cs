@@ -332,12 +332,21 @@ public static partial class LevelBuilder
         int x0 = shape.IndexOf('x');
         if (x0 > 0)
         {
-            w = PlanNumber(file, row, ColBoard, shape.Substring(0, x0), 1, 9);
-            h = PlanNumber(file, row, ColBoard, shape.Substring(x0 + 1), 1, 9);
-            if (w < 3 && h < 3)
-                throw PlanFault(file, row, ColBoard, "a " + w + " x " + h + " board has no room for a match");
+            // A rectangle stands on the bottom row, centred across a board of the game's own
+            // 9 x 9 (the board plays every cell a smaller file leaves out): the cells around
+            // it are blocked.
+            int rw = PlanNumber(file, row, ColBoard, shape.Substring(0, x0), 1, 9);
+            int rh = PlanNumber(file, row, ColBoard, shape.Substring(x0 + 1), 1, 9);
+            if (rw < 3 && rh < 3)
+                throw PlanFault(file, row, ColBoard, "a " + rw + " x " + rh + " board has no room for a match");
+            int left = (w - rw) / 2;
             spans = new int[2 * w];
-            for (int x = 0; x < w; x++) { spans[2 * x] = 0; spans[2 * x + 1] = h - 1; }
+            for (int x = 0; x < w; x++)
+            {
+                bool inside = x >= left && x < left + rw;
+                spans[2 * x] = inside ? 0 : h;
+                spans[2 * x + 1] = inside ? rh - 1 : -1;
+            }
         }
         else if (!shapes.TryGetValue(shape, out spans))
             throw PlanFault(file, row, ColBoard, "\"" + shape + "\" is no board shape (" + string.Join(", ", new List<string>(shapes.Keys).ToArray()) + ", or WxH)");
@@ -355,7 +364,7 @@ public static partial class LevelBuilder
         level.grids["kinds"] = kinds;
         level.grids["cells"] = cells;
         level.grids["spawn"] = spawn;
-        if (shape != "full" && x0 < 0)
+        if (Array.IndexOf(cells, 4) >= 0)
             row.uses.Add("holes");
         // Portals block the cells they lead over.
         string portals = row.cells[ColPortals];
@@ -442,8 +451,8 @@ public static partial class LevelBuilder
             else
             {
                 int count = PlanNumber(file, row, ColFeatures, countText, 1, w * h);
-                // Mirrored pairs about the middle column, from cells picked by the level's own
-                // generator; the lower half only for floors, the top third only for pieces that
+                // Mirrored pairs about the middle column (both cells of a pair playable), from cells
+                // picked by the level's own generator; the lower half only for floors, the top third only for pieces that
                 // start high. A wall stands above a free playable cell, which becomes its span's
                 // spawner; a goal piece never above a shielded fixed piece, which would hold it.
                 bool wall = f.cell == 3;
@@ -452,10 +461,10 @@ public static partial class LevelBuilder
                     for (int x = 0; x <= (w - 1) / 2; x++)
                     {
                         int i = y * w + x, m = y * w + (w - 1 - x);
-                        if (!Playable(level, x, y) || taken[i] || taken[m] || (f.lowHalf && y > (h - 1) * 2 / 3)
+                        if (!Playable(level, x, y) || !Playable(level, w - 1 - x, y) || taken[i] || taken[m] || (f.lowHalf && y > (h - 1) * 2 / 3)
                             || (f.highRows && y < (h - 1) * 2 / 3))
                             continue;
-                        if (wall && (y < 2 || !Playable(level, x, y - 1) || taken[i - w] || taken[m - w]))
+                        if (wall && (y < 2 || !Playable(level, x, y - 1) || !Playable(level, w - 1 - x, y - 1) || taken[i - w] || taken[m - w]))
                             continue;
                         if (f.kind == 11 && (ShieldBelow(level, x, y) || ShieldBelow(level, w - 1 - x, y)))
                             continue;

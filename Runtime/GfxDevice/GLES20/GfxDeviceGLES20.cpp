@@ -135,6 +135,9 @@ GfxDeviceGLES20::GfxDeviceGLES20()
     m_CurrStencilState = nullptr;
     m_CurrRasterState = nullptr;
     m_Surfaces.InitBackBufferSurfaces(&m_BackBufferColor, &m_BackBufferDepth);
+    // The driver's start-up has run through its code generator's pages; the first compile
+    // takes back only those it needs.
+    DropDriverCompilerPages();
 }
 
 GfxDeviceGLES20::~GfxDeviceGLES20()

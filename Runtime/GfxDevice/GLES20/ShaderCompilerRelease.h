@@ -18,6 +18,20 @@
 // half a second at the device's frame rate, longer than the gaps between a burst's links.
 constexpr int kShaderCompilerIdleFrames = 30;
 
+// Mesa's software renderer generates every shader's machine code with LLVM, whose library
+// pages stay resident once they have been run through: its start-up alone touches about 35 MB
+// of them, a scene's compiles about 25 MB (with both, a third of the game's memory). They are
+// the library file's own pages, never written, so the process lets them go when the device has
+// been made and whenever the compiler is released; a later compile reads the pages it needs
+// back from the page cache.
+inline constexpr const char* kDriverCompilerLibrary = "/libLLVM";
+
+// Lets the resident code pages of the driver's code generator go (a debugger's breakpoints in
+// them go with them). Nothing happens where no such library is loaded.
+void DropDriverCompilerPages();
+// The resident kilobytes of those pages (from the process's map: milliseconds, for tests).
+long ResidentDriverCompilerKilobytes();
+
 // Presented frames since the last link, or -1 while the compiler holds nothing of ours.
 inline std::atomic<int> g_FramesSinceShaderProgramLink{-1};
 
@@ -25,7 +39,7 @@ inline std::atomic<int> g_FramesSinceShaderProgramLink{-1};
 inline void NoteShaderProgramLinked() { g_FramesSinceShaderProgramLink.store(0, std::memory_order_relaxed); }
 
 // Call once per presented frame: releases the compiler and gives its pages back once it has
-// been idle for kShaderCompilerIdleFrames frames.
+// been idle for kShaderCompilerIdleFrames frames, with the code generator's pages.
 inline void ReleaseShaderCompilerWhenIdle()
 {
     const int frames = g_FramesSinceShaderProgramLink.load(std::memory_order_relaxed);
@@ -38,6 +52,7 @@ inline void ReleaseShaderCompilerWhenIdle()
     }
     g_FramesSinceShaderProgramLink.store(-1, std::memory_order_relaxed);
     glReleaseShaderCompiler();
+    DropDriverCompilerPages();
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif

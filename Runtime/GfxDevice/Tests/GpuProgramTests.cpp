@@ -265,6 +265,46 @@ TEST(GlslProgram, TheCompilerIsReleasedOnlyAfterFramesWithoutALink)
     EXPECT_TRUE(held());
 }
 
+// Once the compiler is released, the code generator's library pages are no longer resident,
+// and a program made and drawn after that still draws right (its pages come back).
+TEST(GlslProgram, TheReleasedCompilerLetsItsCodePagesGoAndStillDraws)
+{
+    GfxDeviceGLES20& d = Device();
+    const auto draw = [&d](float red, float green) {
+        CreateGpuProgramOutput out;
+        GpuProgram* program = CreateGpuProgramFromSource(kColorProgram, out);
+        EXPECT_TRUE(program && program->IsSupported());
+        if (!program)
+            return RGBA{};
+        ResetForDrawing();
+        ClearTo(0, 0, 0, 1);
+        Chromaton::PropertySheet sheet;
+        sheet.SetVector(Name("_Color"), red, green, 0.0f, 1.0f);
+        std::vector<uint8_t> values(size_t(out.params->GetValuesSize()));
+        out.params->PrepareValues(&sheet, values.data(), values.data(), nullptr, nullptr);
+        GpuProgram* programs[kShaderTypeCount] = {nullptr, program};
+        GpuProgramParameters* paramTable[kShaderTypeCount] = {nullptr, out.params};
+        const uint8_t* buffers[kShaderTypeCount] = {nullptr, values.data()};
+        d.SetShaders(programs, paramTable, buffers);
+        const float white[4] = {1, 1, 1, 1};
+        ImmediateRect(0, 0, 16, 16, 0, white);
+        const RGBA p = ReadPixel(8, 8);
+        d.DestroySubProgram(program);
+        return p;
+    };
+    EXPECT_EQ(draw(0.0f, 1.0f), (RGBA{0, 255, 0, 255}));
+    const long before = ResidentDriverCompilerKilobytes();
+    if (before < 1024)
+        GTEST_SKIP() << "the driver generates no code through " << kDriverCompilerLibrary << " (" << before << " KB resident)";
+    for (int frame = 0; frame < kShaderCompilerIdleFrames; ++frame)
+        ReleaseShaderCompilerWhenIdle();
+    ASSERT_LT(g_FramesSinceShaderProgramLink.load(), 0) << "not released";
+    const long after = ResidentDriverCompilerKilobytes();
+    EXPECT_LT(after, before / 4) << before << " KB before the release, " << after << " KB after";
+    // A new program, another colour: the driver compiles and draws again.
+    EXPECT_EQ(draw(1.0f, 0.0f), (RGBA{255, 0, 0, 255}));
+}
+
 TEST(GlslProgram, MoreSamplersThanUnitsIsNotSupported)
 {
     std::string text = "!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nvoid main() { gl_Position = _glesVertex; }\n#endif\n"

@@ -80,6 +80,9 @@ public partial class Match3
         selected = c.from.Copy();
         swapTarget = c.to.Copy();
         int committedBefore = movesMade;
+        // Each automatic move is a move of its own, as the player's drag starts one: a blocker
+        // cleared by an earlier move of the run does not stop the spread after this one.
+        blockerCleared = false;
         SwapPieces(selected, swapTarget);
         GetPiece(selected).movedBySwap = true;
         GetPiece(swapTarget).movedBySwap = true;

@@ -283,6 +283,11 @@ namespace BindingTests
             Assert.IsTrue(UIFont.FontWithName("NoSuchFont", 12) == null, "an unknown font");
             Assert.IsTrue(Array.IndexOf(UIFont.FontNamesForFamilyName("DejaVu Sans"), "DejaVuSans-Oblique") >= 0, "the oblique face");
             Assert.IsTrue(object.ReferenceEquals(UIColor.BlackColor, label.TextColor), "black text by default");
+            // Listing the faces keeps none of their files: only the faces drawn or measured stay open.
+            Assert.IsTrue(UIFont.FontNamesForFamilyName("DejaVu Serif").Length > 0, "the serif faces are listed");
+            string maps = System.IO.File.ReadAllText("/proc/self/maps");
+            Assert.IsTrue(maps.Contains("DejaVuSans.ttf"), "the system font's file is open");
+            Assert.IsFalse(maps.Contains("DejaVuSerif"), "no serif face's file is open");
         }
 
         [Test]

@@ -194,6 +194,25 @@ namespace QuarnTests
             Assert.AreEqual(0, left, "a move that clears a blocker lets none grow");
         }
 
+        // An automatic run's moves are moves of their own: a blocker cleared by one of them
+        // stops the spread after that move only.
+        [Test]
+        public static void AnAutomaticMoveThatClearsNoBlockerLetsOneSpreadAfterOneThatDid()
+        {
+            Match3 board = Board("2 3 1 4 5", "1 1 5 6 0k10");
+            board.playSession.settings.moveLimit = 10;
+            board.playSession.settings.starScore1 = 1000000;
+            board.blockerCleared = true;
+            board.randomSequence = new float[] { 0.0f };
+            bool committed = false;
+            board.autoMoveObserver = delegate(int index, float value, int count, Match3.Int2 from, Match3.Int2 to, bool made) { committed = made; };
+            board.Simulate(1, false);
+            int blockers = 0;
+            board.ForEachCell(delegate(Match3.Int2 p) { if (board.GetPiece(p).kind == Match3.PieceKind.Blocker) blockers++; });
+            Assert.IsTrue(committed, "the automatic move was made");
+            Assert.AreEqual(2, blockers, "the blocker grew after a move that cleared none");
+        }
+
         struct ComboCase
         {
             public string name, before, after;

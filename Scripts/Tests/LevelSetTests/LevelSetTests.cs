@@ -12,11 +12,12 @@ namespace QuarnTests.LevelSet
     // table names every level of the bundle.
     public class LevelSetTests
     {
-        // The plan's rows: level number, limit ("m25", "t90") and recorded seed.
+        // The plan's rows: level number, limit ("m25", "t90"), recorded seed and all its cells.
         public struct PlanRow
         {
             public int level, seed;
             public string limit;
+            public string[] cells;
         }
 
         public static List<PlanRow> ReadPlan(string path)
@@ -31,6 +32,7 @@ namespace QuarnTests.LevelSet
                 r.level = int.Parse(c[0], CultureInfo.InvariantCulture);
                 r.limit = c[7];
                 r.seed = int.Parse(c[12], CultureInfo.InvariantCulture);
+                r.cells = c;
                 rows.Add(r);
             }
             return rows;
@@ -79,6 +81,39 @@ namespace QuarnTests.LevelSet
             }
             TestRunner.Keep(BoardSimulation.Board.gameObject);
             Assert.AreEqual("", string.Join("; ", faults.ToArray()), "every level plays and is won");
+        }
+
+        // What a player meets for the first time comes in an easy level: the first level of each
+        // goal kind, of a time limit, of each piece or cell kind the features place, of each
+        // spawner drop and of each portal layout aims at a win rate of 80% or more.
+        [Test]
+        public static void EachGoalKindAndFeatureFirstComesInAnEasyLevel()
+        {
+            Dictionary<string, PlanRow> first = new Dictionary<string, PlanRow>();
+            foreach (PlanRow r in ReadPlan(PlanPath))
+            {
+                List<string> met = new List<string>();
+                met.Add("goal " + r.cells[1].Split(':')[0]);
+                if (r.limit[0] == 't')
+                    met.Add("a time limit");
+                foreach (string f in r.cells[4].Split('+'))
+                    met.Add("feature " + f.Split(':')[0]);
+                foreach (string f in r.cells[5].Split('+'))
+                    met.Add("spawner drop " + f.Split(':')[0]);
+                met.Add("portals " + r.cells[6]);
+                foreach (string m in met)
+                    if (!m.EndsWith(" -", StringComparison.Ordinal) && !first.ContainsKey(m))
+                        first[m] = r;
+            }
+            Assert.IsTrue(first.Count > 30, "the plan's goal kinds and features: " + first.Count);
+            List<string> hard = new List<string>();
+            foreach (KeyValuePair<string, PlanRow> kv in first)
+            {
+                int target = int.Parse(kv.Value.cells[10], CultureInfo.InvariantCulture);
+                if (target < 80)
+                    hard.Add(kv.Key + " first in level " + kv.Value.level + " (target " + target + "%)");
+            }
+            Assert.AreEqual("", string.Join("; ", hard.ToArray()), "first met in a level harder than 80%");
         }
 
         [Test]

@@ -72,6 +72,26 @@ namespace QuarnTests.LevelSet
             TestRunner.Keep(BoardSimulation.Board.gameObject);
         }
 
+        // Level 23's 7 x 8 rectangle on the board: '#' a blocked cell, '.' a playable one, the
+        // top row first. The board plays every cell a file leaves out, so the rectangle comes as a
+        // whole board with the cells around it blocked.
+        [Test]
+        public static void ARectangleStandsOnTheBottomRowCentredAndTheCellsAroundItAreBlocked()
+        {
+            Match3 board = BoardSimulation.Board;
+            Read(23, board);
+            System.Text.StringBuilder rows = new System.Text.StringBuilder();
+            for (int y = board.height - 1; y >= 0; y--)
+            {
+                for (int x = 0; x < board.width; x++)
+                    rows.Append(board.GetCell(new Match3.Int2(x, y)).kind == Match3.CellKind.Blocked4 ? '#' : '.');
+                rows.Append(y > 0 ? "/" : "");
+            }
+            Assert.AreEqual("#########/#.......#/#.......#/#.......#/#.......#/#.......#/#.......#/#.......#/#.......#", rows.ToString(),
+                "the rows from the top");
+            TestRunner.Keep(BoardSimulation.Board.gameObject);
+        }
+
         [Test]
         public static void EachGoalKindLoadsWithItsPlannedSettings()
         {
@@ -80,7 +100,7 @@ namespace QuarnTests.LevelSet
                 new int[] { 20, 9, 9, 5, 25, 0, 1500, 3000, 4500, 0 },
                 new int[] { 21, 9, 9, 4, 30, 0, 600, 1800, 3000, 8 },
                 new int[] { 22, 9, 9, 5, 30, 0, 500, 1750, 3000, 0 },
-                new int[] { 23, 7, 8, 5, 25, 0, 500, 1750, 3000, 0 },
+                new int[] { 23, 9, 9, 5, 25, 0, 500, 1750, 3000, 0 },
                 new int[] { 24, 9, 9, 5, 30, 0, 500, 1750, 3000, 0 },
                 new int[] { 25, 9, 9, 5, 0, 90, 400, 1700, 3000, 6 },
             };

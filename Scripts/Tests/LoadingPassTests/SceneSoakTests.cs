@@ -57,12 +57,32 @@ namespace QuarnTests
 
         static long AllocatedBytes() { return (long)allocatedBytes.Invoke(null, null); }
 
+        // The bytes the process holds from malloc (the engine, the driver, the runtime's own
+        // tables), as the address sanitizer of the test build counts them; 0 in a player built
+        // without it.
+        [System.Runtime.InteropServices.DllImport("__Internal")] static extern System.UIntPtr __sanitizer_get_current_allocated_bytes();
+
+        static long NativeBytes()
+        {
+            try
+            {
+                return (long)__sanitizer_get_current_allocated_bytes().ToUInt64();
+            }
+            catch (System.EntryPointNotFoundException)
+            {
+                return 0;
+            }
+        }
+
         // A screen left alone must not make garbage every frame: the runtime's young generation
-        // would fill page by page, and the process grow for minutes, with garbage alone. The
-        // menu's title waits with the first-run question unanswered, then a level at its start
-        // panel, with their mouse messages, screen input and board highlight running every frame.
+        // would fill page by page, and the process grow for minutes, with garbage alone. Nor
+        // may it keep more native memory from frame to frame (a buffer per frame never freed, a
+        // list that only grows): the least the process holds over the window's last frames is
+        // within 8 KB of the least over its first. The menu's title waits with the first-run
+        // question unanswered, then a level at its start panel, with their mouse messages,
+        // screen input and board highlight running every frame.
         [Test(FrameLimit = 6000)]
-        public static IEnumerator TheMenuAndALevelAtRestMakeNoGarbage()
+        public static IEnumerator TheMenuAndALevelAtRestMakeNoGarbageAndHoldTheirMemory()
         {
             Assert.IsTrue(allocatedBytes != null, "the runtime counts allocated bytes");
             string[] scenes = { DisplayBootstrap.MapScene, ProgramSettings.Current.gameScene };
@@ -76,12 +96,22 @@ namespace QuarnTests
                     yield return pass.Current;
                 for (int i = 0; i < 300; i++)
                     yield return null;
-                const int frames = 600;
+                const int frames = 600, window = 100;
                 long before = AllocatedBytes();
+                long firstLeast = long.MaxValue, lastLeast = long.MaxValue;
                 for (int i = 0; i < frames; i++)
+                {
                     yield return null;
+                    long held = NativeBytes();
+                    if (i < window)
+                        firstLeast = System.Math.Min(firstLeast, held);
+                    else if (i >= frames - window)
+                        lastLeast = System.Math.Min(lastLeast, held);
+                }
                 long made = AllocatedBytes() - before;
                 Assert.IsTrue(made < 8 * frames, scene + ": bytes allocated over " + frames + " frames at rest: " + made);
+                Assert.IsTrue(lastLeast - firstLeast < 8192, scene + ": native bytes held grew over " + frames + " frames at rest from " +
+                              firstLeast + " to " + lastLeast);
             }
         }
 
