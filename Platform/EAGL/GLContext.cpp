@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -57,7 +58,23 @@ int OnDisplayConnectionLost(Display*)
         (void)!::write(STDERR_FILENO, line, static_cast<size_t>(n) < sizeof(line) ? static_cast<size_t>(n) : sizeof(line) - 1);
     ::_exit(1);
 }
+
+XErrorHandler g_PreviousXErrorHandler = nullptr;
+
+int OnXError(Display* display, XErrorEvent* error)
+{
+    if (error->error_code == BadMatch && error->request_code == X_SetInputFocus)
+        return 0;
+    return g_PreviousXErrorHandler ? g_PreviousXErrorHandler(display, error) : 0;
+}
 } // namespace
+
+void IgnoreFocusOfUnmappedWindows()
+{
+    const XErrorHandler previous = XSetErrorHandler(OnXError);
+    if (previous != OnXError)
+        g_PreviousXErrorHandler = previous;
+}
 
 GLContext::~GLContext() { Destroy(); }
 
@@ -229,7 +246,10 @@ bool GLContext::CreateWindowed(const GLContextOptions& options)
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     std::snprintf(g_LostDisplayName, sizeof(g_LostDisplayName), "%s", DisplayName().c_str());
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+    {
         XSetIOErrorHandler(OnDisplayConnectionLost);
+        IgnoreFocusOfUnmappedWindows();
+    }
     m_Window = SDL_CreateWindow(options.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 options.width, options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!m_Window)

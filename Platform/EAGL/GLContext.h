@@ -71,4 +71,10 @@ private:
     void* m_SDLContext = nullptr;
     void* m_X11Display = nullptr; // the window's X connection, when on X11
 };
+
+// Makes Xlib's error handler pass over the one error a new window can meet while the window
+// manager has not mapped it yet (BadMatch from X_SetInputFocus: SDL gives a shown window the
+// focus at once) and hand every other error to the handler that was there before. Xlib's
+// default handler ends the process on any error. Installing it again changes nothing.
+void IgnoreFocusOfUnmappedWindows();
 } // namespace Quarn

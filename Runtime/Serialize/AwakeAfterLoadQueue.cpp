@@ -76,10 +76,11 @@ void AwakeAfterLoadQueue::RepairLoadedObjects(int mode)
         if (auto* go = static_cast<Quarn::GameObject*>(live(item)))
             go->RepairAfterLoad([&] { return LoadedFileName(*go, m_FileName); });
     };
+    Transform::ChildLinkIndex links;
     auto repairTransform = [&](const Item& item, std::vector<LoadedTransform>& out) {
         if (auto* transform = static_cast<Transform*>(live(item)))
         {
-            const Transform* parent = transform->RepairPoseAndChildrenAfterLoad();
+            const Transform* parent = transform->RepairPoseAndChildrenAfterLoad(&links);
             out.push_back({transform, parent, item.instanceID, parent ? parent->GetInstanceID() : 0});
         }
     };
@@ -260,6 +261,7 @@ void AwakeAfterLoadQueue::RegisterAndCheckGameObjects()
     // components and a transform's children usually follow it closely in its file. What is
     // not entered yet reads as missing, which only sends that entry to the full repair.
     constexpr size_t kLag = 32;
+    Transform::ChildLinkIndex links;
     const auto checkEntry = [&](size_t index) {
         const Item& item = items[index];
         bool sound = true;
@@ -269,7 +271,7 @@ void AwakeAfterLoadQueue::RegisterAndCheckGameObjects()
         {
             const Transform* father = nullptr;
             auto* transform = static_cast<Transform*>(item.object);
-            sound = transform->IsSoundAfterLoad(father);
+            sound = transform->IsSoundAfterLoad(father, &links);
             if (sound && check.tableBuilt)
             {
                 const int fatherID = father ? father->GetInstanceID() : 0;

@@ -807,14 +807,45 @@ const Transform* LiveTransform(int instanceID)
 }
 } // namespace
 
-bool Transform::IsSoundAfterLoad(const Transform*& father) const
+bool Transform::ChildLinkIndex::Lists(const Transform& parent, int childID)
+{
+    const TransformComList& links = parent.m_Children;
+    constexpr size_t kSearchedWhole = 32;
+    if (links.size() <= kSearchedWhole)
+    {
+        for (const PPtr<Transform>& link : links)
+            if (link.GetInstanceID() == childID)
+                return true;
+        return false;
+    }
+    auto [at, added] = m_Sorted.try_emplace(parent.GetInstanceID());
+    std::vector<int>& sorted = at->second;
+    if (added)
+    {
+        sorted.reserve(links.size());
+        for (const PPtr<Transform>& link : links)
+            sorted.push_back(link.GetInstanceID());
+        std::sort(sorted.begin(), sorted.end());
+    }
+    return std::binary_search(sorted.begin(), sorted.end(), childID);
+}
+
+void Transform::ChildLinkIndex::Added(const Transform& parent, int childID)
+{
+    const auto at = m_Sorted.find(parent.GetInstanceID());
+    if (at != m_Sorted.end())
+        at->second.insert(std::upper_bound(at->second.begin(), at->second.end(), childID), childID);
+}
+
+bool Transform::IsSoundAfterLoad(const Transform*& father, ChildLinkIndex* index) const
 {
     const float sum = m_LocalRotation.x + m_LocalRotation.y + m_LocalRotation.z + m_LocalRotation.w + m_LocalPosition.x +
                       m_LocalPosition.y + m_LocalPosition.z + m_LocalScale.x + m_LocalScale.y + m_LocalScale.z;
     if (!std::isfinite(sum) || SqrMagnitude(m_LocalRotation) != 1.0f)
         return false;
     const Transform* parent = LiveTransform(m_Father.GetInstanceID());
-    if (m_Father.GetInstanceID() != 0 && (!parent || parent->FindChild(this) == -1))
+    if (m_Father.GetInstanceID() != 0 &&
+        (!parent || (index ? !index->Lists(*parent, GetInstanceID()) : parent->FindChild(this) == -1)))
         return false;
     for (size_t i = 0; i < m_Children.size(); ++i)
     {
@@ -828,7 +859,7 @@ bool Transform::IsSoundAfterLoad(const Transform*& father) const
     return true;
 }
 
-Transform* Transform::RepairPoseAndChildrenAfterLoad()
+Transform* Transform::RepairPoseAndChildrenAfterLoad(ChildLinkIndex* index)
 {
     // The sum of finite values is finite unless it overflows; an infinity or a NaN makes it
     // infinite or a NaN. Only then is each value looked at.
@@ -851,8 +882,15 @@ Transform* Transform::RepairPoseAndChildrenAfterLoad()
         UpdateScaleKind();
 
     Transform* father = GetParent();
-    if (father && father->FindChild(this) == -1)
+    // The links this repair drops below are of children that name another parent, cannot be
+    // loaded or are listed twice: an index kept over the load still answers for every child
+    // that names this parent.
+    if (father && (index ? !index->Lists(*father, GetInstanceID()) : father->FindChild(this) == -1))
+    {
         father->m_Children.push_back(PPtr<Transform>(this));
+        if (index)
+            index->Added(*father, GetInstanceID());
+    }
     // One compacting pass: each link that cannot be loaded or points at a child of another
     // parent is dropped with its report; of a child linked several times the first link stays.
     const std::vector<int> repeated = RepeatedChildLinks(m_Children);

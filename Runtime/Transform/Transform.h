@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 class Transform : public Quarn::Component
 {
@@ -167,10 +169,23 @@ public:
     // that is its own ancestor (a damaged hierarchy that loops) becomes a root, named with its
     // game object and `fileName` in the log.
     // Answers the parent, as resolved for the repair.
-    Transform* RepairPoseAndChildrenAfterLoad();
+    // Whether a parent lists a child, asked for every transform of one load: a long child
+    // list is sorted once and searched by halves, so a parent of n children costs n log n
+    // rather than n^2/2. Kept for one pass over a load, while no link is removed.
+    class ChildLinkIndex
+    {
+    public:
+        bool Lists(const Transform& parent, int childID);
+        // `childID` was appended to the parent's list.
+        void Added(const Transform& parent, int childID);
+
+    private:
+        std::unordered_map<int, std::vector<int>> m_Sorted;
+    };
+    Transform* RepairPoseAndChildrenAfterLoad(ChildLinkIndex* index = nullptr);
     // Whether that repair would change nothing, asked of live objects only (no load from disk
     // is started); `father` is then the parent it would answer.
-    bool IsSoundAfterLoad(const Transform*& father) const;
+    bool IsSoundAfterLoad(const Transform*& father, ChildLinkIndex* index = nullptr) const;
     void BreakAncestorLoopAfterLoad(const std::function<std::string()>& fileName);
 
 private:

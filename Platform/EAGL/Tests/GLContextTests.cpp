@@ -1,9 +1,20 @@
 #include "Platform/EAGL/GLContext.h"
 
 #include <GLES2/gl2.h>
+#include <X11/Xlib.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+extern char** environ;
 
 using namespace Quarn;
 
@@ -74,4 +85,79 @@ TEST(GLContext, AHeadlessPresentReturnsWithTheFramesDrawingDone)
     }
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     glDeleteProgram(program);
+}
+
+namespace
+{
+std::vector<XErrorEvent> g_PassedOn;
+int RecordError(Display*, XErrorEvent* error)
+{
+    g_PassedOn.push_back(*error);
+    return 0;
+}
+} // namespace
+
+// A window is given the focus as soon as it is made, and the X server answers BadMatch while the
+// window manager has not mapped it yet; Xlib's default handler then ended the player. That one
+// error is passed over; every other error, of the same request or the same kind, goes on to the
+// handler that was there before.
+TEST(GLContext, AFocusMismatchOnAnUnmappedWindowIsPassedOverAndOtherErrorsGoOn)
+{
+    if (access("/usr/bin/Xvfb", X_OK) != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const std::string fd = std::to_string(fds[1]);
+    const char* argv[] = {"/usr/bin/Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "64x64x24", nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t server = 0;
+    ASSERT_EQ(posix_spawn(&server, argv[0], &actions, nullptr, const_cast<char**>(argv), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    Display* display = number.empty() ? nullptr : XOpenDisplay((":" + number).c_str());
+    if (display)
+    {
+        XSetErrorHandler(RecordError);
+        IgnoreFocusOfUnmappedWindows();
+        IgnoreFocusOfUnmappedWindows();
+        const Window root = DefaultRootWindow(display);
+        const Window unmapped = XCreateSimpleWindow(display, root, 0, 0, 8, 8, 0, 0, 0);
+        struct Case
+        {
+            const char* what;
+            std::function<void()> call;
+            int passedOnError; // 0: passed over
+        };
+        const Case cases[] = {
+            {"focus to an unmapped window", [&] { XSetInputFocus(display, unmapped, RevertToParent, CurrentTime); }, 0},
+            {"focus to no window", [&] { XSetInputFocus(display, unmapped + 1000, RevertToParent, CurrentTime); }, BadWindow},
+            {"a border on an input-only window", [&] { XCreateWindow(display, root, 0, 0, 8, 8, 1, 0, InputOnly, CopyFromParent, 0, nullptr); }, BadMatch},
+        };
+        for (const Case& test : cases)
+        {
+            g_PassedOn.clear();
+            test.call();
+            XSync(display, False);
+            if (test.passedOnError == 0)
+                EXPECT_TRUE(g_PassedOn.empty()) << test.what;
+            else
+            {
+                ASSERT_EQ(g_PassedOn.size(), 1u) << test.what;
+                EXPECT_EQ(g_PassedOn[0].error_code, test.passedOnError) << test.what;
+            }
+        }
+        XSetErrorHandler(nullptr);
+        XCloseDisplay(display);
+    }
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    ASSERT_NE(display, nullptr) << "Xvfb gave no display";
 }

@@ -401,6 +401,60 @@ TEST_F(TransformTest, RepeatedChildLinksAreDroppedInShortAndLongLists)
     }
 }
 
+// Whether a parent lists each child of a load is answered from an index kept over the load
+// (long lists are sorted once); children missing from a short or a long list are found,
+// appended once each in the order they are repaired, and then found listed.
+TEST_F(TransformTest, ChildrenMissingFromTheirParentsListAreFoundAndAppendedOnceInShortAndLongLists)
+{
+    struct Case
+    {
+        int children;
+        std::vector<int> unlisted; // indices of children taken out of the parent's list
+    };
+    const Case cases[] = {{3, {1}}, {3, {2, 0}}, {33, {0}}, {40, {39, 5, 20}}, {34, {33}}};
+    for (const Case& c : cases)
+    {
+        Transform* father = Make("Father");
+        std::vector<Transform*> kids;
+        for (int i = 0; i < c.children; ++i)
+            kids.push_back(Make("Kid", father));
+        auto& links = const_cast<Transform::TransformComList&>(father->GetChildren());
+        for (int at : c.unlisted)
+            for (size_t i = 0; i < links.size(); ++i)
+                if (links[i].GetInstanceID() == kids[size_t(at)]->GetInstanceID())
+                {
+                    links.erase(links.begin() + ptrdiff_t(i));
+                    break;
+                }
+        const std::set<int> unlisted(c.unlisted.begin(), c.unlisted.end());
+        Transform::ChildLinkIndex index;
+        for (int i = 0; i < c.children; ++i)
+        {
+            const Transform* answered = nullptr;
+            EXPECT_EQ(kids[size_t(i)]->IsSoundAfterLoad(answered, &index), unlisted.count(i) == 0) << c.children << " " << i;
+        }
+        std::vector<int> expected;
+        for (int i = 0; i < c.children; ++i)
+            if (unlisted.count(i) == 0)
+                expected.push_back(kids[size_t(i)]->GetInstanceID());
+        for (int at : unlisted) // repaired in the children's order
+            expected.push_back(kids[size_t(at)]->GetInstanceID());
+        for (int pass = 0; pass < 2; ++pass)
+            for (int i = 0; i < c.children; ++i)
+                EXPECT_EQ(kids[size_t(i)]->RepairPoseAndChildrenAfterLoad(&index), father) << c.children << " " << i;
+        std::vector<int> listed;
+        for (const PPtr<Transform>& link : father->GetChildren())
+            listed.push_back(link.GetInstanceID());
+        EXPECT_EQ(listed, expected) << c.children;
+        for (int i = 0; i < c.children; ++i)
+        {
+            const Transform* answered = nullptr;
+            EXPECT_TRUE(kids[size_t(i)]->IsSoundAfterLoad(answered, &index)) << c.children << " " << i;
+            EXPECT_EQ(answered, father);
+        }
+    }
+}
+
 TEST_F(TransformTest, SerializedFormKeepsTheFieldsAndTheirFlags)
 {
     Transform* parent = Make("P");
