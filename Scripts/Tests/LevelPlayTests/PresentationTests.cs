@@ -208,10 +208,11 @@ namespace QuarnTests.LevelPlay
         }
 
         // The boosters' animations and the colour bomb's flight have their content: each
-        // booster animation plays its clip over the board's middle (probed there at the clip's
-        // middle frame, it changes while the clip plays; a frame of each is saved then) and
-        // ends; the flight has its flying effect and a drawn look; the blocker shows its crate
-        // and the animated piece looks have their clips.
+        // booster animation, the level's two fail animations, its out-of-moves animation and
+        // its centre effect play their clip over their place (probed there at the clip's middle
+        // frame, it changes while the clip plays; a frame of each is saved then) and end; the
+        // flight has its flying effect and a drawn look; the blocker shows its crate and the
+        // animated piece looks have their clips.
         [Test(ReadsPixels = true)]
         public static IEnumerator TheBoosterAnimationsAndTheColourFlightShow()
         {
@@ -224,28 +225,53 @@ namespace QuarnTests.LevelPlay
             while (level.MoveNext())
                 yield return level.Current;
             Match3 board = Scene.board;
-            MeshAnimation[] animations = { board.rowBoosterAnimation, board.columnBoosterAnimation, board.dropBoosterAnimation, board.pieceBoosterAnimation };
-            string[] names = { "row", "column", "drop", "piece" };
+            PlaySession session = Scene.session;
+            Transform centre = session.centreEffect != null && session.centreEffect.transform.childCount > 0 ? session.centreEffect.transform.GetChild(0) : null;
+            MeshAnimation[] animations = { board.rowBoosterAnimation, board.columnBoosterAnimation, board.dropBoosterAnimation, board.pieceBoosterAnimation,
+                                           session.failAnimationA, session.failAnimationB, session.outOfMovesAnimation,
+                                           centre != null ? centre.GetComponent<MeshAnimation>() : null };
+            string[] names = { "row booster", "column booster", "drop booster", "piece booster", "first fail", "second fail", "out-of-moves", "centre effect" };
+            string[] files = { "booster-row", "booster-column", "booster-drop", "booster-piece", "fail-a", "fail-b", "out-of-moves", "centre-effect" };
             for (int i = 0; i < animations.Length; i++)
             {
                 MeshAnimation a = animations[i];
-                Assert.IsTrue(a != null && a.clipAsset != null && a.atlas != null, "the " + names[i] + " booster's animation: its clip and atlas");
+                string what = "the " + names[i] + " animation";
+                Assert.IsTrue(a != null && a.atlas != null, what + ": its atlas");
                 yield return new WaitForEndOfFrame();
-                Color32 before = PixelAt(a.transform.position);
-                a.Play();
-                Assert.IsTrue(a.playing && a.clip != null, "the " + names[i] + " booster's clip plays");
+                bool atCentre = i == animations.Length - 1;
+                Color32 before = PixelAt(atCentre ? board.CellToWorld(4, 4) : a.transform.position);
+                if (atCentre)
+                {
+                    // The centre effect pops in at the board's middle and starts its clip a
+                    // moment later, as the session shows it.
+                    session.ShowCenterEffect();
+                    for (int f = 0; f < 60 && !a.playing; f++)
+                        yield return null;
+                    Assert.IsTrue(a.playing && a.clip != null, what + ": its clip plays");
+                }
+                else
+                {
+                    Assert.IsTrue(a.clipAsset != null, what + ": its clip");
+                    a.gameObject.SetActive(true);
+                    a.Play();
+                    Assert.IsTrue(a.playing && a.clip != null, what + ": its clip plays");
+                }
                 int middle = a.clip.frameCount / 2;
                 for (int f = 0; f < 240 && a.playing && a.frameIndex < middle; f++)
                     yield return null;
                 yield return new WaitForEndOfFrame();
                 Color32 during = PixelAt(a.transform.position);
-                IEnumerator save = Screenshots.Save("booster-" + names[i] + "-mid.png");
+                IEnumerator save = Screenshots.Save(files[i] + "-mid.png");
                 while (save.MoveNext())
                     yield return save.Current;
-                Assert.IsTrue(Difference(before, during) > 40, "the " + names[i] + " booster's clip shows: " + before + " then " + during);
+                Assert.IsTrue(Difference(before, during) > 40, what + "'s clip shows: " + before + " then " + during);
                 for (int f = 0; f < 240 && a.playing; f++)
                     yield return null;
-                Assert.IsFalse(a.playing, "the " + names[i] + " booster's clip ends");
+                Assert.IsFalse(a.playing, what + "'s clip ends");
+                GameObject[] shownParts = a.GetPartObjects();
+                Assert.IsTrue(shownParts != null && shownParts.Length == a.clip.partCount, what + ": a part for each of its clip's parts");
+                foreach (GameObject part in shownParts)
+                    Assert.IsFalse(part != null && part.activeSelf, what + " hides its parts when it ends");
             }
             Assert.IsTrue(board.colourFlightPrefab != null, "the colour bomb's flight");
             Vector3 at = board.CellToWorld(4, 4);
