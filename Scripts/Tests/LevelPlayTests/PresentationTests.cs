@@ -307,6 +307,47 @@ namespace QuarnTests.LevelPlay
             {
                 QuarnEngine.Object.Destroy(crate);
             }
+            // The levels' other blockers and fixed pieces (broken crate, rock, timer bombs,
+            // charge, swap, shield, spark, stone, steel block) and a row and a column charge
+            // piece, laid over two rows of the board with its own pieces and cells hidden and
+            // turned as the board turns its looks: each drawn where it lies, 8 pixels left of
+            // its centre.
+            int[] fixedLooks = { 50, 81, 83, 85, 87, 88, 89, 90, 91, 92, 93, 59, 65 };
+            Vector3 probe = new Vector3(-8.0f, 0.0f, 0.0f) * ScreenUtil.worldPerPixel;
+            Vector3[] places = new Vector3[fixedLooks.Length];
+            Color32[] grounds = new Color32[fixedLooks.Length];
+            GameObject[] laid = new GameObject[fixedLooks.Length];
+            for (int k = 0; k < fixedLooks.Length; k++)
+            {
+                places[k] = board.CellToWorld(k % 7 + 1, 3 + 2 * (k / 7));
+                places[k].z -= 0.1f;
+            }
+            board.boardRoot.gameObject.SetActive(false);
+            try
+            {
+                yield return new WaitForEndOfFrame();
+                for (int k = 0; k < fixedLooks.Length; k++)
+                    grounds[k] = PixelAt(places[k] + probe);
+                for (int k = 0; k < fixedLooks.Length; k++)
+                    laid[k] = (GameObject)QuarnEngine.Object.Instantiate(board.piecePrefabs[fixedLooks[k]], places[k],
+                                                                         board.boardRoot.rotation * Quaternion.Euler(90.0f, 180.0f, 0.0f));
+                yield return new WaitForEndOfFrame();
+                IEnumerator save = Screenshots.Save("looks-blockers.png");
+                while (save.MoveNext())
+                    yield return save.Current;
+                for (int k = 0; k < fixedLooks.Length; k++)
+                {
+                    Color32 drawn = PixelAt(places[k] + probe);
+                    Assert.IsTrue(Difference(grounds[k], drawn) > 40, "look " + fixedLooks[k] + " drawn where it lies: " + grounds[k] + " then " + drawn);
+                }
+            }
+            finally
+            {
+                board.boardRoot.gameObject.SetActive(true);
+                foreach (GameObject o in laid)
+                    if (o != null)
+                        QuarnEngine.Object.Destroy(o);
+            }
             // The looks that animate (an area bomb, a cycling piece) play their looping clip:
             // its first spark is drawn where its quad lies, and gone with the parts switched off.
             int[] animated = { 19, 31 };
