@@ -105,6 +105,16 @@ def piece_art(i):
         return "Pieces/%s%s.svg" % (ART_COLOURS[(i - 1) % 6], ART_BLOCKS[(i - 1) // 6])
     if i == 49:
         return "Blockers/crate.svg"
+    if 59 <= i <= 64:
+        return "Pieces/%s-rowcharge.svg" % ART_COLOURS[i - 59]
+    if 65 <= i <= 70:
+        return "Pieces/%s-columncharge.svg" % ART_COLOURS[i - 65]
+    # The fixed pieces and blockers by their look: broken crate (kind 12), rock (20), timer bombs
+    # (22, by colour), charge (25), swap (27), shield (28), spark (29), stone (24), block (31).
+    fixed = {50: "crate-broken", 81: "rock", 83: "timer-red", 88: "timer-gold", 89: "timer-blue", 85: "charge", 87: "swap",
+             90: "shield", 92: "spark", 91: "stone", 93: "block"}
+    if i in fixed:
+        return "Blockers/%s.svg" % fixed[i]
     return None
 
 
