@@ -1,4 +1,5 @@
 using System;
+using System.Collections;
 using QuarnEngine;
 
 namespace QuarnTests
@@ -300,6 +301,61 @@ namespace QuarnTests
             board.AddOverlayAt(BoardDrawing.At(1, 0));
             board.RefreshPosition(BoardDrawing.At(1, 0));
             Assert.AreEqual(0.35f, board.pieces[1, 0].clearDelay, "a break raises the piece's delay to 0.35 s");
+        }
+
+        // Overlays broken in one step sound when each piece's clear plays, but never two break
+        // sounds closer than the spacing: one that would start before the last one's spacing
+        // has passed is left out.
+        [Test]
+        public static IEnumerator OverlayBreakSoundsInOneStepAreSpacedOut()
+        {
+            GameSoundPlayer kept = GameSoundPlayer.instance;
+            int sound = GameState.soundSetting;
+            GameSoundPlayer.instance = null;
+            GameObject o = new GameObject("Break Sounds");
+            o.AddComponent<AudioSource>();
+            GameObject channel = new GameObject("Break Channel");
+            channel.AddComponent<AudioSource>();
+            channel.AddComponent<ComponentLookupA>();
+            channel.transform.parent = o.transform;
+            GameSoundPlayer player = o.AddComponent<GameSoundPlayer>();
+            PlainRecordE entry = new PlainRecordE();
+            entry.clip = AudioClip.Create(SoundNames.Release, 800, 1, 8000, false, false);
+            entry.name = "";
+            player.clips.Add(entry);
+            yield return null; // the player builds its table
+            try
+            {
+                GameState.soundSetting = 1;
+                Match3 board = Board("1c5 1c6 1c7");
+                board.pieces[0, 0].clearDelay = 0.2f;
+                board.pieces[1, 0].clearDelay = 0.3f;
+                board.pieces[2, 0].clearDelay = 0.5f;
+                float now = Time.time;
+                board.RefreshPosition(BoardDrawing.At(0, 0));
+                Assert.AreEqual(1, player.PendingCount, "the first break sounds when its piece clears");
+                Assert.AreNear(now + 0.8f, board.releaseSoundNext, 1e-5f, "and holds the next one back until 0.8 s ahead");
+                board.RefreshPosition(BoardDrawing.At(1, 0));
+                Assert.AreEqual(1, player.PendingCount, "a break 0.65 s ahead is left silent");
+                Assert.AreNear(now + 0.8f, board.releaseSoundNext, 1e-5f, "and moves nothing");
+                board.RefreshPosition(BoardDrawing.At(2, 0));
+                Assert.AreEqual(2, player.PendingCount, "a break 0.85 s ahead sounds");
+                Assert.AreNear(now + 1.1f, board.releaseSoundNext, 1e-5f, "and holds the next one back from there");
+                Assert.AreEqual("0 1 2", (int)board.cells[0, 0].kind + " " + (int)board.cells[1, 0].kind + " " + (int)board.cells[2, 0].kind, "silent or not, every overlay broke");
+
+                board.cells[0, 0].kind = Match3.CellKind.Overlay;
+                GameState.soundSetting = 0;
+                board.releaseSoundNext = 0.0f;
+                board.RefreshPosition(BoardDrawing.At(0, 0));
+                Assert.AreEqual(2, player.PendingCount, "sound off: no break sound");
+                Assert.AreEqual(0.0f, board.releaseSoundNext, "nor a spacing");
+            }
+            finally
+            {
+                GameState.soundSetting = sound;
+                GameSoundPlayer.instance = kept;
+                QuarnEngine.Object.Destroy(o);
+            }
         }
 
         [Test]
