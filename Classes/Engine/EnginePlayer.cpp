@@ -88,7 +88,7 @@ constexpr float kClearColor[4] = {0.125f, 0.25f, 0.5f, 1.0f};
 // The first data file: the settings managers, the global managers and the first level.
 constexpr const char* kMainData = "mainData";
 
-InputManager* GlobalInputManager() { return static_cast<InputManager*>(GetGlobalManagerPointer(kInputManager)); }
+InputManager* GlobalInputManager() { return GetInputManager(); }
 TimeManager* GlobalTimeManager() { return static_cast<TimeManager*>(GetGlobalManagerPointer(kTimeManager)); }
 ::PlayerSettings* GlobalPlayerSettings() { return static_cast<::PlayerSettings*>(GetGlobalManagerPointer(kPlayerSettings)); }
 
