@@ -8,6 +8,7 @@
 // such a world markedly slower than a new one (its pools hand blocks back in another order);
 // the same bodies in a new world of their own are reported too. Also reported: tracing 256^2
 // and 1024^2 masks, and building the pieces of a 200-vertex concave polygon.
+#include "Benchmarks/ThreadClock.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Physics2D/OutlineTracer.h"
 #include "Runtime/Physics2D/Tests/Physics2DTestSupport.h"
@@ -15,7 +16,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -166,14 +166,6 @@ void BM_ManagerFixedUpdate(benchmark::State& state)
 }
 BENCHMARK(BM_ManagerFixedUpdate)->Unit(benchmark::kMillisecond);
 
-// CPU time of this thread, in nanoseconds.
-double ThreadNanoseconds()
-{
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e9 + double(ts.tv_nsec);
-}
-
 // The three ways of stepping above in one sitting: each iteration drops the bodies afresh for
 // each of them in turn, starting with another one each time, so that the world's history and
 // whatever else the machine does fall on all three alike. The counters give the module's step
@@ -198,7 +190,7 @@ void BM_StepRatios(benchmark::State& state)
                 world.SetContactListener(&plainListener);
                 world.SetContactFilter(&plainFilter);
             }
-            const double t0 = ThreadNanoseconds();
+            const double t0 = ThreadCpuNanoseconds();
             for (int i = 0; i < kSteps; ++i)
             {
                 if (way == 0)
@@ -211,7 +203,7 @@ void BM_StepRatios(benchmark::State& state)
                 else
                     GetPhysics2DManager()->FixedUpdate();
             }
-            ns[way] += ThreadNanoseconds() - t0;
+            ns[way] += ThreadCpuNanoseconds() - t0;
             if (way == 0)
             {
                 world.SetContactListener(&GetCollisionListener2D());

@@ -2,12 +2,12 @@
 // Bullet: 1,000 bodies falling onto a 20,000-triangle ground in 0.02 s steps, each alone and
 // both stepped in turn in one sitting. Goals: step at most 1.1x bare Bullet, rays at most 1.2x
 // bare rayTest.
+#include "Benchmarks/ThreadClock.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -146,14 +146,6 @@ void BareStep(benchmark::State& state)
 }
 BENCHMARK(BareStep)->Iterations(200)->Unit(benchmark::kMillisecond);
 
-// CPU time of this thread, in nanoseconds.
-double ThreadNanoseconds()
-{
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e9 + double(ts.tv_nsec);
-}
-
 // Both scenes in one sitting, step by step in turn (each scene's course does not depend on
 // the other's), so that whatever else the machine does falls on both alike.
 void StepRatio(benchmark::State& state)
@@ -169,11 +161,11 @@ void StepRatio(benchmark::State& state)
         state.ResumeTiming();
         for (int i = 0; i < 200; ++i)
         {
-            const double t0 = ThreadNanoseconds();
+            const double t0 = ThreadCpuNanoseconds();
             kit->scene.Simulate(kStep);
-            const double t1 = ThreadNanoseconds();
+            const double t1 = ThreadCpuNanoseconds();
             bare->world.stepSimulation(kStep, 0, kStep);
-            const double t2 = ThreadNanoseconds();
+            const double t2 = ThreadCpuNanoseconds();
             kitNs += t1 - t0;
             bareNs += t2 - t1;
         }
