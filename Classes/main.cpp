@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -117,6 +118,9 @@ int main(int argc, char** argv)
     // A scripted timeline counts frames, so its frames last a fixed time in a window too: it
     // then plays the same frames as headless, only paced by the display.
     engineOptions.fixedFrameTime = headless || !options.input.empty();
+    // A board simulation that draws nothing (a play-tester's worker) ends as soon as its
+    // shut-down has written what it leaves.
+    engineOptions.quickExit = !options.boardSim.empty() && !Quarn::DrawsFrames(options);
     Quarn::EnginePlayer engine(engineOptions);
     Quarn::ShellOptions shell;
     shell.bundlePath = bundle;
@@ -159,5 +163,14 @@ int main(int argc, char** argv)
         std::printf("%s (first frame at monotonic %lld ns)\n", engine.FormatTimings().c_str(),
                     static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(stamp.time_since_epoch()).count()));
     }
-    return testRun ? engine.TestExitCode() : code;
+    const int result = testRun ? engine.TestExitCode() : code;
+    if (engine.LeftForQuickExit())
+    {
+        // The shut-down has written what the run leaves (the managed console writes through at
+        // once; the C library's buffers are flushed here); the engine's objects, the runtime and
+        // the static state go with the process.
+        std::fflush(nullptr);
+        std::_Exit(result);
+    }
+    return result;
 }

@@ -8,7 +8,12 @@ cd "$(dirname "$0")/.."
 source Tools/stages.sh
 stage configure cmake --preset test
 stage "test build" cmake --build --preset test
-stage tests ctest --preset test
-stage "fuzz runs" ctest --preset fuzz
+# The presets run four tests and two fuzz targets at once, which keeps two cores busy; a
+# machine with more cores runs one per core, up to eight (each sanitized player or fuzz
+# target can take a gigabyte or two).
+cores=$(nproc)
+clamp() { local n=$1 low=$2; [ "$n" -gt 8 ] && n=8; [ "$n" -lt "$low" ] && n=$low; echo "$n"; }
+stage tests ctest --preset test -j "$(clamp "$cores" 4)"
+stage "fuzz runs" ctest --preset fuzz -j "$(clamp "$cores" 2)"
 Tools/build-cost.sh build/test
 stage_summary

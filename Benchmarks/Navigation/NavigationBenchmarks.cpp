@@ -6,6 +6,7 @@
 // The crowd: one NavCrowd::Update of 100, 500 or 1,000 walking agents with seeded targets (the
 // path searches of new targets are served untimed), with no worker against all workers, and our one-worker update against the library's crowd used bare
 // with the same agents. Carving: one tile carved with a box against reloading it from the set.
+#include "Benchmarks/ThreadClock.h"
 #include "Platform/Foundation/SystemInfo.h"
 #include "Runtime/Jobs/JobScheduler.h"
 #include "Runtime/NavMesh/CarvePolyMesh.h"
@@ -23,7 +24,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <random>
 #include <vector>
 
@@ -405,14 +405,6 @@ void RaycastLibrary(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-// CPU time of this thread, in nanoseconds.
-double ThreadNanoseconds()
-{
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e9 + ts.tv_nsec;
-}
-
 // Both sides in alternating batches of the same pairs, so that whatever else the machine does
 // falls on both alike; the counters give each side's time per query and their ratio.
 template <typename Ours, typename Library>
@@ -422,13 +414,13 @@ void Alternating(benchmark::State& state, int batch, Ours ours, Library library)
     size_t i = 0, queries = 0;
     for (auto _ : state)
     {
-        double t0 = ThreadNanoseconds();
+        double t0 = ThreadCpuNanoseconds();
         for (int k = 0; k < batch; ++k)
             ours((i + k) % kPairs);
-        double t1 = ThreadNanoseconds();
+        double t1 = ThreadCpuNanoseconds();
         for (int k = 0; k < batch; ++k)
             library((i + k) % kPairs);
-        double t2 = ThreadNanoseconds();
+        double t2 = ThreadCpuNanoseconds();
         oursNs += t1 - t0;
         libraryNs += t2 - t1;
         i += batch;
@@ -653,13 +645,13 @@ void CrowdUpdateRatio(benchmark::State& state)
         size_t updates = 0;
         for (auto _ : state)
         {
-            const double t0 = ThreadNanoseconds();
+            const double t0 = ThreadCpuNanoseconds();
             for (int k = 0; k < 5; ++k)
                 ours.crowd.Update(kCrowdStep, &ours.context);
-            const double t1 = ThreadNanoseconds();
+            const double t1 = ThreadCpuNanoseconds();
             for (int k = 0; k < 5; ++k)
                 library.crowd->update(kCrowdStep, nullptr);
-            const double t2 = ThreadNanoseconds();
+            const double t2 = ThreadCpuNanoseconds();
             oursNs += t1 - t0;
             libraryNs += t2 - t1;
             updates += 5;

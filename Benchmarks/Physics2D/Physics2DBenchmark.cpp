@@ -2,11 +2,13 @@
 // 0.02 s from a fresh drop per iteration: the module's step (Box2D step, sensor pass, contact
 // filter and listener with message delivery) against the same world stepped bare, by the
 // library alone with its own empty filter and listener (goal: at most 1.1x), and the manager's
-// whole FixedUpdate (also writing the bodies back to their Transforms).
+// whole FixedUpdate (also writing the bodies back to their Transforms); and all three in one
+// sitting, alternated, with their ratios.
 // Both step the module's one world, which has made and destroyed bodies before. Box2D steps
 // such a world markedly slower than a new one (its pools hand blocks back in another order);
 // the same bodies in a new world of their own are reported too. Also reported: tracing 256^2
 // and 1024^2 masks, and building the pieces of a 200-vertex concave polygon.
+#include "Benchmarks/ThreadClock.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Physics2D/OutlineTracer.h"
 #include "Runtime/Physics2D/Tests/Physics2DTestSupport.h"
@@ -163,6 +165,58 @@ void BM_ManagerFixedUpdate(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ManagerFixedUpdate)->Unit(benchmark::kMillisecond);
+
+// The three ways of stepping above in one sitting: each iteration drops the bodies afresh for
+// each of them in turn, starting with another one each time, so that the world's history and
+// whatever else the machine does fall on all three alike. The counters give the module's step
+// and the manager's fixed update against the bare step.
+void BM_StepRatios(benchmark::State& state)
+{
+    StartObjectModelOnce();
+    b2ContactListener plainListener;
+    b2ContactFilter plainFilter;
+    double ns[3] = {0, 0, 0};
+    int round = 0;
+    for (auto _ : state)
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            const int way = (round + k) % 3;
+            auto scene = std::make_unique<ModuleScene>();
+            b2World& world = *GetPhysics2DWorld();
+            b2ContactFilter* moduleFilter = world.GetContactManager().m_contactFilter;
+            if (way == 0)
+            {
+                world.SetContactListener(&plainListener);
+                world.SetContactFilter(&plainFilter);
+            }
+            const double t0 = ThreadCpuNanoseconds();
+            for (int i = 0; i < kSteps; ++i)
+            {
+                if (way == 0)
+                    world.Step(kStep, 8, 3);
+                else if (way == 1)
+                {
+                    Box2DKit::StepWithSensorPass(world, kStep, 8, 3, Physics2DWorldHasSensors());
+                    GetCollisionListener2D().SendContactMessages();
+                }
+                else
+                    GetPhysics2DManager()->FixedUpdate();
+            }
+            ns[way] += ThreadCpuNanoseconds() - t0;
+            if (way == 0)
+            {
+                world.SetContactListener(&GetCollisionListener2D());
+                world.SetContactFilter(moduleFilter);
+            }
+        }
+        ++round;
+    }
+    state.counters["bare_ms"] = ns[0] / 1e6 / double(round);
+    state.counters["module_ratio"] = ns[1] / ns[0];
+    state.counters["manager_ratio"] = ns[2] / ns[0];
+}
+BENCHMARK(BM_StepRatios)->Iterations(6)->Unit(benchmark::kMillisecond);
 
 // A disc with a hole and a ragged rim, as a sprite's alpha.
 std::vector<uint8_t> Mask(int side)

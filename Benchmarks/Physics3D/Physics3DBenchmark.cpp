@@ -1,6 +1,8 @@
 // The kit's step (with its reports) and closest-hit rays against the same scene in bare
-// Bullet: 1,000 bodies falling onto a 20,000-triangle ground in 0.02 s steps. Goals: step at
-// most 1.1x bare Bullet, rays at most 1.2x bare rayTest.
+// Bullet: 1,000 bodies falling onto a 20,000-triangle ground in 0.02 s steps, each alone and
+// both stepped in turn in one sitting. Goals: step at most 1.1x bare Bullet, rays at most 1.2x
+// bare rayTest.
+#include "Benchmarks/ThreadClock.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
 
 #include <benchmark/benchmark.h>
@@ -143,6 +145,41 @@ void BareStep(benchmark::State& state)
         s.world.stepSimulation(kStep, 0, kStep);
 }
 BENCHMARK(BareStep)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// Both scenes in one sitting, step by step in turn (each scene's course does not depend on
+// the other's), so that whatever else the machine does falls on both alike.
+void StepRatio(benchmark::State& state)
+{
+    double kitNs = 0, bareNs = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto kit = std::make_unique<KitScene>();
+        auto bare = std::make_unique<BareScene>();
+        CountingSink sink;
+        kit->scene.SetReportSink(&sink);
+        state.ResumeTiming();
+        for (int i = 0; i < 200; ++i)
+        {
+            const double t0 = ThreadCpuNanoseconds();
+            kit->scene.Simulate(kStep);
+            const double t1 = ThreadCpuNanoseconds();
+            bare->world.stepSimulation(kStep, 0, kStep);
+            const double t2 = ThreadCpuNanoseconds();
+            kitNs += t1 - t0;
+            bareNs += t2 - t1;
+        }
+        state.PauseTiming();
+        kit->scene.SetReportSink(nullptr);
+        kit.reset();
+        bare.reset();
+        state.ResumeTiming();
+    }
+    state.counters["kit_ms"] = kitNs / 1e6 / double(state.iterations()) / 200.0;
+    state.counters["bare_ms"] = bareNs / 1e6 / double(state.iterations()) / 200.0;
+    state.counters["ratio"] = kitNs / bareNs;
+}
+BENCHMARK(StepRatio)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void KitRays(benchmark::State& state)
 {

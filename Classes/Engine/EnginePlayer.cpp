@@ -88,7 +88,7 @@ constexpr float kClearColor[4] = {0.125f, 0.25f, 0.5f, 1.0f};
 // The first data file: the settings managers, the global managers and the first level.
 constexpr const char* kMainData = "mainData";
 
-InputManager* GlobalInputManager() { return static_cast<InputManager*>(GetGlobalManagerPointer(kInputManager)); }
+InputManager* GlobalInputManager() { return GetInputManager(); }
 TimeManager* GlobalTimeManager() { return static_cast<TimeManager*>(GetGlobalManagerPointer(kTimeManager)); }
 ::PlayerSettings* GlobalPlayerSettings() { return static_cast<::PlayerSettings*>(GetGlobalManagerPointer(kPlayerSettings)); }
 
@@ -298,7 +298,13 @@ void EnginePlayer::InitializeRuntimeOnce()
     m_Timings.runtime = SinceStart();
 }
 
-void EnginePlayer::CleanupRuntimeOnce() { m_Startup.CleanupRuntimeOnce(); }
+void EnginePlayer::CleanupRuntimeOnce()
+{
+    // After a quick shut-down the engine's objects still live: the static destruction would
+    // free what they use. The process ends without it.
+    if (!m_LeftForQuickExit)
+        m_Startup.CleanupRuntimeOnce();
+}
 
 bool EnginePlayer::InitializeScripting(const std::string& managedPath)
 {
@@ -655,6 +661,14 @@ void EnginePlayer::PlayerCleanup()
     StopScreenshotServices();
     ReleaseHardwareStatisticsRequest(g_HardwareStatisticsRequest);
     StopPreloadManager();
+    if (m_Options.quickExit)
+    {
+        m_Startup.PlayerShutdownForExit();
+        if (m_ScriptingStarted && ManagedRun())
+            m_TestExitCode = GetManagedExitCode();
+        m_LeftForQuickExit = true;
+        return;
+    }
     m_Startup.PlayerCleanup(true, true);
 }
 

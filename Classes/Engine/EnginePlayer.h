@@ -42,6 +42,14 @@ struct EnginePlayerOptions
     // Frames last a fixed 1/60 s of game time whatever they take (a headless run, whose frames
     // follow no display), so the same run draws the same frames.
     bool fixedFrameTime = false;
+    // The process ends once the shut-down has reached everything outside it: the scripts'
+    // OnApplicationQuit, the network hooks, the loading thread stopped, the preferences written,
+    // the platform input shut down. The engine's objects, the managed runtime and the static
+    // state are then left to the process's end instead of being destroyed one by one (a board
+    // simulation that draws nothing: a play-tester's worker, started hundreds of times a
+    // series, whose output is all it leaves). The shell then flushes the output and ends the
+    // process at once (LeftForQuickExit).
+    bool quickExit = false;
     // Registers classes beyond the build's class list, right after it (tests that load scenes
     // of a module whose classes the player does not register); null: none.
     void (*registerMoreClasses)() = nullptr;
@@ -128,6 +136,9 @@ public:
     std::string FormatTimings() const;
     // The exit code a managed test run ended with: the runner's, or 1 when it never finished.
     int TestExitCode() const { return m_TestExitCode; }
+    // Whether the shut-down stopped before the engine's clean-up (quickExit), so the process
+    // must end at once, its output flushed, rather than return from main.
+    bool LeftForQuickExit() const { return m_LeftForQuickExit; }
 
 private:
     PlayerStartupHooks MakeHooks();
@@ -217,5 +228,6 @@ private:
     bool ManagedRun() const { return !m_Options.testAssembly.empty() || !m_Options.boardSimulation.empty(); }
     FixedFrameClock m_TestClock;
     int m_TestExitCode = 1;
+    bool m_LeftForQuickExit = false;
 };
 } // namespace Quarn

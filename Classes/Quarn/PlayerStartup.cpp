@@ -140,7 +140,7 @@ void PlayerStartup::SetRunInBackground(bool value)
         SetPlayerPause(0);
 }
 
-bool PlayerStartup::PlayerCleanup(bool unloadScripting, bool)
+void PlayerStartup::PlayerShutdownForExit()
 {
     m_Pause = 2;
     if (m_Hooks.hasPlayerSettings && m_Hooks.hasPlayerSettings())
@@ -155,6 +155,11 @@ bool PlayerStartup::PlayerCleanup(bool unloadScripting, bool)
     Call(m_Hooks.destroyPreloadManager);
     Call(m_Hooks.syncPlayerPrefs);
     Call(m_Hooks.shutdownPlatformInput);
+}
+
+bool PlayerStartup::PlayerCleanup(bool unloadScripting, bool)
+{
+    PlayerShutdownForExit();
     Call(m_Hooks.cleanupEngine);
     if (unloadScripting)
         Call(m_Hooks.cleanupScripting);

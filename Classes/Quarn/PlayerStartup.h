@@ -87,6 +87,12 @@ public:
     void SetRunInBackground(bool value);
 
     bool PlayerCleanup(bool unloadScripting, bool forceQuit);
+    // The part of PlayerCleanup that reaches outside the process (quit flag and
+    // "OnApplicationQuit", video, network hooks, cursor, the loading thread stopped and its
+    // manager destroyed, the preferences written, the platform input shut down), without the
+    // clean-up of the engine, the scripting runtime and the persistent manager after it: for a
+    // process that ends right after it.
+    void PlayerShutdownForExit();
 
 private:
     static void Call(const std::function<void()>& f)

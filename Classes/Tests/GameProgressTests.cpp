@@ -36,6 +36,9 @@ bool Near(Rgb c, Rgb want, int tolerance)
 // A star's or a coin's gold: strong red and green, little blue.
 bool Gold(Rgb c) { return c.r > 130 && c.g > 95 && c.b < 130 && c.r > c.b + 100; }
 
+// The gate's doors: brown wood, darker than a coin's gold.
+bool Wood(Rgb c) { return c.r > 90 && c.r < 200 && c.r > c.g + 25 && c.g > c.b + 15 && c.b < 90; }
+
 fs::path TempPath(const std::string& name)
 {
     return fs::temp_directory_path() / ("quarn-progress-" + std::to_string(::getpid()) + "-" + name);
@@ -154,7 +157,10 @@ TEST(WorldMap, APageShowsItsStopsStarsFigureAndGateAndAPlayedNodeReplaysItsLevel
 
     // The page's art: grass, and the road that runs through the stops.
     const Rgb stop{60, 60, 80}, grass{60, 138, 82}, road{232, 212, 154};
-    EXPECT_TRUE(Gold(At(a, 320, 180))) << "the gate at the end of levels 16-30: " << Text(At(a, 320, 180));
+    // The gate at the end of the road: wooden doors either side of their seam, a golden lock
+    // below it.
+    EXPECT_TRUE(Wood(At(a, 300, 180)) && Wood(At(a, 340, 180)) && Gold(At(a, 320, 212)))
+        << "the gate at the end of levels 16-30: " << Text(At(a, 300, 180)) << " " << Text(At(a, 340, 180)) << " " << Text(At(a, 320, 212));
     EXPECT_TRUE(Near(At(a, 486, 487), stop, 12)) << "level 25's stop, not reached: " << Text(At(a, 486, 487));
     EXPECT_TRUE(Near(At(a, 160, 300), stop, 12)) << "level 29's stop: " << Text(At(a, 160, 300));
     EXPECT_TRUE(Gold(At(a, 301, 927))) << "level 16's one star: " << Text(At(a, 301, 927));
@@ -164,7 +170,7 @@ TEST(WorldMap, APageShowsItsStopsStarsFigureAndGateAndAPlayedNodeReplaysItsLevel
     EXPECT_FALSE(Near(At(a, 277, 690), grass, 30) || Near(At(a, 277, 690), road, 30) || Near(At(a, 277, 690), stop, 30))
         << "the figure stands on level 20: " << Text(At(a, 277, 690));
 
-    EXPECT_FALSE(Gold(At(b, 320, 180))) << "no gate after level 15: " << Text(At(b, 320, 180));
+    EXPECT_FALSE(Wood(At(b, 300, 180)) || Wood(At(b, 340, 180)) || Gold(At(b, 320, 212))) << "no gate after level 15: " << Text(At(b, 320, 212));
     EXPECT_TRUE(Gold(At(b, 320, 932)) && Gold(At(b, 338, 927))) << "level 1's stars";
     EXPECT_TRUE(Near(At(b, 320, 910), {255, 255, 255}, 10)) << "level 1's number: " << Text(At(b, 320, 910));
     EXPECT_TRUE(Near(At(b, 163, 628), {255, 255, 255}, 10)) << "level 7's number: " << Text(At(b, 163, 628));

@@ -172,4 +172,17 @@ TEST(PlayerStartup, CleanupTellsScriptsFirstAndSyncsPreferencesBeforeTheEngineGo
                                                  "syncPlayerPrefs", "shutdownPlatformInput", "cleanupEngine", "cleanupScripting",
                                                  "destroyPersistentManager", "releaseHardwareReport"}));
 }
+
+// The shut-down of a process that ends right after it: everything that reaches outside the
+// process in the clean-up's own order, and none of the clean-up of the engine, the scripting
+// runtime and the persistent manager.
+TEST(PlayerStartup, ShutdownForExitReachesScriptsLoaderAndPreferencesButCleansNothingUp)
+{
+    Recorder r;
+    PlayerStartup p(RecordingHooks(r));
+    p.PlayerShutdownForExit();
+    EXPECT_EQ(p.GetPlayerPause(), 2);
+    EXPECT_EQ(r.calls, (std::vector<std::string>{"setShouldQuit", "OnApplicationQuit", "stopPreloadManager", "destroyPreloadManager",
+                                                 "syncPlayerPrefs", "shutdownPlatformInput"}));
+}
 } // namespace

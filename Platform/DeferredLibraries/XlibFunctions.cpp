@@ -15,6 +15,6 @@ bool Quarn::XlibLibraryOpened() { return g_Xlib.IsOpen(); }
 
 DEFERRED_XLIB(Display*, nullptr, XOpenDisplay, (_Xconst char* name), (name))
 DEFERRED_XLIB(int, 0, XCloseDisplay, (Display * display), (display))
-DEFERRED_XLIB(int, 0, XFlush, (Display * display), (display))
+DEFERRED_XLIB(int, 0, XEventsQueued, (Display * display, int mode), (display, mode))
 DEFERRED_XLIB(XIOErrorHandler, nullptr, XSetIOErrorHandler, (XIOErrorHandler handler), (handler))
 DEFERRED_XLIB(XErrorHandler, nullptr, XSetErrorHandler, (XErrorHandler handler), (handler))

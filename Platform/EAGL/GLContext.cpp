@@ -309,11 +309,15 @@ void GLContext::Present()
     }
     else if (m_Window)
     {
-        SDL_GL_SwapWindow(m_Window);
-        // The swap's image requests do not notice a lost X connection, and SDL's own calls
-        // may not come for seconds: a flush finds the loss at once (the handler above).
+        // The connection is checked before each swap: a software driver's swap begun on a
+        // lost connection spins in its image requests for half a minute or more, and those
+        // requests never report the loss. A flush alone does not find it either when nothing
+        // of Xlib's own is queued, as it never touches the socket. Asking for the queued
+        // events after a flush reads the socket without blocking and checks the connection,
+        // which reaches the handler above at once.
         if (m_X11Display)
-            XFlush(static_cast<Display*>(m_X11Display));
+            XEventsQueued(static_cast<Display*>(m_X11Display), QueuedAfterFlush);
+        SDL_GL_SwapWindow(m_Window);
     }
 }
 

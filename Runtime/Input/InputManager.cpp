@@ -364,3 +364,5 @@ void RegisterClassCallbacks_InputManager()
     RegisterClassCallbacks(InputManager::kClassID, &RegisterObjectClass<InputManager>, InitializeKeyNameMaps, nullptr,
                            CleanupKeyNameMaps);
 }
+
+InputManager* GetInputManager() { return static_cast<InputManager*>(GetGlobalManagerPointer(kInputManager)); }

@@ -145,3 +145,6 @@ private:
 // Class 13 in the class registry: "InputManager", created by its factory. Its initialiser
 // builds the key-name maps before any input manager exists; its clean-up frees them.
 void RegisterClassCallbacks_InputManager();
+// The manager in global slot 1; null before the global managers are loaded and after they are
+// destroyed.
+InputManager* GetInputManager();

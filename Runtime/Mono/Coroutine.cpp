@@ -24,7 +24,7 @@ int g_LiveCoroutines = 0;
 // The waits of the delayed-call queue.
 constexpr int kWaitNextFrame = kRunDynamicFrameRate | kWaitForNextFrame; // after Update, in a later frame
 
-const CommonScriptingClasses& Common() { return GetScriptingManagerPtr()->GetCommonClasses(); }
+const CommonScriptingClasses& Common() { return GetScriptingManager().GetCommonClasses(); }
 
 // Offset of the first instance field of a class (or of its nearest base that has one): where
 // the engine keeps a native address (Coroutine, AsyncOperation) or a value (WaitForSeconds).

@@ -63,7 +63,7 @@ void CallAnimationEvent(Object& component, AnimationEvent& event, AnimationState
             arguments[0] = eventWrapper;
         }
         else if (common.object && (type == common.object || mono_class_is_subclass_of(type, common.object, false)))
-            arguments[0] = GetOrCreateScriptingWrapper(event.objectReferenceParameter.Resolve());
+            arguments[0] = GetScriptingWrapperForPPtr(event.objectReferenceParameter);
         else if (mono_class_is_enum(type))
             arguments[0] = &intValue;
         else

@@ -201,7 +201,7 @@ bool UTF16ToUTF8(const mono_unichar2* units, size_t count, std::string& out)
 std::string ManagedStringToStored(MonoString* s)
 {
     std::string text;
-    if (s && !UTF16ToUTF8(mono_string_chars(s), size_t(mono_string_length(s)), text))
+    if (s && !UTF16ToUTF8(mono_string_chars(s), size_t(ScriptingStringLength(s)), text))
         text.clear();
     return text;
 }

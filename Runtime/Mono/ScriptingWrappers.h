@@ -7,6 +7,7 @@
 // instance id and address.
 #pragma once
 
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 #include <cstdint>
@@ -36,6 +37,13 @@ ScriptingObjectPtr GetOrCreateScriptingWrapper(Object* object);
 // wrapper in use.
 ScriptingObjectPtr ScriptingWrapperConnect(ScriptingObjectPtr wrapper, Object* object);
 ScriptingObjectPtr GetScriptingWrapperForInstanceID(int instanceID);
+// The wrapper of the object a reference resolves to (loading it when it is on disk); null for a
+// null reference or one that resolves to nothing.
+template <typename T>
+ScriptingObjectPtr GetScriptingWrapperForPPtr(const PPtr<T>& reference)
+{
+    return GetOrCreateScriptingWrapper(reference.Resolve());
+}
 
 bool IsNativeObjectAlive(ScriptingObjectPtr wrapper);
 // A dead or null wrapper equals null and every other dead wrapper; live wrappers are equal

@@ -101,9 +101,11 @@ inline bool NavClosestPointOnPolyOutline2D(const float* verts, const uint16_t* i
     bool inside = false;
     float dmin = 0.0f, tmin = 0.0f;
     int imin = 0;
+    // Edge j runs from corner j to corner j + 1 (the last one back to corner 0); each corner is
+    // looked up once and carried to the next edge.
+    const float* vj = &verts[indices[0] * 3];
     for (int j = 0; j < n; ++j)
     {
-        const float* vj = &verts[indices[j] * 3];
         const float* vi = &verts[indices[j + 1 < n ? j + 1 : 0] * 3];
         if (((vi[2] > pos[2]) != (vj[2] > pos[2])) && (pos[0] < (vj[0] - vi[0]) * (pos[2] - vi[2]) / (vj[2] - vi[2]) + vi[0]))
             inside = !inside;
@@ -115,6 +117,7 @@ inline bool NavClosestPointOnPolyOutline2D(const float* verts, const uint16_t* i
             tmin = t;
             imin = j;
         }
+        vj = vi;
     }
     if (inside)
     {

@@ -20,9 +20,16 @@ void ClosestPointInOrOnPolygon2D(const NavTile* tile, const NavPoly* poly, const
 }
 
 // True, with the height, when a ground polygon of a detail-triangle tile has triangles and its
-// corners and detail vertices all lie at one height.
+// corners and detail vertices all lie at one height: the tile's marks, or the polygon itself.
 bool IsFlatDetailPolygon(const NavTile* tile, const NavPoly* poly, float& height)
 {
+    if (tile->flatPolys)
+    {
+        if (!tile->flatPolys[poly - tile->polys])
+            return false;
+        height = tile->verts[poly->vertIndices[0] * 3 + 1];
+        return true;
+    }
     if (tile->header->flags & NAV_TILE_HEIGHT_MESH)
         return false;
     const NavPolyDetail& pd = tile->detailMeshes[poly - tile->polys];

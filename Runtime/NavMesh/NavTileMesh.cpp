@@ -245,6 +245,8 @@ NavTileMesh::~NavTileMesh()
 {
     for (int i = 0; i < m_MaxTiles; ++i)
     {
+        NavFree(m_Tiles[i].flatPolys);
+        m_Tiles[i].flatPolys = nullptr;
         if (m_Tiles[i].flags & NAV_TILE_OWNS_DATA)
         {
             NavFree(m_Tiles[i].data);
@@ -311,9 +313,10 @@ NavStatus NavTileMesh::Init(const NavMeshParams& params, int tileCount)
     // mesh could never resolve a reference, so it is refused like one with too few salt bits.
     const uint32_t indexBits = m_TileBits + m_PolyBits;
     m_SaltBits = indexBits >= 32 ? 0 : (32 - indexBits < 31 ? 32 - indexBits : 31);
-    m_SaltShift = indexBits;
-    m_SaltMask = BitMask(m_SaltBits);
-    m_TileMask = BitMask(m_TileBits);
+    m_SaltShift = indexBits < 32 ? indexBits : 0;
+    m_SaltMask = indexBits < 32 ? BitMask(m_SaltBits) : 0;
+    m_TileShift = m_PolyBits < 32 ? m_PolyBits : 0;
+    m_TileMask = m_PolyBits < 32 ? BitMask(m_TileBits) : 0;
     m_PolyMask = BitMask(m_PolyBits);
     if (m_SaltBits < 10)
         return NAV_FAILURE | NAV_INVALID_PARAM;
@@ -391,6 +394,32 @@ NavStatus NavTileMesh::ReloadTileFromSet(const unsigned char* set, int setSize, 
         NavFree(copy);
     return status;
 }
+
+namespace
+{
+// The flat-polygon marks of a tile just added (see NavTile::flatPolys); null when the block
+// cannot be had, and the searches then look at the polygons themselves.
+uint8_t* MarkFlatPolys(const NavTile& tile)
+{
+    const NavTileHeader& h = *tile.header;
+    auto* marks = static_cast<uint8_t*>(NavAlloc(size_t(h.polyCount > 0 ? h.polyCount : 1)));
+    if (!marks)
+        return nullptr;
+    for (int i = 0; i < h.polyCount; ++i)
+    {
+        const NavPoly& poly = tile.polys[i];
+        const NavPolyDetail* pd = i < h.detailMeshCount ? &tile.detailMeshes[i] : nullptr;
+        bool flat = !(h.flags & NAV_TILE_HEIGHT_MESH) && poly.GetKind() == NAV_POLYKIND_GROUND && pd && pd->triCount > 0;
+        const float y = flat ? tile.verts[poly.vertIndices[0] * 3 + 1] : 0.0f;
+        for (int k = 1; flat && k < poly.vertCount; ++k)
+            flat = tile.verts[poly.vertIndices[k] * 3 + 1] == y;
+        for (int k = 0; flat && k < pd->vertCount; ++k)
+            flat = tile.detailVerts[(pd->vertBase + k) * 3 + 1] == y;
+        marks[i] = flat ? 1 : 0;
+    }
+    return marks;
+}
+} // namespace
 
 NavStatus NavTileMesh::AddTile(unsigned char* data, int dataSize, int flags, NavTileRef lastRef, NavTileRef* outRef)
 {
@@ -472,6 +501,7 @@ NavStatus NavTileMesh::AddTile(unsigned char* data, int dataSize, int flags, Nav
     tile->data = data;
     tile->dataSize = dataSize;
     tile->flags = flags;
+    tile->flatPolys = MarkFlatPolys(*tile);
 
     ConnectIntLinks(tile);
     BaseOffMeshLinks(tile);
@@ -570,6 +600,8 @@ NavStatus NavTileMesh::RemoveTile(NavTileRef ref, unsigned char** outData, int* 
             *outDataSize = tile->dataSize;
     }
 
+    NavFree(tile->flatPolys);
+    tile->flatPolys = nullptr;
     tile->header = nullptr;
     tile->flags = 0;
     tile->linkFreeHead = 0;

@@ -28,6 +28,10 @@ struct NavTile
     int dataSize;
     int flags;              // NAV_TILE_OWNS_DATA
     NavTile* next;
+    // Per polygon, 1 for a ground polygon of a detail-triangle tile whose corners and detail
+    // vertices all lie at one height (its height anywhere is its first corner's); made when the
+    // tile is added, null when that failed.
+    uint8_t* flatPolys;
 };
 
 // An off-mesh link added at run time. The first seven fields match NavOffMeshConnection.
@@ -140,8 +144,8 @@ public:
     // Reference encoding.
     NavPolyRef EncodePolyId(uint32_t salt, uint32_t tileIndex, uint32_t polyIndex) const;
     // A shift of 32 or more gives 0.
-    uint32_t DecodePolyIdSalt(NavPolyRef ref) const { return (m_SaltShift >= 32 ? 0u : ref >> m_SaltShift) & m_SaltMask; }
-    uint32_t DecodePolyIdTile(NavPolyRef ref) const { return (m_PolyBits >= 32 ? 0u : ref >> m_PolyBits) & m_TileMask; }
+    uint32_t DecodePolyIdSalt(NavPolyRef ref) const { return (ref >> m_SaltShift) & m_SaltMask; }
+    uint32_t DecodePolyIdTile(NavPolyRef ref) const { return (ref >> m_TileShift) & m_TileMask; }
     uint32_t DecodePolyIdPoly(NavPolyRef ref) const { return ref & m_PolyMask; }
     uint32_t GetPolyMask() const { return m_PolyMask; }
     uint32_t GetSaltBits() const { return m_SaltBits; }
@@ -213,8 +217,10 @@ private:
     uint32_t m_SaltBits = 0;
     uint32_t m_TileBits = 0;
     uint32_t m_PolyBits = 0;
-    // Decoding, from the bits above.
+    // Decoding, from the bits above. A field that starts at bit 32 or beyond reads as 0: its
+    // shift is 0 and its mask 0, so no shift ever reaches 32.
     uint32_t m_SaltShift = 0;
+    uint32_t m_TileShift = 0;
     uint32_t m_SaltMask = 0;
     uint32_t m_TileMask = 0;
     uint32_t m_PolyMask = 0;

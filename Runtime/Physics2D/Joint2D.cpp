@@ -26,7 +26,7 @@ void JointMotor2D::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_MaximumMotorForce, "m_MaximumMotorForce");
 }
 template <typename TransferFunction>
-void JointAngleLimits2D::Transfer(TransferFunction& transfer)
+void JointAngleLimit2D::Transfer(TransferFunction& transfer)
 {
     transfer.Transfer(m_LowerAngle, "m_LowerAngle");
     transfer.Transfer(m_UpperAngle, "m_UpperAngle");
@@ -247,7 +247,7 @@ void HingeJoint2D::Reset()
     Super::Reset();
     m_Anchor = m_ConnectedAnchor = Vector2f::zero;
     m_Motor = JointMotor2D();
-    m_AngleLimits = JointAngleLimits2D();
+    m_AngleLimits = JointAngleLimit2D();
     m_UseMotor = m_UseLimits = false;
 }
 

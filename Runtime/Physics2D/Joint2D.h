@@ -25,13 +25,13 @@ struct JointMotor2D
     static const char* GetTypeString() { return "JointMotor2D"; }
 };
 
-struct JointAngleLimits2D
+struct JointAngleLimit2D
 {
     float m_LowerAngle = 0.0f;
     float m_UpperAngle = 359.0f;
     template <typename TransferFunction>
     void Transfer(TransferFunction& transfer);
-    static const char* GetTypeString() { return "JointAngleLimits2D"; }
+    static const char* GetTypeString() { return "JointAngleLimit2D"; }
 };
 
 struct JointTranslationLimits2D
@@ -114,7 +114,7 @@ public:
     Vector2f m_Anchor = Vector2f::zero;
     Vector2f m_ConnectedAnchor = Vector2f::zero;
     JointMotor2D m_Motor;
-    JointAngleLimits2D m_AngleLimits;
+    JointAngleLimit2D m_AngleLimits;
     bool m_UseMotor = false;
     bool m_UseLimits = false;
     float m_ReferenceAngle = std::numeric_limits<float>::infinity();

@@ -18,6 +18,7 @@ void LogLookupError(const std::string& message) { LogMessage(message.c_str(), 0,
 // Only the scripting manager's own constructor puts an object into slot 5, and the slot
 // table places only objects of the Mono manager's class there.
 ScriptingManager* GetScriptingManagerPtr() { return static_cast<ScriptingManager*>(GetGlobalManagerPointer(kMonoManager)); }
+ScriptingManager& GetScriptingManager() { return *GetScriptingManagerPtr(); }
 
 ScriptingClassPtr GetCommonScriptingClass(ScriptingClassPtr CommonScriptingClasses::*slot)
 {

@@ -62,6 +62,8 @@ private:
 
 // The scripting manager of this process (global manager slot 5), or null before it is created.
 ScriptingManager* GetScriptingManagerPtr();
+// The same manager, for callers that run only while it exists.
+ScriptingManager& GetScriptingManager();
 // One of the common classes, or null while no scripting manager exists.
 ScriptingClassPtr GetCommonScriptingClass(ScriptingClassPtr CommonScriptingClasses::*slot);
 

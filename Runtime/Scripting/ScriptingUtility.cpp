@@ -171,11 +171,13 @@ bool CopyUTF16ToASCII(char* destination, const ScriptingChar* units, size_t coun
     return true;
 }
 
+int ScriptingStringLength(ScriptingStringPtr s) { return s ? mono_string_length(s) : 0; }
+
 std::string ScriptingStringToCpp(ScriptingStringPtr s)
 {
     if (!s)
         return std::string();
-    const int length = mono_string_length(s);
+    const int length = ScriptingStringLength(s);
     const ScriptingChar* units = mono_string_chars(s);
     if (length <= kScriptingFastStringLength)
     {

@@ -84,6 +84,8 @@ bool ScriptingObjectIsBoxedTrue(ScriptingObjectPtr object);
 constexpr int kScriptingFastStringLength = 256;
 std::string ScriptingStringToCpp(ScriptingStringPtr s); // empty for null
 inline std::string ScriptingStringToStdString(ScriptingStringPtr s) { return ScriptingStringToCpp(s); }
+// The length in UTF-16 units; 0 for null.
+int ScriptingStringLength(ScriptingStringPtr s);
 ScriptingStringPtr CStringToScriptingString(const char* utf8); // never null
 inline ScriptingStringPtr StdStringToScriptingString(const std::string& s) { return CStringToScriptingString(s.c_str()); }
 ScriptingStringPtr UTF16ToScriptingString(const ScriptingChar* utf16); // NUL-terminated; never null

@@ -1,6 +1,9 @@
 # Runs `PLAYER --data DATA --board-sim ARGS...` RUNS times (default 2) and checks that each run
 # exits with 0, prints its runs (header, moves, result, board) and that every process printed
-# the same runs and no exception; EXPECT_MOVES, when given, is the number of move lines expected,
+# the same runs and no exception, and the shell's last line ("Ran N frames"): a process that
+# ends without the engine's clean-up must still have written all it printed. EXPECT_FAILURE
+# set: each process must instead exit with 1 after "board simulation failed" and that last line.
+# EXPECT_MOVES, when given, is the number of move lines expected,
 # EXPECT_RESULT a text the result line must hold, and EXPECT_DIGEST the digest of the one run's
 # log (its first 16 hex digits of MD5, as the board tests check them). A run draws, and so
 # starts OpenGL ES and loads the bundle's first scene, only with --visible.
@@ -16,6 +19,15 @@ foreach(i RANGE 1 ${RUNS})
     RESULT_VARIABLE exit_code
     OUTPUT_VARIABLE out
     ERROR_VARIABLE err)
+  if(NOT out MATCHES "\nRan [0-9]+ frames\n")
+    message(FATAL_ERROR "process ${i}: its output ends before the shell's last line\n${out}${err}")
+  endif()
+  if(EXPECT_FAILURE)
+    if(NOT exit_code EQUAL 1 OR NOT out MATCHES "board simulation failed")
+      message(FATAL_ERROR "process ${i}: exit code ${exit_code}, expected 1 after a failed run\n${out}${err}")
+    endif()
+    continue()
+  endif()
   if(NOT exit_code EQUAL 0)
     message(FATAL_ERROR "process ${i}: exit code ${exit_code}\n${out}${err}")
   endif()

@@ -14,7 +14,8 @@ round ends in a 22 x 30 box (the outline: the same strokes 2.5 pixels wider on e
 box 5 pixels larger, so both centre on one point); white, tinted by the labels.
 
 The HUD atlas: Hud/<image>.svg for the images of hud.assets' "HUD Atlas" (goal pieces, buttons,
-boosters, stars empty and earned, coins, toggles that show on and off by their icon, ...).
+boosters, stars empty and earned, coins, toggles that show on and off by their icon, the map's
+gate, ...).
 
 Effects: Effects/rocket.svg (the line specials' dart, 40 x 64, on a clear ground) and
 Effects/coin.svg.
@@ -22,7 +23,10 @@ Effects/coin.svg.
 Figures: Figures/disc.svg, bar.svg, star.svg and square.svg, the parts of the mesh animation
 clips (the figures' atlas).
 
-Board: Cells/ground.svg (a cell's ground) and Blockers/crate.svg (the blocker's crate).
+Board: Cells/ground.svg (a cell's ground), Blockers/crate.svg (the spreading blocker's crate) and
+the other blockers and fixed pieces (Blockers/crate-broken, stone, rock, block, shield, swap,
+charge, spark and the three timer bombs), and the charge pieces of each colour
+(Pieces/<colour>-rowcharge.svg, -columncharge.svg).
 
 Map pages: Map/world1.svg (a meadow) and Map/world2.svg (a lagoon), an episode page's ground
 with the road through its level stops.
@@ -300,6 +304,20 @@ def hud():
     out["Hud/pack.svg"] = box(120, 96, "".join('<g transform="translate(%g %g) scale(0.6)">%s</g>' % (x, y, COIN.replace('id="c"', 'id="c%d"' % i)
                                                                                                    .replace("url(#c)", "url(#c%d)" % i))
                                                for i, (x, y) in enumerate([(8, 40), (42, 44), (76, 40), (24, 18), (58, 20), (41, 0)])))
+    # The map's gate at the end of an episode's road: a stone arch with two wooden doors shut
+    # and a golden lock where they meet.
+    stones = "".join('<path d="M%.1f %.1f L%.1f %.1f" stroke="#5a5a6e" stroke-width="2"/>'
+                     % (60 + 44 * math.cos(math.radians(a)), 60 - 44 * math.sin(math.radians(a)),
+                        60 + 58 * math.cos(math.radians(a)), 60 - 58 * math.sin(math.radians(a))) for a in range(15, 180, 30))
+    planks = "".join('<path d="M%g 62 L%g 118" stroke="#5a3414" stroke-width="1.5" opacity="0.7"/>' % (x, x) for x in (30, 44, 76, 90))
+    out["Hud/gate.svg"] = box(120, 120, '<path d="M2 118 L2 60 A 58 58 0 0 1 118 60 L118 118 L104 118 L104 60 A 44 44 0 0 0 16 60 L16 118 Z" '
+                              'fill="#9a9ab0" stroke="#4a4a5e" stroke-width="3" stroke-linejoin="round"/>' + stones +
+                              '<path d="M16 118 L16 60 A 44 44 0 0 1 104 60 L104 118 Z" fill="#8a5a2c" stroke="#4a2a10" stroke-width="2.5"/>'
+                              + planks + '<path d="M60 17 L60 118" stroke="#3a2008" stroke-width="3"/>'
+                              '<path d="M18 74 L102 74 M18 104 L102 104" stroke="#3a3a48" stroke-width="5"/>'
+                              '<rect x="50" y="80" width="20" height="17" rx="3" fill="#f5c542" stroke="#7a5a10" stroke-width="2"/>'
+                              '<path d="M54 80 L54 74 A 6 6 0 0 1 66 74 L66 80" fill="none" stroke="#7a5a10" stroke-width="3"/>'
+                              '<circle cx="60" cy="87" r="2.2" fill="#5a3a08"/>')
     out["Hud/mark.svg"] = box(20, 20, '<circle cx="10" cy="10" r="8" fill="#e63c3c" stroke="#ffffff" stroke-width="2"/>')
     out["Hud/pointer.svg"] = box(34, 34, '<path d="M6 4 L28 18 L18 20 L24 31 L19 33 L13 22 L6 28 Z" fill="#ffffff" stroke="#2a3550" '
                                  'stroke-width="2" stroke-linejoin="round"/>')
@@ -500,9 +518,81 @@ def board_art():
     return {"Cells/ground.svg": ground, "Blockers/crate.svg": crate}
 
 
+# ---- the other fixed pieces and blockers the levels use (Blockers/<name>.svg, 62 x 62) and the
+# charge pieces of each colour (Pieces/<colour>-rowcharge.svg, -columncharge.svg): each with an
+# outline of its own, so none reads as a coloured piece.
+
+def blocker_art():
+    def lit(gid, rgb):
+        return ('<radialGradient id="%s" cx="0.36" cy="0.3" r="0.8"><stop offset="0" stop-color="%s"/><stop offset="0.55" stop-color="%s"/>'
+                '<stop offset="1" stop-color="%s"/></radialGradient>' % (gid, hexc(mix(rgb, (255, 255, 255), 0.5)), hexc(rgb),
+                                                                          hexc(mix(rgb, (0, 0, 0), 0.35))))
+    out = {}
+    # The crate's last stage: the same wood, split by a crack and missing a plank.
+    boards = "".join('<rect x="6" y="%g" width="52" height="12" rx="2" fill="%s" stroke="#5a3414" stroke-width="1.5"/>'
+                     % (y, c) for y, c in ((9, "#b88048"), (33, "#b88048"), (45, "#a8723e")))
+    out["Blockers/crate-broken.svg"] = box(62, 62, '<rect x="3" y="3" width="56" height="56" rx="5" fill="#6a4220" stroke="#4a2a10" stroke-width="3"/>'
+                                           + boards + '<path d="M14 6 L24 20 L19 31 L30 44 L26 58" fill="none" stroke="#2a1606" stroke-width="3" '
+                                           'stroke-linejoin="round"/>')
+    # Stone: a block of grey bricks (two stages: it breaks into the broken crate's place).
+    bricks = "".join('<rect x="%g" y="%g" width="%g" height="12" rx="2" fill="%s" stroke="#4a4a58" stroke-width="1.5"/>' % (x, y, w, c)
+                     for x, y, w, c in ((5, 6, 25, "#a0a0b0"), (32, 6, 25, "#9090a0"), (5, 20, 12, "#9090a0"), (19, 20, 25, "#a8a8b8"),
+                                        (46, 20, 11, "#a0a0b0"), (5, 34, 25, "#a8a8b8"), (32, 34, 25, "#a0a0b0"), (5, 48, 12, "#a0a0b0"),
+                                        (19, 48, 25, "#9090a0"), (46, 48, 11, "#a8a8b8")))
+    out["Blockers/stone.svg"] = box(62, 62, '<rect x="2" y="2" width="58" height="58" rx="6" fill="#5a5a6a" stroke="#33333e" stroke-width="3"/>' + bricks)
+    # Rock: a rough boulder.
+    out["Blockers/rock.svg"] = box(62, 62, lit("r", (125, 110, 95)) +
+                                   '<path d="M8 44 L5 28 L15 11 L33 5 L50 12 L58 30 L53 50 L36 58 L18 56 Z" fill="url(#r)" stroke="#3a2e24" '
+                                   'stroke-width="2.5" stroke-linejoin="round"/><path d="M20 22 L29 28 L26 38 M40 18 L44 30 M36 44 L46 46" fill="none" '
+                                   'stroke="#3a2e24" stroke-width="2" opacity="0.6"/>')
+    # Block: a riveted steel plate.
+    rivets = "".join('<circle cx="%g" cy="%g" r="3" fill="#dfe6f0" stroke="#4a5568" stroke-width="1"/>' % (x, y)
+                     for x, y in ((11, 11), (51, 11), (11, 51), (51, 51)))
+    out["Blockers/block.svg"] = box(62, 62, '<linearGradient id="m" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="#c8d2e0"/>'
+                                    '<stop offset="0.5" stop-color="#8894a8"/><stop offset="1" stop-color="#5a6478"/></linearGradient>'
+                                    '<rect x="3" y="3" width="56" height="56" rx="4" fill="url(#m)" stroke="#2e3646" stroke-width="3"/>'
+                                    '<rect x="17" y="17" width="28" height="28" rx="2" fill="none" stroke="#2e3646" stroke-width="2" opacity="0.6"/>' + rivets)
+    # Shield: a fixed piece behind a silver shield.
+    out["Blockers/shield.svg"] = box(62, 62, lit("h", (90, 130, 210)) +
+                                     '<path d="M31 4 L55 12 C 55 34, 47 50, 31 58 C 15 50, 7 34, 7 12 Z" fill="url(#h)" stroke="#e8eef8" stroke-width="3.5" '
+                                     'stroke-linejoin="round"/><path d="M31 14 L31 50 M17 26 L45 26" stroke="#e8eef8" stroke-width="4" stroke-linecap="round"/>')
+    # Swap: two arrows chasing round a violet disc.
+    out["Blockers/swap.svg"] = box(62, 62, lit("w", (150, 90, 200)) + '<circle cx="31" cy="31" r="27" fill="url(#w)" stroke="#ffffff" stroke-width="2.5"/>'
+                                   '<path d="M16 27 A 16 16 0 0 1 44 22 M46 35 A 16 16 0 0 1 18 40" fill="none" stroke="#ffffff" stroke-width="4.5" '
+                                   'stroke-linecap="round"/><path d="M38 15 L46 22 L37 27 Z M24 47 L16 40 L25 35 Z" fill="#ffffff"/>')
+    # Charge: a bolt on an amber disc (a goal piece that acts once hit).
+    out["Blockers/charge.svg"] = box(62, 62, lit("c", (240, 170, 40)) + '<circle cx="31" cy="31" r="27" fill="url(#c)" stroke="#7a4a00" stroke-width="2.5"/>'
+                                     '<path d="M35 7 L17 34 L29 34 L25 55 L45 26 L33 26 Z" fill="#fffbe0" stroke="#7a4a00" stroke-width="2" stroke-linejoin="round"/>')
+    # Spark: a four-pointed sparkle on a teal gem (a goal piece).
+    out["Blockers/spark.svg"] = box(62, 62, lit("p", (40, 190, 180)) +
+                                    '<path d="M31 3 L57 31 L31 59 L5 31 Z" fill="url(#p)" stroke="#0e5a54" stroke-width="2.5" stroke-linejoin="round"/>'
+                                    '<path d="M31 13 C 33 27, 35 29, 49 31 C 35 33, 33 35, 31 49 C 29 35, 27 33, 13 31 C 27 29, 29 27, 31 13 Z" fill="#ffffff"/>')
+    # Timer bombs in three body colours: a round bomb with a fuse and a clock face.
+    for name, rgb in (("timer-red", (200, 60, 50)), ("timer-gold", (200, 160, 30)), ("timer-blue", (60, 100, 200))):
+        gid = "t" + name[6]
+        out["Blockers/%s.svg" % name] = box(62, 62, lit(gid, rgb) +
+                                            '<path d="M40 12 C 44 5, 50 5, 54 8" fill="none" stroke="#5a3414" stroke-width="3" stroke-linecap="round"/>'
+                                            '<circle cx="55" cy="7" r="4" fill="#ffd040"/>'
+                                            '<rect x="33" y="10" width="10" height="8" rx="2" fill="#3a3a48" transform="rotate(35 38 14)"/>'
+                                            '<circle cx="29" cy="35" r="24" fill="url(#%s)" stroke="#1e1e28" stroke-width="2.5"/>' % gid +
+                                            '<circle cx="29" cy="35" r="13" fill="#ffffff" stroke="#1e1e28" stroke-width="2"/>'
+                                            '<path d="M29 26 L29 35 L35 39" fill="none" stroke="#1e1e28" stroke-width="2.5" stroke-linecap="round"/>')
+    # Charge pieces: the colour's figure under an arrow pair along the row or the column.
+    for name, rgb in COLOURS.items():
+        if name == "grey":
+            continue
+        for suffix, turn in (("rowcharge", 0), ("columncharge", 90)):
+            out["Pieces/%s-%s.svg" % (name, suffix)] = svg(
+                '<circle cx="32" cy="32" r="30" fill="#1e1e30" stroke="#f5c518" stroke-width="3"/>' + body(name, rgb, 0.7, suffix[0]) +
+                '<g transform="rotate(%d 32 32)"><path d="M6 32 L58 32" stroke="#ffffff" stroke-width="4" stroke-linecap="round"/>'
+                '<path d="M4 32 L13 25 L13 39 Z M60 32 L51 25 L51 39 Z" fill="#ffffff"/></g>' % turn)
+    return out
+
+
 if __name__ == "__main__":
     files = {}
     files.update(board_art())
+    files.update(blocker_art())
     files.update(map_pages())
     files.update(figures())
     files.update(backdrops())

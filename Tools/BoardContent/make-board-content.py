@@ -13,11 +13,34 @@ the texture, so every look draws with one material. The hint, selection and copy
 draw the same atlas additively, so a copy of a look glows in the look's own image.
 
     python3 Tools/BoardContent/make-board-content.py
+
+With --check it writes nothing and fails, naming them, when the checked-in files differ from what
+it writes.
 """
 import json
 import os
+import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+
+CHECK = "--check" in sys.argv[1:]
+STALE = []
+
+
+def emit(path, text):
+    """Writes a generated file, or with --check notes it when its checked-in text differs."""
+    if CHECK:
+        try:
+            with open(path) as f:
+                current = f.read()
+        except OSError:
+            current = None
+        if current != text:
+            STALE.append(os.path.relpath(path, ROOT))
+        return
+    with open(path, "w") as f:
+        f.write(text)
+
 
 # One cell at 640x1136: 68 x 74 pixels of 1.8 / 1136 world units.
 PIXEL = 1.8 / 1136
@@ -82,6 +105,16 @@ def piece_art(i):
         return "Pieces/%s%s.svg" % (ART_COLOURS[(i - 1) % 6], ART_BLOCKS[(i - 1) // 6])
     if i == 49:
         return "Blockers/crate.svg"
+    if 59 <= i <= 64:
+        return "Pieces/%s-rowcharge.svg" % ART_COLOURS[i - 59]
+    if 65 <= i <= 70:
+        return "Pieces/%s-columncharge.svg" % ART_COLOURS[i - 65]
+    # The fixed pieces and blockers by their look: broken crate (kind 12), rock (20), timer bombs
+    # (22, by colour), charge (25), swap (27), shield (28), spark (29), stone (24), block (31).
+    fixed = {50: "crate-broken", 81: "rock", 83: "timer-red", 88: "timer-gold", 89: "timer-blue", 85: "charge", 87: "swap",
+             90: "shield", 92: "spark", 91: "stone", 93: "block"}
+    if i in fixed:
+        return "Blockers/%s.svg" % fixed[i]
     return None
 
 
@@ -527,10 +560,8 @@ for i in range(9):
 
 finish_atlas()
 
-with open(os.path.join(ROOT, "Data", "Bundle", "board.assets.json"), "w") as f:
-    f.write('{\n  "objects": [\n')
-    f.write(",\n".join("    " + json.dumps(o) for o in objects))
-    f.write("\n  ]\n}\n")
+emit(os.path.join(ROOT, "Data", "Bundle", "board.assets.json"),
+     '{\n  "objects": [\n' + ",\n".join("    " + json.dumps(o) for o in objects) + "\n  ]\n}\n")
 
 # The test bundle's Board scene: the camera, the board's root and the board with its looks; a
 # fixture on the board starts the named level.
@@ -685,15 +716,22 @@ def highlight_objects(board, show_row):
 # The test scene lights the row bar as well, so that its pictures show both bars.
 scene.extend(highlight_objects("@Board/Match3", True))
 
-# The game scene's board part carries the same highlight: its objects there are written again.
+# The game scene's board part carries the same highlight: its objects there are written again,
+# where they stand (other scene tools write the rest of that file and add objects after them), or
+# at the end when the scene has none yet. The file keeps its own final line break or lack of one.
 game_path = os.path.join(ROOT, "Data", "Bundle", "Scenes", "Game.json")
 with open(game_path) as f:
-    game = json.load(f)
-game["objects"] = [o for o in game["objects"] if not o["name"].startswith(HIGHLIGHT)] + highlight_objects("@Board/Match3", False)
-with open(game_path, "w") as f:
-    f.write(json.dumps(game))
+    game_text = f.read()
+game = json.loads(game_text)
+objects_at = [i for i, o in enumerate(game["objects"]) if o["name"].startswith(HIGHLIGHT)]
+kept = [o for o in game["objects"] if not o["name"].startswith(HIGHLIGHT)]
+at = objects_at[0] if objects_at else len(kept)
+game["objects"] = kept[:at] + highlight_objects("@Board/Match3", False) + kept[at:]
+emit(game_path, json.dumps(game) + ("\n" if game_text.endswith("\n") else ""))
 
-with open(os.path.join(ROOT, "Data", "TestBundle", "Scenes", "Board.json"), "w") as f:
-    f.write('{\n  "objects": [\n')
-    f.write(",\n".join("    " + json.dumps(o) for o in scene))
-    f.write("\n  ]\n}\n")
+emit(os.path.join(ROOT, "Data", "TestBundle", "Scenes", "Board.json"),
+     '{\n  "objects": [\n' + ",\n".join("    " + json.dumps(o) for o in scene) + "\n  ]\n}\n")
+
+if STALE:
+    sys.exit("Not what the board content generator writes (run Tools/BoardContent/make-board-content.py): "
+             + ", ".join(STALE))

@@ -39,7 +39,7 @@ MENU = "@Menu/MenuController"
 NUMBER_FONT = "hud.assets:@DejaVu Sans Dynamic"
 NUMBER_MATERIAL = "hud.assets:@DejaVu Sans Dynamic Material"
 NUMBER_SIZE = 0.0016
-HUD_IMAGES = ["highlight", "star_on", "star_off", "pointer", "pack", "btn_green", "btn_blue", "mark", "goal_blank"]
+HUD_IMAGES = ["highlight", "star_on", "star_off", "pointer", "pack", "gate", "btn_green", "btn_blue", "mark", "goal_blank"]
 
 
 def hud_mesh(image):
@@ -127,7 +127,7 @@ def path_page(s, k, parent):
         atlas_quad(s, root + "/Markers/Marker %d" % i, "pointer", parent=markers, position=vec(px(x), px(y + 34), -0.1), rotation=MARKER_FACING,
                    shown=False)
         s.add(root + "/Friends/Friend %d" % i, parent=friends, position=vec(px(x), px(y), -0.03))
-    atlas_quad(s, root + "/Gate/Gate Object", "pack", parent=gate, position=vec(0, px(395), -0.05), scale=vec(0.8, 0.8, 0.8))
+    atlas_quad(s, root + "/Gate/Gate Object", "gate", parent=gate, position=vec(0, px(395), -0.05), scale=vec(0.8, 0.8, 0.8))
     s.objects.append({"class": "MonoBehaviour", "name": root + "/LevelPathView", "script": "LevelPathView", "fields": {
         "m_GameObject": "@" + root, "m_Enabled": True, "pathRenderer": "@%s/Path/MeshRenderer" % root, "episodeView": "@%sEpisode View/MapEpisodeView" % PREFIX,
         "labelRoot": "@%s/Labels/Transform" % root, "markerRoot": "@%s/Markers/Transform" % root, "gateRoot": "@%s/Gate/Transform" % root,

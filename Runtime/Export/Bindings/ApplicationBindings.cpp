@@ -57,7 +57,7 @@ void ScriptingAsyncOperationSetPtr(ScriptingObjectPtr wrapper, AsyncOperation* o
         *field = operation;
 }
 
-InputManager* GlobalInputManager() { return static_cast<InputManager*>(GetGlobalManagerPointer(kInputManager)); }
+InputManager* GlobalInputManager() { return GetInputManager(); }
 
 // A new managed AsyncOperation that takes over the caller's reference to the operation.
 ScriptingObjectPtr WrapAsyncOperation(AsyncOperation* operation)

@@ -79,7 +79,7 @@ extern "C" int32_t QuarnEngine_Camera_GetAllCameras(ScriptingArrayPtr cameras)
         {
             if (i == capacity)
                 return int32_t(i);
-            ScriptingArraySetObjectElement(cameras, i++, GetOrCreateScriptingWrapper(camera.Resolve()));
+            ScriptingArraySetObjectElement(cameras, i++, GetScriptingWrapperForPPtr(camera));
         }
     return int32_t(i);
 }
@@ -95,6 +95,6 @@ extern "C" ScriptingArrayPtr QuarnEngine_Camera_get_allCameras()
     size_t i = 0;
     for (const auto* list : {&manager->GetOnscreenCameras(), &manager->GetOffscreenCameras()})
         for (const PPtr<Camera>& camera : *list)
-            ScriptingArraySetObjectElement(array, i++, GetOrCreateScriptingWrapper(camera.Resolve()));
+            ScriptingArraySetObjectElement(array, i++, GetScriptingWrapperForPPtr(camera));
     return array;
 }

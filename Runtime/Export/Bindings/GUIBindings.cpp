@@ -40,7 +40,7 @@ void Borrow(UTF16String& out, MonoObject* value)
 {
     MonoString* text = reinterpret_cast<MonoString*>(value);
     if (text)
-        out.Borrow(reinterpret_cast<const uint16_t*>(mono_string_chars(text)), mono_string_length(text));
+        out.Borrow(reinterpret_cast<const uint16_t*>(mono_string_chars(text)), ScriptingStringLength(text));
     else
         out.Borrow(nullptr, 0);
 }

@@ -16,7 +16,7 @@
 
 namespace
 {
-InputManager* InputForGUI() { return static_cast<InputManager*>(GetGlobalManagerPointer(kInputManager)); }
+InputManager* InputForGUI() { return GetInputManager(); }
 } // namespace
 
 // QuarnEngine.GUIUtility ---------------------------------------------------------------

@@ -9,8 +9,8 @@
 
 namespace
 {
-const InputManager* Input() { return static_cast<const InputManager*>(GetGlobalManagerPointer(kInputManager)); }
-InputManager* MutableInput() { return static_cast<InputManager*>(GetGlobalManagerPointer(kInputManager)); }
+const InputManager* Input() { return GetInputManager(); }
+InputManager* MutableInput() { return GetInputManager(); }
 
 // 0 is no key; codes outside 1..569 are a script error.
 bool CheckedKey(int32_t key)

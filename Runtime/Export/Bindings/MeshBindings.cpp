@@ -453,7 +453,7 @@ extern "C" ScriptingArrayPtr QuarnEngine_SkinnedMeshRenderer_get_bones(Scripting
     const dynamic_array<PPtr<Transform>>& bones = SkinnedOf(self).GetBones();
     ScriptingArrayPtr array = ScriptingArrayNew(ClassIDToScriptingClass(Transform::kClassID), bones.size());
     for (size_t i = 0; i < bones.size(); ++i)
-        ScriptingArraySetObjectElement(array, i, GetOrCreateScriptingWrapper(bones[i].Resolve()));
+        ScriptingArraySetObjectElement(array, i, GetScriptingWrapperForPPtr(bones[i]));
     return array;
 }
 extern "C" void QuarnEngine_SkinnedMeshRenderer_set_bones(ScriptingObjectPtr self, ScriptingArrayPtr value)
@@ -467,7 +467,7 @@ extern "C" void QuarnEngine_SkinnedMeshRenderer_set_bones(ScriptingObjectPtr sel
 }
 extern "C" ScriptingObjectPtr QuarnEngine_SkinnedMeshRenderer_get_rootBone(ScriptingObjectPtr self)
 {
-    return GetOrCreateScriptingWrapper(SkinnedOf(self).GetRootBone().Resolve());
+    return GetScriptingWrapperForPPtr(SkinnedOf(self).GetRootBone());
 }
 extern "C" void QuarnEngine_SkinnedMeshRenderer_set_rootBone(ScriptingObjectPtr self, ScriptingObjectPtr value)
 {
@@ -477,7 +477,7 @@ extern "C" int32_t QuarnEngine_SkinnedMeshRenderer_get_quality(ScriptingObjectPt
 extern "C" void QuarnEngine_SkinnedMeshRenderer_set_quality(ScriptingObjectPtr self, int32_t value) { SkinnedOf(self).SetQuality(value); }
 extern "C" ScriptingObjectPtr QuarnEngine_SkinnedMeshRenderer_get_sharedMesh(ScriptingObjectPtr self)
 {
-    return GetOrCreateScriptingWrapper(SkinnedOf(self).GetSharedMesh().Resolve());
+    return GetScriptingWrapperForPPtr(SkinnedOf(self).GetSharedMesh());
 }
 extern "C" void QuarnEngine_SkinnedMeshRenderer_set_sharedMesh(ScriptingObjectPtr self, ScriptingObjectPtr mesh)
 {

@@ -175,7 +175,7 @@ extern "C" void QuarnEngine_Font_RequestCharactersInTexture(ScriptingObjectPtr s
     Font& font = FontObjectOf(self);
     if (!characters)
         return;
-    font.RequestCharactersInTexture(reinterpret_cast<const uint16_t*>(mono_string_chars(characters)), mono_string_length(characters), size,
+    font.RequestCharactersInTexture(reinterpret_cast<const uint16_t*>(mono_string_chars(characters)), ScriptingStringLength(characters), size,
                                     unsigned(style));
 }
 extern "C" ScriptingBool QuarnEngine_Font_GetCharacterInfo(ScriptingObjectPtr self, ScriptingChar ch, void* info, int32_t size, int32_t style)

@@ -28,7 +28,7 @@ WWW& Download(ScriptingObjectPtr self)
 
 ScriptingArrayPtr NewByteArray(const uint8_t* bytes, size_t size)
 {
-    ScriptingArrayPtr array = ScriptingArrayNew(GetScriptingManagerPtr()->GetCommonClasses().systemByte, size);
+    ScriptingArrayPtr array = ScriptingArrayNew(GetScriptingManager().GetCommonClasses().systemByte, size);
     if (size)
         std::memcpy(ScriptingArrayElementAddress(array, 0, 1), bytes, size);
     return array;

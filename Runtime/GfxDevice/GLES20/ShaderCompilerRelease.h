@@ -35,6 +35,17 @@ long ResidentDriverCompilerKilobytes();
 // Presented frames since the last link, or -1 while the compiler holds nothing of ours.
 inline std::atomic<int> g_FramesSinceShaderProgramLink{-1};
 
+// The software renderer also generates code with no link at all: the first draw of a program
+// under a new blend, depth or vertex state builds a variant of it. A scene's first frames do
+// that for most of its materials, after the compiler was released, so the code generator's
+// pages came back and stayed resident (about 25 MB for a level). While the compiler is idle
+// they are let go again every kDriverCompilerIdleDropFrames presented frames: a let-go range
+// with nothing resident costs microseconds, and a variant built later reads the pages it needs
+// back from the page cache.
+constexpr int kDriverCompilerIdleDropFrames = 120;
+// Presented idle frames since the code generator's pages were last let go.
+inline std::atomic<int> g_IdleFramesSinceDriverPagesDropped{0};
+
 // Call after each glLinkProgram.
 inline void NoteShaderProgramLinked() { g_FramesSinceShaderProgramLink.store(0, std::memory_order_relaxed); }
 
@@ -44,13 +55,20 @@ inline void ReleaseShaderCompilerWhenIdle()
 {
     const int frames = g_FramesSinceShaderProgramLink.load(std::memory_order_relaxed);
     if (frames < 0)
+    {
+        const int idle = g_IdleFramesSinceDriverPagesDropped.load(std::memory_order_relaxed) + 1;
+        g_IdleFramesSinceDriverPagesDropped.store(idle < kDriverCompilerIdleDropFrames ? idle : 0, std::memory_order_relaxed);
+        if (idle >= kDriverCompilerIdleDropFrames)
+            DropDriverCompilerPages();
         return;
+    }
     if (frames + 1 < kShaderCompilerIdleFrames)
     {
         g_FramesSinceShaderProgramLink.store(frames + 1, std::memory_order_relaxed);
         return;
     }
     g_FramesSinceShaderProgramLink.store(-1, std::memory_order_relaxed);
+    g_IdleFramesSinceDriverPagesDropped.store(0, std::memory_order_relaxed);
     glReleaseShaderCompiler();
     DropDriverCompilerPages();
 #if defined(__GLIBC__)

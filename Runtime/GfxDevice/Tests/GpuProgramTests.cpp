@@ -305,6 +305,57 @@ TEST(GlslProgram, TheReleasedCompilerLetsItsCodePagesGoAndStillDraws)
     EXPECT_EQ(draw(1.0f, 0.0f), (RGBA{255, 0, 0, 255}));
 }
 
+// The renderer builds a variant of a program for each new draw state, with no link: the code
+// generator's pages that brings back are let go again after the idle frames, and the variant
+// and the program still draw right.
+TEST(GlslProgram, CodePagesAVariantBringsBackWithoutALinkAreLetGoWhileTheCompilerIsIdle)
+{
+    GfxDeviceGLES20& d = Device();
+    CreateGpuProgramOutput out;
+    std::unique_ptr<GpuProgram> program(CreateGpuProgramFromSource(kColorProgram, out));
+    ASSERT_TRUE(program && program->IsSupported());
+    Chromaton::PropertySheet sheet;
+    sheet.SetVector(Name("_Color"), 0.0f, 1.0f, 0.0f, 0.5f);
+    std::vector<uint8_t> values(size_t(out.params->GetValuesSize()));
+    out.params->PrepareValues(&sheet, values.data(), values.data(), nullptr, nullptr);
+    const auto draw = [&](const GfxBlendState& blend) {
+        ResetForDrawing();
+        ClearTo(0, 0, 1, 1);
+        d.SetBlendState(d.CreateBlendState(blend), 0);
+        GpuProgram* programs[kShaderTypeCount] = {nullptr, program.get()};
+        GpuProgramParameters* paramTable[kShaderTypeCount] = {nullptr, out.params};
+        const uint8_t* buffers[kShaderTypeCount] = {nullptr, values.data()};
+        d.SetShaders(programs, paramTable, buffers);
+        const float white[4] = {1, 1, 1, 1};
+        ImmediateRect(0, 0, 16, 16, 0, white);
+        return ReadPixel(8, 8);
+    };
+    EXPECT_EQ(draw(GfxBlendState())[1], 255);
+    for (int frame = 0; frame < kShaderCompilerIdleFrames; ++frame)
+        ReleaseShaderCompilerWhenIdle();
+    ASSERT_LT(g_FramesSinceShaderProgramLink.load(), 0) << "not released";
+    const long released = ResidentDriverCompilerKilobytes();
+
+    // Half-alpha blending over blue: a new variant of the same program.
+    GfxBlendState alpha;
+    alpha.srcBlend = alpha.srcBlendAlpha = kBlendSrcAlpha;
+    alpha.dstBlend = alpha.dstBlendAlpha = kBlendOneMinusSrcAlpha;
+    const RGBA blended = draw(alpha);
+    EXPECT_NEAR(blended[1], 128, 1);
+    EXPECT_NEAR(blended[2], 128, 1);
+    const long variant = ResidentDriverCompilerKilobytes();
+    if (variant < released + 1024)
+        GTEST_SKIP() << "the variant brought back no code pages of " << kDriverCompilerLibrary << " (" << released << " KB, then "
+                     << variant << " KB)";
+    ASSERT_LT(g_FramesSinceShaderProgramLink.load(), 0) << "a variant is no link";
+    for (int frame = 0; frame < kDriverCompilerIdleDropFrames; ++frame)
+        ReleaseShaderCompilerWhenIdle();
+    const long after = ResidentDriverCompilerKilobytes();
+    EXPECT_LT(after, variant / 4) << variant << " KB after the variant, " << after << " KB after the idle frames";
+    EXPECT_NEAR(draw(alpha)[1], 128, 1);
+    d.DestroySubProgram(program.release());
+}
+
 TEST(GlslProgram, MoreSamplersThanUnitsIsNotSupported)
 {
     std::string text = "!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nvoid main() { gl_Position = _glesVertex; }\n#endif\n"

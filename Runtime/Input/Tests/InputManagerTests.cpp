@@ -329,3 +329,13 @@ TEST(InputManager, AStoredTruthByteOtherThanOneReadsAsTrueAndIsWrittenBackAsOne)
     const ByteArray rewritten = WriteInput(read);
     EXPECT_TRUE(std::equal(rewritten.begin(), rewritten.end(), snapping.begin(), snapping.end()));
 }
+
+TEST(InputManager, GetInputManagerAnswersWhatGlobalSlotOneHolds)
+{
+    EXPECT_EQ(GetInputManager(), nullptr);
+    InputManager input;
+    SetGlobalManager(kInputManager, &input);
+    EXPECT_EQ(GetInputManager(), &input);
+    SetGlobalManager(kInputManager, nullptr);
+    EXPECT_EQ(GetInputManager(), nullptr);
+}

@@ -119,6 +119,17 @@ TEST(Wrappers, AreMadeOnceAndSurviveAFullMovingCollection)
         DestroySingleObject(o);
 }
 
+TEST(Wrappers, AReferenceGivesTheWrapperOfTheObjectItNamesAndNullOtherwise)
+{
+    Object* component = Create(2);
+    const int id = component->GetInstanceID();
+    const PPtr<Object> reference(component);
+    EXPECT_EQ(GetScriptingWrapperForPPtr(reference), GetOrCreateScriptingWrapper(component));
+    EXPECT_EQ(GetScriptingWrapperForPPtr(PPtr<Object>()), nullptr);
+    DestroySingleObject(component);
+    EXPECT_EQ(GetScriptingWrapperForPPtr(PPtr<Object>::FromInstanceID(id)), nullptr) << "the object is gone";
+}
+
 TEST(Wrappers, ConnectingKeepsTheFirstWrapper)
 {
     Object* component = Create(2);

@@ -6,10 +6,14 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Physics2D/Joint2D.h"
+#include "Runtime/Serialize/TransferUtility.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <string>
+#include <vector>
 
 using namespace physics2dtest;
 
@@ -110,6 +114,51 @@ TEST(Physics2DJoints, HingeAndSliderDefinitions)
     slider->m_UseLimits = true;
     slider->RecreateJoint();
     EXPECT_NE(slider->GetJoint(), nullptr);
+}
+
+// The stored form of the hinge and the slider: their fields in stream order, and the names
+// of the nested types that a type tree records.
+TEST(Physics2DJoints, TheHingeAndSliderTypeTreesNameTheirFieldsAndNestedTypes)
+{
+    Scene scene;
+    SettingsScope scope;
+    Quarn::GameObject* h = scene.NewObject("h", {"Rigidbody2D"});
+    Quarn::GameObject* s = scene.NewObject("s", {"Rigidbody2D"});
+    struct Case
+    {
+        const char* className;
+        Joint2D* joint;
+        std::vector<const char*> fields; // after the Joint2D part
+        const char* limitsField;
+        const char* limitsType;
+        const char* lowerName;
+    } cases[] = {
+        {"HingeJoint2D", AddJoint<HingeJoint2D>(*h, "HingeJoint2D"),
+         {"m_Anchor", "m_ConnectedAnchor", "m_UseMotor", "m_Motor", "m_UseLimits", "m_AngleLimits"}, "m_AngleLimits", "JointAngleLimit2D",
+         "m_AngleLimits.m_LowerAngle"},
+        {"SliderJoint2D", AddJoint<SliderJoint2D>(*s, "SliderJoint2D"),
+         {"m_Anchor", "m_ConnectedAnchor", "m_Angle", "m_UseMotor", "m_Motor", "m_UseLimits", "m_TranslationLimits"}, "m_TranslationLimits",
+         "JointTranslationLimits2D", "m_TranslationLimits.m_LowerTranslation"},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_NE(c.joint, nullptr) << c.className;
+        TypeTree tree;
+        GenerateTypeTree(*c.joint, tree);
+        EXPECT_EQ(tree.m_Type, c.className);
+        ASSERT_GE(tree.m_Children.size(), c.fields.size()) << c.className;
+        auto it = tree.m_Children.end();
+        std::advance(it, -std::ptrdiff_t(c.fields.size()));
+        for (const char* name : c.fields)
+            EXPECT_EQ((it++)->m_Name, name) << c.className;
+        const TypeTree* motor = FindTypeTreeNode(tree, "m_Motor");
+        ASSERT_NE(motor, nullptr) << c.className;
+        EXPECT_EQ(motor->m_Type, "JointMotor2D");
+        const TypeTree* limits = FindTypeTreeNode(tree, c.limitsField);
+        ASSERT_NE(limits, nullptr) << c.className;
+        EXPECT_EQ(limits->m_Type, c.limitsType);
+        EXPECT_NE(FindTypeTreeNode(tree, c.lowerName), nullptr) << c.className;
+    }
 }
 
 TEST(Physics2DJoints, AnchorSettersKeepTheReferenceAngle)

@@ -59,6 +59,20 @@ TEST(ScriptingStrings, ShortAsciiAndOtherStringsGiveTheSameText)
     EXPECT_EQ(ScriptingStringToCpp(nullptr), "");
 }
 
+TEST(ScriptingStrings, LengthCountsUTF16UnitsAndNullIsEmpty)
+{
+    struct Case
+    {
+        const char* utf8;
+        int units;
+    };
+    // A character outside the basic plane takes two units.
+    const Case cases[] = {{"", 0}, {"plain", 5}, {"caf\xC3\xA9", 4}, {"\xE2\x82\xAC" "1", 2}, {"\xF0\x9F\x98\x80", 2}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ScriptingStringLength(CStringToScriptingString(c.utf8)), c.units) << c.utf8;
+    EXPECT_EQ(ScriptingStringLength(nullptr), 0);
+}
+
 TEST(ScriptingStrings, NullAndInvalidTextBecomeTheEmptyStringNeverNull)
 {
     for (const char* text : {static_cast<const char*>(nullptr), "bad \xE9 byte", "\xFF\xFE", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "cut \xE2\x82"})

@@ -15,6 +15,9 @@ public partial class GameHud
     // The three booster keys of development builds; they add nothing in the player unless a
     // debug flag of the game state is set.
     public string[] debugBoosterKeys = { "1", "2", "3" };
+    // A gift was given and its next reward is not rolled yet (3 s later): the strip still reads
+    // full, and a tap meanwhile would give the gift again.
+    bool giftBeingGiven;
     public const string DebugWinCaption = "DEBUG";
     public const string DebugWinCaption2 = "WIN";
     public const string DebugNearlyOutCaption = "DEBUG";
@@ -206,8 +209,9 @@ public partial class GameHud
         else if (!boosterMatched && ReleasedOn(giftButton, 0))
         {
             accepted = true;
-            if (GameState.rewardProgress >= 3 && board != null)
+            if (GameState.rewardProgress >= 3 && board != null && !giftBeingGiven)
             {
+                giftBeingGiven = true;
                 switch (GameState.rewardKind)
                 {
                     case 0: board.BoosterDropAtRandomCell(); break;
@@ -325,6 +329,7 @@ public partial class GameHud
         SetLight(5 * GameState.rewardKind + 4, true);
         EnableGiftEffect();
         GameState.RollRandomReward();
+        giftBeingGiven = false;
         Invoke(GiftStepB, 0.06f);
     }
 

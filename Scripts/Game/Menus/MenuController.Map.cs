@@ -19,7 +19,11 @@ public partial class MenuController
     public const string StoreIdAndroid = "com.quarn.match";
     public const string StoreId = "100000001";
     public const string SideScene = "Title";
-    public static readonly string[] MapCaptionTexts = { "Options", "Coins", "Lives", "Play", "Next", "Back" };
+    // The map buttons' captions by their text-table keys, in the order of `mapCaptions`:
+    // options, coins, lives, play, next, back ("Options", "Coins", "Lives", "Play", "Next",
+    // "Back" in English), so a French screen reads them in French.
+    public static readonly string[] MapCaptionKeys = { TextKeys.OptionsTitle, TextKeys.CoinsCaption, TextKeys.LivesCaption, TextKeys.CaptionPlay,
+                                                       TextKeys.CaptionNext, TextKeys.CaptionBack };
 
     public TextMesh livesTimerText;
     public BitmapText[] mapCaptions = new BitmapText[6];
@@ -370,9 +374,9 @@ public partial class MenuController
             if (fitter != null)
                 fitter.Restore();
         }
-        for (int i = 0; i < mapCaptions.Length && i < MapCaptionTexts.Length; i++)
+        for (int i = 0; i < mapCaptions.Length && i < MapCaptionKeys.Length; i++)
             if (mapCaptions[i] != null)
-                ScreenUtil.SetLabelText(mapCaptions[i], MapCaptionTexts[i]);
+                ScreenUtil.SetLabelText(mapCaptions[i], TextTable.Get(MapCaptionKeys[i]));
     }
 
     partial void HandleEntry()

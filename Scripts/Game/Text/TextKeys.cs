@@ -54,6 +54,9 @@ public static class TextKeys
     public const string CaptionMoves = "caption_moves";
     public const string CaptionTime = "caption_time";
     public const string CaptionScore = "caption_score";
+    public const string CaptionPlay = "caption_play";
+    public const string CaptionNext = "caption_next";
+    public const string CaptionBack = "caption_back";
     public const string BoosterALine1 = "pre_booster_a_1";
     public const string BoosterALine2 = "pre_booster_a_2";
     public const string BoosterBLine1 = "pre_booster_b_1";

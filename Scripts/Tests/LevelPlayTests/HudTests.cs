@@ -582,5 +582,43 @@ namespace QuarnTests.LevelPlay
             yield return null;
             Assert.AreEqual(1, hud.state, "resumed");
         }
+
+        // A full gift strip gives one gift: a second tap on the gift button while the first is
+        // still being given (its next reward is rolled 3 s later) drops nothing more.
+        [Test]
+        public static IEnumerator AFullGiftStripGivesOneGiftHoweverOftenItIsTapped() { return Scene.Guard(OneGiftSteps()); }
+
+        static IEnumerator OneGiftSteps()
+        {
+            IEnumerator level = Level();
+            while (level.MoveNext())
+                yield return level.Current;
+            GameHud hud = Scene.hud;
+            Match3 board = Scene.board;
+            hud.CloseAllPanels();
+            GameState.rewardKind = 0;
+            GameState.rewardProgress = 3;
+            hud.RefreshProgressStrip();
+            hud.boosterReadyTime = 0.0f;
+            board.dropBoosterTarget = null;
+            IEnumerator tap = Scene.Tap(hud.giftButton);
+            while (tap.MoveNext())
+                yield return tap.Current;
+            Assert.IsTrue(board.dropBoosterTarget != null, "the first tap drops a special piece");
+            Assert.IsTrue(board.CanAcceptInput(), "the board takes taps while the gift is given");
+            board.dropBoosterTarget = null;
+            IEnumerator wait = Scene.Until(Time.time + 0.3f, 60);
+            while (wait.MoveNext())
+                yield return wait.Current;
+            tap = Scene.Tap(hud.giftButton);
+            while (tap.MoveNext())
+                yield return tap.Current;
+            Assert.IsTrue(board.dropBoosterTarget == null, "a second tap before the next reward drops nothing");
+            wait = Scene.Until(Time.time + 3.5f, 420);
+            while (wait.MoveNext())
+                yield return wait.Current;
+            Assert.AreEqual(0, GameState.rewardProgress, "the next reward rolled once the gift was given");
+            Assert.IsTrue(GameState.rewardKind != 0, "a new reward kind");
+        }
     }
 }

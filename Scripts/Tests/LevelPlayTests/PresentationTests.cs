@@ -208,10 +208,11 @@ namespace QuarnTests.LevelPlay
         }
 
         // The boosters' animations and the colour bomb's flight have their content: each
-        // booster animation plays its clip over the board's middle (probed there at the clip's
-        // middle frame, it changes while the clip plays; a frame of each is saved then) and
-        // ends; the flight has its flying effect and a drawn look; the blocker shows its crate
-        // and the animated piece looks have their clips.
+        // booster animation, the level's two fail animations, its out-of-moves animation and
+        // its centre effect play their clip over their place (probed there at the clip's middle
+        // frame, it changes while the clip plays; a frame of each is saved then) and end; the
+        // flight has its flying effect and a drawn look; the blocker shows its crate and the
+        // animated piece looks have their clips.
         [Test(ReadsPixels = true)]
         public static IEnumerator TheBoosterAnimationsAndTheColourFlightShow()
         {
@@ -224,28 +225,53 @@ namespace QuarnTests.LevelPlay
             while (level.MoveNext())
                 yield return level.Current;
             Match3 board = Scene.board;
-            MeshAnimation[] animations = { board.rowBoosterAnimation, board.columnBoosterAnimation, board.dropBoosterAnimation, board.pieceBoosterAnimation };
-            string[] names = { "row", "column", "drop", "piece" };
+            PlaySession session = Scene.session;
+            Transform centre = session.centreEffect != null && session.centreEffect.transform.childCount > 0 ? session.centreEffect.transform.GetChild(0) : null;
+            MeshAnimation[] animations = { board.rowBoosterAnimation, board.columnBoosterAnimation, board.dropBoosterAnimation, board.pieceBoosterAnimation,
+                                           session.failAnimationA, session.failAnimationB, session.outOfMovesAnimation,
+                                           centre != null ? centre.GetComponent<MeshAnimation>() : null };
+            string[] names = { "row booster", "column booster", "drop booster", "piece booster", "first fail", "second fail", "out-of-moves", "centre effect" };
+            string[] files = { "booster-row", "booster-column", "booster-drop", "booster-piece", "fail-a", "fail-b", "out-of-moves", "centre-effect" };
             for (int i = 0; i < animations.Length; i++)
             {
                 MeshAnimation a = animations[i];
-                Assert.IsTrue(a != null && a.clipAsset != null && a.atlas != null, "the " + names[i] + " booster's animation: its clip and atlas");
+                string what = "the " + names[i] + " animation";
+                Assert.IsTrue(a != null && a.atlas != null, what + ": its atlas");
                 yield return new WaitForEndOfFrame();
-                Color32 before = PixelAt(a.transform.position);
-                a.Play();
-                Assert.IsTrue(a.playing && a.clip != null, "the " + names[i] + " booster's clip plays");
+                bool atCentre = i == animations.Length - 1;
+                Color32 before = PixelAt(atCentre ? board.CellToWorld(4, 4) : a.transform.position);
+                if (atCentre)
+                {
+                    // The centre effect pops in at the board's middle and starts its clip a
+                    // moment later, as the session shows it.
+                    session.ShowCenterEffect();
+                    for (int f = 0; f < 60 && !a.playing; f++)
+                        yield return null;
+                    Assert.IsTrue(a.playing && a.clip != null, what + ": its clip plays");
+                }
+                else
+                {
+                    Assert.IsTrue(a.clipAsset != null, what + ": its clip");
+                    a.gameObject.SetActive(true);
+                    a.Play();
+                    Assert.IsTrue(a.playing && a.clip != null, what + ": its clip plays");
+                }
                 int middle = a.clip.frameCount / 2;
                 for (int f = 0; f < 240 && a.playing && a.frameIndex < middle; f++)
                     yield return null;
                 yield return new WaitForEndOfFrame();
                 Color32 during = PixelAt(a.transform.position);
-                IEnumerator save = Screenshots.Save("booster-" + names[i] + "-mid.png");
+                IEnumerator save = Screenshots.Save(files[i] + "-mid.png");
                 while (save.MoveNext())
                     yield return save.Current;
-                Assert.IsTrue(Difference(before, during) > 40, "the " + names[i] + " booster's clip shows: " + before + " then " + during);
+                Assert.IsTrue(Difference(before, during) > 40, what + "'s clip shows: " + before + " then " + during);
                 for (int f = 0; f < 240 && a.playing; f++)
                     yield return null;
-                Assert.IsFalse(a.playing, "the " + names[i] + " booster's clip ends");
+                Assert.IsFalse(a.playing, what + "'s clip ends");
+                GameObject[] shownParts = a.GetPartObjects();
+                Assert.IsTrue(shownParts != null && shownParts.Length == a.clip.partCount, what + ": a part for each of its clip's parts");
+                foreach (GameObject part in shownParts)
+                    Assert.IsFalse(part != null && part.activeSelf, what + " hides its parts when it ends");
             }
             Assert.IsTrue(board.colourFlightPrefab != null, "the colour bomb's flight");
             Vector3 at = board.CellToWorld(4, 4);
@@ -280,6 +306,47 @@ namespace QuarnTests.LevelPlay
             finally
             {
                 QuarnEngine.Object.Destroy(crate);
+            }
+            // The levels' other blockers and fixed pieces (broken crate, rock, timer bombs,
+            // charge, swap, shield, spark, stone, steel block) and a row and a column charge
+            // piece, laid over two rows of the board with its own pieces and cells hidden and
+            // turned as the board turns its looks: each drawn where it lies, 8 pixels left of
+            // its centre.
+            int[] fixedLooks = { 50, 81, 83, 85, 87, 88, 89, 90, 91, 92, 93, 59, 65 };
+            Vector3 probe = new Vector3(-8.0f, 0.0f, 0.0f) * ScreenUtil.worldPerPixel;
+            Vector3[] places = new Vector3[fixedLooks.Length];
+            Color32[] grounds = new Color32[fixedLooks.Length];
+            GameObject[] laid = new GameObject[fixedLooks.Length];
+            for (int k = 0; k < fixedLooks.Length; k++)
+            {
+                places[k] = board.CellToWorld(k % 7 + 1, 3 + 2 * (k / 7));
+                places[k].z -= 0.1f;
+            }
+            board.boardRoot.gameObject.SetActive(false);
+            try
+            {
+                yield return new WaitForEndOfFrame();
+                for (int k = 0; k < fixedLooks.Length; k++)
+                    grounds[k] = PixelAt(places[k] + probe);
+                for (int k = 0; k < fixedLooks.Length; k++)
+                    laid[k] = (GameObject)QuarnEngine.Object.Instantiate(board.piecePrefabs[fixedLooks[k]], places[k],
+                                                                         board.boardRoot.rotation * Quaternion.Euler(90.0f, 180.0f, 0.0f));
+                yield return new WaitForEndOfFrame();
+                IEnumerator save = Screenshots.Save("looks-blockers.png");
+                while (save.MoveNext())
+                    yield return save.Current;
+                for (int k = 0; k < fixedLooks.Length; k++)
+                {
+                    Color32 drawn = PixelAt(places[k] + probe);
+                    Assert.IsTrue(Difference(grounds[k], drawn) > 40, "look " + fixedLooks[k] + " drawn where it lies: " + grounds[k] + " then " + drawn);
+                }
+            }
+            finally
+            {
+                board.boardRoot.gameObject.SetActive(true);
+                foreach (GameObject o in laid)
+                    if (o != null)
+                        QuarnEngine.Object.Destroy(o);
             }
             // The looks that animate (an area bomb, a cycling piece) play their looping clip:
             // its first spark is drawn where its quad lies, and gone with the parts switched off.

@@ -18,7 +18,7 @@ namespace QuarnTests.Menus
                                                    "menu-episode-text", "menu-gate-opened", "menu-search-1", "menu-search-2", "menu-search-3", "menu-hunt",
                                                    "menu-hunt-result", "menu-coin-shop", "menu-lives-offer", "information", "menu-title-fr",
                                                    "menu-options-fr", "menu-languages-fr", "menu-links-fr", "menu-code-fr", "menu-level-start-fr",
-                                                   "menu-gate-friends-fr", "menu-episode-end-fr", "menu-coin-shop-fr", "menu-lives-offer-fr" };
+                                                   "menu-gate-friends-fr", "menu-episode-end-fr", "menu-coin-shop-fr", "menu-lives-offer-fr", "menu-map-fr" };
         // Saved and probed, not compared whole.
         public static readonly string[] Shots = { "menu-upgrade-shop", "menu-lives", "menu-booster-shop" };
 
@@ -256,6 +256,15 @@ namespace QuarnTests.Menus
                     Assert.AreEqual(25, m.CurrentScreen, "the lives button opens the lives offer");
                     yield return Save("menu-lives-offer-fr");
                     Shown(m.screen25Panel, "lives offer");
+                    // The map's buttons with their captions from the French table (the map's
+                    // pages left out, as for the shops' frames).
+                    m.ShowScreen(1);
+                    HideMapContent(m);
+                    string[] french = { "Options", "Pièces", "Vies", "Jouer", "Suivant", "Retour" };
+                    for (int i = 0; i < french.Length; i++)
+                        Assert.AreEqual(french[i], m.mapCaptions[i].text, "French map caption " + i);
+                    // Saved once the lives offer has popped out.
+                    yield return Save("menu-map-fr");
                     m.ShowScreen(0);
                     Assert.IsFalse(log.Has(TextTable.MissingKeyPrefix), "no missing text key: " + log.All);
                 }
@@ -440,8 +449,9 @@ namespace QuarnTests.Menus
                     Assert.IsTrue(m.nextArrowEnabled && !m.previousArrowEnabled, "only the next arrow leads somewhere");
                     Assert.AreEqual("16 - 30", m.nextRangeLabel.text, "the next arrow's range");
                     Assert.AreEqual(MenuController.RangePlaceholder, m.previousRangeLabel.text, "the previous arrow's placeholder");
-                    for (int i = 0; i < MenuController.MapCaptionTexts.Length; i++)
-                        Assert.AreEqual(MenuController.MapCaptionTexts[i], m.mapCaptions[i].text, "map caption " + i);
+                    string[] english = { "Options", "Coins", "Lives", "Play", "Next", "Back" };
+                    for (int i = 0; i < english.Length; i++)
+                        Assert.AreEqual(english[i], m.mapCaptions[i].text, "map caption " + i);
                     Assert.AreEqual(TextTable.Get(TextKeys.LivesFull), m.livesTimerText.text, "five lives are full");
                     Assert.AreEqual("5", m.livesIcon.text, "the lives counter");
                     Assert.AreEqual(TextTable.Format(120), m.coinsText.text, "the coin counter");
