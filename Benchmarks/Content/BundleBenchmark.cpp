@@ -3,7 +3,8 @@
 // BM_BuildBundle: the bundle builder as a process (the runtime started once per build), on the
 // game's descriptions with a scene of 300 game objects, each with two script components
 // (Scripts), against the same descriptions without the script components (NoScripts), in wall
-// time and in the builder's processor time. Goal: at most 1.3 times.
+// time and in the builder's processor time, with the build's art cache as every build has it.
+// Goal: at most 1.3 times.
 //
 // BM_LoadComponents: reading 1,000 script components of a level file through the persistent
 // manager (each gets its script instance and its stored fields), against 1,000 transforms of
@@ -96,7 +97,8 @@ void BM_BuildBundle(benchmark::State& state, bool scripts)
     PrepareBuild(name, scripts);
     const fs::path folder = Root() / name;
     const std::string command = std::string(QUARN_BUNDLE_BUILDER) + " --base " + Env("QUARN_SOURCE", QUARN_SOURCE_PATH) +
-                                "/Data/Bundle --built-files " + Env("QUARN_DATA", QUARN_DATA_PATH) + " " + (folder / "in").string() + " " +
+                                "/Data/Bundle --built-files " + Env("QUARN_DATA", QUARN_DATA_PATH) + " --art-cache " + Env("QUARN_DATA", QUARN_DATA_PATH) +
+                                "/../ArtCache " + (folder / "in").string() + " " +
                                 (folder / "out").string() + " >/dev/null 2>&1";
     // The builder's own processor time too, which a loaded machine disturbs less than the wall time.
     auto childSeconds = [] {

@@ -309,6 +309,16 @@ TEST_P(ScreenSizes, TheTitleTheMapAndTheLevelKeepTheirButtonsOnTheScreen)
     while (playTop > 0 && !Light(At(frame, l.w / 2 - 60 * l.s, static_cast<double>(playTop))))
         --playTop;
     EXPECT_GT(playTop, firstY + 16 * pageFit * l.Phone()) << "the Play button's top edge against level 1's stop at " << firstY;
+    // In landscape the top row of buttons (the coins and the lives with their captions) stands
+    // clear of every page: the pages stacked behind come down to the front page's top.
+    if (!l.portrait)
+    {
+        int pageArt = 0;
+        for (int y = 0; y < static_cast<int>(125 * l.s); ++y)
+            for (int x = 0; x < frame.width; ++x)
+                pageArt += Green(goldentest::At(frame, x, y));
+        EXPECT_LT(pageArt, 20 * l.s * l.s) << "pixels of the map's pages among the top row of buttons";
+    }
 
     if (options)
     {

@@ -23,26 +23,10 @@ void ClosestPointInOrOnPolygon2D(const NavTile* tile, const NavPoly* poly, const
 // corners and detail vertices all lie at one height: the tile's marks, or the polygon itself.
 bool IsFlatDetailPolygon(const NavTile* tile, const NavPoly* poly, float& height)
 {
-    if (tile->flatPolys)
-    {
-        if (!tile->flatPolys[poly - tile->polys])
-            return false;
-        height = tile->verts[poly->vertIndices[0] * 3 + 1];
-        return true;
-    }
-    if (tile->header->flags & NAV_TILE_HEIGHT_MESH)
+    const int index = int(poly - tile->polys);
+    if (!(tile->flatPolys ? tile->flatPolys[index] != 0 : NavIsFlatDetailPolygon(*tile, index)))
         return false;
-    const NavPolyDetail& pd = tile->detailMeshes[poly - tile->polys];
-    if (pd.triCount == 0)
-        return false;
-    const float y = tile->verts[poly->vertIndices[0] * 3 + 1];
-    for (int i = 1; i < poly->vertCount; ++i)
-        if (tile->verts[poly->vertIndices[i] * 3 + 1] != y)
-            return false;
-    for (int i = 0; i < pd.vertCount; ++i)
-        if (tile->detailVerts[(pd.vertBase + i) * 3 + 1] != y)
-            return false;
-    height = y;
+    height = tile->verts[poly->vertIndices[0] * 3 + 1];
     return true;
 }
 

@@ -395,28 +395,37 @@ NavStatus NavTileMesh::ReloadTileFromSet(const unsigned char* set, int setSize, 
     return status;
 }
 
+bool NavIsFlatDetailPolygon(const NavTile& tile, int polyIndex)
+{
+    const NavTileHeader& h = *tile.header;
+    const NavPoly& poly = tile.polys[polyIndex];
+    if ((h.flags & NAV_TILE_HEIGHT_MESH) || poly.GetKind() != NAV_POLYKIND_GROUND || polyIndex >= h.detailMeshCount)
+        return false;
+    const NavPolyDetail& pd = tile.detailMeshes[polyIndex];
+    if (pd.triCount == 0)
+        return false;
+    const float y = tile.verts[poly.vertIndices[0] * 3 + 1];
+    for (int k = 1; k < poly.vertCount; ++k)
+        if (tile.verts[poly.vertIndices[k] * 3 + 1] != y)
+            return false;
+    for (int k = 0; k < pd.vertCount; ++k)
+        if (tile.detailVerts[(pd.vertBase + k) * 3 + 1] != y)
+            return false;
+    return true;
+}
+
 namespace
 {
 // The flat-polygon marks of a tile just added (see NavTile::flatPolys); null when the block
 // cannot be had, and the searches then look at the polygons themselves.
 uint8_t* MarkFlatPolys(const NavTile& tile)
 {
-    const NavTileHeader& h = *tile.header;
-    auto* marks = static_cast<uint8_t*>(NavAlloc(size_t(h.polyCount > 0 ? h.polyCount : 1)));
+    const int count = tile.header->polyCount;
+    auto* marks = static_cast<uint8_t*>(NavAlloc(size_t(count > 0 ? count : 1)));
     if (!marks)
         return nullptr;
-    for (int i = 0; i < h.polyCount; ++i)
-    {
-        const NavPoly& poly = tile.polys[i];
-        const NavPolyDetail* pd = i < h.detailMeshCount ? &tile.detailMeshes[i] : nullptr;
-        bool flat = !(h.flags & NAV_TILE_HEIGHT_MESH) && poly.GetKind() == NAV_POLYKIND_GROUND && pd && pd->triCount > 0;
-        const float y = flat ? tile.verts[poly.vertIndices[0] * 3 + 1] : 0.0f;
-        for (int k = 1; flat && k < poly.vertCount; ++k)
-            flat = tile.verts[poly.vertIndices[k] * 3 + 1] == y;
-        for (int k = 0; flat && k < pd->vertCount; ++k)
-            flat = tile.detailVerts[(pd->vertBase + k) * 3 + 1] == y;
-        marks[i] = flat ? 1 : 0;
-    }
+    for (int i = 0; i < count; ++i)
+        marks[i] = NavIsFlatDetailPolygon(tile, i) ? 1 : 0;
     return marks;
 }
 } // namespace

@@ -34,6 +34,10 @@ struct NavTile
     uint8_t* flatPolys;
 };
 
+// True for a ground polygon of a detail-triangle tile that has detail triangles and whose
+// corners and detail vertices all lie at one height, its first corner's.
+bool NavIsFlatDetailPolygon(const NavTile& tile, int polyIndex);
+
 // An off-mesh link added at run time. The first seven fields match NavOffMeshConnection.
 struct NavRuntimeOffMeshLink
 {

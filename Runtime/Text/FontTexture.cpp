@@ -269,8 +269,16 @@ bool Font::RequestCharactersInTexture(const uint16_t* characters, int count, int
             failedOnce = true;
             sizes.assign(chars.size(), -1);
             styles.assign(chars.size(), -1);
+            // A lookup stamps the copy in the table or set, not the list's record: the frame a
+            // glyph was last drawn in is read from there.
+            auto lastUsed = [this](const CharacterInfo& record) {
+                if (record.index <= 255 && record.size == 0 && record.style == 0)
+                    return m_CharacterTable[record.index].lastUsedInFrame;
+                const auto it = m_CharacterSet.find(record);
+                return it != m_CharacterSet.end() ? it->lastUsedInFrame : record.lastUsedInFrame;
+            };
             for (const CharacterInfo& record : m_CharacterRects)
-                if (record.lastUsedInFrame == frame && record.index + m_AsciiStartOffset <= 0xFFFF)
+                if (lastUsed(record) == frame && record.index + m_AsciiStartOffset <= 0xFFFF)
                 {
                     chars.push_back(uint16_t(record.index + m_AsciiStartOffset));
                     sizes.push_back(record.size);

@@ -8,7 +8,8 @@
 //          --base: build over the descriptions of another bundle (see LoadLayeredDescriptions)
 //          --built-files: where "builtFile" generators read (default: the output folder)
 //          --art-cache: where rasterised art sources are kept between builds (default: none)
-//        Art sources (SVG) are read from the folder "Art" beside the descriptions folder.
+//        Art sources (SVG) are read from the folder "Art" beside the descriptions folder, or
+//        beside the base's when the descriptions folder has none.
 //        BundleBuilder --print-defaults <class> [<data folder>]
 //          the fields of an engine class, or of a script ("Namespace.Class", found in the
 //          assemblies of <data folder>/Managed), with their fresh values
@@ -160,7 +161,17 @@ int main(int argc, char** argv)
             std::filesystem::path descriptions(folders[0]);
             if (!descriptions.has_filename())
                 descriptions = descriptions.parent_path();
-            SetArtFolders((descriptions.parent_path() / "Art").string(), artCache);
+            // A layer placed away from its base (a build over the game's descriptions from
+            // elsewhere) has no art folder beside it: the base's art serves its descriptions.
+            std::filesystem::path art = descriptions.parent_path() / "Art";
+            if (!base.empty() && !std::filesystem::is_directory(art))
+            {
+                std::filesystem::path baseFolder(base);
+                if (!baseFolder.has_filename())
+                    baseFolder = baseFolder.parent_path();
+                art = baseFolder.parent_path() / "Art";
+            }
+            SetArtFolders(art.string(), artCache);
             const std::vector<FileDescription> files =
                 base.empty() ? LoadDescriptionFolder(folders[0]) : LoadLayeredDescriptions(base, folders[0]);
             BuildDescribedFiles(files, folders[1], stdout);

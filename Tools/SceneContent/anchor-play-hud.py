@@ -187,6 +187,14 @@ def main():
         holder = panel + " Holder"
         s.group(holder, None, [panel], (0.0, 0.0))
         s.set_component(holder, "PanelHolder", {"height": round(2 * reach * 1136 / UNIT, 1)})
+    # The goal's strip stands over the pause panel while the level is paused, so it shrinks with
+    # that panel (on its own at the level's start too).
+    s.group("Goal Intro Holder", None, ["Goal Intro"], (0.0, 0.0))
+    s.set_component("Goal Intro Holder", "PanelHolder", {"height": s.by["Pause Panel Holder/PanelHolder"]["fields"]["height"]})
+
+    # The debug shortcut's button (shown with a debug flag) stands in the bottom right corner in
+    # landscape, below the boosters, as the portrait one stands in the bottom left.
+    s.set_anchor("Debug Button Landscape", block("landscape", 4, vec(1.0, 0.0, -0.1), -30, 30))
 
     # The tutorial's popups stand at the middle of the screen's width in portrait (not at 320
     # pixels from the left, the middle of a 640-pixel screen only) and under the board's middle

@@ -1,7 +1,9 @@
 // The GUI drawing tests: a headless GLES 2.0 device on Mesa with the texture, shader and
 // material classes, as the player has them once graphics started.
 #include "Runtime/BaseClasses/CallbackArray.h"
+#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/IMGUI/GUIElement.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
@@ -41,6 +43,11 @@ public:
             RegisterClassCallbacks_Material();
             RegisterClassCallbacks_Mesh();
             RegisterClassCallbacks_Font();
+            RegisterClassCallbacks_GameObject();
+            RegisterClassCallbacks_Component();
+            RegisterClassCallbacks_Behaviour();
+            RegisterClassCallbacks_GUIElement();
+            RegisterClassCallbacks_GUIText();
         });
     }
 };

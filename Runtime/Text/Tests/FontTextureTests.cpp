@@ -141,6 +141,33 @@ TEST(FontTexture, FullTextureIsRebuiltWithTheFrameGlyphsThenGrowsToTheDeviceLimi
     GetFontHooks().invokeTextureRebuildCallback = nullptr;
 }
 
+TEST(FontTexture, RebuildKeepsGlyphsOfEarlierFramesThatThisFrameUsed)
+{
+    ScopedTexelDevice device;
+    FrameScope frame;
+    CapsScope caps;
+    gGraphicsCaps.maxTextureSize = 4096;
+    DynamicFont font(SubsetFont("SubsetSans.ttf"), 16);
+    // As in the test above, "ABC" at 120 pixels does not fit beside "abc".
+    TestFrame() = 1;
+    ASSERT_TRUE(Request(*font.font, Text("abc"), 120));
+    TestFrame() = 2;
+    // "a" is drawn again this frame; "b" and "c" are not. The rebuild keeps what this frame
+    // used, "a" among it, and drops the others.
+    ASSERT_TRUE(Request(*font.font, Text("a"), 120));
+    ASSERT_TRUE(Request(*font.font, Text("ABC"), 120));
+    Rectf vert, uv;
+    bool flipped;
+    EXPECT_TRUE(font.font->GetCharacterInfo('a', 120, 0, vert, uv, flipped));
+    EXPECT_FALSE(font.font->GetCharacterInfo('b', 120, 0, vert, uv, flipped));
+    EXPECT_FALSE(font.font->GetCharacterInfo('c', 120, 0, vert, uv, flipped));
+    for (char c : std::string("ABC"))
+        EXPECT_TRUE(font.font->GetCharacterInfo(unsigned(c), 120, 0, vert, uv, flipped)) << c;
+    EXPECT_EQ(font.font->GetCharacterRects().size(), 4u);
+    EXPECT_EQ(font.font->GetTextureWidth(), 256);
+    EXPECT_EQ(font.font->GetTextureHeight(), 256);
+}
+
 TEST(FontTexture, NestedRebuildsCallTheManagedCallbackOnce)
 {
     ScopedTexelDevice device;

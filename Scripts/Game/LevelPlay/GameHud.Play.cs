@@ -15,9 +15,12 @@ public partial class GameHud
     // The three booster keys of development builds; they add nothing in the player unless a
     // debug flag of the game state is set.
     public string[] debugBoosterKeys = { "1", "2", "3" };
-    // A gift was given and its next reward is not rolled yet (3 s later): the strip still reads
-    // full, and a tap meanwhile would give the gift again.
-    bool giftBeingGiven;
+    // A gift's next reward is rolled this long after the gift is given (GiftStepA). Until then
+    // the strip still reads full, and a tap would give the gift again: the gift button gives
+    // nothing before giftRollTime. A time rather than a flag, so that a step cancelled with the
+    // HUD's other delayed calls (a new start of the level, the editor) leaves the gift usable.
+    public const float GiftRollDelay = 3.0f;
+    float giftRollTime;
     public const string DebugWinCaption = "DEBUG";
     public const string DebugWinCaption2 = "WIN";
     public const string DebugNearlyOutCaption = "DEBUG";
@@ -209,9 +212,9 @@ public partial class GameHud
         else if (!boosterMatched && ReleasedOn(giftButton, 0))
         {
             accepted = true;
-            if (GameState.rewardProgress >= 3 && board != null && !giftBeingGiven)
+            if (GameState.rewardProgress >= 3 && board != null && !(Time.time < giftRollTime))
             {
-                giftBeingGiven = true;
+                giftRollTime = Time.time + GiftRollDelay;
                 switch (GameState.rewardKind)
                 {
                     case 0: board.BoosterDropAtRandomCell(); break;
@@ -222,7 +225,7 @@ public partial class GameHud
                 if (tween != null)
                     tween.enabled = false;
                 giftButton.transform.localScale = Vector3.one;
-                Invoke(GiftStepA, 3.0f);
+                Invoke(GiftStepA, GiftRollDelay);
             }
         }
         ReleaseButton(accepted);
@@ -329,7 +332,6 @@ public partial class GameHud
         SetLight(5 * GameState.rewardKind + 4, true);
         EnableGiftEffect();
         GameState.RollRandomReward();
-        giftBeingGiven = false;
         Invoke(GiftStepB, 0.06f);
     }
 

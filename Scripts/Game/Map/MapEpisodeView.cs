@@ -284,10 +284,33 @@ public class MapEpisodeView : MonoBehaviour
             }
             leaving.localPosition = new Vector3(leavingHome.x, (leavingHome.y - fit.y) / fit.x, leavingHome.z);
         }
+        // The pages stacked behind stand above the front page in the phone layout, where a
+        // landscape screen keeps the coins and the lives: there their tops come down to the
+        // front page's top, so the top row of buttons stands clear of them.
+        bool landscape = fittedWidth > fittedHeight;
+        float halfPage = pageHeight * 1.8f / 1136.0f / 2.0f;
+        for (int i = 2; i < 4 && slotAnchors != null && i < slotAnchors.Length; i++)
+        {
+            Transform back = slotAnchors[i];
+            if (back == null)
+                continue;
+            if (!backPlaced[i - 2])
+            {
+                backHomes[i - 2] = back.localPosition;
+                backPlaced[i - 2] = true;
+            }
+            Vector3 home = backHomes[i - 2];
+            float y = home.y;
+            if (landscape && slotScales != null && slotScales.Length > i)
+                y = Mathf.Min(home.y, slotY + halfPage * (slotScales[1] - slotScales[i]));
+            back.localPosition = new Vector3(home.x, y, home.z);
+        }
     }
 
     Vector3 leavingHome;
     bool leavingPlaced;
+    readonly Vector3[] backHomes = new Vector3[2];
+    readonly bool[] backPlaced = new bool[2];
 
     // The scale and the height (world units) of the pages' holder on a screen of w x h pixels:
     // none in portrait; in landscape the front page, standing at slotY, fills the band between

@@ -4,8 +4,8 @@ using QuarnEngine;
 namespace QuarnTests.Board
 {
     // Starts the game's play scene the way a level start of the menus does: the game state as
-    // the scene's fields give it, the level chosen (file, number, label, tutorial), the phone
-    // held upright, then the play scene loaded. It stays through the load and logs every state
+    // the scene's fields give it, the level chosen (file, number, label, tutorial), the screen
+    // free to turn with the window, then the play scene loaded. It stays through the load and logs every state
     // the HUD enters ("hud state N"), the tutorial's sub-steps ("tutorial step N"), the level
     // flow's results ("level won", "level lost") and, at exit, the lives, coins, resume marker
     // and first boosters, so a timeline of taps can be checked.
@@ -40,8 +40,9 @@ namespace QuarnTests.Board
 
         void Start()
         {
-            Screen.orientation = ScreenOrientation.Portrait;
             GameState.Load();
+            // The screen turns with the window, as the game's own start leaves it.
+            DisplayBootstrap.RestoreRotation();
             if (!string.IsNullOrEmpty(language))
                 GameState.SetLanguage(language);
             GameState.lives = lives;

@@ -286,6 +286,22 @@ TEST_F(BundleScripts, AnAssemblyThatDoesNotLoadIsRefused)
     EXPECT_FALSE(fs::exists(m_Root / "out" / "mainData"));
 }
 
+// A layer away from its base, as the bundle benchmark builds: the game's descriptions (their
+// art beside them) under a main data of the test's assemblies and a scene with scripts.
+TEST_F(BundleScripts, ALayerAwayFromTheGameBundleBuildsOverIt)
+{
+    Load({{"mainData.json", R"({"objects": [{"class": "BuildSettings", "name": "BuildSettings", "fields": {"levels": ["Start", "Layer"]}},
+              {"class": "MonoManager", "name": "MonoManager", "fields": {"m_AssemblyNames": ["QuarnEngine.dll", "",
+              "Assembly-CSharp-firstpass.dll", "Assembly-CSharp.dll", "ContentFixtures.dll"]}}]})"},
+          {"Scenes/Layer.json", "{\"objects\": [" + Scripted("QuarnTests.Content.Peer", R"("number": 7)") + "]}"}});
+    // The build's own art cache spares rasterising the game's art again.
+    const RunResult r = RunBuilder("--base " + Env("QUARN_SOURCE") + "/Data/Bundle --built-files " + Env("QUARN_DATA") + " --art-cache " +
+                                   Env("QUARN_DATA") + "/../ArtCache " + (m_Root / "in").string() + " " + (m_Root / "out").string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("wrote level0 (3 objects)"), std::string::npos) << r.output; // the layer's scene
+    EXPECT_NE(r.output.find("wrote board.assets"), std::string::npos) << r.output;   // the base's art
+}
+
 TEST_F(BundleScripts, PrintDefaultsShowsAScriptsStoredFields)
 {
     const RunResult r = RunBuilder("--print-defaults QuarnTests.Content.Placer " + Env("QUARN_DATA"));
