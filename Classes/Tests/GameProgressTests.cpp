@@ -123,7 +123,8 @@ const int kLevel20Moves[][4] = {{0, 0, 1, 0}, {0, 1, 1, 1}, {0, 1, 0, 2}, {0, 7,
 // gate (the first one follows level 30). A tap on level 3's node opens its level start, and its
 // play button plays level 3 again. Its pre-level panel closed, the map's play button opens level
 // 20, which is lost by running out of moves: the lost panel says a life is gone, and its Map
-// button leads to the map, where the lives show 4 and the time to the next one.
+// button leads to the map, where the lives show 4 and the time to the next one, and the figures
+// stand where they stood.
 TEST(WorldMap, APageShowsItsStopsStarsFigureAndGateAndAPlayedNodeReplaysItsLevel)
 {
     const fs::path home = TempPath("map");
@@ -193,6 +194,13 @@ TEST(WorldMap, APageShowsItsStopsStarsFigureAndGateAndAPlayedNodeReplaysItsLevel
                 n += Near(At(image, x, y), {255, 255, 255}, 35);
         return n;
     };
+    // Back on the map after the loss, the player's figure stands on level 20 again, and the
+    // episode's figure beside the path (both were left undrawn when the map scene came through
+    // the Loading scene before their atlas had read its description).
+    const Rgb figure{240, 90, 60};
+    EXPECT_TRUE(Near(At(a, 260, 700), figure, 20)) << "the figure on level 20: " << Text(At(a, 260, 700));
+    EXPECT_TRUE(Near(At(m, 260, 700), figure, 20)) << "the figure on level 20 after the loss: " << Text(At(m, 260, 700));
+    EXPECT_TRUE(Near(At(m, 30, 590), At(a, 30, 590), 12)) << "the episode's figure after the loss: " << Text(At(m, 30, 590));
     EXPECT_EQ(whiteIn(a, 470, 500), 0) << "five lives: Full";
     EXPECT_GT(whiteIn(m, 470, 500), 40) << "four lives: the time to the next";
     fs::remove_all(home);

@@ -87,6 +87,13 @@ int Remapper::GetOrCreateInstanceID(int fileIndex, int pathID)
     auto it = m_SerializedToInstanceID.find({fileIndex, pathID});
     if (it != m_SerializedToInstanceID.end())
         return it->second;
+    // A damaged scene file can reserve a block up to the largest ID: past it there is none to
+    // hand out, and the identity names no object.
+    if (m_HighestID > INT_MAX - 2)
+    {
+        ErrorString("No instance ID is left for another object of the loaded files");
+        return 0;
+    }
     m_HighestID += 2;
     SetupRemapping(fileIndex, pathID, m_HighestID);
     return m_HighestID;
@@ -650,7 +657,8 @@ bool PersistentManager::LoadFileObjectsOnLoadingThread(const std::string& path, 
         // IDs of a reserved block are start + 2 × path ID: the block must hold the largest
         // path ID without overflow, and path IDs below 1 would fall on IDs handed out before.
         const int largest = std::max(0, file->GetHighestID());
-        const int start = m_Remapper.m_HighestID + 2;
+        const int64_t next = int64_t(m_Remapper.m_HighestID) + 2;
+        const int start = next > INT_MAX ? -1 : int(next);
         if (start < 0 || largest > (INT_MAX - start) / 2)
         {
             ErrorString(std::string("Failed to read file '") + file->GetPathName() + "' because it is corrupted.");

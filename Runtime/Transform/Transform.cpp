@@ -168,38 +168,71 @@ bool Transform::SetParent(Transform* parent, int options)
         parent->m_Children.push_back(PPtr<Transform>(this));
     m_Father = parent;
 
+    // Each notification may run code that destroys this transform (a script awakened by the
+    // move); the re-parenting is done by then, and nothing more is touched.
+    const int instanceID = GetInstanceID();
+    const bool registered = IsStillAlive(instanceID);
+    auto gone = [registered, instanceID] { return registered && !IsStillAlive(instanceID); };
     if (!(options & kDisableTransformMessage))
     {
         if (options & kWorldPositionStays)
         {
             SetRotationSafe(worldRotation);
+            if (gone())
+                return true;
             SetPosition(worldPosition);
+            if (gone())
+                return true;
             SetWorldRotationAndScale(worldRotationAndScale);
+            if (gone())
+                return true;
             SendTransformChanged(kParentingChanged);
         }
         else
             SendTransformChanged(kParentingChanged | kScaleChanged | kRotationChanged | kPositionChanged);
+        if (gone())
+            return true;
     }
     InvalidateCachedMatrixRecursive();
     return true;
 }
 
-void Transform::SendTransformChanged(int mask)
+void Transform::SendTransformChanged(int mask) { NotifyTransformChanged(mask); }
+
+bool Transform::NotifyTransformChanged(int mask)
 {
     m_CachedMatrixValid = 0;
     m_HasChanged = 1;
+    // Only after other code has run can this transform be gone; then it is not touched again.
+    // (Transforms are notified once they are registered, so a failed look-up means destroyed.)
+    const int instanceID = GetInstanceID();
+    bool ranCode = false;
     if (m_HasChangeListeners)
         if (Quarn::GameObject* go = GetGameObjectPtr())
         {
             MessageData data = MessageData::FromInt(mask);
             go->SendMessageAny(kTransformChanged, data);
+            ranCode = true;
+            if (!IsStillAlive(instanceID))
+                return true;
         }
     if (mask & kParentingChanged)
         if (Quarn::GameObject* go = GetGameObjectPtr())
+        {
             go->TransformParentChanged();
+            ranCode = true;
+            if (!IsStillAlive(instanceID))
+                return true;
+        }
     for (size_t i = 0; i < m_Children.size(); ++i)
         if (Transform* child = m_Children[i].Resolve())
-            child->SendTransformChanged(mask | kPositionChanged);
+            if (child->NotifyTransformChanged(mask | kPositionChanged))
+            {
+                ranCode = true;
+                if (!IsStillAlive(instanceID))
+                    return true;
+            }
+    return ranCode;
 }
 
 void Transform::InvalidateChildrenMatrices()

@@ -190,6 +190,13 @@ public:
 
 private:
     static std::atomic<uint32_t> s_DestroyedCount;
+    // Sends the change to this transform and its subtree; answers true when other code ran on
+    // the way (a listener, or an activation re-run that awakens scripts), which may have
+    // destroyed this transform.
+    bool NotifyTransformChanged(int mask);
+    // Whether the transform of this instance ID is still alive. Asked by ID only, without touching
+    // the transform: IDs are never handed out twice.
+    static bool IsStillAlive(int instanceID) { return LookupInstanceIDNoLock(instanceID) != nullptr; }
     void UpdateScaleKind();
     void InvalidateChildrenMatrices();
     int CombineTransformType(int bits) const;

@@ -16,6 +16,7 @@ std::vector<std::string>& Journal()
 }
 
 void (*g_MessageHook)(Object* receiver) = nullptr;
+void (*g_AwakeHook)(Object* receiver) = nullptr;
 static std::string g_SetupLog;
 const std::string& SetupLog() { return g_SetupLog; }
 
@@ -30,6 +31,8 @@ void MeshRenderer::AwakeAfterLoad(AwakeFromLoadMode mode)
     lastAwakeMode = mode;
     ++awakeCount;
     Journal().push_back(Entry(this, "awake"));
+    if (g_AwakeHook)
+        g_AwakeHook(this);
 }
 
 void MeshRenderer::Deactivate(int mode)
@@ -81,6 +84,8 @@ bool ScriptCanHandle(Object*, int, MessageData&) { return true; }
 void LightTransformChanged(Object* receiver, int, MessageData& data)
 {
     static_cast<Light*>(receiver)->masks.push_back(int(data.GetInt()));
+    if (g_MessageHook)
+        g_MessageHook(receiver);
 }
 
 template <typename T>

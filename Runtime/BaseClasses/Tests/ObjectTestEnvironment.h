@@ -18,6 +18,8 @@ namespace TestClasses
 std::vector<std::string>& Journal();
 // Called by the test handlers after they journal a message (null when unset).
 extern void (*g_MessageHook)(Object* receiver);
+// Called by `MeshRenderer` after it journals an awake (null when unset).
+extern void (*g_AwakeHook)(Object* receiver);
 // Messages logged while the environment was set up.
 const std::string& SetupLog();
 
@@ -115,7 +117,7 @@ public:
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
 };
 
-// Handles "OnTransformChanged" (listens to its transform).
+// Handles "OnTransformChanged" (listens to its transform), then calls `g_MessageHook`.
 class Light : public Behaviour
 {
     QUARN_DECLARE_OBJECT_CLASS(Light, Behaviour, 108, false)

@@ -145,6 +145,37 @@ TEST(RemapperTest, PathIDsOutsideAReservedBlockGetIDsOfTheirOwn)
     }
 }
 
+// A damaged scene file with a huge path ID reserves IDs up to the largest: later identities
+// get no ID (0, with a message) instead of overflowing into the run-time IDs, and another
+// scene load is refused.
+TEST_F(PersistentFixture, IDsRunningOutAnswerNoObjectInsteadOfOverflowing)
+{
+    std::vector<int> made;
+    const std::string path = WriteTextures(*this, Scratch("level"), {1}, made);
+    DestroyIDs(made);
+    RestartManager();
+    PersistentManager& manager = GetPersistentManager();
+    Remapper& remapper = manager.GetRemapper();
+    for (int highest : {INT_MAX - 1, INT_MAX})
+    {
+        SCOPED_TRACE(highest);
+        remapper.m_HighestID = highest;
+        {
+            LogCapture log;
+            EXPECT_EQ(manager.GetInstanceIDFromPathAndLocalID(path, 5), 0);
+            EXPECT_EQ(remapper.m_HighestID, highest);
+            EXPECT_TRUE(log.Contains("No instance ID is left for another object of the loaded files")) << log.Text();
+        }
+        LogCapture log;
+        std::vector<int> ids;
+        EXPECT_TRUE(manager.LoadFileObjectsOnLoadingThread(path, nullptr, ids, -1, true, nullptr)) << "no block fits";
+        EXPECT_TRUE(log.Contains("because it is corrupted.")) << log.Text();
+        EXPECT_FALSE(manager.HasThreadLoadedObjects());
+    }
+    remapper.m_HighestID = INT_MAX - 4;
+    EXPECT_EQ(manager.GetInstanceIDFromPathAndLocalID(path, 9), INT_MAX - 2) << "the last ID is still handed out";
+}
+
 // The call answers true on failure and false on success: callers depend on the inverted
 // answer.
 TEST_F(PersistentFixture, LoadingAFileOnTheLoadingThreadAnswersTrueOnFailure)

@@ -1,9 +1,11 @@
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/Tests/ObjectTestEnvironment.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Tests/LogCapture.h"
 
 #include <cmath>
+#include <functional>
 #include <cstring>
 #include <set>
 #include <gtest/gtest.h>
@@ -274,6 +276,108 @@ TEST_F(TransformTest, ChangesReachListenersWithTheMaskAndChildrenWithPositionAdd
     parent->SetPositionNoNotify(Vector3f(9, 9, 9));
     EXPECT_TRUE(parentLight.masks.empty());
     ExpectNear(parent->GetPosition(), Vector3f(9, 9, 9));
+}
+
+namespace
+{
+// The object with this instance ID is destroyed, once, by the next hook call.
+int g_DestroyOnHook = 0;
+void DestroyMarkedObject(Object*)
+{
+    Object* victim = LookupInstanceID(g_DestroyOnHook);
+    g_DestroyOnHook = 0;
+    if (victim)
+        DestroyObjectChecked(victim, false);
+}
+} // namespace
+
+// The code a change runs (a listener, or the awake of a component whose game object the move
+// activates) may destroy the moved transform or its parent; what is destroyed is not touched
+// afterwards (under the address sanitizer a touch is a use after free).
+TEST(TransformNotification, ATransformDestroyedByTheCodeItsChangeRunsIsNotTouchedAgain)
+{
+    enum Hook { kListener, kAwake };
+    struct Case
+    {
+        const char* name;
+        Hook hook;
+        // Sets the hierarchy up; answers the object to destroy and runs the change with `act`.
+        std::function<void(std::vector<int>& roots, int& victim, std::function<void()>& act)> setUp;
+    };
+    auto id = [](Object* o) { return o->GetInstanceID(); };
+    // An inactive root Q with C (a mesh renderer) under it, and an active root A.
+    auto inactiveChildAndActiveRoot = [&](std::vector<int>& roots, Transform*& c, Transform*& a) {
+        GameObject* q = MakeGameObject("Q", {4}, false);
+        GameObject* active = MakeGameObject("A", {4});
+        GameObject* child = MakeGameObject("C", {4, 23});
+        roots = {id(q), id(active)};
+        c = child->QueryTransform();
+        a = active->QueryTransform();
+        ASSERT_TRUE(c->SetParent(q->QueryTransform(), 0));
+        ASSERT_FALSE(child->IsActive());
+    };
+    const Case cases[] = {
+        {"a listener destroys the moved transform", kListener,
+         [&](std::vector<int>& roots, int& victim, std::function<void()>& act) {
+             GameObject* p = MakeGameObject("P", {4, 108});
+             GameObject* c = MakeGameObject("C", {4});
+             roots = {id(p)};
+             ASSERT_TRUE(c->QueryTransform()->SetParent(p->QueryTransform(), 0));
+             victim = id(p);
+             act = [t = p->QueryTransform()] { t->SetLocalPosition(Vector3f(1, 2, 3)); };
+         }},
+        {"a child's listener destroys its parent", kListener,
+         [&](std::vector<int>& roots, int& victim, std::function<void()>& act) {
+             GameObject* p = MakeGameObject("P", {4});
+             GameObject* c = MakeGameObject("C", {4, 108});
+             GameObject* sibling = MakeGameObject("S", {4, 108});
+             roots = {id(p)};
+             ASSERT_TRUE(c->QueryTransform()->SetParent(p->QueryTransform(), 0));
+             ASSERT_TRUE(sibling->QueryTransform()->SetParent(p->QueryTransform(), 0));
+             victim = id(p);
+             act = [t = p->QueryTransform()] { t->SetLocalRotation(Euler(0, 30, 0)); };
+         }},
+        {"an awake after a move that keeps the world pose destroys the moved transform", kAwake,
+         [&](std::vector<int>& roots, int& victim, std::function<void()>& act) {
+             Transform *c = nullptr, *a = nullptr;
+             inactiveChildAndActiveRoot(roots, c, a);
+             victim = id(c->GetGameObjectPtr());
+             act = [c, a] { EXPECT_TRUE(c->SetParent(a, Transform::kWorldPositionStays)); };
+         }},
+        {"an awake after a move that keeps the local pose destroys the moved transform", kAwake,
+         [&](std::vector<int>& roots, int& victim, std::function<void()>& act) {
+             Transform *c = nullptr, *a = nullptr;
+             inactiveChildAndActiveRoot(roots, c, a);
+             victim = id(c->GetGameObjectPtr());
+             act = [c, a] { EXPECT_TRUE(c->SetParent(a, 0)); };
+         }},
+        {"an awake after a move destroys the new parent", kAwake,
+         [&](std::vector<int>& roots, int& victim, std::function<void()>& act) {
+             Transform *c = nullptr, *a = nullptr;
+             inactiveChildAndActiveRoot(roots, c, a);
+             victim = id(a->GetGameObjectPtr());
+             act = [c, a] { EXPECT_TRUE(c->SetParent(a, Transform::kWorldPositionStays)); };
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<int> roots;
+        int victim = 0;
+        std::function<void()> act;
+        c.setUp(roots, victim, act);
+        ASSERT_TRUE(act);
+        g_DestroyOnHook = victim;
+        (c.hook == kListener ? TestClasses::g_MessageHook : TestClasses::g_AwakeHook) = DestroyMarkedObject;
+        act();
+        TestClasses::g_MessageHook = nullptr;
+        TestClasses::g_AwakeHook = nullptr;
+        EXPECT_EQ(g_DestroyOnHook, 0) << "the hook ran";
+        EXPECT_EQ(LookupInstanceID(victim), nullptr);
+        for (int root : roots)
+            if (Object* alive = LookupInstanceID(root))
+                DestroyGameObjectHierarchy(static_cast<GameObject*>(alive));
+    }
 }
 
 TEST_F(TransformTest, PathSearches)

@@ -785,6 +785,10 @@ public class MeshAnimation : MonoBehaviour
             if (atlas == null)
                 return null;
         }
+        // The atlas reads its description in its own Start, which a scene loaded through the
+        // Loading scene may run after this part is built: read it now, or the part gets no
+        // texture corners and is never drawn.
+        atlas.EnsureReady();
         return atlas.GetUVs(clip.GetPartImage(p));
     }
 

@@ -638,7 +638,7 @@ public partial class PlaySession
         SetResumeMarker(-1);
         LevelSettings s = settings;
         if (!finished)
-            SetLabel(failReasonLabel, TextTable.Get(s.IsTimeLevel ? TextKeys.NoMoreMoves : TextKeys.ScoreFailed));
+            SetLabel(failReasonLabel, TextTable.Get(LostReasonKey(s, oddSpecialTargets, board != null && board.completionFlag)));
         SetLabel(failDetailLabel, TextTable.Get(TextKeys.LostDetail));
         if (s.IsTimeLevel)
             SetObjectOn(resultPanels[2], true);
@@ -662,6 +662,38 @@ public partial class PlaySession
         lostState = true;
         if (!oddSpecialTargets)
             GameState.UseLife();
+    }
+
+    // The lost panel's reason: a time level ran out of moves; a move level names the first goal
+    // it fell short of (special pieces, the targets, items, goal pieces), and the score only
+    // when every goal was met. Saying the score was missed on a level whose score was reached
+    // would send the player after the wrong thing.
+    public static string LostReasonKey(LevelSettings s, bool oddTargets, bool targetsComplete)
+    {
+        if (s.IsTimeLevel)
+            return TextKeys.NoMoreMoves;
+        if (oddTargets && !targetsComplete)
+            return TextKeys.TargetsFailed;
+        bool specialsShort = false, itemsShort = false;
+        for (int g = 0; g < 3; g++)
+        {
+            int[] goal = s.GetComboGoal(g);
+            if (goal[0] > -1 && s.GetComboCount(g) < goal[2])
+                specialsShort = true;
+        }
+        for (int k = 0; k < 6 && !oddTargets; k++)
+            if (s.GetSpecialCount(k) < s.GetSpecialTarget(k))
+                specialsShort = true;
+        for (int k = 0; k < 3; k++)
+            if (s.GetItemCount(k) < s.GetItemTarget(k))
+                itemsShort = true;
+        if (specialsShort)
+            return TextKeys.SpecialsFailed;
+        if (itemsShort)
+            return TextKeys.ItemsFailed;
+        if (s.dropCount < s.dropTarget)
+            return TextKeys.DropFailed;
+        return TextKeys.ScoreFailed;
     }
 
     // The moves a won automatic run needed: the moves the level counts, plus one when the last

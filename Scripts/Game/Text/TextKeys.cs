@@ -32,6 +32,10 @@ public static class TextKeys
     public const string LostTitle = "lost_title";
     public const string NoMoreMoves = "no_more_moves";
     public const string ScoreFailed = "score_failed";
+    public const string SpecialsFailed = "specials_failed";
+    public const string TargetsFailed = "targets_failed";
+    public const string ItemsFailed = "items_failed";
+    public const string DropFailed = "drop_failed";
     public const string LostDetail = "lost_detail";
     public const string Finished = "finished";
     public const string LevelTitle = "level_title";

@@ -30,6 +30,42 @@ namespace QuarnTests
             return new Vector3(viewportX * Screen.width + 12, viewportY * Screen.height - 12, 0);
         }
 
+        // The summed brightness of a block of the frame (screen pixels, origin bottom left).
+        static int Brightness(int x, int y, int width, int height)
+        {
+            Texture2D grab = new Texture2D(width, height);
+            grab.ReadPixels(new Rect(x, y, width, height), 0, 0);
+            int sum = 0;
+            foreach (Color32 c in grab.GetPixels32())
+                sum += c.r + c.g + c.b;
+            QuarnEngine.Object.Destroy(grab);
+            return sum;
+        }
+
+        // An element on layer 2 is drawn by a camera whose mask takes that layer, and is still
+        // never hit.
+        [Test(ReadsPixels = true)]
+        public static IEnumerator AnElementOnLayer2IsDrawnButNeverHit()
+        {
+            GUILayer layer = Layer();
+            Assert.IsTrue((Camera.allCameras[0].cullingMask & (1 << 2)) != 0, "the camera draws layer 2");
+            int x = (int)(0.3f * Screen.width), y = (int)(0.7f * Screen.height) - 24;
+            yield return null;
+            yield return new WaitForEndOfFrame();
+            int before = Brightness(x, y, 96, 24);
+
+            GUIText text = Text("Layer2", 0.3f, 0.7f, 0);
+            text.gameObject.layer = 2;
+            yield return null;
+            yield return new WaitForEndOfFrame();
+            int drawn = Brightness(x, y, 96, 24);
+            Assert.IsTrue(drawn > before + 255 * 3 * 20, "the text's pixels show: " + drawn + " against " + before + " without it");
+            Assert.IsTrue(layer.HitTest(Below(0.3f, 0.7f)) == null, "drawn, but not hit");
+
+            Object.Destroy(text.gameObject);
+            yield return null;
+        }
+
         [Test]
         public static IEnumerator TheHitGoesByZLayerAndViewport()
         {

@@ -139,6 +139,36 @@ namespace QuarnTests
             }
         }
 
+        // A friend who has a picture and asks for one gets it fetched again and replaced; one
+        // whose download fails is left with none, and the pass goes on to the end.
+        [Test]
+        public static IEnumerator APictureAlreadyThereIsFetchedAgainAndReplaced()
+        {
+            using (SocialFixture f = new SocialFixture("", false))
+            {
+                f.SetFriends(2, true);
+                SocialUserRecord f0 = f.network.friends["f0"], f1 = f.network.friends["f1"];
+                Texture old0 = f0.picture;
+                f0.fetchPicture = true;
+                f1.fetchPicture = true;
+                f.Server.SetPicture("f0", SocialFixture.Png(40, 40, Color.red));
+                int done = 0;
+                f.network.onPicturesDone = delegate { done++; };
+                IEnumerator pass = new FriendPicturesRoutine(f.network);
+                while (pass.MoveNext())
+                    yield return pass.Current;
+                Assert.AreEqual(2, f.Server.PictureRequests().Length, "both fetched although both had a picture");
+                Assert.IsTrue(f0.picture != null && f0.picture != old0, "f0's picture replaced");
+                Assert.AreEqual(40, f0.picture.width, "by the downloaded one");
+                Texture2D got = f0.picture as Texture2D;
+                Assert.IsTrue(got != null, "a texture of pixels");
+                Assert.AreNear(1, got.GetPixels(20, 20, 1, 1, 0)[0].r, 0.01f, "its pixels");
+                Assert.IsTrue(f1.picture == null, "a failed download leaves no picture");
+                Assert.AreEqual(1, done, "the end announced once");
+                Assert.Contains(FriendPicturesRoutine.HasPictureNote, f.hub.LogText(), "the picture already there is noted");
+            }
+        }
+
         [Test]
         public static void CachedPictureNamesArePlainFileNames()
         {
