@@ -26,6 +26,8 @@ spec.loader.exec_module(app)
 Scene, vec, px, FACING, QUAD = app.Scene, app.vec, app.px, app.FACING, app.QUAD
 
 HUD_MATERIAL = "hud.assets:@HUD Atlas Material"
+# The map's side buttons (Back, Next, Options), from the screen's middle.
+SIDE_X = 225
 BUTTON_CAPTION_BOX = app.BUTTON_CAPTION_BOX
 # A gate panel's caption: the panel's width less the close button's corner on both sides.
 GATE_CAPTION_BOX = (420, 60)
@@ -409,13 +411,15 @@ def map_hud(m):
     # The play button: the level reached (or its episode's gate).
     r["playButton"] = m.image(hud + "/Play", "btn_green", bottom, 0, 0)
     caption(hud + "/Play Caption", 0, 0, bottom)
-    for key, label, name, x in (("nextEpisodeButton", "nextRangeLabel", "Next", 250), ("previousEpisodeButton", "previousRangeLabel", "Back", -250)):
+    # The side buttons are 168 pixels wide: at 225 from the middle they end 11 pixels inside a
+    # 640-pixel screen's edges.
+    for key, label, name, x in (("nextEpisodeButton", "nextRangeLabel", "Next", SIDE_X), ("previousEpisodeButton", "previousRangeLabel", "Back", -SIDE_X)):
         r[key] = m.image("%s/%s Episode" % (hud, name), "btn_blue", bottom, x, 100)
         r[label] = m.label("%s/%s Range" % (hud, name), "...", bottom, x, 150, size=0.6)
         caption("%s/%s Caption" % (hud, name), x, 100, bottom)
-    r["mapOptionsButton"] = m.image(MAP_ROOT + "/Options Corner", "btn_blue", bottom, 250, -20)
+    r["mapOptionsButton"] = m.image(MAP_ROOT + "/Options Corner", "btn_blue", bottom, SIDE_X, -20)
     # Captions in the order the controller fills them: options, coins, lives, play, next, back.
-    options_caption = m.label(hud + "/Options Caption", "", bottom, 250, -65, size=0.6)
+    options_caption = m.label(hud + "/Options Caption", "", bottom, SIDE_X, -65, size=0.6)
     r["mapCaptions"] = [options_caption] + captions
 
 
