@@ -177,10 +177,13 @@ def look(shape, mark, colour, mark_colour, w_px, h_px, background=LOOK_GROUND, w
         name = "Look Quad %d" % len(looks_meshes)
         looks_meshes[key] = name
         x, y, pw, ph = place
+        # The board's look rotation shows a look's plane with its texture turned by half a
+        # turn: an art source's place is mapped onto the plane turned the other way, so that
+        # a heart stands on its point as drawn.
         objects.append({"class": "Mesh", "name": name,
                         "fields": {"$generate": "mesh", "name": name, "shape": "plane", "size": [w, h], "cells": [1, 1],
                                    "colour": [255, 255, 255, 255], "uv": [(x + 0.5) / ATLAS_WIDTH, None, (x + pw - 0.5) / ATLAS_WIDTH, None],
-                                   "$place": [y, ph]}})
+                                   "$place": [y, ph, bool(art)]}})
     return "@" + looks_meshes[key]
 
 
@@ -190,10 +193,12 @@ def finish_atlas():
     for o in objects:
         place = o["fields"].pop("$place", None) if o["class"] == "Mesh" else None
         if place:
-            y, ph = place
+            y, ph, turned = place
             uv = o["fields"]["uv"]
             uv[1] = 1.0 - (y + ph - 0.5) / H
             uv[3] = 1.0 - (y + 0.5) / H
+            if turned:
+                uv[0], uv[1], uv[2], uv[3] = uv[2], uv[3], uv[0], uv[1]
     params = {"width": ATLAS_WIDTH, "height": H, "padding": 1, "images": atlas_images}
     objects.append({"class": "Texture2D", "name": "Board Looks",
                     "fields": {"m_Name": "Board Looks", "m_IsReadable": False, "m_Width": ATLAS_WIDTH, "m_Height": H, "m_CompleteImageSize": ATLAS_WIDTH * H * 4,
