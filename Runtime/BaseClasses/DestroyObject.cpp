@@ -16,10 +16,14 @@ const char* const kMultipleTimes =
     "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.";
 const char* const kGameObjectActivating = "Cannot destroy GameObject while it is being activated or deactivated.";
 
+// A child's game object, or none when the child is not that object's transform: a damaged file
+// can list under a parent a stray transform naming a game object whose transform is another
+// one, and the walk would then reach that game object twice and destroy it twice.
 GameObject* ChildGameObject(Transform& transform, int index)
 {
     Transform* child = transform.GetChildPtr(index);
-    return child ? child->GetGameObjectPtr() : nullptr;
+    GameObject* go = child ? child->GetGameObjectPtr() : nullptr;
+    return go && go->QueryTransform() == child ? go : nullptr;
 }
 
 void PrepareHierarchy(GameObject& go, int& objectCount)
