@@ -391,18 +391,19 @@ def backdrops():
              + placed("blue", 290, 262, 0.7, 0, "t3") + placed("green", 846, 268, 0.75, 8, "t4")
              + placed("orange", 404, 300, 0.55, 0, "t5") + placed("purple", 732, 306, 0.6, -6, "t6")
              + '</svg>\n')
-    # The intro: a sunburst behind the name at the centre of a square four times the screen's
-    # width; only its middle shows, so the rays and the glow sit there.
+    # The intro: a sunburst behind the name at the centre of a square of 2048 x 2048 design
+    # pixels (two to a unit of the drawing), which covers every screen's share of it: the
+    # middle 568 x 1008 units on a tall phone, 568 x 320 in landscape.
     rays = "".join('<path d="M512 512 L%.1f %.1f L%.1f %.1f Z" fill="#ffe6a0" opacity="0.06"/>'
-                   % (512 + 700 * math.cos(math.radians(a - 6)), 512 + 700 * math.sin(math.radians(a - 6)),
-                      512 + 700 * math.cos(math.radians(a + 6)), 512 + 700 * math.sin(math.radians(a + 6)))
+                   % (512 + 800 * math.cos(math.radians(a - 6)), 512 + 800 * math.sin(math.radians(a - 6)),
+                      512 + 800 * math.cos(math.radians(a + 6)), 512 + 800 * math.sin(math.radians(a + 6)))
                    for a in range(0, 360, 24))
     intro = ('<svg xmlns="http://www.w3.org/2000/svg" width="1024" height="1024" viewBox="0 0 1024 1024">'
-             '<radialGradient id="bg" cx="0.5" cy="0.5" r="0.5"><stop offset="0" stop-color="#5a2f96"/><stop offset="0.4" stop-color="#2e1c66"/>'
+             '<radialGradient id="bg" cx="0.5" cy="0.5" r="0.5"><stop offset="0" stop-color="#5a2f96"/><stop offset="0.55" stop-color="#2e1c66"/>'
              '<stop offset="1" stop-color="#130f34"/></radialGradient><rect width="1024" height="1024" fill="url(#bg)"/>' + rays +
              '<radialGradient id="core" cx="0.5" cy="0.5" r="0.5"><stop offset="0" stop-color="#ffd46a" stop-opacity="0.6"/>'
-             '<stop offset="1" stop-color="#ffd46a" stop-opacity="0"/></radialGradient><circle cx="512" cy="512" r="150" fill="url(#core)"/>'
-             + sparkles(11, 60, 330, 260, 694, 764, (1.0, 2.5)) + '</svg>\n')
+             '<stop offset="1" stop-color="#ffd46a" stop-opacity="0"/></radialGradient><circle cx="512" cy="512" r="250" fill="url(#core)"/>'
+             + sparkles(11, 90, 228, 16, 796, 1008, (1.4, 3.4)) + '</svg>\n')
     return {"Title/backdrop.svg": title, "Intro/backdrop.svg": intro}
 
 

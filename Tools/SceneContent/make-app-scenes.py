@@ -171,8 +171,9 @@ def intro():
     # screen's width, so that it fits a landscape screen's height and stands in the middle of a
     # portrait one.
     content = s.add("Intro Content")
-    # The backdrop reaches past every side of any screen.
-    quad(s, "Intro Content/Backdrop", "scenes.assets:@Intro Backdrop Material", parent=content, position=vec(0, 0, 5), size=(px(3400), px(4000)))
+    # The backdrop reaches past every side of any screen (a tall phone's 1136 x 2016 of the
+    # content's pixels), so that its image is drawn at about the screen's own resolution.
+    quad(s, "Intro Content/Backdrop", "scenes.assets:@Intro Backdrop Material", parent=content, position=vec(0, 0, 5), size=(px(2048), px(2048)))
     label(s, "Intro Content/Title", "Quarn", large, parent=content, position=vec(0, px(40), -0.1), size=3.0, colour=(1.0, 0.86, 0.35, 1))
     # The two layout objects: a star above the title and a coin under it, placed by pixels (the
     # portrait offsets follow the screen's height; the landscape ones keep inside 640 pixels).
