@@ -429,6 +429,39 @@ TEST(PlayThrough, ANewPlayerWinsTheFirstTwoLevelsTheSecondStartedFromItsNode)
     fs::remove_all(home);
 }
 
+// The player's figure stands on the level reached, over that level's stop: a tap anywhere on
+// the figure, or on the rim of the stop that shows below it, opens that level's start screen
+// (its close button leads back to the map for the next tap).
+TEST(WorldMap, ATapOnTheFigureOrOnTheStopUnderItOpensTheLevelReached)
+{
+    const fs::path home = TempPath("figure-taps");
+    WriteHome(home, {{"level", 5}, {"lives", 5}, {"flagA", 1}}, std::vector<int>(4, 3));
+    // The figure on level 5 spans about x 238-314, y 650-726; level 5's stop stands at (276, 722).
+    struct Point
+    {
+        const char* what;
+        int x, y;
+    };
+    const Point points[] = {{"the figure's top", 276, 665}, {"the figure's lower half", 276, 705}, {"the stop under it", 276, 728},
+                            {"the figure's left side", 246, 690}};
+    std::string timeline = std::string(kToMap) + Shot(290, home, "map");
+    int frame = 300;
+    for (size_t i = 0; i < std::size(points); ++i, frame += 200)
+        timeline += Tap(frame, points[i].x, points[i].y) + Shot(frame + 90, home, "start" + std::to_string(i)) + Tap(frame + 100, 560, 188);
+    const CommandResult r = RunGame(home, timeline, frame + 20);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::vector<std::string> names = {"map"};
+    for (size_t i = 0; i < std::size(points); ++i)
+        names.push_back("start" + std::to_string(i));
+    std::map<std::string, Image> shots = ReadShots(home, names, r.output);
+    EXPECT_TRUE(Near(At(shots["map"], 260, 705), {240, 90, 60}, 20)) << "the figure on level 5: " << Text(At(shots["map"], 260, 705));
+    for (size_t i = 0; i < std::size(points); ++i)
+        EXPECT_GT(Middle(shots["start" + std::to_string(i)]).panel, 60000)
+            << "a tap on " << points[i].what << " (" << points[i].x << ", " << points[i].y << ") opens the level start";
+    EXPECT_EQ(Count(r.output, "Reading built-in level level5\n"), std::size(points)) << "each opens level 5's: " << r.output;
+    fs::remove_all(home);
+}
+
 namespace
 {
 // The preferences the game stores when a player on level `level` wins it and it ends an
