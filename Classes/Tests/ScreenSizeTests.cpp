@@ -224,9 +224,10 @@ TEST_P(ScreenSizes, TheTitleTheMapAndTheLevelKeepTheirButtonsOnTheScreen)
     // Title: Play at the top of the button column, Connect at its foot.
     const double playX = l.portrait ? l.w / 2 : 0.7 * l.w, playY = l.portrait ? l.PhoneY(120) : l.h / 2 - 220 * l.s;
     const double connectY = l.portrait ? l.PhoneY(-320) : l.h / 2 + 220 * l.s;
-    // The map: Play at the foot, the lives at the top right.
+    // The map: Play at the foot, the lives at the top right (in landscape in the corner, 100
+    // pixels in from the right edge, as the coins from the left).
     const double mapPlayY = l.portrait ? l.PhoneY(-480) : l.h - 88 * l.s;
-    const double livesX = l.portrait ? l.PhoneX(190) : l.w / 2 + 190 * l.s, livesY = l.portrait ? l.PhoneY(500) : 68 * l.s;
+    const double livesX = l.portrait ? l.w * (0.5 + 190 / 640.0) : l.w - 100 * l.s, livesY = l.portrait ? l.PhoneY(500) : 68 * l.s;
     // The panels shrink to fit a landscape screen's height about the screen's middle: the level
     // start's (its ground 760 layout pixels tall, 20 over the middle), the pre-level panel's
     // (700, 32 over) and the title's options (820).
@@ -331,6 +332,21 @@ TEST_P(ScreenSizes, TheTitleTheMapAndTheLevelKeepTheirButtonsOnTheScreen)
     EXPECT_TRUE(Green(At(frame, l.w / 2 - 60 * panelS * levelStartFit, levelStartY)))
         << "the level start's Play button " << Describe(At(frame, l.w / 2 - 60 * panelS * levelStartFit, levelStartY));
     ExpectPanelWhole(l, frame, "the level start", 280, 400, -360, levelStartFit);
+    // The coins button stays in front of the dimmed map while the panel shows: it stands clear
+    // of the panel (in landscape it once covered the panel's top left corner). No pixel of its
+    // light blue lies over the panel's top band, where only the title, the stars and the red
+    // close button stand.
+    {
+        const double k = l.Phone() * levelStartFit;
+        int coins = 0;
+        for (int y = static_cast<int>(l.h / 2 - 400 * k); y < static_cast<int>(l.h / 2 - 300 * k); ++y)
+            for (int x = static_cast<int>(l.w / 2 - 270 * k); x < static_cast<int>(l.w / 2 + 270 * k); ++x)
+            {
+                const Rgb c = At(frame, x, y);
+                coins += c.b > 170 && c.b > c.r + 80 && c.g > 100;
+            }
+        EXPECT_LT(coins, 10) << "pixels of the coins button over the level start panel";
+    }
     Read("pre-level", frame, r.output);
     EXPECT_TRUE(Green(At(frame, l.w / 2 - 60 * panelS * preLevelFit, preLevelY)))
         << "the pre-level panel's Play button " << Describe(At(frame, l.w / 2 - 60 * panelS * preLevelFit, preLevelY));
