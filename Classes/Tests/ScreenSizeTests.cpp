@@ -456,6 +456,47 @@ TEST(ScreenResize, TheBoardTakesItsSwipesAtItsNewPlaceAfterTheScreenTurns)
         fs::remove_all(run.home);
 }
 
+// A phone turned over while the level start stands over the map: the map behind the panel
+// fits the landscape screen as the map screen does (its view is switched off under the panel,
+// and it kept the portrait fit). Around the panel the frame is the one of a level start opened
+// in landscape (the panel's texts are fitted to their boxes when the screen shows).
+TEST(ScreenResize, ALevelStartTurnedToLandscapeShowsTheMapAsOneOpenedThere)
+{
+    ResizeRun run("level-start");
+    fs::create_directories(run.home / "data" / "quarn-preferences");
+    PlayerPrefs::SetStorePath((run.home / "data" / "quarn-preferences" / "PlayerPrefs").string());
+    EXPECT_TRUE(PlayerPrefs::SetInt("level", 7));
+    EXPECT_TRUE(PlayerPrefs::SetInt("lives", 5));
+    EXPECT_TRUE(PlayerPrefs::SetInt("flagA", 1));
+    PlayerPrefs::Sync();
+    PlayerPrefs::SetStorePath(PlayerPrefs::GetDefaultStorePath());
+    const fs::path shot = run.home / "level-start.png";
+    // The intro's tap, the title's and the map's Play buttons, then the turn.
+    const std::string timeline = "100 down 0 50 50\n102 up 0 50 50\n230 down 0 320 448\n232 up 0 320 448\n310 down 0 320 1048\n"
+                                 "312 up 0 320 1048\n380 resize 1136 640\n520 screenshot " +
+                                 shot.string() + "\n";
+    const CommandResult r = run.Run("--data " + std::string(QUARN_DATA_PATH) + " --screen 640x1136", timeline, 525);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    Image frame, opened;
+    ASSERT_TRUE(goldentest::ReadPng(shot.string(), frame)) << r.output;
+    ASSERT_TRUE(goldentest::ReadPng(std::string(QUARN_GOLDEN_DIR) + "/level-start-1136x640.png", opened));
+    ASSERT_EQ(frame.width, opened.width);
+    ASSERT_EQ(frame.height, opened.height);
+    // The panel's ground stands from 355 to 781 pixels across (with its close button).
+    int differ = 0;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x)
+        {
+            if (x >= 350 && x <= 786)
+                continue;
+            const Rgb a = goldentest::At(frame, x, y), b = goldentest::At(opened, x, y);
+            differ += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 2;
+        }
+    EXPECT_LT(differ, 100) << "pixels around the panel that differ from the level start opened in landscape (" << shot << ")";
+    if (!::testing::Test::HasFailure())
+        fs::remove_all(run.home);
+}
+
 // The world map's page carousel fits its camera again when the screen turns: it logs the new
 // aspect class (4:3, then 16:9) and its buttons stand in the new screen.
 TEST(ScreenResize, TheWorldMapFitsItsCameraAgainWhenTheScreenTurns)
