@@ -401,6 +401,49 @@ INSTANTIATE_TEST_SUITE_P(EachScreen, ScreenSizes,
                                            ScreenCase{"960x640", 960, 640, 960, 640, false}, ScreenCase{"1024x768", 1024, 768, 1024, 768, false}),
                          [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
 
+// A new player's first level start at the screen shapes that draw the phone layout at fewer
+// pixels than the interface's scale: the hint beside its icon (at 200 layout pixels left of
+// the middle, 30 from its middle to its inner edge) stays clear of it. The hint is centred, so
+// its right end lies within the mirror of the icon's inner edge.
+TEST(ScreenSizesNewPlayer, TheFirstLevelStartsHintStandsClearOfItsIcon)
+{
+    for (const ScreenCase c : {ScreenCase{"320x480", 320, 480, 320, 480, false}, ScreenCase{"768x1024", 768, 1024, 768, 1024, false}})
+    {
+        SCOPED_TRACE(c.name);
+        const Layout l(c);
+        const fs::path home = fs::temp_directory_path() / ("quarn-first-level-start-" + std::to_string(::getpid()) + "-" + c.name);
+        fs::remove_all(home);
+        fs::create_directories(home);
+        const fs::path shot = home / "level-start.png";
+        auto tap = [](int frame, double x, double y) {
+            std::ostringstream out;
+            out << frame << " down 0 " << std::lround(x) << " " << std::lround(y) << "\n" << frame + 2 << " up 0 " << std::lround(x) << " "
+                << std::lround(y) << "\n";
+            return out.str();
+        };
+        const std::string timeline = tap(100, 50, 50) + tap(230, l.w / 2, l.PhoneY(120)) + tap(310, l.w / 2, l.PhoneY(-480)) + "400 screenshot " +
+                                     shot.string() + "\n";
+        std::ofstream(home / "input.txt") << timeline;
+        const CommandResult r = RunCommandLine("env XDG_DATA_HOME=" + (home / "data").string() + " " + QUARN_PLAYER_PATH + " --data " +
+                                               QUARN_DATA_PATH + " --headless --screen " + c.name + " --frames 405 --input " +
+                                               (home / "input.txt").string() + " --screenshot /dev/null");
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        Image frame;
+        ASSERT_TRUE(goldentest::ReadPng(shot.string(), frame)) << r.output;
+        // The hint's row: 110 layout pixels over the middle (the panel stands 20 over it).
+        const double k = l.Phone(), row = l.PhoneY(110);
+        int right = -1;
+        for (int y = static_cast<int>(row - 8 * k); y <= static_cast<int>(row + 8 * k); ++y)
+            for (int x = static_cast<int>(l.w / 2); x < static_cast<int>(l.w / 2 + 270 * k); ++x)
+                if (Light(At(frame, x, y)))
+                    right = std::max(right, x);
+        ASSERT_GT(right, l.w / 2 + 60 * k) << "the hint's text (" << shot << ")";
+        EXPECT_LE(right, l.w / 2 + 170 * k) << "the hint's right end against the mirror of its icon's inner edge (" << shot << ")";
+        if (!::testing::Test::HasFailure())
+            fs::remove_all(home);
+    }
+}
+
 struct ResizeRun
 {
     fs::path home;

@@ -1,5 +1,4 @@
 using System;
-using System.Collections.Generic;
 using System.Globalization;
 using QuarnEngine;
 
@@ -178,7 +177,6 @@ public class MapEpisodeView : MonoBehaviour
         if (episodeCount == 0)
             episodeCount = Mathf.Max(GameState.levelCount - 1, 0) / 15;
         uiWorldScale = ScreenUtil.worldPerPixel * ScreenUtil.GetUiScale();
-        views.Add(this);
         FitCamera();
         SetLevels();
         Invoke(showRequestedName, 0.05f);
@@ -309,23 +307,19 @@ public class MapEpisodeView : MonoBehaviour
         }
     }
 
-    // The views of the loaded scenes. The screen-size watcher fits them again when the screen
-    // changes, also a view switched off while a screen of the menus stands over the map (its own
-    // update does not run then, and the map behind a panel kept the old screen's fit).
-    public static List<MapEpisodeView> views = new List<MapEpisodeView>();
-
-    public static void FitAllViews()
+    // The screen-size watcher fits the scene's view again when the screen changes, also while
+    // it is switched off under a screen of the menus that stands over the map (its own update
+    // does not run then, and the map behind a panel kept the old screen's fit).
+    public static void FitView()
     {
-        views.RemoveAll(v => v == null);
-        foreach (MapEpisodeView view in views)
-            if (view.fittedWidth != Screen.width || view.fittedHeight != Screen.height)
-            {
-                view.FitCamera();
-                // A switched-off view lays its pages out in their new slots too (its update
-                // does that every frame while it runs).
-                if (!view.enabled)
-                    view.LayoutPages();
-            }
+        MapEpisodeView view = instance;
+        if (view == null || (view.fittedWidth == Screen.width && view.fittedHeight == Screen.height))
+            return;
+        view.FitCamera();
+        // A switched-off view lays its pages out in their new slots too (its update does that
+        // every frame while it runs).
+        if (!view.enabled)
+            view.LayoutPages();
     }
 
     Vector3 leavingHome;
