@@ -875,6 +875,13 @@ void EnginePlayer::BlitToBackbuffer(unsigned glTexture, int targetWidth, int tar
 
 void EnginePlayer::SendQueuedScriptMessages() { Quarn::SendQueuedScriptMessages(GetScriptMessageQueue(), m_Receiver); }
 
+// The device's draw counters are one frame's: cleared as the loop ends each frame.
+void EnginePlayer::ClearFrameCounters()
+{
+    if (IsGfxDeviceCreated())
+        GetGfxDevice().ResetFrameStats();
+}
+
 void EnginePlayer::PresentFrame()
 {
     QuarnPresentFrame();

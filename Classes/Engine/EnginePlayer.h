@@ -181,7 +181,7 @@ private:
     void BeginFrame() override { m_InsideFrame = true; }
     void FinishFrame() override { m_InsideFrame = false; }
     void PresentFrame() override;
-    void ClearFrameCounters() override {}
+    void ClearFrameCounters() override;
 
     EnginePlayerOptions m_Options;
     PlayerStartup m_Startup;

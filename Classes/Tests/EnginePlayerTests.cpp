@@ -339,6 +339,36 @@ TEST(EngineShell, EachRenderedFrameCountsOnceTowardsTheCompilersRelease)
     EXPECT_LE(g_FramesSinceShaderProgramLink.load(), engine.RenderedFrames());
 }
 
+// The device's draw counters are a frame's: the loop clears them as it ends each frame, so
+// they never add up over a run (a few minutes of frames would carry them past int32).
+TEST(EngineShell, EveryFrameEndsWithTheDrawCountersCleared)
+{
+    struct Engine : EnginePlayer
+    {
+        using EnginePlayer::EnginePlayer;
+        void PlayerLoop() override
+        {
+            if (!IsGfxDeviceCreated())
+                return EnginePlayer::PlayerLoop();
+            GfxDeviceStats::Counters& counters = GetGfxDevice().GetFrameStats().counters;
+            counters.drawCalls = counters.vertices = 2147483000;
+            counters.drawTime = 1;
+            EnginePlayer::PlayerLoop();
+            ++frames;
+            cleared += counters.drawCalls == 0 && counters.vertices == 0 && counters.drawTime == 0 ? 1 : 0;
+        }
+        int frames = 0, cleared = 0;
+    };
+    EnginePlayerOptions options;
+    options.scripting = false;
+    options.frames = 3;
+    Engine engine(options);
+    const EngineShellRun r = RunHeadlessShell(engine);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_GE(engine.frames, 2) << r.out;
+    EXPECT_EQ(engine.cleared, engine.frames);
+}
+
 // The graphics device asks the shell's main display whether the back buffer is multisampled
 // and for its samples; this machine's driver never multisamples, so the flag is forced here.
 TEST(EngineShell, TheDeviceAsksTheMainDisplayAboutItsMultisampling)

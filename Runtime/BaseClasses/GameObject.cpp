@@ -460,11 +460,21 @@ void GameObject::CheckConsistency()
         else
             ++i;
     }
-    // 2 and 3. Components that belong elsewhere, or whose link back is broken.
+    // 2 and 3. Components that belong elsewhere, or whose link back is broken. An entry whose
+    // object is not of its recorded class goes first: the transform count below, and every
+    // query of the list, take the recorded class for the object's.
     for (size_t i = 0; i < m_Component.size();)
     {
         Component* component = m_Component[i].second;
         const std::string& className = Object::ClassNameForID(m_Component[i].first);
+        if (component && component->GetClassID() != m_Component[i].first)
+        {
+            ErrorStringInstanceID("The component " + className + " of game object \"" + m_Name.c_str() + "\" loaded as " +
+                                      Object::ClassNameForID(component->GetClassID()) + ". Removing it!",
+                                  GetInstanceID());
+            m_Component.erase(m_Component.begin() + ptrdiff_t(i));
+            continue;
+        }
         if (component && component->GetGameObjectInstanceID() == GetInstanceID())
         {
             ++i;

@@ -24,12 +24,15 @@ std::string MakeAbsolute(const std::string& path)
 }
 
 // A file that shrank after it was opened, or an I/O error, ends the read early: the bytes
-// not read are zeros (never what the buffer held before) and the failure is logged.
+// not read are zeros (never what the buffer held before) and the failure is logged. A read
+// interrupted by a signal is no failure and is made again.
 void ReadFully(const std::string& path, int file, unsigned char* destination, size_t position, size_t size)
 {
     while (size > 0)
     {
         const ssize_t got = pread(file, destination, size, off_t(position));
+        if (got < 0 && errno == EINTR)
+            continue;
         if (got <= 0)
         {
             const std::string reason = got < 0 ? std::strerror(errno) : "the file is shorter than when it was opened";

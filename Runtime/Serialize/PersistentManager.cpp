@@ -307,14 +307,14 @@ bool PersistentManager::LoadSerializedFile(const std::string& path, unsigned cha
     m_Streams[size_t(index)].file = std::move(file);
     RegisterExternalReferences(index);
     Mutex::AutoLock pathsLock(m_LoadedPathsLock);
-    m_LoadedPaths.insert(path);
+    m_LoadedPaths.insert(ToLowerString(path));
     return true;
 }
 
 bool PersistentManager::IsPathLoaded(const std::string& path)
 {
     Mutex::AutoLock lock(m_LoadedPathsLock);
-    return m_LoadedPaths.count(path) != 0;
+    return m_LoadedPaths.count(ToLowerString(path)) != 0;
 }
 
 void PersistentManager::CloseStream(int fileIndex)
@@ -332,7 +332,7 @@ void PersistentManager::UnloadStream(const std::string& path)
         return;
     CloseStream(index);
     Mutex::AutoLock pathsLock(m_LoadedPathsLock);
-    m_LoadedPaths.erase(path);
+    m_LoadedPaths.erase(ToLowerString(path));
 }
 
 void PersistentManager::UnloadNonDirtySerializedFiles()

@@ -160,7 +160,7 @@ private:
     std::vector<std::pair<std::string, std::string>> m_PathRemap; // lower-cased path, actual path
     size_t m_MaximumCachedBlocks = 2;
     std::vector<int> m_ActiveFiles;
-    std::set<std::string> m_LoadedPaths;
+    std::set<std::string> m_LoadedPaths; // lower-cased, as the registry compares paths
 
     Mutex m_IntegrationLock;
     Mutex m_LoadedPathsLock;

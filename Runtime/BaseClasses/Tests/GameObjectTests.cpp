@@ -247,6 +247,33 @@ TEST(GameObject, ConsistencyRepairGivesEveryObjectExactlyOneTransform)
         DestroyGameObjectHierarchy(go);
 }
 
+// An entry recorded as one class whose object is another is removed before the transform
+// count: a mesh filter recorded as a second transform is never treated as one (detached from
+// a parent, given an orphan game object), and the real transform stays.
+TEST(GameObject, ConsistencyRepairRemovesAnEntryWhoseObjectIsNotItsRecordedClass)
+{
+    GameObject* go = MakeGameObject("Swapped", {4, 33}, false);
+    Component* transform = &go->GetComponentAtIndex(0);
+    Component* filter = &go->GetComponentAtIndex(1);
+    ByteArray bytes;
+    SerializeObjectToBuffer(*go, bytes, 0);
+    const int32_t transformClass = 4;
+    std::memcpy(bytes.data() + 4 + 12, &transformClass, 4); // the second entry now says Transform
+    DeserializeObjectFromBuffer(*go, bytes, 0);
+    ASSERT_EQ(go->GetComponentClassIDAtIndex(1), 4);
+    {
+        LogCapture log;
+        go->CheckConsistency();
+        EXPECT_TRUE(log.Contains("The component Transform of game object \"Swapped\" loaded as MeshFilter. Removing it!")) << log.Text();
+        EXPECT_FALSE(log.Contains("multiple transform")) << log.Text();
+    }
+    ASSERT_EQ(go->GetComponentCount(), 1);
+    EXPECT_EQ(&go->GetComponentAtIndex(0), transform);
+    EXPECT_EQ(filter->GetGameObjectPtr(), go); // untouched: it is not given an orphan game object
+    DestroySingleObject(filter);
+    DestroyGameObjectHierarchy(go);
+}
+
 TEST(GameObject, SerializedFormAndRoundTrip)
 {
     GameObject* go = MakeGameObject("Hero", {4, 33}, false);

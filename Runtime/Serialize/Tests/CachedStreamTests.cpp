@@ -4,10 +4,38 @@
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Utilities/Tests/LogCapture.h"
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <numeric>
 #include <unistd.h>
+
+// This test binary is linked with `--wrap=pread`: every read the file cacher makes comes here
+// first, so a test can have reads interrupted by a signal or cut short, as a slow device or a
+// handler installed without SA_RESTART would.
+namespace
+{
+std::atomic<int> g_InterruptedReadsLeft{0};
+std::atomic<bool> g_InterruptOnlyAfterARead{false};
+std::atomic<bool> g_LastReadWasInterrupted{false};
+std::atomic<size_t> g_LongestRead{0}; // 0: reads are not cut
+} // namespace
+
+extern "C" ssize_t __real_pread(int file, void* destination, size_t size, off_t position);
+extern "C" ssize_t __wrap_pread(int file, void* destination, size_t size, off_t position)
+{
+    if (g_InterruptedReadsLeft.load() > 0 && !(g_InterruptOnlyAfterARead && g_LastReadWasInterrupted))
+    {
+        --g_InterruptedReadsLeft;
+        g_LastReadWasInterrupted = true;
+        errno = EINTR;
+        return -1;
+    }
+    g_LastReadWasInterrupted = false;
+    const size_t longest = g_LongestRead.load();
+    return __real_pread(file, destination, longest != 0 && size > longest ? longest : size, position);
+}
 
 namespace
 {
@@ -280,5 +308,58 @@ TEST(FileCacherRead, AFileThatShrankAfterOpeningServesZerosForWhatItLost)
     EXPECT_EQ(direct[59], 0);
     EXPECT_TRUE(log.Contains("Could not read 24 bytes at 40 of the file " + std::string(path) + ": the file is shorter than when it was opened"))
         << log.Text();
+    unlink(path);
+}
+
+// A read interrupted by a signal is made again: the block holds the file's bytes, not zeros,
+// and nothing is logged. Interruptions between the pieces of a read cut short must not lose
+// or repeat bytes either.
+TEST(FileCacherRead, AnInterruptedReadIsMadeAgain)
+{
+    char path[] = "/tmp/quarn-cacher-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    std::vector<unsigned char> content(100);
+    std::iota(content.begin(), content.end(), 0);
+    ASSERT_EQ(write(fd, content.data(), content.size()), 100);
+    close(fd);
+    struct Case
+    {
+        const char* name;
+        int interruptions;
+        bool onlyAfterARead;
+        size_t longestRead;
+    };
+    const Case cases[] = {
+        {"one interruption", 1, false, 0},
+        {"several interruptions in a row", 5, false, 0},
+        {"interruptions between the pieces of a read cut short", 4, true, 7},
+    };
+    for (const Case& c : cases)
+    {
+        FileCacherRead cacher(path, 32, 2);
+        LogCapture log;
+        g_InterruptedReadsLeft = c.interruptions;
+        g_InterruptOnlyAfterARead = c.onlyAfterARead;
+        g_LastReadWasInterrupted = c.onlyAfterARead; // the first piece is read
+        g_LongestRead = c.longestRead;
+        unsigned char *b, *e;
+        cacher.AcquireBlock(1, &b, &e);
+        std::vector<unsigned char> direct(50, 0xFF);
+        g_InterruptedReadsLeft = c.interruptions;
+        g_LastReadWasInterrupted = c.onlyAfterARead;
+        cacher.ReadBypassingBlocks(direct.data(), 45, direct.size());
+        const int interruptionsNotMade = g_InterruptedReadsLeft.exchange(0);
+        g_InterruptOnlyAfterARead = false;
+        g_LongestRead = 0;
+        EXPECT_EQ(interruptionsNotMade, 0) << c.name;
+        ASSERT_EQ(e - b, 32) << c.name;
+        for (int i = 0; i < 32; ++i)
+            EXPECT_EQ(b[i], 32 + i) << c.name << " block byte " << i;
+        for (int i = 0; i < 50; ++i)
+            EXPECT_EQ(direct[size_t(i)], 45 + i) << c.name << " direct byte " << i;
+        cacher.ReleaseBlock(1);
+        EXPECT_FALSE(log.Contains("Could not read")) << c.name << ": " << log.Text();
+    }
     unlink(path);
 }

@@ -369,6 +369,39 @@ TEST_F(PersistentFixture, UnloadingKeepsFilesReadFromMemory)
     EXPECT_FALSE(manager.IsPathLoaded("bundle/asset"));
 }
 
+// The loaded-path set answers as the registry does: a file loaded from memory under one
+// spelling is loaded under every spelling that differs only in ASCII case, and unloading it
+// under any of them leaves it loaded under none.
+TEST_F(PersistentFixture, TheLoadedPathSetIgnoresCaseAsTheRegistryDoes)
+{
+    std::vector<int> made;
+    SerializedFileWriter writer("Bundle/Asset");
+    Object* texture = Make(28, "InBundle");
+    made.push_back(texture->GetInstanceID());
+    writer.AddObject(*texture, 1);
+    ByteArray bytes = writer.Build();
+    DestroyIDs(made);
+    RestartManager();
+
+    PersistentManager& manager = GetPersistentManager();
+    ByteArray block(SerializedFile::kMemoryBlockSize, kMemDefault);
+    std::memcpy(block.data(), bytes.data(), bytes.size());
+    unsigned char* blocks[] = {block.data()};
+    const char* spellings[] = {"Bundle/Asset", "bundle/asset", "BUNDLE/ASSET"};
+    ASSERT_TRUE(manager.LoadSerializedFile("Bundle/Asset", blocks, 0, bytes.size()));
+    for (const char* spelling : spellings)
+    {
+        EXPECT_TRUE(manager.IsStreamLoaded(spelling)) << spelling;
+        EXPECT_TRUE(manager.IsPathLoaded(spelling)) << spelling;
+    }
+    manager.UnloadStream("bUNDLE/aSSET");
+    for (const char* spelling : spellings)
+    {
+        EXPECT_FALSE(manager.IsStreamLoaded(spelling)) << spelling;
+        EXPECT_FALSE(manager.IsPathLoaded(spelling)) << spelling;
+    }
+}
+
 TEST_F(PersistentFixture, MakingObjectsUnpersistent)
 {
     std::vector<int> made;

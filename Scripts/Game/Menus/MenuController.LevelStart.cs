@@ -129,15 +129,18 @@ public partial class MenuController
     {
         // Without an account the plain screen stands in for this one. Only a show is turned
         // away: a hide that did the same would show screen 8 beside the screen being switched to.
-        if (show && !IsSocialConnected() && !Application.isEditor)
+        bool connected = IsSocialConnected() || Application.isEditor;
+        if (show && !connected)
         {
             currentScreen = MapScreen;
             levelStartSelected = false;
             ShowScreen(8);
             return;
         }
+        // The level start's events belong to the account's screen: a hide after the account
+        // went away sends none.
         VantrelGameAnalytics analytics = VantrelGameAnalytics.Instance;
-        if (analytics != null)
+        if (analytics != null && connected)
         {
             try
             {

@@ -135,8 +135,10 @@ public partial class MenuController
                     GameState.SaveTimerA();
                     StopAndHide(gateFriendsPanel);
                     ShowScreen(5);
-                    GameState.gateEventCounter = 0;
-                    GameState.StoreInt(GameState.Keys.gateEventCounter, 0);
+                    // The first friend's key is counted like every further one (AcceptHelp).
+                    if (VantrelGameAnalytics.Instance != null)
+                        VantrelGameAnalytics.Instance.TrackEvent13(GameState.gateStage);
+                    ResetGateEventCounter();
                     handled = true;
                 }
                 app.FetchServerData();

@@ -295,6 +295,77 @@ namespace QuarnTests.Menus
             Done();
         }
 
+        // The map's checks when it follows the title: help from friends grants a key (with its
+        // analytics event) and shows screen 5; else friend requests show 22; else a gate just
+        // set up shows the episode end (6), a pending one the gate (2, the timer gate as 3),
+        // and the keys are committed. Entered from another screen the map runs none of them.
+        [Test]
+        public static IEnumerator TheMapAfterTheTitleGrantsHelpShowsRequestsOrTheGateOnce()
+        {
+            return Menu.Guard(MapEntrySteps());
+        }
+
+        static IEnumerator MapEntrySteps()
+        {
+            yield return Menu.Find();
+            ScriptedMenu m = Menu.menu;
+            GameObject account = Menu.LoggedIn();
+            GameAppController app = GameAppController.Instance;
+            Assert.IsTrue(app != null, "an application controller");
+            System.Collections.Generic.Dictionary<string, string> oldHelpers = app.gateHelpers, oldRequests = app.incomingRequests;
+            EventRecorder sink = EventRecorder.Install();
+            try
+            {
+                // keys, committed keys, gate variant, helpers at the gate's level, a friend
+                // request, the screen before the map; the screen shown, the keys and committed
+                // keys after, the help keys, the events.
+                object[][] cases =
+                {
+                    new object[] { 0, 0, 1, 2, false, 14, 5, 1, 0, 2, "gate_help_key:1" },
+                    new object[] { 1, 1, 1, 1, true, 14, 5, 2, 1, 1, "gate_help_key:2" },
+                    new object[] { -1, -1, 1, 0, true, 14, 22, -1, -1, 0, "" },
+                    new object[] { 0, -1, 1, 0, false, 14, 6, 0, 0, 0, "" },
+                    new object[] { 1, 1, 0, 0, false, 14, 3, 1, 1, 0, "" },
+                    new object[] { 0, 0, 1, 2, true, 11, 1, 0, 0, 0, "" },
+                };
+                foreach (object[] c in cases)
+                {
+                    string label = "keys " + c[0] + "/" + c[1] + ", variant " + c[2] + ", " + c[3] + " helpers, request " + c[4] + ", from " + c[5];
+                    Gate(30, (int)c[0], (int)c[2], 0);
+                    GameState.gateStageSaved = (int)c[1];
+                    GameState.gateEventCounter = 4;
+                    app.gateHelpers = new System.Collections.Generic.Dictionary<string, string>();
+                    for (int i = 0; i < (int)c[3]; i++)
+                        app.gateHelpers["f" + i] = "30";
+                    app.gateHelpers["elsewhere"] = "45";
+                    app.incomingRequests = new System.Collections.Generic.Dictionary<string, string>();
+                    if ((bool)c[4])
+                        app.incomingRequests["r1"] = "12";
+                    sink.events.Clear();
+                    m.CancelInvoke();
+                    m.ShowScreen((int)c[5]);
+                    m.ShowScreen(1);
+                    Assert.AreEqual((int)c[6], m.CurrentScreen, label + ": the screen");
+                    Assert.AreEqual((int)c[7] + "/" + (int)c[8], GameState.gateStage + "/" + GameState.gateStageSaved, label + ": the keys");
+                    Assert.AreEqual((int)c[9], m.helpKeys, label + ": the help keys");
+                    Assert.AreEqual((string)c[10], sink.Events(), label + ": the events");
+                    if ((int)c[9] > 0)
+                        Assert.AreEqual(0, GameState.gateEventCounter, label + ": the event counter reset");
+                    m.helpKeys = 0;
+                    m.ShowScreen(0);
+                    yield return null;
+                }
+            }
+            finally
+            {
+                app.gateHelpers = oldHelpers;
+                app.incomingRequests = oldRequests;
+                sink.Remove();
+                QuarnEngine.Object.Destroy(account);
+            }
+            Done();
+        }
+
         [Test]
         public static IEnumerator TheReminderTogglesTheNoticeAndOpensTheSearchOnceTheWaitIsOver()
         {

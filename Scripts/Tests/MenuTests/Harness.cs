@@ -67,6 +67,42 @@ namespace QuarnTests.Menus
         public override bool IsLoggedIn() { return true; }
     }
 
+    // The analytics events sent while it is installed, as "name:count" (or "name:value:count"
+    // with values), with an analytics component of its own in place of the scene's.
+    public sealed class EventRecorder : IAnalyticsSink
+    {
+        public readonly System.Collections.Generic.List<string> events = new System.Collections.Generic.List<string>();
+        public bool withValues;
+        IAnalyticsSink oldSink;
+        VantrelGameAnalytics oldInstance;
+        GameObject holder;
+
+        public void Record(string eventName, string value, int count)
+        {
+            events.Add(withValues ? eventName + ":" + value + ":" + count : eventName + ":" + count);
+        }
+
+        public string Events() { return string.Join(",", events.ToArray()); }
+
+        public static EventRecorder Install()
+        {
+            EventRecorder r = new EventRecorder();
+            r.oldSink = VantrelGameAnalytics.sink;
+            r.oldInstance = VantrelGameAnalytics.Instance;
+            r.holder = new GameObject("Recorded analytics");
+            VantrelGameAnalytics.Instance = r.holder.AddComponent<VantrelGameAnalytics>();
+            VantrelGameAnalytics.sink = r;
+            return r;
+        }
+
+        public void Remove()
+        {
+            VantrelGameAnalytics.sink = oldSink;
+            VantrelGameAnalytics.Instance = oldInstance;
+            QuarnEngine.Object.Destroy(holder);
+        }
+    }
+
     // Keeps the scene from the runner's clean-up after each test: the panels a test opened and
     // what the labels built (the runner takes an object it did not see active at a test's
     // start for one the test made).

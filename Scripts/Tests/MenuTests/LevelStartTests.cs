@@ -189,6 +189,8 @@ namespace QuarnTests.Menus
             ScriptedMenu m = Menu.menu;
             Menu.FreshState(5, 0);
             GameObject account = Menu.LoggedIn();
+            EventRecorder sink = EventRecorder.Install();
+            sink.withValues = true;
             try
             {
                 m.ShowScreen(1);
@@ -196,15 +198,19 @@ namespace QuarnTests.Menus
                 m.ShowScreen(9);
                 Assert.AreEqual(9, m.CurrentScreen, "with an account the social level start shows");
                 Assert.IsTrue(m.levelStartSelected, "and the booster shop will go back to it");
+                Assert.AreEqual("level_start_screen::7,level_row:" + (m.levelTableRef != null ? m.levelTableRef.GetRow(7) : LevelTable.DefaultRow(7)) + ":0", sink.Events(), "its two events");
+                sink.events.Clear();
                 m.retryStartPanel.SetActive(false);
                 account.GetComponent<LoggedInNetwork>().socialType = SocialType.All;
                 m.ShowScreen(1);
                 Assert.AreEqual(1, m.CurrentScreen, "the map shows");
                 Assert.AreEqual(9, m.previousScreen, "after screen 9");
                 Assert.IsFalse(m.retryStartPanel.activeSelf, "and the plain level start does not show beside it");
+                Assert.AreEqual("", sink.Events(), "and no level start events without the account");
             }
             finally
             {
+                sink.Remove();
                 QuarnEngine.Object.Destroy(account);
             }
             yield return null;
