@@ -407,6 +407,25 @@ TEST(GlslProgram, TangentNeedsTwoMentions)
     }
 }
 
+// Binds the program with its values taken from the sheet (and, when given, the renderer's own
+// values) and draws a white 16×16 quad; answers the colour at its middle.
+RGBA DrawQuadWithProgram(GfxDeviceGLES20& d, GpuProgram* program, GpuProgramParameters* params, const Chromaton::PropertySheet& sheet,
+                         const MaterialPropertyBlock* own)
+{
+    std::vector<uint8_t> values(size_t(params->GetValuesSize()));
+    params->PrepareValues(&sheet, values.data(), values.data(), nullptr, nullptr);
+    GpuProgram* programs[kShaderTypeCount] = {nullptr, program};
+    GpuProgramParameters* paramTable[kShaderTypeCount] = {nullptr, params};
+    const uint8_t* buffers[kShaderTypeCount] = {nullptr, values.data()};
+    d.SetShaders(programs, paramTable, buffers);
+    EXPECT_TRUE(d.IsShaderActive(kShaderVertex));
+    if (own)
+        d.SetMaterialProperties(*own);
+    const float white[4] = {1, 1, 1, 1};
+    ImmediateRect(0, 0, 16, 16, 0, white);
+    return ReadPixel(8, 8);
+}
+
 // Draws a quad with a "!!GLES" program and checks the colour it writes, without fog and
 // with each fog variant.
 TEST(GlslProgram, DrawsWithPackedValuesAndFogVariants)
@@ -437,16 +456,7 @@ TEST(GlslProgram, DrawsWithPackedValuesAndFogVariants)
             fogParams.color[3] = 1;
             d.EnableFog(fogParams);
         }
-        std::vector<uint8_t> values(size_t(params->GetValuesSize()));
-        params->PrepareValues(&sheet, values.data(), values.data(), nullptr, nullptr);
-        GpuProgram* programs[kShaderTypeCount] = {nullptr, program};
-        GpuProgramParameters* paramTable[kShaderTypeCount] = {nullptr, params};
-        const uint8_t* buffers[kShaderTypeCount] = {nullptr, values.data()};
-        d.SetShaders(programs, paramTable, buffers);
-        EXPECT_TRUE(d.IsShaderActive(kShaderVertex));
-        const float white[4] = {1, 1, 1, 1};
-        ImmediateRect(0, 0, 16, 16, 0, white);
-        const RGBA p = ReadPixel(8, 8);
+        const RGBA p = DrawQuadWithProgram(d, program, params, sheet, nullptr);
         if (fog == kFogLinear)
             EXPECT_EQ(p, (RGBA{255, 0, 0, 255})) << "linear fog with start = end is all fog colour";
         else
@@ -455,6 +465,51 @@ TEST(GlslProgram, DrawsWithPackedValuesAndFogVariants)
     }
     d.DestroySubProgram(program);
     EXPECT_FALSE(d.IsShaderActive(kShaderVertex));
+}
+
+// A renderer's own properties go to the program variant that draws, through that variant's
+// record of what it holds: after a fog draw with the renderer's own colour, a fog draw without
+// it shows the material's colour again (the record must not still say the material's).
+TEST(GlslProgram, PendingPropertiesReachTheFogVariantThatDraws)
+{
+    GfxDeviceGLES20& d = Device();
+    CreateGpuProgramOutput out;
+    GpuProgram* program = CreateGpuProgramFromSource(kColorProgram, out);
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(program->IsSupported());
+    Chromaton::PropertySheet sheet;
+    sheet.SetVector(Name("_Color"), 1.0f, 0.0f, 0.0f, 1.0f); // the material says red
+    const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    MaterialPropertyBlock own; // the renderer says green
+    own.AddVector(Name("_Color"), green, 4);
+    GpuProgramParameters expParams;
+    ASSERT_EQ(d.PrepareProgramForFog(program, kFogExp, &expParams, out.channelBindings), kFogExp);
+    struct Draw
+    {
+        int fog;
+        bool ownColour;
+    };
+    const Draw draws[] = {{0, true}, {0, false}, {kFogExp, true}, {kFogExp, false}, {0, true}, {kFogExp, true}, {0, false}, {kFogExp, false}};
+    int step = 0;
+    for (const Draw& draw : draws)
+    {
+        ResetForDrawing();
+        ClearTo(0, 0, 0, 1);
+        GpuProgramParameters* params = draw.fog ? &expParams : out.params;
+        if (draw.fog)
+        {
+            GfxFogParams fogParams;
+            fogParams.mode = draw.fog;
+            fogParams.density = 0; // exponential fog with no density: no fog
+            d.EnableFog(fogParams);
+        }
+        const RGBA expected = draw.ownColour ? RGBA{0, 255, 0, 255} : RGBA{255, 0, 0, 255};
+        EXPECT_EQ(DrawQuadWithProgram(d, program, params, sheet, draw.ownColour ? &own : nullptr), expected)
+            << "draw " << step << ", fog mode " << draw.fog;
+        d.DisableFog();
+        ++step;
+    }
+    d.DestroySubProgram(program);
 }
 
 // Both forms of the fog rewrite, for every fog kind, give sources that Mesa compiles and links.
