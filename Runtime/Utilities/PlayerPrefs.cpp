@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -18,6 +20,10 @@ struct Store
     bool loaded = false;
     bool dirty = false;
     PlayerPrefsMap values;
+    // The bytes the file holds as far as this process knows (read at the load, or written by
+    // the last Sync); a Sync whose bytes are these writes nothing.
+    std::vector<uint8_t> stored;
+    bool storedKnown = false;
     PlayerPrefs::SyncStepHook hook = nullptr;
 };
 
@@ -41,6 +47,8 @@ void EnsureLoaded(Store& s)
     s.loaded = true;
     s.dirty = false;
     s.values.clear();
+    s.stored.clear();
+    s.storedKnown = false;
 
     const std::string path = ResolvedPath(s);
     std::string bytes;
@@ -53,7 +61,12 @@ void EnsureLoaded(Store& s)
     }
     std::string error;
     if (!ReadPlayerPrefsFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), s.values, error))
+    {
         ErrorString("The preferences file '" + path + "' is corrupt (" + error + "); starting with empty preferences");
+        return;
+    }
+    s.stored.assign(bytes.begin(), bytes.end());
+    s.storedKnown = true;
 }
 
 } // namespace
@@ -123,7 +136,14 @@ void PlayerPrefs::Sync()
         return;
     std::string error;
     const std::string path = ResolvedPath(s);
-    const std::vector<uint8_t> bytes = WritePlayerPrefsFile(s.values);
+    std::vector<uint8_t> bytes = WritePlayerPrefsFile(s.values);
+    // Values set again to what they were (a game saving its whole state when one value moved)
+    // leave the file as it is: replacing it with the same bytes would only wait for the disk.
+    if (s.storedKnown && bytes == s.stored)
+    {
+        s.dirty = false;
+        return;
+    }
     PlayerPrefs::SyncStepHook hook = s.hook;
     AtomicFile::StepHook steps;
     if (hook)
@@ -133,6 +153,8 @@ void PlayerPrefs::Sync()
         ErrorString("Could not save the preferences to '" + path + "': " + error);
         return;
     }
+    s.stored = std::move(bytes);
+    s.storedKnown = true;
     s.dirty = false;
 }
 
@@ -144,6 +166,8 @@ void PlayerPrefs::SetStorePath(const std::string& path)
     s.loaded = false;
     s.dirty = false;
     s.values.clear();
+    s.stored.clear();
+    s.storedKnown = false;
 }
 
 std::string PlayerPrefs::GetStorePath()

@@ -238,7 +238,8 @@ private:
     static bool IsBlendOn(const GfxBlendState& key);
 
     void ApplyBuiltinMatrices(const BuiltinParameterTable& table);
-    void ApplyPendingProperties();
+    // The renderer's own properties, sent to the variant of the bound program that draws.
+    void ApplyPendingProperties(int fogVariant);
     void UpdateFogBuiltins();
 
     DeviceStateGLES20 m_State;

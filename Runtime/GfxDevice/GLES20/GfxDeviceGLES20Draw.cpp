@@ -355,9 +355,10 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
     m_BuiltinParamValues.SetVectorParam(kShaderVecFFAlphaTestRef, ref, ref, ref, ref);
 
     const BuiltinParameterTable* table = nullptr;
+    int fogVariant = 0;
     if (m_BoundProgram)
     {
-        m_BoundProgram->ApplyValues(*m_BoundParams, m_BoundValues.data());
+        fogVariant = m_BoundProgram->ApplyValues(*m_BoundParams, m_BoundValues.data());
         table = &m_BoundParams->GetBuiltinParams();
     }
     else
@@ -445,7 +446,7 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
     }
     if (table)
         ApplyBuiltinMatrices(*table);
-    ApplyPendingProperties();
+    ApplyPendingProperties(fogVariant);
     // An opaque draw under an "over" blend skips blending: the same pixels without reading
     // the target (which a software rasteriser pays for in full). Judged last, once the
     // program's values and the renderer's own properties have bound the draw's textures.
@@ -567,11 +568,12 @@ void GfxDeviceGLES20::ApplyBuiltinMatrices(const BuiltinParameterTable& table)
     }
 }
 
-void GfxDeviceGLES20::ApplyPendingProperties()
+void GfxDeviceGLES20::ApplyPendingProperties(int fogVariant)
 {
     if (m_BoundProgram && m_BoundParams)
     {
-        UniformValueCache& cache = m_BoundProgram->GetUniformCache(0);
+        // Each variant is its own GL program with its own record of what it was sent.
+        UniformValueCache& cache = m_BoundProgram->GetUniformCache(fogVariant);
         for (const MaterialPropertyRecord& p : m_PendingProperties.properties)
         {
             const float* v = m_PendingProperties.values.data() + p.valueOffset;

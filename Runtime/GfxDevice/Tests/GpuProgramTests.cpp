@@ -457,6 +457,60 @@ TEST(GlslProgram, DrawsWithPackedValuesAndFogVariants)
     EXPECT_FALSE(d.IsShaderActive(kShaderVertex));
 }
 
+// A renderer's own properties go to the program variant that draws, through that variant's
+// record of what it holds: after a fog draw with the renderer's own colour, a fog draw without
+// it shows the material's colour again (the record must not still say the material's).
+TEST(GlslProgram, PendingPropertiesReachTheFogVariantThatDraws)
+{
+    GfxDeviceGLES20& d = Device();
+    CreateGpuProgramOutput out;
+    GpuProgram* program = CreateGpuProgramFromSource(kColorProgram, out);
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(program->IsSupported());
+    Chromaton::PropertySheet sheet;
+    sheet.SetVector(Name("_Color"), 1.0f, 0.0f, 0.0f, 1.0f); // the material says red
+    const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    MaterialPropertyBlock own; // the renderer says green
+    own.AddVector(Name("_Color"), green, 4);
+    GpuProgramParameters expParams;
+    ASSERT_EQ(d.PrepareProgramForFog(program, kFogExp, &expParams, out.channelBindings), kFogExp);
+    struct Draw
+    {
+        int fog;
+        bool ownColour;
+    };
+    const Draw draws[] = {{0, true}, {0, false}, {kFogExp, true}, {kFogExp, false}, {0, true}, {kFogExp, true}, {0, false}, {kFogExp, false}};
+    int step = 0;
+    for (const Draw& draw : draws)
+    {
+        ResetForDrawing();
+        ClearTo(0, 0, 0, 1);
+        GpuProgramParameters* params = draw.fog ? &expParams : out.params;
+        if (draw.fog)
+        {
+            GfxFogParams fogParams;
+            fogParams.mode = draw.fog;
+            fogParams.density = 0; // exponential fog with no density: no fog
+            d.EnableFog(fogParams);
+        }
+        std::vector<uint8_t> values(size_t(params->GetValuesSize()));
+        params->PrepareValues(&sheet, values.data(), values.data(), nullptr, nullptr);
+        GpuProgram* programs[kShaderTypeCount] = {nullptr, program};
+        GpuProgramParameters* paramTable[kShaderTypeCount] = {nullptr, params};
+        const uint8_t* buffers[kShaderTypeCount] = {nullptr, values.data()};
+        d.SetShaders(programs, paramTable, buffers);
+        if (draw.ownColour)
+            d.SetMaterialProperties(own);
+        const float white[4] = {1, 1, 1, 1};
+        ImmediateRect(0, 0, 16, 16, 0, white);
+        const RGBA expected = draw.ownColour ? RGBA{0, 255, 0, 255} : RGBA{255, 0, 0, 255};
+        EXPECT_EQ(ReadPixel(8, 8), expected) << "draw " << step << ", fog mode " << draw.fog;
+        d.DisableFog();
+        ++step;
+    }
+    d.DestroySubProgram(program);
+}
+
 // Both forms of the fog rewrite, for every fog kind, give sources that Mesa compiles and links.
 TEST(GlslProgram, FogPatchedSourcesCompileInBothForms)
 {

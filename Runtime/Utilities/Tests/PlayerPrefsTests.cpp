@@ -199,6 +199,106 @@ TEST_F(PlayerPrefsTest, ACrashDuringSyncLeavesTheOldOrTheNewFileWhole)
     }
 }
 
+namespace
+{
+int g_FilesWritten = 0;
+void CountWrites(PlayerPrefs::SyncStep step)
+{
+    if (step == PlayerPrefs::kSyncTempWritten)
+        ++g_FilesWritten;
+}
+} // namespace
+
+// A Sync writes the file only when its bytes would change: values set again to what is stored
+// (the game saving its whole state when one value moved) cost no write and no wait for the disk.
+TEST_F(PlayerPrefsTest, ASyncThatWouldWriteTheStoredBytesAgainWritesNothing)
+{
+    struct Case
+    {
+        const char* name;
+        bool reload; // the stored values read back from the file first, as by a new process
+        void (*change)();
+        bool written;
+    };
+    const Case cases[] = {
+        {"the same integer", false, [] { PlayerPrefs::SetInt("level", 7); }, false},
+        {"the same string", false, [] { PlayerPrefs::SetString("name", "one"); }, false},
+        {"the same values after a reload", true, [] { PlayerPrefs::SetInt("level", 7); PlayerPrefs::SetString("name", "one"); }, false},
+        {"a value changed and set back", false, [] { PlayerPrefs::SetInt("level", 8); PlayerPrefs::SetInt("level", 7); }, false},
+        {"a changed integer", false, [] { PlayerPrefs::SetInt("level", 8); }, true},
+        {"a changed integer after a reload", true, [] { PlayerPrefs::SetInt("level", 8); }, true},
+        {"an integer stored as its text", false, [] { PlayerPrefs::SetString("level", "7"); }, true},
+        {"a new key", false, [] { PlayerPrefs::SetInt("other", 0); }, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_Dir + "/sub");
+        Reload();
+        PlayerPrefs::SetInt("level", 7);
+        PlayerPrefs::SetString("name", "one");
+        PlayerPrefs::Sync();
+        const std::vector<uint8_t> before = FileBytes();
+        ASSERT_FALSE(before.empty());
+        if (c.reload)
+            Reload();
+        g_FilesWritten = 0;
+        PlayerPrefs::SetSyncStepHookForTests(CountWrites);
+        c.change();
+        const int level = PlayerPrefs::GetInt("level", -1);
+        const std::string text = PlayerPrefs::GetString("level", "none");
+        const int other = PlayerPrefs::GetInt("other", -1);
+        PlayerPrefs::Sync();
+        PlayerPrefs::SetSyncStepHookForTests(nullptr);
+        EXPECT_EQ(g_FilesWritten, c.written ? 1 : 0);
+        EXPECT_EQ(FileBytes() != before, c.written);
+        // A new process reads what was set last, written or not.
+        Reload();
+        EXPECT_EQ(PlayerPrefs::GetInt("level", -1), level);
+        EXPECT_EQ(PlayerPrefs::GetString("level", "none"), text);
+        EXPECT_EQ(PlayerPrefs::GetInt("other", -1), other);
+        EXPECT_EQ(PlayerPrefs::GetString("name", "none"), "one");
+    }
+
+    // A value set back after its change was written is written again: the file holds the change.
+    fs::remove_all(m_Dir + "/sub");
+    Reload();
+    PlayerPrefs::SetInt("level", 7);
+    PlayerPrefs::Sync();
+    g_FilesWritten = 0;
+    PlayerPrefs::SetSyncStepHookForTests(CountWrites);
+    PlayerPrefs::SetInt("level", 8);
+    PlayerPrefs::Sync();
+    PlayerPrefs::SetInt("level", 7);
+    PlayerPrefs::Sync();
+    PlayerPrefs::SetSyncStepHookForTests(nullptr);
+    EXPECT_EQ(g_FilesWritten, 2);
+    Reload();
+    EXPECT_EQ(PlayerPrefs::GetInt("level", -1), 7);
+
+    // A corrupt file is replaced even when the values set are those it held.
+    fs::remove_all(m_Dir + "/sub");
+    Reload();
+    PlayerPrefs::SetInt("level", 7);
+    PlayerPrefs::Sync();
+    std::vector<uint8_t> bytes = FileBytes();
+    bytes[bytes.size() / 2] ^= 0x10;
+    WriteFile(bytes);
+    testing::internal::CaptureStdout();
+    Reload();
+    testing::internal::GetCapturedStdout();
+    g_FilesWritten = 0;
+    PlayerPrefs::SetSyncStepHookForTests(CountWrites);
+    PlayerPrefs::SetInt("level", 7);
+    PlayerPrefs::Sync();
+    PlayerPrefs::SetSyncStepHookForTests(nullptr);
+    EXPECT_EQ(g_FilesWritten, 1);
+    testing::internal::CaptureStdout();
+    Reload();
+    EXPECT_EQ(PlayerPrefs::GetInt("level", -1), 7);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
 TEST_F(PlayerPrefsTest, AnUnwritableStoreIsReportedAndKeepsTheValues)
 {
     PlayerPrefs::SetStorePath("/dev/null/cannot/PlayerPrefs");
