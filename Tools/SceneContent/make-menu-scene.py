@@ -419,7 +419,8 @@ def map_hud(m):
         caption("%s/%s Caption" % (hud, name), x, 100, bottom)
     r["mapOptionsButton"] = m.image(MAP_ROOT + "/Options Corner", "btn_blue", bottom, SIDE_X, -20)
     # Captions in the order the controller fills them: options, coins, lives, play, next, back.
-    options_caption = m.label(hud + "/Options Caption", "", bottom, SIDE_X, -65, size=0.6)
+    # The options caption stands on its button, as the other buttons' captions do.
+    options_caption = m.label(hud + "/Options Caption", "", bottom, SIDE_X, -20, size=0.6)
     r["mapCaptions"] = [options_caption] + captions
 
 
@@ -563,7 +564,8 @@ def gate_screen(m, p, prefix, first_button, first_caption):
     counts = []
     for k in range(3):
         c = "%s/Count %d" % (p, k)
-        m.label(c, "%d / 3" % k, p, 0, -30, size=0.9, active=False)
+        # Above the countdown (at -58), clear of it.
+        m.label(c, "%d / 3" % k, p, 0, -14, size=0.9, active=False)
         counts.append("@" + c)
     r[prefix + "Counts"] = counts
     time, bar = gate_bar(m, p, -90)
@@ -580,7 +582,9 @@ def search_panel(m, p, panel, caption, text):
     """A panel of the search screens with its caption and its text."""
     m.refs[panel] = m.panel(p, 560, 640)
     m.refs[caption] = m.label(p + "/Caption", "", p, 0, 260, large=True, col=GOLD)
+    app.fitted(m.s, p + "/Caption", GATE_CAPTION_BOX)
     m.refs[text] = m.text(p + "/Text", p, 0, 190, size=0.0019)
+    add_component(m.s, p + "/Text", fitter(250, 45, True))
 
 
 def gate_screens(m):
@@ -599,11 +603,14 @@ def gate_screens(m):
     r["gateReminderCaption"] = m.label(p + "/Caption", "", p, 0, 220, large=True, col=GOLD)
     app.fitted(m.s, p + "/Caption", GATE_CAPTION_BOX)
     r["gateReminderText"] = m.text(p + "/Text", p, 0, 150, size=0.0019)
+    # Two lines at most between the caption and the bar, inside the panel's edges.
+    add_component(m.s, p + "/Text", fitter(250, 45, True))
     t, b = gate_bar(m, p, 40)
     times.append(t)
     bars.append(b)
     r["gateReminderToggleButton"] = m.button(p + "/Remind", "btn_blue", "Remind me", p, 0, -120)
-    r["gateReminderCheck"] = m.image(p + "/Check", "tick", p, -60, -120, z=-0.05, enabled=False)
+    # The tick stands left of the button, clear of its caption in every language.
+    r["gateReminderCheck"] = m.image(p + "/Check", "tick", p, -115, -120, z=-0.05, enabled=False)
     r["gateReminderBackButton"] = m.image(p + "/Back", "btn_close", p, 240, 250)
     r["gateTimeTexts"] = times
     r["gateTimeBars"] = bars
@@ -612,6 +619,7 @@ def gate_screens(m):
     p = "Gate Help Panel"
     r["gateHelpPanel"] = m.panel(p, 560, 640)
     r["gateHelpCaption"] = m.label(p + "/Caption", "", p, 0, 260, large=True, col=GOLD)
+    app.fitted(m.s, p + "/Caption", GATE_CAPTION_BOX)
     m.obj(p + "/Friend", p, 0, 150, active=False)
     r["gateHelpFriend"] = "@%s/Friend" % p
     m.image(p + "/Friend/Picture", "badge", p + "/Friend", -120, 0)

@@ -407,6 +407,25 @@ TEST(GlslProgram, TangentNeedsTwoMentions)
     }
 }
 
+// Binds the program with its values taken from the sheet (and, when given, the renderer's own
+// values) and draws a white 16×16 quad; answers the colour at its middle.
+RGBA DrawQuadWithProgram(GfxDeviceGLES20& d, GpuProgram* program, GpuProgramParameters* params, const Chromaton::PropertySheet& sheet,
+                         const MaterialPropertyBlock* own)
+{
+    std::vector<uint8_t> values(size_t(params->GetValuesSize()));
+    params->PrepareValues(&sheet, values.data(), values.data(), nullptr, nullptr);
+    GpuProgram* programs[kShaderTypeCount] = {nullptr, program};
+    GpuProgramParameters* paramTable[kShaderTypeCount] = {nullptr, params};
+    const uint8_t* buffers[kShaderTypeCount] = {nullptr, values.data()};
+    d.SetShaders(programs, paramTable, buffers);
+    EXPECT_TRUE(d.IsShaderActive(kShaderVertex));
+    if (own)
+        d.SetMaterialProperties(*own);
+    const float white[4] = {1, 1, 1, 1};
+    ImmediateRect(0, 0, 16, 16, 0, white);
+    return ReadPixel(8, 8);
+}
+
 // Draws a quad with a "!!GLES" program and checks the colour it writes, without fog and
 // with each fog variant.
 TEST(GlslProgram, DrawsWithPackedValuesAndFogVariants)
@@ -437,16 +456,7 @@ TEST(GlslProgram, DrawsWithPackedValuesAndFogVariants)
             fogParams.color[3] = 1;
             d.EnableFog(fogParams);
         }
-        std::vector<uint8_t> values(size_t(params->GetValuesSize()));
-        params->PrepareValues(&sheet, values.data(), values.data(), nullptr, nullptr);
-        GpuProgram* programs[kShaderTypeCount] = {nullptr, program};
-        GpuProgramParameters* paramTable[kShaderTypeCount] = {nullptr, params};
-        const uint8_t* buffers[kShaderTypeCount] = {nullptr, values.data()};
-        d.SetShaders(programs, paramTable, buffers);
-        EXPECT_TRUE(d.IsShaderActive(kShaderVertex));
-        const float white[4] = {1, 1, 1, 1};
-        ImmediateRect(0, 0, 16, 16, 0, white);
-        const RGBA p = ReadPixel(8, 8);
+        const RGBA p = DrawQuadWithProgram(d, program, params, sheet, nullptr);
         if (fog == kFogLinear)
             EXPECT_EQ(p, (RGBA{255, 0, 0, 255})) << "linear fog with start = end is all fog colour";
         else
@@ -493,18 +503,9 @@ TEST(GlslProgram, PendingPropertiesReachTheFogVariantThatDraws)
             fogParams.density = 0; // exponential fog with no density: no fog
             d.EnableFog(fogParams);
         }
-        std::vector<uint8_t> values(size_t(params->GetValuesSize()));
-        params->PrepareValues(&sheet, values.data(), values.data(), nullptr, nullptr);
-        GpuProgram* programs[kShaderTypeCount] = {nullptr, program};
-        GpuProgramParameters* paramTable[kShaderTypeCount] = {nullptr, params};
-        const uint8_t* buffers[kShaderTypeCount] = {nullptr, values.data()};
-        d.SetShaders(programs, paramTable, buffers);
-        if (draw.ownColour)
-            d.SetMaterialProperties(own);
-        const float white[4] = {1, 1, 1, 1};
-        ImmediateRect(0, 0, 16, 16, 0, white);
         const RGBA expected = draw.ownColour ? RGBA{0, 255, 0, 255} : RGBA{255, 0, 0, 255};
-        EXPECT_EQ(ReadPixel(8, 8), expected) << "draw " << step << ", fog mode " << draw.fog;
+        EXPECT_EQ(DrawQuadWithProgram(d, program, params, sheet, draw.ownColour ? &own : nullptr), expected)
+            << "draw " << step << ", fog mode " << draw.fog;
         d.DisableFog();
         ++step;
     }

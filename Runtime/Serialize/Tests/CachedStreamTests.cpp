@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <numeric>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 // This test binary is linked with `--wrap=pread`: every read the file cacher makes comes here
 // first, so a test can have reads interrupted by a signal or cut short, as a slow device or a
@@ -74,6 +76,29 @@ public:
 private:
     MemoryCacherReadBlocks m_Inner;
 };
+// A scratch file holding the given bytes; its path, or empty when it could not be written.
+std::string WriteScratchFile(const std::vector<unsigned char>& content)
+{
+    char path[] = "/tmp/quarn-cacher-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0)
+        return {};
+    const bool written = write(fd, content.data(), content.size()) == ssize_t(content.size());
+    close(fd);
+    if (!written)
+    {
+        unlink(path);
+        return {};
+    }
+    return path;
+}
+
+std::vector<unsigned char> CountingBytes(size_t length)
+{
+    std::vector<unsigned char> content(length);
+    std::iota(content.begin(), content.end(), 0);
+    return content;
+}
 } // namespace
 
 TEST(CachedReader, ReadsAcrossBlockBoundariesJoinTheParts)
@@ -234,13 +259,9 @@ TEST(MemoryCacheWriter, CompletingShortTruncates)
 
 TEST(FileCacherRead, KeepsTwoBlocksAndEvictsTheLeastRecentlyUsedUnlockedOne)
 {
-    char path[] = "/tmp/quarn-cacher-XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    std::vector<unsigned char> content(100);
-    std::iota(content.begin(), content.end(), 0);
-    ASSERT_EQ(write(fd, content.data(), content.size()), 100);
-    close(fd);
+    const std::string file = WriteScratchFile(CountingBytes(100));
+    ASSERT_FALSE(file.empty());
+    const char* path = file.c_str();
     {
         FileCacherRead cacher(path, 32, 2);
         EXPECT_EQ(cacher.TotalLength(), 100u);
@@ -285,12 +306,9 @@ TEST(FileCacherRead, KeepsTwoBlocksAndEvictsTheLeastRecentlyUsedUnlockedOne)
 // zeros, never as what the block's memory held, and the short read is logged.
 TEST(FileCacherRead, AFileThatShrankAfterOpeningServesZerosForWhatItLost)
 {
-    char path[] = "/tmp/quarn-cacher-XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    std::vector<unsigned char> content(100, 0xAB);
-    ASSERT_EQ(write(fd, content.data(), content.size()), 100);
-    close(fd);
+    const std::string file = WriteScratchFile(std::vector<unsigned char>(100, 0xAB));
+    ASSERT_FALSE(file.empty());
+    const char* path = file.c_str();
     FileCacherRead cacher(path, 32, 2);
     ASSERT_EQ(truncate(path, 40), 0);
     LogCapture log;
@@ -316,13 +334,9 @@ TEST(FileCacherRead, AFileThatShrankAfterOpeningServesZerosForWhatItLost)
 // or repeat bytes either.
 TEST(FileCacherRead, AnInterruptedReadIsMadeAgain)
 {
-    char path[] = "/tmp/quarn-cacher-XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    std::vector<unsigned char> content(100);
-    std::iota(content.begin(), content.end(), 0);
-    ASSERT_EQ(write(fd, content.data(), content.size()), 100);
-    close(fd);
+    const std::string file = WriteScratchFile(CountingBytes(100));
+    ASSERT_FALSE(file.empty());
+    const char* path = file.c_str();
     struct Case
     {
         const char* name;

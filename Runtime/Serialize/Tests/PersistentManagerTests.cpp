@@ -94,6 +94,21 @@ void DestroyIDs(const std::vector<int>& ids)
             DestroyObjectWithLock(o);
 }
 
+// A file named `path` holding one texture "InBundle" at path ID 1, in one memory block as an
+// asset bundle hands its files over; `length` is the file's size.
+ByteArray OneTextureFileInMemory(const char* path, size_t& length)
+{
+    SerializedFileWriter writer(path);
+    Object* texture = Make(28, "InBundle");
+    writer.AddObject(*texture, 1);
+    const ByteArray bytes = writer.Build();
+    DestroyIDs({texture->GetInstanceID()});
+    ByteArray block(SerializedFile::kMemoryBlockSize, kMemDefault);
+    std::memcpy(block.data(), bytes.data(), bytes.size());
+    length = bytes.size();
+    return block;
+}
+
 TEST_F(PersistentFixture, SceneLoadsReserveABlockOfIDsByPathID)
 {
     std::vector<int> made;
@@ -339,19 +354,14 @@ TEST_F(PersistentFixture, UnloadingKeepsFilesReadFromMemory)
 {
     std::vector<int> made;
     const std::string disk = WriteTextures(*this, Scratch("disk"), {1}, made);
-    SerializedFileWriter writer("bundle/asset");
-    Object* texture = Make(28, "InBundle");
-    made.push_back(texture->GetInstanceID());
-    writer.AddObject(*texture, 1);
-    ByteArray bytes = writer.Build();
+    size_t length = 0;
+    ByteArray block = OneTextureFileInMemory("bundle/asset", length);
     DestroyIDs(made);
     RestartManager();
 
     PersistentManager& manager = GetPersistentManager();
-    ByteArray block(SerializedFile::kMemoryBlockSize, kMemDefault);
-    std::memcpy(block.data(), bytes.data(), bytes.size());
     unsigned char* blocks[] = {block.data()};
-    ASSERT_TRUE(manager.LoadSerializedFile("bundle/asset", blocks, 0, bytes.size()));
+    ASSERT_TRUE(manager.LoadSerializedFile("bundle/asset", blocks, 0, length));
     EXPECT_TRUE(manager.IsPathLoaded("bundle/asset"));
     ASSERT_NE(manager.GetSerializedFile(disk), nullptr);
     Object* loaded = Track(LoadObjectForInstanceID(manager.GetInstanceIDFromPathAndLocalID("bundle/asset", 1)));
@@ -374,21 +384,14 @@ TEST_F(PersistentFixture, UnloadingKeepsFilesReadFromMemory)
 // under any of them leaves it loaded under none.
 TEST_F(PersistentFixture, TheLoadedPathSetIgnoresCaseAsTheRegistryDoes)
 {
-    std::vector<int> made;
-    SerializedFileWriter writer("Bundle/Asset");
-    Object* texture = Make(28, "InBundle");
-    made.push_back(texture->GetInstanceID());
-    writer.AddObject(*texture, 1);
-    ByteArray bytes = writer.Build();
-    DestroyIDs(made);
+    size_t length = 0;
+    ByteArray block = OneTextureFileInMemory("Bundle/Asset", length);
     RestartManager();
 
     PersistentManager& manager = GetPersistentManager();
-    ByteArray block(SerializedFile::kMemoryBlockSize, kMemDefault);
-    std::memcpy(block.data(), bytes.data(), bytes.size());
     unsigned char* blocks[] = {block.data()};
     const char* spellings[] = {"Bundle/Asset", "bundle/asset", "BUNDLE/ASSET"};
-    ASSERT_TRUE(manager.LoadSerializedFile("Bundle/Asset", blocks, 0, bytes.size()));
+    ASSERT_TRUE(manager.LoadSerializedFile("Bundle/Asset", blocks, 0, length));
     for (const char* spelling : spellings)
     {
         EXPECT_TRUE(manager.IsStreamLoaded(spelling)) << spelling;

@@ -68,7 +68,8 @@ public partial class GameHud
         if (s != null)
         {
             SetText(preLevelTarget, Number(s.starScore3));
-            SetText(preLevelGoalText, PlaySession.DescribeGoals(s));
+            // Wrapped and fitted into the panel (its fitter's box) while the panel is still hidden.
+            TextMeshFitter.SetMeshText(preLevelGoalText, PlaySession.DescribeGoals(s));
         }
         if (preLevelCaption != null)
             preLevelCaption.gameObject.SetActive(true);

@@ -376,7 +376,7 @@ public partial class GameHud : MonoBehaviour
         {
             string candidate = line.Length == 0 ? word : line + TextTable.WordSeparator + word;
             text.text = candidate;
-            if (line.Length > 0 && r.bounds.extents.x * 2.0f > limit)
+            if (line.Length > 0 && r.bounds.extents.x * 2.0f > limit && !TextMeshFitter.IsMarkOnly(word))
             {
                 done += line + TextTable.LineBreakText;
                 line = word;

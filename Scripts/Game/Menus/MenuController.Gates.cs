@@ -452,7 +452,8 @@ public partial class MenuController
                 }
             }
             SetActive(gateHelpFriend, known);
-            SetLabel(gateHelpCaption, TextTable.Get(TextKeys.GateHelpCaption), 1.0f, 1.0f);
+            // Fitted into its box where a language's caption is wider.
+            TextMeshFitter.SetLabelText(gateHelpCaption, TextTable.Get(TextKeys.GateHelpCaption));
             if (gateHelpKeys != null)
             {
                 int i = ClampToChildren(gateHelpKeys, 3 * GateIndex() + GameState.gateStage - 1);

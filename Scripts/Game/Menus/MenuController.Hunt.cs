@@ -93,10 +93,7 @@ public partial class MenuController
     {
         if (show)
         {
-            SetLabel(gateDoneCaption, TextTable.Get(TextKeys.GateDoneCaption), 1.0f, 1.0f);
-            TextMeshFitter fitter = gateDoneCaption != null ? gateDoneCaption.GetComponent<TextMeshFitter>() : null;
-            if (fitter != null)
-                fitter.SetText(false);
+            TextMeshFitter.SetLabelText(gateDoneCaption, TextTable.Get(TextKeys.GateDoneCaption));
             int finds = GameState.huntFinds;
             SetText(gateDoneText, TextTable.Get(finds < 3 ? TextKeys.GateDoneText : TextKeys.GateDoneTextFull));
             ShowHuntMarks(finds);
@@ -191,7 +188,7 @@ public partial class MenuController
                 anchor.applied = false;
                 anchor.Apply();
             }
-            SetLabel(huntLabel, TextTable.Get(TextKeys.HuntLabel), 1.0f, 1.0f);
+            TextMeshFitter.SetLabelText(huntLabel, TextTable.Get(TextKeys.HuntLabel));
             SetText(huntText, TextTable.Get(TextKeys.HuntText));
             PopPanelIn(huntPanel, false);
         }
@@ -248,7 +245,7 @@ public partial class MenuController
             nextHuntDraw = -1.0f;
             huntReward = HuntFinds(draw);
             huntCloseTime = Time.time + HuntResultTime;
-            SetLabel(huntResultLabel, TextTable.Get(TextKeys.HuntLabel), 1.0f, 1.0f);
+            TextMeshFitter.SetLabelText(huntResultLabel, TextTable.Get(TextKeys.HuntLabel));
             SetText(huntResultText, TextTable.Get(TextKeys.HuntResultText));
             StopAnimation(huntFoundAnimation);
             StopAnimation(huntMissAnimation);

@@ -183,7 +183,8 @@ public class TextMeshFitter : MonoBehaviour
                 line++;
                 result.Append(TextTable.WordSeparator);
             }
-            if (line + words[i].Length > budget)
+            // A mark standing alone after a space (French "coups !") stays on its word's line.
+            if (line + words[i].Length > budget && !(i > 0 && IsMarkOnly(words[i])))
             {
                 result.Append(TextTable.LineBreakText).Append(words[i]);
                 line = words[i].Length;
@@ -195,6 +196,17 @@ public class TextMeshFitter : MonoBehaviour
             }
         }
         textMesh.text = result.ToString();
+    }
+
+    // A word that is only punctuation: a line never breaks before it.
+    public static bool IsMarkOnly(string word)
+    {
+        if (word.Length == 0)
+            return false;
+        foreach (char c in word)
+            if (!char.IsPunctuation(c))
+                return false;
+        return true;
     }
 
     // Sets a bitmap label's text and refreshes it; when a fitter sits beside it and the text is
@@ -314,7 +326,7 @@ public class TextMeshFitter : MonoBehaviour
             string candidate = (i > 0 ? committed + TextTable.WordSeparator : committed) + words[i];
             bitmapText.text = candidate;
             bitmapText.Refresh(true);
-            if (bitmapText.extent.x > BoxWidth)
+            if (bitmapText.extent.x > BoxWidth && !(i > 0 && IsMarkOnly(words[i])))
                 candidate = committed + TextTable.LineBreakText + words[i];
             committed = candidate;
         }

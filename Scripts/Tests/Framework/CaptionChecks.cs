@@ -65,6 +65,86 @@ namespace QuarnTests
             Assert.IsTrue(lo.x >= 0 && lo.y >= 0 && hi.x <= Screen.width && hi.y <= Screen.height, what + ": " + shown + " lies inside the screen");
         }
 
+        // Every text shown under `root` (each text mesh with its renderer on, each bitmap label
+        // by its glyphs drawn) lies inside the screen and, given a panel, inside the panel's
+        // bounds, allowed a pixel for rounding. Texts under an object named in `outside` (a
+        // caption under its button, a ribbon above the panel) are held to the screen alone.
+        // Returns the number of texts checked.
+        public static int EveryTextInside(GameObject root, Renderer panel, string what, params string[] outside)
+        {
+            int checkedTexts = 0;
+            Camera c = ScreenUtil.GetCamera();
+            float px = ScreenUtil.worldPerPixel;
+            foreach (TextMesh mesh in root.GetComponentsInChildren<TextMesh>())
+            {
+                Renderer r = mesh.GetComponent<Renderer>();
+                if (!mesh.gameObject.activeInHierarchy || r == null || !r.enabled || mesh.text == null || mesh.text.Trim().Length == 0)
+                    continue;
+                BoundsInside(r.bounds, mesh.text, mesh.transform, root, panel, c, px, what, outside);
+                checkedTexts++;
+            }
+            foreach (BitmapText label in root.GetComponentsInChildren<BitmapText>())
+            {
+                if (!label.gameObject.activeInHierarchy || label.text == null || label.text.Trim().Length == 0)
+                    continue;
+                bool any = false;
+                Vector3 lo = Vector3.zero, hi = Vector3.zero;
+                foreach (Renderer g in label.GetComponentsInChildren<Renderer>())
+                {
+                    if (!g.enabled || !g.gameObject.activeInHierarchy || g.gameObject == label.gameObject)
+                        continue;
+                    Bounds gb = g.bounds;
+                    lo = any ? Min(lo, gb.min) : gb.min;
+                    hi = any ? Max(hi, gb.max) : gb.max;
+                    any = true;
+                }
+                if (!any)
+                    continue;
+                BoundsInside(new Bounds((lo + hi) * 0.5f, hi - lo), label.text, label.transform, root, panel, c, px, what, outside);
+                checkedTexts++;
+            }
+            return checkedTexts;
+        }
+
+        static Vector3 Min(Vector3 a, Vector3 b) { return new Vector3(Mathf.Min(a.x, b.x), Mathf.Min(a.y, b.y), Mathf.Min(a.z, b.z)); }
+        static Vector3 Max(Vector3 a, Vector3 b) { return new Vector3(Mathf.Max(a.x, b.x), Mathf.Max(a.y, b.y), Mathf.Max(a.z, b.z)); }
+
+        static bool Under(Transform t, Transform root, string[] names)
+        {
+            for (; t != null && t != root; t = t.parent)
+                foreach (string n in names)
+                    if (t.name == n)
+                        return true;
+            return false;
+        }
+
+        static string PathOf(Transform t, Transform root)
+        {
+            string path = t.name;
+            for (t = t.parent; t != null && t != root; t = t.parent)
+                path = t.name + "/" + path;
+            return path;
+        }
+
+        static void BoundsInside(Bounds t, string text, Transform at, GameObject root, Renderer panel, Camera c, float px, string what, string[] outside)
+        {
+            string shown = what + ": \"" + text.Replace("\n", "|") + "\" (" + PathOf(at, root.transform) + ")";
+            Vector3 lo = c.WorldToScreenPoint(t.min), hi = c.WorldToScreenPoint(t.max);
+            // Without a panel, a text wholly off the screen is one parked there (the other
+            // orientation's layout): not shown.
+            if (panel == null && (hi.x < 0 || hi.y < 0 || lo.x > Screen.width || lo.y > Screen.height))
+                return;
+            Assert.IsTrue(lo.x >= -1 && lo.y >= -1 && hi.x <= Screen.width + 1 && hi.y <= Screen.height + 1,
+                          shown + " lies inside the screen (" + Mathf.RoundToInt(lo.x) + ", " + Mathf.RoundToInt(lo.y) + " - " + Mathf.RoundToInt(hi.x) + ", " +
+                              Mathf.RoundToInt(hi.y) + " px)");
+            if (panel == null || Under(at, root.transform, outside))
+                return;
+            Bounds p = panel.bounds;
+            Assert.IsTrue(t.min.x >= p.min.x - px && t.max.x <= p.max.x + px && t.min.y >= p.min.y - px && t.max.y <= p.max.y + px,
+                          shown + " lies inside its panel (" + Pixels(t.min.x - p.min.x) + ", " + Pixels(p.max.x - t.max.x) + ", " + Pixels(t.min.y - p.min.y) + ", " +
+                              Pixels(p.max.y - t.max.y) + " px inside its left, right, bottom and top)");
+        }
+
         // Every goal description in the current language, at its longest: six-figure scores
         // and three-figure limits.
         public static string[] GoalTexts()

@@ -275,6 +275,17 @@ namespace QuarnTests
             fitter.SetText(false);
             Assert.AreEqual("AB AB\nAB", label.text, "wrapped at the box width");
 
+            // A mark after a space (French "coups !") stays on its word's line.
+            label.text = "AB AB";
+            label.Refresh(true);
+            float two = label.extent.x;
+            label.text = "AB AB !";
+            label.Refresh(true);
+            Assert.IsTrue(label.extent.x > two, "the mark's space widens the line");
+            fitter.boxSize = new Vector2(two, 100);
+            fitter.SetText(false);
+            Assert.AreEqual("AB AB !", label.text, "no line of a mark alone");
+
             label.text = "AB AB AB";
             label.size = 1;
             fitter.wrapLines = false;

@@ -18,7 +18,8 @@ namespace QuarnTests.Menus
                                                    "menu-episode-text", "menu-gate-opened", "menu-search-1", "menu-search-2", "menu-search-3", "menu-hunt",
                                                    "menu-hunt-result", "menu-coin-shop", "menu-lives-offer", "information", "menu-title-fr",
                                                    "menu-options-fr", "menu-languages-fr", "menu-links-fr", "menu-code-fr", "menu-level-start-fr",
-                                                   "menu-gate-friends-fr", "menu-episode-end-fr", "menu-coin-shop-fr", "menu-lives-offer-fr", "menu-map-fr" };
+                                                   "menu-gate-friends-fr", "menu-gate-timer-1-fr", "menu-gate-reminder-fr", "menu-gate-help-fr", "menu-episode-end-fr",
+                                                   "menu-coin-shop-fr", "menu-lives-offer-fr", "menu-map-fr" };
         // Saved and probed, not compared whole.
         public static readonly string[] Shots = { "menu-upgrade-shop", "menu-lives", "menu-booster-shop" };
 
@@ -200,12 +201,14 @@ namespace QuarnTests.Menus
 
         // The screens that carry the most texts again, in French (chosen as the language screen
         // chooses it): "<name>-fr" frames of the title, the options and the screens they open,
-        // the level start, two gate screens and the shops the map opens.
+        // the level start, the gate screens and the shops the map opens.
         [Test]
         public static IEnumerator TheMainScreensShowTheirTextsInFrenchInsideTheFrame()
         {
             return Menu.Guard(FrenchSteps());
         }
+
+        static System.DateTime FixedClock() { return new System.DateTime(2026, 1, 1, 12, 0, 0); }
 
         static IEnumerator FrenchSteps()
         {
@@ -236,6 +239,30 @@ namespace QuarnTests.Menus
                     yield return Shot(m, 8, "menu-level-start-fr", m.retryStartPanel);
                     Gate(1, 1);
                     yield return Shot(m, 2, "menu-gate-friends-fr", m.gateFriendsPanel);
+                    // The timer gate's countdowns under a clock that stands still, so that
+                    // their frames show the same time on every run.
+                    GameClock.Source = FixedClock;
+                    Gate(1, 0);
+                    GameState.gateTime = FixedClock().AddHours(5);
+                    yield return Shot(m, 3, "menu-gate-timer-1-fr", m.gateTimerPanel);
+                    GameState.gateTime = FixedClock().AddHours(20);
+                    yield return Shot(m, 4, "menu-gate-reminder-fr", m.gateReminderPanel);
+                    GameClock.Source = null;
+                    // The countdowns keep their last text and bar: the other gate screens start
+                    // as the scene has them, blank and with their bars full.
+                    foreach (TextMesh t in m.gateTimeTexts)
+                        if (t != null)
+                            t.text = "";
+                    foreach (MeshTint bar in m.gateTimeBars)
+                        if (bar != null)
+                        {
+                            bar.amount = 0.0f;
+                            bar.Apply();
+                        }
+                    Gate(1, 1);
+                    m.helpKeys = 1;
+                    m.shareTexts = new string[] { "f1", "", "" };
+                    yield return Shot(m, 5, "menu-gate-help-fr", m.gateHelpPanel);
                     Gate(0, 1);
                     GameState.gateStageSaved = -1;
                     yield return Shot(m, 6, "menu-episode-end-fr", m.episodeEndPanelA);
@@ -270,6 +297,7 @@ namespace QuarnTests.Menus
                 }
                 finally
                 {
+                    GameClock.Source = null;
                     GameState.SetLanguage(LanguageCode.English);
                     Menu.FreshState(5, 120);
                 }

@@ -1,0 +1,201 @@
+using System;
+using System.Collections;
+using QuarnEngine;
+
+namespace QuarnTests.LevelPlay
+{
+    // Every text of the play scene's panels and of its HUD, shown as the level shows them in
+    // every language the language screen offers, lies inside its panel and inside the screen.
+    public class TextBoundsTests
+    {
+        struct Case
+        {
+            public string name;
+            public Func<GameObject> root;
+            public Action show, hide;
+            public string[] outside;
+        }
+
+        static Case C(string name, Func<GameObject> root, Action show, Action hide, params string[] outside)
+        {
+            Case c = new Case();
+            c.name = name;
+            c.root = root;
+            c.show = show;
+            c.hide = hide;
+            c.outside = outside;
+            return c;
+        }
+
+        static IEnumerator Settle(GameObject panel)
+        {
+            PopObject pop = panel.GetComponent<PopObject>();
+            if (pop != null)
+            {
+                pop.CancelInvoke();
+                pop.Show();
+                pop.Step(Time.time + 10.0f);
+            }
+            yield return null;
+            yield return null;
+        }
+
+        static Case[] Cases(GameHud hud, PlaySession session)
+        {
+            return new Case[] {
+                C("pre-level panel", () => hud.preLevelRoot, () => hud.ShowPreLevelPanel(true), () => hud.ShowPreLevelPanel(false)),
+                C("pause panel", () => hud.pauseRoot, () => hud.ShowPausePanel(true, false), () => hud.ShowPausePanel(false, false)),
+                C("quit question", () => hud.quitConfirmRoot, () => hud.ShowQuitConfirm(true), () => hud.ShowQuitConfirm(false)),
+                C("booster offer", () => hud.offerRoot, () => { hud.offerKind = 2; hud.ShowBoosterOffer(true); }, () => hud.ShowBoosterOffer(false)),
+                C("coin shop", () => hud.shopRoot, () => hud.ShowCoinShop(true), () => hud.ShowCoinShop(false)),
+                C("lives panel", () => hud.livesPanelRoot, () => { hud.panelVariant = 0; hud.ShowLivesPanel(true); }, () => hud.ShowLivesPanel(false)),
+            };
+        }
+
+        static IEnumerator Inside(GameObject panel, string what)
+        {
+            IEnumerator settle = Settle(panel);
+            while (settle.MoveNext())
+                yield return settle.Current;
+            Assert.IsTrue(panel.activeInHierarchy, what + ": its panel shows");
+            Transform back = panel.transform.Find("Back");
+            Renderer r = back != null ? back.GetComponent<Renderer>() : null;
+            Assert.IsTrue(r != null, what + ": its panel's ground");
+            Assert.IsTrue(CaptionChecks.EveryTextInside(panel, r, what) > 0, what + ": texts shown");
+        }
+
+        // The won panel, the continue offer and the lost panel, each at the end of a level of its
+        // own, shown again in each language (the level's result cleared before each showing).
+        [Test]
+        public static IEnumerator EveryTextOfTheResultPanelsLiesInsideItsPanelInEveryLanguage()
+        {
+            return Scene.Guard(ResultSteps());
+        }
+
+        static IEnumerator ResultSteps()
+        {
+            IEnumerator find = Scene.Find();
+            while (find.MoveNext())
+                yield return find.Current;
+            string before = TextTable.currentLanguage;
+            try
+            {
+                for (int result = 0; result < 3; result++)
+                {
+                    IEnumerator play = Scene.PlayUntilClock("level7", 7, 5, 100);
+                    while (play.MoveNext())
+                        yield return play.Current;
+                    PlaySession session = Scene.session;
+                    foreach (string language in LanguageCode.all)
+                    {
+                        TextTable.Load(language);
+                        GameState.lives = 5;
+                        session.CancelInvoke();
+                        session.clockPaused = false;
+                        session.wonState = session.lostState = false;
+                        GameObject panel;
+                        string what;
+                        if (result == 0)
+                        {
+                            session.settings.score = 250000;
+                            session.ShowLevelComplete();
+                            session.CancelInvoke();
+                            session.ShowEndPanel();
+                            panel = session.resultPanelParts[0];
+                            what = language + ", the won panel";
+                        }
+                        else
+                        {
+                            session.ShowLevelFailed();
+                            session.CancelInvoke();
+                            if (result == 1)
+                            {
+                                session.ShowOfferPanel();
+                                panel = session.offerRoot;
+                                what = language + ", the continue offer";
+                            }
+                            else
+                            {
+                                session.ShowEndPanel();
+                                panel = session.resultRoot;
+                                what = language + ", the lost panel";
+                            }
+                        }
+                        // Shown again in this language, not left from the one before.
+                        if (result == 0)
+                            Assert.IsTrue(session.resultTitle.text.StartsWith(TextTable.Get(TextKeys.LevelTitle)), what + ": its title " + session.resultTitle.text);
+                        else
+                            Assert.AreEqual(TextTable.Get(result == 1 ? TextKeys.OfferQuestion : TextKeys.NoMoreMoves), session.offerQuestion.text, what + ": its question");
+                        IEnumerator inside = Inside(panel, what);
+                        while (inside.MoveNext())
+                            yield return inside.Current;
+                        Scene.hud.CloseAllPanels();
+                        session.CancelInvoke();
+                        panel.SetActive(false);
+                    }
+                }
+            }
+            finally
+            {
+                TextTable.Load(before);
+                Scene.hud.CloseAllPanels();
+            }
+        }
+
+        [Test]
+        public static IEnumerator EveryTextOfEveryPlayPanelLiesInsideItsPanelInEveryLanguage()
+        {
+            return Scene.Guard(Steps());
+        }
+
+        static IEnumerator Steps()
+        {
+            IEnumerator find = Scene.Find();
+            while (find.MoveNext())
+                yield return find.Current;
+            IEnumerator play = Scene.PlayUntilClock("level7", 7, 5, 100);
+            while (play.MoveNext())
+                yield return play.Current;
+            GameHud hud = Scene.hud;
+            PlaySession session = Scene.session;
+            string before = TextTable.currentLanguage;
+            try
+            {
+                foreach (string language in LanguageCode.all)
+                {
+                    TextTable.Load(language);
+                    TextMeshFitter.SetLabelTexts(hud.captionLabels, hud.captionKeys);
+                    session.captionsFixed = false;
+                    session.ShowLevelCaptions();
+                    hud.CloseAllPanels();
+                    yield return null;
+                    // The HUD over the board: its captions and counters.
+                    CaptionChecks.EveryTextInside(hud.topBar, null, language + ", the HUD");
+                    foreach (Case c in Cases(hud, session))
+                    {
+                        hud.CloseAllPanels();
+                        c.show();
+                        GameObject panel = c.root();
+                        IEnumerator settle = Settle(panel);
+                        while (settle.MoveNext())
+                            yield return settle.Current;
+                        Assert.IsTrue(panel.activeInHierarchy, language + ", " + c.name + ": its panel shows");
+                        Transform back = panel.transform.Find("Back");
+                        Renderer r = back != null ? back.GetComponent<Renderer>() : null;
+                        Assert.IsTrue(r != null, language + ", " + c.name + ": its panel's ground");
+                        int texts = CaptionChecks.EveryTextInside(panel, r, language + ", " + c.name, c.outside);
+                        Assert.IsTrue(texts > 0, language + ", " + c.name + ": texts shown");
+                        c.hide();
+                        yield return null;
+                    }
+                }
+            }
+            finally
+            {
+                TextTable.Load(before);
+                TextMeshFitter.SetLabelTexts(hud.captionLabels, hud.captionKeys);
+                hud.CloseAllPanels();
+            }
+        }
+    }
+}

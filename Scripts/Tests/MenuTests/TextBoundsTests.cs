@@ -1,0 +1,150 @@
+using System;
+using System.Collections;
+using QuarnEngine;
+
+namespace QuarnTests.Menus
+{
+    // Every text of every menu screen, shown as its callers show it in every language the
+    // language screen offers, lies inside its panel and inside the screen.
+    public class TextBoundsTests
+    {
+        struct Case
+        {
+            public string name;
+            public int screen;
+            // The screen it opens from: the options' screens from the options, the rest from the map.
+            public int from;
+            public Func<ScriptedMenu, GameObject> panel;
+            public Action<ScriptedMenu> setup;
+            // Objects whose texts stand outside the panel by design (held to the screen only).
+            public string[] outside;
+        }
+
+        static Case C(string name, int screen, Func<ScriptedMenu, GameObject> panel, Action<ScriptedMenu> setup, params string[] outside)
+        {
+            Case c = new Case();
+            c.name = name;
+            c.screen = screen;
+            c.from = screen == 17 || screen == 18 || screen == 20 ? 16 : 1;
+            c.panel = panel;
+            c.setup = setup;
+            c.outside = outside;
+            return c;
+        }
+
+        // The gate of the first episode end with `keys` keys, on the friends' (1) or the timer
+        // (0) variant.
+        static void Gate(int keys, int variant, double hoursLeft)
+        {
+            Menu.FreshState(5, 120);
+            GameState.level = GameState.unlockedLevel = 30;
+            GameState.gateStage = GameState.gateStageSaved = keys;
+            GameState.gateMode = variant;
+            GameState.reminderTime = DateTime.Now.AddDays(2);
+            GameState.gateTime = DateTime.Now.AddHours(hoursLeft);
+            GameState.notificationsOn = 1;
+        }
+
+        static void Level(ScriptedMenu m, int level)
+        {
+            Menu.FreshState(5, 120);
+            GameState.boosterB1 = 2;
+            GameState.boosterB2 = 1;
+            GameState.level = level;
+            m.selectedLevel = level;
+        }
+
+        static readonly Case[] Cases = {
+            C("options", 16, m => m.screen16Panel, m => Menu.FreshState(5, 120)),
+            C("languages", 18, m => m.screen18Panel, m => Menu.FreshState(5, 120)),
+            C("links", 17, m => m.screen17Object, m => Menu.FreshState(5, 120)),
+            C("gift code", 20, m => m.screen20Object, m => Menu.FreshState(5, 120)),
+            C("level start", 8, m => m.retryStartPanel, m => Level(m, 7)),
+            C("level start with a hint", 8, m => m.retryStartPanel, m => Level(m, 2)),
+            C("reload question", 23, m => m.screen23Panel, m => Menu.FreshState(5, 120)),
+            C("coin shop", 15, m => m.coinShopPanel, m => Menu.FreshState(5, 120)),
+            C("lives offer", 25, m => m.screen25Panel, m => { Menu.FreshState(0, 120); GameState.lifeTime = GameClock.Now().AddHours(1); }),
+            C("upgrade shop", 26, m => m.screen26Panel, m => Menu.FreshState(0, 120)),
+            C("lives", 21, m => m.livesPanel, m => { Menu.FreshState(5, 120); GameState.extraLivesOwned = 1; GameState.maxLives = 8; GameState.lives = 6; GameState.lifeTime = GameClock.Now().AddHours(1); }),
+            C("gate, friends", 2, m => m.gateFriendsPanel, m => Gate(1, 1, -1)),
+            C("gate, timer", 3, m => m.gateTimerPanel, m => Gate(1, 0, -1)),
+            C("gate, reminder", 4, m => m.gateReminderPanel, m => Gate(1, 0, 20)),
+            C("gate, help", 5, m => m.gateHelpPanel, m => { Gate(1, 1, -1); m.helpKeys = 1; m.shareTexts = new string[] { "f1", "", "" }; }),
+            C("episode end", 6, m => m.episodeEndPanelA, m => { Gate(0, 1, -1); GameState.gateStageSaved = -1; }),
+            C("episode text", 7, m => m.episodeTextPanelA, m => { Gate(0, 1, -1); GameState.gateStageSaved = -1; }),
+            C("gate opened", 13, m => m.gateOpenedPanel, m => Gate(3, 1, -1)),
+            C("search", 28, m => m.gateDonePanel, m => { Gate(1, 0, -1); GameState.huntFinds = 1; }),
+            C("hunt", 29, m => m.huntPanel, m => { Gate(1, 0, -1); GameState.huntMisses = 2; }),
+        };
+
+        [Test]
+        public static IEnumerator EveryTextOfEveryMenuScreenLiesInsideItsPanelInEveryLanguage()
+        {
+            return Menu.Guard(Steps());
+        }
+
+        static IEnumerator Steps()
+        {
+            yield return Menu.Find();
+            ScriptedMenu m = Menu.menu;
+            string before = TextTable.currentLanguage;
+            try
+            {
+                foreach (string language in LanguageCode.all)
+                {
+                    GameState.SetLanguage(language);
+                    // The title's buttons and the map's captions and counters.
+                    Menu.FreshState(5, 120);
+                    GameState.SetLanguage(language);
+                    m.ShowScreen(14);
+                    yield return null;
+                    foreach (BitmapText label in m.titleLabels)
+                        CaptionChecks.EveryTextInside(label.gameObject, null, language + ", title");
+                    m.ShowScreen(1);
+                    yield return null;
+                    foreach (BitmapText label in m.mapCaptions)
+                        CaptionChecks.EveryTextInside(label.gameObject, null, language + ", map");
+                    if (m.livesTimerText != null)
+                        CaptionChecks.EveryTextInside(m.livesTimerText.gameObject, null, language + ", map");
+                    foreach (Case c in Cases)
+                    {
+                        c.setup(m);
+                        GameState.SetLanguage(language);
+                        m.RefreshCounters();
+                        m.CancelInvoke();
+                        m.ShowScreen(c.from);
+                        m.ShowScreen(c.screen);
+                        Assert.AreEqual(c.screen, m.CurrentScreen, language + ", " + c.name + ": its screen shows");
+                        GameObject panel = c.panel(m);
+                        // Some panels show a moment after their screen.
+                        float until = Time.time + 1.0f;
+                        for (int i = 0; i < 200 && !panel.activeInHierarchy && Time.time < until; i++)
+                            yield return null;
+                        PopObject pop = panel.GetComponent<PopObject>();
+                        if (pop != null)
+                        {
+                            pop.CancelInvoke();
+                            pop.Show();
+                            pop.Step(Time.time + 10.0f);
+                        }
+                        yield return null;
+                        yield return null;
+                        Assert.IsTrue(panel.activeInHierarchy, language + ", " + c.name + ": its panel shows");
+                        Transform ground = panel.transform.Find("Ground");
+                        Renderer r = ground != null ? ground.GetComponent<Renderer>() : null;
+                        Assert.IsTrue(r != null, language + ", " + c.name + ": its panel's ground");
+                        int texts = CaptionChecks.EveryTextInside(panel, r, language + ", " + c.name, c.outside);
+                        Assert.IsTrue(texts > 0, language + ", " + c.name + ": texts shown");
+                    }
+                    m.ShowScreen(0);
+                }
+            }
+            finally
+            {
+                GameState.SetLanguage(before);
+                Menu.FreshState(5, 120);
+                m.ShowScreen(0);
+            }
+        }
+    }
+}
