@@ -185,6 +185,9 @@ TEST(WorldMap, APageShowsItsStopsStarsFigureAndGateAndAPlayedNodeReplaysItsLevel
     EXPECT_TRUE(Near(At(l, 480, 697), {60, 180, 90}, 25)) << "its Retry button: " << Text(At(l, 480, 697));
     EXPECT_TRUE(Near(At(l, 100, 600), {102, 43, 50}, 25)) << "its ground: " << Text(At(l, 100, 600));
     EXPECT_EQ(StoredInt(home, "lives"), 4) << "the loss cost one life";
+    // The next life is due 50 minutes after the loss (the fixed clock stands at 12:00:00), not
+    // at the stamp a fresh game keeps, the moment it started.
+    EXPECT_EQ(StoredInt(home, "lifeTimeMinute"), 50) << "the next life's time";
     // The lives counter: "Full" at five lives, the time to the next life at four, which reaches
     // further to the left.
     const auto whiteIn = [](const Image& image, int x0, int x1) {
@@ -365,9 +368,11 @@ std::pair<int, int> StoredResult(const fs::path& home, int n)
 // A new player, on an empty data home and a fixed wall clock: the intro, the title, the map and
 // level 1 with its tutorial, won by input (new-player.txt) with three stars; the won panel's
 // Next leads to the map, where level 1 shows its number and stars and the player's figure
-// stands on level 2; a tap there opens level 2's start screen. The level reached and level 1's result are
-// stored.
-TEST(PlayThrough, ANewPlayerWinsTheFirstLevelAndStartsTheSecondFromTheMap)
+// stands on level 2; a tap there opens level 2's start screen, and level 2, with its tutorial,
+// is won too: its moves, each made on a settled board, all count, its won panel shows three
+// stars, and its Next leads to the map with level 2's stars and the figure on level 3. The
+// levels reached and both results are stored.
+TEST(PlayThrough, ANewPlayerWinsTheFirstTwoLevelsTheSecondStartedFromItsNode)
 {
     const fs::path home = TempPath("new-player");
     fs::remove_all(home);
@@ -375,11 +380,11 @@ TEST(PlayThrough, ANewPlayerWinsTheFirstLevelAndStartsTheSecondFromTheMap)
     std::string timeline = ReadWhole(fs::path(QUARN_GOLDEN_DIR) / "new-player.txt");
     ASSERT_FALSE(timeline.empty());
     // After a wait for a scene, frames count from the frame that scene loaded.
-    timeline += Shot(6240, home, "won") + Tap(6250, 320, 756) + "6255 wait-level Menu\n" + Shot(6340, home, "map") +
-                Tap(6400, 450, 830) + Shot(6490, home, "start");
-    const CommandResult r = RunGame(home, timeline, 6520, true);
+    timeline += Shot(6240, home, "won") + Shot(6340, home, "map") + Shot(6490, home, "start") + Shot(14300, home, "won2") +
+                Tap(14320, 320, 756) + "14325 wait-level Menu\n" + Shot(14420, home, "map2");
+    const CommandResult r = RunGame(home, timeline, 14500, true);
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    std::map<std::string, Image> shots = ReadShots(home, {"won", "map", "start"}, r.output);
+    std::map<std::string, Image> shots = ReadShots(home, {"won", "map", "start", "won2", "map2"}, r.output);
 
     EXPECT_NE(r.output.find("Level finished: frontier True, reached 1, level 1, stars 3, score "), std::string::npos) << r.output;
     // Every menu and level load unloads the unused assets; none may load while it runs.
@@ -403,10 +408,57 @@ TEST(PlayThrough, ANewPlayerWinsTheFirstLevelAndStartsTheSecondFromTheMap)
     EXPECT_GT(Count(shots["start"], 100, 190, 540, 250).yellow, 1000) << "and its title";
     EXPECT_NE(r.output.find("Reading built-in level level2\n"), std::string::npos) << r.output;
 
-    EXPECT_EQ(StoredInt(home, "level"), 2) << "level 2 reached";
-    const std::pair<int, int> first = StoredResult(home, 1);
+    // Level 2 won: every one of its 18 moves counted (a dropped swipe would leave moves over and
+    // the level unfinished), three stars on its panel, and on the map its stars and the figure
+    // on level 3.
+    EXPECT_NE(r.output.find("Level finished: frontier True, reached 2, level 2, stars 3, score "), std::string::npos) << r.output;
+    for (int x : {220, 320, 420})
+        EXPECT_TRUE(Gold(At(shots["won2"], x, 515))) << "level 2's won panel, its star at x " << x << ": " << Text(At(shots["won2"], x, 515));
+    const Image& map2 = shots["map2"];
+    for (int x : {428, 466})
+        EXPECT_TRUE(Gold(At(map2, x, 880))) << "level 2's stars on the map, at x " << x << ": " << Text(At(map2, x, 880));
+    EXPECT_TRUE(Near(At(map2, 475, 805), figure, 20)) << "the figure on level 3: " << Text(At(map2, 475, 805));
+    EXPECT_FALSE(Near(At(map2, 446, 850), figure, 40)) << "and no longer on level 2: " << Text(At(map2, 446, 850));
+
+    EXPECT_EQ(StoredInt(home, "level"), 3) << "level 3 reached";
+    const std::pair<int, int> first = StoredResult(home, 1), second = StoredResult(home, 2);
     EXPECT_EQ(first.first, 3) << "level 1's stars stored";
     EXPECT_GE(first.second, 4920) << "and its score, above the third star's";
+    EXPECT_EQ(second.first, 3) << "level 2's stars stored";
+    EXPECT_GT(second.second, 2680) << "and its score, above the first star's";
+    fs::remove_all(home);
+}
+
+// The player's figure stands on the level reached, over that level's stop: a tap anywhere on
+// the figure, or on the rim of the stop that shows below it, opens that level's start screen
+// (its close button leads back to the map for the next tap).
+TEST(WorldMap, ATapOnTheFigureOrOnTheStopUnderItOpensTheLevelReached)
+{
+    const fs::path home = TempPath("figure-taps");
+    WriteHome(home, {{"level", 5}, {"lives", 5}, {"flagA", 1}}, std::vector<int>(4, 3));
+    // The figure on level 5 spans about x 238-314, y 650-726; level 5's stop stands at (276, 722).
+    struct Point
+    {
+        const char* what;
+        int x, y;
+    };
+    const Point points[] = {{"the figure's top", 276, 665}, {"the figure's lower half", 276, 705}, {"the stop under it", 276, 728},
+                            {"the figure's left side", 246, 690}};
+    std::string timeline = std::string(kToMap) + Shot(290, home, "map");
+    int frame = 300;
+    for (size_t i = 0; i < std::size(points); ++i, frame += 200)
+        timeline += Tap(frame, points[i].x, points[i].y) + Shot(frame + 90, home, "start" + std::to_string(i)) + Tap(frame + 100, 560, 188);
+    const CommandResult r = RunGame(home, timeline, frame + 20);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::vector<std::string> names = {"map"};
+    for (size_t i = 0; i < std::size(points); ++i)
+        names.push_back("start" + std::to_string(i));
+    std::map<std::string, Image> shots = ReadShots(home, names, r.output);
+    EXPECT_TRUE(Near(At(shots["map"], 260, 705), {240, 90, 60}, 20)) << "the figure on level 5: " << Text(At(shots["map"], 260, 705));
+    for (size_t i = 0; i < std::size(points); ++i)
+        EXPECT_GT(Middle(shots["start" + std::to_string(i)]).panel, 60000)
+            << "a tap on " << points[i].what << " (" << points[i].x << ", " << points[i].y << ") opens the level start";
+    EXPECT_EQ(Count(r.output, "Reading built-in level level5\n"), std::size(points)) << "each opens level 5's: " << r.output;
     fs::remove_all(home);
 }
 

@@ -419,7 +419,8 @@ def map_hud(m):
         caption("%s/%s Caption" % (hud, name), x, 100, bottom)
     r["mapOptionsButton"] = m.image(MAP_ROOT + "/Options Corner", "btn_blue", bottom, SIDE_X, -20)
     # Captions in the order the controller fills them: options, coins, lives, play, next, back.
-    options_caption = m.label(hud + "/Options Caption", "", bottom, SIDE_X, -65, size=0.6)
+    # The options caption stands on its button, as the other buttons' captions do.
+    options_caption = m.label(hud + "/Options Caption", "", bottom, SIDE_X, -20, size=0.6)
     r["mapCaptions"] = [options_caption] + captions
 
 

@@ -788,6 +788,20 @@ public class MapEpisodeView : MonoBehaviour
 
     bool Hit(Transform t) { return t != null && ScreenUtil.IsTouchedNear(t, 25, 25.0f, 50.0f, new Vector3(0.0f, 50.0f, 0.0f)); }
 
+    // The player's figure is drawn centred on its object, over the stop of the level reached,
+    // while the rectangle above is centred 50 pixels higher (for a figure standing on its
+    // object): a tap on the figure's lower half or on the stop's rim below it would miss both the
+    // figure and that stop, whose number the figure hides. The figure's own drawn place (its
+    // radius of about 40 pixels, and the stop's rim 50 pixels below its middle, at the pages' scale)
+    // counts as well.
+    bool HitFigure(Transform t)
+    {
+        if (t == null)
+            return false;
+        float s = ScreenUtil.GetUiScale() * (fitRoot != null ? Mathf.Abs(fitRoot.localScale.x) : 1.0f);
+        return Hit(t) || ScreenUtil.IsTouchedNear(t, 0, 40.0f * s, 50.0f * s, new Vector3(0.0f, -8.0f * s, 0.0f));
+    }
+
     public void HandlePointer(bool pressed)
     {
         if (Mathf.Abs(turnProgress) > 0.05f)
@@ -818,7 +832,7 @@ public class MapEpisodeView : MonoBehaviour
             else if (figurePressed && GameState.extraLivesOwned == 0 && menu != null)
                 menu.OpenUpgradeShop();
         }
-        if (character != null && !PopupOpen && Hit(character.transform))
+        if (character != null && !PopupOpen && HitFigure(character.transform))
         {
             ResetDrag();
             if (pressed)

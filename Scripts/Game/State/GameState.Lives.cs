@@ -40,7 +40,10 @@ public static partial class GameState
             lives = maxLives;
         DateTime now = GameClock.Now();
         DateTime candidate = now.AddMinutes(LifePeriod(lives));
-        if ((candidate < lifeTime || now > lifeTime) && candidate > now)
+        // A stamp that is now has arrived as much as one that has passed: a fresh game's stamp
+        // is the moment it started, and a life used in that same moment must still set the
+        // next life's time (or the countdown would stand at zero with no life to come).
+        if ((candidate < lifeTime || now >= lifeTime) && candidate > now)
             lifeTime = candidate;
         StoreInt(Keys.lives, lives);
         StoreStamp(Keys.lifeTime, lifeTime);

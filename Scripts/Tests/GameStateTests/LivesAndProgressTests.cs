@@ -67,6 +67,9 @@ namespace QuarnTests
             {
                 // lives, lifeTime minutes from now, lives after, lifeTime minutes after
                 new object[] { 5, -10, 4, 50 },
+                // A fresh game's stamp is the moment it started: a life used then still sets
+                // the next one's time.
+                new object[] { 5, 0, 4, 50 },
                 new object[] { 4, 30, 3, 30 },
                 new object[] { 1, 45, 0, 10 },
                 new object[] { 0, 5, 0, 5 },
