@@ -7,6 +7,7 @@
 #include "Classes/QuarnAppController.h"
 #include "Classes/Quarn/ShellBridge.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/GLES20/ShaderCompilerRelease.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -319,6 +320,23 @@ TEST(EngineShell, AQuitRequestedInAFrameEndsTheRunAfterThatFrameWithCode0)
     EXPECT_NE(r.out.find("Ran 4 frames"), std::string::npos) << r.out;
     EXPECT_GT(engine.Timings().firstFrame, 0.0);
     EXPECT_EQ(GetGlobalManagerPointer(kPlayerSettings), nullptr) << "the engine was cleaned up";
+}
+
+// A rendered frame is one frame of the shader compiler's idle count, whichever of the player's
+// and the device's present paths it passes: counted twice, the compiler would be released in
+// the middle of a burst of links.
+TEST(EngineShell, EachRenderedFrameCountsOnceTowardsTheCompilersRelease)
+{
+    EnginePlayerOptions options;
+    options.scripting = false;
+    options.frames = 6;
+    EnginePlayer engine(options);
+    const EngineShellRun r = RunHeadlessShell(engine);
+    ASSERT_EQ(r.code, 0) << r.out;
+    // The start links its programs before its first frame, and 6 frames are fewer than the
+    // idle frames of a release.
+    ASSERT_GE(g_FramesSinceShaderProgramLink.load(), 0) << "the start linked a program";
+    EXPECT_LE(g_FramesSinceShaderProgramLink.load(), engine.RenderedFrames());
 }
 
 // The device's draw counters are a frame's: the loop clears them as it ends each frame, so

@@ -915,6 +915,81 @@ TEST(PhysicsKitCooking, HullStacksOnATessellatedGroundComeToRestAndSleep)
     }
 }
 
+// Boxes whose edges lie along the edges of a flat tessellated ground (each exactly over one
+// cell, its corners on the grid's vertices) touch the neighbouring triangles at their rims.
+// Every contact on the flat ground pushes straight up: none pushes a box sideways.
+TEST(PhysicsKitCooking, BoxesAlongTheEdgesOfAFlatMeshAreOnlyPushedUp)
+{
+    struct Normals : ReportSink
+    {
+        int points = 0, sideways = 0;
+        float worst = 1.0f;
+        void OnTrigger(Shape&, Shape&, int) override {}
+        void OnContact(Actor&, Actor&, uint32_t, const std::vector<ContactPoint>& p) override
+        {
+            for (const ContactPoint& c : p)
+            {
+                ++points;
+                worst = std::min(worst, std::fabs(c.normal.y));
+                sideways += std::fabs(c.normal.y) < 0.999f;
+            }
+        }
+    } sink;
+    Mesh* ground = GridGround(20.0f, 20); // 1 m cells, vertices on whole metres
+    ASSERT_NE(ground, nullptr);
+    Scene scene;
+    scene.SetActorGroupPairFlags(0, 0, kNotifyOnStartTouch | kNotifyOnTouch);
+    scene.SetReportSink(&sink);
+    StaticMeshGround(scene, ground);
+    ReleaseMesh(*ground);
+    for (int i = 0; i < 16; ++i)
+    {
+        Actor* a = scene.CreateDynamicActor(BodyDesc{}, At(float(i % 4) * 2.0f - 3.5f, 1.5f + 0.1f * float(i % 3), float(i / 4) * 2.0f - 3.5f));
+        a->CreateShape(Box(0.5f, 0.5f, 0.5f));
+        a->UpdateMassFromShapes(0, 1);
+    }
+    for (int step = 0; step < 250; ++step)
+        scene.Simulate(0.02f);
+    EXPECT_GT(sink.points, 1000);
+    EXPECT_EQ(sink.sideways, 0) << "of " << sink.points << " contact points; the most tilted normal has y " << sink.worst;
+}
+
+// The mesh's outer rim is a true edge: a box sliding into it from the side, level with the
+// ground, is pushed back along its way (contacts on the rim keep their sideways normal).
+TEST(PhysicsKitCooking, TheOuterRimOfAFlatMeshPushesSideways)
+{
+    struct Normals : ReportSink
+    {
+        int points = 0, sideways = 0;
+        void OnTrigger(Shape&, Shape&, int) override {}
+        void OnContact(Actor&, Actor&, uint32_t, const std::vector<ContactPoint>& p) override
+        {
+            for (const ContactPoint& c : p)
+            {
+                ++points;
+                sideways += std::fabs(c.normal.x) > 0.999f;
+            }
+        }
+    } sink;
+    Mesh* ground = GridGround(20.0f, 20);
+    ASSERT_NE(ground, nullptr);
+    Scene scene;
+    scene.SetGravity(Vec3{});
+    scene.SetActorGroupPairFlags(0, 0, kNotifyOnStartTouch | kNotifyOnTouch);
+    scene.SetReportSink(&sink);
+    StaticMeshGround(scene, ground);
+    ReleaseMesh(*ground);
+    Actor* box = scene.CreateDynamicActor(BodyDesc{}, At(11.0f, 0.0f, 0.5f));
+    box->CreateShape(Box(0.5f, 0.5f, 0.5f));
+    box->UpdateMassFromShapes(0, 1);
+    box->SetLinearVelocity(Vec3{-2.0f, 0, 0});
+    for (int step = 0; step < 30; ++step)
+        scene.Simulate(0.02f);
+    EXPECT_GT(sink.points, 0);
+    EXPECT_GT(sink.sideways, 0) << "of " << sink.points;
+    EXPECT_GT(box->GetGlobalPose().p.x, 10.4f);
+}
+
 // Rays of any length from outside a hull meet it where its face is.
 TEST(PhysicsKitQueries, ShortRaysMeetConvexHulls)
 {

@@ -732,9 +732,10 @@ void GfxDeviceGLES20::BeginFrame()
 
 void GfxDeviceGLES20::EndFrame() { m_InsideFrame = false; }
 
+// The shader compiler's idle frames are counted by the player's present (EnginePlayer), the
+// one place every presented frame passes; counting here too would count a frame twice.
 void GfxDeviceGLES20::PresentFrame()
 {
-    ReleaseShaderCompilerWhenIdle();
     if (GfxPresentCallback present = GetGfxDevicePresentCallback())
     {
         present();

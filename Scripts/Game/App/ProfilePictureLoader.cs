@@ -79,12 +79,18 @@ public class ProfilePictureLoader : MonoBehaviour
         atlas.SetPixels(0, 0, side, side, clear);
         int columns = Columns(side);
         int x = 0, y = 0, count = 0;
+        // The cells are laid out in the walk that numbers them (Request): a missing record, or
+        // a second record of an id already placed, takes no cell, or every later picture would
+        // stand one cell past the one its coordinates name.
+        HashSet<string> placed = new HashSet<string>();
         if (friends != null)
             foreach (SocialUserRecord r in friends.Values)
             {
                 if (count >= maxPictures)
                     break;
-                Texture2D picture = r != null ? r.picture as Texture2D : null;
+                if (r == null || !placed.Add(r.userId ?? ""))
+                    continue;
+                Texture2D picture = r.picture as Texture2D;
                 int px = x * Pitch, py = y * Pitch;
                 if (picture != null && py < side)
                 {

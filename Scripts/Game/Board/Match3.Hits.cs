@@ -436,10 +436,15 @@ public partial class Match3
         float t = piece.clearDelay;
         DelayAllPieceMotion(Time.time + t + 2.5f);
         ShowRewardEffect(p, t);
-        GameState.AddPointsB80();
-        bool firstFull = GameState.rewardProgress == 3 && GameState.flagB == 0;
-        if (firstFull)
-            GameState.SetFlagB(true);
+        // As with a coin: a simulated board leaves the stored reward progress alone.
+        bool firstFull = false;
+        if (!simulating)
+        {
+            GameState.AddPointsB80();
+            firstFull = GameState.rewardProgress == 3 && GameState.flagB == 0;
+            if (firstFull)
+                GameState.SetFlagB(true);
+        }
         ShowRewardOnHud(t, firstFull);
         piece.kind = PieceKind.Empty;
         ResetCascadeState();
@@ -458,10 +463,14 @@ public partial class Match3
             return;
         }
         float t = piece.clearDelay;
-        GameState.AdvanceDailyCycle();
+        // A simulated board (the editor's test runs, the play-tester, a benchmark) plays no
+        // player's game: its coins would be added to the stored state and move the daily cycle.
+        if (!simulating)
+            GameState.AdvanceDailyCycle();
         DelayAllPieceMotion(Time.time + t + 1.85f);
         ShowCoinEffect(p, t);
-        GameState.AddCoinsUnclamped(1);
+        if (!simulating)
+            GameState.AddCoinsUnclamped(1);
         if (GameState.soundSetting > 0)
         {
             PlayClip(SoundNames.CoinA, t + 0.5f);

@@ -144,10 +144,20 @@ public partial class Match3
     }
 
     // The coin effect over a collected coin piece after its clear delay t.
+    // The HUD's delayed update and the pull still run when the scene has no coin effect.
     void ShowCoinEffect(Int2 p, float t)
     {
-        if (simulating || coinEffectPrefab == null)
+        if (simulating)
             return;
+        if (coinEffectPrefab != null)
+            ShowCoinEffectObject(p, t);
+        if (hud != null)
+            hud.InvokeDelayed(t + 2.0f);
+        PullToward(p, t + 0.25f);
+    }
+
+    void ShowCoinEffectObject(Int2 p, float t)
+    {
         Vector3 w = CellToWorld(p);
         w.z -= 0.2f;
         GameObject effect = (GameObject)QuarnEngine.Object.Instantiate(coinEffectPrefab, w, Quaternion.identity);
@@ -179,9 +189,6 @@ public partial class Match3
                 second.Play();
             }
         }
-        if (hud != null)
-            hud.InvokeDelayed(t + 2.0f);
-        PullToward(p, t + 0.25f);
     }
 
     // A delayed hold of every piece for the colour-bomb cast of the current move.

@@ -152,17 +152,31 @@ public class FriendPicturesRoutine : RoutineObject
                 }
                 else
                 {
+                    // The transfer makes a new texture on each ask; the pass holds the only
+                    // reference to it, so it goes once its pixels are copied. A picture already
+                    // there takes the new pixels in place: the atlas, the results lists and the
+                    // panels that show it keep a live texture, and no earlier one is left behind.
                     Texture2D received = www.texture;
-                    if (received != null && received.width > 0)
+                    try
                     {
-                        Log(NameLabel + received.name + FormatLabel + received.format + WidthLabel + received.width + HeightLabel + received.height);
-                        Texture2D picture = new Texture2D(received.width, received.height);
-                        picture.LoadImage(received.EncodeToPNG());
-                        picture.wrapMode = TextureWrapMode.Clamp;
-                        record.picture = picture;
+                        if (received != null && received.width > 0)
+                        {
+                            Log(NameLabel + received.name + FormatLabel + received.format + WidthLabel + received.width + HeightLabel + received.height);
+                            Texture2D picture = record.picture as Texture2D;
+                            if (picture == null)
+                                picture = new Texture2D(received.width, received.height);
+                            picture.LoadImage(received.EncodeToPNG());
+                            picture.wrapMode = TextureWrapMode.Clamp;
+                            record.picture = picture;
+                        }
+                        else
+                            Log(NoTextureNote);
                     }
-                    else
-                        Log(NoTextureNote);
+                    finally
+                    {
+                        if (received != null)
+                            QuarnEngine.Object.Destroy(received);
+                    }
                     Log(DoneLabel);
                 }
             }

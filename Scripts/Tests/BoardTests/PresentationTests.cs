@@ -297,6 +297,81 @@ namespace QuarnTests
             Assert.IsTrue(pop.hiding, "popping out 1.75 s after the delay");
         }
 
+        // A collected coin on a board in play adds a coin and moves the daily cycle and pulls its
+        // neighbours in, with or without the coin effect; a simulated board (editor test runs,
+        // the play-tester) touches none of the stored state. A collected reward likewise counts
+        // only on a board in play. (The HUD's delayed update: HudTests.)
+        [Test]
+        public static void ACoinCountsOnlyOnABoardInPlayAndPullsWithOrWithoutItsEffect()
+        {
+            float kept = ScreenUtil.worldPerPixel;
+            int coins = GameState.coins, pointsA = GameState.pointsA, index = GameState.collectibleIndex, collected = GameState.collectedCount;
+            int progress = GameState.rewardProgress, pointsB = GameState.pointsB, flagB = GameState.flagB;
+            try
+            {
+                // simulating, with the coin effect
+                object[][] cases = { new object[] { false, true }, new object[] { false, false }, new object[] { true, true } };
+                foreach (object[] c in cases)
+                {
+                    bool simulating = (bool)c[0], withEffect = (bool)c[1];
+                    string name = (simulating ? "simulated" : "in play") + (withEffect ? ", with the effect" : ", no effect");
+                    Match3 board = FreeBoard();
+                    ScreenUtil.worldPerPixel = 0.3f / board.cellAspect.x;
+                    board.ResetVisuals();
+                    board.coinEffectPrefab = withEffect ? new GameObject("Coin Effect") : null;
+                    board.simulating = simulating;
+                    GameState.coins = 10;
+                    GameState.StoreInt(GameState.Keys.coins, 10);
+                    GameState.pointsA = 0;
+                    GameState.collectibleIndex = 31;
+                    GameState.collectedCount = 4;
+                    GameState.rewardProgress = 1;
+                    GameState.pointsB = 5;
+                    Match3.Int2 p = new Match3.Int2(4, 4), right = new Match3.Int2(5, 4);
+                    board.GetPiece(p).clearDelay = 0.2f;
+                    board.CollectCoinAt(p);
+                    Assert.AreEqual(simulating ? 10 : 11, GameState.coins, name + ": coins");
+                    Assert.AreEqual(simulating ? 0 : 200, GameState.pointsA, name + ": the cycle's points");
+                    Assert.AreEqual(simulating ? 31 : 1, GameState.collectibleIndex, name + ": the collectible, wrapping after 31");
+                    Assert.AreEqual(simulating ? 4 : 5, GameState.collectedCount, name + ": collected");
+                    Assert.AreEqual(simulating ? "10" : "11", PlayerPrefs.GetInt(GameState.Keys.coins, -1).ToString(), name + ": coins stored");
+                    Assert.AreEqual(withEffect && !simulating, Clone("Coin Effect") != null, name + ": the effect shown");
+                    if (!simulating)
+                    {
+                        PieceMotion m = board.GetPiece(right).pieceObject.GetComponent<PieceMotion>();
+                        Assert.IsTrue(m.impulsePending && m.impulse.x < 0, name + ": the neighbour pulled in");
+                    }
+                    board.GetPiece(p).kind = Match3.PieceKind.Reward;
+                    board.CollectRewardAt(p);
+                    Assert.AreEqual(simulating ? 1 : 2, GameState.rewardProgress, name + ": the reward counted");
+                    Assert.AreEqual(simulating ? 5 : 85, GameState.pointsB, name + ": the reward's points");
+                    GameObject shown = Clone("Coin Effect");
+                    if (shown != null)
+                    {
+                        shown.name = "Coin Effect shown";
+                        QuarnEngine.Object.Destroy(shown);
+                    }
+                }
+            }
+            finally
+            {
+                ScreenUtil.worldPerPixel = kept;
+                GameState.coins = coins;
+                GameState.pointsA = pointsA;
+                GameState.collectibleIndex = index;
+                GameState.collectedCount = collected;
+                GameState.rewardProgress = progress;
+                GameState.pointsB = pointsB;
+                GameState.flagB = flagB;
+                GameState.StoreInt(GameState.Keys.coins, coins);
+                GameState.StoreInt(GameState.Keys.pointsA, pointsA);
+                GameState.StoreInt(GameState.Keys.collectibleIndex, index);
+                GameState.StoreInt(GameState.Keys.collectedCount, collected);
+                GameState.StoreInt(GameState.Keys.rewardProgress, progress);
+                GameState.StoreInt(GameState.Keys.pointsB, pointsB);
+            }
+        }
+
         [Test]
         public static void ANewSpecialsLookPopsInAndTheTutorialsHoldKeepsItForLater()
         {

@@ -160,6 +160,48 @@ namespace QuarnTests.LevelPlay
             Assert.AreEqual(new Vector2(1, 1), GameHud.OfferTitleScale(7, LanguageCode.English), "English keeps its size");
         }
 
+        // A collected coin opens the day's tip 2 s after the coin's clear, and adds its coin,
+        // also in a scene that has no coin effect.
+        [Test]
+        public static IEnumerator ACoinWithoutItsEffectStillOpensTheDaysTipAfterItsDelay() { return Scene.Guard(CoinTipSteps()); }
+
+        static IEnumerator CoinTipSteps()
+        {
+            IEnumerator level = Level();
+            while (level.MoveNext())
+                yield return level.Current;
+            GameHud hud = Scene.hud;
+            Match3 board = Scene.board;
+            GameObject effect = board.coinEffectPrefab;
+            int coins = GameState.coins;
+            board.coinEffectPrefab = null;
+            try
+            {
+                Assert.AreEqual(1, hud.state, "play");
+                Match3.Int2 p = new Match3.Int2(4, 4);
+                board.GetPiece(p).clearDelay = 0.1f;
+                float now = Time.time;
+                board.CollectCoinAt(p);
+                Assert.AreEqual(coins + 1, GameState.coins, "the coin");
+                IEnumerator wait = Scene.Until(now + 1.9f, 600);
+                while (wait.MoveNext())
+                    yield return wait.Current;
+                Assert.AreEqual(1, hud.state, "no tip before the delay");
+                wait = Scene.Until(now + 2.3f, 600);
+                while (wait.MoveNext())
+                    yield return wait.Current;
+                Assert.AreEqual(7, hud.state, "the tip 2 s after the clear");
+            }
+            finally
+            {
+                board.coinEffectPrefab = effect;
+                GameState.coins = coins;
+                GameState.StoreInt(GameState.Keys.coins, coins);
+            }
+            hud.ShowTipPanel(false);
+            yield return null;
+        }
+
         [Test]
         public static IEnumerator ThePanelsOpenAndCloseThroughTheirStates() { return Scene.Guard(ThePanelsOpenAndCloseThroughTheirStatesSteps()); }
 

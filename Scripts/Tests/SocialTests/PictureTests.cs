@@ -69,6 +69,35 @@ namespace QuarnTests
             }
         }
 
+        // A missing record in the friend map takes no cell: every later friend's picture stands
+        // in the cell its coordinates name.
+        [Test]
+        public static void AMissingFriendRecordTakesNoCellOfTheAtlas()
+        {
+            using (SocialFixture f = new SocialFixture("", false))
+            {
+                f.SetFriends(3, true);
+                Dictionary<string, SocialUserRecord> friends = f.network.friends;
+                Dictionary<string, SocialUserRecord> withGap = new Dictionary<string, SocialUserRecord>();
+                withGap["f0"] = friends["f0"];
+                withGap["gone"] = null;
+                withGap["f1"] = friends["f1"];
+                withGap["f2"] = friends["f2"];
+                f.network.friends = withGap;
+                f.loader.BuildAtlas();
+                Texture2D atlas = f.loader.atlas;
+                for (int i = 0; i < 3; i++)
+                {
+                    Vector2 centre = Vector2.zero;
+                    foreach (Vector2 p in f.loader.GetCellUVs("f" + i, false))
+                        centre += p / 4;
+                    Color pixel = atlas.GetPixels((int)(centre.x * atlas.width), (int)(centre.y * atlas.height), 1, 1, 0)[0];
+                    Assert.AreNear(i / 100f, pixel.r, 0.005f, "f" + i + "'s picture in its cell");
+                    Assert.AreNear(1, pixel.a, 0.01f, "f" + i + "'s cell not blank");
+                }
+            }
+        }
+
         [Test]
         public static IEnumerator TheSavedAtlasLoadsIntoTheLoaderOrWarnsWithoutCallingBack()
         {
@@ -139,7 +168,9 @@ namespace QuarnTests
             }
         }
 
-        // A friend who has a picture and asks for one gets it fetched again and replaced; one
+        // A friend who has a picture and asks for one gets it fetched again and replaced, in the
+        // texture already there, so whatever shows it shows the new picture, and neither the old
+        // picture nor the transfer's own texture is left behind, however many passes run. One
         // whose download fails is left with none, and the pass goes on to the end.
         [Test]
         public static IEnumerator APictureAlreadyThereIsFetchedAgainAndReplaced()
@@ -149,22 +180,32 @@ namespace QuarnTests
                 f.SetFriends(2, true);
                 SocialUserRecord f0 = f.network.friends["f0"], f1 = f.network.friends["f1"];
                 Texture old0 = f0.picture;
-                f0.fetchPicture = true;
-                f1.fetchPicture = true;
                 f.Server.SetPicture("f0", SocialFixture.Png(40, 40, Color.red));
-                int done = 0;
+                int done = 0, textures = 0;
                 f.network.onPicturesDone = delegate { done++; };
-                IEnumerator pass = new FriendPicturesRoutine(f.network);
-                while (pass.MoveNext())
-                    yield return pass.Current;
-                Assert.AreEqual(2, f.Server.PictureRequests().Length, "both fetched although both had a picture");
-                Assert.IsTrue(f0.picture != null && f0.picture != old0, "f0's picture replaced");
+                for (int run = 0; run < 3; run++)
+                {
+                    f0.fetchPicture = true;
+                    f1.fetchPicture = true;
+                    IEnumerator pass = new FriendPicturesRoutine(f.network);
+                    while (pass.MoveNext())
+                        yield return pass.Current;
+                    yield return null;
+                    // The first pass drops f1's picture (its download fails); the later ones
+                    // must leave the count of textures where the first left it.
+                    int now = QuarnEngine.Object.FindObjectsOfType(typeof(Texture2D)).Length;
+                    if (run == 0)
+                        textures = now;
+                    Assert.AreEqual(textures, now, "pass " + run + ": no texture left behind");
+                }
+                Assert.AreEqual(6, f.Server.PictureRequests().Length, "both fetched in each pass although both had a picture");
+                Assert.IsTrue(f0.picture != null && f0.picture == old0, "f0's picture replaced in its own texture");
                 Assert.AreEqual(40, f0.picture.width, "by the downloaded one");
                 Texture2D got = f0.picture as Texture2D;
                 Assert.IsTrue(got != null, "a texture of pixels");
                 Assert.AreNear(1, got.GetPixels(20, 20, 1, 1, 0)[0].r, 0.01f, "its pixels");
                 Assert.IsTrue(f1.picture == null, "a failed download leaves no picture");
-                Assert.AreEqual(1, done, "the end announced once");
+                Assert.AreEqual(3, done, "the end announced once a pass");
                 Assert.Contains(FriendPicturesRoutine.HasPictureNote, f.hub.LogText(), "the picture already there is noted");
             }
         }
