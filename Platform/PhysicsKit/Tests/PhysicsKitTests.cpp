@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -915,26 +916,27 @@ TEST(PhysicsKitCooking, HullStacksOnATessellatedGroundComeToRestAndSleep)
     }
 }
 
+namespace
+{
+// The normal of every contact point told.
+struct NormalLog : ReportSink
+{
+    std::vector<Vec3> normals;
+    void OnTrigger(Shape&, Shape&, int) override {}
+    void OnContact(Actor&, Actor&, uint32_t, const std::vector<ContactPoint>& points) override
+    {
+        for (const ContactPoint& c : points)
+            normals.push_back(c.normal);
+    }
+};
+} // namespace
+
 // Boxes whose edges lie along the edges of a flat tessellated ground (each exactly over one
 // cell, its corners on the grid's vertices) touch the neighbouring triangles at their rims.
 // Every contact on the flat ground pushes straight up: none pushes a box sideways.
 TEST(PhysicsKitCooking, BoxesAlongTheEdgesOfAFlatMeshAreOnlyPushedUp)
 {
-    struct Normals : ReportSink
-    {
-        int points = 0, sideways = 0;
-        float worst = 1.0f;
-        void OnTrigger(Shape&, Shape&, int) override {}
-        void OnContact(Actor&, Actor&, uint32_t, const std::vector<ContactPoint>& p) override
-        {
-            for (const ContactPoint& c : p)
-            {
-                ++points;
-                worst = std::min(worst, std::fabs(c.normal.y));
-                sideways += std::fabs(c.normal.y) < 0.999f;
-            }
-        }
-    } sink;
+    NormalLog sink;
     Mesh* ground = GridGround(20.0f, 20); // 1 m cells, vertices on whole metres
     ASSERT_NE(ground, nullptr);
     Scene scene;
@@ -950,27 +952,16 @@ TEST(PhysicsKitCooking, BoxesAlongTheEdgesOfAFlatMeshAreOnlyPushedUp)
     }
     for (int step = 0; step < 250; ++step)
         scene.Simulate(0.02f);
-    EXPECT_GT(sink.points, 1000);
-    EXPECT_EQ(sink.sideways, 0) << "of " << sink.points << " contact points; the most tilted normal has y " << sink.worst;
+    const auto tilted = [](const Vec3& n) { return std::fabs(n.y) < 0.999f; };
+    EXPECT_GT(sink.normals.size(), 1000u);
+    EXPECT_EQ(std::count_if(sink.normals.begin(), sink.normals.end(), tilted), 0) << "of " << sink.normals.size() << " contact points";
 }
 
 // The mesh's outer rim is a true edge: a box sliding into it from the side, level with the
 // ground, is pushed back along its way (contacts on the rim keep their sideways normal).
 TEST(PhysicsKitCooking, TheOuterRimOfAFlatMeshPushesSideways)
 {
-    struct Normals : ReportSink
-    {
-        int points = 0, sideways = 0;
-        void OnTrigger(Shape&, Shape&, int) override {}
-        void OnContact(Actor&, Actor&, uint32_t, const std::vector<ContactPoint>& p) override
-        {
-            for (const ContactPoint& c : p)
-            {
-                ++points;
-                sideways += std::fabs(c.normal.x) > 0.999f;
-            }
-        }
-    } sink;
+    NormalLog sink;
     Mesh* ground = GridGround(20.0f, 20);
     ASSERT_NE(ground, nullptr);
     Scene scene;
@@ -985,8 +976,8 @@ TEST(PhysicsKitCooking, TheOuterRimOfAFlatMeshPushesSideways)
     box->SetLinearVelocity(Vec3{-2.0f, 0, 0});
     for (int step = 0; step < 30; ++step)
         scene.Simulate(0.02f);
-    EXPECT_GT(sink.points, 0);
-    EXPECT_GT(sink.sideways, 0) << "of " << sink.points;
+    const auto alongX = [](const Vec3& n) { return std::fabs(n.x) > 0.999f; };
+    EXPECT_GT(std::count_if(sink.normals.begin(), sink.normals.end(), alongX), 0) << "of " << sink.normals.size() << " contact points";
     EXPECT_GT(box->GetGlobalPose().p.x, 10.4f);
 }
 
