@@ -2,6 +2,14 @@
 // Bullet: 1,000 bodies falling onto a 20,000-triangle ground in 0.02 s steps, each alone and
 // both stepped in turn in one sitting. Goals: step at most 1.1x bare Bullet, rays at most 1.2x
 // bare rayTest.
+//
+// The bare scene comes in two settings. With Bullet's defaults its bodies meet the ground
+// with less friction (0.25 against the kit's 0.6), rest on it without the kit's 0.025 skin and
+// fall asleep below 0.8 m/s and 1 rad/s instead of the kit's 0.15 and 0.14: all of them sleep
+// by the 80th step while the kit still moves a few hundred, so that ratio also counts the
+// difference in what is simulated. With the kit's settings the bare scene simulates the same
+// world, and the ratio counts what the kit adds. (How long a body must stay slow before it
+// sleeps is one Bullet global, which the kit sets for both scenes alike.)
 #include "Benchmarks/ThreadClock.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
 
@@ -72,6 +80,15 @@ struct CountingSink : PhysicsKit::ReportSink
     void OnContact(PhysicsKit::Actor&, PhysicsKit::Actor&, uint32_t, const std::vector<PhysicsKit::ContactPoint>&) override { ++count; }
 };
 
+// The kit scene's defaults, given to the bare scene to simulate the same world.
+struct KitSettings
+{
+    float friction = 0.7745967f; // Bullet multiplies the two sides: 0.6 combined, the kit's average
+    float sleepLinear = 0.15f, sleepAngular = 0.14f;
+    float skin = 0.025f;
+    float bounceThreshold = 2.0f;
+};
+
 struct BareScene
 {
     btDefaultCollisionConfiguration configuration;
@@ -86,9 +103,14 @@ struct BareScene
     std::unique_ptr<btCollisionObject> ground;
     btBoxShape box{btVector3(0.5f, 0.5f, 0.5f)};
     std::vector<std::unique_ptr<btRigidBody>> bodies;
-    BareScene()
+    explicit BareScene(const KitSettings* settings = nullptr)
     {
         world.setGravity(btVector3(0, -9.81f, 0));
+        if (settings)
+        {
+            world.getSolverInfo().m_linearSlop = settings->skin;
+            world.getSolverInfo().m_restitutionVelocityThreshold = settings->bounceThreshold;
+        }
         std::vector<PhysicsKit::Vec3> v;
         std::vector<uint32_t> idx;
         GroundGeometry(v, idx);
@@ -107,6 +129,8 @@ struct BareScene
         groundShape = std::make_unique<btBvhTriangleMeshShape>(array.get(), true);
         ground = std::make_unique<btCollisionObject>();
         ground->setCollisionShape(groundShape.get());
+        if (settings)
+            ground->setFriction(settings->friction);
         world.addCollisionObject(ground.get());
         btVector3 inertia;
         box.calculateLocalInertia(1, inertia);
@@ -115,6 +139,12 @@ struct BareScene
             const PhysicsKit::Vec3 p = BodyPosition(i);
             btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &box, inertia);
             info.m_startWorldTransform.setOrigin(btVector3(p.x, p.y, p.z));
+            if (settings)
+            {
+                info.m_friction = settings->friction;
+                info.m_linearSleepingThreshold = settings->sleepLinear;
+                info.m_angularSleepingThreshold = settings->sleepAngular;
+            }
             bodies.push_back(std::make_unique<btRigidBody>(info));
             world.addRigidBody(bodies.back().get());
         }
@@ -148,14 +178,15 @@ BENCHMARK(BareStep)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 // Both scenes in one sitting, step by step in turn (each scene's course does not depend on
 // the other's), so that whatever else the machine does falls on both alike.
-void StepRatio(benchmark::State& state)
+void StepRatio(benchmark::State& state, bool sameSettings)
 {
+    const KitSettings settings;
     double kitNs = 0, bareNs = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
         auto kit = std::make_unique<KitScene>();
-        auto bare = std::make_unique<BareScene>();
+        auto bare = std::make_unique<BareScene>(sameSettings ? &settings : nullptr);
         CountingSink sink;
         kit->scene.SetReportSink(&sink);
         state.ResumeTiming();
@@ -179,7 +210,8 @@ void StepRatio(benchmark::State& state)
     state.counters["bare_ms"] = bareNs / 1e6 / double(state.iterations()) / 200.0;
     state.counters["ratio"] = kitNs / bareNs;
 }
-BENCHMARK(StepRatio)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StepRatio, BulletDefaults, false)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StepRatio, KitSettings, true)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void KitRays(benchmark::State& state)
 {

@@ -828,10 +828,11 @@ TEST(PlayerSmoke, HeadlessAudioWavHoldsTheSampleScenesTones)
 
 TEST(PlayerSmoke, WindowUnderXvfbShowsTheSampleScene)
 {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     const fs::path png = TempFile("window.png");
-    const RunResult r = RunCommand("env -u WAYLAND_DISPLAY xvfb-run -a -s '-screen 0 640x480x24' " + Player() + " --screen 480x320 --frames 3 --screen 480x320 " +
+    const RunResult r = RunCommand("env -u WAYLAND_DISPLAY bash " + std::string(QUARN_TESTS_DIR) + "/OnVirtualDisplay.sh 640x480x24 " + Player() +
+                                   " --screen 480x320 --frames 3 --screen 480x320 " +
                                    SampleScene() + " --screenshot " + png.string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("in a window"), std::string::npos) << r.output;

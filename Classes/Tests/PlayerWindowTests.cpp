@@ -24,6 +24,13 @@ std::string Player() { return QUARN_PLAYER_PATH; }
 
 bool Installed(const char* tool) { return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0; }
 
+// The command line that runs a command on a virtual X display of its own, of the screen given
+// (WxHxDEPTH); the display's number is the server's own choice, so parallel runs never meet.
+std::string OnVirtualDisplay(const std::string& screen)
+{
+    return "env -u WAYLAND_DISPLAY bash " + std::string(QUARN_TESTS_DIR) + "/OnVirtualDisplay.sh " + screen + " ";
+}
+
 fs::path TempPath(const std::string& name)
 {
     return fs::temp_directory_path() / ("quarn-window-" + std::to_string(::getpid()) + "-" + name);
@@ -57,8 +64,8 @@ const char* const kTerminate = "-> applicationWillTerminate()";
 // image). The timeline's touches take the window's touch path.
 TEST(PlayerWindow, TheGameTapsThroughToTheBoardInAWindowAsHeadless)
 {
-    if (!Installed("xvfb-run"))
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (!Installed("Xvfb"))
+        GTEST_SKIP() << "Xvfb is not installed";
     const fs::path home = PlayerHome("board-home");
     const fs::path timeline = TempPath("board.txt"), shot = TempPath("board.png");
     {
@@ -72,9 +79,9 @@ TEST(PlayerWindow, TheGameTapsThroughToTheBoardInAWindowAsHeadless)
         }
         out << "734 screenshot " << shot.string() << "\n";
     }
-    const CommandResult r = RunCommandLine("env -u WAYLAND_DISPLAY XDG_DATA_HOME=" + home.string() +
-                                           " xvfb-run -a -s '-screen 0 640x1136x24' " + Player() + " --frames 780 --screen 640x1136 --data " +
-                                           QUARN_DATA_PATH + " --input " + timeline.string() + " --screenshot /dev/null");
+    const CommandResult r = RunCommandLine("XDG_DATA_HOME=" + home.string() + " " + OnVirtualDisplay("640x1136x24") + Player() +
+                                           " --frames 780 --screen 640x1136 --data " + QUARN_DATA_PATH + " --input " + timeline.string() +
+                                           " --screenshot /dev/null");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("OpenGL ES started in a window"), std::string::npos) << r.output;
     goldentest::Image frame;
@@ -102,15 +109,15 @@ TEST(PlayerWindow, WithoutAContextTheDisplayAndTheReasonAreNamedAndTheRunExitsWi
 // lifecycle lines come in the platform's order.
 TEST(PlayerWindow, UnderAWindowManagerMinimiseRestoreAndEachWayOutKeepTheLifecycleOrder)
 {
-    for (const char* tool : {"xvfb-run", "openbox", "xdotool", "wmctrl"})
+    for (const char* tool : {"Xvfb", "openbox", "xdotool", "wmctrl"})
         if (!Installed(tool))
             GTEST_SKIP() << tool << " is not installed";
     for (const char* how : {"close", "quit-key"})
     {
         SCOPED_TRACE(how);
-        const CommandResult r = RunCommandLine("env -u WAYLAND_DISPLAY xvfb-run -a -s '-screen 0 800x600x24' bash " + std::string(QUARN_TESTS_DIR) +
-                                               "/WindowManagerRun.sh " + how + " " + Player() + " --frames 100000 --screen 480x320 --data " +
-                                               QUARN_TEST_DATA_PATH + " --scene Sample");
+        const CommandResult r = RunCommandLine(OnVirtualDisplay("800x600x24") + "bash " + std::string(QUARN_TESTS_DIR) + "/WindowManagerRun.sh " +
+                                               how + " " + Player() + " --frames 100000 --screen 480x320 --data " + QUARN_TEST_DATA_PATH +
+                                               " --scene Sample");
         EXPECT_EQ(r.exitCode, 0) << r.output;
         const std::vector<std::string> expected = {kResign, kBackground, kForeground, kActive, kResign, kBackground, kTerminate};
         EXPECT_EQ(LifecycleLines(r.output), expected) << r.output;

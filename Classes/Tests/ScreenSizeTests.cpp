@@ -152,6 +152,19 @@ void ExpectStarMarksOnTheScoreBar(const Layout& l, const Image& frame)
     }
 }
 
+// Writes the stored preferences of a player who reached level 7 with 5 lives (as the game
+// session's) into the data home.
+void WriteLevel7Player(const fs::path& dataHome)
+{
+    fs::create_directories(dataHome / "quarn-preferences");
+    PlayerPrefs::SetStorePath((dataHome / "quarn-preferences" / "PlayerPrefs").string());
+    EXPECT_TRUE(PlayerPrefs::SetInt("level", 7));
+    EXPECT_TRUE(PlayerPrefs::SetInt("lives", 5));
+    EXPECT_TRUE(PlayerPrefs::SetInt("flagA", 1));
+    PlayerPrefs::Sync();
+    PlayerPrefs::SetStorePath(PlayerPrefs::GetDefaultStorePath());
+}
+
 class ScreenSizes : public ::testing::TestWithParam<ScreenCase>
 {
 protected:
@@ -162,13 +175,7 @@ protected:
     {
         home = fs::temp_directory_path() / ("quarn-screen-sizes-" + std::to_string(::getpid()) + "-" + GetParam().name);
         fs::remove_all(home);
-        fs::create_directories(home / "data" / "quarn-preferences");
-        PlayerPrefs::SetStorePath((home / "data" / "quarn-preferences" / "PlayerPrefs").string());
-        EXPECT_TRUE(PlayerPrefs::SetInt("level", 7));
-        EXPECT_TRUE(PlayerPrefs::SetInt("lives", 5));
-        EXPECT_TRUE(PlayerPrefs::SetInt("flagA", 1));
-        PlayerPrefs::Sync();
-        PlayerPrefs::SetStorePath(PlayerPrefs::GetDefaultStorePath());
+        WriteLevel7Player(home / "data");
     }
     void TearDown() override
     {
@@ -224,9 +231,10 @@ TEST_P(ScreenSizes, TheTitleTheMapAndTheLevelKeepTheirButtonsOnTheScreen)
     // Title: Play at the top of the button column, Connect at its foot.
     const double playX = l.portrait ? l.w / 2 : 0.7 * l.w, playY = l.portrait ? l.PhoneY(120) : l.h / 2 - 220 * l.s;
     const double connectY = l.portrait ? l.PhoneY(-320) : l.h / 2 + 220 * l.s;
-    // The map: Play at the foot, the lives at the top right.
+    // The map: Play at the foot, the lives at the top right (in landscape in the corner, 100
+    // pixels in from the right edge, as the coins from the left).
     const double mapPlayY = l.portrait ? l.PhoneY(-480) : l.h - 88 * l.s;
-    const double livesX = l.portrait ? l.PhoneX(190) : l.w / 2 + 190 * l.s, livesY = l.portrait ? l.PhoneY(500) : 68 * l.s;
+    const double livesX = l.portrait ? l.w * (0.5 + 190 / 640.0) : l.w - 100 * l.s, livesY = l.portrait ? l.PhoneY(500) : 68 * l.s;
     // The panels shrink to fit a landscape screen's height about the screen's middle: the level
     // start's (its ground 760 layout pixels tall, 20 over the middle), the pre-level panel's
     // (700, 32 over) and the title's options (820).
@@ -331,6 +339,21 @@ TEST_P(ScreenSizes, TheTitleTheMapAndTheLevelKeepTheirButtonsOnTheScreen)
     EXPECT_TRUE(Green(At(frame, l.w / 2 - 60 * panelS * levelStartFit, levelStartY)))
         << "the level start's Play button " << Describe(At(frame, l.w / 2 - 60 * panelS * levelStartFit, levelStartY));
     ExpectPanelWhole(l, frame, "the level start", 280, 400, -360, levelStartFit);
+    // The coins button stays in front of the dimmed map while the panel shows: it stands clear
+    // of the panel (in landscape it once covered the panel's top left corner). No pixel of its
+    // light blue lies over the panel's top band, where only the title, the stars and the red
+    // close button stand.
+    {
+        const double k = l.Phone() * levelStartFit;
+        int coins = 0;
+        for (int y = static_cast<int>(l.h / 2 - 400 * k); y < static_cast<int>(l.h / 2 - 300 * k); ++y)
+            for (int x = static_cast<int>(l.w / 2 - 270 * k); x < static_cast<int>(l.w / 2 + 270 * k); ++x)
+            {
+                const Rgb c = At(frame, x, y);
+                coins += c.b > 170 && c.b > c.r + 80 && c.g > 100;
+            }
+        EXPECT_LT(coins, 10) << "pixels of the coins button over the level start panel";
+    }
     Read("pre-level", frame, r.output);
     EXPECT_TRUE(Green(At(frame, l.w / 2 - 60 * panelS * preLevelFit, preLevelY)))
         << "the pre-level panel's Play button " << Describe(At(frame, l.w / 2 - 60 * panelS * preLevelFit, preLevelY));
@@ -385,6 +408,49 @@ INSTANTIATE_TEST_SUITE_P(EachScreen, ScreenSizes,
                                            ScreenCase{"960x640", 960, 640, 960, 640, false}, ScreenCase{"1024x768", 1024, 768, 1024, 768, false}),
                          [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
 
+// A new player's first level start at the screen shapes that draw the phone layout at fewer
+// pixels than the interface's scale: the hint beside its icon (at 200 layout pixels left of
+// the middle, 30 from its middle to its inner edge) stays clear of it. The hint is centred, so
+// its right end lies within the mirror of the icon's inner edge.
+TEST(ScreenSizesNewPlayer, TheFirstLevelStartsHintStandsClearOfItsIcon)
+{
+    for (const ScreenCase c : {ScreenCase{"320x480", 320, 480, 320, 480, false}, ScreenCase{"768x1024", 768, 1024, 768, 1024, false}})
+    {
+        SCOPED_TRACE(c.name);
+        const Layout l(c);
+        const fs::path home = fs::temp_directory_path() / ("quarn-first-level-start-" + std::to_string(::getpid()) + "-" + c.name);
+        fs::remove_all(home);
+        fs::create_directories(home);
+        const fs::path shot = home / "level-start.png";
+        auto tap = [](int frame, double x, double y) {
+            std::ostringstream out;
+            out << frame << " down 0 " << std::lround(x) << " " << std::lround(y) << "\n" << frame + 2 << " up 0 " << std::lround(x) << " "
+                << std::lround(y) << "\n";
+            return out.str();
+        };
+        const std::string timeline = tap(100, 50, 50) + tap(230, l.w / 2, l.PhoneY(120)) + tap(310, l.w / 2, l.PhoneY(-480)) + "400 screenshot " +
+                                     shot.string() + "\n";
+        std::ofstream(home / "input.txt") << timeline;
+        const CommandResult r = RunCommandLine("env XDG_DATA_HOME=" + (home / "data").string() + " " + QUARN_PLAYER_PATH + " --data " +
+                                               QUARN_DATA_PATH + " --headless --screen " + c.name + " --frames 405 --input " +
+                                               (home / "input.txt").string() + " --screenshot /dev/null");
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        Image frame;
+        ASSERT_TRUE(goldentest::ReadPng(shot.string(), frame)) << r.output;
+        // The hint's row: 110 layout pixels over the middle (the panel stands 20 over it).
+        const double k = l.Phone(), row = l.PhoneY(110);
+        int right = -1;
+        for (int y = static_cast<int>(row - 8 * k); y <= static_cast<int>(row + 8 * k); ++y)
+            for (int x = static_cast<int>(l.w / 2); x < static_cast<int>(l.w / 2 + 270 * k); ++x)
+                if (Light(At(frame, x, y)))
+                    right = std::max(right, x);
+        ASSERT_GT(right, l.w / 2 + 60 * k) << "the hint's text (" << shot << ")";
+        EXPECT_LE(right, l.w / 2 + 170 * k) << "the hint's right end against the mirror of its icon's inner edge (" << shot << ")";
+        if (!::testing::Test::HasFailure())
+            fs::remove_all(home);
+    }
+}
+
 struct ResizeRun
 {
     fs::path home;
@@ -436,6 +502,41 @@ TEST(ScreenResize, TheBoardTakesItsSwipesAtItsNewPlaceAfterTheScreenTurns)
     const int scoreBefore = ScoreTextPixels(first), scoreAfter = ScoreTextPixels(last);
     EXPECT_GT(scoreBefore, 30) << "the score shows left of the board";
     EXPECT_GT(scoreAfter, scoreBefore + 30) << "the swipe scored";
+    if (!::testing::Test::HasFailure())
+        fs::remove_all(run.home);
+}
+
+// A phone turned over while the level start stands over the map: the map behind the panel
+// fits the landscape screen as the map screen does (its view is switched off under the panel,
+// and it kept the portrait fit). Around the panel the frame is the one of a level start opened
+// in landscape (the panel's texts are fitted to their boxes when the screen shows).
+TEST(ScreenResize, ALevelStartTurnedToLandscapeShowsTheMapAsOneOpenedThere)
+{
+    ResizeRun run("level-start");
+    WriteLevel7Player(run.home / "data");
+    const fs::path shot = run.home / "level-start.png";
+    // The intro's tap, the title's and the map's Play buttons, then the turn.
+    const std::string timeline = "100 down 0 50 50\n102 up 0 50 50\n230 down 0 320 448\n232 up 0 320 448\n310 down 0 320 1048\n"
+                                 "312 up 0 320 1048\n380 resize 1136 640\n520 screenshot " +
+                                 shot.string() + "\n";
+    const CommandResult r = run.Run("--data " + std::string(QUARN_DATA_PATH) + " --screen 640x1136", timeline, 525);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    Image frame, opened;
+    ASSERT_TRUE(goldentest::ReadPng(shot.string(), frame)) << r.output;
+    ASSERT_TRUE(goldentest::ReadPng(std::string(QUARN_GOLDEN_DIR) + "/level-start-1136x640.png", opened));
+    ASSERT_EQ(frame.width, opened.width);
+    ASSERT_EQ(frame.height, opened.height);
+    // The panel's ground stands from 355 to 781 pixels across (with its close button).
+    int differ = 0;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x)
+        {
+            if (x >= 350 && x <= 786)
+                continue;
+            const Rgb a = goldentest::At(frame, x, y), b = goldentest::At(opened, x, y);
+            differ += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 2;
+        }
+    EXPECT_LT(differ, 100) << "pixels around the panel that differ from the level start opened in landscape (" << shot << ")";
     if (!::testing::Test::HasFailure())
         fs::remove_all(run.home);
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the player in a window under a small window manager (openbox) on the X display this
-# script is started on (xvfb-run gives it one) and works the window as a person would:
+# script is started on (OnVirtualDisplay.sh gives it one) and works the window as a person would:
 # minimise it, restore it, then end the run the way the first argument names.
 #
 #   WindowManagerRun.sh close|quit-key PLAYER [PLAYER OPTIONS...]

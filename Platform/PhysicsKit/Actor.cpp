@@ -497,10 +497,20 @@ void Actor::RebuildBody()
 
 void Actor::SyncTriggers()
 {
-    const btTransform pose = ToBt(GetGlobalPose());
+    // Runs for every dynamic actor twice a step: the pose is worked out only for an actor that
+    // carries a trigger.
+    bool posed = false;
+    btTransform pose;
     for (Shape* s : m_Shapes)
         if (s->m_Impl->object && s->IsTrigger())
+        {
+            if (!posed)
+            {
+                pose = ToBt(GetGlobalPose());
+                posed = true;
+            }
             s->m_Impl->object->setWorldTransform(pose * Normalized(s->m_LocalPose));
+        }
 }
 
 void Actor::UpdateMassFromShapes(float density, float totalMass)

@@ -57,6 +57,71 @@ void SwapSides(btManifoldPoint& point)
     point.m_normalWorldOnB = -point.m_normalWorldOnB;
 }
 
+// Bullet's adjustment leaves a contact alone when its normal lies in the triangle's plane or
+// behind it: a box whose edge rests along an edge between two coplanar triangles meets the
+// neighbouring triangle's rim sideways. Such a contact on an edge with no bend between its two
+// faces (every edge of the triangle near the point) takes the face's normal and the depth of the
+// body's point below the face, like the other contacts of a resting body, instead of kicking
+// the body sideways step after step.
+void FlattenInnerEdgeContact(btManifoldPoint& point, bool meshIsFirst, const btCollisionObjectWrapper& side, const btCollisionObjectWrapper& other,
+                             const btTriangleShape& triangle, btVector3 faceWorld, const Shape& meshShape, int part, int index)
+{
+    // The face as seen from the body's side (meshes may be met from either side).
+    const btVector3 corner = side.getWorldTransform() * triangle.m_vertices1[0];
+    if (faceWorld.dot(other.getWorldTransform().getOrigin() - corner) < 0)
+        faceWorld = -faceWorld;
+    // The normal points from the second body to the first: away from the mesh when the mesh is
+    // the second, towards it when it is the first.
+    const btVector3 away = meshIsFirst ? -point.m_normalWorldOnB : point.m_normalWorldOnB;
+    const btScalar along = faceWorld.dot(away);
+    if (along > btScalar(0.99999) * away.length())
+        return;
+    const Mesh* mesh = meshShape.GetImpl()->mesh;
+    if (!mesh || !mesh->edges)
+        return;
+    constexpr int kPartShift = 31 - MAX_NUM_PARTS_IN_BITS; // Bullet's key of a triangle's edge record
+    const btTriangleInfo* info = mesh->edges->find(btHashInt((part << kPartShift) | index));
+    if (!info)
+        return;
+    const btVector3& onMesh = meshIsFirst ? point.m_positionWorldOnA : point.m_positionWorldOnB;
+    const btVector3& onBody = meshIsFirst ? point.m_positionWorldOnB : point.m_positionWorldOnA;
+    const btVector3 local = side.getWorldTransform().invXform(onMesh);
+    const btVector3* v = triangle.m_vertices1;
+    const btScalar angles[3] = {info->m_edgeV0V1Angle, info->m_edgeV1V2Angle, info->m_edgeV2V0Angle};
+    constexpr btScalar kNearEdge = btScalar(1e-3), kFlat = btScalar(1e-3);
+    bool nearEdge = false;
+    for (int e = 0; e < 3; ++e)
+    {
+        const btVector3& a = v[e];
+        const btVector3& b = v[(e + 1) % 3];
+        const btVector3 ab = b - a;
+        const btScalar t = btClamped(ab.dot(local - a) / std::max(ab.length2(), btScalar(1e-20)), btScalar(0), btScalar(1));
+        if ((a + ab * t - local).length2() > kNearEdge * kNearEdge)
+            continue;
+        if (std::fabs(angles[e]) > kFlat)
+            return; // an outer edge or a bend: the sideways normal is the true one
+        nearEdge = true;
+    }
+    if (!nearEdge)
+        return;
+    // The body's point measured from the face's plane.
+    const btScalar depth = faceWorld.dot(onBody - corner);
+    const btVector3 onFace = onBody - faceWorld * depth;
+    point.m_distance1 = depth;
+    if (meshIsFirst)
+    {
+        point.m_normalWorldOnB = -faceWorld;
+        point.m_positionWorldOnA = onFace;
+        point.m_localPointA = side.getWorldTransform().invXform(onFace);
+    }
+    else
+    {
+        point.m_normalWorldOnB = faceWorld;
+        point.m_positionWorldOnB = onFace;
+        point.m_localPointB = side.getWorldTransform().invXform(onFace);
+    }
+}
+
 // A contact on an edge inside a flat or gently bent part of a triangle mesh takes the face's
 // normal, so bodies slide and rest on tessellated ground as on one surface instead of catching
 // on the edges between its triangles. Spheres and capsules only on meshes with smooth sphere
@@ -94,6 +159,9 @@ void SmoothMeshContact(btManifoldPoint& point, const btCollisionObjectWrapper* w
         btAdjustInternalEdgeContacts(point, w0, w1, part0, index0);
         SwapSides(point);
     }
+    if (faceLength2 > btScalar(1e-20))
+        FlattenInnerEdgeContact(point, mesh0, *side, mesh0 ? *w1 : *w0, *triangle, face / std::sqrt(faceLength2), mesh, mesh0 ? part0 : part1,
+                                mesh0 ? index0 : index1);
 }
 
 bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int part0, int index0, const btCollisionObjectWrapper* w1, int part1,
@@ -352,13 +420,16 @@ Scene::Scene() : m_Impl(std::make_unique<Impl>())
     m_Materials.push_back(MaterialDesc{0.6f, 0.6f, 0.0f, kCombineAverage, kCombineAverage});
     m_MaterialUsed.push_back(true);
     Impl& s = *m_Impl;
-    // Bullet's default pools hold 4,096 contact manifolds and 4,096 pair algorithms, written
-    // through when made: about 9 MB per scene, resident from the start. A quarter of that
-    // still holds a thousand bodies resting on the ground; the dispatcher takes any pair past
-    // the pools from the heap.
+    // Bullet's default pools hold 4,096 contact manifolds (880 bytes each) and 4,096 pair
+    // algorithms (192 bytes each), written through when made and resident from the start. A
+    // quarter of the manifolds still holds a thousand bodies resting on the ground. Algorithms
+    // get twice that: besides one per pair, a body on a triangle mesh makes and drops one for
+    // every triangle under it, every step; with the pool full of pairs each of those came from
+    // the heap (zeroed), which cost a scene of a thousand resting bodies about 5% of its step.
+    // The dispatcher takes anything past the pools from the heap.
     btDefaultCollisionConstructionInfo pools;
     pools.m_defaultMaxPersistentManifoldPoolSize = 1024;
-    pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 2048;
     s.configuration = std::make_unique<btDefaultCollisionConfiguration>(pools);
     s.dispatcher = std::make_unique<btCollisionDispatcher>(s.configuration.get());
     s.broadphase = std::make_unique<btDbvtBroadphase>();

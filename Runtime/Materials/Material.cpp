@@ -457,9 +457,9 @@ void Material::UpdateStateHashes()
     Chromaton::Shader* runtime = shader->GetShaderLabShader();
     const int active = shader->GetActiveSubShaderIndex();
     if (Chromaton::Pass* p = shader->GetShadowCasterPass(active))
-        m_ShadowCasterHash = p->ComputeFixedStateHash(m_Properties);
+        m_ShadowCasterHash = p->ComputeFixedStateHash(m_ShaderKeywordSet, m_Properties);
     if (Chromaton::Pass* p = shader->GetShadowCollectorPass(active))
-        m_ShadowCollectorHash = p->ComputeFixedStateHash(m_Properties);
+        m_ShadowCollectorHash = p->ComputeFixedStateHash(m_ShaderKeywordSet, m_Properties);
     m_PropertiesHash = Chromaton::ComputePropertiesHash(runtime->stateProperties, m_Properties);
     runtime->CreateStateBlocks(m_PropertiesHash, m_Properties);
 }
@@ -473,10 +473,10 @@ void Material::UpdateHashesForProperty(FastPropertyName name)
     const int active = shader->GetActiveSubShaderIndex();
     if (Chromaton::Pass* p = shader->GetShadowCasterPass(active))
         if (p->usedProperties.count(name.index))
-            m_ShadowCasterHash = p->ComputeFixedStateHash(m_Properties);
+            m_ShadowCasterHash = p->ComputeFixedStateHash(m_ShaderKeywordSet, m_Properties);
     if (Chromaton::Pass* p = shader->GetShadowCollectorPass(active))
         if (p->usedProperties.count(name.index))
-            m_ShadowCollectorHash = p->ComputeFixedStateHash(m_Properties);
+            m_ShadowCollectorHash = p->ComputeFixedStateHash(m_ShaderKeywordSet, m_Properties);
     if (std::find(runtime->stateProperties.begin(), runtime->stateProperties.end(), name.index) != runtime->stateProperties.end())
     {
         m_PropertiesHash = Chromaton::ComputePropertiesHash(runtime->stateProperties, m_Properties);

@@ -11,6 +11,7 @@
 #include "Runtime/IMGUI/GUIClip.h"
 #include "Runtime/IMGUI/GUIScriptingHooks.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/IntConversion.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
@@ -116,7 +117,7 @@ bool ConvertArgument(ScriptingMethodPtr method, ScriptingObjectPtr value, void*&
         MonoObject* boxed = nullptr;
         if (kind == MONO_TYPE_I4 && valueKind != MONO_TYPE_I4)
         {
-            int32_t converted = int32_t(source); // truncation toward zero
+            int32_t converted = TruncateToInt32(source);
             boxed = mono_value_box(mono_domain_get(), common.systemInt32, &converted);
         }
         else if (kind == MONO_TYPE_R4 && valueKind != MONO_TYPE_R4)

@@ -458,10 +458,10 @@ uint32_t Pass::GetChannels(const PropertySheet* sheet)
     return channels.sourceMask | programChannels;
 }
 
-uint32_t Pass::ComputeFixedStateHash(const PropertySheet* sheet)
+uint32_t Pass::ComputeFixedStateHash(const ShaderKeywordSet& keywordSet, const PropertySheet* sheet)
 {
     std::vector<uint8_t> buffer(12);
-    const uint64_t keywords = GetGlobalKeywordSet().mask;
+    const uint64_t keywords = keywordSet.mask;
     std::memcpy(buffer.data(), &m_Identity, 4);
     const uint32_t lo = uint32_t(keywords), hi = uint32_t(keywords >> 32);
     std::memcpy(buffer.data() + 4, &lo, 4);

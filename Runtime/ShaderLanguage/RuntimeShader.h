@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/ShaderLanguage/PropertySheet.h"
 #include "Runtime/ShaderLanguage/ShaderErrors.h"
+#include "Runtime/ShaderLanguage/ShaderKeywords.h"
 #include "Runtime/ShaderLanguage/ParseTree.h"
 
 #include <cstdint>
@@ -127,7 +128,9 @@ public:
     // null (grab passes and passes of other kinds).
     const ShaderChannelBindings* ApplyPass(uint32_t propertiesHash, const PropertySheet* sheet);
     const PassStateCacheEntry& FindOrCreateDeviceStates(uint32_t hash, const PropertySheet* sheet);
-    uint32_t ComputeFixedStateHash(const PropertySheet* sheet);
+    // The pass's identity and the given keyword set (the material's own), then the values of the
+    // variants that the global keywords choose.
+    uint32_t ComputeFixedStateHash(const ShaderKeywordSet& keywords, const PropertySheet* sheet);
     bool IsSupported(const PropertySheet* sheet);
     uint32_t GetChannels(const PropertySheet* sheet);
     void ReleaseDeviceResources();

@@ -341,19 +341,31 @@ def viewport_anchored(x, y, z, screen=PHONE_SCREEN):
     return screen_anchored(0, 0, z, 0.5 + x * h / (1136.0 * w), 0.5 + y / 1136.0)
 
 
-def landscape_pixels(anchor, x, y):
+# In landscape the coins and the lives stand in the screen's top corners, their middles this
+# many pixels in from the side edges (the buttons are 168 wide): a panel takes nearly all of a
+# landscape screen's height in its middle, and buttons kept at the phone layout's 190 pixels
+# from the centre would stand over its top corners.
+LANDSCAPE_CORNER_X = 100
+
+
+def landscape_pixels(anchor, x, y, corner=False):
     """The anchor's landscape block: the phone layout's pixel (x, y) from the centre, kept at
-    its distance in pixels from the nearer of the top and bottom edges."""
+    its distance in pixels from the nearer of the top and bottom edges; with `corner`, x is
+    measured from the nearer side edge instead (LANDSCAPE_CORNER_X in from it)."""
     fields = anchor[2]
-    fields["landscapePosition"] = vec(0.5, 1.0 if y > 0 else 0.0, fields["landscapePosition"]["z"])
+    side = 0.5
+    if corner:
+        side = 0.0 if x < 0 else 1.0
+        x = LANDSCAPE_CORNER_X if x < 0 else -LANDSCAPE_CORNER_X
+    fields["landscapePosition"] = vec(side, 1.0 if y > 0 else 0.0, fields["landscapePosition"]["z"])
     fields["landscapeOffsetX"] = x
     fields["landscapeOffsetY"] = y - 568 if y > 0 else y + 568
     return anchor
 
 
-def hud_anchor(m, name, parent, x, y, z):
-    HUD_ANCHORS.append((name, x, y, z))
-    m.obj(name, parent, x, y, components=[landscape_pixels(viewport_anchored(x, y, z), x, y)])
+def hud_anchor(m, name, parent, x, y, z, corner=False):
+    HUD_ANCHORS.append((name, x, y, z, corner))
+    m.obj(name, parent, x, y, components=[landscape_pixels(viewport_anchored(x, y, z), x, y, corner)])
 
 
 def map_hud(m):
@@ -363,14 +375,13 @@ def map_hud(m):
     s, r = m.s, m.refs
     hud = MAP_ROOT + "/HUD"
     s.add(hud, parent=MAP_ROOT, position=vec(CENTRE_X, 0, -0.35))
-    # Two rows, each under a screen anchor: the counters at the top and the buttons at the
-    # bottom. In portrait a row stands where the phone layout puts it (a share of the screen's
-    # height); in landscape it keeps the same distance in pixels from its edge of the screen.
-    top, bottom = hud + "/Top Row", hud + "/Bottom Row"
-    for row, y, edge in ((top, 500, 1.0), (bottom, -480, 0.0)):
-        s.add(row, parent=hud, position=vec(0, px(y), 0), components=[(114, "script:ScreenAnchor", {
-            "portraitAnchor": 4, "portraitPosition": vec(0.5, 0.5 + y / 1136.0, -0.35),
-            "landscapeAnchor": 4, "landscapePosition": vec(0.5, edge, -0.35), "landscapeOffsetY": y - 568 if y > 0 else y + 568})])
+    # The buttons at the bottom stand in a row under a screen anchor. In portrait the row stands
+    # where the phone layout puts it (a share of the screen's height); in landscape it keeps the
+    # same distance in pixels from the screen's bottom edge.
+    bottom = hud + "/Bottom Row"
+    s.add(bottom, parent=hud, position=vec(0, px(-480), 0), components=[(114, "script:ScreenAnchor", {
+        "portraitAnchor": 4, "portraitPosition": vec(0.5, 0.5 - 480 / 1136.0, -0.35),
+        "landscapeAnchor": 4, "landscapePosition": vec(0.5, 0.0, -0.35), "landscapeOffsetY": -480 + 568})])
     captions = []
 
     def caption(name, x, y, parent=hud):
@@ -380,25 +391,29 @@ def map_hud(m):
     # shops that sell for coins (10, 21, 25) bring both in front of their panel and take them
     # back when they close. At rest both are in front of the dimmed backdrop.
     anchor = hud + "/Coins Anchor"
-    hud_anchor(m, anchor, hud, -190, 500, COINS_BUTTON_DEPTH)
+    hud_anchor(m, anchor, hud, -190, 500, COINS_BUTTON_DEPTH, corner=True)
     r["coinsButton"] = m.image(anchor + "/Coins", "btn_blue", anchor, 0, 0)
     counter = hud + "/Coins Counter"
-    hud_anchor(m, counter, hud, -190, 500, COINS_COUNTER_DEPTH)
+    hud_anchor(m, counter, hud, -190, 500, COINS_COUNTER_DEPTH, corner=True)
     r["coinsCounterAnchor"] = "@%s/ScreenAnchor" % counter
     m.image(counter + "/Coins Icon", "coin", counter, -60, 0, z=-0.03)
     r["coinsText"] = m.text(counter + "/Coins Count", counter, 20, 6, size=0.0021)
-    r["livesButton"] = m.image(hud + "/Lives", "btn_red", top, 190, 0)
-    m.obj(hud + "/Lives Count", top, 130, 0, -0.04, components=[(114, "script:AtlasSprite", {
+    # The lives, their count, badge, countdown and caption stand at the top under an anchor of
+    # their own, behind the panels (in landscape in the top right corner).
+    lives = hud + "/Lives Anchor"
+    hud_anchor(m, lives, hud, 190, 500, -0.35, corner=True)
+    r["livesButton"] = m.image(hud + "/Lives", "btn_red", lives, 0, 0)
+    m.obj(hud + "/Lives Count", lives, -60, 0, -0.04, components=[(114, "script:AtlasSprite", {
         "atlas": "@%sCharacters/PackedImage" % MAP_PREFIX, "glyphPrefab": "@%sGlyph" % MAP_PREFIX, "text": "5", "size": 30, "spacing": 25,
         "alignment": 1, "scale": 0.55, "startScaleFactor": 1, "frontColor": colour(WHITE), "outlineColor": colour((0.16, 0.14, 0.3, 1))})])
     r["livesIcon"] = "@%s/Lives Count/AtlasSprite" % hud
     # The extra-lives upgrade's badge on the lives button, shown by the counters' refresh.
-    m.image(hud + "/Lives Badge", "badge", top, 245, 30, z=-0.05, active=False)
+    m.image(hud + "/Lives Badge", "badge", lives, 55, 30, z=-0.05, active=False)
     r["livesBadge"] = "@%s/Lives Badge" % hud
     # The countdown's first child carries the second text the timers clear; its fitter keeps
     # the lives-full text inside the button.
     timer = hud + "/Lives Timer"
-    m.obj(timer, top, 210, 6, -0.03, components=[
+    m.obj(timer, lives, 20, 6, -0.03, components=[
         (102, "TextMesh", {"m_Text": "", "m_Anchor": 4, "m_Alignment": 1, "m_CharacterSize": 0.0019, "m_FontSize": 24,
                            "m_Font": DYNAMIC_FONT, "m_Color": {"rgba": 4294967295}}),
         (23, "MeshRenderer", {"m_Enabled": True, "m_Materials": [DYNAMIC_MATERIAL]}),
@@ -406,7 +421,7 @@ def map_hud(m):
     m.text(timer + "/Second Line", timer, 0, -30, size=0.0016)
     r["livesTimerText"] = "@%s/TextMesh" % timer
     caption(anchor + "/Coins Caption", 0, -45, anchor)
-    caption(hud + "/Lives Caption", 190, -45, top)
+    caption(hud + "/Lives Caption", 0, -45, lives)
 
     # The play button: the level reached (or its episode's gate).
     r["playButton"] = m.image(hud + "/Play", "btn_green", bottom, 0, 0)
@@ -858,7 +873,7 @@ def write_scene(name, menu_objects, fields):
     s = Scene()
     s.objects = json.loads(json.dumps(menu_objects))
     if name == "MenuLarge":
-        anchors = dict((a + "/ScreenAnchor", landscape_pixels(viewport_anchored(x, y, z, LARGE_SCREEN), x, y)[2]) for a, x, y, z in HUD_ANCHORS)
+        anchors = dict((a + "/ScreenAnchor", landscape_pixels(viewport_anchored(x, y, z, LARGE_SCREEN), x, y, corner)[2]) for a, x, y, z, corner in HUD_ANCHORS)
         for o in s.objects:
             if o["name"] in anchors:
                 o["fields"].update(json.loads(json.dumps(anchors[o["name"]])))

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -913,6 +914,71 @@ TEST(PhysicsKitCooking, HullStacksOnATessellatedGroundComeToRestAndSleep)
         EXPECT_NEAR(stack[i]->GetGlobalPose().p.y, 0.5f + float(i % 3), 0.03f * float(i % 3 + 1)) << i;
         EXPECT_TRUE(stack[i]->IsSleeping()) << "cube " << i << " after 6 s";
     }
+}
+
+namespace
+{
+// The normal of every contact point told.
+struct NormalLog : ReportSink
+{
+    std::vector<Vec3> normals;
+    void OnTrigger(Shape&, Shape&, int) override {}
+    void OnContact(Actor&, Actor&, uint32_t, const std::vector<ContactPoint>& points) override
+    {
+        for (const ContactPoint& c : points)
+            normals.push_back(c.normal);
+    }
+};
+} // namespace
+
+// Boxes whose edges lie along the edges of a flat tessellated ground (each exactly over one
+// cell, its corners on the grid's vertices) touch the neighbouring triangles at their rims.
+// Every contact on the flat ground pushes straight up: none pushes a box sideways.
+TEST(PhysicsKitCooking, BoxesAlongTheEdgesOfAFlatMeshAreOnlyPushedUp)
+{
+    NormalLog sink;
+    Mesh* ground = GridGround(20.0f, 20); // 1 m cells, vertices on whole metres
+    ASSERT_NE(ground, nullptr);
+    Scene scene;
+    scene.SetActorGroupPairFlags(0, 0, kNotifyOnStartTouch | kNotifyOnTouch);
+    scene.SetReportSink(&sink);
+    StaticMeshGround(scene, ground);
+    ReleaseMesh(*ground);
+    for (int i = 0; i < 16; ++i)
+    {
+        Actor* a = scene.CreateDynamicActor(BodyDesc{}, At(float(i % 4) * 2.0f - 3.5f, 1.5f + 0.1f * float(i % 3), float(i / 4) * 2.0f - 3.5f));
+        a->CreateShape(Box(0.5f, 0.5f, 0.5f));
+        a->UpdateMassFromShapes(0, 1);
+    }
+    for (int step = 0; step < 250; ++step)
+        scene.Simulate(0.02f);
+    const auto tilted = [](const Vec3& n) { return std::fabs(n.y) < 0.999f; };
+    EXPECT_GT(sink.normals.size(), 1000u);
+    EXPECT_EQ(std::count_if(sink.normals.begin(), sink.normals.end(), tilted), 0) << "of " << sink.normals.size() << " contact points";
+}
+
+// The mesh's outer rim is a true edge: a box sliding into it from the side, level with the
+// ground, is pushed back along its way (contacts on the rim keep their sideways normal).
+TEST(PhysicsKitCooking, TheOuterRimOfAFlatMeshPushesSideways)
+{
+    NormalLog sink;
+    Mesh* ground = GridGround(20.0f, 20);
+    ASSERT_NE(ground, nullptr);
+    Scene scene;
+    scene.SetGravity(Vec3{});
+    scene.SetActorGroupPairFlags(0, 0, kNotifyOnStartTouch | kNotifyOnTouch);
+    scene.SetReportSink(&sink);
+    StaticMeshGround(scene, ground);
+    ReleaseMesh(*ground);
+    Actor* box = scene.CreateDynamicActor(BodyDesc{}, At(11.0f, 0.0f, 0.5f));
+    box->CreateShape(Box(0.5f, 0.5f, 0.5f));
+    box->UpdateMassFromShapes(0, 1);
+    box->SetLinearVelocity(Vec3{-2.0f, 0, 0});
+    for (int step = 0; step < 30; ++step)
+        scene.Simulate(0.02f);
+    const auto alongX = [](const Vec3& n) { return std::fabs(n.x) > 0.999f; };
+    EXPECT_GT(std::count_if(sink.normals.begin(), sink.normals.end(), alongX), 0) << "of " << sink.normals.size() << " contact points";
+    EXPECT_GT(box->GetGlobalPose().p.x, 10.4f);
 }
 
 // Rays of any length from outside a hull meet it where its face is.

@@ -6,6 +6,7 @@
 #include "Runtime/Export/Bindings/ScriptBindingUtility.h"
 #include "Runtime/Graphics/PixelFormat.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/IntConversion.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Textures/BaseVideoTexture.h"
@@ -123,7 +124,8 @@ extern "C" void QuarnEngine_Texture2D_INTERNAL_CALL_ReadPixels(ScriptingObjectPt
                                                                ScriptingBool recalculateMipMaps)
 {
     Texture2D& texture = ReadableTexture(self);
-    texture.ReadPixels(0, int(source->x), int(source->y), int(source->width), int(source->height), destX, destY, false, recalculateMipMaps != 0);
+    texture.ReadPixels(0, TruncateToInt32(source->x), TruncateToInt32(source->y), TruncateToInt32(source->width),
+                       TruncateToInt32(source->height), destX, destY, false, recalculateMipMaps != 0);
 }
 
 extern "C" ScriptingArrayPtr QuarnEngine_Texture2D_EncodeToPNG(ScriptingObjectPtr self)

@@ -329,6 +329,41 @@ TEST(Material, SetPassDrawsTheMaterialColourAndKeywordVariants)
         DestroySingleObject(o);
 }
 
+// The shadow passes batch materials by these hashes: materials whose values are equal but whose
+// keywords differ draw different variants, so their hashes differ; the global keywords at the
+// time of hashing do not stand in for the material's own.
+TEST(Material, ShadowPassHashesTellMaterialKeywordsApart)
+{
+    Shader* shader = NewScriptShader("Shader \"Tests/MatShadowKeywords\" { SubShader { Pass { Cull Off } "
+                                     "Pass { Tags { \"LightMode\" = \"ShadowCaster\" } } Pass { Tags { \"LightMode\" = \"ShadowCollector\" } } } }");
+    ASSERT_NE(shader->GetShadowCasterPass(shader->GetActiveSubShaderIndex()), nullptr);
+    ASSERT_NE(shader->GetShadowCollectorPass(shader->GetActiveSubShaderIndex()), nullptr);
+    Material* plain = Material::CreateMaterial(*shader, 0);
+    Material* keyed = Material::CreateMaterial(*shader, 0);
+    Material* keyedToo = Material::CreateMaterial(*shader, 0);
+    // Keywords as a stored material brings them: set, then awoken.
+    for (Material* m : {keyed, keyedToo})
+    {
+        m->SetShaderKeywords({"SHADOW_HASH_KW"});
+        m->AwakeAfterLoad(kDidLoadFromDisk);
+    }
+    const uint32_t plainCaster = plain->GetShadowCasterHash(), plainCollector = plain->GetShadowCollectorHash();
+    EXPECT_NE(plainCaster, keyed->GetShadowCasterHash());
+    EXPECT_NE(plainCollector, keyed->GetShadowCollectorHash());
+    EXPECT_EQ(keyed->GetShadowCasterHash(), keyedToo->GetShadowCasterHash());
+    EXPECT_EQ(keyed->GetShadowCollectorHash(), keyedToo->GetShadowCollectorHash());
+
+    // Hashed again while the keyword is on globally: the material without it keeps its hash.
+    const int keyword = ShaderKeywords::GetKeywordIndex("SHADOW_HASH_KW");
+    GetGlobalKeywordSet().Enable(keyword);
+    plain->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    GetGlobalKeywordSet().Disable(keyword);
+    EXPECT_EQ(plain->GetShadowCasterHash(), plainCaster);
+    EXPECT_EQ(plain->GetShadowCollectorHash(), plainCollector);
+    for (Object* o : {static_cast<Object*>(plain), static_cast<Object*>(keyed), static_cast<Object*>(keyedToo), static_cast<Object*>(shader)})
+        DestroySingleObject(o);
+}
+
 TEST(Material, BlendFactorsFromMaterialFloatsFollowSetFloat)
 {
     Shader* shader = NewScriptShader("Shader \"Tests/MatBlend\" { Properties { _Src (\"S\", Float) = 1 _Dst (\"D\", Float) = 0 } "

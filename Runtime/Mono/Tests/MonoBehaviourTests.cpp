@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -415,6 +416,9 @@ TEST_F(ScriptComponents, TheOptionalArgumentIsConvertedToTheParameter)
     const float twoAndAHalf = 2.5f;
     const float minusTwoPointNine = -2.9f;
     const double oneAndAQuarter = 1.25;
+    const float tooLarge = 3.0e9f;
+    const double tooSmall = -1.0e300;
+    const float notANumber = std::numeric_limits<float>::quiet_NaN();
     const MonoBoolean yes = 1;
     struct Vec3
     {
@@ -435,6 +439,10 @@ TEST_F(ScriptComponents, TheOptionalArgumentIsConvertedToTheParameter)
         {"TakeInt", Box("Int32", &seven), "int 7", nullptr},
         {"TakeInt", Box("Single", &minusTwoPointNine), "int -2", nullptr}, // truncated toward zero
         {"TakeInt", Box("Double", &oneAndAQuarter), "int 1", nullptr},
+        // Beyond the int range: the nearest end of it; NaN: 0.
+        {"TakeInt", Box("Single", &tooLarge), "int 2147483647", nullptr},
+        {"TakeInt", Box("Double", &tooSmall), "int -2147483648", nullptr},
+        {"TakeInt", Box("Single", &notANumber), "int 0", nullptr},
         {"TakeFloat", Box("Single", &twoAndAHalf), "float 2.5", nullptr},
         {"TakeFloat", Box("Int32", &seven), "float 7", nullptr},
         {"TakeFloat", Box("Double", &oneAndAQuarter), "float 1.25", nullptr},

@@ -242,9 +242,6 @@ public partial class PlaySession
         StartMusic(track);
     }
 
-    // The goal text's box as the scene gives it, in pixels at the reference UI scale.
-    Vector2 introBox;
-
     // The goal description's text on its strip, at the strip's size for this screen.
     public void SetGoalIntroText(string text)
     {
@@ -259,16 +256,10 @@ public partial class PlaySession
             if (!fitter.initialised)
                 fitter.Init();
             fitter.baseSize = size;
-            // The strip is laid out in the phone layout's world units, which a screen of
-            // another shape draws at fewer pixels than the text's own size (on a 768 x 1024
-            // or a 320 x 480 screen the text ran into the goal's icon), and its holder shrinks
-            // it to a landscape screen's height: the box shrinks with it.
-            if (introBox.x <= 0.0f)
-                introBox = fitter.boxSize / ScreenUtil.GetUiScale();
-            float phone = 1.8f / 1136.0f / ScreenUtil.worldPerPixel;
+            // The strip is laid out in the phone layout's world units and hangs under a
+            // holder that shrinks it to a landscape screen's height.
             Transform strip = goalIntroText.transform.parent;
-            float held = strip != null && strip.parent != null ? strip.parent.lossyScale.x : 1.0f;
-            fitter.boxSize = introBox * Mathf.Min(ScreenUtil.GetUiScale(), phone) * held;
+            fitter.FitBoxToPanel(strip != null ? strip.parent : null);
         }
         TextMeshFitter.SetMeshText(goalIntroText, text);
         Transform t = goalIntroText.transform;

@@ -307,6 +307,21 @@ public class MapEpisodeView : MonoBehaviour
         }
     }
 
+    // The screen-size watcher fits the scene's view again when the screen changes, also while
+    // it is switched off under a screen of the menus that stands over the map (its own update
+    // does not run then, and the map behind a panel kept the old screen's fit).
+    public static void FitView()
+    {
+        MapEpisodeView view = instance;
+        if (view == null || (view.fittedWidth == Screen.width && view.fittedHeight == Screen.height))
+            return;
+        view.FitCamera();
+        // A switched-off view lays its pages out in their new slots too (its update does that
+        // every frame while it runs).
+        if (!view.enabled)
+            view.LayoutPages();
+    }
+
     Vector3 leavingHome;
     bool leavingPlaced;
     readonly Vector3[] backHomes = new Vector3[2];

@@ -205,6 +205,11 @@ public partial class MenuController
         SetLabel(s.starScore, Number(shownLevel.starScore3), 1.0f, 1.0f);
         bool goals = ShowsGoals(level);
         SetActive(s.title, goals);
+        // The goal or the hint stands between the panel's icons: its box follows the panel's
+        // size on this screen.
+        TextMeshFitter textFitter = s.text != null ? s.text.GetComponent<TextMeshFitter>() : null;
+        if (textFitter != null)
+            textFitter.FitBoxToPanel(s.text.transform.parent != null ? s.text.transform.parent.parent : null);
         foreach (Renderer b in s.boosters)
             SetActive(b, goals);
         // A level without start boosters shows no booster counts either.

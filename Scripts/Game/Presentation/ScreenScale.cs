@@ -2,9 +2,10 @@ using System.Collections.Generic;
 using QuarnEngine;
 
 // Watches the screen size: when it changes (a rotation or a resize) the world scale is
-// recomputed, every screen anchor of the scene is applied again and every panel holder fits
-// its panel to the new height. The height is watched as
-// well as the width: a window resized in height alone moves the anchors at the bottom.
+// recomputed, every screen anchor of the scene is applied again, every panel holder fits
+// its panel to the new height and the map's view fits its pages to the new screen. The height
+// is watched as well as the width: a window resized in height alone moves the anchors at the
+// bottom.
 public class ScreenScale : MonoBehaviour
 {
     public static List<ScreenAnchor> anchors = new List<ScreenAnchor>();
@@ -36,6 +37,7 @@ public class ScreenScale : MonoBehaviour
             if (anchor != null)
                 anchor.Apply();
         PanelHolder.FitAll();
+        MapEpisodeView.FitView();
     }
 }
 

@@ -60,6 +60,26 @@ public class TextMeshFitter : MonoBehaviour
         }
     }
 
+    // The box as the scene gives it, in pixels at the interface's scale 1 (kept at the first fit
+    // to a panel).
+    Vector2 layoutBox;
+
+    // Fits the box to a text standing in a panel that is laid out in the phone layout's world
+    // units and hangs under a holder (null: none) that scales it to the screen. A screen of
+    // another shape draws that layout at fewer pixels than the interface's scale (on a 768 x 1024
+    // or a 320 x 480 screen a text kept to the interface's scale ran into the icon beside it),
+    // and a landscape screen's holder shrinks the panel: the box shrinks with both.
+    public void FitBoxToPanel(Transform holder)
+    {
+        if (!initialised)
+            Init();
+        if (layoutBox.x <= 0.0f)
+            layoutBox = boxSize / ScreenUtil.GetUiScale();
+        float phone = 1.8f / 1136.0f / ScreenUtil.worldPerPixel;
+        float held = holder != null ? holder.lossyScale.x : 1.0f;
+        boxSize = layoutBox * Mathf.Min(ScreenUtil.GetUiScale(), phone) * held;
+    }
+
     public float BoxWidth { get { return boxSize.x * ScreenUtil.worldPerPixel; } }
     public float BoxHeight { get { return boxSize.y * ScreenUtil.worldPerPixel; } }
 

@@ -5,6 +5,14 @@ using QuarnEngine;
 
 namespace QuarnTests
 {
+    // The player's runner-only input call (Classes/Engine/TestRunnerHooks.h): a touch of the
+    // pointer's finger (0 began, 1 moved, 2 ended) at window points, the next frame's mouse.
+    static class PlayerHooks
+    {
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        public static extern void PointerTouch(int phase, float x, float y);
+    }
+
     // A title screen whose pointer the test scripts.
     public class ScriptedTitle : TitleScreen
     {
@@ -163,6 +171,73 @@ namespace QuarnTests
                 Assert.AreEqual(1, GameState.flagA, "the first flag set");
             }
             ProgramSettings.Install(previous);
+        }
+
+        // A press and release of the pointer, the release `drag` screen pixels to the right of
+        // the press and `hold` seconds of game time after it. Window points are not screen
+        // pixels: a move of 100 points on the way measures how many pixels a point is.
+        static IEnumerator Touch(float drag, float hold)
+        {
+            float x = 100.0f, y = 100.0f;
+            PlayerHooks.PointerTouch(0, x, y);
+            yield return null;
+            float pressed = Time.time;
+            Vector3 start = Input.mousePosition;
+            PlayerHooks.PointerTouch(1, x + 100.0f, y);
+            yield return null;
+            float pixelsPerPoint = (Input.mousePosition.x - start.x) / 100.0f;
+            Assert.IsTrue(pixelsPerPoint > 0.0f, "the pointer follows the touch");
+            PlayerHooks.PointerTouch(1, x + drag / pixelsPerPoint, y);
+            yield return null;
+            for (int i = 0; i < 400 && Time.time - pressed < hold; i++)
+                yield return null;
+            PlayerHooks.PointerTouch(2, x + drag / pixelsPerPoint, y);
+            yield return null;
+            yield return null;
+        }
+
+        // The intro continues on a tap only once `skipAfter` has passed, and a tap is short: a
+        // drag of 5 % of the screen width or more, or a press of half a second or more, is none.
+        [Test]
+        public static IEnumerator TheIntroTakesOnlyAShortStillTapAfterItsWait()
+        {
+            ProgramSettings previous = ProgramSettings.Current;
+            ProgramSettings settings = new ProgramSettings();
+            settings.loadingScene = "NoLoadingScene";
+            ProgramSettings.Install(settings);
+            // skip after (s), drag (share of the width), hold (s); continued.
+            object[][] cases =
+            {
+                new object[] { 30.0f, 0.0f, 0.0f, false },
+                new object[] { 0.0f, 0.06f, 0.0f, false },
+                new object[] { 0.0f, 0.0f, 0.6f, false },
+                new object[] { 0.0f, 0.04f, 0.0f, true },
+            };
+            try
+            {
+                foreach (object[] c in cases)
+                {
+                    string label = "skip after " + c[0] + " s, drag " + c[1] + ", hold " + c[2] + " s";
+                    using (LogCapture log = new LogCapture())
+                    {
+                        SceneLoader intro = new GameObject("Intro").AddComponent<SceneLoader>();
+                        intro.skipAfter = (float)c[0];
+                        intro.continueAfter = 1000.0f;
+                        yield return null;
+                        yield return null;
+                        IEnumerator touch = Touch((float)c[1] * Screen.width, (float)c[2]);
+                        while (touch.MoveNext())
+                            yield return touch.Current;
+                        Assert.AreEqual((bool)c[3], intro.continued, label + ": pressed at " + intro.touchStart + ", released at " + Input.mousePosition + " of a width of " + Screen.width);
+                        QuarnEngine.Object.Destroy(intro.gameObject);
+                        yield return null;
+                    }
+                }
+            }
+            finally
+            {
+                ProgramSettings.Install(previous);
+            }
         }
 
         static ScriptedTitle Title(out Component[] items)

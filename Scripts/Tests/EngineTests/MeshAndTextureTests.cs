@@ -268,6 +268,23 @@ namespace QuarnTests
         }
 
         [Test]
+        public static void ReadPixelsTruncatesARectangleBeyondTheIntRangeToItsNearestEnd()
+        {
+            Texture2D t = new Texture2D(4, 4);
+            Rect[] sources =
+            {
+                new Rect(float.NaN, 0, -3e9f, 1), // x NaN gives 0, the width the smallest int
+                new Rect(0, float.NegativeInfinity, 1, -1e30f),
+            };
+            foreach (Rect source in sources)
+                using (LogCapture log = new LogCapture())
+                {
+                    t.ReadPixels(source, 0, 0);
+                    Assert.IsTrue(log.Has("Negative read pixels rectangle width|height"), source + ": " + log.All);
+                }
+        }
+
+        [Test]
         public static void UnreadableTexturesRaiseBeforeAnyAccess()
         {
             Texture2D t = new Texture2D(4, 4);

@@ -97,10 +97,27 @@ namespace QuarnTests.Menus
             };
         }
 
-        [Test]
-        public static IEnumerator EveryButtonLeadsToItsScreenStepOrSetting() { return Menu.Guard(TableSteps()); }
+        // The map's buttons: the lives button acts only while lives are missing (the lives
+        // screen without the upgrade is its offer form); play opens the level reached (without
+        // an account on the plain level start).
+        static Case[] MapCases()
+        {
+            return new Case[] {
+                C("map coins", 1, m => m.coinsButton, Screen(15)),
+                C("map lives, some missing", 1, m => m.livesButton, m => GameState.lives = 3, Screen(25)),
+                C("map lives, all there", 1, m => m.livesButton, Screen(1)),
+                C("map options", 1, m => m.mapOptionsButton, Screen(11)),
+                C("map play", 1, m => m.playButton, Screen(8)),
+            };
+        }
 
-        static IEnumerator TableSteps()
+        [Test]
+        public static IEnumerator EveryButtonLeadsToItsScreenStepOrSetting() { return Menu.Guard(TableSteps(Cases())); }
+
+        [Test]
+        public static IEnumerator TheMapsButtonsLeadToTheirScreens() { return Menu.Guard(TableSteps(MapCases())); }
+
+        static IEnumerator TableSteps(Case[] cases)
         {
             yield return Menu.Find();
             ScriptedMenu m = Menu.menu;
@@ -111,7 +128,7 @@ namespace QuarnTests.Menus
             m.recordSteps = true;
             try
             {
-                foreach (Case c in Cases())
+                foreach (Case c in cases)
                 {
                     Menu.FreshState(5, 0);
                     m.selectedLevel = 3;

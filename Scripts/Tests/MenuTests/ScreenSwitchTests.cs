@@ -35,6 +35,68 @@ namespace QuarnTests.Menus
             Assert.IsFalse(m.screen18Panel.activeSelf, "and the screen before it is hidden, nothing shown");
         }
 
+        // Coming back to the game on the map or a screen over it shows the title and then the
+        // map; the title's own screens and the plain screen stay. A pause changes nothing.
+        [Test]
+        public static IEnumerator ResumingOverTheMapGoesBackToItThroughTheTitle()
+        {
+            return Menu.Guard(ResumeSteps());
+        }
+
+        static IEnumerator ResumeSteps()
+        {
+            yield return Menu.Find();
+            ScriptedMenu m = Menu.menu;
+            Menu.FreshState(5, 0);
+            // screen when the game comes back; the screen after.
+            int[][] cases = { new[] { 0, 1 }, new[] { 11, 1 }, new[] { 15, 1 }, new[] { 12, 12 }, new[] { 14, 14 }, new[] { 16, 16 }, new[] { 27, 27 } };
+            foreach (int[] c in cases)
+            {
+                m.ShowScreen(1);
+                m.ShowScreen(c[0]);
+                GameState.gateStage = -1;
+                m.gameObject.SendMessage("OnApplicationPause", true);
+                Assert.AreEqual(c[0], m.CurrentScreen, "a pause on " + c[0] + " changes nothing");
+                m.gameObject.SendMessage("OnApplicationPause", false);
+                Assert.AreEqual(c[1], m.CurrentScreen, "coming back on " + c[0]);
+                if (c[1] != c[0])
+                    Assert.AreEqual(MenuController.TitleScreenId, m.previousScreen, "through the title");
+                yield return null;
+            }
+            m.ShowScreen(0);
+        }
+
+        // The rating prompt comes back at levels 9, 32 and 53 in turn; a "later" puts it 4 levels
+        // further, and a level outside the cycle only grows by 4.
+        [Test]
+        public static void TheRatingPromptsLaterMovesItAlongItsCycleAndFourLevelsOn()
+        {
+            int kept = GameState.rateLevel, keptAnswer = GameState.rateAnswer;
+            try
+            {
+                int[][] cases = { new[] { 9, 36 }, new[] { 32, 57 }, new[] { 53, 13 }, new[] { 13, 17 }, new[] { 36, 40 } };
+                foreach (int[] c in cases)
+                {
+                    GameState.rateLevel = c[0];
+                    GameState.rateAnswer = 0;
+                    MenuController.OnRateLater();
+                    Assert.AreEqual(c[1], GameState.rateLevel, "later at " + c[0]);
+                    Assert.AreEqual(c[1], PlayerPrefs.GetInt(GameState.Keys.rateLevel, -1), "stored at " + c[0]);
+                    Assert.AreEqual(1, GameState.rateAnswer, "the answer is kept");
+                }
+                int[][] next = { new[] { 9, 32 }, new[] { 32, 53 }, new[] { 53, 9 }, new[] { 17, 17 } };
+                foreach (int[] c in next)
+                    Assert.AreEqual(c[1], MenuController.NextRateLevel(c[0]), "the prompt after " + c[0]);
+            }
+            finally
+            {
+                GameState.rateLevel = kept;
+                GameState.rateAnswer = keptAnswer;
+                GameState.StoreInt(GameState.Keys.rateLevel, kept);
+                GameState.StoreInt(GameState.Keys.rateAnswer, keptAnswer);
+            }
+        }
+
         [Test]
         public static IEnumerator AskingForAGateWithThreeKeysOpensTheOpenedGate()
         {
