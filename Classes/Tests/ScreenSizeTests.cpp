@@ -152,6 +152,19 @@ void ExpectStarMarksOnTheScoreBar(const Layout& l, const Image& frame)
     }
 }
 
+// Writes the stored preferences of a player who reached level 7 with 5 lives (as the game
+// session's) into the data home.
+void WriteLevel7Player(const fs::path& dataHome)
+{
+    fs::create_directories(dataHome / "quarn-preferences");
+    PlayerPrefs::SetStorePath((dataHome / "quarn-preferences" / "PlayerPrefs").string());
+    EXPECT_TRUE(PlayerPrefs::SetInt("level", 7));
+    EXPECT_TRUE(PlayerPrefs::SetInt("lives", 5));
+    EXPECT_TRUE(PlayerPrefs::SetInt("flagA", 1));
+    PlayerPrefs::Sync();
+    PlayerPrefs::SetStorePath(PlayerPrefs::GetDefaultStorePath());
+}
+
 class ScreenSizes : public ::testing::TestWithParam<ScreenCase>
 {
 protected:
@@ -162,13 +175,7 @@ protected:
     {
         home = fs::temp_directory_path() / ("quarn-screen-sizes-" + std::to_string(::getpid()) + "-" + GetParam().name);
         fs::remove_all(home);
-        fs::create_directories(home / "data" / "quarn-preferences");
-        PlayerPrefs::SetStorePath((home / "data" / "quarn-preferences" / "PlayerPrefs").string());
-        EXPECT_TRUE(PlayerPrefs::SetInt("level", 7));
-        EXPECT_TRUE(PlayerPrefs::SetInt("lives", 5));
-        EXPECT_TRUE(PlayerPrefs::SetInt("flagA", 1));
-        PlayerPrefs::Sync();
-        PlayerPrefs::SetStorePath(PlayerPrefs::GetDefaultStorePath());
+        WriteLevel7Player(home / "data");
     }
     void TearDown() override
     {
@@ -506,13 +513,7 @@ TEST(ScreenResize, TheBoardTakesItsSwipesAtItsNewPlaceAfterTheScreenTurns)
 TEST(ScreenResize, ALevelStartTurnedToLandscapeShowsTheMapAsOneOpenedThere)
 {
     ResizeRun run("level-start");
-    fs::create_directories(run.home / "data" / "quarn-preferences");
-    PlayerPrefs::SetStorePath((run.home / "data" / "quarn-preferences" / "PlayerPrefs").string());
-    EXPECT_TRUE(PlayerPrefs::SetInt("level", 7));
-    EXPECT_TRUE(PlayerPrefs::SetInt("lives", 5));
-    EXPECT_TRUE(PlayerPrefs::SetInt("flagA", 1));
-    PlayerPrefs::Sync();
-    PlayerPrefs::SetStorePath(PlayerPrefs::GetDefaultStorePath());
+    WriteLevel7Player(run.home / "data");
     const fs::path shot = run.home / "level-start.png";
     // The intro's tap, the title's and the map's Play buttons, then the turn.
     const std::string timeline = "100 down 0 50 50\n102 up 0 50 50\n230 down 0 320 448\n232 up 0 320 448\n310 down 0 320 1048\n"
