@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -142,6 +143,7 @@ struct OverlayDrawer
     int textureWidth = 0, textureHeight = 0;
     uint64_t uploaded = 0, buffered = 0;
     int bufferedWidth = 0, bufferedHeight = 0;
+    bool primed = false;
     GLsizei flatVertices = 0, sampledVertices = 0;
     std::vector<uint8_t> rgba;
 };
@@ -282,39 +284,10 @@ void BufferPieces(const pexla::uikit::OverlayImage& o, int width, int height)
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(OverlayVertex)), vertices.data(), GL_DYNAMIC_DRAW);
 }
 
-} // namespace
-
-// Draws the overlay (premultiplied alpha) over the bound framebuffer: its flat pieces (under a
-// shown alert most of the frame is its dim alone) in their colours, the rest sampled from the
-// texture, uploaded where it changed. The graphics device is told its state changed behind it.
-void DrawNativeViews(int width, int height)
+// The drawer's vertex buffer: its flat pieces, then its sampled ones, over the bound
+// framebuffer with premultiplied alpha. The graphics device is told its state changed.
+void DrawPieces(int width, int height)
 {
-    const pexla::uikit::OverlayImage* o = pexla::uikit::UpdateOverlay(width, height, OverlaySeconds());
-    if (!o || !MakeDrawer())
-        return;
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, g_Drawer.texture);
-    if (g_Drawer.textureWidth != o->width || g_Drawer.textureHeight != o->height)
-    {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, o->width, o->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        g_Drawer.textureWidth = o->width;
-        g_Drawer.textureHeight = o->height;
-        g_Drawer.uploaded = 0;
-    }
-    if (g_Drawer.uploaded != o->version)
-    {
-        // The texture holds the last version but one: only what changed since; else all the
-        // image holds beside its flat dim.
-        Upload(*o, g_Drawer.uploaded + 1 == o->version ? o->changed : o->content);
-        g_Drawer.uploaded = o->version;
-    }
-    if (g_Drawer.buffered != o->version || g_Drawer.bufferedWidth != width || g_Drawer.bufferedHeight != height)
-    {
-        BufferPieces(*o, width, height);
-        g_Drawer.buffered = o->version;
-        g_Drawer.bufferedWidth = width;
-        g_Drawer.bufferedHeight = height;
-    }
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -349,6 +322,79 @@ void DrawNativeViews(int width, int height)
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     if (IsGfxDeviceCreated())
         GetGfxDevice().InvalidateState();
+}
+
+// The software renderer generates the code of a program when it is linked and of each state it
+// is first drawn in, and its code generator's pages (about 23 MB) then come back. The drawer
+// used to be made at the first alert of a run, over a scene's whole memory: the run's highest
+// point. So while a start's or a scene's links hold the compiler (and those pages are in), a
+// frame with no overlay makes the drawer and draws each program once in the state of a real
+// draw, with a texture of the same kind as the overlay's and nothing covered; the first alert
+// then generates no code.
+void PrimeDrawer(int width, int height)
+{
+    g_Drawer.primed = true;
+    if (!MakeDrawer())
+        return;
+    const auto side = [](int n) { return n > 0 && (n & (n - 1)) == 0 ? 1 : 3; };
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, g_Drawer.texture);
+    g_Drawer.textureWidth = side(width);
+    g_Drawer.textureHeight = side(height);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, g_Drawer.textureWidth, g_Drawer.textureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    g_Drawer.uploaded = 0;
+    // Two triangles with no area, one for each program.
+    const OverlayVertex none[6] = {};
+    glBindBuffer(GL_ARRAY_BUFFER, g_Drawer.buffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof none), none, GL_DYNAMIC_DRAW);
+    g_Drawer.flatVertices = 3;
+    g_Drawer.sampledVertices = 3;
+    DrawPieces(width, height);
+    // The first overlay fills the buffer again.
+    g_Drawer.buffered = UINT64_MAX;
+}
+
+} // namespace
+
+// Draws the overlay (premultiplied alpha) over the bound framebuffer: its flat pieces (under a
+// shown alert most of the frame is its dim alone) in their colours, the rest sampled from the
+// texture, uploaded where it changed. With no overlay, the drawer is made and primed while the
+// compiler is held (PrimeDrawer).
+void DrawNativeViews(int width, int height)
+{
+    const pexla::uikit::OverlayImage* o = pexla::uikit::UpdateOverlay(width, height, OverlaySeconds());
+    if (!o)
+    {
+        if (!g_Drawer.primed && !g_Drawer.program && g_FramesSinceShaderProgramLink.load(std::memory_order_relaxed) >= 0)
+            PrimeDrawer(width, height);
+        return;
+    }
+    if (!MakeDrawer())
+        return;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, g_Drawer.texture);
+    if (g_Drawer.textureWidth != o->width || g_Drawer.textureHeight != o->height)
+    {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, o->width, o->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        g_Drawer.textureWidth = o->width;
+        g_Drawer.textureHeight = o->height;
+        g_Drawer.uploaded = 0;
+    }
+    if (g_Drawer.uploaded != o->version)
+    {
+        // The texture holds the last version but one: only what changed since; else all the
+        // image holds beside its flat dim.
+        Upload(*o, g_Drawer.uploaded + 1 == o->version ? o->changed : o->content);
+        g_Drawer.uploaded = o->version;
+    }
+    if (g_Drawer.buffered != o->version || g_Drawer.bufferedWidth != width || g_Drawer.bufferedHeight != height)
+    {
+        BufferPieces(*o, width, height);
+        g_Drawer.buffered = o->version;
+        g_Drawer.bufferedWidth = width;
+        g_Drawer.bufferedHeight = height;
+    }
+    DrawPieces(width, height);
 }
 
 void BlendNativeViewsOverFrame(uint8_t* rgba, int width, int height)

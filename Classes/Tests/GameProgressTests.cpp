@@ -184,6 +184,14 @@ TEST(WorldMap, APageShowsItsStopsStarsFigureAndGateAndAPlayedNodeReplaysItsLevel
     EXPECT_TRUE(Near(At(l, 150, 697), {210, 70, 70}, 25)) << "the lost panel's Map button: " << Text(At(l, 150, 697));
     EXPECT_TRUE(Near(At(l, 480, 697), {60, 180, 90}, 25)) << "its Retry button: " << Text(At(l, 480, 697));
     EXPECT_TRUE(Near(At(l, 100, 600), {102, 43, 50}, 25)) << "its ground: " << Text(At(l, 100, 600));
+    // Level 20 came after level 3 was left from its pre-level panel: the board's frame still
+    // runs down both sides and along the bottom (its cell holders' motions once pulled the
+    // lower rows' cells, frame and all, to the board's middle).
+    for (const auto& [x, y] : {std::pair{12, 650}, std::pair{12, 820}, std::pair{628, 650}, std::pair{628, 820}, std::pair{82, 876}})
+    {
+        const Rgb c = At(l, x, y);
+        EXPECT_TRUE(c.r > 150 && c.b > c.r && c.b - c.r < 60) << "the board's frame at (" << x << ", " << y << "): " << Text(c);
+    }
     EXPECT_EQ(StoredInt(home, "lives"), 4) << "the loss cost one life";
     // The next life is due 50 minutes after the loss (the fixed clock stands at 12:00:00), not
     // at the stamp a fresh game keeps, the moment it started.

@@ -5,10 +5,12 @@
 #include "Platform/PexlaNative/Graphics.h"
 #include "Platform/PexlaNative/PexlaNative.h"
 #include "Platform/PexlaNative/Tests/AlertCalls.h"
+#include "Runtime/GfxDevice/GLES20/ShaderCompilerRelease.h"
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -75,6 +77,68 @@ TEST(NativeViewsDraw, ThePresentedFrameShowsTheAlertAsTheSavedFrameDoes)
         EXPECT_LE(worst, 1) << s.width << "x" << s.height << ": at " << worstAt % s.width << ", " << worstAt / s.width
                             << " (from the bottom)";
     }
+    PX_test_cancelAlert();
+    std::free(alert);
+}
+
+// The largest difference of one channel between two frames.
+int WorstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    int worst = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+    return worst;
+}
+
+// The software renderer generates code when a program is linked and when it is first drawn in
+// a state, and its code generator's pages (some 23 MB) come back with it. A frame with no
+// overlay, while a start's links hold the compiler, makes the overlay's drawer and draws it
+// once in a real draw's state, covering nothing; the run's first alert, shown long after, then
+// generates no code, and is drawn as the saved frame blends it. While the compiler is idle a
+// frame with no overlay makes nothing.
+TEST(NativeViewsDraw, TheFirstAlertGeneratesNoCodeOnceAFrameWhileTheCompilerWasHeldPreparedItsDrawer)
+{
+    const int width = 400, height = 600;
+    GLContext context;
+    GLContextOptions options;
+    options.headless = true;
+    options.width = width;
+    options.height = height;
+    ASSERT_TRUE(context.Create(options)) << context.Error();
+    pexla::ResetForTests();
+    const std::vector<uint8_t> frame = DrawFrame(width, height);
+    std::vector<uint8_t> drawn(frame.size());
+    const auto readBack = [&] { glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, drawn.data()); };
+
+    g_FramesSinceShaderProgramLink = -1;
+    DropDriverCompilerPages();
+    const long idle = ResidentDriverCompilerKilobytes();
+    Quarn::DrawNativeViews(width, height);
+    EXPECT_LT(ResidentDriverCompilerKilobytes(), idle + 1024) << "nothing is made while the compiler is idle";
+
+    NoteShaderProgramLinked();
+    Quarn::DrawNativeViews(width, height);
+    readBack();
+    EXPECT_EQ(WorstDifference(frame, drawn), 0) << "the prepared drawer covers nothing";
+    ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    // The start's burst is over; much later, the first alert.
+    g_FramesSinceShaderProgramLink = -1;
+    DropDriverCompilerPages();
+    const long before = ResidentDriverCompilerKilobytes();
+    char* alert = PX_UIAlertView_alloc_initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles_(
+        "UIAlertView", "Out of moves", "Five more moves for 9 coins?", nullptr, "Not now", "Buy");
+    ASSERT_NE(alert, nullptr);
+    PX_UIAlertView_show(reinterpret_cast<uint8_t*>(alert));
+    std::vector<uint8_t> saved = frame;
+    Quarn::BlendNativeViewsOverFrame(saved.data(), width, height);
+    DrawFrame(width, height);
+    Quarn::DrawNativeViews(width, height);
+    const long shown = ResidentDriverCompilerKilobytes();
+    readBack();
+    EXPECT_LT(shown, before + 1024) << before << " KB of the code generator's pages before the first alert, " << shown << " KB after";
+    EXPECT_LE(WorstDifference(saved, drawn), 1) << "the alert drawn as the saved frame blends it";
+    ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     PX_test_cancelAlert();
     std::free(alert);
 }

@@ -163,6 +163,14 @@ bool ConvertArgument(ScriptingMethodPtr method, ScriptingObjectPtr value, void*&
     }
 }
 
+bool FirstParameterIsObject(ScriptingMethodPtr method)
+{
+    MonoMethodSignature* signature = mono_method_signature(method->monoMethod);
+    void* iterator = nullptr;
+    MonoType* parameter = signature ? mono_signature_get_params(signature, &iterator) : nullptr;
+    return parameter && mono_type_get_type(parameter) == MONO_TYPE_OBJECT;
+}
+
 void DelayedInvokeCall(Object* target, void* userData)
 {
     auto* behaviour = static_cast<MonoBehaviour*>(target);
@@ -899,22 +907,40 @@ void MonoBehaviour::HandleEngineMessage(Object* receiver, int messageID, Message
     ScriptingInvocation invocation(method);
     invocation.object = instance;
     invocation.logContext = instanceID;
+    // A method that takes the value as `object` gets it boxed: for an object parameter the
+    // runtime takes the argument as the object itself, never as the address of a value.
+    const bool takesObject = data.type >= kMessageValueInt && data.type <= kMessageValueFloat && FirstParameterIsObject(method);
     switch (data.type)
     {
     case 0:
         break;
     case kMessageValueInt:
-        invocation.arguments.AddInt(int(data.GetInt()));
+    {
+        int32_t value = int32_t(data.GetInt());
+        if (takesObject)
+            invocation.arguments.AddObject(mono_value_box(mono_domain_get(), mono_get_int32_class(), &value));
+        else
+            invocation.arguments.AddInt(value);
         break;
+    }
     case kMessageValueBool:
-        invocation.arguments.AddBoolean(data.data != 0);
+    {
+        MonoBoolean value = data.data != 0;
+        if (takesObject)
+            invocation.arguments.AddObject(mono_value_box(mono_domain_get(), mono_get_boolean_class(), &value));
+        else
+            invocation.arguments.AddBoolean(value != 0);
         break;
+    }
     case kMessageValueFloat:
     {
         const uint32_t bits = uint32_t(data.data);
         float value;
         std::memcpy(&value, &bits, sizeof(value));
-        invocation.arguments.AddFloat(value);
+        if (takesObject)
+            invocation.arguments.AddObject(mono_value_box(mono_domain_get(), mono_get_single_class(), &value));
+        else
+            invocation.arguments.AddFloat(value);
         break;
     }
     case kMessageValueControllerColliderHit:

@@ -605,6 +605,32 @@ TEST_F(ScriptComponents, EngineMessagesCarryTheirValueAndSkipDisabledComponentsW
     EXPECT_EQ(ScriptOf(*go)->GetSupportedMessages() & 16u, 16u);
 }
 
+TEST_F(ScriptComponents, AMessageValueTakenAsAnObjectArrivesBoxed)
+{
+    GameObject* go = Spawn("Receiver", "TakesMessageValuesAsObjects");
+    const float force = 12.5f;
+    uint32_t bits;
+    std::memcpy(&bits, &force, sizeof(bits));
+    const struct
+    {
+        MessageIdentifier& message;
+        MessageData data;
+        const char* noted;
+    } cases[] = {
+        {kJointBreak, MessageData(kMessageValueFloat, bits), "OnJointBreak Single 12.5"},
+        {kLevelWasLoaded, MessageData::FromInt(-3), "OnLevelWasLoaded Int32 -3"},
+        {kApplicationPause, MessageData(kMessageValueBool, 1), "OnApplicationPause Boolean True"},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        MessageData data = c.data;
+        go->SendMessageAny(c.message, data);
+        EXPECT_EQ(TakeJournal(), (Journal{c.noted}));
+        EXPECT_TRUE(log.Text().empty()) << log.Text();
+    }
+}
+
 TEST_F(ScriptComponents, TwoDContactScriptsSetTheirGameObjectsSupportedMessageBits)
 {
     // The 2D contact delivery sends collision messages only to game objects with bit 256 and

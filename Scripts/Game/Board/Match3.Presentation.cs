@@ -289,7 +289,15 @@ public partial class Match3
         if (cell.@object != null)
             return;
         cell.@object = Make(holderPrefab, CellToWorld(p), flatRotation);
-        if (cell.@object != null && boardRoot != null)
+        if (cell.@object == null)
+            return;
+        // A cell's holder is made from the pieces' holder, motion and all, but a cell never
+        // moves: its motion is switched off before it steps, or it would pull the cell (with its
+        // frame tiles and background) to where a fresh motion points, the board's middle.
+        PieceMotion motion = cell.@object.GetComponent<PieceMotion>();
+        if (motion != null)
+            motion.enabled = false;
+        if (boardRoot != null)
             cell.@object.transform.parent = boardRoot;
     }
 

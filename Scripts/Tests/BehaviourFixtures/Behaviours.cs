@@ -230,6 +230,18 @@ namespace QuarnTests.Behaviours
         void OnControllerColliderHit(Behaviour hit) { Host.Note("hit " + hit.GetType().Name); }
     }
 
+    // A script that takes the values of engine messages as objects.
+    public class TakesMessageValuesAsObjects : MonoBehaviour
+    {
+        static void NoteValue(string message, object value)
+        {
+            Host.Note(message + " " + value.GetType().Name + " " + string.Format(CultureInfo.InvariantCulture, "{0}", value));
+        }
+        void OnJointBreak(object force) { NoteValue("OnJointBreak", force); }
+        void OnLevelWasLoaded(object level) { NoteValue("OnLevelWasLoaded", level); }
+        void OnApplicationPause(object paused) { NoteValue("OnApplicationPause", paused); }
+    }
+
     // Scripts that take one 2D contact message each (their game objects' supported messages;
     // without the 2D classes in this process a message takes no parameter).
     public class TakesCollisionExit2D : MonoBehaviour
