@@ -526,17 +526,18 @@ TEST(ScreenResize, ALevelStartTurnedToLandscapeShowsTheMapAsOneOpenedThere)
     ASSERT_TRUE(goldentest::ReadPng(std::string(QUARN_GOLDEN_DIR) + "/level-start-1136x640.png", opened));
     ASSERT_EQ(frame.width, opened.width);
     ASSERT_EQ(frame.height, opened.height);
-    // The panel's ground stands from 355 to 781 pixels across (with its close button).
-    int differ = 0;
+    // The panel's ground stands from 355 to 781 pixels across (with its close button); its texts
+    // are fitted again to the turned screen, so the panel matches too.
+    int differ = 0, inside = 0;
     for (int y = 0; y < frame.height; ++y)
         for (int x = 0; x < frame.width; ++x)
         {
-            if (x >= 350 && x <= 786)
-                continue;
             const Rgb a = goldentest::At(frame, x, y), b = goldentest::At(opened, x, y);
-            differ += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 2;
+            const bool differs = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 2;
+            (x >= 350 && x <= 786 ? inside : differ) += differs;
         }
     EXPECT_LT(differ, 100) << "pixels around the panel that differ from the level start opened in landscape (" << shot << ")";
+    EXPECT_LT(inside, 100) << "pixels of the panel that differ from the level start opened in landscape (" << shot << ")";
     if (!::testing::Test::HasFailure())
         fs::remove_all(run.home);
 }
