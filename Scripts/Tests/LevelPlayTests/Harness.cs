@@ -150,6 +150,17 @@ namespace QuarnTests.LevelPlay
                 yield return wait.Current;
         }
 
+        // The play scene found, then level 7 begun with 5 lives and 100 coins and its clock running.
+        public static IEnumerator FindAndPlayLevel7()
+        {
+            IEnumerator find = Find();
+            while (find.MoveNext())
+                yield return find.Current;
+            IEnumerator play = PlayUntilClock("level7", 7, 5, 100);
+            while (play.MoveNext())
+                yield return play.Current;
+        }
+
         // The window point of a renderer's centre.
         public static Vector3 ScreenPoint(Renderer r)
         {

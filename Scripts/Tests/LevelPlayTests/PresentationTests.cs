@@ -32,12 +32,9 @@ namespace QuarnTests.LevelPlay
         // Level 7 played until its clock runs.
         static IEnumerator Level7()
         {
-            IEnumerator find = Scene.Find();
-            while (find.MoveNext())
-                yield return find.Current;
-            IEnumerator play = Scene.PlayUntilClock("level7", 7, 5, 100);
-            while (play.MoveNext())
-                yield return play.Current;
+            IEnumerator begin = Scene.FindAndPlayLevel7();
+            while (begin.MoveNext())
+                yield return begin.Current;
         }
 
         // The HUD's digits as drawn: the moves and the score at least 24 pixels high on the

@@ -10,12 +10,9 @@ namespace QuarnTests.LevelPlay
     {
         static IEnumerator Level()
         {
-            IEnumerator find = Scene.Find();
-            while (find.MoveNext())
-                yield return find.Current;
-            IEnumerator play = Scene.PlayUntilClock("level7", 7, 5, 100);
-            while (play.MoveNext())
-                yield return play.Current;
+            IEnumerator begin = Scene.FindAndPlayLevel7();
+            while (begin.MoveNext())
+                yield return begin.Current;
         }
 
         // One move of the board's automatic play, at once.

@@ -150,12 +150,9 @@ namespace QuarnTests.LevelPlay
 
         static IEnumerator Steps()
         {
-            IEnumerator find = Scene.Find();
-            while (find.MoveNext())
-                yield return find.Current;
-            IEnumerator play = Scene.PlayUntilClock("level7", 7, 5, 100);
-            while (play.MoveNext())
-                yield return play.Current;
+            IEnumerator begin = Scene.FindAndPlayLevel7();
+            while (begin.MoveNext())
+                yield return begin.Current;
             GameHud hud = Scene.hud;
             PlaySession session = Scene.session;
             string before = TextTable.currentLanguage;
