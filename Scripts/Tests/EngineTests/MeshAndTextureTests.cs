@@ -63,6 +63,27 @@ namespace QuarnTests
         }
 
         [Test]
+        public static void CombineMeshesWarnsOfANullInstanceByItsPlaceAndJoinsTheOthers()
+        {
+            Mesh target = new Mesh();
+            CombineInstance[] combine = new CombineInstance[3];
+            combine[0].mesh = Quad();
+            combine[0].transform = Matrix4x4.identity;
+            // combine[1] is left without a mesh: its instance id is 0.
+            combine[2].mesh = Quad();
+            combine[2].subMeshIndex = 5;
+            combine[2].transform = Matrix4x4.identity;
+            using (LogCapture log = new LogCapture())
+            {
+                target.CombineMeshes(combine);
+                Assert.IsTrue(log.Has("Combine mesh instance 1 is null."), log.All);
+                Assert.IsTrue(log.Has("Submesh index 5 is invalid for mesh"), log.All);
+            }
+            Assert.AreEqual(4, target.vertexCount, "only the first quad's vertices");
+            Assert.AreEqual(6, target.triangles.Length, "only the first quad's triangles");
+        }
+
+        [Test]
         public static void SettersRefuseWrongSizesAndIndices()
         {
             Mesh m = Quad();
