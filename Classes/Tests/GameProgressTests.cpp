@@ -474,11 +474,11 @@ namespace
 {
 // The preferences the game stores when a player on level `level` wins it and it ends an
 // episode (its gate set up, the reminder two days after the fixed clock's day), with 500 coins
-// and three stars on every level before it.
-void WriteEpisodeEnd(const fs::path& home, int level)
+// and three stars on every level before it. With `seen` the episode end has been shown since.
+void WriteEpisodeEnd(const fs::path& home, int level, bool seen = false)
 {
     WriteHome(home,
-              {{"level", level}, {"unlockedLevel", level}, {"gateStage", 0}, {"gateStageSaved", -1}, {"lives", 5}, {"flagA", 1},
+              {{"level", level}, {"unlockedLevel", level}, {"gateStage", 0}, {"gateStageSaved", seen ? 0 : -1}, {"lives", 5}, {"flagA", 1},
                {"coins", 500}, {"reminderTimeDay", 3}, {"reminderTimeMonth", 1}, {"reminderTimeYear", 2026}, {"reminderTimeHour", 12},
                {"reminderTimeMinute", 0}, {"reminderTimeSecond", 0}},
               std::vector<int>(size_t(level - 1), 3));
@@ -500,6 +500,21 @@ TEST(PlayThrough, TheFirstEpisodeEndLeadsToItsGateWhosePaymentOpensLevel31)
     std::map<std::string, Image> shots = ReadShots(home, {"end", "text", "gate", "opened", "map", "start"}, r.output);
 
     EXPECT_GT(Count(shots["end"], 100, 360, 540, 420).yellow, 2000) << "the episode end's title";
+    // The map behind the episode end is the page of levels 16-30 as the map shows it once the
+    // episode end has been seen: the same nodes, numbers and stars below the panel, and none of
+    // the first page's numbers drawn over them.
+    const fs::path seen = TempPath("gate-seen");
+    WriteEpisodeEnd(seen, 30, true);
+    const CommandResult r2 = RunGame(seen, std::string(kToMap) + Shot(300, seen, "map"), 310, true);
+    ASSERT_EQ(r2.exitCode, 0) << r2.output;
+    std::map<std::string, Image> seenShots = ReadShots(seen, {"map"}, r2.output);
+    int differing = 0;
+    for (int y = 840; y < 968; ++y)
+        for (int x = 185; x < 455; ++x)
+            differing += !Near(At(shots["end"], x, y), At(seenShots["map"], x, y), 24);
+    EXPECT_LT(differing, 100) << "pixels below the episode end's panel that differ from the map of levels 16-30";
+    EXPECT_GT(Count(seenShots["map"], 185, 840, 455, 968).white, 100) << "level 16's and 17's numbers";
+    fs::remove_all(seen);
     EXPECT_GT(Middle(shots["text"]).panel, 80000) << "the episode's text";
     EXPECT_LT(Count(shots["text"], 100, 360, 540, 420).yellow, 500) << "without the picture's title";
     EXPECT_GT(Count(shots["gate"], 100, 160, 540, 260).yellow, 2000) << "the gate's title";
