@@ -77,7 +77,7 @@ int StoredInt(const fs::path& home, const char* key)
 
 // A run of the game on the data home. With `fixedClock` the wall clock stands at 2026-01-01
 // 12:00:00 UTC (the preloaded fixed clock), so boards seeded from it are the same every run.
-CommandResult RunGame(const fs::path& home, const std::string& timeline, int frames, bool fixedClock = false)
+CommandResult RunGame(const fs::path& home, const std::string& timeline, int frames, bool fixedClock = false, const std::string& options = "")
 {
     const fs::path input = home / "timeline.txt";
     std::ofstream(input) << timeline;
@@ -85,7 +85,7 @@ CommandResult RunGame(const fs::path& home, const std::string& timeline, int fra
         fixedClock ? std::string(" LD_PRELOAD=") + QUARN_FIXED_WALL_CLOCK_PATH + " QUARN_FIXED_WALL_CLOCK=1767268800" : std::string();
     return RunCommandLine("env XDG_DATA_HOME=" + home.string() + clock + " " + QUARN_PLAYER_PATH + " --data " + QUARN_DATA_PATH +
                           " --headless --screen 640x1136 --frames " + std::to_string(frames) + " --input " + input.string() +
-                          " --screenshot /dev/null");
+                          " --screenshot /dev/null" + options);
 }
 
 // The intro's tap and the title's play button: the map shows by frame 290.
@@ -561,5 +561,39 @@ TEST(PlayThrough, AfterTheLastLevelTheEpisodeEndShowsItsTextTwiceThenTheMap)
     EXPECT_GT(Count(shots["map"], 20, 888, 120, 912).white, 150) << "the range before it, 196-210";
     EXPECT_EQ(r.output.find("Gate opened"), std::string::npos) << "no gate after the last episode";
     EXPECT_EQ(StoredInt(home, "level"), 225);
+    fs::remove_all(home);
+}
+
+// --play starts a level as its start screen's Play does, on a new player's empty data home:
+// level 1 shows its tutorial once its pre-level panel's Play is tapped (the tutorial's text box
+// and the cells it points at), and level 7 left from its pre-level panel leads to the map, not
+// to the title.
+TEST(PlayThrough, PlayStartsALevelWithItsTutorialAndLeadsBackToTheMap)
+{
+    const fs::path home = TempPath("play");
+    fs::remove_all(home);
+    fs::create_directories(home);
+    const CommandResult first = RunGame(home, "1 wait-level Game\n" + Tap(150, 320, 756) + Shot(400, home, "tutorial"), 410, true, " --play 1");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    fs::remove_all(home / "quarn-preferences");
+    fs::remove_all(home / "Quarn");
+    const CommandResult back = RunGame(home, "1 wait-level Game\n" + Tap(150, 560, 216) + "155 wait-level Menu\n" + Shot(260, home, "back"), 400,
+                                       true, " --play 7");
+    ASSERT_EQ(back.exitCode, 0) << back.output;
+    std::map<std::string, Image> shots = ReadShots(home, {"tutorial", "back"}, first.output + back.output);
+
+    int box = 0;
+    for (int y = 850; y < 990; ++y)
+        for (int x = 30; x < 610; ++x)
+        {
+            const Rgb c = At(shots["tutorial"], x, y);
+            box += c.r > 235 && c.g > 235 && c.b > 200;
+        }
+    EXPECT_GT(box, 40000) << "the tutorial's text box";
+    EXPECT_NE(first.output.find("Reading built-in level level1\n"), std::string::npos) << first.output;
+    const Image& map = shots["back"];
+    EXPECT_FALSE(Near(At(map, 320, 50), {120, 180, 220}, 20)) << "not the title's sky: " << Text(At(map, 320, 50));
+    EXPECT_GT(At(map, 520, 935).b, At(map, 120, 935).b + 20) << "the map's Next arrow lit, its Back arrow dimmed on the first page: "
+                                                              << Text(At(map, 520, 935)) << " " << Text(At(map, 120, 935));
     fs::remove_all(home);
 }
