@@ -18,6 +18,9 @@
 #include "Runtime/GfxDevice/GLES20/ShaderCompilerRelease.h"
 #include "Runtime/Textures/LowerResBlit.h"
 #include "Runtime/Textures/TempRenderTexturePool.h"
+#include "Runtime/Textures/Texture.h"
+#include "Runtime/Camera/LODGroup.h"
+#include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Materials/Shader.h"
 #include "Runtime/ShaderLanguage/PropertySheet.h"
 #include "Classes/Engine/EngineScripting.h"
@@ -352,8 +355,27 @@ bool EnginePlayer::PlayerInitEngineNoGraphics(const std::string& dataPath, const
     return true;
 }
 
+namespace
+{
+// Where the current quality level goes: the texture limits and the LOD group manager.
+class PlayerQualitySettingsTarget final : public QualitySettingsTarget
+{
+public:
+    void SetGlobalAnisoLimit(int mode) override { Texture::SetGlobalAnisoLimit(mode); }
+    void SetTextureQualityLimit(int mipLevelsToSkip, bool reload) override { Texture::SetTextureQualityLimit(mipLevelsToSkip, reload); }
+    bool HasLODGroupManager() override { return GetLODGroupManager() != nullptr; }
+    void SetLODBias(float bias) override { GetLODGroupManager()->SetLODBias(bias); }
+    void SetMaximumLODLevel(int level) override { GetLODGroupManager()->SetMaximumLODLevel(level); }
+    bool IsPlayModeActive() override { return ::IsPlayModeActive(); }
+};
+
+PlayerQualitySettingsTarget g_QualitySettingsTarget;
+} // namespace
+
 void EnginePlayer::InitializeEngine()
 {
+    // Before the settings managers are read: the quality level is pushed as it awakes.
+    SetQualitySettingsTarget(&g_QualitySettingsTarget);
     InstallRenderManagerHooks();
     RegisterAllClasses();
     // The camera texture belongs to the shell, over its capture devices.
@@ -435,6 +457,11 @@ void EnginePlayer::LoadFirstLevel()
         if (fullCleanup)
         {
             UnloadUnusedAssetsImmediate();
+            // Free temporary render textures go with the old scene, and no device state
+            // cached from its draws is trusted by the new one.
+            GetTempRenderTexturePool().GarbageCollect(0);
+            if (IsGfxDeviceCreated())
+                GetGfxDevice().InvalidateState();
             // One full managed collection per level switch: the old scene's garbage goes now,
             // while the switch stalls anyway, not in a collection during the new scene's frames.
             if (IsScriptingInitialized() && IsScriptingMainThread())
@@ -447,6 +474,15 @@ void EnginePlayer::LoadFirstLevel()
         ::UpdateLegacyParticleEmitters();
         if (RenderManager* manager = GetRenderManagerPtr())
             manager->UpdateAllRenderers();
+        // The settings of the physics manager reach the new scene's world again.
+        if (Object* physics = GetGlobalManagerPointer(kPhysicsManager))
+            physics->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        // Calls that wait for a level load run now, before the new scene's first frame.
+        if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
+            calls->Update(kAfterLoadingCompleted);
+        // Textures and LOD settings the new scene made follow the quality level of the run.
+        if (QualitySettings* quality = GetQualitySettingsPtr())
+            quality->ApplySettings();
     });
     PublishSettingsManagers();
     // Read on the loading thread; the player waits for it before the first frame.
@@ -679,6 +715,7 @@ void EnginePlayer::CleanupEngine()
     if (controller && controller->Displays() && controller->Displays()->MainDisplay().HasContext())
         glFinish();
     WithdrawSettingsManagers();
+    SetQualitySettingsTarget(nullptr);
     DestroyPreloadManager();
     SetPostLevelLoadFunction(nullptr);
     GetTextLayoutCache().ClearAll();

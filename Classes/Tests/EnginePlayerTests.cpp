@@ -20,6 +20,9 @@
 #include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Camera/LODGroup.h"
+#include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/Textures/Texture.h"
 #include "Tools/BundleBuilder/Tests/BundleTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +170,43 @@ TEST_F(EngineStart, TheShellReadsTheLoadedSettings)
     const int expected = quality->GetCurrent().antiAliasing;
     EXPECT_EQ(engine.QualityAntiAliasing(hasQuality), expected);
     EXPECT_TRUE(hasQuality);
+}
+
+// A replacing load ends as the player's does: the calls waiting for a level load run, and the
+// quality level is pushed again to the texture limits and the LOD group manager.
+TEST_F(EngineStart, AReplacingLoadRunsTheCallsWaitingForItAndAppliesTheQualityLevel)
+{
+    QualitySettings* quality = GetQualitySettingsPtr();
+    ASSERT_NE(quality, nullptr);
+    ASSERT_NE(GetLODGroupManager(), nullptr);
+    QualitySetting& level = quality->m_QualitySettings[size_t(quality->GetCurrentIndex())];
+    EXPECT_EQ(Texture::GetTextureQualityLimit(), level.textureQuality) << "pushed when the settings awoke";
+    EXPECT_EQ(Texture::GetGlobalAnisoMode(), level.anisotropicTextures);
+    EXPECT_EQ(GetLODGroupManager()->GetLODBias(), level.lodBias);
+
+    const QualitySetting kept = level;
+    level.textureQuality = 2;
+    level.anisotropicTextures = 2;
+    level.lodBias = 0.5f;
+    level.maximumLODLevel = 3;
+    static int calls;
+    calls = 0;
+    auto count = [](Object*, void*) { ++calls; };
+    ScheduleDelayedCall(count, quality, 0.0f, nullptr, 0.0f, nullptr, kAfterLoadingCompleted);
+    engine.PlayerLoop();
+    EXPECT_EQ(calls, 0) << "a call waiting for a level load does not run in a frame";
+
+    // Build index 1 ("Intro"), read from the data folder, the current directory.
+    ASSERT_TRUE(LoadLevelObjects("level0", 1, kLevelLoadReplace));
+    EXPECT_EQ(GetLoadedLevel(), 1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(Texture::GetTextureQualityLimit(), 2);
+    EXPECT_EQ(Texture::GetGlobalAnisoMode(), 2);
+    EXPECT_EQ(GetLODGroupManager()->GetLODBias(), 0.5f);
+    EXPECT_EQ(GetLODGroupManager()->GetMaximumLODLevel(), 3);
+
+    level = kept;
+    quality->ApplySettings();
 }
 
 TEST_F(EngineStart, ShellInputReachesTheGlobalInputManager)

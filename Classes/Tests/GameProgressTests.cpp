@@ -38,6 +38,8 @@ bool Gold(Rgb c) { return c.r > 130 && c.g > 95 && c.b < 130 && c.r > c.b + 100;
 
 // The gate's doors: brown wood, darker than a coin's gold.
 bool Wood(Rgb c) { return c.r > 90 && c.r < 200 && c.r > c.g + 25 && c.g > c.b + 15 && c.b < 90; }
+// The player's figure's berry-red body, lit or shaded (pink-red: red well over green, blue over green).
+bool Berry(Rgb c) { return c.r > 170 && c.r > c.g + 60 && c.b + 10 > c.g; }
 
 fs::path TempPath(const std::string& name)
 {
@@ -208,9 +210,8 @@ TEST(WorldMap, APageShowsItsStopsStarsFigureAndGateAndAPlayedNodeReplaysItsLevel
     // Back on the map after the loss, the player's figure stands on level 20 again, and the
     // episode's figure beside the path (both were left undrawn when the map scene came through
     // the Loading scene before their atlas had read its description).
-    const Rgb figure{240, 90, 60};
-    EXPECT_TRUE(Near(At(a, 260, 700), figure, 20)) << "the figure on level 20: " << Text(At(a, 260, 700));
-    EXPECT_TRUE(Near(At(m, 260, 700), figure, 20)) << "the figure on level 20 after the loss: " << Text(At(m, 260, 700));
+    EXPECT_TRUE(Berry(At(a, 260, 700))) << "the figure on level 20: " << Text(At(a, 260, 700));
+    EXPECT_TRUE(Berry(At(m, 260, 700))) << "the figure on level 20 after the loss: " << Text(At(m, 260, 700));
     EXPECT_TRUE(Near(At(m, 30, 590), At(a, 30, 590), 12)) << "the episode's figure after the loss: " << Text(At(m, 30, 590));
     EXPECT_EQ(whiteIn(a, 470, 500), 0) << "five lives: Full";
     EXPECT_GT(whiteIn(m, 470, 500), 40) << "four lives: the time to the next";
@@ -408,9 +409,8 @@ TEST(PlayThrough, ANewPlayerWinsTheFirstTwoLevelsTheSecondStartedFromItsNode)
     EXPECT_TRUE(Near(At(map, 320, 910), {255, 255, 255}, 10)) << "level 1's number: " << Text(At(map, 320, 910));
     // The player's figure stands on level 2's stop, over its marker, and no longer where the
     // scene put it, at the screen's left edge.
-    const Rgb figure{240, 90, 60};
-    EXPECT_TRUE(Near(At(map, 446, 850), figure, 20)) << "the figure on level 2: " << Text(At(map, 446, 850));
-    EXPECT_FALSE(Near(At(map, 20, 540), figure, 60)) << "nothing at the left edge: " << Text(At(map, 20, 540));
+    EXPECT_TRUE(Berry(At(map, 446, 850))) << "the figure on level 2: " << Text(At(map, 446, 850));
+    EXPECT_FALSE(Berry(At(map, 20, 540))) << "nothing at the left edge: " << Text(At(map, 20, 540));
 
     EXPECT_GT(Middle(shots["start"]).panel, 60000) << "level 2's start screen";
     EXPECT_GT(Count(shots["start"], 100, 190, 540, 250).yellow, 1000) << "and its title";
@@ -425,8 +425,8 @@ TEST(PlayThrough, ANewPlayerWinsTheFirstTwoLevelsTheSecondStartedFromItsNode)
     const Image& map2 = shots["map2"];
     for (int x : {428, 466})
         EXPECT_TRUE(Gold(At(map2, x, 880))) << "level 2's stars on the map, at x " << x << ": " << Text(At(map2, x, 880));
-    EXPECT_TRUE(Near(At(map2, 475, 805), figure, 20)) << "the figure on level 3: " << Text(At(map2, 475, 805));
-    EXPECT_FALSE(Near(At(map2, 446, 850), figure, 40)) << "and no longer on level 2: " << Text(At(map2, 446, 850));
+    EXPECT_TRUE(Berry(At(map2, 475, 805))) << "the figure on level 3: " << Text(At(map2, 475, 805));
+    EXPECT_FALSE(Berry(At(map2, 446, 850))) << "and no longer on level 2: " << Text(At(map2, 446, 850));
 
     EXPECT_EQ(StoredInt(home, "level"), 3) << "level 3 reached";
     const std::pair<int, int> first = StoredResult(home, 1), second = StoredResult(home, 2);
@@ -462,7 +462,7 @@ TEST(WorldMap, ATapOnTheFigureOrOnTheStopUnderItOpensTheLevelReached)
     for (size_t i = 0; i < std::size(points); ++i)
         names.push_back("start" + std::to_string(i));
     std::map<std::string, Image> shots = ReadShots(home, names, r.output);
-    EXPECT_TRUE(Near(At(shots["map"], 260, 705), {240, 90, 60}, 20)) << "the figure on level 5: " << Text(At(shots["map"], 260, 705));
+    EXPECT_TRUE(Berry(At(shots["map"], 260, 705))) << "the figure on level 5: " << Text(At(shots["map"], 260, 705));
     for (size_t i = 0; i < std::size(points); ++i)
         EXPECT_GT(Middle(shots["start" + std::to_string(i)]).panel, 60000)
             << "a tap on " << points[i].what << " (" << points[i].x << ", " << points[i].y << ") opens the level start";

@@ -10,7 +10,8 @@ class UserAuthorizationManager::Request : public AsyncOperation
 public:
     explicit Request(bool done, int references) : AsyncOperation(references), m_Done(done) {}
     bool IsDone() override { return m_Done; }
-    float GetProgress() override { return m_Done ? 1.0f : 0.0f; }
+    // An answer is yes or no, never partly given: the progress stays 0, done or not.
+    float GetProgress() override { return 0.0f; }
     void Complete() { m_Done = true; }
 
 private:

@@ -494,6 +494,13 @@ ScriptingObjectPtr MonoBehaviour::InvokeMethodOrCoroutineChecked(ScriptingMethod
         ScriptingMethodPtr invokeMember = GetMonoManager().GetCommonClasses().setupCoroutineInvokeMember;
         if (!invokeMember)
             return nullptr;
+        // The same refusal as the direct calls: the name's string and the call both need the
+        // thread to be known to the runtime.
+        if (!IsCurrentThreadAttachedToScripting())
+        {
+            LogThreadNotAttachedToScripting();
+            return nullptr;
+        }
         void* arguments[3] = {instance, CStringToScriptingString(ScriptingMethodGetName(method)), value};
         return mono_runtime_invoke(invokeMember->monoMethod, nullptr, arguments, exception);
     }

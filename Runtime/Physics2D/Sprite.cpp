@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/Filters/Mesh/GameObjectBounds.h"
 #include "Runtime/Serialize/MathSerialize.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -79,7 +80,24 @@ void CalculateSpriteBounds(AABB& out, const Sprite& sprite, float x, float y)
 }
 
 void RegisterClassCallbacks_Sprite() { RegisterClassCallbacks(Sprite::kClassID, &RegisterObjectClass<Sprite>, nullptr, nullptr, nullptr); }
+namespace
+{
+// The game object bounds' last source: the sprite of the object's sprite renderer, in the
+// renderer's local space.
+bool SpriteRendererLocalBounds(Quarn::GameObject& go, AABB& local)
+{
+    auto* renderer = static_cast<SpriteRenderer*>(go.FindComponentDerived(SpriteRenderer::kClassID));
+    Sprite* sprite = renderer ? renderer->GetSprite() : nullptr;
+    if (!sprite)
+        return false;
+    CalculateSpriteBounds(local, *sprite, 0.0f, 0.0f);
+    return true;
+}
+} // namespace
+
 void RegisterClassCallbacks_SpriteRenderer()
 {
-    RegisterClassCallbacks(SpriteRenderer::kClassID, &RegisterObjectClass<SpriteRenderer>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(
+        SpriteRenderer::kClassID, &RegisterObjectClass<SpriteRenderer>, [] { SetSpriteLocalBoundsFunction(&SpriteRendererLocalBounds); },
+        nullptr, [] { SetSpriteLocalBoundsFunction(nullptr); });
 }

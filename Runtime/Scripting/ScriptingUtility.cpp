@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -526,6 +527,19 @@ const std::string& GetScriptingCurrentDirectory() { return GetCurrentDirectorySt
 
 namespace
 {
+// The decimal number at `digits`, read as atoi reads it (leading blanks, a sign, digits up to
+// the first other character, 0 when there are none), except that a number beyond the int range
+// gives its nearest end: atoi leaves that case undefined, and a trace is script-made text.
+int ReadLineNumber(const char* digits)
+{
+    const long long value = std::strtoll(digits, nullptr, 10);
+    if (value > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (value < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    return int(value);
+}
+
 bool NextPositionMarker(const std::string& text, size_t& from, std::string& file, int& line)
 {
     const size_t at = text.find("(at ", from);
@@ -536,7 +550,7 @@ bool NextPositionMarker(const std::string& text, size_t& from, std::string& file
         return false;
     file = text.substr(at + 4, colon - (at + 4));
     std::replace(file.begin(), file.end(), '\\', '/');
-    line = std::atoi(text.c_str() + colon + 1);
+    line = ReadLineNumber(text.c_str() + colon + 1);
     from = colon + 1;
     return true;
 }

@@ -460,24 +460,39 @@ uint32_t Pass::GetChannels(const PropertySheet* sheet)
 
 uint32_t Pass::ComputeFixedStateHash(const ShaderKeywordSet& keywordSet, const PropertySheet* sheet)
 {
-    std::vector<uint8_t> buffer(12);
-    const uint64_t keywords = keywordSet.mask;
-    std::memcpy(buffer.data(), &m_Identity, 4);
-    const uint32_t lo = uint32_t(keywords), hi = uint32_t(keywords >> 32);
-    std::memcpy(buffer.data() + 4, &lo, 4);
-    std::memcpy(buffer.data() + 8, &hi, 4);
+    // 12 bytes (the pass's identity, the keyword set's two words), then the packed values of
+    // each program slot's chosen variant. Buffers whose length plus alignment stays below 2000
+    // bytes (the usual case) live on the stack, longer ones in a scratch allocation.
+    constexpr size_t kHeader = 12;
+    GpuProgramParameters* params[kParserProgramSlots] = {};
+    size_t bytes = kHeader;
     for (int i = 0; i < kParserProgramSlots; ++i)
     {
         SubProgram* v = state.programs[i] ? state.programs[i]->ChooseVariant() : nullptr;
         if (!v)
             continue;
-        GpuProgramParameters* p = v->params[0];
-        const size_t at = buffer.size();
-        buffer.resize(at + size_t(std::max(p->GetValuesSize(), 0)));
-        if (p->GetValuesSize() > 0)
-            p->PrepareValues(sheet, buffer.data() + at, buffer.data() + at, nullptr, nullptr);
+        params[i] = v->params[0];
+        bytes += size_t(std::max(params[i]->GetValuesSize(), 0));
     }
-    return MurmurHash2(buffer.data(), buffer.size(), kHashSeed);
+    alignas(16) uint8_t onStack[2000 - 15];
+    uint8_t* buffer = bytes + 15 < 2000 ? onStack : static_cast<uint8_t*>(QUARN_MALLOC_ALIGNED(kMemTempAlloc, bytes, 16));
+    const uint64_t keywords = keywordSet.mask;
+    const uint32_t lo = uint32_t(keywords), hi = uint32_t(keywords >> 32);
+    std::memcpy(buffer, &m_Identity, 4);
+    std::memcpy(buffer + 4, &lo, 4);
+    std::memcpy(buffer + 8, &hi, 4);
+    size_t at = kHeader;
+    for (GpuProgramParameters* p : params)
+    {
+        if (!p || p->GetValuesSize() <= 0)
+            continue;
+        p->PrepareValues(sheet, buffer + at, buffer + at, nullptr, nullptr);
+        at += size_t(p->GetValuesSize());
+    }
+    const uint32_t hash = MurmurHash2(buffer, bytes, kHashSeed);
+    if (buffer != onStack)
+        QUARN_FREE(kMemTempAlloc, buffer);
+    return hash;
 }
 
 namespace

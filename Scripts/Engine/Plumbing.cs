@@ -8,7 +8,7 @@ namespace QuarnEngine
 {
     // The engine's own exception, raised by internal calls and managed members.
     [Serializable]
-    public class QuarnException : SystemException
+    public class QuarnException : Exception
     {
         const int Result = unchecked((int)0x80004003);
         const string DefaultMessage = "A Quarn Runtime error occurred!";

@@ -20,8 +20,12 @@ gate, ...).
 Effects: Effects/rocket.svg (the line specials' dart, 40 x 64, on a clear ground) and
 Effects/coin.svg.
 
-Figures: Figures/disc.svg, bar.svg, star.svg and square.svg, the parts of the mesh animation
-clips (the figures' atlas).
+Figures: Figures/disc.svg, bar.svg, star.svg and sparkle.svg, the parts of the level's and the
+boosters' mesh animation clips, and the map's figures, whole or in parts that their clips move:
+the player's figure (Figures/hero.svg, and hero-sleepy.svg for its tired pose), the episode
+figure (an owl, Figures/owl.svg, with owl-lids.svg that its clip closes over the eyes to blink),
+the companion (a chick, Figures/chick.svg) and the soft shadow they stand on (shadow.svg); all
+in the figures' atlas.
 
 Board: Cells/ground.svg (a cell's ground), Blockers/crate.svg (the spreading blocker's crate) and
 the other blockers and fixed pieces (Blockers/crate-broken, stone, rock, block, shield, swap,
@@ -227,8 +231,8 @@ SLASH = '<path d="M12 52 L52 12" stroke="#e03c3c" stroke-width="6" stroke-lineca
 CLOCK = ('<circle cx="32" cy="32" r="26" fill="#fff4e0" stroke="%s" stroke-width="6"/>'
          '<path d="M32 16 L32 32 L43 39" fill="none" stroke="#5a3a20" stroke-width="5" stroke-linecap="round"/>')
 # What each booster does, drawn on its tile: the hammer, the column and row blasts, the free swap
-# (boosters 1-4 and their offers) and the pre-level colour bomb, line clearers and area bombs
-# (offers 7-9).
+# (boosters 1-4 and their offers) and the pre-level line clearers, area bombs and colour bomb
+# (offers 7-9: the pre-level buttons of counters 2, 3 and 1).
 BOOSTER_ICONS = {
     1: '<path d="M22 50 L40 30" stroke="#8a5a30" stroke-width="7" stroke-linecap="round"/>'
        '<rect x="30" y="12" width="26" height="16" rx="3" transform="rotate(42 43 20)" fill="#c8ccd8" stroke="#2a2a40" stroke-width="2.5"/>',
@@ -238,13 +242,13 @@ BOOSTER_ICONS = {
        'stroke-linecap="round" stroke-linejoin="round"/>',
     4: '<path d="M16 28 C 24 14, 46 14, 54 26 M48 18 L54 26 L45 29 M56 44 C 48 58, 26 58, 18 46 M24 54 L18 46 L27 43" fill="none" '
        'stroke="#ffffff" stroke-width="5" stroke-linecap="round" stroke-linejoin="round"/>',
-    7: '<circle cx="36" cy="36" r="20" fill="#2b2440" stroke="#ffffff" stroke-width="2.5"/>'
+    7: '<circle cx="36" cy="36" r="20" fill="#3278e6" stroke="#ffffff" stroke-width="2.5"/>'
+       '<path d="M18 30 L54 30 M17 37 L55 37 M18 44 L54 44" stroke="#ffffff" stroke-width="3.5"/>',
+    8: '<rect x="16" y="16" width="40" height="40" rx="9" fill="#f08c1e" stroke="#ffffff" stroke-width="3"/>'
+       '<path d="M36 16 L36 56 M16 36 L56 36" stroke="#ffffff" stroke-width="4" opacity="0.8"/>',
+    9: '<circle cx="36" cy="36" r="20" fill="#2b2440" stroke="#ffffff" stroke-width="2.5"/>'
        + "".join('<circle cx="%.1f" cy="%.1f" r="3.2" fill="%s"/>' % (36 + 13 * math.cos(math.radians(a)), 36 + 13 * math.sin(math.radians(a)), c)
                  for a, c in zip(range(0, 360, 60), ["#dc3232", "#f08c1e", "#f0dc32", "#3cbe46", "#3278e6", "#aa50d2"])),
-    8: '<circle cx="36" cy="36" r="20" fill="#3278e6" stroke="#ffffff" stroke-width="2.5"/>'
-       '<path d="M18 30 L54 30 M17 37 L55 37 M18 44 L54 44" stroke="#ffffff" stroke-width="3.5"/>',
-    9: '<rect x="16" y="16" width="40" height="40" rx="9" fill="#f08c1e" stroke="#ffffff" stroke-width="3"/>'
-       '<path d="M36 16 L36 56 M16 36 L56 36" stroke="#ffffff" stroke-width="4" opacity="0.8"/>',
 }
 GOAL_COLOURS = {1: "red", 2: "blue", 3: "green", 4: "yellow", 5: "purple", 6: "orange"}
 
@@ -416,7 +420,7 @@ def figures():
         return ('<radialGradient id="%s" cx="0.36" cy="0.3" r="0.8"><stop offset="0" stop-color="%s"/><stop offset="0.55" stop-color="%s"/>'
                 '<stop offset="1" stop-color="%s"/></radialGradient>' % (gid, hexc(mix(rgb, (255, 255, 255), 0.55)), hexc(rgb),
                                                                           hexc(mix(rgb, (0, 0, 0), 0.3))))
-    disc, bar, star, square = (240, 90, 60), (90, 200, 250), (250, 230, 80), (150, 240, 120)
+    disc, bar, star, sparkle = (240, 90, 60), (90, 200, 250), (250, 230, 80), (120, 210, 255)
     return {
         "Figures/disc.svg": box(48, 48, lit("d", disc) + '<circle cx="24" cy="24" r="21.5" fill="url(#d)" stroke="%s" stroke-width="2"/>'
                                 '<ellipse cx="17" cy="14" rx="7" ry="4" transform="rotate(-30 17 14)" fill="#ffffff" opacity="0.6"/>'
@@ -427,8 +431,97 @@ def figures():
                                '<rect x="5" y="5" width="86" height="10" rx="5" fill="url(#b)"/>' % (hexc(bar), hexc(bar), hexc(bar))),
         "Figures/star.svg": box(40, 40, lit("s", star) + '<path d="%s" fill="url(#s)" stroke="%s" stroke-width="1.8" stroke-linejoin="round"/>'
                                 % (star_points(20, 21.5, 18.5, 8), hexc(mix(star, (0, 0, 0), 0.5)))),
-        "Figures/square.svg": box(32, 32, lit("q", square) + '<rect x="2.5" y="2.5" width="27" height="27" rx="7" fill="url(#q)" stroke="%s" '
-                                  'stroke-width="2"/>' % hexc(mix(square, (0, 0, 0), 0.5))),
+        # A four-pointed twinkle in a soft glow: what flies in, turns and shines in the clips.
+        "Figures/sparkle.svg": box(32, 32, '<radialGradient id="g" cx="0.5" cy="0.5" r="0.5"><stop offset="0" stop-color="%s" stop-opacity="0.7"/>'
+                                   '<stop offset="1" stop-color="%s" stop-opacity="0"/></radialGradient><circle cx="16" cy="16" r="15" fill="url(#g)"/>'
+                                   '<radialGradient id="q" cx="0.5" cy="0.5" r="0.5"><stop offset="0" stop-color="#ffffff"/><stop offset="0.35" '
+                                   'stop-color="#ffffff"/><stop offset="1" stop-color="%s"/></radialGradient>'
+                                   '<path d="M16 1 C 17.4 11, 21 14.6, 31 16 C 21 17.4, 17.4 21, 16 31 C 14.6 21, 11 17.4, 1 16 C 11 14.6, 14.6 11, 16 1 Z" '
+                                   'fill="url(#q)" stroke="%s" stroke-width="0.8" stroke-linejoin="round"/>'
+                                   % (hexc(sparkle), hexc(sparkle), hexc(sparkle), hexc(mix(sparkle, (0, 0, 0), 0.35)))),
+    }
+
+
+# The map's figures, drawn in a 64 x 64 box, lit from the top left: the player's figure (a round
+# berry-red creature with a sprout, big eyes and feet), its tired face, the episode figure (an
+# owl, its eyelids apart), the companion (a chick) and a shadow.
+def map_figures():
+    def lit(gid, rgb, light=0.55, dark=0.3):
+        return ('<radialGradient id="%s" cx="0.36" cy="0.3" r="0.8"><stop offset="0" stop-color="%s"/><stop offset="0.55" stop-color="%s"/>'
+                '<stop offset="1" stop-color="%s"/></radialGradient>' % (gid, hexc(mix(rgb, (255, 255, 255), light)), hexc(rgb),
+                                                                          hexc(mix(rgb, (0, 0, 0), dark))))
+    ink = "#2a1c2e"
+    hero = (232, 84, 112)
+    line = hexc(mix(hero, (0, 0, 0), 0.55))
+
+    def hero_body(face):
+        return (lit("h", hero) +
+                '<ellipse cx="21" cy="57" rx="8" ry="4.5" fill="%s" stroke="%s" stroke-width="1.8"/>'
+                '<ellipse cx="43" cy="57" rx="8" ry="4.5" fill="%s" stroke="%s" stroke-width="1.8"/>'
+                '<path d="M32 16 C 31 11, 32 8, 34 5" fill="none" stroke="#7a4a22" stroke-width="4" stroke-linecap="round"/>'
+                '<path d="M33 7 C 38 0, 49 1, 50 7 C 44 12, 37 12, 33 7 Z" fill="#5cc85a" stroke="#2f7a34" stroke-width="1.8"/>'
+                '<ellipse cx="32" cy="35" rx="24" ry="21.5" fill="url(#h)" stroke="%s" stroke-width="2.2"/>'
+                '<ellipse cx="32" cy="44" rx="14" ry="9" fill="#ffd6dc" opacity="0.45"/>'
+                '<ellipse cx="22" cy="21" rx="7" ry="3.5" transform="rotate(-30 22 21)" fill="#ffffff" opacity="0.5"/>'
+                '<ellipse cx="16.5" cy="39" rx="4" ry="2.5" fill="#ff9db2" opacity="0.8"/>'
+                '<ellipse cx="47.5" cy="39" rx="4" ry="2.5" fill="#ff9db2" opacity="0.8"/>'
+                % (hexc(mix(hero, (0, 0, 0), 0.3)), line, hexc(mix(hero, (0, 0, 0), 0.3)), line, line) + face)
+
+    awake = ('<ellipse cx="24" cy="30" rx="6.5" ry="7.5" fill="#ffffff" stroke="%s" stroke-width="1.5"/>'
+             '<ellipse cx="40" cy="30" rx="6.5" ry="7.5" fill="#ffffff" stroke="%s" stroke-width="1.5"/>'
+             '<circle cx="25.5" cy="31" r="3.8" fill="%s"/><circle cx="41.5" cy="31" r="3.8" fill="%s"/>'
+             '<circle cx="27" cy="29.2" r="1.4" fill="#ffffff"/><circle cx="43" cy="29.2" r="1.4" fill="#ffffff"/>'
+             '<path d="M27 41 Q 32 46.5 37 41" fill="none" stroke="%s" stroke-width="2.2" stroke-linecap="round"/>'
+             % (line, line, ink, ink, line))
+    sleepy = ('<ellipse cx="24" cy="31" rx="6.5" ry="6" fill="#ffffff" stroke="%s" stroke-width="1.5"/>'
+              '<ellipse cx="40" cy="31" rx="6.5" ry="6" fill="#ffffff" stroke="%s" stroke-width="1.5"/>'
+              '<circle cx="24.5" cy="33.5" r="3.2" fill="%s"/><circle cx="40.5" cy="33.5" r="3.2" fill="%s"/>'
+              '<path d="M17.3 31 A 6.7 6.2 0 0 1 30.7 31 Z M33.3 31 A 6.7 6.2 0 0 1 46.7 31 Z" fill="%s" stroke="%s" stroke-width="1.5"/>'
+              '<ellipse cx="32" cy="43" rx="2.6" ry="2" fill="%s"/>'
+              % (line, line, ink, ink, hexc(mix(hero, (0, 0, 0), 0.1)), line, line))
+    owl = (150, 100, 62)
+    oline = hexc(mix(owl, (0, 0, 0), 0.55))
+    owl_svg = (lit("o", owl) +
+               '<path d="M13 18 L16 3 L26 12 Z M51 18 L48 3 L38 12 Z" fill="%s" stroke="%s" stroke-width="1.5" stroke-linejoin="round"/>'
+               '<ellipse cx="11" cy="40" rx="5" ry="11" transform="rotate(15 11 40)" fill="%s" stroke="%s" stroke-width="1.5"/>'
+               '<ellipse cx="53" cy="40" rx="5" ry="11" transform="rotate(-15 53 40)" fill="%s" stroke="%s" stroke-width="1.5"/>'
+               '<ellipse cx="32" cy="36" rx="21" ry="23" fill="url(#o)" stroke="%s" stroke-width="2.2"/>'
+               '<ellipse cx="32" cy="45" rx="12.5" ry="12" fill="#ecd6ae"/>'
+               '<path d="M25 42 q 2.5 2.5 5 0 M34 42 q 2.5 2.5 5 0 M29.5 48 q 2.5 2.5 5 0 M25 53 q 2.5 2 5 0 M34 53 q 2.5 2 5 0" '
+               'fill="none" stroke="#b08a5a" stroke-width="1.4" stroke-linecap="round"/>'
+               '<circle cx="23" cy="28" r="9" fill="#fbeecb" stroke="%s" stroke-width="1.5"/>'
+               '<circle cx="41" cy="28" r="9" fill="#fbeecb" stroke="%s" stroke-width="1.5"/>'
+               '<circle cx="23.5" cy="28.5" r="5.5" fill="#f2a62a"/><circle cx="40.5" cy="28.5" r="5.5" fill="#f2a62a"/>'
+               '<circle cx="23.5" cy="28.5" r="3" fill="%s"/><circle cx="40.5" cy="28.5" r="3" fill="%s"/>'
+               '<circle cx="25" cy="27" r="1.2" fill="#ffffff"/><circle cx="42" cy="27" r="1.2" fill="#ffffff"/>'
+               '<path d="M29 34 L35 34 L32 40 Z" fill="#f0962a" stroke="#8a4a10" stroke-width="1.2" stroke-linejoin="round"/>'
+               '<path d="M24 59 l 2 -3 l 2 3 M36 59 l 2 -3 l 2 3" fill="none" stroke="#f0962a" stroke-width="2.2" stroke-linecap="round"/>'
+               % tuple([hexc(mix(owl, (0, 0, 0), 0.3)), oline] * 3 + [oline, oline, oline, ink, ink]))
+    # The lids, 36 x 18: they cover the eyes' discs (centres 18 apart) from their top half down.
+    lids = ('<linearGradient id="l" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="%s"/><stop offset="1" stop-color="%s"/></linearGradient>'
+            '<circle cx="9" cy="9" r="8.6" fill="url(#l)" stroke="%s" stroke-width="1.2"/><circle cx="27" cy="9" r="8.6" fill="url(#l)" '
+            'stroke="%s" stroke-width="1.2"/><path d="M3 11 Q 9 14 15 11 M21 11 Q 27 14 33 11" fill="none" stroke="%s" stroke-width="1.4" '
+            'stroke-linecap="round"/>' % (hexc(mix(owl, (255, 255, 255), 0.2)), hexc(owl), oline, oline, oline))
+    chick = (250, 214, 70)
+    cline = hexc(mix(chick, (0, 0, 0), 0.55))
+    chick_svg = (lit("c", chick, 0.6) +
+                 '<path d="M22 60 L24 54 M28 60 L28 54 M36 60 L34 54 M42 60 L38 54" stroke="#e0841e" stroke-width="2.4" stroke-linecap="round"/>'
+                 '<path d="M28 16 C 26 10, 30 8, 32 12 C 33 7, 38 8, 35 16" fill="%s" stroke="%s" stroke-width="1.4"/>'
+                 '<ellipse cx="31" cy="36" rx="21" ry="19" fill="url(#c)" stroke="%s" stroke-width="2.2"/>'
+                 '<ellipse cx="24" cy="41" rx="9" ry="6" transform="rotate(-20 24 41)" fill="%s" stroke="%s" stroke-width="1.4"/>'
+                 '<path d="M50 32 L61 36 L50 40 Z" fill="#f08c1e" stroke="#8a4a10" stroke-width="1.2" stroke-linejoin="round"/>'
+                 '<circle cx="40" cy="30" r="3.6" fill="%s"/><circle cx="41.2" cy="28.8" r="1.2" fill="#ffffff"/>'
+                 '<ellipse cx="43" cy="38" rx="3.2" ry="2" fill="#ff9d7a" opacity="0.8"/>'
+                 % (hexc(chick), cline, cline, hexc(mix(chick, (0, 0, 0), 0.15)), cline, ink))
+    shadow = ('<radialGradient id="w" cx="0.5" cy="0.5" r="0.5"><stop offset="0" stop-color="#000000" stop-opacity="0.3"/><stop offset="0.6" stop-color="#000000" stop-opacity="0.18"/>'
+              '<stop offset="1" stop-color="#000000" stop-opacity="0"/></radialGradient><ellipse cx="24" cy="6" rx="24" ry="6" fill="url(#w)"/>')
+    return {
+        "Figures/hero.svg": box(96, 96, hero_body(awake), "0 0 64 64"),
+        "Figures/hero-sleepy.svg": box(96, 96, hero_body(sleepy), "0 0 64 64"),
+        "Figures/owl.svg": box(96, 96, owl_svg, "0 0 64 64"),
+        "Figures/owl-lids.svg": box(54, 27, lids, "0 0 36 18"),
+        "Figures/chick.svg": box(64, 64, chick_svg, "0 0 64 64"),
+        "Figures/shadow.svg": box(72, 18, shadow, "0 0 48 12"),
     }
 
 
@@ -596,6 +689,7 @@ if __name__ == "__main__":
     files.update(blocker_art())
     files.update(map_pages())
     files.update(figures())
+    files.update(map_figures())
     files.update(backdrops())
     files.update(pieces())
     files.update(effects())

@@ -6,12 +6,16 @@ looks they use (Data/TestBundle/editor.assets.json). Run it again after the play
 
     python3 Tools/SceneContent/make-editor-scene.py
 
+With --check it writes nothing and fails, naming them, when the checked-in files differ from what
+it would write (a test runs it so, and a play scene changed without the editor's fails it).
+
 The screen is laid out for 640 x 1136 (portrait, orthographic size 0.9): the brush strip of 49
 items lies along the bottom (five rows of ten, scrolled up by the strip's holder), the counter
 strip of 19 items along the top, where the first settings page draws their numbers.
 """
 import json
 import os
+import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 PIXEL = 1.8 / 1136
@@ -210,7 +214,21 @@ objects.append({"class": "MonoBehaviour", "name": "Editor Level Seed/Seed", "scr
                            "stateText": "editor-level\n8\n75\n0\n", "twoPass": 0}})
 
 out = {"objects": scene + objects}
-with open(os.path.join(ROOT, "Data", "TestBundle", "Scenes", "Editor.json"), "w") as fh:
-    json.dump(out, fh)
-with open(os.path.join(ROOT, "Data", "TestBundle", "editor.assets.json"), "w") as fh:
-    json.dump({"objects": assets}, fh, indent=1)
+written = {os.path.join("Data", "TestBundle", "Scenes", "Editor.json"): json.dumps(out),
+           os.path.join("Data", "TestBundle", "editor.assets.json"): json.dumps({"objects": assets}, indent=1)}
+if "--check" in sys.argv[1:]:
+    stale = []
+    for path, text in written.items():
+        try:
+            with open(os.path.join(ROOT, path)) as fh:
+                current = fh.read()
+        except OSError:
+            current = None
+        if current != text:
+            stale.append(path)
+    if stale:
+        sys.exit("make-editor-scene.py: not what the generator writes (run it again): " + ", ".join(stale))
+else:
+    for path, text in written.items():
+        with open(os.path.join(ROOT, path), "w") as fh:
+            fh.write(text)

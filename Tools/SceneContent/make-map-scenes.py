@@ -153,10 +153,12 @@ def episode_map(s):
         s.add(PREFIX + "Slot %d" % i, parent=content, position=vec(x, y, z))
     s.add(PREFIX + "Stack")
     pages = [path_page(s, k, content) for k in range(4)]
-    figure(s, PREFIX + "Character", "failA", parent=content)
-    figure(s, PREFIX + "Companion", "failB", parent=content, active=False)
-    figure(s, PREFIX + "Episode Figure", "outOfMoves", parent=content, scale=1.2)
-    clips = ["failA", "outOfMoves", "failB", "outOfMoves", "failB", "outOfMoves", "failA", "outOfMoves"]
+    figure(s, PREFIX + "Character", "heroRest", parent=content)
+    figure(s, PREFIX + "Companion", "chickRest", parent=content, active=False)
+    figure(s, PREFIX + "Episode Figure", "owlRest", parent=content, scale=1.2)
+    # Rest clips of pose A (the player's figure, the episode figure), of pose B (the player's
+    # figure tired), then the player's figure's two reactions in each pose.
+    clips = ["heroRest", "owlRest", "heroRestTired", "owlRest", "heroHop", "heroSpin", "heroHopTired", "heroSpin"]
     s.add(PREFIX + "Episode View", parent=content, components=[(114, "script:MapEpisodeView", {
         "fitRoot": "@%s/Transform" % content,
         "configText": MAP + "map_worlds", "backgroundTextures": [MAP + "Map World 1", MAP + "Map World 2"], "backgroundIds": [1, 2],
@@ -243,13 +245,13 @@ def carousel(s):
         for o in s.objects:
             if o["class"] == "GameObject" and o["name"] == page:
                 o["fields"]["m_Component"].append({"first": 114, "second": "@%s/WorldMapBuilder" % page})
-    figure(s, PREFIX + "Carousel Character", "failA", extra=[(114, "script:MapCharacterIdle", {
-        "baseClip": "resources.assets:@failA", "idleClips": ["resources.assets:@failB"], "idleClipRefs": ["resources.assets:@failB"],
-        "minDelay": 10, "maxDelay": 10})], clips=("failA", "failB", "outOfMoves"))
-    figure(s, PREFIX + "Carousel Companion", "failB", active=False)
-    figure(s, PREFIX + "Carousel Marker", "outOfMoves", scale=1.0)
+    figure(s, PREFIX + "Carousel Character", "heroRest", extra=[(114, "script:MapCharacterIdle", {
+        "baseClip": "resources.assets:@heroRest", "idleClips": ["resources.assets:@heroHop"], "idleClipRefs": ["resources.assets:@heroHop"],
+        "minDelay": 10, "maxDelay": 10})], clips=("heroRest", "heroHop", "owlRest"))
+    figure(s, PREFIX + "Carousel Companion", "chickRest", active=False)
+    figure(s, PREFIX + "Carousel Marker", "owlRest", scale=1.0)
     heights = {"height1": 0.0, "height2": 0.0, "height3": 0.0, "height4": 0.0, "height5": 0.0}
-    pose = {"baseClip": "resources.assets:@failA", "idleClips": ["resources.assets:@failB"], "markerClip": "resources.assets:@outOfMoves"}
+    pose = {"baseClip": "resources.assets:@heroRest", "idleClips": ["resources.assets:@heroHop"], "markerClip": "resources.assets:@owlRest"}
     s.add(PREFIX + "Carousel", components=[(114, "script:WorldMap", {
         "pages": ["@%s/WorldMapBuilder" % p for p in page_names], "mapRoot": "@%s/Transform" % map_root, "menu": MENU,
         "currentNodePrefab": MAP + "Map Node Current", "doneNodePrefab": MAP + "Map Node Done", "lockedNodePrefab": MAP + "Map Node Locked",

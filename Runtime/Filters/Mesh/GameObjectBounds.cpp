@@ -5,6 +5,17 @@
 
 namespace
 {
+SpriteLocalBoundsFunction s_SpriteLocalBounds = nullptr;
+
+// The box in the game object's space moved by its Transform's matrix.
+void TransformByObject(Quarn::GameObject& go, const AABB& local, AABB& out)
+{
+    Matrix4x4f matrix;
+    if (Transform* transform = go.QueryTransform())
+        transform->CalculateTransformMatrix(matrix);
+    TransformAABB(local, matrix, out);
+}
+
 Renderer* ShownRenderer(Quarn::GameObject& go)
 {
     auto* renderer = static_cast<Renderer*>(go.FindComponentDerived(Renderer::kClassID));
@@ -27,10 +38,14 @@ bool CalculateGameObjectBounds(Quarn::GameObject& go, AABB& out)
     }
     if (Mesh* mesh = FilterMesh(go))
     {
-        Matrix4x4f matrix;
-        if (Transform* transform = go.QueryTransform())
-            transform->CalculateTransformMatrix(matrix);
-        TransformAABB(mesh->GetBounds(), matrix, out);
+        TransformByObject(go, mesh->GetBounds(), out);
+        return true;
+    }
+    // A sprite renderer that is switched off (or on an inactive object) still has its sprite.
+    AABB sprite;
+    if (s_SpriteLocalBounds && s_SpriteLocalBounds(go, sprite))
+    {
+        TransformByObject(go, sprite, out);
         return true;
     }
     out = AABB::zero;
@@ -63,3 +78,5 @@ bool GetGameObjectBounds(AABB& out, Quarn::GameObject& go)
     out = AABB::zero;
     return CalculateGameObjectBounds(go, out);
 }
+
+void SetSpriteLocalBoundsFunction(SpriteLocalBoundsFunction function) { s_SpriteLocalBounds = function; }

@@ -508,13 +508,31 @@ void RenderSurfacesGLES20::ResolveRenderbufferIntoTexture(GfxDeviceGLES20& devic
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
 }
 
+RenderSurfaceHandle RenderSurfacesGLES20::ResolveDisplayIntoTemporary(GfxDeviceGLES20& device, int format, int& bound)
+{
+    int width = 0, height = 0;
+    const uint32_t display = gDisplayQueries.msaaColorRenderbuffer ? gDisplayQueries.msaaColorRenderbuffer(width, height) : 0;
+    if (!display)
+        return nullptr;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    bound = int(previous);
+    RenderSurfaceHandle temporary = CreateColor(device, device.CreateTextureID(), width, height, 1, kTexDim2D, format, 0);
+    if (RenderSurfaceGLES2* t = AsGL(temporary))
+    {
+        ResolveRenderbufferIntoTexture(device, display, GLTextureOf(device, t->textureID));
+        glBindFramebuffer(GL_FRAMEBUFFER, m_ResolveDrawFBO);
+    }
+    return temporary;
+}
+
 void RenderSurfacesGLES20::GrabIntoRenderTexture(GfxDeviceGLES20& device, RenderSurfaceHandle color, int x, int y, int width, int height)
 {
     RenderSurfaceGLES2* c = AsGL(color);
     if (!c || c->backBuffer)
         return;
     RenderSurfaceHandle temporary = nullptr;
-    GLint bound = 0;
+    int bound = 0;
     if (IsActiveTargetMultisampled() && gGraphicsCaps.hasAppleMSAA)
     {
         int displayWidth = 0, displayHeight = 0;
@@ -528,15 +546,8 @@ void RenderSurfacesGLES20::GrabIntoRenderTexture(GfxDeviceGLES20& device, Render
                 ResolveRenderbufferIntoTexture(device, display, GLTextureOf(device, c->textureID));
                 return;
             }
-            glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-            temporary = CreateColor(device, device.CreateTextureID(), displayWidth, displayHeight, 1, kTexDim2D, c->format, 0);
-            if (RenderSurfaceGLES2* t = AsGL(temporary))
-            {
-                const GLuint texture = GLTextureOf(device, t->textureID);
-                ResolveRenderbufferIntoTexture(device, display, texture);
-                // The copy below reads the resolved image: its frame buffer stays bound.
-                glBindFramebuffer(GL_FRAMEBUFFER, m_ResolveDrawFBO);
-            }
+            // The copy below reads the resolved image: its frame buffer stays bound.
+            temporary = ResolveDisplayIntoTemporary(device, c->format, bound);
         }
     }
     device.SetTexture(kShaderFragment, 0, 0, c->textureID, kTexDim2D, kMipBiasNone);

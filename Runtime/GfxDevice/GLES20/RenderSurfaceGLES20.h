@@ -60,6 +60,11 @@ public:
     void Resolve(GfxDeviceGLES20& device, RenderSurfaceHandle src, RenderSurfaceHandle dst);
     void DiscardContents(RenderSurfaceHandle handle);
     void GrabIntoRenderTexture(GfxDeviceGLES20& device, RenderSurfaceHandle color, int x, int y, int width, int height);
+    // Resolves the multisampled display into a new single-sampled colour surface of the
+    // render-texture format and leaves a frame buffer holding it bound, so that reads see the
+    // resolved image; `bound` is the frame buffer bound before. Null when the display has no
+    // multisampled buffer. The caller binds `bound` again and destroys the surface.
+    RenderSurfaceHandle ResolveDisplayIntoTemporary(GfxDeviceGLES20& device, int format, int& bound);
     void ResetRenderTargetsToBackBuffer();
     void ForgetFramebufferCache() { m_FramebufferCache.clear(); }
     void EnsureDefaultFramebuffer();

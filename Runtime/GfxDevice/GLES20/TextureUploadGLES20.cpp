@@ -397,6 +397,12 @@ bool GfxDeviceGLES20::ReadbackImage(ImageReference& image, int left, int bottom,
     if (width <= 0 || height <= 0)
         return false;
     NoteBackBufferRead();
+    // A multisampled display cannot be read: its samples are resolved into a temporary
+    // surface first, and the read is made from that.
+    RenderSurfaceHandle temporary = nullptr;
+    int bound = 0;
+    if (m_Surfaces.IsActiveTargetMultisampled() && gGraphicsCaps.hasAppleMSAA)
+        temporary = m_Surfaces.ResolveDisplayIntoTemporary(*this, kRTFormatARGB32, bound);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     uint8_t* dest = image.GetRowPtr(destY) + size_t(destX) * size_t(bpp);
     GLint readFormat = 0, readType = 0;
@@ -404,14 +410,19 @@ bool GfxDeviceGLES20::ReadbackImage(ImageReference& image, int left, int bottom,
     glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_TYPE, &readType);
     const TextureFormatGL& row = GetTextureFormatGL(format);
     if (readFormat == row.glFormat && readType == row.glType && width == image.GetWidth() && image.GetRowBytes() == width * bpp)
-    {
         glReadPixels(left, bottom, width, height, GLenum(readFormat), GLenum(readType), dest);
-        return true;
+    else
+    {
+        std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+        glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        ImageReference src(width, height, width * 4, kTexFormatRGBA32, rgba.data());
+        ImageReference dst(width, height, image.GetRowBytes(), format, dest);
+        ImageReference::BlitImage(dst, src, kBlitNoScale);
     }
-    std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
-    glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    ImageReference src(width, height, width * 4, kTexFormatRGBA32, rgba.data());
-    ImageReference dst(width, height, image.GetRowBytes(), format, dest);
-    ImageReference::BlitImage(dst, src, kBlitNoScale);
+    if (temporary)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
+        m_Surfaces.Destroy(*this, temporary);
+    }
     return true;
 }

@@ -357,6 +357,28 @@ TEST(GfxDeviceRender, MultisampledStorageResolvesAndGrabsIntoTexturesWhenTheDevi
         d.DestroyRenderSurface(grabbed);
     }
 
+    // A read of the multisampled display reads its resolved samples (the red renderbuffer),
+    // not the single-sampled back buffer (blue), and leaves the bound frame buffer bound.
+    SetMainDisplaySurfaceQueries({});
+    ClearTo(0, 0, 1, 1);
+    SetMainDisplaySurfaceQueries(queries);
+    for (int format : {kTexFormatRGBA32, kTexFormatRGB24})
+    {
+        SCOPED_TRACE(format);
+        uint8_t pixels[4 * 4 * 4] = {};
+        const int bpp = format == kTexFormatRGBA32 ? 4 : 3;
+        ImageReference image(4, 4, 4 * bpp, format, pixels);
+        g_Resolves = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &before);
+        ASSERT_TRUE(d.ReadbackImage(image, 2, 2, 4, 4, 0, 0));
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &after);
+        EXPECT_EQ(g_Resolves, 1);
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(pixels[0], 255);
+        EXPECT_EQ(pixels[2], 0);
+        EXPECT_EQ(pixels[4 * 4 * bpp - bpp], 255);
+    }
+
     SetMainDisplaySurfaceQueries({});
     d.DestroyRenderSurface(resolved);
     d.DestroyRenderSurface(samples);

@@ -84,14 +84,17 @@ TEST(UserAuthorization, CameraAndMicrophoneAreGrantedAtOnceOtherModesWaitForTheR
     {
         AsyncOperation* operation = manager.RequestUserAuthorization(mode);
         EXPECT_TRUE(operation->IsDone()) << mode;
+        EXPECT_EQ(operation->GetProgress(), 0.0f) << "done at once, without progress";
         EXPECT_EQ(manager.GetAuthorizationRequestMode(), 0) << mode;
         operation->Release();
     }
     AsyncOperation* pending = manager.RequestUserAuthorization(4);
     EXPECT_FALSE(pending->IsDone());
     EXPECT_EQ(manager.GetAuthorizationRequestMode(), 4);
+    EXPECT_EQ(pending->GetProgress(), 0.0f);
     manager.ReplyToRequest(true);
     EXPECT_TRUE(pending->IsDone());
+    EXPECT_EQ(pending->GetProgress(), 0.0f) << "an answered request reports no progress either";
     EXPECT_TRUE(manager.HasUserAuthorization(7));
     pending->Release();
 }

@@ -97,16 +97,18 @@ TEST_F(Coroutines, ValuesYieldedDuringUpdateResumeInTheirPhase)
     {
         const char* method;
         Frames frames; // the frame that starts it, then the next one
+        float seconds = 0.0f;
     };
     const Case cases[] = {
         {"YieldNull", {"U n0 L R", "U n1 L R"}},      // never in the frame that yielded
         {"Unrecognised", {"U u0 L R", "U u1 L R"}},   // any other value: as null
         {"EndOfFrame", {"U e0 L R e1", "U L R"}},     // the end of the same frame
         {"Seconds", {"U s0 L R", "U s1 L R"}},        // 0 seconds: as null
+        {"Seconds", {"U s0 L R", "U s1 L R"}, -1.0f}, // a time already past: as null too
     };
     for (const Case& c : cases)
     {
-        SetFloatField(*steps, "seconds", 0.0f);
+        SetFloatField(*steps, "seconds", c.seconds);
         RunFrame(0.02, {nullptr, [&] { StartMethod(*steps, c.method); }, nullptr});
         Frames frames{WithoutFixedSteps(JournalTake())};
         frames.push_back(Play(1)[0]);

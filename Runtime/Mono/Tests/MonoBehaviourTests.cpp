@@ -32,11 +32,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using Quarn::GameObject;
@@ -475,6 +479,50 @@ TEST_F(ScriptComponents, TheOptionalArgumentIsConvertedToTheParameter)
         }
         else
             EXPECT_TRUE(log.Text().empty()) << log.Text();
+    }
+}
+
+// A call into the runtime from a thread it does not know aborts inside it, and the runtime's
+// handler of that abort ends the process with status 0: the test would end as a pass. An exit
+// while such a call runs is made a failure.
+std::atomic<bool> g_InUnattachedCall{false};
+void FailAnExitDuringTheUnattachedCall()
+{
+    if (g_InUnattachedCall)
+    {
+        std::fputs("The process ended during a call from a thread not attached to the runtime\n", stderr);
+        std::_Exit(1);
+    }
+}
+
+TEST_F(ScriptComponents, AThreadNotAttachedToTheRuntimeCallsNoMethodWithOrWithoutAValue)
+{
+    static const int registered = std::atexit(FailAnExitDuringTheUnattachedCall);
+    ASSERT_EQ(registered, 0);
+    GameObject* go = Spawn("Receiver", "Receiver");
+    const int32_t seven = 7;
+    MonoArray* array = mono_array_new(mono_domain_get(), mono_get_int32_class(), 3);
+    struct Case
+    {
+        const char* method;
+        MonoObject* value;
+    };
+    // No parameter, a value the engine converts, and one the managed side passes by reflection.
+    const Case cases[] = {{"Ping", nullptr}, {"TakeInt", Box("Int32", &seven)}, {"TakeArray", reinterpret_cast<MonoObject*>(array)}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.method);
+        MonoBehaviour* behaviour = ScriptOf(*go);
+        ScriptingMethodPtr method = behaviour->FindMethod(c.method);
+        ASSERT_NE(method, nullptr);
+        LogCapture log;
+        Coroutine* started = reinterpret_cast<Coroutine*>(1);
+        g_InUnattachedCall = true;
+        std::thread([&] { started = behaviour->CallMethodAndStartCoroutine(method, c.value); }).join();
+        g_InUnattachedCall = false;
+        EXPECT_EQ(started, nullptr);
+        EXPECT_TRUE(TakeJournal().empty());
+        EXPECT_TRUE(log.Contains("Thread is not attached to scripting runtime")) << log.Text();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/Filters/Mesh/GameObjectBounds.h"
 #include "Runtime/Physics2D/OutlineTracer.h"
 #include "Runtime/Physics2D/Sprite.h"
 #include "Runtime/Physics2D/SpriteOutline.h"
@@ -278,6 +279,46 @@ TEST(Physics2DOutlines, SpriteBounds)
     sprite->m_Offset = Vector2f(32, 0);
     CalculateSpriteBounds(box, *sprite, 0.0f, 0.0f);
     EXPECT_FLOAT_EQ(box.GetCenter().x, -1.0f);
+    DestroyObjectChecked(sprite, true);
+}
+
+// A sprite renderer's sprite gives a game object's world bounds whether the renderer draws or
+// not (switched off, the mesh filter and then the sprite are asked); the local bounds, which
+// size colliders, take no sprite.
+TEST(Physics2DOutlines, ASpriteRendererGivesTheObjectsBoundsEvenWhenSwitchedOff)
+{
+    Scene scene;
+    Sprite* sprite = MakeSprite(nullptr, Rectf(0, 0, 64, 32), Vector2f(0, 0), 32.0f);
+    struct Case
+    {
+        const char* name;
+        bool withSprite;
+        bool enabled;
+        bool found;
+    };
+    const Case cases[] = {
+        {"drawn", true, true, true},
+        {"switched off", true, false, true},
+        {"no sprite", false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Quarn::GameObject* go = scene.NewObject(c.name, {"SpriteRenderer"}, nullptr, Vector3f(3, -2, 0));
+        auto* renderer = go->QueryComponent<SpriteRenderer>();
+        if (c.withSprite)
+            renderer->SetSprite(sprite);
+        renderer->SetEnabled(c.enabled);
+        AABB world(Vector3f(9, 9, 9), Vector3f(9, 9, 9));
+        EXPECT_EQ(GetGameObjectBounds(world, *go), c.found);
+        EXPECT_EQ(world.GetCenter(), c.found ? Vector3f(3, -2, 0) : Vector3f::zero);
+        EXPECT_EQ(world.GetExtent(), c.found ? Vector3f(1.0f, 0.5f, 0.1f) : Vector3f::zero);
+        if (!c.enabled)
+        {
+            AABB local;
+            EXPECT_FALSE(CalculateLocalAABB(*go, local));
+        }
+    }
     DestroyObjectChecked(sprite, true);
 }
 

@@ -1,7 +1,9 @@
-// Method lookups: caching per class and name, base classes, filter flags, release.
+// Method lookups: caching per class and name, base classes, filter flags, release; the class
+// cache by name, misses included.
 #include "Runtime/Mono/MonoScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingMethod.h"
 #include "Runtime/Scripting/ScriptingMethodRegistry.h"
+#include "Runtime/Scripting/ScriptingTypeRegistry.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/Tests/ScriptingTestEnvironment.h"
 
@@ -196,4 +198,51 @@ TEST_F(RegistryFixture, TheVirtualMethodOfAnObjectIsItsOverride)
     ScriptingMethodPtr over = ScriptingObjectGetVirtualMethod(object, virt, registry);
     ASSERT_NE(over, nullptr);
     EXPECT_EQ(mono_method_get_class(over->monoMethod), derived);
+}
+
+namespace
+{
+// Answers one known class and counts every question the registry asks.
+class CountingTypeProvider : public IScriptingTypeProvider
+{
+public:
+    explicit CountingTypeProvider(ScriptingTypePtr known) : m_Known(known) {}
+    ScriptingTypePtr GetScriptingClass(const char* namespaze, const char* name) override
+    {
+        ++asked;
+        return std::string(namespaze) == "Game" && std::string(name) == "Known" ? m_Known : nullptr;
+    }
+    int asked = 0;
+
+private:
+    ScriptingTypePtr m_Known;
+};
+} // namespace
+
+TEST(ScriptingTypeRegistry, EachNameIsAskedForOnceMissesIncludedUntilCleared)
+{
+    CountingTypeProvider provider(FixtureClass("Base"));
+    ScriptingTypeRegistry registry(provider);
+    struct Case
+    {
+        const char* namespaze;
+        const char* name;
+        bool found;
+        int askedAfter; // the provider's count after the lookup
+    };
+    const Case cases[] = {
+        {"Game", "Missing", false, 1},
+        {"Game", "Missing", false, 1}, // the miss comes from the cache
+        {"Game", "Known", true, 2},
+        {"Game", "Known", true, 2},
+        {"Other", "Known", false, 3}, // the namespace is part of the key
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(registry.GetType(c.namespaze, c.name) != nullptr, c.found) << c.namespaze << "." << c.name;
+        EXPECT_EQ(provider.asked, c.askedAfter) << c.namespaze << "." << c.name;
+    }
+    registry.Clear();
+    EXPECT_EQ(registry.GetType("Game", "Missing"), nullptr);
+    EXPECT_EQ(provider.asked, 4) << "a cleared registry asks again";
 }

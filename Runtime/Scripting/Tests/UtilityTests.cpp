@@ -35,6 +35,11 @@ TEST(ScriptingSourcePosition, FindsTheFirstScriptFrame)
         {"A:B () (at /data/game/Scripts/X.cs:3)\nC:D () (at Assets/B.cs:7)\n", "/data/game/Scripts/X.cs", 3, true},
         {"A:B () (at Assets\\Win\\C.cs:5)\n", "Assets/Win/C.cs", 5, true},
         {"A:B ()\nC:D ()\n", "", -1, false},
+        // A line beyond the int range reads as its nearest end, not as a wrapped number.
+        {"A:B () (at Assets/A.cs:99999999999)\n", "Assets/A.cs", 2147483647, true},
+        {"A:B () (at Assets/A.cs:-99999999999)\n", "Assets/A.cs", -2147483647 - 1, true},
+        {"A:B () (at Assets/A.cs:123456789012345678901234)\n", "Assets/A.cs", 2147483647, true},
+        {"A:B () (at Assets/A.cs:)\n", "Assets/A.cs", 0, true},
     };
     for (const Case& c : cases)
     {

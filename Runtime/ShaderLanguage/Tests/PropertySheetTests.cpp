@@ -310,3 +310,29 @@ TEST(PropertySheet, APropertiesHashOfAShortListAllocatesNothing)
     GTEST_SKIP() << "counts heap blocks through the sanitizer's hooks";
 #endif
 }
+
+// The shadow passes' state hash is taken whenever a material changes a property they read; its
+// buffer (12 bytes and the programs' values) stays on the stack while it is short.
+TEST(PropertySheet, AFixedStateHashOfAShortBufferAllocatesNothing)
+{
+#if QUARN_ADDRESS_SANITIZER
+    PropertySheet sheet;
+    Pass* pass = new Pass(); // one reference, dropped at the end
+    ShaderKeywordSet none, shadows;
+    shadows.Enable(7);
+    uint32_t plain = 0, keyed = 0;
+    EXPECT_EQ(AllocationsDuring([&] {
+                  plain = pass->ComputeFixedStateHash(none, &sheet);
+                  keyed = pass->ComputeFixedStateHash(shadows, &sheet);
+              }),
+              0);
+    EXPECT_NE(plain, keyed) << "the keyword set is part of the hash";
+    EXPECT_EQ(pass->ComputeFixedStateHash(shadows, &sheet), keyed);
+    Pass* other = new Pass();
+    EXPECT_NE(other->ComputeFixedStateHash(none, &sheet), plain) << "and so is the pass";
+    other->Release();
+    pass->Release();
+#else
+    GTEST_SKIP() << "counts heap blocks through the sanitizer's hooks";
+#endif
+}

@@ -44,6 +44,8 @@ public partial class GameHud
     // What an offer sells.
     public enum BoosterKind { None = 0, Booster1 = 1, Booster2 = 2, Booster3 = 3, Booster4 = 4, ContinueMoves = 5, ContinueTime = 6, PreBoosterB2 = 7, PreBoosterB3 = 8, PreBoosterB1 = 9 }
 
+    // The offer's subtitle: one separator, which the play scene's label stretches into a faint
+    // rule under the title.
     public const string OfferSeparator = "-";
 
     public static int GetOfferPrice(int kind)

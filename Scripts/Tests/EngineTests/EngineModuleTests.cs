@@ -17,12 +17,15 @@ namespace QuarnTests
         }
 
         [Test]
-        public static void QuarnExceptionIsASystemExceptionWithItsMessage()
+        public static void QuarnExceptionIsAnExceptionWithItsMessageAndCode()
         {
             Exception e = new QuarnException("Tag: Foo is not defined!");
-            Assert.IsTrue(e is SystemException, "derives from SystemException");
+            Assert.IsTrue(typeof(QuarnException).BaseType == typeof(Exception), "derives from Exception itself");
             Assert.AreEqual("Tag: Foo is not defined!", e.Message, "message");
             Assert.AreEqual("A Quarn Runtime error occurred!", new QuarnException().Message, "default message");
+            Exception[] made = { e, new QuarnException(), new QuarnException("inner", new InvalidOperationException()) };
+            foreach (Exception each in made)
+                Assert.AreEqual(-2147467261, System.Runtime.InteropServices.Marshal.GetHRForException(each), "the exception code of every constructor");
         }
 
         [Test]

@@ -63,6 +63,27 @@ namespace QuarnTests
         }
 
         [Test]
+        public static void CombineMeshesWarnsOfANullInstanceByItsPlaceAndJoinsTheOthers()
+        {
+            Mesh target = new Mesh();
+            CombineInstance[] combine = new CombineInstance[3];
+            combine[0].mesh = Quad();
+            combine[0].transform = Matrix4x4.identity;
+            // combine[1] is left without a mesh: its instance id is 0.
+            combine[2].mesh = Quad();
+            combine[2].subMeshIndex = 5;
+            combine[2].transform = Matrix4x4.identity;
+            using (LogCapture log = new LogCapture())
+            {
+                target.CombineMeshes(combine);
+                Assert.IsTrue(log.Has("Combine mesh instance 1 is null."), log.All);
+                Assert.IsTrue(log.Has("Submesh index 5 is invalid for mesh"), log.All);
+            }
+            Assert.AreEqual(4, target.vertexCount, "only the first quad's vertices");
+            Assert.AreEqual(6, target.triangles.Length, "only the first quad's triangles");
+        }
+
+        [Test]
         public static void SettersRefuseWrongSizesAndIndices()
         {
             Mesh m = Quad();
@@ -85,6 +106,9 @@ namespace QuarnTests
                 Assert.IsTrue(log.Has("Failed setting triangles. Some indices are referencing out of bounds vertices."), "index past the vertices");
                 m.SetIndices(new int[] { 0, -1, 2 }, MeshTopology.Triangles, 0);
                 Assert.AreEqual(6, m.triangles.Length, "negative indices are refused too");
+                m.SetTriangles(new int[] { 0, 1, 2, 3 }, 0);
+                Assert.IsTrue(log.Has("Failed setting triangles. The number of supplied triangle indices must be a multiple of 3."), "four indices");
+                Assert.AreEqual(6, m.triangles.Length, "a count that is no multiple of 3 changes nothing");
                 Assert.IsTrue(m.GetBlendShapeName(0) == null, "a blend shape that does not exist has no name");
                 Assert.IsTrue(m.GetBlendShapeName(-1) == null, "nor one below 0");
                 Assert.IsTrue(log.Has("Blend shape index"), "reported");
@@ -143,6 +167,10 @@ namespace QuarnTests
                 Assert.IsTrue(log.Has("Failed getting triangles. Submesh index is out of bounds."), log.All);
                 Assert.AreEqual("", Joined(m.GetIndices(-1)), "below them");
                 Assert.IsTrue(log.Has("Failed getting indices. Submesh index is out of bounds."), log.All);
+                m.SetIndices(new int[] { 0, 1, 1, 3 }, MeshTopology.Lines, 1);
+                Assert.AreEqual("", Joined(m.GetTriangles(1)), "lines give no triangles");
+                Assert.IsTrue(log.Has("Failed getting triangles. Submesh topology is lines or points."), log.All);
+                Assert.AreEqual("0,1,1,3", Joined(m.GetIndices(1)), "GetIndices keeps the lines");
             }
         }
 

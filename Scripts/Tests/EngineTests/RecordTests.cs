@@ -6,6 +6,9 @@ namespace QuarnTests
 {
     public class RecordTests
     {
+        // From fields: the compiler would fold constants in double.
+        static float big = 16777216f, one = 1f;
+
         [Test]
         public static void Color32TruncatesClampedChannels()
         {
@@ -43,6 +46,10 @@ namespace QuarnTests
             Assert.IsTrue(!r.Contains(new Vector2(10, 5)), "right edge");
             Assert.IsTrue(!r.Contains(new Vector3(5, 10, 99)), "bottom edge, z ignored");
             Assert.IsTrue(!r.Contains(new Vector2(float.NaN, 5)), "NaN");
+            // 2^24 + 1 rounds to 2^24 as a float: the right edge is the left one, so nothing is inside.
+            Rect thin = new Rect(big, 0, one, one);
+            Assert.IsTrue(!thin.Contains(new Vector2(big, 0.5f)), "xMax is rounded to float before the test");
+            Assert.IsTrue(!new Rect(0, big, one, one).Contains(new Vector2(0.5f, big)), "yMax too");
             Rect negative = Rect.MinMaxRect(10, 0, 0, 10);
             Assert.AreEqual(-10f, negative.width, "MinMaxRect with right < left");
             Assert.IsTrue(!negative.Contains(new Vector2(5, 5)) && !negative.Contains(new Vector2(10, 5)), "a negative width contains nothing");

@@ -164,6 +164,34 @@ namespace QuarnTests
         }
 
         [Test]
+        public static void TheChangedFlagComesBackWhenAnAncestorMoves()
+        {
+            Transform root = Make("ChangedRoot");
+            Transform child = Make("ChangedChild");
+            Transform grandchild = Make("ChangedGrandchild");
+            child.parent = root;
+            grandchild.parent = child;
+            Action[] changes = {
+                () => root.position = new Vector3(1, 2, 3),
+                () => root.localRotation = Quaternion.Euler(0, 45, 0),
+                () => root.localScale = new Vector3(2, 2, 2),
+                () => root.Translate(0, 1, 0),
+            };
+            for (int i = 0; i < changes.Length; i++)
+            {
+                root.hasChanged = child.hasChanged = grandchild.hasChanged = false;
+                Assert.IsFalse(grandchild.hasChanged, "cleared, change " + i);
+                changes[i]();
+                Assert.IsTrue(child.hasChanged, "the child, change " + i);
+                Assert.IsTrue(grandchild.hasChanged, "the grandchild, change " + i);
+            }
+            root.hasChanged = child.hasChanged = grandchild.hasChanged = false;
+            grandchild.localPosition = new Vector3(0, 0, 1);
+            Assert.IsTrue(grandchild.hasChanged, "its own move");
+            Assert.IsFalse(child.hasChanged || root.hasChanged, "a child's move leaves its ancestors' flags alone");
+        }
+
+        [Test]
         public static IEnumerator DetachChildrenKeepsWorldPosesAndEnds()
         {
             Transform root = Make("Parent");
