@@ -331,7 +331,7 @@ public partial class MenuController
             UnlockNextEpisode();
         else
             handled = false;
-        EndRelease(handled, handled);
+        EndRelease(handled, false);
     }
 
     partial void GateTimerInput()
@@ -379,7 +379,7 @@ public partial class MenuController
             UnlockNextEpisode();
             handled = true;
         }
-        EndRelease(handled, handled);
+        EndRelease(handled, false);
     }
 
     void ShowReminderCheck()
@@ -432,7 +432,7 @@ public partial class MenuController
         }
         else
             handled = false;
-        EndRelease(handled, handled);
+        EndRelease(handled, false);
     }
 
     // A friend's name as the help screen shows it: its first twelve characters.
@@ -498,7 +498,7 @@ public partial class MenuController
         bool handled = TryReleaseButton(gateHelpButton, 0, true);
         if (handled)
             AcceptHelp();
-        EndRelease(handled, handled);
+        EndRelease(handled, false);
     }
 
     // The help screen's continue: one more key for each further friend who helped, each shown
@@ -607,7 +607,7 @@ public partial class MenuController
         bool handled = TryReleaseButton(gateOpenedCloseButton, 25, true) || TryReleaseButton(gateOpenedButton, 0, true);
         if (handled)
             UnlockNextEpisode();
-        EndRelease(handled, handled);
+        EndRelease(handled, false);
     }
 
     // The gate opens: the level reached moves past it, the map shows and unlocks the episode.
