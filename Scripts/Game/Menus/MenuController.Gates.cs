@@ -207,10 +207,28 @@ public partial class MenuController
             FadeBackdrop(true);
             ShowGateKeys(gateFriendsKeySlots, gateFriendsCounts, gateFriendsFrames);
             ShowGateButtons(gateFriendsLaterButton, gateFriendsAskButton, gateFriendsPayButton, gateFriendsContinueButton, Bar(gateTimeBars, 0), gateFriendsPrice);
+            ClearFriendsCountdown();
             PopPanelIn(gateFriendsPanel, false);
         }
         else
             PopPanelOut(gateFriendsPanel);
+    }
+
+    // The friends' gate's countdown and bar start as the scene has them, blank and full: the
+    // timer refresh writes every gate's countdown while the timer variant runs, and nothing on
+    // the friends' variant would overwrite what it left. Where the timer variant still drives
+    // them (the friends' gate shown on it), its refresh writes them again in the same frame.
+    void ClearFriendsCountdown()
+    {
+        TextMesh text = gateTimeTexts != null && gateTimeTexts.Length > 0 ? gateTimeTexts[0] : null;
+        if (text != null)
+            text.text = "";
+        MeshTint bar = Bar(gateTimeBars, 0);
+        if (bar != null)
+        {
+            bar.amount = 0.0f;
+            bar.Apply();
+        }
     }
 
     partial void ShowGateTimer(bool show)
