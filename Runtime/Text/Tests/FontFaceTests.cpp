@@ -99,6 +99,48 @@ TEST(FontFaces, SyntheticStylesWidenAndSlantARegularFace)
     EXPECT_GT(bold.advance, plain.advance);
 }
 
+// A name that carries " Bold" or " Italic" finds the family's regular system face under the
+// shortened name, and that face is drawn in the style the name asked for.
+TEST(FontFaces, StyleWordsInANameDrawTheRegularSystemFaceInThatStyle)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("quarn-styled-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(SubsetFont("SubsetSans.ttf"), folder / "Sans.ttf", std::filesystem::copy_options::overwrite_existing);
+    {
+        SystemFolder system(folder.string());
+        auto rasterizeNamed = [](const char* name, unsigned style) {
+            Font* font = Make<Font>();
+            Destroyer d{font};
+            font->SetConvertCase(Font::kDynamicFont);
+            font->GetFontNamesForWrite() = {name};
+            return Rasterize(*font, 'B', 40, style);
+        };
+        const Glyph plain = rasterizeNamed("DejaVu Sans", 0);
+        ASSERT_TRUE(plain.drawn);
+        struct Case
+        {
+            const char* name;
+            unsigned style;
+            double width;
+        };
+        const Case cases[] = {
+            {"DejaVu Sans Bold", 0, plain.width * 1.25},
+            {"DejaVu Sans Italic", 0, plain.width + 0.25 * plain.rows},
+            {"DejaVu Sans Bold Italic", 0, plain.width * 1.25 + 0.25 * plain.rows},
+            {"DejaVu Sans Bold", kStyleFlagItalic, plain.width * 1.25 + 0.25 * plain.rows},
+            {"DejaVu Sans", 0, double(plain.width)},
+        };
+        for (const Case& c : cases)
+        {
+            const Glyph g = rasterizeNamed(c.name, c.style);
+            ASSERT_TRUE(g.drawn) << c.name;
+            EXPECT_NEAR(g.width, c.width, 3.0) << c.name << " style " << c.style;
+            EXPECT_EQ(g.rows, plain.rows) << c.name;
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+
 TEST(FontFaces, MonochromeModeGivesOnlyFullAndEmptyCoverage)
 {
     SystemFolder none("/nonexistent-font-folder");
