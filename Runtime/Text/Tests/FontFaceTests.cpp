@@ -65,6 +65,17 @@ TEST(FontFaces, BoldOnlyFileIsFoundByRegularLookupsOfItsFamily)
     EXPECT_FALSE(Rasterize(*bold.font, 'q', 16, 0).drawn);
 }
 
+// A file whose name table holds no family is still opened, under a stand-in family name.
+TEST(FontFaces, AFaceWithoutAFamilyNameIsKeptUnderTheStandInName)
+{
+    SystemFolder none("/nonexistent-font-folder");
+    DynamicFont font(SubsetFont("SubsetNoNames.ttf"));
+    ASSERT_FALSE(font.font->GetFontNames().empty());
+    EXPECT_EQ(font.font->GetFontNames().front(), "Unreadeable font name.");
+    EXPECT_TRUE(font.font->GetFaceMap().count(FontRef{"Unreadeable font name.", 0}));
+    EXPECT_TRUE(Rasterize(*font.font, 'A', 16, 0).drawn);
+}
+
 // The faces read the font's own bytes: new bytes close them first, so a glyph asked for before
 // the font is opened again draws nothing (and reads no released bytes), and afterwards the
 // glyphs come from the new file.
