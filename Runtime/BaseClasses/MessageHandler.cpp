@@ -139,7 +139,8 @@ void MessageHandler::InitializeMessageIdentifiers()
         if (first.parameterClassID != id->parameterClassID || std::strcmp(a, b) != 0)
             ErrorString(std::string("There are conflicting definitions of the message: ") + id->messageName +
                         ". The parameter of one message has to be the same across all definitions of that message.");
-        else if (first.options != id->options)
+        // Both differences are reported when both exist; the first definition stays.
+        if (first.options != id->options)
             ErrorString(std::string("There are conflicting options of the message: ") + id->messageName);
     }
     m_Messages.clear();

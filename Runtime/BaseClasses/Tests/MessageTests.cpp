@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Tests/ObjectTestEnvironment.h"
+#include "Runtime/Utilities/Tests/LogCapture.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -90,4 +91,47 @@ TEST(Messages, SendingReachesOnlyTheComponentsWhoseClassHandlesIt)
     empty->SendMessageAny(kTransformChanged, data);
     EXPECT_TRUE(Journal().empty());
     TestClasses::DestroyGameObjectHierarchy(empty);
+}
+
+TEST(Messages, ConflictingDefinitionsReportEveryDifferenceAndKeepTheFirst)
+{
+    // Second definitions of existing names, so the numbering itself does not move.
+    struct Case
+    {
+        int options;
+        int parameterClassID;
+        const char* scriptParameterName;
+        bool definitionsMessage;
+        bool optionsMessage;
+    };
+    const Case cases[] = {
+        {0, 0, nullptr, false, false},               // same as the first: silent
+        {0, kMessageValueInt, nullptr, true, false}, // parameter differs
+        {0, 0, "NetworkPlayer", true, false},        // script type differs
+        {1, 0, nullptr, false, true},                // options differ
+        {1, kMessageValueInt, nullptr, true, true},  // both differ: both are reported
+    };
+    std::vector<MessageIdentifier*>& list = GetRegisteredMessageIdentifiers();
+    for (const Case& c : cases)
+    {
+        const size_t before = list.size();
+        MessageIdentifier second("OnLayersChanged", c.options, c.parameterClassID, c.scriptParameterName);
+        LogCapture log;
+        MessageHandler handler;
+        handler.InitializeMessageIdentifiers();
+        list.resize(before);
+        const std::string& text = log.Text();
+        EXPECT_EQ(text.find("There are conflicting definitions of the message: OnLayersChanged. The parameter of one message has "
+                            "to be the same across all definitions of that message.") != std::string::npos,
+                  c.definitionsMessage)
+            << text;
+        EXPECT_EQ(text.find("There are conflicting options of the message: OnLayersChanged") != std::string::npos, c.optionsMessage)
+            << text;
+        EXPECT_EQ(handler.GetMessageCount(), 53);
+        const int id = handler.MessageIDForName("OnLayersChanged");
+        EXPECT_EQ(second.messageID, id);
+        EXPECT_EQ(handler.GetMessageIdentifier(id).options, 0); // the first definition stays
+        EXPECT_EQ(handler.GetMessageParameterType(id), 0);
+    }
+    EXPECT_EQ(kLayersChanged.messageID, GetMessageHandler().MessageIDForName("OnLayersChanged"));
 }
