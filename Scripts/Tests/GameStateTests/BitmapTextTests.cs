@@ -318,13 +318,27 @@ namespace QuarnTests
 
         static Vector3 Half(TextMesh mesh) { return mesh.GetComponent<Renderer>().bounds.extents; }
 
-        [Test]
-        public static void ATextMeshIsWrappedShrunkAndLinkedIntoItsBox()
+        // Runs body with one world unit a pixel at UI scale 1, and puts the screen's scales back.
+        static void AtOnePixelAUnit(System.Action body)
         {
             float keptPixel = ScreenUtil.worldPerPixel, keptUi = ScreenUtil.uiScale;
             ScreenUtil.worldPerPixel = 1.0f;
             ScreenUtil.uiScale = 1.0f;
             try
+            {
+                body();
+            }
+            finally
+            {
+                ScreenUtil.worldPerPixel = keptPixel;
+                ScreenUtil.uiScale = keptUi;
+            }
+        }
+
+        [Test]
+        public static void ATextMeshIsWrappedShrunkAndLinkedIntoItsBox()
+        {
+            AtOnePixelAUnit(() =>
             {
                 const string source = "one two three four five six seven eight nine ten";
                 TextMesh probe;
@@ -379,12 +393,7 @@ namespace QuarnTests
                 Assert.AreEqual(0.3f, linked.characterSize, "takes its linked label's smaller size");
                 l.Restore();
                 Assert.AreEqual(1.0f, linked.characterSize, "restored to its base size");
-            }
-            finally
-            {
-                ScreenUtil.worldPerPixel = keptPixel;
-                ScreenUtil.uiScale = keptUi;
-            }
+            });
         }
 
         static int Lines(TextMesh mesh) { return mesh.text.Split(TextTable.LineBreakText[0]).Length; }
@@ -397,10 +406,7 @@ namespace QuarnTests
         [Test]
         public static void APanelTextKeepsReadableLinesOnASmallScreen()
         {
-            float keptPixel = ScreenUtil.worldPerPixel, keptUi = ScreenUtil.uiScale;
-            ScreenUtil.worldPerPixel = 1.0f;
-            ScreenUtil.uiScale = 1.0f;
-            try
+            AtOnePixelAUnit(() =>
             {
                 const string source = "Swap two pieces to make a row of three.";
                 TextMesh probe;
@@ -435,12 +441,7 @@ namespace QuarnTests
                         Assert.AreNear(plain.characterSize, kept.characterSize, 1e-6f, "the same size as a plain fit" + at);
                     }
                 }
-            }
-            finally
-            {
-                ScreenUtil.worldPerPixel = keptPixel;
-                ScreenUtil.uiScale = keptUi;
-            }
+            });
         }
     }
 }
