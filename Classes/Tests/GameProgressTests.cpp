@@ -79,7 +79,7 @@ int StoredInt(const fs::path& home, const char* key)
 
 // A run of the game on the data home. With `fixedClock` the wall clock stands at 2026-01-01
 // 12:00:00 UTC (the preloaded fixed clock), so boards seeded from it are the same every run.
-CommandResult RunGame(const fs::path& home, const std::string& timeline, int frames, bool fixedClock = false)
+CommandResult RunGame(const fs::path& home, const std::string& timeline, int frames, bool fixedClock = false, const std::string& options = "")
 {
     const fs::path input = home / "timeline.txt";
     std::ofstream(input) << timeline;
@@ -87,7 +87,7 @@ CommandResult RunGame(const fs::path& home, const std::string& timeline, int fra
         fixedClock ? std::string(" LD_PRELOAD=") + QUARN_FIXED_WALL_CLOCK_PATH + " QUARN_FIXED_WALL_CLOCK=1767268800" : std::string();
     return RunCommandLine("env XDG_DATA_HOME=" + home.string() + clock + " " + QUARN_PLAYER_PATH + " --data " + QUARN_DATA_PATH +
                           " --headless --screen 640x1136 --frames " + std::to_string(frames) + " --input " + input.string() +
-                          " --screenshot /dev/null");
+                          " --screenshot /dev/null" + options);
 }
 
 // The intro's tap and the title's play button: the map shows by frame 290.
@@ -474,11 +474,11 @@ namespace
 {
 // The preferences the game stores when a player on level `level` wins it and it ends an
 // episode (its gate set up, the reminder two days after the fixed clock's day), with 500 coins
-// and three stars on every level before it.
-void WriteEpisodeEnd(const fs::path& home, int level)
+// and three stars on every level before it. With `seen` the episode end has been shown since.
+void WriteEpisodeEnd(const fs::path& home, int level, bool seen = false)
 {
     WriteHome(home,
-              {{"level", level}, {"unlockedLevel", level}, {"gateStage", 0}, {"gateStageSaved", -1}, {"lives", 5}, {"flagA", 1},
+              {{"level", level}, {"unlockedLevel", level}, {"gateStage", 0}, {"gateStageSaved", seen ? 0 : -1}, {"lives", 5}, {"flagA", 1},
                {"coins", 500}, {"reminderTimeDay", 3}, {"reminderTimeMonth", 1}, {"reminderTimeYear", 2026}, {"reminderTimeHour", 12},
                {"reminderTimeMinute", 0}, {"reminderTimeSecond", 0}},
               std::vector<int>(size_t(level - 1), 3));
@@ -500,6 +500,21 @@ TEST(PlayThrough, TheFirstEpisodeEndLeadsToItsGateWhosePaymentOpensLevel31)
     std::map<std::string, Image> shots = ReadShots(home, {"end", "text", "gate", "opened", "map", "start"}, r.output);
 
     EXPECT_GT(Count(shots["end"], 100, 360, 540, 420).yellow, 2000) << "the episode end's title";
+    // The map behind the episode end is the page of levels 16-30 as the map shows it once the
+    // episode end has been seen: the same nodes, numbers and stars below the panel, and none of
+    // the first page's numbers drawn over them.
+    const fs::path seen = TempPath("gate-seen");
+    WriteEpisodeEnd(seen, 30, true);
+    const CommandResult r2 = RunGame(seen, std::string(kToMap) + Shot(300, seen, "map"), 310, true);
+    ASSERT_EQ(r2.exitCode, 0) << r2.output;
+    std::map<std::string, Image> seenShots = ReadShots(seen, {"map"}, r2.output);
+    int differing = 0;
+    for (int y = 840; y < 968; ++y)
+        for (int x = 185; x < 455; ++x)
+            differing += !Near(At(shots["end"], x, y), At(seenShots["map"], x, y), 24);
+    EXPECT_LT(differing, 100) << "pixels below the episode end's panel that differ from the map of levels 16-30";
+    EXPECT_GT(Count(seenShots["map"], 185, 840, 455, 968).white, 100) << "level 16's and 17's numbers";
+    fs::remove_all(seen);
     EXPECT_GT(Middle(shots["text"]).panel, 80000) << "the episode's text";
     EXPECT_LT(Count(shots["text"], 100, 360, 540, 420).yellow, 500) << "without the picture's title";
     EXPECT_GT(Count(shots["gate"], 100, 160, 540, 260).yellow, 2000) << "the gate's title";
@@ -546,5 +561,39 @@ TEST(PlayThrough, AfterTheLastLevelTheEpisodeEndShowsItsTextTwiceThenTheMap)
     EXPECT_GT(Count(shots["map"], 20, 888, 120, 912).white, 150) << "the range before it, 196-210";
     EXPECT_EQ(r.output.find("Gate opened"), std::string::npos) << "no gate after the last episode";
     EXPECT_EQ(StoredInt(home, "level"), 225);
+    fs::remove_all(home);
+}
+
+// --play starts a level as its start screen's Play does, on a new player's empty data home:
+// level 1 shows its tutorial once its pre-level panel's Play is tapped (the tutorial's text box
+// and the cells it points at), and level 7 left from its pre-level panel leads to the map, not
+// to the title.
+TEST(PlayThrough, PlayStartsALevelWithItsTutorialAndLeadsBackToTheMap)
+{
+    const fs::path home = TempPath("play");
+    fs::remove_all(home);
+    fs::create_directories(home);
+    const CommandResult first = RunGame(home, "1 wait-level Game\n" + Tap(150, 320, 756) + Shot(400, home, "tutorial"), 410, true, " --play 1");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    fs::remove_all(home / "quarn-preferences");
+    fs::remove_all(home / "Quarn");
+    const CommandResult back = RunGame(home, "1 wait-level Game\n" + Tap(150, 560, 216) + "155 wait-level Menu\n" + Shot(260, home, "back"), 400,
+                                       true, " --play 7");
+    ASSERT_EQ(back.exitCode, 0) << back.output;
+    std::map<std::string, Image> shots = ReadShots(home, {"tutorial", "back"}, first.output + back.output);
+
+    int box = 0;
+    for (int y = 850; y < 990; ++y)
+        for (int x = 30; x < 610; ++x)
+        {
+            const Rgb c = At(shots["tutorial"], x, y);
+            box += c.r > 235 && c.g > 235 && c.b > 200;
+        }
+    EXPECT_GT(box, 40000) << "the tutorial's text box";
+    EXPECT_NE(first.output.find("Reading built-in level level1\n"), std::string::npos) << first.output;
+    const Image& map = shots["back"];
+    EXPECT_FALSE(Near(At(map, 320, 50), {120, 180, 220}, 20)) << "not the title's sky: " << Text(At(map, 320, 50));
+    EXPECT_GT(At(map, 520, 935).b, At(map, 120, 935).b + 20) << "the map's Next arrow lit, its Back arrow dimmed on the first page: "
+                                                              << Text(At(map, 520, 935)) << " " << Text(At(map, 120, 935));
     fs::remove_all(home);
 }

@@ -4,6 +4,8 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/TimeManager.h"
 
+#include <cmath>
+
 namespace
 {
 DelayedCallClock g_Clock;
@@ -41,6 +43,11 @@ void DelayedCallManager::Schedule(DelayedCallback call, Object* target, float de
                                   CleanupUserData cleanup, int mode)
 {
     DelayedCall entry;
+    // A delay that is not a number (a script's 0 / 0) would give a due time that compares
+    // false with every other: the ordering breaks, and the walk stops at the entry for good,
+    // so no delayed call, coroutine step or script Start would run again. It counts as none.
+    if (std::isnan(delay))
+        delay = 0.0f;
     // An immediate call sorts before the calls due now.
     if (delay == 0.0f)
         delay = -1.0f;

@@ -108,6 +108,16 @@ struct GraphicsCaps
     bool needsHalfTexelOffset = false;
     // Passes without vertex and fragment programs can be drawn (fixed-function state only).
     bool acceptsPassesWithoutPrograms = true;
+    // Blend capabilities a pass's blend state is checked against. OpenGL ES 2.0 has the source
+    // colour as a source factor and the destination colour as a destination factor, separate
+    // alpha factors and operations, and subtraction in its core (min/max above come from an
+    // extension); it has no logic operations.
+    bool hasBlendSrcDstColor = true;
+    bool hasSeparateAlphaBlend = true;
+    bool hasBlendSubtract = true;
+    bool hasBlendLogicOps = false;
+    // Grab passes can copy the current target into a texture.
+    bool hasGrabPass = true;
     // Physical memory in MB as the system reports it (0 when unknown).
     int physicalMemoryMB = 0;
 

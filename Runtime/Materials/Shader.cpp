@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Materials/GrabPass.h"
 #include "Runtime/Materials/ScriptMapper.h"
@@ -135,6 +136,20 @@ void Shader::Parse(const char* text, size_t length)
     delete tree;
     m_ShaderName = Chromaton::GetCurrentShaderName();
     LogShaderErrors(errors, m_ShaderName, GetInstanceID());
+
+    // A device that cannot draw passes without programs keeps a subshader whose other passes
+    // it refused for its shadow passes; the default pass put in front of them draws the
+    // objects in magenta instead of with the first shadow pass.
+    if (!gGraphicsCaps.acceptsPassesWithoutPrograms && m_Runtime && g_DefaultRuntime && size_t(m_Runtime->activeSubShader) < m_Runtime->subShaders.size() &&
+        !g_DefaultRuntime->subShaders.empty())
+    {
+        Chromaton::SubShader& active = m_Runtime->GetActiveSubShader();
+        if (active.onlyShadowPassesLeft)
+        {
+            PrintToConsole("Unsupported: %s\n", m_ShaderName.c_str());
+            active.AddPass(g_DefaultRuntime->GetActiveSubShader().GetPass(0));
+        }
+    }
 
     if (!m_Runtime)
     {

@@ -359,12 +359,21 @@ bool Pass::ProgramsAndBlendSupported() const
     if (state.cache.empty())
         return true;
     const GfxBlendState& b = state.cache[0].blend->sourceState;
-    // OpenGL ES 2.0 has colour blend factors, separate alpha blending and subtraction in its
-    // core; min/max come from an extension; logic operations do not exist.
-    if ((b.blendOp >= 3 && b.blendOp <= 4) || (b.blendOpAlpha >= 3 && b.blendOpAlpha <= 4))
-        if (!gGraphicsCaps.hasBlendMinMax)
-            return false;
-    if (b.blendOp >= 5)
+    const GraphicsCaps& caps = gGraphicsCaps;
+    auto sourceColorFactor = [](int f) { return f == kBlendSrcColor || f == kBlendOneMinusSrcColor; };
+    auto destinationColorFactor = [](int f) { return f == kBlendDstColor || f == kBlendOneMinusDstColor; };
+    if (!caps.hasBlendSrcDstColor && (sourceColorFactor(b.srcBlend) || sourceColorFactor(b.srcBlendAlpha) ||
+                                      destinationColorFactor(b.dstBlend) || destinationColorFactor(b.dstBlendAlpha)))
+        return false;
+    if (!caps.hasSeparateAlphaBlend && (b.srcBlendAlpha != b.srcBlend || b.dstBlendAlpha != b.dstBlend || b.blendOpAlpha != b.blendOp))
+        return false;
+    auto subtract = [](int op) { return op == kBlendOpSub || op == kBlendOpRevSub; };
+    auto minMax = [](int op) { return op == kBlendOpMin || op == kBlendOpMax; };
+    if (!caps.hasBlendSubtract && (subtract(b.blendOp) || subtract(b.blendOpAlpha)))
+        return false;
+    if (!caps.hasBlendMinMax && (minMax(b.blendOp) || minMax(b.blendOpAlpha)))
+        return false;
+    if (!caps.hasBlendLogicOps && b.blendOp >= kBlendOpCount)
         return false;
     return true;
 }
@@ -375,7 +384,7 @@ bool Pass::IsSupported(const PropertySheet* sheet)
     if (!IsGfxDeviceCreated())
         return kind == kPassNormal || kind == kPassGrab;
     if (kind == kPassGrab)
-        return gGraphicsCaps.hasRenderToTexture && gGraphicsCaps.npotRenderTextureSupport >= 1;
+        return gGraphicsCaps.hasRenderToTexture && gGraphicsCaps.npotRenderTextureSupport >= 1 && gGraphicsCaps.hasGrabPass;
     if (kind != kPassNormal)
         return false;
     if (!ProgramsAndBlendSupported())

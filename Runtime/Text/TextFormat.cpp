@@ -190,7 +190,10 @@ void GetFormatChanges(const uint16_t* text, int length, std::vector<TextFormatCh
                 for (at += n + 1; at < length && text[at] != ' ' && text[at] != '>'; ++at)
                     value += char16_t(text[at]);
                 SetValue(change, attribute, Unquoted(value));
-                change.flags |= kTagFlags[attribute];
+                // A quad's own colour, size and material count; other names (b, i, quad) are
+                // read and ignored.
+                if (attribute == kTagColor || attribute == kTagSize || attribute == kTagMaterial)
+                    change.flags |= kTagFlags[attribute];
             }
         }
         else

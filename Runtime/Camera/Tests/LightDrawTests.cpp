@@ -34,6 +34,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -328,6 +329,100 @@ TEST(LightDraw, SpotAndPointLightsShadowWithTheirDepthAndCubeMaps)
         const float v = lit / CalculateLightAttenuation(d2 / 900.0f) * CalculateLightAttenuation((d2 + dx * dx) / 900.0f) * 20.0f /
                         std::sqrt(d2 + dx * dx);
         EXPECT_PRED3(NearRgb, ReadPixel(41, 32), (RGBA{Byte(v), Byte(v), Byte(v), 255}), 3) << type << ": " << Show(ReadPixel(41, 32));
+    }
+}
+
+namespace
+{
+// A white receiver lit by a shadowed spot light 20 in front of it, and a 4 × 4 caster behind the
+// camera, 8 in front of the light (its shadow covers the centre). `configure` sets the caster and
+// the camera up; the answer is whether the centre of the frame lies in shadow.
+bool SpotShadowFallsOnTheCentre(LitScene& s, Material* casterMaterial, const std::function<void(MeshRenderer&, Camera&)>& configure)
+{
+    Camera* camera = s.NewCamera();
+    s.NewQuad(s.Diffuse(ColorRGBAf(1, 1, 1, 1)), 0, 0, 64, 64, 0);
+    MeshRenderer* caster = s.NewQuad(casterMaterial ? casterMaterial : s.Diffuse(ColorRGBAf(1, 1, 1, 1)), 30.5f, 30.5f, 4, 4, -12);
+    configure(*caster, *camera);
+    Light* light = s.NewLight(kLightSpot, Vector3f(32.5f, 32.5f, -20), Vector3f(0, 0, 1));
+    light->SetRange(30.0f);
+    light->SetSpotAngle(120.0f);
+    light->SetIntensity(4.0f);
+    light->SetShadows(kShadowHard);
+    light->GetShadowSettingsForEdit().m_Strength = 1.0f;
+    light->GetShadowSettingsForEdit().m_Resolution = 3;
+    DrawFrame();
+    return ReadPixel(32, 32)[0] < 10;
+}
+} // namespace
+
+TEST(LightDraw, ACastersPropertyBlockReachesItsShadowCasterPass)
+{
+    // The caster pass draws nothing where "_Hole" is above 0.5; each row is the material's
+    // value and the caster's own block (none when negative). The caster is the only one, so
+    // it is also the first the caster loop draws.
+    ScopedQuality quality(Level(50, 0, 1));
+    struct Case
+    {
+        float material;
+        float block;
+        bool shadowed;
+    };
+    const std::string casterShader =
+        "Shader \"Tests/HoledCaster\" { Properties { _Hole (\"H\", Float) = 0 } SubShader {\n"
+        "Pass { Tags { \"LightMode\" = \"ShadowCaster\" } Program \"vp\" {\n"
+        "SubProgram \"gles \" { \"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform mat4 glstate_matrix_mvp;\n"
+        "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n"
+        "#ifdef FRAGMENT\nuniform highp float _Hole;\n"
+        "void main() { if (_Hole > 0.5) discard; gl_FragColor = vec4(0.0); }\n#endif\n\" }\n} }\n} }";
+    for (const Case& c : {Case{0, -1, true}, Case{0, 1, false}, Case{1, 0, true}, Case{1, -1, false}})
+    {
+        LitScene s;
+        Material* holed = s.NewMaterial(s.NewShader(casterShader));
+        holed->SetFloat(Chromaton::PropertyName("_Hole"), c.material);
+        const bool shadowed = SpotShadowFallsOnTheCentre(s, holed, [&](MeshRenderer& caster, Camera&) {
+            if (c.block < 0)
+                return;
+            auto* block = new MaterialPropertyBlock;
+            block->SetFloat(Chromaton::PropertyName("_Hole").index, c.block);
+            caster.SetCustomProperties(block);
+        });
+        EXPECT_EQ(shadowed, c.shadowed) << "material " << c.material << ", block " << c.block;
+    }
+}
+
+TEST(LightDraw, ACasterIsChosenByItsShadowFlagAndItsLayersCullDistance)
+{
+    // The caster lies 2 behind the eye along the view and 2.1 from it: a planar layer distance
+    // measures the first (never beyond 1), a spherical one the second.
+    ScopedQuality quality(Level(50, 0, 1));
+    struct Case
+    {
+        const char* name;
+        bool casts;
+        float distance; // of the caster's layer 8; 0 = no limit
+        bool spherical;
+        bool shadowed;
+    };
+    const Case cases[] = {
+        {"casts", true, 0, false, true},
+        {"cast shadows off", false, 0, false, false},
+        {"no limit, spherical", true, 0, true, true},
+        {"planar 1", true, 1, false, true},
+        {"spherical 1", true, 1, true, false},
+        {"spherical 5", true, 5, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        LitScene s;
+        const bool shadowed = SpotShadowFallsOnTheCentre(s, nullptr, [&](MeshRenderer& caster, Camera& camera) {
+            caster.SetCastShadows(c.casts);
+            caster.GetGameObject().SetLayer(8);
+            float distances[32] = {};
+            distances[8] = c.distance;
+            camera.SetLayerCullDistances(distances);
+            camera.SetLayerCullSpherical(c.spherical);
+        });
+        EXPECT_EQ(shadowed, c.shadowed) << c.name;
     }
 }
 

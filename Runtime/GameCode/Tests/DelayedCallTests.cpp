@@ -4,6 +4,8 @@
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/GameCode/GameCodePlayerLoop.h"
 
+#include <limits>
+
 using namespace SceneTest;
 
 namespace
@@ -171,4 +173,16 @@ TEST_F(DelayedCalls, DelayedDestructionRunsInTheUpdatePhaseAfterTheDelay)
     g_Time = 12.0;
     Frame();
     EXPECT_EQ(LookupInstanceID(id), nullptr);
+}
+
+TEST_F(DelayedCalls, ADelayThatIsNotANumberCountsAsNoneAndHoldsUpNoOtherCall)
+{
+    Schedule("not a number", std::numeric_limits<float>::quiet_NaN(), 3);
+    Schedule("now", 0.0f, 3);
+    Schedule("in a second", 1.0f, 3);
+    Schedule("also not a number", -std::numeric_limits<float>::quiet_NaN(), 3);
+    EXPECT_EQ(Frame(), (V{"|fixed", "not a number", "now", "also not a number", "|update", "|late", "|end"}));
+    g_Time = 11.0;
+    EXPECT_EQ(Frame(), (V{"|fixed", "in a second", "|update", "|late", "|end"}));
+    EXPECT_EQ(manager->GetCallCount(), 0u);
 }

@@ -147,6 +147,7 @@ GfxDeviceGLES20::~GfxDeviceGLES20()
     if (m_ImmQuadIndexBuffer)
         glDeleteBuffers(1, &m_ImmQuadIndexBuffer);
     DeleteFixedFunctionShaders();
+    FlushLinkedProgramCache();
 }
 
 void GfxDeviceGLES20::InvalidateState()

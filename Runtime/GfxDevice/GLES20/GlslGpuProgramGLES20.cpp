@@ -15,6 +15,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -392,6 +393,76 @@ bool IsTextureTimesVertexColor(const std::string& vertexSource, const std::strin
     return writes == 1;
 }
 
+namespace
+{
+// A linked program kept after its owner went away (see kLinkedProgramCacheCapacity). Fog
+// variants are keyed by the sources of variant 0, from which they are patched.
+struct LinkedProgram
+{
+    std::string vertexSource, fragmentSource;
+    int variant = 0;
+    GLuint program = 0, vertexShader = 0, fragmentShader = 0;
+};
+
+std::vector<LinkedProgram>& LinkedPrograms()
+{
+    static std::vector<LinkedProgram> kept;
+    return kept;
+}
+
+void DeleteLinkedProgram(const LinkedProgram& p)
+{
+    if (p.vertexShader)
+        glDeleteShader(p.vertexShader);
+    if (p.fragmentShader)
+        glDeleteShader(p.fragmentShader);
+    if (p.program)
+        glDeleteProgram(p.program);
+}
+
+// Keeps a program whose owner goes away; false when the store already holds one of the key
+// (the caller deletes its own then).
+bool KeepLinkedProgram(LinkedProgram p)
+{
+    std::vector<LinkedProgram>& kept = LinkedPrograms();
+    for (const LinkedProgram& k : kept)
+        if (k.variant == p.variant && k.vertexSource == p.vertexSource && k.fragmentSource == p.fragmentSource)
+            return false;
+    if (kept.size() >= kLinkedProgramCacheCapacity)
+    {
+        DeleteLinkedProgram(kept.front());
+        kept.erase(kept.begin());
+    }
+    kept.push_back(std::move(p));
+    return true;
+}
+} // namespace
+
+size_t LinkedProgramCacheCount() { return LinkedPrograms().size(); }
+
+void FlushLinkedProgramCache()
+{
+    for (const LinkedProgram& p : LinkedPrograms())
+        DeleteLinkedProgram(p);
+    LinkedPrograms().clear();
+}
+
+bool GlslGpuProgramGLES20::TakeLinkedProgram(int variant, const std::string& keyVertex, const std::string& keyFragment)
+{
+    std::vector<LinkedProgram>& kept = LinkedPrograms();
+    for (auto it = kept.begin(); it != kept.end(); ++it)
+        if (it->variant == variant && it->vertexSource == keyVertex && it->fragmentSource == keyFragment)
+        {
+            m_Programs[variant] = it->program;
+            m_VertexShaders[variant] = it->vertexShader;
+            m_FragmentShaders[variant] = it->fragmentShader;
+            m_Linked[variant] = true;
+            kept.erase(it);
+            return true;
+        }
+    return false;
+}
+
 GlslGpuProgramGLES20::GlslGpuProgramGLES20(const std::string& source, CreateGpuProgramOutput& output)
 {
     m_ProgramType = kShaderProgramGLSLES20;
@@ -429,6 +500,21 @@ GlslGpuProgramGLES20::~GlslGpuProgramGLES20()
     GfxDeviceGLES20* device = CreatedDeviceGLES20();
     for (int i = 0; i < kFogModeCount; ++i)
     {
+        if (m_Programs[i] && device && device->GetCurrentGLProgram() == m_Programs[i])
+            device->UseGLProgram(0);
+        // Without a device there is no context that would outlive this program.
+        if (m_Linked[i] && device && !m_NotSupported)
+        {
+            LinkedProgram p;
+            p.vertexSource = m_VertexSource;
+            p.fragmentSource = m_SourceCode;
+            p.variant = i;
+            p.program = m_Programs[i];
+            p.vertexShader = m_VertexShaders[i];
+            p.fragmentShader = m_FragmentShaders[i];
+            if (KeepLinkedProgram(std::move(p)))
+                continue;
+        }
         if (m_VertexShaders[i])
             glDeleteShader(m_VertexShaders[i]);
         if (m_FragmentShaders[i])
@@ -445,10 +531,13 @@ GlslGpuProgramGLES20::~GlslGpuProgramGLES20()
 bool GlslGpuProgramGLES20::CompileAndLink(int variant, const std::string& vertexSource, const std::string& fragmentSource,
                                           ShaderChannelBindings* bindings)
 {
-    GLuint program = glCreateProgram();
+    // Variant 0's texts are its key; a fog variant is keyed by the texts it was patched from.
+    const bool reused = variant == 0 ? TakeLinkedProgram(0, vertexSource, fragmentSource)
+                                     : TakeLinkedProgram(variant, m_VertexSource, m_SourceCode);
+    if (reused && variant != 0)
+        return true;
+    GLuint program = reused ? m_Programs[0] : glCreateProgram();
     m_Programs[variant] = program;
-    GLuint vs = glCreateShader(GL_VERTEX_SHADER);
-    m_VertexShaders[variant] = vs;
     if (variant == 0)
     {
         for (const AttributeRow& row : kAttributes)
@@ -460,7 +549,8 @@ bool GlslGpuProgramGLES20::CompileAndLink(int variant, const std::string& vertex
                 ErrorString("Shader uses too many vertex attributes for this platform");
                 break;
             }
-            glBindAttribLocation(program, GLuint(row.location), row.name);
+            if (!reused)
+                glBindAttribLocation(program, GLuint(row.location), row.name);
             const int channel = ParseShaderChannelName(row.channelName);
             if (channel != kShaderChannelNone && bindings)
                 bindings->Bind(channel, row.target);
@@ -473,9 +563,12 @@ bool GlslGpuProgramGLES20::CompileAndLink(int variant, const std::string& vertex
                 if (!(bindings->targetMask & (1u << target)))
                 {
                     bindings->Bind(kShaderChannelTangent, target);
-                    glBindAttribLocation(program, GLuint(target - 2), "_glesTANGENT");
+                    if (!reused)
+                        glBindAttribLocation(program, GLuint(target - 2), "_glesTANGENT");
                     break;
                 }
+        if (reused)
+            return true;
     }
     else
     {
@@ -493,6 +586,8 @@ bool GlslGpuProgramGLES20::CompileAndLink(int variant, const std::string& vertex
                 glBindAttribLocation(program, GLuint(loc), name);
         }
     }
+    GLuint vs = glCreateShader(GL_VERTEX_SHADER);
+    m_VertexShaders[variant] = vs;
     bool ok = CompileShader(vs, kErrorVertex, vertexSource);
     GLuint fs = glCreateShader(GL_FRAGMENT_SHADER);
     m_FragmentShaders[variant] = fs;
@@ -508,6 +603,7 @@ bool GlslGpuProgramGLES20::CompileAndLink(int variant, const std::string& vertex
         ReportGLError(kErrorProgram, program, nullptr);
         ok = false;
     }
+    m_Linked[variant] = ok;
     return ok;
 }
 

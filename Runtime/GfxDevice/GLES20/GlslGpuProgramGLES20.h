@@ -33,6 +33,18 @@ void SplitGLSLSource(const std::string& source, std::string& vertexSection, std:
 // `c = _glesColor;` its only write): then its alpha is the texel's alpha times the vertex's.
 bool IsTextureTimesVertexColor(const std::string& vertexSource, const std::string& fragmentSource);
 
+// Linked programs outlive the shader that made them: a scene change unloads its shaders and the
+// next scene (or the same scene again) loads the same texts, so a program whose owner goes away
+// is kept, with its shaders, under the two sources it was built from and its fog variant, and a
+// new program of the same texts takes it instead of compiling and linking again (each compile
+// brings the driver's code generator back into memory). At most kLinkedProgramCacheCapacity
+// are kept, the oldest deleted first; the device deletes them all before its context goes.
+// A program taken from the store has every uniform sent again before its first draw (its
+// value caches start unknown), and its samplers are bound to their units again.
+constexpr size_t kLinkedProgramCacheCapacity = 64;
+size_t LinkedProgramCacheCount();
+void FlushLinkedProgramCache();
+
 class GlslGpuProgramGLES20 : public GpuProgramGL
 {
 public:
@@ -50,6 +62,7 @@ public:
 
 private:
     bool CompileAndLink(int variant, const std::string& vertexSource, const std::string& fragmentSource, ShaderChannelBindings* bindings);
+    bool TakeLinkedProgram(int variant, const std::string& keyVertex, const std::string& keyFragment);
     void DiscoverUniforms(int variant, GpuProgramParameters& params, UsedPropertyNames* used);
     void SetupUniformCache(int variant, const GpuProgramParameters& params);
 
@@ -60,6 +73,8 @@ private:
     int m_FogColorLocation[kFogModeCount] = {-1, -1, -1, -1};
     int m_FogParamsLocation[kFogModeCount] = {-1, -1, -1, -1};
     bool m_FogFailed[kFogModeCount] = {false, false, false, false};
+    // Variants that linked and may be kept for a later program of the same texts.
+    bool m_Linked[kFogModeCount] = {false, false, false, false};
     bool m_TextureTimesVertexColor = false;
 };
 

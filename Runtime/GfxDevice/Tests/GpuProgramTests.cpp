@@ -237,6 +237,8 @@ TEST(GlslProgram, BuildsBindsAttributesAndFindsUniforms)
 TEST(GlslProgram, TheCompilerIsReleasedOnlyAfterFramesWithoutALink)
 {
     const auto link = [] {
+        // A kept program of the same text would be taken without a link.
+        FlushLinkedProgramCache();
         CreateGpuProgramOutput out;
         std::unique_ptr<GpuProgram> program(CreateGpuProgramFromSource(kColorProgram, out));
         EXPECT_TRUE(program && program->IsSupported());
@@ -271,6 +273,7 @@ TEST(GlslProgram, TheReleasedCompilerLetsItsCodePagesGoAndStillDraws)
 {
     GfxDeviceGLES20& d = Device();
     const auto draw = [&d](float red, float green) {
+        FlushLinkedProgramCache();
         CreateGpuProgramOutput out;
         GpuProgram* program = CreateGpuProgramFromSource(kColorProgram, out);
         EXPECT_TRUE(program && program->IsSupported());
@@ -465,6 +468,92 @@ TEST(GlslProgram, DrawsWithPackedValuesAndFogVariants)
     }
     d.DestroySubProgram(program);
     EXPECT_FALSE(d.IsShaderActive(kShaderVertex));
+}
+
+// A program made again from the texts of one that went away (a scene left and entered again)
+// takes the kept program and its fog variant without a link, draws with the values it is given
+// now, and binds its attributes as before; another text links its own, and the store keeps a
+// bounded number, each text once.
+TEST(GlslProgram, AProgramOfTheSameTextsIsTakenFromTheStoreWithoutALink)
+{
+    GfxDeviceGLES20& d = Device();
+    FlushLinkedProgramCache();
+    struct Made
+    {
+        GpuProgram* program;
+        CreateGpuProgramOutput out;
+    };
+    const auto make = [](const char* text, bool& linked) {
+        g_FramesSinceShaderProgramLink = -1;
+        auto m = std::make_unique<Made>();
+        m->program = CreateGpuProgramFromSource(text, m->out);
+        linked = g_FramesSinceShaderProgramLink.load() >= 0;
+        return m;
+    };
+    const auto drawn = [&d](Made& m, float red, float green, int fog) {
+        Chromaton::PropertySheet sheet;
+        sheet.SetVector(Name("_Color"), red, green, 0.0f, 1.0f);
+        GpuProgramParameters* params = m.out.params;
+        std::unique_ptr<GpuProgramParameters> fogParams;
+        ResetForDrawing();
+        ClearTo(0, 0, 0, 1);
+        if (fog > 0)
+        {
+            fogParams = std::make_unique<GpuProgramParameters>();
+            params = fogParams.get();
+            EXPECT_EQ(d.PrepareProgramForFog(m.program, fog, params, m.out.channelBindings), fog);
+            GfxFogParams f;
+            f.mode = fog;
+            f.density = 0; // no fog at all: the program's own colour
+            d.EnableFog(f);
+        }
+        const RGBA p = DrawQuadWithProgram(d, m.program, params, sheet, nullptr);
+        d.DisableFog();
+        return p;
+    };
+    bool linked = false;
+    std::unique_ptr<Made> first = make(kColorProgram, linked);
+    ASSERT_TRUE(first->program && first->program->IsSupported());
+    EXPECT_TRUE(linked);
+    EXPECT_EQ(drawn(*first, 0.0f, 1.0f, 0), (RGBA{0, 255, 0, 255}));
+    EXPECT_EQ(drawn(*first, 0.0f, 1.0f, kFogExp), (RGBA{0, 255, 0, 255}));
+    const uint32_t program = static_cast<GpuProgramGL*>(first->program)->GetGLProgram(0);
+    d.DestroySubProgram(first->program);
+    EXPECT_EQ(LinkedProgramCacheCount(), 2u) << "the program and its fog variant are kept";
+
+    std::unique_ptr<Made> again = make(kColorProgram, linked);
+    ASSERT_TRUE(again->program && again->program->IsSupported());
+    EXPECT_FALSE(linked) << "the same texts link nothing";
+    EXPECT_EQ(static_cast<GpuProgramGL*>(again->program)->GetGLProgram(0), program);
+    EXPECT_EQ(again->out.channelBindings->targetMask, 1u << kVertexCompVertex) << "its attributes bound as before";
+    EXPECT_NE(again->out.params->FindTextureParam(Name("_MainTex"), kTexDim2D), nullptr) << "its uniforms found again";
+    EXPECT_EQ(drawn(*again, 1.0f, 0.0f, 0), (RGBA{255, 0, 0, 255})) << "drawn with the values given now";
+    g_FramesSinceShaderProgramLink = -1;
+    EXPECT_EQ(drawn(*again, 1.0f, 0.0f, kFogExp), (RGBA{255, 0, 0, 255}));
+    EXPECT_LT(g_FramesSinceShaderProgramLink.load(), 0) << "the fog variant was taken too";
+    EXPECT_EQ(LinkedProgramCacheCount(), 0u);
+
+    // A second program of the same texts while the first lives links its own; only one of
+    // them is kept.
+    std::unique_ptr<Made> twin = make(kColorProgram, linked);
+    EXPECT_TRUE(linked);
+    d.DestroySubProgram(again->program);
+    d.DestroySubProgram(twin->program);
+    EXPECT_EQ(LinkedProgramCacheCount(), 2u);
+
+    // Other texts link; the store keeps the newest, up to its capacity.
+    for (size_t i = 0; i < kLinkedProgramCacheCapacity + 3; ++i)
+    {
+        const std::string text = std::string(kColorProgram) + "// " + std::to_string(i) + "\n";
+        std::unique_ptr<Made> other = make(text.c_str(), linked);
+        EXPECT_TRUE(linked) << i;
+        d.DestroySubProgram(other->program);
+    }
+    EXPECT_EQ(LinkedProgramCacheCount(), kLinkedProgramCacheCapacity);
+    d.DestroySubProgram(make(kColorProgram, linked)->program);
+    EXPECT_TRUE(linked) << "the oldest went first";
+    FlushLinkedProgramCache();
+    EXPECT_EQ(LinkedProgramCacheCount(), 0u);
 }
 
 // A renderer's own properties go to the program variant that draws, through that variant's

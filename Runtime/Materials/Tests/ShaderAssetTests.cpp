@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
 #include "Runtime/GfxDevice/Tests/LogCapture.h"
 #include "Runtime/Materials/ScriptMapper.h"
@@ -142,5 +143,34 @@ TEST(ShaderAsset, ShadowPassesFollowTheSubShaderSwitch)
     ASSERT_NE(s->GetShadowCasterPass(1), nullptr);
     EXPECT_EQ(s->GetShadowCasterPass(1), Shader::FindPassWithLightMode(s->GetShaderLabShader(), Chromaton::kLightModeShadowCaster));
     EXPECT_EQ(s->FindSubShaderWithTagValue(Chromaton::GetShaderTagID("ForceNoShadowCasting"), Chromaton::GetShaderTagID("true")), 0);
+    Destroy(s);
+}
+
+TEST(ShaderAsset, ASubShaderLeftWithOnlyShadowPassesDrawsMagentaInFrontOfThem)
+{
+    // The second pass cannot run; on a device without passes free of programs it is removed
+    // and only the shadow caster is left.
+    const std::string text = "Shader \"Tests/ShadowOnly\" { SubShader { Pass { Tags { \"LightMode\" = \"ShadowCaster\" } } "
+                             "Pass { Program \"vp\" { SubProgram \"gles \" { \"!!GLES\nnot glsl at all\" } } } } }";
+    const bool saved = gGraphicsCaps.acceptsPassesWithoutPrograms;
+    gGraphicsCaps.acceptsPassesWithoutPrograms = false;
+    LogCapture log;
+    Shader* s = NewShader(text);
+    gGraphicsCaps.acceptsPassesWithoutPrograms = saved;
+
+    EXPECT_EQ(log.Count("Unsupported: Tests/ShadowOnly"), 1u) << log.Text();
+    const Chromaton::SubShader& active = s->GetShaderLabShader()->GetActiveSubShader();
+    ASSERT_EQ(active.GetPassCount(), 2);
+    EXPECT_EQ(active.GetPass(0), Shader::GetDefault()->GetShaderLabShader()->GetActiveSubShader().GetPass(0));
+    EXPECT_EQ(s->GetShadowCasterPass(s->GetActiveSubShaderIndex()), active.GetPass(1)) << "the shadow caster keeps its place";
+
+    std::unique_ptr<Chromaton::PropertySheet> sheet(s->CreatePropertySheet());
+    gfxtest::ResetForDrawing();
+    gfxtest::ClearTo(0, 0, 0, 1);
+    s->GetShaderLabShader()->CreateStateBlocks(0, sheet.get());
+    s->ApplyPass(s->GetActiveSubShaderIndex(), 0, 0, sheet.get());
+    const float white[4] = {1, 1, 1, 1};
+    gfxtest::ImmediateRect(0, 0, 16, 16, 0, white);
+    EXPECT_EQ(gfxtest::ReadPixel(8, 8), (gfxtest::RGBA{255, 0, 255, 255}));
     Destroy(s);
 }

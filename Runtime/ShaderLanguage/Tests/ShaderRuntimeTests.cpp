@@ -339,3 +339,46 @@ TEST(ShaderRuntime, PassesWithoutProgramsFollowTheDeviceCapability)
     ASSERT_EQ(sub.passes.size(), 1u);
     EXPECT_EQ(sub.shadowCasterPass, 0);
 }
+
+TEST(ShaderRuntime, APassIsSupportedOnlyWhenTheDeviceHasItsBlendAndGrabCapabilities)
+{
+    struct Case
+    {
+        const char* pass;
+        bool GraphicsCaps::*cap;
+        bool capValue;
+        bool supported;
+    };
+    const Case cases[] = {
+        {"Pass { Blend SrcColor Zero }", &GraphicsCaps::hasBlendSrcDstColor, false, false},
+        {"Pass { Blend One OneMinusDstColor }", &GraphicsCaps::hasBlendSrcDstColor, false, false},
+        {"Pass { Blend DstColor SrcColor }", &GraphicsCaps::hasBlendSrcDstColor, false, true}, // the usual multiply factors
+        {"Pass { Blend SrcColor Zero }", &GraphicsCaps::hasBlendSrcDstColor, true, true},
+        {"Pass { Blend SrcAlpha OneMinusSrcAlpha, One Zero }", &GraphicsCaps::hasSeparateAlphaBlend, false, false},
+        {"Pass { BlendOp Add, RevSub }", &GraphicsCaps::hasSeparateAlphaBlend, false, false},
+        {"Pass { Blend SrcAlpha OneMinusSrcAlpha }", &GraphicsCaps::hasSeparateAlphaBlend, false, true},
+        {"Pass { BlendOp Sub }", &GraphicsCaps::hasBlendSubtract, false, false},
+        {"Pass { BlendOp Add, RevSub }", &GraphicsCaps::hasBlendSubtract, false, false},
+        {"Pass { BlendOp Max }", &GraphicsCaps::hasBlendMinMax, false, false},
+        {"Pass { BlendOp Add, Min }", &GraphicsCaps::hasBlendMinMax, false, false},
+        {"Pass { BlendOp Max }", &GraphicsCaps::hasBlendMinMax, true, true},
+        {"Pass { BlendOp LogicalOr }", &GraphicsCaps::hasBlendLogicOps, false, false},
+        {"Pass { BlendOp LogicalOr }", &GraphicsCaps::hasBlendLogicOps, true, true},
+        {"GrabPass { }", &GraphicsCaps::hasGrabPass, false, false},
+        {"GrabPass { \"_Named\" }", &GraphicsCaps::hasGrabPass, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        // The support test reads the blend state of the pass's first device-state entry.
+        Built b = Build(std::string("Shader \"Caps\" { SubShader { ") + c.pass + " } }");
+        ASSERT_TRUE(b.shader) << c.pass << ": " << Errors(b.errors);
+        Pass* pass = b.shader->GetActiveSubShader().GetPass(0);
+        PropertySheet sheet;
+        b.shader->CreateStateBlocks(ComputePropertiesHash(b.shader->stateProperties, &sheet), &sheet);
+        const bool saved = gGraphicsCaps.*c.cap;
+        gGraphicsCaps.*c.cap = c.capValue;
+        const bool supported = pass->IsSupported(&sheet);
+        gGraphicsCaps.*c.cap = saved;
+        EXPECT_EQ(supported, c.supported) << c.pass << " with the capability " << (c.capValue ? "set" : "clear");
+    }
+}

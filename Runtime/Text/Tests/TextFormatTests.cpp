@@ -29,6 +29,8 @@ TEST(TextFormat, TagsGiveTheirRecords)
         {u"<b>open", {}, {}},
         {u"<x>y</x>", {}, {}},
         {u"<quad material=1 size=32 x=0.5 y=0 width=0.5 height=1>", {{0, 54}, {0, 0}}, {32 | 16 | 8, 0x8000 | 32 | 16 | 8}},
+        // Inside a quad only colour, size and material add their flags; other names are read and ignored.
+        {u"<quad b=1 i=1 quad=1 size=32>", {{0, 29}, {0, 0}}, {32 | 8, 0x8000 | 32 | 8}},
     };
     for (const Case& c : cases)
     {

@@ -183,7 +183,10 @@ public class ProfilePictureLoader : MonoBehaviour
     {
         if (!keepCellIndex)
             Request();
-        int w = ComputeAtlasSize();
+        // Before a load the cells are those of the atlas BuildAtlas makes, whose side is kept
+        // within the atlas bounds: more than 169 friends ask for 2048, and coordinates for that
+        // side would name other pictures' cells in the 1024 atlas shown.
+        int w = Mathf.Clamp(ComputeAtlasSize(), minAtlasSize, maxAtlasSize);
         if (atlasLoaded && atlas != null)
             w = atlas.width;
         Vector2[] uv = new Vector2[4];

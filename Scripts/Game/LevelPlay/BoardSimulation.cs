@@ -1,7 +1,6 @@
 using System;
 using System.Globalization;
 using System.IO;
-using System.Security.Cryptography;
 using System.Text;
 using QuarnEngine;
 
@@ -221,11 +220,7 @@ public static class BoardSimulation
     // A short fingerprint of a run's log, for checked-in expectations.
     public static string Digest(string text)
     {
-        byte[] hash = MD5.Create().ComputeHash(Encoding.UTF8.GetBytes(text));
-        StringBuilder s = new StringBuilder();
-        for (int i = 0; i < 8; i++)
-            s.Append(hash[i].ToString("x2"));
-        return s.ToString();
+        return ServerProtocol.Md5Hex(Encoding.UTF8.GetBytes(text)).Substring(0, 16);
     }
 
     // The option's values: LEVEL [--level-seed S] [--sequence-seed S | --first-seed K --runs N]

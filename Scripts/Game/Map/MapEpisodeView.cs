@@ -526,6 +526,10 @@ public class MapEpisodeView : MonoBehaviour
         ResetFades();
         RefreshLocks();
         RefreshArrows();
+        // The pages stand in their new slots at once: a view switched off under a screen of the
+        // menus (the episode end over the map) lays nothing out by itself, and the page that
+        // went to the leaving slot would show its numbers over the front page's.
+        LayoutPages();
     }
 
     public void SetLevels()

@@ -87,7 +87,7 @@ public partial class MenuController
             Invoke(OpenLinkBName, LinkDelay);
             handled = true;
         }
-        EndRelease(handled, handled);
+        EndRelease(handled, false);
     }
 
     // ---- screen 20
@@ -144,7 +144,7 @@ public partial class MenuController
                 SubmitCode();
                 handled = true;
             }
-            EndRelease(handled, handled);
+            EndRelease(handled, false);
         }
         UpdateWaitingText();
     }

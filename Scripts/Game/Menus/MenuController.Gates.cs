@@ -207,10 +207,28 @@ public partial class MenuController
             FadeBackdrop(true);
             ShowGateKeys(gateFriendsKeySlots, gateFriendsCounts, gateFriendsFrames);
             ShowGateButtons(gateFriendsLaterButton, gateFriendsAskButton, gateFriendsPayButton, gateFriendsContinueButton, Bar(gateTimeBars, 0), gateFriendsPrice);
+            ClearFriendsCountdown();
             PopPanelIn(gateFriendsPanel, false);
         }
         else
             PopPanelOut(gateFriendsPanel);
+    }
+
+    // The friends' gate's countdown and bar start as the scene has them, blank and full: the
+    // timer refresh writes every gate's countdown while the timer variant runs, and nothing on
+    // the friends' variant would overwrite what it left. Where the timer variant still drives
+    // them (the friends' gate shown on it), its refresh writes them again in the same frame.
+    void ClearFriendsCountdown()
+    {
+        TextMesh text = gateTimeTexts != null && gateTimeTexts.Length > 0 ? gateTimeTexts[0] : null;
+        if (text != null)
+            text.text = "";
+        MeshTint bar = Bar(gateTimeBars, 0);
+        if (bar != null)
+        {
+            bar.amount = 0.0f;
+            bar.Apply();
+        }
     }
 
     partial void ShowGateTimer(bool show)
@@ -313,7 +331,7 @@ public partial class MenuController
             UnlockNextEpisode();
         else
             handled = false;
-        EndRelease(handled, handled);
+        EndRelease(handled, false);
     }
 
     partial void GateTimerInput()
@@ -361,7 +379,7 @@ public partial class MenuController
             UnlockNextEpisode();
             handled = true;
         }
-        EndRelease(handled, handled);
+        EndRelease(handled, false);
     }
 
     void ShowReminderCheck()
@@ -414,7 +432,7 @@ public partial class MenuController
         }
         else
             handled = false;
-        EndRelease(handled, handled);
+        EndRelease(handled, false);
     }
 
     // A friend's name as the help screen shows it: its first twelve characters.
@@ -480,7 +498,7 @@ public partial class MenuController
         bool handled = TryReleaseButton(gateHelpButton, 0, true);
         if (handled)
             AcceptHelp();
-        EndRelease(handled, handled);
+        EndRelease(handled, false);
     }
 
     // The help screen's continue: one more key for each further friend who helped, each shown
@@ -589,7 +607,7 @@ public partial class MenuController
         bool handled = TryReleaseButton(gateOpenedCloseButton, 25, true) || TryReleaseButton(gateOpenedButton, 0, true);
         if (handled)
             UnlockNextEpisode();
-        EndRelease(handled, handled);
+        EndRelease(handled, false);
     }
 
     // The gate opens: the level reached moves past it, the map shows and unlocks the episode.

@@ -153,7 +153,7 @@ public partial class MenuController
             ShowScreen(29);
             handled = true;
         }
-        EndRelease(handled, handled);
+        EndRelease(handled, false);
     }
 
     // The finds are spent on the key: back to the gate, which pops the new key in, or on to
@@ -218,7 +218,7 @@ public partial class MenuController
             currentScreen = 0;
             Invoke(HuntResultStep, HuntResultDelay);
         }
-        EndRelease(handled, handled);
+        EndRelease(handled, false);
     }
 
     public void ShowHuntResultNow()

@@ -210,7 +210,7 @@ public partial class MenuController
         if (kind >= 1 && kind <= 3)
         {
             float size, spacing;
-            BoosterDescriptionLook(kind, GameState.language, out size, out spacing);
+            BoosterDescriptionLook(kind, TextTable.currentLanguage, out size, out spacing);
             string description = TextTable.Get(BoosterShopTextKeys[kind - 1]);
             SetText(boosterShopRef1, TextTable.Get(BoosterShopNameKeys[kind - 1]));
             if (boosterShopLabel1 != null)

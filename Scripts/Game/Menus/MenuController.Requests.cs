@@ -128,7 +128,7 @@ public partial class MenuController
                 app.SyncProgress();
             handled = true;
         }
-        EndRelease(handled, handled);
+        EndRelease(handled, false);
     }
 
     partial void ShowReloadQuestion(bool show)
@@ -174,6 +174,6 @@ public partial class MenuController
             ReloadMenuScene();
             handled = true;
         }
-        EndRelease(handled, handled);
+        EndRelease(handled, false);
     }
 }

@@ -100,6 +100,31 @@ public class FriendPicturesRoutine : RoutineObject
         return string.IsNullOrEmpty(escaped) ? address : address.Replace(escaped, SocialSdkSettings.Masked(token));
     }
 
+    // Gives a record the pixels of a picture just received. The transfer makes a new texture
+    // on each ask and the caller holds the only reference to it, so it goes once its pixels are
+    // copied. A picture already there takes the new pixels in place: the atlas, the results
+    // lists and the panels that show it keep a live texture, and no earlier one is left behind.
+    // An empty transfer leaves the record as it was.
+    public static void TakePicture(SocialUserRecord record, Texture2D received)
+    {
+        try
+        {
+            if (received == null || received.width <= 0)
+                return;
+            Texture2D picture = record.picture as Texture2D;
+            if (picture == null)
+                picture = new Texture2D(received.width, received.height);
+            picture.LoadImage(received.EncodeToPNG());
+            picture.wrapMode = TextureWrapMode.Clamp;
+            record.picture = picture;
+        }
+        finally
+        {
+            if (received != null)
+                QuarnEngine.Object.Destroy(received);
+        }
+    }
+
     void Log(string text)
     {
         if (owner != null && owner.hub != null)
@@ -152,31 +177,12 @@ public class FriendPicturesRoutine : RoutineObject
                 }
                 else
                 {
-                    // The transfer makes a new texture on each ask; the pass holds the only
-                    // reference to it, so it goes once its pixels are copied. A picture already
-                    // there takes the new pixels in place: the atlas, the results lists and the
-                    // panels that show it keep a live texture, and no earlier one is left behind.
                     Texture2D received = www.texture;
-                    try
-                    {
-                        if (received != null && received.width > 0)
-                        {
-                            Log(NameLabel + received.name + FormatLabel + received.format + WidthLabel + received.width + HeightLabel + received.height);
-                            Texture2D picture = record.picture as Texture2D;
-                            if (picture == null)
-                                picture = new Texture2D(received.width, received.height);
-                            picture.LoadImage(received.EncodeToPNG());
-                            picture.wrapMode = TextureWrapMode.Clamp;
-                            record.picture = picture;
-                        }
-                        else
-                            Log(NoTextureNote);
-                    }
-                    finally
-                    {
-                        if (received != null)
-                            QuarnEngine.Object.Destroy(received);
-                    }
+                    if (received != null && received.width > 0)
+                        Log(NameLabel + received.name + FormatLabel + received.format + WidthLabel + received.width + HeightLabel + received.height);
+                    else
+                        Log(NoTextureNote);
+                    TakePicture(record, received);
                     Log(DoneLabel);
                 }
             }
@@ -243,10 +249,12 @@ public class PictureDownloadRoutine : RoutineObject
             }
             else
             {
-                Texture2D t = www.texture;
-                if (t != null)
-                    t.wrapMode = TextureWrapMode.Clamp;
-                record.picture = t;
+                // Taken in place as the picture pass does (the record may already show one);
+                // a transfer that gave no picture leaves the record with none.
+                Texture2D received = www.texture;
+                if (received == null || received.width <= 0)
+                    record.picture = null;
+                FriendPicturesRoutine.TakePicture(record, received);
             }
         }
         finally

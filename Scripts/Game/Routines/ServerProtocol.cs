@@ -106,11 +106,14 @@ public static class ServerProtocol
 
     public static string CrcTextOf(byte[] bytes, int offset, int count) { return CrcText(Crc32(bytes, offset, count)); }
 
-    // The MD5 digest as 32 lower-case hex digits.
+    // The MD5 digest as 32 lower-case hex digits. The provider is made directly: `MD5.Create`
+    // goes through the runtime's table of algorithm names, which it builds and searches by
+    // reflection on first use (about 5 ms of the start scene's first signed request, which
+    // comes before its first frame).
     public static string Md5Hex(byte[] bytes)
     {
         byte[] digest;
-        using (MD5 md5 = MD5.Create())
+        using (MD5 md5 = new MD5CryptoServiceProvider())
             digest = md5.ComputeHash(bytes);
         StringBuilder b = new StringBuilder(32);
         foreach (byte d in digest)

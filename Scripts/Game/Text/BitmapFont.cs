@@ -87,32 +87,92 @@ public class BitmapFont : MonoBehaviour
         ParseDescriptor(descriptor.text);
     }
 
+    // One element of a descriptor as read: its name, its attributes in document order and its
+    // child elements. The descriptor is read whole into these before any table changes, as a
+    // loaded document would be, but without the document object model: the XML library runs
+    // under the JIT, and compiling the model's code took the first parse, which comes before
+    // the first frame, from about 12 ms to about 20.
+    sealed class Element
+    {
+        public string name;
+        public readonly List<string> attributeNames = new List<string>();
+        public readonly List<string> attributeValues = new List<string>();
+        public readonly List<Element> children = new List<Element>();
+
+        public string Attribute(string key)
+        {
+            int i = attributeNames.IndexOf(key);
+            return i < 0 ? null : attributeValues[i];
+        }
+    }
+
+    // The document: a holder whose one child is the root element. A document that is not well
+    // formed is refused here, before anything of it is used.
+    static Element ReadDocument(string xml)
+    {
+        XmlReaderSettings settings = new XmlReaderSettings();
+        settings.ProhibitDtd = true;
+        settings.XmlResolver = null;
+        Element document = new Element();
+        List<Element> open = new List<Element>();
+        open.Add(document);
+        using (XmlReader reader = XmlReader.Create(new StringReader(xml), settings))
+        {
+            while (reader.Read())
+            {
+                if (reader.NodeType == XmlNodeType.EndElement)
+                {
+                    open.RemoveAt(open.Count - 1);
+                    continue;
+                }
+                if (reader.NodeType != XmlNodeType.Element)
+                    continue;
+                Element e = new Element();
+                e.name = reader.Name;
+                bool empty = reader.IsEmptyElement;
+                while (reader.MoveToNextAttribute())
+                {
+                    e.attributeNames.Add(reader.Name);
+                    e.attributeValues.Add(reader.Value);
+                }
+                open[open.Count - 1].children.Add(e);
+                if (!empty)
+                    open.Add(e);
+            }
+        }
+        return document;
+    }
+
+    // The first element named `name` below `e`, in document order.
+    static Element FindElement(Element e, string name)
+    {
+        foreach (Element c in e.children)
+        {
+            if (c.name == name)
+                return c;
+            Element found = FindElement(c, name);
+            if (found != null)
+                return found;
+        }
+        return null;
+    }
+
     // Reads a descriptor's text into the tables; an error ends the parse (what was added stays).
     public void ParseDescriptor(string xml)
     {
         glyphByCharacter.Clear();
         kerningByPair.Clear();
-        XmlReaderSettings settings = new XmlReaderSettings();
-        settings.ProhibitDtd = true;
-        settings.XmlResolver = null;
-        XmlDocument document = new XmlDocument();
-        document.XmlResolver = null;
-        using (XmlReader reader = XmlReader.Create(new StringReader(xml), settings))
-            document.Load(reader);
-        XmlElement root = document.DocumentElement;
-        if (root == null || root.Name != "font")
+        Element document = ReadDocument(xml);
+        Element root = document.children.Count > 0 ? document.children[0] : null;
+        if (root == null || root.name != "font")
         {
-            XmlNodeList fonts = document.GetElementsByTagName("font");
-            if (fonts.Count == 0)
+            root = FindElement(document, "font");
+            if (root == null)
                 throw new XmlException("the descriptor has no font element");
-            root = (XmlElement)fonts[0];
         }
-        foreach (XmlNode child in root.ChildNodes)
+        foreach (Element e in root.children)
         {
-            XmlElement e = child as XmlElement;
-            if (e == null)
-                continue;
-            switch (e.Name)
+            switch (e.name)
             {
                 case "info": ReadInfo(e); break;
                 case "common": ReadCommon(e); break;
@@ -134,102 +194,103 @@ public class BitmapFont : MonoBehaviour
         return numbers;
     }
 
-    void ReadInfo(XmlElement e)
+    void ReadInfo(Element e)
     {
-        foreach (XmlAttribute a in e.Attributes)
-            switch (a.Name)
+        for (int i = 0; i < e.attributeNames.Count; i++)
+        {
+            string value = e.attributeValues[i];
+            switch (e.attributeNames[i])
             {
-                case "face": face = a.Value; break;
-                case "size": size = Int(a.Value); break;
-                case "bold": bold = Int(a.Value) > 0; break;
-                case "italic": italic = Int(a.Value) > 0; break;
-                case "charset": charset = a.Value; break;
-                case "unicode": unicode = Int(a.Value) > 0; break;
-                case "stretchH": stretchH = Int(a.Value); break;
-                case "smooth": smooth = Int(a.Value) > 0; break;
-                case "aa": antiAliasing = Int(a.Value); break;
+                case "face": face = value; break;
+                case "size": size = Int(value); break;
+                case "bold": bold = Int(value) > 0; break;
+                case "italic": italic = Int(value) > 0; break;
+                case "charset": charset = value; break;
+                case "unicode": unicode = Int(value) > 0; break;
+                case "stretchH": stretchH = Int(value); break;
+                case "smooth": smooth = Int(value) > 0; break;
+                case "aa": antiAliasing = Int(value); break;
                 case "padding":
                 {
-                    float[] n = Numbers(a.Value);
+                    float[] n = Numbers(value);
                     if (n.Length == 4)
                         padding = new Rect(n[0], n[1], n[2], n[3]);
                     else
                     {
-                        Debug.LogWarning(BadRectPrefix + a.Value);
+                        Debug.LogWarning(BadRectPrefix + value);
                         padding = new Rect(0, 0, 0, 0);
                     }
                     break;
                 }
                 case "spacing":
                 {
-                    float[] n = Numbers(a.Value);
+                    float[] n = Numbers(value);
                     if (n.Length == 2)
                         spacing = new Vector2(n[0], n[1]);
                     else
                     {
-                        Debug.LogWarning(BadVectorPrefix + a.Value);
+                        Debug.LogWarning(BadVectorPrefix + value);
                         spacing = new Vector2(0, 0);
                     }
                     break;
                 }
             }
-    }
-
-    void ReadCommon(XmlElement e)
-    {
-        foreach (XmlAttribute a in e.Attributes)
-            switch (a.Name)
-            {
-                case "lineHeight": lineHeight = Int(a.Value); break;
-                case "base": baseline = Int(a.Value); break;
-                case "scaleW": scaleW = Int(a.Value); break;
-                case "scaleH": scaleH = Int(a.Value); break;
-                case "pages": pageCount = Int(a.Value); break;
-                case "packed": packed = Int(a.Value); break;
-            }
-    }
-
-    void ReadPages(XmlElement e)
-    {
-        foreach (XmlNode n in e.ChildNodes)
-        {
-            XmlElement page = n as XmlElement;
-            if (page == null)
-                continue;
-            foreach (XmlAttribute a in page.Attributes)
-                if (a.Name == "id")
-                    pageId = Int(a.Value);
-                else if (a.Name == "file")
-                    pageFile = a.Value;
         }
     }
 
-    void ReadChars(XmlElement e)
+    void ReadCommon(Element e)
     {
-        XmlAttribute count = e.Attributes["count"];
-        if (count != null)
-            charCount = Int(count.Value);
-        foreach (XmlNode n in e.ChildNodes)
+        for (int i = 0; i < e.attributeNames.Count; i++)
         {
-            XmlElement c = n as XmlElement;
-            if (c == null)
-                continue;
+            string value = e.attributeValues[i];
+            switch (e.attributeNames[i])
+            {
+                case "lineHeight": lineHeight = Int(value); break;
+                case "base": baseline = Int(value); break;
+                case "scaleW": scaleW = Int(value); break;
+                case "scaleH": scaleH = Int(value); break;
+                case "pages": pageCount = Int(value); break;
+                case "packed": packed = Int(value); break;
+            }
+        }
+    }
+
+    void ReadPages(Element e)
+    {
+        foreach (Element page in e.children)
+            for (int i = 0; i < page.attributeNames.Count; i++)
+                if (page.attributeNames[i] == "id")
+                    pageId = Int(page.attributeValues[i]);
+                else if (page.attributeNames[i] == "file")
+                    pageFile = page.attributeValues[i];
+    }
+
+    void ReadChars(Element e)
+    {
+        string count = e.Attribute("count");
+        if (count != null)
+            charCount = Int(count);
+        foreach (Element c in e.children)
+        {
             Glyph g = new Glyph();
-            foreach (XmlAttribute a in c.Attributes)
-                switch (a.Name)
+            for (int i = 0; i < c.attributeNames.Count; i++)
+            {
+                string value = c.attributeValues[i];
+                switch (c.attributeNames[i])
                 {
-                    case "id": g.id = Int(a.Value); break;
-                    case "x": g.x = Int(a.Value); break;
-                    case "y": g.y = Int(a.Value); break;
-                    case "width": g.width = Int(a.Value); break;
-                    case "height": g.height = Int(a.Value); break;
-                    case "xoffset": g.xOffset = Int(a.Value); break;
-                    case "yoffset": g.yOffset = Int(a.Value); break;
-                    case "xadvance": g.xAdvance = Int(a.Value); break;
-                    case "page": g.page = Int(a.Value); break;
-                    case "chnl": g.channel = Int(a.Value); break;
-                    case LetterAttribute: g.letter = a.Value; break;
+                    case "id": g.id = Int(value); break;
+                    case "x": g.x = Int(value); break;
+                    case "y": g.y = Int(value); break;
+                    case "width": g.width = Int(value); break;
+                    case "height": g.height = Int(value); break;
+                    case "xoffset": g.xOffset = Int(value); break;
+                    case "yoffset": g.yOffset = Int(value); break;
+                    case "xadvance": g.xAdvance = Int(value); break;
+                    case "page": g.page = Int(value); break;
+                    case "chnl": g.channel = Int(value); break;
+                    case LetterAttribute: g.letter = value; break;
                 }
+            }
             g.vertices = new Vector3[]
             {
                 new Vector3(g.xOffset, -g.yOffset, 0),
@@ -257,24 +318,21 @@ public class BitmapFont : MonoBehaviour
         }
     }
 
-    void ReadKernings(XmlElement e)
+    void ReadKernings(Element e)
     {
-        XmlAttribute count = e.Attributes["count"];
+        string count = e.Attribute("count");
         if (count != null)
-            kerningCount = Int(count.Value);
-        foreach (XmlNode n in e.ChildNodes)
+            kerningCount = Int(count);
+        foreach (Element k in e.children)
         {
-            XmlElement k = n as XmlElement;
-            if (k == null)
-                continue;
             int first = 0, second = 0, amount = 0;
-            foreach (XmlAttribute a in k.Attributes)
-                if (a.Name == "first")
-                    first = Int(a.Value);
-                else if (a.Name == "second")
-                    second = Int(a.Value);
-                else if (a.Name == "amount")
-                    amount = Int(a.Value);
+            for (int i = 0; i < k.attributeNames.Count; i++)
+                if (k.attributeNames[i] == "first")
+                    first = Int(k.attributeValues[i]);
+                else if (k.attributeNames[i] == "second")
+                    second = Int(k.attributeValues[i]);
+                else if (k.attributeNames[i] == "amount")
+                    amount = Int(k.attributeValues[i]);
             kernings.Add(PairKey(first, second), amount);
         }
     }

@@ -187,6 +187,23 @@ namespace QuarnTests
             Assert.AreEqual(1, probe.invoked, "cancelled");
         }
 
+        // A delay that is not a number counts as none: the invoke, the wait and the delayed
+        // destruction come due at once, and no later step of any coroutine is held up.
+        [Test]
+        public static IEnumerator ADelayThatIsNotANumberHoldsUpNothingAfterIt()
+        {
+            float notANumber = float.NaN;
+            var probe = new GameObject("Not a number").AddComponent<Probe>();
+            probe.Invoke("Tick", notANumber);
+            yield return new WaitForSeconds(notANumber);
+            Assert.AreEqual(1, probe.invoked, "the invoke ran in the next pass");
+            yield return null;
+            Object.Destroy(probe.gameObject, notANumber);
+            yield return null;
+            Assert.IsTrue(probe == null, "destroyed in the next pass");
+            yield return new WaitForSeconds(0.05f);
+        }
+
         static IEnumerator Forever()
         {
             while (true)

@@ -27,6 +27,19 @@ namespace QuarnTests
             return new GameObject(name).transform;
         }
 
+        // Transforms of those names, each the child of the one before.
+        static Transform[] Chain(params string[] names)
+        {
+            Transform[] chain = new Transform[names.Length];
+            for (int i = 0; i < names.Length; i++)
+            {
+                chain[i] = Make(names[i]);
+                if (i > 0)
+                    chain[i].parent = chain[i - 1];
+            }
+            return chain;
+        }
+
         [Test]
         public static void TranslateInTheSpacesTheOverloadsName()
         {
@@ -128,11 +141,8 @@ namespace QuarnTests
         [Test]
         public static void HierarchyReadsAndRefusals()
         {
-            Transform root = Make("Top");
-            Transform a = Make("A");
-            Transform b = Make("B");
-            a.parent = root;
-            b.parent = a;
+            Transform[] chain = Chain("Top", "A", "B");
+            Transform root = chain[0], a = chain[1], b = chain[2];
             Assert.IsTrue(b.root == root && b.IsChildOf(root) && b.IsChildOf(b) && !root.IsChildOf(b), "root and ancestry");
             Assert.IsTrue(root.Find("A/B") == b && root.Find("B") == null && root.Find("A/..") == root, "Find paths");
             Assert.AreEqual(1, root.childCount, "child count");
@@ -166,11 +176,8 @@ namespace QuarnTests
         [Test]
         public static void TheChangedFlagComesBackWhenAnAncestorMoves()
         {
-            Transform root = Make("ChangedRoot");
-            Transform child = Make("ChangedChild");
-            Transform grandchild = Make("ChangedGrandchild");
-            child.parent = root;
-            grandchild.parent = child;
+            Transform[] chain = Chain("ChangedRoot", "ChangedChild", "ChangedGrandchild");
+            Transform root = chain[0], child = chain[1], grandchild = chain[2];
             Action[] changes = {
                 () => root.position = new Vector3(1, 2, 3),
                 () => root.localRotation = Quaternion.Euler(0, 45, 0),

@@ -135,6 +135,106 @@ namespace QuarnTests
         }
 
         [Test]
+        public static IEnumerator AScrollViewsOptionsComeAfterItsStretching()
+        {
+            var cases = new[] {
+                new { what = "without options", options = new GUILayoutOption[0], expected = new Rect(0, 0, 300, 200) },
+                new { what = "with a height", options = new[] { GUILayout.Height(100) }, expected = new Rect(0, 0, 300, 100) },
+                new { what = "with a width", options = new[] { GUILayout.Width(120) }, expected = new Rect(0, 0, 120, 200) },
+                new { what = "told not to stretch", options = new[] { GUILayout.ExpandHeight(false) }, expected = new Rect(0, 0, 300, 10) },
+            };
+            Rect[] seen = new Rect[cases.Length];
+            GUIProbe.Make(() => {
+                GUISkin skin = GUI.skin;
+                for (int i = 0; i < cases.Length; ++i)
+                {
+                    GUILayout.BeginArea(new Rect(0, 0, 300, 200));
+                    GUILayout.BeginScrollView(Vector2.zero, false, false, skin.horizontalScrollbar, skin.verticalScrollbar, GUIStyle.none,
+                                              cases[i].options);
+                    Rect scrollGroup = GUILayoutUtility.currentCache.topLevel.rect;
+                    GUILayoutUtility.GetRect(10, 10);
+                    GUILayout.EndScrollView();
+                    GUILayout.EndArea();
+                    if (Event.current.type == EventType.Repaint)
+                        seen[i] = scrollGroup;
+                }
+            });
+            yield return null;
+            for (int i = 0; i < cases.Length; ++i)
+                Assert.AreEqual(cases[i].expected, seen[i], "the scroll view's rectangle " + cases[i].what);
+        }
+
+        [Test]
+        public static IEnumerator AHorizontalGroupDrawsItsContentWithoutAStyleAndAVerticalOneDoesNot()
+        {
+            // A background box takes a control id of its own, between the ids taken around it.
+            int before = 0, afterVertical = 0, afterHorizontal = 0, afterStyledVertical = 0;
+            bool first = true;
+            GUIContent content = new GUIContent("background");
+            GUIStyle styled = new GUIStyle();
+            GUIProbe.Make(() => {
+                int a = GUIUtility.GetControlID(FocusType.Passive);
+                GUILayout.BeginVertical(content, GUIStyle.none);
+                int b = GUIUtility.GetControlID(FocusType.Passive);
+                GUILayout.EndVertical();
+                GUILayout.BeginHorizontal(content, GUIStyle.none);
+                int c = GUIUtility.GetControlID(FocusType.Passive);
+                GUILayout.EndHorizontal();
+                GUILayout.BeginVertical(GUIContent.none, styled);
+                int d = GUIUtility.GetControlID(FocusType.Passive);
+                GUILayout.EndVertical();
+                if (first)
+                {
+                    before = a;
+                    afterVertical = b;
+                    afterHorizontal = c;
+                    afterStyledVertical = d;
+                    first = false;
+                }
+            });
+            yield return null;
+            Assert.AreEqual(1, afterVertical - before, "a vertical group with content and no style draws no box");
+            Assert.AreEqual(2, afterHorizontal - afterVertical, "a horizontal one draws the content as a box");
+            Assert.AreEqual(2, afterStyledVertical - afterHorizontal, "a vertical group with a style of its own draws it");
+        }
+
+        [Test]
+        public static IEnumerator EndAreaInAUsedEventLeavesTheAreaOpen()
+        {
+            bool sawUsed = false, sawPlain = false, usedKeptTheArea = false, plainKeptTheArea = true;
+            Vector2 originAfterUsed = Vector2.zero, originAfterPlain = new Vector2(-1, -1);
+            GUIProbe.Make(() => {
+                bool press = Event.current.type == EventType.MouseDown;
+                GUILayout.BeginArea(new Rect(40, 30, 200, 100));
+                object area = GUILayoutUtility.currentCache.topLevel;
+                if (press)
+                    Event.current.Use();
+                GUILayout.EndArea();
+                bool kept = object.ReferenceEquals(area, GUILayoutUtility.currentCache.topLevel);
+                if (Event.current.type == EventType.Used && !sawUsed)
+                {
+                    sawUsed = true;
+                    usedKeptTheArea = kept;
+                    originAfterUsed = GUIUtility.GUIToScreenPoint(Vector2.zero);
+                }
+                else if (Event.current.type == EventType.Repaint && !sawPlain)
+                {
+                    sawPlain = true;
+                    plainKeptTheArea = kept;
+                    originAfterPlain = GUIUtility.GUIToScreenPoint(Vector2.zero);
+                }
+            });
+            yield return null;
+            PlayerHooks.Press(60, 50);
+            yield return null;
+            Assert.IsTrue(sawUsed && sawPlain, "both kinds of event ran");
+            Assert.IsTrue(usedKeptTheArea, "in a used event the area's group stays the top level");
+            Assert.AreEqual(new Vector2(40, 30), originAfterUsed, "and its clip stays pushed");
+            Assert.IsFalse(plainKeptTheArea, "otherwise the area's group is closed");
+            Assert.AreEqual(Vector2.zero, originAfterPlain, "and its clip popped");
+        }
+
+        [Test]
         public static IEnumerator TwoBehavioursKeepTreesOfTheirOwn()
         {
             Rect first = new Rect(), second = new Rect();

@@ -102,6 +102,42 @@ namespace QuarnTests
             }
         }
 
+        // The descriptor's elements in their places: the font element wherever it lies, later
+        // elements of a kind over earlier ones, other nodes and nested elements skipped, elements
+        // with and without a closing tag alike. A document cut short changes nothing.
+        [Test]
+        public static void DescriptorElementsAreTakenFromTheirPlacesInTheDocument()
+        {
+            const string a = "<char id=\"65\" width=\"8\" letter=\"A\"/>";
+            object[][] cases =
+            {
+                // descriptor, size, line height, page file, glyphs, what the case shows
+                new object[] { "<doc><x size=\"1\"/><y><font><info size=\"7\"/></font></y></doc>", 7, 0, "", 0, "a font element below another root" },
+                new object[] { "<font><?pi x?><!-- c --> text <info size=\"5\"/><info size=\"6\"/></font>", 6, 0, "", 0, "the later info, other nodes skipped" },
+                new object[] { "<font><chars count=\"1\"><char id=\"65\" letter=\"A\"><char id=\"66\" letter=\"B\"/></char></chars></font>", 0, 0, "", 1, "an element inside a character is no character" },
+                new object[] { "<font><info size=\"2\"></info><common lineHeight=\"9\"></common></font>", 2, 9, "", 0, "elements with closing tags" },
+                new object[] { "<font><pages><page id=\"1\" file=\"a.png\"/></pages><common lineHeight=\"4\"/><chars>" + a + "</chars></font>", 0, 4, "a.png", 1, "siblings after a closed list" },
+                new object[] { "<font><info size=\"3\"/><chars>" + a + "</chars>", 0, 0, "", 0, "a document cut short" },
+            };
+            foreach (object[] c in cases)
+            {
+                GameObject o = new GameObject("font");
+                BitmapFont font = o.AddComponent<BitmapFont>();
+                try
+                {
+                    font.ParseDescriptor((string)c[0]);
+                }
+                catch (XmlException)
+                {
+                }
+                string why = (string)c[5];
+                Assert.AreEqual((int)c[1], font.size, "size: " + why);
+                Assert.AreEqual((int)c[2], font.lineHeight, "line height: " + why);
+                Assert.AreEqual((string)c[3], font.pageFile, "page file: " + why);
+                Assert.AreEqual((int)c[4], font.glyphs.Count, "glyphs: " + why);
+            }
+        }
+
         [Test]
         public static void DescriptorsWithADocumentTypeOrBadContentAreRefused()
         {

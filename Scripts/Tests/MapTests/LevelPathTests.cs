@@ -112,6 +112,47 @@ namespace QuarnTests.Map
             }
         }
 
+        // A page whose world has no background loaded warns and looks again 0.05 s later, once:
+        // a world loaded meanwhile is taken then; one still missing is handed to the episode
+        // view's warning, and the page does not keep asking.
+        [Test]
+        public static IEnumerator AMissingWorldIsLookedForOnceMoreThenReported()
+        {
+            bool[] loadedMeanwhile = { true, false };
+            using (new KeptState())
+            using (LogCapture log = new LogCapture())
+                foreach (bool loaded in loadedMeanwhile)
+                {
+                    log.Messages.Clear();
+                    MapEpisodeView view = IdleView(15);
+                    view.worldStarts = new int[] { 1 };
+                    view.backgroundIds = new int[] { 1, 5 };
+                    LevelPathView page = Fixtures.Page(view);
+                    page.SetLevel(16);
+                    Assert.IsFalse(page.themeFound, loaded + ": world 2 not there");
+                    if (loaded)
+                        view.backgroundIds[1] = 2;
+                    float until = Time.time + 0.4f;
+                    while (Time.time < until)
+                        yield return null;
+                    int pageWarnings = 0, viewWarnings = 0;
+                    foreach (string m in log.Messages)
+                    {
+                        if (m == LevelPathView.missingThemeWarning + "2")
+                            pageWarnings++;
+                        if (m == MapEpisodeView.themeWarning + "2")
+                            viewWarnings++;
+                    }
+                    Assert.AreEqual(1, pageWarnings, loaded + ": the page warns once: " + log.All);
+                    Assert.AreEqual(loaded ? 0 : 1, viewWarnings, loaded + ": the episode view told when still missing: " + log.All);
+                    Assert.AreEqual(loaded, page.themeFound, loaded + ": found on the second look");
+                    if (loaded)
+                        Assert.AreEqual(1, page.themeIndex, "the slot that holds world 2");
+                    Object.Destroy(page.gameObject);
+                    Object.Destroy(view.gameObject);
+                }
+        }
+
         static AtlasSprite Label(string name)
         {
             GameObject o = new GameObject(name);

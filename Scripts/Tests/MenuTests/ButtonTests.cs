@@ -55,6 +55,176 @@ namespace QuarnTests.Menus
             Assert.AreEqual(14, m.CurrentScreen, "a release past the tolerance does nothing");
         }
 
+        // Every screen closes an accepted release the same way: the release test plays the
+        // activation sound and the release clean-up plays it again. The sounds are held back
+        // (a long delay) so each one stays countable among the player's waiting sounds.
+        [Test]
+        public static IEnumerator EveryScreenPlaysTheSameSoundsForAnAcceptedRelease()
+        {
+            return Menu.Guard(ReleaseSoundSteps());
+        }
+
+        sealed class SoundCase
+        {
+            public string name;
+            public int screen;
+            public System.Func<ScriptedMenu, Renderer> button;
+            public SoundCase(string name, int screen, System.Func<ScriptedMenu, Renderer> button) { this.name = name; this.screen = screen; this.button = button; }
+        }
+
+        static IEnumerator ReleaseSoundSteps()
+        {
+            yield return Menu.Find();
+            ScriptedMenu m = Menu.menu;
+            SoundCase[] cases = {
+                new SoundCase("map options", 1, x => x.mapOptionsButton),
+                new SoundCase("title options", 14, x => x.titleButton2),
+                new SoundCase("links back", 17, x => x.screen17Button1),
+                new SoundCase("gift code back", 20, x => x.screen20Button1),
+                new SoundCase("friend requests close", 22, x => x.screen22Button1),
+                new SoundCase("gate reminder toggle", 4, x => x.gateReminderToggleButton),
+            };
+            const string counted = "counted release";
+            UiSoundPlayer player = UiSoundPlayer.instance;
+            bool made = player == null;
+            if (made)
+                player = new GameObject("Counting sound player").AddComponent<UiSoundPlayer>();
+            string first = player.firstClipName, second = player.secondClipName, third = player.thirdClipName;
+            float thirdDelay = player.thirdDelay;
+            bool on = player.soundOn;
+            UiSoundOverride[] overrides = QuarnEngine.Object.FindObjectsOfType<UiSoundOverride>();
+            string[] kept = new string[overrides.Length * 3];
+            float[] keptDelays = new float[overrides.Length];
+            for (int i = 0; i < overrides.Length; i++)
+            {
+                kept[3 * i] = overrides[i].firstClipName;
+                kept[3 * i + 1] = overrides[i].secondClipName;
+                kept[3 * i + 2] = overrides[i].thirdClipName;
+                keptDelays[i] = overrides[i].thirdDelay;
+            }
+            System.Collections.Generic.List<string> wrong = new System.Collections.Generic.List<string>();
+            try
+            {
+                player.clipTable[counted] = AudioClip.Create(counted, 800, 1, 8000, false, false);
+                player.firstClipName = player.secondClipName = "";
+                player.thirdClipName = counted;
+                player.thirdDelay = 600;
+                player.soundOn = true;
+                foreach (UiSoundOverride o in overrides)
+                {
+                    o.firstClipName = o.secondClipName = "";
+                    o.thirdClipName = counted;
+                    o.thirdDelay = 600;
+                }
+                foreach (SoundCase c in cases)
+                {
+                    Menu.FreshState(5, 0);
+                    GameState.gateMode = 0;
+                    GameState.gateTime = GameClock.Now().AddHours(1);
+                    yield return Menu.Show(c.screen);
+                    yield return Menu.Wait(0.3f);
+                    int before = player.PendingCount;
+                    yield return Menu.Tap(c.button(m));
+                    int played = player.PendingCount - before;
+                    if (played != 2)
+                        wrong.Add(c.name + ": " + played);
+                }
+            }
+            finally
+            {
+                player.firstClipName = first;
+                player.secondClipName = second;
+                player.thirdClipName = third;
+                player.thirdDelay = thirdDelay;
+                player.soundOn = on;
+                player.clipTable.Remove(counted);
+                for (int i = 0; i < overrides.Length; i++)
+                {
+                    overrides[i].firstClipName = kept[3 * i];
+                    overrides[i].secondClipName = kept[3 * i + 1];
+                    overrides[i].thirdClipName = kept[3 * i + 2];
+                    overrides[i].thirdDelay = keptDelays[i];
+                }
+                if (made)
+                {
+                    QuarnEngine.Object.Destroy(player.gameObject);
+                    UiSoundPlayer.instance = null;
+                }
+            }
+            m.ShowScreen(0);
+            Assert.AreEqual(0, wrong.Count, "activation sounds of an accepted release: " + string.Join("; ", wrong.ToArray()));
+        }
+
+        // A release on a level node opens its level start only while the map stands still: the
+        // same press and release while the pages turn does nothing. The release point follows
+        // the node, so only the turn can refuse it.
+        [Test]
+        public static IEnumerator AReleaseOnALevelNodeWhileTheMapTurnsDoesNothing()
+        {
+            return Menu.Guard(TurningNodeSteps());
+        }
+
+        static IEnumerator TurningNodeSteps()
+        {
+            yield return Menu.Find();
+            ScriptedMenu m = Menu.menu;
+            bool[] turning = { false, true };
+            try
+            {
+                foreach (bool turn in turning)
+                {
+                    Menu.FreshState(5, 0);
+                    // A player who reached level 10: the page, shown again for that level, has
+                    // its first nine stops (a stop past the level reached is hidden).
+                    GameState.level = GameState.unlockedLevel = 10;
+                    m.mapView.ResetDrag();
+                    yield return Menu.Show(1);
+                    m.mapView.pages[1].ShowProgress();
+                    yield return Menu.Wait(0.3f);
+                    int episode = m.mapView.episode;
+                    // The fifth node: the first holds the marker of the level reached.
+                    Renderer node = m.mapView.pages[1].slotCache[4].GetComponent<Renderer>();
+                    m.selectedLevel = -5;
+                    Vector3 p = Menu.WindowPoint(node);
+                    PlayerHooks.PointerTouch(0, p.x, p.y);
+                    yield return null;
+                    yield return null;
+                    if (turn)
+                    {
+                        m.mapView.GoNext();
+                        for (int i = 0; i < 30 && Mathf.Abs(m.mapView.turnProgress) <= 0.05f; i++)
+                            yield return null;
+                        Assert.IsTrue(Mathf.Abs(m.mapView.turnProgress) > 0.05f && Mathf.Abs(m.mapView.turnProgress) < 0.9f, "the map turns: " + m.mapView.turnProgress);
+                        p = Menu.WindowPoint(node);
+                    }
+                    PlayerHooks.PointerTouch(1, p.x, p.y);
+                    yield return null;
+                    PlayerHooks.PointerTouch(2, p.x, p.y);
+                    yield return null;
+                    yield return null;
+                    Assert.AreEqual(node.gameObject.GetInstanceID(), m.pressedObjectId, "the node was pressed");
+                    if (turn)
+                    {
+                        Assert.AreEqual(1, m.CurrentScreen, "a release while the map turns opens nothing");
+                        Assert.AreEqual(-5, m.selectedLevel, "and chooses no level");
+                    }
+                    else
+                    {
+                        // Without an account the level start is the plain one, screen 8.
+                        Assert.AreEqual(8, m.CurrentScreen, "a release on a still map opens the level start");
+                        Assert.AreEqual(15 * episode + 5, m.selectedLevel, "of the node's level");
+                    }
+                    yield return Menu.Wait(0.7f);
+                }
+            }
+            finally
+            {
+                m.mapView.ResetDrag();
+            }
+            m.mapView.ShowEpisode(0, true, true);
+            m.ShowScreen(0);
+        }
+
         [Test]
         public static IEnumerator AnInactiveButtonCannotBePressed()
         {

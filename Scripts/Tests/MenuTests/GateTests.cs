@@ -137,6 +137,35 @@ namespace QuarnTests.Menus
             Done();
         }
 
+        // The timer gate's countdown runs for a few frames; then the friends' gate shows its own
+        // countdown and bar as the scene has them, not what the timer gate left in them.
+        [Test]
+        public static IEnumerator TheFriendsGateDoesNotShowTheCountdownTheTimerGateLeft()
+        {
+            return Menu.Guard(FriendsCountdownSteps());
+        }
+
+        static IEnumerator FriendsCountdownSteps()
+        {
+            yield return Menu.Find();
+            ScriptedMenu m = Menu.menu;
+            Gate(30, 1, 0, 0);
+            GameState.gateTime = now.AddHours(6);
+            m.ShowScreen(1);
+            yield return Open(3);
+            yield return null;
+            Assert.IsTrue(m.gateTimeTexts[0].text != "", "the timer variant's refresh writes every countdown");
+            Assert.AreNear(0.75f, m.gateTimeBars[0].amount, 0.01f, "a quarter of the wait left");
+            Gate(30, 1, 1, 0);
+            m.ShowScreen(1);
+            yield return Open(2);
+            yield return null;
+            Assert.AreEqual(2, m.CurrentScreen, "the friends' gate");
+            Assert.AreEqual("", m.gateTimeTexts[0].text, "the friends' gate's countdown");
+            Assert.AreEqual(0.0f, m.gateTimeBars[0].amount, "its bar");
+            Done();
+        }
+
         [Test]
         public static IEnumerator PayingForTheMissingKeysOpensTheGateOrTheCoinShop()
         {

@@ -130,7 +130,8 @@ namespace QuarnTests.Menus
         }
 
         // A booster, the language, the description's size and line spacing, and its anchor's
-        // height (two lines stand higher than one).
+        // height (two lines stand higher than one). The look follows the language the texts are
+        // shown in, also when the stored language names another (automatic language off).
         sealed class BoosterCase
         {
             public int kind;
@@ -159,14 +160,15 @@ namespace QuarnTests.Menus
             };
             GameObject[] pictures = { m.boosterShopObject1, m.boosterShopObject2, m.boosterShopObject3 };
             ScreenAnchor anchor = m.boosterShopLabel1.GetComponent<ScreenAnchor>();
-            string kept = GameState.language;
+            string kept = GameState.language, shown = TextTable.currentLanguage;
             try
             {
                 foreach (BoosterCase c in cases)
                 {
                     string what = "booster " + c.kind + " in " + c.language;
                     Menu.FreshState(5, 1234);
-                    GameState.language = c.language;
+                    TextTable.Load(c.language);
+                    GameState.language = c.language == LanguageCode.French ? LanguageCode.German : LanguageCode.French;
                     m.boosterShopKind = c.kind;
                     m.ShowScreen(8);
                     m.ShowScreen(10);
@@ -187,6 +189,7 @@ namespace QuarnTests.Menus
             finally
             {
                 GameState.language = kept;
+                TextTable.Load(shown);
             }
             yield return null;
             m.ShowScreen(0);

@@ -248,17 +248,6 @@ namespace QuarnTests.Menus
                     GameState.gateTime = FixedClock().AddHours(20);
                     yield return Shot(m, 4, "menu-gate-reminder-fr", m.gateReminderPanel);
                     GameClock.Source = null;
-                    // The countdowns keep their last text and bar: the other gate screens start
-                    // as the scene has them, blank and with their bars full.
-                    foreach (TextMesh t in m.gateTimeTexts)
-                        if (t != null)
-                            t.text = "";
-                    foreach (MeshTint bar in m.gateTimeBars)
-                        if (bar != null)
-                        {
-                            bar.amount = 0.0f;
-                            bar.Apply();
-                        }
                     Gate(1, 1);
                     m.helpKeys = 1;
                     m.shareTexts = new string[] { "f1", "", "" };

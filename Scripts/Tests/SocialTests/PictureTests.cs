@@ -25,7 +25,9 @@ namespace QuarnTests
         [Test]
         public static void AtlasesOfAnySizeKeepEveryCellInsideAndEveryPictureInItsCell()
         {
-            object[][] cases = { new object[] { 1, 128 }, new object[] { 40, 1024 }, new object[] { 81, 1024 }, new object[] { 100, 1024 } };
+            // friends, the side asked for, the side built (the largest atlas is 1024)
+            object[][] cases = { new object[] { 1, 128, 128 }, new object[] { 40, 1024, 1024 }, new object[] { 81, 1024, 1024 },
+                                 new object[] { 100, 1024, 1024 }, new object[] { 170, 2048, 1024 } };
             using (SocialFixture f = new SocialFixture("", false))
             using (LogCapture log = new LogCapture())
             {
@@ -36,17 +38,30 @@ namespace QuarnTests
                     Assert.AreEqual(c[1], f.loader.ComputeAtlasSize(), n + " friends: side");
                     f.loader.BuildAtlas();
                     Texture2D atlas = f.loader.atlas;
-                    Assert.AreEqual(c[1], atlas.width, n + " friends: built side");
+                    Assert.AreEqual(c[2], atlas.width, n + " friends: built side");
                     int columns = atlas.width / 80;
                     for (int i = 0; i < n; i++)
                     {
+                        // The atlas is built but not loaded: the coordinates come from the side asked for.
                         Vector2[] uv = f.loader.GetCellUVs("f" + i, false);
+                        Vector2 centre = Vector2.zero;
                         foreach (Vector2 p in uv)
-                            Assert.IsTrue(p.x >= 0 && p.x <= 1 && p.y >= 0 && p.y <= 1, n + " friends: cell " + i + " inside, got " + p.x + "," + p.y);
+                        {
+                            // A cell in a row the built atlas holds whole lies inside it.
+                            if ((i / columns + 1) * 80 <= atlas.height)
+                                Assert.IsTrue(p.x >= 0 && p.x <= 1 && p.y >= 0 && p.y <= 1, n + " friends: cell " + i + " inside, got " + p.x + "," + p.y);
+                            centre += p / 4;
+                        }
                         int x = (i % columns) * 80 + 37, y = (i / columns) * 80 + 37;
+                        if (y >= atlas.height)
+                            continue;
                         Color pixel = atlas.GetPixels(x, y, 1, 1, 0)[0];
                         if (i < f.loader.maxPictures)
+                        {
                             Assert.AreNear(i / 100f, pixel.r, 0.01f, n + " friends: picture " + i + " in its cell");
+                            Assert.AreEqual(x, (int)(centre.x * atlas.width), n + " friends: cell " + i + "'s coordinates, column");
+                            Assert.AreEqual(y, (int)(centre.y * atlas.height), n + " friends: cell " + i + "'s coordinates, row");
+                        }
                         else
                             Assert.AreNear(0, pixel.a, 0.01f, n + " friends: no pixels beyond the most pictures, cell " + i);
                     }
@@ -207,6 +222,38 @@ namespace QuarnTests
                 Assert.IsTrue(f1.picture == null, "a failed download leaves no picture");
                 Assert.AreEqual(3, done, "the end announced once a pass");
                 Assert.Contains(FriendPicturesRoutine.HasPictureNote, f.hub.LogText(), "the picture already there is noted");
+            }
+        }
+
+        // A picture found in the local cache for a record that already shows one is taken in
+        // that texture, as a fetched one is: whatever shows it shows the cached picture, and
+        // loading it again leaves no texture behind.
+        [Test]
+        public static IEnumerator ACachedPictureIsTakenInTheRecordsOwnTexture()
+        {
+            using (SocialFixture f = new SocialFixture("", false))
+            {
+                f.SetFriends(1, true);
+                SocialUserRecord f0 = f.network.friends["f0"];
+                Texture old = f0.picture;
+                Directory.CreateDirectory(SocialHub.CacheFolder());
+                string path = SocialHub.CacheFolder() + f0.CachedPictureFileName();
+                int textures = 0;
+                for (int run = 0; run < 3; run++)
+                {
+                    // Each load a picture of its own size, to see when it has arrived.
+                    int side = 30 + run;
+                    File.WriteAllBytes(path, SocialFixture.Png(side, side, Color.red));
+                    f0.LoadCachedPicture();
+                    foreach (object s in SocialFixture.Frames(() => f0.picture != null && f0.picture.width == side, "the cached picture")) yield return s;
+                    yield return null;
+                    int now = QuarnEngine.Object.FindObjectsOfType(typeof(Texture2D)).Length;
+                    if (run == 0)
+                        textures = now;
+                    Assert.AreEqual(textures, now, "load " + run + ": no texture left behind");
+                }
+                Assert.IsTrue(f0.picture == old, "the record's own texture");
+                Assert.AreNear(1, (f0.picture as Texture2D).GetPixels(15, 15, 1, 1, 0)[0].r, 0.01f, "with the cached pixels");
             }
         }
 
