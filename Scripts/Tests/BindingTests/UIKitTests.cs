@@ -380,5 +380,33 @@ namespace BindingTests
                 Assert.Contains("," + c.Sent + ",{\"type\":\"Size\",\"value\":{\"width\":4,\"height\":2}})", log, c.Corners + ": mask and radii");
             }
         }
+
+        [Test]
+        public static void AnImageViewsImageClearsWithNullAndADatePickerTakesTheYearOneAndLocalDates()
+        {
+            Hooks.Start();
+            var view = new UIImageView(new Rect(0, 0, 10, 10));
+            Assert.IsTrue(view.Image == null, "a view without an image");
+            var image = (UIImage)_ObjectCache.GetOrCreate(typeof(UIImage), Hooks.PX_test_newObject("UIImage", ""));
+            view.Image = image;
+            Assert.IsTrue(object.ReferenceEquals(image, view.Image), "the image set");
+            Hooks.PX_test_clearCallLog();
+            view.Image = null;
+            Assert.Contains("PX_UIImageView_set_image(" + view.Id + ",)", Hooks.PX_test_callLog(), "null sends the empty text");
+            Assert.IsTrue(view.Image == null, "and clears the image");
+
+            var picker = new UIDatePicker(new Rect(0, 0, 320, 216));
+            var yearOne = new DateTime(0L, DateTimeKind.Utc);
+            Hooks.PX_test_clearCallLog();
+            picker.Date = yearOne;
+            Assert.Contains("PX_UIDatePicker_set_date(" + picker.Id + ",0.0)", Hooks.PX_test_callLog(), "the year one sends 0");
+            DateTime back = picker.Date;
+            Assert.AreEqual(yearOne, back, "and reads back");
+            Assert.AreEqual(DateTimeKind.Utc, back.Kind, "marked universal");
+            var instant = new DateTime(2012, 7, 1, 12, 30, 0, DateTimeKind.Utc);
+            picker.Date = instant.ToLocalTime();
+            Assert.AreEqual(instant, picker.Date, "a local date reads back as its universal instant");
+            Assert.AreEqual(DateTimeKind.Utc, picker.Date.Kind, "marked universal too");
+        }
     }
 }
