@@ -199,6 +199,9 @@ namespace BindingTests
             Assert.IsTrue(empty.ToByteArray() == null, "no PNG form: a null array");
             Assert.IsTrue(empty.ToTexture2D() == null, "no texture");
             Assert.IsFalse(empty.ToTexture2D(new Texture2D(2, 2)), "nothing to fill a texture with");
+            UIImage junk = UIImage.FromByteArray(new byte[] { 1, 2, 3 });
+            Assert.IsTrue(junk != null && junk.IsNil, "bytes that form no image: an image without a native object, not null");
+            Assert.IsTrue(UIImage.FromByteArray(null) == null, "no bytes: null");
         }
 
         static string Window(UIViewController root)
