@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Materials/GrabPass.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Materials/ScriptMapper.h"
 #include "Runtime/Materials/Shader.h"
@@ -28,6 +29,7 @@
 #include "Runtime/Textures/TempRenderTexturePool.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -592,6 +594,27 @@ CameraRenderedHook g_CameraRenderedHook = nullptr;
 
 void SetCameraRenderedHook(CameraRenderedHook hook) { g_CameraRenderedHook = hook; }
 
+namespace
+{
+// Grab passes copy what the render loop's current camera has drawn so far.
+bool CurrentCameraForGrabPasses(Chromaton::GrabPassCamera& out)
+{
+    RenderManager* manager = GetRenderManagerPtr();
+    Camera* camera = manager ? manager->GetCurrentCamera() : nullptr;
+    if (!camera)
+        return false;
+    const Rectf viewport = camera->GetScreenViewportRect();
+    const Rectf render = camera->GetRenderRectangle();
+    const float viewportValues[4] = {viewport.x, viewport.y, viewport.width, viewport.height};
+    const float renderValues[4] = {render.x, render.y, render.width, render.height};
+    std::copy(viewportValues, viewportValues + 4, out.screenViewport);
+    std::copy(renderValues, renderValues + 4, out.renderRect);
+    out.projection = camera->GetProjectionMatrix();
+    out.hdr = camera->GetUsingHDR();
+    return true;
+}
+} // namespace
+
 void Camera::Render(CullResults& results, uint32_t flags)
 {
     if (!IsValidToRender())
@@ -630,6 +653,8 @@ void Camera::Render(CullResults& results, uint32_t flags)
     m_IntermediateRenderers.Shrink(0);
     if (m_RenderLoop)
         m_RenderLoop->ReleaseTempTextures();
+    // The screen copies this camera's grab passes made go back to the pool.
+    Chromaton::ReleaseGrabTextures();
 }
 
 void Camera::RenderScene(CullResults& results, void (*custom)(Camera&, RenderLoop&, CullResults&), uint32_t flags)
@@ -1021,7 +1046,11 @@ void OnCameraTransformChanged(Object* receiver, int, MessageData&) { static_cast
 void RegisterClassCallbacks_Camera()
 {
     RegisterClassCallbacks(
-        Camera::kClassID, [] { RegisterObjectClass<Camera>(); },
+        Camera::kClassID,
+        [] {
+            RegisterObjectClass<Camera>();
+            Chromaton::SetGrabPassCameraSource(&CurrentCameraForGrabPasses);
+        },
         [] {
             RegisterFieldRename("Camera", "is ortho graphic", "orthographic");
             RegisterMessageCallback(Camera::kClassID, kTransformChanged, OnCameraTransformChanged, kMessageValueInt);

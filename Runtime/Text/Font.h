@@ -230,8 +230,10 @@ void InitializeDynamicFonts();
 void CleanupDynamicFonts();
 
 // Face lookups of dynamic fonts (exposed for tests and the fallback of the built-in font).
+// `drawnStyle`, when given, receives the style the face is to be drawn in: the requested one,
+// plus the bold and italic words of the name under which the face was found.
 FontFace GetFaceForCharacter(FontFaceMap& map, const std::vector<std::string>& names, std::vector<PPtr<Font>>& fallbacks, int style,
-                             unsigned character);
+                             unsigned character, int* drawnStyle = nullptr);
 bool GetFontFileInfo(const std::string& path, int faceIndex, std::string& family, std::string& styleName, int& styleFlags, int& faceFlags,
                      int& faceCount);
 void BuildOSFontMap();

@@ -233,8 +233,10 @@ static FontFace FindFaceWithCharacter(FontFaceMap& map, const FontRef& ref, std:
 }
 
 FontFace GetFaceForCharacter(FontFaceMap& map, const std::vector<std::string>& names, std::vector<PPtr<Font>>& fallbacks, int style,
-                             unsigned character)
+                             unsigned character, int* drawnStyle)
 {
+    if (drawnStyle)
+        *drawnStyle = style;
     for (const std::string& name : names)
     {
         if (FontFace face = FindFaceWithCharacter(map, FontRef{name, style}, fallbacks, character))
@@ -254,7 +256,13 @@ FontFace GetFaceForCharacter(FontFaceMap& map, const std::vector<std::string>& n
             editedStyle |= kStyleFlagItalic;
         }
         if (FontFace face = FindFaceWithCharacter(map, FontRef{edited, editedStyle}, fallbacks, character))
+        {
+            // The style words of the name are part of the request: a regular face found under
+            // the shortened name is drawn in that style.
+            if (drawnStyle)
+                *drawnStyle = editedStyle;
             return face;
+        }
     }
     for (const std::string& name : GetOSFallbackFontNames())
         if (FontFace face = FindFaceWithCharacter(map, FontRef{name, style}, fallbacks, character))
@@ -273,12 +281,14 @@ const uint8_t* Font::RasterizeGlyph(unsigned character, int size, unsigned style
     if (size <= 0 || size > kMaximumRasterSize || !s_Library)
         return nullptr;
 
-    FontFace face = GetFaceForCharacter(m_FaceMap, m_FontNames, m_FallbackFonts, int(style), character);
+    int drawnStyle = int(style);
+    FontFace face = GetFaceForCharacter(m_FaceMap, m_FontNames, m_FallbackFonts, int(style), character, &drawnStyle);
     if (!face)
         if (Font* builtin = static_cast<Font*>(GetBuiltinResourceManager().GetResource(kClassID, "Arial.ttf")); builtin && builtin != this)
-            face = GetFaceForCharacter(builtin->GetFaceMap(), m_FontNames, builtin->GetFallbackFonts(), int(style), character);
+            face = GetFaceForCharacter(builtin->GetFaceMap(), m_FontNames, builtin->GetFallbackFonts(), int(style), character, &drawnStyle);
     if (!face)
         return nullptr;
+    style = unsigned(drawnStyle);
 
     const int faceStyle = StyleBitsOf(face->style_flags);
     FT_Matrix matrix;

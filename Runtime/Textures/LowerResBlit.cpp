@@ -10,7 +10,9 @@
 
 namespace
 {
-LowerResBlitTexture* gInstance = nullptr;
+// The blit's texture object, kept by instance ID: it is an ordinary object, which the
+// clean-up that destroys every object (or a script's destroy) may take.
+int gInstanceID = 0;
 GraphicsBlitCopyOverride gCopyOverride = nullptr;
 } // namespace
 
@@ -117,17 +119,19 @@ void BlitLowerResTargetToBackbuffer(unsigned glTexture, int targetWidth, int tar
     GfxDevice& device = GetGfxDevice();
     int savedViewport[4];
     device.GetViewport(savedViewport);
-    if (!gInstance)
+    LowerResBlitTexture* instance = gInstanceID ? dynamic_cast<LowerResBlitTexture*>(LookupInstanceID(gInstanceID)) : nullptr;
+    if (!instance)
     {
-        gInstance = CreateLowerResBlitTexture(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
-        gInstance->SetHideFlags(13);
+        instance = CreateLowerResBlitTexture(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
+        instance->SetHideFlags(13);
+        gInstanceID = instance->GetInstanceID();
     }
-    gInstance->Retarget(glTexture, targetWidth, targetHeight);
+    instance->Retarget(glTexture, targetWidth, targetHeight);
     device.SetViewport(0, 0, systemWidth, systemHeight);
     device.Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
     device.InvalidateState();
     // The device's texture parameters follow the texture's own: linear filtering, clamped edges.
-    device.SetTextureParams(gInstance->GetDeviceTextureID(), kTexDim2D, kTexFilterBilinear, kTexWrapClamp, 1, false);
-    GraphicsBlitCopy(gInstance, nullptr);
+    device.SetTextureParams(instance->GetDeviceTextureID(), kTexDim2D, kTexFilterBilinear, kTexWrapClamp, 1, false);
+    GraphicsBlitCopy(instance, nullptr);
     device.SetViewport(savedViewport[0], savedViewport[1], savedViewport[2], savedViewport[3]);
 }

@@ -478,11 +478,15 @@ namespace QuarnEngine
             selectPos = t;
         }
 
+        // As MoveUp and MoveDown, the selection kept: reaching the text's start (or end)
+        // forgets the remembered positions and the drop cursor.
         public void SelectUp()
         {
             UpdateCursorPixelPositions();
             cursorPixelPos.y -= 1;
             pos = style.GetCursorStringIndex(position, content, cursorPixelPos);
+            if (pos <= 0)
+                ClearCursorMemory();
         }
 
         public void SelectDown()
@@ -490,6 +494,8 @@ namespace QuarnEngine
             UpdateCursorPixelPositions();
             cursorPixelPos.y += style.lineHeight + 5;
             pos = style.GetCursorStringIndex(position, content, cursorPixelPos);
+            if (pos == length)
+                ClearCursorMemory();
         }
 
         public void SelectTextStart() { pos = 0; }

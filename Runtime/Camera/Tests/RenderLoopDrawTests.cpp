@@ -433,3 +433,27 @@ TEST(RenderLoopDraw, APropertyBlockColoursOnlyItsOwnRendererOfASharedMaterial)
         EXPECT_FALSE(red->HasDrawOverrides());
     }
 }
+
+TEST(RenderLoopDraw, AGrabPassSamplesWhatTheCameraDrewBeforeItAndIsReleasedAtTheCamerasEnd)
+{
+    // The transparent quad grabs the screen, then draws it mirrored left to right.
+    const char grabShader[] =
+        "Shader \"Tests/GrabMirror\" { SubShader { Tags { \"Queue\" = \"Transparent\" } GrabPass { } Pass { Cull Off ZWrite Off "
+        "Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform mat4 glstate_matrix_mvp;\n"
+        "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n"
+        "#ifdef FRAGMENT\nuniform sampler2D _GrabTexture;\n"
+        "void main() { gl_FragColor = texture2D(_GrabTexture, vec2(1.0 - gl_FragCoord.x / 64.0, gl_FragCoord.y / 64.0)); }\n#endif\n"
+        "\" } } } } }";
+    Scene s;
+    s.NewCamera(0, ColorRGBAf(0, 1, 0, 1));
+    s.NewQuad(s.NewMaterial(kSolid, ColorRGBAf(1, 0, 0, 1)), 0, 0, 32, 64, 1);
+    Material* mirror = s.NewMaterial(grabShader);
+    ASSERT_EQ(mirror->GetPassCount(), 2);
+    s.NewQuad(mirror, 0, 0, 64, 64, -1);
+    TempRenderTexturePool& pool = GetTempRenderTexturePool();
+    const size_t takenBefore = pool.GetTakenCount();
+    DrawFrame();
+    EXPECT_EQ(ReadPixel(8, 8), (RGBA{0, 255, 0, 255}));
+    EXPECT_EQ(ReadPixel(56, 8), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(pool.GetTakenCount(), takenBefore);
+}

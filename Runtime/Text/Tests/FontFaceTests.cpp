@@ -65,6 +65,17 @@ TEST(FontFaces, BoldOnlyFileIsFoundByRegularLookupsOfItsFamily)
     EXPECT_FALSE(Rasterize(*bold.font, 'q', 16, 0).drawn);
 }
 
+// A file whose name table holds no family is still opened, under a stand-in family name.
+TEST(FontFaces, AFaceWithoutAFamilyNameIsKeptUnderTheStandInName)
+{
+    SystemFolder none("/nonexistent-font-folder");
+    DynamicFont font(SubsetFont("SubsetNoNames.ttf"));
+    ASSERT_FALSE(font.font->GetFontNames().empty());
+    EXPECT_EQ(font.font->GetFontNames().front(), "Unreadeable font name.");
+    EXPECT_TRUE(font.font->GetFaceMap().count(FontRef{"Unreadeable font name.", 0}));
+    EXPECT_TRUE(Rasterize(*font.font, 'A', 16, 0).drawn);
+}
+
 // The faces read the font's own bytes: new bytes close them first, so a glyph asked for before
 // the font is opened again draws nothing (and reads no released bytes), and afterwards the
 // glyphs come from the new file.
@@ -97,6 +108,48 @@ TEST(FontFaces, SyntheticStylesWidenAndSlantARegularFace)
     EXPECT_NEAR(italic.width, plain.width + 0.25 * plain.rows, 3.0);
     EXPECT_GT(both.width, italic.width);
     EXPECT_GT(bold.advance, plain.advance);
+}
+
+// A name that carries " Bold" or " Italic" finds the family's regular system face under the
+// shortened name, and that face is drawn in the style the name asked for.
+TEST(FontFaces, StyleWordsInANameDrawTheRegularSystemFaceInThatStyle)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("quarn-styled-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(SubsetFont("SubsetSans.ttf"), folder / "Sans.ttf", std::filesystem::copy_options::overwrite_existing);
+    {
+        SystemFolder system(folder.string());
+        auto rasterizeNamed = [](const char* name, unsigned style) {
+            Font* font = Make<Font>();
+            Destroyer d{font};
+            font->SetConvertCase(Font::kDynamicFont);
+            font->GetFontNamesForWrite() = {name};
+            return Rasterize(*font, 'B', 40, style);
+        };
+        const Glyph plain = rasterizeNamed("DejaVu Sans", 0);
+        ASSERT_TRUE(plain.drawn);
+        struct Case
+        {
+            const char* name;
+            unsigned style;
+            double width;
+        };
+        const Case cases[] = {
+            {"DejaVu Sans Bold", 0, plain.width * 1.25},
+            {"DejaVu Sans Italic", 0, plain.width + 0.25 * plain.rows},
+            {"DejaVu Sans Bold Italic", 0, plain.width * 1.25 + 0.25 * plain.rows},
+            {"DejaVu Sans Bold", kStyleFlagItalic, plain.width * 1.25 + 0.25 * plain.rows},
+            {"DejaVu Sans", 0, double(plain.width)},
+        };
+        for (const Case& c : cases)
+        {
+            const Glyph g = rasterizeNamed(c.name, c.style);
+            ASSERT_TRUE(g.drawn) << c.name;
+            EXPECT_NEAR(g.width, c.width, 3.0) << c.name << " style " << c.style;
+            EXPECT_EQ(g.rows, plain.rows) << c.name;
+        }
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(FontFaces, MonochromeModeGivesOnlyFullAndEmptyCoverage)

@@ -2,7 +2,11 @@
 #include "Runtime/Textures/LowerResBlit.h"
 #include "Runtime/Textures/Tests/TextureTestSupport.h"
 
+#include "Runtime/BaseClasses/BaseObject.h"
+
 #include <GLES2/gl2.h>
+#include <algorithm>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace texturetest;
@@ -55,6 +59,37 @@ TEST(LowerResBlit, AHalfSizeTargetFillsTheFramebuffer)
     EXPECT_EQ(gfxtest::ReadPixel(hi, hi), (RGBA{9, 9, 9, 255}));
     glDeleteTextures(1, &half);
     glDeleteTextures(1, &quarter);
+    gfxtest::Device().InvalidateState();
+}
+
+// The blit's texture object is an ordinary object: a clean-up that destroys every object, or
+// a script's destroy, takes it. The next blit makes a new one instead of using the freed one.
+TEST(LowerResBlit, ABlitAfterItsTextureObjectWasDestroyedMakesANewOne)
+{
+    const uint8_t red[4][4] = {{255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}};
+    const uint8_t blue[4][4] = {{0, 0, 255, 255}, {0, 0, 255, 255}, {0, 0, 255, 255}, {0, 0, 255, 255}};
+    const GLuint first = QuadrantTexture(gfxtest::kWidth / 2, red);
+    const GLuint second = QuadrantTexture(gfxtest::kWidth / 2, blue);
+    gfxtest::ResetForDrawing();
+    BlitLowerResTargetToBackbuffer(first, gfxtest::kWidth / 2, gfxtest::kHeight / 2, gfxtest::kWidth, gfxtest::kHeight);
+    std::vector<Object*> blitTextures;
+    Object::FindObjectsOfType(LowerResBlitTexture::kClassID, &blitTextures, false);
+    int destroyed = 0;
+    for (Object* o : blitTextures)
+        if (dynamic_cast<LowerResBlitTexture*>(o))
+        {
+            DestroySingleObject(o);
+            ++destroyed;
+        }
+    ASSERT_EQ(destroyed, 1);
+
+    BlitLowerResTargetToBackbuffer(second, gfxtest::kWidth / 2, gfxtest::kHeight / 2, gfxtest::kWidth, gfxtest::kHeight);
+    EXPECT_EQ(gfxtest::ReadPixel(gfxtest::kWidth / 2, gfxtest::kHeight / 2), (RGBA{0, 0, 255, 255}));
+    blitTextures.clear();
+    Object::FindObjectsOfType(LowerResBlitTexture::kClassID, &blitTextures, false);
+    EXPECT_EQ(std::count_if(blitTextures.begin(), blitTextures.end(), [](Object* o) { return dynamic_cast<LowerResBlitTexture*>(o) != nullptr; }), 1);
+    glDeleteTextures(1, &first);
+    glDeleteTextures(1, &second);
     gfxtest::Device().InvalidateState();
 }
 } // namespace

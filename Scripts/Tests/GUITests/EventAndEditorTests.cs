@@ -190,7 +190,119 @@ namespace QuarnTests
             Assert.AreEqual(4, editor.pos, "to the start of the previous word");
             Assert.IsTrue(e.capsLock, "caps lock is back on the event");
             editor = Editor("one two", 7, 7);
+            editor.style = GUIUtility.GetBuiltinSkin(0).textField;
+            editor.position = new Rect(0, 0, 400, 30);
             Assert.IsTrue(editor.HandleKeyEvent(Event.KeyboardEvent("home")), "home");
+            Assert.AreEqual(0, editor.pos, "home goes to the drawn line's start");
+        }
+
+        // A multi-line editor laid out by the built-in text field, tall enough for every line.
+        static TextEditor Laid(string text, int pos, int selectPos)
+        {
+            TextEditor editor = Editor(text, pos, selectPos);
+            editor.multiline = true;
+            editor.style = GUIUtility.GetBuiltinSkin(0).textField;
+            editor.position = new Rect(0, 0, 400, 200);
+            return editor;
+        }
+
+        // A point inside the drawn line, just right of the cursor place of an index.
+        static Vector2 PointAt(TextEditor editor, int index)
+        {
+            Vector2 p = editor.style.GetCursorPixelPosition(editor.position, editor.content, index);
+            return new Vector2(p.x + 1, p.y + editor.style.lineHeight * 0.5f);
+        }
+
+        [Test]
+        public static void UpCollapsesToTheLargerEndAndDownToTheSmallerBeforeMoving()
+        {
+            // Three lines "ab", "cd", "ef": from either outer line one step lands on the middle one
+            // (indices 3 to 5); collapsing to the wrong end would land on 0 or 8.
+            var cases = new[] {
+                new { up = true, pos = 1, selectPos = 7 },
+                new { up = true, pos = 7, selectPos = 1 },
+                new { up = false, pos = 1, selectPos = 7 },
+                new { up = false, pos = 7, selectPos = 1 },
+            };
+            foreach (var c in cases)
+            {
+                TextEditor editor = Laid("ab\ncd\nef", c.pos, c.selectPos);
+                if (c.up)
+                    editor.MoveUp();
+                else
+                    editor.MoveDown();
+                string what = (c.up ? "up" : "down") + " from " + c.pos + "/" + c.selectPos;
+                Assert.IsTrue(editor.pos >= 3 && editor.pos <= 5, what + ": on the middle line, at " + editor.pos);
+                Assert.AreEqual(editor.pos, editor.selectPos, what + ": no selection left");
+            }
+        }
+
+        [Test]
+        public static void SelectingUpToTheStartOrDownToTheEndForgetsTheDropCursor()
+        {
+            // "ab\ncd": a drop cursor is placed, then the selection is extended; only reaching the
+            // text's start or end forgets it, so moving the selection to it then does nothing.
+            var cases = new[] {
+                new { up = true, from = 1, drop = 5, reached = 0, forgets = true },
+                new { up = false, from = 4, drop = 1, reached = 5, forgets = true },
+                new { up = true, from = 4, drop = 5, reached = -1, forgets = false },
+            };
+            foreach (var c in cases)
+            {
+                TextEditor editor = Laid("ab\ncd", 0, 0);
+                editor.MoveDropCursorToPosition(PointAt(editor, c.drop));
+                editor.pos = editor.selectPos = c.from;
+                if (c.up)
+                    editor.SelectUp();
+                else
+                    editor.SelectDown();
+                string what = (c.up ? "up" : "down") + " from " + c.from;
+                if (c.reached >= 0)
+                    Assert.AreEqual(c.reached, editor.pos, what + ": the cursor");
+                Assert.AreEqual(c.from, editor.selectPos, what + ": the selection's other end stays");
+                editor.MoveSelectionToDropCursor();
+                Assert.AreEqual(c.forgets, editor.content.text == "ab\ncd", what + ": the text after a move to the drop cursor, " + editor.content.text);
+            }
+        }
+
+        [Test]
+        public static void ALineDragSnapsToWholeLinesUpToTheFirstCharacter()
+        {
+            // Lines "ab", "cd", "ef"; a triple click on the last line dragged up to index 1 selects
+            // from the text's start; one on the first line dragged down to the middle line selects
+            // through that line's feed.
+            var cases = new[] {
+                new { start = 7, to = 1, pos = 0, selectPos = 5 },
+                new { start = 1, to = 4, pos = 6, selectPos = 0 },
+            };
+            foreach (var c in cases)
+            {
+                TextEditor editor = Laid("ab\ncd\nef", c.start, c.start);
+                editor.BeginWholeWordDrag(true);
+                editor.SetDragSnapping(1);
+                editor.SelectToPosition(PointAt(editor, c.to));
+                string what = "from " + c.start + " to " + c.to;
+                Assert.AreEqual(c.pos, editor.pos, what + ": the cursor");
+                Assert.AreEqual(c.selectPos, editor.selectPos, what + ": the other end");
+            }
+        }
+
+        [Test]
+        public static void AnOperationWithoutAnImplementationIsLoggedAndChangesNothing()
+        {
+            var ops = new[] { TextEditor.TextEditOp.MovePageUp, TextEditor.TextEditOp.SelectPageDown, (TextEditor.TextEditOp)46 };
+            foreach (TextEditor.TextEditOp op in ops)
+            {
+                TextEditor editor = Editor("abc", 1, 2);
+                using (LogCapture log = new LogCapture())
+                {
+                    Assert.IsFalse(editor.PerformOperation(op), op + ": no change reported");
+                    Assert.IsTrue(log.Has(op.ToString()), op + ": logged by name: " + log.All);
+                }
+                Assert.AreEqual("abc", editor.content.text, op + ": the text");
+                Assert.AreEqual(1, editor.pos, op + ": pos");
+                Assert.AreEqual(2, editor.selectPos, op + ": selectPos");
+            }
         }
     }
 }

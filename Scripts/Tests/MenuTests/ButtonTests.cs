@@ -155,6 +155,76 @@ namespace QuarnTests.Menus
             Assert.AreEqual(0, wrong.Count, "activation sounds of an accepted release: " + string.Join("; ", wrong.ToArray()));
         }
 
+        // A release on a level node opens its level start only while the map stands still: the
+        // same press and release while the pages turn does nothing. The release point follows
+        // the node, so only the turn can refuse it.
+        [Test]
+        public static IEnumerator AReleaseOnALevelNodeWhileTheMapTurnsDoesNothing()
+        {
+            return Menu.Guard(TurningNodeSteps());
+        }
+
+        static IEnumerator TurningNodeSteps()
+        {
+            yield return Menu.Find();
+            ScriptedMenu m = Menu.menu;
+            bool[] turning = { false, true };
+            try
+            {
+                foreach (bool turn in turning)
+                {
+                    Menu.FreshState(5, 0);
+                    // A player who reached level 10: the page, shown again for that level, has
+                    // its first nine stops (a stop past the level reached is hidden).
+                    GameState.level = GameState.unlockedLevel = 10;
+                    m.mapView.ResetDrag();
+                    yield return Menu.Show(1);
+                    m.mapView.pages[1].ShowProgress();
+                    yield return Menu.Wait(0.3f);
+                    int episode = m.mapView.episode;
+                    // The fifth node: the first holds the marker of the level reached.
+                    Renderer node = m.mapView.pages[1].slotCache[4].GetComponent<Renderer>();
+                    m.selectedLevel = -5;
+                    Vector3 p = Menu.WindowPoint(node);
+                    PlayerHooks.PointerTouch(0, p.x, p.y);
+                    yield return null;
+                    yield return null;
+                    if (turn)
+                    {
+                        m.mapView.GoNext();
+                        for (int i = 0; i < 30 && Mathf.Abs(m.mapView.turnProgress) <= 0.05f; i++)
+                            yield return null;
+                        Assert.IsTrue(Mathf.Abs(m.mapView.turnProgress) > 0.05f && Mathf.Abs(m.mapView.turnProgress) < 0.9f, "the map turns: " + m.mapView.turnProgress);
+                        p = Menu.WindowPoint(node);
+                    }
+                    PlayerHooks.PointerTouch(1, p.x, p.y);
+                    yield return null;
+                    PlayerHooks.PointerTouch(2, p.x, p.y);
+                    yield return null;
+                    yield return null;
+                    Assert.AreEqual(node.gameObject.GetInstanceID(), m.pressedObjectId, "the node was pressed");
+                    if (turn)
+                    {
+                        Assert.AreEqual(1, m.CurrentScreen, "a release while the map turns opens nothing");
+                        Assert.AreEqual(-5, m.selectedLevel, "and chooses no level");
+                    }
+                    else
+                    {
+                        // Without an account the level start is the plain one, screen 8.
+                        Assert.AreEqual(8, m.CurrentScreen, "a release on a still map opens the level start");
+                        Assert.AreEqual(15 * episode + 5, m.selectedLevel, "of the node's level");
+                    }
+                    yield return Menu.Wait(0.7f);
+                }
+            }
+            finally
+            {
+                m.mapView.ResetDrag();
+            }
+            m.mapView.ShowEpisode(0, true, true);
+            m.ShowScreen(0);
+        }
+
         [Test]
         public static IEnumerator AnInactiveButtonCannotBePressed()
         {
