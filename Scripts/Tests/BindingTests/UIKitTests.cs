@@ -360,5 +360,25 @@ namespace BindingTests
             Assert.IsFalse(app.OpenURL(new NSURL("javascript:alert(1)")), "another scheme");
             Assert.IsTrue(app.CanOpenURL(new NSURL("https://example.invalid/")), "https");
         }
+
+        [Test]
+        public static void ARoundedRectSendsItsCornerMaskUnsignedAndItsRadiiAsASize()
+        {
+            Hooks.Start();
+            var cases = new[]
+            {
+                new { Corners = UIRectCorner.UIRectCornerAllCorners, Sent = "4294967295" },
+                new { Corners = UIRectCorner.UIRectCornerTopLeft | UIRectCorner.UIRectCornerBottomRight, Sent = "9" },
+            };
+            foreach (var c in cases)
+            {
+                Hooks.PX_test_clearCallLog();
+                UIBezierPath path = UIBezierPath.BezierPathWithRoundedRect(new Rect(0, 0, 40, 20), c.Corners, new Size(4, 2));
+                Assert.IsFalse(path == null || path.IsNil, c.Corners + ": a path");
+                string log = Hooks.PX_test_callLog();
+                Assert.Contains("PX_UIBezierPath_bezierPathWithRoundedRect_byRoundingCorners_cornerRadii_(", log, c.Corners + ": the entry");
+                Assert.Contains("," + c.Sent + ",{\"type\":\"Size\",\"value\":{\"width\":4,\"height\":2}})", log, c.Corners + ": mask and radii");
+            }
+        }
     }
 }
