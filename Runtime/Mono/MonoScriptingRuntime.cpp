@@ -9,8 +9,10 @@
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Threads/Mutex.h"
 
+#include <mono/metadata/appdomain.h>
 #include <mono/metadata/profiler.h>
 #include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -110,6 +112,48 @@ void OnUnhandledException(MonoObject* exception, void*)
 {
     mono_print_unhandled_exception(exception);
 }
+
+struct sigaction s_RuntimeAbortAction;
+
+// The runtime's abort handler writes a crash report and ends the process by the signal, but
+// on a thread it does not know (the engine's job and mixer threads, or any thread never
+// attached) the report trips over its own thread check and the process exits with status 0:
+// a crash that reads as success. Such a thread takes the default action instead; an attached
+// thread keeps the runtime's report with its managed stack.
+void OnAbortSignal(int signal, siginfo_t* info, void* context)
+{
+    if (mono_domain_get() != nullptr)
+    {
+        if (s_RuntimeAbortAction.sa_flags & SA_SIGINFO)
+        {
+            s_RuntimeAbortAction.sa_sigaction(signal, info, context);
+            return;
+        }
+        if (s_RuntimeAbortAction.sa_handler != SIG_DFL && s_RuntimeAbortAction.sa_handler != SIG_IGN)
+        {
+            s_RuntimeAbortAction.sa_handler(signal);
+            return;
+        }
+    }
+    static const char kMessage[] = "Aborted on a thread that is not attached to the scripting runtime\n";
+    ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    (void)written;
+    struct sigaction fallback = {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(SIGABRT, &fallback, nullptr);
+    // Blocked while this handler runs: it ends the process as the handler returns.
+    raise(SIGABRT);
+}
+
+void InstallAbortHandler()
+{
+    struct sigaction ours = {};
+    ours.sa_sigaction = OnAbortSignal;
+    ours.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&ours.sa_mask);
+    sigaction(SIGABRT, &ours, &s_RuntimeAbortAction);
+}
 } // namespace
 
 bool InitializeScripting(const std::vector<std::string>& monoPaths, const std::string& configPath,
@@ -167,6 +211,7 @@ bool InitializeScripting(const std::vector<std::string>& monoPaths, const std::s
         s_PlatformAssemblyPaths = nullptr;
         return false;
     }
+    InstallAbortHandler();
     g_IsScriptingMainThread = true;
     mono_thread_set_main(mono_thread_current());
     mono_install_unhandled_exception_hook(OnUnhandledException, nullptr);

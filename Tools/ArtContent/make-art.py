@@ -15,7 +15,7 @@ box 5 pixels larger, so both centre on one point); white, tinted by the labels.
 
 The HUD atlas: Hud/<image>.svg for the images of hud.assets' "HUD Atlas" (goal pieces, buttons,
 boosters, stars empty and earned, coins, toggles that show on and off by their icon, the map's
-gate, ...).
+gate, the offers' variant mark, ...).
 
 Effects: Effects/rocket.svg (the line specials' dart, 40 x 64, on a clear ground) and
 Effects/coin.svg.
@@ -289,6 +289,13 @@ def hud():
                               '<rect x="8" y="20" width="56" height="14" rx="4" fill="#f07ab8" stroke="#ffffff" stroke-width="3"/>'
                               '<path d="M36 20 L36 64" stroke="#f8d840" stroke-width="7"/>'
                               '<path d="M36 20 C 26 4, 14 14, 36 20 C 58 14, 46 4, 36 20 Z" fill="#f8d840" stroke="#a07800" stroke-width="2"/>')
+    # The offers' panels' mark of the store's variant: a gold starburst sticker with a white star.
+    burst = " L".join("%.2f %.2f" % (30 + (28 if k % 2 == 0 else 22) * math.cos(math.radians(k * 15 - 90)),
+                                     30 + (28 if k % 2 == 0 else 22) * math.sin(math.radians(k * 15 - 90))) for k in range(24))
+    out["Hud/variant.svg"] = box(60, 60, '<radialGradient id="v" cx="0.4" cy="0.35" r="0.7"><stop offset="0" stop-color="#ffe27a"/>'
+                                 '<stop offset="1" stop-color="#f08c1e"/></radialGradient><path d="M%s Z" fill="url(#v)" stroke="#a05a10" '
+                                 'stroke-width="2" stroke-linejoin="round"/><path d="%s" fill="#ffffff" stroke="#c07018" stroke-width="1.5" '
+                                 'stroke-linejoin="round"/>' % (burst, star_points(30, 31, 13, 5.5)))
     out["Hud/badge.svg"] = box(30, 30, '<circle cx="15" cy="15" r="13" fill="#e63c3c" stroke="#ffffff" stroke-width="2.5"/>')
     out["Hud/highlight.svg"] = box(88, 88, '<radialGradient id="h" cx="0.5" cy="0.5" r="0.5"><stop offset="0.55" stop-color="#fff096" '
                                    'stop-opacity="0"/><stop offset="0.8" stop-color="#fff096" stop-opacity="0.9"/><stop offset="1" '

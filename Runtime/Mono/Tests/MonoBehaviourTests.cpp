@@ -41,6 +41,8 @@
 #include <memory>
 #include <string>
 #include <thread>
+
+#include <signal.h>
 #include <vector>
 
 using Quarn::GameObject;
@@ -493,6 +495,14 @@ void FailAnExitDuringTheUnattachedCall()
         std::fputs("The process ended during a call from a thread not attached to the runtime\n", stderr);
         std::_Exit(1);
     }
+}
+
+// An abort ends the process by its signal whichever thread it comes from: on a thread the
+// runtime does not know, the runtime's own crash report used to exit with status 0.
+TEST_F(ScriptComponents, AnAbortEndsTheProcessByItsSignalOnAThreadTheRuntimeDoesNotKnow)
+{
+    EXPECT_EXIT(std::thread([] { std::abort(); }).join(), testing::KilledBySignal(SIGABRT),
+                "not attached to the scripting runtime");
 }
 
 TEST_F(ScriptComponents, AThreadNotAttachedToTheRuntimeCallsNoMethodWithOrWithoutAValue)

@@ -176,7 +176,8 @@ namespace Pexla.iOS.Native.Internals
             Check();
             double ticks = seconds * 10000000.0;
             if (double.IsNaN(ticks) || ticks < 0 || ticks > (double)DateTime.MaxValue.Ticks)
-                throw new PexlaException("The native side gave a date out of range: " + seconds.ToString("R", System.Globalization.CultureInfo.InvariantCulture));
+                throw new ArgumentOutOfRangeException("seconds", seconds, "The native side gave a date out of range");
+            // The top of the range rounds up as a double; the date's own check refuses it with the same error.
             return new DateTime((long)ticks, DateTimeKind.Utc);
         }
 

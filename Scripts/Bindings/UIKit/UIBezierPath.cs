@@ -9,6 +9,6 @@ namespace Pexla.iOS.Native.UIKit
         UIRectCornerTopRight = 1 << 1,
         UIRectCornerBottomLeft = 1 << 2,
         UIRectCornerBottomRight = 1 << 3,
-        UIRectCornerAllCorners = 0xF
+        UIRectCornerAllCorners = 0xFFFFFFFF
     }
 }

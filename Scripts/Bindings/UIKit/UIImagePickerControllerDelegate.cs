@@ -55,13 +55,12 @@ namespace Pexla.iOS.Native.UIKit
 
         static object ConvertFinished(Delegate handler, Dictionary<string, object> arguments)
         {
-            // The media information is kept only when it is a dictionary.
+            // The media information is kept only when it is a dictionary; arguments without it
+            // raise key-not-found, which leaves the callback dispatch.
+            object raw = arguments["info"];
             object info = null;
-            if (arguments.ContainsKey("info"))
-            {
-                try { info = _Serializer.Deserialize(arguments["info"]); }
-                catch (Exception) { info = null; }
-            }
+            try { info = _Serializer.Deserialize(raw); }
+            catch (Exception) { info = null; }
             ((FinishedHandler)handler)(PickerOf(arguments), info as Dictionary<object, object>);
             return null;
         }

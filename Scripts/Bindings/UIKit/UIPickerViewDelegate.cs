@@ -104,7 +104,7 @@ namespace Pexla.iOS.Native.UIKit
 
         static object ConvertView(Delegate handler, Dictionary<string, object> arguments)
         {
-            string reusing = arguments.ContainsKey("view") ? arguments["view"] as string : null;
+            string reusing = arguments["view"] as string;
             UIView view = string.IsNullOrEmpty(reusing) ? null : _ObjectCache.GetOrCreate(typeof(UIView), reusing) as UIView;
             return _Serializer.Serialize(((ViewHandler)handler)(PickerOf(arguments), IntOf(arguments, "row"), IntOf(arguments, "component"), view));
         }

@@ -9,13 +9,17 @@ using QuarnEngine;
 // at the box width, or shrunk, breaking it in two near its middle when shrinking would go below
 // minScale. The box is in screen pixels at the reference UI scale. No fit takes a label below
 // floorScale of its base size: a box that the text cannot meet leaves it there, readable,
-// rather than shrinking it to nothing or past zero.
+// rather than shrinking it to nothing or past zero. A text fitted to its panel (FitBoxToPanel)
+// also keeps its lines at least readablePixels high on the screen: on a small screen, where
+// the panel draws its base size smaller than that, it starts larger and wraps to its box.
 public class TextMeshFitter : MonoBehaviour
 {
     public const float RefitDelay = 0.01f;
     public const string refitOperation = "Refit";
     const int stepLimit = 1000;
     public const float floorScale = 0.25f;
+    // The least height, in screen pixels, of a line of a text fitted to its panel.
+    public const float readablePixels = 11.0f;
     const float resetInterval = 0.01f;
 
     public TextMesh[] linkedTexts;
@@ -78,6 +82,28 @@ public class TextMeshFitter : MonoBehaviour
         float phone = 1.8f / 1136.0f / ScreenUtil.worldPerPixel;
         float held = holder != null ? holder.lossyScale.x : 1.0f;
         boxSize = layoutBox * Mathf.Min(ScreenUtil.GetUiScale(), phone) * held;
+        keepReadable = true;
+    }
+
+    // Set by FitBoxToPanel: no fit takes the text below readableSize, and one that starts
+    // below it starts there.
+    public bool keepReadable;
+    float readableSize;
+
+    // The character size at which a line of the text is readablePixels high on the screen
+    // (0 when not kept readable or not measurable), measured on the text as it stands.
+    float ReadableSize()
+    {
+        if (!keepReadable || !(ScreenUtil.worldPerPixel > 0.0f))
+            return 0.0f;
+        string shown = textMesh.text ?? "";
+        int lines = 1;
+        for (int i = shown.IndexOf(TextTable.LineBreakText); i >= 0; i = shown.IndexOf(TextTable.LineBreakText, i + 1))
+            lines++;
+        float linePixels = 2.0f * HalfExtent().y / lines / ScreenUtil.worldPerPixel;
+        if (!(linePixels > 0.0f))
+            return 0.0f;
+        return textMesh.characterSize * readablePixels / linePixels;
     }
 
     public float BoxWidth { get { return boxSize.x * ScreenUtil.worldPerPixel; } }
@@ -95,6 +121,10 @@ public class TextMeshFitter : MonoBehaviour
             lastResetTime = Time.time;
             textMesh.characterSize = baseSize;
             ResetLinked();
+            if (keepReadable)
+                textMesh.text = sourceText ?? "";
+            readableSize = ReadableSize();
+            textMesh.characterSize = Mathf.Max(baseSize, readableSize);
             if (wrapping)
                 Wrap();
             Fit();
@@ -284,7 +314,7 @@ public class TextMeshFitter : MonoBehaviour
     // Takes one step off the character size, or stops at the floor: false when at the floor.
     bool StepDown(float step)
     {
-        float floor = baseSize * floorScale;
+        float floor = Mathf.Max(baseSize * floorScale, readableSize);
         if (textMesh.characterSize <= floor)
             return false;
         textMesh.characterSize = Mathf.Max(floor, textMesh.characterSize - step);
@@ -319,10 +349,15 @@ public class TextMeshFitter : MonoBehaviour
                     break;
                 steps++;
             }
-            if (textMesh.characterSize / baseSize < minScale)
+            // Shrinking would go below minScale, or stopped at the readable floor with the text
+            // still wider than its box: wrapped instead.
+            Vector3 left = HalfExtent();
+            bool stuck = readableSize > baseSize * floorScale && textMesh.characterSize <= readableSize * 1.0001f
+                         && (left.x > BoxWidth || left.y > BoxHeight);
+            if (textMesh.characterSize / baseSize < minScale || stuck)
             {
                 wrapping = true;
-                textMesh.characterSize = baseSize;
+                textMesh.characterSize = Mathf.Max(baseSize, readableSize);
                 Wrap();
                 Fit();
                 wrapping = false;

@@ -42,6 +42,9 @@ namespace BindingTests
             Assert.AreEqual(63113904000.0, _RuntimeNative.FromDate(local), "a local date passes its UTC instant");
             Assert.AreEqual(5000000L, _RuntimeNative.ToDate(0.5).Ticks, "half a second");
             Assert.AreEqual(new DateTime(1, 1, 1, 0, 0, 0, DateTimeKind.Utc), _RuntimeNative.ToDate(0.0), "the year one");
+            // A result no date can hold raises the runtime's out-of-range error.
+            foreach (double beyond in new[] { -1.0, 1e300, 315537897600.0, double.NaN, double.PositiveInfinity })
+                Assert.Throws<ArgumentOutOfRangeException>(() => _RuntimeNative.ToDate(beyond), "seconds " + beyond);
             // Through the native side: Berlin is an hour ahead of UTC that midnight.
             Assert.AreEqual(3600, new NSTimeZone("Europe/Berlin").SecondsFromGMTForDate(Epoch2001), "Berlin's offset in 2001");
         }

@@ -131,5 +131,42 @@ namespace BindingTests
             Assert.AreEqual(1, PX_test_tapOutsidePopover(popover.Id), "now it goes");
             Assert.AreEqual(1, dismissed, "the event");
         }
+
+        // The callback id a delegate-method installation passed, read from the call log.
+        static string InstalledCallback(string log, string entry)
+        {
+            int at = log.IndexOf(entry + "(", System.StringComparison.Ordinal);
+            Assert.IsTrue(at >= 0, entry + " called");
+            int end = log.IndexOf(')', at);
+            string call = log.Substring(at, end - at);
+            return call.Substring(call.LastIndexOf(',') + 1);
+        }
+
+        [Test]
+        public static void ArgumentsWithoutTheirInfoOrViewKeyFailInTheConverterAndReachNoHandler()
+        {
+            Hooks.Start();
+            var picker = new UIImagePickerController();
+            int heard = 0;
+            Hooks.PX_test_clearCallLog();
+            picker.DidFinishPickingMediaWithInfo += (sender, e) => ++heard;
+            string cb = InstalledCallback(Hooks.PX_test_callLog(), "PX_UIImagePickerControllerDelegate_set__imagePickerController_didFinishPickingMediaWithInfo__handler");
+            Assert.IsTrue(Hooks.PX_test_invokeCallback(cb, "{\"picker\":\"" + picker.Id + "\"}") == null, "no answer");
+            Assert.AreEqual(0, heard, "arguments without the info reach no handler");
+            var info = new Dictionary<object, object>();
+            info["UIImagePickerControllerMediaType"] = "public.image";
+            Hooks.PX_test_invokeCallback(cb, "{\"picker\":\"" + picker.Id + "\",\"info\":" + _Serializer.Serialize(info) + "}");
+            Assert.AreEqual(1, heard, "whole arguments reach it");
+
+            var wheel = new UIPickerView(new Rect(0, 0, 100, 100));
+            int asked = 0;
+            Hooks.PX_test_clearCallLog();
+            wheel.ViewForRowHandler = (p, row, component, reusing) => { ++asked; return null; };
+            string viewCb = InstalledCallback(Hooks.PX_test_callLog(), "PX_UIPickerViewDelegate_set__pickerView_viewForRow_forComponent_reusingView__handler");
+            Hooks.PX_test_invokeCallback(viewCb, "{\"pickerView\":\"" + wheel.Id + "\",\"row\":0,\"component\":0}");
+            Assert.AreEqual(0, asked, "a view question without its reusable view reaches no function");
+            Hooks.PX_test_invokeCallback(viewCb, "{\"pickerView\":\"" + wheel.Id + "\",\"row\":0,\"component\":0,\"view\":\"\"}");
+            Assert.AreEqual(1, asked, "a whole question reaches it");
+        }
     }
 }

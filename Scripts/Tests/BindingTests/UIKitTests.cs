@@ -199,6 +199,9 @@ namespace BindingTests
             Assert.IsTrue(empty.ToByteArray() == null, "no PNG form: a null array");
             Assert.IsTrue(empty.ToTexture2D() == null, "no texture");
             Assert.IsFalse(empty.ToTexture2D(new Texture2D(2, 2)), "nothing to fill a texture with");
+            UIImage junk = UIImage.FromByteArray(new byte[] { 1, 2, 3 });
+            Assert.IsTrue(junk != null && junk.IsNil, "bytes that form no image: an image without a native object, not null");
+            Assert.IsTrue(UIImage.FromByteArray(null) == null, "no bytes: null");
         }
 
         static string Window(UIViewController root)
@@ -359,6 +362,54 @@ namespace BindingTests
             Assert.IsFalse(app.CanOpenURL(new NSURL("file:///etc/passwd")), "a file");
             Assert.IsFalse(app.OpenURL(new NSURL("javascript:alert(1)")), "another scheme");
             Assert.IsTrue(app.CanOpenURL(new NSURL("https://example.invalid/")), "https");
+        }
+
+        [Test]
+        public static void ARoundedRectSendsItsCornerMaskUnsignedAndItsRadiiAsASize()
+        {
+            Hooks.Start();
+            var cases = new[]
+            {
+                new { Corners = UIRectCorner.UIRectCornerAllCorners, Sent = "4294967295" },
+                new { Corners = UIRectCorner.UIRectCornerTopLeft | UIRectCorner.UIRectCornerBottomRight, Sent = "9" },
+            };
+            foreach (var c in cases)
+            {
+                Hooks.PX_test_clearCallLog();
+                UIBezierPath path = UIBezierPath.BezierPathWithRoundedRect(new Rect(0, 0, 40, 20), c.Corners, new Size(4, 2));
+                Assert.IsFalse(path == null || path.IsNil, c.Corners + ": a path");
+                string log = Hooks.PX_test_callLog();
+                Assert.Contains("PX_UIBezierPath_bezierPathWithRoundedRect_byRoundingCorners_cornerRadii_(", log, c.Corners + ": the entry");
+                Assert.Contains("," + c.Sent + ",{\"type\":\"Size\",\"value\":{\"width\":4,\"height\":2}})", log, c.Corners + ": mask and radii");
+            }
+        }
+
+        [Test]
+        public static void AnImageViewsImageClearsWithNullAndADatePickerTakesTheYearOneAndLocalDates()
+        {
+            Hooks.Start();
+            var view = new UIImageView(new Rect(0, 0, 10, 10));
+            Assert.IsTrue(view.Image == null, "a view without an image");
+            var image = (UIImage)_ObjectCache.GetOrCreate(typeof(UIImage), Hooks.PX_test_newObject("UIImage", ""));
+            view.Image = image;
+            Assert.IsTrue(object.ReferenceEquals(image, view.Image), "the image set");
+            Hooks.PX_test_clearCallLog();
+            view.Image = null;
+            Assert.Contains("PX_UIImageView_set_image(" + view.Id + ",)", Hooks.PX_test_callLog(), "null sends the empty text");
+            Assert.IsTrue(view.Image == null, "and clears the image");
+
+            var picker = new UIDatePicker(new Rect(0, 0, 320, 216));
+            var yearOne = new DateTime(0L, DateTimeKind.Utc);
+            Hooks.PX_test_clearCallLog();
+            picker.Date = yearOne;
+            Assert.Contains("PX_UIDatePicker_set_date(" + picker.Id + ",0.0)", Hooks.PX_test_callLog(), "the year one sends 0");
+            DateTime back = picker.Date;
+            Assert.AreEqual(yearOne, back, "and reads back");
+            Assert.AreEqual(DateTimeKind.Utc, back.Kind, "marked universal");
+            var instant = new DateTime(2012, 7, 1, 12, 30, 0, DateTimeKind.Utc);
+            picker.Date = instant.ToLocalTime();
+            Assert.AreEqual(instant, picker.Date, "a local date reads back as its universal instant");
+            Assert.AreEqual(DateTimeKind.Utc, picker.Date.Kind, "marked universal too");
         }
     }
 }

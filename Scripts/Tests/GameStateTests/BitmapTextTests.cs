@@ -354,13 +354,27 @@ namespace QuarnTests
 
         static Vector3 Half(TextMesh mesh) { return mesh.GetComponent<Renderer>().bounds.extents; }
 
-        [Test]
-        public static void ATextMeshIsWrappedShrunkAndLinkedIntoItsBox()
+        // Runs body with one world unit a pixel at UI scale 1, and puts the screen's scales back.
+        static void AtOnePixelAUnit(System.Action body)
         {
             float keptPixel = ScreenUtil.worldPerPixel, keptUi = ScreenUtil.uiScale;
             ScreenUtil.worldPerPixel = 1.0f;
             ScreenUtil.uiScale = 1.0f;
             try
+            {
+                body();
+            }
+            finally
+            {
+                ScreenUtil.worldPerPixel = keptPixel;
+                ScreenUtil.uiScale = keptUi;
+            }
+        }
+
+        [Test]
+        public static void ATextMeshIsWrappedShrunkAndLinkedIntoItsBox()
+        {
+            AtOnePixelAUnit(() =>
             {
                 const string source = "one two three four five six seven eight nine ten";
                 TextMesh probe;
@@ -415,12 +429,55 @@ namespace QuarnTests
                 Assert.AreEqual(0.3f, linked.characterSize, "takes its linked label's smaller size");
                 l.Restore();
                 Assert.AreEqual(1.0f, linked.characterSize, "restored to its base size");
-            }
-            finally
+            });
+        }
+
+        static int Lines(TextMesh mesh) { return mesh.text.Split(TextTable.LineBreakText[0]).Length; }
+
+        static float LinePixels(TextMesh mesh) { return 2.0f * Half(mesh).y / Lines(mesh) / ScreenUtil.worldPerPixel; }
+
+        // A text fitted to its panel on a screen that draws its base size 7 pixels high (a 320 x
+        // 480 phone) starts at the readable height and wraps to its box, where a plain fit shrinks
+        // it to a line 5 pixels high; where its base size is readable, the floor changes nothing.
+        [Test]
+        public static void APanelTextKeepsReadableLinesOnASmallScreen()
+        {
+            AtOnePixelAUnit(() =>
             {
-                ScreenUtil.worldPerPixel = keptPixel;
-                ScreenUtil.uiScale = keptUi;
-            }
+                const string source = "Swap two pieces to make a row of three.";
+                TextMesh probe;
+                TextFitter(source, 1e6f, 1e6f, out probe).SetText(false);
+                Vector3 line = Half(probe);
+                foreach (float basePixels in new float[] { 7.0f, 20.0f })
+                {
+                    ScreenUtil.worldPerPixel = 2.0f * line.y / basePixels;
+                    // A box 0.7 of the line's width and six of its half-heights high, in pixels.
+                    float w = line.x * 0.7f / ScreenUtil.worldPerPixel, h = line.y * 6.0f / ScreenUtil.worldPerPixel;
+                    TextMesh kept, plain;
+                    TextMeshFitter k = TextFitter(source, w, h, out kept);
+                    k.wrapLines = false;
+                    k.keepReadable = true;
+                    k.SetText(false);
+                    TextMeshFitter p = TextFitter(source, w, h, out plain);
+                    p.wrapLines = false;
+                    p.SetText(false);
+                    string at = " (base " + basePixels + " px)";
+                    Assert.IsTrue(Half(kept).x <= k.BoxWidth * 1.0001f && Half(kept).y <= k.BoxHeight * 1.0001f, "inside its box" + at);
+                    if (basePixels < TextMeshFitter.readablePixels)
+                    {
+                        Assert.IsTrue(LinePixels(kept) >= TextMeshFitter.readablePixels * 0.99f, "lines readable: " + LinePixels(kept) + " px" + at);
+                        Assert.Contains(TextTable.LineBreakText, kept.text, "wrapped into its box" + at);
+                        Assert.AreEqual(source, kept.text.Replace(TextTable.LineBreakText, ""), "the words kept, separators at the lines' ends" + at);
+                        Assert.IsTrue(LinePixels(plain) < basePixels * 0.75f && Lines(plain) == 1,
+                                      "a plain fit shrinks it on one line: " + LinePixels(plain) + " px" + at);
+                    }
+                    else
+                    {
+                        Assert.AreEqual(plain.text, kept.text, "the same lines as a plain fit" + at);
+                        Assert.AreNear(plain.characterSize, kept.characterSize, 1e-6f, "the same size as a plain fit" + at);
+                    }
+                }
+            });
         }
     }
 }
