@@ -422,12 +422,19 @@ void DeleteLinkedProgram(const LinkedProgram& p)
 
 // Keeps a program whose owner goes away; false when the store already holds one of the key
 // (the caller deletes its own then).
+std::vector<LinkedProgram>::iterator FindLinkedProgram(int variant, const std::string& vertexSource, const std::string& fragmentSource)
+{
+    std::vector<LinkedProgram>& kept = LinkedPrograms();
+    return std::find_if(kept.begin(), kept.end(), [&](const LinkedProgram& k) {
+        return k.variant == variant && k.vertexSource == vertexSource && k.fragmentSource == fragmentSource;
+    });
+}
+
 bool KeepLinkedProgram(LinkedProgram p)
 {
     std::vector<LinkedProgram>& kept = LinkedPrograms();
-    for (const LinkedProgram& k : kept)
-        if (k.variant == p.variant && k.vertexSource == p.vertexSource && k.fragmentSource == p.fragmentSource)
-            return false;
+    if (FindLinkedProgram(p.variant, p.vertexSource, p.fragmentSource) != kept.end())
+        return false;
     if (kept.size() >= kLinkedProgramCacheCapacity)
     {
         DeleteLinkedProgram(kept.front());
@@ -450,17 +457,15 @@ void FlushLinkedProgramCache()
 bool GlslGpuProgramGLES20::TakeLinkedProgram(int variant, const std::string& keyVertex, const std::string& keyFragment)
 {
     std::vector<LinkedProgram>& kept = LinkedPrograms();
-    for (auto it = kept.begin(); it != kept.end(); ++it)
-        if (it->variant == variant && it->vertexSource == keyVertex && it->fragmentSource == keyFragment)
-        {
-            m_Programs[variant] = it->program;
-            m_VertexShaders[variant] = it->vertexShader;
-            m_FragmentShaders[variant] = it->fragmentShader;
-            m_Linked[variant] = true;
-            kept.erase(it);
-            return true;
-        }
-    return false;
+    const auto it = FindLinkedProgram(variant, keyVertex, keyFragment);
+    if (it == kept.end())
+        return false;
+    m_Programs[variant] = it->program;
+    m_VertexShaders[variant] = it->vertexShader;
+    m_FragmentShaders[variant] = it->fragmentShader;
+    m_Linked[variant] = true;
+    kept.erase(it);
+    return true;
 }
 
 GlslGpuProgramGLES20::GlslGpuProgramGLES20(const std::string& source, CreateGpuProgramOutput& output)
