@@ -350,23 +350,21 @@ TEST(AppController, AResolutionRequestGivesTheCamerasItsWindowAtOnce)
 
 std::vector<std::string> g_Discards;
 
-std::string DiscardCall(unsigned target, std::initializer_list<unsigned> attachments)
-{
-    std::ostringstream s;
-    s << std::hex << target << ":";
-    for (unsigned a : attachments)
-        s << " " << a;
-    return s.str();
-}
-
-void RecordDiscard(unsigned target, int count, const unsigned* attachments)
+std::string DiscardText(unsigned target, int count, const unsigned* attachments)
 {
     std::ostringstream s;
     s << std::hex << target << ":";
     for (int i = 0; i < count; ++i)
         s << " " << attachments[i];
-    g_Discards.push_back(s.str());
+    return s.str();
 }
+
+std::string DiscardCall(unsigned target, std::initializer_list<unsigned> attachments)
+{
+    return DiscardText(target, static_cast<int>(attachments.size()), attachments.begin());
+}
+
+void RecordDiscard(unsigned target, int count, const unsigned* attachments) { g_Discards.push_back(DiscardText(target, count, attachments)); }
 
 // Presenting a frame asks the driver, where it can, to drop what is not shown: the layer's
 // depth and stencil (named as the default framebuffer's), and the whole target and
