@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Image.h"
 
 #include "Runtime/GfxDevice/Tests/LogCapture.h"
+#include "Runtime/Utilities/Tests/AllocationCount.h"
 
 #include <gtest/gtest.h>
 #include <cstring>
@@ -248,6 +249,39 @@ TEST(ImagePixels, FloatReadsWidenEachFormat)
     ASSERT_TRUE(GetImagePixels(dxt.data(), 8, 8, kTexFormatDXT1, 5, 5, 2, 2, colours));
     for (const ColorRGBAf& c : colours)
         EXPECT_EQ(c, ColorRGBAf(0, 0, 0, 0));
+}
+
+// A read from DXT data decodes only the whole blocks that cover the rectangle, one block row
+// at a time, in a buffer on the stack while one row of them takes under 2000 bytes.
+TEST(ImagePixels, DxtReadsDecodeOnlyTheCoveringBlocks)
+{
+    const int side = 1024;
+    std::vector<uint8_t> dxt(size_t(CalculateImageSize(side, side, kTexFormatDXT5)), 0x5A);
+    const struct
+    {
+        int x, y, w, h;
+        int allocations;
+    } cases[] = {
+        {0, 0, 1, 1, 0},
+        {1021, 1018, 3, 6, 0},  // the last block column, across two block rows
+        {3, 100, 121, 2, 0},    // 31 blocks: 1984 bytes a row, on the stack
+        {2, 100, 124, 2, 1},    // 32 blocks: 2048 bytes a row, one heap block
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<ColorRGBAf> colours(size_t(c.w) * size_t(c.h), ColorRGBAf(9, 9, 9, 9));
+        bool ok = false;
+#if QUARN_ADDRESS_SANITIZER
+        EXPECT_EQ(AllocationsDuring([&] { ok = GetImagePixels(dxt.data(), side, side, kTexFormatDXT5, c.x, c.y, c.w, c.h, colours.data()); }),
+                  c.allocations)
+            << c.x << "," << c.y << " " << c.w << "x" << c.h;
+#else
+        ok = GetImagePixels(dxt.data(), side, side, kTexFormatDXT5, c.x, c.y, c.w, c.h, colours.data());
+#endif
+        EXPECT_TRUE(ok);
+        for (const ColorRGBAf& colour : colours)
+            ASSERT_EQ(colour, ColorRGBAf(0, 0, 0, 0)) << "the decoder declines DXT: zeros, never unfilled memory";
+    }
 }
 
 TEST(BlockHelpers, BlockRowsCopyClearAndReadShortSourcesAsZero)
