@@ -235,7 +235,9 @@ bool GetImagePixels(const uint8_t* data, int width, int height, int format, int 
     }
     if (!data)
         return false;
-    const float k = 1.0f / 255.0f;
+    // Each byte b reads as b / 255, a division: a product with a rounded 1 / 255 is one unit in
+    // the last place off for about half of the bytes.
+    const float k = 255.0f;
     if (format >= kTexFormatDXT1 && format <= kTexFormatDXT5)
     {
         // The whole blocks that cover the rectangle are decoded one block row at a time; a
@@ -267,7 +269,7 @@ bool GetImagePixels(const uint8_t* data, int width, int height, int format, int 
                 for (int i = 0; i < blockWidth; ++i)
                 {
                     const uint8_t* p = rgba + (size_t(row - top) * size_t(areaWidth) + size_t(x + i - firstBlock * 4)) * 4;
-                    outColours[size_t(row - y) * size_t(blockWidth) + size_t(i)] = ColorRGBAf(p[0] * k, p[1] * k, p[2] * k, p[3] * k);
+                    outColours[size_t(row - y) * size_t(blockWidth) + size_t(i)] = ColorRGBAf(p[0] / k, p[1] / k, p[2] / k, p[3] / k);
                 }
         }
         return true;
@@ -287,17 +289,17 @@ bool GetImagePixels(const uint8_t* data, int width, int height, int format, int 
         {
             switch (format)
             {
-            case kTexFormatAlpha8: out[i] = ColorRGBAf(1, 1, 1, p[0] * k); break;
-            case kTexFormatRGB24: out[i] = ColorRGBAf(p[0] * k, p[1] * k, p[2] * k, 1); break;
-            case kTexFormatRGBA32: out[i] = ColorRGBAf(p[0] * k, p[1] * k, p[2] * k, p[3] * k); break;
-            case kTexFormatARGB32: out[i] = ColorRGBAf(p[1] * k, p[2] * k, p[3] * k, p[0] * k); break;
-            case kTexFormatBGRA32: out[i] = ColorRGBAf(p[2] * k, p[1] * k, p[0] * k, p[3] * k); break;
+            case kTexFormatAlpha8: out[i] = ColorRGBAf(1, 1, 1, p[0] / k); break;
+            case kTexFormatRGB24: out[i] = ColorRGBAf(p[0] / k, p[1] / k, p[2] / k, 1); break;
+            case kTexFormatRGBA32: out[i] = ColorRGBAf(p[0] / k, p[1] / k, p[2] / k, p[3] / k); break;
+            case kTexFormatARGB32: out[i] = ColorRGBAf(p[1] / k, p[2] / k, p[3] / k, p[0] / k); break;
+            case kTexFormatBGRA32: out[i] = ColorRGBAf(p[2] / k, p[1] / k, p[0] / k, p[3] / k); break;
             default:
             {
                 uint16_t v;
                 std::memcpy(&v, p, 2);
                 const int r5 = v >> 11, g6 = (v >> 5) & 63, b5 = v & 31;
-                out[i] = ColorRGBAf(((r5 << 3) | (r5 >> 2)) * k, ((g6 << 2) | (g6 >> 4)) * k, ((b5 << 3) | (b5 >> 2)) * k, 1);
+                out[i] = ColorRGBAf(((r5 << 3) | (r5 >> 2)) / k, ((g6 << 2) | (g6 >> 4)) / k, ((b5 << 3) | (b5 >> 2)) / k, 1);
                 break;
             }
             }

@@ -217,6 +217,23 @@ TEST(ImagePixels, FloatAccessRefusesWithItsMessages)
     }
 }
 
+// Each byte reads as b / 255 exactly (correctly rounded), not as b times a rounded 1 / 255,
+// which lands one unit in the last place off for about half of the values (3, 6, 7 ...).
+TEST(ImagePixels, EveryByteReadsAsItsQuotientBy255)
+{
+    std::vector<uint8_t> bytes(256 * 4);
+    for (int b = 0; b < 256; ++b)
+        for (int c = 0; c < 4; ++c)
+            bytes[size_t(b) * 4 + size_t(c)] = uint8_t(b);
+    std::vector<ColorRGBAf> colours(256);
+    ASSERT_TRUE(GetImagePixels(bytes.data(), 256, 1, kTexFormatRGBA32, 0, 0, 256, 1, colours.data()));
+    for (int b = 0; b < 256; ++b)
+    {
+        const float expected = float(double(b) / 255.0);
+        ASSERT_EQ(colours[size_t(b)], ColorRGBAf(expected, expected, expected, expected)) << b;
+    }
+}
+
 TEST(ImagePixels, FloatReadsWidenEachFormat)
 {
     struct Case
@@ -225,15 +242,15 @@ TEST(ImagePixels, FloatReadsWidenEachFormat)
         std::vector<uint8_t> bytes;
         ColorRGBAf expected;
     };
-    const float k = 1.0f / 255.0f;
+    const float k = 255.0f; // b / k: each byte read as its quotient by 255
     const Case cases[] = {
-        {kTexFormatAlpha8, {51}, {1, 1, 1, 51 * k}},
-        {kTexFormatRGB24, {1, 2, 3}, {1 * k, 2 * k, 3 * k, 1}},
-        {kTexFormatRGBA32, {1, 2, 3, 4}, {1 * k, 2 * k, 3 * k, 4 * k}},
-        {kTexFormatARGB32, {4, 1, 2, 3}, {1 * k, 2 * k, 3 * k, 4 * k}},
-        {kTexFormatBGRA32, {3, 2, 1, 4}, {1 * k, 2 * k, 3 * k, 4 * k}},
+        {kTexFormatAlpha8, {51}, {1, 1, 1, 51 / k}},
+        {kTexFormatRGB24, {1, 2, 3}, {1 / k, 2 / k, 3 / k, 1}},
+        {kTexFormatRGBA32, {1, 2, 3, 4}, {1 / k, 2 / k, 3 / k, 4 / k}},
+        {kTexFormatARGB32, {4, 1, 2, 3}, {1 / k, 2 / k, 3 / k, 4 / k}},
+        {kTexFormatBGRA32, {3, 2, 1, 4}, {1 / k, 2 / k, 3 / k, 4 / k}},
         // R5 = 1, G6 = 33, B5 = 16: (8|0), (132|2), (128|4).
-        {kTexFormatRGB565, {uint8_t((33 << 5 | 16) & 0xFF), uint8_t((1 << 11 | 33 << 5) >> 8)}, {8 * k, 134 * k, 132 * k, 1}},
+        {kTexFormatRGB565, {uint8_t((33 << 5 | 16) & 0xFF), uint8_t((1 << 11 | 33 << 5) >> 8)}, {8 / k, 134 / k, 132 / k, 1}},
     };
     for (const Case& c : cases)
     {
