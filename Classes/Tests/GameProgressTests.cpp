@@ -470,6 +470,49 @@ TEST(WorldMap, ATapOnTheFigureOrOnTheStopUnderItOpensTheLevelReached)
     fs::remove_all(home);
 }
 
+// A map button that opens a screen over the map leaves the map on its page when that screen is
+// closed: the map's play button and the figure (the level start), the coins (the shop) and the
+// lives (the lives panel), each closed by its close button, and the map still shows levels 16-30
+// with the figure on level 20 (the press on the button once went on as a drag when the map
+// showed again, and the close button's distance from it turned the page back to levels 1-15).
+TEST(WorldMap, AScreenOpenedFromTheMapAndClosedLeavesTheMapOnItsPage)
+{
+    const fs::path home = TempPath("map-page-kept");
+    WriteHome(home, {{"level", 20}, {"lives", 4}, {"flagA", 1}}, std::vector<int>(19, 3));
+    struct Opener
+    {
+        const char* what;
+        int x, y, closeX, closeY;
+    };
+    const Opener openers[] = {{"play", 320, 1068, 560, 188}, {"figure", 277, 690, 560, 188}, {"coins", 130, 68, 561, 147}, {"lives", 510, 68, 560, 168}};
+    std::string timeline = std::string(kToMap) + Shot(290, home, "map");
+    std::vector<std::string> names = {"map"};
+    int frame = 300;
+    for (const Opener& o : openers)
+    {
+        timeline += Tap(frame, o.x, o.y) + Shot(frame + 90, home, std::string(o.what) + "-open") + Tap(frame + 100, o.closeX, o.closeY) +
+                    Shot(frame + 190, home, o.what);
+        names.push_back(std::string(o.what) + "-open");
+        names.push_back(o.what);
+        frame += 200;
+    }
+    const CommandResult r = RunGame(home, timeline, frame + 20, true);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::map<std::string, Image> shots = ReadShots(home, names, r.output);
+    EXPECT_TRUE(Berry(At(shots["map"], 260, 700))) << "the figure on level 20: " << Text(At(shots["map"], 260, 700));
+    for (const Opener& o : openers)
+    {
+        // Its panel's blue stands where the map shows grass and road.
+        const Rgb open = At(shots[std::string(o.what) + "-open"], 320, 420);
+        EXPECT_TRUE(open.b > open.r + 40 && open.b > open.g + 40) << "the " << o.what << " button opens its screen: " << Text(open);
+        const Image& closed = shots[o.what];
+        EXPECT_TRUE(Berry(At(closed, 260, 700)) && Wood(At(closed, 300, 180)))
+            << "closed after the " << o.what << " button: the page of levels 16-30 with its gate and the figure on level 20: "
+            << Text(At(closed, 260, 700)) << " " << Text(At(closed, 300, 180));
+    }
+    fs::remove_all(home);
+}
+
 namespace
 {
 // The preferences the game stores when a player on level `level` wins it and it ends an

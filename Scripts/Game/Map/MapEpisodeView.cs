@@ -197,6 +197,16 @@ public class MapEpisodeView : MonoBehaviour
 
     TextAsset Clip(int i) { return figureClips != null && i < figureClips.Length ? figureClips[i] : null; }
 
+    // The menus switch the view off when a press on one of the map's buttons opens a screen over
+    // it (the level start, the shop, the lives), before the view has seen that press released.
+    // The press ends here: left armed, it would go on as a drag when the map shows again and
+    // turn the page by the pointer's distance from where it was pressed.
+    void OnDisable()
+    {
+        if (!flipping)
+            dragging = false;
+    }
+
     // Handlers run by name.
     public void ShowRequestedEpisode()
     {
