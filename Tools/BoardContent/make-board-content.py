@@ -369,20 +369,13 @@ FRAME_STRIPS = {0: (corner_mesh, half_w, half_h), 1: (corner_mesh, -half_w, half
 blocked_mesh = look("square", "none", DARK, DARK, STRIP_PX, STRIP_PX, background=DARK, world=(CELL_W, CELL_H))
 highlight_mesh = look("square", "frame", [60, 80, 140, 255], GOLD, CELL_W_PX, CELL_H_PX)
 gap_mesh = look("square", "frame", DARK, [50, 60, 90, 255], CELL_W_PX, CELL_H_PX, background=DARK)
-# The tiles stand 0.14 behind the pieces' plane and the board's mask 0.07 in front of it: the top
-# strips come to 0.08 in front of the pieces, in front of the mask and behind the HUD (0.1).
-TOP_STRIP_LIFT = 0.22
 frame_refs = []
 for i in range(24):
     name = "Frame Tile %d" % i
     if i in FRAME_STRIPS:
         m, x, z = FRAME_STRIPS[i]
         holder_object(name, "@" + name + " Strip")
-        # The strips along the board's top edge stand in front of the pieces and of the board's
-        # mask (local y is world -z), which covers everything above the top row's cells: a piece
-        # falling in from the row above shows from the board's top edge, not over the frame.
-        lift = TOP_STRIP_LIFT if z > 0 else 0
-        quad_object(name + " Strip", m, LOOKS, father="@" + name + "/Transform", local=(x, lift, z))
+        quad_object(name + " Strip", m, LOOKS, father="@" + name + "/Transform", local=(x, 0, z))
     elif i == 22:
         quad_object(name, highlight_mesh, LOOKS)
     elif i == 23:

@@ -156,8 +156,7 @@ namespace QuarnTests.LevelPlay
 
         // The mask around the board: a piece look or a rocket one row above the board's top
         // edge (where entering pieces and the up rockets' ends are) or one row below its bottom
-        // leaves the frame as it was; with the mask off the same look shows there. A piece
-        // across the top frame (on its way in) is drawn behind that frame.
+        // leaves the frame as it was; with the mask off the same look shows there.
         [Test(ReadsPixels = true)]
         public static IEnumerator LooksAboveAndBelowTheBoardAreMaskedOut()
         {
@@ -203,33 +202,6 @@ namespace QuarnTests.LevelPlay
                         QuarnEngine.Object.Destroy(o);
                     }
                 }
-            // A piece entering from the row above, standing across the board's top frame: the
-            // frame (not the mask) shows there, over the piece.
-            Vector3 low, high;
-            mask.HoleRect(out low, out high);
-            float framePixel = ScreenUtil.worldPerPixel * ScreenUtil.GetUiScale();
-            Vector3 band = board.CellToWorld(4, board.height - 1);
-            band.y = high.y + 0.5f * mask.frameWidth * framePixel;
-            yield return new WaitForEndOfFrame();
-            Color32 frame = PixelAt(band);
-            shade.enabled = false;
-            yield return new WaitForEndOfFrame();
-            Color32 bare = PixelAt(band);
-            shade.enabled = true;
-            Assert.IsTrue(Difference(frame, bare) < 12, "the top frame shows in front of the mask, " + bare + " then " + frame);
-            Vector3 entering = band;
-            entering.z = 0.0f;
-            GameObject piece = (GameObject)QuarnEngine.Object.Instantiate(board.piecePrefabs[1], entering, Quaternion.Euler(90.0f, 180.0f, 0.0f));
-            try
-            {
-                yield return new WaitForEndOfFrame();
-                Color32 covered = PixelAt(band);
-                Assert.IsTrue(Difference(frame, covered) < 12, "a piece over the top frame stays behind it, " + frame + " then " + covered);
-            }
-            finally
-            {
-                QuarnEngine.Object.Destroy(piece);
-            }
         }
 
         // The boosters' animations and the colour bomb's flight have their content: each
