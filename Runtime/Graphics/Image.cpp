@@ -233,8 +233,8 @@ bool GetImagePixels(const uint8_t* data, int width, int height, int format, int 
         ErrorString(message);
         return false;
     }
-    if (!data)
-        return false;
+    if (!data || !outColours)
+        return data != nullptr;
     const float k = 1.0f / 255.0f;
     if (format >= kTexFormatDXT1 && format <= kTexFormatDXT5)
     {
