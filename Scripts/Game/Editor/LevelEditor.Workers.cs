@@ -286,7 +286,7 @@ public partial class LevelEditor
         lock (pool.sync)
         {
             foreach (WorkerProcess w in pool.processes)
-                if (w.ended || !AllReceived(w))
+                if (w.ended || !AllReceived(w.handed))
                     stale.Add(w);
             foreach (WorkerProcess w in stale)
             {
@@ -352,11 +352,11 @@ public partial class LevelEditor
         return true;
     }
 
-    // Under the series' lock: whether every result of the blocks the worker was handed is in
-    // (it may still have to print their ends).
-    static bool AllReceived(WorkerProcess w)
+    // Under the series' lock: whether every result of the blocks is in (a worker may still have
+    // to print their ends).
+    static bool AllReceived(List<Worker> blocks)
     {
-        foreach (Worker b in w.handed)
+        foreach (Worker b in blocks)
             if (b.received < b.runs)
                 return false;
         return true;
@@ -578,12 +578,7 @@ public partial class LevelEditor
     // Whether every run of the series is read, or it failed: the frame that waits wakes.
     static bool SeriesComplete(WorkerSeries s)
     {
-        if (s.failure != null || s.reports.Count > 0)
-            return true;
-        foreach (Worker b in s.blocks)
-            if (b.received < b.runs)
-                return false;
-        return true;
+        return s.failure != null || s.reports.Count > 0 || AllReceived(s.blocks);
     }
 
     // Holds the frame back until workerFrameInterval has passed since the last booking, unless

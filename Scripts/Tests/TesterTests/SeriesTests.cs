@@ -293,11 +293,19 @@ namespace QuarnTests.Tester
                     Assert.IsTrue(e.workers != null && e.workers.Length == c[1], what + ": the workers started");
                     LevelEditor.Worker killed = e.workers[c[1] - 1];
                     int pid = killed.pid;
-                    for (int i = 0; i < 600 && killed.received < c[2]; i++)
-                        yield return null;
+                    // Held, then let go in short bursts until it has printed the results the
+                    // case asks for, so it dies inside its block however loaded the machine is.
                     Signal(pid, "STOP");
-                    Assert.IsTrue(killed.received >= c[2] && killed.received < killed.runs, what + ": killed in its block, after " + killed.received);
+                    for (int i = 0; i < 3000 && killed.received < c[2]; i++)
+                    {
+                        Signal(pid, "CONT");
+                        System.Threading.Thread.Sleep(3);
+                        Signal(pid, "STOP");
+                        System.Threading.Thread.Sleep(5);
+                    }
+                    int had = killed.received;
                     Process.GetProcessById(pid).Kill();
+                    Assert.IsTrue(had >= c[2] && had < killed.runs, what + ": killed in its block, after " + had);
                     for (int i = 0; i < 900 && e.testing && e.runsDone < e.seriesRunCount; i++)
                         yield return null;
                     if (board != null)
