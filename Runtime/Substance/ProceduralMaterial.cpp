@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Substance/ProceduralTexture.h"
 #include "Runtime/Substance/SubstanceArchive.h"
 #include "Runtime/Substance/SubstanceSystem.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace
 {
@@ -135,7 +137,21 @@ void ProceduralMaterial::LoadAndResolve(bool onLoadingThread)
             m_Flags |= kProceduralBroken;
             return;
         }
-        if (!m_Textures[i]->m_OwningMaterial)
+        // Each output belongs to one material; only a clone borrows its source's until it has
+        // its own. A stored material naming another material's texture would keep generating
+        // images for it after that texture and its material are gone: it is refused.
+        ProceduralMaterial* owner = m_Textures[i]->m_OwningMaterial;
+        if (owner && owner != this && !(m_Flags & kProceduralClonePending))
+        {
+            ErrorStringInstanceID((std::string("Procedural material '") + GetName() + "' names the texture '" + m_Textures[i]->GetName() +
+                                   "' of another material and is not generated")
+                                      .c_str(),
+                                  GetInstanceID());
+            m_Textures[i] = nullptr;
+            m_Flags |= kProceduralBroken;
+            return;
+        }
+        if (!owner)
             m_Textures[i]->m_OwningMaterial = this;
     }
 }
