@@ -164,35 +164,26 @@ namespace BindingTests
             Assert.AreEqual(1, indexes.Count, "one event");
             Assert.AreEqual(1, indexes[0], "its button");
             Assert.AreEqual(0, Heard.Count, "the script's delegate heard nothing");
-        }
 
-        [Test]
-        public static IEnumerator SettingTheScriptsDelegateAgainStopsTheEventsUntilTheNextSubscription()
-        {
-            Hooks.Start();
-            Heard.Clear();
-            var mine = new GameAlertDelegate();
-            var alert = GameAlert(mine);
-            int events = 0;
-            alert.DidDismissWithButtonIndex += (sender, e) => ++events;
             alert.Delegate = mine;
-            yield return null;
-            PX_test_tapAlertButton(1);
-            yield return null;
-            yield return null;
-            Assert.AreEqual(0, events, "no event once the script's delegate is back");
-            Assert.AreEqual("didDismiss " + alert.Id + " 1", string.Join("|", Heard.ToArray()), "the script's delegate heard the tap");
-
-            alert.Cancel += (sender, e) => ++events;
-            Assert.IsTrue(alert.Delegate is UIAlertView._UIAlertViewDelegate, "the next subscription puts the internal delegate back");
-            Heard.Clear();
             alert.Show();
             yield return null;
             PX_test_tapAlertButton(0);
             yield return null;
             yield return null;
-            Assert.AreEqual(1, events, "the earlier handler hears again");
-            Assert.AreEqual(0, Heard.Count, "the script's delegate hears nothing");
+            Assert.AreEqual(1, indexes.Count, "no event once the script's delegate is set again");
+            Assert.AreEqual("didDismiss " + alert.Id + " 0", string.Join("|", Heard.ToArray()), "the script's delegate hears the tap");
+
+            Heard.Clear();
+            alert.Cancel += (sender, e) => {};
+            Assert.IsTrue(alert.Delegate is UIAlertView._UIAlertViewDelegate, "the next subscription puts the internal delegate back");
+            alert.Show();
+            yield return null;
+            PX_test_tapAlertButton(1);
+            yield return null;
+            yield return null;
+            Assert.AreEqual(2, indexes.Count, "the first handler hears again");
+            Assert.AreEqual(0, Heard.Count, "and the script's delegate does not");
         }
 
         [Test]
