@@ -79,39 +79,71 @@ namespace QuarnTests
         // may it keep more native memory from frame to frame (a buffer per frame never freed, a
         // list that only grows): the least the process holds over the window's last frames is
         // within 8 KB of the least over its first. The menu's title waits with the first-run
-        // question unanswered, then a level at its start panel, with their mouse messages,
-        // screen input and board highlight running every frame.
-        [Test(FrameLimit = 6000)]
+        // question unanswered; then the map with a life missing, its lives countdown running
+        // and its figures playing their idle clips; then a level at its start panel, with their
+        // mouse messages, screen input and board highlight running every frame. What the map
+        // makes goes with the clock, not with the frames: a countdown's text each second, and
+        // each idle play's part objects (a play builds its parts anew), a few hundred bytes
+        // every few seconds; it may make 1 KB a second of play besides (room for a figure's
+        // first play of a clip it had not chosen before).
+        [Test(FrameLimit = 8000)]
         public static IEnumerator TheMenuAndALevelAtRestMakeNoGarbageAndHoldTheirMemory()
         {
             Assert.IsTrue(allocatedBytes != null, "the runtime counts allocated bytes");
-            string[] scenes = { DisplayBootstrap.MapScene, ProgramSettings.Current.gameScene };
-            foreach (string scene in scenes)
+            int lives = GameState.lives;
+            System.DateTime lifeTime = GameState.lifeTime;
+            try
             {
-                bool level = scene == ProgramSettings.Current.gameScene;
-                if (level)
-                    DisplaySetup.ChooseLevel(7);
-                IEnumerator pass = Pass(scene, level ? typeof(PlaySession) : typeof(MenuController));
-                while (pass.MoveNext())
-                    yield return pass.Current;
-                for (int i = 0; i < 300; i++)
-                    yield return null;
-                const int frames = 600, window = 100;
-                long before = AllocatedBytes();
-                long firstLeast = long.MaxValue, lastLeast = long.MaxValue;
-                for (int i = 0; i < frames; i++)
+                string[] cases = { "title", "map", "level" };
+                foreach (string name in cases)
                 {
-                    yield return null;
-                    long held = NativeBytes();
-                    if (i < window)
-                        firstLeast = System.Math.Min(firstLeast, held);
-                    else if (i >= frames - window)
-                        lastLeast = System.Math.Min(lastLeast, held);
+                    bool level = name == "level";
+                    if (level)
+                        DisplaySetup.ChooseLevel(7);
+                    if (name != "map")
+                    {
+                        IEnumerator pass = Pass(level ? ProgramSettings.Current.gameScene : DisplayBootstrap.MapScene,
+                                                level ? typeof(PlaySession) : typeof(MenuController));
+                        while (pass.MoveNext())
+                            yield return pass.Current;
+                    }
+                    else
+                    {
+                        GameState.lives = GameState.maxLives - 1;
+                        GameState.lifeTime = GameClock.Now().AddHours(1);
+                        MenuController menu = (MenuController)QuarnEngine.Object.FindObjectOfType(typeof(MenuController));
+                        menu.ShowScreen(MenuController.MapScreen);
+                        Assert.AreEqual(MenuController.MapScreen, menu.currentScreen, "the map is shown");
+                    }
+                    // The map's figures start their idle plays after 7 to 12 s: each has played
+                    // (and read its clips) once before the window.
+                    for (int i = 0; i < (name == "map" ? 1200 : 300); i++)
+                        yield return null;
+                    const int frames = 600, window = 100;
+                    long before = AllocatedBytes();
+                    float start = Time.time;
+                    long firstLeast = long.MaxValue, lastLeast = long.MaxValue;
+                    for (int i = 0; i < frames; i++)
+                    {
+                        yield return null;
+                        long held = NativeBytes();
+                        if (i < window)
+                            firstLeast = System.Math.Min(firstLeast, held);
+                        else if (i >= frames - window)
+                            lastLeast = System.Math.Min(lastLeast, held);
+                    }
+                    long made = AllocatedBytes() - before;
+                    float seconds = Time.time - start;
+                    long allowed = 8 * frames + (name == "map" ? (long)(1024 * seconds) : 0);
+                    Assert.IsTrue(made < allowed, name + ": bytes allocated over " + frames + " frames (" + seconds + " s) at rest: " + made);
+                    Assert.IsTrue(lastLeast - firstLeast < 8192, name + ": native bytes held grew over " + frames + " frames at rest from " +
+                                  firstLeast + " to " + lastLeast);
                 }
-                long made = AllocatedBytes() - before;
-                Assert.IsTrue(made < 8 * frames, scene + ": bytes allocated over " + frames + " frames at rest: " + made);
-                Assert.IsTrue(lastLeast - firstLeast < 8192, scene + ": native bytes held grew over " + frames + " frames at rest from " +
-                              firstLeast + " to " + lastLeast);
+            }
+            finally
+            {
+                GameState.lives = lives;
+                GameState.lifeTime = lifeTime;
             }
         }
 
