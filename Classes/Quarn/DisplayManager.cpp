@@ -12,6 +12,7 @@ namespace Quarn
 namespace
 {
 GLESFeatures g_Features;
+DiscardFramebufferFunc g_Discard = nullptr;
 constexpr unsigned kRGBA8 = 0x8058, kRGB565 = 0x8D62;
 constexpr unsigned kDepth16 = 0x81A5, kDepth24Stencil8 = 0x88F0, kDepth24 = 0x81A6;
 } // namespace
@@ -61,10 +62,18 @@ bool HasGLExtension(const char* list, const char* name)
 const GLESFeatures& GetGLESFeatures() { return g_Features; }
 void SetGLESFeaturesForTests(const GLESFeatures& features) { g_Features = features; }
 
+DiscardFramebufferFunc SetDiscardFramebufferForTests(DiscardFramebufferFunc discard)
+{
+    const DiscardFramebufferFunc previous = g_Discard;
+    g_Discard = discard;
+    return previous;
+}
+
 void DetectGLESFeatures()
 {
     const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    g_Features.discard = HasGLExtension(ext, "GL_EXT_discard_framebuffer");
+    g_Discard = reinterpret_cast<DiscardFramebufferFunc>(GLContext::GetProcAddress("glDiscardFramebufferEXT"));
+    g_Features.discard = HasGLExtension(ext, "GL_EXT_discard_framebuffer") && g_Discard;
     g_Features.multisample = HasGLExtension(ext, "GL_APPLE_framebuffer_multisample");
     g_Features.packedDepthStencil = HasGLExtension(ext, "GL_OES_packed_depth_stencil");
 }
@@ -250,6 +259,30 @@ void DisplayConnection::BindRenderFramebuffer(DisplayHost& host)
         QUARN_GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, fb));
 }
 
+// What is not presented need not be kept: the multisampled and target framebuffers whole,
+// and the depth and stencil of the layer's framebuffer (its colour is what is shown). The
+// default framebuffer names its buffers by the extension's own enums, not by attachment.
+void DisplayConnection::DiscardAfterFrame()
+{
+    if (!g_Features.discard || !g_Discard)
+        return;
+    const RenderingSurface& s = m_Surface;
+    static const GLenum kAll[3] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
+    static const GLenum kDefaultDepthStencil[2] = {GL_DEPTH_EXT, GL_STENCIL_EXT};
+    if (s.msaaFB)
+    {
+        QUARN_GLES_CHK(glBindFramebuffer(GL_READ_FRAMEBUFFER_APPLE, s.msaaFB));
+        QUARN_GLES_CHK(g_Discard(GL_READ_FRAMEBUFFER_APPLE, 3, kAll));
+    }
+    if (s.targetFB)
+    {
+        QUARN_GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, s.targetFB));
+        QUARN_GLES_CHK(g_Discard(GL_FRAMEBUFFER, 3, kAll));
+    }
+    QUARN_GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, s.systemFB));
+    QUARN_GLES_CHK(g_Discard(GL_FRAMEBUFFER, 2, s.systemFB ? kAll + 1 : kDefaultDepthStencil));
+}
+
 void DisplayConnection::RequestRenderingResolution(float width, float height)
 {
     m_RequestedW = width;
@@ -284,6 +317,7 @@ void DisplayConnection::Present(DisplayHost& host)
         QUARN_GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, s.systemFB));
         host.drawOverlay(static_cast<int>(s.systemW), static_cast<int>(s.systemH));
     }
+    DiscardAfterFrame();
     m_Context->Present();
     if (m_NeedRecreate)
     {

@@ -66,6 +66,10 @@ struct GLESFeatures
 const GLESFeatures& GetGLESFeatures();
 // Replaces the detected flags, so tests can take the paths this machine's driver never offers.
 void SetGLESFeaturesForTests(const GLESFeatures& features);
+// glDiscardFramebufferEXT, found with the extension; tests put a recorder in its place and
+// get the previous one back.
+using DiscardFramebufferFunc = void (*)(unsigned target, int count, const unsigned* attachments);
+DiscardFramebufferFunc SetDiscardFramebufferForTests(DiscardFramebufferFunc discard);
 void DetectGLESFeatures();
 bool HasGLExtension(const char* extensions, const char* name);
 
@@ -127,6 +131,7 @@ private:
     void ReleaseDepthBuffer();
     void BuildEngineSurfaces(DisplayHost& host);
     void ReleaseEngineSurfaces(DisplayHost& host);
+    void DiscardAfterFrame();
 
     UIScreen m_Screen;
     UIView m_View;

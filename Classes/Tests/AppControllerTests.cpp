@@ -8,6 +8,7 @@
 #include "Runtime/Export/Screenshot.h"
 
 #include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <link.h>
@@ -345,6 +346,84 @@ TEST(AppController, AResolutionRequestGivesTheCamerasItsWindowAtOnce)
     EXPECT_TRUE(accepted);
     ASSERT_GT(engine.calls.size(), before);
     EXPECT_EQ(engine.calls[before], "SetWindowRect 300x200") << "landscape: the longer side across";
+}
+
+std::vector<std::string> g_Discards;
+
+std::string DiscardText(unsigned target, int count, const unsigned* attachments)
+{
+    std::ostringstream s;
+    s << std::hex << target << ":";
+    for (int i = 0; i < count; ++i)
+        s << " " << attachments[i];
+    return s.str();
+}
+
+std::string DiscardCall(unsigned target, std::initializer_list<unsigned> attachments)
+{
+    return DiscardText(target, static_cast<int>(attachments.size()), attachments.begin());
+}
+
+void RecordDiscard(unsigned target, int count, const unsigned* attachments) { g_Discards.push_back(DiscardText(target, count, attachments)); }
+
+// Presenting a frame asks the driver, where it can, to drop what is not shown: the layer's
+// depth and stencil (named as the default framebuffer's), and the whole target and
+// multisampled framebuffers when the engine renders into them.
+TEST(AppController, PresentingDiscardsWhatIsNotShownWhereTheDriverCan)
+{
+    const std::string all = DiscardCall(GL_FRAMEBUFFER, {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT});
+    const std::string layer = DiscardCall(GL_FRAMEBUFFER, {GL_DEPTH_EXT, GL_STENCIL_EXT});
+    const std::string resolved = DiscardCall(GL_READ_FRAMEBUFFER_APPLE, {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT});
+    struct Case
+    {
+        bool discard, lowerResolution, multisampled;
+        std::vector<std::string> present;
+    } cases[] = {
+        {true, false, false, {layer}},
+        {true, true, false, {all, layer}},
+        {true, true, true, {resolved, all, layer}},
+        {false, true, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        FakeEngine engine;
+        engine.quitAtFrame = 5;
+        GLESFeatures detected;
+        DiscardFramebufferFunc driver = nullptr;
+        std::vector<std::string> seen;
+        bool hasTarget = false;
+        engine.onFrame = [&](int frame) {
+            RenderingSurface& surface = QuarnAppController::Shared()->Displays()->MainDisplay().Surface();
+            if (frame == 1 && c.lowerResolution)
+            {
+                QuarnRequestRenderingResolution(240, 160);
+                QuarnAppController::Shared()->Screen().Update();
+            }
+            if (frame == 4)
+            {
+                detected = GetGLESFeatures();
+                GLESFeatures forced = detected;
+                forced.discard = c.discard;
+                SetGLESFeaturesForTests(forced);
+                driver = SetDiscardFramebufferForTests(RecordDiscard);
+                g_Discards.clear();
+                hasTarget = surface.targetFB != 0;
+                surface.msaaFB = c.multisampled ? 7 : 0;
+            }
+            if (frame == 5)
+            {
+                seen = g_Discards;
+                surface.msaaFB = 0;
+            }
+        };
+        const ShellRun r = RunShell(engine);
+        SetGLESFeaturesForTests(detected);
+        SetDiscardFramebufferForTests(driver);
+        EXPECT_EQ(r.code, 0) << r.out;
+        EXPECT_EQ(hasTarget, c.lowerResolution);
+        EXPECT_EQ(seen, c.present) << "discard " << c.discard << ", lower resolution " << c.lowerResolution << ", multisampled "
+                                   << c.multisampled;
+    }
 }
 
 TEST(AppController, ScriptedInputReachesTheTouchesFrameByFrame)

@@ -1,7 +1,8 @@
 // The game at the screen sizes and orientations a player meets, and after a resize: the title's,
 // the map's and the level's main buttons, the board's corner pieces and the HUD's texts lie
 // inside the screen where the layout puts them. The art is the game's own and changes, so a few
-// probed pixels stand for each frame, and three sizes have golden images of their screens.
+// probed pixels stand for each frame, and four sizes have golden images of their screens
+// (750x1334 among them, which draws the full-screen pictures from their doubled textures).
 #include "Classes/Tests/GoldenImageCompare.h"
 #include "Runtime/Utilities/PlayerPrefs.h"
 #include "Tools/BundleBuilder/Tests/BundleTestSupport.h"
@@ -403,7 +404,7 @@ TEST_P(ScreenSizes, TheTitleTheMapAndTheLevelKeepTheirButtonsOnTheScreen)
 INSTANTIATE_TEST_SUITE_P(EachScreen, ScreenSizes,
                          ::testing::Values(ScreenCase{"320x480", 320, 480, 320, 480, true}, ScreenCase{"768x1024", 768, 1024, 768, 1024, true},
                                            ScreenCase{"1136x640", 1136, 640, 1136, 640, true},
-                                           ScreenCase{"640x960", 640, 960, 640, 960, false}, ScreenCase{"750x1334", 750, 1334, 750, 1334, false},
+                                           ScreenCase{"640x960", 640, 960, 640, 960, false}, ScreenCase{"750x1334", 750, 1334, 750, 1334, true},
                                            ScreenCase{"1536x2048", 1536, 2048, 768, 1024, false}, ScreenCase{"480x320", 480, 320, 480, 320, false},
                                            ScreenCase{"960x640", 960, 640, 960, 640, false}, ScreenCase{"1024x768", 1024, 768, 1024, 768, false}),
                          [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });

@@ -604,11 +604,11 @@ bool CurrentCameraForGrabPasses(Chromaton::GrabPassCamera& out)
     if (!camera)
         return false;
     const Rectf viewport = camera->GetScreenViewportRect();
-    const Rectf render = camera->GetRenderRectangle();
+    const RectInt render = RoundRectToPixels(camera->GetRenderRectangle());
     const float viewportValues[4] = {viewport.x, viewport.y, viewport.width, viewport.height};
-    const float renderValues[4] = {render.x, render.y, render.width, render.height};
+    const int renderValues[4] = {render.x, render.y, render.width, render.height};
     std::copy(viewportValues, viewportValues + 4, out.screenViewport);
-    std::copy(renderValues, renderValues + 4, out.renderRect);
+    std::copy(renderValues, renderValues + 4, out.renderPixels);
     out.projection = camera->GetProjectionMatrix();
     out.hdr = camera->GetUsingHDR();
     return true;

@@ -118,6 +118,8 @@ struct GraphicsCaps
     bool hasBlendLogicOps = false;
     // Grab passes can copy the current target into a texture.
     bool hasGrabPass = true;
+    // Volume (3D) textures can be made; OpenGL ES 2.0 has none.
+    bool has3DTextures = false;
     // Physical memory in MB as the system reports it (0 when unknown).
     int physicalMemoryMB = 0;
 

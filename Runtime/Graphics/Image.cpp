@@ -233,22 +233,45 @@ bool GetImagePixels(const uint8_t* data, int width, int height, int format, int 
         ErrorString(message);
         return false;
     }
-    if (!data)
-        return false;
-    const float k = 1.0f / 255.0f;
+    if (!data || !outColours)
+        return data != nullptr;
+    // Each byte b reads as b / 255, a division: a product with a rounded 1 / 255 is one unit in
+    // the last place off for about half of the bytes.
+    const float k = 255.0f;
     if (format >= kTexFormatDXT1 && format <= kTexFormatDXT5)
     {
-        // The covering whole blocks are decoded; a format the decoder declines reads as zeros.
-        const int pw = (width + 3) & ~3, ph = (height + 3) & ~3;
-        std::vector<uint8_t> rgba(size_t(pw) * size_t(ph) * 4, 0);
-        const int size = dataSize >= 0 ? dataSize : CalculateImageSize(width, height, format);
-        DecompressTextureImage(format, width, height, data, size, pw, ph, rgba.data());
-        for (int row = 0; row < blockHeight; ++row)
-            for (int i = 0; i < blockWidth; ++i)
-            {
-                const uint8_t* p = rgba.data() + (size_t(y + row) * size_t(pw) + size_t(x + i)) * 4;
-                outColours[size_t(row) * size_t(blockWidth) + size_t(i)] = ColorRGBAf(p[0] * k, p[1] * k, p[2] * k, p[3] * k);
-            }
+        // The whole blocks that cover the rectangle are decoded one block row at a time; a
+        // format the decoder declines reads as zeros.
+        const int blockBytes = format == kTexFormatDXT1 ? 8 : 16;
+        const int64_t across = (int64_t(width) + 3) / 4;
+        const int firstBlock = x / 4, endBlock = int((int64_t(x) + blockWidth + 3) / 4);
+        const int areaWidth = (endBlock - firstBlock) * 4;
+        const size_t rowBytes = size_t(areaWidth) * 4 * 4;
+        alignas(16) uint8_t stack[2000];
+        std::vector<uint8_t> heap;
+        uint8_t* rgba = stack;
+        if (rowBytes + 15 >= sizeof(stack))
+        {
+            heap.resize(rowBytes);
+            rgba = heap.data();
+        }
+        const int64_t size = dataSize >= 0 ? dataSize : CalculateImageSize64(width, height, format);
+        const int64_t areaBytes = int64_t(endBlock - firstBlock) * blockBytes;
+        const int endRow = int((int64_t(y) + blockHeight + 3) / 4);
+        for (int blockRow = y / 4; blockRow < endRow; ++blockRow)
+        {
+            std::memset(rgba, 0, rowBytes);
+            const int64_t offset = (int64_t(blockRow) * across + firstBlock) * blockBytes;
+            const int64_t available = std::clamp<int64_t>(size - offset, 0, areaBytes);
+            DecompressTextureImage(format, areaWidth, 4, available > 0 ? data + offset : data, int(available), areaWidth, 4, rgba);
+            const int top = blockRow * 4;
+            for (int row = std::max(y, top); row < std::min(y + blockHeight, top + 4); ++row)
+                for (int i = 0; i < blockWidth; ++i)
+                {
+                    const uint8_t* p = rgba + (size_t(row - top) * size_t(areaWidth) + size_t(x + i - firstBlock * 4)) * 4;
+                    outColours[size_t(row - y) * size_t(blockWidth) + size_t(i)] = ColorRGBAf(p[0] / k, p[1] / k, p[2] / k, p[3] / k);
+                }
+        }
         return true;
     }
     if (format != kTexFormatAlpha8 && format != kTexFormatRGB24 && format != kTexFormatRGBA32 && format != kTexFormatARGB32 &&
@@ -266,17 +289,17 @@ bool GetImagePixels(const uint8_t* data, int width, int height, int format, int 
         {
             switch (format)
             {
-            case kTexFormatAlpha8: out[i] = ColorRGBAf(1, 1, 1, p[0] * k); break;
-            case kTexFormatRGB24: out[i] = ColorRGBAf(p[0] * k, p[1] * k, p[2] * k, 1); break;
-            case kTexFormatRGBA32: out[i] = ColorRGBAf(p[0] * k, p[1] * k, p[2] * k, p[3] * k); break;
-            case kTexFormatARGB32: out[i] = ColorRGBAf(p[1] * k, p[2] * k, p[3] * k, p[0] * k); break;
-            case kTexFormatBGRA32: out[i] = ColorRGBAf(p[2] * k, p[1] * k, p[0] * k, p[3] * k); break;
+            case kTexFormatAlpha8: out[i] = ColorRGBAf(1, 1, 1, p[0] / k); break;
+            case kTexFormatRGB24: out[i] = ColorRGBAf(p[0] / k, p[1] / k, p[2] / k, 1); break;
+            case kTexFormatRGBA32: out[i] = ColorRGBAf(p[0] / k, p[1] / k, p[2] / k, p[3] / k); break;
+            case kTexFormatARGB32: out[i] = ColorRGBAf(p[1] / k, p[2] / k, p[3] / k, p[0] / k); break;
+            case kTexFormatBGRA32: out[i] = ColorRGBAf(p[2] / k, p[1] / k, p[0] / k, p[3] / k); break;
             default:
             {
                 uint16_t v;
                 std::memcpy(&v, p, 2);
                 const int r5 = v >> 11, g6 = (v >> 5) & 63, b5 = v & 31;
-                out[i] = ColorRGBAf(((r5 << 3) | (r5 >> 2)) * k, ((g6 << 2) | (g6 >> 4)) * k, ((b5 << 3) | (b5 >> 2)) * k, 1);
+                out[i] = ColorRGBAf(((r5 << 3) | (r5 >> 2)) / k, ((g6 << 2) | (g6 >> 4)) / k, ((b5 << 3) | (b5 >> 2)) / k, 1);
                 break;
             }
             }

@@ -6,7 +6,6 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/TempRenderTexturePool.h"
 
-#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -20,15 +19,6 @@ int g_UnnamedGrab = 0;
 std::vector<std::pair<int, int>> g_NamedGrabs; // (property name, texture instance ID)
 
 RenderTexture* ResolveTexture(int instanceID) { return instanceID ? PPtr<RenderTexture>::FromInstanceID(instanceID).Resolve() : nullptr; }
-
-// Pixel rounding of a rectangle: x = floor(x + 0.5), width = trunc(x + w + 0.5) - x.
-void RoundRectToPixels(const float r[4], int out[4])
-{
-    out[0] = int(std::floor(r[0] + 0.5f));
-    out[1] = int(std::floor(r[1] + 0.5f));
-    out[2] = int(r[0] + r[2] + 0.5f) - out[0];
-    out[3] = int(r[1] + r[3] + 0.5f) - out[1];
-}
 
 // GLES never inverts the projection and samples textures bottom row first, so the screen's
 // v maps to +0.5 around the centre.
@@ -87,8 +77,7 @@ void ApplyGrabPass(const Pass& pass)
 
     if (fresh)
     {
-        int rect[4];
-        RoundRectToPixels(camera.renderRect, rect);
+        const int* rect = camera.renderPixels;
         texture->GrabPixels(rect[0], rect[1], rect[2], rect[3]);
         texture->FixTexelSizeSign(false);
     }

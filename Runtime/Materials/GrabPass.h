@@ -15,7 +15,9 @@ class Pass;
 struct GrabPassCamera
 {
     float screenViewport[4]; // x, y, width, height in pixels (Camera::GetScreenViewportRect)
-    float renderRect[4];     // the rectangle it renders into (Camera::GetRenderRectangle)
+    // The rectangle it renders into (Camera::GetRenderRectangle), in whole pixels as the camera
+    // rounds its own viewport: x, y, width, height.
+    int renderPixels[4];
     Matrix4x4f projection;
     bool hdr;
 };

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Substance/ProceduralTexture.h"
 #include "Runtime/Substance/SubstanceArchive.h"
 #include "Runtime/Substance/SubstanceSystem.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace
 {
@@ -135,7 +137,21 @@ void ProceduralMaterial::LoadAndResolve(bool onLoadingThread)
             m_Flags |= kProceduralBroken;
             return;
         }
-        if (!m_Textures[i]->m_OwningMaterial)
+        // Each output belongs to one material; only a clone borrows its source's until it has
+        // its own. A stored material naming another material's texture would keep generating
+        // images for it after that texture and its material are gone: it is refused.
+        ProceduralMaterial* owner = m_Textures[i]->m_OwningMaterial;
+        if (owner && owner != this && !(m_Flags & kProceduralClonePending))
+        {
+            ErrorStringInstanceID((std::string("Procedural material '") + GetName() + "' names the texture '" + m_Textures[i]->GetName() +
+                                   "' of another material and is not generated")
+                                      .c_str(),
+                                  GetInstanceID());
+            m_Textures[i] = nullptr;
+            m_Flags |= kProceduralBroken;
+            return;
+        }
+        if (!owner)
             m_Textures[i]->m_OwningMaterial = this;
     }
 }
@@ -314,15 +330,19 @@ void ProceduralMaterial::ReloadAll(bool unload, bool reload)
         auto* material = DynamicCast<ProceduralMaterial>(LookupInstanceID(id));
         if (!material)
             continue;
-        for (ProceduralTexture* texture : material->m_Textures)
-            if (texture)
-                texture->ResetUploadedParameters();
+        // The resolved textures still alive: a clone's are borrowed from its source until its
+        // first rebuild, and a source texture destroyed meanwhile leaves a stale pointer behind.
+        std::vector<ProceduralTexture*> textures;
+        for (size_t i = 0; i < material->m_Textures.size() && i < material->m_TextureRefs.size(); ++i)
+            if (ProceduralTexture* texture = material->m_Textures[i];
+                texture && LookupInstanceID(material->m_TextureRefs[i].GetInstanceID()) == texture)
+                textures.push_back(texture);
+        for (ProceduralTexture* texture : textures)
+            texture->ResetUploadedParameters();
         if (material->m_LoadingBehavior == 3 || (unload && !reload))
         {
-            for (ProceduralTexture* texture : material->m_Textures)
+            for (ProceduralTexture* texture : textures)
             {
-                if (!texture)
-                    continue;
                 if (unload)
                     texture->ReleaseDeviceTexture(false);
                 if (reload)

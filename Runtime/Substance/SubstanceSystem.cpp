@@ -185,6 +185,8 @@ bool SubstanceSystem::GenerateNext()
         m_CurrentJob = request;
         m_HasCurrentJob.store(true);
     }
+    if (void (*hook)() = m_JobStartedHookForTests.load())
+        hook();
     ProceduralMaterial& material = *request->material;
     {
         Mutex::AutoLock inputs(GetSubstanceInputMutex());

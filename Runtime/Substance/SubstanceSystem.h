@@ -70,6 +70,9 @@ public:
     // Runs the worker's step on the calling thread (tests drive the queues without the thread).
     void RunWorkerStepForTests() { WorkerStep(); }
     void StopWorkerForTests();
+    // Called by the worker once it has published a job and before it generates it (tests hold
+    // a job in progress with it).
+    void SetJobStartedHookForTests(void (*hook)()) { m_JobStartedHookForTests.store(hook); }
     size_t GetQueueSizesForTests(int which);
 
 private:
@@ -100,6 +103,7 @@ private:
     // Sizes the lock-free idle test reads.
     std::atomic<size_t> m_LoadingCount{0}, m_PendingCount{0}, m_GenerationCount{0}, m_IntegrationCount{0};
     std::atomic<bool> m_HasCurrentJob{false};
+    std::atomic<void (*)()> m_JobStartedHookForTests{nullptr};
 };
 
 // The single instance, or null in a player without procedural materials.

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -12,13 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-
-namespace
-{
-// This device cannot make volume textures.
-constexpr bool kHasVolumeTextures = false;
-
-} // namespace
 
 Texture3D::Texture3D(MemLabelId label, ObjectCreationMode mode) : Texture(label, mode) {}
 
@@ -107,7 +101,8 @@ void Texture3D::UpdateImageData(bool rebuildMipmaps)
 
 void Texture3D::UploadPixels(bool force)
 {
-    if (!kHasVolumeTextures || !m_Data || !IsGfxDeviceCreated())
+    // Only a device that reports volume textures is asked to make one.
+    if (!gGraphicsCaps.has3DTextures || !m_Data || !IsGfxDeviceCreated())
         return;
     GetGfxDevice().UploadTexture3D(m_TexID, m_Data, m_DataSize, m_Width, m_Height, m_Depth, m_Format, GetMipmapCount(),
                                    uint32_t((force || !m_Uploaded) ? 1 : 0));

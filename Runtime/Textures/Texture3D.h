@@ -1,7 +1,8 @@
 // Volume textures (class 117): one buffer of width x height x depth texels of an uncompressed
-// format (1-9) with an optional mip chain. This OpenGL ES device has no volume textures, so
-// uploads are refused by the device; the pixels stay readable. Stored volume textures are
-// untrusted: sides, format and the byte count are checked before anything is allocated.
+// format (1-9) with an optional mip chain. Uploads go to the device only when it reports volume
+// textures (the OpenGL ES device does not); the pixels stay readable either way. Stored volume
+// textures are untrusted: sides, format and the byte count are checked before anything is
+// allocated.
 #pragma once
 
 #include "Runtime/Textures/Texture.h"

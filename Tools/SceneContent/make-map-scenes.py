@@ -311,14 +311,19 @@ def level_select(s):
 def assets():
     objects = []
     # Each world's page ground, drawn from its art source (Data/Art/Map) over the whole texture,
-    # at about the pixels a phone shows the page at (540 x 780): 512 across, 1024 down.
+    # at about the pixels a phone shows the page at (540 x 780): 512 across, 1024 down; and the
+    # same at twice the size ("@2x"), which screens over 1136 pixels on their longer side take.
     for w in range(2):
-        name = "Map World %d" % (w + 1)
-        objects.append({"class": "Texture2D", "name": name, "fields": {
-            "m_Name": name, "m_Width": 512, "m_Height": 1024, "m_CompleteImageSize": 2097152, "m_TextureFormat": 4, "m_ImageCount": 1, "m_TextureDimension": 2,
-            "m_TextureSettings": {"m_FilterMode": 1, "m_Aniso": 1, "m_MipBias": 0, "m_WrapMode": 1},
-            "image data": {"$generate": "atlasImage", "width": 512, "height": 1024, "padding": 0,
-                           "images": [{"name": "page", "svg": "Map/world%d.svg" % (w + 1), "width": 512, "height": 1024, "x": 0, "y": 0}]}}})
+        for density, suffix in ((1, ""), (2, "@2x")):
+            name = "Map World %d%s" % (w + 1, suffix)
+            image = {"$generate": "atlasImage", "width": 512, "height": 1024, "padding": 0,
+                     "images": [{"name": "page", "svg": "Map/world%d.svg" % (w + 1), "width": 512, "height": 1024, "x": 0, "y": 0}]}
+            if density > 1:
+                image = dict(list(image.items())[:4] + [("density", density)] + list(image.items())[4:])
+            objects.append({"class": "Texture2D", "name": name, "fields": {
+                "m_Name": name, "m_Width": 512 * density, "m_Height": 1024 * density, "m_CompleteImageSize": 2097152 * density * density, "m_TextureFormat": 4,
+                "m_ImageCount": 1, "m_TextureDimension": 2, "m_TextureSettings": {"m_FilterMode": 1, "m_Aniso": 1, "m_MipBias": 0, "m_WrapMode": 1},
+                "image data": image}})
     for k in range(4):
         name = "Map Path Material %d" % k
         objects.append({"class": "Material", "name": name, "fields": {

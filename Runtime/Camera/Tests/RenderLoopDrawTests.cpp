@@ -13,6 +13,7 @@
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Materials/Shader.h"
 #include "Runtime/ShaderLanguage/FastPropertyName.h"
+#include "Runtime/ShaderLanguage/PropertySheet.h"
 #include "Runtime/ShaderLanguage/ShaderKeywords.h"
 #include "Runtime/Textures/TempRenderTexturePool.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -456,4 +457,29 @@ TEST(RenderLoopDraw, AGrabPassSamplesWhatTheCameraDrewBeforeItAndIsReleasedAtThe
     EXPECT_EQ(ReadPixel(8, 8), (RGBA{0, 255, 0, 255}));
     EXPECT_EQ(ReadPixel(56, 8), (RGBA{255, 0, 0, 255}));
     EXPECT_EQ(pool.GetTakenCount(), takenBefore);
+}
+
+// A grab pass copies the rectangle the camera rounded for itself: a window placed far outside
+// the int range (as a damaged or hostile window position could) rounds to a clamped rectangle
+// instead of an out-of-range float conversion.
+TEST(RenderLoopDraw, AGrabPassOfACameraFarOutsideTheIntRangeGrabsTheCamerasOwnRoundedRectangle)
+{
+    const char grabShader[] = "Shader \"Tests/GrabOnly\" { SubShader { Tags { \"Queue\" = \"Transparent\" } GrabPass { } Pass { Cull Off } } }";
+    for (const float x : {3e9f, -3e9f})
+    {
+        SCOPED_TRACE(x);
+        Scene s;
+        s.NewCamera(0, ColorRGBAf(0, 1, 0, 1));
+        s.NewQuad(s.NewMaterial(grabShader), 0, 0, 64, 64, -1);
+        GetRenderManager().SetWindowRect(Rectf(x, 0, 64, 64));
+        const int grabName = Chromaton::GetPropertyID("_GrabTexture");
+        Chromaton::GetGlobalProperties().SetTexture(grabName, 0, kTexDim2D);
+        TempRenderTexturePool& pool = GetTempRenderTexturePool();
+        const size_t takenBefore = pool.GetTakenCount();
+        DrawFrame();
+        const Chromaton::TexEnv* grabbed = Chromaton::GetGlobalProperties().FindTexEnv(grabName);
+        ASSERT_NE(grabbed, nullptr);
+        EXPECT_NE(grabbed->textureID, 0u) << "the grab pass ran";
+        EXPECT_EQ(pool.GetTakenCount(), takenBefore);
+    }
 }

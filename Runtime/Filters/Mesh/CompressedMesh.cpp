@@ -163,9 +163,10 @@ void PackedFloatVector::UnpackFloats(float* out, int itemsPerChunk, int chunkStr
     if (chunkCount == -1)
         chunkCount = int(m_NumItems / uint32_t(itemsPerChunk));
     BitReader r{m_Data.data(), uint64_t(start) * m_BitSize};
-    // Bit size 0 holds no information: every item is the start (the formula would divide
-    // 0 by 0).
-    const double scale = double(1.0f / m_Range) * MaxQuantised(m_BitSize);
+    // Every step in single precision, so that a stored mesh decodes to the same bits on every
+    // reader. Bit size 0 holds no information: every item is the start (the formula would
+    // divide 0 by 0).
+    const float scale = (1.0f / m_Range) * float(MaxQuantised(m_BitSize));
     uint8_t* base = reinterpret_cast<uint8_t*>(out);
     for (int c = 0; c < chunkCount; ++c)
     {
@@ -173,7 +174,7 @@ void PackedFloatVector::UnpackFloats(float* out, int itemsPerChunk, int chunkStr
         for (int i = 0; i < itemsPerChunk; ++i)
         {
             const uint32_t q = r.Read(m_BitSize);
-            chunk[i] = m_BitSize == 0 ? m_Start : float(double(q) / scale) + m_Start;
+            chunk[i] = m_BitSize == 0 ? m_Start : float(q) / scale + m_Start;
         }
     }
 }

@@ -342,12 +342,14 @@ uint32_t Mesh::ResizeVertices(uint32_t vertexCount, uint32_t channelMask, const 
         return 0;
     WaitForPendingGpuUse();
     m_VertexData.Resize(vertexCount, channelMask, streams, channels);
-    if (!m_Skin.empty())
+    if (!m_Skin.empty() && m_Skin.size() != vertexCount)
     {
         const size_t old = m_Skin.size();
         m_Skin.resize_initialized(vertexCount);
         for (size_t i = old; i < m_Skin.size(); ++i)
             ResetSkinRecord(m_Skin[i]);
+        // The one- and two-bone records are built from the skin, one per vertex.
+        ClearSkinCache();
     }
     return m_VertexData.GetChannelMask() & ~before;
 }

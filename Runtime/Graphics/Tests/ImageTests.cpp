@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Image.h"
 
 #include "Runtime/GfxDevice/Tests/LogCapture.h"
+#include "Runtime/Utilities/Tests/AllocationCount.h"
 
 #include <gtest/gtest.h>
 #include <cstring>
@@ -216,6 +217,23 @@ TEST(ImagePixels, FloatAccessRefusesWithItsMessages)
     }
 }
 
+// Each byte reads as b / 255 exactly (correctly rounded), not as b times a rounded 1 / 255,
+// which lands one unit in the last place off for about half of the values (3, 6, 7 ...).
+TEST(ImagePixels, EveryByteReadsAsItsQuotientBy255)
+{
+    std::vector<uint8_t> bytes(256 * 4);
+    for (int b = 0; b < 256; ++b)
+        for (int c = 0; c < 4; ++c)
+            bytes[size_t(b) * 4 + size_t(c)] = uint8_t(b);
+    std::vector<ColorRGBAf> colours(256);
+    ASSERT_TRUE(GetImagePixels(bytes.data(), 256, 1, kTexFormatRGBA32, 0, 0, 256, 1, colours.data()));
+    for (int b = 0; b < 256; ++b)
+    {
+        const float expected = float(double(b) / 255.0);
+        ASSERT_EQ(colours[size_t(b)], ColorRGBAf(expected, expected, expected, expected)) << b;
+    }
+}
+
 TEST(ImagePixels, FloatReadsWidenEachFormat)
 {
     struct Case
@@ -224,15 +242,15 @@ TEST(ImagePixels, FloatReadsWidenEachFormat)
         std::vector<uint8_t> bytes;
         ColorRGBAf expected;
     };
-    const float k = 1.0f / 255.0f;
+    const float k = 255.0f; // b / k: each byte read as its quotient by 255
     const Case cases[] = {
-        {kTexFormatAlpha8, {51}, {1, 1, 1, 51 * k}},
-        {kTexFormatRGB24, {1, 2, 3}, {1 * k, 2 * k, 3 * k, 1}},
-        {kTexFormatRGBA32, {1, 2, 3, 4}, {1 * k, 2 * k, 3 * k, 4 * k}},
-        {kTexFormatARGB32, {4, 1, 2, 3}, {1 * k, 2 * k, 3 * k, 4 * k}},
-        {kTexFormatBGRA32, {3, 2, 1, 4}, {1 * k, 2 * k, 3 * k, 4 * k}},
+        {kTexFormatAlpha8, {51}, {1, 1, 1, 51 / k}},
+        {kTexFormatRGB24, {1, 2, 3}, {1 / k, 2 / k, 3 / k, 1}},
+        {kTexFormatRGBA32, {1, 2, 3, 4}, {1 / k, 2 / k, 3 / k, 4 / k}},
+        {kTexFormatARGB32, {4, 1, 2, 3}, {1 / k, 2 / k, 3 / k, 4 / k}},
+        {kTexFormatBGRA32, {3, 2, 1, 4}, {1 / k, 2 / k, 3 / k, 4 / k}},
         // R5 = 1, G6 = 33, B5 = 16: (8|0), (132|2), (128|4).
-        {kTexFormatRGB565, {uint8_t((33 << 5 | 16) & 0xFF), uint8_t((1 << 11 | 33 << 5) >> 8)}, {8 * k, 134 * k, 132 * k, 1}},
+        {kTexFormatRGB565, {uint8_t((33 << 5 | 16) & 0xFF), uint8_t((1 << 11 | 33 << 5) >> 8)}, {8 / k, 134 / k, 132 / k, 1}},
     };
     for (const Case& c : cases)
     {
@@ -248,6 +266,39 @@ TEST(ImagePixels, FloatReadsWidenEachFormat)
     ASSERT_TRUE(GetImagePixels(dxt.data(), 8, 8, kTexFormatDXT1, 5, 5, 2, 2, colours));
     for (const ColorRGBAf& c : colours)
         EXPECT_EQ(c, ColorRGBAf(0, 0, 0, 0));
+}
+
+// A read from DXT data decodes only the whole blocks that cover the rectangle, one block row
+// at a time, in a buffer on the stack while one row of them takes under 2000 bytes.
+TEST(ImagePixels, DxtReadsDecodeOnlyTheCoveringBlocks)
+{
+    const int side = 1024;
+    std::vector<uint8_t> dxt(size_t(CalculateImageSize(side, side, kTexFormatDXT5)), 0x5A);
+    const struct
+    {
+        int x, y, w, h;
+        int allocations;
+    } cases[] = {
+        {0, 0, 1, 1, 0},
+        {1021, 1018, 3, 6, 0},  // the last block column, across two block rows
+        {3, 100, 121, 2, 0},    // 31 blocks: 1984 bytes a row, on the stack
+        {2, 100, 124, 2, 1},    // 32 blocks: 2048 bytes a row, one heap block
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<ColorRGBAf> colours(size_t(c.w) * size_t(c.h), ColorRGBAf(9, 9, 9, 9));
+        bool ok = false;
+#if QUARN_ADDRESS_SANITIZER
+        EXPECT_EQ(AllocationsDuring([&] { ok = GetImagePixels(dxt.data(), side, side, kTexFormatDXT5, c.x, c.y, c.w, c.h, colours.data()); }),
+                  c.allocations)
+            << c.x << "," << c.y << " " << c.w << "x" << c.h;
+#else
+        ok = GetImagePixels(dxt.data(), side, side, kTexFormatDXT5, c.x, c.y, c.w, c.h, colours.data());
+#endif
+        EXPECT_TRUE(ok);
+        for (const ColorRGBAf& colour : colours)
+            ASSERT_EQ(colour, ColorRGBAf(0, 0, 0, 0)) << "the decoder declines DXT: zeros, never unfilled memory";
+    }
 }
 
 TEST(BlockHelpers, BlockRowsCopyClearAndReadShortSourcesAsZero)

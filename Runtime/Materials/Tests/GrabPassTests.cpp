@@ -24,7 +24,7 @@ bool StandInCamera(Chromaton::GrabPassCamera& out)
     out.screenViewport[2] = float(kWidth);
     out.screenViewport[3] = float(kHeight);
     for (int i = 0; i < 4; ++i)
-        out.renderRect[i] = out.screenViewport[i];
+        out.renderPixels[i] = int(out.screenViewport[i]);
     Ortho(out.projection, float(kWidth), float(kHeight));
     out.hdr = false;
     return true;

@@ -1,13 +1,10 @@
 #include "Runtime/ShaderLanguage/PropertySheet.h"
 #include "Runtime/ShaderLanguage/RuntimeShader.h"
-#include "Runtime/Allocator/AddressSanitizer.h"
 #include "Runtime/GfxDevice/Tests/LogCapture.h"
+#include "Runtime/Utilities/Tests/AllocationCount.h"
 
 #include <functional>
 #include <vector>
-#if QUARN_ADDRESS_SANITIZER
-#include <sanitizer/allocator_interface.h>
-#endif
 
 #include <gtest/gtest.h>
 
@@ -16,28 +13,6 @@ using namespace Chromaton;
 namespace
 {
 int Name(const char* s) { return GetPropertyID(s); }
-
-#if QUARN_ADDRESS_SANITIZER
-// Counts the heap blocks the calling thread allocates while counting is on.
-thread_local bool t_Counting = false;
-thread_local int t_Allocations = 0;
-void CountAllocation(const volatile void*, size_t)
-{
-    if (t_Counting)
-        ++t_Allocations;
-}
-void IgnoreFree(const volatile void*) {}
-int AllocationsDuring(const std::function<void()>& work)
-{
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks(&CountAllocation, &IgnoreFree) != 0;
-    EXPECT_TRUE(installed);
-    t_Allocations = 0;
-    t_Counting = true;
-    work();
-    t_Counting = false;
-    return t_Allocations;
-}
-#endif
 } // namespace
 
 TEST(PropertySheet, VectorComponentOnAMissingVectorIsZeroElsewhere)

@@ -101,6 +101,44 @@ TEST(ProceduralMaterial, AMissingPackageBreaksAMaterialUnlessItsLoadingKeepsBake
     }
 }
 
+// A stored material that names another material's texture (a damaged or hostile file) would
+// file images for it that outlive the texture: it is refused, and the texture's own material
+// still generates.
+TEST(ProceduralMaterial, AMaterialNamingAnotherMaterialsTextureIsRefused)
+{
+    FreshSystem system(false);
+    TileObjects tile;
+    ProceduralMaterial* other = New<ProceduralMaterial>("Other");
+    other->m_TextureRefs = tile.material->m_TextureRefs;
+    other->m_SubstancePackage = tile.material->m_SubstancePackage;
+    other->m_PrototypeName = "Tile";
+    other->m_Inputs = tile.material->m_Inputs;
+    LogCapture log;
+    other->LoadAndResolve(false);
+    EXPECT_EQ(log.Count("Procedural material 'Other' names the texture 'Tile_fill' of another material and is not generated"), 1u) << log.Text();
+    EXPECT_TRUE(other->IsBroken());
+    EXPECT_EQ(tile.textures[0]->m_OwningMaterial, tile.material);
+    std::vector<ProceduralMaterial*> both{tile.material, other};
+    PackSubstances(both);
+    EXPECT_FALSE(other->IsLinked());
+    system->QueueSubstance(tile.material);
+    system->RunWorkerStepForTests();
+    system->Update(0);
+    EXPECT_EQ(tile.textures[0]->m_UploadState, kProceduralGenerated);
+
+    // The named texture goes while images for it wait: only its own material's request held
+    // one, and it goes with the texture.
+    system->QueueSubstance(other);
+    system->QueueSubstance(tile.material);
+    system->RunWorkerStepForTests();
+    ProceduralTexture* fill = tile.textures[0];
+    tile.textures[0] = New<ProceduralTexture>("spare");
+    DestroySingleObject(fill);
+    system->Update(0);
+    EXPECT_EQ(system->GetQueueSizesForTests(3), 0u);
+    DestroySingleObject(other);
+}
+
 TEST(PackSubstances, GraphsOfOnePackageShareALinkAndEachMaterialKeepsItsOwnOutputs)
 {
     FreshSystem system(false);

@@ -4,6 +4,8 @@
 #include "Runtime/Substance/Tests/ProceduralFixture.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace proceduraltest;
@@ -136,35 +138,48 @@ TEST(SubstanceSystem, AnimatedMaterialsRegenerateWhenTheirRatePassedOrTheClockWe
     }
 }
 
+namespace
+{
+// The worker holds its job until the test lets it go.
+std::atomic<int> g_JobStage{0};
+void HoldTheJob()
+{
+    g_JobStage.store(1);
+    while (g_JobStage.load() != 2)
+        std::this_thread::yield();
+}
+} // namespace
+
 TEST(SubstanceSystem, RemovingAMaterialWaitsForAGenerationOfItsSharedLinkedData)
 {
-    FreshSystem system(true);
-    // Large outputs, so the job runs long enough to be caught in progress.
-    TileObjects a(1, 9);
-    TileObjects b(1, 9, a.archive);
+    FreshSystem system(false);
+    TileObjects a;
+    TileObjects b(1, 2, a.archive);
     std::vector<ProceduralMaterial*> both{a.material, b.material};
     PackSubstances(both);
     ASSERT_EQ(a.material->m_LinkedData, b.material->m_LinkedData);
-    for (int attempt = 0; attempt < 20; ++attempt)
-    {
-        system->QueueSubstance(a.material);
-        system->Update(0); // wakes the worker
-        bool caught = false;
-        for (int i = 0; i < 20000 && !caught; ++i)
-        {
-            caught = system->GetQueueSizesForTests(kGeneration) == 0 && system->GetQueueSizesForTests(kIntegration) == 0 && !system->IsQueueIdle();
-            if (!caught)
-                std::this_thread::yield();
-        }
-        if (!caught)
-            continue;
+    g_JobStage.store(0);
+    system->SetJobStartedHookForTests(&HoldTheJob);
+    system->QueueSubstance(a.material);
+    std::thread worker([&] { system->RunWorkerStepForTests(); });
+    while (g_JobStage.load() != 1)
+        std::this_thread::yield();
+    // a's generation is in progress: removing b, which shares its linked data, waits for it.
+    std::atomic<bool> removed{false};
+    std::thread remover([&] {
         system->RemoveMaterial(b.material);
-        // The job ended before the removal returned: its images wait for upload.
-        EXPECT_EQ(system->GetQueueSizesForTests(kIntegration), 1u);
-        system->Update(0);
-        return;
-    }
-    GTEST_SKIP() << "the worker never was caught generating";
+        removed.store(true);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(removed.load()) << "the removal returned while the job was running";
+    g_JobStage.store(2);
+    remover.join();
+    worker.join();
+    system->SetJobStartedHookForTests(nullptr);
+    EXPECT_TRUE(removed.load());
+    // The job ended before the removal returned: its images wait for upload.
+    EXPECT_EQ(system->GetQueueSizesForTests(kIntegration), 1u);
+    system->Update(0);
 }
 
 TEST(SubstanceSystem, TheWorkerAndTheMainThreadShareTheQueues)
@@ -233,4 +248,28 @@ TEST(SubstanceSystem, ReloadingAllTexturesRegeneratesProceduralOnesOrReleasesTho
     EXPECT_EQ(system->GetProcessingPriority(), 1);
     // Loading behaviour 3 keeps baked pixels only: without any it is released and stays so.
     EXPECT_EQ(baked.textures[0]->m_UploadState, kProceduralNothingUploaded);
+}
+
+// A clone borrows its source's textures until its first rebuild; a source texture destroyed
+// meanwhile is not touched by a reload of all textures, which still regenerates the rest.
+TEST(SubstanceSystem, ReloadingAllTexturesSkipsASourceTextureDestroyedBeforeItsCloneRebuilt)
+{
+    FreshSystem system(true);
+    TileObjects tile;
+    ProceduralMaterial* clone = tile.material->Clone();
+    ASSERT_TRUE(clone->m_Flags & kProceduralClonePending);
+    ProceduralTexture* fill = tile.textures[0];
+    tile.textures[0] = New<ProceduralTexture>("spare");
+    DestroySingleObject(fill);
+    Texture::ReloadAllTextures(true, true);
+    EXPECT_EQ(tile.textures[1]->m_UploadState, kProceduralGenerated);
+    // The clone made its own texture for the output that is left, and is broken for the other.
+    EXPECT_TRUE(clone->IsBroken());
+    ASSERT_EQ(clone->m_TextureRefs.size(), 2u);
+    EXPECT_EQ(clone->m_TextureRefs[0].GetInstanceID(), 0);
+    auto* own = DynamicCast<ProceduralTexture>(LookupInstanceID(clone->m_TextureRefs[1].GetInstanceID()));
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, tile.textures[1]);
+    DestroySingleObject(clone);
+    DestroySingleObject(own);
 }

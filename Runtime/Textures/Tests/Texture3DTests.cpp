@@ -38,6 +38,28 @@ TEST(Texture3DTest, CreationChecks)
     EXPECT_NE(t->GetImageData(), nullptr);
 }
 
+TEST(Texture3DTest, UploadsGoToTheDeviceOnlyWhenItReportsVolumeTextures)
+{
+    // The OpenGL ES device's own upload only says it cannot; a device that reports volume
+    // textures is asked, one that does not is never asked.
+    for (const bool reported : {false, true})
+    {
+        CapsOverride caps;
+        gGraphicsCaps.has3DTextures = reported;
+        Texture3D* t = Make<Texture3D>();
+        Destroyer d{t};
+        ASSERT_TRUE(t->InitTexture(2, 2, 2, kTexFormatAlpha8, false));
+        LogCapture log;
+        t->UpdateImageData(false);
+        EXPECT_EQ(log.Count("3D textures are not supported by OpenGLES!"), reported ? 1u : 0u) << reported;
+        EXPECT_EQ(t->IsUploaded(), reported);
+        t->ReleaseDeviceTexture(true);
+        EXPECT_FALSE(t->IsUploaded());
+        t->RestoreDeviceTexture();
+        EXPECT_EQ(t->IsUploaded(), reported);
+    }
+}
+
 TEST(Texture3DTest, StoredFormRoundTripsAndRefusesWrongSizes)
 {
     Texture3D* t = Make<Texture3D>();

@@ -35,7 +35,11 @@ public class TitleScreen : MonoBehaviour
             GameState.Load();
     }
 
-    public void Start() { TextMeshFitter.SetLabelTexts(captionLabels, captionKeys); }
+    public void Start()
+    {
+        TextMeshFitter.SetLabelTexts(captionLabels, captionKeys);
+        ArtDensity.ApplyToRenderers();
+    }
 
     public void Update()
     {

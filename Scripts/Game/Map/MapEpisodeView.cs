@@ -110,6 +110,7 @@ public class MapEpisodeView : MonoBehaviour
         idleTimer = 7.0f + 5.0f * QuarnEngine.Random.value;
         ReadConfig(configText != null ? configText.text : null);
         ResetFades();
+        ArtDensity.Apply(backgroundTextures);
         for (int i = 0; i < pages.Length; i++)
         {
             Material m = PageMaterial(i);

@@ -25,6 +25,7 @@ public class SceneLoader : MonoBehaviour
     {
         GC.Collect();
         Resources.UnloadUnusedAssets();
+        ArtDensity.ApplyToRenderers();
         GameState.SetFlagA(true);
         screenWidth = Screen.width;
         int longer = Math.Max(Screen.width, Screen.height), shorter = Math.Min(Screen.width, Screen.height);

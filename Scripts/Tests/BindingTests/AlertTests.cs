@@ -164,6 +164,60 @@ namespace BindingTests
             Assert.AreEqual(1, indexes.Count, "one event");
             Assert.AreEqual(1, indexes[0], "its button");
             Assert.AreEqual(0, Heard.Count, "the script's delegate heard nothing");
+
+            alert.Delegate = mine;
+            alert.Show();
+            yield return null;
+            PX_test_tapAlertButton(0);
+            yield return null;
+            yield return null;
+            Assert.AreEqual(1, indexes.Count, "no event once the script's delegate is set again");
+            Assert.AreEqual("didDismiss " + alert.Id + " 0", string.Join("|", Heard.ToArray()), "the script's delegate hears the tap");
+
+            Heard.Clear();
+            alert.Cancel += (sender, e) => {};
+            Assert.IsTrue(alert.Delegate is UIAlertView._UIAlertViewDelegate, "the next subscription puts the internal delegate back");
+            alert.Show();
+            yield return null;
+            PX_test_tapAlertButton(1);
+            yield return null;
+            yield return null;
+            Assert.AreEqual(2, indexes.Count, "the first handler hears again");
+            Assert.AreEqual(0, Heard.Count, "and the script's delegate does not");
+        }
+
+        [Test]
+        public static void AnAlertWithoutSubscriptionsMakesNoCallOnARemovalAndPassesNoDelegateAsTheEmptyText()
+        {
+            Hooks.Start();
+            Hooks.PX_test_clearCallLog();
+            var alert = new UIAlertView("Title", "Message", null, "Cancel", "OK");
+            Assert.Contains("PX_UIAlertView_alloc_initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitles_(UIAlertView,Title,Message,,Cancel,OK)",
+                            Hooks.PX_test_callLog(), "no delegate passes the empty text");
+            Hooks.PX_test_clearCallLog();
+            alert.DidDismissWithButtonIndex -= (sender, e) => {};
+            alert.Cancel -= (sender, e) => {};
+            Assert.IsFalse(Hooks.PX_test_callLog().Contains(alert.Id), "a removal makes no native call");
+            Assert.IsTrue(alert.ShouldEnableFirstOtherButtonHandler == null, "and makes no internal delegate");
+        }
+
+        [Test]
+        public static void AnAlertIdThatIsNoAlertReachesTheDelegateAsNull()
+        {
+            Hooks.Start();
+            Heard.Clear();
+            Hooks.PX_test_clearCallLog();
+            var game = new GameAlertDelegate();
+            string log = Hooks.PX_test_callLog();
+            string head = "PX_UIAlertViewDelegate_set__alertView_didDismissWithButtonIndex__handler(" + game.Id + ",";
+            int at = log.IndexOf(head);
+            Assert.IsTrue(at >= 0, "did-dismiss installed");
+            string cb = log.Substring(at + head.Length, log.IndexOf(')', at) - at - head.Length);
+            var notAnAlert = new UILabel();
+            string[] ids = { "\"" + notAnAlert.Id + "\"", "\"\"", "7" };
+            foreach (string id in ids)
+                Assert.IsTrue(Hooks.PX_test_invokeCallback(cb, "{\"alertView\":" + id + ",\"buttonIndex\":2}") == null, "no answer for " + id);
+            Assert.AreEqual("didDismiss null 2|didDismiss null 2|didDismiss null 2", string.Join("|", Heard.ToArray()), "each as null");
         }
 
         [Test]

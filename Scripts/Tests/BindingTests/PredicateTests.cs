@@ -89,6 +89,18 @@ namespace BindingTests
         }
 
         [Test]
+        public static void ANullBlockPassesTheEmptyTextAndRegistersNothing()
+        {
+            Hooks.Start();
+            int before = _CallbackCache.Count;
+            Hooks.PX_test_clearCallLog();
+            NSPredicate p = NSPredicate.PredicateWithBlock(null);
+            Assert.IsTrue(p != null, "a predicate all the same");
+            Assert.AreEqual(before, _CallbackCache.Count, "nothing registered");
+            Assert.Contains("PX_NSPredicate_predicateWithBlock_()", Hooks.PX_test_callLog(), "the empty text");
+        }
+
+        [Test]
         public static void ObjectsAndBlocksTakePart()
         {
             Hooks.Start();

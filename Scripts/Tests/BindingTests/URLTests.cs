@@ -43,5 +43,18 @@ namespace BindingTests
             Assert.AreEqual(260, error.Code, "the error names what failed");
             Assert.IsTrue(new NSURL("http://h/x").IsEqual(new NSURL("http://h/x")), "equal URLs");
         }
+
+        [Test]
+        public static void WithoutAnErrorWrapperTheCallsErrorIsDropped()
+        {
+            Hooks.Start();
+            var missing = new NSURL("/nonexistent/file", false);
+            Hooks.PX_test_clearCallLog();
+            Assert.IsTrue(NSURL.BookmarkDataWithContentsOfURL(missing, null) == null, "no bookmark");
+            Assert.Contains("PX_NSURL_bookmarkDataWithContentsOfURL_error_(" + missing.Id + ",)", Hooks.PX_test_callLog(), "the empty text");
+            var error = new NSError();
+            Assert.IsTrue(NSURL.BookmarkDataWithContentsOfURL(missing, error) == null, "no bookmark either");
+            Assert.IsTrue(error.Code != 0, "a wrapper passed instead names the error");
+        }
     }
 }

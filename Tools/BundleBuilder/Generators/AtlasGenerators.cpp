@@ -2,7 +2,10 @@
 // atlas component reads (format 2: a byte 2, a signed 16-bit count, then per image its name as
 // a 16-bit character count and UTF-8 characters, x, y (from the top), width, height and four
 // further values, each signed 16-bit). Both generators take the same parameters and pack the
-// same way, so a texture and its description agree.
+// same way, so a texture and its description agree. An atlas drawn at a density of 2 is the
+// same packing with every length doubled: its texture is twice as wide and high, its art
+// sources are rasterised at twice their size, and its description stays in the units of
+// density 1, so one table of names and places serves the atlas at either density.
 #include "Tools/BundleBuilder/ContentError.h"
 #include "Tools/BundleBuilder/ContentGenerators.h"
 
@@ -70,6 +73,7 @@ struct AtlasImage
 struct Atlas
 {
     int64_t width = 0, height = 0, padding = 0;
+    int64_t density = 1; // texture pixels per unit of the places and sizes
     std::vector<AtlasImage> images;
 };
 
@@ -80,6 +84,11 @@ Atlas Pack(const GeneratorParameters& parameters)
     atlas.width = parameters.Integer("width", 1, kMaximumImageSide);
     atlas.height = parameters.Integer("height", 1, kMaximumImageSide);
     atlas.padding = parameters.Integer("padding", 0, 64);
+    if (parameters.Has("density"))
+        atlas.density = parameters.Integer("density", 1, 2);
+    if (atlas.width * atlas.density > kMaximumImageSide || atlas.height * atlas.density > kMaximumImageSide)
+        throw ContentError("the " + std::to_string(atlas.width) + " x " + std::to_string(atlas.height) + " atlas at density " +
+                           std::to_string(atlas.density) + " is larger than " + std::to_string(kMaximumImageSide) + " pixels a side");
     const Json& images = parameters.Value("images");
     if (!images.is_array() || images.empty() || images.size() > 32767)
         throw ContentError("parameter \"images\" expects a list of images, got " + images.dump());
@@ -193,7 +202,7 @@ void PutInt16(Json::binary_t& out, int64_t value)
 }
 } // namespace
 
-// "atlasImage": {"width", "height", "padding", "images": [{"name", "colour", "width", "height",
+// "atlasImage": {"width", "height", "padding", optional "density" (1 or 2), "images": [{"name", "colour", "width", "height",
 // optional "number", "ink" and "scale"} or {"name", "colour", "digit" or "character", "scale",
 // optional "outline"} or {"name", "width", "height", "shape", "colour", "background", "mark",
 // "markColour"} or {"name", "svg", "width", "height", optional "background"}, ...]}; any image may give its place "x", "y" (from the top-left) instead of
@@ -208,44 +217,47 @@ Json GenerateAtlasImage(const GeneratorParameters& parameters)
 {
     const Atlas atlas = Pack(parameters);
     parameters.CheckAllRead();
-    Json::binary_t image(std::vector<uint8_t>(size_t(atlas.width * atlas.height * 4)));
+    const int64_t d = atlas.density, textureWidth = atlas.width * d, textureHeight = atlas.height * d;
+    Json::binary_t image(std::vector<uint8_t>(size_t(textureWidth * textureHeight * 4)));
     for (const AtlasImage& i : atlas.images)
     {
+        // The image's box in texture pixels; rows are stored bottom-up, the atlas counts them
+        // from the top.
+        const int64_t left = i.x * d, top = i.y * d, width = i.width * d, height = i.height * d;
+        const auto at = [&](int64_t dx, int64_t dy) { return &image[size_t(((textureHeight - 1 - (top + dy)) * textureWidth + left + dx) * 4)]; };
         if (!i.svg.empty())
         {
-            const std::vector<uint8_t> art = RasteriseArt(i.svg, i.width, i.height);
-            for (int64_t dy = 0; dy < i.height; ++dy)
-                for (int64_t dx = 0; dx < i.width; ++dx)
+            const std::vector<uint8_t> art = RasteriseArt(i.svg, width, height);
+            for (int64_t dy = 0; dy < height; ++dy)
+                for (int64_t dx = 0; dx < width; ++dx)
                 {
-                    const uint8_t* from = &art[size_t((dy * i.width + dx) * 4)];
-                    uint8_t* to = &image[size_t(((atlas.height - 1 - (i.y + dy)) * atlas.width + i.x + dx) * 4)];
+                    const uint8_t* from = &art[size_t((dy * width + dx) * 4)];
+                    uint8_t* to = at(dx, dy);
                     for (int c = 0; c < 3; ++c)
                         to[c] = i.ground.empty() ? from[c] : uint8_t((from[c] * from[3] + i.ground[size_t(c)] * (255 - from[3]) + 127) / 255);
                     to[3] = from[3];
                 }
             continue;
         }
-        for (int64_t dy = 0; dy < i.height; ++dy)
-            for (int64_t dx = 0; dx < i.width; ++dx)
+        for (int64_t dy = 0; dy < height; ++dy)
+            for (int64_t dx = 0; dx < width; ++dx)
             {
-                bool on = true;
-                if (i.digit >= 0)
-                    on = i.Covers(dx, dy);
-                if (!on)
+                // Patterns and numbers are drawn in whole blocks, each unit pixel a d x d block;
+                // a figure is sampled at the texture's own pixels.
+                const int64_t ux = dx / d, uy = dy / d;
+                if (i.digit >= 0 && !i.Covers(ux, uy))
                     continue;
-                // Rows are stored bottom-up; the atlas counts them from the top.
-                const int64_t row = atlas.height - 1 - (i.y + dy);
-                const std::vector<uint8_t>& pixel = !i.number.empty() && i.NumberCovers(dx, dy) ? i.ink
-                                                    : i.figured ? ShapePixel(i.figure, i.width, i.height, dx, i.height - 1 - dy)
+                const std::vector<uint8_t>& pixel = !i.number.empty() && i.NumberCovers(ux, uy) ? i.ink
+                                                    : i.figured ? ShapePixel(i.figure, width, height, dx, height - 1 - dy)
                                                                 : i.colour;
-                for (int c = 0; c < 4; ++c)
-                    image[size_t((row * atlas.width + i.x + dx) * 4 + c)] = pixel[size_t(c)];
+                std::copy(pixel.begin(), pixel.begin() + 4, at(dx, dy));
             }
     }
     return Json::binary(std::move(image));
 }
 
-// "atlasDescription": the same parameters; the description of the packed images.
+// "atlasDescription": the same parameters; the description of the packed images, in the units
+// of density 1 whatever the density.
 Json GenerateAtlasDescription(const GeneratorParameters& parameters)
 {
     const Atlas atlas = Pack(parameters);

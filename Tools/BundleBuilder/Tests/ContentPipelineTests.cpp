@@ -433,6 +433,68 @@ TEST_F(Pipeline, AtlasImagesDrawArtSourcesOnceAndRefuseBadOnes)
     EXPECT_NE(big.find("12 x 6 atlas"), std::string::npos) << big;
 }
 
+// An atlas at density 2 is the same packing with every length doubled: the texture is twice as
+// wide and high, each art source is rasterised at twice its box (a one-unit square of a
+// four-unit drawing fills whole pixels, where density 1 would blend it), solid images, digit
+// blocks and the padding double, and the description is the same table as at density 1. A warm
+// run draws nothing again; a density other than 1 or 2, or a texture over the largest side, is
+// refused.
+TEST_F(Pipeline, AnAtlasAtDensityTwoDoublesItsPixelsAndKeepsItsTable)
+{
+    const fs::path art = m_Root / "art", cache = m_Root / "cache";
+    fs::create_directories(art);
+    std::ofstream(art / "corner.svg", std::ios::binary)
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4" viewBox="0 0 4 4"><rect width="1" height="1" fill="#ff0000"/></svg>)";
+    SetArtFolders(art.string(), cache.string());
+    struct Reset
+    {
+        ~Reset() { UseSourceArtFolders(); }
+    } reset;
+
+    const auto request = [](const std::string& generator, const std::string& density) {
+        return Json::parse(R"({"$generate": ")" + generator + R"(", "width": 16, "height": 10, "padding": 1)" + density +
+                           R"(, "images": [{"name": "corner", "svg": "corner.svg", "width": 2, "height": 2},
+                               {"name": "solid", "width": 3, "height": 1, "colour": [1, 2, 3, 4]},
+                               {"name": "one", "digit": 1, "scale": 1, "colour": [9, 9, 9, 255]}]})");
+    };
+    const int64_t before = RasterisedArtCount();
+    const Json doubled = RunContentGenerator(request("atlasImage", R"(, "density": 2)"));
+    EXPECT_EQ(RasterisedArtCount() - before, 1);
+    const auto& pixels = doubled.get_binary();
+    ASSERT_EQ(pixels.size(), 32u * 20 * 4) << "twice as wide and high";
+    const auto at = [&](int x, int yFromTop) { return std::vector<uint8_t>(&pixels[size_t(((19 - yFromTop) * 32 + x) * 4)], &pixels[size_t(((19 - yFromTop) * 32 + x) * 4) + 4]); };
+    const std::vector<uint8_t> clear = {0, 0, 0, 0}, red = {255, 0, 0, 255}, solid = {1, 2, 3, 4}, ink = {9, 9, 9, 255};
+    // "corner" at units (1, 1): pixels 2-5; its source's one-unit square is the pixel (2, 2).
+    EXPECT_EQ(at(2, 2), red) << "drawn at twice the size, not blown up";
+    EXPECT_EQ(at(3, 2), clear);
+    EXPECT_EQ(at(1, 2), clear) << "the padding is two pixels";
+    // "solid" at units (4, 1), 3 x 1: pixels x 8-13, y 2-3.
+    EXPECT_EQ(at(8, 2), solid);
+    EXPECT_EQ(at(13, 3), solid);
+    EXPECT_EQ(at(14, 2), clear);
+    EXPECT_EQ(at(8, 4), clear);
+    // "one" at units (8, 1), 5 x 7 with a clear border: the digit's middle column is unit
+    // (9 + 1, 2), a 2 x 2 block at pixels (20-21, 4-5); its left column is clear there.
+    EXPECT_EQ(at(20, 4), ink);
+    EXPECT_EQ(at(21, 5), ink);
+    EXPECT_EQ(at(18, 4), clear);
+    EXPECT_EQ(at(16, 2), clear) << "the digit's border";
+
+    EXPECT_EQ(RunContentGenerator(request("atlasDescription", R"(, "density": 2)")), RunContentGenerator(request("atlasDescription", "")))
+        << "the table stays in the units of density 1";
+    const int64_t warm = RasterisedArtCount();
+    EXPECT_EQ(RunContentGenerator(request("atlasImage", R"(, "density": 2)")), doubled);
+    EXPECT_EQ(RasterisedArtCount(), warm) << "a warm run takes the doubled image from the cache";
+    const Json single = RunContentGenerator(request("atlasImage", ""));
+    EXPECT_EQ(single.get_binary().size(), 16u * 10 * 4);
+    EXPECT_EQ(RasterisedArtCount(), warm + 1) << "the two densities are kept apart";
+
+    EXPECT_NE(GeneratorError(request("atlasImage", R"(, "density": 3)").dump()), "");
+    const std::string large = GeneratorError(R"({"$generate": "atlasImage", "width": 4096, "height": 8, "padding": 0, "density": 2,
+        "images": [{"name": "a", "width": 1, "height": 1, "colour": [0, 0, 0, 0]}]})");
+    EXPECT_NE(large.find("4096 x 8 atlas at density 2"), std::string::npos) << large;
+}
+
 // The six plain pieces' sprites, drawn in grey (their silhouettes alone), differ pairwise:
 // no two overlap by 0.8 or more of their union, so a player who cannot tell their colours
 // apart tells them by their outlines. Every special of every colour has its art.

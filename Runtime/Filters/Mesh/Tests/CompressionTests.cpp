@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 using namespace meshtest;
@@ -45,6 +46,38 @@ TEST(PackedVectors, BitSizeZeroUnpacksEveryItemToTheStart)
     std::vector<uint32_t> back(5, 9);
     ints.UnpackInts(back.data());
     EXPECT_EQ(back, zeros);
+}
+
+// Stored meshes decode to the same bits on every reader: each item is
+// q / ((1 / range) x (2^B - 1)) + start, every step in single precision. The cases are ones
+// where the same formula carried out in double precision ends one unit in the last place away.
+TEST(PackedVectors, FloatsUnpackInSinglePrecision)
+{
+    const struct
+    {
+        float range;
+        uint8_t bits;
+        uint32_t q;
+        float expected;
+    } cases[] = {
+        {0x1.d9999ap+1f, 8, 35, -0x1.7bfbfap-1f},
+        {0x1.d9999ap+1f, 16, 317, -0x1.3b6b16p+0f},
+        {0x1.333334p-2f, 20, 44291, -0x1.3cc18cp+0f},
+    };
+    for (const auto& c : cases)
+    {
+        PackedFloatVector packed;
+        packed.m_NumItems = 1;
+        packed.m_Range = c.range;
+        packed.m_Start = -1.25f;
+        packed.m_BitSize = c.bits;
+        packed.m_Data.resize_initialized(4, 0);
+        std::memcpy(packed.m_Data.data(), &c.q, 4); // little-endian: item 0 from bit 0
+        ASSERT_TRUE(packed.IsConsistent());
+        float out = 0.0f;
+        packed.UnpackFloats(&out, 1, 4, 0, -1);
+        EXPECT_EQ(out, c.expected) << int(c.bits) << " bits, q " << c.q;
+    }
 }
 
 TEST(PackedVectors, ThirtyTwoBitsQuantiseWithoutOverflow)

@@ -290,6 +290,33 @@ TEST(MeshEditing, CopyTransformedScalesPositionsAndRenormalisesNormals)
     EXPECT_EQ(copy->GetBounds(), source->GetBounds());
 }
 
+// The one- and two-bone records the skinning loops read, one per vertex, are built once and
+// kept: a vertex count changed after they were built must not leave them at the old length.
+TEST(MeshEditing, SkinCachesCoverEveryVertexAfterTheCountChanges)
+{
+    MeshPtr mesh = NewQuad();
+    const std::vector<BoneInfluence> skin(4, BoneInfluence{{0.25f, 0.75f, 0, 0}, {1, 2, 0, 0}});
+    ASSERT_TRUE(mesh->SetBoneWeights(skin.data(), 4));
+    ASSERT_NE(mesh->GetSkinInfluence(2), nullptr);
+    ASSERT_NE(mesh->GetSkinInfluence(1), nullptr);
+
+    const Vector3f grown[6] = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}};
+    mesh->SetVertices(grown, 6);
+    ASSERT_EQ(mesh->GetSkin().size(), 6u);
+    const auto* two = static_cast<const BoneInfluence2*>(mesh->GetSkinInfluence(2));
+    const auto* one = static_cast<const int32_t*>(mesh->GetSkinInfluence(1));
+    EXPECT_EQ(two[0].weight[0], 0.25f);
+    EXPECT_EQ(two[0].boneIndex[1], 2);
+    EXPECT_EQ(one[0], 1);
+    // The added vertices have no weights: they follow bone 0 fully.
+    for (int v = 4; v < 6; ++v)
+    {
+        EXPECT_EQ(two[v].weight[0], 1.0f) << v;
+        EXPECT_EQ(two[v].boneIndex[0], 0) << v;
+        EXPECT_EQ(one[v], 0) << v;
+    }
+}
+
 TEST(MeshEditing, SkinCachesAndPerBoneBounds)
 {
     MeshPtr mesh = NewQuad();
