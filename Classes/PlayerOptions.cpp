@@ -19,10 +19,12 @@ const char* PlayerUsage()
            "  --timings          print how long the start-up stages took, up to the first presented frame\n"
            "  --run-tests ASSEMBLY  run the tests of a managed test assembly in the Managed folder over\n"
            "                     headless frames of 1/60 s, print \"N passed, N failed\" and exit (1 when any failed)\n"
-           "  --board-sim LEVEL [--level-seed S] [--sequence-seed S | --first-seed K --runs N] [--moves N] [--visible]\n"
+           "  --board-sim LEVEL [--level-seed S] [--sequence-seed S | --first-seed K --runs N | --serve] [--moves N] [--visible]\n"
            "                     play a level (a built-in level's name or a level file) by automatic moves,\n"
            "                     headless within one frame or, with --visible, one move every 0.75 s; print\n"
-           "                     each move, each run's result and board, and exit (1 when a run failed)\n"
+           "                     each move, each run's result and board, and exit (1 when a run failed);\n"
+           "                     with --serve, play the blocks of runs that lines \"runs FIRST COUNT\" on the\n"
+           "                     standard input hand it, each followed by \"served FIRST PLAYED\", until it ends\n"
            "  --scene NAME       start in that scene of the bundle's scene list instead of the first\n"
            "  --screen WxH       the headless surface and window size in pixels (default 640x1136)\n"
            "  --play LEVEL       start the game straight into that level (1 and up), through its start-up\n"
@@ -144,7 +146,7 @@ bool ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptions& out
             }
             out.play = level;
         }
-        else if (a == "--visible")
+        else if (a == "--visible" || a == "--serve")
             simArgs.push_back(a);
         else if (a == "--frames")
         {
@@ -175,6 +177,11 @@ bool ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptions& out
     if (given("--sequence-seed") && (given("--first-seed") || given("--runs")))
     {
         error = "option --sequence-seed names one run; --first-seed and --runs name a series";
+        return false;
+    }
+    if (given("--serve") && (given("--sequence-seed") || given("--first-seed") || given("--visible")))
+    {
+        error = "option --serve takes its runs from the standard input: no --sequence-seed, --first-seed, --runs or --visible";
         return false;
     }
     if (given("--runs") != given("--first-seed"))

@@ -6,7 +6,8 @@
 #   flock /tmp/quarn-bench-core14.lock taskset -c 14 Benchmarks/Board/editor-series.sh build/release
 # REPS (default 0) measures, that many times side by side, the ratio as the series runs
 # (frames paced while its workers compute, a finished worker taking over the tail of a busy
-# one's block; "cuts": how many blocks were cut), with unpaced frames, with no block cut, and of
+# one's block; "cuts": how many blocks were cut), with unpaced frames, with no block cut, with
+# workers started anew for each series ("cold", where the player keeps its workers), and of
 # bare --board-sim processes split the same way, and prints each one's median and spread.
 # Usage: editor-series.sh BUILD [RUNS [REPS]]
 set -euo pipefail
@@ -42,7 +43,7 @@ for i in $(seq "$reps"); do
   echo "$pair bare $(echo "scale=3; $one / ($cpus * $all)" | bc)"
 done | tee "$home.pairs"
 # Median and spread of each column.
-for column in 14 16 18 20 22; do
+for column in $(awk 'NR == 1 {for (c = 14; c <= NF; c += 2) printf "%d ", c}' "$home.pairs"); do
   name=$(awk -v c=$((column - 1)) 'NR == 1 {print $c}' "$home.pairs")
   awk -v c=$column '{print $c}' "$home.pairs" | sort -n | awk -v name="$name" '{v[NR] = $1} END {printf "%s median %s (%s-%s) of %d\n", name, v[int((NR + 1) / 2)], v[1], v[NR], NR}'
 done

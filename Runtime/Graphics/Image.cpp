@@ -233,8 +233,8 @@ bool GetImagePixels(const uint8_t* data, int width, int height, int format, int 
         ErrorString(message);
         return false;
     }
-    if (!data)
-        return false;
+    if (!data || !outColours)
+        return data != nullptr;
     // Each byte b reads as b / 255, a division: a product with a rounded 1 / 255 is one unit in
     // the last place off for about half of the bytes.
     const float k = 255.0f;

@@ -45,7 +45,8 @@ bool SetImagePixels(uint8_t* data, int width, int height, int format, int x, int
                     const ColorRGBAf* colours);
 // Reads the rectangle into float colours. DXT data reads as the software decoder gives it
 // (which declines DXT, so as zeros). False, with a message, for other formats and bad rectangles.
-// `dataSize` bounds the bytes read from compressed data (the rest reads as zero).
+// `dataSize` bounds the bytes read from compressed data (the rest reads as zero). Without
+// `outColours` only the rectangle is checked: true when it would be read.
 bool GetImagePixels(const uint8_t* data, int width, int height, int format, int x, int y, int blockWidth, int blockHeight,
                     ColorRGBAf* outColours, int dataSize = -1);
 

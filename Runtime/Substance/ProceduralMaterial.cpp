@@ -330,15 +330,19 @@ void ProceduralMaterial::ReloadAll(bool unload, bool reload)
         auto* material = DynamicCast<ProceduralMaterial>(LookupInstanceID(id));
         if (!material)
             continue;
-        for (ProceduralTexture* texture : material->m_Textures)
-            if (texture)
-                texture->ResetUploadedParameters();
+        // The resolved textures still alive: a clone's are borrowed from its source until its
+        // first rebuild, and a source texture destroyed meanwhile leaves a stale pointer behind.
+        std::vector<ProceduralTexture*> textures;
+        for (size_t i = 0; i < material->m_Textures.size() && i < material->m_TextureRefs.size(); ++i)
+            if (ProceduralTexture* texture = material->m_Textures[i];
+                texture && LookupInstanceID(material->m_TextureRefs[i].GetInstanceID()) == texture)
+                textures.push_back(texture);
+        for (ProceduralTexture* texture : textures)
+            texture->ResetUploadedParameters();
         if (material->m_LoadingBehavior == 3 || (unload && !reload))
         {
-            for (ProceduralTexture* texture : material->m_Textures)
+            for (ProceduralTexture* texture : textures)
             {
-                if (!texture)
-                    continue;
                 if (unload)
                     texture->ReleaseDeviceTexture(false);
                 if (reload)

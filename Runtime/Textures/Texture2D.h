@@ -70,6 +70,7 @@ public:
 
     // --- Script API ---
     void SetPixels(int x, int y, int blockWidth, int blockHeight, int colourCount, const ColorRGBAf* colours, int mip, int image = 0);
+    // Without `colours` the block and the level are only checked (with their messages).
     bool GetPixels(int x, int y, int blockWidth, int blockHeight, ColorRGBAf* colours, int mip, int image = 0);
     bool GetPixels32(int mip, ColorRGBA32* colours, int image = 0);
     void SetPixels32(int mip, const ColorRGBA32* colours, int count, int image = 0);

@@ -15,7 +15,8 @@ box 5 pixels larger, so both centre on one point); white, tinted by the labels.
 
 The HUD atlas: Hud/<image>.svg for the images of hud.assets' "HUD Atlas" (goal pieces, buttons,
 boosters, stars empty and earned, coins, toggles that show on and off by their icon, the map's
-gate, the offers' variant mark, ...).
+gate, the offers' variant mark, the six languages' flags, the information and language buttons,
+the friends' requests' picture tiles, the debug button, ...).
 
 Effects: Effects/rocket.svg (the line specials' dart, 40 x 64, on a clear ground) and
 Effects/coin.svg.
@@ -349,12 +350,99 @@ def hud():
     out["Hud/bar_fill.svg"] = box(329, 16, '<linearGradient id="f" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#fff0a0"/>'
                                   '<stop offset="0.5" stop-color="#fad246"/><stop offset="1" stop-color="#d89a10"/></linearGradient>'
                                   '<rect width="329" height="16" fill="url(#f)"/>')
+    out.update(option_icons())
+    out.update(request_tiles())
+    # The debug shortcut's button: a beetle on a grey tile.
+    out["Hud/debug.svg"] = box(40, 40, tile(40, 40, (110, 116, 136), 10) +
+                               '<path d="M13 14 L9 10 M27 14 L31 10 M12 20 L7 20 M28 20 L33 20 M12 26 L8 30 M28 26 L32 30" '
+                               'stroke="#1e1e28" stroke-width="2.2" stroke-linecap="round"/>'
+                               '<ellipse cx="20" cy="22" rx="8.5" ry="10" fill="#d83a3a" stroke="#1e1e28" stroke-width="1.8"/>'
+                               '<path d="M20 12.5 L20 32" stroke="#1e1e28" stroke-width="1.6"/>'
+                               '<circle cx="20" cy="12" r="4.2" fill="#1e1e28"/>'
+                               '<circle cx="16.5" cy="20" r="1.8" fill="#1e1e28"/><circle cx="23.5" cy="25" r="1.8" fill="#1e1e28"/>'
+                               '<circle cx="16.5" cy="27" r="1.5" fill="#1e1e28"/><circle cx="23.5" cy="18" r="1.5" fill="#1e1e28"/>')
     out["Hud/intro_icon.svg"] = box(56, 56, GOLD_STAR, "0 0 48 48")
     out["Hud/effect.svg"] = box(120, 120, '<radialGradient id="e" cx="0.5" cy="0.5" r="0.5"><stop offset="0" stop-color="#fffac8"/>'
                                 '<stop offset="0.4" stop-color="#fffac8" stop-opacity="0.6"/><stop offset="1" stop-color="#fffac8" '
                                 'stop-opacity="0"/></radialGradient><circle cx="60" cy="60" r="60" fill="url(#e)"/>'
                                 + "".join('<path d="M60 60 L%.1f %.1f" stroke="#ffffff" stroke-width="3" opacity="0.6" stroke-linecap="round"/>'
                                           % (60 + 52 * math.cos(math.radians(a)), 60 + 52 * math.sin(math.radians(a))) for a in range(0, 360, 30)))
+    return out
+
+
+# The flags of the six languages the language screen offers, as the options' language button
+# shows the current one: stripes (and the British union's crosses) in a 3:2 box with rounded
+# corners and a white rim.
+FLAG_W, FLAG_H = 72, 48
+
+
+def flag(stripes, vertical=False, extra=""):
+    n = sum(w for w, c in stripes)
+    out, at = "", 0.0
+    for w, c in stripes:
+        if vertical:
+            out += '<rect x="%.2f" y="0" width="%.2f" height="%g" fill="%s"/>' % (at * FLAG_W / n, w * FLAG_W / n + 0.5, FLAG_H, c)
+        else:
+            out += '<rect x="0" y="%.2f" width="%g" height="%.2f" fill="%s"/>' % (at * FLAG_H / n, FLAG_W, w * FLAG_H / n + 0.5, c)
+        at += w
+    return box(FLAG_W, FLAG_H, '<clipPath id="f"><rect x="2" y="2" width="%g" height="%g" rx="6"/></clipPath>'
+               '<g clip-path="url(#f)">%s%s</g><rect x="2" y="2" width="%g" height="%g" rx="6" fill="none" stroke="#ffffff" '
+               'stroke-width="3"/>' % (FLAG_W - 4, FLAG_H - 4, out, extra, FLAG_W - 4, FLAG_H - 4))
+
+
+def union_flag():
+    # Drawn in a 60 x 30 field stretched over the box: the blue ground, the white and red
+    # diagonals, then the white and red upright cross.
+    field = ('<svg x="0" y="0" width="%g" height="%g" viewBox="0 0 60 30" preserveAspectRatio="none">'
+             '<rect width="60" height="30" fill="#1f3a8a"/>'
+             '<path d="M0 0 L60 30 M60 0 L0 30" stroke="#ffffff" stroke-width="6"/>'
+             '<path d="M0 0 L60 30 M60 0 L0 30" stroke="#c8102e" stroke-width="2"/>'
+             '<path d="M30 0 L30 30 M0 15 L60 15" stroke="#ffffff" stroke-width="10"/>'
+             '<path d="M30 0 L30 30 M0 15 L60 15" stroke="#c8102e" stroke-width="6"/></svg>' % (FLAG_W, FLAG_H))
+    return flag([], extra=field)
+
+
+def option_icons():
+    out = {
+        "Hud/flag_de.svg": flag([(1, "#1e1e1e"), (1, "#d81e1e"), (1, "#f5c800")]),
+        "Hud/flag_es.svg": flag([(1, "#c8102e"), (2, "#f8c300"), (1, "#c8102e")]),
+        "Hud/flag_fr.svg": flag([(1, "#1f3a9a"), (1, "#ffffff"), (1, "#e0202e")], vertical=True),
+        "Hud/flag_it.svg": flag([(1, "#13924a"), (1, "#ffffff"), (1, "#d6262e")], vertical=True),
+        "Hud/flag_en.svg": union_flag(),
+        "Hud/flag_pt.svg": flag([(2, "#046a38"), (3, "#da291c")], vertical=True,
+                                extra='<circle cx="28.8" cy="24" r="9" fill="#ffe000" stroke="#8a6a00" stroke-width="1.2"/>'
+                                      '<path d="M25 19 L32.6 19 L32.6 26 A 3.8 4 0 0 1 25 26 Z" fill="#ffffff" stroke="#da291c" '
+                                      'stroke-width="1.5"/>'),
+    }
+    # The information button: a tile like the music and sound toggles' with an "i" in a ring.
+    out["Hud/info.svg"] = box(64, 64, tile(64, 64, (90, 160, 230), 16) +
+                              '<circle cx="32" cy="32" r="19" fill="none" stroke="#ffffff" stroke-width="4"/>'
+                              '<circle cx="32" cy="22.5" r="3.4" fill="#ffffff"/>'
+                              '<path d="M32 29.5 L32 43" stroke="#ffffff" stroke-width="5.5" stroke-linecap="round"/>')
+    # The language button: a globe on its left, the current language's flag standing beside it.
+    meridians = ('<circle cx="32" cy="32" r="17" fill="#3fa7e0" stroke="#ffffff" stroke-width="3"/>'
+                 '<ellipse cx="32" cy="32" rx="7.5" ry="17" fill="none" stroke="#ffffff" stroke-width="2"/>'
+                 '<path d="M15 32 L49 32 M18 23 L46 23 M18 41 L46 41" stroke="#ffffff" stroke-width="2"/>')
+    out["Hud/btn_language.svg"] = box(170, 64, tile(170, 64, (60, 120, 220), 20) + '<g transform="translate(6 0)">%s</g>' % meridians)
+    return out
+
+
+# The friends' requests' level pictures: the requested band's key picture (the gate's) stands
+# on one of three framed tiles, a sunburst of its own colour each.
+REQUEST_TILE_COLOURS = [(250, 170, 60), (110, 200, 120), (230, 110, 170)]
+
+
+def request_tiles():
+    out = {}
+    for k, rgb in enumerate(REQUEST_TILE_COLOURS):
+        rays = "".join('<path d="M45 45 L%.2f %.2f L%.2f %.2f Z" fill="%s" opacity="0.55"/>'
+                       % (45 + 70 * math.cos(math.radians(a - 9)), 45 + 70 * math.sin(math.radians(a - 9)),
+                          45 + 70 * math.cos(math.radians(a + 9)), 45 + 70 * math.sin(math.radians(a + 9)),
+                          hexc(mix(rgb, (255, 255, 255), 0.55))) for a in range(0, 360, 36))
+        out["Hud/request_tile%d.svg" % k] = box(90, 90, '<clipPath id="r"><rect x="3" y="3" width="84" height="84" rx="16"/></clipPath>'
+                                                '<rect x="3" y="3" width="84" height="84" rx="16" fill="%s"/><g clip-path="url(#r)">%s</g>'
+                                                '<rect x="3" y="3" width="84" height="84" rx="16" fill="none" stroke="#ffffff" '
+                                                'stroke-width="4"/>' % (hexc(rgb), rays))
     return out
 
 

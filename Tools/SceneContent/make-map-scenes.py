@@ -321,7 +321,7 @@ def assets():
             if density > 1:
                 image = dict(list(image.items())[:4] + [("density", density)] + list(image.items())[4:])
             objects.append({"class": "Texture2D", "name": name, "fields": {
-                "m_Name": name, "m_Width": 512 * density, "m_Height": 1024 * density, "m_CompleteImageSize": 2097152 * density * density, "m_TextureFormat": 4,
+                "m_Name": name, "m_IsReadable": False, "m_Width": 512 * density, "m_Height": 1024 * density, "m_CompleteImageSize": 2097152 * density * density, "m_TextureFormat": 4,
                 "m_ImageCount": 1, "m_TextureDimension": 2, "m_TextureSettings": {"m_FilterMode": 1, "m_Aniso": 1, "m_MipBias": 0, "m_WrapMode": 1},
                 "image data": image}})
     for k in range(4):

@@ -43,7 +43,7 @@ GOLD = (1, 0.9, 0.4, 1)
 PANEL_BLUE = (0.18, 0.22, 0.48, 1.0)
 IMAGES = ["btn_green", "btn_blue", "btn_red", "btn_close", "star_on", "star_off", "tick", "mark", "offer7", "offer8", "offer9",
           "music_on", "music_off", "sound_on", "sound_off", "tip0", "time_icon", "coin", "badge", "pack", "btn_coins", "gift", "star_mark",
-          "btn_wide"]
+          "btn_wide", "info", "btn_language", "flag_de", "flag_es", "flag_fr", "flag_it", "flag_en", "flag_pt"]
 
 # The level table: the file the bundle's build writes from the level plan.
 LEVEL_TABLE = {"$generate": "builtFile", "path": "Levels/level-table.txt"}
@@ -326,6 +326,17 @@ COINS_BUTTON_DEPTH = -0.9
 COINS_COUNTER_DEPTH = -0.901
 
 
+# The plates behind the map's counters: their height in pixels of the phone layout from the
+# screen's top (the front page's top edge stands 190 below it), width and middles (the
+# counters' own, reaching a 640-pixel screen's side edges), colour (the map's dark ground) and
+# depth (in front of the pages, behind the counters and the dimmed backdrop).
+HUD_BAND_HEIGHT = 190
+COUNTER_PLATE_WIDTH = 260
+COUNTER_PLATE_X = 190
+HUD_BAND_COLOUR = (0.09, 0.13, 0.11, 1.0)
+HUD_BAND_DEPTH = -0.3
+
+
 # The screens each menu scene is laid out for (portrait): phones, and the large screens.
 PHONE_SCREEN = (640, 1136)
 LARGE_SCREEN = (1536, 2048)
@@ -382,6 +393,19 @@ def map_hud(m):
     s.add(bottom, parent=hud, position=vec(0, px(-480), 0), components=[(114, "script:ScreenAnchor", {
         "portraitAnchor": 4, "portraitPosition": vec(0.5, 0.5 - 480 / 1136.0, -0.35),
         "landscapeAnchor": 4, "landscapePosition": vec(0.5, 0.0, -0.35), "landscapeOffsetY": -480 + 568})])
+    # In portrait a plate behind the coins and one behind the lives cover the screen's top
+    # corners down to the front page, so that the counters and their captions stand on a plain
+    # ground and not over the back pages of the map's stack (the middle stays open for the
+    # gate at the end of the front page's road); in landscape (counters in the corners beside
+    # the map) they stand off the screen.
+    for side, x in (("Coins", -COUNTER_PLATE_X), ("Lives", COUNTER_PLATE_X)):
+        plate = "%s/%s Plate" % (hud, side)
+        anchor = viewport_anchored(x, 568 - HUD_BAND_HEIGHT / 2.0, HUD_BAND_DEPTH)
+        anchor[2]["landscapePosition"] = vec(0.5, 4.0, HUD_BAND_DEPTH)
+        s.add(plate, parent=hud, scale=vec(px(COUNTER_PLATE_WIDTH), px(HUD_BAND_HEIGHT), 1), components=[
+            (33, "MeshFilter", {"m_Mesh": QUAD}), (23, "MeshRenderer", {"m_Enabled": True, "m_Materials": [PANEL_MATERIAL]}),
+            (114, "script:PanelMesh", {"baseColor": colour(HUD_BAND_COLOUR), "indicesA": [0, 1, 2, 3], "colorA": colour(HUD_BAND_COLOUR),
+                                       "colorB": colour(WHITE)}), anchor])
     captions = []
 
     def caption(name, x, y, parent=hud):
@@ -449,9 +473,10 @@ def social_screens(m):
     r["linksPanelObject"] = "@" + p
     r["screen17Label"] = m.label(p + "/Title", "", p, 0, 190, large=True, col=GOLD)
     r["screen17Button1"] = m.image(p + "/Back", "btn_close", p, 240, 230)
-    r["screen17Button2"] = m.image(p + "/Link 1", "btn_blue", p, 0, 60)
+    # The wide button holds either caption in every language with a margin on both sides.
+    r["screen17Button2"] = m.image(p + "/Link 1", "btn_wide", p, 0, 60)
     r["screen17Ref1"] = m.text(p + "/Link 1 Caption", p, 0, 60, size=0.0019)
-    r["screen17Button3"] = m.image(p + "/Link 2", "btn_blue", p, 0, -60)
+    r["screen17Button3"] = m.image(p + "/Link 2", "btn_wide", p, 0, -60)
     r["screen17Ref2"] = m.text(p + "/Link 2 Caption", p, 0, -60, size=0.0019)
 
     # Screen 20: the gift code, typed into a small entry over the keyboard.
@@ -492,15 +517,15 @@ def social_screens(m):
         images = row + "/Level Images"
         m.obj(images, row, 180, 0)
         r["requestImages%d" % i] = "@" + images
+        # Each band's picture is the key picture of the gate that band leads to, on a tile of
+        # the variant's colour.
         for band in range(14):
             for variant in range(3):
-                shade = 0.45 + 0.25 * variant
-                band_colour = (0.2 + 0.055 * band, 0.9 - 0.05 * band, 0.35 + 0.04 * band, 1.0)
-                c = tuple(min(1.0, ch * shade) for ch in band_colour[:3]) + (1.0,)
                 name = "%s/Band %d Variant %d" % (images, band, variant)
-                s.add(name, parent=images, position=vec(0, 0, -0.02), scale=vec(px(90), px(90), 1), active=False, components=[
-                    (33, "MeshFilter", {"m_Mesh": QUAD}), (23, "MeshRenderer", {"m_Enabled": True, "m_Materials": [PANEL_MATERIAL]}),
-                    (114, "script:PanelMesh", {"baseColor": colour(c), "indicesA": [0, 1, 2, 3], "colorA": colour(c), "colorB": colour(WHITE)})])
+                m.image(name, "request_tile%d" % variant, images, 0, 0, active=False)
+                m.s.add(name + "/Key", parent=name, position=vec(0, 0.01, 0), scale=vec(1.5, 1.5, 1.5), components=[
+                    (33, "MeshFilter", {"m_Mesh": "hud.assets:@HUD Mesh " + REQUEST_KEY_IMAGES[band]}),
+                    (23, "MeshRenderer", {"m_Enabled": True, "m_Materials": [HUD_MATERIAL]})])
 
     # Screen 23: the reload question.
     p = "Reload Panel"
@@ -513,6 +538,8 @@ def social_screens(m):
 # The gates after levels 30, 45, ... 210 of the 225 levels: one key picture per gate each.
 GATE_COUNT = 13
 KEY_IMAGES = ["goal%02d" % (e + 1) for e in range(GATE_COUNT)]
+# The requests' level bands run one past the last gate (levels from 225 on).
+REQUEST_KEY_IMAGES = ["goal%02d" % (b + 1) for b in range(GATE_COUNT + 1)]
 GATE_IMAGES = KEY_IMAGES + ["highlight", "gift", "bar_back", "bar_fill", "booster1", "booster2", "booster3"]
 
 
@@ -715,7 +742,7 @@ def gate_screens(m):
     # Screen 30: the search's result, a find or a miss.
     p = "Hunt Result Panel"
     search_panel(m, p, "huntResultPanel", "huntResultLabel", "huntResultText")
-    for key, name, clip in (("huntFoundAnimation", "Found", "outOfMoves"), ("huntMissAnimation", "Miss", "failB")):
+    for key, name, clip in (("huntFoundAnimation", "Found", "huntFound"), ("huntMissAnimation", "Miss", "huntMiss")):
         a = "%s/%s" % (p, name)
         m.obj(a, p, 0, -40, z=-0.05, components=[(114, "script:MeshAnimation", {
             "clipAsset": "resources.assets:@" + clip, "partPrefab": "hud.assets:@Figure Part", "vertexScale": 1.2, "loop": True,
@@ -731,7 +758,8 @@ def main():
     app.camera(s, "Menu Camera", [0.1, 0.16, 0.12], position=vec(CENTRE_X, 0, -10))
     # The screen-size watcher re-applies every screen anchor when the screen changes.
     add_component(s, "Menu Camera", (114, "script:ScreenScale", {}))
-    app.hud_atlas(s, IMAGES + [n for n in GATE_IMAGES if n not in IMAGES])
+    extra = GATE_IMAGES + REQUEST_KEY_IMAGES + ["request_tile%d" % k for k in range(3)]
+    app.hud_atlas(s, IMAGES + [n for k, n in enumerate(extra) if n not in IMAGES and n not in extra[:k]])
     app.font(s, "Sans", 24)
     app.font(s, "Sans Large", 40)
 
@@ -786,12 +814,14 @@ def main():
         r["screen16Ref%d" % (i + 1)] = m.text("%s/Caption %d" % (p, i + 2), p, 0, y, size=0.0019)
     r["screen16Button6"] = m.toggle(p + "/Music Toggle", "music_off", "music_on", p, -130, -140)
     r["screen16Button7"] = m.toggle(p + "/Sound Toggle", "sound_off", "sound_on", p, 0, -140)
-    r["screen16Button8"] = m.button(p + "/Information", "btn_blue", "i", p, 130, -140)
+    r["screen16Button8"] = m.image(p + "/Information", "info", p, 130, -140)
+    # The language button: a globe, and beside it the flag of the current language (the
+    # controller shows one of the six).
     m.obj(p + "/Language", p, 0, -250)
-    r["screen16Button9"] = m.button(p + "/Language/Button", "btn_blue", "", p + "/Language", 0, 0)
+    r["screen16Button9"] = m.image(p + "/Language/Button", "btn_language", p + "/Language", 0, 0)
     flags = []
-    for i, code in enumerate(["DE", "ES", "FR", "IT", "EN", "PT"]):
-        flags.append(m.label("%s/Language/Flag %s" % (p, code), code, p + "/Language", 0, 0, size=0.9, active=False, z=-0.04))
+    for code in ["de", "es", "fr", "it", "en", "pt"]:
+        flags.append(m.image("%s/Language/Flag %s" % (p, code.upper()), "flag_" + code, p + "/Language", 30, 0, active=False, z=-0.04))
     r["languageFlags"] = [f.rsplit("/", 1)[0] for f in flags]
 
     # Screen 18: languages; each button's first child is its check mark.

@@ -25,8 +25,9 @@ AssetBundleCreateRequest& RequestOf(ScriptingObjectPtr self)
 
 extern "C" ScriptingStringPtr QuarnEngine_TextAsset_get_text(ScriptingObjectPtr self)
 {
+    // The text ends at the first zero byte; the bytes after it are only for `bytes`.
     const std::string& text = ScriptingObjectToOrThrow<TextAsset>(self).GetScript();
-    return ScriptingStringWithLength(text.data(), text.size());
+    return ScriptingStringWithLength(text.data(), std::strlen(text.c_str()));
 }
 
 extern "C" ScriptingArrayPtr QuarnEngine_TextAsset_get_bytes(ScriptingObjectPtr self)

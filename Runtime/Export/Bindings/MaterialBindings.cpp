@@ -4,7 +4,9 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Export/Bindings/ScriptBindingUtility.h"
 #include "Runtime/Filters/Mesh/GameObjectBounds.h"
+#include "Runtime/GfxDevice/ShaderPropertyToID.h"
 #include "Runtime/Materials/Material.h"
+#include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/ShaderLanguage/FastPropertyName.h"
 #include "Runtime/Textures/Texture.h"
@@ -21,11 +23,12 @@ Material& MaterialOf(ScriptingObjectPtr self) { return ScriptingObjectToOrThrow<
 Renderer& RendererOf(ScriptingObjectPtr self) { return ScriptingObjectToOrThrow<Renderer>(self); }
 } // namespace
 
+// A null name answers -1.
 extern "C" int32_t QuarnEngine_Shader_PropertyToID(ScriptingStringPtr name)
 {
-    Chromaton::FastPropertyName property;
-    property.Init(ScriptingStringToCpp(name).c_str());
-    return property.index;
+    if (!name)
+        return ShaderPropertyToID(nullptr, 0);
+    return ShaderPropertyToID(reinterpret_cast<const uint16_t*>(mono_string_chars(name)), ScriptingStringLength(name));
 }
 
 extern "C" void QuarnEngine_Material_INTERNAL_CALL_SetColor(ScriptingObjectPtr self, int32_t nameID, ColorRGBAf* color)

@@ -3,6 +3,7 @@
 // (92) the GUI's. The value rules the
 // calls apply (colour bytes, glyph records) are in TextBindingRules.h.
 #include "Registration/QuarnEngineRegistration.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Export/Bindings/ScriptBindingUtility.h"
 #include "Runtime/Export/Bindings/ScriptObjectCreation.h"
 #include "Runtime/Export/Bindings/TextBindingRules.h"
@@ -54,7 +55,8 @@ extern "C" void QuarnEngine_TextMesh_set_text(ScriptingObjectPtr self, Scripting
 }
 extern "C" ScriptingObjectPtr QuarnEngine_TextMesh_get_font(ScriptingObjectPtr self)
 {
-    return GetOrCreateScriptingWrapper(static_cast<Font*>(TextMeshObjectOf(self).GetFontReference()));
+    // A text mesh without a font of its own draws with the built-in one, and answers it.
+    return GetOrCreateScriptingWrapper(TextMeshObjectOf(self).GetFont());
 }
 extern "C" int32_t QuarnEngine_TextMesh_get_fontSize(ScriptingObjectPtr self) { return TextMeshObjectOf(self).GetFontSize(); }
 extern "C" float QuarnEngine_TextMesh_get_characterSize(ScriptingObjectPtr self) { return TextMeshObjectOf(self).GetCharacterSize(); }
@@ -98,8 +100,7 @@ extern "C" void QuarnEngine_Font_Internal_CreateFont(ScriptingObjectPtr self, Sc
     Object* font = Object::CreateByClassID(kFontClassID, 0, kMemBaseObject, kCreateObjectDefault);
     if (!font)
         return;
-    font->Reset();
-    font->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    ResetObjectAndAwake(*font);
     font->SetName(ScriptingStringToCpp(name).c_str());
     ScriptingWrapperConnect(self, font);
 }

@@ -96,6 +96,15 @@ extern "C" ScriptingArrayPtr QuarnEngine_Texture2D_GetPixels(ScriptingObjectPtr 
     // A negative side asks for no colours rather than for an array the size of a wrapped count.
     const size_t count = blockWidth > 0 && blockHeight > 0 ? size_t(blockWidth) * size_t(blockHeight) : 0;
     ScriptingArrayPtr array = ScriptingArrayNew(GetCommonScriptingClass(&CommonScriptingClasses::color), count);
+    if (count && !array)
+    {
+        // The runtime answers null for an array it cannot make. So large a block lies outside
+        // every texture (their sides are at most 10000), and the texture's check refuses it
+        // with its message; one that passes the check found no memory for its colours.
+        if (texture.GetPixels(x, y, blockWidth, blockHeight, nullptr, miplevel))
+            RaiseSystemException("OutOfMemoryException", "No memory for %zu colours", count);
+        return nullptr;
+    }
     if (count)
         texture.GetPixels(x, y, blockWidth, blockHeight, static_cast<ColorRGBAf*>(ScriptingArrayElementAddress(array, 0, sizeof(ColorRGBAf))),
                           miplevel);

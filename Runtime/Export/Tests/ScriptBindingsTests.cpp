@@ -159,6 +159,9 @@ TEST(ScriptBindingsWithoutShell, EveryServiceAnswersNeutrally)
     EXPECT_EQ(w, 0);
     EXPECT_EQ(h, 0);
 }
+
+// A null property name has no id: -1, not the id of the empty name.
+TEST(ShaderBindings, ANullPropertyNameIsMinusOne) { EXPECT_EQ(QuarnEngine_Shader_PropertyToID(nullptr), -1); }
 } // namespace
 
 // Screen calls read the screen manager and leave requests to it: a full-screen request is

@@ -2,17 +2,22 @@
 // at run time and rebuilt after loading.
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Mono/Tests/ScriptObjectTestEnvironment.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+extern "C" ScriptingStringPtr QuarnEngine_TextAsset_get_text(ScriptingObjectPtr self);
+extern "C" ScriptingArrayPtr QuarnEngine_TextAsset_get_bytes(ScriptingObjectPtr self);
 
 namespace
 {
@@ -96,6 +101,33 @@ TEST(TextAssets, LoadedBytesArriveUnchanged)
     EXPECT_EQ(FieldNames(*loaded), (std::vector<std::string>{"m_Name:string", "m_Script:string", "m_PathName:string"}));
     DestroySingleObject(asset);
     DestroySingleObject(loaded);
+}
+
+// A script reads a text asset's text up to its first zero byte, and every byte as bytes.
+TEST(TextAssets, ScriptsReadTheTextUpToItsFirstZeroByteAndEveryByte)
+{
+    const struct
+    {
+        std::string stored, text;
+    } cases[] = {
+        {std::string("level 1\0tail", 12), "level 1"},
+        {std::string("\0abc", 4), ""},
+        {"no zero", "no zero"},
+        {"", ""},
+    };
+    TextAsset* asset = Create<TextAsset>();
+    ScriptingObjectPtr wrapper = GetOrCreateScriptingWrapper(asset);
+    ASSERT_NE(wrapper, nullptr);
+    for (const auto& c : cases)
+    {
+        asset->SetScriptText(c.stored, true);
+        EXPECT_EQ(ScriptingStringToCpp(QuarnEngine_TextAsset_get_text(wrapper)), c.text) << c.text;
+        ScriptingArrayPtr bytes = QuarnEngine_TextAsset_get_bytes(wrapper);
+        ASSERT_EQ(ScriptingArrayLength(bytes), c.stored.size()) << c.text;
+        if (!c.stored.empty())
+            EXPECT_EQ(std::string(static_cast<const char*>(ScriptingArrayElementAddress(bytes, 0, 1)), c.stored.size()), c.stored);
+    }
+    DestroySingleObject(asset);
 }
 
 TEST(ScriptAssets, StoreTheirNamesAfterTheNamedPartOnly)

@@ -217,6 +217,31 @@ TEST(ShaderParser, ProgramsSlotsAndApiFilter)
     EXPECT_EQ(vp->subPrograms[1]->programText, "any");
 }
 
+TEST(ShaderParser, OnlyProgramsInsideAPassReachIt)
+{
+    // A Program among a Category's or SubShader's commands is dropped when the next Pass opens
+    // (so a Pass's own program of that type is no duplicate), and a Pass's programs stay its own.
+    Parsed p = Parse(R"(Shader "P" {
+        Category { Program "vp" { SubProgram { "category" } }
+          SubShader { Program "fp" { SubProgram { "subshader" } }
+            Pass { Program "vp" { SubProgram { "first" } } }
+            Pass { }
+          }
+        }
+        Category { Program "vp" { SubProgram { "never reaches a pass" } } }
+      })");
+    ASSERT_TRUE(p.tree) << FirstError(p);
+    EXPECT_TRUE(p.errors.errors.empty()) << FirstError(p);
+    const ParserPass& first = NormalPass(p, 0, 0);
+    ASSERT_NE(first.programs[1], nullptr);
+    ASSERT_EQ(first.programs[1]->subPrograms.size(), 1u);
+    EXPECT_EQ(first.programs[1]->subPrograms[0]->programText, "first");
+    EXPECT_EQ(first.programs[2], nullptr);
+    const ParserPass& second = NormalPass(p, 0, 1);
+    for (const ParserProgram* program : second.programs)
+        EXPECT_EQ(program, nullptr);
+}
+
 TEST(ShaderParser, ApiTagsMatchWithTheirTrailingBlank)
 {
     EXPECT_FALSE(ShouldSkipProgramForAPI(8, "gles "));

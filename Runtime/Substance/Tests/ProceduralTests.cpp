@@ -170,6 +170,38 @@ TEST(PackSubstances, GraphsOfOnePackageShareALinkAndEachMaterialKeepsItsOwnOutpu
 
 }
 
+TEST(PackSubstances, TwoGraphsOfOnePackagePackedTogetherPushItOnce)
+{
+    FreshSystem system(false);
+    // The package holds "Tile" and a copy of it named "Stripe" with identifiers of its own.
+    texgraph::Package package = TilePackage();
+    texgraph::PackageGraph stripe = package.graphs[0];
+    stripe.name = "Stripe";
+    stripe.inputs[0].identifier = 3;
+    stripe.inputs[1].identifier = 4;
+    stripe.outputs[0].identifier = 12;
+    stripe.outputs[1].identifier = 13;
+    stripe.outputs[0].colourA = 3;
+    package.graphs.push_back(stripe);
+    TileObjects a;
+    a.archive->SetPackageData(texgraph::WritePackage(package));
+    TileObjects b(1, 2, a.archive);
+    b.material->m_PrototypeName = "Stripe";
+    b.material->m_Inputs[0].internalIdentifier = 3;
+    b.material->m_Inputs[1].internalIdentifier = 4;
+    for (int i = 0; i < 2; ++i)
+        b.textures[i]->m_SubstanceTextureUID = uint64_t(12 + i) << 32 | (12 + i);
+    std::vector<ProceduralMaterial*> materials{a.material, b.material};
+    PackSubstances(materials);
+    ASSERT_TRUE(a.material->IsLinked() && b.material->IsLinked());
+    EXPECT_EQ(a.material->m_LinkedData, b.material->m_LinkedData);
+    // A second push of the package would have renumbered the second graph's identifiers.
+    EXPECT_EQ(b.material->m_Inputs[0].linkedIdentifier, 3u);
+    EXPECT_EQ(b.material->m_Inputs[1].linkedIdentifier, 4u);
+    EXPECT_EQ(b.textures[0]->m_SelectedIdentifier, 12u);
+    EXPECT_EQ(b.textures[1]->m_SelectedIdentifier, 13u);
+}
+
 TEST(PackSubstances, AlphaSourceAndLightmapFormatShapeTheChannels)
 {
     FreshSystem system(false);

@@ -1,4 +1,5 @@
 // Procedural material inputs: validation of new values, storing them, and their stored form.
+#include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Substance/Tests/ProceduralFixture.h"
 
 #include <cmath>
@@ -95,4 +96,58 @@ TEST(SubstanceInput, StoredFormReadsBackWithTheReadFlagsChanged)
     EXPECT_EQ(copy->m_Flags, 0x20u);
     EXPECT_EQ(copy->m_PrototypeName, "Named") << "stored empty, read as the name stored with it";
     DestroySingleObject(copy);
+}
+
+TEST(SubstanceInput, StoredLayoutNamesItsFieldsInOrder)
+{
+    SubstanceInput input;
+    TypeTree tree;
+    TypeTreeTransfer transfer(tree, 0, &input, sizeof(input));
+    transfer.Transfer(input, "data");
+    EXPECT_EQ(tree.m_Type, "SubstanceInput");
+    const std::pair<const char*, const char*> fields[] = {
+        {"name", "string"},
+        {"label", "string"},
+        {"group", "string"},
+        {"type", "int"},
+        {"value", "SubstanceValue"},
+        {"internalType", "int"},
+        {"internalIndex", "unsigned int"},
+        {"internalIdentifier", "unsigned int"},
+        {"minimum", "float"},
+        {"maximum", "float"},
+        {"step", "float"},
+        {"flags", "unsigned int"},
+        {"alteredTexturesUID", "set"},
+        {"enumValues", "vector"},
+    };
+    ASSERT_EQ(tree.m_Children.size(), std::size(fields));
+    auto child = tree.m_Children.begin();
+    for (const auto& [name, type] : fields)
+    {
+        EXPECT_EQ(child->m_Name, name);
+        EXPECT_EQ(child->m_Type, type) << name;
+        // The alignment bits of strings and arrays are the framework's own.
+        EXPECT_EQ(child->m_MetaFlag & ~uint32_t(MetaFlag_AlignAfter | MetaFlag_ChildAligns), 0u) << name;
+        ++child;
+    }
+    const struct
+    {
+        const char* path;
+        const char* type;
+    } inner[] = {
+        {"value.scalar[0]", "float"},
+        {"value.scalar[3]", "float"},
+        {"value.texture", "PPtr<Texture2D>"},
+        {"alteredTexturesUID.Array.data", "unsigned int"},
+        {"enumValues.Array.data", "SubstanceEnumItem"},
+        {"enumValues.Array.data.value", "int"},
+        {"enumValues.Array.data.text", "string"},
+    };
+    for (const auto& n : inner)
+    {
+        const TypeTree* node = FindTypeTreeNode(tree, n.path);
+        ASSERT_NE(node, nullptr) << n.path;
+        EXPECT_EQ(node->m_Type, n.type) << n.path;
+    }
 }

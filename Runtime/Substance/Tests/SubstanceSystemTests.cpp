@@ -249,3 +249,27 @@ TEST(SubstanceSystem, ReloadingAllTexturesRegeneratesProceduralOnesOrReleasesTho
     // Loading behaviour 3 keeps baked pixels only: without any it is released and stays so.
     EXPECT_EQ(baked.textures[0]->m_UploadState, kProceduralNothingUploaded);
 }
+
+// A clone borrows its source's textures until its first rebuild; a source texture destroyed
+// meanwhile is not touched by a reload of all textures, which still regenerates the rest.
+TEST(SubstanceSystem, ReloadingAllTexturesSkipsASourceTextureDestroyedBeforeItsCloneRebuilt)
+{
+    FreshSystem system(true);
+    TileObjects tile;
+    ProceduralMaterial* clone = tile.material->Clone();
+    ASSERT_TRUE(clone->m_Flags & kProceduralClonePending);
+    ProceduralTexture* fill = tile.textures[0];
+    tile.textures[0] = New<ProceduralTexture>("spare");
+    DestroySingleObject(fill);
+    Texture::ReloadAllTextures(true, true);
+    EXPECT_EQ(tile.textures[1]->m_UploadState, kProceduralGenerated);
+    // The clone made its own texture for the output that is left, and is broken for the other.
+    EXPECT_TRUE(clone->IsBroken());
+    ASSERT_EQ(clone->m_TextureRefs.size(), 2u);
+    EXPECT_EQ(clone->m_TextureRefs[0].GetInstanceID(), 0);
+    auto* own = DynamicCast<ProceduralTexture>(LookupInstanceID(clone->m_TextureRefs[1].GetInstanceID()));
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, tile.textures[1]);
+    DestroySingleObject(clone);
+    DestroySingleObject(own);
+}

@@ -115,6 +115,13 @@ public class MeshAnimation : MonoBehaviour
     float drawnFactor, drawnUnit, drawnVertexScale, drawnCullFactor;
     bool drawnFlip, drawnCull;
 
+    // The clips this player parsed from assets, by the asset's instance id. A figure that
+    // plays its idle clips and its rest clip in turn takes each clip's record again instead of
+    // parsing the same bytes into a new one (and computing its corners again) every time: the
+    // record is the same, its scale is set again by each load, and what the parse released
+    // is released again.
+    System.Collections.Generic.Dictionary<int, MeshAnimationData> parsedClips;
+
     void Awake() { EnsureLoaded(); }
 
     void OnEnable()
@@ -380,7 +387,7 @@ public class MeshAnimation : MonoBehaviour
     public void LoadResourceClip(string path)
     {
         float scale = BeginLoad();
-        clip = clipAsset != null ? MeshAnimationData.FromAsset(clipAsset) : MeshAnimationData.FromResource(path);
+        clip = clipAsset != null ? ParsedClip(clipAsset) : MeshAnimationData.FromResource(path);
         if (unloadAfterLoad)
             Resources.UnloadUnusedAssets();
         EndLoad(scale);
@@ -390,8 +397,29 @@ public class MeshAnimation : MonoBehaviour
     {
         float scale = BeginLoad();
         if (asset != null)
-            clip = MeshAnimationData.FromAsset(asset);
+            clip = ParsedClip(asset);
         EndLoad(scale);
+    }
+
+    // MeshAnimationData.FromAsset(asset), the record of an earlier load of the same asset when
+    // there is one (a refused clip is parsed, and refused with its warning, each time).
+    MeshAnimationData ParsedClip(TextAsset asset)
+    {
+        int id = asset.GetInstanceID();
+        MeshAnimationData parsed;
+        if (parsedClips != null && parsedClips.TryGetValue(id, out parsed))
+        {
+            Resources.UnloadUnusedAssets();
+            return parsed;
+        }
+        parsed = MeshAnimationData.FromAsset(asset);
+        if (parsed != null)
+        {
+            if (parsedClips == null)
+                parsedClips = new System.Collections.Generic.Dictionary<int, MeshAnimationData>();
+            parsedClips[id] = parsed;
+        }
+        return parsed;
     }
 
     float BeginLoad()

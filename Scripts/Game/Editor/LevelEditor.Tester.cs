@@ -162,7 +162,7 @@ public partial class LevelEditor
     // to editing half a second later.
     void FinishSeries()
     {
-        StopWorkers();
+        EndWorkerSeries();
         resultsCurrent = true;
         resultsVisible = true;
         ComputeStatistics();

@@ -6,17 +6,19 @@ using System.IO;
 using QuarnEngine;
 using Debug = QuarnEngine.Debug;
 
-// A series over every CPU the player may run on: the seeds are split into contiguous blocks,
-// one headless `--board-sim` player process per block over the saved level, and the results
-// come back in seed order, a bounded number booked per frame so the progress dialog moves.
-// No shell is involved: the player is started directly with its arguments. Their output is
-// read on the runtime's own threads and only queued there; the main thread never waits on a
-// pipe. A worker that dies early or prints a result line that does not read ends the series
-// with a notice, and nothing is made up for its runs. Workers are killed by their id when the
-// series stops and when the editor goes. Each worker's two pipes are read by threads of its
-// own that only block on the pipe (the runtime's pooled asynchronous reads hand lines over
-// far too slowly for a series). A worker whose block ends while another still has many runs
-// to go takes over that block's tail in a new process (see RebalanceWorkers).
+// A series over every CPU the player may run on: one headless `--board-sim --serve` player
+// process per CPU over the saved level, started once and kept, idle on its input, for the
+// editor's next series. The seeds are split into contiguous blocks, one per process at first,
+// handed over each process's standard input; the results come back in seed order, a bounded
+// number booked per frame so the progress dialog moves. No shell is involved: the player is
+// started directly with its arguments. Each process's two pipes are read by threads of its own
+// that only block on the pipe (the runtime's pooled asynchronous reads hand lines over far too
+// slowly for a series) and that, when their process has served its block, hand it the next one
+// at once: a block of a process that died, else the tail cut from the block with the most runs
+// to go (see HandNext). A process that dies has the seeds it had not printed played by another,
+// and the editor says so; only when no process is left, or one prints a line that does not
+// read, does the series end, with a notice, and nothing is made up for the runs. Workers are
+// killed by their id when a series stops or fails and when the editor goes.
 public partial class LevelEditor
 {
     public bool useWorkers = true;
@@ -31,39 +33,89 @@ public partial class LevelEditor
     double bookingAllowance;
     // While workers compute, this process draws a frame at most this often (seconds): every
     // frame the software renderer draws takes CPU time from the workers, and the progress
-    // dialog needs no more. A worker whose output ends wakes the frame at once.
+    // dialog needs no more. The workers' last results wake the frame at once.
     public float workerFrameInterval = 0.1f;
     // Wall-clock seconds (a headless run's frame clock stands still while a frame waits).
     static readonly Stopwatch wallClock = Stopwatch.StartNew();
     static double WallTime() { return wallClock.Elapsed.TotalSeconds; }
     double lastBookingAt;
-    // A block is cut only when its tail would give the new process this many runs at least.
-    public int minSplitRuns = 32;
+    // A block is cut only when its tail would give the idle process this many runs at least
+    // (a process already running takes a tail at the cost of one line on its input).
+    public int minSplitRuns = 4;
     public bool splitBlocks = true;
-    public int blocksSplit; // the blocks cut in the last series
-    int workerLimit;
-    bool cutsFailed; // a tail's worker could not start: this series cuts no more
+    public int blocksSplit;   // the blocks cut in the last series
+    public int blocksResumed; // the blocks of a dead worker that another played, in the last series
     string workerExe, workerLevel;
     public string workerNotice;
+    // The last worker lost in a series whose runs another worker took over, for the log.
+    public string workerReport;
     public const string WorkerFailedNotice = "The test series stopped: a worker process ";
+    public const string WorkerLostReport = "A worker process ";
 
+    // A block of seeds and the process that plays it.
     public class Worker
     {
         public Process process;
+        public int pid;
         public int firstSeed;
         public int runs;
         public int booked;
         public int received;
         public readonly Queue<int[]> results = new Queue<int[]>();
-        public bool outputDone;
-        public string failure;
-        public int pid;
-        // Wall-clock seconds: the process started, its first and its latest result read.
+        // Wall-clock seconds: the block handed, its first and its latest result read.
         public double startedAt, firstResultAt, lastResultAt;
-        public bool rebalanced; // a frame has seen its block end (it frees a process for a cut)
-        public bool cut;        // another process took over its block's tail
+        public WorkerProcess by;
     }
 
+    // A worker process and the blocks handed to it that it has not served yet, in order.
+    public class WorkerProcess
+    {
+        public Process process;
+        public int pid;
+        public StreamWriter input;
+        public readonly List<Worker> handed = new List<Worker>();
+        public bool ended;
+        public int received; // results read, of every block
+        // Wall-clock seconds: the process started, its first and its latest result read.
+        public double startedAt, firstResultAt, lastResultAt;
+    }
+
+    // The workers, kept from one series to the next, and the series they play; their reader
+    // threads change it only under `sync`.
+    public class WorkerSeries
+    {
+        public readonly object sync = new object();
+        public string exe, level;
+        public int moves;
+        public readonly List<WorkerProcess> processes = new List<WorkerProcess>();
+        public bool stopped; // the workers are killed
+        // The series: its blocks in seed order, the workers it uses (the first of `processes`).
+        public bool active;
+        public readonly List<Worker> blocks = new List<Worker>();
+        public readonly List<WorkerProcess> members = new List<WorkerProcess>();
+        public readonly Queue<Worker> orphans = new Queue<Worker>(); // blocks of dead workers
+        public readonly List<string> reports = new List<string>();
+        public string failure;
+        public bool split = true;
+        public int minSplitRuns;
+        public int cuts, resumed;
+
+        public void BeginSeries(bool splitBlocks, int minRuns)
+        {
+            active = true;
+            blocks.Clear();
+            members.Clear();
+            orphans.Clear();
+            reports.Clear();
+            failure = null;
+            split = splitBlocks;
+            minSplitRuns = minRuns;
+            cuts = 0;
+            resumed = 0;
+        }
+    }
+
+    WorkerSeries series;
     public Worker[] workers;
     public string seriesHome;
     static int seriesSnapshots;
@@ -201,98 +253,187 @@ public partial class LevelEditor
         return values;
     }
 
+    // Starts a series over the workers: those kept from the last series that have printed all
+    // they were handed, and new ones up to the count the series may use. A worker kept plays the
+    // level as this series saved it (the copy in the workers' home is replaced while none of them
+    // reads it) with the same moves per run; with other moves, or another player, the workers
+    // are all started anew.
     public bool StartWorkers()
     {
         string exe = PlayerExecutable();
         if (exe == null || !File.Exists(exe))
             return false;
+        WorkerSeries pool = series;
+        if (pool != null && (pool.exe != exe || pool.moves != movesPerRun))
+        {
+            StopWorkers();
+            pool = null;
+        }
         // The workers run in a data home of their own, empty, holding a copy of the level as
         // the series saved it: a save or a rebuild while they start (the settings page stays
         // usable) reaches none of them, nothing in the editor's own data home (preferences, the
         // game state) changes how they play, and nothing they store at exit lands there.
-        string level;
+        if (pool == null)
+        {
+            pool = new WorkerSeries();
+            pool.exe = exe;
+            pool.moves = movesPerRun;
+            series = pool;
+            seriesHome = Path.Combine(Path.GetTempPath(), "quarn-series-" + Process.GetCurrentProcess().Id + "-" + (++seriesSnapshots));
+            pool.level = Path.Combine(seriesHome, WorkingLevelName + LevelLoader.levelExtension);
+        }
+        List<WorkerProcess> stale = new List<WorkerProcess>();
+        lock (pool.sync)
+        {
+            foreach (WorkerProcess w in pool.processes)
+                if (w.ended || !AllReceived(w.handed))
+                    stale.Add(w);
+            foreach (WorkerProcess w in stale)
+            {
+                w.ended = true;
+                pool.processes.Remove(w);
+            }
+            pool.BeginSeries(splitBlocks, minSplitRuns);
+        }
+        KillProcesses(stale);
         try
         {
-            seriesHome = Path.Combine(Path.GetTempPath(), "quarn-series-" + Process.GetCurrentProcess().Id + "-" + (++seriesSnapshots));
             Directory.CreateDirectory(seriesHome);
-            level = Path.Combine(seriesHome, WorkingLevelName + LevelLoader.levelExtension);
-            File.Copy(Path.GetFullPath(levelFolder + SaveFileName), level, true);
+            File.Copy(Path.GetFullPath(levelFolder + SaveFileName), pool.level, true);
         }
         catch (Exception e)
         {
             Debug.LogWarning("The level could not be copied for the workers; the series runs here: " + e.Message);
-            RemoveSeriesHome();
+            StopWorkers();
             return false;
         }
         int n = maxWorkers > 0 ? maxWorkers : AllowedCpuCount();
         int[] blocks = SeedBlocks(seriesRunCount, n);
-        List<Worker> started = new List<Worker>();
         workerNotice = null;
+        workerReport = null;
         workersStartedAt = Time.realtimeSinceStartup;
-        workerLimit = n;
         workerExe = exe;
-        workerLevel = level;
+        workerLevel = pool.level;
         blocksSplit = 0;
-        cutsFailed = false;
+        blocksResumed = 0;
         try
         {
-            for (int i = 0; i < blocks.Length / 2; i++)
-                if (blocks[2 * i + 1] > 0)
-                    started.Add(StartWorker(blocks[2 * i], blocks[2 * i + 1]));
+            lock (pool.sync)
+            {
+                double now = WallTime();
+                for (int i = 0; i < blocks.Length / 2; i++)
+                {
+                    if (blocks[2 * i + 1] <= 0)
+                        continue;
+                    Worker b = new Worker();
+                    b.firstSeed = blocks[2 * i];
+                    b.runs = blocks[2 * i + 1];
+                    pool.blocks.Add(b);
+                    bool kept = pool.members.Count < pool.processes.Count;
+                    WorkerProcess w = kept ? pool.processes[pool.members.Count] : StartWorker(pool);
+                    // A kept worker starts on its block at once; its figures count from now.
+                    if (kept)
+                        w.startedAt = now;
+                    w.received = 0;
+                    pool.members.Add(w);
+                    Hand(pool, w, b);
+                }
+                workers = pool.blocks.ToArray();
+            }
         }
         catch (Exception e)
         {
             Debug.LogWarning("Worker processes could not start; the series runs here: " + e.Message);
-            workers = started.ToArray();
             StopWorkers();
             return false;
         }
-        workers = started.ToArray();
         lastBookingAt = WallTime();
         bookingAllowance = 0.0;
         return true;
     }
 
-    // A worker process for the block of `runs` seeds from `firstSeed`, its pipes read.
-    Worker StartWorker(int firstSeed, int runs)
+    // Under the series' lock: whether every result of the blocks is in (a worker may still have
+    // to print their ends).
+    static bool AllReceived(List<Worker> blocks)
     {
-        Worker w = new Worker();
-        w.firstSeed = firstSeed;
-        w.runs = runs;
+        foreach (Worker b in blocks)
+            if (b.received < b.runs)
+                return false;
+        return true;
+    }
+
+    // The series is complete: the workers stay for the next one, idle, waiting on their input.
+    void EndWorkerSeries()
+    {
+        WorkerSeries s = series;
+        workers = null;
+        if (s == null)
+            return;
+        lock (s.sync)
+            s.active = false;
+    }
+
+    // A worker process that takes its blocks on its standard input, its pipes read.
+    WorkerProcess StartWorker(WorkerSeries s)
+    {
         List<string> args = new List<string>();
         args.Add("--data");
         args.Add(DataFolder());
         args.Add("--headless");
         args.Add("--board-sim");
         args.Add(workerLevel);
-        args.Add("--first-seed");
-        args.Add(w.firstSeed.ToString(CultureInfo.InvariantCulture));
-        args.Add("--runs");
-        args.Add(w.runs.ToString(CultureInfo.InvariantCulture));
+        args.Add("--serve");
         args.Add("--moves");
         args.Add(movesPerRun.ToString(CultureInfo.InvariantCulture));
         ProcessStartInfo info = new ProcessStartInfo(workerExe, JoinArguments(args));
         info.UseShellExecute = false;
         info.RedirectStandardOutput = true;
         info.RedirectStandardError = true;
-        info.RedirectStandardInput = false;
+        info.RedirectStandardInput = true;
         info.CreateNoWindow = true;
         info.EnvironmentVariables["XDG_DATA_HOME"] = seriesHome;
         Process p = new Process();
         p.StartInfo = info;
+        WorkerProcess w = new WorkerProcess();
         w.startedAt = WallTime();
+        s.processes.Add(w);
         p.Start();
         w.process = p;
         w.pid = p.Id;
-        StartReader(w, p.StandardOutput.BaseStream, true);
-        StartReader(w, p.StandardError.BaseStream, false);
+        w.input = p.StandardInput;
+        w.input.AutoFlush = true;
+        StartReader(s, w, p.StandardOutput.BaseStream, true);
+        StartReader(s, w, p.StandardError.BaseStream, false);
         return w;
     }
 
-    // The runs of a block's tail a new worker should take over so that both end together, or 0
-    // when the cut is not worth it. The busy worker has `remaining` runs to go and plays them at
-    // `busyPace` seconds a run after `busyStartup` more seconds of its own start-up; the new
-    // one starts after `startup` and plays at `pace`. A cut must give the new worker `minRuns`
+    // Under the series' lock: the block goes to the process, on a line of its input. A process
+    // that can no longer read keeps the block: its end hands the block on.
+    static void Hand(WorkerSeries s, WorkerProcess w, Worker b)
+    {
+        b.by = w;
+        b.pid = w.pid;
+        b.process = w.process;
+        b.startedAt = WallTime();
+        w.handed.Add(b);
+        Tell(w, "runs " + b.firstSeed.ToString(CultureInfo.InvariantCulture) + " " + b.runs.ToString(CultureInfo.InvariantCulture));
+    }
+
+    static void Tell(WorkerProcess w, string line)
+    {
+        try
+        {
+            w.input.Write(line + "\n");
+        }
+        catch (Exception)
+        {
+        }
+    }
+
+    // The runs of a block's tail another worker should take over so that both end together, or
+    // 0 when the cut is not worth it. The busy worker has `remaining` runs to go and plays them at
+    // `busyPace` seconds a run after `busyStartup` more seconds of its own start-up; the other
+    // one starts after `startup` (0 for a process that runs already) and plays at `pace`. A cut must give the new worker `minRuns`
     // runs at least and bring the end forward by half a start-up at least (a start-up costs
     // the others CPU, and the estimates are rough).
     public static int TailToTakeOver(int remaining, double startup, double pace, double busyStartup, double busyPace, int minRuns)
@@ -308,187 +449,160 @@ public partial class LevelEditor
         return alone - together >= startup / 2.0 ? give : 0;
     }
 
-    // While fewer processes run than the series may use (a worker's block is done), the worker
-    // with most runs to go hands the tail of its block to a new process, cut where both should
-    // end together by the start-ups and paces seen so far: one that has printed its first
-    // results plays at its own pace, one still starting is due to start as the others did, and
-    // one overdue for its first result is as slow as it is late. The seeds stay in contiguous
-    // blocks in seed order, each played by one process, so the same results are booked in the
-    // same order. A cut block's process is stopped once it has printed its shortened block.
-    void RebalanceWorkers()
+    // Under the series' lock, for a process that has served every block it was handed: a block
+    // of a dead process if one waits, else the tail of the block with most runs to go, cut where
+    // both should end together by the paces seen so far (this process runs already, so it starts
+    // on a tail at once): a busy block that has printed results plays at its own pace, one whose
+    // process is still starting is due to start as the others did, and one overdue for its first
+    // result is as slow as it is late. The seeds stay in contiguous blocks in seed order, so the
+    // same results are booked in the same order; the busy process is told where its block now
+    // ends, and what it prints past that is not booked.
+    static void HandNext(WorkerSeries s, WorkerProcess idle)
     {
-        Worker[] all = workers;
-        if (all == null)
+        if (s.stopped || !s.active || idle.ended || idle.handed.Count > 0 || !s.members.Contains(idle))
             return;
-        foreach (Worker w in all)
+        if (s.orphans.Count > 0)
         {
-            if (!w.cut || w.process == null || !OutputComplete(w))
-                continue;
-            w.cut = false;
-            try
-            {
-                if (!w.process.HasExited)
-                    w.process.Kill();
-            }
-            catch (Exception)
-            {
-            }
+            Hand(s, idle, s.orphans.Dequeue());
+            return;
         }
-        foreach (Worker w in all)
-            if (OutputComplete(w))
-                w.rebalanced = true;
-        if (!splitBlocks || cutsFailed)
+        if (!s.split)
             return;
         double now = WallTime();
-        int running = 0, started = 0, paced = 0;
+        int started = 0, paced = 0;
         double startup = 0.0, pace = 0.0;
-        Worker busy = null;
-        int left = 0;
-        foreach (Worker b in all)
+        foreach (WorkerProcess p in s.members)
         {
-            lock (b.results)
+            if (p.received >= 1)
             {
-                if (b.failure != null)
-                    continue;
-                if (b.received >= 1)
-                {
-                    started++;
-                    startup += b.firstResultAt - b.startedAt;
-                }
-                bool complete = b.received >= b.runs || b.outputDone;
-                if (complete && b.received >= 2)
-                {
-                    paced++;
-                    pace += (b.lastResultAt - b.firstResultAt) / (b.received - 1);
-                }
-                if (complete)
-                    continue;
-                running++;
-                if (b.runs - b.received > left)
-                {
-                    busy = b;
-                    left = b.runs - b.received;
-                }
+                started++;
+                startup += p.firstResultAt - p.startedAt;
+            }
+            if (p.received >= 2)
+            {
+                paced++;
+                pace += (p.lastResultAt - p.firstResultAt) / (p.received - 1);
             }
         }
-        if (busy == null || running >= workerLimit || started == 0 || paced == 0)
+        Worker busy = null;
+        int left = 0;
+        foreach (Worker b in s.blocks)
+            if (b.by != null && !b.by.ended && b.by != idle && b.runs - b.received > left)
+            {
+                busy = b;
+                left = b.runs - b.received;
+            }
+        if (busy == null || started == 0 || paced == 0)
             return;
         startup /= started;
         pace /= paced;
+        double ownPace = idle.received >= 2 ? (idle.lastResultAt - idle.firstResultAt) / (idle.received - 1) : pace;
         double busyStartup = 0.0, busyPace;
-        lock (busy.results)
+        WorkerProcess bp = busy.by;
+        if (busy.received >= 2)
+            busyPace = (now - busy.firstResultAt) / (busy.received - 1);
+        else if (bp.received >= 2)
+            busyPace = (bp.lastResultAt - bp.firstResultAt) / (bp.received - 1);
+        else if (now - bp.startedAt < startup)
         {
-            double elapsed = now - busy.startedAt;
-            if (busy.received >= 2)
-                busyPace = (now - busy.firstResultAt) / (busy.received - 1);
-            else if (elapsed < startup)
-            {
-                busyStartup = startup - elapsed;
-                busyPace = pace;
-            }
-            else
-                busyPace = Math.Max(pace, elapsed - startup);
+            busyStartup = startup - (now - bp.startedAt);
+            busyPace = pace;
         }
-        int give = TailToTakeOver(left, startup, pace, busyStartup, busyPace, minSplitRuns);
+        else
+            busyPace = Math.Max(pace, now - bp.startedAt - startup);
+        int give = TailToTakeOver(left, 0.0, ownPace, busyStartup, busyPace, s.minSplitRuns);
         if (give == 0)
             return;
         int cutAt = busy.firstSeed + busy.runs - give;
-        Worker tail;
-        try
+        busy.runs = cutAt - busy.firstSeed;
+        Tell(bp, "cut " + busy.firstSeed.ToString(CultureInfo.InvariantCulture) + " " + cutAt.ToString(CultureInfo.InvariantCulture));
+        Worker tail = new Worker();
+        tail.firstSeed = cutAt;
+        tail.runs = give;
+        s.blocks.Insert(s.blocks.IndexOf(busy) + 1, tail);
+        s.cuts++;
+        Hand(s, idle, tail);
+    }
+
+    // Under the series' lock: a process's output has ended. The seeds of its blocks that it had
+    // not printed make blocks of their own, in their places, for the next idle process; with
+    // no process left, the series fails.
+    static void ProcessEnded(WorkerSeries s, WorkerProcess w)
+    {
+        w.ended = true;
+        if (!s.active || !s.members.Contains(w))
         {
-            tail = StartWorker(cutAt, give);
-        }
-        catch (Exception e)
-        {
-            Debug.LogWarning("A worker for the tail of a block could not start: " + e.Message);
-            cutsFailed = true;
+            w.handed.Clear();
             return;
         }
-        bool taken;
-        lock (busy.results)
+        bool others = !AllEnded(s);
+        foreach (Worker b in w.handed)
         {
-            // The busy worker may have printed past the cut meanwhile: then it keeps its block.
-            taken = busy.received < cutAt - busy.firstSeed && busy.failure == null && !busy.outputDone;
-            if (taken)
+            if (b.received >= b.runs)
+                continue;
+            Worker rest = new Worker();
+            rest.firstSeed = b.firstSeed + b.received;
+            rest.runs = b.runs - b.received;
+            string what = "(" + w.pid + ") ended after " + b.received + " of its " + b.runs + " runs";
+            b.runs = b.received;
+            int at = s.blocks.IndexOf(b);
+            if (b.runs == 0)
+                s.blocks[at] = rest;
+            else
+                s.blocks.Insert(at + 1, rest);
+            s.orphans.Enqueue(rest);
+            if (!others)
             {
-                busy.runs = cutAt - busy.firstSeed;
-                busy.cut = true;
+                if (s.failure == null)
+                    s.failure = what;
+                continue;
             }
+            s.resumed++;
+            s.reports.Add(WorkerLostReport + what + "; seeds " + rest.firstSeed + " to " + (rest.firstSeed + rest.runs - 1) + " go to another worker");
         }
-        if (!taken)
-        {
-            try
-            {
-                tail.process.Kill();
-                tail.process.WaitForExit(2000);
-            }
-            catch (Exception)
-            {
-            }
-            tail.process.Dispose();
-            return;
-        }
-        List<Worker> list = new List<Worker>(all);
-        list.Insert(list.IndexOf(busy) + 1, tail);
-        workers = list.ToArray();
-        blocksSplit++;
+        w.handed.Clear();
+        if (!others && s.orphans.Count > 0 && s.failure == null)
+            s.failure = "(" + w.pid + ") ended, the last one, with runs to go";
+        foreach (WorkerProcess p in s.members)
+            HandNext(s, p);
     }
 
-    // Pulsed by the reader threads when a worker's output is complete (its last result, its
-    // end or a bad line), so a paced frame that waits for the workers wakes at once.
-    static readonly object workerSignal = new object();
-
-    static void SignalWorkers()
+    static bool AllEnded(WorkerSeries s)
     {
-        lock (workerSignal)
-            System.Threading.Monitor.PulseAll(workerSignal);
+        foreach (WorkerProcess p in s.members)
+            if (!p.ended)
+                return false;
+        return true;
     }
 
-    static bool OutputComplete(Worker w)
+    // Whether every run of the series is read, or it failed: the frame that waits wakes.
+    static bool SeriesComplete(WorkerSeries s)
     {
-        lock (w.results)
-            return w.received >= w.runs || w.outputDone || w.failure != null;
-    }
-
-    // A worker whose block is done that no frame has seen yet: a tail may go to a new process.
-    bool IdleWorkerWaiting(Worker[] all)
-    {
-        if (!splitBlocks)
-            return false;
-        foreach (Worker w in all)
-            if (!w.rebalanced && OutputComplete(w))
-                return true;
-        return false;
+        return s.failure != null || s.reports.Count > 0 || AllReceived(s.blocks);
     }
 
     // Holds the frame back until workerFrameInterval has passed since the last booking, unless
-    // every worker's output is complete (then the rest is booked as fast as frames go) or a
-    // worker's block is done (it may take over another's tail at once).
+    // every result is in (then the rest is booked as fast as frames go) or the series failed.
     void PaceWorkerFrame()
     {
-        Worker[] all = workers;
+        WorkerSeries s = series;
         double wait = workerFrameInterval - (WallTime() - lastBookingAt);
-        if (all == null || wait <= 0.0)
+        if (s == null || wait <= 0.0)
             return;
-        lock (workerSignal)
+        lock (s.sync)
         {
-            while (wait > 0.0)
+            while (wait > 0.0 && !SeriesComplete(s) && !s.stopped)
             {
-                bool complete = true;
-                foreach (Worker w in all)
-                    complete &= OutputComplete(w);
-                if (complete || IdleWorkerWaiting(all))
-                    return;
-                System.Threading.Monitor.Wait(workerSignal, Math.Max(1, (int)(wait * 1000.0)));
+                System.Threading.Monitor.Wait(s.sync, Math.Max(1, (int)(wait * 1000.0)));
                 wait = workerFrameInterval - (WallTime() - lastBookingAt);
             }
         }
     }
 
     // A background thread that reads one of a worker's pipes to its end: the output's result
-    // lines go to the worker's queue, the error output is drained and dropped. The moves a
-    // worker prints before each result are skipped as bytes, never decoded into text.
-    static void StartReader(Worker w, Stream pipe, bool output)
+    // and block-end lines go to the series, the error output is drained and dropped. The moves
+    // a worker prints before each result are skipped as bytes, never decoded into text.
+    static void StartReader(WorkerSeries s, WorkerProcess w, Stream pipe, bool output)
     {
         System.Threading.Thread t = new System.Threading.Thread(delegate()
         {
@@ -504,31 +618,34 @@ public partial class LevelEditor
                         continue;
                     scanner.Feed(buffer, n, lines);
                     foreach (string line in lines)
-                        OnWorkerLine(w, line);
+                        OnWorkerLine(s, w, line);
                     lines.Clear();
                 }
                 if (output)
                 {
                     scanner.End(lines);
                     foreach (string line in lines)
-                        OnWorkerLine(w, line);
+                        OnWorkerLine(s, w, line);
                 }
             }
             catch (Exception)
             {
             }
             if (output)
-                OnWorkerLine(w, null);
+                OnWorkerLine(s, w, null);
         });
         t.IsBackground = true;
         t.Start();
     }
 
     // Splits output bytes into lines as a text reader does (at a line feed, a carriage return or
-    // both) and keeps only the lines that begin with "result", decoded; the rest are skipped.
+    // both) and keeps only the lines that begin with "result" or "served", decoded; the rest are
+    // skipped.
     public class ResultLineScanner
     {
-        static readonly byte[] prefix = System.Text.Encoding.ASCII.GetBytes("result");
+        static readonly byte[] resultPrefix = System.Text.Encoding.ASCII.GetBytes("result");
+        static readonly byte[] servedPrefix = System.Text.Encoding.ASCII.GetBytes("served");
+        byte[] prefix = resultPrefix;
         readonly MemoryStream kept = new MemoryStream();
         int seen;          // bytes of the current line so far
         bool matching = true;
@@ -559,6 +676,8 @@ public partial class LevelEditor
                     seen += i - start;
                     continue;
                 }
+                if (seen == 0)
+                    prefix = b == servedPrefix[0] ? servedPrefix : resultPrefix;
                 if (seen < prefix.Length && b != prefix[seen])
                 {
                     matching = false;
@@ -587,92 +706,139 @@ public partial class LevelEditor
         }
     }
 
-    // On a reader thread: only the queue and the worker's flags change, under the worker's lock.
-    static void OnWorkerLine(Worker w, string line)
+    // "served FIRST PLAYED": the two values, or null for any other text.
+    public static int[] ParseServedLine(string line)
     {
-        if (line != null && !line.StartsWith("result", StringComparison.Ordinal))
-            return;
-        bool complete;
-        lock (w.results)
+        string[] parts = line.Split(' ');
+        int[] values = new int[2];
+        if (parts.Length != 3 || parts[0] != "served")
+            return null;
+        for (int i = 0; i < 2; i++)
+            if (!int.TryParse(parts[i + 1], NumberStyles.None, CultureInfo.InvariantCulture, out values[i]))
+                return null;
+        return values;
+    }
+
+    // On a reader thread, under the series' lock: a line of a worker's output (null: its end).
+    // A result goes to the first block the process has not served, unless that block was cut
+    // before it (its seed is another's); a block's end hands the process its next block.
+    static void OnWorkerLine(WorkerSeries s, WorkerProcess w, string line)
+    {
+        lock (s.sync)
         {
+            if (s.stopped || w.ended)
+                return;
             if (line == null)
-                w.outputDone = true;
-            else if (w.failure == null && w.received < w.runs) // past a cut block's end, the seeds are another's
+                ProcessEnded(s, w);
+            else if (s.failure == null)
             {
-                int[] values = ParseResultLine(line);
-                if (values == null)
-                    w.failure = "printed a result that does not read: " + line;
+                Worker b = w.handed.Count > 0 ? w.handed[0] : null;
+                if (line.StartsWith("served", StringComparison.Ordinal))
+                {
+                    int[] v = ParseServedLine(line);
+                    if (v == null || b == null || v[0] != b.firstSeed || v[1] < b.runs || b.received < b.runs)
+                        s.failure = "(" + w.pid + ") ended a block it was not playing, or short of its runs: " + line;
+                    else
+                    {
+                        w.handed.RemoveAt(0);
+                        HandNext(s, w);
+                    }
+                }
                 else
                 {
-                    w.results.Enqueue(values);
-                    w.received++;
-                    w.lastResultAt = WallTime();
-                    if (w.received == 1)
-                        w.firstResultAt = w.lastResultAt;
+                    int[] values = ParseResultLine(line);
+                    if (values == null)
+                        s.failure = "(" + w.pid + ") printed a result that does not read: " + line;
+                    else if (b == null)
+                        s.failure = "(" + w.pid + ") printed a result with no block handed: " + line;
+                    else
+                    {
+                        double now = WallTime();
+                        w.received++;
+                        w.lastResultAt = now;
+                        if (w.received == 1)
+                            w.firstResultAt = now;
+                        if (b.received < b.runs)
+                        {
+                            b.results.Enqueue(values);
+                            b.received++;
+                            b.lastResultAt = now;
+                            if (b.received == 1)
+                                b.firstResultAt = now;
+                        }
+                    }
                 }
             }
-            complete = w.received >= w.runs || w.outputDone || w.failure != null;
+            if (SeriesComplete(s))
+                System.Threading.Monitor.PulseAll(s.sync);
         }
-        if (complete)
-            SignalWorkers();
     }
 
     // Books the workers' results in seed order, as many as the booking allowance holds (at
     // least runsBookedPerFrame a frame, at most a second's worth).
     public void PumpWorkers()
     {
-        if (workers == null)
+        WorkerSeries s = series;
+        if (s == null || !s.active)
             return;
         PaceWorkerFrame();
-        RebalanceWorkers();
+        string[] reports;
+        lock (s.sync)
+        {
+            reports = s.reports.ToArray();
+            s.reports.Clear();
+            blocksSplit = s.cuts;
+            blocksResumed = s.resumed;
+            workers = s.blocks.ToArray();
+        }
+        foreach (string r in reports)
+        {
+            workerReport = r;
+            Debug.LogWarning(r);
+        }
         double now = WallTime();
         int perFrame = Math.Max(1, runsBookedPerFrame);
         bookingAllowance = Math.Min(60.0 * perFrame, bookingAllowance + (now - lastBookingAt) * 60.0 * perFrame);
         lastBookingAt = now;
         int budget = Math.Max(perFrame, (int)bookingAllowance);
-        bookingAllowance = Math.Max(0.0, bookingAllowance - BookWorkerResults(budget));
+        bookingAllowance = Math.Max(0.0, bookingAllowance - BookWorkerResults(s, budget));
     }
 
     // Books up to `budget` results in seed order; the count booked.
-    int BookWorkerResults(int budget)
+    int BookWorkerResults(WorkerSeries s, int budget)
     {
-        int booked = 0;
-        for (int i = 0; i < workers.Length && booked < budget && workers != null; i++)
+        List<int[]> taken = new List<int[]>();
+        string failure;
+        lock (s.sync)
         {
-            Worker w = workers[i];
-            while (w.booked < w.runs && booked < budget)
+            failure = s.failure;
+            foreach (Worker w in s.blocks)
             {
-                int[] r = null;
-                string failure;
-                bool done;
-                lock (w.results)
+                while (w.booked < w.runs && taken.Count < budget && w.results.Count > 0)
                 {
-                    if (w.results.Count > 0)
-                        r = w.results.Dequeue();
-                    failure = w.failure;
-                    done = w.outputDone;
+                    taken.Add(w.results.Dequeue());
+                    w.booked++;
                 }
-                if (r == null)
-                {
-                    if (failure != null || done)
-                        FailWorkers(w, failure ?? "ended after " + w.booked + " of its " + w.runs + " runs");
-                    return booked;
-                }
-                w.booked++;
-                booked++;
-                RecordWorkerRun(r[0], r[1], r[2], r[3]);
-                if (workers == null)
-                    return booked;
+                if (w.booked < w.runs)
+                    break;
             }
-            if (w.booked < w.runs)
-                return booked;
         }
+        int booked = 0;
+        foreach (int[] r in taken)
+        {
+            if (series != s)
+                return booked;
+            booked++;
+            RecordWorkerRun(r[0], r[1], r[2], r[3]);
+        }
+        if (failure != null && series == s)
+            FailWorkers(failure);
         return booked;
     }
 
-    void FailWorkers(Worker w, string why)
+    void FailWorkers(string why)
     {
-        workerNotice = WorkerFailedNotice + "(" + w.pid + ") " + why;
+        workerNotice = WorkerFailedNotice + why;
         Debug.LogWarning(workerNotice);
         StopWorkers();
         StopTestSeries();
@@ -681,12 +847,28 @@ public partial class LevelEditor
     // Kills every worker still running, by its id, and lets go of them.
     public void StopWorkers()
     {
-        Worker[] all = workers;
+        WorkerSeries s = series;
+        series = null;
         workers = null;
-        if (all == null)
+        if (s == null)
             return;
+        List<WorkerProcess> all;
+        lock (s.sync)
+        {
+            s.stopped = true;
+            all = new List<WorkerProcess>(s.processes);
+            s.processes.Clear();
+            foreach (Worker b in s.blocks)
+                b.process = null;
+            System.Threading.Monitor.PulseAll(s.sync);
+        }
+        KillProcesses(all);
+        RemoveSeriesHome();
+    }
 
-        foreach (Worker w in all)
+    static void KillProcesses(List<WorkerProcess> all)
+    {
+        foreach (WorkerProcess w in all)
         {
             if (w.process == null)
                 continue;
@@ -702,6 +884,5 @@ public partial class LevelEditor
             w.process.Dispose();
             w.process = null;
         }
-        RemoveSeriesHome();
     }
 }

@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using System.Globalization;
 using System.IO;
 using System.Text;
@@ -223,9 +224,10 @@ public static class BoardSimulation
         return ServerProtocol.Md5Hex(Encoding.UTF8.GetBytes(text)).Substring(0, 16);
     }
 
-    // The option's values: LEVEL [--level-seed S] [--sequence-seed S | --first-seed K --runs N]
-    // [--moves N] [--visible]. Headless runs print their logs and quit; a visible run plays
-    // through frames and quits when its last run ends. Exit code 0, or 1 when a run failed.
+    // The option's values: LEVEL [--level-seed S] [--sequence-seed S | --first-seed K --runs N |
+    // --serve] [--moves N] [--visible]. Headless runs print their logs and quit; a visible run
+    // plays through frames and quits when its last run ends; a served process plays the blocks
+    // its standard input hands it until that input ends. Exit code 0, or 1 when a run failed.
     public static void Main(string[] args)
     {
         Environment.ExitCode = 1;
@@ -238,8 +240,11 @@ public static class BoardSimulation
                 player.request = request;
                 return;
             }
-            for (int i = 0; i < request.runs; i++)
-                Console.Write(RunHeadless(request.level, request.hasLevelSeed, request.levelSeed, request.firstSeed + i, request.moves));
+            if (request.serve)
+                Serve(request, Console.OpenStandardInput(), Console.Out);
+            else
+                for (int i = 0; i < request.runs; i++)
+                    Console.Write(RunHeadless(request.level, request.hasLevelSeed, request.levelSeed, request.firstSeed + i, request.moves));
             Environment.ExitCode = 0;
         }
         catch (Exception e)
@@ -247,6 +252,129 @@ public static class BoardSimulation
             Console.WriteLine("board simulation failed: " + e.GetType().Name + ": " + e.Message);
         }
         Application.Quit();
+    }
+
+    // A served process: the editor's lines on its standard input hand it blocks of runs,
+    // "runs FIRST COUNT" (the sequence seeds FIRST to FIRST + COUNT - 1), played in the order
+    // handed, and cut blocks short, "cut FIRST AT" (the block handed from FIRST plays no seed
+    // from AT on; a block already played or never handed is left as it is, since the cut may
+    // cross its end). Each block's logs are followed by "served FIRST PLAYED". Any other line
+    // is answered "refused: ..." and changes nothing. The input is read by a thread of its
+    // own, so a cut reaches the block that is playing.
+    public static void Serve(Request request, Stream input, TextWriter output)
+    {
+        ServedBlocks blocks = new ServedBlocks();
+        TextWriter writer = TextWriter.Synchronized(output);
+        System.Threading.Thread reader = new System.Threading.Thread(delegate()
+        {
+            try
+            {
+                StreamReader lines = new StreamReader(input, new UTF8Encoding(false));
+                string line;
+                while ((line = lines.ReadLine()) != null)
+                {
+                    string refusal = blocks.Take(line);
+                    if (refusal != null)
+                    {
+                        writer.Write("refused: " + refusal + "\n");
+                        writer.Flush();
+                    }
+                }
+            }
+            catch (Exception)
+            {
+            }
+            blocks.End();
+        });
+        reader.IsBackground = true;
+        reader.Start();
+        ServedBlocks.Block b;
+        while ((b = blocks.Next()) != null)
+        {
+            int played = 0;
+            for (int seed = b.first; blocks.Plays(b, seed); seed++, played++)
+                writer.Write(RunHeadless(request.level, request.hasLevelSeed, request.levelSeed, seed, request.moves));
+            writer.Write("served " + b.first.ToString(CultureInfo.InvariantCulture) + " " + played.ToString(CultureInfo.InvariantCulture) + "\n");
+            writer.Flush();
+        }
+    }
+
+    // The blocks a served process was handed and not yet played, and the one it plays.
+    public class ServedBlocks
+    {
+        public class Block
+        {
+            public int first;
+            public int end; // the first seed past the block; a cut lowers it
+        }
+
+        readonly Queue<Block> waiting = new Queue<Block>();
+        Block playing;
+        bool ended;
+
+        // One line of the input: null when taken, else why it is refused.
+        public string Take(string line)
+        {
+            string[] parts = line.Split(' ');
+            int a = 0, b = 0;
+            bool read = parts.Length == 3 && (parts[0] == "runs" || parts[0] == "cut")
+                && int.TryParse(parts[1], NumberStyles.None, CultureInfo.InvariantCulture, out a)
+                && int.TryParse(parts[2], NumberStyles.None, CultureInfo.InvariantCulture, out b);
+            if (!read)
+                return "not \"runs FIRST COUNT\" or \"cut FIRST AT\": \"" + line + "\"";
+            lock (waiting)
+            {
+                if (parts[0] == "runs")
+                {
+                    if (b < 1 || a > int.MaxValue - b)
+                        return "a block needs 1 run at least and seeds below " + int.MaxValue + ": \"" + line + "\"";
+                    Block block = new Block();
+                    block.first = a;
+                    block.end = a + b;
+                    waiting.Enqueue(block);
+                    System.Threading.Monitor.PulseAll(waiting);
+                    return null;
+                }
+                if (b < a)
+                    return "a cut before its block's first seed: \"" + line + "\"";
+                if (playing != null && playing.first == a)
+                    playing.end = Math.Min(playing.end, b);
+                foreach (Block w in waiting)
+                    if (w.first == a)
+                        w.end = Math.Min(w.end, b);
+                return null;
+            }
+        }
+
+        // The input has ended: the blocks handed are still played.
+        public void End()
+        {
+            lock (waiting)
+            {
+                ended = true;
+                System.Threading.Monitor.PulseAll(waiting);
+            }
+        }
+
+        // The next block to play, waiting for one; null once the input has ended and every
+        // block handed is played.
+        public Block Next()
+        {
+            lock (waiting)
+            {
+                while (waiting.Count == 0 && !ended)
+                    System.Threading.Monitor.Wait(waiting);
+                playing = waiting.Count > 0 ? waiting.Dequeue() : null;
+                return playing;
+            }
+        }
+
+        // Whether the block still plays this seed (a cut may have ended it sooner).
+        public bool Plays(Block block, int seed)
+        {
+            lock (waiting)
+                return seed < block.end;
+        }
     }
 
     public class Request
@@ -258,6 +386,7 @@ public static class BoardSimulation
         public int runs = 1;
         public int moves = defaultMoves;
         public bool visible;
+        public bool serve;
 
         public static Request Parse(string[] args)
         {
@@ -268,9 +397,10 @@ public static class BoardSimulation
             for (int i = 1; i < args.Length; i++)
             {
                 string a = args[i];
-                if (a == "--visible")
+                if (a == "--visible" || a == "--serve")
                 {
-                    r.visible = true;
+                    r.visible |= a == "--visible";
+                    r.serve |= a == "--serve";
                     continue;
                 }
                 if (i + 1 >= args.Length)
@@ -292,6 +422,8 @@ public static class BoardSimulation
             }
             if (r.runs < 1 || r.moves < 0)
                 throw new ArgumentException("runs must be at least 1 and moves at least 0");
+            if (r.serve && (r.visible || Array.IndexOf(args, "--runs") >= 0 || Array.IndexOf(args, "--sequence-seed") >= 0 || Array.IndexOf(args, "--first-seed") >= 0))
+                throw new ArgumentException("a served process takes its runs from its input: no --visible, --runs or seeds");
             return r;
         }
     }

@@ -37,6 +37,8 @@ public partial class MenuController
     public GameObject gateTimerPanel;
     public TextMesh[] gateTimeTexts = new TextMesh[3];
     public MeshTint[] gateTimeBars = new MeshTint[3];
+    // The two countdowns' texts, formatted again only when they change.
+    readonly DurationText gateCountdown = new DurationText(), livesCountdown = new DurationText();
     // The page arrows' range labels and whether each arrow leads somewhere.
     public BitmapText nextRangeLabel;
     public BitmapText previousRangeLabel;
@@ -291,7 +293,7 @@ public partial class MenuController
         if (GameState.gateMode == 0 && gateRuns && (currentScreen >= 2 && currentScreen <= 4 || currentScreen == 13))
         {
             TimeSpan remaining = GameState.gateTime - now;
-            string text = TextTable.FormatDuration(remaining.Ticks, DurationStyle.ThreeFields);
+            string text = gateCountdown.Format(remaining.Ticks, DurationStyle.ThreeFields);
             float minutes = (float)(remaining.Ticks / 600000000.0);
             for (int i = 0; i < 3; i++)
             {
@@ -324,7 +326,7 @@ public partial class MenuController
             livesFullPending = false;
             TimeSpan remaining = GameState.lifeTime - now;
             if (livesTimerText != null)
-                livesTimerText.text = TextTable.FormatDuration(remaining.Ticks, DurationStyle.TwoFields);
+                livesTimerText.text = livesCountdown.Format(remaining.Ticks, DurationStyle.TwoFields);
             if (remaining.TotalSeconds < 0.0)
             {
                 GameState.UpdateLifeRefill();

@@ -24,6 +24,32 @@ public static class DurationStyle
     public const int ThreeFields = 3;
 }
 
+// A countdown shown every frame: its text is formatted again only when what the text shows
+// changes (the whole seconds, the style, or whether the texts are English), so a screen that
+// counts down makes no garbage between its ticks.
+public sealed class DurationText
+{
+    long seconds;
+    int style;
+    bool english;
+    string text;
+
+    // TextTable.FormatDuration(ticks, style), the same string while it would be the same text.
+    public string Format(long ticks, int durationStyle)
+    {
+        long s = ticks / TimeSpan.TicksPerSecond;
+        bool e = TextTable.currentLanguage == LanguageCode.English;
+        if (text == null || s != seconds || durationStyle != style || e != english)
+        {
+            text = TextTable.FormatDuration(ticks, durationStyle);
+            seconds = s;
+            style = durationStyle;
+            english = e;
+        }
+        return text;
+    }
+}
+
 // Every player-facing text of the game by its key: a base table that every language shares,
 // overlaid by the table of one language. A load builds the new table aside and takes it only
 // when every table it needs was there, so a missing table never empties the texts.

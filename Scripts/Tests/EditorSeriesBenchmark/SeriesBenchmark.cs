@@ -33,10 +33,15 @@ namespace QuarnTests.Benchmarks
             e.LoadLevel(e.levelName);
         }
 
+        // Series started with no worker kept from the last one: each starts its workers.
+        static bool cold;
+
         // Seconds of one series from its first run to its last booking.
         static IEnumerator Series(bool workers, int maxWorkers, double[] seconds)
         {
             LevelEditor e = editor;
+            if (cold)
+                e.StopWorkers();
             e.useWorkers = workers;
             e.maxWorkers = maxWorkers;
             e.runsBookedPerFrame = 64;
@@ -99,8 +104,9 @@ namespace QuarnTests.Benchmarks
 
         // One side-by-side set (editor-series.sh runs a player for each of its REPS sets, so no
         // test outlasts the runner's limit): the ratio as the series runs (frames paced while
-        // its workers compute, a finished worker taking over the tail of another's block), with
-        // unpaced frames, and with no block cut, in one player.
+        // its workers compute, a finished worker taking over the tail of another's block, the
+        // workers kept from the series before), with unpaced frames, with no block cut, and with
+        // every series starting its workers anew ("cold"), in one player.
         [Test]
         public static IEnumerator PacedAgainstUnpacedFrames()
         {
@@ -112,12 +118,14 @@ namespace QuarnTests.Benchmarks
                 yield return ready.Current;
             int cpus = LevelEditor.AllowedCpuCount();
             float interval = editor.workerFrameInterval;
-            double[] rates = new double[2], ratio = new double[3];
+            double[] rates = new double[2], ratio = new double[4];
             int cuts = 0;
-            for (int mode = 0; mode < 3; mode++)
+            // The cold pair first: it leaves a worker per CPU for the others.
+            foreach (int mode in new[] { 3, 0, 1, 2 })
             {
                 editor.workerFrameInterval = mode == 1 ? 0.0f : interval;
                 editor.splitBlocks = mode != 2;
+                cold = mode == 3;
                 IEnumerator s = OneAgainstAll(runs, cpus, rates);
                 while (s.MoveNext())
                     yield return s.Current;
@@ -125,10 +133,11 @@ namespace QuarnTests.Benchmarks
                 if (mode == 0)
                     cuts = editor.blocksSplit;
             }
+            cold = false;
             editor.workerFrameInterval = interval;
             editor.splitBlocks = true;
             Console.WriteLine("pair of series of " + runs + " runs, ratio to " + cpus + " x one worker: paced " + ratio[0].ToString("F3") + " unpaced "
-                + ratio[1].ToString("F3") + " unsplit " + ratio[2].ToString("F3") + " cuts " + cuts);
+                + ratio[1].ToString("F3") + " unsplit " + ratio[2].ToString("F3") + " cuts " + cuts + " cold " + ratio[3].ToString("F3"));
         }
     }
 }

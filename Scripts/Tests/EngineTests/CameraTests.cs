@@ -109,6 +109,8 @@ namespace QuarnTests
                 Assert.IsTrue(Distance(world, Vector3.zero) < 1e-3f, "the screen centre 10 in front is the origin");
                 Vector3 back = camera.WorldToScreenPoint(world);
                 Assert.IsTrue(Distance(back, centre) < 1e-2f, "and back");
+                Assert.IsTrue(Distance(camera.ScreenToWorldPoint(new Vector3(5, 7, 0)), camera.transform.position) < 1e-4f,
+                              "no distance in front is the camera's own position");
                 Ray a = camera.ScreenPointToRay(new Vector3(5, 7, 1));
                 Ray b = camera.ScreenPointToRay(new Vector3(5, 7, 99));
                 Assert.IsTrue(Distance(a.origin, b.origin) < 1e-5f && Distance(a.direction, b.direction) < 1e-5f, "z is ignored");
@@ -121,6 +123,30 @@ namespace QuarnTests
             finally
             {
                 QuarnEngine.Object.Destroy(camera.gameObject);
+            }
+        }
+
+        static int ListedAt(Camera camera) { return Array.IndexOf(Camera.allCameras, camera); }
+
+        [Test]
+        public static void ADepthSetWhileDisabledSortsTheCameraWhenItIsEnabled()
+        {
+            Camera a = MakeCamera("Depth A", Vector3.zero), b = MakeCamera("Depth B", Vector3.zero);
+            try
+            {
+                a.depth = 10;
+                b.depth = 20;
+                Assert.IsTrue(ListedAt(a) >= 0 && ListedAt(a) < ListedAt(b), "by depth");
+                b.enabled = false;
+                b.depth = 5;
+                Assert.AreEqual(-1, ListedAt(b), "a disabled camera stays out of the lists");
+                b.enabled = true;
+                Assert.IsTrue(ListedAt(b) >= 0 && ListedAt(b) < ListedAt(a), "enabled, it sorts by the depth it was given");
+            }
+            finally
+            {
+                QuarnEngine.Object.Destroy(a.gameObject);
+                QuarnEngine.Object.Destroy(b.gameObject);
             }
         }
     }

@@ -40,6 +40,7 @@ namespace QuarnTests
             Assert.AreEqual(6f * 0.1f, info.width, "the advance in pixel-scale units");
             info.index = 99;
             Assert.IsFalse(font.GetCharacterInfo('z', out info), "missing");
+            Assert.AreEqual(99, info.index, "a missing glyph leaves the record as it was");
 
             font.characterInfo = new CharacterInfo[0];
             Assert.IsFalse(font.HasCharacter('a'), "records replaced");

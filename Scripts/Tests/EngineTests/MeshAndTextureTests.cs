@@ -313,6 +313,22 @@ namespace QuarnTests
         }
 
         [Test]
+        public static void ABlockTooLargeForAnArrayIsRefusedByTheRectangleCheck()
+        {
+            Texture2D t = new Texture2D(4, 4);
+            using (LogCapture log = new LogCapture())
+            {
+                Assert.IsTrue(t.GetPixels(0, 0, 100000, 100000, 0) == null, "no array");
+                Assert.IsTrue(log.Has("Texture rectangle is out of bounds (0 + 100000 > 4)"), log.All);
+            }
+            using (LogCapture log = new LogCapture())
+            {
+                Assert.IsTrue(t.GetPixels(0, 0, 70000, 70000, 9) == null, "no array");
+                Assert.IsTrue(log.Has("Invalid mip level"), log.All);
+            }
+        }
+
+        [Test]
         public static void UnreadableTexturesRaiseBeforeAnyAccess()
         {
             Texture2D t = new Texture2D(4, 4);

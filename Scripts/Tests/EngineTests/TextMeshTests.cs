@@ -13,7 +13,7 @@ namespace QuarnTests
             Assert.IsTrue(text != null, "added");
             Assert.IsTrue(go.GetComponent<Renderer>() != null, "a text mesh brings the renderer that draws it");
             Assert.AreEqual("", text.text, "no text yet");
-            Assert.IsTrue(text.font == null, "no font of its own: the built-in one draws");
+            Assert.IsTrue(text.font != null && text.font.name == "Arial", "no font of its own: the built-in one, which draws it");
             Assert.AreEqual(0, text.fontSize, "the font's own size");
             Assert.AreEqual(1f, text.lineSpacing, "single spacing");
 

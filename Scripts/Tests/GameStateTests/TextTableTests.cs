@@ -95,6 +95,47 @@ namespace QuarnTests
             TextTable.Load(LanguageCode.English);
         }
 
+        // A countdown's text read every frame: the text of its time, the style and the language
+        // asked now, and the very string of the frame before while that text would not change.
+        [Test]
+        public static void ACountdownsTextIsFormattedAgainOnlyWhenItChanges()
+        {
+            long s = TimeSpan.TicksPerSecond, step = s / 7;
+            DurationText countdown = new DurationText();
+            try
+            {
+                string[] languages = { LanguageCode.English, LanguageCode.German, LanguageCode.English };
+                int[] styles = { DurationStyle.TwoFields, DurationStyle.ThreeFields, 0 };
+                // Six seconds down from two seconds before a day, an hour, a minute and zero, in
+                // every style and in a language whose texts differ.
+                long[] starts = { 86400 * s + 2 * s, 3600 * s + 2 * s, 60 * s + 2 * s, 2 * s };
+                for (int l = 0; l < languages.Length; l++)
+                {
+                    TextTable.Load(languages[l]);
+                    foreach (int style in styles)
+                        foreach (long start in starts)
+                        {
+                            string previous = null;
+                            long previousSeconds = 0;
+                            for (long ticks = start; ticks > start - 6 * s; ticks -= step)
+                            {
+                                string text = countdown.Format(ticks, style);
+                                string what = languages[l] + " " + style + " " + ticks;
+                                Assert.AreEqual(TextTable.FormatDuration(ticks, style), text, what);
+                                if (previous != null && ticks / s == previousSeconds)
+                                    Assert.IsTrue(ReferenceEquals(previous, text), what + ": the same string within a second");
+                                previous = text;
+                                previousSeconds = ticks / s;
+                            }
+                        }
+                }
+            }
+            finally
+            {
+                TextTable.Load(LanguageCode.English);
+            }
+        }
+
         [Test]
         public static void SetLanguageStoresAndLoadsOnlyTheGamesCodes()
         {

@@ -75,5 +75,34 @@ namespace QuarnTests.LevelPlay
             Assert.AreEqual(2, GameState.lives, "no life");
             Assert.Contains("result stop=", log, "a result");
         }
+
+        // The blocks a served worker is handed: played in the order handed; a cut shortens the
+        // block it names, playing or waiting, never lengthens one, and a cut of a block that is
+        // gone (played, or the cut crossed its end) changes nothing; once the input ends the
+        // blocks handed are still played.
+        [Test]
+        public static void AServedWorkerPlaysItsBlocksInOrderAndCutsOnlyTheBlockNamed()
+        {
+            BoardSimulation.ServedBlocks q = new BoardSimulation.ServedBlocks();
+            foreach (string line in new[] { "runs 0 6", "runs 6 4", "cut 6 8" })
+                Assert.AreEqual(null, q.Take(line), line);
+            BoardSimulation.ServedBlocks.Block a = q.Next();
+            Assert.IsTrue(a.first == 0 && q.Plays(a, 5) && !q.Plays(a, 6), "the first block, whole");
+            // line, the seed checked, whether it still plays
+            object[][] cuts =
+            {
+                new object[] { "cut 0 3", 2, true }, new object[] { "cut 0 3", 3, false },
+                new object[] { "cut 0 5", 4, false }, new object[] { "cut 20 25", 2, true },
+            };
+            foreach (object[] c in cuts)
+            {
+                Assert.AreEqual(null, q.Take((string)c[0]), (string)c[0]);
+                Assert.AreEqual((bool)c[2], q.Plays(a, (int)c[1]), c[0] + ", seed " + c[1]);
+            }
+            q.End();
+            BoardSimulation.ServedBlocks.Block b = q.Next();
+            Assert.IsTrue(b != null && b.first == 6 && q.Plays(b, 7) && !q.Plays(b, 8), "the waiting block, cut before 8");
+            Assert.IsTrue(q.Next() == null, "the input ended: nothing more");
+        }
     }
 }

@@ -79,39 +79,103 @@ namespace QuarnTests
         // may it keep more native memory from frame to frame (a buffer per frame never freed, a
         // list that only grows): the least the process holds over the window's last frames is
         // within 8 KB of the least over its first. The menu's title waits with the first-run
-        // question unanswered, then a level at its start panel, with their mouse messages,
-        // screen input and board highlight running every frame.
-        [Test(FrameLimit = 6000)]
+        // question unanswered; then the map with a life missing, its lives countdown running
+        // and its figures playing their idle clips; then a level at its start panel, with their
+        // mouse messages, screen input and board highlight running every frame. What the map
+        // makes goes with the clocks, not with the frames: a countdown's text each second of the
+        // wall clock, and each idle play's part objects (a play builds its parts anew), a few
+        // hundred bytes every few seconds of play; it may make 1 KB a second of play and 512
+        // bytes a second of the wall clock besides. The meshes of the parts
+        // a play destroys go with a later unload of unused assets, so what the map holds natively
+        // moves by a few parts' worth from play to play: 32 KB there.
+        // Every clip a map figure may be given, played once (and the figure put back to its
+        // rest): what a figure's first play of a clip reads and compiles once is behind the
+        // window whichever clips its random choices pick.
+        static void PlayEveryFiguresClipsOnce()
+        {
+            foreach (MapCharacterIdle idle in QuarnEngine.Object.FindObjectsOfType(typeof(MapCharacterIdle)))
+                if (idle.animation != null && idle.idleClips != null)
+                {
+                    foreach (TextAsset clip in idle.idleClips)
+                        if (clip != null)
+                            idle.animation.PlayAssetClip(clip);
+                    idle.ResetToBase();
+                }
+            foreach (MapEpisodeView view in QuarnEngine.Object.FindObjectsOfType(typeof(MapEpisodeView)))
+                if (view.character != null && view.figureClips != null && view.figureClips.Length > 0)
+                {
+                    foreach (TextAsset clip in view.figureClips)
+                        if (clip != null)
+                            view.character.PlayAssetClip(clip);
+                    view.EndReaction();
+                }
+        }
+
+        [Test(FrameLimit = 8000)]
         public static IEnumerator TheMenuAndALevelAtRestMakeNoGarbageAndHoldTheirMemory()
         {
             Assert.IsTrue(allocatedBytes != null, "the runtime counts allocated bytes");
-            string[] scenes = { DisplayBootstrap.MapScene, ProgramSettings.Current.gameScene };
-            foreach (string scene in scenes)
+            int lives = GameState.lives;
+            System.DateTime lifeTime = GameState.lifeTime;
+            try
             {
-                bool level = scene == ProgramSettings.Current.gameScene;
-                if (level)
-                    DisplaySetup.ChooseLevel(7);
-                IEnumerator pass = Pass(scene, level ? typeof(PlaySession) : typeof(MenuController));
-                while (pass.MoveNext())
-                    yield return pass.Current;
-                for (int i = 0; i < 300; i++)
-                    yield return null;
-                const int frames = 600, window = 100;
-                long before = AllocatedBytes();
-                long firstLeast = long.MaxValue, lastLeast = long.MaxValue;
-                for (int i = 0; i < frames; i++)
+                string[] cases = { "title", "map", "level" };
+                foreach (string name in cases)
                 {
-                    yield return null;
-                    long held = NativeBytes();
-                    if (i < window)
-                        firstLeast = System.Math.Min(firstLeast, held);
-                    else if (i >= frames - window)
-                        lastLeast = System.Math.Min(lastLeast, held);
+                    bool level = name == "level";
+                    if (level)
+                        DisplaySetup.ChooseLevel(7);
+                    if (name != "map")
+                    {
+                        IEnumerator pass = Pass(level ? ProgramSettings.Current.gameScene : DisplayBootstrap.MapScene,
+                                                level ? typeof(PlaySession) : typeof(MenuController));
+                        while (pass.MoveNext())
+                            yield return pass.Current;
+                    }
+                    else
+                    {
+                        GameState.lives = GameState.maxLives - 1;
+                        GameState.lifeTime = GameClock.Now().AddHours(1);
+                        MenuController menu = (MenuController)QuarnEngine.Object.FindObjectOfType(typeof(MenuController));
+                        menu.ShowScreen(MenuController.MapScreen);
+                        Assert.AreEqual(MenuController.MapScreen, menu.currentScreen, "the map is shown");
+                    }
+                    if (name == "map")
+                        PlayEveryFiguresClipsOnce();
+                    // The map's figures start their idle plays after 7 to 12 s: one of each has
+                    // run before the window.
+                    for (int i = 0; i < (name == "map" ? 1200 : 300); i++)
+                        yield return null;
+                    const int frames = 600, window = 100;
+                    long before = AllocatedBytes();
+                    float start = Time.time;
+                    System.Diagnostics.Stopwatch wall = System.Diagnostics.Stopwatch.StartNew();
+                    long firstLeast = long.MaxValue, lastLeast = long.MaxValue;
+                    for (int i = 0; i < frames; i++)
+                    {
+                        yield return null;
+                        long held = NativeBytes();
+                        if (i < window)
+                            firstLeast = System.Math.Min(firstLeast, held);
+                        else if (i >= frames - window)
+                            lastLeast = System.Math.Min(lastLeast, held);
+                    }
+                    long made = AllocatedBytes() - before;
+                    float seconds = Time.time - start;
+                    double wallSeconds = wall.Elapsed.TotalSeconds;
+                    long allowed = 8 * frames + (name == "map" ? (long)(1024 * seconds + 512 * wallSeconds) : 0);
+                    Debug.Log(name + " at rest: " + made + " bytes allocated over " + frames + " frames, " + seconds + " s (" + wallSeconds +
+                              " s by the wall clock); native bytes held " + firstLeast + " then " + lastLeast);
+                    Assert.IsTrue(made < allowed, name + ": bytes allocated over " + frames + " frames (" + seconds + " s) at rest: " + made);
+                    long nativeAllowed = name == "map" ? 32768 : 8192;
+                    Assert.IsTrue(lastLeast - firstLeast < nativeAllowed, name + ": native bytes held grew over " + frames + " frames at rest from " +
+                                  firstLeast + " to " + lastLeast);
                 }
-                long made = AllocatedBytes() - before;
-                Assert.IsTrue(made < 8 * frames, scene + ": bytes allocated over " + frames + " frames at rest: " + made);
-                Assert.IsTrue(lastLeast - firstLeast < 8192, scene + ": native bytes held grew over " + frames + " frames at rest from " +
-                              firstLeast + " to " + lastLeast);
+            }
+            finally
+            {
+                GameState.lives = lives;
+                GameState.lifeTime = lifeTime;
             }
         }
 

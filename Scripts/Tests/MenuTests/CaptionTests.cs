@@ -41,6 +41,45 @@ namespace QuarnTests.Menus
             }
         }
 
+        // The links screen's two captions stand on their buttons with a margin of the button's
+        // own on either side (not edge to edge) in every language.
+        [Test]
+        public static IEnumerator TheLinksCaptionsStandInsideTheirButtonsWithAMarginInEveryLanguage()
+        {
+            return Menu.Guard(LinkSteps());
+        }
+
+        static IEnumerator LinkSteps()
+        {
+            yield return Menu.Find();
+            ScriptedMenu m = Menu.menu;
+            string before = TextTable.currentLanguage;
+            try
+            {
+                foreach (string language in LanguageCode.all)
+                {
+                    Menu.FreshState(5, 120);
+                    GameState.SetLanguage(language);
+                    m.ShowScreen(16);
+                    m.ShowScreen(17);
+                    float until = Time.time + 1.0f;
+                    for (int i = 0; i < 200 && !m.screen17Object.activeInHierarchy && Time.time < until; i++)
+                        yield return null;
+                    yield return null;
+                    Assert.IsTrue(m.screen17Object.activeInHierarchy, language + ": the links page shows");
+                    float margin = 16.0f * ScreenUtil.worldPerPixel * ScreenUtil.GetUiScale();
+                    CaptionChecks.TextInside(m.screen17Ref1, m.screen17Button2, margin, margin, language + ", the first link");
+                    CaptionChecks.TextInside(m.screen17Ref2, m.screen17Button3, margin, margin, language + ", the second link");
+                }
+            }
+            finally
+            {
+                GameState.SetLanguage(before);
+                Menu.FreshState(5, 120);
+                m.ShowScreen(0);
+            }
+        }
+
         // The level start screens' goal line, a hint or a goal description, between the
         // decorations beside it.
         [Test]

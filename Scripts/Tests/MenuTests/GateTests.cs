@@ -729,5 +729,47 @@ namespace QuarnTests.Menus
                 TextTable.Load(before);
             }
         }
+
+        // The gates' openings (episodes 2-14) and the search's result figures are drawn clips:
+        // one of the map's figures with its sparkles, moving for a second or more, not a
+        // two-frame stand-in.
+        [Test]
+        public static IEnumerator TheGateOpeningsAndTheSearchResultsPlayDrawnFigureClips()
+        {
+            return Menu.Guard(FigureClipSteps());
+        }
+
+        static IEnumerator FigureClipSteps()
+        {
+            yield return Menu.Find();
+            ScriptedMenu m = Menu.menu;
+            PackedImage.SubImage[] images;
+            System.Collections.Generic.Dictionary<string, int> names;
+            Assert.AreEqual(null, PackedImage.Parse(((TextAsset)Resources.Load("figures")).bytes, out images, out names), "the figures atlas");
+            System.Collections.Generic.List<string> what = new System.Collections.Generic.List<string>();
+            System.Collections.Generic.List<MeshAnimationData> clips = new System.Collections.Generic.List<MeshAnimationData>();
+            for (int n = 3; n <= 15; n++)
+            {
+                what.Add(MenuController.GateOpenedClipPrefix + n);
+                clips.Add(MeshAnimationData.FromResource(MenuController.GateOpenedClipPrefix + n));
+            }
+            foreach (GameObject o in new[] { m.huntFoundAnimation, m.huntMissAnimation })
+            {
+                what.Add(o.name);
+                clips.Add(MeshAnimationData.FromAsset(o.GetComponent<MeshAnimation>().clipAsset));
+            }
+            string[] figures = { "hero", "heroSleepy", "owl", "chick" };
+            for (int i = 0; i < clips.Count; i++)
+            {
+                MeshAnimationData d = clips[i];
+                Assert.IsTrue(d != null, what[i] + " parses");
+                Assert.IsTrue(d.frameCount >= 30, what[i] + ": " + d.frameCount + " frames");
+                bool figure = false;
+                for (int p = 0; p < d.partCount; p++)
+                    foreach (string f in figures)
+                        figure |= names.ContainsKey(f) && names[f] == d.GetPartImage(p);
+                Assert.IsTrue(figure, what[i] + " shows one of the figures");
+            }
+        }
     }
 }

@@ -8,7 +8,8 @@ namespace QuarnTests.Tester
 {
     // The play-tester's series on the Editor scene's level: run by run on this board, and split
     // over 1, 2 and 3 worker processes, with the same runs booked; its edge cases (no runs, a
-    // count changed mid-series, a stop, a worker killed); and the statistics of a series.
+    // count changed mid-series, a stop, a worker killed, a block's tail taken over); and the
+    // statistics of a series.
     public class SeriesTests
     {
         // A series and its figures, as text to compare.
@@ -107,9 +108,9 @@ namespace QuarnTests.Tester
             Assert.AreEqual(0, SendSignal(pid, signal == "STOP" ? 19 : 18), "SIG" + signal + " sent to " + pid);
         }
 
-        // A worker held back from its start: the other one's block ends first and hands the held
-        // block's tail to a new process; the held one plays only the head it keeps and is
-        // stopped after it. The series books what the board books.
+        // A worker held back from its start: the other one's block ends first, and that worker
+        // takes over the held block's tail on its input; the held one is told where its block
+        // now ends and plays only the head it keeps. The series books what the board books.
         [Test]
         public static IEnumerator AHeldBackWorkersTailGoesToANewWorkerWithTheSameRuns()
         {
@@ -128,6 +129,9 @@ namespace QuarnTests.Tester
             e.minSplitRuns = 4;
             try
             {
+                // Workers started anew: a worker kept from a series before starts on its block
+                // before it could be held back.
+                e.StopWorkers();
                 e.StartTestRuns();
                 e.CancelInvoke();
                 e.StartFirstRun();
@@ -139,11 +143,13 @@ namespace QuarnTests.Tester
                 Signal(held.pid, "CONT");
                 Assert.AreEqual(1, e.blocksSplit, "the held block was cut once");
                 Assert.IsTrue(e.workers.Length == 3 && e.workers[1].firstSeed == held.firstSeed + held.runs && e.workers[1].runs >= 4,
-                              "the tail's worker comes right after the held one, from where its block now ends");
+                              "the tail's block comes right after the held one, from where its block now ends");
+                Assert.IsTrue(e.workers[1].pid == e.workers[2].pid && e.workers[1].pid != held.pid, "the tail goes to the other worker's process, no new one");
                 for (int i = 0; i < 900 && e.runsDone < e.seriesRunCount && e.workerNotice == null; i++)
                     yield return null;
                 Assert.AreEqual(board, Figures(e), "a cut series");
-                Assert.IsTrue(held.process == null || held.process.WaitForExit(2000), "the held worker stopped after its head");
+                Assert.IsTrue(held.by.received <= held.runs + 1, "the held worker played its head (and the run it had begun), not "
+                              + held.by.received + " of the " + held.runs + " it kept");
                 e.CancelInvoke();
                 e.ReturnToEditing();
                 Assert.IsTrue(e.workers == null && e.workerNotice == null, "the workers gone, no notice");
@@ -182,6 +188,7 @@ namespace QuarnTests.Tester
             e.splitBlocks = false;
             try
             {
+                e.StopWorkers();
                 e.StartTestRuns();
                 e.CancelInvoke();
                 e.StartFirstRun();
@@ -245,32 +252,85 @@ namespace QuarnTests.Tester
             Assert.AreEqual(1.0f, e.ProgressFraction(), "one run: a full bar");
         }
 
+        // A killed worker's seeds that it had not printed go to another worker, which plays
+        // them after its own block: the series books what the board books, no run lost or
+        // booked twice, and the editor names the worker it lost. Killed before its first result
+        // (its block handed, none of it played) and after two of them. With no worker left the
+        // series ends with a notice naming the last one, inventing nothing.
         [Test]
-        public static IEnumerator AStopAndAKilledWorkerEndTheSeriesInventingNothing()
+        public static IEnumerator AKilledWorkersRunsGoToAnotherAndWithNoneLeftTheSeriesEndsInventingNothing()
         {
             IEnumerator ready = Ready();
             while (ready.MoveNext())
                 yield return ready.Current;
             LevelEditor e = EditorScene.editor;
-            e.runCount = 12;
-            e.useWorkers = true;
-            e.maxWorkers = 2;
-            e.runsBookedPerFrame = 1;
-            e.runsBookedPerFrame = 1;
-            e.StartTestRuns();
-            e.CancelInvoke();
-            e.StartFirstRun();
-            Assert.IsTrue(e.workers != null && e.workers.Length == 2, "two workers started");
-            int pid = e.workers[1].pid;
-            Process.GetProcessById(pid).Kill();
-            for (int i = 0; i < 900 && e.testing; i++)
-                yield return null;
-            Assert.IsFalse(e.testing, "the series ended");
-            Assert.IsTrue(e.workerNotice != null && e.workerNotice.Contains("(" + pid + ")"), "a notice names the worker: " + e.workerNotice);
-            Assert.IsTrue(e.runsDone <= 6, "the killed worker's runs are not made up: " + e.runsDone);
-            Assert.IsFalse(e.resultsVisible && e.resultsCurrent, "no results of a stopped series");
+            float interval = e.workerFrameInterval;
+            // runs, workers, results of the killed block's process before the kill
+            int[][] cases = { new[] { 24, 2, 0 }, new[] { 60, 2, 2 }, new[] { 24, 1, 0 } };
+            try
+            {
+                foreach (int[] c in cases)
+                {
+                    string what = c[0] + " runs on " + c[1] + " workers, killed after " + c[2] + " results";
+                    e.runCount = c[0];
+                    e.runsBookedPerFrame = 64;
+                    string board = null;
+                    if (c[1] > 1)
+                    {
+                        IEnumerator s = Series(e, false, 0, 400);
+                        while (s.MoveNext())
+                            yield return s.Current;
+                        board = Figures(e);
+                    }
+                    e.workerFrameInterval = 0.0f;
+                    e.useWorkers = true;
+                    e.maxWorkers = c[1];
+                    e.resultsVisible = false;
+                    e.resultsCurrent = false;
+                    e.StartTestRuns();
+                    e.CancelInvoke();
+                    e.StartFirstRun();
+                    Assert.IsTrue(e.workers != null && e.workers.Length == c[1], what + ": the workers started");
+                    LevelEditor.Worker killed = e.workers[c[1] - 1];
+                    int pid = killed.pid;
+                    // Held, then let go in short bursts until it has printed the results the
+                    // case asks for, so it dies inside its block however loaded the machine is.
+                    Signal(pid, "STOP");
+                    for (int i = 0; i < 3000 && killed.received < c[2]; i++)
+                    {
+                        Signal(pid, "CONT");
+                        System.Threading.Thread.Sleep(3);
+                        Signal(pid, "STOP");
+                        System.Threading.Thread.Sleep(5);
+                    }
+                    int had = killed.received;
+                    Process.GetProcessById(pid).Kill();
+                    Assert.IsTrue(had >= c[2] && had < killed.runs, what + ": killed in its block, after " + had);
+                    for (int i = 0; i < 900 && e.testing && e.runsDone < e.seriesRunCount; i++)
+                        yield return null;
+                    if (board != null)
+                    {
+                        Assert.AreEqual(board, Figures(e), what);
+                        Assert.IsTrue(e.workerNotice == null && e.blocksResumed == 1, what + ": resumed once, no notice: " + e.workerNotice);
+                        Assert.IsTrue(e.workerReport != null && e.workerReport.Contains("(" + pid + ")"), what + ": the lost worker named: " + e.workerReport);
+                        e.CancelInvoke();
+                        e.ReturnToEditing();
+                        continue;
+                    }
+                    Assert.IsFalse(e.testing, what + ": the series ended");
+                    Assert.IsTrue(e.workerNotice != null && e.workerNotice.Contains("(" + pid + ")"), what + ": a notice names the worker: " + e.workerNotice);
+                    Assert.IsTrue(e.runsDone <= killed.received && e.runsDone < e.seriesRunCount, what + ": the killed worker's runs are not made up: "
+                                  + e.runsDone + " booked of " + killed.received + " printed");
+                    Assert.IsFalse(e.resultsVisible && e.resultsCurrent, what + ": no results of a stopped series");
+                }
+            }
+            finally
+            {
+                e.workerFrameInterval = interval;
+            }
             // A stop from the progress dialog kills the workers at once.
             e.workerNotice = null;
+            e.runCount = 12;
             e.runsBookedPerFrame = 8;
             e.maxWorkers = 1;
             e.StartTestRuns();
@@ -455,6 +515,17 @@ namespace QuarnTests.Tester
                 int[] v = LevelEditor.ParseResultLine((string)l[0]);
                 Assert.AreEqual((string)l[1], v == null ? null : Join(v), "line \"" + l[0] + "\"");
             }
+            // A block's end as a worker prints it: its first seed and the runs it played.
+            object[][] served =
+            {
+                new object[] { "served 40 12", "40,12" }, new object[] { "served 40", null }, new object[] { "served 40 -1", null },
+                new object[] { "served 40 12 1", null }, new object[] { "servedx 40 12", null }, new object[] { "served 40 99999999999", null },
+            };
+            foreach (object[] l in served)
+            {
+                int[] v = LevelEditor.ParseServedLine((string)l[0]);
+                Assert.AreEqual((string)l[1], v == null ? null : Join(v), "line \"" + l[0] + "\"");
+            }
             // Cuts of a busy block: remaining runs, start-up and pace of a new worker, the busy
             // one's start-up left and pace, the least runs a cut gives; the runs the new worker
             // takes over (0: no cut).
@@ -475,8 +546,9 @@ namespace QuarnTests.Tester
             // line feed, a carriage return or both, as a text reader ends them, and the last one
             // may end the output without a break.
             string output = "run level=x\nmove 1 swap=1,2>1,3\nresult stop=3 score=1 seed=0 effective=1\r\nresul\n\nresults\rboard 1;2\n"
+                + "serve 0 1\nserved 0 2\nrefused: x\nsresult\n"
                 + "result stop=4 score=2 seed=1 effective=\u00e92\nresult stop=5 score=3 seed=2 effective=3";
-            string expected = "result stop=3 score=1 seed=0 effective=1|results|result stop=4 score=2 seed=1 effective=\u00e92|result stop=5 score=3 seed=2 effective=3";
+            string expected = "result stop=3 score=1 seed=0 effective=1|results|served 0 2|result stop=4 score=2 seed=1 effective=\u00e92|result stop=5 score=3 seed=2 effective=3";
             byte[] bytes = System.Text.Encoding.UTF8.GetBytes(output);
             foreach (int chunk in new[] { 1, 2, 5, 7, bytes.Length })
             {
