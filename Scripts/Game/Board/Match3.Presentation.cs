@@ -282,6 +282,23 @@ public partial class Match3
         return (int)Application.platform == platformScalingUi ? onScalingPlatform : 1.0f;
     }
 
+    // The cells' tiles (ground, frame, gaps, highlight) are drawn for a screen 1136 pixels on
+    // its layout side, while the cells are laid out in UI pixels: on any other screen a tile
+    // would be shorter or longer than its cell, and the frame would break into pieces or reach
+    // into the outer cells. A tile is scaled by the size of a UI pixel over the tiles' pixel.
+    public static float CellTileFill()
+    {
+        float fill = ScreenUtil.GetUiScale() * ScreenUtil.GetWorldPerPixel() / BoardMask.contentPixel;
+        return fill > 0.0f && !float.IsInfinity(fill) && Mathf.Abs(fill - 1.0f) > 1e-4f ? fill : 1.0f;
+    }
+
+    static void FillCell(GameObject tile)
+    {
+        float fill = CellTileFill();
+        if (tile != null && fill != 1.0f)
+            tile.transform.localScale = new Vector3(fill, fill, fill);
+    }
+
 
     public void EnsureCellObject(Int2 p)
     {
@@ -310,6 +327,7 @@ public partial class Match3
         Vector3 at = CellToWorld(tile);
         at.z += depth + 0.14f;
         GameObject t = Make(frameTilePrefabs[index], at, tileRotation);
+        FillCell(t);
         float s = PlatformFactor(1.01f);
         ScaleLookMesh(t.transform, new Vector3(s, s, LandscapeCompressed() ? s * depthRatio : s));
         Attach(t, GetCell(owner).@object);
@@ -347,6 +365,7 @@ public partial class Match3
             Vector3 at = CellToWorld(p);
             at.z += 0.15f;
             GameObject tile = Make(gap ? frameTilePrefabs[23] : backgroundTilePrefabs[GetBackgroundTileIndex(p)], at, tileRotation);
+            FillCell(tile);
             float s = PlatformFactor(1.02f);
             ScaleLookMesh(tile.transform, new Vector3(s, s, LandscapeCompressed() ? s * depthRatio : s));
             Attach(tile, cell.@object);
@@ -388,6 +407,7 @@ public partial class Match3
             Vector3 at = world;
             at.z += 0.1f;
             GameObject tile = Make(backgroundTilePrefabs[21], at, tileRotation);
+            FillCell(tile);
             tile.transform.position = new Vector3(world.x, world.y, world.z + 0.15f);
             Attach(tile, owner);
             float s = PlatformFactor(1.02f);
@@ -416,6 +436,7 @@ public partial class Match3
             Vector3 at = world;
             at.z += 0.1f;
             GameObject h = Make(frameTilePrefabs[22], at, tileRotation);
+            FillCell(h);
             h.transform.position = new Vector3(world.x, world.y, world.z - 0.16f);
             Attach(h, owner);
             float a = PlatformFactor(1.003f), b = PlatformFactor(1.004f);

@@ -40,13 +40,14 @@ public class BoardMask : MonoBehaviour
     }
 
     // From an outer cell's centre to the frame's outer edge along one axis, in world units, for
-    // a cell `cell` pixels across: the strip's place by the reference cell, or half a cell and a
-    // frame's width at the UI scale where the cells are as long as the reference (the markers
-    // at the cells' edges reach that far), whichever lies further out.
+    // a cell `cell` pixels across: the strip's place by the reference cell (its tile scaled to
+    // fill the cell, `Match3.CellTileFill`), or half a cell and a frame's width at the UI scale
+    // where the cells are as long as the reference (the markers at the cells' edges reach that
+    // far), whichever lies further out.
     float Margin(float cell, float reference)
     {
         float c = Mathf.Abs(cell) * ScreenUtil.worldPerPixel;
-        float byStrip = c - (0.5f * reference - frameWidth) * contentPixel;
+        float byStrip = c - (0.5f * reference - frameWidth) * contentPixel * Match3.CellTileFill();
         float byScale = 0.5f * c + frameWidth * ScreenUtil.GetUiScale() * ScreenUtil.worldPerPixel;
         return Mathf.Max(byStrip, byScale);
     }
