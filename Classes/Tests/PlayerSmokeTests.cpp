@@ -1,6 +1,7 @@
 // Runs the real player as a child process: exit codes, the headless frame and the
 // windowed path under Xvfb.
 #include "Classes/PlayerOptions.h"
+#include "Classes/Tests/BoardFrame.h"
 #include "Classes/Tests/GoldenImageCompare.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -1184,6 +1185,9 @@ TEST(GameSession, ALevelLeftAfterASwapCostsOneLifeAndEndsOnTheMap)
                 goldentest::ExpectMatchesGoldenImage(frame, golden);
             continue;
         }
+        // The board's frame is 8 pixels thick on every side, in every row and column.
+        if (std::string(shot.name) == "session-play")
+            boardframe::ExpectEvenFrame(frame, boardframe::Cells{48, 1136 - 297, 68, 74, 9, 9}, 8, shot.name);
         if (shot.probed)
             *shot.probed = frame;
         else if (write)
