@@ -431,6 +431,30 @@ TEST_F(Pipeline, AtlasImagesDrawArtSourcesOnceAndRefuseBadOnes)
     const std::string big = GeneratorError(single(R"({"name": "big", "svg": "red.svg", "width": 13, "height": 2})"));
     EXPECT_NE(big.find("13 x 2"), std::string::npos) << big;
     EXPECT_NE(big.find("12 x 6 atlas"), std::string::npos) << big;
+
+    // An image larger than its atlas, or one placed past its edge, is refused by its name, its
+    // size (and place) and the atlas's size, also when it is larger than any atlas may be.
+    struct Refusal
+    {
+        const char* image;
+        const char* size;
+    };
+    const Refusal refusals[] = {
+        {R"({"name": "tall", "svg": "red.svg", "width": 2, "height": 7})", "(\"tall\", 2 x 7) does not fit into the 12 x 6 atlas"},
+        {R"({"name": "edge", "svg": "red.svg", "width": 11, "height": 2})", "(\"edge\", 11 x 2) does not fit into the 12 x 6 atlas"},
+        {R"({"name": "huge", "svg": "red.svg", "width": 5000, "height": 2})", "(\"huge\", 5000 x 2) does not fit into the 12 x 6 atlas"},
+        {R"({"name": "past", "svg": "red.svg", "width": 4, "height": 2, "x": 8, "y": 0})", "(\"past\", 4 x 2 at 8, 0) does not fit into the 12 x 6 atlas"},
+        {R"({"name": "far", "svg": "red.svg", "width": 1, "height": 1, "x": 0, "y": 9000})", "(\"far\", 1 x 1 at 0, 9000) does not fit into the 12 x 6 atlas"},
+        {R"({"name": "digit", "digit": 3, "scale": 2, "colour": [0, 0, 0, 255]})", "(\"digit\", 8 x 12) does not fit into the 12 x 6 atlas"},
+    };
+    for (const Refusal& r : refusals)
+    {
+        const std::string error = GeneratorError(single(r.image));
+        EXPECT_NE(error.find(r.size), std::string::npos) << r.image << ": " << error;
+    }
+    const int64_t drawnBefore = RasterisedArtCount();
+    EXPECT_NE(GeneratorError(single(R"({"name": "huge", "svg": "red.svg", "width": 4096, "height": 4096})")), "");
+    EXPECT_EQ(RasterisedArtCount(), drawnBefore) << "an image refused is never drawn";
 }
 
 // An atlas at density 2 is the same packing with every length doubled: the texture is twice as
