@@ -23,6 +23,7 @@
 #include "Runtime/NavMesh/NavTileMesh.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -905,6 +906,34 @@ TEST_F(Pipeline, ImagesAreWrittenAsPng)
     std::string bytes;
     ASSERT_TRUE(ReadStringFromFile(&bytes, png.string()));
     EXPECT_EQ(bytes.substr(1, 3), "PNG");
+}
+
+// Read-back values hold byte arrays (pixels, samples) as binary values, compared byte for byte:
+// one changed byte of a loaded texture's pixels is found and named by its offset, and a byte
+// array one byte longer than the other differs as a whole.
+TEST_F(Pipeline, ReadBackValuesNameTheFirstDifferingByteOfAnArray)
+{
+    ASSERT_NO_THROW(Build({{"sharedassets0.assets.json", R"({"objects": [{"class": "Texture2D", "name": "Flag", "fields": {
+        "m_Name": "Flag", "m_IsReadable": true, "m_Width": 3, "m_Height": 2, "m_CompleteImageSize": 24, "m_TextureFormat": 4,
+        "m_ImageCount": 1, "m_TextureDimension": 2,
+        "image data": {"$generate": "bands", "width": 3, "height": 2, "bands": [{"weight": 1, "colour": [255, 0, 0, 255]}]}}}]})"}}));
+    const ObjectDescription& d = m_Files[0].objects[0];
+    auto* texture = Load<Texture2D>("sharedassets0.assets", "Flag");
+    ASSERT_NE(texture, nullptr);
+    ASSERT_TRUE(LoadedObjectValues(*texture, m_Files)["image data"].is_binary());
+    EXPECT_EQ(FirstDifferenceWithin(d.fields, DescribedObjectValues(d, m_Files[0]), LoadedObjectValues(*texture, m_Files)), "");
+    for (size_t offset : {size_t(0), size_t(13), size_t(23)})
+    {
+        texture->GetRawImageData()[offset] ^= 1;
+        EXPECT_EQ(FirstDifferenceWithin(d.fields, DescribedObjectValues(d, m_Files[0]), LoadedObjectValues(*texture, m_Files)),
+                  "image data[" + std::to_string(offset) + "]");
+        texture->GetRawImageData()[offset] ^= 1;
+    }
+    const Json shorter = {{"m_AudioData", Json::binary({1, 2, 3})}};
+    const Json longer = {{"m_AudioData", Json::binary({1, 2, 3, 4})}};
+    EXPECT_EQ(FirstDifference(shorter, longer), "m_AudioData");
+    EXPECT_EQ(FirstDifference(longer, shorter), "m_AudioData");
+    EXPECT_EQ(FirstDifference(longer, longer), "");
 }
 
 std::string Main(const std::string& objects) { return "{\"objects\": [" + objects + "]}"; }
