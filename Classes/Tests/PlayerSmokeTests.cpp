@@ -388,7 +388,7 @@ TEST(ManagedFrames, TheMenuScreenTourFramesMatchTheirGoldenImages)
                              "menu-gate-friends", "menu-gate-opened", "menu-coin-shop", "menu-lives-offer", "information", "menu-title-fr",
                              "menu-options-fr", "menu-languages-fr", "menu-links-fr", "menu-code-fr", "menu-level-start-fr", "menu-gate-friends-fr",
                              "menu-gate-timer-1-fr", "menu-gate-reminder-fr", "menu-gate-help-fr", "menu-episode-end-fr", "menu-coin-shop-fr", "menu-lives-offer-fr", "menu-map-fr",
-                             "menu-map-options-fr", "menu-map-options"})
+                             "menu-code", "menu-episode-end", "menu-information", "menu-information-fr", "menu-map-options-fr", "menu-map-options"})
     {
         Image frame;
         const fs::path png = home / "Quarn" / (std::string(name) + "-frame.png");

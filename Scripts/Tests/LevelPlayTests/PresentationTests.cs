@@ -38,7 +38,10 @@ namespace QuarnTests.LevelPlay
         }
 
         // The HUD's digits as drawn: the moves and the score at least 24 pixels high on the
-        // 640 x 1136 screen (their drawn glyphs' bounds, the outline glyph beneath excluded).
+        // 640 x 1136 screen, and scaled with the screen on others: 24 pixels times the shorter
+        // side's share of 640 pixels where that is under 640, never less than 24 above it (their
+        // drawn glyphs' bounds, the outline glyph beneath excluded). The screen changes under the
+        // level in play, as a turned phone or a resized window changes it.
         [Test]
         public static IEnumerator TheHudDigitsAreAtLeast24PixelsHigh()
         {
@@ -51,19 +54,49 @@ namespace QuarnTests.LevelPlay
             while (level.MoveNext())
                 yield return level.Current;
             Assert.AreEqual(1136, Screen.height, "the phone's screen");
-            AtlasSprite[] labels = { Scene.session.movesLabels[0], Scene.session.scoreLabels[0] };
-            foreach (AtlasSprite label in labels)
+            int keptW = Screen.width, keptH = Screen.height;
+            int[][] screens = { new[] { 640, 1136 }, new[] { 750, 1334 }, new[] { 768, 1024 }, new[] { 320, 480 }, new[] { 480, 854 }, new[] { 640, 1136 } };
+            try
             {
-                Assert.IsTrue(label != null && label.frontGlyphs != null && label.frontGlyphs.Length > 0, "a HUD number with its glyphs");
-                foreach (GameObject glyph in label.frontGlyphs)
+                foreach (int[] s in screens)
                 {
-                    Renderer r = glyph != null ? glyph.GetComponent<Renderer>() : null;
-                    Assert.IsTrue(r != null && r.enabled && glyph.activeInHierarchy, label.name + ": a drawn glyph");
-                    Camera c = ScreenUtil.GetCamera();
-                    float high = c.WorldToScreenPoint(r.bounds.max).y - c.WorldToScreenPoint(r.bounds.min).y;
-                    Assert.IsTrue(high >= 24.0f - 0.01f, label.name + " \"" + label.text + "\": a digit " + high + " pixels high");
+                    string key = s[0] + "x" + s[1];
+                    if (Screen.width != s[0] || Screen.height != s[1])
+                    {
+                        Screen.SetResolution(s[0], s[1], true);
+                        IEnumerator settle = Scene.Frames(3);
+                        while (settle.MoveNext())
+                            yield return settle.Current;
+                    }
+                    Assert.AreEqual(key, Screen.width + "x" + Screen.height, key + ": the screen");
+                    float least = 24.0f * Mathf.Min(1.0f, Mathf.Min(s[0], s[1]) / 640.0f);
+                    AtlasSprite[][] pairs = { Scene.session.movesLabels, Scene.session.scoreLabels };
+                    foreach (AtlasSprite[] pair in pairs)
+                    {
+                        // The number this screen shows (a wide screen shows the wide one).
+                        AtlasSprite label = null;
+                        foreach (AtlasSprite candidate in pair)
+                            if (candidate != null && candidate.gameObject.activeInHierarchy && candidate.frontGlyphs != null && candidate.frontGlyphs.Length > 0)
+                                label = candidate;
+                        Assert.IsTrue(label != null, key + ": a HUD number with its glyphs");
+                        foreach (GameObject glyph in label.frontGlyphs)
+                        {
+                            Renderer r = glyph != null ? glyph.GetComponent<Renderer>() : null;
+                            Assert.IsTrue(r != null && r.enabled && glyph.activeInHierarchy, key + ", " + label.name + ": a drawn glyph");
+                            Camera c = ScreenUtil.GetCamera();
+                            float high = c.WorldToScreenPoint(r.bounds.max).y - c.WorldToScreenPoint(r.bounds.min).y;
+                            Assert.IsTrue(high >= least - 0.01f, key + ", " + label.name + " \"" + label.text + "\": a digit " + high + " pixels high, at least " + least);
+                        }
+                    }
                 }
             }
+            finally
+            {
+                Screen.SetResolution(keptW, keptH, true);
+            }
+            IEnumerator back = Scene.Frames(3);
+            while (back.MoveNext())
+                yield return back.Current;
         }
 
         static bool Lit(GameObject mark) { return mark.activeInHierarchy && mark.GetComponent<Renderer>().enabled; }
