@@ -386,7 +386,8 @@ TEST(ManagedFrames, TheMenuScreenTourFramesMatchTheirGoldenImages)
     for (const char* name : {"menu-title", "menu-options", "menu-languages", "menu-links", "menu-level-start", "menu-requests", "menu-level-start-social",
                              "menu-gate-friends", "menu-gate-opened", "menu-coin-shop", "menu-lives-offer", "information", "menu-title-fr",
                              "menu-options-fr", "menu-languages-fr", "menu-links-fr", "menu-code-fr", "menu-level-start-fr", "menu-gate-friends-fr",
-                             "menu-gate-timer-1-fr", "menu-gate-reminder-fr", "menu-gate-help-fr", "menu-episode-end-fr", "menu-coin-shop-fr", "menu-lives-offer-fr", "menu-map-fr"})
+                             "menu-gate-timer-1-fr", "menu-gate-reminder-fr", "menu-gate-help-fr", "menu-episode-end-fr", "menu-coin-shop-fr", "menu-lives-offer-fr", "menu-map-fr",
+                             "menu-map-options-fr", "menu-map-options"})
     {
         Image frame;
         const fs::path png = home / "Quarn" / (std::string(name) + "-frame.png");
@@ -653,7 +654,7 @@ TEST(PlayerSmoke, SceneAndScreenChooseTheStartSceneAndTheSurface)
 
     const RunResult unknown = RunCommand(Player() + " --screen 480x320 --headless --frames 5 --data " + std::string(QUARN_TEST_DATA_PATH) + " --scene Nowhere");
     EXPECT_EQ(unknown.exitCode, 2) << unknown.output;
-    EXPECT_NE(unknown.output.find("the bundle has no scene \"Nowhere\" (its scenes: Start, ScriptFields, Placement, SceneSwitch, Lighting, Particles, Legacy, Board, BitmapLabels, HudTexts, Physics3D, Navigation, Terrain, Physics2D, Text, Effects, Sounds, Permission, GUIMenu, GameLevel7, GameLevel7Win, GameLevel7Lost, GameLevel7Offer, GameTutorial, Game, GameTutorial14, Sample, FrameRate, Animator, GameNoLives, GameLevel7Streak, GameLevel7Tip, GameTimed, NativeViews, PhysicsRig, Humanoid, Editor, DevPanels, Menu, MenuLarge, LevelSelect, MapEpisode0, MapEpisode1, MapCarousel, Skinning, Title, Information, PrePass, GameLevel7French, GameDamagedLevel, TitleFrench, GameLevel7WinFrench, GameLevel7LostFrench, GameLevel7OfferFrench, GameTutorialFrench)"),
+    EXPECT_NE(unknown.output.find("the bundle has no scene \"Nowhere\" (its scenes: Start, ScriptFields, Placement, SceneSwitch, Lighting, Particles, Legacy, Board, BitmapLabels, HudTexts, Physics3D, Navigation, Terrain, Physics2D, Text, Effects, Sounds, Permission, GUIMenu, GameLevel7, GameLevel7Win, GameLevel7Lost, GameLevel7Offer, GameTutorial, Game, GameTutorial14, Sample, FrameRate, Animator, GameNoLives, GameLevel7Streak, GameLevel7Tip, GameTimed, NativeViews, PhysicsRig, Humanoid, Editor, DevPanels, Menu, MenuLarge, LevelSelect, MapEpisode0, MapEpisode1, MapCarousel, Skinning, Title, Information, PrePass, GameLevel7French, GameDamagedLevel, TitleFrench, GameLevel7WinFrench, GameLevel7LostFrench, GameLevel7OfferFrench, GameTutorialFrench, GameLevelSpecials, GameLevelSpecialsFrench)"),
               std::string::npos)
         << unknown.output;
     EXPECT_NE(unknown.output.find("Ran 0 frames"), std::string::npos) << "no frame runs: " << unknown.output;
