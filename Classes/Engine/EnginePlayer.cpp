@@ -272,7 +272,11 @@ PlayerStartupHooks EnginePlayer::MakeHooks()
             screen->SetCursorLockPermitted(false);
         }
     };
-    h.syncPlayerPrefs = [] { PlayerPrefs::Sync(); };
+    h.syncPlayerPrefs = [] {
+        // A save held for the first frame is written now, when no frame was shown.
+        PlayerPrefs::EndSyncHold();
+        PlayerPrefs::Sync();
+    };
     h.shutdownPlatformInput = [] {
         if (QuarnAppController* controller = QuarnAppController::Shared())
             controller->Touches().Shutdown(); // touch slots and the acceleration queue
@@ -340,6 +344,11 @@ bool EnginePlayer::InitializeScripting(const std::string& managedPath)
         SetExtraAssemblyNames({m_Options.testAssembly});
     if (ManagedRun())
         SetManagedExitCode(1);
+    // The game's start saves its state (the launch count) before its first frame; that write
+    // and its flushes wait until the frame is shown. Test runs and board simulations write at
+    // once.
+    if (m_Options.loadFirstScene && !ManagedRun())
+        PlayerPrefs::HoldSyncs();
     m_Timings.runtime = SinceStart();
     return true;
 }
@@ -924,7 +933,13 @@ void EnginePlayer::PresentFrame()
     QuarnPresentFrame();
     const QuarnAppController* controller = QuarnAppController::Shared();
     if (m_Timings.firstFrame == 0 && controller && controller->PresentedFrames() > 0)
+    {
         m_Timings.firstFrame = SinceStart();
+        // The saves of the start (the launch count) go to the disk now that the first frame is
+        // shown.
+        if (PlayerPrefs::SyncsHeld())
+            PlayerPrefs::EndSyncHold();
+    }
     WriteReadFrames();
     ReleaseShaderCompilerWhenIdle();
 }

@@ -15,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <thread>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -383,7 +386,8 @@ TEST(ManagedFrames, TheMenuScreenTourFramesMatchTheirGoldenImages)
     for (const char* name : {"menu-title", "menu-options", "menu-languages", "menu-links", "menu-level-start", "menu-requests", "menu-level-start-social",
                              "menu-gate-friends", "menu-gate-opened", "menu-coin-shop", "menu-lives-offer", "information", "menu-title-fr",
                              "menu-options-fr", "menu-languages-fr", "menu-links-fr", "menu-code-fr", "menu-level-start-fr", "menu-gate-friends-fr",
-                             "menu-gate-timer-1-fr", "menu-gate-reminder-fr", "menu-gate-help-fr", "menu-episode-end-fr", "menu-coin-shop-fr", "menu-lives-offer-fr", "menu-map-fr"})
+                             "menu-gate-timer-1-fr", "menu-gate-reminder-fr", "menu-gate-help-fr", "menu-episode-end-fr", "menu-coin-shop-fr", "menu-lives-offer-fr", "menu-map-fr",
+                             "menu-map-options-fr", "menu-map-options"})
     {
         Image frame;
         const fs::path png = home / "Quarn" / (std::string(name) + "-frame.png");
@@ -650,7 +654,7 @@ TEST(PlayerSmoke, SceneAndScreenChooseTheStartSceneAndTheSurface)
 
     const RunResult unknown = RunCommand(Player() + " --screen 480x320 --headless --frames 5 --data " + std::string(QUARN_TEST_DATA_PATH) + " --scene Nowhere");
     EXPECT_EQ(unknown.exitCode, 2) << unknown.output;
-    EXPECT_NE(unknown.output.find("the bundle has no scene \"Nowhere\" (its scenes: Start, ScriptFields, Placement, SceneSwitch, Lighting, Particles, Legacy, Board, BitmapLabels, HudTexts, Physics3D, Navigation, Terrain, Physics2D, Text, Effects, Sounds, Permission, GUIMenu, GameLevel7, GameLevel7Win, GameLevel7Lost, GameLevel7Offer, GameTutorial, Game, GameTutorial14, Sample, FrameRate, Animator, GameNoLives, GameLevel7Streak, GameLevel7Tip, GameTimed, NativeViews, PhysicsRig, Humanoid, Editor, DevPanels, Menu, MenuLarge, LevelSelect, MapEpisode0, MapEpisode1, MapCarousel, Skinning, Title, Information, PrePass, GameLevel7French, GameDamagedLevel, TitleFrench, GameLevel7WinFrench, GameLevel7LostFrench, GameLevel7OfferFrench, GameTutorialFrench)"),
+    EXPECT_NE(unknown.output.find("the bundle has no scene \"Nowhere\" (its scenes: Start, ScriptFields, Placement, SceneSwitch, Lighting, Particles, Legacy, Board, BitmapLabels, HudTexts, Physics3D, Navigation, Terrain, Physics2D, Text, Effects, Sounds, Permission, GUIMenu, GameLevel7, GameLevel7Win, GameLevel7Lost, GameLevel7Offer, GameTutorial, Game, GameTutorial14, Sample, FrameRate, Animator, GameNoLives, GameLevel7Streak, GameLevel7Tip, GameTimed, NativeViews, PhysicsRig, Humanoid, Editor, DevPanels, Menu, MenuLarge, LevelSelect, MapEpisode0, MapEpisode1, MapCarousel, Skinning, Title, Information, PrePass, GameLevel7French, GameDamagedLevel, TitleFrench, GameLevel7WinFrench, GameLevel7LostFrench, GameLevel7OfferFrench, GameTutorialFrench, GameLevelSpecials, GameLevelSpecialsFrench)"),
               std::string::npos)
         << unknown.output;
     EXPECT_NE(unknown.output.find("Ran 0 frames"), std::string::npos) << "no frame runs: " << unknown.output;
@@ -1007,6 +1011,72 @@ TEST(PlayerSmoke, HeadlessRunsHoldTheirMemoryFlat)
     ASSERT_GT(shortRun, 0);
     ASSERT_GT(longRun, 0);
     EXPECT_LT(longRun - shortRun, 24 * 1024) << shortRun << " KB after 300 frames, " << longRun << " KB after 3000";
+}
+
+namespace
+{
+// The launch count stored in the data home's preferences (-1 when none is stored).
+int StoredLaunchCount(const std::string& store)
+{
+    PlayerPrefs::SetStorePath(store);
+    const int count = PlayerPrefs::GetInt("launchCount", -1);
+    PlayerPrefs::SetStorePath(PlayerPrefs::GetDefaultStorePath());
+    return count;
+}
+} // namespace
+
+// The game's start counts the launch and saves it; the write waits for the first shown frame
+// and is then on the disk while the game still runs (a kill after it keeps the count). A run
+// that ends before any frame is shown writes it in its shut-down.
+TEST(PlayerSmoke, TheLaunchCountIsOnTheDiskOnceTheFirstFrameIsShown)
+{
+    const fs::path home = TempFile("launch-home");
+    fs::remove_all(home);
+    fs::create_directories(home);
+    const std::string store = (home / "quarn-preferences" / "PlayerPrefs").string();
+    const std::string xdg = "XDG_DATA_HOME=" + home.string();
+    std::vector<std::string> environment = {xdg};
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0)
+            environment.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const std::string player = Player(), data = DataDir();
+    std::vector<std::string> args = {player, "--screen", "480x320", "--headless", "--frames", "1000000", "--data", data, "--screenshot", "/dev/null"};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, player.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int count = -1;
+    bool running = true;
+    for (int i = 0; i < 6000 && count < 1 && running; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        count = StoredLaunchCount(store);
+        int status = 0;
+        running = waitpid(pid, &status, WNOHANG) == 0;
+    }
+    if (running)
+    {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    EXPECT_TRUE(running) << "the player ended before its launch was stored";
+    EXPECT_EQ(count, 1);
+
+    const RunResult r = RunCommand("env " + xdg + " " + Player() + " --screen 480x320 --headless --frames 1 --data " + DataDir() + " --screenshot /dev/null");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(StoredLaunchCount(store), 2) << r.output;
+    fs::remove_all(home);
 }
 
 // An output file that cannot be written is a command-line error, found before the run.

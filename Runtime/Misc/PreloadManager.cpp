@@ -178,10 +178,12 @@ void PreloadManager::WaitForAllAsyncOperationsToComplete()
     {
         // Counted before the pass: a step the loading thread takes during it ends the wait at
         // once. The loading thread's steps wake the wait, so on a single core the frame does not
-        // sit out the rest of a sleep after the loading thread has handed over.
+        // sit out the rest of a sleep after the loading thread has handed over. Objects that the
+        // loading thread has read but not yet let go cannot be integrated: the pass would only
+        // spin, taking a processor from the loading thread, so it waits for them too.
         const uint64_t seen = StepsTaken();
         UpdatePreloading(false);
-        if (!GetPersistentManager().HasThreadLoadedObjects())
+        if (!GetPersistentManager().CanIntegrateThreadLoadedObjects())
             WaitForStep(seen);
     }
     // The last operation may have been filed after the final pass: its coroutine resumes now.

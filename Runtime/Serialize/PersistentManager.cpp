@@ -768,7 +768,10 @@ Object* PersistentManager::ActivateEntry(std::list<ThreadLoadedEntry>::iterator 
     Object* object = entry->object;
     m_ThreadLoadedMap.erase(entry->instanceID);
     m_ThreadLoaded.erase(entry);
+    const bool drained = m_ThreadLoaded.empty();
     m_IntegrationLock.Unlock();
+    if (drained)
+        NotifyDrained();
     if (object)
     {
         object->InsertInIDMapLocked();
@@ -795,11 +798,29 @@ bool PersistentManager::HasThreadLoadedObjects()
     return !m_ThreadLoaded.empty();
 }
 
+bool PersistentManager::CanIntegrateThreadLoadedObjects()
+{
+    return m_AllowIntegration && HasThreadLoadedObjects();
+}
+
+void PersistentManager::NotifyDrained()
+{
+    // Under the mutex: the waiter checks the list and starts waiting while holding it, so the
+    // emptying cannot fall between the two.
+    std::lock_guard<std::mutex> lock(m_DrainedMutex);
+    m_Drained.notify_all();
+}
+
 void PersistentManager::PrepareAllThreadLoadedObjects()
 {
     m_AllowIntegration = true;
-    while (HasThreadLoadedObjects())
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Waits in 10 ms steps until the main thread has integrated every object; the integration
+    // that empties the list ends the step at once.
+    {
+        std::unique_lock<std::mutex> lock(m_DrainedMutex);
+        while (HasThreadLoadedObjects())
+            m_Drained.wait_for(lock, std::chrono::milliseconds(10));
+    }
     m_AllowIntegration = false;
 }
 
@@ -837,6 +858,7 @@ void PersistentManager::IntegrateAllThreadLoadedObjects()
         m_ThreadLoaded.clear();
         m_ThreadLoadedMap.clear();
     }
+    NotifyDrained();
     queue.RegisterObjectInstanceIDs();
     queue.AwakeQueuesInOrder(kDidLoadThreaded);
 }

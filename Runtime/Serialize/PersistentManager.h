@@ -8,9 +8,11 @@
 #include "Runtime/Threads/Mutex.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <list>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -114,6 +116,9 @@ public:
     void LoadObjectsOnLoadingThread(const int* instanceIDs, int count, LoadProgress* progress);
 
     bool HasThreadLoadedObjects();
+    // Whether a main-thread integration pass can take objects now: some wait and the loading
+    // thread allows their integration.
+    bool CanIntegrateThreadLoadedObjects();
     void PrepareAllThreadLoadedObjects();
     void IntegrateThreadLoadedObjects(double budgetSeconds);
     void IntegrateAllThreadLoadedObjects();
@@ -152,6 +157,8 @@ private:
     // Takes an entry off the list (integration lock held), releases the integration lock,
     // registers the object and awakens it with mode 3.
     Object* ActivateEntry(std::list<ThreadLoadedEntry>::iterator entry);
+    // Wakes PrepareAllThreadLoadedObjects after the list was emptied.
+    void NotifyDrained();
 
     std::vector<StreamSlot> m_Streams;
     std::vector<std::map<int, int>> m_LocalToGlobal;
@@ -165,6 +172,10 @@ private:
     Mutex m_IntegrationLock;
     Mutex m_LoadedPathsLock;
     std::atomic<bool> m_AllowIntegration{false};
+    // Wakes the loading thread's wait for the integration of its objects as soon as the list
+    // is emptied (it would otherwise sleep out its step).
+    std::mutex m_DrainedMutex;
+    std::condition_variable m_Drained;
     std::list<ThreadLoadedEntry> m_ThreadLoaded;
     std::unordered_map<int, std::list<ThreadLoadedEntry>::iterator> m_ThreadLoadedMap;
     std::set<int> m_InBatch;

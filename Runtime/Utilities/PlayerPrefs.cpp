@@ -25,6 +25,8 @@ struct Store
     std::vector<uint8_t> stored;
     bool storedKnown = false;
     PlayerPrefs::SyncStepHook hook = nullptr;
+    bool syncsHeld = false;
+    bool syncHeld = false; // a Sync came while writes were held
 };
 
 Store& GetStore()
@@ -134,6 +136,11 @@ void PlayerPrefs::Sync()
     Mutex::AutoLock lock(s.mutex);
     if (!s.loaded || !s.dirty)
         return;
+    if (s.syncsHeld)
+    {
+        s.syncHeld = true;
+        return;
+    }
     std::string error;
     const std::string path = ResolvedPath(s);
     std::vector<uint8_t> bytes = WritePlayerPrefsFile(s.values);
@@ -156,6 +163,36 @@ void PlayerPrefs::Sync()
     s.stored = std::move(bytes);
     s.storedKnown = true;
     s.dirty = false;
+}
+
+void PlayerPrefs::HoldSyncs()
+{
+    Store& s = GetStore();
+    Mutex::AutoLock lock(s.mutex);
+    s.syncsHeld = true;
+}
+
+void PlayerPrefs::EndSyncHold()
+{
+    Store& s = GetStore();
+    bool held;
+    {
+        Mutex::AutoLock lock(s.mutex);
+        held = s.syncHeld;
+        s.syncsHeld = false;
+        s.syncHeld = false;
+    }
+    // Only a Sync that was asked for is done: values set without one stay unwritten, as they
+    // would have without the hold.
+    if (held)
+        Sync();
+}
+
+bool PlayerPrefs::SyncsHeld()
+{
+    Store& s = GetStore();
+    Mutex::AutoLock lock(s.mutex);
+    return s.syncsHeld;
 }
 
 void PlayerPrefs::SetStorePath(const std::string& path)

@@ -23,8 +23,17 @@ public:
     static int GetInt(const std::string& key, int defaultValue = 0);
     // The stored string, or the default when the key is missing or holds an integer.
     static std::string GetString(const std::string& key, const std::string& defaultValue = std::string());
-    // Writes the preferences to storage now (nothing when nothing changed since the last write).
+    // Writes the preferences to storage now (nothing when nothing changed since the last write),
+    // or, while writes are held, when the hold ends.
     static void Sync();
+    // Holds the writes of Sync: the values stay in memory, where every read sees them, and the
+    // held write happens when EndSyncHold is called. The player holds them from its start to its
+    // first presented frame (and ends the hold in its shut-down), so that a save made while it
+    // starts waits for no disk before the first frame is shown.
+    static void HoldSyncs();
+    // Ends the hold and writes what a held Sync left (nothing when nothing was held).
+    static void EndSyncHold();
+    static bool SyncsHeld();
 
     // The file the store uses. Setting it drops the values in memory; the next use loads the
     // new file.

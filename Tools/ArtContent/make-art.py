@@ -16,7 +16,8 @@ box 5 pixels larger, so both centre on one point); white, tinted by the labels.
 The HUD atlas: Hud/<image>.svg for the images of hud.assets' "HUD Atlas" (goal pieces, buttons,
 boosters, stars empty and earned, coins, toggles that show on and off by their icon, the map's
 gate, the offers' variant mark, the six languages' flags, the information and language buttons,
-the friends' requests' picture tiles, the debug button, ...).
+the friends' requests' picture tiles and the
+placeholder picture of a friend without one, the debug button, ...).
 
 Effects: Effects/rocket.svg (the line specials' dart, 40 x 64, on a clear ground) and
 Effects/coin.svg.
@@ -352,6 +353,7 @@ def hud():
                                   '<rect width="329" height="16" fill="url(#f)"/>')
     out.update(option_icons())
     out.update(request_tiles())
+    out["Hud/avatar.svg"] = avatar()
     # The debug shortcut's button: a beetle on a grey tile.
     out["Hud/debug.svg"] = box(40, 40, tile(40, 40, (110, 116, 136), 10) +
                                '<path d="M13 14 L9 10 M27 14 L31 10 M12 20 L7 20 M28 20 L33 20 M12 26 L8 30 M28 26 L32 30" '
@@ -444,6 +446,16 @@ def request_tiles():
                                                 '<rect x="3" y="3" width="84" height="84" rx="16" fill="none" stroke="#ffffff" '
                                                 'stroke-width="4"/>' % (hexc(rgb), rays))
     return out
+
+
+# A friend's picture when the friend has none: a head and shoulders in a soft grey-blue on a
+# framed round tile, the size of the picture quads the requests screen builds (96 pixels).
+def avatar():
+    return box(96, 96, '<clipPath id="a"><circle cx="48" cy="48" r="43"/></clipPath>'
+               '<circle cx="48" cy="48" r="43" fill="#8ea4c8"/>'
+               '<g clip-path="url(#a)"><circle cx="48" cy="38" r="17" fill="#e8eef8"/>'
+               '<ellipse cx="48" cy="90" rx="32" ry="30" fill="#e8eef8"/></g>'
+               '<circle cx="48" cy="48" r="43" fill="none" stroke="#ffffff" stroke-width="5"/>')
 
 
 # ---- the title and intro backdrops (Title/backdrop.svg, Intro/backdrop.svg), drawn as squares

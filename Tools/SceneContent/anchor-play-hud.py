@@ -192,6 +192,14 @@ def main():
     s.group("Goal Intro Holder", None, ["Goal Intro"], (0.0, 0.0))
     s.set_component("Goal Intro Holder", "PanelHolder", {"height": s.by["Pause Panel Holder/PanelHolder"]["fields"]["height"]})
 
+    # The dimming layers (behind the panels, the tips and a chosen booster) cover the whole
+    # screen at every size: a portrait screen shows the layout's 1136 pixels from top to bottom
+    # and at most as many across, a landscape one 1136 across and at most as many down, so a
+    # square 1136 pixels a side covers both (one of the phone's width left the sides of a
+    # landscape or tablet screen undimmed).
+    for dimmer in ("Panel Dimmer", "Tip Dimmer", "Booster Dimmer"):
+        s.transform(dimmer)["m_LocalScale"] = {"x": UNIT, "y": UNIT, "z": 1}
+
     # The debug shortcut's button (shown with a debug flag) stands in the bottom right corner in
     # landscape, below the boosters, as the portrait one stands in the bottom left.
     s.set_anchor("Debug Button Landscape", block("landscape", 4, vec(1.0, 0.0, -0.1), -30, 30))

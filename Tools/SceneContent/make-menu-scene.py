@@ -43,7 +43,11 @@ GOLD = (1, 0.9, 0.4, 1)
 PANEL_BLUE = (0.18, 0.22, 0.48, 1.0)
 IMAGES = ["btn_green", "btn_blue", "btn_red", "btn_close", "star_on", "star_off", "tick", "mark", "offer7", "offer8", "offer9",
           "music_on", "music_off", "sound_on", "sound_off", "tip0", "time_icon", "coin", "badge", "pack", "btn_coins", "gift", "star_mark",
-          "btn_wide", "info", "btn_language", "flag_de", "flag_es", "flag_fr", "flag_it", "flag_en", "flag_pt"]
+          "btn_wide", "info", "btn_language", "flag_de", "flag_es", "flag_fr", "flag_it", "flag_en", "flag_pt", "avatar"]
+
+# The options overlay's group, twice its farthest reach from its middle (pixels): the close
+# button's top edge at 125 + 28 and the fourth button's bottom edge at 70 + 32.
+OVERLAY_HEIGHT = 2 * (125 + 28)
 
 # The level table: the file the bundle's build writes from the level plan.
 LEVEL_TABLE = {"$generate": "builtFile", "path": "Levels/level-table.txt"}
@@ -130,7 +134,7 @@ CAPTION_KEYS = {"Play": "caption_play", "Yes": "caption_yes", "No": "caption_no"
                 "OK": "alert_ok", "Cancel": "alert_cancel", "Connect": "title_connect", "Refill": "caption_refill",
                 "No thanks": "caption_no_thanks", "More lives": "caption_more_lives", "Later": "caption_later",
                 "Ask friends": "caption_ask_friends", "Search": "caption_search", "Remind me": "caption_remind_me",
-                "Episode complete!": "caption_episode_complete"}
+                "Episode complete!": "caption_episode_complete", "Home": "caption_home"}
 
 
 def is_symbol(caption):
@@ -513,6 +517,9 @@ def social_screens(m):
         s.add(row + "/Picture", parent=row, position=vec(px(-190), 0, -0.02), components=[
             (33, "MeshFilter", {}), (23, "MeshRenderer", {"m_Enabled": True, "m_Materials": ["social.assets:@Friend Pictures Material"]})])
         r["requestPicture%d" % i] = "@%s/Picture/MeshFilter" % row
+        # A friend without a picture shows a drawn placeholder in its place.
+        m.image(row + "/Avatar", "avatar", row, -190, 0, z=-0.015, active=False)
+        r["requestAvatar%d" % i] = "@%s/Avatar" % row
         r["requestName%d" % i] = m.text(row + "/Name", row, -20, 0, size=0.0018)
         images = row + "/Level Images"
         m.obj(images, row, 180, 0)
@@ -851,16 +858,24 @@ def main():
     r["screen27Button1"] = m.button(p + "/Yes", "btn_green", "Yes", p, -120, -110)
     r["screen27Button2"] = m.button(p + "/No", "btn_red", "No", p, 120, -110)
 
-    # Screen 11: the options overlay over the map.
+    # Screen 11: the options overlay over the map. Its buttons stand together in the screen's
+    # middle over the dimmed map, clear of the map's own buttons along the edges: the music and
+    # sound toggles side by side, under them the fourth button (to the title scene) with its
+    # caption, and the close button at the group's top right corner. A holder shrinks the group
+    # on a screen that shows fewer of the layout's pixels from top to bottom, as a panel's does.
     p = "Options Overlay"
-    m.obj(p, z=-0.7, active=False)
+    m.obj(p + " Holder", None, 0, 0, 0.0, components=[(114, "script:PanelHolder", {"height": OVERLAY_HEIGHT})])
+    m.obj(p, p + " Holder", 0, 0, z=-0.7, active=False)
     r["optionsObject"] = "@" + p
-    r["optionsButton1"] = m.image(p + "/Close", "btn_close", p, 250, -400, active=False)
+    r["optionsButton1"] = m.image(p + "/Close", "btn_close", p, 150, 125, active=False)
     for name, off, on, x, key in (("Music", "music_off", "music_on", -60, "optionsButton2"), ("Sound", "sound_off", "sound_on", 60, "optionsButton3")):
         holder = "%s/%s" % (p, name)
-        m.obj(holder, p, x, -500, components=[(114, "script:PopObject", {"m_Enabled": False})])
+        m.obj(holder, p, x, 45, components=[(114, "script:PopObject", {"m_Enabled": False})])
         r[key] = m.toggle(holder + "/Toggle", off, on, holder, 0, 0)
-    r["optionsButton4"] = m.image(p + "/Fourth", "btn_blue", p, -250, -500, extra=[(114, "script:PopRenderer", {"m_Enabled": False})])
+    r["optionsButton4"] = m.image(p + "/Fourth", "btn_blue", p, 0, -70, extra=[(114, "script:PopRenderer", {"m_Enabled": False})])
+    # Its caption shows and hides with it.
+    r["optionsButton4Caption"] = m.label(p + "/Fourth Label", "Home", p, 0, -70, size=0.8, active=False)
+    m.caption(p + "/Fourth Label", "Home")
 
     # Screen 24: the social connect offer.
     p = "Social Offer Panel"

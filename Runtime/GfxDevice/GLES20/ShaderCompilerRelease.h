@@ -41,7 +41,12 @@ inline std::atomic<int> g_FramesSinceShaderProgramLink{-1};
 // pages came back and stayed resident (about 25 MB for a level). While the compiler is idle
 // they are let go again every kDriverCompilerIdleDropFrames presented frames: a let-go range
 // with nothing resident costs microseconds, and a variant built later reads the pages it needs
-// back from the page cache.
+// back from the page cache. The heap's free pages are given back at the same time: the
+// renderer takes a new 1 MB block for the vertex data it streams whenever the last one is full
+// (every half minute or so at rest), and the C library carves each from free heap memory that
+// an earlier release gave back to the system; the block it replaces is freed a frame later,
+// when the block after it no longer fits in that hole, so without this every new block would
+// be resident memory added for good.
 constexpr int kDriverCompilerIdleDropFrames = 120;
 // Presented idle frames since the code generator's pages were last let go.
 inline std::atomic<int> g_IdleFramesSinceDriverPagesDropped{0};
@@ -59,7 +64,12 @@ inline void ReleaseShaderCompilerWhenIdle()
         const int idle = g_IdleFramesSinceDriverPagesDropped.load(std::memory_order_relaxed) + 1;
         g_IdleFramesSinceDriverPagesDropped.store(idle < kDriverCompilerIdleDropFrames ? idle : 0, std::memory_order_relaxed);
         if (idle >= kDriverCompilerIdleDropFrames)
+        {
             DropDriverCompilerPages();
+#if defined(__GLIBC__)
+            malloc_trim(0);
+#endif
+        }
         return;
     }
     if (frames + 1 < kShaderCompilerIdleFrames)

@@ -13,6 +13,16 @@
 #include <string>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <sys/mman.h>
+#include <unistd.h>
+
+// The C library's own allocator, under an address sanitizer too (which takes over malloc but
+// not these): the heap whose free pages the idle frames give back.
+extern "C" void* __libc_malloc(size_t);
+extern "C" void __libc_free(void*);
+#endif
+
 using namespace gfxtest;
 
 namespace
@@ -306,6 +316,71 @@ TEST(GlslProgram, TheReleasedCompilerLetsItsCodePagesGoAndStillDraws)
     EXPECT_LT(after, before / 4) << before << " KB before the release, " << after << " KB after";
     // A new program, another colour: the driver compiles and draws again.
     EXPECT_EQ(draw(1.0f, 0.0f), (RGBA{255, 0, 0, 255}));
+}
+
+#if defined(__GLIBC__)
+// The resident pages among those wholly inside [block, block + bytes).
+static size_t ResidentInside(void* block, size_t bytes)
+{
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = (uintptr_t(block) + page - 1) & ~(page - 1);
+    const uintptr_t end = (uintptr_t(block) + bytes) & ~(page - 1);
+    if (end <= begin)
+        return 0;
+    std::vector<unsigned char> resident((end - begin) / page);
+    if (mincore(reinterpret_cast<void*>(begin), end - begin, resident.data()) != 0)
+        return 0;
+    size_t n = 0;
+    for (unsigned char r : resident)
+        n += r & 1;
+    return n;
+}
+#endif
+
+// Memory freed while the compiler is idle does not stay resident for good: the renderer's
+// streamed vertex blocks (1 MB each, a new one every half minute at rest) are carved from
+// free heap memory, the one each replaces is freed just after, and without the idle frames'
+// release the heap grew by a block at a time on a screen left alone.
+TEST(GlslProgram, HeapPagesFreedWhileTheCompilerIsIdleGoBackWithTheIdleFramesRelease)
+{
+#if !defined(__GLIBC__)
+    GTEST_SKIP() << "no C library heap to trim";
+#else
+    g_FramesSinceShaderProgramLink = -1;
+    g_IdleFramesSinceDriverPagesDropped = 0;
+    // Blocks held apart by small ones, so that freeing them leaves holes inside the heap (the
+    // heap's end is given back on free anyway).
+    constexpr int kBlocks = 16;
+    constexpr size_t kBytes = 96 * 1024;
+    void* blocks[kBlocks];
+    void* fences[kBlocks];
+    for (int i = 0; i < kBlocks; ++i)
+    {
+        blocks[i] = __libc_malloc(kBytes);
+        fences[i] = __libc_malloc(64);
+        ASSERT_TRUE(blocks[i] && fences[i]);
+        std::memset(blocks[i], 1, kBytes);
+    }
+    size_t touched = 0;
+    for (void* b : blocks)
+        touched += ResidentInside(b, kBytes);
+    for (void* b : blocks)
+        __libc_free(b);
+    size_t freed = 0;
+    for (void* b : blocks)
+        freed += ResidentInside(b, kBytes);
+    EXPECT_GT(freed, touched / 2) << "freed holes stay resident until they are given back";
+    for (int frame = 1; frame < kDriverCompilerIdleDropFrames; ++frame)
+        ReleaseShaderCompilerWhenIdle();
+    ReleaseShaderCompilerWhenIdle();
+    size_t after = 0;
+    for (void* b : blocks)
+        after += ResidentInside(b, kBytes);
+    for (void* f : fences)
+        __libc_free(f);
+    EXPECT_LT(after, touched / 8) << touched << " pages touched, " << freed << " resident after the free, " << after
+                                  << " after the idle frames";
+#endif
 }
 
 // The renderer builds a variant of a program for each new draw state, with no link: the code

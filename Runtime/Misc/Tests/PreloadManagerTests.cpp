@@ -333,3 +333,71 @@ TEST_F(PreloadManagerTest, AMustCompleteOperationIsFinishedWithinOneFrame)
     EXPECT_EQ(journal.Take(), (std::vector<std::string>{"sync perform", "sync integrate"}));
     op->Release();
 }
+
+namespace
+{
+// Reads a file of textures on the loading thread and holds them there, unintegrable, for a
+// while before it lets the main thread integrate them.
+class HeldThreadLoadOperation : public PreloadManagerOperation
+{
+public:
+    HeldThreadLoadOperation(std::string path, double holdSeconds) : m_Path(std::move(path)), m_Hold(holdSeconds) {}
+    void Perform() override
+    {
+        PersistentManager& manager = GetPersistentManager();
+        manager.LoadFileObjectsOnLoadingThread(m_Path, nullptr, ids, -1, false, nullptr);
+        Thread::Sleep(m_Hold);
+        manager.PrepareAllThreadLoadedObjects();
+        MarkDone();
+    }
+    std::vector<int> ids;
+
+private:
+    std::string m_Path;
+    double m_Hold;
+};
+
+std::atomic<int> g_Passes{0};
+} // namespace
+
+// While the loading thread holds objects that it has read but not yet let go, the main
+// thread's wait sleeps between its passes instead of spinning through them (a spin takes a
+// processor from the loading thread it waits for); once allowed it integrates them all.
+TEST_F(PreloadManagerTest, WaitingForHeldThreadLoadedObjectsSleepsBetweenPasses)
+{
+    std::vector<int> made;
+    const std::string path = Scratch("held");
+    {
+        SerializedFileWriter writer(path);
+        for (int pathID = 1; pathID <= 3; ++pathID)
+        {
+            Object* texture = Object::CreateByClassID(28, 0, kMemBaseObject, kCreateObjectDefault);
+            texture->Reset();
+            made.push_back(texture->GetInstanceID());
+            writer.AddObject(*texture, pathID);
+        }
+        ASSERT_TRUE(writer.WriteToDisk(path));
+    }
+    for (int id : made)
+        DestroyObjectWithLock(LookupInstanceID(id));
+    RestartManager();
+
+    const PreloadManagerHooks saved = GetPreloadManagerHooks();
+    PreloadManagerHooks counting = saved;
+    counting.uploadQueuedTextures = [] { ++g_Passes; };
+    SetPreloadManagerHooks(counting);
+    g_Passes = 0;
+    // 0.2 s of holding: about 200 passes of 1 ms waits, where a spin makes tens of thousands.
+    auto* op = new HeldThreadLoadOperation(path, 0.2);
+    manager->AddToQueue(op);
+    manager->WaitForAllAsyncOperationsToComplete();
+    SetPreloadManagerHooks(saved);
+
+    EXPECT_TRUE(op->IsDone());
+    EXPECT_LT(g_Passes.load(), 2000);
+    EXPECT_FALSE(GetPersistentManager().HasThreadLoadedObjects());
+    ASSERT_EQ(op->ids.size(), 3u);
+    for (int id : op->ids)
+        EXPECT_NE(Track(LookupInstanceID(id)), nullptr) << id;
+    op->Release();
+}

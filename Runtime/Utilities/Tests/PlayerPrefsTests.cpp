@@ -299,6 +299,56 @@ TEST_F(PlayerPrefsTest, ASyncThatWouldWriteTheStoredBytesAgainWritesNothing)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
+// While writes are held a Sync only marks the write: the file keeps its old bytes, reads see
+// the new values, and the end of the hold writes the values of that moment, once; a hold in
+// which no Sync came writes nothing at its end.
+TEST_F(PlayerPrefsTest, AHeldSyncWritesWhenTheHoldEnds)
+{
+    struct Case
+    {
+        const char* name;
+        bool syncDuringHold;
+        bool setAfterSync; // a value set after the held Sync, before the hold ends
+        int storedAfterEnd; // -1: the file keeps the old value
+    } cases[] = {
+        {"a held Sync", true, false, 2},
+        {"a held Sync, then a later value", true, true, 3},
+        {"no Sync during the hold", false, false, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PlayerPrefs::SetInt("launches", 1);
+        PlayerPrefs::Sync();
+        const std::vector<uint8_t> before = FileBytes();
+        ASSERT_FALSE(before.empty());
+
+        PlayerPrefs::HoldSyncs();
+        EXPECT_TRUE(PlayerPrefs::SyncsHeld());
+        PlayerPrefs::SetInt("launches", 2);
+        if (c.syncDuringHold)
+            PlayerPrefs::Sync();
+        if (c.setAfterSync)
+            PlayerPrefs::SetInt("launches", 3);
+        EXPECT_EQ(PlayerPrefs::GetInt("launches"), c.setAfterSync ? 3 : 2);
+        EXPECT_EQ(FileBytes(), before) << "nothing is written while held";
+
+        PlayerPrefs::EndSyncHold();
+        EXPECT_FALSE(PlayerPrefs::SyncsHeld());
+        Reload();
+        EXPECT_EQ(PlayerPrefs::GetInt("launches"), c.storedAfterEnd < 0 ? 1 : c.storedAfterEnd);
+        // After the hold a Sync writes at once again.
+        PlayerPrefs::SetInt("launches", 7);
+        PlayerPrefs::Sync();
+        Reload();
+        EXPECT_EQ(PlayerPrefs::GetInt("launches"), 7);
+        // A second end writes nothing more.
+        const std::vector<uint8_t> after = FileBytes();
+        PlayerPrefs::EndSyncHold();
+        EXPECT_EQ(FileBytes(), after);
+    }
+}
+
 TEST_F(PlayerPrefsTest, AnUnwritableStoreIsReportedAndKeepsTheValues)
 {
     PlayerPrefs::SetStorePath("/dev/null/cannot/PlayerPrefs");

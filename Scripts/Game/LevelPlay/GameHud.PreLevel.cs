@@ -57,6 +57,12 @@ public partial class GameHud
             return;
         }
         resultFromAltPanel = false;
+        // The play step switches the panel off 0.25 s into its pop-out, so it keeps the scale it
+        // had then; the goal is fitted below at the scale the panel stands at once popped in, or
+        // a retry's panel would show it measured on the shrunk panel, wider than the panel it
+        // pops up to.
+        if (preLevelRoot != null)
+            preLevelRoot.transform.localScale = Vector3.one;
         SetText(preLevelCaption, TextTable.Get(TextKeys.PreLevelCaption) + CaptionSuffix);
         SetText(preLevelHeading, TextTable.Get(TextKeys.PreLevelHeading));
         CloseAllPanels();

@@ -17,6 +17,8 @@ public partial class MenuController
     public Renderer screen22Button1, screen22Button2;
     public GameObject requestSlot1, requestSlot2, requestSlot3;
     public Component requestPicture1, requestPicture2, requestPicture3;
+    // Each row's drawn placeholder, shown in place of the picture of a friend who has none.
+    public GameObject requestAvatar1, requestAvatar2, requestAvatar3;
     public TextMesh requestName1, requestName2, requestName3;
     public GameObject requestImages1, requestImages2, requestImages3;
     // The random draw of the last fill (tests set the next one; -1 draws).
@@ -81,6 +83,7 @@ public partial class MenuController
         string[] levels = { v1, v2, v3 };
         GameObject[] slots = { requestSlot1, requestSlot2, requestSlot3 };
         Component[] pictures = { requestPicture1, requestPicture2, requestPicture3 };
+        GameObject[] avatars = { requestAvatar1, requestAvatar2, requestAvatar3 };
         TextMesh[] names = { requestName1, requestName2, requestName3 };
         GameObject[] images = { requestImages1, requestImages2, requestImages3 };
         for (int i = 0; i < 3; i++)
@@ -93,6 +96,13 @@ public partial class MenuController
             int v = RequestImageIndex(levels[i], p[i]);
             if (pictures[i] != null && app.pictureLoader != null)
                 app.pictureLoader.BuildPictureQuad(pictures[i].gameObject, friends[i].userId, false);
+            // A friend without a picture has an empty cell in the pictures' atlas: the quad
+            // would show nothing, so the row shows the placeholder instead.
+            bool hasPicture = friends[i].picture != null;
+            Renderer shown = pictures[i] != null ? pictures[i].GetComponent<Renderer>() : null;
+            if (shown != null)
+                shown.enabled = hasPicture;
+            SetActive(avatars[i], !hasPicture);
             SetText(names[i], friends[i].name);
             SetActive(slots[i], true);
             if (images[i] != null)

@@ -63,6 +63,8 @@ public partial class MenuController
     // ---- screen 11
     public GameObject optionsObject;
     public Renderer optionsButton1, optionsButton2, optionsButton3, optionsButton4;
+    // The fourth button's caption, shown and hidden with the button (it pops only its own mesh).
+    public BitmapText optionsButton4Caption;
     public Renderer mapOptionsButton;
 
     // ---- screen 24
@@ -422,11 +424,13 @@ public partial class MenuController
         {
             SetActive(optionsObject, true);
             SetActive(mapOptionsButton, false);
+            SetActive(MapOptionsCaption(), false);
             SetActive(optionsButton1, true);
             ShowToggle(optionsButton2, GameState.musicSetting > 0);
             ShowToggle(optionsButton3, GameState.soundSetting > 0);
             if (fourth != null)
                 fourth.Show();
+            SetActive(optionsButton4Caption, true);
             PopNow(musicParent, true);
             PopNow(soundParent, true);
             FadeBackdrop(true);
@@ -435,12 +439,18 @@ public partial class MenuController
         {
             if (fourth != null)
                 fourth.Hide();
+            SetActive(optionsButton4Caption, false);
             PopNow(musicParent, false);
             PopNow(soundParent, false);
             SetActive(optionsButton1, false);
             SetActive(mapOptionsButton, true);
+            SetActive(MapOptionsCaption(), true);
         }
     }
+
+    // The map's options button's caption (the first of the map's captions) stands on the
+    // button and goes and comes back with it.
+    BitmapText MapOptionsCaption() { return mapCaptions != null && mapCaptions.Length > 0 ? mapCaptions[0] : null; }
 
     static void PopNow(Transform t, bool show)
     {

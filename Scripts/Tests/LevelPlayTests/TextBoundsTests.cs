@@ -142,6 +142,56 @@ namespace QuarnTests.LevelPlay
             }
         }
 
+        // Level 20's goal takes two lines in the pre-level panel. Its Play switches the panel off
+        // a quarter of a second into its pop-out; shown again, as a retry after a loss shows it,
+        // the goal keeps the lines of its first showing and lies inside the panel in every language.
+        [Test]
+        public static IEnumerator TheGoalOfAPreLevelPanelShownAgainAfterItsPlayLiesInsideThePanel()
+        {
+            return Scene.Guard(ShownAgainSteps());
+        }
+
+        static IEnumerator ShownAgainSteps()
+        {
+            IEnumerator find = Scene.Find();
+            while (find.MoveNext())
+                yield return find.Current;
+            GameHud hud = Scene.hud;
+            string before = TextTable.currentLanguage;
+            try
+            {
+                foreach (string language in LanguageCode.all)
+                {
+                    TextTable.Load(language);
+                    Scene.Choose("level20", 20, 5, 100);
+                    Scene.session.LoadLevelData("level20");
+                    hud.CloseAllPanels();
+                    hud.ShowPreLevelPanel(true);
+                    IEnumerator shown = Settle(hud.preLevelRoot);
+                    while (shown.MoveNext())
+                        yield return shown.Current;
+                    string first = hud.preLevelGoalText.text;
+                    // Play: the pop-out starts, and the play step switches the panel off 0.25 s later.
+                    hud.ShowPreLevelPanel(false);
+                    IEnumerator wait = Scene.Until(Time.time + 0.25f, 120);
+                    while (wait.MoveNext())
+                        yield return wait.Current;
+                    hud.preLevelRoot.SetActive(false);
+                    hud.ShowPreLevelPanel(true);
+                    IEnumerator inside = Inside(hud.preLevelRoot, language + ", the pre-level panel shown again");
+                    while (inside.MoveNext())
+                        yield return inside.Current;
+                    Assert.AreEqual(first, hud.preLevelGoalText.text, language + ": the goal's lines as at its first showing");
+                    hud.CloseAllPanels();
+                }
+            }
+            finally
+            {
+                TextTable.Load(before);
+                hud.CloseAllPanels();
+            }
+        }
+
         [Test]
         public static IEnumerator EveryTextOfEveryPlayPanelLiesInsideItsPanelInEveryLanguage()
         {

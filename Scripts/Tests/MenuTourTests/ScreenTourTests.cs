@@ -19,7 +19,7 @@ namespace QuarnTests.Menus
                                                    "menu-hunt-result", "menu-coin-shop", "menu-lives-offer", "information", "menu-title-fr",
                                                    "menu-options-fr", "menu-languages-fr", "menu-links-fr", "menu-code-fr", "menu-level-start-fr",
                                                    "menu-gate-friends-fr", "menu-gate-timer-1-fr", "menu-gate-reminder-fr", "menu-gate-help-fr", "menu-episode-end-fr",
-                                                   "menu-coin-shop-fr", "menu-lives-offer-fr", "menu-map-fr" };
+                                                   "menu-coin-shop-fr", "menu-lives-offer-fr", "menu-map-fr", "menu-map-options-fr", "menu-map-options" };
         // Saved and probed, not compared whole.
         public static readonly string[] Shots = { "menu-upgrade-shop", "menu-lives", "menu-booster-shop" };
 
@@ -281,6 +281,24 @@ namespace QuarnTests.Menus
                         Assert.AreEqual(french[i], m.mapCaptions[i].text, "French map caption " + i);
                     // Saved once the lives offer has popped out.
                     yield return Save("menu-map-fr");
+                    // The options overlay from the map's options button, in French, then in
+                    // English (the map's labels set again as the language screen sets them).
+                    yield return Menu.Tap(m.mapOptionsButton);
+                    Assert.AreEqual(11, m.CurrentScreen, "the map's options button opens the overlay");
+                    yield return Save("menu-map-options-fr");
+                    LabelsShown(m.optionsObject, "options overlay");
+                    yield return Menu.Tap(m.optionsButton1);
+                    Assert.AreEqual(1, m.CurrentScreen, "its close button closes it");
+                    GameState.SetLanguage(LanguageCode.English);
+                    m.RefreshLanguageMarks();
+                    HideMapContent(m);
+                    yield return Menu.Wait(0.2f);
+                    yield return Menu.Tap(m.mapOptionsButton);
+                    Assert.AreEqual(11, m.CurrentScreen, "the overlay again");
+                    yield return Save("menu-map-options");
+                    LabelsShown(m.optionsObject, "options overlay");
+                    yield return Menu.Tap(m.optionsButton1);
+                    GameState.SetLanguage(LanguageCode.French);
                     m.ShowScreen(0);
                     Assert.IsFalse(log.Has(TextTable.MissingKeyPrefix), "no missing text key: " + log.All);
                 }

@@ -158,5 +158,54 @@ namespace QuarnTests
                 Assert.IsTrue(images[1].transform.GetChild(0).gameObject.activeSelf, "row 2: image 0");
             }
         }
+
+        // A friend without a picture has an empty cell in the pictures' atlas, so the row's quad
+        // would show nothing where the picture goes: the row shows its drawn placeholder there
+        // and hides the quad. A friend with a picture shows the quad and no placeholder, also
+        // in a row that showed the placeholder for an earlier request.
+        [Test]
+        public static void ARequestFromAFriendWithoutAPictureShowsTheDrawnPlaceholderInItsPlace()
+        {
+            using (SocialFixture f = new SocialFixture(""))
+            {
+                f.SetFriends(2, true);
+                f.network.friends["f0"].picture = null;
+                f.loader.BuildAtlas();
+                MenuController m = new GameObject("Menu").AddComponent<MenuController>();
+                GameObject[] rows = new GameObject[3], avatars = new GameObject[3];
+                Renderer[] quads = new Renderer[3];
+                for (int i = 0; i < 3; i++)
+                {
+                    rows[i] = new GameObject("Slot " + i);
+                    GameObject picture = new GameObject("Picture " + i);
+                    picture.AddComponent<MeshFilter>();
+                    picture.AddComponent("MeshRenderer");
+                    quads[i] = picture.GetComponent<Renderer>();
+                    avatars[i] = new GameObject("Avatar " + i);
+                    avatars[i].SetActive(false);
+                }
+                m.requestSlot1 = rows[0]; m.requestSlot2 = rows[1]; m.requestSlot3 = rows[2];
+                m.requestPicture1 = quads[0].GetComponent<MeshFilter>(); m.requestPicture2 = quads[1].GetComponent<MeshFilter>();
+                m.requestPicture3 = quads[2].GetComponent<MeshFilter>();
+                m.requestAvatar1 = avatars[0]; m.requestAvatar2 = avatars[1]; m.requestAvatar3 = avatars[2];
+                Dictionary<string, string> map = new Dictionary<string, string>();
+                map["f0"] = "20";
+                map["f1"] = "45";
+                f.app.OnIncomingRequests(map);
+                m.nextRequestDraw = 0;
+                m.FillRequests();
+                Assert.IsTrue(rows[0].activeSelf && rows[1].activeSelf, "two rows");
+                Assert.IsTrue(avatars[0].activeSelf && !quads[0].enabled, "no picture: the placeholder, not the empty quad");
+                Assert.IsTrue(!avatars[1].activeSelf && quads[1].enabled, "a picture: the quad, no placeholder");
+                Assert.AreEqual(4, quads[1].GetComponent<MeshFilter>().mesh.vertexCount, "the picture's quad is built");
+
+                f.network.friends["f0"].picture = SocialFixture.Picture(75, 75, Color.red);
+                map = new Dictionary<string, string>();
+                map["f0"] = "20";
+                f.app.OnIncomingRequests(map);
+                m.FillRequests();
+                Assert.IsTrue(!avatars[0].activeSelf && quads[0].enabled, "the friend's picture arrived: the quad again");
+            }
+        }
     }
 }
