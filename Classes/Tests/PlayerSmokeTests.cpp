@@ -1,6 +1,7 @@
 // Runs the real player as a child process: exit codes, the headless frame and the
 // windowed path under Xvfb.
 #include "Classes/PlayerOptions.h"
+#include "Classes/Tests/BoardFrame.h"
 #include "Classes/Tests/GoldenImageCompare.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -387,7 +388,7 @@ TEST(ManagedFrames, TheMenuScreenTourFramesMatchTheirGoldenImages)
                              "menu-gate-friends", "menu-gate-opened", "menu-coin-shop", "menu-lives-offer", "information", "menu-title-fr",
                              "menu-options-fr", "menu-languages-fr", "menu-links-fr", "menu-code-fr", "menu-level-start-fr", "menu-gate-friends-fr",
                              "menu-gate-timer-1-fr", "menu-gate-reminder-fr", "menu-gate-help-fr", "menu-episode-end-fr", "menu-coin-shop-fr", "menu-lives-offer-fr", "menu-map-fr",
-                             "menu-map-options-fr", "menu-map-options"})
+                             "menu-code", "menu-episode-end", "menu-information", "menu-information-fr", "menu-map-options-fr", "menu-map-options"})
     {
         Image frame;
         const fs::path png = home / "Quarn" / (std::string(name) + "-frame.png");
@@ -1185,6 +1186,9 @@ TEST(GameSession, ALevelLeftAfterASwapCostsOneLifeAndEndsOnTheMap)
                 goldentest::ExpectMatchesGoldenImage(frame, golden);
             continue;
         }
+        // The board's frame is 8 pixels thick on every side, in every row and column.
+        if (std::string(shot.name) == "session-play")
+            boardframe::ExpectEvenFrame(frame, boardframe::Cells{48, 1136 - 297, 68, 74, 9, 9}, 8, shot.name);
         if (shot.probed)
             *shot.probed = frame;
         else if (write)

@@ -3,6 +3,7 @@
 // inside the screen where the layout puts them. The art is the game's own and changes, so a few
 // probed pixels stand for each frame, and four sizes have golden images of their screens
 // (750x1334 among them, which draws the full-screen pictures from their doubled textures).
+#include "Classes/Tests/BoardFrame.h"
 #include "Classes/Tests/GoldenImageCompare.h"
 #include "Runtime/Utilities/PlayerPrefs.h"
 #include "Tools/BundleBuilder/Tests/BundleTestSupport.h"
@@ -383,6 +384,9 @@ TEST_P(ScreenSizes, TheTitleTheMapAndTheLevelKeepTheirButtonsOnTheScreen)
             ASSERT_TRUE(x > 0 && x < l.w && y > 0 && y < l.h) << "cell (" << cx << ", " << cy << ") at " << x << ", " << y;
             EXPECT_GT(Saturation(At(frame, x, y)), 60) << "a piece in cell (" << cx << ", " << cy << ") " << Describe(At(frame, x, y));
         }
+    // The frame around the cells: 8 pixels of the interface thick on every side, in every row
+    // and column.
+    boardframe::ExpectEvenFrame(frame, boardframe::Cells{originX, l.h - originY, cellW, cellH, 9, 9}, 8 * l.s, GetParam().name);
 
     EXPECT_TRUE(Light(At(frame, 20 * l.s, 36 * l.s))) << "the pause button " << Describe(At(frame, 20 * l.s, 36 * l.s));
     const double boosterX = l.portrait ? 140 * l.s : l.w - 60 * l.s, boosterY = l.h - 150 * l.s;

@@ -41,10 +41,12 @@ int64_t SteadyNanoseconds()
 MonoDomain* s_RootDomain = nullptr;
 bool s_Cleaned = false;
 
+// A thread attached to the runtime and how many attaches it holds. The runtime's thread object
+// is not kept here: it is a managed object, and a collection may move or reuse it while only
+// native memory points at it, so the last detach asks the runtime for the thread's current one.
 struct AttachedThread
 {
     unsigned long threadID = 0;
-    MonoThread* runtimeThread = nullptr;
     int count = 0;
 };
 Mutex& AttachedThreadMutex()
@@ -278,7 +280,7 @@ unsigned long ScriptingThreadAttach(MonoDomain* domain)
         if (t.threadID == 0)
         {
             t.threadID = self;
-            t.runtimeThread = mono_thread_attach(domain);
+            mono_thread_attach(domain);
             t.count = 1;
             return self;
         }
@@ -296,7 +298,7 @@ bool ScriptingThreadDetach()
             continue;
         if (--t.count == 0)
         {
-            mono_thread_detach(t.runtimeThread);
+            mono_thread_detach(mono_thread_current());
             t = AttachedThread();
         }
         return true;

@@ -356,12 +356,14 @@ for i in range(35):
     quad_object("Editor Look %d" % i, look(shape, mark, colour, mark_colour, PIECE_PX, PIECE_PX), LOOKS)
     editor_refs.append("board.assets:@Editor Look %d" % i)
 
-# Frame tiles: strips along the side of the neighbour's cell that meets the board (local x is
-# world -x and local z world -y under the tiles' rotation); the strips are one solid image.
+# Frame tiles: strips along the side of the neighbour's cell that meets the board, wholly inside
+# that neighbour (from the board's cells out to a strip's width beyond them), so that no strip
+# covers a cell's own ground or piece (local x is world -x and local z world -y under the tiles'
+# rotation); the strips are one solid image.
 corner_mesh = look("square", "none", FRAME, FRAME, STRIP_PX, STRIP_PX, background=FRAME, world=(STRIP, STRIP))
 upright_mesh = look("square", "none", FRAME, FRAME, STRIP_PX, STRIP_PX, background=FRAME, world=(STRIP, CELL_H))
 level_mesh = look("square", "none", FRAME, FRAME, STRIP_PX, STRIP_PX, background=FRAME, world=(CELL_W, STRIP))
-half_w, half_h = CELL_W / 2, CELL_H / 2
+half_w, half_h = CELL_W / 2 - STRIP / 2, CELL_H / 2 - STRIP / 2
 FRAME_STRIPS = {0: (corner_mesh, half_w, half_h), 1: (corner_mesh, -half_w, half_h), 2: (corner_mesh, half_w, -half_h),
                 3: (corner_mesh, -half_w, -half_h), 4: (upright_mesh, half_w, 0), 5: (upright_mesh, half_w, 0),
                 10: (upright_mesh, -half_w, 0), 11: (upright_mesh, -half_w, 0), 6: (level_mesh, 0, half_h),
@@ -369,13 +371,24 @@ FRAME_STRIPS = {0: (corner_mesh, half_w, half_h), 1: (corner_mesh, -half_w, half
 blocked_mesh = look("square", "none", DARK, DARK, STRIP_PX, STRIP_PX, background=DARK, world=(CELL_W, CELL_H))
 highlight_mesh = look("square", "frame", [60, 80, 140, 255], GOLD, CELL_W_PX, CELL_H_PX)
 gap_mesh = look("square", "frame", DARK, [50, 60, 90, 255], CELL_W_PX, CELL_H_PX, background=DARK)
+# The tiles stand 0.14 behind the pieces' plane, the board's mask 0.07 and the raised looks 0.08
+# in front of it: the strips above the board and beside it come to 0.085 in front of the pieces,
+# in front of the mask and behind the HUD (0.1). A piece entering from the row above then shows
+# from the board's top edge, not over the frame, and a piece drawn wider than its cell (the
+# looks are sized for a screen 1136 pixels high, the cells in the interface's pixels) does not
+# cover the side strips. The strips below the board stay behind the pieces, under the exit
+# markers that hang over the board's bottom edge.
+STRIP_LIFT = 0.225
+LIFTED_STRIPS = {0, 1, 4, 5, 6, 7, 10, 11}
 frame_refs = []
 for i in range(24):
     name = "Frame Tile %d" % i
     if i in FRAME_STRIPS:
         m, x, z = FRAME_STRIPS[i]
         holder_object(name, "@" + name + " Strip")
-        quad_object(name + " Strip", m, LOOKS, father="@" + name + "/Transform", local=(x, 0, z))
+        # Local y is world -z.
+        lift = STRIP_LIFT if i in LIFTED_STRIPS else 0
+        quad_object(name + " Strip", m, LOOKS, father="@" + name + "/Transform", local=(x, lift, z))
     elif i == 22:
         quad_object(name, highlight_mesh, LOOKS)
     elif i == 23:

@@ -396,13 +396,13 @@ void FillObjectFromDescription(Object& object, const ObjectDescription& descript
         throw ContentError(context.where + ": field \"" + differs + "\": the class keeps another value than the description gives");
 }
 
-Json DescribeObjectValues(Object& object, const std::function<Json(int instanceID)>& nameOf)
+Json DescribeObjectValues(Object& object, const std::function<Json(int instanceID)>& nameOf, ByteArrays byteArrays)
 {
     TypeTree tree;
     GenerateTypeTree(object, tree);
     ByteArray bytes(kMemTempAlloc);
     SerializeObjectToBuffer(object, bytes, 0);
-    return TreeBytesToJson(tree, bytes, nameOf);
+    return TreeBytesToJson(tree, bytes, nameOf, byteArrays);
 }
 
 void BuildDescribedFiles(const std::vector<FileDescription>& files, const std::string& outputFolder, std::FILE* log)

@@ -24,7 +24,8 @@ void FillObjectFromDescription(Object& object, const ObjectDescription& descript
                                const std::function<int(const std::string& reference, const std::string& scriptClassName)>& resolveScripted = {});
 
 // The object's values as a description gives them; references through `nameOf`.
-Json DescribeObjectValues(Object& object, const std::function<Json(int instanceID)>& nameOf);
+Json DescribeObjectValues(Object& object, const std::function<Json(int instanceID)>& nameOf,
+                          ByteArrays byteArrays = ByteArrays::AsNumbers);
 
 // Writes every described file below `outputFolder`, one line per file on `log` (may be null),
 // and removes the files that the previous build into the folder wrote and this one does not

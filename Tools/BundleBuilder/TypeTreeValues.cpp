@@ -4,6 +4,7 @@
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Tools/BundleBuilder/ContentError.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -401,7 +402,7 @@ private:
 class Printer
 {
 public:
-    Printer(const std::function<Json(int)>& nameOf) : m_NameOf(nameOf) {}
+    Printer(const std::function<Json(int)>& nameOf, ByteArrays byteArrays) : m_NameOf(nameOf), m_ByteArrays(byteArrays) {}
 
     Json Read(const TypeTree& node, ByteReader& in)
     {
@@ -413,19 +414,29 @@ public:
             const TypeTree& element = ArrayElement(node);
             const BasicType* elementType = FindBasicType(element);
             const int32_t count = in.TakeCount(elementType ? size_t(elementType->size) : 0);
-            value = Json::array();
-            Json::array_t& items = value.get_ref<Json::array_t&>();
-            if (elementType && !(element.m_MetaFlag & MetaFlag_AlignAfter))
+            const bool plain = elementType && !(element.m_MetaFlag & MetaFlag_AlignAfter);
+            if (plain && m_ByteArrays == ByteArrays::AsBinary && element.m_Type == "UInt8")
+            {
+                const uint8_t* at = in.Take(size_t(count));
+                value = Json::binary(Json::binary_t::container_type(at, at + count));
+            }
+            else if (plain)
             {
                 // Arrays of plain numbers (pixels, samples, vertices) are most of a bundle's
                 // bytes: decode them in one pass, the count already checked against the bytes.
+                value = Json::array();
+                Json::array_t& items = value.get_ref<Json::array_t&>();
                 items.reserve(size_t(count));
                 for (int32_t i = 0; i < count; ++i)
                     items.push_back(Decode(element, *elementType, in.Take(size_t(elementType->size))));
             }
             else
+            {
+                value = Json::array();
+                Json::array_t& items = value.get_ref<Json::array_t&>();
                 for (int32_t i = 0; i < count; ++i)
                     items.push_back(Read(element, in));
+            }
         }
         else if (IsReference(node))
         {
@@ -481,6 +492,7 @@ private:
     }
 
     const std::function<Json(int)>& m_NameOf;
+    const ByteArrays m_ByteArrays;
 };
 
 std::string FirstDifferenceAt(const Json& a, const Json& b, const std::string& path)
@@ -516,6 +528,16 @@ std::string FirstDifferenceAt(const Json& a, const Json& b, const std::string& p
         }
         return a.size() == b.size() ? std::string() : path;
     }
+    if (a.is_binary())
+    {
+        const Json::binary_t& x = a.get_binary();
+        const Json::binary_t& y = b.get_binary();
+        const size_t common = std::min(x.size(), y.size());
+        const auto differs = std::mismatch(x.begin(), x.begin() + std::ptrdiff_t(common), y.begin());
+        if (differs.first != x.begin() + std::ptrdiff_t(common))
+            return path + "[" + std::to_string(differs.first - x.begin()) + "]";
+        return x.size() == y.size() ? std::string() : (path.empty() ? "(whole value)" : path);
+    }
     return a == b ? std::string() : (path.empty() ? "(whole value)" : path);
 }
 } // namespace
@@ -533,10 +555,10 @@ ByteArray FillTreeBytes(const TypeTree& tree, const Json& fields, const ByteArra
     return std::move(writer.Bytes());
 }
 
-Json TreeBytesToJson(const TypeTree& tree, const ByteArray& bytes, const std::function<Json(int instanceID)>& nameOf)
+Json TreeBytesToJson(const TypeTree& tree, const ByteArray& bytes, const std::function<Json(int instanceID)>& nameOf, ByteArrays byteArrays)
 {
     ByteReader reader(bytes, tree.m_Type);
-    Printer printer(nameOf);
+    Printer printer(nameOf, byteArrays);
     Json value = printer.Read(tree, reader);
     if (!reader.AtEnd())
         throw ContentError("the type tree of " + tree.m_Type + " does not describe all of its bytes");

@@ -37,13 +37,25 @@ struct FillContext
 // kind or range of value, bad reference) throws ContentError naming the field.
 ByteArray FillTreeBytes(const TypeTree& tree, const Json& fields, const ByteArray& defaults, const FillContext& context);
 
+// How TreeBytesToJson gives an array of bytes (UInt8): as an array of numbers, as a
+// description writes it, or as one binary value, for comparing values where pixels and
+// samples make most of the bytes (a binary value is a copy of the bytes, where numbers take a
+// JSON value each).
+enum class ByteArrays
+{
+    AsNumbers,
+    AsBinary
+};
+
 // The values of `bytes`, laid out by `tree`, as a JSON object keyed by field names; references
 // become what `nameOf` makes of their instance IDs (0 is null). Throws ContentError when the
 // bytes do not fit the tree.
-Json TreeBytesToJson(const TypeTree& tree, const ByteArray& bytes, const std::function<Json(int instanceID)>& nameOf);
+Json TreeBytesToJson(const TypeTree& tree, const ByteArray& bytes, const std::function<Json(int instanceID)>& nameOf,
+                     ByteArrays byteArrays = ByteArrays::AsNumbers);
 
 // The dotted path of the first value where `a` and `b` differ ("m_Axes[2].sensitivity"), or
-// empty when they are equal.
+// empty when they are equal. Binary values differ at their first differing byte ("image
+// data[4093]"), or as a whole when one is the other's start.
 std::string FirstDifference(const Json& a, const Json& b);
 // The same, looking only at the fields a description gives (`given`, keyed like `a` and `b`).
 std::string FirstDifferenceWithin(const Json& given, const Json& a, const Json& b, const std::string& path = "");

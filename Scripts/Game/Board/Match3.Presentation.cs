@@ -285,7 +285,9 @@ public partial class Match3
     // The cells' tiles (ground, frame, gaps, highlight) are drawn for a screen 1136 pixels on
     // its layout side, while the cells are laid out in UI pixels: on any other screen a tile
     // would be shorter or longer than its cell, and the frame would break into pieces or reach
-    // into the outer cells. A tile is scaled by the size of a UI pixel over the tiles' pixel.
+    // into the outer cells. A tile is scaled by the size of a UI pixel over the tiles' pixel
+    // across the screen; its depth (local y under the tiles' rotation) is kept, so the frame
+    // strips raised in front of the pieces and the board's mask stay where they stand in depth.
     public static float CellTileFill()
     {
         float fill = ScreenUtil.GetUiScale() * ScreenUtil.GetWorldPerPixel() / BoardMask.contentPixel;
@@ -296,7 +298,7 @@ public partial class Match3
     {
         float fill = CellTileFill();
         if (tile != null && fill != 1.0f)
-            tile.transform.localScale = new Vector3(fill, fill, fill);
+            tile.transform.localScale = new Vector3(fill, 1.0f, fill);
     }
 
 

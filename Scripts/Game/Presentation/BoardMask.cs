@@ -3,7 +3,8 @@ using QuarnEngine;
 // Covers the screen around the board with the background's own picture, drawn in front of the
 // pieces and the board's effects and behind the HUD: pieces entering from the rows above the
 // board appear at its top edge, and rockets flying one row past its ends vanish at its edge.
-// The mesh is the screen's rectangle with the board's rectangle (its frame included) cut out,
+// The mesh is the screen's rectangle with the board's rectangle (its frame included, but for the
+// top strip, which stands in front of the mask) cut out,
 // each corner textured where the background quad shows that point, so the mask cannot be told
 // from the background. It is rebuilt when the screen, the board's layout or the background's
 // texture or place changes.
@@ -39,6 +40,17 @@ public class BoardMask : MonoBehaviour
         high = new Vector3(Mathf.Max(a.x, b.x) + hx, Mathf.Max(a.y, b.y) + hy, 0.0f);
     }
 
+    // The rectangle the mask leaves open: the board's rectangle, its top edge lowered to the
+    // top row's cells. The frame's top strips stand in front of the mask, so the frame still
+    // shows there, while a piece entering from the row above stays hidden until it reaches
+    // the cells.
+    public void HoleRect(out Vector3 low, out Vector3 high)
+    {
+        BoardRect(out low, out high);
+        Vector3 a = board.CellToWorld(0, 0), b = board.CellToWorld(board.width - 1, board.height - 1);
+        high.y = Mathf.Max(a.y, b.y) + 0.5f * Mathf.Abs(board.cellAspect.y) * ScreenUtil.worldPerPixel;
+    }
+
     // From an outer cell's centre to the frame's outer edge along one axis, in world units, for
     // a cell `cell` pixels across: the strip's place by the reference cell (its tile scaled to
     // fill the cell, `Match3.CellTileFill`), or half a cell and a frame's width at the UI scale
@@ -59,7 +71,7 @@ public class BoardMask : MonoBehaviour
         if (board == null || background == null || board.width < 1 || board.height < 1)
             return;
         Vector3 low, high;
-        BoardRect(out low, out high);
+        HoleRect(out low, out high);
         Material shown = background.sharedMaterial;
         Texture texture = shown != null ? shown.mainTexture : null;
         Bounds ground = background.bounds;

@@ -42,6 +42,59 @@ namespace QuarnTests
         }
     }
 
+    // Keeps a scene that lives through the whole run from the runner's clean-up after each test:
+    // every game object alive at the end of a frame (its late update) is taken for the scene's,
+    // and only what a test made and dropped within its last frame goes. An object alive at the
+    // clean-up and at the end of some frame of the test was alive at the end of the test's last
+    // frame too, so that frame alone decides. A harness that runs a test's steps through a guard
+    // which knows that frame (Enter, then KeepAtFrameEnd before its last yield, then Leave)
+    // has only that frame's objects walked; any other test has every frame's walked. Walking
+    // every object of a scene at every frame was a quarter of those runs' time.
+    public static class SceneKeeping
+    {
+        static int guards;
+        static bool keepAtFrameEnd;
+
+        static SceneKeeping()
+        {
+            // A guarded test that the runner stopped (one that hung) never reached its last
+            // frame: what is alive at its clean-up is kept, and the next test starts unguarded.
+            TestRunner.CleaningUp += () => {
+                if (guards > 0)
+                {
+                    guards = 0;
+                    keepAtFrameEnd = false;
+                    KeepEveryGameObject();
+                }
+            };
+        }
+
+        public static void Enter() { ++guards; }
+
+        public static void KeepAtFrameEnd() { keepAtFrameEnd = true; }
+
+        public static void Leave()
+        {
+            if (guards > 0)
+                --guards;
+        }
+
+        // The scene keeper's late update.
+        public static void FrameEnd()
+        {
+            if (guards > 0 && !keepAtFrameEnd)
+                return;
+            keepAtFrameEnd = false;
+            KeepEveryGameObject();
+        }
+
+        static void KeepEveryGameObject()
+        {
+            foreach (GameObject o in QuarnEngine.Object.FindObjectsOfType(typeof(GameObject)))
+                TestRunner.Keep(o);
+        }
+    }
+
     public class AssertionException : Exception
     {
         public AssertionException(string message) : base(message) {}
@@ -186,6 +239,8 @@ namespace QuarnTests
                     ++failed;
                     Console.WriteLine("[FAIL] " + name + ": " + failure);
                 }
+                if (CleaningUp != null)
+                    CleaningUp();
                 if (DestroyObjectsMadeSince(before))
                     yield return null; // the destruction runs in this frame's delayed-call pass
             }
@@ -195,6 +250,9 @@ namespace QuarnTests
         }
 
         static readonly Dictionary<int, bool> kept = new Dictionary<int, bool>();
+
+        // Called after each test, before the objects it made are destroyed.
+        public static event Action CleaningUp;
 
         // Keeps an object that a test made for the whole run (a service's persistent object)
         // from the clean-up after each test.

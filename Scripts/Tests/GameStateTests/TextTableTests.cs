@@ -147,5 +147,51 @@ namespace QuarnTests
             Assert.AreEqual(LanguageCode.Portuguese, GameState.language, "unknown code ignored");
             GameState.SetLanguage(LanguageCode.English);
         }
+
+        // Each special piece goes by one name in every text that names it, in each language: the
+        // level start's hint, the tutorial, the tips, the information page, the booster offers
+        // and the booster shop (a plural or a longer form holds the name: "effaceurs de ligne").
+        [Test]
+        public static void EachSpecialPieceHasOneNameInEveryTextThatNamesIt()
+        {
+            string[] lineClearer = { "tutorial_1_1", "tutorial_1_3", "tutorial_6_0", "level_hint_2", "info_line_1", "info_line_2", "tip_1", "tip_12",
+                                     "pre_booster_b_1", "offer_title_pre_booster_2", "offer_text_pre_booster_2", "booster_shop_name_1", "booster_shop_text_1" };
+            string[] colourBomb = { "tutorial_2_0", "tutorial_2_2", "tutorial_4_2", "level_hint_3", "info_line_3", "info_line_4", "tip_2", "tip_11",
+                                    "pre_booster_a_1", "offer_title_pre_booster_1", "offer_text_pre_booster_1", "booster_shop_name_3", "booster_shop_text_3" };
+            // (The booster shop's line under the area bombs' name says "two bombs" in most languages.)
+            string[] areaBomb = { "tip_3", "tip_10", "pre_booster_c_1", "offer_title_pre_booster_3", "offer_text_pre_booster_3", "booster_shop_name_2" };
+            // language, then the line clearer's, the colour bomb's and the area bomb's name
+            string[][] names = {
+                new[] { LanguageCode.English, "line clearer", "colour bomb", "area bomb" },
+                new[] { LanguageCode.French, "effaceur", "bombe couleur", "de zone" },
+                new[] { LanguageCode.German, "linienräumer", "farbbombe", "flächenbombe" },
+                new[] { LanguageCode.Italian, "spazzalinee", "bomba colore", "d'area" },
+                new[] { LanguageCode.Portuguese, "limpa-linhas", "bomba de cor", "de área" },
+                new[] { LanguageCode.Spanish, "barredor", "bomba de color", "de área" },
+            };
+            Assert.AreEqual(LanguageCode.all.Length, names.Length, "every shipped language");
+            string[][] keys = { lineClearer, colourBomb, areaBomb };
+            try
+            {
+                foreach (string[] n in names)
+                {
+                    TextTable.Load(n[0]);
+                    for (int piece = 0; piece < keys.Length; piece++)
+                        foreach (string key in keys[piece])
+                        {
+                            string text = TextTable.Get(key);
+                            string name = n[piece + 1];
+                            // Also capitalised, as at the start of a title (ASCII initials only).
+                            string initial = (char)(name[0] - 'a' + 'A') + name.Substring(1);
+                            Assert.IsTrue(text.Contains(name) || text.Contains(initial),
+                                          n[0] + ", " + key + ": \"" + text + "\" names the piece \"" + name + "\"");
+                        }
+                }
+            }
+            finally
+            {
+                TextTable.Load(LanguageCode.English);
+            }
+        }
     }
 }

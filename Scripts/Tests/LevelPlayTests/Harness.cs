@@ -28,11 +28,7 @@ namespace QuarnTests.LevelPlay
     // drops within one frame still goes.
     public class SceneKeeper : MonoBehaviour
     {
-        void LateUpdate()
-        {
-            foreach (GameObject o in FindObjectsOfType(typeof(GameObject)))
-                TestRunner.Keep(o);
-        }
+        void LateUpdate() { SceneKeeping.FrameEnd(); }
     }
 
     // The play scene of the test bundle ("Game", the game's scene with its board, level flow,
@@ -73,6 +69,7 @@ namespace QuarnTests.LevelPlay
         // would never reach the HUD.
         public static IEnumerator Guard(IEnumerator steps)
         {
+            SceneKeeping.Enter();
             System.Exception failure = null;
             while (true)
             {
@@ -90,7 +87,9 @@ namespace QuarnTests.LevelPlay
             }
             for (int i = 0; i < 16 && PlayerHooks.PX_test_cancelAlert(); i++)
                 yield return null;
+            SceneKeeping.KeepAtFrameEnd();
             yield return null;
+            SceneKeeping.Leave();
             if (failure != null)
                 throw new System.Exception(failure.GetType().Name + ": " + failure.Message + "\n" + failure.StackTrace);
         }

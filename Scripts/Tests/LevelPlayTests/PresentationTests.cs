@@ -38,7 +38,10 @@ namespace QuarnTests.LevelPlay
         }
 
         // The HUD's digits as drawn: the moves and the score at least 24 pixels high on the
-        // 640 x 1136 screen (their drawn glyphs' bounds, the outline glyph beneath excluded).
+        // 640 x 1136 screen, and scaled with the screen on others: 24 pixels times the shorter
+        // side's share of 640 pixels where that is under 640, never less than 24 above it (their
+        // drawn glyphs' bounds, the outline glyph beneath excluded). The screen changes under the
+        // level in play, as a turned phone or a resized window changes it.
         [Test]
         public static IEnumerator TheHudDigitsAreAtLeast24PixelsHigh()
         {
@@ -51,19 +54,49 @@ namespace QuarnTests.LevelPlay
             while (level.MoveNext())
                 yield return level.Current;
             Assert.AreEqual(1136, Screen.height, "the phone's screen");
-            AtlasSprite[] labels = { Scene.session.movesLabels[0], Scene.session.scoreLabels[0] };
-            foreach (AtlasSprite label in labels)
+            int keptW = Screen.width, keptH = Screen.height;
+            int[][] screens = { new[] { 640, 1136 }, new[] { 750, 1334 }, new[] { 768, 1024 }, new[] { 320, 480 }, new[] { 480, 854 }, new[] { 640, 1136 } };
+            try
             {
-                Assert.IsTrue(label != null && label.frontGlyphs != null && label.frontGlyphs.Length > 0, "a HUD number with its glyphs");
-                foreach (GameObject glyph in label.frontGlyphs)
+                foreach (int[] s in screens)
                 {
-                    Renderer r = glyph != null ? glyph.GetComponent<Renderer>() : null;
-                    Assert.IsTrue(r != null && r.enabled && glyph.activeInHierarchy, label.name + ": a drawn glyph");
-                    Camera c = ScreenUtil.GetCamera();
-                    float high = c.WorldToScreenPoint(r.bounds.max).y - c.WorldToScreenPoint(r.bounds.min).y;
-                    Assert.IsTrue(high >= 24.0f - 0.01f, label.name + " \"" + label.text + "\": a digit " + high + " pixels high");
+                    string key = s[0] + "x" + s[1];
+                    if (Screen.width != s[0] || Screen.height != s[1])
+                    {
+                        Screen.SetResolution(s[0], s[1], true);
+                        IEnumerator settle = Scene.Frames(3);
+                        while (settle.MoveNext())
+                            yield return settle.Current;
+                    }
+                    Assert.AreEqual(key, Screen.width + "x" + Screen.height, key + ": the screen");
+                    float least = 24.0f * Mathf.Min(1.0f, Mathf.Min(s[0], s[1]) / 640.0f);
+                    AtlasSprite[][] pairs = { Scene.session.movesLabels, Scene.session.scoreLabels };
+                    foreach (AtlasSprite[] pair in pairs)
+                    {
+                        // The number this screen shows (a wide screen shows the wide one).
+                        AtlasSprite label = null;
+                        foreach (AtlasSprite candidate in pair)
+                            if (candidate != null && candidate.gameObject.activeInHierarchy && candidate.frontGlyphs != null && candidate.frontGlyphs.Length > 0)
+                                label = candidate;
+                        Assert.IsTrue(label != null, key + ": a HUD number with its glyphs");
+                        foreach (GameObject glyph in label.frontGlyphs)
+                        {
+                            Renderer r = glyph != null ? glyph.GetComponent<Renderer>() : null;
+                            Assert.IsTrue(r != null && r.enabled && glyph.activeInHierarchy, key + ", " + label.name + ": a drawn glyph");
+                            Camera c = ScreenUtil.GetCamera();
+                            float high = c.WorldToScreenPoint(r.bounds.max).y - c.WorldToScreenPoint(r.bounds.min).y;
+                            Assert.IsTrue(high >= least - 0.01f, key + ", " + label.name + " \"" + label.text + "\": a digit " + high + " pixels high, at least " + least);
+                        }
+                    }
                 }
             }
+            finally
+            {
+                Screen.SetResolution(keptW, keptH, true);
+            }
+            IEnumerator back = Scene.Frames(3);
+            while (back.MoveNext())
+                yield return back.Current;
         }
 
         static bool Lit(GameObject mark) { return mark.activeInHierarchy && mark.GetComponent<Renderer>().enabled; }
@@ -202,6 +235,180 @@ namespace QuarnTests.LevelPlay
                         QuarnEngine.Object.Destroy(o);
                     }
                 }
+        }
+
+        // The frame's strips of the board's cells as drawn (the tiles' clones keep their names).
+        static Renderer[] FrameStrips()
+        {
+            System.Collections.Generic.List<Renderer> strips = new System.Collections.Generic.List<Renderer>();
+            foreach (Renderer r in QuarnEngine.Object.FindObjectsOfType<Renderer>())
+                if (r.enabled && r.gameObject.activeInHierarchy && r.gameObject.name.StartsWith("Frame Tile") && r.gameObject.name.EndsWith(" Strip"))
+                    strips.Add(r);
+            return strips.ToArray();
+        }
+
+        static void ShowStrips(Renderer[] strips, bool on)
+        {
+            foreach (Renderer r in strips)
+                r.enabled = on;
+        }
+
+        // Upright screens of phones and tablets (the halved large tablet among them): the board
+        // lays itself out again for each. On each, a piece entering from the row above, standing
+        // across the board's top edge, shows only below that edge: over the frame's top strip the
+        // strip shows, above it the mask, and inside the top row the piece as drawn with no frame
+        // and no mask. No strip stands inside the board's cells, so a top-row (or side) piece
+        // shows whole next to the frame; every strip is a frame's width (at the interface's
+        // scale) thick.
+        [Test(ReadsPixels = true)]
+        public static IEnumerator APieceEnteringFromAboveShowsFromTheBoardsTopEdgeOnEachScreen()
+        {
+            return Scene.Guard(EnteringSteps());
+        }
+
+        // Waits (at most 1200 frames) until the shake after a new layout is over (the hint
+        // search it calls comes 1.5 s after it) and every piece's object stands at its cell's
+        // centre, with a few frames more.
+        static IEnumerator Settled(Match3 board)
+        {
+            float over = Time.time + 1.6f;
+            for (int frame = 0; frame < 1200; frame++)
+            {
+                yield return null;
+                if (Time.time < over)
+                    continue;
+                bool still = true;
+                float tolerance = 0.25f * ScreenUtil.worldPerPixel;
+                for (int x = 0; x < board.width && still; x++)
+                    for (int y = 0; y < board.height && still; y++)
+                    {
+                        Match3.Int2 p = new Match3.Int2(x, y);
+                        GameObject o = board.GetPiece(p).pieceObject;
+                        if (o == null)
+                            continue;
+                        Vector3 d = o.transform.position - board.CellToWorld(p);
+                        still = Mathf.Abs(d.x) <= tolerance && Mathf.Abs(d.y) <= tolerance;
+                    }
+                if (still)
+                    break;
+            }
+            IEnumerator more = Scene.Frames(3);
+            while (more.MoveNext())
+                yield return more.Current;
+        }
+
+        static IEnumerator EnteringSteps()
+        {
+            IEnumerator level = Level7();
+            while (level.MoveNext())
+                yield return level.Current;
+            Match3 board = Scene.board;
+            BoardMask mask = QuarnEngine.Object.FindObjectOfType<BoardMask>();
+            Assert.IsTrue(mask != null, "the play scene's board mask");
+            Renderer shade = mask.GetComponent<Renderer>();
+            int keptW = Screen.width, keptH = Screen.height;
+            // The hint's pulse held off, its markers gone: the pixels compared frame to frame
+            // stand still.
+            board.SetPulseResumeTime(Time.time + 1.0e6f);
+            board.RemoveHintMarkers();
+            int[][] screens = { new[] { 640, 1136 }, new[] { 750, 1334 }, new[] { 768, 1024 }, new[] { 320, 480 }, new[] { 1024, 1366 } };
+            try
+            {
+                foreach (int[] s in screens)
+                {
+                    string key = s[0] + "x" + s[1];
+                    if (Screen.width != s[0] || Screen.height != s[1])
+                    {
+                        Screen.SetResolution(s[0], s[1], true);
+                        // The board lays out and rebuilds its cells on the next update and shakes
+                        // its pieces (each flies to another cell and back), the mask follows in a
+                        // late update: the probes wait until every piece is back at its cell.
+                        IEnumerator settle = Settled(board);
+                        while (settle.MoveNext())
+                            yield return settle.Current;
+                    }
+                    Assert.AreEqual(key, Screen.width + "x" + Screen.height, key + ": the screen");
+                    float pixel = ScreenUtil.worldPerPixel, ui = ScreenUtil.GetUiScale();
+                    float halfW = 0.5f * Mathf.Abs(board.cellAspect.x) * pixel, halfH = 0.5f * Mathf.Abs(board.cellAspect.y) * pixel;
+                    Vector3 first = board.CellToWorld(0, 0), last = board.CellToWorld(board.width - 1, board.height - 1);
+                    float cellsLeft = first.x - halfW, cellsRight = last.x + halfW, cellsBottom = first.y - halfH, cellsTop = last.y + halfH;
+                    float thick = mask.frameWidth * ui * pixel;
+
+                    Renderer[] strips = FrameStrips();
+                    Assert.IsTrue(strips.Length >= 4 * 9, key + ": the frame's strips around the board, " + strips.Length);
+                    foreach (Renderer r in strips)
+                    {
+                        Bounds b = r.bounds;
+                        float inX = Mathf.Min(b.max.x, cellsRight) - Mathf.Max(b.min.x, cellsLeft);
+                        float inY = Mathf.Min(b.max.y, cellsTop) - Mathf.Max(b.min.y, cellsBottom);
+                        Assert.IsTrue(inX <= 0.5f * pixel || inY <= 0.5f * pixel,
+                                      key + ": " + r.gameObject.name + " reaches " + inX / pixel + " x " + inY / pixel + " pixels into the cells");
+                        float across = 2.0f * Mathf.Min(b.extents.x, b.extents.y);
+                        Assert.AreNear(thick / pixel, across / pixel, 0.5f, key + ": " + r.gameObject.name + "'s thickness in pixels");
+                    }
+
+                    // The points probed: in the top row's cell 1.5 pixels below the top edge, in
+                    // the middle of the top strip, 3 pixels above the strip (in the second column,
+                    // clear of the score bar, which at 320x480 stands over the top strip), and
+                    // beside the outer columns 1.5 pixels inside their cells.
+                    Vector3 top = board.CellToWorld(1, board.height - 1);
+                    Vector3 inside = new Vector3(top.x, cellsTop - 1.5f * pixel, 0.0f);
+                    Vector3 band = new Vector3(top.x, cellsTop + 0.5f * thick, 0.0f);
+                    Vector3 above = new Vector3(top.x, cellsTop + thick + 3.0f * pixel, 0.0f);
+                    Vector3 middle = board.CellToWorld(0, board.height / 2);
+                    Vector3 leftInside = new Vector3(cellsLeft + 1.5f * pixel, middle.y, 0.0f);
+                    Vector3 rightInside = new Vector3(cellsRight - 1.5f * pixel, middle.y, 0.0f);
+                    Vector3[] cellPoints = { inside, leftInside, rightInside };
+                    string[] cellNames = { "the top row's piece at its top edge", "the left column's piece at its edge", "the right column's piece at its edge" };
+
+                    yield return new WaitForEndOfFrame();
+                    Color32 frame = PixelAt(band), mask0 = PixelAt(above);
+                    Color32[] framed = new Color32[cellPoints.Length];
+                    for (int i = 0; i < cellPoints.Length; i++)
+                        framed[i] = PixelAt(cellPoints[i]);
+                    ShowStrips(strips, false);
+                    yield return new WaitForEndOfFrame();
+                    for (int i = 0; i < cellPoints.Length; i++)
+                    {
+                        Color32 bare = PixelAt(cellPoints[i]);
+                        Assert.IsTrue(Difference(framed[i], bare) < 12, key + ": " + cellNames[i] + " is not cut by the frame, " + bare + " then " + framed[i]);
+                    }
+                    ShowStrips(strips, true);
+
+                    // A round piece (its figure covers the probed points), in front of the top
+                    // row's own piece, behind the mask and the frame.
+                    Vector3 at = new Vector3(top.x, cellsTop, -0.02f);
+                    GameObject piece = (GameObject)QuarnEngine.Object.Instantiate(board.piecePrefabs[5], at, Quaternion.Euler(90.0f, 180.0f, 0.0f));
+                    try
+                    {
+                        yield return new WaitForEndOfFrame();
+                        Color32 pieceIn = PixelAt(inside), pieceBand = PixelAt(band), pieceAbove = PixelAt(above);
+                        ShowStrips(strips, false);
+                        shade.enabled = false;
+                        yield return new WaitForEndOfFrame();
+                        Color32 bareIn = PixelAt(inside), bareBand = PixelAt(band), bareAbove = PixelAt(above);
+                        Assert.IsTrue(Difference(frame, bareBand) > 60 && Difference(mask0, bareAbove) > 60,
+                                      key + ": the entering piece reaches over the frame and above it, " + bareBand + ", " + bareAbove);
+                        Assert.IsTrue(Difference(bareIn, pieceIn) < 12, key + ": the entering piece shows inside the top row, " + bareIn + " then " + pieceIn);
+                        Assert.IsTrue(Difference(frame, pieceBand) < 12, key + ": the top strip covers the entering piece, " + frame + " then " + pieceBand);
+                        Assert.IsTrue(Difference(mask0, pieceAbove) < 12, key + ": the mask covers it above the frame, " + mask0 + " then " + pieceAbove);
+                    }
+                    finally
+                    {
+                        ShowStrips(strips, true);
+                        shade.enabled = true;
+                        QuarnEngine.Object.Destroy(piece);
+                    }
+                }
+            }
+            finally
+            {
+                Screen.SetResolution(keptW, keptH, true);
+                board.SetPulseResumeTime(Time.time);
+            }
+            IEnumerator back = Scene.Until(Time.time + 1.0f, 240);
+            while (back.MoveNext())
+                yield return back.Current;
         }
 
         // The boosters' animations and the colour bomb's flight have their content: each

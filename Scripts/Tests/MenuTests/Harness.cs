@@ -108,11 +108,7 @@ namespace QuarnTests.Menus
     // start for one the test made).
     public class SceneKeeper : MonoBehaviour
     {
-        void LateUpdate()
-        {
-            foreach (GameObject o in FindObjectsOfType(typeof(GameObject)))
-                TestRunner.Keep(o);
-        }
+        void LateUpdate() { SceneKeeping.FrameEnd(); }
     }
 
     static class Menu
@@ -231,6 +227,7 @@ namespace QuarnTests.Menus
         // enumerator runs it in place.
         public static IEnumerator Guard(IEnumerator steps)
         {
+            SceneKeeping.Enter();
             System.Exception failure = null;
             System.Collections.Generic.Stack<IEnumerator> stack = new System.Collections.Generic.Stack<IEnumerator>();
             stack.Push(steps);
@@ -256,7 +253,9 @@ namespace QuarnTests.Menus
                 else
                     yield return top.Current;
             }
+            SceneKeeping.KeepAtFrameEnd();
             yield return null;
+            SceneKeeping.Leave();
             if (failure != null)
                 throw new System.Exception(failure.GetType().Name + ": " + failure.Message + "\n" + failure.StackTrace);
         }

@@ -25,7 +25,7 @@ namespace QuarnTests.Menus
             Case c = new Case();
             c.name = name;
             c.screen = screen;
-            c.from = screen == 17 || screen == 18 || screen == 20 ? 16 : 1;
+            c.from = screen == 17 || screen == 18 || screen == 19 || screen == 20 ? 16 : 1;
             c.panel = panel;
             c.setup = setup;
             c.outside = outside;
@@ -59,12 +59,16 @@ namespace QuarnTests.Menus
             C("languages", 18, m => m.screen18Panel, m => Menu.FreshState(5, 120)),
             C("links", 17, m => m.screen17Object, m => Menu.FreshState(5, 120)),
             C("gift code", 20, m => m.screen20Object, m => Menu.FreshState(5, 120)),
+            C("information", 19, m => m.screen19Object, m => Menu.FreshState(5, 120)),
             C("level start", 8, m => m.retryStartPanel, m => Level(m, 7)),
             C("level start with a hint", 8, m => m.retryStartPanel, m => Level(m, 2)),
             C("reload question", 23, m => m.screen23Panel, m => Menu.FreshState(5, 120)),
             C("coin shop", 15, m => m.coinShopPanel, m => Menu.FreshState(5, 120)),
             C("lives offer", 25, m => m.screen25Panel, m => { Menu.FreshState(0, 120); GameState.lifeTime = GameClock.Now().AddHours(1); }),
             C("upgrade shop", 26, m => m.screen26Panel, m => Menu.FreshState(0, 120)),
+            C("booster shop, line clearers", 10, m => m.boosterShopPanel, m => { Level(m, 7); m.boosterShopKind = 1; }),
+            C("booster shop, area bombs", 10, m => m.boosterShopPanel, m => { Level(m, 7); m.boosterShopKind = 2; }),
+            C("booster shop, colour bomb", 10, m => m.boosterShopPanel, m => { Level(m, 7); m.boosterShopKind = 3; }),
             C("lives", 21, m => m.livesPanel, m => { Menu.FreshState(5, 120); GameState.extraLivesOwned = 1; GameState.maxLives = 8; GameState.lives = 6; GameState.lifeTime = GameClock.Now().AddHours(1); }),
             C("gate, friends", 2, m => m.gateFriendsPanel, m => Gate(1, 1, -1)),
             C("gate, timer", 3, m => m.gateTimerPanel, m => Gate(1, 0, -1)),

@@ -12,12 +12,12 @@ namespace QuarnTests.Menus
     // scene comes last.
     public class ScreenTourTests
     {
-        public static readonly string[] Frames = { "menu-title", "menu-options", "menu-languages", "menu-links", "menu-code", "menu-map", "menu-level-start",
+        public static readonly string[] Frames = { "menu-title", "menu-options", "menu-languages", "menu-links", "menu-code", "menu-information", "menu-map", "menu-level-start",
                                                    "menu-requests", "menu-level-start-social", "menu-reload", "menu-gate-friends", "menu-gate-timer-0",
                                                    "menu-gate-timer-1", "menu-gate-timer-2", "menu-gate-reminder", "menu-gate-help", "menu-episode-end",
                                                    "menu-episode-text", "menu-gate-opened", "menu-search-1", "menu-search-2", "menu-search-3", "menu-hunt",
                                                    "menu-hunt-result", "menu-coin-shop", "menu-lives-offer", "information", "menu-title-fr",
-                                                   "menu-options-fr", "menu-languages-fr", "menu-links-fr", "menu-code-fr", "menu-level-start-fr",
+                                                   "menu-options-fr", "menu-languages-fr", "menu-links-fr", "menu-code-fr", "menu-information-fr", "menu-level-start-fr",
                                                    "menu-gate-friends-fr", "menu-gate-timer-1-fr", "menu-gate-reminder-fr", "menu-gate-help-fr", "menu-episode-end-fr",
                                                    "menu-coin-shop-fr", "menu-lives-offer-fr", "menu-map-fr", "menu-map-options-fr", "menu-map-options" };
         // Saved and probed, not compared whole.
@@ -235,6 +235,7 @@ namespace QuarnTests.Menus
                     yield return OptionsScreen(m, m.screen16Button9, 18, "languages", "menu-languages-fr", m.screen18Panel, m.screen18Button1);
                     yield return OptionsScreen(m, m.screen16Button5, 17, "links", "menu-links-fr", m.screen17Object, m.screen17Button1);
                     yield return OptionsScreen(m, m.screen16Button4, 20, "gift code", "menu-code-fr", m.screen20Object, m.screen20Button1);
+                    yield return OptionsScreen(m, m.screen16Button8, 19, "information", "menu-information-fr", m.screen19Object, m.screen19Button);
                     m.selectedLevel = 7;
                     yield return Shot(m, 8, "menu-level-start-fr", m.retryStartPanel);
                     Gate(1, 1);
@@ -469,6 +470,15 @@ namespace QuarnTests.Menus
                 Assert.IsTrue(m.screen20Text1.text.Length > 0, "the submit button has its caption");
 
                 yield return Menu.Tap(m.screen20Button1);
+                yield return Menu.Wait(0.3f);
+                yield return Menu.Tap(m.screen16Button8);
+                Assert.AreEqual(19, m.CurrentScreen, "the information button opens the information page");
+                yield return Save("menu-information");
+                InsideTheFrame(m.screen19Object, "information");
+                LabelsShown(m.screen19Object, "information");
+                Assert.AreEqual(TextTable.Get(TextKeys.InfoTitle), m.screen19Label.text, "the page's title from the text table");
+
+                yield return Menu.Tap(m.screen19Button);
                 yield return Menu.Wait(0.3f);
                 yield return Menu.Tap(m.screen16Button1);
                 Assert.AreEqual(14, m.CurrentScreen, "back to the title");

@@ -77,6 +77,11 @@ struct Atlas
     std::vector<AtlasImage> images;
 };
 
+// An image's size and place are read up to this bound, past any atlas, so that the fit check
+// refuses an image larger than its atlas by its name and both sizes rather than by a bare
+// parameter range.
+constexpr int64_t kLargestImageField = int64_t(1) << 24;
+
 // Reads the parameters and packs the images in rows from the top-left, left to right.
 Atlas Pack(const GeneratorParameters& parameters)
 {
@@ -144,8 +149,8 @@ Atlas Pack(const GeneratorParameters& parameters)
         }
         else
         {
-            image.width = fields.Integer("width", 1, kMaximumImageSide);
-            image.height = fields.Integer("height", 1, kMaximumImageSide);
+            image.width = fields.Integer("width", 1, kLargestImageField);
+            image.height = fields.Integer("height", 1, kLargestImageField);
             if (entry.contains("number"))
             {
                 const Json& n = fields.Value("number");
@@ -162,8 +167,8 @@ Atlas Pack(const GeneratorParameters& parameters)
         const bool placed = entry.contains("x") || entry.contains("y");
         if (placed)
         {
-            image.x = fields.Integer("x", 0, kMaximumImageSide);
-            image.y = fields.Integer("y", 0, kMaximumImageSide);
+            image.x = fields.Integer("x", 0, kLargestImageField);
+            image.y = fields.Integer("y", 0, kLargestImageField);
         }
         fields.CheckAllRead();
         if (!placed && penX + image.width + atlas.padding > atlas.width)

@@ -82,10 +82,11 @@ Json LoadedObjectName(int id, const std::vector<FileDescription>& files)
         return id;
     const std::string path = manager.FileIndexToPathName(fileIndex);
     for (const FileDescription& file : files)
-        for (const ObjectDescription& described : file.objects)
-            if (described.pathID == pathID && path.size() >= file.bundlePath.size() &&
-                path.compare(path.size() - file.bundlePath.size(), file.bundlePath.size(), file.bundlePath) == 0)
-                return file.bundlePath + ":@" + described.name;
+        if (path.size() >= file.bundlePath.size() &&
+            path.compare(path.size() - file.bundlePath.size(), file.bundlePath.size(), file.bundlePath) == 0)
+            for (const ObjectDescription& described : file.objects)
+                if (described.pathID == pathID)
+                    return file.bundlePath + ":@" + described.name;
     // Script assets are made while building, so no description names them: they go by the
     // name the builder gives them.
     if (auto* script = dynamic_cast<MonoScript*>(LoadObjectForInstanceID(id)))
@@ -96,7 +97,7 @@ Json LoadedObjectName(int id, const std::vector<FileDescription>& files)
 
 Json LoadedObjectValues(Object& object, const std::vector<FileDescription>& files)
 {
-    return DescribeObjectValues(object, [&](int id) { return LoadedObjectName(id, files); });
+    return DescribeObjectValues(object, [&](int id) { return LoadedObjectName(id, files); }, ByteArrays::AsBinary);
 }
 
 Json DescribedObjectValues(const ObjectDescription& description, const FileDescription& file)
@@ -112,7 +113,8 @@ Json DescribedObjectValues(const ObjectDescription& description, const FileDescr
     Object* object = Object::CreateByClassID(description.classID, 0, kMemBaseObject, kCreateObjectDefault);
     object->Reset();
     FillObjectFromDescription(*object, description, file.source, resolve);
-    Json values = DescribeObjectValues(*object, [&](int id) -> Json { return names.count(id) ? Json(names[id]) : Json(id); });
+    Json values = DescribeObjectValues(
+        *object, [&](int id) -> Json { return names.count(id) ? Json(names[id]) : Json(id); }, ByteArrays::AsBinary);
     DestroySingleObject(object);
     return values;
 }
@@ -153,7 +155,8 @@ Json DescribedObjectValuesInBundle(const ObjectDescription& description, const F
     };
     FillObjectFromDescription(*object, description, file.source, standIn,
                               [&](const std::string& reference, const std::string&) { return instanceID(reference); });
-    Json values = DescribeObjectValues(*object, [&](int id) { return names.count(id) ? Json(names[id]) : LoadedObjectName(id, files); });
+    Json values = DescribeObjectValues(
+        *object, [&](int id) { return names.count(id) ? Json(names[id]) : LoadedObjectName(id, files); }, ByteArrays::AsBinary);
     DestroySingleObject(object);
     if (script)
         DestroySingleObject(script);

@@ -26,6 +26,10 @@ const FileDescription& SampleBundleFile(const std::string& bundlePath);
 // The descriptions the build wrote the test bundle from (Data/TestBundle over Data/Bundle).
 const std::vector<FileDescription>& TestBundleDescriptions();
 
+// The values below are compared, not written: their byte arrays (pixels, samples, font files)
+// are binary values, compared byte for byte, and FirstDifference names the first differing
+// byte.
+
 // A loaded object's values with references as "file:@name" through the persistent manager and
 // the descriptions (a reference to an undescribed object stays its instance ID).
 Json LoadedObjectValues(Object& object, const std::vector<FileDescription>& files);

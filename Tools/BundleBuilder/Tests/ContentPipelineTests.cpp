@@ -23,6 +23,7 @@
 #include "Runtime/NavMesh/NavTileMesh.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -431,6 +432,30 @@ TEST_F(Pipeline, AtlasImagesDrawArtSourcesOnceAndRefuseBadOnes)
     const std::string big = GeneratorError(single(R"({"name": "big", "svg": "red.svg", "width": 13, "height": 2})"));
     EXPECT_NE(big.find("13 x 2"), std::string::npos) << big;
     EXPECT_NE(big.find("12 x 6 atlas"), std::string::npos) << big;
+
+    // An image larger than its atlas, or one placed past its edge, is refused by its name, its
+    // size (and place) and the atlas's size, also when it is larger than any atlas may be.
+    struct Refusal
+    {
+        const char* image;
+        const char* size;
+    };
+    const Refusal refusals[] = {
+        {R"({"name": "tall", "svg": "red.svg", "width": 2, "height": 7})", "(\"tall\", 2 x 7) does not fit into the 12 x 6 atlas"},
+        {R"({"name": "edge", "svg": "red.svg", "width": 11, "height": 2})", "(\"edge\", 11 x 2) does not fit into the 12 x 6 atlas"},
+        {R"({"name": "huge", "svg": "red.svg", "width": 5000, "height": 2})", "(\"huge\", 5000 x 2) does not fit into the 12 x 6 atlas"},
+        {R"({"name": "past", "svg": "red.svg", "width": 4, "height": 2, "x": 8, "y": 0})", "(\"past\", 4 x 2 at 8, 0) does not fit into the 12 x 6 atlas"},
+        {R"({"name": "far", "svg": "red.svg", "width": 1, "height": 1, "x": 0, "y": 9000})", "(\"far\", 1 x 1 at 0, 9000) does not fit into the 12 x 6 atlas"},
+        {R"({"name": "digit", "digit": 3, "scale": 2, "colour": [0, 0, 0, 255]})", "(\"digit\", 8 x 12) does not fit into the 12 x 6 atlas"},
+    };
+    for (const Refusal& r : refusals)
+    {
+        const std::string error = GeneratorError(single(r.image));
+        EXPECT_NE(error.find(r.size), std::string::npos) << r.image << ": " << error;
+    }
+    const int64_t drawnBefore = RasterisedArtCount();
+    EXPECT_NE(GeneratorError(single(R"({"name": "huge", "svg": "red.svg", "width": 4096, "height": 4096})")), "");
+    EXPECT_EQ(RasterisedArtCount(), drawnBefore) << "an image refused is never drawn";
 }
 
 // An atlas at density 2 is the same packing with every length doubled: the texture is twice as
@@ -881,6 +906,34 @@ TEST_F(Pipeline, ImagesAreWrittenAsPng)
     std::string bytes;
     ASSERT_TRUE(ReadStringFromFile(&bytes, png.string()));
     EXPECT_EQ(bytes.substr(1, 3), "PNG");
+}
+
+// Read-back values hold byte arrays (pixels, samples) as binary values, compared byte for byte:
+// one changed byte of a loaded texture's pixels is found and named by its offset, and a byte
+// array one byte longer than the other differs as a whole.
+TEST_F(Pipeline, ReadBackValuesNameTheFirstDifferingByteOfAnArray)
+{
+    ASSERT_NO_THROW(Build({{"sharedassets0.assets.json", R"({"objects": [{"class": "Texture2D", "name": "Flag", "fields": {
+        "m_Name": "Flag", "m_IsReadable": true, "m_Width": 3, "m_Height": 2, "m_CompleteImageSize": 24, "m_TextureFormat": 4,
+        "m_ImageCount": 1, "m_TextureDimension": 2,
+        "image data": {"$generate": "bands", "width": 3, "height": 2, "bands": [{"weight": 1, "colour": [255, 0, 0, 255]}]}}}]})"}}));
+    const ObjectDescription& d = m_Files[0].objects[0];
+    auto* texture = Load<Texture2D>("sharedassets0.assets", "Flag");
+    ASSERT_NE(texture, nullptr);
+    ASSERT_TRUE(LoadedObjectValues(*texture, m_Files)["image data"].is_binary());
+    EXPECT_EQ(FirstDifferenceWithin(d.fields, DescribedObjectValues(d, m_Files[0]), LoadedObjectValues(*texture, m_Files)), "");
+    for (size_t offset : {size_t(0), size_t(13), size_t(23)})
+    {
+        texture->GetRawImageData()[offset] ^= 1;
+        EXPECT_EQ(FirstDifferenceWithin(d.fields, DescribedObjectValues(d, m_Files[0]), LoadedObjectValues(*texture, m_Files)),
+                  "image data[" + std::to_string(offset) + "]");
+        texture->GetRawImageData()[offset] ^= 1;
+    }
+    const Json shorter = {{"m_AudioData", Json::binary({1, 2, 3})}};
+    const Json longer = {{"m_AudioData", Json::binary({1, 2, 3, 4})}};
+    EXPECT_EQ(FirstDifference(shorter, longer), "m_AudioData");
+    EXPECT_EQ(FirstDifference(longer, shorter), "m_AudioData");
+    EXPECT_EQ(FirstDifference(longer, longer), "");
 }
 
 std::string Main(const std::string& objects) { return "{\"objects\": [" + objects + "]}"; }

@@ -42,6 +42,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 namespace
@@ -129,14 +130,14 @@ protected:
     const FileDescription* m_Scene = nullptr;
 };
 
-// Whether a dynamic font of the same file names this object as its glyph texture.
-bool IsDynamicFontTexture(const FileDescription& file, const ObjectDescription& d)
+// The objects that a dynamic font of the same file names as its glyph texture ("@name").
+std::set<Json> DynamicFontTextures(const FileDescription& file)
 {
+    std::set<Json> textures;
     for (const ObjectDescription& other : file.objects)
-        if (other.className == "Font" && other.fields.value("m_ConvertCase", 0) == Font::kDynamicFont &&
-            other.fields.value("m_Texture", Json()) == Json("@" + d.name))
-            return true;
-    return false;
+        if (other.className == "Font" && other.fields.value("m_ConvertCase", 0) == Font::kDynamicFont)
+            textures.insert(other.fields.value("m_Texture", Json()));
+    return textures;
 }
 
 // The round trip of every described object of every class: description, builder, reader.
@@ -145,6 +146,8 @@ TEST_F(SampleBundle, EveryDescribedFieldReadsBackAsDescribed)
     const std::vector<FileDescription>& files = SampleBundleDescriptions();
     int checked = 0;
     for (const FileDescription& file : files)
+    {
+        const std::set<Json> fontTextures = DynamicFontTextures(file);
         for (const ObjectDescription& d : file.objects)
         {
             // Script components need the runtime: the script tests read them.
@@ -161,7 +164,7 @@ TEST_F(SampleBundle, EveryDescribedFieldReadsBackAsDescribed)
                 // A streamed clip's bytes stay in the streamed resource image: compare them there.
                 compared.erase("m_AudioData");
                 const StreamedResource& source = clip->GetStreamSource();
-                const std::vector<uint8_t> bytes = described["m_AudioData"].get<std::vector<uint8_t>>();
+                const std::vector<uint8_t>& bytes = described["m_AudioData"].get_binary();
                 ASSERT_EQ(source.size, bytes.size()) << d.name;
                 std::ifstream image(source.path, std::ios::binary);
                 std::vector<uint8_t> stored(bytes.size());
@@ -171,12 +174,13 @@ TEST_F(SampleBundle, EveryDescribedFieldReadsBackAsDescribed)
             }
             // A dynamic font's glyph texture is the font's cache: the font makes it anew (Alpha8,
             // at its packing size) when it awakes, so only its name is as described.
-            if (IsDynamicFontTexture(file, d))
+            if (fontTextures.count(Json("@" + d.name)))
                 compared = Json{{"m_Name", d.fields["m_Name"]}};
             EXPECT_EQ(FirstDifferenceWithin(compared, described, loaded), "") << file.bundlePath << " " << d.name << "\n"
                                                                               << loaded.dump(1);
             ++checked;
         }
+    }
     EXPECT_GE(checked, 15);
 }
 
