@@ -212,8 +212,19 @@ public:
             return;
         dynamic_array copy(m_Label);
         copy.reserve(m_Size);
-        for (T& v : *this)
-            copy.emplace_back(std::move(v));
+        if (m_Size && !copy.m_Data)
+            return; // the allocator has reported it; the array keeps its elements
+        if constexpr (std::is_trivially_copyable_v<T>)
+        {
+            // One copy of the whole block: element by element cost a serialized picture of
+            // several megabytes a call per byte.
+            if (m_Size)
+                std::memcpy(static_cast<void*>(copy.m_Data), m_Data, m_Size * sizeof(T));
+            copy.m_Size = m_Size;
+        }
+        else
+            for (T& v : *this)
+                copy.emplace_back(std::move(v));
         swap(copy);
     }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 namespace
 {
@@ -139,4 +141,24 @@ std::vector<std::string> ContentGeneratorNames()
         names.emplace_back(entry.name);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    bytes.clear();
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return false;
+    const std::streamoff size = in.tellg();
+    if (size < 0)
+    {
+        // Not a file with a size (a pipe): read it to its end.
+        in.clear();
+        in.seekg(0);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return !in.bad();
+    }
+    bytes.resize(size_t(size));
+    in.seekg(0);
+    return bytes.empty() || bool(in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size())));
 }

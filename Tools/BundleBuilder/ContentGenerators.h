@@ -75,6 +75,9 @@ struct ShapeFigure
 };
 ShapeFigure ReadShapeFigure(const GeneratorParameters& parameters, const std::string& what);
 const std::vector<uint8_t>& ShapePixel(const ShapeFigure& figure, int64_t width, int64_t height, int64_t x, int64_t y);
+// The bytes of the file at `path` in one read sized by the file (a byte-by-byte stream read of
+// a rasterised picture cost more than drawing it); false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
 // Whether a path names a file under a folder: relative, with no ".." part.
 bool IsRelativePathInside(const std::string& path);
 // Art sources (SVG) for atlas images: the folder their paths are relative to ("Art" until set)

@@ -103,13 +103,18 @@ ByteArray LayoutSerializedFile(const std::vector<SerializedObjectData>& objects,
     if (version >= 5)
         meta.PutString("");
 
+    const size_t dataOffset = version >= 9 ? RoundUp(SerializedFile::kHeaderSize + metadata.size(), 16) : 0;
+    const size_t metadataSize = metadata.size() + 1;
+    const size_t fileSize = version >= 9 ? dataOffset + dataSize : oldDataStart + dataSize + metadataSize;
+    // The whole file at once: growing it object by object copied everything written so far for
+    // every object after a large one (a picture of several megabytes early in a file of
+    // hundreds of objects was copied hundreds of times).
     ByteArray file;
+    file.reserve(fileSize);
     ByteSink out(file, false);
     uint8_t header[SerializedFile::kHeaderSize] = {};
     if (version >= 9)
     {
-        const size_t dataOffset = RoundUp(SerializedFile::kHeaderSize + metadata.size(), 16);
-        const size_t fileSize = dataOffset + dataSize;
         PutBigEndian32(header, uint32_t(metadata.size()));
         PutBigEndian32(header + 4, uint32_t(fileSize));
         PutBigEndian32(header + 8, version);
@@ -122,8 +127,6 @@ ByteArray LayoutSerializedFile(const std::vector<SerializedObjectData>& objects,
     else
     {
         // Older layout: header, objects, then the endianness byte and the metadata at the end.
-        const size_t metadataSize = metadata.size() + 1;
-        const size_t fileSize = oldDataStart + dataSize + metadataSize;
         PutBigEndian32(header, uint32_t(metadataSize));
         PutBigEndian32(header + 4, uint32_t(fileSize));
         PutBigEndian32(header + 8, version);

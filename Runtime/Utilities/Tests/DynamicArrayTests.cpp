@@ -95,3 +95,32 @@ TEST(DynamicArray, BracesAroundALabelMakeAnEmptyLabelledArray)
     const dynamic_array<int> listed({3, 4}, kMemGeometry);
     EXPECT_EQ(listed.size(), 2u);
 }
+
+TEST(DynamicArray, ShrinkingKeepsTheElementsAndLabelInExactlyTheirMemory)
+{
+    // Trivial elements (one block copy) and non-trivial ones (moved one by one), each from
+    // spare capacity to exact, and an emptied array to none.
+    dynamic_array<uint8_t> bytes(kMemVertexData);
+    for (int i = 0; i < 1000; ++i)
+        bytes.push_back(uint8_t(i * 7));
+    ASSERT_EQ(bytes.capacity(), 1024u);
+    bytes.shrink_to_fit();
+    EXPECT_EQ(bytes.capacity(), 1000u);
+    EXPECT_EQ(bytes.label(), kMemVertexData);
+    ASSERT_EQ(bytes.size(), 1000u);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(bytes[i], uint8_t(i * 7)) << i;
+
+    dynamic_array<std::string> texts(kMemString);
+    for (int i = 0; i < 3; ++i)
+        texts.emplace_back("a text long enough to live on the heap, number " + std::to_string(i));
+    texts.shrink_to_fit();
+    EXPECT_EQ(texts.capacity(), 3u);
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[2], "a text long enough to live on the heap, number 2");
+
+    bytes.clear();
+    bytes.shrink_to_fit();
+    EXPECT_EQ(bytes.capacity(), 0u);
+    EXPECT_TRUE(bytes.empty());
+}

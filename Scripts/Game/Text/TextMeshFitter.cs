@@ -298,7 +298,21 @@ public class TextMeshFitter : MonoBehaviour
                 t.gameObject.SetActive(true);
                 hidden.Add(t.gameObject);
             }
+        // Measured at the panel's full size: a pop cut short (a panel switched off mid-pop and
+        // shown again) leaves its scale below 1, and a text measured there fits its box too
+        // easily and keeps on one line what the panel at full size needs two for.
+        List<Transform> popped = new List<Transform>();
+        List<Vector3> scales = new List<Vector3>();
+        for (Transform t = label.transform.parent; t != null; t = t.parent)
+            if (t.GetComponent<PopObject>() != null)
+            {
+                popped.Add(t);
+                scales.Add(t.localScale);
+                t.localScale = Vector3.one;
+            }
         fitter.SetText(false);
+        for (int i = 0; i < popped.Count; i++)
+            popped[i].localScale = scales[i];
         for (int i = hidden.Count - 1; i >= 0; i--)
             hidden[i].SetActive(false);
     }

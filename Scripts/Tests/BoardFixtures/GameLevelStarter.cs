@@ -21,6 +21,9 @@ namespace QuarnTests.Board
         public int continueOffers;
         public bool debugWin;
         public bool debugNearlyOut;
+        // The score the level has once its clock runs (-1: none): a loss after reaching a star
+        // without playing the whole level up to it.
+        public int scoreAtPlay = -1;
         public bool fixedSeed = true;
         public string scene = "Game";
         public bool soundPlayers = true;
@@ -36,7 +39,8 @@ namespace QuarnTests.Board
 
         int lastState = -100;
         int lastStep = -100;
-        bool won, lost, seeded, playing;
+        bool won, lost, seeded, playing, scored;
+        float playTime;
 
         void Start()
         {
@@ -109,6 +113,15 @@ namespace QuarnTests.Board
             PlaySession session = hud.playSession;
             if (session == null)
                 return;
+            // The level begins a moment after Play (and its score starts at 0 there): the clock
+            // set after Play and passed.
+            if (playing && !scored && scoreAtPlay >= 0 && session.clockStart > playTime && Time.time > session.clockStart)
+            {
+                if (hud.board != null)
+                    hud.board.runningScore = scoreAtPlay;
+                session.SetScore(scoreAtPlay);
+                scored = true;
+            }
             if (session.wonState && !won)
                 Console.WriteLine("level won");
             if (session.lostState && !lost)
@@ -120,6 +133,7 @@ namespace QuarnTests.Board
         void StartPlayingSteps(GameHud hud)
         {
             playing = true;
+            playTime = Time.time;
             if (offerDelay >= 0.0f && hud.playSession != null)
                 hud.playSession.Invoke(PlaySession.OfferStep, offerDelay);
             if (tipDelay >= 0.0f)

@@ -142,6 +142,80 @@ namespace QuarnTests.LevelPlay
             }
         }
 
+        // A move level lost after reaching its first star (level 20, its score above the star)
+        // shows the lost panel's moves variant, a time level lost shows its time variant: each
+        // names what ran out in a word beside its icon, clear of the icon and inside the panel, in
+        // every language.
+        [Test]
+        public static IEnumerator TheLostPanelsMovesAndTimeVariantsNameWhatRanOutInEveryLanguage()
+        {
+            return Scene.Guard(VariantSteps());
+        }
+
+        static IEnumerator VariantSteps()
+        {
+            IEnumerator find = Scene.Find();
+            while (find.MoveNext())
+                yield return find.Current;
+            string before = TextTable.currentLanguage;
+            GameHud hud = Scene.hud;
+            try
+            {
+                string[] files = { "level20", "timed" };
+                int[] levels = { 20, 7 };
+                int[] variants = { 1, 2 };
+                string[] keys = { TextKeys.CaptionMoves, TextKeys.CaptionTime };
+                for (int v = 0; v < 2; v++)
+                {
+                    IEnumerator play = Scene.PlayUntilClock(files[v], levels[v], 5, 100);
+                    while (play.MoveNext())
+                        yield return play.Current;
+                    PlaySession session = Scene.session;
+                    Assert.AreEqual(v == 1, session.settings.IsTimeLevel, files[v] + ": the kind of level");
+                    foreach (string language in LanguageCode.all)
+                    {
+                        TextTable.Load(language);
+                        TextMeshFitter.SetLabelTexts(hud.captionLabels, hud.captionKeys);
+                        GameState.lives = 5;
+                        session.CancelInvoke();
+                        session.clockPaused = false;
+                        session.wonState = session.lostState = false;
+                        session.settings.score = session.settings.starScore1 + 50;
+                        session.ShowLevelFailed();
+                        session.CancelInvoke();
+                        session.ShowEndPanel();
+                        string what = language + ", " + files[v] + " lost";
+                        GameObject variant = session.resultPanels[variants[v]];
+                        Assert.IsTrue(variant.activeInHierarchy, what + ": its variant shows");
+                        Assert.IsFalse(session.resultPanels[3 - variants[v]].activeInHierarchy, what + ": the other variant is off");
+                        Transform label = variant.transform.Find("Label");
+                        Assert.IsTrue(label != null, what + ": the variant has a word");
+                        BitmapText word = label.GetComponent<BitmapText>();
+                        Assert.AreEqual(TextTable.Get(keys[v]), word.text, what + ": the variant's word");
+                        IEnumerator inside = Inside(session.resultRoot, what);
+                        while (inside.MoveNext())
+                            yield return inside.Current;
+                        float iconRight = variant.transform.Find("Icon").GetComponent<Renderer>().bounds.max.x;
+                        float wordLeft = float.MaxValue;
+                        foreach (Renderer g in label.GetComponentsInChildren<Renderer>())
+                            if (g.enabled && g.gameObject != label.gameObject)
+                                wordLeft = Mathf.Min(wordLeft, g.bounds.min.x);
+                        Assert.IsTrue(wordLeft < float.MaxValue, what + ": the word is drawn");
+                        Assert.IsTrue(wordLeft > iconRight, what + ": the word " + wordLeft + " clear of the icon " + iconRight);
+                        hud.CloseAllPanels();
+                        session.CancelInvoke();
+                        session.resultRoot.SetActive(false);
+                    }
+                }
+            }
+            finally
+            {
+                TextTable.Load(before);
+                TextMeshFitter.SetLabelTexts(hud.captionLabels, hud.captionKeys);
+                hud.CloseAllPanels();
+            }
+        }
+
         // Level 20's goal takes two lines in the pre-level panel. Its Play switches the panel off
         // a quarter of a second into its pop-out; shown again, as a retry after a loss shows it,
         // the goal keeps the lines of its first showing and lies inside the panel in every language.

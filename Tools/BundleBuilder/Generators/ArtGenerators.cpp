@@ -14,7 +14,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <unistd.h>
 
@@ -109,10 +108,9 @@ std::vector<uint8_t> RasteriseArt(const std::string& path, int64_t width, int64_
     if (!IsRelativePathInside(path))
         throw ContentError("art source \"" + path + "\" must be a relative path inside the art folder");
     const std::string file = Folders().sources + "/" + path;
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    std::vector<uint8_t> source;
+    if (!ReadWholeFile(file, source))
         throw ContentError("art source \"" + path + "\" is missing from " + Folders().sources);
-    const std::vector<uint8_t> source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
     std::string cached;
     if (!Folders().cache.empty())
@@ -123,9 +121,8 @@ std::vector<uint8_t> RasteriseArt(const std::string& path, int64_t width, int64_
         char name[32];
         std::snprintf(name, sizeof name, "%016llx.rgba", static_cast<unsigned long long>(hash));
         cached = Folders().cache + "/" + name;
-        std::ifstream kept(cached, std::ios::binary);
-        std::vector<uint8_t> pixels((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
-        if (pixels.size() == size_t(width * height * 4))
+        std::vector<uint8_t> pixels;
+        if (ReadWholeFile(cached, pixels) && pixels.size() == size_t(width * height * 4))
             return pixels;
     }
     std::vector<uint8_t> pixels = Rasterise(path, source, width, height);

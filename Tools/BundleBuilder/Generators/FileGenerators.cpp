@@ -5,7 +5,6 @@
 #include "Tools/BundleBuilder/ContentError.h"
 
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace
@@ -44,10 +43,9 @@ std::string CheckedBuiltPath(const GeneratorParameters& parameters)
 Json GenerateBuiltFile(const GeneratorParameters& parameters)
 {
     const std::string path = CheckedBuiltPath(parameters);
-    std::ifstream in(BuiltFilesFolder() + "/" + path, std::ios::binary);
-    if (!in)
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(BuiltFilesFolder() + "/" + path, bytes))
         throw ContentError("no built file \"" + path + "\" in " + BuiltFilesFolder());
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return Json::binary(std::move(bytes));
 }
 
