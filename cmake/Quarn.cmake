@@ -202,6 +202,22 @@ function(quarn_test name)
     PROPERTIES TIMEOUT ${A_TIMEOUT})
 endfunction()
 
+# quarn_test_data(<test> <target> ...): what a test program reads or starts when it runs (the
+# player, bundles, managed assemblies, fonts, modules), built by every build together with the
+# program. It is not a dependency of the program's own target: Ninja holds every compile of a
+# target's sources until the targets it depends on are built, so the tests' compiles would
+# wait for the bundles at the end of a fresh build. `<test>_data` builds both.
+function(quarn_test_data name)
+  if(NOT TARGET ${name})
+    return()
+  endif()
+  if(NOT TARGET ${name}_data)
+    add_custom_target(${name}_data ALL)
+    add_dependencies(${name}_data ${name})
+  endif()
+  add_dependencies(${name}_data ${ARGN})
+endfunction()
+
 # quarn_benchmark(<name> SOURCES ... [LIBS ...]): a Google Benchmark program, built but
 # never run by CTest.
 function(quarn_benchmark name)
