@@ -142,6 +142,10 @@ def is_symbol(caption):
     return sum(c.isalpha() for c in caption) < 2
 
 
+# A booster count's badge: its centre's offset from the button's centre, right and up (pixels).
+BADGE_OFFSET = 28
+
+
 def start_screen(m, panel, prefix, social):
     """A level start screen: screen 8 (prefix "retryStart") or screen 9 ("levelStart")."""
     r = m.refs
@@ -173,7 +177,11 @@ def start_screen(m, panel, prefix, social):
         r["%sButton%d" % (prefix, i + 3)] = m.image(holder + "/Button", image, holder, 0, 0, z=0.0)
         m.image("%s/Check %d" % (panel, i + 3), "tick", panel, x + 26, top - 356, z=-0.03, active=False)
         r[marks[i]] = "@%s/Check %d" % (panel, i + 3)
-        r["%sLabel%d" % (prefix, i + 4)] = m.label("%s/Count %d" % (panel, i + 3), "0", panel, x - 26, top - 300, size=0.7)
+        # The count stands on a badge at the button's top-right corner, clear of its rim, as in
+        # the level's booster bar.
+        m.image("%s/Badge %d" % (panel, i + 3), "badge", panel, x + BADGE_OFFSET, top - 330 + BADGE_OFFSET, z=-0.02)
+        r["%sLabel%d" % (prefix, i + 4)] = m.label("%s/Count %d" % (panel, i + 3), "0", panel, x + BADGE_OFFSET, top - 330 + BADGE_OFFSET,
+                                                   size=0.7)
     if social:
         r["levelStartModeButtonA"] = m.image(panel + "/Friends View A", "btn_blue", panel, 200, top - 420)
         r["levelStartModeButtonB"] = m.image(panel + "/Friends View B", "btn_blue", panel, -200, top - 420)

@@ -106,6 +106,54 @@ namespace QuarnTests
             return checkedTexts;
         }
 
+        // Every booster count shown under `root` (a bitmap label named "Count ..." beside a
+        // "Badge ..." of the same suffix) lies on its badge: each corner of its drawn glyphs within
+        // the disc the badge's picture holds, so no digit reaches past the badge's round edge.
+        // Returns the number of counts checked.
+        public static int EveryCountOnItsBadge(GameObject root, string what)
+        {
+            int checkedCounts = 0;
+            foreach (BitmapText label in root.GetComponentsInChildren<BitmapText>())
+            {
+                if (!label.gameObject.activeInHierarchy || !label.name.StartsWith("Count ") || label.transform.parent == null)
+                    continue;
+                string shown = what + ": count \"" + label.text + "\" (" + PathOf(label.transform, root.transform) + ")";
+                Transform badge = label.transform.parent.Find("Badge " + label.name.Substring("Count ".Length));
+                Renderer b = badge != null ? badge.GetComponent<Renderer>() : null;
+                Assert.IsTrue(b != null && b.enabled && badge.gameObject.activeInHierarchy, shown + " has its badge shown");
+                Bounds t;
+                Assert.IsTrue(GlyphBounds(label, out t), shown + " is drawn");
+                Vector3 centre = b.bounds.center;
+                float radius = Mathf.Min(b.bounds.extents.x, b.bounds.extents.y);
+                float dx = Mathf.Max(Mathf.Abs(t.min.x - centre.x), Mathf.Abs(t.max.x - centre.x));
+                float dy = Mathf.Max(Mathf.Abs(t.min.y - centre.y), Mathf.Abs(t.max.y - centre.y));
+                float reach = Mathf.Sqrt(dx * dx + dy * dy);
+                Assert.IsTrue(reach <= radius, shown + " lies on its badge (its farthest corner " + Pixels(reach) + " px from the badge's centre, the badge's radius " +
+                                                   Pixels(radius) + " px)");
+                Assert.IsTrue(t.center.z < b.bounds.center.z, shown + " is drawn in front of its badge");
+                checkedCounts++;
+            }
+            return checkedCounts;
+        }
+
+        // The bounds of a bitmap label's drawn glyphs; false when none is drawn.
+        static bool GlyphBounds(BitmapText label, out Bounds bounds)
+        {
+            bool any = false;
+            Vector3 lo = Vector3.zero, hi = Vector3.zero;
+            foreach (Renderer g in label.GetComponentsInChildren<Renderer>())
+            {
+                if (!g.enabled || !g.gameObject.activeInHierarchy || g.gameObject == label.gameObject)
+                    continue;
+                Bounds gb = g.bounds;
+                lo = any ? Min(lo, gb.min) : gb.min;
+                hi = any ? Max(hi, gb.max) : gb.max;
+                any = true;
+            }
+            bounds = new Bounds((lo + hi) * 0.5f, hi - lo);
+            return any;
+        }
+
         static Vector3 Min(Vector3 a, Vector3 b) { return new Vector3(Mathf.Min(a.x, b.x), Mathf.Min(a.y, b.y), Mathf.Min(a.z, b.z)); }
         static Vector3 Max(Vector3 a, Vector3 b) { return new Vector3(Mathf.Max(a.x, b.x), Mathf.Max(a.y, b.y), Mathf.Max(a.z, b.z)); }
 

@@ -280,6 +280,9 @@ namespace QuarnTests.LevelPlay
             GameHud hud = Scene.hud;
             PlaySession session = Scene.session;
             string before = TextTable.currentLanguage;
+            // A two-digit booster count, the widest a badge holds.
+            int boosterB3 = GameState.boosterB3;
+            GameState.boosterB3 = 12;
             try
             {
                 foreach (string language in LanguageCode.all)
@@ -306,6 +309,9 @@ namespace QuarnTests.LevelPlay
                         Assert.IsTrue(r != null, language + ", " + c.name + ": its panel's ground");
                         int texts = CaptionChecks.EveryTextInside(panel, r, language + ", " + c.name, c.outside);
                         Assert.IsTrue(texts > 0, language + ", " + c.name + ": texts shown");
+                        // The pre-level panel's three booster counts each stand on their badge.
+                        int counts = CaptionChecks.EveryCountOnItsBadge(panel, language + ", " + c.name);
+                        Assert.AreEqual(panel == hud.preLevelRoot ? 3 : 0, counts, language + ", " + c.name + ": booster counts on badges");
                         c.hide();
                         yield return null;
                     }
@@ -313,6 +319,7 @@ namespace QuarnTests.LevelPlay
             }
             finally
             {
+                GameState.boosterB3 = boosterB3;
                 TextTable.Load(before);
                 TextMeshFitter.SetLabelTexts(hud.captionLabels, hud.captionKeys);
                 hud.CloseAllPanels();

@@ -50,6 +50,8 @@ namespace QuarnTests.Menus
             Menu.FreshState(5, 120);
             GameState.boosterB1 = 2;
             GameState.boosterB2 = 1;
+            // A two-digit count, the widest a badge holds.
+            GameState.boosterB3 = 12;
             GameState.level = level;
             m.selectedLevel = level;
         }
@@ -139,6 +141,9 @@ namespace QuarnTests.Menus
                         Assert.IsTrue(r != null, language + ", " + c.name + ": its panel's ground");
                         int texts = CaptionChecks.EveryTextInside(panel, r, language + ", " + c.name, c.outside);
                         Assert.IsTrue(texts > 0, language + ", " + c.name + ": texts shown");
+                        // The level start's three booster counts each stand on their badge.
+                        int counts = CaptionChecks.EveryCountOnItsBadge(panel, language + ", " + c.name);
+                        Assert.AreEqual(c.screen == 8 ? 3 : 0, counts, language + ", " + c.name + ": booster counts on badges");
                     }
                     m.ShowScreen(0);
                 }
