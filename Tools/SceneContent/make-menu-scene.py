@@ -181,7 +181,7 @@ def start_screen(m, panel, prefix, social):
         # the level's booster bar.
         m.image("%s/Badge %d" % (panel, i + 3), "badge", panel, x + BADGE_OFFSET, top - 330 + BADGE_OFFSET, z=-0.02)
         r["%sLabel%d" % (prefix, i + 4)] = m.label("%s/Count %d" % (panel, i + 3), "0", panel, x + BADGE_OFFSET, top - 330 + BADGE_OFFSET,
-                                                   size=0.7)
+                                                   size=0.65)
     if social:
         r["levelStartModeButtonA"] = m.image(panel + "/Friends View A", "btn_blue", panel, 200, top - 420)
         r["levelStartModeButtonB"] = m.image(panel + "/Friends View B", "btn_blue", panel, -200, top - 420)

@@ -233,8 +233,10 @@ public partial class MenuController
         string word = TextTable.Get(TextKeys.LevelWord);
         SetLabel(s.caption, (s.social ? word : word.ToUpperInvariant()) + CaptionSeparator + Number(level), 1.0f, 1.0f);
         RefreshBoosterMarks(0.0f);
+        // Each count keeps its scene's size, the one that fits its badge.
         for (int i = 0; i < 3; i++)
-            SetLabel(s.counts[i], Number(GameState.GetBoosterB(BoosterKind(i))), 1.0f, 1.0f);
+            if (s.counts[i] != null)
+                SetLabel(s.counts[i], Number(GameState.GetBoosterB(BoosterKind(i))), s.counts[i].size, 1.0f);
         if (s.social)
         {
             friendScoresMode = -1;
