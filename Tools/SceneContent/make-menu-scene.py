@@ -178,10 +178,11 @@ def start_screen(m, panel, prefix, social):
         m.image("%s/Check %d" % (panel, i + 3), "tick", panel, x + 26, top - 356, z=-0.03, active=False)
         r[marks[i]] = "@%s/Check %d" % (panel, i + 3)
         # The count stands on a badge at the button's top-right corner, clear of its rim, as in
-        # the level's booster bar.
-        m.image("%s/Badge %d" % (panel, i + 3), "badge", panel, x + BADGE_OFFSET, top - 330 + BADGE_OFFSET, z=-0.02)
-        r["%sLabel%d" % (prefix, i + 4)] = m.label("%s/Count %d" % (panel, i + 3), "0", panel, x + BADGE_OFFSET, top - 330 + BADGE_OFFSET,
-                                                   size=0.65)
+        # the level's booster bar; the badge is the count's child, so that a level without start
+        # boosters, which hides the counts, hides their badges too.
+        count = "%s/Count %d" % (panel, i + 3)
+        r["%sLabel%d" % (prefix, i + 4)] = m.label(count, "0", panel, x + BADGE_OFFSET, top - 330 + BADGE_OFFSET, size=0.65)
+        m.image(count + "/Badge", "badge", count, 0, 0, z=0.01)
     if social:
         r["levelStartModeButtonA"] = m.image(panel + "/Friends View A", "btn_blue", panel, 200, top - 420)
         r["levelStartModeButtonB"] = m.image(panel + "/Friends View B", "btn_blue", panel, -200, top - 420)

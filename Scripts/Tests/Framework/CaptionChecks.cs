@@ -87,27 +87,17 @@ namespace QuarnTests
             {
                 if (!label.gameObject.activeInHierarchy || label.text == null || label.text.Trim().Length == 0)
                     continue;
-                bool any = false;
-                Vector3 lo = Vector3.zero, hi = Vector3.zero;
-                foreach (Renderer g in label.GetComponentsInChildren<Renderer>())
-                {
-                    if (!g.enabled || !g.gameObject.activeInHierarchy || g.gameObject == label.gameObject)
-                        continue;
-                    Bounds gb = g.bounds;
-                    lo = any ? Min(lo, gb.min) : gb.min;
-                    hi = any ? Max(hi, gb.max) : gb.max;
-                    any = true;
-                }
-                if (!any)
+                Bounds glyphs;
+                if (!GlyphBounds(label, out glyphs))
                     continue;
-                BoundsInside(new Bounds((lo + hi) * 0.5f, hi - lo), label.text, label.transform, root, panel, c, px, what, outside);
+                BoundsInside(glyphs, label.text, label.transform, root, panel, c, px, what, outside);
                 checkedTexts++;
             }
             return checkedTexts;
         }
 
-        // Every booster count shown under `root` (a bitmap label named "Count ..." beside a
-        // "Badge ..." of the same suffix) lies on its badge: each corner of its drawn glyphs within
+        // Every booster count shown under `root` (a bitmap label named "Count ..." with a child
+        // "Badge", or beside a "Badge ..." of the same suffix) lies on its badge: each corner of its drawn glyphs within
         // the disc the badge's picture holds, so no digit reaches past the badge's round edge.
         // Returns the number of counts checked.
         public static int EveryCountOnItsBadge(GameObject root, string what)
@@ -118,7 +108,9 @@ namespace QuarnTests
                 if (!label.gameObject.activeInHierarchy || !label.name.StartsWith("Count ") || label.transform.parent == null)
                     continue;
                 string shown = what + ": count \"" + label.text + "\" (" + PathOf(label.transform, root.transform) + ")";
-                Transform badge = label.transform.parent.Find("Badge " + label.name.Substring("Count ".Length));
+                Transform badge = label.transform.Find(BadgeName);
+                if (badge == null)
+                    badge = label.transform.parent.Find(BadgeName + " " + label.name.Substring("Count ".Length));
                 Renderer b = badge != null ? badge.GetComponent<Renderer>() : null;
                 Assert.IsTrue(b != null && b.enabled && badge.gameObject.activeInHierarchy, shown + " has its badge shown");
                 Bounds t;
@@ -136,14 +128,17 @@ namespace QuarnTests
             return checkedCounts;
         }
 
-        // The bounds of a bitmap label's drawn glyphs; false when none is drawn.
+        // A count's badge drawn under it.
+        const string BadgeName = "Badge";
+
+        // The bounds of a bitmap label's drawn glyphs (not its badge's); false when none is drawn.
         static bool GlyphBounds(BitmapText label, out Bounds bounds)
         {
             bool any = false;
             Vector3 lo = Vector3.zero, hi = Vector3.zero;
             foreach (Renderer g in label.GetComponentsInChildren<Renderer>())
             {
-                if (!g.enabled || !g.gameObject.activeInHierarchy || g.gameObject == label.gameObject)
+                if (!g.enabled || !g.gameObject.activeInHierarchy || g.gameObject == label.gameObject || g.gameObject.name == BadgeName)
                     continue;
                 Bounds gb = g.bounds;
                 lo = any ? Min(lo, gb.min) : gb.min;

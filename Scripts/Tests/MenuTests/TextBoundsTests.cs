@@ -141,9 +141,16 @@ namespace QuarnTests.Menus
                         Assert.IsTrue(r != null, language + ", " + c.name + ": its panel's ground");
                         int texts = CaptionChecks.EveryTextInside(panel, r, language + ", " + c.name, c.outside);
                         Assert.IsTrue(texts > 0, language + ", " + c.name + ": texts shown");
-                        // The level start's three booster counts each stand on their badge.
-                        int counts = CaptionChecks.EveryCountOnItsBadge(panel, language + ", " + c.name);
-                        Assert.AreEqual(c.screen == 8 ? 3 : 0, counts, language + ", " + c.name + ": booster counts on badges");
+                        // The level start's three booster counts each stand on their badge; a
+                        // level with a hint has no start boosters, and neither counts nor badges.
+                        if (c.screen == 8)
+                        {
+                            int counts = CaptionChecks.EveryCountOnItsBadge(panel, language + ", " + c.name);
+                            Assert.AreEqual(c.name == "level start" ? 3 : 0, counts, language + ", " + c.name + ": booster counts on badges");
+                            foreach (Renderer shown in panel.GetComponentsInChildren<Renderer>())
+                                Assert.IsTrue(shown.gameObject.name != "Badge" || counts == 3,
+                                              language + ", " + c.name + ": no badge shown without its count");
+                        }
                     }
                     m.ShowScreen(0);
                 }
