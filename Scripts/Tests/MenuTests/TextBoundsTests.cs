@@ -181,7 +181,7 @@ namespace QuarnTests.Menus
                         if (c.screen == 8)
                         {
                             int counts = CaptionChecks.EveryCountOnItsBadge(panel, language + ", " + c.name);
-                            Assert.AreEqual(c.name == "level start" ? 3 : 0, counts, language + ", " + c.name + ": booster counts on badges");
+                            Assert.AreEqual(c.name.Contains("hint") ? 0 : 3, counts, language + ", " + c.name + ": booster counts on badges");
                             foreach (Renderer shown in panel.GetComponentsInChildren<Renderer>())
                                 Assert.IsTrue(shown.gameObject.name != "Badge" || counts == 3,
                                               language + ", " + c.name + ": no badge shown without its count");
