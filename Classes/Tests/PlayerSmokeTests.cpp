@@ -965,6 +965,28 @@ TEST(PlayerSmoke, TimingsOptionPrintsTheStartUpStages)
 
 namespace
 {
+// Starts the player with these arguments (the player's path first) and this environment in
+// place of the process's own, its output thrown away; the process id, or -1 when it could not
+// start.
+pid_t SpawnQuietPlayer(std::vector<std::string> args, std::vector<std::string> environment)
+{
+    std::vector<char*> argv, envp;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
+}
+
 // Peak resident memory, in kilobytes, of a headless run of the sample scene; -1 when the run
 // fails. The sanitizer's quarantine of released memory is kept small, so that what the peak
 // shows is memory still held.
@@ -976,24 +998,9 @@ long HeadlessRunPeakKilobytes(int frames)
             environment.emplace_back(*e);
     const char* asan = std::getenv("ASAN_OPTIONS");
     environment.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":quarantine_size_mb=4");
-    std::vector<char*> envp;
-    for (std::string& e : environment)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const std::string player = Player(), data = QUARN_TEST_DATA_PATH, count = std::to_string(frames);
-    std::vector<std::string> args = {player, "--screen", "480x320", "--headless", "--frames", count, "--data", data, "--scene", "Sample", "--screenshot", "/dev/null"};
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, player.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    const pid_t pid = SpawnQuietPlayer({Player(), "--screen", "480x320", "--headless", "--frames", std::to_string(frames), "--data", QUARN_TEST_DATA_PATH, "--scene", "Sample", "--screenshot", "/dev/null"},
+                                       environment);
+    if (pid < 0)
         return -1;
     int status = 0;
     rusage usage{};
@@ -1040,23 +1047,8 @@ TEST(PlayerSmoke, TheLaunchCountIsOnTheDiskOnceTheFirstFrameIsShown)
     for (char** e = environ; *e; ++e)
         if (std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0)
             environment.emplace_back(*e);
-    std::vector<char*> envp;
-    for (std::string& e : environment)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const std::string player = Player(), data = DataDir();
-    std::vector<std::string> args = {player, "--screen", "480x320", "--headless", "--frames", "1000000", "--data", data, "--screenshot", "/dev/null"};
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, player.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = SpawnQuietPlayer({Player(), "--screen", "480x320", "--headless", "--frames", "1000000", "--data", DataDir(), "--screenshot", "/dev/null"}, environment);
+    ASSERT_GE(pid, 0);
     int count = -1;
     bool running = true;
     for (int i = 0; i < 6000 && count < 1 && running; ++i)

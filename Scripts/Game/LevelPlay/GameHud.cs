@@ -354,18 +354,8 @@ public partial class GameHud : MonoBehaviour
         Renderer r = text.GetComponent<Renderer>();
         if (r == null)
             return;
-        System.Collections.Generic.List<Transform> scaled = new System.Collections.Generic.List<Transform>();
-        System.Collections.Generic.List<Vector3> scales = new System.Collections.Generic.List<Vector3>();
-        for (Transform t = text.transform.parent; t != null; t = t.parent)
-            if (t.GetComponent<PopObject>() != null)
-            {
-                scaled.Add(t);
-                scales.Add(t.localScale);
-                t.localScale = Vector3.one;
-            }
-        WrapWords(text, r, widthPixels * ScreenUtil.GetUiScale() * ScreenUtil.worldPerPixel);
-        for (int i = 0; i < scaled.Count; i++)
-            scaled[i].localScale = scales[i];
+        float limit = widthPixels * ScreenUtil.GetUiScale() * ScreenUtil.worldPerPixel;
+        TextMeshFitter.AtFullSize(text.transform.parent, () => WrapWords(text, r, limit));
     }
 
     static void WrapWords(TextMesh text, Renderer r, float limit)

@@ -80,7 +80,10 @@ public class TextMeshFitter : MonoBehaviour
         if (layoutBox.x <= 0.0f)
             layoutBox = boxSize / ScreenUtil.GetUiScale();
         float phone = 1.8f / 1136.0f / ScreenUtil.worldPerPixel;
-        float held = holder != null ? holder.lossyScale.x : 1.0f;
+        // The holder's own scale, not the leftover of a pop cut short at or above it.
+        float held = 1.0f;
+        if (holder != null)
+            AtFullSize(holder, () => held = holder.lossyScale.x);
         boxSize = layoutBox * Mathf.Min(ScreenUtil.GetUiScale(), phone) * held;
         keepReadable = true;
     }
@@ -298,23 +301,36 @@ public class TextMeshFitter : MonoBehaviour
                 t.gameObject.SetActive(true);
                 hidden.Add(t.gameObject);
             }
-        // Measured at the panel's full size: a pop cut short (a panel switched off mid-pop and
-        // shown again) leaves its scale below 1, and a text measured there fits its box too
-        // easily and keeps on one line what the panel at full size needs two for.
+        // Measured at the panel's full size.
+        AtFullSize(label.transform.parent, () => fitter.SetText(false));
+        for (int i = hidden.Count - 1; i >= 0; i--)
+            hidden[i].SetActive(false);
+    }
+
+    // Runs `measure` with every pop-object at or above `from` (null: none) at its full size, and
+    // puts their scales back after it. A pop cut short (a panel switched off mid-pop and shown
+    // again) leaves its scale away from 1: a text measured there, or a box sized by it, is off by
+    // that much (a box sized at an overshoot of 1.3 let a goal run past both edges of its panel).
+    public static void AtFullSize(Transform from, System.Action measure)
+    {
         List<Transform> popped = new List<Transform>();
         List<Vector3> scales = new List<Vector3>();
-        for (Transform t = label.transform.parent; t != null; t = t.parent)
+        for (Transform t = from; t != null; t = t.parent)
             if (t.GetComponent<PopObject>() != null)
             {
                 popped.Add(t);
                 scales.Add(t.localScale);
                 t.localScale = Vector3.one;
             }
-        fitter.SetText(false);
-        for (int i = 0; i < popped.Count; i++)
-            popped[i].localScale = scales[i];
-        for (int i = hidden.Count - 1; i >= 0; i--)
-            hidden[i].SetActive(false);
+        try
+        {
+            measure();
+        }
+        finally
+        {
+            for (int i = 0; i < popped.Count; i++)
+                popped[i].localScale = scales[i];
+        }
     }
 
     // Gives each label its key's text from the text table (labels and keys pair by index): the

@@ -72,7 +72,9 @@ namespace QuarnTests.Editor
         }
 
         [Test(ReadsPixels = true)]
-        public static IEnumerator TheCornerOpensThePanelAndClosingAfterAChangeReloadsTheMenu()
+        public static IEnumerator TheCornerOpensThePanelAndClosingAfterAChangeReloadsTheMenu() { return EditorScene.Guard(TheCornerOpensThePanelAndClosingAfterAChangeReloadsTheMenuSteps()); }
+
+        static IEnumerator TheCornerOpensThePanelAndClosingAfterAChangeReloadsTheMenuSteps()
         {
             GameObject o = new GameObject("Cheats");
             MenuController menu = o.AddComponent<MenuController>();

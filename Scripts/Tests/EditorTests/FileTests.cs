@@ -10,7 +10,9 @@ namespace QuarnTests.Editor
     public class FileTests
     {
         [Test]
-        public static IEnumerator ASavedLevelLoadsBackAsItWasSaved()
+        public static IEnumerator ASavedLevelLoadsBackAsItWasSaved() { return EditorScene.Guard(ASavedLevelLoadsBackAsItWasSavedSteps()); }
+
+        static IEnumerator ASavedLevelLoadsBackAsItWasSavedSteps()
         {
             IEnumerator find = EditorScene.Find();
             while (find.MoveNext())
@@ -76,7 +78,9 @@ namespace QuarnTests.Editor
         // The state file's reader over seeded mutations of a good file: it never throws, and
         // whatever it takes stays within the settings page's bounds.
         [Test]
-        public static IEnumerator MutatedStateFilesNeverBreakTheReader()
+        public static IEnumerator MutatedStateFilesNeverBreakTheReader() { return EditorScene.Guard(MutatedStateFilesNeverBreakTheReaderSteps()); }
+
+        static IEnumerator MutatedStateFilesNeverBreakTheReaderSteps()
         {
             IEnumerator find = EditorScene.Find();
             while (find.MoveNext())
@@ -127,7 +131,9 @@ namespace QuarnTests.Editor
         static LevelEditor UnityFree() { return EditorScene.editor ?? QuarnEngine.Object.FindObjectOfType<LevelEditor>(); }
 
         [Test]
-        public static IEnumerator TheStateFileIsReadAsFarAsItIsGoodAndNoFurther()
+        public static IEnumerator TheStateFileIsReadAsFarAsItIsGoodAndNoFurther() { return EditorScene.Guard(TheStateFileIsReadAsFarAsItIsGoodAndNoFurtherSteps()); }
+
+        static IEnumerator TheStateFileIsReadAsFarAsItIsGoodAndNoFurtherSteps()
         {
             IEnumerator find = EditorScene.Find();
             while (find.MoveNext())

@@ -16,14 +16,11 @@ namespace QuarnTests
 namespace QuarnTests.Editor
 {
     // Keeps what the scene's components make (piece looks, cells) from the runner's clean-up
-    // after each test: the scene lives through the whole run.
+    // after each test: the scene lives through the whole run. A test run through
+    // EditorScene.Guard has only its last frame's objects walked.
     public class EditorSceneKeeper : MonoBehaviour
     {
-        void LateUpdate()
-        {
-            foreach (GameObject o in FindObjectsOfType(typeof(GameObject)))
-                TestRunner.Keep(o);
-        }
+        void LateUpdate() { SceneKeeping.FrameEnd(); }
     }
 
     // The test bundle's Editor scene as the tests find it, and a board drawn from text.
@@ -48,6 +45,34 @@ namespace QuarnTests.Editor
                 keeper.AddComponent<EditorSceneKeeper>();
             }
             TestRunner.Keep(keeper);
+        }
+
+        // Runs a test's steps and one frame more, also when a step fails: what the steps left
+        // alive is seen by the keeper at that frame's end, before the runner's clean-up (the
+        // failure is then raised).
+        public static IEnumerator Guard(IEnumerator steps)
+        {
+            SceneKeeping.Enter();
+            System.Exception failure = null;
+            while (true)
+            {
+                try
+                {
+                    if (!steps.MoveNext())
+                        break;
+                }
+                catch (System.Exception e)
+                {
+                    failure = e;
+                    break;
+                }
+                yield return steps.Current;
+            }
+            SceneKeeping.KeepAtFrameEnd();
+            yield return null;
+            SceneKeeping.Leave();
+            if (failure != null)
+                throw new System.Exception(failure.GetType().Name + ": " + failure.Message + "\n" + failure.StackTrace);
         }
 
         // The editor as a test finds it between tests: editing, nothing pending, the level's

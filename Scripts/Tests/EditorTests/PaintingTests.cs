@@ -9,7 +9,9 @@ namespace QuarnTests.Editor
     public class PaintingTests
     {
         [Test]
-        public static IEnumerator EachBrushMakesItsChangeInOneStroke()
+        public static IEnumerator EachBrushMakesItsChangeInOneStroke() { return EditorScene.Guard(EachBrushMakesItsChangeInOneStrokeSteps()); }
+
+        static IEnumerator EachBrushMakesItsChangeInOneStrokeSteps()
         {
             IEnumerator find = EditorScene.Find();
             while (find.MoveNext())
@@ -65,7 +67,9 @@ namespace QuarnTests.Editor
         delegate void SetUp(Match3.Piece piece, Match3.Cell cell);
 
         [Test]
-        public static IEnumerator EachEraseStepTakesOneThingAway()
+        public static IEnumerator EachEraseStepTakesOneThingAway() { return EditorScene.Guard(EachEraseStepTakesOneThingAwaySteps()); }
+
+        static IEnumerator EachEraseStepTakesOneThingAwaySteps()
         {
             IEnumerator find = EditorScene.Find();
             while (find.MoveNext())
@@ -111,7 +115,9 @@ namespace QuarnTests.Editor
         }
 
         [Test]
-        public static IEnumerator AStrokeChangesAPositionOnceAndTheItemTargetsFollowTheItems()
+        public static IEnumerator AStrokeChangesAPositionOnceAndTheItemTargetsFollowTheItems() { return EditorScene.Guard(AStrokeChangesAPositionOnceAndTheItemTargetsFollowTheItemsSteps()); }
+
+        static IEnumerator AStrokeChangesAPositionOnceAndTheItemTargetsFollowTheItemsSteps()
         {
             IEnumerator find = EditorScene.Find();
             while (find.MoveNext())
@@ -151,7 +157,9 @@ namespace QuarnTests.Editor
         }
 
         [Test]
-        public static IEnumerator LinksJoinAStartOverABlockedCellToAnEndUnderOne()
+        public static IEnumerator LinksJoinAStartOverABlockedCellToAnEndUnderOne() { return EditorScene.Guard(LinksJoinAStartOverABlockedCellToAnEndUnderOneSteps()); }
+
+        static IEnumerator LinksJoinAStartOverABlockedCellToAnEndUnderOneSteps()
         {
             IEnumerator find = EditorScene.Find();
             while (find.MoveNext())

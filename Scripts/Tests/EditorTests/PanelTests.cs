@@ -9,7 +9,9 @@ namespace QuarnTests.Editor
     public class PanelTests
     {
         [Test(ReadsPixels = true)]
-        public static IEnumerator TheNewLevelDialogClosesOnAPressOutsideAndDiscardStartsAFreshLevel()
+        public static IEnumerator TheNewLevelDialogClosesOnAPressOutsideAndDiscardStartsAFreshLevel() { return EditorScene.Guard(TheNewLevelDialogClosesOnAPressOutsideAndDiscardStartsAFreshLevelSteps()); }
+
+        static IEnumerator TheNewLevelDialogClosesOnAPressOutsideAndDiscardStartsAFreshLevelSteps()
         {
             IEnumerator find = EditorScene.Find();
             while (find.MoveNext())
@@ -49,7 +51,9 @@ namespace QuarnTests.Editor
         }
 
         [Test]
-        public static IEnumerator TheToolbarsPlayAndStopHandTheLevelToPlayAndBack()
+        public static IEnumerator TheToolbarsPlayAndStopHandTheLevelToPlayAndBack() { return EditorScene.Guard(TheToolbarsPlayAndStopHandTheLevelToPlayAndBackSteps()); }
+
+        static IEnumerator TheToolbarsPlayAndStopHandTheLevelToPlayAndBackSteps()
         {
             IEnumerator find = EditorScene.Find();
             while (find.MoveNext())
@@ -75,7 +79,9 @@ namespace QuarnTests.Editor
         // Play saves the level and loads it back at once: an edit made within the half second
         // of the user's save lock is in the level that is played, and the saved notice shows.
         [Test]
-        public static IEnumerator PlayWithinTheSaveLockPlaysTheLastEdit()
+        public static IEnumerator PlayWithinTheSaveLockPlaysTheLastEdit() { return EditorScene.Guard(PlayWithinTheSaveLockPlaysTheLastEditSteps()); }
+
+        static IEnumerator PlayWithinTheSaveLockPlaysTheLastEditSteps()
         {
             IEnumerator find = EditorScene.Find();
             while (find.MoveNext())
@@ -105,7 +111,9 @@ namespace QuarnTests.Editor
         }
 
         [Test]
-        public static IEnumerator TheTouchToolbarHitsInItsOrderAndSwitchesTheBoardsModes()
+        public static IEnumerator TheTouchToolbarHitsInItsOrderAndSwitchesTheBoardsModes() { return EditorScene.Guard(TheTouchToolbarHitsInItsOrderAndSwitchesTheBoardsModesSteps()); }
+
+        static IEnumerator TheTouchToolbarHitsInItsOrderAndSwitchesTheBoardsModesSteps()
         {
             IEnumerator find = EditorScene.Find();
             while (find.MoveNext())
@@ -158,7 +166,9 @@ namespace QuarnTests.Editor
         }
 
         [Test(ReadsPixels = true)]
-        public static IEnumerator TheAudioPanelsButtonsAndTheOverlaysFieldAreWhereTheyShouldBe()
+        public static IEnumerator TheAudioPanelsButtonsAndTheOverlaysFieldAreWhereTheyShouldBe() { return EditorScene.Guard(TheAudioPanelsButtonsAndTheOverlaysFieldAreWhereTheyShouldBeSteps()); }
+
+        static IEnumerator TheAudioPanelsButtonsAndTheOverlaysFieldAreWhereTheyShouldBeSteps()
         {
             IEnumerator find = EditorScene.Find();
             while (find.MoveNext())
@@ -195,7 +205,9 @@ namespace QuarnTests.Editor
         }
 
         [Test]
-        public static IEnumerator TheSpriteRepairPanelWaitsForItsServices()
+        public static IEnumerator TheSpriteRepairPanelWaitsForItsServices() { return EditorScene.Guard(TheSpriteRepairPanelWaitsForItsServicesSteps()); }
+
+        static IEnumerator TheSpriteRepairPanelWaitsForItsServicesSteps()
         {
             IEnumerator find = EditorScene.Find();
             while (find.MoveNext())

@@ -9,7 +9,9 @@ namespace QuarnTests.Editor
     public class SettingsTests
     {
         [Test]
-        public static IEnumerator CountersStepAndStayWithinTheirBounds()
+        public static IEnumerator CountersStepAndStayWithinTheirBounds() { return EditorScene.Guard(CountersStepAndStayWithinTheirBoundsSteps()); }
+
+        static IEnumerator CountersStepAndStayWithinTheirBoundsSteps()
         {
             IEnumerator find = EditorScene.Find();
             while (find.MoveNext())
@@ -66,7 +68,9 @@ namespace QuarnTests.Editor
         }
 
         [Test]
-        public static IEnumerator AColourCountOrSeedRebuildsTheBoardASecondAfterTheLastKey()
+        public static IEnumerator AColourCountOrSeedRebuildsTheBoardASecondAfterTheLastKey() { return EditorScene.Guard(AColourCountOrSeedRebuildsTheBoardASecondAfterTheLastKeySteps()); }
+
+        static IEnumerator AColourCountOrSeedRebuildsTheBoardASecondAfterTheLastKeySteps()
         {
             IEnumerator find = EditorScene.Find();
             while (find.MoveNext())
@@ -116,7 +120,9 @@ namespace QuarnTests.Editor
         }
 
         [Test]
-        public static IEnumerator PressesFallInTheirScreenBandsAndPickTheNearestItem()
+        public static IEnumerator PressesFallInTheirScreenBandsAndPickTheNearestItem() { return EditorScene.Guard(PressesFallInTheirScreenBandsAndPickTheNearestItemSteps()); }
+
+        static IEnumerator PressesFallInTheirScreenBandsAndPickTheNearestItemSteps()
         {
             IEnumerator find = EditorScene.Find();
             while (find.MoveNext())

@@ -18,6 +18,8 @@ namespace QuarnTests.Menus
             public Action<ScriptedMenu> setup;
             // Objects whose texts stand outside the panel by design (held to the screen only).
             public string[] outside;
+            // What the player did before (null: nothing), played after the setup.
+            public Func<ScriptedMenu, IEnumerator> before;
         }
 
         static Case C(string name, int screen, Func<ScriptedMenu, GameObject> panel, Action<ScriptedMenu> setup, params string[] outside)
@@ -54,6 +56,33 @@ namespace QuarnTests.Menus
             m.selectedLevel = level;
         }
 
+        // Opens the level start, opens the booster shop from it once its pop-in is under way, and
+        // goes back to the map while its pop-out has shrunk it: the level start is left at a
+        // scale below its full size, and the next show lays its texts out there.
+        static IEnumerator ShopOpenedMidPop(ScriptedMenu m)
+        {
+            m.ShowScreen(1);
+            m.ShowScreen(8);
+            Transform panel = m.retryStartPanel.transform;
+            float until = Time.time + 3.0f;
+            for (int i = 0; i < 600 && !(panel.localScale.x > 1.15f) && Time.time < until; i++)
+                yield return null;
+            Assert.IsTrue(panel.localScale.x > 1.15f, "the level start's pop-in is under way (" + panel.localScale.x + ")");
+            m.boosterShopKind = 1;
+            m.ShowScreen(10);
+            Assert.AreEqual(10, m.CurrentScreen, "the booster shop shows over the level start");
+            until = Time.time + 3.0f;
+            for (int i = 0; i < 600 && !(panel.localScale.x < 0.6f) && Time.time < until; i++)
+                yield return null;
+            Assert.IsTrue(panel.localScale.x < 0.6f && panel.gameObject.activeInHierarchy, "the level start's pop-out is under way (" + panel.localScale.x + ")");
+        }
+
+        static Case After(Case c, Func<ScriptedMenu, IEnumerator> before)
+        {
+            c.before = before;
+            return c;
+        }
+
         static readonly Case[] Cases = {
             C("options", 16, m => m.screen16Panel, m => Menu.FreshState(5, 120)),
             C("languages", 18, m => m.screen18Panel, m => Menu.FreshState(5, 120)),
@@ -62,6 +91,7 @@ namespace QuarnTests.Menus
             C("information", 19, m => m.screen19Object, m => Menu.FreshState(5, 120)),
             C("level start", 8, m => m.retryStartPanel, m => Level(m, 7)),
             C("level start with a hint", 8, m => m.retryStartPanel, m => Level(m, 2)),
+            After(C("level start after its booster shop opened mid-pop", 8, m => m.retryStartPanel, m => Level(m, 7)), ShopOpenedMidPop),
             C("reload question", 23, m => m.screen23Panel, m => Menu.FreshState(5, 120)),
             C("coin shop", 15, m => m.coinShopPanel, m => Menu.FreshState(5, 120)),
             C("lives offer", 25, m => m.screen25Panel, m => { Menu.FreshState(0, 120); GameState.lifeTime = GameClock.Now().AddHours(1); }),
@@ -116,6 +146,11 @@ namespace QuarnTests.Menus
                         GameState.SetLanguage(language);
                         m.RefreshCounters();
                         m.CancelInvoke();
+                        if (c.before != null)
+                        {
+                            yield return c.before(m);
+                            m.CancelInvoke();
+                        }
                         m.ShowScreen(c.from);
                         m.ShowScreen(c.screen);
                         Assert.AreEqual(c.screen, m.CurrentScreen, language + ", " + c.name + ": its screen shows");

@@ -64,7 +64,9 @@ namespace QuarnTests.Tester
         }
 
         [Test]
-        public static IEnumerator WorkersBookTheRunsTheBoardItselfBooks()
+        public static IEnumerator WorkersBookTheRunsTheBoardItselfBooks() { return EditorScene.Guard(WorkersBookTheRunsTheBoardItselfBooksSteps()); }
+
+        static IEnumerator WorkersBookTheRunsTheBoardItselfBooksSteps()
         {
             IEnumerator ready = Ready();
             while (ready.MoveNext())
@@ -112,7 +114,9 @@ namespace QuarnTests.Tester
         // takes over the held block's tail on its input; the held one is told where its block
         // now ends and plays only the head it keeps. The series books what the board books.
         [Test]
-        public static IEnumerator AHeldBackWorkersTailGoesToANewWorkerWithTheSameRuns()
+        public static IEnumerator AHeldBackWorkersTailGoesToANewWorkerWithTheSameRuns() { return EditorScene.Guard(AHeldBackWorkersTailGoesToANewWorkerWithTheSameRunsSteps()); }
+
+        static IEnumerator AHeldBackWorkersTailGoesToANewWorkerWithTheSameRunsSteps()
         {
             IEnumerator ready = Ready();
             while (ready.MoveNext())
@@ -175,7 +179,9 @@ namespace QuarnTests.Tester
         // nothing (seed order), and once its results are in, the whole backlog is booked within a
         // frame or two from the allowance those frames kept, not a few runs a frame.
         [Test]
-        public static IEnumerator ResultsTheSeedOrderHeldBackAreBookedOnceTheirTurnComes()
+        public static IEnumerator ResultsTheSeedOrderHeldBackAreBookedOnceTheirTurnComes() { return EditorScene.Guard(ResultsTheSeedOrderHeldBackAreBookedOnceTheirTurnComesSteps()); }
+
+        static IEnumerator ResultsTheSeedOrderHeldBackAreBookedOnceTheirTurnComesSteps()
         {
             IEnumerator ready = Ready();
             while (ready.MoveNext())
@@ -224,7 +230,9 @@ namespace QuarnTests.Tester
         static void Report(int n, float seconds) { System.Console.WriteLine("series on " + (n == 0 ? "this board" : n + " workers") + ": " + seconds.ToString("F2") + " s"); }
 
         [Test]
-        public static IEnumerator NoRunsEndAtOnceAndACountChangedMidSeriesKeepsTheArrays()
+        public static IEnumerator NoRunsEndAtOnceAndACountChangedMidSeriesKeepsTheArrays() { return EditorScene.Guard(NoRunsEndAtOnceAndACountChangedMidSeriesKeepsTheArraysSteps()); }
+
+        static IEnumerator NoRunsEndAtOnceAndACountChangedMidSeriesKeepsTheArraysSteps()
         {
             IEnumerator ready = Ready();
             while (ready.MoveNext())
@@ -258,7 +266,9 @@ namespace QuarnTests.Tester
         // (its block handed, none of it played) and after two of them. With no worker left the
         // series ends with a notice naming the last one, inventing nothing.
         [Test]
-        public static IEnumerator AKilledWorkersRunsGoToAnotherAndWithNoneLeftTheSeriesEndsInventingNothing()
+        public static IEnumerator AKilledWorkersRunsGoToAnotherAndWithNoneLeftTheSeriesEndsInventingNothing() { return EditorScene.Guard(AKilledWorkersRunsGoToAnotherAndWithNoneLeftTheSeriesEndsInventingNothingSteps()); }
+
+        static IEnumerator AKilledWorkersRunsGoToAnotherAndWithNoneLeftTheSeriesEndsInventingNothingSteps()
         {
             IEnumerator ready = Ready();
             while (ready.MoveNext())
@@ -349,7 +359,9 @@ namespace QuarnTests.Tester
         // While its workers compute, the editor draws a frame only every workerFrameInterval;
         // the workers' last results wake it at once, however long the interval.
         [Test]
-        public static IEnumerator WhileWorkersComputeTheEditorDrawsFewFramesAndWakesWhenTheyEnd()
+        public static IEnumerator WhileWorkersComputeTheEditorDrawsFewFramesAndWakesWhenTheyEnd() { return EditorScene.Guard(WhileWorkersComputeTheEditorDrawsFewFramesAndWakesWhenTheyEndSteps()); }
+
+        static IEnumerator WhileWorkersComputeTheEditorDrawsFewFramesAndWakesWhenTheyEndSteps()
         {
             IEnumerator ready = Ready();
             while (ready.MoveNext())
@@ -451,7 +463,9 @@ namespace QuarnTests.Tester
         }
 
         [Test]
-        public static IEnumerator TheFirstSeriesWithTheOptionOnIsFollowedByASecondPassOnce()
+        public static IEnumerator TheFirstSeriesWithTheOptionOnIsFollowedByASecondPassOnce() { return EditorScene.Guard(TheFirstSeriesWithTheOptionOnIsFollowedByASecondPassOnceSteps()); }
+
+        static IEnumerator TheFirstSeriesWithTheOptionOnIsFollowedByASecondPassOnceSteps()
         {
             IEnumerator ready = Ready();
             while (ready.MoveNext())

@@ -13,7 +13,9 @@ namespace QuarnTests.Tester
         static readonly float m = 640.0f, h = 1136.0f;
 
         [Test(ReadsPixels = true)]
-        public static IEnumerator TheProgressDialogTheResultsAndAReplayOfARecordedRun()
+        public static IEnumerator TheProgressDialogTheResultsAndAReplayOfARecordedRun() { return EditorScene.Guard(TheProgressDialogTheResultsAndAReplayOfARecordedRunSteps()); }
+
+        static IEnumerator TheProgressDialogTheResultsAndAReplayOfARecordedRunSteps()
         {
             IEnumerator ready = SeriesTests.Ready();
             while (ready.MoveNext())
@@ -98,7 +100,9 @@ namespace QuarnTests.Tester
 
         // Last of all (it takes the scene's editor away): no worker outlives the editor.
         [Test]
-        public static IEnumerator NoWorkerOutlivesTheEditor()
+        public static IEnumerator NoWorkerOutlivesTheEditor() { return EditorScene.Guard(NoWorkerOutlivesTheEditorSteps()); }
+
+        static IEnumerator NoWorkerOutlivesTheEditorSteps()
         {
             IEnumerator ready = SeriesTests.Ready();
             while (ready.MoveNext())
