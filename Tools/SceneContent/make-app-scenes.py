@@ -141,9 +141,9 @@ def font(scene, name, size):
     return name, glyph
 
 
-def label(scene, name, text, fontinfo, parent=None, position=None, size=1.0, colour=(1, 1, 1, 1)):
+def label(scene, name, text, fontinfo, parent=None, position=None, size=1.0, colour=(1, 1, 1, 1), rotation=None):
     f, glyph = fontinfo
-    return scene.add(name, parent=parent, position=position, components=[(114, "script:BitmapText", {
+    return scene.add(name, parent=parent, position=position, rotation=rotation, components=[(114, "script:BitmapText", {
         "text": text, "font": "@%s/BitmapFont" % f, "glyphTemplate": "@" + glyph, "size": size, "lineSpacing": 1, "letterSpacing": 1,
         "color": dict(zip("rgba", colour)), "centreVertically": True, "scaleX": 1, "scaleY": 1})])
 
@@ -275,10 +275,20 @@ def toggle(scene, name, off, on, parent, x, y):
         (114, "script:PopRenderer", {"m_Enabled": False})])
 
 
+# Where the panel's open button stands (pixels from the screen's middle): the top right corner,
+# its 170 x 64 button inside a 640 x 1136 screen with a margin, clear of the title's star.
+SETTINGS_OPEN_AT = (220, 510)
+
+
 def settings_panel(s, sans):
     """The title's own settings panel: a gear button, the main panel (sound, music, exit,
     close), a second panel and an exit confirmation. Answers its captions and their keys."""
-    atlas_quad(s, "Settings Gear", "btn_close", position=vec(px(250), px(500), -0.2))
+    # The button that opens the panel is a blue caption button reading "Options" (the map's
+    # options caption), not an icon: the atlas has no gear, and its close cross reads as "close".
+    # The caption is the button's child, so it hides and presses with it; turned by the button's
+    # own half-turn, it faces the camera again, and its local y is the world's -z (in front).
+    atlas_quad(s, "Settings Gear", "btn_blue", position=vec(px(SETTINGS_OPEN_AT[0]), px(SETTINGS_OPEN_AT[1]), -0.2))
+    label(s, "Settings Gear/Caption", "Options", sans, parent="Settings Gear", position=vec(0, 0.1, 0), size=0.8, rotation=FACING)
     s.add("Settings Main", position=vec(0, 0, -0.6), active=False)
     panel_ground(s, "Settings Main/Ground", "Settings Main", 420, 360)
     toggle(s, "Settings Main/Sound", "sound_off", "sound_on", "Settings Main", -80, 60)
@@ -318,7 +328,7 @@ def settings_panel(s, sans):
         "confirmPanel": "@Settings Confirm/Transform", "confirmYesButton": "@Settings Confirm/Yes/MeshRenderer",
         "confirmNoButton": "@Settings Confirm/No/MeshRenderer", "confirmLabel": "@Settings Confirm/Question/TextMesh",
         "backdrop": "@Settings Dimmer/FadeGroup"})])
-    return [("Settings Main/Exit Label", "caption_exit"), ("Settings Confirm/Yes Label", "caption_yes"), ("Settings Confirm/No Label", "caption_no")]
+    return [("Settings Gear/Caption", "options_title"), ("Settings Main/Exit Label", "caption_exit"), ("Settings Confirm/Yes Label", "caption_yes"), ("Settings Confirm/No Label", "caption_no")]
 
 
 if __name__ == "__main__":

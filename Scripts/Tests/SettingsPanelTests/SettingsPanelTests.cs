@@ -105,6 +105,54 @@ namespace QuarnTests.Settings
             CaptionChecks.EveryCaptionFitsItsBox(title.captionLabels, title.captionKeys, "title scene captions");
         }
 
+        // The button that opens the panel must not look like the panel's close button: it is a
+        // caption button whose caption, the options title in each language, is drawn inside the
+        // button, and the button inside the screen; the caption hides and shows with it.
+        [Test]
+        public static IEnumerator TheOpenButtonReadsOptionsInsideItselfInEveryLanguageAndHidesWithThePanelOpen()
+        {
+            return Menu.Guard(OpenButtonSteps());
+        }
+
+        static IEnumerator OpenButtonSteps()
+        {
+            yield return Closed();
+            Renderer open = panel.openButton;
+            MeshFilter openLook = open.GetComponent<MeshFilter>(), closeLook = panel.closeButton.GetComponent<MeshFilter>();
+            Assert.IsTrue(openLook != null && closeLook != null && openLook.sharedMesh != null, "both buttons have their looks");
+            Assert.IsTrue(openLook.sharedMesh != closeLook.sharedMesh, "the open button is not drawn with the close button's look");
+            BitmapText caption = open.GetComponentInChildren<BitmapText>();
+            Assert.IsTrue(caption != null, "the open button carries a caption");
+            TitleScreen title = QuarnEngine.Object.FindObjectOfType<TitleScreen>();
+            int at = System.Array.IndexOf(title.captionLabels, caption);
+            Assert.IsTrue(at >= 0 && title.captionKeys[at] == TextKeys.OptionsTitle, "its caption is filled from the options title's key");
+            string before = TextTable.currentLanguage;
+            try
+            {
+                foreach (string language in LanguageCode.all)
+                {
+                    TextTable.Load(language);
+                    TextMeshFitter.SetLabelText(caption, TextTable.Get(TextKeys.OptionsTitle));
+                    yield return null;
+                    Assert.AreEqual(TextTable.Get(TextKeys.OptionsTitle), caption.text, language + ": the caption's text");
+                    Assert.AreEqual(1, CaptionChecks.EveryTextInside(open.gameObject, open, language + ", the open button"),
+                                    language + ": one caption drawn, inside the button and the screen");
+                }
+            }
+            finally
+            {
+                TextTable.Load(before);
+                TextMeshFitter.SetLabelText(caption, TextTable.Get(TextKeys.OptionsTitle));
+            }
+            yield return Menu.Drag(Menu.WindowPoint(open), Menu.WindowPoint(open));
+            Assert.AreEqual(1, panel.state, "a tap on the button opens the main panel");
+            Assert.IsFalse(caption.gameObject.activeInHierarchy, "the caption hides with its button");
+            yield return Unlocked();
+            yield return Menu.Drag(Menu.WindowPoint(panel.closeButton), Menu.WindowPoint(panel.closeButton));
+            Assert.AreEqual(0, panel.state, "the close button closes it");
+            Assert.IsTrue(caption.gameObject.activeInHierarchy, "and the caption shows again with its button");
+        }
+
         [Test]
         public static IEnumerator TheGearOpensTheMainPanelAndAReleaseWithinTheMarginStillActs()
         {
