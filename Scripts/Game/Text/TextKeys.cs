@@ -51,6 +51,8 @@ public static class TextKeys
     public const string DropGoal = "goal_drop";
     public const string ItemTime1 = "goal_items_time_1";
     public const string ItemTime2 = "goal_items_time_2";
+    public const string DropTime1 = "goal_drop_time_1";
+    public const string DropTime2 = "goal_drop_time_2";
     public const string CaptionMoves = "caption_moves";
     public const string CaptionTime = "caption_time";
     public const string CaptionScore = "caption_score";
