@@ -28,6 +28,8 @@ public static class TextKeys
     public const string ExtraMoves = "extra_moves";
     public const string OfferTitle = "offer_title";
     public const string OfferQuestion = "offer_question";
+    public const string OfferTitleTime = "offer_title_time";
+    public const string OfferQuestionTime = "offer_question_time";
     public const string LostQuestion = "lost_question";
     public const string LostTitle = "lost_title";
     public const string NoMoreMoves = "no_more_moves";
