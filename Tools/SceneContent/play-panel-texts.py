@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Sets what the play scene's panels (Data/Bundle/Scenes/Game.json) need for their texts: the
-pre-level panel's caption of the third star's score ends right-aligned a little before the
-score, so that a caption long in some language ("3 estrellas:") grows towards the panel's edge
-instead of into the score. Run it again after changing the scene (it rewrites only those fields):
+"""Sets two things of the play scene's panels (Data/Bundle/Scenes/Game.json) that their texts
+need: the pre-level panel's caption of the third star's score ends right-aligned a little before
+the score, so that a caption long in some language ("3 estrellas:") grows towards the panel's
+edge instead of into the score; and the lost panel's picture is the empty star, a level lost
+having earned none (a gold star there read as a star won). Run it again after changing the
+scene (it rewrites only those fields):
 
     python3 Tools/SceneContent/play-panel-texts.py
 """
@@ -28,6 +30,7 @@ def main():
     caption["m_Anchor"] = MIDDLE_RIGHT
     caption["m_Alignment"] = ALIGN_RIGHT
     named["Pre-Level Panel/Caption/Transform"]["fields"]["m_LocalPosition"]["x"] = CAPTION_RIGHT
+    named["Lost Panel/Normal Art/MeshFilter"]["fields"]["m_Mesh"] = "hud.assets:@HUD Mesh star_off"
     with open(SCENE, "w") as f:
         f.write(json.dumps(scene) + "\n")
 
