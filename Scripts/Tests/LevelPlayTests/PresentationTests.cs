@@ -759,6 +759,43 @@ namespace QuarnTests.LevelPlay
             }
         }
 
+        // The board's animated looks (area bombs, colour-cycling pieces) draw their parts from
+        // the figures' atlas that the play scene carries, which they name: a look made on the
+        // board takes the scene's atlas and logs nothing (a look naming none took the first
+        // tagged atlas and said so, dozens of times a level).
+        [Test]
+        public static IEnumerator TheBoardsAnimatedLooksTakeTheScenesFiguresAtlasQuietly()
+        {
+            return Scene.Guard(AtlasSteps());
+        }
+
+        static IEnumerator AtlasSteps()
+        {
+            IEnumerator find = Scene.Find();
+            while (find.MoveNext())
+                yield return find.Current;
+            GameObject figures = GameObject.Find("Figures");
+            Assert.IsTrue(figures != null && figures.GetComponent<PackedImage>() != null, "the scene's figures atlas");
+            int animated = 0;
+            using (LogCapture log = new LogCapture())
+            {
+                foreach (GameObject look in Scene.board.piecePrefabs)
+                {
+                    if (look == null || look.GetComponent<MeshAnimation>() == null)
+                        continue;
+                    animated++;
+                    GameObject made = (GameObject)QuarnEngine.Object.Instantiate(look, Vector3.zero, Quaternion.identity);
+                    yield return null;
+                    Assert.IsTrue(made.GetComponent<MeshAnimation>().GetAtlas() == figures.GetComponent<PackedImage>(), look.name + ": the scene's atlas");
+                    QuarnEngine.Object.Destroy(made);
+                }
+                Assert.IsFalse(log.Has("atlas"), "nothing logged of an atlas: " + log.All);
+            }
+            Assert.AreEqual(12, animated, "the animated looks: six area bombs and six cycling pieces");
+            Assert.IsTrue(GameObject.Find("Figures") == figures && GameObject.FindGameObjectsWithTag(MeshAnimation.atlasTag).Length == 1,
+                          "no second figures atlas was made");
+        }
+
         static string Describe(float[] p) { return p == null ? "null" : p[0] + " " + p[1] + " " + p[2]; }
 
         [Test]
