@@ -302,6 +302,25 @@ TEST(FileCacherRead, KeepsTwoBlocksAndEvictsTheLeastRecentlyUsedUnlockedOne)
     EXPECT_EQ(missing.TotalLength(), 0u);
 }
 
+// A direct read that runs past the file's end is a caller's fault: it is reported as fatal,
+// the bytes the file has are read and the rest are zeros, never what the destination held.
+TEST(FileCacherRead, ADirectReadPastTheEndReadsWhatIsThereAndZerosTheRest)
+{
+    const std::string file = WriteScratchFile(CountingBytes(40));
+    ASSERT_FALSE(file.empty());
+    FileCacherRead cacher(file, 32, 2);
+    LogCapture log;
+    std::vector<unsigned char> direct(20, 0xFF);
+    cacher.ReadBypassingBlocks(direct.data(), 30, direct.size());
+    EXPECT_TRUE(log.Contains("m_FileSize - position < size")) << log.Text();
+    for (size_t i = 0; i < direct.size(); ++i)
+        EXPECT_EQ(direct[i], i < 10 ? 30 + i : 0) << i;
+    std::vector<unsigned char> beyond(8, 0xFF);
+    cacher.ReadBypassingBlocks(beyond.data(), 60, beyond.size());
+    EXPECT_EQ(beyond, std::vector<unsigned char>(8, 0));
+    unlink(file.c_str());
+}
+
 // The length is taken when the file is opened: bytes the file no longer has are served as
 // zeros, never as what the block's memory held, and the short read is logged.
 TEST(FileCacherRead, AFileThatShrankAfterOpeningServesZerosForWhatItLost)
