@@ -200,6 +200,28 @@ TEST(CachedReader, FinishingOutsideTheRangeIsReported)
     EXPECT_TRUE(log.Contains("[Position out of bounds! 20 > 18]")) << log.Text();
 }
 
+// A skip is checked like a read once it leaves the locked block: past the range or the data it
+// is reported once and the cursor stays, so a damaged count cannot carry the reader off.
+TEST(CachedReader, ASkipOutOfTheRangeIsReportedAndLeavesTheCursor)
+{
+    const std::pair<size_t, const char*> cases[] = {{30, "[Position out of bounds! 36 > 20]"},   // past the range
+                                                    {100, "[Position out of bounds! 106 > 64]"}}; // past the data
+    for (const auto& [skip, message] : cases)
+    {
+        BlockData data(64);
+        CountingCacher cacher(data);
+        CachedReader reader;
+        reader.Attach(&cacher, 0, 20);
+        reader.Skip(6);
+        LogCapture log;
+        reader.Skip(skip);
+        EXPECT_TRUE(reader.HasFailed()) << skip;
+        EXPECT_EQ(reader.GetPosition(), 6u) << skip;
+        EXPECT_TRUE(log.Contains(message)) << log.Text();
+        reader.Finish();
+    }
+}
+
 TEST(CachedReader, AlignmentMovesOnlyWhenNeeded)
 {
     BlockData data(64);
