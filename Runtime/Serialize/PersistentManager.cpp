@@ -850,16 +850,7 @@ void PersistentManager::IntegrateThreadLoadedObjects(double budgetSeconds)
 void PersistentManager::IntegrateAllThreadLoadedObjects()
 {
     AwakeAfterLoadQueue queue(kMemTempAlloc);
-    {
-        Mutex::AutoLock integration(m_IntegrationLock);
-        queue.Reserve(m_ThreadLoaded.size());
-        for (ThreadLoadedEntry& entry : m_ThreadLoaded)
-            if (entry.object)
-                queue.Add(*entry.object);
-        m_ThreadLoaded.clear();
-        m_ThreadLoadedMap.clear();
-    }
-    NotifyDrained();
+    TakeThreadLoadedObjects(queue);
     queue.RegisterObjectInstanceIDs();
     queue.AwakeQueuesInOrder(kDidLoadThreaded);
 }
