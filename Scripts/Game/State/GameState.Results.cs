@@ -317,10 +317,12 @@ public static partial class GameState
 
     // Stores a downloaded level pack: written whole into a staging folder, which replaces the
     // earlier packs only once every file is in it. A pack or file name that is not a plain name
-    // refuses the whole pack.
+    // refuses the whole pack, and so does a pack name that is a staging folder's: such a folder
+    // would be taken for one and left behind by every later store. Every other folder goes,
+    // staging folders that a store cut short left behind included.
     public static void StoreLevelPack(string name, Dictionary<string, byte[]> files)
     {
-        if (!IsSafeStoredName(name))
+        if (!IsSafeStoredName(name) || name.StartsWith(packStagingPrefix, StringComparison.Ordinal))
         {
             Debug.LogWarning("Level pack refused: its name is not a plain folder name");
             return;
@@ -347,7 +349,7 @@ public static partial class GameState
                 foreach (KeyValuePair<string, byte[]> f in files)
                     File.WriteAllBytes(staging + Path.DirectorySeparatorChar + f.Key, f.Value);
             foreach (string folder in Directory.GetDirectories(root))
-                if (!Path.GetFileName(folder).StartsWith(packStagingPrefix, StringComparison.Ordinal))
+                if (Path.GetFileName(folder) != packStagingPrefix + name)
                     Directory.Delete(folder, true);
             Directory.Move(staging, root + name);
         }

@@ -173,5 +173,22 @@ namespace QuarnTests
             Assert.AreEqual(1, Directory.GetDirectories(root).Length, "only the newest pack remains");
             Assert.AreEqual("quarn3-3", PlayerPrefs.GetString(GameState.Keys.levelPackId, ""), "pack id stored");
         }
+
+        // A staging folder that a store cut short left behind goes with the next store; a pack
+        // named like a staging folder is refused before anything is written.
+        [Test]
+        public static void LeftStagingFoldersGoAndAStagingNameIsRefused()
+        {
+            StateFixture.Reset();
+            string root = GameState.LevelPackRoot();
+            string left = root + GameState.packStagingPrefix + "quarn3-0";
+            Directory.CreateDirectory(left);
+            File.WriteAllBytes(left + Path.DirectorySeparatorChar + "level1.bytes", new byte[] { 1 });
+            GameState.StoreLevelPack("quarn3-4", Files("level1.bytes"));
+            Assert.AreEqual(root + "quarn3-4", string.Join(",", Directory.GetDirectories(root)), "only the new pack remains");
+            GameState.StoreLevelPack(GameState.packStagingPrefix + "quarn3-5", Files("level1.bytes"));
+            Assert.AreEqual(root + "quarn3-4", string.Join(",", Directory.GetDirectories(root)), "a staging name is refused");
+            Assert.AreEqual("quarn3-4", PlayerPrefs.GetString(GameState.Keys.levelPackId, ""), "the pack id kept");
+        }
     }
 }
