@@ -34,6 +34,27 @@ namespace QuarnTests
             Assert.IsFalse(File.Exists(GameState.ResultsFilePath() + GameFiles.temporarySuffix), "no temporary file left");
         }
 
+        // A result reaches the disk before its file replaces the old one, and the folder's
+        // entry for the rename after it (as every file of the game is written).
+        [Test]
+        public static void AResultIsOnTheDiskBeforeItsFileReplacesTheOld()
+        {
+            StateFixture.Reset();
+            List<string> steps = new List<string>();
+            GameFiles.stepHook = delegate(string path, GameFiles.Step step) { steps.Add(Path.GetFileName(path) + " " + step); };
+            try
+            {
+                GameState.SetLevelResult(5, 1, 100, false);
+            }
+            finally
+            {
+                GameFiles.stepHook = null;
+            }
+            string file = GameState.resultsFileName + " ";
+            Assert.AreEqual(file + "TemporaryWritten, " + file + "TemporarySynced, " + file + "Renamed, " + file + "FolderSynced",
+                            string.Join(", ", steps.ToArray()), "the steps of the write");
+        }
+
         [Test]
         public static void FillOnlyHighStarsNegativeIndexesAndOtherVersions()
         {
