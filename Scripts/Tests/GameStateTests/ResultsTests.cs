@@ -55,6 +55,34 @@ namespace QuarnTests
                             string.Join(", ", steps.ToArray()), "the steps of the write");
         }
 
+        // A results file that is there but cannot be read is not written over at the next result
+        // from tables that hold none of its results; the log names it, and the result stays for
+        // the run.
+        [Test]
+        public static void AnUnreadableResultsFileIsNotWrittenOver()
+        {
+            StateFixture.Reset();
+            GameState.SetLevelResult(0, 3, 700, false);
+            string path = GameState.ResultsFilePath();
+            UnreadableFile.Make(path);
+            try
+            {
+                List<string> lines = StateFixture.Logged(delegate
+                {
+                    GameState.Load();
+                    GameState.SetLevelResult(1, 2, 500, false);
+                });
+                Assert.IsTrue(UnreadableFile.IsStill(path), "the file is not written over");
+                Assert.IsTrue(lines.Exists(delegate(string l) { return l.Contains(path) && l.Contains("cannot be read"); }),
+                              "the log names the file: " + string.Join(" | ", lines.ToArray()));
+                Assert.AreEqual(2, GameState.GetLevelStars(1), "the result kept for the run");
+            }
+            finally
+            {
+                File.Delete(path);
+            }
+        }
+
         [Test]
         public static void FillOnlyHighStarsNegativeIndexesAndOtherVersions()
         {
