@@ -57,6 +57,7 @@
 #include "Runtime/Registration/RegisterAllClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Export/Bindings/ApplicationBindings.h"
 #include "Runtime/Export/Bindings/DisplayBindings.h"
 #include "Classes/Quarn/DeviceInfo.h"
@@ -403,6 +404,19 @@ namespace
 {
 // The hardware report's request, kept from the graphics start-up to the clean-up.
 WWW* g_HardwareStatisticsRequest = nullptr;
+
+// The text of the program settings asset of the resources index (empty without one).
+std::string ProgramSettingsText()
+{
+    ResourceManager* resources = GetResourceManagerPtr();
+    if (!resources)
+        return std::string();
+    const ResourceManager::range entries = resources->GetPathRange("settings");
+    for (auto it = entries.first; it != entries.second; ++it)
+        if (const auto* text = dynamic_cast<const TextAsset*>(static_cast<Object*>(it->second)))
+            return text->GetScript();
+    return std::string();
+}
 } // namespace
 
 bool EnginePlayer::PlayerInitEngineGraphics()
@@ -434,6 +448,8 @@ bool EnginePlayer::PlayerInitEngineGraphics()
         QuarnGetRenderingSize(width, height);
         stats.screenWidth = unsigned(width);
         stats.screenHeight = unsigned(height);
+        if (stats.enableHWStatistics)
+            ReadHardwareStatisticsSettings(ProgramSettingsText(), stats);
         SendHardwareStatistics(g_HardwareStatisticsRequest, stats);
         StartScreenshotServices();
     }

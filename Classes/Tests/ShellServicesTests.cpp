@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <unistd.h>
 
 namespace
@@ -214,11 +215,13 @@ TEST(ScreenManager, ResolutionFollowsOrientationAndNpotSupport)
     EXPECT_EQ(screen.GetWidth(), 768);
     EXPECT_EQ(screen.GetHeight(), 1024);
     // Unchanged or out-of-range orientations change nothing.
-    rectW = 0;
-    screen.SetScreenOrientation(kPortrait);
-    screen.SetScreenOrientation(6);
-    EXPECT_EQ(rectW, 0);
-    EXPECT_EQ(screen.GetScreenOrientation(), kPortrait);
+    for (int o : {int(kPortrait), 6, -1, std::numeric_limits<int>::min()})
+    {
+        rectW = 0;
+        screen.SetScreenOrientation(o);
+        EXPECT_EQ(rectW, 0) << o;
+        EXPECT_EQ(screen.GetScreenOrientation(), kPortrait) << o;
+    }
     // Without non-power-of-two render textures only the native size is accepted.
     npot = false;
     ::testing::internal::CaptureStdout();
