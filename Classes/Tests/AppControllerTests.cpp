@@ -393,7 +393,7 @@ TEST(AppController, PresentingDiscardsWhatIsNotShownWhereTheDriverCan)
         std::vector<std::string> seen;
         bool hasTarget = false;
         engine.onFrame = [&](int frame) {
-            RenderingSurface& surface = QuarnAppController::Shared()->Displays()->MainDisplay().Surface();
+            QuarnRenderingSurface& surface = QuarnAppController::Shared()->Displays()->MainDisplay().Surface();
             if (frame == 1 && c.lowerResolution)
             {
                 QuarnRequestRenderingResolution(240, 160);
@@ -789,7 +789,7 @@ TEST(AppController, AResizedWindowGivesTheScreenItsSizeOrientationAndSurfaceByTh
     };
     engine.onFrame = [&](int frame) {
         QuarnAppController* shell = QuarnAppController::Shared();
-        const RenderingSurface& s = shell->Displays()->MainDisplay().Surface();
+        const QuarnRenderingSurface& s = shell->Displays()->MainDisplay().Surface();
         const int o = shell->Screen().GetScreenOrientation();
         seen.push_back(std::to_string(shell->Screen().GetWidth()) + "x" + std::to_string(shell->Screen().GetHeight()) + " " +
                        std::to_string(int(s.targetW)) + "x" + std::to_string(int(s.targetH)) +

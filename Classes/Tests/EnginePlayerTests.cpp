@@ -422,9 +422,9 @@ TEST(EngineShell, TheDeviceAsksTheMainDisplayAboutItsMultisampling)
             auto& device = static_cast<GfxDeviceGLES20&>(GetGfxDevice());
             RenderSurfaceHandle back = device.GetBackBufferColorSurface();
             device.SetRenderTargets(1, &back, device.GetBackBufferDepthSurface(), 0, -1);
-            RenderingSurface& surface = QuarnAppController::Shared()->Displays()->MainDisplay().Surface();
+            QuarnRenderingSurface& surface = QuarnAppController::Shared()->Displays()->MainDisplay().Surface();
             const GLESFeatures detected = GetGLESFeatures();
-            const RenderingSurface before = surface;
+            const QuarnRenderingSurface before = surface;
             singleSampled = !device.GetRenderSurfaces().IsActiveTargetMultisampled();
 
             GLESFeatures forced = detected;
