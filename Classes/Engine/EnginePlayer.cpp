@@ -771,6 +771,14 @@ bool EnginePlayer::CreateGfxDevice(int apiLevel)
     queries.usesMSAA = &MainDisplayUsesMSAA;
     queries.msaaColorRenderbuffer = [](int& width, int& height) { return uint32_t(MainDisplayMSAAColorRenderbuffer(width, height)); };
     SetMainDisplaySurfaceQueries(queries);
+    // The frame buffer the engine renders into (the layer's, or the target of a lower
+    // resolution) is the device's back buffer from each bind on, also after a re-creation has
+    // made a new one.
+    if (QuarnAppController* shell = QuarnAppController::Shared())
+        shell->GfxHost().setDefaultFramebuffer = [](unsigned framebuffer) {
+            if (IsGfxDeviceCreated())
+                static_cast<GfxDeviceGLES20&>(GetGfxDevice()).GetRenderSurfaces().SetDefaultFramebuffer(framebuffer);
+        };
     return true;
 }
 
