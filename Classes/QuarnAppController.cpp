@@ -112,7 +112,12 @@ QuarnAppController::QuarnAppController(IEngineHooks& engine, ShellOptions option
                                  },
                                  [this] { m_Motion.QuarnUpdateJoysticks(); }}),
       m_Motion(MotionInput::Host{&m_Touches, &engine.Input(), [this] { return m_Orientation.GetContentOrientation(); }}),
-      m_Orientation(OrientationState::Host{[this](int o) { onForcedOrientation(o); },
+      m_Orientation(OrientationState::Host{[this](int o) {
+                                               // The frames queued so far finish in the orientation they were drawn in.
+                                               if (m_EngineStarted)
+                                                   m_Engine.FinishRendering();
+                                               onForcedOrientation(o);
+                                           },
                                            // The window is the device, and the interface already shows the
                                            // orientation it is held in: there is no rotation to attempt.
                                            nullptr})
