@@ -50,7 +50,14 @@ public:
     // "PPtr<" + the class name + ">", built once per class.
     static const char* GetTypeString()
     {
-        static const std::string name = std::string("PPtr<") + T::GetClassStringStatic() + ">";
+        // Appended in place: gcc 12 reports a false out-of-bounds copy in the moves that
+        // chained operator+ inlines here.
+        static const std::string name = [] {
+            std::string text("PPtr<");
+            text += T::GetClassStringStatic();
+            text += '>';
+            return text;
+        }();
         return name.c_str();
     }
 
