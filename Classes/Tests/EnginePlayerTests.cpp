@@ -424,6 +424,47 @@ TEST(EngineShell, EveryFrameEndsWithTheDrawCountersCleared)
     EXPECT_EQ(engine.cleared, engine.frames);
 }
 
+// After a lower rendering resolution gives the main display a target frame buffer, that frame
+// buffer is the device's back buffer: the device binds it whenever it renders to the back
+// buffer again (after a render texture), not the layer's frame buffer it began with.
+TEST(EngineShell, TheDeviceRendersTheBackBufferIntoTheDisplaysTargetFrameBuffer)
+{
+    struct Engine : EnginePlayer
+    {
+        using EnginePlayer::EnginePlayer;
+        void PlayerLoop() override
+        {
+            EnginePlayer::PlayerLoop();
+            if (!IsGfxDeviceCreated() || !QuarnAppController::Shared())
+                return;
+            ++frames;
+            const QuarnRenderingSurface& surface = QuarnAppController::Shared()->Displays()->MainDisplay().Surface();
+            auto& device = static_cast<GfxDeviceGLES20&>(GetGfxDevice());
+            if (frames == 2)
+            {
+                before = device.GetRenderSurfaces().DefaultFramebuffer();
+                QuarnRequestRenderingResolution(surface.systemW / 2, surface.systemH / 2);
+            }
+            if (frames == 4)
+            {
+                target = surface.targetFB;
+                recorded = device.GetRenderSurfaces().DefaultFramebuffer();
+            }
+        }
+        int frames = 0;
+        unsigned before = 99, target = 0, recorded = 0;
+    };
+    EnginePlayerOptions options;
+    options.scripting = false;
+    options.frames = 5;
+    Engine engine(options);
+    const EngineShellRun r = RunHeadlessShell(engine);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(engine.before, 0u); // the layer's
+    EXPECT_NE(engine.target, 0u) << "a target frame buffer for the lower resolution";
+    EXPECT_EQ(engine.recorded, engine.target);
+}
+
 // The graphics device asks the shell's main display whether the back buffer is multisampled
 // and for its samples; this machine's driver never multisamples, so the flag is forced here.
 TEST(EngineShell, TheDeviceAsksTheMainDisplayAboutItsMultisampling)
@@ -437,9 +478,9 @@ TEST(EngineShell, TheDeviceAsksTheMainDisplayAboutItsMultisampling)
             auto& device = static_cast<GfxDeviceGLES20&>(GetGfxDevice());
             RenderSurfaceHandle back = device.GetBackBufferColorSurface();
             device.SetRenderTargets(1, &back, device.GetBackBufferDepthSurface(), 0, -1);
-            RenderingSurface& surface = QuarnAppController::Shared()->Displays()->MainDisplay().Surface();
+            QuarnRenderingSurface& surface = QuarnAppController::Shared()->Displays()->MainDisplay().Surface();
             const GLESFeatures detected = GetGLESFeatures();
-            const RenderingSurface before = surface;
+            const QuarnRenderingSurface before = surface;
             singleSampled = !device.GetRenderSurfaces().IsActiveTargetMultisampled();
 
             GLESFeatures forced = detected;
