@@ -104,11 +104,6 @@ namespace QuarnTests.Menus
                 C("links first, an address", 17, m => m.screen17Button2, m => ProgramSettings.Current.linkA = AddressA, Opened(AddressA)),
                 C("links second, an address", 17, m => m.screen17Button3, m => ProgramSettings.Current.linkB = AddressB, Opened(AddressB)),
                 C("information back", 19, m => m.screen19Button, Screen(16)),
-                // The reload question: its accept saves the progress as it stands and reloads the
-                // menus; both closes lead back to the options.
-                C("reload accept", 23, m => m.screen23Button2, SomeProgress, Both(Step("ReloadMenuScene"), ProgressKept)),
-                C("reload close", 23, m => m.screen23Button1, Screen(16)),
-                C("reload second close", 23, m => m.screen23Button3, Screen(16)),
                 // A map node's level start; without an account it shows the plain screen's buttons.
                 C("level start play", 9, m => m.retryStartButton1, Step("StartLevelScene")),
                 C("level start close", 9, m => m.retryStartButton2, Screen(1)),
@@ -134,8 +129,22 @@ namespace QuarnTests.Menus
         [Test]
         public static IEnumerator EveryButtonLeadsToItsScreenStepOrSetting() { return Menu.Guard(TableSteps(Cases())); }
 
+        // The reload question: its accept saves the progress as it stands and reloads the menus;
+        // both closes lead back to the options.
+        static Case[] ReloadCases()
+        {
+            return new Case[] {
+                C("reload accept", 23, m => m.screen23Button2, SomeProgress, Both(Step("ReloadMenuScene"), ProgressKept)),
+                C("reload close", 23, m => m.screen23Button1, Screen(16)),
+                C("reload second close", 23, m => m.screen23Button3, Screen(16)),
+            };
+        }
+
         [Test]
         public static IEnumerator TheMapsButtonsLeadToTheirScreens() { return Menu.Guard(TableSteps(MapCases())); }
+
+        [Test]
+        public static IEnumerator TheReloadQuestionKeepsTheProgressAndItsClosesLeadToTheOptions() { return Menu.Guard(TableSteps(ReloadCases())); }
 
         static IEnumerator TableSteps(Case[] cases)
         {
