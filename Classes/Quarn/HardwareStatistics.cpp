@@ -126,7 +126,7 @@ std::string BuildHardwareStatisticsBody(const HardwareStatisticsInputs& in)
     plain("&hash=", BytesToHexString(digest, sizeof digest));
     encoded("&appId=", in.appId);
     plain("&uuid=", uuid);
-    plain("&model=", GetHardwareModel());
+    plain("&model=", GetDeviceModel());
     if (const char* adid = GetAdvertisingIdentifier(); adid && *adid)
         plain("&adid=", adid);
     plain("&adtrack=", IsAdvertisingTrackingEnabled() ? "1" : "0");

@@ -108,7 +108,7 @@ private:
     void itemStatusChanged(int status);
     void currentItemChanged();
     void playerItemDidReachEnd();
-    bool _play(VideoPlayerView* view);
+    bool _play(VideoPlayerView* view); // _play: with the view, or none for a texture
     bool prepareReader();
     void cleanupCVTextureCache();
     void cleanupAssetReader();
