@@ -15,10 +15,12 @@ public partial class MenuController
     public const float PlainScreenStepDelay = 0.25f;
     public const string NewPlayerPlayStep = "EnterMap";
     public const string PlayStep = "ReloadMenuScene";
-    // Title buttons 3 and 4: the information page, and the side scene with its settings panel.
+    // Title buttons 3 and 4 lead where their captions say, Help to the information page's how
+    // to play and About to its about text; the overlay's fourth button ("Home") leaves the plain
+    // screen for the title screen of the menus.
     public const string TitleLinkStep3 = "ShowInformation";
-    public const string TitleLinkStep4 = "LoadSideScene";
-    public const string PlainScreenStep = "LoadSideScene";
+    public const string TitleLinkStep4 = "ShowAbout";
+    public const string PlainScreenStep = "GoToTitle";
     public const string RestoreStep = "RestorePurchases";
     public const string QuitStep = "Quit";
 
@@ -54,6 +56,11 @@ public partial class MenuController
     public GameObject screen19Object;
     public BitmapText screen19Label;
     public Renderer screen19Button;
+    // The page's two contents, one shown at a time: how to play (the information panel) and the
+    // about text (the text panel) with the game's name and version under it.
+    public GameObject infoHelp;
+    public GameObject infoAbout;
+    public BitmapText aboutVersion;
 
     // ---- screen 27
     public GameObject screen27Panel;
@@ -249,7 +256,7 @@ public partial class MenuController
         else if (TryReleaseButton(screen16Button7, 0, true))
             ToggleSound(true);
         else if (TryReleaseButton(screen16Button8, 0, true))
-            ShowScreen(19);
+            ShowInformation();
         else if (TryReleaseButton(screen16Button9, 0, true))
             ShowScreen(18);
         EndRelease(handled, false);

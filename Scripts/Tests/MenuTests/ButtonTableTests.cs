@@ -47,6 +47,34 @@ namespace QuarnTests.Menus
             return delegate(ScriptedMenu m) { return opened.Contains(address) ? null : "opened [" + string.Join(", ", opened.ToArray()) + "], expected " + address; };
         }
 
+        static Check NoStep(string step)
+        {
+            return delegate(ScriptedMenu m) { return m.steps.Contains(step) ? "ran " + step : null; };
+        }
+
+        // The information page shows how to play, or the about text under the About title.
+        static readonly Check HowToPlay = delegate(ScriptedMenu m) {
+            return m.infoHelp.activeSelf && !m.infoAbout.activeSelf && m.screen19Label.text == TextTable.Get(TextKeys.InfoTitle) ? null
+                                                                                                                              : "not how to play under the information title";
+        };
+        static readonly Check About = delegate(ScriptedMenu m) {
+            return !m.infoHelp.activeSelf && m.infoAbout.activeSelf && m.screen19Label.text == TextTable.Get(TextKeys.TitleAbout) ? null
+                                                                                                                               : "not the about text under the About title";
+        };
+
+        static Check All(params Check[] checks)
+        {
+            return delegate(ScriptedMenu m) {
+                foreach (Check c in checks)
+                {
+                    string r = c(m);
+                    if (r != null)
+                        return r;
+                }
+                return null;
+            };
+        }
+
         static readonly Check MusicFlipped = delegate(ScriptedMenu m) { return (GameState.musicSetting > 0) != (musicBefore > 0) ? null : "the music setting kept"; };
         static readonly Check SoundFlipped = delegate(ScriptedMenu m) { return (GameState.soundSetting > 0) != (soundBefore > 0) ? null : "the sound setting kept"; };
 
@@ -67,10 +95,11 @@ namespace QuarnTests.Menus
                 C("title play, new player", 14, m => m.titleButton1, m => GameState.flagA = 0, Screen(1)),
                 C("title play, progress", 14, m => m.titleButton1, m => GameState.flagA = 1, Step("ReloadMenuScene")),
                 C("title options", 14, m => m.titleButton2, Screen(16)),
-                C("title button 3: information", 14, m => m.titleButton3, Screen(19)),
-                C("title button 4: side scene", 14, m => m.titleButton4, Step("LoadSideScene")),
+                C("title button 3: how to play", 14, m => m.titleButton3, Both(Screen(19), HowToPlay)),
+                C("title button 4: about", 14, m => m.titleButton4, All(Screen(19), About, NoStep("LoadSideScene"))),
                 C("title connect", 14, m => m.titleButton5, Step("ConnectSocial")),
-                C("overlay fourth button", 11, m => m.optionsButton4, Both(Screen(12), Step("LoadSideScene"))),
+                // Screen 12 for a quarter of a second, then the title of the menus.
+                C("overlay fourth button", 11, m => m.optionsButton4, All(Screen(14), NoStep("LoadSideScene"))),
                 C("overlay close", 11, m => m.optionsButton1, Screen(1)),
                 C("overlay music", 11, m => m.optionsButton2, MusicFlipped),
                 C("overlay sound", 11, m => m.optionsButton3, SoundFlipped),
@@ -81,11 +110,11 @@ namespace QuarnTests.Menus
                 C("options links", 16, m => m.screen16Button5, Screen(17)),
                 C("options music", 16, m => m.screen16Button6, MusicFlipped),
                 C("options sound", 16, m => m.screen16Button7, SoundFlipped),
-                C("options information", 16, m => m.screen16Button8, Screen(19)),
+                C("options information", 16, m => m.screen16Button8, Both(Screen(19), HowToPlay)),
                 C("options languages", 16, m => m.screen16Button9, Screen(18)),
                 C("links back", 17, m => m.screen17Button1, Screen(16)),
-                C("links first, no address", 17, m => m.screen17Button2, Screen(19)),
-                C("links second, no address", 17, m => m.screen17Button3, Screen(19)),
+                C("links first, no address", 17, m => m.screen17Button2, Both(Screen(19), HowToPlay)),
+                C("links second, no address", 17, m => m.screen17Button3, Both(Screen(19), HowToPlay)),
                 C("links first, an address", 17, m => m.screen17Button2, m => ProgramSettings.Current.linkA = AddressA, Opened(AddressA)),
                 C("links second, an address", 17, m => m.screen17Button3, m => ProgramSettings.Current.linkB = AddressB, Opened(AddressB)),
                 C("information back", 19, m => m.screen19Button, Screen(16)),
@@ -185,6 +214,7 @@ namespace QuarnTests.Menus
                 m.OnFirstRunConfirmed();
                 yield return Menu.Wait(0.5f);
                 Assert.AreEqual(19, m.CurrentScreen, "the information page");
+                Assert.IsTrue(m.infoHelp.activeSelf && !m.infoAbout.activeSelf, "with how to play");
             }
             finally
             {
