@@ -230,10 +230,10 @@ protected:
 TEST_P(ScreenSizes, TheTitleTheMapAndTheLevelKeepTheirButtonsOnTheScreen)
 {
     const Layout l(GetParam());
-    // Title: Play at the top of the button column, Help and, at its foot, Connect.
+    // Title: Play at the top of the button column, Help, About and Connect at its foot.
     const double playX = l.portrait ? l.w / 2 : 0.7 * l.w, playY = l.portrait ? l.PhoneY(120) : l.h / 2 - 220 * l.s;
     const double helpY = l.portrait ? l.PhoneY(-100) : l.h / 2;
-    const double connectY = l.portrait ? l.PhoneY(-320) : l.h / 2 + 220 * l.s;
+    const double aboutY = l.portrait ? l.PhoneY(-210) : l.h / 2 + 110 * l.s, connectY = l.portrait ? l.PhoneY(-320) : l.h / 2 + 220 * l.s;
     // The map: Play at the foot, the lives at the top right (in landscape in the corner, 100
     // pixels in from the right edge, as the coins from the left).
     const double mapPlayY = l.portrait ? l.PhoneY(-480) : l.h - 88 * l.s;
@@ -304,7 +304,10 @@ TEST_P(ScreenSizes, TheTitleTheMapAndTheLevelKeepTheirButtonsOnTheScreen)
     EXPECT_GT(letters, 0.006 * l.w * l.w) << "the intro's title within the screen";
     Read("title", frame, r.output);
     EXPECT_TRUE(Green(At(frame, playX - 60 * l.s, playY))) << "the title's Play button " << Describe(At(frame, playX - 60 * l.s, playY));
-    EXPECT_TRUE(Blue(At(frame, playX - 60 * l.s, connectY))) << "its Connect button " << Describe(At(frame, playX - 60 * l.s, connectY));
+    const Rgb about = At(frame, playX - 60 * l.s, aboutY), connect = At(frame, playX - 60 * l.s, connectY);
+    EXPECT_TRUE(Blue(about)) << "its About button " << Describe(about);
+    // No social network runs here: the Connect button stands dimmed, a darker blue.
+    EXPECT_TRUE(connect.b > connect.r + 40 && connect.b + 40 < about.b) << "its Connect button, dimmed " << Describe(connect);
 
     if (information)
     {

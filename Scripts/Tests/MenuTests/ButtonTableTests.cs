@@ -7,7 +7,9 @@ namespace QuarnTests.Menus
     // Every button of the title, the options, the map's options overlay, the links, the
     // information and the level start screens, tapped where it stands: each leads to a screen,
     // runs a step or changes a setting. No button is dead: the steps a button schedules by
-    // name are run (those that leave the scene or reach outside it are recorded instead).
+    // name are run (those that leave the scene or reach outside it are recorded instead). The
+    // connect buttons lead to the log-in only while a social network can be reached; without
+    // one they are drawn dimmed and a tap does nothing.
     public class ButtonTableTests
     {
         delegate Renderer Pick(ScriptedMenu m);
@@ -62,6 +64,16 @@ namespace QuarnTests.Menus
                                                                                                                                : "not the about text under the About title";
         };
 
+        // A button drawn at the alpha of one that leads nowhere.
+        static Check Unusable(Pick button)
+        {
+            return delegate(ScriptedMenu m) {
+                Color[] colours = button(m).GetComponent<MeshFilter>().mesh.colors;
+                return colours.Length > 0 && Mathf.Abs(colours[0].a - MenuController.UnusableAlpha) < 0.01f ? null
+                    : "drawn as a working button (" + colours.Length + " colours" + (colours.Length > 0 ? ", alpha " + colours[0].a : "") + ")";
+            };
+        }
+
         static Check All(params Check[] checks)
         {
             return delegate(ScriptedMenu m) {
@@ -74,6 +86,10 @@ namespace QuarnTests.Menus
                 return null;
             };
         }
+
+        // Network 1 able to log in for the case (the account goes after it).
+        static GameObject account;
+        static readonly Prepare Network = delegate(ScriptedMenu m) { account = Menu.LoggedOut(); };
 
         static readonly Check MusicFlipped = delegate(ScriptedMenu m) { return (GameState.musicSetting > 0) != (musicBefore > 0) ? null : "the music setting kept"; };
         static readonly Check SoundFlipped = delegate(ScriptedMenu m) { return (GameState.soundSetting > 0) != (soundBefore > 0) ? null : "the sound setting kept"; };
@@ -97,7 +113,8 @@ namespace QuarnTests.Menus
                 C("title options", 14, m => m.titleButton2, Screen(16)),
                 C("title button 3: how to play", 14, m => m.titleButton3, Both(Screen(19), HowToPlay)),
                 C("title button 4: about", 14, m => m.titleButton4, All(Screen(19), About, NoStep("LoadSideScene"))),
-                C("title connect", 14, m => m.titleButton5, Step("ConnectSocial")),
+                C("title connect, a network", 14, m => m.titleButton5, Network, Step("ConnectSocial")),
+                C("title connect, no network", 14, m => m.titleButton5, All(Screen(14), NoStep("ConnectSocial"), Unusable(m => m.titleButton5))),
                 // Screen 12 for a quarter of a second, then the title of the menus.
                 C("overlay fourth button", 11, m => m.optionsButton4, All(Screen(14), NoStep("LoadSideScene"))),
                 C("overlay close", 11, m => m.optionsButton1, Screen(1)),
@@ -105,7 +122,8 @@ namespace QuarnTests.Menus
                 C("overlay sound", 11, m => m.optionsButton3, SoundFlipped),
                 C("options back", 16, m => m.screen16Button1, Screen(14)),
                 C("options restore", 16, m => m.screen16Button2, Step("RestorePurchases")),
-                C("options connect", 16, m => m.screen16Button3, Screen(14)),
+                C("options connect, a network", 16, m => m.screen16Button3, Network, Screen(14)),
+                C("options connect, no network", 16, m => m.screen16Button3, Both(Screen(16), Unusable(m => m.screen16Button3))),
                 C("options code", 16, m => m.screen16Button4, Screen(20)),
                 C("options links", 16, m => m.screen16Button5, Screen(17)),
                 C("options music", 16, m => m.screen16Button6, MusicFlipped),
@@ -174,6 +192,10 @@ namespace QuarnTests.Menus
                     if (b == null || !b.gameObject.activeInHierarchy)
                     {
                         wrong.Add(c.name + ": the button is not shown");
+                        if (account != null)
+                            QuarnEngine.Object.Destroy(account);
+                        account = null;
+                        yield return null;
                         continue;
                     }
                     yield return Menu.Tap(b);
@@ -183,6 +205,12 @@ namespace QuarnTests.Menus
                     if (failure != null)
                         wrong.Add(c.name + ": " + failure);
                     yield return Menu.CloseAlerts();
+                    if (account != null)
+                    {
+                        QuarnEngine.Object.Destroy(account);
+                        account = null;
+                        yield return null;
+                    }
                 }
             }
             finally
