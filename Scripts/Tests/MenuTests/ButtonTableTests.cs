@@ -105,7 +105,9 @@ namespace QuarnTests.Menus
 
         const string AddressA = "https://example.org/a", AddressB = "https://example.org/b";
 
-        static Case[] Cases()
+        // The title's and the map options overlay's buttons (a table of their own: each test
+        // stays within the runner's frame limit for one test).
+        static Case[] TitleCases()
         {
             return new Case[] {
                 C("title play, new player", 14, m => m.titleButton1, m => GameState.flagA = 0, Screen(1)),
@@ -120,6 +122,12 @@ namespace QuarnTests.Menus
                 C("overlay close", 11, m => m.optionsButton1, Screen(1)),
                 C("overlay music", 11, m => m.optionsButton2, MusicFlipped),
                 C("overlay sound", 11, m => m.optionsButton3, SoundFlipped),
+            };
+        }
+
+        static Case[] Cases()
+        {
+            return new Case[] {
                 C("options back", 16, m => m.screen16Button1, Screen(14)),
                 C("options restore", 16, m => m.screen16Button2, Step("RestorePurchases")),
                 C("options connect, a network", 16, m => m.screen16Button3, Network, Screen(14)),
@@ -157,6 +165,9 @@ namespace QuarnTests.Menus
                 C("map play", 1, m => m.playButton, Screen(8)),
             };
         }
+
+        [Test]
+        public static IEnumerator TheTitlesAndTheOverlaysButtonsLeadWhereTheirCaptionsSay() { return Menu.Guard(TableSteps(TitleCases())); }
 
         [Test]
         public static IEnumerator EveryButtonLeadsToItsScreenStepOrSetting() { return Menu.Guard(TableSteps(Cases())); }

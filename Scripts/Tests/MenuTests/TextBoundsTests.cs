@@ -122,7 +122,8 @@ namespace QuarnTests.Menus
             C("hunt", 29, m => m.huntPanel, m => { Gate(1, 0, -1); GameState.huntMisses = 2; }),
         };
 
-        [Test]
+        // Some 2,200 frames: a few for each screen in each of the six languages.
+        [Test(FrameLimit = 3600)]
         public static IEnumerator EveryTextOfEveryMenuScreenLiesInsideItsPanelInEveryLanguage()
         {
             return Menu.Guard(Steps());

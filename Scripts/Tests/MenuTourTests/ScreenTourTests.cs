@@ -208,7 +208,8 @@ namespace QuarnTests.Menus
 
         // The tour is two tests, each within the runner's frame limit for one test: the menu's
         // own screens first, then the gate screens over what they left and the information scene.
-        [Test]
+        // Some 2,200 frames: the pops of each screen settle before it is saved.
+        [Test(FrameLimit = 3600)]
         public static IEnumerator EveryScreenOfTheTourShowsItsTextsInsideTheFrame()
         {
             return Menu.Guard(TourSteps());
